@@ -1,0 +1,32 @@
+# The libraries of packages.txt, as imported targets.
+
+find_package(PkgConfig REQUIRED)
+
+# Makes `dep::<name>` from pkg-config modules.
+function(qv_import name)
+    pkg_check_modules(${name} REQUIRED QUIET IMPORTED_TARGET GLOBAL ${ARGN})
+    add_library(dep::${name} ALIAS PkgConfig::${name})
+endfunction()
+
+qv_import(bullet bullet)
+qv_import(crypto libcrypto)
+qv_import(curl libcurl)
+qv_import(epoxy epoxy)
+qv_import(fmt fmt)
+qv_import(httplib cpp-httplib)
+qv_import(luajit luajit)
+qv_import(lz4 liblz4)
+qv_import(openal openal)
+qv_import(sdl sdl2)
+qv_import(sndfile sndfile)
+qv_import(stb stb)
+qv_import(zip libzip)
+qv_import(zlib zlib)
+
+# CLI11, GLM, nlohmann-json and protozero are headers on the default path and need no target.
+
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+
+# Debian's interpreter, the one that sees the python3-* packages.
+find_program(QV_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)

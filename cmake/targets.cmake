@@ -1,0 +1,75 @@
+# How folders become targets. A target is named for its folder: src/engine/math is `engine_math`,
+# tools/backend is `backend`, tests/support is `support`.
+
+# Adds every folder that matches one of the patterns and has a CMakeLists.txt.
+function(qv_add_folders)
+    foreach(pattern IN LISTS ARGN)
+        file(GLOB lists CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${pattern}/CMakeLists.txt)
+        foreach(list IN LISTS lists)
+            cmake_path(GET list PARENT_PATH folder)
+            add_subdirectory(${folder})
+        endforeach()
+    endforeach()
+endfunction()
+
+function(qv_target_name folder result)
+    file(RELATIVE_PATH name ${PROJECT_SOURCE_DIR} ${folder})
+    string(REGEX REPLACE "^(src|tests/tools|tools|tests)/(.*)" "\\2" name ${name})
+    string(REPLACE "/" "_" name ${name})
+    set(${result} ${name} PARENT_SCOPE)
+endfunction()
+
+# A precompiled header that other targets reuse.
+function(qv_precompiled_header name)
+    add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+endfunction()
+
+set(QV_COMMON_HEADERS
+    <algorithm> <array> <atomic> <chrono> <cmath> <coroutine> <cstdint> <cstring> <deque> <filesystem> <functional>
+    <map> <memory> <mutex> <optional> <set> <span> <stdexcept> <string> <string_view> <thread> <unordered_map>
+    <unordered_set> <utility> <variant> <vector> <fmt/format.h>)
+qv_precompiled_header(common_pch ${QV_COMMON_HEADERS})
+
+# The library of the calling folder: every .cpp in and below it, except main.cpp.
+#   USES       our libraries that it calls
+#   LIBS       outside libraries, kept private
+#   SOURCES    generated sources
+#   OPTIMISED  compile with -O2 in every preset: for number crunching that the build or the tests wait for
+function(qv_library)
+    cmake_parse_arguments(arg "OPTIMISED" "" "USES;LIBS;SOURCES" ${ARGN})
+    qv_target_name(${CMAKE_CURRENT_SOURCE_DIR} name)
+    qv_check_layering(${name} ${arg_USES})
+
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS *.cpp)
+    list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    add_library(${name} STATIC ${sources} ${arg_SOURCES})
+    target_link_libraries(${name} PUBLIC ${arg_USES} dep::fmt PRIVATE ${arg_LIBS})
+    if(arg_OPTIMISED)
+        target_compile_options(${name} PRIVATE -O2)
+    else()
+        target_precompile_headers(${name} REUSE_FROM common_pch)
+    endif()
+endfunction()
+
+# A program made of the calling folder's main.cpp and the given libraries.
+function(qv_program name)
+    add_executable(${name} main.cpp)
+    target_link_libraries(${name} PRIVATE ${ARGN})
+    target_precompile_headers(${name} REUSE_FROM common_pch)
+endfunction()
+
+# The engine and the core link on their own, which proves that they know nothing above them.
+function(qv_check_layering name)
+    set(above ${ARGN})
+    if(name MATCHES "^engine_")
+        list(FILTER above EXCLUDE REGEX "^engine_")
+    elseif(name MATCHES "^core_")
+        list(FILTER above EXCLUDE REGEX "^(engine|core)_")
+    else()
+        return()
+    endif()
+    if(above)
+        message(FATAL_ERROR "${name} must not use what lies above it: ${above}")
+    endif()
+endfunction()
