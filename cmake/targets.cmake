@@ -23,6 +23,8 @@ endfunction()
 function(qv_precompiled_header name)
     add_library(${name} OBJECT ${PROJECT_SOURCE_DIR}/cmake/precompiled.cpp)
     target_precompile_headers(${name} PRIVATE ${ARGN})
+    # The compiled header holds the checkout's path. ccache hashes this file in its place, and so hits across checkouts.
+    file(CONFIGURE OUTPUT CMakeFiles/${name}.dir/cmake_pch.hxx.pch.sum CONTENT "${ARGN}")
 endfunction()
 
 set(QV_COMMON_HEADERS
