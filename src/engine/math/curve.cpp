@@ -1,0 +1,162 @@
+#include "engine/math/curve.h"
+
+#include <algorithm>
+
+#include "engine/math/scalar.h"
+
+namespace qv {
+namespace {
+
+float Slope(const CurveKey& from, const CurveKey& to) {
+    return to.time > from.time ? (to.value - from.value) / (to.time - from.time) : 0.0f;
+}
+
+/// Written relative to the first point, so that a flat segment is exactly flat.
+float Bezier(float p0, float p1, float p2, float p3, float t) {
+    const float u = 1.0f - t;
+    return p0 + 3.0f * u * t * (u * (p1 - p0) + t * (p2 - p0)) + t * t * t * (p3 - p0);
+}
+
+/// The parameter at which a weighted segment reaches `fraction` of its duration. With weights in [0, 1] time never
+/// runs backwards along the segment, so bisection is safe.
+float SolveParameter(float outWeight, float inWeight, float fraction) {
+    constexpr int kBisections = 24;
+    float low = 0.0f;
+    float high = 1.0f;
+    for (int i = 0; i < kBisections; ++i) {
+        const float middle = 0.5f * (low + high);
+        (Bezier(0.0f, outWeight, 1.0f - inWeight, 1.0f, middle) <= fraction ? low : high) = middle;
+    }
+    return low;
+}
+
+float EffectiveWeight(const CurveKey& key, WeightedMode side) {
+    if ((static_cast<int>(key.weightedMode) & static_cast<int>(side)) == 0) {
+        return CurveKey::kNeutralWeight;
+    }
+    return Clamp01(side == WeightedMode::In ? key.inWeight : key.outWeight);
+}
+
+float EvaluateSegment(const CurveKey& from, const CurveKey& to, float time) {
+    if (!std::isfinite(from.outTangent) || !std::isfinite(to.inTangent)) {
+        return from.value;
+    }
+    const float duration = to.time - from.time;
+    const float outWeight = EffectiveWeight(from, WeightedMode::Out);
+    const float inWeight = EffectiveWeight(to, WeightedMode::In);
+    float t = (time - from.time) / duration;
+    if (outWeight != CurveKey::kNeutralWeight || inWeight != CurveKey::kNeutralWeight) {
+        t = SolveParameter(outWeight, inWeight, t);
+    }
+    return Bezier(from.value, from.value + from.outTangent * outWeight * duration,
+                  to.value - to.inTangent * inWeight * duration, to.value, t);
+}
+
+}  // namespace
+
+Curve::Curve(std::vector<CurveKey> keys) {
+    SetKeys(std::move(keys));
+}
+
+Curve Curve::Constant(float startTime, float endTime, float value) {
+    return EaseInOut(startTime, value, endTime, value);
+}
+
+Curve Curve::Linear(float startTime, float startValue, float endTime, float endValue) {
+    Curve curve;
+    curve.AddKey(startTime, startValue);
+    curve.AddKey(endTime, endValue);
+    return curve;
+}
+
+Curve Curve::EaseInOut(float startTime, float startValue, float endTime, float endValue) {
+    Curve curve;
+    curve.AddKey({.time = startTime, .value = startValue});
+    curve.AddKey({.time = endTime, .value = endValue});
+    return curve;
+}
+
+void Curve::SetKeys(std::vector<CurveKey> keys) {
+    keys_ = std::move(keys);
+    std::erase_if(keys_, [](const CurveKey& key) { return !std::isfinite(key.time); });
+    std::stable_sort(keys_.begin(), keys_.end(), [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+}
+
+int Curve::AddKey(const CurveKey& key) {
+    const auto place = std::ranges::lower_bound(keys_, key.time, {}, &CurveKey::time);
+    if (!std::isfinite(key.time) || (place != keys_.end() && place->time == key.time)) {
+        return -1;
+    }
+    const auto index = static_cast<int>(place - keys_.begin());
+    keys_.insert(place, key);
+    return index;
+}
+
+int Curve::AddKey(float time, float value) {
+    const int index = AddKey({.time = time, .value = value});
+    if (index >= 0) {
+        for (int i = std::max(index - 1, 0); i <= index + 1; ++i) {
+            SmoothTangents(static_cast<size_t>(i));
+        }
+    }
+    return index;
+}
+
+int Curve::MoveKey(size_t index, const CurveKey& key) {
+    if (index >= keys_.size()) {
+        return -1;
+    }
+    const CurveKey replacement = key;  // `key` may be one of ours
+    const CurveKey old = keys_[index];
+    RemoveKey(index);
+    const int newIndex = AddKey(replacement);
+    if (newIndex < 0) {
+        keys_.insert(keys_.begin() + static_cast<ptrdiff_t>(index), old);
+    }
+    return newIndex;
+}
+
+bool Curve::RemoveKey(size_t index) {
+    if (index >= keys_.size()) {
+        return false;
+    }
+    keys_.erase(keys_.begin() + static_cast<ptrdiff_t>(index));
+    return true;
+}
+
+void Curve::SmoothTangents(size_t index) {
+    if (index >= keys_.size() || keys_.size() < 2) {
+        return;
+    }
+    CurveKey& key = keys_[index];
+    const float before = index > 0 ? Slope(keys_[index - 1], key) : Slope(key, keys_[index + 1]);
+    const float after = index + 1 < keys_.size() ? Slope(key, keys_[index + 1]) : before;
+    key.inTangent = key.outTangent = 0.5f * (before + after);
+}
+
+float Curve::Wrap(float time) const {
+    const float start = keys_.front().time;
+    const float end = keys_.back().time;
+    if ((time >= start && time <= end) || start == end) {
+        return time;
+    }
+    switch (time < start ? preWrapMode : postWrapMode) {
+        case WrapMode::Loop: return start + Repeat(time - start, end - start);
+        case WrapMode::PingPong: return start + PingPong(time - start, end - start);
+        default: return time;
+    }
+}
+
+float Curve::Evaluate(float time) const {
+    if (keys_.empty()) {
+        return 0.0f;
+    }
+    time = Wrap(time);
+    const auto next = std::ranges::upper_bound(keys_, time, {}, &CurveKey::time);
+    if (next == keys_.begin()) {
+        return keys_.front().value;
+    }
+    return next == keys_.end() ? keys_.back().value : EvaluateSegment(next[-1], *next, time);
+}
+
+}  // namespace qv

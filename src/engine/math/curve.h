@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+/// What happens outside the keyed range. The numbers are stored in files; all but Loop and PingPong hold the end value.
+enum class WrapMode : int32_t { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+
+/// Which of a key's weights count. The numbers are stored in files.
+enum class WeightedMode : uint8_t { None = 0, In = 1, Out = 2, Both = 3 };
+
+struct CurveKey {
+    /// The weight at which a segment is a plain Hermite spline.
+    static constexpr float kNeutralWeight = 1.0f / 3.0f;
+
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;              ///< Slope on arrival. An infinite tangent makes its segment a step.
+    float outTangent = 0;             ///< Slope on leaving.
+    float inWeight = kNeutralWeight;  ///< Reach of the tangent, as a fraction of its segment's duration.
+    float outWeight = kNeutralWeight;
+    WeightedMode weightedMode = WeightedMode::None;
+
+    bool operator==(const CurveKey&) const = default;
+};
+
+/// A function of time, made of cubic segments between keys that are kept in time order.
+class Curve {
+public:
+    WrapMode preWrapMode = WrapMode::ClampForever;
+    WrapMode postWrapMode = WrapMode::ClampForever;
+
+    Curve() = default;
+    explicit Curve(std::vector<CurveKey> keys);
+
+    static Curve Constant(float startTime, float endTime, float value);
+    static Curve Linear(float startTime, float startValue, float endTime, float endValue);
+
+    /// Two keys with flat tangents.
+    static Curve EaseInOut(float startTime, float startValue, float endTime, float endValue);
+
+    bool operator==(const Curve&) const = default;
+
+    const std::vector<CurveKey>& Keys() const { return keys_; }
+    bool Empty() const { return keys_.empty(); }
+
+    /// Sorts the keys, and drops those whose time is not finite.
+    void SetKeys(std::vector<CurveKey> keys);
+
+    /// Returns the new key's index, or -1 if its time is taken or not finite.
+    int AddKey(const CurveKey& key);
+
+    /// Like the above, and gives the key and its neighbours smooth tangents.
+    int AddKey(float time, float value);
+
+    /// Replaces a key and returns its new index; -1, changing nothing, for a bad index or a time that AddKey refuses.
+    int MoveKey(size_t index, const CurveKey& key);
+
+    /// False if there is no such key.
+    bool RemoveKey(size_t index);
+
+    /// Sets both tangents of a key to the mean slope of the straight lines to its neighbours.
+    void SmoothTangents(size_t index);
+
+    /// 0 for a curve without keys.
+    float Evaluate(float time) const;
+
+private:
+    float Wrap(float time) const;
+
+    std::vector<CurveKey> keys_;
+};
+
+}  // namespace qv
