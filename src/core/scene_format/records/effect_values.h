@@ -1,0 +1,145 @@
+#pragma once
+
+#include "core/scene_format/enums/environment_enums.h"
+#include "core/scene_format/enums/particle_enums.h"
+#include "core/scene_format/msgpack/record.h"
+#include "engine/math/color.h"
+#include "engine/math/curve.h"
+#include "engine/math/vector2.h"
+#include "engine/math/vector3.h"
+
+namespace qv {
+
+// The values of particle, line and trail properties. A container names a mode and holds the data of every mode at
+// once. Copies of a container share its curves and gradients.
+
+using SharedCurve = std::shared_ptr<Curve>;
+/// One curve for each of x, y and z; a stored list may have any length.
+using AxisCurves = std::shared_ptr<std::vector<SharedCurve>>;
+
+struct GradientColorItem {
+    Color color;
+    float time = 0;
+
+    QV_FIELDS(color, time)
+};
+
+struct GradientAlphaItem {
+    float alpha = 0;
+    float time = 0;
+
+    QV_FIELDS(alpha, time)
+};
+
+struct ColorGradient {
+    OptionalList<GradientColorItem> colorKeys;
+    OptionalList<GradientAlphaItem> alphaKeys;
+
+    QV_FIELDS(colorKeys, alphaKeys)
+};
+
+/// The width of a line or a trail.
+struct TrailWidth {
+    TrailWidthType WidthType{};
+    float Constant = 0;
+    SharedCurve Curve;
+
+    QV_FIELDS(WidthType, Constant, Curve)
+};
+
+struct ParticleModuleProperty {
+    bool Enable = false;
+    bool Expand = false;  ///< Whether the module's panel is open in the editor.
+
+    QV_FIELDS(Enable, Expand)
+};
+
+/// A constant, or a random pick between two.
+struct ParticleTwoValueSwitch {
+    ParticleValueSimpleType PaticleSimpleType{};
+    float OneValue = 0;
+    float TwoValue = 0;
+
+    QV_FIELDS(PaticleSimpleType, OneValue, TwoValue)
+};
+
+/// A constant or a curve.
+struct ParticleSingleValueSwitch {
+    ParticleSingleValueType ParticleSingleType{};
+    float OneValue = 0;
+    SharedCurve OneCurve;
+
+    QV_FIELDS(ParticleSingleType, OneValue, OneCurve)
+};
+
+/// A constant, a curve, or a random pick between two of either.
+struct ParticleFourValueSwitch {
+    ParticleValueFullType PaticleFullType{};
+    float OneValue = 0;
+    SharedCurve OneCurve;
+    float TwoValue = 0;
+    SharedCurve TwoCurve;
+    float CurveMultiplier = 0;
+
+    QV_FIELDS(PaticleFullType, OneValue, OneCurve, TwoValue, TwoCurve, CurveMultiplier)
+};
+
+/// ParticleFourValueSwitch for each axis.
+struct ParticleFourVector3Switch {
+    ParticleValueFullType PaticleSimpleType{};
+    Vector3 Vector3One;
+    AxisCurves OneCurve;
+    Vector3 Vector3Two;
+    AxisCurves TwoCurve;
+    OptionalList<float> CurveMultipliers;
+    OptionalString valueLable;
+
+    QV_FIELDS(PaticleSimpleType, Vector3One, OneCurve, Vector3Two, TwoCurve, CurveMultipliers, valueLable)
+};
+
+/// A curve, or a random pick between two constants or two curves.
+struct ParticleMinorityValueSwitch {
+    ParticleMinorityValueType PaticleMinorityType{};
+    SharedCurve OneCurve;
+    SharedCurve TwoCurve;
+    Vector2 TwoValue;  ///< The two constants.
+    float CurveMultiplier = 0;
+
+    QV_FIELDS(PaticleMinorityType, OneCurve, TwoCurve, TwoValue, CurveMultiplier)
+};
+
+/// ParticleMinorityValueSwitch for each axis.
+struct ParticleNoLableMinorityVector3Switch {
+    ParticleMinorityValueType PaticleMinorityType{};
+    AxisCurves OneCurve;
+    Vector3 Vector3One;
+    Vector3 Vector3Two;
+    AxisCurves TwoCurve;
+    OptionalList<float> CurveMultiplier;
+    OptionalString valueLable;
+
+    QV_FIELDS(PaticleMinorityType, OneCurve, Vector3One, Vector3Two, TwoCurve, CurveMultiplier, valueLable)
+};
+
+/// A gradient, or a random pick between two.
+struct ParticleTwoGradientSwitch {
+    ParticleGradientType GradientType{};
+    std::shared_ptr<ColorGradient> colorOne;
+    std::shared_ptr<ColorGradient> colorTwo;
+
+    QV_FIELDS(GradientType, colorOne, colorTwo)
+};
+
+/// A colour, a gradient, a random pick between two of either, or a random colour of a gradient.
+struct ParticleFiveColorSwitch {
+    ParticleAllColorType ColorType{};
+    Color ColorMin;
+    std::shared_ptr<ColorGradient> colorOne;
+    Color ColorMax;
+    std::shared_ptr<ColorGradient> colorTwo;
+    std::shared_ptr<ColorGradient> randomColor;
+
+    QV_FIELDS(ColorType, ColorMin, colorOne, ColorMax, colorTwo, randomColor)
+};
+
+}  // namespace qv

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "core/scene_format/hex.h"
+#include "core/scene_format/msgpack/lz4_frame.h"
+#include "core/scene_format/msgpack/map_codec.h"
+#include "core/scene_format/msgpack/record.h"
+
+namespace qv::msgpack {
+namespace {
+
+/// The output of msgpack_peer.py, which stands for another implementation of both formats.
+Bytes RunPeer(const std::string& arguments) {
+    const auto script = std::filesystem::canonical("/proc/self/exe").replace_filename("msgpack_peer.py");
+    FILE* pipe = popen(fmt::format("{} '{}' {}", QV_PYTHON, script.string(), arguments).c_str(), "r");
+    Bytes output;
+    for (int byte; (byte = std::fgetc(pipe)) != EOF;) output.push_back(static_cast<uint8_t>(byte));
+    EXPECT_EQ(pclose(pipe), 0);
+    return output;
+}
+
+struct PeerSample {
+    std::vector<int64_t> numbers;
+    std::vector<OptionalString> texts;
+    std::vector<Bytes> blobs;
+    std::vector<std::vector<bool>> lists;
+    OrderedMap<std::string, double> map;
+
+    QV_FIELDS(numbers, texts, blobs, lists, map)
+};
+
+TEST(MsgPackPeer, EveryBoundaryBetweenFormsHasTheSameBytesInBothDirections) {
+    const Bytes body = UnwrapLz4(RunPeer(""));
+    const auto sample = Decode<PeerSample>(body);
+    EXPECT_EQ(sample.numbers.at(3), -33);
+    EXPECT_EQ(sample.numbers.back(), INT64_MIN);
+    EXPECT_EQ(sample.texts.back(), "h\u00e9");
+    EXPECT_EQ(*sample.map.Find("b"), 0.1);
+
+    EXPECT_TRUE(Encode(sample) == body);
+    EXPECT_TRUE(RunPeer("'" + Hex(WrapLz4(body)) + "'") == body);
+
+    Reader reader(body);
+    reader.Skip();
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+}  // namespace
+}  // namespace qv::msgpack

@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/scene_format/hex.h"
+#include "core/scene_format/msgpack/lz4_frame.h"
+#include "core/scene_format/msgpack/map_codec.h"
+#include "core/scene_format/records/effect_values.h"
+#include "core/scene_format/records/message_records.h"
+#include "core/scene_format/records/union_mesh_records.h"
+#include "engine/math/quaternion.h"
+
+namespace qv::msgpack {
+namespace {
+
+using testing::HasSubstr;
+using testing::StartsWith;
+
+template <class T>
+std::string ErrorReading(std::string_view hex) {
+    return DecodeErrorOf([&] { Decode<T>(FromHex(hex)); });
+}
+
+struct Sample {
+    int32_t first = 7;
+    OptionalString text = "default";
+    Quaternion rotation;
+    int32_t notStored = 9;
+    bool sawHook = false;
+
+    void OnAfterDeserialize() { sawHook = true; }
+    QV_FIELDS(first, kGap, text, rotation)
+};
+
+TEST(MsgPack, NumbersAreAcceptedOnlyUpToTheirOwnWidth) {
+    EXPECT_EQ(Decode<int16_t>(FromHex("d1 80 00")), -32768);
+    EXPECT_EQ(Decode<int16_t>(FromHex("cd 7f ff")), 32767);
+    EXPECT_THAT(ErrorReading<int16_t>("cd 80 00"), HasSubstr("overflow"));
+    EXPECT_EQ(ErrorReading<int16_t>("d2 00 00 00 01"), "code is invalid. code:210 format:int 32");
+    EXPECT_THAT(ErrorReading<int32_t>("ce 80 00 00 00"), HasSubstr("overflow"));
+    EXPECT_THAT(ErrorReading<int64_t>("cf 80 00 00 00 00 00 00 00"), HasSubstr("overflow"));
+    EXPECT_EQ(Decode<uint64_t>(FromHex("cf ff ff ff ff ff ff ff ff")), UINT64_MAX);
+    EXPECT_EQ(ErrorReading<uint32_t>("ff"), "code is invalid. code:255 format:negative fixint");
+    EXPECT_EQ(ErrorReading<uint8_t>("cd 00 01"), "code is invalid. code:205 format:uint 16");
+    EXPECT_EQ(Decode<float>(FromHex("d0 80")), -128.0f);
+    EXPECT_EQ(ErrorReading<float>("cb 00 00 00 00 00 00 00 00"), "code is invalid. code:203 format:float 64");
+    EXPECT_EQ(Decode<double>(FromHex("ca 3f c0 00 00")), 1.5);
+    EXPECT_EQ(ErrorReading<bool>("01"), "code is invalid. code:1 format:positive fixint");
+    EXPECT_EQ(static_cast<int>(Decode<GotreeChangeStatus>(FromHex("07"))), 7);
+    EXPECT_EQ(ErrorReading<FrameWorkType>("c0"), "code is invalid. code:192 format:nil");
+}
+
+TEST(MsgPack, HostileCountsAndNestingCostNothing) {
+    EXPECT_NE(ErrorReading<std::vector<LogMsg>>("dd ff ff ff ff 90"), "");
+    EXPECT_NE(ErrorReading<std::string>("db ff ff ff ff 41"), "");
+    EXPECT_NE((ErrorReading<OrderedMap<std::string, int>>("82 a1 41 01 a1 41 02")), "");
+
+    Bytes nested(1'000'000, 0x91);
+    EXPECT_THROW(Reader(nested).Skip(), DecodeError);
+    nested.push_back(0xc0);
+    Reader reader(nested);
+    reader.Skip();
+    EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(MsgPackRecord, AShortArrayGivesZerosInPlaceOfDefaults) {
+    const auto sample = Decode<Sample>(FromHex("90"));
+    EXPECT_EQ(sample.first, 0);
+    EXPECT_EQ(sample.text, std::nullopt);
+    EXPECT_EQ(sample.rotation, Quaternion(0, 0, 0, 0));
+    EXPECT_EQ(sample.notStored, 9);
+    EXPECT_TRUE(sample.sawHook);
+}
+
+TEST(MsgPackRecord, GapsAndExtraElementsAreSkippedAndEveryTruncationFails) {
+    const Bytes bytes = FromHex("96 05 92 a1 78 c3 a0 91 02 81 01 d5 07 00 00 c4 02 01 02");
+    Reader reader(bytes);
+    const auto sample = Read<Sample>(reader);
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(sample.first, 5);
+    EXPECT_EQ(sample.text, "");
+    EXPECT_EQ(sample.rotation, Quaternion(2, 0, 0, 0));
+    EXPECT_THAT(Hex(Encode(sample)), StartsWith("94 05 c0 a0 94 ca 40 00 00 00"));
+
+    for (size_t size = 0; size < bytes.size(); ++size) {
+        EXPECT_THROW(Decode<Sample>(ByteView(bytes).first(size)), DecodeError) << size;
+    }
+}
+
+TEST(MsgPackRecord, NilIsARecordOnlyWhereItMayBeAbsent) {
+    EXPECT_EQ(ErrorReading<TrailWidth>("c0"), "typecode is null, struct not supported");
+    EXPECT_EQ(ErrorReading<Vector3>("c0"), "typecode is null, struct not supported");
+    EXPECT_FALSE(Decode<std::optional<Sample>>(FromHex("c0")));
+    EXPECT_EQ(Hex(Encode(SC_SyncTestLogMsg{})), "91 c0");
+    EXPECT_EQ(Hex(Encode(SC_SyncTestLogMsg{std::vector<LogMsg>{}})), "91 90");
+    EXPECT_EQ(Hex(Encode(SyncUnionMeshOperation{SyncUnionMeshOperationType::UnionOperation, {}, 5})), "93 02 c0 05");
+}
+
+TEST(MsgPackRecord, MatricesGoByColumnAndCurvesStoreThePostWrapModeFirst) {
+    const auto part = Decode<UnionMeshPartInfo>(FromHex("92 c0 9f 01 00 00 00 00 01 00 00 00 00 01 00 05 06 07"));
+    EXPECT_EQ(part.tranform(0, 3), 5);
+    EXPECT_EQ(part.tranform(2, 3), 7);
+    EXPECT_EQ(part.tranform(3, 3), 0);
+
+    const auto width = Decode<TrailWidth>(FromHex("93 01 00 93 91 94 01 02 03 04 02 04"));
+    EXPECT_EQ(width.Curve->postWrapMode, WrapMode::Loop);
+    EXPECT_EQ(width.Curve->preWrapMode, WrapMode::PingPong);
+    EXPECT_THAT(width.Curve->Keys(), testing::ElementsAre(CurveKey{1, 2, 3, 4}));
+    EXPECT_EQ(Hex(Encode(width.Curve)), "93 91 94 ca 3f 80 00 00 ca 40 00 00 00 ca 40 40 00 00 ca 40 80 00 00 02 04");
+}
+
+TEST(Lz4Frame, OnlyBodiesOf64BytesOrMoreAreCompressed) {
+    const Bytes small(63, 1), large(64, 1);
+    EXPECT_EQ(WrapLz4(small), small);
+    EXPECT_EQ(UnwrapLz4(small), small);
+    EXPECT_EQ(WrapLz4(large)[0], 0xc9);
+    EXPECT_EQ(UnwrapLz4(WrapLz4(large)), large);
+    EXPECT_EQ(Hex(UnwrapLz4(FromHex("d4 63 02 20 0a 0b"))), "0a 0b");
+    EXPECT_EQ(Hex(UnwrapLz4(FromHex("d4 62 02"))), "d4 62 02");
+}
+
+TEST(Lz4Frame, ABlockMustFillTheInputAndMatchItsLength) {
+    for (const char* hex : {"d4 63 02 20 0a 0b 00", "d4 63 02 20 0a", "d4 63 03 20 0a 0b", "d4 63 01 20 0a 0b",
+                            "d4 63 ff 20 0a 0b", "d4 63 d2 7f ff ff ff 20 0a 0b", "d4 63 02"}) {
+        EXPECT_EQ(DecodeErrorOf([&] { UnwrapLz4(FromHex(hex)); }),
+                  "LZ4 block is corrupted, or invalid length has been given.")
+            << hex;
+    }
+}
+
+}  // namespace
+}  // namespace qv::msgpack
