@@ -1,0 +1,33 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/base/decode_error.h"
+#include "net/protocol/codec.h"
+#include "net/protocol/record.h"
+
+/// Turns protocol records into bytes and back. It keeps no state, so any thread may call it.
+namespace qv::ProtoTool {
+
+/// Throws proto::EncodeError if an enumeration field holds no member.
+template <proto::Record T>
+Bytes GetPacket(const T& message) {
+    return proto::Encode(T::kType, &message);
+}
+
+/// Throws DecodeError. No bytes at all are a valid record of defaults.
+template <proto::Record T>
+T GetStruct(ByteView data) {
+    T message;
+    proto::Decode(T::kType, &message, data);
+    return message;
+}
+
+/// As `GetStruct`, but bad input is reported on the console and gives nothing.
+template <proto::Record T>
+std::optional<T> TryGetStruct(ByteView data) {
+    T message;
+    return proto::TryDecode(T::kType, &message, data) ? std::optional(std::move(message)) : std::nullopt;
+}
+
+}  // namespace qv::ProtoTool

@@ -1,0 +1,155 @@
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "net/protocol/dynamic_record.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/activity.h"
+#include "net/protocol/records/login.h"
+#include "net/protocol/records/map.h"
+#include "net/protocol/records/notification.h"
+#include "net/protocol/records/room_connection.h"
+#include "net/protocol/records/room_links.h"
+#include "net/protocol/records/team.h"
+#include "net/protocol/records/team_version.h"
+
+namespace qv::proto {
+namespace {
+
+using ProtoTool::GetPacket;
+using ProtoTool::GetStruct;
+
+Bytes FromHex(std::string_view hex) {
+    Bytes bytes;
+    for (size_t at = 0; at < hex.size(); at += 3) {
+        bytes.push_back(static_cast<uint8_t>(std::stoi(std::string(hex.substr(at, 2)), nullptr, 16)));
+    }
+    return bytes;
+}
+
+std::string ToHex(const Bytes& bytes) {
+    return fmt::format("{:02X}", fmt::join(bytes, " "));
+}
+
+template <class T>
+std::string Hex(const T& record) {
+    return ToHex(GetPacket(record));
+}
+
+/// Decodes and encodes again, which shows what was understood.
+std::string Recode(std::string_view typeName, std::string_view hex) {
+    const DynamicRecord record(*FindRecordType(typeName));
+    Decode(record.Type(), record.Data(), FromHex(hex));
+    return ToHex(Encode(record.Type(), record.Data()));
+}
+
+TEST(Codec, LeavesOutDefaultsAndWritesWhatIsRequiredOrSet) {
+    EXPECT_EQ(Hex(SCEnterRoom{.code = ResponseCode::success, .uid = 5}), "08 00 10 05");
+    EXPECT_EQ(Hex(SuitItem{}), "");
+    EXPECT_EQ(Hex(SuitItem{.BodyMassType = 2}), "40 02");
+    EXPECT_EQ(Hex(SuitItem{.BodyMassType = 0}), "40 00");
+    EXPECT_EQ(Hex(SuitItem{.BodyData = BodyPartData{}}), "0A 00");
+    EXPECT_EQ(Hex(MapAllInfo{}), "");
+    EXPECT_EQ(Hex(MapAllInfo{.screen = ScreenSchema::Horizontal}), "B0 01 00");
+    EXPECT_EQ(Hex(Resp_ActivityGoods_Buy{.Code = ActivityGoodsCode::BuyRepeatErr}), "08 F1 27");
+    EXPECT_EQ(Hex(Req_ActivityGoods_IsOwner{.Account = ""}), "0A 00 10 00");
+    EXPECT_EQ(Hex(TeamWorkKeepRequest{}), "10 00");
+    EXPECT_EQ(Hex(MapRegionInfo{.thumbFileData = Bytes{}}), "2A 00");
+    EXPECT_EQ(Hex(MulString{.args = {"", "a"}}), "0A 00 0A 01 61");
+    EXPECT_EQ(Hex(C2M_GetUnReadNotifyCount{.oType = {OperateTypeEnum::OTE_All, OperateTypeEnum::OTE_Buy}}),
+              "18 00 18 01");
+    EXPECT_EQ(Hex(M2C_DelNotify{.errCode = NotifySystemErrorCode::NSEC_Error}), "08 FF FF FF FF FF FF FF FF FF 01");
+    EXPECT_EQ(Hex(Team_Resp_SttCurrent{.versionId = -1}), "08 00 18 01");
+}
+
+TEST(Codec, RefusesToWriteAValueThatIsNoMember) {
+    EXPECT_THROW(GetPacket(SCKickPlayer{.kickType = KickType{6}}), EncodeError);
+    EXPECT_THROW(GetPacket(C2L_ReqLogin{.ClientType = LoginClientType{0}}), EncodeError);
+    EXPECT_THROW(GetPacket(C2M_GetUnReadNotifyCount{.oType = {OperateTypeEnum{99}}}), EncodeError);
+}
+
+TEST(Codec, AbsentFieldsKeepTheirDefaults) {
+    EXPECT_EQ(GetStruct<Resp_ActivityGoods_Buy>({}).Code, ActivityGoodsCode::Ok);
+    EXPECT_EQ(GetStruct<M2P_Resp_HeatBeat>({}).code, M2P_Resp_HeatBeat::RespType::Common);
+    EXPECT_FALSE(GetStruct<TeamWorkKeepRequest>({}).Data);
+    EXPECT_EQ(GetStruct<SCEnterRoom>(FromHex("10 05")).uid, 5);
+}
+
+TEST(Codec, ReadsEveryFormThatAPeerMaySend) {
+    const struct {
+        const char *what, *type, *sent, *understood;
+    } cases[] = {
+        {"last value wins", "SCLeaveRoom", "08 01 08 02", "08 02"},
+        {"bytes concatenate", "TransferMsg", "12 01 61 12 01 62", "12 02 61 62"},
+        {"records merge", "CSEnterRoom", "3A 03 12 01 61 3A 03 4A 01 62", "3A 06 12 01 61 4A 01 62"},
+        {"packed and unpacked mix", "SyncResContain", "18 01 1A 02 02 03 18 04", "18 01 18 02 18 03 18 04"},
+        {"unknown fields go last", "SCLeaveRoom", "78 07 7D 01 02 03 04 08 01", "08 01 78 07 7D 01 02 03 04"},
+        {"an unknown group", "SCLeaveRoom", "7B 08 09 7C 08 01", "08 01 7B 08 09 7C"},
+        {"signed fixed32", "SyncOpenRec", "0D FF FF FF FF", "08 FF FF FF FF FF FF FF FF FF 01"},
+        {"unsigned fixed32", "CSEnterRoom", "0D FF FF FF FF", "08 FF FF FF FF 0F"},
+        {"fixed64 that fits", "SCLeaveRoom", "09 07 00 00 00 00 00 00 00", "08 07"},
+        {"a double for a float", "TWR2C_TerrainOperation", "11 00 00 00 00 00 00 F0 3F",
+         "08 00 15 00 00 80 3F 1D 00 00 00 00 25 00 00 00 00"},
+    };
+    for (const auto& [what, type, sent, understood] : cases) {
+        EXPECT_EQ(Recode(type, sent), understood) << what;
+    }
+}
+
+TEST(Codec, RefusesBadInput) {
+    const struct {
+        const char *what, *type, *sent;
+    } cases[] = {
+        {"no member", "SCKickPlayer", "20 06"},
+        {"no member, packed", "C2M_GetUnReadNotifyCount", "1A 02 01 63"},
+        {"bool of 2", "CSLeaveRoom", "08 02"},
+        {"varint for a string", "SCKickPlayer", "08 00"},
+        {"packed single number", "SCLeaveRoom", "0A 01 01"},
+        {"varint for a float", "TWR2C_TerrainOperation", "10 01"},
+        {"fixed64 too large", "SCLeaveRoom", "09 00 00 00 80 00 00 00 00"},
+        {"double too large", "TWR2C_TerrainOperation", "11 00 00 00 00 00 00 E0 7F"},
+        {"field 0", "CSPing", "00 00"},
+        {"cut varint", "SCLeaveRoom", "08 80"},
+        {"huge length", "SCKickPlayer", "0A FF FF FF FF FF FF FF FF FF 01"},
+        {"length past the inner record", "CSEnterRoom", "3A 02 12 02 10 10"},
+        {"open group", "CSPing", "7B 08 01"},
+        {"stray group end", "CSPing", "7C"},
+    };
+    for (const auto& [what, type, sent] : cases) {
+        EXPECT_THROW(Recode(type, sent), DecodeError) << what;
+    }
+}
+
+TEST(Codec, BoundsNesting) {
+    ActivityGoodsInfo goods;
+    ActivityGoodsInfo* innermost = &goods;
+    for (int depth = 1; depth < kMaxDepth; ++depth) {
+        innermost = &innermost->ChildSuit.emplace_back();
+    }
+    EXPECT_NO_THROW(GetStruct<ActivityGoodsInfo>(GetPacket(goods)));
+    innermost->ChildSuit.emplace_back();
+    EXPECT_THROW(GetStruct<ActivityGoodsInfo>(GetPacket(goods)), DecodeError);
+    EXPECT_THROW(GetStruct<CSPing>(Bytes(1'000'000, 0x7B)), DecodeError);
+}
+
+TEST(Codec, WhateverDecodesCanBeEncodedAgain) {
+    std::mt19937 random(1);
+    for (const RecordType* type : AllRecordTypes()) {
+        for (int round = 0; round < 10; ++round) {
+            Bytes noise(random() % 8);
+            std::ranges::generate(noise, [&] { return static_cast<uint8_t>(random() % 48); });
+            const DynamicRecord record(*type);
+            try {
+                Decode(*type, record.Data(), noise);
+            } catch (const DecodeError&) {
+                continue;
+            }
+            const std::string encoded = ToHex(Encode(*type, record.Data()));
+            EXPECT_EQ(Recode(type->name, encoded), encoded) << type->name << ": " << ToHex(noise);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::proto
