@@ -1,0 +1,60 @@
+#include "core/runtime/log_service.h"
+
+#include <fmt/chrono.h>
+
+#include <chrono>
+#include <stdexcept>
+
+#include "engine/base/console.h"
+
+namespace qv::LogService {
+namespace {
+
+using WallClock = std::chrono::system_clock;
+
+std::string FormatTimeOfDay(WallClock::time_point time) {
+    return fmt::format("{:%H:%M:%S}", fmt::localtime(WallClock::to_time_t(time)));
+}
+
+}  // namespace
+
+std::string& LogName() {
+    static std::string name;
+    return name;
+}
+
+void PrintLog(LogLevel level, std::string_view text) {
+    switch (level) {
+        case LogLevel::None: break;
+        case LogLevel::Normal: console::Write(console::Severity::Info, text); break;
+        case LogLevel::Warning: console::Info("<color=green>{}</color>", text); break;
+        case LogLevel::Error:
+        case LogLevel::Exception: console::Write(console::Severity::Error, text); break;
+        default: throw std::out_of_range(fmt::format("level {} cannot be printed", static_cast<int>(level)));
+    }
+}
+
+void LogException(const std::exception& failure) {
+    if (EnableLog) {
+        PrintLog(LogLevel::Exception, failure.what());
+    }
+}
+
+void LogAlways(std::string_view text) {
+    PrintLog(LogLevel::Normal, text);
+}
+
+std::string GetLogTime() {
+    if (!EnableTime) {
+        return {};
+    }
+    const auto now = WallClock::now();
+    const auto sinceSecond = now - std::chrono::floor<std::chrono::seconds>(now);
+    return fmt::format("{}.{:03} > ", FormatTimeOfDay(now), sinceSecond / std::chrono::milliseconds(1));
+}
+
+std::string TimeOfDay() {
+    return FormatTimeOfDay(WallClock::now());
+}
+
+}  // namespace qv::LogService
