@@ -1,0 +1,177 @@
+#include <cmath>
+
+#include "engine/base/console.h"
+#include "engine/scene/node.h"
+
+namespace qv {
+namespace {
+
+constexpr float kUnitLengthTolerance = 1e-6f;
+
+/// Leaves a rotation that is already of unit length as it is, so that it reads back bit for bit.
+Quaternion ToUnitLength(const Quaternion& q) {
+    return std::abs(Quaternion::Dot(q, q) - 1) <= kUnitLengthTolerance ? q : q.Normalized();
+}
+
+Vector3 DivideOrZero(const Vector3& a, const Vector3& b) {
+    const auto divide = [](float value, float by) { return std::isfinite(value / by) ? value / by : 0.0f; };
+    return {divide(a.x, b.x), divide(a.y, b.y), divide(a.z, b.z)};
+}
+
+}  // namespace
+
+Vector3 Node::LocalEulerAngles() const {
+    return localRotation_.EulerAngles();
+}
+
+void Node::SetLocalPosition(const Vector3& position) {
+    SetLocalPositionAndRotation(position, localRotation_);
+}
+
+void Node::SetLocalRotation(const Quaternion& rotation) {
+    SetLocalPositionAndRotation(localPosition_, rotation);
+}
+
+void Node::SetLocalScale(const Vector3& scale) {
+    if (!scale.IsFinite()) {
+        ReportNotFinite();
+    } else if (scale != localScale_) {
+        localScale_ = scale;
+        PoseChanged(NodeChange::Moved | NodeChange::Scaled, *this);
+    }
+}
+
+void Node::SetLocalEulerAngles(const Vector3& degrees) {
+    SetLocalRotation(Quaternion::Euler(degrees));
+}
+
+void Node::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    if (!position.IsFinite() || !rotation.IsFinite()) {
+        ReportNotFinite();
+    } else if (position != localPosition_ || rotation != localRotation_) {
+        localPosition_ = position;
+        localRotation_ = ToUnitLength(rotation);
+        PoseChanged(NodeChange::Moved, *this);
+    }
+}
+
+Vector3 Node::EulerAngles() const {
+    return Rotation().EulerAngles();
+}
+
+void Node::SetPosition(const Vector3& position) {
+    SetLocalPosition(PositionInParent(position));
+}
+
+void Node::SetRotation(const Quaternion& rotation) {
+    SetLocalRotation(RotationInParent(rotation));
+}
+
+void Node::SetEulerAngles(const Vector3& degrees) {
+    SetRotation(Quaternion::Euler(degrees));
+}
+
+void Node::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    SetLocalPositionAndRotation(PositionInParent(position), RotationInParent(rotation));
+}
+
+Vector3 Node::Right() const {
+    return TransformDirection(Vector3::Right());
+}
+
+Vector3 Node::Up() const {
+    return TransformDirection(Vector3::Up());
+}
+
+Vector3 Node::Forward() const {
+    return TransformDirection(Vector3::Forward());
+}
+
+void Node::LookAt(const Vector3& target, const Vector3& up) {
+    if (!Approximately(target, Position())) {
+        SetRotation(Quaternion::LookRotation(target - Position(), up));
+    }
+}
+
+void Node::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
+    const Quaternion turn = Quaternion::AngleAxis(degrees, axis);
+    SetPositionAndRotation(point + turn * (Position() - point), turn * Rotation());
+}
+
+Matrix4x4 Node::WorldToLocal() const {
+    return LocalToWorld().Inverse();
+}
+
+Vector3 Node::TransformPoint(const Vector3& point) const {
+    return LocalToWorld().MultiplyPoint(point);
+}
+
+Vector3 Node::TransformVector(const Vector3& vector) const {
+    return LocalToWorld().MultiplyVector(vector);
+}
+
+Vector3 Node::TransformDirection(const Vector3& direction) const {
+    return Rotation() * direction;
+}
+
+Vector3 Node::InverseTransformPoint(const Vector3& point) const {
+    return DivideOrZero(localRotation_.Inverse() * (PositionInParent(point) - localPosition_), localScale_);
+}
+
+Vector3 Node::InverseTransformVector(const Vector3& vector) const {
+    const Vector3 inParent = parent_ ? parent_->InverseTransformVector(vector) : vector;
+    return DivideOrZero(localRotation_.Inverse() * inParent, localScale_);
+}
+
+Vector3 Node::InverseTransformDirection(const Vector3& direction) const {
+    return Rotation().Inverse() * direction;
+}
+
+Vector3 Node::PositionInParent(const Vector3& worldPosition) const {
+    // A position that is not finite passes unchanged, for the setter to refuse.
+    return parent_ && worldPosition.IsFinite() ? parent_->InverseTransformPoint(worldPosition) : worldPosition;
+}
+
+Quaternion Node::RotationInParent(const Quaternion& worldRotation) const {
+    return parent_ ? parent_->Rotation().Inverse() * worldRotation : worldRotation;
+}
+
+void Node::ComputeWorld() const {
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    if (parent_) {
+        const WorldPose& above = parent_->World();
+        world_ = {above.matrix * local, above.rotation * localRotation_, above.matrix.MultiplyPoint(localPosition_),
+                  Vector3::Scale(above.scale, localScale_)};
+    } else {
+        world_ = {local, localRotation_, localPosition_, localScale_};
+    }
+    worldIsStale_ = false;
+}
+
+void Node::AdoptWorldPose(const WorldPose& pose) {
+    localPosition_ = PositionInParent(pose.position);
+    localRotation_ = ToUnitLength(RotationInParent(pose.rotation));
+    localScale_ = parent_ ? DivideOrZero(pose.scale, parent_->WorldScale()) : pose.scale;
+}
+
+void Node::ReportNotFinite() const {
+    console::Error("Node \"{}\" ignores a position, rotation or scale that is not finite", name_);
+}
+
+void Node::Notify(NodeChange changes, Node& origin) {
+    for (const auto& component : components_) {
+        if (HasAny(changes, component->watched_) && !component->destroyed_) {
+            component->OnNodeChanged(changes, origin);
+        }
+    }
+}
+
+void Node::PoseChanged(NodeChange changes, Node& origin) {
+    worldIsStale_ = hasChanged_ = true;
+    Notify(changes, origin);
+    for (Node* child = children_.First(); child; child = child->next_) {
+        child->PoseChanged(changes, origin);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,188 @@
+#include "engine/scene/node.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/scene/scene.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using NodeTest = test::EngineTest;
+
+MATCHER_P(IsNear, expected, "") {
+    *result_listener << arg.x << ", " << arg.y << ", " << arg.z;
+    return Vector3::Distance(arg, expected) < 1e-4f;
+}
+
+std::string ChildNames(const Node& node) {
+    std::string names;
+    for (const Node* child : node.Children()) {
+        names += child->Name();
+    }
+    return names;
+}
+
+struct Watcher : Component {
+    explicit Watcher(NodeChange changes) { WatchNode(changes); }
+    void OnNodeChanged(NodeChange, Node& origin) override { origins += origin.Name(); }
+    void CloneOnto(Node& copy) const override { copy.AddComponent<Watcher>(NodeChange::None); }
+    std::string origins;
+};
+
+/// Runs an action when it is disabled, which for these tests is when it is destroyed.
+struct Saboteur : Component {
+    explicit Saboteur(std::function<void()> onDisable) : action(std::move(onDisable)) {}
+    void OnDisable() override { action(); }
+    std::function<void()> action;
+};
+
+TEST_F(NodeTest, WorldPoseFollowsEveryAncestor) {
+    Node& root = Node::Create("root");
+    Node& leaf = Node::Create("leaf", &Node::Create("middle", &root));
+    leaf.SetLocalPosition({0, 0, 1});
+    leaf.SetLocalScale({1, 5, 1});
+    EXPECT_THAT(leaf.Position(), IsNear(Vector3(0, 0, 1)));
+
+    root.SetPosition({10, 0, 0});
+    root.SetEulerAngles({0, 90, 0});
+    root.SetLocalScale({1, 2, 3});
+    EXPECT_THAT(leaf.Position(), IsNear(Vector3(13, 0, 0)));
+    EXPECT_THAT(leaf.Forward(), IsNear(Vector3(1, 0, 0)));
+    EXPECT_THAT(leaf.WorldScale(), IsNear(Vector3(1, 10, 3)));
+    EXPECT_THAT(leaf.TransformPoint({1, 1, 1}), IsNear(Vector3(16, 10, -1)));
+    EXPECT_THAT(leaf.InverseTransformPoint({16, 10, -1}), IsNear(Vector3(1, 1, 1)));
+
+    leaf.SetPositionAndRotation({16, 4, 0}, {});
+    EXPECT_THAT(leaf.LocalPosition(), IsNear(Vector3(0, 2, 2)));
+    EXPECT_THAT(leaf.LocalEulerAngles(), IsNear(Vector3(0, 270, 0)));
+}
+
+TEST_F(NodeTest, DegenerateValuesNeverReachThePose) {
+    const test::ConsoleCapture console;
+    Node& parent = Node::Create("parent");
+    Node& child = Node::Create("child", &parent);
+    child.SetLocalRotation({0, 180, 0, 0});
+    EXPECT_EQ(child.LocalRotation(), Quaternion(0, 1, 0, 0));
+
+    parent.SetLocalScale({0, 1, 1});
+    child.SetPosition({1, 2, 3});
+    child.SetPosition({NAN, 0, 0});
+    EXPECT_EQ(child.LocalPosition(), Vector3(0, 2, 3));
+    EXPECT_THAT(console.Text(), testing::HasSubstr("not finite"));
+}
+
+TEST_F(NodeTest, ReparentingKeepsTheChosenPoseAndRefusesLoops) {
+    Node& parent = Node::Create("parent");
+    parent.SetPositionAndRotation({1, 0, 0}, Quaternion::Euler(0, 90, 0));
+    parent.SetLocalScale({2, 2, 2});
+    Node& node = Node::Create("node");
+    node.SetPosition({5, 0, 0});
+
+    EXPECT_TRUE(node.SetParent(&parent));
+    EXPECT_THAT(node.LocalPosition(), IsNear(Vector3(0, 0, 2)));
+    EXPECT_THAT(node.Forward(), IsNear(Vector3(0, 0, 1)));
+    EXPECT_THAT(node.WorldScale(), IsNear(Vector3::One()));
+    EXPECT_FALSE(parent.SetParent(&node));
+    EXPECT_FALSE(node.SetParent(&node));
+
+    node.SetParent(nullptr, Keep::Local);
+    EXPECT_THAT(node.Position(), IsNear(Vector3(0, 0, 2)));
+}
+
+TEST_F(NodeTest, ChildrenKeepTheirOrderAndAreFoundByPath) {
+    Node& root = Node::Create("root");
+    Node& a = Node::Create("a", &root);
+    Node& b = Node::Create("b", &root);
+    Node& c = Node::Create("c", &root);
+    Node& deep = Node::Create("deep", &b);
+    c.SetSiblingIndex(0);
+    a.SetSiblingIndex(99);
+    EXPECT_EQ(ChildNames(root), "cba");
+    EXPECT_EQ(b.SiblingIndex(), 1);
+
+    EXPECT_EQ(root.Find("deep"), nullptr);
+    EXPECT_EQ(Scene::FindNode("b/deep"), &deep);
+    EXPECT_EQ(Scene::FindNode("/b/deep"), nullptr);
+    deep.SetActive(false);
+    EXPECT_EQ(Scene::FindNode("/root/b/deep"), nullptr);
+    EXPECT_EQ(root.Find("b/deep"), &deep);
+    EXPECT_EQ(root.FindDescendant("deep"), &deep);
+
+    deep.AddComponent<Watcher>(NodeChange::None);
+    Node& copy = root.Clone(&a);
+    EXPECT_EQ(ChildNames(copy), "cba");
+    EXPECT_EQ(copy.GetComponentInChildren<Watcher>(), nullptr);
+    EXPECT_EQ(copy.GetComponentsInChildren<Watcher>(Inactive::Include).size(), 1u);
+}
+
+TEST_F(NodeTest, WatchersHearOnlyTheChangesTheyAskedFor) {
+    Node& top = Node::Create("T");
+    Node& node = Node::Create("N", &top);
+    const auto& moved = node.AddComponent<Watcher>(NodeChange::Moved);
+    const auto& shape = node.AddComponent<Watcher>(NodeChange::Scaled | NodeChange::Layer);
+    const auto& tree = node.AddComponent<Watcher>(NodeChange::Reparented);
+
+    node.SetPosition({1, 0, 0});
+    node.SetPosition({1, 0, 0});
+    top.SetPosition({1, 0, 0});
+    node.SetLayer(4);
+    top.SetParent(&Node::Create());
+    EXPECT_EQ(moved.origins, "NTT");
+    EXPECT_EQ(shape.origins, "NT");
+    EXPECT_EQ(tree.origins, "T");
+}
+
+TEST_F(NodeTest, DestructionWaitsForTheEndOfTheFrameUnlessImmediate) {
+    Node& root = Node::Create();
+    const Handle later = Node::Create("later", &root);
+    const Handle below = Node::Create("below", later.Get());
+    Node& now = Node::Create("now", &root);
+    const Handle component = now.AddComponent<Watcher>(NodeChange::None);
+
+    later->Destroy();
+    now.DestroyImmediate();
+    EXPECT_TRUE(later && below);
+    EXPECT_FALSE(component || Handle(now) || Handle(Node::Create("orphan", &now)));
+    EXPECT_EQ(ChildNames(root), "later");
+
+    test::StepFrames();
+    EXPECT_FALSE(later || below);
+    EXPECT_EQ(root.ChildCount(), 0);
+}
+
+TEST_F(NodeTest, CallbacksMayDestroyOrRescueRelatives) {
+    const Handle parent = Node::Create("parent");
+    const Handle child = Node::Create("child", parent.Get());
+    const Handle rescued = Node::Create("rescued", child.Get());
+    const Handle sibling = Node::Create("sibling", parent.Get());
+    child->AddComponent<Saboteur>([=] {
+        rescued->SetParent(nullptr);
+        parent->DestroyImmediate();
+    });
+
+    child->DestroyImmediate();
+    EXPECT_FALSE(parent || child || sibling);
+    ASSERT_TRUE(rescued);
+    EXPECT_TRUE(rescued->IsActiveInHierarchy());
+    EXPECT_EQ(Scene::Active().Roots().ToVector(), std::vector{rescued.Get()});
+}
+
+TEST_F(NodeTest, LoadingASceneSparesOnlyPersistentNodes) {
+    const Handle inFirst = Node::Create();
+    const Handle inExtra = Node::Create("", Scene::Create("extra"));
+    const Handle survivor = Node::Create("", inFirst.Get());
+    survivor->MoveToScene(Scene::Persistent());
+    Scene::Register("lobby", [](Scene&) { Node::Create("host"); });
+
+    EXPECT_TRUE(Scene::Load("lobby"));
+    EXPECT_TRUE(inFirst);
+    test::StepFrames();
+    EXPECT_FALSE(inFirst || inExtra || Scene::Find("extra"));
+    EXPECT_TRUE(survivor);
+    EXPECT_EQ(Scene::FindNode("host")->GetScene().Name(), "lobby");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,96 @@
+#include "engine/tasks/task.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "engine/scene/node.h"
+#include "engine/tasks/background.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+class TaskTest : public test::EngineTest {
+protected:
+    TaskScope scope;
+    std::vector<int64_t> frames;
+};
+
+TaskOf<int> DoubleLater(int value) {
+    co_await NextFrame();
+    if (value < 0) {
+        throw std::runtime_error("negative");
+    }
+    co_return value * 2;
+}
+
+TEST_F(TaskTest, EachWaitEndsInItsFrame) {
+    scope.Start([&]() -> Task {
+        for (const Wait wait : {NextFrame(), EndOfFrame(), EndOfFrame(), WaitSeconds(0), WaitSeconds(1),
+                                WaitRealSeconds(1), NextFixedStep(), NextFrame()}) {
+            frames.push_back(Clock::FrameCount());
+            co_await wait;
+        }
+        frames.push_back(Clock::FrameCount());
+    });
+    Clock::SetTimeScale(0.5f);
+    test::StepFrames(40, 0.1);
+    EXPECT_THAT(frames, testing::ElementsAre(0, 1, 1, 2, 3, 23, 33, 34, 35));
+    EXPECT_TRUE(scope.IsIdle());
+}
+
+TEST_F(TaskTest, NestedTasksReturnValuesAndExceptions) {
+    const test::ConsoleCapture console;
+    int result = 0;
+    const RunningTask task = scope.Start([&]() -> Task {
+        result = co_await DoubleLater(21);
+        result = co_await DoubleLater(-1);
+    });
+    test::StepFrames(2);
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(task.IsRunning());
+    EXPECT_EQ(console.Text(), "Uncaught exception in a task: negative\n");
+}
+
+TEST_F(TaskTest, ATaskIsUnwoundWithItsNodeEvenByItsOwnHand) {
+    const auto token = std::make_shared<int>(0);
+    const Future<int> answer;
+    Node& node = Node::Create();
+    node.Tasks().Start([token, answer]() -> Task { *token += co_await answer; });
+    node.Tasks().Start([token, &node]() -> Task {
+        co_await NextFrame();
+        node.DestroyImmediate();
+        node.Tasks().After(0, [token] { *token += 100; });
+        *token += 1;
+        *token += co_await DoubleLater(5);
+    });
+
+    test::StepFrames(3);
+    answer.Resolve(1000);
+    EXPECT_EQ(*token, 1);
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST_F(TaskTest, BackgroundWorkComesBackOnTheMainThread) {
+    std::thread::id worker, resumedOn;
+    std::string error;
+    scope.Start([&]() -> Task {
+        worker =
+            *co_await RunInBackground([] { return std::make_unique<std::thread::id>(std::this_thread::get_id()); });
+        resumedOn = std::this_thread::get_id();
+        try {
+            co_await RunInBackground([] { throw std::runtime_error("failed"); });
+        } catch (const std::runtime_error& thrown) {
+            error = thrown.what();
+        }
+    });
+    ASSERT_TRUE(test::StepUntil([&] { return scope.IsIdle(); }));
+    EXPECT_NE(worker, std::this_thread::get_id());
+    EXPECT_EQ(resumedOn, std::this_thread::get_id());
+    EXPECT_EQ(error, "failed");
+}
+
+}  // namespace
+}  // namespace qv
