@@ -1,0 +1,224 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/scene_format/hex.h"
+#include "core/scene_format/legacy/avatar_records.h"
+#include "core/scene_format/legacy/entity_records.h"
+#include "core/scene_format/legacy/entity_template.h"
+#include "core/scene_format/legacy/joint_records.h"
+#include "core/scene_format/legacy/mesh_records.h"
+#include "core/scene_format/legacy/movement_records.h"
+#include "core/scene_format/legacy/particle_effect_records.h"
+#include "core/scene_format/legacy/physics_records.h"
+#include "core/scene_format/legacy/record_kind.h"
+#include "core/scene_format/legacy/record_tables.h"
+#include "core/scene_format/legacy/sound_records.h"
+#include "core/scene_format/legacy/ui_widget_records.h"
+#include "fixtures/legacy/legacy_file.h"
+
+namespace qv::legacy {
+namespace {
+
+using msgpack::Decode;
+using msgpack::Encode;
+using test::LegacyRecord;
+using test::Packed;
+using testing::ElementsAre;
+using testing::IsNull;
+using testing::StartsWith;
+
+/// The positions of an array that hold nil, and its length.
+std::pair<std::vector<uint32_t>, uint32_t> NilPositions(ByteView bytes) {
+    msgpack::Reader reader(bytes);
+    std::vector<uint32_t> positions;
+    const uint32_t count = reader.ReadArrayHeader();
+    for (uint32_t position = 0; position < count; ++position) {
+        if (reader.TryReadNil()) {
+            positions.push_back(position);
+        } else {
+            reader.Skip();
+        }
+    }
+    return {positions, count};
+}
+
+/// One record, read as part of a file of the given version.
+template <class Kind>
+Kind ReadInFile(int version, int unionKey, const std::vector<Packed>& fields) {
+    const auto file = DecodeTemplates(
+        test::LegacyFile(version, {test::LegacyEntity("", "", 1, 0, {LegacyRecord(unionKey, fields)})}));
+    EXPECT_EQ(EntitySerializer::VersionOfLoadingEntites(), version);
+    return *file.EntityTemplates.at(0)->RecordsOf<Kind>().at(0);
+}
+
+TEST(LegacyUnion, EveryKindHasItsOwnKeyAndSurvivesWritingAndReading) {
+    EntitySerializer::SetVersionOfLoadingEntites(EntitySerializer::SerializerVersion);
+    std::set<int> keys;
+    for (const RecordKind& kind : RecordKinds()) {
+        const Bytes bytes = Encode(kind.make());
+        if (kind.unionKey == kNoUnionKey) {
+            EXPECT_EQ(Hex(bytes), "c0") << kind.name;
+            continue;
+        }
+        EXPECT_TRUE(keys.insert(kind.unionKey).second) << kind.name;
+        const auto record = Decode<RecordPtr>(bytes);
+        const Record& read = *record;
+        EXPECT_EQ(FindKind(typeid(read)), &kind);
+        EXPECT_EQ(Encode(record), bytes) << kind.name;
+
+        const int number = GenerateComponentUnionIndex::GetComponentTypeByUnionIndex(kind.unionKey);
+        EXPECT_EQ(GenerateComponentUnionIndex::GetComponentUnionIndex(number),
+                  kind.unionKey < 223 ? kind.unionKey : -1);
+    }
+    EXPECT_EQ(keys.size(), 190u);
+}
+
+TEST(LegacyUnion, UnknownKeysAreSkippedAndBadLengthsFail) {
+    const auto list =
+        Decode<std::vector<RecordPtr>>(FromHex("95 c0 92 01 c0 92 03 93 01 02 03 92 38 90 92 01 92 05 ff"));
+    ASSERT_THAT(list, ElementsAre(IsNull(), IsNull(), IsNull(), IsNull(), testing::NotNull()));
+    EXPECT_EQ(list[4]->As<GuidComponent>()->Guid, 5);
+    EXPECT_EQ(Hex(Encode(list[4])), "92 01 92 05 ff");
+    EXPECT_EQ(DecodeErrorOf([] { Decode<RecordPtr>(FromHex("93 01 c0 c0")); }),
+              "Invalid Union data was detected. Type:global::IMsgPackSerializer");
+
+    using JointPtr = std::unique_ptr<JointBaseComponent>;
+    const auto joint = Decode<JointPtr>(FromHex("92 02 91 07"));
+    EXPECT_EQ(joint->As<HingeJointComponent>()->GoTreeId, 7);
+    EXPECT_THAT(Hex(Encode(joint)), StartsWith("92 02 dc 00 15 07"));
+    EXPECT_EQ(Decode<JointPtr>(FromHex("92 09 90")), nullptr);
+    EXPECT_EQ(DecodeErrorOf([] { Decode<JointPtr>(FromHex("91 02")); }),
+              "Invalid Union data was detected. Type:global::JointBaseComponent");
+}
+
+TEST(LegacyRecords, ShortAndGappedArraysReadByPosition) {
+    const auto physics = ReadInFile<PhysicsPropertyComponent>(8, 54, {true, false, false, true, true});
+    EXPECT_TRUE(physics.Anchored);
+    EXPECT_EQ(physics.Mass, 0);
+    EXPECT_EQ(physics.Layer, -1);
+
+    const Packed zero{0, 0, 0};
+    const auto rope = ReadInFile<RopeJointComponent>(
+        8, 115, {9, zero, zero, 0, 0, true, 0, 4.5f, 0, 0, 0, 0, 0, 0.25f, {1, 0.5f, 0}, true});
+    EXPECT_EQ(rope.Length, 4.5f);
+    EXPECT_EQ(rope.Color, Vector3(1, 0.5f, 0));
+    EXPECT_TRUE(rope.Visualize);
+
+    const auto [nils, length] = NilPositions(Encode(UiButtonComponent{}));
+    EXPECT_EQ(length, 30u);
+    EXPECT_THAT(nils, ElementsAre(3, 4, 8, 9, 13, 16, 17, 18, 19, 21, 22, 23));
+
+    UiToggleComponent toggle;
+    toggle.TargetGraphic = 5;
+    EXPECT_EQ(Decode<UiToggleComponent>(Encode(toggle)).TargetGraphic, 0);
+}
+
+TEST(LegacyRecords, OlderFilesAreBroughtUpToDate) {
+    const std::vector<Packed> wheel = {3, 0, 0, 0, 0, {0, 0, 0}, 11, 22};
+    EXPECT_EQ(ReadInFile<WheelColliderComponent>(0, 48, wheel).Damper, 100);
+    EXPECT_EQ(ReadInFile<WheelColliderComponent>(7, 48, wheel).Spring, 1000);
+    EXPECT_EQ(ReadInFile<WheelColliderComponent>(7, 48, wheel).Mass, 3);
+    EXPECT_EQ(ReadInFile<WheelColliderComponent>(8, 48, wheel).Spring, 22);
+
+    const std::vector<Packed> material = {{1, 1, 1}, "Wood", 0, 0, 0, false, false, {2, 3}};
+    EXPECT_EQ(ReadInFile<MaterialComponent>(1, 57, material).Tiling, Vector2(1, 1));
+    EXPECT_EQ(ReadInFile<MaterialComponent>(2, 57, material).Tiling, Vector2(2, 3));
+
+    EXPECT_EQ(ReadInFile<VehicleSeatComponent>(2, 15, {0, 0, 0.4f}).SteerRecoverSensitivity, 0.4f);
+    EXPECT_EQ(ReadInFile<VehicleSeatComponent>(3, 15, {0, 0, 0.4f}).SteerRecoverSensitivity, 0);
+
+    const auto emptied = ReadInFile<SplitTreeComponent>(4, 140, {1, {2, 3}});
+    EXPECT_EQ(emptied.ChildIds, std::vector<int32_t>{});
+    EXPECT_EQ(emptied.RemoveIds, std::nullopt);
+    EXPECT_EQ(ReadInFile<SplitTreeComponent>(5, 140, {1, {2, 3}}).ChildIds, (std::vector{2, 3}));
+}
+
+TEST(LegacyRecords, ATemplateListsTheRecordsOfItsMapBeforeThoseOfItsList) {
+    const auto file =
+        DecodeTemplates(FromHex("92 06 a1 74 c0 92 c0 94 82 a1 7a 92 01 91 01 a1 61 92 01 91 02"
+                                "a1 43 a1 4e 92 c0 92 01 91 03"));
+    EXPECT_EQ(file.Version, 6);
+    EXPECT_EQ(file.EntityTemplates.at(0), nullptr);
+    std::vector<int> guids;
+    for (const auto* record : file.EntityTemplates.at(1)->RecordsOf<GuidComponent>()) guids.push_back(record->Guid);
+    EXPECT_THAT(guids, ElementsAre(1, 2, 3));
+    EXPECT_EQ(file.EntityTemplates[1]->ToString(), "Name : N, Context : C, ");
+
+    EXPECT_TRUE(DecodeTemplates(FromHex("c0")).EntityTemplates.empty());
+    EXPECT_EQ(EntitySerializer::VersionOfLoadingEntites(), 6);
+}
+
+TEST(LegacyParticleEffect, NestedGroupsAreFlattenedByReading) {
+    ParticleEffectComponentSerializer effect;
+    EXPECT_THAT(Hex(Encode(effect)), StartsWith("dc 00 65 ca 00 00 00 00 c2 c2 93 00"));
+
+    effect.Emission.emplace().Enable = true;
+    effect.Emission->Bursts.burstsItem.MinCount = -1;
+    effect.EmissionModule.Expand = true;
+    effect.LimitVelocityOverLifetime.emplace().Dampen = 0.5f;
+    effect.Drag.OneValue = 4;
+    effect.Renderer.emplace().EnableGPUInstancing = true;
+    effect.SizeMode.emplace().fourValue.OneValue = 2;
+    effect.ShapeRadius = 3;
+
+    const auto read = Decode<ParticleEffectComponentSerializer>(Encode(effect));
+    EXPECT_TRUE(read.EmissionModule.Enable);
+    EXPECT_FALSE(read.EmissionModule.Expand);
+    EXPECT_EQ(read.BurstMinCount, -1);
+    EXPECT_EQ(read.Dampen, 0.5f);
+    EXPECT_EQ(read.Drag.OneValue, 0);
+    EXPECT_FALSE(read.EnableGPUInstancing);
+    EXPECT_EQ(read.SingleStartSize.OneValue, 2);
+    EXPECT_EQ(read.ShapeRadius, 3);
+    EXPECT_THAT(NilPositions(Encode(read)).first, ElementsAre(6, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 78));
+}
+
+TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
+    using ComponentPropertyGetKeyByName::GetPropertyKeyByName;
+    using GeneratePropertySerializeCode::Serialize;
+    const AudioSourceComponent audio;
+    const TextAudioComponent speech;
+    const HumanoidComponent humanoid;
+    UiButtonComponent button;
+    button.ColorMultiplier = 1.5f;
+
+    EXPECT_EQ(GetPropertyKeyByName(&audio, "Status"), 16);
+    EXPECT_EQ(GetPropertyKeyByName(&audio, "status"), -1);
+    EXPECT_EQ(GetPropertyKeyByName(&audio, ""), -1);
+    EXPECT_EQ(GetPropertyKeyByName(&speech, "Status"), -1);
+    EXPECT_EQ(GetPropertyKeyByName(nullptr, "Status"), -1);
+    EXPECT_EQ(GetPropertyKeyByName(&button, "Navigation"), 24);
+    EXPECT_EQ(GetPropertyKeyByName(&humanoid, "StableMode"), -1);
+    EXPECT_EQ(GetPropertyKeyByName(&humanoid, "IsLoading"), 18);
+
+    EXPECT_EQ(Hex(Serialize(&button, 0)), "ca 3f c0 00 00");
+    EXPECT_EQ(Hex(Serialize(&button, 17)), "c0");
+    for (int key : {-1, 18, 30}) EXPECT_TRUE(Serialize(&button, key).empty()) << key;
+    EXPECT_EQ(Hex(Serialize(&humanoid, 18)), "c2");
+    EXPECT_TRUE(Serialize(&humanoid, 31).empty());
+}
+
+TEST(LegacyRecordTables, TheCopierMovesOnlyWhatIsNotStoredOrNotSynchronised) {
+    using ComponentPropertyOperate::CopyComponentValue;
+    SplitTreeComponent source, destination;
+    source.GoTreeId = 1;
+    source.IsHook = true;
+    source.InitVector3 = Vector3::One();
+    destination.GoTreeId = 2;
+
+    CopyComponentValue(&source, &destination);
+    EXPECT_EQ(destination.GoTreeId, 2);
+    EXPECT_TRUE(destination.IsHook);
+    EXPECT_EQ(destination.InitVector3, Vector3::One());
+    EXPECT_EQ(destination.playerGuids, source.playerGuids);
+
+    InfoComponent info;
+    EXPECT_THROW(CopyComponentValue(&source, &info), std::invalid_argument);
+    EXPECT_THROW(CopyComponentValue(&source, nullptr), std::invalid_argument);
+    EXPECT_NO_THROW(CopyComponentValue(&info, nullptr));
+}
+
+}  // namespace
+}  // namespace qv::legacy
