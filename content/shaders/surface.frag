@@ -1,0 +1,127 @@
+#include "frame.glsl"
+#define VARYING in
+#include "surface_varyings.glsl"
+
+layout(binding = 0) uniform sampler2D baseMap;
+layout(binding = 1) uniform sampler2D secondMap;
+layout(binding = 2) uniform sampler2D normalMap;
+layout(location = 0) uniform vec4 finish;  // Smoothness, metallic, alpha cut-off.
+layout(location = 1) uniform vec4 sheet;   // Size and corner of the shown cell of a sprite sheet.
+
+#ifdef SAMPLES_COLOR
+#ifdef TRIPLANAR
+vec3 PlaneWeights() {
+    vec3 weights = vMapNormal * vMapNormal;
+    weights *= weights;
+    weights *= weights;
+    return weights / max(weights.x + weights.y + weights.z, 1e-12);
+}
+
+vec4 SamplePlane(sampler2D map, vec2 plane) {
+    return texture(map, plane * vPlacement.xy + vPlacement.zw);
+}
+
+vec4 SampleMap(sampler2D map) {
+    vec3 weights = PlaneWeights();
+    return SamplePlane(map, vMapPosition.zy) * weights.x + SamplePlane(map, vMapPosition.xz) * weights.y +
+           SamplePlane(map, vMapPosition.xy) * weights.z;
+}
+#else
+vec4 SampleMap(sampler2D map) {
+    return texture(map, vUv);
+}
+#endif
+
+vec4 BaseTexel() {
+#if !defined(BASE_MAP)
+    return vec4(1.0);
+#elif defined(SPRITE_SHEET) && !defined(TRIPLANAR)
+    return texture(baseMap, clamp(vUv, 0.002, 0.998) * sheet.xy + sheet.zw);
+#else
+    return SampleMap(baseMap);
+#endif
+}
+
+vec4 Albedo(vec4 texel) {
+#ifdef LAYERED
+    // Garments and faces lie over the skin colour instead of being tinted by it.
+    vec4 albedo = vTint;
+#ifdef BASE_MAP
+    albedo.rgb = mix(albedo.rgb, texel.rgb, texel.a);
+#endif
+#ifdef SECOND_MAP
+    vec4 second = SampleMap(secondMap);
+    albedo.rgb = mix(albedo.rgb, second.rgb, second.a);
+#endif
+#else
+    vec4 albedo = vTint * texel;
+#endif
+#ifdef VERTEX_COLOR
+    albedo *= vColor;
+#endif
+#ifdef ALPHA_TEST
+    if (albedo.a < finish.z) {
+        discard;
+    }
+#endif
+    return albedo;
+}
+#endif
+
+#ifdef DEPTH_ONLY
+void main() {
+#ifdef ALPHA_TEST
+    Albedo(BaseTexel());
+#endif
+}
+#else
+
+layout(location = 0) out vec4 outColor;
+
+#ifdef LIT
+#include "lighting.glsl"
+
+vec3 ShadingNormal(vec3 normal) {
+#if !defined(NORMAL_MAP)
+    return normal;
+#elif defined(TRIPLANAR)
+    vec3 weights = PlaneWeights();
+    vec3 tilt = vec3(0.0);
+    tilt.zy += (SamplePlane(normalMap, vMapPosition.zy).xy * 2.0 - 1.0) * weights.x;
+    tilt.xz += (SamplePlane(normalMap, vMapPosition.xz).xy * 2.0 - 1.0) * weights.y;
+    tilt.xy += (SamplePlane(normalMap, vMapPosition.xy).xy * 2.0 - 1.0) * weights.z;
+    return normalize(normal + vAxes * tilt);
+#else
+    vec2 tilt = texture(normalMap, vUv).xy * 2.0 - 1.0;
+    return normalize(normal + vTangent.xyz * tilt.x + cross(normal, vTangent.xyz) * (vTangent.w * tilt.y));
+#endif
+}
+#endif
+
+void main() {
+    vec4 texel = BaseTexel();
+    vec4 color = Albedo(texel);
+    vec3 toCamera = frame.cameraPosition.xyz - vPosition;
+    float distance = length(toCamera);
+    float fog = clamp((distance - frame.fogRange.x) * frame.fogRange.y, 0.0, 1.0) * frame.fogColor.w;
+
+#ifdef PREMULTIPLY
+    color.rgb *= color.a;
+#endif
+#ifdef LIT
+    vec3 normal = vNormal * inversesqrt(max(dot(vNormal, vNormal), 1e-20)) * (gl_FrontFacing ? 1.0 : -1.0);
+    Surface surface = MakeSurface(color.rgb, finish.x, finish.y, normal, ShadingNormal(normal), toCamera / distance);
+    color.rgb = Shade(surface, distance) + vEmission * texel.rgb;
+#endif
+
+#if defined(MULTIPLY)
+    outColor = vec4(mix(vec3(1.0), color.rgb, color.a * (1.0 - fog)), color.a);
+#elif defined(ADDITIVE)
+    outColor = vec4(color.rgb * (1.0 - fog), color.a);
+#elif defined(BLENDED)
+    outColor = vec4(mix(color.rgb, frame.fogColor.rgb, fog), color.a);
+#else
+    outColor = vec4(mix(color.rgb, frame.fogColor.rgb, fog), 1.0);
+#endif
+}
+#endif

@@ -1,0 +1,71 @@
+// Every mesh is drawn by this pair of stages; material_state.cpp picks the defines.
+#include "frame.glsl"
+#define VARYING out
+#include "surface_varyings.glsl"
+
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec4 tangent;
+layout(location = 3) in vec2 uv;
+layout(location = 4) in vec4 color;
+layout(location = 5) in mat3x4 worldRows;
+layout(location = 8) in vec4 tint;
+layout(location = 9) in vec4 placement;  // Texture scale and offset.
+layout(location = 10) in vec3 emission;
+layout(location = 11) in vec2 inflationAndLayer;
+
+// Projected textures repeat every two units at a tiling of 1.
+const float kRepeatsPerUnit = 0.5;
+
+void main() {
+    vec3 local = position + normal * inflationAndLayer.x;
+    vec3 world = vec4(local, 1.0) * worldRows;
+    gl_Position = frame.viewProjection * vec4(world, 1.0);
+
+    mat3 axes = transpose(mat3(worldRows));
+    vec3 scale = max(vec3(length(axes[0]), length(axes[1]), length(axes[2])), 1e-6);
+    axes = mat3(axes[0] / scale.x, axes[1] / scale.y, axes[2] / scale.z);
+    // Projection works in the object's own axes at world size, so a texture neither stretches nor swims.
+    vec3 mapPosition = local * scale * kRepeatsPerUnit;
+    vec3 mapNormal = normal / scale;
+    mapNormal *= inversesqrt(max(dot(mapNormal, mapNormal), 1e-30));
+
+#ifdef BOX_MAPPING
+    vec3 mapUp = abs(normal.y) > 0.5 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+    vec4 mapTangent = vec4(cross(normal, mapUp), -1.0);
+    vec2 mapUv = vec2(dot(mapPosition, mapTangent.xyz), dot(mapPosition, mapUp));
+#else
+    vec4 mapTangent = vec4(tangent.xyz * scale, tangent.w);
+    vec2 mapUv = uv;
+#endif
+
+#ifdef SAMPLES_COLOR
+    vTint = tint;
+#ifdef VERTEX_COLOR
+    vColor = vec4(pow(max(color.rgb, 0.0), vec3(2.2)), color.a);
+#endif
+#ifdef TRIPLANAR
+    vMapPosition = mapPosition;
+    vMapNormal = mapNormal;
+    vPlacement = placement;
+#else
+    vUv = mapUv * placement.xy + placement.zw;
+#endif
+#endif
+
+#ifndef DEPTH_ONLY
+    vPosition = world;
+#ifdef LIT
+    vNormal = axes * mapNormal;
+    vEmission = emission;
+    vLayerBit = 1u << uint(inflationAndLayer.y);
+#ifdef NORMAL_MAP
+#ifdef TRIPLANAR
+    vAxes = axes;
+#else
+    vTangent = vec4(normalize(axes * mapTangent.xyz), mapTangent.w * sign(determinant(axes)));
+#endif
+#endif
+#endif
+#endif
+}

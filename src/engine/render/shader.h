@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string_view>
+
+namespace qv::render {
+
+/// The factors of "_SrcBlend" and "_DstBlend". Materials hold them as numbers.
+enum class BlendFactor { Zero = 0, One = 1, DstColor = 2, SrcAlpha = 5, OneMinusSrcAlpha = 10 };
+
+/// The values of "_Cull".
+enum class CullMode { Off = 0, Front = 1, Back = 2 };
+
+/// Lower queues are drawn first. Those above kLastOpaqueQueue are drawn after the sky, far to near.
+inline constexpr int kOpaqueQueue = 2000;
+inline constexpr int kLastOpaqueQueue = 2500;
+inline constexpr int kTransparentQueue = 3000;
+
+/// A way of drawing that materials choose by name. docs/render.md lists the properties and keywords that they read.
+struct Shader {
+    std::string_view name;
+    bool lit = false;
+    bool vertexColors = false;  ///< Always; other shaders need the keyword "USE_VERTEXCOLOR".
+    bool layered = false;       ///< Lays its textures over the colour, and can step through a sprite sheet.
+    bool sky = false;           ///< Shows six textures around the world; never drawn on a mesh.
+
+    /// What a material gets unless it says otherwise.
+    int queue = kOpaqueQueue;
+    BlendFactor sourceBlend = BlendFactor::One;
+    BlendFactor destinationBlend = BlendFactor::Zero;
+    CullMode cull = CullMode::Back;
+};
+
+inline constexpr std::string_view kLitShader = "UberLit";
+inline constexpr std::string_view kUnlitShader = "Unlit";
+inline constexpr std::string_view kSkyShader = "Skybox/6 Sided";
+
+/// Null for an unknown name.
+const Shader* FindShader(std::string_view name);
+
+}  // namespace qv::render
