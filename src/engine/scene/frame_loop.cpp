@@ -21,6 +21,7 @@ struct Signals {
     std::array<Signal<>, static_cast<size_t>(Phase::Count)> phases;
     Signal<bool&> quitRequested;
     Signal<> quitting;
+    Signal<> resetting;
     Signal<bool> focusChanged;
     Signal<bool> pauseChanged;
 };
@@ -132,10 +133,15 @@ Signal<bool>& FrameLoop::PauseChanged() {
     return TheSignals().pauseChanged;
 }
 
+Signal<>& FrameLoop::Resetting() {
+    return TheSignals().resetting;
+}
+
 void FrameLoop::Reset() {
     Scene::Reset();
     scheduler::StopWaitingTasks();
     FinishDestruction();
+    Resetting().EmitGuarded();
     WaitForBackgroundWork();
     DiscardPostedActions();
     Clock::Reset();

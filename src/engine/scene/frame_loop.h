@@ -52,6 +52,8 @@ public:
 
     /// Destroys all scenes, drops pending work and resets the clock. Listeners stay connected. Not during a frame.
     static void Reset();
+    /// Emitted by `Reset` once the scenes are gone, for systems that keep state outside them.
+    static Signal<>& Resetting();
 };
 
 }  // namespace qv

@@ -1,0 +1,118 @@
+#include "engine/io/http_client.h"
+
+#include <httplib.h>
+
+#include <future>
+
+#include "engine/io/files.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using httplib::Request;
+using httplib::Response;
+
+class HttpClientTest : public test::EngineTest {
+protected:
+    /// Starts the server, once its routes are set, and gives its base URL.
+    std::string Serve() {
+        server.set_keep_alive_max_count(1);
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::jthread([this] { server.listen_after_bind(); });
+        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
+        return "http://127.0.0.1:" + std::to_string(port);
+    }
+
+    ~HttpClientTest() override {
+        release.set_value();
+        server.stop();
+    }
+
+    static HttpResponse Await(const HttpTransfer& transfer) {
+        EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
+        return transfer.Value();
+    }
+
+    static HttpResponse Fetch(HttpRequest request) { return Await(SendHttp(std::move(request))); }
+
+    std::promise<void> release;
+    std::shared_future<void> testEnded = release.get_future();
+    httplib::Server server;
+    std::jthread thread;
+};
+
+TEST_F(HttpClientTest, GetsRangesThroughRedirects) {
+    server.Get("/a b", [](const Request&, Response& out) { out.set_redirect("/data"); });
+    server.Get("/data", [](const Request&, Response& out) { out.set_content("0123456789", "text/plain"); });
+    HttpRequest request = HttpRequest::Get(Serve() + "/a b");
+    const HttpResponse whole = Fetch(request);
+    EXPECT_TRUE(whole.IsOk());
+    EXPECT_EQ(whole.Header("content-length"), "10");
+
+    request.method = "HEAD";
+    EXPECT_EQ(Fetch(request).Text(), "");
+
+    request = HttpRequest::Get(request.url.substr(0, request.url.rfind('/')) + "/data");
+    request.SetRange(2, 4);
+    EXPECT_EQ(Fetch(request).Text(), "234");
+    request.maxResponseBytes = 2;
+    EXPECT_TRUE(Fetch(request).IsNetworkError());
+}
+
+TEST_F(HttpClientTest, PostsBytesAndForms) {
+    server.Post("/echo", [](const Request& in, Response& out) { out.body = in.body + in.get_header_value("Evil"); });
+    server.Post("/form", [](const Request& in, Response& out) {
+        const auto file = in.get_file_value("upload");
+        out.body = in.get_file_value("account").content + file.filename + file.content;
+    });
+    const std::string base = Serve();
+
+    HttpRequest post = HttpRequest::Post(base + "/echo", {0, 255, 0});
+    post.headers.emplace_back("Token", "x\r\nEvil: yes");
+    EXPECT_EQ(Fetch(post).body, Bytes({0, 255, 0}));
+    EXPECT_TRUE(Fetch(HttpRequest::Post(base + "/echo", {})).IsOk());
+
+    const std::vector form{HttpFormPart::Text("account", "42"), HttpFormPart::File("upload", ToBytes("PNG"), "a.png")};
+    EXPECT_EQ(Fetch(HttpRequest::PostForm(base + "/form", form)).Text(), "42a.pngPNG");
+}
+
+TEST_F(HttpClientTest, TellsHttpErrorsFromNetworkErrors) {
+    server.Get("/odd", [](const Request&, Response& out) { out.status = 880; });
+    server.Get("/stall", [this](const Request&, Response& out) {
+        out.set_content_provider(4, "text/plain", [this](size_t, size_t, httplib::DataSink& sink) {
+            sink.write("x", 1);
+            testEnded.wait();
+            return false;
+        });
+    });
+    const std::string base = Serve();
+
+    const HttpResponse odd = Fetch(HttpRequest::Get(base + "/odd"));
+    EXPECT_TRUE(odd.IsHttpError() && !odd.IsNetworkError());
+    EXPECT_EQ(odd.status, 880);
+
+    HttpRequest stall = HttpRequest::Get(base + "/stall");
+    const HttpTransfer stalled = SendHttp(stall);
+    EXPECT_TRUE(test::StepUntil([&] { return stalled.DownloadProgress() == 0.25f; }));
+    stalled.Abort();
+    stall.timeout = 0.05;
+    for (const HttpResponse& failed : {Await(stalled), Fetch(stall), Fetch(HttpRequest::Get("http://127.0.0.1:1/"))}) {
+        EXPECT_TRUE(failed.IsNetworkError() && !failed.IsHttpError());
+        EXPECT_NE(failed.error, "");
+    }
+}
+
+TEST_F(HttpClientTest, ReadsFilesOnlyWhenAskedTo) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "config.json", "{}"));
+    const std::string url = "file://" + (dataFolder / "config.json").string();
+    server.Get("/trap", [&](const Request&, Response& out) { out.set_redirect(url); });
+
+    EXPECT_EQ(Fetch(HttpRequest::GetFileOrUrl(url)).Text(), "{}");
+    EXPECT_TRUE(Fetch(HttpRequest::GetFileOrUrl(url + ".missing")).IsHttpError());
+    EXPECT_TRUE(Fetch(HttpRequest::Get(url)).IsNetworkError());
+    EXPECT_TRUE(Fetch(HttpRequest::GetFileOrUrl(Serve() + "/trap")).IsNetworkError());
+}
+
+}  // namespace
+}  // namespace qv
