@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+// The JSON configuration files that ship in the content folder. Members are named as in the files.
+namespace qv {
+
+/// "config.json", or "config_en.json" on English systems.
+struct ConfigSetting {
+    std::string ServerListUrl;
+    bool GpuSwitch = false;
+    bool ClientEnableLog = false;
+    bool ParticleInstanceSwitch = false;
+};
+
+/// "config_point.json": where analytics go.
+struct pointAddress {
+    std::string PointUrl;
+};
+
+/// "config_netPackage.json"
+struct NetPagePackageSetting {
+    bool NetpagePackage = false;
+};
+
+/// "config_KConfig.json": the account at the video-to-animation service.
+struct KServerInfos {
+    std::string GAME_KEY, GAME_SECRET, UPLOADING_URL, REQUEST_URL;
+};
+
+/// "config_plat.json"
+struct PlatPackageSetting {
+    bool BuildPackageForPlat = false;  ///< This build is embedded in a host app.
+};
+
+/// "PanelThirdpartyUrl.json": community pages.
+struct PanelThirdpartyUrl {
+    std::string InlandQuovaleUrl, OverseasQuovaleUrl, OverseasFaceBookUrl, OverseasDiscordUrl;
+};
+
+/// "StudioVersionConfig.json"
+struct StudioVersionConfigSetting {
+    std::string StudioVersion;
+};
+
+/// "BuildTime.json"
+struct BuildTimeSetting {
+    std::string StudioVersionTime;
+};
+
+/// "config_webSite.json"
+struct webSiteSetting {
+    std::string WebSiteUrl;
+};
+
+}  // namespace qv
