@@ -3,8 +3,7 @@
 
 layout(binding = 0) uniform sampler2D scene;
 layout(binding = 1) uniform sampler2D bloom;
-layout(location = 0) uniform vec4 grading;  // Exposure, contrast, saturation, vignette.
-layout(location = 1) uniform vec4 glow;     // Bloom intensity.
+layout(location = 0) uniform vec4 settings[2];  // Exposure, contrast, saturation, vignette; bloom intensity.
 
 in vec2 vUv;
 layout(location = 0) out vec4 outColor;
@@ -20,9 +19,10 @@ vec3 CompressHighlights(vec3 color) {
 
 void main() {
     vec4 texel = texelFetch(scene, ivec2(vUv * textureSize(scene, 0)), 0);
+    vec4 grading = settings[0];
     vec3 color = max(texel.rgb, 0.0);
 #ifdef BLOOM
-    color += textureLod(bloom, vUv, 0.0).rgb * glow.x;
+    color += textureLod(bloom, vUv, 0.0).rgb * settings[1].x;
 #endif
 #ifdef GRADING
     vec2 fromCenter = vUv - 0.5;

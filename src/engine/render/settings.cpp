@@ -2,21 +2,29 @@
 
 #include <algorithm>
 
+#include "engine/scene/frame_loop.h"
+
 namespace qv::render {
 namespace {
 
 Vector2Int screenSize{1280, 720};
 
+/// The process's one `Settings`, which go back to their defaults with the frame loop.
+template <class Settings>
+Settings& Resettable() {
+    static Settings settings;
+    static const Subscription onReset = FrameLoop::Resetting().Connect([] { settings = {}; });
+    return settings;
+}
+
 }  // namespace
 
 Environment& GetEnvironment() {
-    static Environment environment;
-    return environment;
+    return Resettable<Environment>();
 }
 
 Quality& GetQuality() {
-    static Quality quality;
-    return quality;
+    return Resettable<Quality>();
 }
 
 Vector2Int ScreenSize() {

@@ -57,7 +57,7 @@ struct Quality {
     bool softParticles = false;
 };
 
-/// One of each for the process.
+/// One of each for the process. FrameLoop::Reset restores the defaults.
 Environment& GetEnvironment();
 Quality& GetQuality();
 

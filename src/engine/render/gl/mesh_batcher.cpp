@@ -1,0 +1,217 @@
+#include "engine/render/gl/mesh_batcher.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "engine/render/mesh.h"
+#include "engine/render/settings.h"
+
+namespace qv::render::gl {
+namespace {
+
+constexpr GLuint kVertexBinding = 0;
+constexpr GLuint kInstanceBinding = 1;
+constexpr GLint kFinishLocation = 0;
+constexpr GLint kSheetLocation = 1;
+
+GLenum ToGl(BlendFactor factor) {
+    switch (factor) {
+        case BlendFactor::Zero: return GL_ZERO;
+        case BlendFactor::DstColor: return GL_DST_COLOR;
+        case BlendFactor::SrcAlpha: return GL_SRC_ALPHA;
+        case BlendFactor::OneMinusSrcAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+        default: return GL_ONE;
+    }
+}
+
+void SetEnabled(GLenum capability, bool enabled) {
+    enabled ? glEnable(capability) : glDisable(capability);
+}
+
+bool IsMirrored(const Matrix4x4& m) {
+    return Vector3::Dot(Vector3::Cross(m.columns[0].Xyz(), m.columns[1].Xyz()), m.columns[2].Xyz()) < 0;
+}
+
+/// Only an alpha test makes the material matter to a shadow.
+DrawState ShadowState(const DrawState& state) {
+    DrawState depth{.features = kDepthOnly, .cull = state.cull};
+    if (state.features & kAlphaTest) {
+        depth.features |= state.features & (kAlphaTest | kHasBaseMap | kTriplanar | kVertexColor | kLayered);
+        depth.baseMap = state.baseMap;
+        depth.finish = state.finish;
+    }
+    return depth;
+}
+
+}  // namespace
+
+MeshBatcher::MeshBatcher(Device& device, RenderStats& stats) : device_(device), stats_(stats) {
+    struct Attribute {
+        GLuint binding;
+        GLint floats;
+        GLuint offset;
+    };
+    // In the order of their locations in surface.vert.
+    constexpr Attribute kAttributes[] = {
+        {kVertexBinding, 3, offsetof(Vertex, position)},
+        {kVertexBinding, 3, offsetof(Vertex, normal)},
+        {kVertexBinding, 4, offsetof(Vertex, tangent)},
+        {kVertexBinding, 2, offsetof(Vertex, uv)},
+        {kVertexBinding, 4, offsetof(Vertex, color)},
+        {kInstanceBinding, 4, offsetof(Instance, worldRows[0])},
+        {kInstanceBinding, 4, offsetof(Instance, worldRows[1])},
+        {kInstanceBinding, 4, offsetof(Instance, worldRows[2])},
+        {kInstanceBinding, 4, offsetof(Instance, tint)},
+        {kInstanceBinding, 4, offsetof(Instance, placement)},
+        {kInstanceBinding, 3, offsetof(Instance, emission)},
+        {kInstanceBinding, 2, offsetof(Instance, inflation)},
+    };
+    for (GLuint location = 0; const Attribute& attribute : kAttributes) {
+        glEnableVertexArrayAttrib(vertexArray_, location);
+        glVertexArrayAttribFormat(vertexArray_, location, attribute.floats, GL_FLOAT, GL_FALSE, attribute.offset);
+        glVertexArrayAttribBinding(vertexArray_, location++, attribute.binding);
+    }
+    glVertexArrayVertexBuffer(vertexArray_, kInstanceBinding, instanceBuffer_, 0, sizeof(Instance));
+    glVertexArrayBindingDivisor(vertexArray_, kInstanceBinding, 1);
+}
+
+void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items) {
+    opaque_.clear();
+    transparent_.clear();
+    for (const DrawItem& item : items) {
+        if (item.material->GetShader().sky || !view.ShowsLayer(item.layer, item.bounds)) {
+            continue;
+        }
+        const MaterialState& material =
+            materials_.Get(*item.material, [&](MaterialState& state) { state = MaterialState(*item.material); });
+        const float distance = Vector3::Distance(item.bounds.center, view.position) + item.options.sortingBias;
+        (material.queue <= kLastOpaqueQueue ? opaque_ : transparent_)
+            .push_back({&item, &material, &device_.MeshOf(*item.mesh), item.mesh->Id(),
+                        std::isnan(distance) ? 0 : distance, IsMirrored(item.localToWorld)});
+    }
+    // By mesh before material, so that shadow passes get one run for each mesh; then near to far, to spare pixels.
+    std::ranges::sort(opaque_, {}, [](const Entry& entry) {
+        return std::tuple(entry.material->queue, entry.meshId, entry.item->subMesh, entry.mirrored,
+                          entry.material->drawHash, entry.item->options.receivesShadows, entry.distance, entry.item);
+    });
+    std::ranges::stable_sort(transparent_, {}, [](const Entry& entry) {
+        return std::tuple(entry.material->queue, entry.item->options.sortingOrder, -entry.distance);
+    });
+}
+
+void MeshBatcher::DrawShadowCasters(const Matrix4x4& viewProjection, uint32_t layers, const Bounds* reach) {
+    const Frustum frustum(viewProjection, false);
+    for (const auto* entries : {&opaque_, &transparent_}) {
+        for (const Entry& entry : *entries) {
+            const DrawItem& item = *entry.item;
+            if (entry.material->castsShadows && item.options.castsShadows && (layers >> item.layer & 1) &&
+                (!reach || reach->Intersects(item.bounds)) && frustum.Touches(item.bounds)) {
+                Append(entry, ShadowState(entry.material->draw));
+            }
+        }
+    }
+    ++stats_.shadowPasses;
+    stats_.shadowDrawCalls += Flush({.viewProjection = viewProjection});
+}
+
+void MeshBatcher::DrawOpaque(const FrameBlock& frame, uint32_t lighting) {
+    DrawColors(opaque_, frame, lighting);
+}
+
+void MeshBatcher::DrawTransparent(const FrameBlock& frame, uint32_t lighting) {
+    DrawColors(transparent_, frame, lighting);
+}
+
+void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting) {
+    const Frustum frustum(frame.viewProjection);
+    const uint32_t unaffordable = GetQuality().preset > 0 ? 0 : kHasNormalMap;
+    for (const Entry& entry : entries) {
+        if (!frustum.Touches(entry.item->bounds)) {
+            continue;
+        }
+        DrawState state = entry.material->draw;
+        state.features &= ~unaffordable;
+        if (state.features & kLit) {
+            state.features |=
+                entry.item->options.receivesShadows ? lighting : lighting & ~(kSunShadows | kSoftSunShadows);
+        }
+        Append(entry, state);
+    }
+    stats_.instances += instances_.size();
+    stats_.drawCalls += Flush(frame);
+}
+
+void MeshBatcher::Append(const Entry& entry, const DrawState& state) {
+    const DrawItem& item = *entry.item;
+    const Batch* last = batches_.empty() ? nullptr : &batches_.back();
+    if (!last || last->first->mesh != entry.mesh || last->first->item->subMesh != item.subMesh ||
+        last->first->mirrored != entry.mirrored || last->state != state) {
+        batches_.push_back({state, &entry, instances_.size(), 0});
+    }
+    ++batches_.back().instances;
+
+    const MaterialState& material = *entry.material;
+    const Matrix4x4& world = item.localToWorld;
+    instances_.push_back({{world.Row(0), world.Row(1), world.Row(2)},
+                          item.options.colorOverride ? item.options.colorOverride->ToLinear() : material.tint,
+                          material.placement,
+                          material.emission,
+                          item.options.amountOverride.value_or(material.inflation),
+                          static_cast<float>(item.layer)});
+}
+
+int MeshBatcher::Flush(const FrameBlock& frame) {
+    // Taken first, so that nothing stale is left if a shader fails to compile.
+    const std::vector<Batch> batches = std::exchange(batches_, {});
+    glNamedBufferData(instanceBuffer_, std::span(instances_).size_bytes(), instances_.data(), GL_STREAM_DRAW);
+    instances_.clear();
+    UploadUniformBlock(frameBuffer_, kFrameBinding, &frame, sizeof frame);
+
+    for (const Batch& batch : batches) {
+        const DeviceMesh& mesh = *batch.first->mesh;
+        DrawState state = batch.state;
+        if (mesh.boxLike && (state.features & kTriplanar)) {
+            state.features ^= kTriplanar | kBoxMapping;
+        }
+        Apply(state, batch.first->mirrored);
+
+        const DeviceMesh::Range range = mesh.subMeshes[batch.first->item->subMesh];
+        glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
+        glVertexArrayElementBuffer(vertexArray_, mesh.indices);
+        glBindVertexArray(vertexArray_);
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                                            reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
+                                            batch.instances, batch.firstInstance);
+        stats_.triangles += range.count / 3 * batch.instances;
+    }
+    return static_cast<int>(batches.size());
+}
+
+void MeshBatcher::Apply(const DrawState& state, bool mirrored) {
+    uint32_t& program = programs_[state.features];
+    if (program == 0) {
+        program = device_.programs.Get("surface.vert", "surface.frag", DefinesOf(state.features));
+    }
+    for (const auto& [unit, texture] :
+         {std::pair{kBaseMapUnit, state.baseMap}, std::pair{kSecondMapUnit, state.secondMap},
+          std::pair{kNormalMapUnit, state.normalMap}}) {
+        if (texture) {
+            device_.Bind(unit, texture);
+        }
+    }
+    glUseProgram(program);
+    glUniform4fv(kFinishLocation, 1, &state.finish.x);
+    glUniform4fv(kSheetLocation, 1, &state.sheet.x);
+
+    SetEnabled(GL_DEPTH_TEST, state.testsDepth);
+    glDepthMask(state.writesDepth);
+    SetEnabled(GL_CULL_FACE, state.cull != CullMode::Off);
+    glCullFace(state.cull == CullMode::Front ? GL_FRONT : GL_BACK);
+    glFrontFace(mirrored ? GL_CCW : GL_CW);
+    SetEnabled(GL_BLEND, state.features & kBlended);
+    glBlendFuncSeparate(ToGl(state.sourceBlend), ToGl(state.destinationBlend), GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+}  // namespace qv::render::gl

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/render/draw_list.h"
+#include "engine/render/gl/device.h"
+#include "engine/render/gl/material_state.h"
+#include "engine/render/gl/uniform_blocks.h"
+#include "engine/render/render_stats.h"
+
+namespace qv::render::gl {
+
+/// Sorts a camera's items once, then draws them for each pass: culled, and with runs of equal items instanced.
+class MeshBatcher {
+public:
+    MeshBatcher(Device& device, RenderStats& stats);
+
+    /// The items must stay until the last pass is drawn.
+    void Prepare(const View& view, std::span<const DrawItem> items);
+
+    /// Draws depth only, into the bound shadow map. With `reach`, only what touches that box.
+    void DrawShadowCasters(const Matrix4x4& viewProjection, uint32_t layers, const Bounds* reach = nullptr);
+
+    /// `lighting` holds the features that the pass adds to lit materials.
+    void DrawOpaque(const FrameBlock& frame, uint32_t lighting);
+    void DrawTransparent(const FrameBlock& frame, uint32_t lighting);
+
+    void BeginFrame() { materials_.Sweep(); }
+
+private:
+    struct Entry {
+        const DrawItem* item;
+        const MaterialState* material;
+        const DeviceMesh* mesh;
+        uint64_t meshId;
+        float distance;
+        bool mirrored;
+    };
+
+    struct Instance {
+        Vector4 worldRows[3];
+        Color tint;
+        Vector4 placement;
+        Vector3 emission;
+        float inflation;
+        float layer;
+    };
+
+    struct Batch {
+        DrawState state;
+        const Entry* first;
+        size_t firstInstance;
+        size_t instances;
+    };
+
+    void DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting);
+    void Append(const Entry& entry, const DrawState& state);
+    /// Draws what was appended, and returns the number of draw calls.
+    int Flush(const FrameBlock& frame);
+    void Apply(const DrawState& state, bool mirrored);
+
+    Device& device_;
+    RenderStats& stats_;
+    AssetCache<MaterialState> materials_;
+    std::unordered_map<uint32_t, uint32_t> programs_;  ///< By features.
+    Object vertexArray_ = MakeVertexArray();
+    Object instanceBuffer_ = MakeBuffer();
+    Object frameBuffer_ = MakeBuffer();
+
+    std::vector<Entry> opaque_;
+    std::vector<Entry> transparent_;
+    std::vector<Instance> instances_;
+    std::vector<Batch> batches_;
+};
+
+}  // namespace qv::render::gl

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <list>
+
+#include "engine/render/draw_list.h"
+#include "engine/render/gl/device.h"
+
+namespace qv::render::gl {
+
+/// Lends a camera the linear buffers that it draws into, and turns them into the finished picture.
+class PostProcessor {
+public:
+    explicit PostProcessor(Device& device) : device_(device) {}
+
+    /// Binds and clears buffers of the size of the camera's viewport.
+    void Begin(const View& view, bool multisample);
+    /// Writes what was drawn since to the viewport of `output`.
+    void Finish(const View& view, const std::optional<PostProcessProfile>& profile, const ColorTarget& output);
+
+    /// Frees buffers of sizes that have gone out of use.
+    void BeginFrame();
+
+private:
+    struct Buffers {
+        Vector2Int size;
+        int samples = 1;
+        int idleFrames = 0;
+        ColorTarget scene;
+        Object depth;
+        ColorTarget resolved;  ///< The rest are made when first needed.
+        ColorTarget graded;
+        std::vector<ColorTarget> bloom;
+    };
+
+    Buffers& BuffersFor(Vector2Int size, int samples);
+    const ColorTarget& Resolve();
+    const ColorTarget& DrawBloom(const ColorTarget& scene, float threshold);
+
+    Device& device_;
+    std::list<Buffers> buffers_;
+    Buffers* current_ = nullptr;
+};
+
+}  // namespace qv::render::gl

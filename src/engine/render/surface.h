@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/math/vector2.h"
+
+namespace qv::render {
+
+/// The machine cannot draw. The message says what is missing, in words meant for the player.
+class GraphicsError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Where the picture goes, and the OpenGL 4.5 context that comes with it. A process has one at a time, on its main
+/// thread.
+class Surface {
+public:
+    virtual ~Surface() = default;
+
+    /// In pixels. It changes when the player resizes the window.
+    virtual Vector2Int Size() const = 0;
+    virtual void Resize(Vector2Int size) = 0;
+
+    /// These do nothing offscreen.
+    virtual void SetTitle(const std::string&) {}
+    virtual void SetFullscreen(bool) {}
+    virtual void SetVerticalSync(bool) {}
+
+    /// Shows the colour of a framebuffer. Called by the renderer.
+    virtual void Present(uint32_t framebuffer, Vector2Int size) = 0;
+};
+
+/// A resizable window. Its events are left in SDL's queue for engine/input. Throws GraphicsError.
+std::unique_ptr<Surface> OpenWindow(const std::string& title, Vector2Int size);
+
+/// Needs no display. Throws GraphicsError.
+std::unique_ptr<Surface> OpenOffscreen(Vector2Int size);
+
+}  // namespace qv::render
