@@ -1,0 +1,64 @@
+#include "scripting/host/lua/function.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <lua.hpp>
+
+namespace qv::lua {
+namespace {
+
+bool Takes(const Overload& overload, int count) {
+    return count >= overload.minArguments && count <= overload.maxArguments;
+}
+
+/// Kinds decide only between forms of the same count: a lone form reports its bad argument by position.
+const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
+    const int count = lua_gettop(L);
+    const Overload* candidate = nullptr;
+    int candidates = 0;
+    for (const Overload& overload : overloads) {
+        if (Takes(overload, count)) {
+            candidate = &overload;
+            ++candidates;
+        }
+    }
+    if (candidates < 2) return candidate;
+    for (const Overload& overload : overloads) {
+        if (Takes(overload, count) && (!overload.matches || overload.matches(L))) return &overload;
+    }
+    return nullptr;
+}
+
+std::string RefusalText(const Function& function, int count) {
+    const Overload& first = function.overloads.front();
+    if (function.name == "New") return fmt::format("invalid arguments to ctor method: {}.New", function.owner);
+    if (function.overloads.size() == 1 && first.minArguments == first.maxArguments) {
+        return fmt::format("no overload for method takes '{}' arguments", count);
+    }
+    return fmt::format("invalid arguments to method: {}.{}", function.owner, function.name);
+}
+
+int CallUpvalue(lua_State* L) {
+    return static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)))->Call(L);
+}
+
+}  // namespace
+
+int Function::Call(lua_State* L) const {
+    const Overload* overload = Choose(L, overloads);
+    if (!overload) Raise(L, RefusalText(*this, lua_gettop(L)));
+    return Guarded(L, [&] { return overload->invoke(L, overload->target.get()); });
+}
+
+void PushFunction(lua_State* L, const Function& function) {
+    lua_pushlightuserdata(L, const_cast<Function*>(&function));
+    lua_pushcclosure(L, &CallUpvalue, 1);
+}
+
+void Raise(lua_State* L, const std::string& message) {
+    luaL_error(L, "%s", message.c_str());
+    std::abort();  // luaL_error does not return, but is not declared so.
+}
+
+}  // namespace qv::lua

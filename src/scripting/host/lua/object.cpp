@@ -1,0 +1,71 @@
+#include "scripting/host/lua/object.h"
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+
+#include "scripting/host/lua/function.h"
+
+namespace qv::lua {
+namespace {
+
+/// Where a metatable names its class. Scripts can make no light userdata, so they cannot forge it.
+constexpr int kClassSlot = 1;
+
+void PushKey(lua_State* L, const ClassInfo& info) {
+    lua_pushlightuserdata(L, const_cast<ClassInfo*>(&info));
+}
+
+const ClassInfo* ClassOf(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+    lua_rawgeti(L, -1, kClassSlot);
+    const void* info = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
+    lua_pop(L, 2);
+    return static_cast<const ClassInfo*>(info);
+}
+
+}  // namespace
+
+bool PushMetatable(lua_State* L, const ClassInfo& info) {
+    PushKey(L, info);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (lua_istable(L, -1)) return true;
+    lua_pop(L, 1);
+    return false;
+}
+
+void NewMetatable(lua_State* L, const ClassInfo& info) {
+    lua_newtable(L);
+    PushKey(L, info);
+    lua_rawseti(L, -2, kClassSlot);
+    lua_pushstring(L, info.name);
+    lua_setfield(L, -2, "__metatable");
+
+    PushKey(L, info);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
+    void* memory = lua_newuserdata(L, size);
+    if (!PushMetatable(L, info)) Raise(L, fmt::format("{} is not available to this script", info.name));
+    lua_setmetatable(L, -2);
+    return memory;
+}
+
+void* TestObject(lua_State* L, int index, const ClassInfo& info) {
+    return ClassOf(L, index) == &info ? lua_touserdata(L, index) : nullptr;
+}
+
+void RaiseTypeError(lua_State* L, int index, const char* expected) {
+    const ClassInfo* actual = ClassOf(L, index);
+    const char* given = actual ? actual->name : luaL_typename(L, index);
+    luaL_argerror(L, index, fmt::format("{} expected, got {}", expected, given).c_str());
+    std::abort();  // luaL_argerror does not return, but is not declared so.
+}
+
+void RaiseDestroyed(lua_State* L, const ClassInfo& info) {
+    Raise(L, fmt::format("attempt to use a destroyed {}", info.name));
+}
+
+}  // namespace qv::lua

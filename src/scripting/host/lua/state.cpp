@@ -1,0 +1,105 @@
+#include "scripting/host/lua/state.h"
+
+#include <cstdlib>
+#include <lua.hpp>
+#include <new>
+
+#include "core/runtime/script_log.h"
+
+namespace qv::lua {
+namespace {
+
+/// Events re-enter Lua from the host, and the interpreter does not watch the native stack.
+constexpr int kMaxDepth = 64;
+
+int AddTraceback(lua_State* L) {
+    const char* message = lua_tostring(L, 1);
+    luaL_traceback(L, L, message ? message : lua_pushfstring(L, "(error object is a %s)", luaL_typename(L, 1)), 1);
+    return 1;
+}
+
+int Enter(lua_State* L) {
+    const auto& body = *static_cast<const std::function<void(lua_State*)>*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    return Guarded(L, [&] {
+        body(L);
+        return 0;
+    });
+}
+
+int Anchor(lua_State* L, lua_CFunction function) {
+    lua_pushcfunction(L, function);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+}  // namespace
+
+State::State(StateType type, size_t memoryLimit) : type_(type), main_(lua_newstate(&Allocate, this)) {
+    if (!main_) throw std::bad_alloc();
+    tracebackRef_ = Anchor(main_, &AddTraceback);
+    enterRef_ = Anchor(main_, &Enter);
+    memoryLimit_ = memoryLimit;
+}
+
+State::~State() {
+    ExpireHandles();  // References that die with the state's own objects must not touch it any more.
+    lua_close(main_);
+}
+
+State& State::From(lua_State* L) {
+    void* self = nullptr;
+    lua_getallocf(L, &self);
+    return *static_cast<State*>(self);
+}
+
+void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
+    State& state = *static_cast<State*>(self);
+    if (newSize == 0) {
+        std::free(block);
+        state.memoryInUse_ -= oldSize;
+        return nullptr;
+    }
+    const size_t total = state.memoryInUse_ - oldSize + newSize;
+    // Outside a protected call an error would end the process, and only our own bookkeeping allocates there.
+    if (newSize > oldSize && total > state.memoryLimit_ && state.IsRunning()) return nullptr;
+    void* resized = std::realloc(block, newSize);
+    if (resized) state.memoryInUse_ = total;
+    return resized;
+}
+
+void State::Protected(const std::function<void(lua_State*)>& body) {
+    if (depth_ >= kMaxDepth || !lua_checkstack(main_, LUA_MINSTACK)) Fail("C stack overflow");
+
+    const int top = lua_gettop(main_);
+    lua_rawgeti(main_, LUA_REGISTRYINDEX, tracebackRef_);
+    lua_rawgeti(main_, LUA_REGISTRYINDEX, enterRef_);
+    lua_pushlightuserdata(main_, const_cast<std::function<void(lua_State*)>*>(&body));
+    ++depth_;
+    const int status = lua_pcall(main_, 1, 0, top + 1);
+    --depth_;
+
+    std::string message;
+    if (status != LUA_OK) message = lua_isstring(main_, -1) ? lua_tostring(main_, -1) : "unknown error";
+    lua_settop(main_, top);
+    // The interpreter has no emergency collection: without this the garbage of the failed call would block the next.
+    if (status == LUA_ERRMEM) lua_gc(main_, LUA_GCCOLLECT, 0);
+    if (status != LUA_OK) Fail(message);
+}
+
+void State::Run(std::string_view code, const std::string& chunkName) {
+    Protected([&](lua_State* L) {
+        if (luaL_loadbufferx(L, code.data(), code.size(), chunkName.c_str(), "t") != LUA_OK) lua_error(L);
+        lua_call(L, 0, 0);
+    });
+}
+
+void State::CollectGarbage() {
+    Protected([](lua_State* L) { lua_gc(L, LUA_GCCOLLECT, 0); });
+}
+
+void State::Fail(const std::string& message) const {
+    LogService::OutputLuaError(static_cast<int32_t>(type_), message);
+    throw ScriptException(message);
+}
+
+}  // namespace qv::lua

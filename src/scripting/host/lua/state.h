@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/scene/handle.h"
+#include "scripting/host/lua/function.h"
+
+struct lua_State;
+
+namespace qv::lua {
+
+/// Which of a process's three states this is. The numbers of the map states are those of their worlds.
+enum class StateType { Application = 0, Server = 1, Local = 2 };
+
+/// A Lua error that has reached the host. It has been logged by the time it is thrown.
+class ScriptException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// One Lua interpreter, with the compiler off and no library opened. Main thread only.
+class State : public Tracked {
+public:
+    static constexpr size_t kUnlimited = SIZE_MAX;
+
+    /// An allocation that would pass `memoryLimit` bytes is a Lua error.
+    explicit State(StateType type, size_t memoryLimit = kUnlimited);
+    ~State();
+    State(const State&) = delete;
+    State& operator=(const State&) = delete;
+
+    /// The state that a thread or coroutine belongs to.
+    static State& From(lua_State* L);
+
+    StateType Type() const { return type_; }
+    lua_State* MainThread() const { return main_; }
+    size_t MemoryInUse() const { return memoryInUse_; }
+
+    /// True while Lua code of this state is on the call stack; it must not be destroyed then.
+    bool IsRunning() const { return depth_ > 0; }
+
+    /// The one way from the host into Lua: runs `body` on an empty stack, and turns a Lua error into a ScriptException.
+    /// Even pushing a value can fail, so nothing touches the stack outside it.
+    void Protected(const std::function<void(lua_State*)>& body);
+
+    /// Runs source text, never bytecode.
+    void Run(std::string_view code, const std::string& chunkName);
+
+    void CollectGarbage();
+
+    /// Logs a script error under this state's type, and throws it.
+    [[noreturn]] void Fail(const std::string& message) const;
+
+    /// Everything bound so far, in order, for the script reference. Entries keep their address.
+    std::deque<Function>& Functions() { return functions_; }
+
+private:
+    static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+
+    StateType type_;
+    size_t memoryLimit_ = kUnlimited;
+    size_t memoryInUse_ = 0;
+    int depth_ = 0;
+    int tracebackRef_ = 0;
+    int enterRef_ = 0;
+    lua_State* main_ = nullptr;
+    std::deque<Function> functions_;
+};
+
+}  // namespace qv::lua

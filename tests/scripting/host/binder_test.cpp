@@ -1,0 +1,149 @@
+#include "scripting/host/lua/binder.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/math/vector3.h"
+#include "scripting/host/lua/value_types.h"
+#include "support/console_capture.h"
+
+namespace qv::lua {
+namespace {
+
+using testing::HasSubstr;
+
+enum class Suit { Hearts = 3, Spades = 7 };
+
+struct Lamp : Tracked {
+    int brightness = 0;
+};
+
+struct Note {
+    std::string text;
+};
+
+class BinderTest : public testing::Test {
+protected:
+    static constexpr size_t kMemoryLimit = 4 << 20;
+
+    BinderTest() {
+        state->Protected([](lua_State* L) { luaopen_base(L); });
+        BindValueTypes(binder);
+    }
+
+    /// The values of `expression` joined by commas, or the error that it raises.
+    std::string Evaluate(const std::string& expression) {
+        try {
+            state->Run(
+                "local function join(...) local text = '' for i = 1, select('#', ...) do "
+                "text = text .. (i > 1 and ',' or '') .. tostring((select(i, ...))) end return text end "
+                "function probe() return join(" +
+                    expression + ") end",
+                "=test");
+            return Ref::Global(*state, "probe").Call<std::string>();
+        } catch (const ScriptException& error) {
+            return error.what();
+        }
+    }
+
+    test::ConsoleCapture console;
+    std::unique_ptr<State> state = std::make_unique<State>(StateType::Server, kMemoryLimit);
+    Binder binder{*state};
+};
+
+TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
+    int counter = 0;
+    binder.Enum<Suit>("Suit", Audience::All, {{"Hearts", Suit::Hearts}, {"Spades", Suit::Spades}});
+    binder.Table("Secret", Audience::Application).Function("Token", [] { return "hidden"; });
+    binder.Table("Api", Audience::Maps)
+        .Function("Int", [](int value) { return value; })
+        .Function("Short", [](int16_t value) { return value; })
+        .Function("Long", [](int64_t value) { return value; })
+        .Function("Not", [](bool value) { return !value; })
+        .Function("Text", [](std::optional<std::string> text) { return text; })
+        .Function("Size", [](const Bytes& bytes) { return static_cast<int>(bytes.size()); })
+        .Function("List", [](std::vector<int> items) { return items; })
+        .Function("Suit", [](Suit suit) { return suit; })
+        .Function(
+            "Pair", [](int a, int b, int c) { return std::tuple(a + b, c); }, Defaults(10, 20))
+        .Function("Kind", [](int, const std::string&) { return "text"; })
+        .Function("Kind", [](int, Vector3) { return "vector"; })
+        .Function("Throw", []() -> int { throw std::runtime_error("no luck"); })
+        .Variable("Counter", &counter);
+
+    const std::pair<const char*, const char*> results[] = {
+        {"Api.Int(-2.9), Api.Int('7'), Api.Int(0/0), Api.Int(1e99), Api.Short(65537)", "-2,7,0,2147483647,1"},
+        {"Api.Long('9007199254740993') + 2, int64('-9223372036854775808') / -1",
+         "9007199254740995,-9223372036854775808"},
+        {"Api.Text(nil), Api.Text(''), Api.Size('a\\0b'), Api.Size(nil)", "nil,,3,0"},
+        {"Api.List({5, 6})[0], Api.List(Api.List({5, 6})).Count, #Api.List({5, 6}):ToTable()", "5,2,2"},
+        {"(function(l) l:Insert(0, 4) l:Remove(5) l:Add(7) return unpack(l:ToTable()) end)(Api.List({5, 6}))", "4,6,7"},
+        {"Api.Suit(Suit.Spades) == Suit.IntToEnum(7), Suit.Hearts, Suit.Hearts:ToInt()", "true,Hearts,3"},
+        {"Api.Pair(1)", "11,20"},
+        {"Api.Pair(1, 2)", "3,20"},
+        {"Api.Kind(1, nil), Api.Kind(1, Vector3.up)", "text,vector"},
+        {"(function() Api.Counter = 4 return Api.Counter end)(), Secret", "4,nil"},
+        {"2 * -Vector3(1, 2, 3), 'at ' .. Vector2.New(1)", "(-2, -4, -6),at (1, 0)"},
+        {"Vector3.Distance(Quaternion.Euler(0, 90, 0) * Vector3.forward, Vector3.right) < 1e-5", "true"},
+    };
+    for (const auto& [expression, expected] : results) EXPECT_EQ(Evaluate(expression), expected) << expression;
+    EXPECT_EQ(counter, 4);
+
+    const std::pair<const char*, const char*> errors[] = {
+        {"Api.Int(1, 2)", "test:1: no overload for method takes '2' arguments"},
+        {"Api.Int({})", "number expected, got table"},
+        {"Api.Not(1)", "boolean expected, got number"},
+        {"Api.Size(1)", "string or byte[] expected, got number"},
+        {"Api.Suit(3)", "Suit expected, got number"},
+        {"Api.Pair()", "invalid arguments to method: Api.Pair"},
+        {"Api.Kind(1, Vector2.one)", "invalid arguments to method: Api.Kind"},
+        {"Api.List({1})[1]", "index out of range"},
+        {"Api.Throw()", "test:1: no luck"},
+        {"Vector3.Cross(Vector3.up, Vector2.one)", "Vector3 expected, got Vector2"},
+        {"Vector3.Cross(Vector3.up, newproxy(true))", "Vector3 expected, got userdata"},
+        {"Vector3.up.w", "Vector3.w does not exist"},
+        {"int64(1) % 0", "attempt to divide by zero"},
+    };
+    for (const auto& [expression, expected] : errors) EXPECT_THAT(Evaluate(expression), HasSubstr(expected));
+}
+
+TEST_F(BinderTest, ObjectsAreCheckedOrSharedAndNeverDangle) {
+    auto lamp = std::make_unique<Lamp>();
+    auto note = std::make_shared<Note>();
+    binder.Class<Lamp>("Lamp", Audience::All).Field("brightness", &Lamp::brightness).Function("Get", [&] {
+        return lamp.get();
+    });
+    binder.Class<Note>("Note", Audience::All).Field("text", &Note::text).Function("Get", [&] { return note; });
+
+    state->Run("lamp = Lamp.Get() lamp.brightness = 3 note = Note.Get() note.text = 'shared'", "=test");
+    EXPECT_EQ(lamp->brightness, 3);
+    EXPECT_EQ(note->text, "shared");
+    EXPECT_EQ(Evaluate("lamp == Lamp.Get()"), "true");
+
+    lamp.reset();
+    EXPECT_THAT(Evaluate("lamp.brightness"), HasSubstr("attempt to use a destroyed Lamp"));
+    state.reset();
+    EXPECT_EQ(note.use_count(), 1);
+}
+
+TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {
+    std::function<int(int)> callback;
+    binder.Table("", Audience::All).Function("Keep", [&](std::function<int(int)> given) { callback = given; });
+    state->Run("coroutine.wrap(function() Keep(function(n) return n * 2 end) end)()", "=test");
+    state->CollectGarbage();
+    EXPECT_EQ(callback(21), 42);
+    state.reset();
+    EXPECT_EQ(callback(21), 0);
+}
+
+TEST_F(BinderTest, RunawayMemoryRecursionAndBytecodeAreErrorsThatTheStateSurvives) {
+    binder.Table("", Audience::All).Function("Again", [](const Ref& function) { function.Call(function); });
+    EXPECT_THAT(Evaluate("(function() local s = 'x' while true do s = s .. s end end)()"),
+                HasSubstr("not enough memory"));
+    EXPECT_THAT(Evaluate("coroutine.wrap(Again)(function(self) Again(self) end)"), HasSubstr("C stack overflow"));
+    EXPECT_THROW(state->Run("\x1bLJ\x02", "=bytecode"), ScriptException);
+    EXPECT_EQ(Evaluate("1 + 1"), "2");
+    EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
+}
+
+}  // namespace
+}  // namespace qv::lua
