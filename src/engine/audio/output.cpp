@@ -1,0 +1,143 @@
+#include "engine/audio/output.h"
+
+#define AL_ALEXT_PROTOTYPES
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+namespace qv::audio {
+namespace {
+
+/// Where OpenAL has the two speakers; its angles run anticlockwise.
+constexpr float kRightSpeakerRadians = -30 * kDegToRad;
+
+/// Every clip is played as stereo, whose two channels can be placed freely.
+std::vector<int16_t> DoubleChannel(std::span<const int16_t> mono) {
+    std::vector<int16_t> stereo(mono.size() * 2);
+    for (size_t i = 0; i < stereo.size(); ++i) {
+        stereo[i] = mono[i / 2];
+    }
+    return stereo;
+}
+
+}  // namespace
+
+struct Output::Device {
+    explicit Device(ALCdevice* opened) : handle(opened) {}
+    ~Device() {
+        if (context) {
+            alcMakeContextCurrent(nullptr);
+            alcDestroyContext(context);
+        }
+        if (handle) {
+            alcCloseDevice(handle);
+        }
+    }
+
+    ALCdevice* handle;
+    ALCcontext* context = nullptr;
+};
+
+Output::Output(std::unique_ptr<Device> device) : device_(std::move(device)) {}
+
+Output::~Output() {
+    for (const Buffer& buffer : buffers_) {
+        alDeleteBuffers(1, &buffer.name);
+    }
+}
+
+std::unique_ptr<Output> Output::OpenDevice() {
+    return Adopt(std::make_unique<Device>(alcOpenDevice(nullptr)), {});
+}
+
+std::unique_ptr<Output> Output::OpenLoopback(int sampleRate) {
+    return Adopt(
+        std::make_unique<Device>(alcLoopbackOpenDeviceSOFT(nullptr)),
+        {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate});
+}
+
+std::unique_ptr<Output> Output::Adopt(std::unique_ptr<Device> device, std::vector<int> attributes) {
+    attributes.insert(attributes.end(), {ALC_HRTF_SOFT, ALC_FALSE, 0});
+    device->context = device->handle ? alcCreateContext(device->handle, attributes.data()) : nullptr;
+    if (!device->context || !alcMakeContextCurrent(device->context)) {
+        return nullptr;
+    }
+    return std::unique_ptr<Output>(new Output(std::move(device)));
+}
+
+bool Output::IsConnected() const {
+    ALCint connected = ALC_TRUE;
+    alcGetIntegerv(device_->handle, ALC_CONNECTED, 1, &connected);
+    return connected != ALC_FALSE;
+}
+
+std::optional<Output::Voice> Output::Start(const ClipPtr& clip, float time, const VoiceMix& mix) {
+    alGetError();
+    Voice voice = 0;
+    alGenSources(1, &voice);
+    alSourcei(voice, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+    Adjust(voice, mix);
+    alSourcef(voice, AL_SEC_OFFSET, time);
+    alSourcePlay(voice);
+    if (alGetError() != AL_NO_ERROR) {
+        Stop(voice);
+        return std::nullopt;
+    }
+    return voice;
+}
+
+void Output::Adjust(Voice voice, const VoiceMix& mix) {
+    const float angles[] = {mix.leftAt * kRightSpeakerRadians, mix.rightAt * kRightSpeakerRadians};
+    alSourcefv(voice, AL_STEREO_ANGLES, angles);
+    alSourcef(voice, AL_GAIN, mix.gain);
+    alSourcef(voice, AL_PITCH, mix.pitch);
+    alSourcei(voice, AL_LOOPING, mix.loop);
+}
+
+std::optional<float> Output::TimeOf(Voice voice) const {
+    // In this order, since a voice that runs out between the two questions answers the first with 0.
+    float time = 0;
+    alGetSourcef(voice, AL_SEC_OFFSET, &time);
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING ? std::optional(time) : std::nullopt;
+}
+
+void Output::Stop(Voice voice) {
+    alDeleteSources(1, &voice);
+}
+
+void Output::DropUnusedBuffers() {
+    std::erase_if(buffers_, [](const Buffer& buffer) {
+        const bool unused = buffer.clip.expired();
+        if (unused) {
+            alDeleteBuffers(1, &buffer.name);
+        }
+        return unused;
+    });
+}
+
+void Output::Render(std::span<float> samples) {
+    if (!samples.empty()) {
+        alcRenderSamplesSOFT(device_->handle, samples.data(), static_cast<ALCsizei>(samples.size() / 2));
+    }
+}
+
+uint32_t Output::BufferFor(const ClipPtr& clip) {
+    for (const Buffer& buffer : buffers_) {
+        if (buffer.clip.lock() == clip) {
+            return buffer.name;
+        }
+    }
+    const std::vector<int16_t> doubled =
+        clip->Channels() == 1 ? DoubleChannel(clip->Samples()) : std::vector<int16_t>();
+    const std::span<const int16_t> stereo = clip->Channels() == 1 ? doubled : clip->Samples();
+    ALuint name = 0;
+    alGenBuffers(1, &name);
+    alBufferData(name, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size_bytes()),
+                 clip->SampleRate());
+    buffers_.push_back({clip, name});
+    return name;
+}
+
+}  // namespace qv::audio

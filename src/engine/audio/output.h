@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/audio/clip.h"
+#include "engine/audio/spatial.h"
+
+namespace qv::audio {
+
+/// An open OpenAL device and the voices that play on it. Private to the mixer.
+class Output {
+public:
+    using Voice = uint32_t;
+
+    /// Both give null on failure.
+    static std::unique_ptr<Output> OpenDevice();
+    static std::unique_ptr<Output> OpenLoopback(int sampleRate);
+    ~Output();
+
+    bool IsConnected() const;
+
+    /// Nothing if the device refuses.
+    std::optional<Voice> Start(const ClipPtr& clip, float time, const VoiceMix& mix);
+    void Adjust(Voice voice, const VoiceMix& mix);
+    /// Seconds into its clip; nothing once it has run out.
+    std::optional<float> TimeOf(Voice voice) const;
+    void Stop(Voice voice);
+
+    /// Frees the device's copies of clips that are gone.
+    void DropUnusedBuffers();
+    /// Mixes the next frames of a loopback device into interleaved stereo.
+    void Render(std::span<float> samples);
+
+private:
+    struct Device;
+    struct Buffer {
+        std::weak_ptr<const Clip> clip;
+        uint32_t name;
+    };
+
+    explicit Output(std::unique_ptr<Device> device);
+    static std::unique_ptr<Output> Adopt(std::unique_ptr<Device> device, std::vector<int> attributes);
+    uint32_t BufferFor(const ClipPtr& clip);
+
+    std::unique_ptr<Device> device_;
+    std::vector<Buffer> buffers_;
+};
+
+}  // namespace qv::audio
