@@ -3,9 +3,11 @@
 #include <fmt/chrono.h>
 
 #include <chrono>
+#include <fstream>
 #include <stdexcept>
 
 #include "engine/base/console.h"
+#include "engine/io/folders.h"
 
 namespace qv::LogService {
 namespace {
@@ -42,6 +44,22 @@ void LogException(const std::exception& failure) {
 
 void LogAlways(std::string_view text) {
     PrintLog(LogLevel::Normal, text);
+}
+
+void LogToFile(std::string_view text) {
+    if (!EnableSave) {
+        return;
+    }
+    try {
+        const auto folder = DataFolder() / "vercache";
+        std::filesystem::create_directories(folder);
+        std::ofstream file;
+        file.exceptions(std::ios::failbit | std::ios::badbit);
+        file.open(folder / "log.txt", std::ios::app);
+        file << text << std::endl;
+    } catch (const std::exception& failure) {
+        console::Error("LogToCache() {}", failure.what());
+    }
 }
 
 std::string GetLogTime() {

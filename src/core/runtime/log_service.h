@@ -62,6 +62,9 @@ void LogException(const std::exception& failure);
 /// An ordinary line, whatever `EnableLog` says.
 void LogAlways(std::string_view text);
 
+/// Appends a line to "vercache/log.txt" in the data folder, if `EnableSave` is set.
+void LogToFile(std::string_view text);
+
 /// The local time as "HH:mm:ss.fff > ", or nothing unless `EnableTime` is set.
 std::string GetLogTime();
 

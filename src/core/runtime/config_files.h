@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/runtime/config_records.h"
+
+/// Reads the configuration files, and writes changed copies of them for the Lua modules.
+namespace qv::ConfigFiles {
+
+/// Where the shipped file of that name lies.
+std::filesystem::path GetPath(std::string_view fileName);
+
+/// The folder of the application's own content.
+std::filesystem::path FrameworkRoot();
+
+/// The text of a file, given by path or "file://" address; empty, with an error in the log, if it cannot be read.
+std::string GetSteamingPathStr(std::string_view path);
+
+/// One of the records of config_records.h. Members that the file lacks keep their defaults. Nothing, with an error in
+/// the log, if the file cannot be read or does not fit the record.
+template <class Record>
+std::optional<Record> Read(const std::filesystem::path& file);
+
+/// Each of these copies a shipped file into the data folder with the given members changed. False, and nothing is
+/// written, if the shipped file cannot be read.
+bool ChangeConfigFunc(std::string_view serverUrl);
+bool ChangeConfigEnFunc(std::string_view serverUrl);
+bool ChangeConfigPointFunc(std::string_view pointUrl);
+bool ChangeConfigNetPackFunc(bool netpagePackage);
+bool ChangeConfigPlatFunc(bool buildPackageForPlat);
+bool ChangeThirdpartyUrl(const PanelThirdpartyUrl& addresses);
+bool StudioVersionConfig(std::string_view studioVersion);
+
+/// The same; this copy holds a secret, so only its owner can read it.
+bool ChangeKConfigFunc(const KServerInfos& account);
+
+// TODO(app/i18n): ChangeConfigBaiDuFunc(appId, secretKey) sets the translation client's account in memory
+// TODO(app/shell): bind ChangeConfigXunFeiFunc and BuildTimeConfig for the Lua modules; both ignore their argument
+
+}  // namespace qv::ConfigFiles
