@@ -1,0 +1,361 @@
+#include "engine/physics/body.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/internal/narrow_phase.h"
+#include "engine/physics/internal/simulation.h"
+#include "engine/physics/settings.h"
+#include "engine/physics/world.h"
+#include "engine/scene/node.h"
+
+namespace qv::physics {
+
+using namespace internal;
+
+namespace {
+
+constexpr float kMinMass = 1e-4f;
+/// Bullet's solver takes a heavier body for a static one.
+constexpr float kMaxMass = 5e6f;
+constexpr int kMaxSolverIterations = 255;
+
+/// The run of `Body::WritePoses` that is under way.
+struct Writing {
+    std::vector<Body*>* queue = nullptr;
+    const Body* body = nullptr;
+} writing;
+
+/// The point of a body's solid colliders that is nearest to `point`; its centre of mass if it has none.
+btVector3 NearestPoint(const Rigid& rigid, const btVector3& point) {
+    const Shape probe = Shape::Capsule({}, 0);
+    const btTransform probePose(btMatrix3x3::getIdentity(), point);
+    btVector3 nearest = rigid.Center();
+    float least = kInfinity;
+    for (const Fixture* fixture : rigid.fixtures) {
+        const auto gap =
+            fixture->trigger ? std::nullopt : Nearest({probe, probePose}, fixture->Place(), kMaxCoordinate);
+        if (gap && gap->distance < least) {
+            least = gap->distance;
+            nearest = least > 0 ? gap->pointOnB : point;
+        }
+    }
+    return nearest;
+}
+
+}  // namespace
+
+Body::Body() : Element(Stage::Body), rigid_(std::make_unique<Rigid>(this)) {}
+Body::~Body() = default;
+
+float Body::Mass() const {
+    return rigid_->settings.mass;
+}
+bool Body::IsKinematic() const {
+    return rigid_->settings.kinematic;
+}
+bool Body::UsesGravity() const {
+    return rigid_->settings.useGravity;
+}
+Freeze Body::Frozen() const {
+    return rigid_->settings.frozen;
+}
+float Body::Drag() const {
+    return rigid_->settings.drag;
+}
+float Body::AngularDrag() const {
+    return rigid_->settings.angularDrag;
+}
+float Body::MaxAngularVelocity() const {
+    return rigid_->settings.maxAngularVelocity;
+}
+float Body::MaxDepenetrationVelocity() const {
+    return rigid_->settings.maxDepenetrationVelocity;
+}
+float Body::SleepThreshold() const {
+    return rigid_->settings.sleepThreshold;
+}
+
+void Body::SetDrag(float drag) {
+    rigid_->settings.drag = NonNegative(drag);
+}
+void Body::SetAngularDrag(float drag) {
+    rigid_->settings.angularDrag = NonNegative(drag);
+}
+void Body::SetMaxAngularVelocity(float limit) {
+    rigid_->settings.maxAngularVelocity = Limited(limit, 0, kMaxSpeed);
+}
+void Body::SetMaxDepenetrationVelocity(float limit) {
+    rigid_->settings.maxDepenetrationVelocity = NonNegative(limit);
+}
+void Body::SetSleepThreshold(float energy) {
+    rigid_->settings.sleepThreshold = NonNegative(energy);
+}
+
+void Body::SetSolverIterations(int iterations) {
+    rigid_->settings.solverIterations = std::clamp(iterations, 0, kMaxSolverIterations);
+}
+
+void Body::SetMass(float mass) {
+    mass = Limited(mass, kMinMass, kMaxMass);
+    if (std::exchange(rigid_->settings.mass, mass) != mass) {
+        rigid_->InvalidateMass();
+    }
+}
+
+void Body::SetKinematic(bool kinematic) {
+    if (kinematic == IsKinematic()) {
+        return;
+    }
+    rigid_->SetKinematic(kinematic);
+    // An exact mesh collides as its hull while its body is dynamic.
+    for (const Fixture* fixture : rigid_->fixtures) {
+        if (fixture->shape.mesh) InvalidateAllOn(fixture->owner->GetNode());
+    }
+}
+
+void Body::SetUseGravity(bool use) {
+    if (std::exchange(rigid_->settings.useGravity, use) != use) {
+        rigid_->Wake();
+    }
+}
+
+void Body::SetFrozen(Freeze frozen) {
+    if (std::exchange(rigid_->settings.frozen, frozen) != frozen) {
+        rigid_->InvalidateMass();
+    }
+}
+
+Vector3 Body::CenterOfMass() {
+    return rigid_->settings.centerOfMass.value_or(FromBullet(Current().LocalCenter()));
+}
+Vector3 Body::WorldCenterOfMass() {
+    return FromBullet(Current().Center());
+}
+
+void Body::SetCenterOfMass(Vector3 center) {
+    if (IsInRange(center) && std::exchange(rigid_->settings.centerOfMass, center) != center) {
+        rigid_->InvalidateMass();
+    }
+}
+
+void Body::ResetCenterOfMass() {
+    rigid_->settings.centerOfMass.reset();
+    rigid_->InvalidateMass();
+}
+
+Vector3 Body::Position() {
+    if (AutoSyncTransforms() || !rigid_->simulation) SyncNow();
+    return IsActiveAndEnabled() ? FromBullet(rigid_->Pose().getOrigin()) : GetNode().Position();
+}
+
+Quaternion Body::Rotation() {
+    if (AutoSyncTransforms() || !rigid_->simulation) SyncNow();
+    return IsActiveAndEnabled() ? FromBullet(rigid_->Pose().getRotation()) : GetNode().Rotation();
+}
+
+void Body::SetPosition(Vector3 position) {
+    SyncNow();
+    if (IsInRange(position) && rigid_->simulation) {
+        rigid_->Teleport(btTransform(rigid_->Pose().getBasis(), ToBullet(position)));
+        rigid_->simulation->MarkMoved(*rigid_);
+    }
+}
+
+void Body::SetRotation(Quaternion rotation) {
+    SyncNow();
+    if (rotation.IsFinite() && rigid_->simulation) {
+        rigid_->Teleport(btTransform(ToBullet(rotation.Normalized()), rigid_->Pose().getOrigin()));
+        rigid_->simulation->MarkMoved(*rigid_);
+    }
+}
+
+void Body::MoveTo(Vector3 position, Quaternion rotation) {
+    SyncNow();
+    if (!IsKinematic()) {
+        SetPosition(position);
+        SetRotation(rotation);
+    } else if (IsInRange(position) && rotation.IsFinite()) {
+        rigid_->DriveTo(ToBullet(position, rotation.Normalized()));
+    }
+}
+
+Vector3 Body::Velocity() const {
+    return FromBullet(rigid_->bullet.getLinearVelocity());
+}
+Vector3 Body::AngularVelocity() const {
+    return FromBullet(rigid_->bullet.getAngularVelocity());
+}
+Vector3 Body::PointVelocity(Vector3 worldPoint) {
+    return FromBullet(Current().VelocityAt(ToBullet(worldPoint)));
+}
+
+void Body::SetVelocity(Vector3 velocity) {
+    if (velocity.IsFinite() && !IsKinematic() && velocity != Velocity()) {
+        rigid_->SetVelocities(ToBullet(velocity), rigid_->bullet.getAngularVelocity());
+        rigid_->Wake();
+    }
+}
+
+void Body::SetAngularVelocity(Vector3 velocity) {
+    if (velocity.IsFinite() && !IsKinematic() && velocity != AngularVelocity()) {
+        Current().SetVelocities(rigid_->bullet.getLinearVelocity(), ToBullet(velocity));
+        rigid_->Wake();
+    }
+}
+
+void Body::AddForce(Vector3 force, ForceMode mode) {
+    Push(force, {}, mode);
+}
+void Body::AddTorque(Vector3 torque, ForceMode mode) {
+    Push({}, torque, mode);
+}
+void Body::AddRelativeForce(Vector3 localForce, ForceMode mode) {
+    AddForce(Rotation() * localForce, mode);
+}
+void Body::AddRelativeTorque(Vector3 localTorque, ForceMode mode) {
+    AddTorque(Rotation() * localTorque, mode);
+}
+
+void Body::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode) {
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+        force *= Mass();
+        mode = mode == ForceMode::Acceleration ? ForceMode::Force : ForceMode::Impulse;
+    }
+    Push(force, Vector3::Cross(worldPoint - WorldCenterOfMass(), force), mode);
+}
+
+void Body::AddExplosionForce(float strength, Vector3 center, float radius, float upwardBias, ForceMode mode) {
+    const Vector3 source = center + Vector3::Down() * upwardBias;
+    if (!IsInRange(center) || !IsInRange(source) || IsKinematic()) {
+        return;
+    }
+    const Rigid& rigid = Current();
+    const float distance = NearestPoint(rigid, ToBullet(center)).distance(ToBullet(center));
+    const float falloff = radius > 0 ? std::max(0.0f, 1 - distance / radius) : 1;
+    const btVector3 point = NearestPoint(rigid, ToBullet(source));
+    // From inside a collider, the push goes through the centre of mass.
+    const btVector3 outward = NormalizedOr(rigid.Center() - ToBullet(source), {0, 1, 0});
+    const btVector3 direction = NormalizedOr(point - ToBullet(source), outward);
+    AddForceAtPosition(FromBullet(direction) * (strength * falloff), FromBullet(point), mode);
+}
+
+void Body::Push(Vector3 force, Vector3 torque, ForceMode mode) {
+    const bool isZero = force == Vector3::Zero() && torque == Vector3::Zero();
+    if (isZero || !force.IsFinite() || !torque.IsFinite() || IsKinematic() || !IsActiveAndEnabled()) {
+        return;
+    }
+    Current().Push(ToBullet(Limited(force, kMaxMagnitude)), ToBullet(Limited(torque, kMaxMagnitude)), mode);
+}
+
+bool Body::IsSleeping() {
+    if (AutoSyncTransforms()) SyncNow();
+    return !rigid_->IsAwake();
+}
+
+void Body::Sleep() {
+    // Changes still on their way would wake it again.
+    SyncTransforms();
+    rigid_->Sleep();
+}
+
+void Body::WakeUp() {
+    rigid_->Wake();
+}
+
+Rigid& Body::Current() {
+    if (AutoSyncTransforms() || !rigid_->simulation) SyncTransforms();
+    rigid_->RefreshMass();
+    return *rigid_;
+}
+
+void Body::OnCreate() {
+    WatchNode(NodeChange::Moved);
+}
+void Body::OnEnable() {
+    InvalidateSubtree();
+}
+
+void Body::OnDisable() {
+    if (rigid_->simulation) {
+        rigid_->simulation->Remove(*rigid_);
+    }
+    InvalidateSubtree();
+}
+
+void Body::OnDestroy() {
+    while (!rigid_->constraints.empty()) {
+        Constraint& constraint = *rigid_->constraints.back();
+        // A wheel that only stood on this body stays on its own.
+        constraint.Link(constraint.A() == rigid_.get() ? nullptr : constraint.A(), nullptr);
+        if (constraint.joint) constraint.joint->DestroyImmediate();
+    }
+}
+
+void Body::InvalidateSubtree() {
+    if (GetNode().IsActiveInHierarchy()) {
+        GetNode().ForEachInSubtree(InvalidateAllOn);
+    }
+}
+
+void Body::OnNodeChanged(NodeChange, Node&) {
+    if (writing.body == this) {
+        return;
+    }
+    // A dynamic body does not ride along when the step moves an ancestor of its node: it puts the node back.
+    if (writing.queue && rigid_->simulation && !IsKinematic()) {
+        if (!std::exchange(awaitsWrite_, true)) writing.queue->push_back(this);
+    } else {
+        Invalidate();
+    }
+}
+
+void Body::CloneOnto(Node& copy) const {
+    Body& body = copy.GetOrAddComponent<Body>();
+    body.SetKinematic(IsKinematic());
+    body.rigid_->settings = rigid_->settings;
+    body.interpolation_ = interpolation_;
+    body.SetEnabled(IsEnabled());
+}
+
+void Body::Sync() {
+    const Node& node = GetNode();
+    Simulation& simulation = *World::Of(node.GetScene()).simulation_;
+    const bool joins = rigid_->simulation != &simulation;
+    if (joins) {
+        simulation.Add(*rigid_);
+    }
+    rigid_->scale = ToBullet(node.WorldScale());
+    rigid_->reported = ContactListener::IsAnyOn(node);
+
+    // What has not changed on the node stays, so that turning the node does not undo a `SetPosition`.
+    const bool moved = std::exchange(seenPosition_, node.Position()) != node.Position() || joins;
+    const bool turned = std::exchange(seenRotation_, node.Rotation()) != node.Rotation() || joins;
+    btTransform pose = rigid_->Pose();
+    if (moved) pose.setOrigin(ToBullet(Limited(seenPosition_, kMaxCoordinate)));
+    if (turned) pose.setRotation(ToBullet(seenRotation_));
+    if (moved || turned) rigid_->Teleport(pose);
+}
+
+void Body::WritePoses(std::vector<Body*> bodies, std::optional<float> fraction) {
+    for (Body* body : bodies) body->awaitsWrite_ = true;
+    writing.queue = &bodies;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        writing.body = bodies[i];
+        bodies[i]->WritePose(fraction);
+    }
+    writing = {};
+}
+
+void Body::WritePose(std::optional<float> fraction) {
+    btTransform pose = rigid_->Pose();
+    if (fraction && interpolation_ != Interpolation::None) {
+        pose = rigid_->PoseAlongLastStep(*fraction + (interpolation_ == Interpolation::Extrapolate ? 1 : 0));
+    }
+    Node& node = GetNode();
+    node.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()));
+    seenPosition_ = node.Position();
+    seenRotation_ = node.Rotation();
+    awaitsWrite_ = false;
+}
+
+}  // namespace qv::physics

@@ -1,0 +1,34 @@
+#include "engine/physics/internal/constraint.h"
+
+namespace qv::physics::internal {
+
+void Constraint::Link(Rigid* a, Rigid* b) {
+    Reconsider();
+    for (Rigid* rigid : {a_, b_}) {
+        if (rigid) std::erase(rigid->constraints, this);
+    }
+    a_ = a;
+    b_ = b;
+    for (Rigid* rigid : {a_, b_}) {
+        if (rigid) rigid->constraints.push_back(this);
+    }
+    impulses = {};
+    Reconsider();
+}
+
+void Constraint::Wake() const {
+    for (Rigid* rigid : {a_, b_}) {
+        if (rigid && enabled) rigid->Wake();
+    }
+}
+
+void Constraint::Reconsider() const {
+    for (Rigid* rigid : {a_, b_}) {
+        if (rigid) rigid->Wake();
+    }
+    if (joint && a_ && b_) {
+        (a_->fixtures.size() < b_->fixtures.size() ? a_ : b_)->Reconsider();
+    }
+}
+
+}  // namespace qv::physics::internal

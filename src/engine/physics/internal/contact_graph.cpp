@@ -1,0 +1,174 @@
+#include "engine/physics/internal/contact_graph.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/internal/rigid.h"
+#include "engine/physics/settings.h"
+
+namespace qv::physics::internal {
+namespace {
+
+bool IsDynamic(const Fixture& fixture) {
+    return fixture.rigid && fixture.rigid->IsDynamic();
+}
+bool IsReported(const Fixture& fixture) {
+    return fixture.reported || (fixture.rigid && fixture.rigid->reported);
+}
+
+bool MayTouch(const Fixture& a, const Fixture& b) {
+    if (a.rigid == b.rigid || !LayersCollide(a.layer, b.layer) || a.Ignores(b)) {
+        return false;
+    }
+    if (a.trigger || b.trigger) {
+        return true;
+    }
+    return (IsDynamic(a) || IsDynamic(b)) && !(a.rigid && b.rigid && a.rigid->PassesThrough(*b.rigid));
+}
+
+bool ArePaired(const Fixture& a, const Fixture& b) {
+    if (b.pairs.size() < a.pairs.size()) {
+        return ArePaired(b, a);
+    }
+    return std::ranges::any_of(a.pairs, [&](const Pair* pair) { return &pair->Other(a) == &b; });
+}
+
+void WakeIfPushed(const Pair& pair, const Fixture& by) {
+    const Fixture& other = pair.Other(by);
+    if (pair.touching && !pair.IsTrigger() && other.rigid) {
+        other.rigid->Wake();
+    }
+}
+
+}  // namespace
+
+void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const btTransform& local) {
+    fixture.graph = this;
+    fixture.rigid = rigid;
+    if (rigid) {
+        rigid->fixtures.Add(fixture);
+    }
+    trees_.Add(fixture);
+    Reshape(fixture, shape, local);
+}
+
+void ContactGraph::Remove(Fixture& fixture) {
+    while (!fixture.pairs.empty()) {
+        WakeIfPushed(*fixture.pairs.back(), fixture);
+        Destroy(*fixture.pairs.back());
+    }
+    trees_.Remove(fixture);
+    searching_.Remove(fixture);
+    disturbed_.Remove(fixture);
+    if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
+        rigid->fixtures.Remove(fixture);
+        if (!fixture.trigger) rigid->InvalidateMass();
+    }
+    fixture.graph = nullptr;
+}
+
+void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransform& local) {
+    if (std::exchange(fixture.shape, shape) != shape) {
+        for (Pair* pair : fixture.pairs) {
+            if (pair->manifold) pair->manifold->clearManifold();
+        }
+    }
+    fixture.local = local;
+    if (fixture.rigid && !fixture.trigger) {
+        fixture.rigid->InvalidateMass();
+    }
+    Follow(fixture);
+    Reconsider(fixture);
+}
+
+void ContactGraph::Reconsider(Fixture& fixture) {
+    searching_.Add(fixture);
+    disturbed_.Add(fixture);
+    if (fixture.rigid && !fixture.trigger) {
+        fixture.rigid->Wake();
+    }
+}
+
+void ContactGraph::Follow(Fixture& fixture) {
+    fixture.world = fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local;
+    if (trees_.Update(fixture)) {
+        searching_.Add(fixture);
+    }
+}
+
+void ContactGraph::BeginStep(uint32_t step, float seconds) {
+    step_ = step;
+    seconds_ = seconds;
+    trees_.Commit();
+    for (Fixture* fixture : searching_.Take()) FindPairs(*fixture);
+
+    for (Fixture* fixture : disturbed_.Take()) {
+        for (size_t i = fixture->pairs.size(); i-- > 0;) {
+            Pair& pair = *fixture->pairs[i];
+            WakeIfPushed(pair, *fixture);
+            if (!MayTouch(pair.a, pair.b)) Destroy(pair);
+        }
+        UpdatePairs(*fixture);
+        for (const Pair* pair : fixture->pairs) WakeIfPushed(*pair, *fixture);
+    }
+}
+
+void ContactGraph::UpdatePairs(Fixture& fixture) {
+    for (size_t i = fixture.pairs.size(); i-- > 0;) {
+        Pair& pair = *fixture.pairs[i];
+        if (std::exchange(pair.updatedInStep, step_) != step_) {
+            BroadPhase::AreNear(pair.a, pair.b) ? Update(pair) : Destroy(pair);
+        }
+    }
+}
+
+void ContactGraph::EndStep() {
+    for (Report& report : reports_) {
+        const btPersistentManifold* manifold = std::exchange(report.manifold, nullptr);
+        for (int i = 0; manifold && i < manifold->getNumContacts(); ++i) {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            report.impulse += FromBullet(point.m_normalWorldOnB * point.m_appliedImpulse);
+        }
+    }
+}
+
+void ContactGraph::FindPairs(Fixture& fixture) {
+    const Among among = fixture.rigid ? Among::All : Among::OfBodies;
+    trees_.VisitOverlapping(BroadPhase::PaddedBounds(fixture), among, [&](Fixture& other) {
+        if (MayTouch(fixture, other) && !ArePaired(fixture, other)) {
+            // Its two fixtures hold a pair between them, until `Destroy`.
+            new Pair(fixture, other, ground_);
+        }
+    });
+}
+
+void ContactGraph::Update(Pair& pair) {
+    const bool touched = pair.touching;
+    pair.Update(seconds_, scratch_);
+    if (pair.touching) {
+        AddReport(pair, touched ? ContactPhase::Stay : ContactPhase::Enter);
+    } else if (touched) {
+        AddReport(pair, ContactPhase::Exit);
+    }
+}
+
+void ContactGraph::Destroy(Pair& pair) {
+    if (pair.touching) {
+        AddReport(pair, ContactPhase::Exit);
+    }
+    delete &pair;
+}
+
+void ContactGraph::AddReport(const Pair& pair, ContactPhase phase) {
+    if (!IsReported(pair.a) && !IsReported(pair.b)) {
+        return;
+    }
+    Report& report = reports_.emplace_back(Report{pair.a.owner, pair.b.owner, phase, pair.IsTrigger()});
+    if (!pair.IsTrigger() && phase != ContactPhase::Exit) {
+        const btManifoldPoint& first = pair.manifold->getContactPoint(0);
+        report.point = FromBullet(first.m_positionWorldOnB);
+        report.normal = FromBullet(first.m_normalWorldOnB);
+        report.relativeVelocity = FromBullet(pair.RelativeVelocityAt(first.m_positionWorldOnB));
+        report.manifold = pair.manifold.get();
+    }
+}
+
+}  // namespace qv::physics::internal

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/internal/broad_phase.h"
+#include "engine/physics/internal/pair.h"
+
+namespace qv::physics::internal {
+
+/// What listeners are to hear about one pair. The vectors are as `a` sees them.
+struct Report {
+    Handle<Collider> a;
+    Handle<Collider> b;
+    ContactPhase phase;
+    bool trigger;
+    Vector3 point;
+    Vector3 normal;
+    Vector3 impulse;
+    Vector3 relativeVelocity;
+    const btPersistentManifold* manifold = nullptr;  ///< To read the impulse from, until the step ends.
+};
+
+/// The fixtures of one world and the pairs between them. It works only on what has moved or changed.
+class ContactGraph {
+public:
+    BroadPhase& Trees() { return trees_; }
+
+    void Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const btTransform& local);
+    void Remove(Fixture& fixture);
+    void Reshape(Fixture& fixture, const Shape& shape, const btTransform& local);
+    void Reconsider(Fixture& fixture);
+
+    /// Follows a fixture whose body has moved.
+    void Follow(Fixture& fixture);
+    /// Has a fixture that was moved from outside wake what it touched or now touches, in the next step.
+    void Disturb(Fixture& fixture) { disturbed_.Add(fixture); }
+
+    /// Finds new pairs, and updates those of disturbed fixtures.
+    void BeginStep(uint32_t step, float seconds);
+    /// Brings the pairs of a fixture up to date, each at most once in a step.
+    void UpdatePairs(Fixture& fixture);
+    void EndStep();
+
+    std::vector<Report> TakeReports() { return std::exchange(reports_, {}); }
+
+private:
+    void FindPairs(Fixture& fixture);
+    void Update(Pair& pair);
+    void Destroy(Pair& pair);
+    void AddReport(const Pair& pair, ContactPhase phase);
+
+    BroadPhase trees_;
+    btRigidBody ground_{0, nullptr, nullptr};
+    IndexedList<Fixture, &Fixture::searchIndex> searching_;
+    IndexedList<Fixture, &Fixture::disturbedIndex> disturbed_;
+    std::vector<Report> reports_;
+    std::vector<Proximity> scratch_;
+    uint32_t step_ = 0;
+    float seconds_ = 0;
+};
+
+}  // namespace qv::physics::internal

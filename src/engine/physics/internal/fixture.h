@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/physics/internal/casts.h"
+#include "engine/physics/internal/indexed_list.h"
+#include "engine/physics/material.h"
+#include "engine/physics/query.h"
+#include "engine/scene/handle.h"
+
+struct btDbvtNode;
+
+namespace qv::physics::internal {
+
+class ContactGraph;
+class Pair;
+class Rigid;
+
+/// The counterpart of a collider.
+struct Fixture {
+    Placed Place() const { return {shape, world}; }
+    Hit ToHit(const Impact& impact) const;
+    bool Ignores(const Fixture& other) const;
+
+    /// Has its pairs looked at again in the next step, after a change to what it collides with or how.
+    void Reconsider();
+
+    Shape shape;
+    btTransform local = btTransform::getIdentity();  ///< Relative to the body's node, or to the world without one.
+    btTransform world = btTransform::getIdentity();
+
+    Collider* owner = nullptr;
+    ContactGraph* graph = nullptr;  ///< Null while it is in no world.
+    Rigid* rigid = nullptr;
+    btDbvtNode* leaf = nullptr;
+    std::vector<Pair*> pairs;
+    std::vector<Handle<Collider>> ignored;
+
+    int rigidIndex = kUnlisted;
+    int pendingIndex = kUnlisted;
+    int searchIndex = kUnlisted;
+    int disturbedIndex = kUnlisted;
+
+    Material material;
+    uint8_t layer = 0;
+    bool trigger = false;
+    bool reported = false;  ///< A listener is on its node.
+};
+
+}  // namespace qv::physics::internal

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <utility>
+#include <vector>
+
+namespace qv::physics::internal {
+
+inline constexpr int kUnlisted = -1;
+
+/// A set of pointers that adds and removes in constant time, because each item keeps its own place in `Index`.
+/// Its order follows from the calls made, never from addresses.
+template <class T, int T::*Index>
+class IndexedList {
+public:
+    bool Contains(const T& item) const { return item.*Index != kUnlisted; }
+
+    void Add(T& item) {
+        if (!Contains(item)) {
+            item.*Index = static_cast<int>(items_.size());
+            items_.push_back(&item);
+        }
+    }
+
+    void Remove(T& item) {
+        if (Contains(item)) {
+            T* last = items_.back();
+            items_[item.*Index] = last;
+            last->*Index = item.*Index;
+            item.*Index = kUnlisted;
+            items_.pop_back();
+        }
+    }
+
+    /// Empties the list and returns what it held.
+    std::vector<T*> Take() {
+        for (T* item : items_) item->*Index = kUnlisted;
+        return std::exchange(items_, {});
+    }
+
+    size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    T& operator[](size_t index) const { return *items_[index]; }
+    T& back() const { return *items_.back(); }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+private:
+    std::vector<T*> items_;
+};
+
+}  // namespace qv::physics::internal

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <memory>
+
+#include "engine/physics/internal/fixture.h"
+#include "engine/physics/internal/narrow_phase.h"
+
+namespace qv::physics::internal {
+
+/// Two fixtures that are near each other and may touch. It lists itself on both.
+class Pair {
+public:
+    /// `ground` stands in for the body of a static fixture.
+    Pair(Fixture& first, Fixture& second, const btCollisionObject& ground);
+    Pair(const Pair&) = delete;
+    Pair& operator=(const Pair&) = delete;
+    ~Pair();
+
+    Fixture& Other(const Fixture& fixture) const { return &fixture == &a ? b : a; }
+    bool IsTrigger() const { return manifold == nullptr; }
+
+    /// Works out whether and where they touch, and readies the points for the solver.
+    void Update(float seconds, std::vector<Proximity>& scratch);
+
+    /// Of `b` against `a`.
+    btVector3 RelativeVelocityAt(const btVector3& point) const;
+
+    Fixture& a;
+    Fixture& b;
+    std::unique_ptr<btPersistentManifold> manifold;
+    uint32_t updatedInStep = 0;
+    uint32_t solvedInStep = 0;
+    bool touching = false;
+
+private:
+    void AddPoint(const Proximity& contact);
+    void PreparePoints(float seconds);
+
+    size_t indexInA_;
+    size_t indexInB_;
+};
+
+}  // namespace qv::physics::internal

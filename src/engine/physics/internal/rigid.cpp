@@ -1,0 +1,257 @@
+#include "engine/physics/internal/rigid.h"
+
+#include "engine/physics/internal/simulation.h"
+
+namespace qv::physics::internal {
+namespace {
+
+constexpr float kSecondsToSleep = 0.4f;
+
+/// No moment of inertia is smaller than this share of the largest, or the solver could not tame a needle.
+constexpr float kMinInertiaShare = 1e-3f;
+constexpr float kMinInertiaPerMass = 1e-5f;
+
+constexpr float kJacobiThreshold = 1e-5f;
+constexpr int kJacobiSteps = 20;
+
+/// 0 on the axes that are frozen, of the three that start at `x`, and 1 on the others.
+btVector3 FreeAxes(Freeze frozen, Freeze x) {
+    btVector3 free = Splat(1);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (HasAny(frozen, Freeze{static_cast<int32_t>(x) << axis})) free[axis] = 0;
+    }
+    return free;
+}
+
+/// The solid fixtures as one solid of even density, or a unit cube if there are none.
+Solid Measure(const Rigid& rigid) {
+    Solid whole;
+    for (const Fixture* fixture : rigid.fixtures) {
+        const Solid part = fixture->trigger ? Solid{} : fixture->shape.Measure();
+        if (!(part.volume > 0)) {
+            continue;
+        }
+        const btMatrix3x3& turn = fixture->local.getBasis();
+        const btVector3 offset = fixture->local * part.centroid - whole.centroid;
+        whole.volume += part.volume;
+        const float share = part.volume / whole.volume;
+        whole.centroid += offset * share;
+        whole.covariance = whole.covariance * (1 - share) + (turn * part.covariance).timesTranspose(turn) * share +
+                           Outer(offset, offset) * (share * (1 - share));
+    }
+    return whole.volume > 0 ? whole : Shape::Box(Vector3::One() / 2).Measure();
+}
+
+btVector3 LimitedVector(const btVector3& v, float limit) {
+    return ToBullet(Limited(FromBullet(v), limit));
+}
+
+}  // namespace
+
+Rigid::Rigid(Body* body) : owner(body) {
+    // Gyroscopic torque is off: it makes long bodies tumble, and costs a solve each.
+    bullet.setFlags(0);
+}
+
+btTransform Rigid::PoseAlongLastStep(float fraction) const {
+    const Quaternion rotation =
+        Quaternion::SlerpUnclamped(FromBullet(previousPose_.getRotation()), FromBullet(pose_.getRotation()), fraction);
+    return btTransform(ToBullet(rotation), previousPose_.getOrigin().lerp(pose_.getOrigin(), fraction));
+}
+
+bool Rigid::PassesThrough(const Rigid& other) const {
+    if (other.constraints.size() < constraints.size()) {
+        return other.PassesThrough(*this);
+    }
+    return std::ranges::any_of(constraints, [&](const Constraint* constraint) {
+        return constraint->Other(*this) == &other && constraint->IsActive() && !constraint->bodiesCollide;
+    });
+}
+
+void Rigid::SetKinematic(bool kinematic) {
+    Sleep();
+    settings.kinematic = kinematic;
+    InvalidateMass();
+    Reconsider();
+}
+
+void Rigid::InvalidateMass() {
+    massIsStale_ = true;
+    if (!IsDynamic()) {
+        // Only a dynamic body is sure to be refreshed before the solver sees it.
+        bullet.setMassProps(0, Splat(0));
+        bullet.updateInertiaTensor();
+    }
+    Wake();
+}
+
+void Rigid::RefreshMass() {
+    if (!std::exchange(massIsStale_, false)) {
+        return;
+    }
+    const Solid solid = Measure(*this);
+    const btVector3 center = settings.centerOfMass ? ToBullet(*settings.centerOfMass) : solid.centroid;
+    btMatrix3x3 spread = solid.covariance + Outer(solid.centroid - center, solid.centroid - center);
+    btMatrix3x3 axes = btMatrix3x3::getIdentity();
+    if (!HasAny(settings.frozen, Freeze::Rotation)) {
+        spread.diagonalize(axes, kJacobiThreshold, kJacobiSteps);
+    }
+    inertiaPerMass_ = {spread[1][1] + spread[2][2], spread[0][0] + spread[2][2], spread[0][0] + spread[1][1]};
+    inertiaPerMass_.setMax(
+        Splat(std::max(kMinInertiaPerMass, inertiaPerMass_[inertiaPerMass_.maxAxis()] * kMinInertiaShare)));
+
+    // Bullet takes a mass or a moment of 0 as infinite.
+    const float mass = IsDynamic() ? settings.mass : 0;
+    bullet.setMassProps(mass, inertiaPerMass_ * mass * FreeAxes(settings.frozen, Freeze::RotationX));
+    bullet.setLinearFactor(FreeAxes(settings.frozen, Freeze::PositionX));
+
+    const btVector3 velocity = VelocityAt(pose_ * center);
+    massFrame_ = btTransform(axes, center);
+    bullet.setCenterOfMassTransform(pose_ * massFrame_);
+    if (IsDynamic()) {
+        bullet.setCollisionFlags(0);
+        SetVelocities(velocity, bullet.getAngularVelocity());
+    }
+}
+
+void Rigid::Reconsider() {
+    for (Fixture* fixture : fixtures) fixture->Reconsider();
+    DisturbNeighbours();
+}
+
+void Rigid::Teleport(const btTransform& pose) {
+    if (pose == pose_) {
+        return;
+    }
+    Place(pose);
+    previousPose_ = pose;
+    Wake();
+    DisturbNeighbours();
+}
+
+void Rigid::DriveTo(const btTransform& pose) {
+    if (simulation) {
+        target_ = pose;
+        simulation->SetAwake(*this, true);
+    }
+}
+
+void Rigid::SetVelocities(const btVector3& linear, const btVector3& angular) {
+    bullet.setLinearVelocity(LimitedVector(linear, kMaxSpeed) * FreeAxes(settings.frozen, Freeze::PositionX));
+    btVector3 spin = LimitedVector(angular, kMaxSpeed);
+    if (HasAny(settings.frozen, Freeze::Rotation)) {
+        spin = pose_.getBasis() * ((spin * pose_.getBasis()) * FreeAxes(settings.frozen, Freeze::RotationX));
+    }
+    if (const float squared = spin.length2(); squared > settings.maxAngularVelocity * settings.maxAngularVelocity) {
+        spin *= settings.maxAngularVelocity / std::sqrt(squared);
+    }
+    bullet.setAngularVelocity(spin);
+}
+
+void Rigid::Push(btVector3 force, btVector3 torque, ForceMode mode) {
+    if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) {
+        const btMatrix3x3& axes = bullet.getWorldTransform().getBasis();
+        force *= settings.mass;
+        torque = axes * ((torque * axes) * inertiaPerMass_ * settings.mass);
+    }
+    if (mode == ForceMode::Impulse || mode == ForceMode::VelocityChange) {
+        SetVelocities(bullet.getLinearVelocity() + force * bullet.getInvMass(),
+                      bullet.getAngularVelocity() + bullet.getInvInertiaTensorWorld() * torque);
+    } else {
+        bullet.applyCentralForce(force);
+        bullet.applyTorque(torque);
+    }
+    Wake();
+}
+
+void Rigid::Wake() {
+    if (simulation && IsDynamic()) {
+        restSeconds_ = 0;
+        simulation->SetAwake(*this, true);
+    }
+}
+
+void Rigid::Sleep() {
+    bullet.setLinearVelocity(Splat(0));
+    bullet.setAngularVelocity(Splat(0));
+    bullet.clearForces();
+    if (!IsDynamic()) {
+        bullet.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    }
+    previousPose_ = pose_;
+    target_.reset();
+    if (simulation) {
+        simulation->SetAwake(*this, false);
+    }
+}
+
+bool Rigid::IsAtRest() const {
+    return restSeconds_ >= kSecondsToSleep;
+}
+
+void Rigid::BeginDrive(float seconds) {
+    if (!target_) {
+        Sleep();
+        return;
+    }
+    RefreshMass();
+    const btVector3 travel = *target_ * LocalCenter() - Center();
+    const btVector3 turn = RotationVector(target_->getRotation() * pose_.getRotation().inverse());
+    bullet.setLinearVelocity(LimitedVector(travel / seconds, kMaxSpeed));
+    bullet.setAngularVelocity(turn / seconds);
+    bullet.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    // A solver built for several threads tells kinematic bodies apart by this number.
+    bullet.setWorldArrayIndex(memberIndex);
+    DisturbNeighbours();
+}
+
+void Rigid::FinishDrive() {
+    previousPose_ = pose_;
+    Place(*std::exchange(target_, std::nullopt));
+    DisturbNeighbours();
+}
+
+void Rigid::ApplyForces(const btVector3& gravity, float seconds) {
+    if (settings.useGravity) {
+        bullet.applyCentralForce(gravity * settings.mass);
+    }
+    bullet.setLinearVelocity(bullet.getLinearVelocity() * std::max(0.0f, 1 - settings.drag * seconds));
+    bullet.setAngularVelocity(bullet.getAngularVelocity() * std::max(0.0f, 1 - settings.angularDrag * seconds));
+}
+
+void Rigid::Integrate(float seconds) {
+    SetVelocities(bullet.getLinearVelocity(), bullet.getAngularVelocity());
+    bullet.clearForces();
+    btTransform next;
+    bullet.predictIntegratedTransform(seconds, next);
+    previousPose_ = pose_;
+    if (IsInRange(FromBullet(next.getOrigin())) && IsInRange(FromBullet(next.getBasis()[0]))) {
+        pose_ = next * massFrame_.inverse();
+        bullet.setCenterOfMassTransform(next);
+        FollowWithFixtures();
+    } else {
+        Place(pose_);
+        SetVelocities(Splat(0), Splat(0));
+    }
+
+    const btVector3 spin = bullet.getAngularVelocity() * bullet.getWorldTransform().getBasis();
+    const float energy = (bullet.getLinearVelocity().length2() + spin.dot(spin * inertiaPerMass_)) / 2;
+    restSeconds_ = energy < settings.sleepThreshold ? restSeconds_ + seconds : 0;
+}
+
+void Rigid::Place(const btTransform& pose) {
+    pose_ = pose;
+    bullet.setCenterOfMassTransform(pose * massFrame_);
+    FollowWithFixtures();
+}
+
+void Rigid::FollowWithFixtures() {
+    for (Fixture* fixture : fixtures) fixture->graph->Follow(*fixture);
+}
+
+void Rigid::DisturbNeighbours() {
+    for (Fixture* fixture : fixtures) fixture->graph->Disturb(*fixture);
+    for (Constraint* constraint : constraints) constraint->Wake();
+}
+
+}  // namespace qv::physics::internal

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include "engine/physics/body.h"
+#include "engine/physics/internal/fixture.h"
+
+namespace qv::physics::internal {
+
+class Constraint;
+class Simulation;
+
+/// No body is faster than this along any axis, in m/s or rad/s.
+inline constexpr float kMaxSpeed = 1e4f;
+
+/// The counterpart of a body. Its pose is that of its node; Bullet's body sits at the centre of mass, along the
+/// principal axes.
+class Rigid {
+public:
+    struct Settings {
+        float mass = 1;
+        float drag = 0;
+        float angularDrag = 0.05f;
+        float maxAngularVelocity = 7;
+        float maxDepenetrationVelocity = 10;
+        float sleepThreshold = 0.005f;
+        int solverIterations = 0;
+        std::optional<Vector3> centerOfMass;
+        Freeze frozen = Freeze::None;
+        bool useGravity = true;
+        bool kinematic = false;
+    };
+
+    explicit Rigid(Body* body);
+
+    bool IsDynamic() const { return !settings.kinematic; }
+    bool IsAwake() const { return awakeIndex != kUnlisted; }
+    const btTransform& Pose() const { return pose_; }
+    const btVector3& Center() const { return bullet.getCenterOfMassPosition(); }
+    const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
+    btVector3 VelocityAt(const btVector3& point) const { return bullet.getVelocityInLocalPoint(point - Center()); }
+
+    /// 0 is where the last step began, 1 where it ended.
+    btTransform PoseAlongLastStep(float fraction) const;
+
+    /// True if a joint keeps the two from colliding.
+    bool PassesThrough(const Rigid& other) const;
+
+    void SetKinematic(bool kinematic);
+    void InvalidateMass();
+    void RefreshMass();
+    /// Has the pairs of all its fixtures looked at again.
+    void Reconsider();
+
+    /// Sets the pose and wakes nothing.
+    void Place(const btTransform& pose);
+    void Teleport(const btTransform& pose);
+    /// Gives a kinematic body a pose to reach in the next step.
+    void DriveTo(const btTransform& pose);
+    /// Limits them, and leaves out what is frozen.
+    void SetVelocities(const btVector3& linear, const btVector3& angular);
+    void Push(btVector3 force, btVector3 torque, ForceMode mode);
+
+    /// Only a dynamic body can be woken.
+    void Wake();
+    void Sleep();
+    /// True once it has been slow for long enough to fall asleep.
+    bool IsAtRest() const;
+
+    // The parts of a step, for a kinematic body and for a dynamic one.
+    void BeginDrive(float seconds);
+    void FinishDrive();
+    void ApplyForces(const btVector3& gravity, float seconds);
+    void Integrate(float seconds);
+
+    btRigidBody bullet{0, nullptr, nullptr};
+    Settings settings;
+    btVector3 scale = Splat(1);  ///< Of its node, for the anchors of joints.
+    Body* owner;
+    Simulation* simulation = nullptr;  ///< Null while it is in no world.
+    IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
+    std::vector<Constraint*> constraints;
+    bool reported = false;  ///< A listener is on its node.
+
+    int memberIndex = kUnlisted;
+    int awakeIndex = kUnlisted;
+    int movedIndex = kUnlisted;
+    uint32_t visitedInStep = 0;
+
+private:
+    void FollowWithFixtures();
+    void DisturbNeighbours();
+
+    btTransform pose_ = btTransform::getIdentity();
+    btTransform previousPose_ = btTransform::getIdentity();
+    btTransform massFrame_ = btTransform::getIdentity();
+    btVector3 inertiaPerMass_ = Splat(0);
+    std::optional<btTransform> target_;
+    float restSeconds_ = 0;
+    bool massIsStale_ = true;
+};
+
+}  // namespace qv::physics::internal

@@ -1,0 +1,162 @@
+#include "engine/physics/internal/simulation.h"
+
+#include "engine/physics/internal/row_writer.h"
+
+namespace qv::physics::internal {
+namespace {
+
+constexpr int kContactIterations = 10;
+constexpr int kJointIterations = 24;
+
+/// Small islands are solved together up to this many bodies: a call costs time, and a batch should fit the cache.
+constexpr size_t kBatchSize = 32;
+
+/// Step numbers are shared by all worlds, so that a body which changes worlds cannot seem visited.
+uint32_t NextStep() {
+    static uint32_t last = 0;
+    return ++last;
+}
+
+}  // namespace
+
+void Simulation::Add(Rigid& rigid) {
+    if (rigid.simulation) {
+        rigid.simulation->Remove(rigid);
+    }
+    rigid.simulation = this;
+    members_.Add(rigid);
+    rigid.Wake();
+    rigid.Reconsider();
+}
+
+void Simulation::Remove(Rigid& rigid) {
+    while (!rigid.fixtures.empty()) graph_.Remove(rigid.fixtures.back());
+    for (const Constraint* constraint : rigid.constraints) constraint->Wake();
+    members_.Remove(rigid);
+    awake_.Remove(rigid);
+    moved_.Remove(rigid);
+    rigid.simulation = nullptr;
+}
+
+void Simulation::Step(float seconds) {
+    step_ = NextStep();
+    FollowSettings();
+
+    driven_.clear();
+    for (size_t i = awake_.size(); i-- > 0;) {
+        Rigid& rigid = awake_[i];
+        if (!rigid.IsDynamic()) {
+            rigid.BeginDrive(seconds);
+            if (rigid.IsAwake()) driven_.push_back(&rigid);
+        }
+    }
+    for (Wheel* wheel : wheels_) wheel->FindGround(graph_.Trees());
+
+    graph_.BeginStep(step_, seconds);
+    SolveIslands(seconds);
+    graph_.EndStep();
+    MoveBodies(seconds);
+}
+
+void Simulation::FollowSettings() {
+    const bool gravityChanged = std::exchange(gravity_, Gravity()) != Gravity();
+    const bool layersChanged = std::exchange(layers_, LayerMatrix()) != LayerMatrix();
+    if (gravityChanged || layersChanged) {
+        for (Rigid* rigid : members_) {
+            rigid->Wake();
+            if (layersChanged) rigid->Reconsider();
+        }
+    }
+}
+
+void Simulation::SolveIslands(float seconds) {
+    islands_.clear();
+    islandBodies_.clear();
+    constraints_.clear();
+    int batchIterations = kContactIterations;
+    // The list grows as islands wake what they touch.
+    for (size_t i = 0; i < awake_.size(); ++i) {
+        if (!awake_[i].IsDynamic() || awake_[i].visitedInStep == step_) {
+            continue;
+        }
+        const size_t firstConstraint = constraints_.size();
+        const Island& island = islands_.emplace_back(GrowIsland(awake_[i]));
+        if (island.iterations != batchIterations || batch_.bodies.size() >= kBatchSize) {
+            Flush(std::exchange(batchIterations, island.iterations), seconds);
+        }
+        for (Rigid* rigid : std::span(islandBodies_).subspan(island.firstBody)) {
+            rigid->ApplyForces(ToBullet(gravity_), seconds);
+            batch_.bodies.push_back(&rigid->bullet);
+        }
+        batch_.manifolds.insert(batch_.manifolds.end(), islandManifolds_.begin(), islandManifolds_.end());
+        for (Constraint* constraint : std::span(constraints_).subspan(firstConstraint)) {
+            RowWriter rows(*constraint, seconds, batch_.rows);
+            constraint->WriteRows(rows);
+        }
+    }
+    Flush(batchIterations, seconds);
+}
+
+Simulation::Island Simulation::GrowIsland(Rigid& seed) {
+    Island island{.firstBody = islandBodies_.size(), .iterations = kContactIterations};
+    islandManifolds_.clear();
+    Visit(&seed);
+    for (size_t i = island.firstBody; i < islandBodies_.size(); ++i) {
+        Rigid& rigid = *islandBodies_[i];
+        island.iterations = std::max(island.iterations, rigid.settings.solverIterations);
+        for (Fixture* fixture : rigid.fixtures) {
+            graph_.UpdatePairs(*fixture);
+            for (Pair* pair : fixture->pairs) {
+                if (pair->touching && !pair->IsTrigger() && std::exchange(pair->solvedInStep, step_) != step_) {
+                    islandManifolds_.push_back(pair->manifold.get());
+                    Visit(pair->Other(*fixture).rigid);
+                }
+            }
+        }
+        for (Constraint* constraint : rigid.constraints) {
+            if (constraint->IsActive() && std::exchange(constraint->visitedInStep, step_) != step_) {
+                constraints_.push_back(constraint);
+                island.iterations = std::max(island.iterations, kJointIterations);
+                island.keptAwake |= constraint->KeepsAwake();
+                Visit(constraint->Other(rigid));
+            }
+        }
+    }
+    island.bodyCount = islandBodies_.size() - island.firstBody;
+    return island;
+}
+
+void Simulation::Visit(Rigid* rigid) {
+    if (rigid && rigid->IsDynamic() && std::exchange(rigid->visitedInStep, step_) != step_) {
+        if (!rigid->IsAwake()) rigid->Wake();
+        rigid->RefreshMass();
+        islandBodies_.push_back(rigid);
+    }
+}
+
+void Simulation::Flush(int iterations, float seconds) {
+    if (!batch_.bodies.empty()) {
+        solver_.Solve(batch_, iterations, seconds);
+    }
+    batch_.Clear();
+}
+
+void Simulation::MoveBodies(float seconds) {
+    for (Rigid* rigid : islandBodies_) {
+        rigid->Integrate(seconds);
+        MarkMoved(*rigid);
+    }
+    for (Rigid* rigid : driven_) {
+        rigid->FinishDrive();
+        MarkMoved(*rigid);
+    }
+    for (Constraint* constraint : constraints_) constraint->FinishStep(seconds);
+    for (const Island& island : islands_) {
+        const auto bodies = std::span(islandBodies_).subspan(island.firstBody, island.bodyCount);
+        if (!island.keptAwake && std::ranges::all_of(bodies, &Rigid::IsAtRest)) {
+            std::ranges::for_each(bodies, &Rigid::Sleep);
+        }
+    }
+}
+
+}  // namespace qv::physics::internal

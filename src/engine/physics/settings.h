@@ -1,0 +1,32 @@
+#pragma once
+
+#include <array>
+#include <bitset>
+
+#include "engine/math/vector3.h"
+
+/// What all physics worlds share.
+namespace qv::physics {
+
+inline constexpr int kLayerCount = 32;
+
+/// In m/s²; (0, -9.81, 0) at first. A change wakes every body; a value that is not finite is refused.
+Vector3 Gravity();
+void SetGravity(Vector3 gravity);
+
+/// Whether colliders on two layers collide and trigger each other. At first all do.
+bool LayersCollide(int first, int second);
+void SetLayersCollide(int first, int second, bool collide);
+
+/// For each layer, the layers that it passes through.
+using IgnoredLayers = std::array<std::bitset<kLayerCount>, kLayerCount>;
+const IgnoredLayers& LayerMatrix();
+
+/// Whether queries and reads of a body first take in the changes made to nodes; on at first. A step always does.
+bool AutoSyncTransforms();
+void SetAutoSyncTransforms(bool enabled);
+
+/// Puts all of the above back to their first values.
+void ResetSettings();
+
+}  // namespace qv::physics

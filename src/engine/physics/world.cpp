@@ -1,0 +1,95 @@
+#include "engine/physics/world.h"
+
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/internal/simulation.h"
+#include "engine/scene/destruction.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/tasks/guarded_call.h"
+
+namespace qv::physics {
+
+using namespace internal;
+
+namespace {
+
+constexpr float kShortestStep = 1e-5f;
+constexpr float kLongestStep = 1;
+
+void Tell(Node& node, const Report& report, const Contact& contact) {
+    for (ContactListener* listener : node.GetComponents<ContactListener>()) {
+        if (!listener->IsActiveAndEnabled() || contact.own->IsDestroyed() || contact.other->IsDestroyed()) {
+            continue;
+        }
+        GuardedCall("a contact listener", [&] {
+            report.trigger ? listener->OnTrigger(report.phase, *contact.own, *contact.other)
+                           : listener->OnContact(report.phase, contact);
+        });
+    }
+}
+
+void TellOwnSide(const Report& report, const Contact& contact) {
+    Node& colliderNode = contact.own->GetNode();
+    const Body* body = contact.own->AttachedBody();
+    Node& bodyNode = body ? body->GetNode() : colliderNode;
+    Tell(bodyNode, report, contact);
+    if (report.trigger && &colliderNode != &bodyNode) {
+        Tell(colliderNode, report, contact);
+    }
+}
+
+void Deliver(const Report& report) {
+    Collider* a = report.a.Get();
+    Collider* b = report.b.Get();
+    if (a && b) {
+        TellOwnSide(report, {a, b, report.point, report.normal, report.impulse, report.relativeVelocity});
+        TellOwnSide(report, {b, a, report.point, -report.normal, -report.impulse, -report.relativeVelocity});
+    }
+}
+
+}  // namespace
+
+World::World(Scene& scene) : scene_(scene), simulation_(std::make_unique<Simulation>()) {}
+World::~World() = default;
+
+World& World::Of(Scene& scene) {
+    static auto& worlds = *new std::vector<std::shared_ptr<World>>;
+    for (const auto& world : worlds) {
+        if (world->scene_ == &scene) return *world;
+    }
+    // The worlds of unloaded scenes are empty, but a listener of one may be the caller.
+    std::erase_if(worlds, [](const std::shared_ptr<World>& world) {
+        if (!world->scene_) FreeAtEndOfFrame(world);
+        return !world->scene_;
+    });
+    return *worlds.emplace_back(new World(scene));
+}
+
+void World::Step(float seconds) {
+    if (!(seconds >= kShortestStep)) {
+        return;
+    }
+    SyncTransforms();
+    simulation_->Step(std::min(seconds, kLongestStep));
+
+    std::vector<Body*> moved;
+    for (const Rigid* rigid : simulation_->TakeMoved()) moved.push_back(rigid->owner);
+    Body::WritePoses(std::move(moved), std::nullopt);
+
+    for (const Report& report : simulation_->Graph().TakeReports()) Deliver(report);
+}
+
+void World::Interpolate(float fraction) {
+    SyncTransforms();
+    std::vector<Body*> shown;
+    for (Rigid* rigid : simulation_->Awake()) {
+        if (rigid->owner->GetInterpolation() != Interpolation::None) {
+            shown.push_back(rigid->owner);
+            simulation_->MarkMoved(*rigid);
+        }
+    }
+    Body::WritePoses(std::move(shown), Limited(fraction, 0, 1));
+}
+
+}  // namespace qv::physics

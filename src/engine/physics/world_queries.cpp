@@ -1,0 +1,123 @@
+#include "engine/physics/element.h"
+#include "engine/physics/internal/narrow_phase.h"
+#include "engine/physics/internal/simulation.h"
+#include "engine/physics/settings.h"
+#include "engine/physics/world.h"
+
+namespace qv::physics {
+
+using namespace internal;
+
+namespace {
+
+/// A volume, as the simulation wants it.
+struct Probe {
+    Shape shape;
+    Vector3 center;
+    Quaternion rotation;
+    bool valid;
+};
+
+struct ToProbe {
+    Probe operator()(const Sphere& sphere) const {
+        return (*this)(Capsule{sphere.center, sphere.center, sphere.radius});
+    }
+    Probe operator()(const Box& box) const {
+        return {Shape::Box(box.halfExtents), box.center, box.rotation.Normalized(),
+                IsInRange(box.center) && box.halfExtents.IsFinite() && box.rotation.IsFinite()};
+    }
+    Probe operator()(const Capsule& capsule) const {
+        return {Shape::Capsule((capsule.to - capsule.from) / 2, capsule.radius),
+                (capsule.from + capsule.to) / 2,
+                {},
+                IsInRange(capsule.from) && IsInRange(capsule.to) && std::isfinite(capsule.radius)};
+    }
+};
+
+enum class Want { Nearest, All };
+
+bool Sees(QueryFilter filter, const Fixture& fixture) {
+    return (static_cast<uint32_t>(filter.layers) >> fixture.layer & 1) &&
+           (!fixture.trigger || filter.triggers == Triggers::Hit);
+}
+
+BroadPhase& Prepare(Simulation& simulation) {
+    if (AutoSyncTransforms()) SyncTransforms();
+    return simulation.Graph().Trees();
+}
+
+/// Tries `cast` on the colliders near a path, along which a box of the given extents moves.
+template <class Cast>
+std::vector<Hit> Sweep(BroadPhase& trees, Path path, const btVector3& extents, QueryFilter filter, Want want,
+                       Cast cast) {
+    std::vector<Hit> hits;
+    trees.VisitAlong(path, extents, [&](const Fixture& fixture) {
+        const bool wanted = Sees(filter, fixture) && hits.size() < kMaxQueryResults;
+        const std::optional<Impact> impact = wanted ? cast(path, fixture.Place()) : std::nullopt;
+        if (impact && want == Want::All) {
+            hits.push_back(fixture.ToHit(*impact));
+        } else if (impact && !impact->startedInside) {
+            hits.assign(1, fixture.ToHit(*impact));
+            path.length = impact->distance;
+        }
+    });
+    return hits;
+}
+
+std::vector<Hit> SweepRay(BroadPhase& trees, const Ray& ray, float maxDistance, QueryFilter filter, Want want) {
+    const std::optional<Path> path = Path::From(ray, maxDistance);
+    return path ? Sweep(trees, *path, Splat(0), filter, want, CastRay) : std::vector<Hit>{};
+}
+
+std::vector<Hit> SweepVolume(BroadPhase& trees, const Volume& volume, Vector3 direction, float maxDistance,
+                             QueryFilter filter, Want want) {
+    const Probe probe = std::visit(ToProbe{}, volume);
+    const std::optional<Path> path = Path::From(Ray(probe.center, direction), maxDistance);
+    if (!probe.valid || !path) {
+        return {};
+    }
+    const btMatrix3x3 rotation(ToBullet(probe.rotation));
+    return Sweep(
+        trees, *path, rotation.absolute() * probe.shape.LocalBounds().Extents(), filter, want,
+        [&](const Path& rest, const Placed& target) { return CastShape(probe.shape, rotation, rest, target); });
+}
+
+std::optional<Hit> First(const std::vector<Hit>& hits) {
+    return hits.empty() ? std::nullopt : std::optional(hits[0]);
+}
+
+}  // namespace
+
+std::optional<Hit> World::Raycast(const Ray& ray, float maxDistance, QueryFilter filter) {
+    return First(SweepRay(Prepare(*simulation_), ray, maxDistance, filter, Want::Nearest));
+}
+
+std::vector<Hit> World::RaycastAll(const Ray& ray, float maxDistance, QueryFilter filter) {
+    return SweepRay(Prepare(*simulation_), ray, maxDistance, filter, Want::All);
+}
+
+std::optional<Hit> World::Cast(const Volume& volume, Vector3 direction, float maxDistance, QueryFilter filter) {
+    return First(SweepVolume(Prepare(*simulation_), volume, direction, maxDistance, filter, Want::Nearest));
+}
+
+std::vector<Hit> World::CastAll(const Volume& volume, Vector3 direction, float maxDistance, QueryFilter filter) {
+    return SweepVolume(Prepare(*simulation_), volume, direction, maxDistance, filter, Want::All);
+}
+
+std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) {
+    const Probe probe = std::visit(ToProbe{}, volume);
+    if (!probe.valid) {
+        return {};
+    }
+    const btTransform pose = ToBullet(probe.center, probe.rotation);
+    const Placed placed{probe.shape, pose};
+    std::vector<Collider*> found;
+    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::All, [&](const Fixture& fixture) {
+        if (Sees(filter, fixture) && found.size() < kMaxQueryResults && internal::Overlap(placed, fixture.Place())) {
+            found.push_back(fixture.owner);
+        }
+    });
+    return found;
+}
+
+}  // namespace qv::physics
