@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/base/bytes.h"
+
+// Whole-buffer compression, safe on any thread. Damaged input throws DecodeError. An announced length never makes a
+// decompressor reserve more than its input could expand to.
+namespace qv {
+
+/// The zlib stream format.
+namespace ZlibHelper {
+
+Bytes Compress(ByteView data);
+
+/// `expectedLength` only sizes the first buffer: whether the result has that length is for the caller to check.
+/// A stream that inflates to more than `maxLength` is refused.
+Bytes Decompress(ByteView stream, size_t expectedLength = 0, size_t maxLength = SIZE_MAX);
+
+}  // namespace ZlibHelper
+
+/// Raw LZ4 blocks, which hold no length: it travels beside them.
+namespace LZ4Helper {
+
+/// The result lies in a buffer of the calling thread, and is valid until that thread's next call.
+ByteView Compress(ByteView data);
+
+/// The result is shorter than `length` if the block is.
+Bytes Decompress(ByteView block, size_t length);
+
+}  // namespace LZ4Helper
+
+}  // namespace qv

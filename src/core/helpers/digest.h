@@ -1,0 +1,32 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/base/bytes.h"
+
+namespace qv {
+
+/// Two lower-case digits a byte.
+std::string ToHex(ByteView bytes);
+
+/// 32 lower-case hexadecimal digits. MD5 names and checks files here; it protects nothing.
+std::string Md5Hex(ByteView bytes);
+inline std::string Md5Hex(std::string_view text) {
+    return Md5Hex(AsBytes(text));
+}
+
+/// Reads the file piece by piece; nothing if it cannot be read.
+std::optional<std::string> Md5HexOfFile(const std::filesystem::path& file);
+
+/// The CRC-32 of the zip format.
+uint32_t Crc32(ByteView bytes);
+
+/// The standard alphabet, padded, on one line.
+std::string ToBase64(ByteView bytes);
+
+/// Ignores white space. Throws DecodeError on anything else that is not padded Base64.
+Bytes FromBase64(std::string_view text);
+
+}  // namespace qv

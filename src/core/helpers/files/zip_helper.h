@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/bytes.h"
+
+/// Zip archives; safe on any thread. Unless a function says otherwise, a damaged archive throws DecodeError and a file
+/// that cannot be read or written throws std::runtime_error. Extraction skips folder entries, entries without a name
+/// and entries that would land outside the target folder.
+namespace qv::ZipHelper {
+
+inline constexpr int64_t kKeepNames = -1;
+
+/// Hands each entry to `visit`, in archive order.
+void UnZip(ByteView archive, const std::function<void(const std::string& name, Bytes data)>& visit);
+
+/// Extracts a downloaded archive. An entry without a "." in its name is written as `outName`, unless that is empty.
+/// Given a `guid`, the other entries are named for it and keep only their extensions.
+void UnZip(ByteView archive, const std::filesystem::path& folder, std::string_view outName, int64_t guid = kKeepNames);
+
+/// Extracts a zip file, if it exists, and reports each file that it has written.
+using ExtractListener = std::function<void(const std::string& name, const std::filesystem::path& file)>;
+void UnZipFile(const std::filesystem::path& file, const std::filesystem::path& folder,
+               const ExtractListener& onExtracted = {});
+
+/// The data of all entries, one by one or joined. These two log a failure and return the entries before it.
+std::vector<Bytes> UnZipBufferList(ByteView archive);
+Bytes UnZipBuffer(ByteView archive);
+
+/// An archive with an entry ".tmp" for each buffer.
+Bytes ZipBuffer(ByteView data);
+Bytes ZipBufferList(const std::vector<Bytes>& buffers);
+
+/// Zips a folder tree, leaving out whatever ends with ".meta", ".html", ".idea" or ".bat". Progress is reported after
+/// each file; it counts folders too, and `total` grows as they are found.
+using ProgressListener = std::function<void(int current, int total, bool finished)>;
+void CreateZip(const std::filesystem::path& folder, const std::filesystem::path& zipFile,
+               const ProgressListener& onProgress = {});
+
+}  // namespace qv::ZipHelper

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <algorithm>
+
+#include "core/helpers/reflection/type_info.h"
+
+/// Questions to a TypeRegistry, and calls by name or marker. A miss is logged and gives null, false or no object.
+namespace qv::Utility {
+
+using TypeList = std::vector<const TypeInfo*>;
+using IgnoreTypes = std::vector<std::type_index>;
+
+const TypeInfo* ToType(const TypeRegistry& registry, std::string_view fullName);
+
+/// The full name of the object's type; "null" for no object and for the text "null".
+std::string ToTypeString(const TypeRegistry& registry, const std::any& object);
+
+std::any Instantiate(const TypeRegistry& registry, std::string_view fullName);
+
+/// `type` is `parent` or derives from it, at any depth.
+bool IsInherited(const TypeRegistry& registry, const TypeInfo* type, std::type_index parent);
+
+/// The first marker of exactly that kind on the type itself.
+template <class Kind>
+const Kind* GetAttribute(const TypeInfo& type) {
+    for (const std::any& marker : type.markers) {
+        if (const Kind* found = std::any_cast<Kind>(&marker)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+/// The types that can be made and that carry or inherit a marker of that kind.
+TypeList GetAttributes(const TypeRegistry& registry, std::type_index markerKind, const IgnoreTypes& ignoreTypes = {});
+
+/// `base` and the types that derive from it, except the abstract ones.
+TypeList GetClasses(const TypeRegistry& registry, std::type_index base, const IgnoreTypes& ignoreTypes = {});
+std::vector<std::string> GetClassNames(const TypeRegistry& registry, std::type_index base,
+                                       const IgnoreTypes& ignoreTypes = {});
+
+/// `base` and, if asked, all that derives from it, from the last registered to the first.
+TypeList GetTypes(const TypeRegistry& registry, std::type_index base, bool isAlsoGetInheritedType,
+                  const IgnoreTypes& ignoreTypes = {});
+
+/// Copies the members that have the same name and type on both sides.
+void CopyPropertiesAndFields(const TypeRegistry& registry, const std::any& from, std::any& to);
+
+/// The distinct values of type T among the members of the roots.
+template <class T>
+std::vector<T> CollectDependenciesEx(const TypeRegistry& registry, const std::vector<std::any>& roots) {
+    std::vector<T> values;
+    for (const std::any& root : roots) {
+        const TypeInfo* type = registry.Find(root.type());
+        for (size_t i = 0; type && i < type->members.size(); ++i) {
+            const std::any member = type->members[i].get(root);
+            const T* value = std::any_cast<T>(&member);
+            if (value && std::ranges::find(values, *value) == values.end()) {
+                values.push_back(*value);
+            }
+        }
+    }
+    return values;
+}
+
+/// Exceptions from the methods that these three call reach the caller.
+bool InvokeMethod(const TypeRegistry& registry, std::any& target, std::string_view method,
+                  const Arguments& arguments = {});
+
+/// Calls every static method, or every method of the target, that carries the marker and takes these arguments.
+void ExecuteAttributeStaticFunction(const TypeRegistry& registry, std::type_index markerKind,
+                                    const Arguments& arguments = {});
+void ExecuteAttributeInstanceFunction(const TypeRegistry& registry, std::type_index markerKind, std::any& target,
+                                      const Arguments& arguments = {});
+
+}  // namespace qv::Utility

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/signal.h"
+
+/// Relays traffic figures and frame times to whichever display wants them. Main thread only.
+namespace qv::QVSampler {
+
+/// Takes the bytes sent and received.
+using FlowListener = std::function<void(int32_t upload, int32_t download)>;
+
+/// Each side has one listener, which a new one replaces; an empty one is ignored.
+void RegisterClientFlowEvent(FlowListener listener);
+void RegisterServerFlowEvent(FlowListener listener);
+void UnRegisterClientFlowEvent();
+void UnRegisterServerFlowEvent();
+
+void SetClientSamplerData(int32_t upload, int32_t download);
+void SetServerSamplerData(int32_t upload, int32_t download);
+
+/// Holds how long one named step took in the last frame. Whoever runs the step fills it in while it is enabled.
+struct Recorder {
+    bool enabled = false;
+    int64_t elapsedNanoseconds = 0;
+};
+
+inline constexpr std::string_view kCustomSampler = "MyCustomSampler";  ///< The display's own cost.
+inline constexpr std::string_view kFrameLoopSampler = "FrameLoop";
+inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
+
+// TODO(app/tools): record the frame loop and the editor's statistics while their samplers are enabled
+Recorder& GetSampler(std::string_view name);
+
+/// `onOpen` is called by each OpenSampler for as long as the subscription lives.
+Subscription RegisterSamplerEvent(std::function<void()> onOpen);
+
+void OpenSampler();
+void CloseSampler();
+
+/// Sampling is open.
+bool Validity();
+
+/// The nanoseconds of the last frame without the display's own cost; -1 while sampling is closed.
+int64_t GetReadleyRunTime();
+
+}  // namespace qv::QVSampler
