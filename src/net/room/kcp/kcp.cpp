@@ -1,0 +1,328 @@
+#include "net/room/kcp/kcp.h"
+
+#include <algorithm>
+
+#include "net/room/byte_convert.h"
+
+namespace qv {
+namespace {
+
+constexpr auto kOrder = std::endian::little;
+
+constexpr uint32_t kMinMtu = 50;
+constexpr uint32_t kMinReceiveWindow = Kcp::kMaxFragments + 1;
+constexpr uint32_t kMaxReceiveWindow = UINT16_MAX;
+constexpr uint32_t kFirstTimeout = 200;
+constexpr uint32_t kMinTimeout = 100;
+constexpr uint32_t kMinNoDelayTimeout = 30;
+constexpr uint32_t kMaxTimeout = 60'000;
+constexpr uint32_t kFirstProbeWait = 7'000;
+constexpr uint32_t kMaxProbeWait = 120'000;
+constexpr uint32_t kMinSlowStartThreshold = 2;
+/// A segment sent this often waits for its timeout, so that reordering cannot multiply the traffic.
+constexpr uint32_t kMaxFastTransmissions = 5;
+
+/// Order of serial numbers and times, which wrap.
+bool Before(uint32_t a, uint32_t b) {
+    return static_cast<int32_t>(a - b) < 0;
+}
+
+}  // namespace
+
+Kcp::Kcp(uint32_t conversation, const KcpSettings& settings, Output output)
+    : conversation_(conversation),
+      settings_(settings),
+      output_(std::move(output)),
+      peerWindow_(kMinReceiveWindow),
+      timeout_(kFirstTimeout),
+      slowStartThreshold_(kMinSlowStartThreshold) {
+    settings_.mtu = std::max(settings_.mtu, kMinMtu);
+    settings_.sendWindow = std::max(settings_.sendWindow, 1u);
+    settings_.receiveWindow = std::clamp(settings_.receiveWindow, kMinReceiveWindow, kMaxReceiveWindow);
+}
+
+Kcp::SendResult Kcp::Send(ByteView message) {
+    const size_t count = std::max<size_t>(1, (message.size() + SegmentSize() - 1) / SegmentSize());
+    if (count > kMaxFragments) {
+        return SendResult::TooLong;
+    }
+    for (size_t left = count; left-- > 0;) {
+        const auto piece = message.first(std::min<size_t>(message.size(), SegmentSize()));
+        sendQueue_.push_back({.fragmentsLeft = static_cast<uint8_t>(left), .data = {piece.begin(), piece.end()}});
+        message = message.subspan(piece.size());
+    }
+    return SendResult::Ok;
+}
+
+std::optional<Bytes> Kcp::Receive() {
+    const auto last = std::ranges::find(arrived_, 0, &Fragment::fragmentsLeft);
+    if (last == arrived_.end()) {
+        return std::nullopt;
+    }
+    // A peer that was told of a full window would otherwise learn of the room only from its next probe.
+    tellWindow_ |= arrived_.size() >= settings_.receiveWindow;
+
+    Bytes message = std::move(arrived_.front().data);
+    for (auto fragment = arrived_.begin() + 1; fragment <= last; ++fragment) {
+        message.insert(message.end(), fragment->data.begin(), fragment->data.end());
+    }
+    arrived_.erase(arrived_.begin(), last + 1);
+    PromoteArrived();
+    return message;
+}
+
+Kcp::Head Kcp::ReadHead(const uint8_t* bytes) {
+    using ByteConvert::Load;
+    return {
+        .conversation = Load<uint32_t, kOrder>(bytes),
+        .command = static_cast<Command>(bytes[4]),
+        .fragmentsLeft = bytes[5],
+        .window = Load<uint16_t, kOrder>(bytes + 6),
+        .timestamp = Load<uint32_t, kOrder>(bytes + 8),
+        .serial = Load<uint32_t, kOrder>(bytes + 12),
+        .firstMissing = Load<uint32_t, kOrder>(bytes + 16),
+        .length = Load<uint32_t, kOrder>(bytes + 20),
+    };
+}
+
+Kcp::InputResult Kcp::Validate(ByteView datagram) const {
+    if (datagram.size() < kHeadSize) {
+        return InputResult::NotOurs;
+    }
+    while (datagram.size() >= kHeadSize) {
+        const Head head = ReadHead(datagram.data());
+        if (head.conversation != conversation_) {
+            return InputResult::NotOurs;
+        }
+        if (head.length > datagram.size() - kHeadSize) {
+            return InputResult::Truncated;
+        }
+        if (head.command < Command::Push || head.command > Command::TellWindow) {
+            return InputResult::UnknownCommand;
+        }
+        datagram = datagram.subspan(kHeadSize + head.length);
+    }
+    return InputResult::Ok;
+}
+
+Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
+    if (const InputResult result = Validate(datagram); result != InputResult::Ok) {
+        return result;
+    }
+    const uint32_t firstUnacknowledged = FirstUnacknowledged();
+    std::optional<uint32_t> newestAcknowledged;
+    while (datagram.size() >= kHeadSize) {
+        const Head head = ReadHead(datagram.data());
+        peerWindow_ = head.window;
+        while (!inFlight_.empty() && Before(inFlight_.front().serial, head.firstMissing)) {
+            inFlight_.pop_front();
+        }
+        if (head.command == Command::Push) {
+            Accept(head, datagram.subspan(kHeadSize, head.length));
+        } else if (head.command == Command::Ack) {
+            Acknowledge(head, now);
+            if (!newestAcknowledged || Before(*newestAcknowledged, head.serial)) {
+                newestAcknowledged = head.serial;
+            }
+        } else if (head.command == Command::AskWindow) {
+            tellWindow_ = true;
+        }
+        datagram = datagram.subspan(kHeadSize + head.length);
+    }
+    if (newestAcknowledged) {
+        CountSkipped(*newestAcknowledged);
+    }
+    if (Before(firstUnacknowledged, FirstUnacknowledged())) {
+        GrowCongestionWindow();
+    }
+    return InputResult::Ok;
+}
+
+void Kcp::Acknowledge(const Head& head, uint32_t now) {
+    if (!Before(now, head.timestamp)) {
+        MeasureRoundTrip(std::min(now - head.timestamp, kMaxTimeout));
+    }
+    if (const auto sent = std::ranges::find(inFlight_, head.serial, &Fragment::serial); sent != inFlight_.end()) {
+        inFlight_.erase(sent);
+    }
+}
+
+void Kcp::CountSkipped(uint32_t newestAcknowledged) {
+    if (!Before(newestAcknowledged, nextSerial_)) {
+        return;
+    }
+    for (SentFragment& sent : inFlight_) {
+        if (!Before(sent.serial, newestAcknowledged)) {
+            break;
+        }
+        ++sent.timesSkipped;
+    }
+}
+
+// The estimator of RFC 6298.
+void Kcp::MeasureRoundTrip(uint32_t sample) {
+    if (roundTrip_ == 0) {
+        roundTrip_ = sample;
+        roundTripVariation_ = sample / 2;
+    } else {
+        const uint32_t deviation = std::max(sample, roundTrip_) - std::min(sample, roundTrip_);
+        roundTripVariation_ = (3 * roundTripVariation_ + deviation) / 4;
+        roundTrip_ = std::max(1u, (7 * roundTrip_ + sample) / 8);
+    }
+    timeout_ = std::clamp(roundTrip_ + std::max(settings_.interval, 4 * roundTripVariation_),
+                          settings_.noDelay ? kMinNoDelayTimeout : kMinTimeout, kMaxTimeout);
+}
+
+void Kcp::Accept(const Head& head, ByteView data) {
+    if (!Before(head.serial, nextExpected_ + settings_.receiveWindow)) {
+        return;
+    }
+    // Repeats are acknowledged too: the first acknowledgement may be what was lost.
+    pendingAcks_.push_back({head.serial, head.timestamp});
+    if (Before(head.serial, nextExpected_)) {
+        return;
+    }
+    const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
+    if (place == outOfOrder_.end() || place->serial != head.serial) {
+        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, {data.begin(), data.end()}});
+        PromoteArrived();
+    }
+}
+
+void Kcp::PromoteArrived() {
+    while (!outOfOrder_.empty() && outOfOrder_.front().serial == nextExpected_ &&
+           arrived_.size() < settings_.receiveWindow) {
+        arrived_.push_back(std::move(outOfOrder_.front()));
+        outOfOrder_.pop_front();
+        ++nextExpected_;
+    }
+}
+
+void Kcp::GrowCongestionWindow() {
+    if (congestionWindow_ >= peerWindow_) {
+        return;
+    }
+    const uint32_t segment = SegmentSize();
+    if (congestionWindow_ < slowStartThreshold_) {
+        ++congestionWindow_;
+        congestionBytes_ += segment;
+        return;
+    }
+    congestionBytes_ = std::max(congestionBytes_, segment);
+    congestionBytes_ += segment * segment / congestionBytes_ + segment / 16;
+    congestionWindow_ = std::clamp(congestionBytes_ / segment, congestionWindow_, peerWindow_);
+}
+
+void Kcp::Update(uint32_t now) {
+    if (flushAt_ && Before(now, *flushAt_)) {
+        return;
+    }
+    // Keep the beat when slightly late; start a new one after a pause.
+    const bool onBeat = flushAt_ && Before(now, *flushAt_ + settings_.interval);
+    flushAt_ = (onBeat ? *flushAt_ : now) + settings_.interval;
+    Flush(now);
+}
+
+void Kcp::Flush(uint32_t now) {
+    for (const PendingAck& ack : pendingAcks_) {
+        Emit(Command::Ack, ack.serial, ack.timestamp);
+    }
+    pendingAcks_.clear();
+    ProbeWindow(now);
+
+    const uint32_t window = UsableWindow();
+    while (!sendQueue_.empty() && Before(nextSerial_, FirstUnacknowledged() + window)) {
+        sendQueue_.front().serial = nextSerial_++;
+        inFlight_.push_back({std::move(sendQueue_.front())});
+        sendQueue_.pop_front();
+    }
+    const Resends resends = EmitFragments(now);
+    EndDatagram();
+    ShrinkCongestionWindow(resends, window);
+}
+
+void Kcp::ProbeWindow(uint32_t now) {
+    if (peerWindow_ != 0) {
+        probeWait_ = 0;
+    } else if (probeWait_ == 0) {
+        probeWait_ = kFirstProbeWait;
+        probeAt_ = now + probeWait_;
+    } else if (!Before(now, probeAt_)) {
+        probeWait_ = std::min(probeWait_ + probeWait_ / 2, kMaxProbeWait);
+        probeAt_ = now + probeWait_;
+        Emit(Command::AskWindow, 0, 0);
+    }
+    if (tellWindow_) {
+        tellWindow_ = false;
+        Emit(Command::TellWindow, 0, 0);
+    }
+}
+
+uint32_t Kcp::UsableWindow() const {
+    const uint32_t window = std::min(settings_.sendWindow, peerWindow_);
+    return settings_.congestionControl ? std::min(window, congestionWindow_) : window;
+}
+
+Kcp::Resends Kcp::EmitFragments(uint32_t now) {
+    Resends resends;
+    for (SentFragment& sent : inFlight_) {
+        uint32_t grace = 0;
+        if (sent.transmissions == 0) {
+            sent.timeout = timeout_;
+            grace = settings_.noDelay ? 0 : timeout_ / 8;
+        } else if (!Before(now, sent.resendAt)) {
+            const uint32_t backOff = settings_.noDelay ? sent.timeout / 2 : std::max(sent.timeout, timeout_);
+            sent.timeout = std::min(sent.timeout + backOff, kMaxTimeout);
+            resends.timedOut = true;
+        } else if (settings_.fastResend != 0 && sent.timesSkipped >= settings_.fastResend &&
+                   sent.transmissions <= kMaxFastTransmissions) {
+            sent.timesSkipped = 0;
+            resends.skipped = true;
+        } else {
+            continue;
+        }
+        ++sent.transmissions;
+        sent.resendAt = now + sent.timeout + grace;
+        Emit(Command::Push, sent.serial, now, &sent);
+    }
+    return resends;
+}
+
+void Kcp::ShrinkCongestionWindow(Resends resends, uint32_t window) {
+    if (resends.timedOut) {
+        slowStartThreshold_ = std::max(window / 2, kMinSlowStartThreshold);
+        congestionWindow_ = 1;
+    } else if (resends.skipped) {
+        slowStartThreshold_ = std::max((nextSerial_ - FirstUnacknowledged()) / 2, kMinSlowStartThreshold);
+        congestionWindow_ = slowStartThreshold_ + settings_.fastResend;
+    } else {
+        return;
+    }
+    congestionBytes_ = congestionWindow_ * SegmentSize();
+}
+
+void Kcp::Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment) {
+    const auto data = fragment ? ByteView(fragment->data) : ByteView();
+    if (datagram_.size() + kHeadSize + data.size() > settings_.mtu) {
+        EndDatagram();
+    }
+    using ByteConvert::Append;
+    Append<kOrder>(datagram_, conversation_);
+    datagram_.push_back(static_cast<uint8_t>(command));
+    datagram_.push_back(fragment ? fragment->fragmentsLeft : 0);
+    Append<kOrder>(datagram_, static_cast<uint16_t>(settings_.receiveWindow - arrived_.size()));
+    Append<kOrder>(datagram_, timestamp);
+    Append<kOrder>(datagram_, serial);
+    Append<kOrder>(datagram_, nextExpected_);
+    Append<kOrder>(datagram_, static_cast<uint32_t>(data.size()));
+    datagram_.insert(datagram_.end(), data.begin(), data.end());
+}
+
+void Kcp::EndDatagram() {
+    if (!datagram_.empty()) {
+        output_(datagram_);
+        datagram_.clear();
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,145 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/base/bytes.h"
+
+namespace qv {
+
+struct KcpSettings {
+    /// Longest datagram handed to the output, in bytes.
+    uint32_t mtu = 1400;
+    /// Windows in segments. The receive window is never smaller than the longest message.
+    uint32_t sendWindow = 32;
+    uint32_t receiveWindow = 128;
+    /// Milliseconds between two flushes.
+    uint32_t interval = 100;
+    /// A segment is sent again once this many later ones were acknowledged; 0 waits for its timeout.
+    uint32_t fastResend = 0;
+    /// Shorter timeouts that grow by half, where they would double.
+    bool noDelay = false;
+    bool congestionControl = true;
+};
+
+/// One end of a KCP conversation: reliable, ordered messages over datagrams that may be lost, repeated or reordered.
+/// It owns neither a socket nor a clock, and belongs to one thread at a time. Times are milliseconds and may wrap.
+class Kcp {
+public:
+    using Output = std::function<void(ByteView datagram)>;
+
+    static constexpr uint32_t kHeadSize = 24;
+    static constexpr uint32_t kMaxFragments = 127;
+
+    /// The values are the protocol's customary error codes, which is how they appear in logs.
+    enum class SendResult { Ok = 0, TooLong = -2 };
+    enum class InputResult { Ok = 0, NotOurs = -1, Truncated = -2, UnknownCommand = -3 };
+
+    Kcp(uint32_t conversation, const KcpSettings& settings, Output output);
+
+    /// Queues one message; it leaves with a later flush.
+    [[nodiscard]] SendResult Send(ByteView message);
+    /// Takes a datagram from the peer. One that is not well formed throughout changes nothing.
+    InputResult Input(ByteView datagram, uint32_t now);
+    /// The next message, once all of it has arrived.
+    std::optional<Bytes> Receive();
+
+    /// Flushes when the interval has passed.
+    void Update(uint32_t now);
+    /// Emits the acknowledgements, probes and segments that are due.
+    void Flush(uint32_t now);
+
+    /// Segments not yet acknowledged, whether sent or not.
+    size_t WaitingToSend() const { return sendQueue_.size() + inFlight_.size(); }
+
+private:
+    enum class Command : uint8_t { Push = 81, Ack = 82, AskWindow = 83, TellWindow = 84 };
+
+    struct Head {
+        uint32_t conversation = 0;
+        Command command = Command::Push;
+        uint8_t fragmentsLeft = 0;
+        uint16_t window = 0;
+        uint32_t timestamp = 0;
+        uint32_t serial = 0;
+        uint32_t firstMissing = 0;
+        uint32_t length = 0;
+    };
+
+    struct Fragment {
+        uint32_t serial = 0;
+        uint8_t fragmentsLeft = 0;
+        Bytes data;
+    };
+
+    struct SentFragment : Fragment {
+        uint32_t transmissions = 0;
+        uint32_t timeout = 0;
+        uint32_t resendAt = 0;
+        uint32_t timesSkipped = 0;
+    };
+
+    struct PendingAck {
+        uint32_t serial;
+        uint32_t timestamp;
+    };
+
+    /// Why segments were sent again during one flush.
+    struct Resends {
+        bool timedOut = false;
+        bool skipped = false;
+    };
+
+    static Head ReadHead(const uint8_t* bytes);
+    InputResult Validate(ByteView datagram) const;
+    void Acknowledge(const Head& head, uint32_t now);
+    void CountSkipped(uint32_t newestAcknowledged);
+    void MeasureRoundTrip(uint32_t sample);
+    void Accept(const Head& head, ByteView data);
+    void PromoteArrived();
+    void GrowCongestionWindow();
+
+    void Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment = nullptr);
+    void EndDatagram();
+    void ProbeWindow(uint32_t now);
+    uint32_t UsableWindow() const;
+    Resends EmitFragments(uint32_t now);
+    void ShrinkCongestionWindow(Resends resends, uint32_t window);
+
+    uint32_t FirstUnacknowledged() const { return inFlight_.empty() ? nextSerial_ : inFlight_.front().serial; }
+    uint32_t SegmentSize() const { return settings_.mtu - kHeadSize; }
+
+    uint32_t conversation_;
+    KcpSettings settings_;
+    Output output_;
+    Bytes datagram_;
+    std::optional<uint32_t> flushAt_;
+
+    std::deque<Fragment> sendQueue_;
+    std::deque<SentFragment> inFlight_;
+    uint32_t nextSerial_ = 0;
+    uint32_t peerWindow_;
+
+    std::deque<Fragment> outOfOrder_;
+    std::deque<Fragment> arrived_;
+    std::vector<PendingAck> pendingAcks_;
+    uint32_t nextExpected_ = 0;
+
+    uint32_t roundTrip_ = 0;
+    uint32_t roundTripVariation_ = 0;
+    uint32_t timeout_;
+
+    uint32_t probeWait_ = 0;
+    uint32_t probeAt_ = 0;
+    bool tellWindow_ = false;
+
+    uint32_t congestionWindow_ = 1;
+    uint32_t slowStartThreshold_;
+    uint32_t congestionBytes_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "net/room/network_interface.h"
+#include "net/room/session_hooks.h"
+
+namespace qv {
+
+enum class SessionType : int32_t { TCP = 0, KCP = 1, SOCKET = 2 };
+
+/// One connection to a server. It queues what its transport reports from any thread and hands it to the owner's
+/// callbacks on the main thread. It never reconnects by itself.
+class NetworkSession {
+public:
+    using OnConnected = std::function<void(bool success)>;
+    using OnDisConnected = std::function<void()>;
+    using OnRecData = std::function<void(int32_t msgId, Bytes body)>;
+
+    /// The callbacks may close or connect the session, but not destroy it.
+    void Init(OnConnected onConnected, OnDisConnected onDisConnected, OnRecData onRecData, SessionType sessionType);
+    /// Replaces the transport by a new one and connects that. What the old one reported is forgotten.
+    void Connect(const std::string& ip, int port);
+    /// Connects the same transport again.
+    void ReConnect();
+    /// Once per frame: hands on at most `AppConst().MaxExceCount` packages. A callback that throws fails alone.
+    void Update(float deltaTime);
+
+    /// Drops the message silently while not connected or `permitSend` is off.
+    void SendData(int32_t msgId, ByteView body);
+    /// Sends bytes that are a whole session frame already, whatever `permitSend` says. KCP only.
+    void SendKcpData(Bytes frame);
+
+    /// Ends the transport. What was sent before still gets one chance to leave.
+    void Cleanup();
+    void Close() { Cleanup(); }
+
+    size_t GetEventsCount() const;
+    void ClearEvents();
+
+    /// Any thread may change it.
+    std::atomic<bool> permitSend = true;
+    /// Set before `Connect`.
+    SessionHooks hooks;
+
+private:
+    std::unique_ptr<NetworkInterface> MakeInterface(const std::string& ip, int port) const;
+    std::optional<Package> TakeEvent();
+    void Dispatch(Package& package);
+    void ConfirmDisconnection();
+
+    OnConnected onConnected_;
+    OnDisConnected onDisConnected_;
+    OnRecData onRecData_;
+    SessionType sessionType_ = SessionType::TCP;
+    bool isDisconnected_ = false;
+    float recordTime_ = 0;
+
+    mutable std::mutex eventsMutex_;
+    std::deque<Package> events_;
+    // Last, so that its threads end before the queue that they fill.
+    std::shared_ptr<NetworkInterface> client_;
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include "net/room/tcp/packet_receiver.h"
+
+#include "core/runtime/log_service.h"
+#include "net/room/tcp/package_reader.h"
+
+namespace qv {
+namespace {
+
+constexpr std::chrono::milliseconds kSpaceWait{5};
+constexpr int kMaxSpaceWaits = 1000;
+
+}  // namespace
+
+PacketReceiver::PacketReceiver(TcpSocket& socket, const EndPoint& remote, std::function<void()> onEnded)
+    : socket_(socket), remote_(remote), worker_([this, onEnded = std::move(onEnded)](const std::stop_token& stop) {
+          AsyncReceive(stop);
+          onEnded();
+      }) {}
+
+PacketReceiver::~PacketReceiver() {
+    LogService::Log("PacketReceiver::~PacketReceiver(), destroyed!");
+}
+
+void PacketReceiver::Process(PackageReader& reader) {
+    for (size_t left = ring_.Used(); left > 0;) {
+        ByteView run = ring_.Readable();
+        run = run.first(std::min(run.size(), left));
+        reader.Process(run);
+        ring_.Consume(run.size());
+        left -= run.size();
+    }
+}
+
+void PacketReceiver::AsyncReceive(const std::stop_token& stop) {
+    try {
+        while (WaitForSpace(stop)) {
+            const size_t count = socket_.Receive(ring_.Writable());
+            if (count == 0) {
+                LogService::LogWarning("PacketReceiver::AsyncReceive(): receive 0 bytes, disconnect from '{}'!",
+                                       remote_.ToString());
+                return;
+            }
+            ring_.Commit(count);
+        }
+    } catch (const std::system_error& error) {
+        LogService::LogError("PacketReceiver::AsyncReceive(): receive error, disconnect from '{}'! error = '{}'",
+                             remote_.ToString(), error.what());
+    }
+}
+
+bool PacketReceiver::WaitForSpace(const std::stop_token& stop) const {
+    for (int retries = 0; ring_.Free() == 0 && !stop.stop_requested(); ++retries) {
+        if (retries == kMaxSpaceWaits) {
+            LogService::LogError("PacketReceiver::AsyncReceive(): no space!");
+            return false;
+        }
+        LogService::LogWarning(
+            "PacketReceiver::AsyncReceive(): waiting for space, Please adjust 'RECV_BUFFER_MAX'! retries={}", retries);
+        std::this_thread::sleep_for(kSpaceWait);
+    }
+    return !stop.stop_requested();
+}
+
+}  // namespace qv

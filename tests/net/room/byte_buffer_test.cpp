@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/decode_error.h"
+#include "net/room/recyclable_byte_buffer.h"
+
+namespace qv {
+namespace {
+
+TEST(ByteBuffer, WritesAndReadsBigEndian) {
+    RecyclableByteBuffer buffer;
+    buffer.Write(int32_t{1});
+    buffer.Write(int16_t{-2});
+    buffer.Write("abc");
+    buffer.Write("null");
+    buffer.Write(Vector2(1, -2));
+    buffer.WriteUInt64FromString("18446744073709551614");
+    buffer.Write(uint16_t{0xFFFF});
+    EXPECT_EQ(buffer.ToBytes(),
+              (Bytes{0, 0,    0, 1, 0xFF, 0xFE, 0,    3,    'a',  'b',  'c',  0,    0,    0x3F, 0x80, 0,
+                     0, 0xC0, 0, 0, 0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0xFF, 0xFF}));
+    buffer.Reset();
+    EXPECT_EQ(buffer.ReadInt32(), 1);
+    EXPECT_EQ(buffer.ReadInt16(), -2);
+    EXPECT_EQ(buffer.ReadString(), "abc");
+    EXPECT_EQ(buffer.ReadString(), "");
+    EXPECT_EQ(buffer.ReadVector2(), Vector3(1, -2, 0));
+    EXPECT_EQ(buffer.ReadInt64ToString(), "-2");
+    EXPECT_EQ(buffer.ReadInt8(), 255);
+    EXPECT_EQ(buffer.ReadUInt8(), -1);
+    EXPECT_THROW(buffer.ReadInt8(), DecodeError);
+}
+
+TEST(ByteBuffer, IsRewoundAndPatchedWithoutLeakingTheLastMessage) {
+    RecyclableByteBuffer buffer;
+    buffer.Write(Bytes(10, 9));
+    buffer.Reset();
+    buffer.Write(uint16_t{0});
+    buffer.Write(uint8_t{7});
+    const int64_t end = buffer.GetPosition();
+    buffer.Seek(-3, SeekOrigin::Current);
+    buffer.Write(uint16_t{1});
+    buffer.SetPosition(end);
+    EXPECT_EQ(buffer.ToBytes(), (Bytes{0, 1, 7}));
+
+    buffer.Reset();
+    buffer.SetBytes(Bytes{5});
+    EXPECT_EQ(buffer.ReadBytes(100), (Bytes{5, 1, 7}));
+}
+
+TEST(ByteBuffer, BadInputNeitherOverrunsNorWritesHalfAValue) {
+    EXPECT_EQ(RecyclableByteBuffer(Bytes{0, 5, 'a', 'b'}).ReadString(), "ab");
+    EXPECT_EQ(RecyclableByteBuffer(Bytes{0x7F, 0xFF, 0xFF, 0xFF, 1}).ReadBytes(), Bytes{1});
+    EXPECT_THROW(RecyclableByteBuffer(Bytes{0xFF, 0xFF, 0xFF, 0xFF}).ReadBytes(), DecodeError);
+    EXPECT_THROW(RecyclableByteBuffer(Bytes(11)).ReadVector3(), DecodeError);
+
+    RecyclableByteBuffer buffer;
+    for (const char* text : {"", "12x", "9223372036854775808"}) {
+        EXPECT_THROW(buffer.WriteInt64FromString(text), DecodeError) << text;
+    }
+    EXPECT_THROW(buffer.Write(std::string(65'536, 'x')), std::length_error);
+    EXPECT_EQ(buffer.Length(), 0u);
+}
+
+}  // namespace
+}  // namespace qv

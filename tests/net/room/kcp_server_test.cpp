@@ -1,0 +1,291 @@
+#include "fixtures/net/lossy_relay.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/room_connection.h"
+#include "net/room/kcp/kcp_link.h"
+#include "net/room/kcp/kcp_network_interface.h"
+#include "net/room/kcp/kcp_server_network_interface.h"
+#include "net/room/transport_test.h"
+#include "net/room/udp_peer.h"
+
+namespace qv {
+namespace {
+
+using namespace test;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr int32_t kPing = 10009, kWillClose = 11007, kCloseNow = 11018, kFlowReport = 20007;
+const Bytes kSyn = {66, 0, 0, 0, 0, 0, 0};
+
+struct Client {
+    explicit Client(uint16_t port) : link(port, "127.0.0.1", {}, KcpNetworkInterface::Driver::Caller) {
+        link.OnRecAll = [this](Package package) {
+            if (package.isData) {
+                received.emplace_back(package.msgId, std::move(package.data));
+            }
+        };
+        link.Connect();
+    }
+
+    KcpNetworkInterface link;
+    std::vector<Message> received;
+    uint32_t conv = 0;
+};
+
+class KcpServerTest : public TransportTest {
+protected:
+    KcpServerTest() { server.Connect(); }
+
+    void OnRecData(int32_t msgId, Bytes data, uint32_t conv) {
+        if (msgId < 0) {
+            throw std::runtime_error("bad body");
+        }
+        lastConv = conv;
+        received.emplace_back(msgId, std::move(data));
+    }
+
+    EndPoint Address() const { return EndPoint::Loopback(*server.LocalPort()); }
+
+    void Step(double seconds = 0.01) {
+        Clock::Advance(seconds);
+        for (Client& client : clients) {
+            client.link.SocketUpdate();
+        }
+        if (relay) {
+            relay->Pump();
+        }
+        server.Update();
+    }
+
+    void Run(double seconds) {
+        for (long steps = std::lround(seconds * 100); steps > 0; --steps) {
+            Step();
+        }
+    }
+
+    bool RunUntil(const std::function<bool()>& done, double limit = 30) {
+        for (const double end = Clock::RealTime() + limit; !done() && Clock::RealTime() < end;) {
+            Step();
+        }
+        return done();
+    }
+
+    /// A client that has connected and made itself known.
+    Client& Enter() {
+        Client& client = clients.emplace_back(relay ? relay->Port() : Address().port);
+        EXPECT_TRUE(RunUntil([&] { return client.link.Valid(); }));
+        client.link.SendMessage(1, Bytes{});
+        EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
+        client.conv = lastConv;
+        received.clear();
+        return client;
+    }
+
+    uint32_t Handshake(UdpPeer& peer) {
+        peer.Send(kSyn, Address());
+        Step();
+        const Bytes accept = peer.Take().at(0);
+        EXPECT_THAT(accept, ElementsAre(67, 0, 0, testing::_, testing::_, testing::_, testing::_));
+        return ByteConvert::Load<uint32_t>(&accept.at(3));
+    }
+
+    /// A conversation's first message, as its datagrams.
+    static std::vector<Bytes> FirstMessage(uint32_t id, const Bytes& message) {
+        std::vector<Bytes> datagrams;
+        Kcp kcp(id, RoomKcpSettings(),
+                [&](ByteView run) { datagrams.push_back(MakeDatagram(KcpProtocalType::kMsg, run, id)); });
+        SendOrLog(kcp, message);
+        kcp.Flush(0);
+        return datagrams;
+    }
+
+    std::vector<Message> received;
+    uint32_t lastConv = 0;
+    KcpServerNetworkInterface server{0, std::bind_front(&KcpServerTest::OnRecData, this)};
+    std::optional<LossyRelay> relay;
+    std::deque<Client> clients;
+};
+
+TEST_F(KcpServerTest, TenThousandFramesCrossABadNetworkOnceEachAndInOrderBothWays) {
+    relay.emplace(Address().port);
+    Client& client = Enter();
+    constexpr size_t kSizes[] = {0, 1, 40, 511, 512, 9, 130, 1500};
+    std::vector<Message> up, down;
+    for (uint32_t index = 0; index < 10'000; ++index) {
+        const size_t size = index % 2000 == 7 ? 60'000 : kSizes[index % std::size(kSizes)];
+        client.link.SendMessage(100'000 + index, up.emplace_back(100'000 + index, Noise(size, index)).second);
+        server.SendMessageNew(index, down.emplace_back(index, Noise(size, ~index)).second, false, client.conv);
+    }
+    ASSERT_TRUE(RunUntil([&] { return received.size() >= up.size() && client.received.size() >= down.size(); }, 600));
+    RecordProperty("driven_seconds", static_cast<int>(Clock::RealTime()));
+    Run(2);
+    EXPECT_TRUE(received == up);
+    EXPECT_TRUE(client.received == down);
+    EXPECT_GT(relay->Lost(), 5'000);
+}
+
+TEST_F(KcpServerTest, SendsReachOneOrAllButNotTheMarkedAndMayBeLong) {
+    Client& first = Enter();
+    Client& second = Enter();
+    Client& marked = Enter();
+    server.SendMessageNew(2, Bytes{}, false, marked.conv);
+    server.MarkDisConnect(marked.conv);
+    const Bytes entity = Noise(120'000);
+    server.SendMessageTest(MakeSessionFrame(3, entity), false, first.conv);
+    server.SendMessageNew(4, Bytes{4}, true, 0);
+    server.SendMessageNew(5, Bytes{}, false, marked.conv);
+    second.link.SendMessage(-1, Bytes{});
+    second.link.SendMessage(kPing, Bytes{});
+    Run(3);
+    EXPECT_TRUE(first.received == (std::vector<Message>{{3, entity}, {4, {4}}}));
+    EXPECT_THAT(second.received, ElementsAre(Message(4, {4}), Message(kPing, {})));
+    EXPECT_THAT(marked.received, ElementsAre(Message(2, {})));
+    EXPECT_THAT(received, ElementsAre(Message(kPing, {})));
+    EXPECT_EQ(lastConv, second.conv);
+}
+
+TEST_F(KcpServerTest, TheFrameQueuedJustBeforeCleanupStillLeaves) {
+    Client& client = Enter();
+    client.link.SendMessage(10002, Bytes{1});
+    client.link.Cleanup();
+    Step();
+    EXPECT_THAT(received, ElementsAre(Message(10002, {1})));
+}
+
+TEST_F(KcpServerTest, AConnectionMovesOnlyForDataThatKcpAccepts) {
+    UdpPeer owner, other;
+    const uint32_t id = Handshake(owner);
+    EXPECT_EQ(Handshake(owner), id);
+    UdpPeer neighbour;
+    EXPECT_THAT(Handshake(neighbour), testing::Not(testing::AnyOf(0, id, id + 1)));
+
+    other.Send(MakeDatagram(KcpProtocalType::kMsg, Bytes(24), id), Address());
+    other.Send(MakeDatagram(KcpProtocalType::kHat, {}, id, uint16_t{0x0102}), Address());
+    Step();
+    EXPECT_THAT(other.Take(), ElementsAre(Bytes{70, 1, 2}));
+    EXPECT_EQ(server.PeerOf(id), owner.Address());
+
+    other.Send(FirstMessage(id, MakeSessionFrame(5, Bytes{1})).at(0), Address());
+    Step();
+    EXPECT_THAT(received, ElementsAre(Message(5, {1})));
+    EXPECT_THAT(owner.Take(), ElementsAre());
+    const Bytes acknowledgement = other.Take().at(0);
+    EXPECT_THAT(Bytes(acknowledgement.begin(), acknowledgement.begin() + 3), ElementsAre(68, 0, 24));
+}
+
+TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
+    LogService::EnableLog = false;
+    Client& client = Enter();
+    UdpPeer attacker;
+    const uint32_t id = Handshake(attacker);
+    const Bytes valid = FirstMessage(id, {0, 0, 0, 9, 0xFF, 0xFF, 0xFF, 0xFF, 1}).at(0);
+    std::mt19937 random(5);
+    std::vector<Message> echoes;
+    for (uint32_t round = 0; round < 10'000; ++round) {
+        Bytes junk = Noise(1 + random() % 100, round);
+        junk[0] = static_cast<uint8_t>(65 + round % 7);
+        attacker.Send(junk, Address());
+        // These bear a real id, so they reach KCP itself.
+        Bytes mutated = valid;
+        mutated[9 + random() % (valid.size() - 9)] = static_cast<uint8_t>(random());
+        mutated.resize(round % 2 ? mutated.size() : random() % mutated.size());
+        attacker.Send(mutated, Address());
+        UdpPeer({.address = {127, 1, static_cast<uint8_t>(round >> 8), static_cast<uint8_t>(round)}})
+            .Send(kSyn, Address());
+        if (round % 50 == 0) {
+            client.link.SendMessage(echoes.emplace_back(kPing, Bytes{}).first, Bytes{});
+            Step();
+        }
+    }
+    Run(0.1);
+    EXPECT_EQ(server.ConnectionCount(), KcpServerNetworkInterface::kMaxUnconfirmed + 2);
+    EXPECT_EQ(client.received, echoes);
+    received.clear();
+    EXPECT_NE(Enter().conv, 0u);
+}
+
+TEST_F(KcpServerTest, ASilentClientLeavesAndTheEmptyRoomCloses) {
+    std::vector<uint32_t> left;
+    server.OnSilentLeave = [&](uint32_t conv) { left.push_back(conv); };
+    const uint32_t conv = Enter().conv;
+    // Heartbeats alone keep it for two minutes after its last message.
+    Run(135);
+    EXPECT_EQ(server.ConnectionCount(), 1u);
+    Run(6);
+    EXPECT_THAT(left, ElementsAre(conv));
+    EXPECT_THAT(received, ElementsAre(Message(kWillClose, {})));
+    Run(28);
+    EXPECT_EQ(received.size(), 1u);
+    Run(2);
+    EXPECT_THAT(received, ElementsAre(Message(kWillClose, {}), Message(kCloseNow, {})));
+    EXPECT_EQ(lastConv, 0u);
+}
+
+TEST_F(KcpServerTest, AStalledServerDoesNotTakeItsClientsForSilent) {
+    server.OnSilentLeave = [](uint32_t) { FAIL(); };
+    Enter().link.SendMessage(kPing, Bytes{});
+    Step(45);
+    Run(1);
+    EXPECT_EQ(server.ConnectionCount(), 1u);
+}
+
+TEST_F(KcpServerTest, SomebodyWhoComesDuringTheDelayKeepsTheRoomOpenUntilTheyGo) {
+    server.releaseKcp(Enter().conv);
+    Step();
+    EXPECT_THAT(std::exchange(received, {}), ElementsAre(Message(kWillClose, {})));
+    Client& late = Enter();
+    Step(60);
+    EXPECT_THAT(received, ElementsAre());
+
+    server.SendMessageNew(10012, Bytes{}, false, late.conv);
+    server.CloseWhenSent(late.conv);
+    late.link.SendMessage(20000, Bytes{});
+    Run(0.2);
+    EXPECT_THAT(late.received, ElementsAre(Message(10012, {})));
+    EXPECT_THAT(received, ElementsAre(Message(kCloseNow, {})));
+}
+
+TEST_F(KcpServerTest, ARoomToWhichNobodyComesClosesOnceItWasReadyForHalfAnHour) {
+    Step(5000);
+    server.IsCheckWillCloseServer = true;
+    Step(1799);
+    EXPECT_THAT(received, ElementsAre());
+    Step(1);
+    Step(5000);
+    EXPECT_THAT(received, ElementsAre(Message(kCloseNow, {})));
+}
+
+TEST_F(KcpServerTest, ReportsItsTrafficEverySecondWithoutCountingTheReport) {
+    Client& client = Enter();
+    server.FlowConv = client.conv;
+    client.link.SendMessage(20000, Bytes(100));
+    server.SendMessageNew(20002, Bytes(50), false, client.conv);
+    Run(2.1);
+    ASSERT_EQ(client.received.size(), 3u);
+    EXPECT_EQ(client.received[1].first, kFlowReport);
+    const auto report = ProtoTool::GetStruct<proto::P2C_RespServerFlowData>(client.received[1].second);
+    EXPECT_EQ(report.UpFlow, 58);
+    EXPECT_EQ(report.DownFlow, 111);
+    EXPECT_EQ(client.received[2], Message(kFlowReport, {}));
+}
+
+TEST_F(KcpServerTest, ASimulatedDelayHoldsDataBack) {
+    Client& client = Enter();
+    server.CommunicationDelay = 400;
+    Step();
+    server.SendMessageNew(2, Bytes{}, false, client.conv);
+    Run(0.35);
+    EXPECT_THAT(client.received, ElementsAre());
+    Run(0.1);
+    EXPECT_EQ(client.received.size(), 1u);
+}
+
+TEST_F(KcpServerTest, ASecondServerCannotShareThePort) {
+    KcpServerNetworkInterface second(Address().port, {});
+    second.Connect();
+    EXPECT_FALSE(second.LocalPort());
+    EXPECT_THAT(log.Text(), HasSubstr("&&&&& e.Message:"));
+}
+
+}  // namespace
+}  // namespace qv

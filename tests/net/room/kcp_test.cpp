@@ -1,0 +1,140 @@
+#include "net/room/kcp/kcp.h"
+
+#include "net/room/transport_test.h"
+
+namespace qv {
+namespace {
+
+using test::Join;
+using testing::ElementsAre;
+
+constexpr uint8_t kPush = 81, kAck = 82, kAskWindow = 83, kTellWindow = 84;
+
+/// A segment of conversation 0x11223344, spelt out byte by byte.
+Bytes Segment(uint8_t cmd, uint8_t frg, uint8_t wnd, uint8_t ts, uint8_t sn, uint8_t una, const Bytes& data = {}) {
+    const auto len = static_cast<uint8_t>(data.size());
+    return Join(
+        {{0x44, 0x33, 0x22, 0x11, cmd, frg, wnd, 0, ts, 0, 0, 0, sn, 0, 0, 0, una, 0, 0, 0, len, 0, 0, 0}, data});
+}
+
+struct Peer {
+    explicit Peer(KcpSettings settings = {.mtu = 50, .fastResend = 2, .noDelay = true, .congestionControl = false})
+        : kcp(0x11223344, settings,
+              [this](ByteView datagram) { sent.emplace_back(datagram.begin(), datagram.end()); }) {}
+
+    void Send(const Bytes& message) { ASSERT_EQ(kcp.Send(message), Kcp::SendResult::Ok); }
+    std::vector<Bytes> Flush(uint32_t now) {
+        kcp.Flush(now);
+        return std::exchange(sent, {});
+    }
+
+    Kcp kcp;
+    std::vector<Bytes> sent;
+};
+
+TEST(Kcp, CutsAMessageIntoFragmentsThatCountDown) {
+    Peer peer;
+    peer.Send(Join({Bytes(26, 'a'), {'b'}}));
+    EXPECT_THAT(peer.Flush(7),
+                ElementsAre(Segment(kPush, 1, 128, 7, 0, 0, Bytes(26, 'a')), Segment(kPush, 0, 128, 7, 1, 0, {'b'})));
+    EXPECT_EQ(peer.kcp.Send(Bytes(26 * 127 + 1)), Kcp::SendResult::TooLong);
+    EXPECT_EQ(peer.kcp.WaitingToSend(), 2u);
+}
+
+TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesEachCopy) {
+    Peer peer({});
+    const Bytes second = Segment(kPush, 0, 32, 9, 1, 0, {'b'});
+    peer.kcp.Input(second, 0);
+    EXPECT_FALSE(peer.kcp.Receive());
+    peer.kcp.Input(Join({Segment(kPush, 1, 32, 8, 0, 0, {'a'}), second}), 0);
+    EXPECT_EQ(peer.kcp.Receive(), (Bytes{'a', 'b'}));
+    EXPECT_FALSE(peer.kcp.Receive());
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Join({Segment(kAck, 0, 128, 9, 1, 2), Segment(kAck, 0, 128, 8, 0, 2),
+                                                 Segment(kAck, 0, 128, 9, 1, 2)})));
+}
+
+TEST(Kcp, ADatagramWithABadSegmentChangesNothing) {
+    const Bytes good = Segment(kPush, 0, 32, 0, 0, 0, {'a'});
+    Bytes foreign = good;
+    foreign[0] = 0;
+    const std::pair<Bytes, Kcp::InputResult> cases[] = {
+        {Bytes(23), Kcp::InputResult::NotOurs},
+        {Join({good, foreign}), Kcp::InputResult::NotOurs},
+        {Join({good, Bytes(good.begin(), good.end() - 1)}), Kcp::InputResult::Truncated},
+        {Join({good, Segment(85, 0, 0, 0, 0, 0)}), Kcp::InputResult::UnknownCommand},
+    };
+    Peer peer;
+    for (const auto& [datagram, result] : cases) {
+        EXPECT_EQ(peer.kcp.Input(datagram, 0), result);
+    }
+    EXPECT_FALSE(peer.kcp.Receive());
+    EXPECT_THAT(peer.Flush(0), ElementsAre());
+}
+
+TEST(Kcp, BacksOffWhileUnansweredEvenAsTheClockWraps) {
+    constexpr uint32_t kStart = UINT32_MAX - 300;
+    Peer peer;
+    peer.Send({'a'});
+    std::vector<uint32_t> times;
+    for (uint32_t elapsed = 0; elapsed < 2000; ++elapsed) {
+        if (!peer.Flush(kStart + elapsed).empty()) {
+            times.push_back(elapsed);
+        }
+    }
+    EXPECT_THAT(times, ElementsAre(0, 200, 500, 950, 1625));
+}
+
+TEST(Kcp, ResendsAtOnceWhatTwoAcknowledgementsHaveSkipped) {
+    Peer peer;
+    for (const uint8_t byte : {'a', 'b', 'c'}) {
+        peer.Send({byte});
+    }
+    peer.Flush(0);
+    peer.kcp.Input(Segment(kAck, 0, 128, 0, 1, 0), 10);
+    EXPECT_THAT(peer.Flush(10), ElementsAre());
+    peer.kcp.Input(Segment(kAck, 0, 128, 0, 2, 0), 20);
+    EXPECT_THAT(peer.Flush(20), ElementsAre(Segment(kPush, 0, 128, 20, 0, 0, {'a'})));
+    peer.kcp.Input(Segment(kTellWindow, 0, 128, 0, 0, 3), 30);
+    EXPECT_EQ(peer.kcp.WaitingToSend(), 0u);
+}
+
+TEST(Kcp, ProbesAClosedWindowAndAnswersProbes) {
+    Peer peer;
+    peer.kcp.Input(Segment(kAskWindow, 0, 0, 0, 0, 0), 0);
+    peer.Send({'a'});
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kTellWindow, 0, 128, 0, 0, 0)));
+    EXPECT_THAT(peer.Flush(6999), ElementsAre());
+    EXPECT_THAT(peer.Flush(7000), ElementsAre(Segment(kAskWindow, 0, 128, 0, 0, 0)));
+    peer.kcp.Input(Segment(kTellWindow, 0, 1, 0, 0, 0), 7000);
+    EXPECT_EQ(peer.Flush(7000).size(), 1u);
+}
+
+TEST(Kcp, CongestionControlStartsSlowlyAndFallsBackAfterATimeout) {
+    Peer sender({.mtu = 50});
+    Peer receiver({.mtu = 50});
+    for (int count = 0; count < 200; ++count) {
+        sender.Send(Bytes(26));
+    }
+    std::vector<size_t> bursts;
+    for (uint32_t now = 0; now < 12; ++now) {
+        const std::vector<Bytes> burst = sender.Flush(now);
+        bursts.push_back(burst.size());
+        for (const Bytes& datagram : burst) {
+            receiver.kcp.Input(datagram, now);
+            sender.kcp.Input(receiver.Flush(now).at(0), now);
+        }
+    }
+    EXPECT_EQ(bursts.front(), 1u);
+    EXPECT_TRUE(std::ranges::is_sorted(bursts));
+    EXPECT_GT(bursts.back(), 6u);
+
+    sender.Flush(20);
+    for (const Bytes& resent : sender.Flush(1000)) {
+        receiver.kcp.Input(resent, 1000);
+    }
+    sender.kcp.Input(receiver.Flush(1000).back(), 1000);
+    EXPECT_LE(sender.Flush(1001).size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv
