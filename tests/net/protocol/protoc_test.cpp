@@ -62,7 +62,7 @@ std::string EncodeWithProtoc(const std::string& fields, const std::string& text)
     fs::create_directories(folder);
     std::string imports;
     for (const auto& file : fs::directory_iterator(schema)) {
-        imports += fmt::format("import '{}';\n", file.path().filename().string());
+        imports += fmt::format("import public '{}';\n", file.path().filename().string());
     }
     std::ofstream(folder / "all.proto") << "syntax = 'proto2';\n" << imports << "message All {" << fields << "}";
     std::ofstream(folder / "text") << text;

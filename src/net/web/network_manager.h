@@ -1,0 +1,69 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/base/bytes.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class SocketClient;
+
+/// The lobby scripts' way to the backend: service sockets, plain requests, and what the push server announces.
+/// Answers go to functions of the Lua module "Network" unless another is named.
+class NetworkManager : public Behaviour {
+public:
+    /// The payload of `AppEventID::ReceivePublicityNotify`.
+    struct Publicity {
+        std::string text;
+        int32_t loopCount = 0;
+    };
+
+    NetworkManager();
+    ~NetworkManager() override;
+
+    /// Each message from a service socket, with its id.
+    // TODO(app/shell): send these through the facade as "DispatchMessage"
+    Signal<int32_t, const Bytes&> messageReceived;
+
+    /// Opens the socket for a `ServerType` number, unless there is one.
+    void CreateSocket(int32_t type, int port, const std::string& ip, bool isLongSocket);
+    void SendMessage(int32_t msgId, int32_t server, Bytes body);
+    /// Tells the scripts that the network is going away.
+    static void Unload();
+
+    /// Posts an empty body and hands the answer's bytes to `callback`. A request to join a chosen room that is
+    /// refused shows the reason instead.
+    void wwwRequest(const std::string& url, const std::string& callback);
+
+    /// These hand the first five entries to the function `callBack` of the module "VideoCtrl".
+    void RequestNewsList(const std::string& url, const std::string& callBack);
+    void RequestVideoList(const std::string& url, const std::string& callBack);
+
+    /// Asks how long a minor has played. The callback is called only with an answer.
+    void AntiAddictionReq(const std::string& url, std::function<void(int64_t playTime)> callback);
+
+    /// Sends the device report, together with the analytics points collected so far.
+    static void SendMessageToServer();
+
+    /// The scripts call these when the push server announces something.
+    static void WWWOnShopNotify();
+    static void WWWOnSystemNotify();
+    /// `value` is the new balance of an `EnumCurrencyType`.
+    static void WWWOnShopNotifyCurrency(int32_t currencyType, int32_t value);
+    static void WWWOnNotifyBind();
+    static void WWWOnPublicityNotify(const std::string& text, int32_t loopCount);
+
+    // TODO(net/chat): GetFilterText and the presence requests (user codes, game status, ignored players)
+
+private:
+    void Update() override;
+
+    std::map<int32_t, std::unique_ptr<SocketClient>> sockets_;
+};
+
+}  // namespace qv

@@ -1,0 +1,137 @@
+#include "net/web/data_store.h"
+
+#include "net/web/market_exchange.h"
+#include "net/web/store_local.h"
+#include "web_test.h"
+
+namespace qv {
+namespace {
+
+using proto::RESP;
+
+class DataStoreTest : public test::WebTest {
+protected:
+    DataStore& store = DataStore::Singleton();
+};
+
+TEST_F(DataStoreTest, KeepsValuesAndRefusesAnUpdateFromAStaleRead) {
+    store.DataStoreGet("coins", "got");
+    EXPECT_EQ(Next(), "got(1, )");
+    store.DataStoreSet(R"({"key": "coins", "value": 5})", "set");
+    EXPECT_EQ(Next(), "set(0)");
+    store.DataStoreUpdateRequestOldValue("coins", "old");
+    EXPECT_EQ(Next(), "old(0, 5)");
+    store.DataStoreIncrement("coins", -7, "added");
+    EXPECT_EQ(Next(), "added(0, -2)");
+    store.DataStoreUpdate(R"({"key": "coins", "oldValue": 5, "value": 6})", "updated");
+    EXPECT_EQ(Next(), "updated(-2, -2)");
+    store.DataStoreUpdate(R"({"key": "coins", "oldValue": -2, "value": [1]})", "updated");
+    EXPECT_EQ(Next(), "updated(0, [1])");
+    store.DataStoreIncrement("coins", 1, "added");
+    EXPECT_EQ(Next(), "added(-4, 0)");
+    store.DataStoreRemove("coins", "removed");
+    EXPECT_EQ(Next(), "removed(0, [1])");
+    store.DataStoreGet(std::string(129, 'k'), "got");
+    EXPECT_EQ(Next(), "got(-3, )");
+    store.DataStoreSet(std::string(100'000, '[') + std::string(100'000, ']'), "set");
+    EXPECT_EQ(Next(), "set(-5)");
+}
+
+TEST_F(DataStoreTest, RanksTheEntriesOfOneList) {
+    for (const auto& [key, score] : {std::pair{"laps/a", 3}, {"laps/b", 9}, {"laps/c", 5}, {"laps2/d", 7}}) {
+        store.RankDataStoreSet(key, score, "set");
+        EXPECT_EQ(Next(), "set(0)");
+    }
+    store.RankDataStoreIncrement("laps/b", INT32_MAX, "added");
+    EXPECT_EQ(Next(), "added(-1, 0)");
+    store.RankDataStoreUpdate("laps/a", 3, 6, "updated");
+    EXPECT_EQ(Next(), "updated(0, 6)");
+
+    store.RankDataStoreGetRank("laps", /*isAscending=*/false, 1, 0, 8, "top");
+    ASSERT_EQ(Next(), "top(0, list of 1)");
+    const auto first = std::get<std::vector<proto::DynamicRecord>>(lastArguments[1])[0];
+    EXPECT_EQ(std::get<std::string>(first.Get("Key3")), "a");
+    EXPECT_EQ(std::get<int64_t>(first.Get("RankIndex")), 1);
+}
+
+TEST_F(DataStoreTest, GamesAndTheEditorEachHaveTheirOwnData) {
+    const auto count = [&] {
+        store.DataStoreIncrement("visits", 1, "n");
+        return Next();
+    };
+    EXPECT_EQ(count(), "n(0, 1)");
+    App().AppType = ApplicationType::Studio;
+    EXPECT_EQ(count(), "n(0, 1)");
+    MarketExchange::Singleton().ClearPcAllTestDataStoreAndMarketExchangeData("ann", "ann-token");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("清理完成") != std::string::npos; }));
+    EXPECT_EQ(count(), "n(0, 1)");
+
+    App().AppType = ApplicationType::Server;
+    AppConst().QVDataStoreUrl = std::exchange(AppConst().GatewayUrl, "");
+    EXPECT_EQ(count(), "n(0, 2)");
+    game.gameId = 0;
+    store.DataStoreIncrement("visits", 1, "unpublished");
+    game.gameId = 8;
+    EXPECT_EQ(count(), "n(0, 1)");
+    EXPECT_EQ(backend.server.Received("data/inc").size(), 5u);
+}
+
+TEST_F(DataStoreTest, AFailedRequestAnswersMinusOneAndAResetLosesNoWrite) {
+    for (const backend::Reply& reply : {backend::Reply{500}, backend::Reply{.body = "\xFF"}}) {
+        backend.server.Override("data/get", reply);
+        store.DataStoreGet("k", "got");
+        EXPECT_EQ(Next(), "got(-1)");
+    }
+    store.DataStoreSet(R"({"key": "k", "value": true})", "never");
+    store.Reset();
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("data/set").empty(); }));
+    store.DataStoreGet("k", "got");
+    EXPECT_EQ(Next(), "got(0, true)");
+}
+
+TEST_F(DataStoreTest, APlayersRecordIsRationedAndOutlivesThemBriefly) {
+    EXPECT_EQ(store.UpdateStoreData("ann", "k", "v"), RESP::EC_GAME_PLAYER_NOT_EXIST);
+    store.OnPlayerEnterGame("ann", "", 4);
+    store.OnPlayerEnterGame("bob", "", 9);
+    for (int change = 0; change < DataStore::kChangesPerMinute; ++change) {
+        ASSERT_EQ(store.UpdateStoreData("ann", "k", "v"), RESP::EC_REQ_DATASTORE_OK);
+    }
+    EXPECT_EQ(store.RemoveStoreData("ann", "k"), RESP::EC_REQ_FREQUENCY_TOO_FAST);
+    Clock::Advance(60);
+    EXPECT_EQ(store.RemoveStoreData("ann", "k"), RESP::EC_REQ_DATASTORE_OK);
+
+    store.OnPlayerLeaveGame("ann");
+    store.OnPlayerLeaveGame("bob");
+    test::StepSeconds(29);
+    EXPECT_EQ(store.GetPlayerRankParam("ann"), 4u);
+    store.OnPlayerEnterGame("bob", "", 9);
+    test::StepSeconds(2);
+    EXPECT_EQ(store.GetPlayerRankParam("ann"), 0u);
+    EXPECT_EQ(store.GetPlayerRankParam("bob"), 9u);
+}
+
+TEST_F(DataStoreTest, ALocalGameSavesEachAccountToTheMapsFile) {
+    DataStore::SendSavePlayerDataToDB("ann", "{}", 1);
+    EXPECT_FALSE(StoreLocal::IsExistMapGuidFile("3")) << "debug mode saves nothing";
+
+    App().IsDebugMode = false;
+    game.storeSign = "signed";
+    store.OnPlayerEnterGame("ann", R"({"level":"1"})", UINT64_MAX);
+    store.AddStoreData("ann", "hat", "red", "");
+    DataStore::SendSavePlayerDataToDB("bob", "{}", 1);
+    const auto saved = StoreLocal::GetStoreLocalInfo("3").value();
+    EXPECT_EQ(saved.storeLocalData, R"({"level":"1","hat":"red"})");
+    EXPECT_EQ(saved.storeLocalSign, "signed");
+    EXPECT_EQ(saved.storeLocalRankParam, UINT64_MAX);
+
+    StoreLocal::DeleteStoreLocalInfo("3");
+    EXPECT_FALSE(StoreLocal::GetStoreLocalInfo("3"));
+    AppConst().UserId = "bob";
+    EXPECT_TRUE(StoreLocal::GetStoreLocalInfo("3"));
+    StoreLocal::DeleteStoreLocalInfo("3");
+    EXPECT_FALSE(StoreLocal::IsExistMapGuidFile("3"));
+    EXPECT_FALSE(StoreLocal::SaveStoreLocalInfo("../3", "ann", {}));
+}
+
+}  // namespace
+}  // namespace qv

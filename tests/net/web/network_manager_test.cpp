@@ -1,0 +1,82 @@
+#include "net/web/network_manager.h"
+
+#include "engine/scene/node.h"
+#include "net/room/socket/socket.h"
+#include "net/room/tcp/compressed_frame.h"
+#include "web_test.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+class NetworkManagerTest : public test::WebTest {
+protected:
+    NetworkManager& manager = Node::Create("network").AddComponent<NetworkManager>();
+};
+
+TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
+    WebHooks::Get().popUp.Connect([&](int32_t text) { calls.push_back(std::to_string(text)); }).Detach();
+    WebHooks::Get().roomRequestFailed.Connect([&](const std::string&) { calls.push_back("failed"); }).Detach();
+    const auto join = [&](const char* account, const char* callback = "ResponseJoinInRoomID") {
+        manager.wwwRequest(backend.Url() + "match/join?mapId=3&roomId=1&token=hush&account=" + account, callback);
+        return Next();
+    };
+    backend.rooms.Open(backend.Publish({.mapId = 3, .maxPlayers = 1}, {}));
+    {
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms().at(1).address = "127.0.0.1:7000";
+    }
+
+    EXPECT_EQ(join("ann"), "Network.ResponseJoinInRoomID(bytes)");
+    EXPECT_EQ(ProtoTool::GetStruct<proto::Match2C_RespMatch>(std::get<Bytes>(lastArguments[0])).psAddr,
+              "127.0.0.1:7000");
+    EXPECT_EQ(join("bob"), "230119");
+    EXPECT_EQ(join("bob", "ResponseRoomID"), "Network.ResponseRoomID(bytes)");
+
+    backend.server.Stop();
+    EXPECT_EQ(join("ann"), "failed");
+    EXPECT_THAT(console.Text(), testing::Not(testing::HasSubstr("hush")));
+}
+
+TEST_F(NetworkManagerTest, ReadsTheJsonAnswers) {
+    backend.server.Override("news", backend::Reply::Json(R"({"code": 1, "data": {"list": [{"id": 1}, {"id": 2}]}})"));
+    manager.RequestNewsList(backend.Url() + "news", "OnNews");
+    EXPECT_EQ(Next(), "VideoCtrl.OnNews(list of 2)");
+    EXPECT_EQ(backend.server.Received("news").at(0).Param("pageSize"), "5");
+
+    backend.server.Override("videos", backend::Reply::Json(R"({"data": [{}]})"));
+    manager.RequestVideoList(backend.Url() + "videos", "OnVideos");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("request newsinfo failed0") != std::string::npos; }));
+
+    backend.server.Override("time", backend::Reply::Json(R"({"status": 0, "play_time": 90})"));
+    manager.AntiAddictionReq(backend.Url() + "time", [&](int64_t played) { calls.push_back(std::to_string(played)); });
+    EXPECT_EQ(Next(), "90");
+}
+
+TEST_F(NetworkManagerTest, AShortSocketWaitsForItsConnectionAndOpensAgainForEachExchange) {
+    TcpSocket listener;
+    listener.Bind(EndPoint::Loopback(0));
+    listener.Listen();
+    const Subscription received = manager.messageReceived.Connect(
+        [&](int32_t msgId, const Bytes& body) { calls.push_back(fmt::format("{} {}", msgId, AsText(body))); });
+    manager.CreateSocket(1, listener.LocalEndPoint().port, "127.0.0.1", /*isLongSocket=*/false);
+
+    for (const std::string text : {"first", "second"}) {
+        manager.SendMessage(2000, 1, ToBytes(text));
+        std::optional<TcpSocket> service = listener.Accept(10s);
+        ASSERT_TRUE(service);
+        ASSERT_TRUE(test::StepUntil([&] { return service->WaitReadable(0ms); }));
+        Bytes frame(100);
+        frame.resize(service->Receive(frame));
+        EXPECT_EQ(frame, MakeCompressedFrame(FrameCodec::Zlib, 2000, AsBytes(text)));
+
+        service->Send(MakeCompressedFrame(FrameCodec::Zlib, 2001, AsBytes(text)));
+        EXPECT_EQ(Next(), "2001 " + text);
+        ASSERT_TRUE(service->WaitReadable(10s));
+        EXPECT_EQ(service->Receive(frame), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,103 @@
+#include "net/web/endpoints/files.h"
+#include "net/web/endpoints/maps.h"
+#include "net/web/endpoints/outfit_lookups.h"
+#include "web_test.h"
+
+namespace qv::ShopResImport {
+namespace {
+
+using namespace proto;
+
+class ShopResImportTest : public test::WebTest {
+protected:
+    ShopResImportTest() {
+        backend.store.Add({.resGuid = 5, .FileName = "T1shirt"});
+        maintainHandel = [this] { calls.push_back("maintenance"); };
+        disconnectHandel = [this] { calls.push_back("disconnect"); };
+        reconnectHandel = [this] { calls.push_back("reconnect"); };
+    }
+
+    ~ShopResImportTest() override {
+        maintainHandel = disconnectHandel = reconnectHandel = nullptr;
+        oppositeStoreUrl.clear();
+    }
+
+    void LookUp(int64_t id, bool ifInland = true) {
+        const auto note = [this](const auto& answer) {
+            calls.push_back(answer.resInfo ? answer.resInfo->FileName : "none");
+        };
+        StoreResinforesid({.resId = id}, note, "bob", "bob-md5", ifInland);
+    }
+
+    static constexpr const char* kRoute = "store/resinforesid";
+    /// Of "ann&secret", from md5sum.
+    static constexpr const char* kDigest = "e8805bcc4837a738601e1345b1ef2be2";
+};
+
+TEST_F(ShopResImportTest, AClientAsksAsItsUserAndARoomServerForThePlayer) {
+    LookUp(5);
+    EXPECT_EQ(Next(), "T1shirt");
+    EXPECT_EQ(Sent<C2F_Req_ResourceDetailInfoByResId>(kRoute).account, "ann");
+    EXPECT_EQ(Sent<C2F_Req_ResourceDetailInfoByResId>(kRoute).md5, kDigest);
+
+    App().AppType = ApplicationType::Server;
+    AppConst().QVAssetResDetailUrl = std::exchange(AppConst().GatewayUrl, "");
+    LookUp(6);
+    EXPECT_EQ(Next(), "none");
+    EXPECT_EQ(Sent<C2F_Req_ResourceDetailInfoByResId>(kRoute).account, "bob");
+    EXPECT_EQ(Sent<C2F_Req_ResourceDetailInfoByResId>(kRoute).md5, "bob-md5");
+}
+
+TEST_F(ShopResImportTest, TheOtherEditionHasItsOwnStore) {
+    backend::Backend other;
+    other.store.Add({.resGuid = 5, .FileName = "T3shirt"});
+    oppositeStoreUrl = other.Url();
+    LookUp(5, /*ifInland=*/false);
+    EXPECT_EQ(Next(), "T3shirt");
+}
+
+TEST_F(ShopResImportTest, PostsElevenTimesAndThenAnswersOnce) {
+    backend.server.Override(kRoute, {503}, 10);
+    LookUp(5);
+    EXPECT_EQ(Next(), "T1shirt");
+
+    backend.server.Override(kRoute, {503}, 11);
+    LookUp(5);
+    EXPECT_EQ(Next(), "disconnect");
+    EXPECT_EQ(Next(), "none");
+    EXPECT_EQ(backend.server.Received(kRoute).size(), 22u);
+
+    LookUp(5);
+    EXPECT_EQ(Next(), "reconnect");
+    EXPECT_EQ(Next(), "T1shirt");
+}
+
+TEST_F(ShopResImportTest, MaintenanceAndGarbageFailWithoutARetry) {
+    backend.server.Override(kRoute, {880});
+    LookUp(5);
+    EXPECT_EQ(Next(), "maintenance");
+    EXPECT_EQ(Next(), "none");
+
+    backend.server.Override(kRoute, {.body = "\xFF"});
+    LookUp(5);
+    EXPECT_EQ(Next(), "none");
+    EXPECT_EQ(backend.server.Received(kRoute).size(), 2u);
+}
+
+TEST_F(ShopResImportTest, EndpointsFillIdentityUnderEverySpelling) {
+    const SendOptions once{.onFailed = [this] { calls.push_back("failed"); }, .callTimes = 0};
+    disconnectHandel = reconnectHandel = nullptr;
+    FileCreate({.resName = "rock", .sourceType = ResEditSourceType::REST_PC}, nullptr, once);
+    UpdateMapinfo({}, nullptr, once);
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
+
+    const auto created = Sent<C2F_Req_CreateResource>("file/create");
+    EXPECT_EQ(created.accountId, "ann");
+    EXPECT_EQ(created.accMd5, kDigest);
+    EXPECT_EQ(created.sourceType, ResEditSourceType::REST_PHONE);
+    EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").accountid, "ann");
+    EXPECT_EQ(Sent<C2S_UpdateMapInfo>("map/update").token, "ann-token");
+}
+
+}  // namespace
+}  // namespace qv::ShopResImport

@@ -1,0 +1,167 @@
+#include "backend/backend.h"
+
+#include <gmock/gmock.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/files.h"
+#include "engine/io/http_client.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+using Json = nlohmann::json;
+
+HttpResponse Fetch(HttpRequest request) {
+    const HttpTransfer transfer = SendHttp(std::move(request));
+    EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
+    return transfer.Value();
+}
+
+template <class Answer = M2P_Resp_Common, class Asked>
+Answer Ask(const std::string& url, const Asked& request) {
+    const HttpResponse response = Fetch(HttpRequest::Post(url, ProtoTool::GetPacket(request)));
+    EXPECT_TRUE(response.IsOk()) << url << ": " << response.error;
+    return ProtoTool::GetStruct<Answer>(response.body);
+}
+
+class BackendTest : public test::EngineTest {
+protected:
+    /// An address from the settings that a room server is given.
+    std::string Setting(const char* key) const { return Json::parse(backend.RoomServerConfig()).at(key); }
+
+    M2P_RespRoomInfo AskForRoom(const std::string& address) {
+        return Ask<M2P_RespRoomInfo>(Setting("RoominfoUrl"), P2M_ReqRoomInfo{address});
+    }
+
+    Match2C_RespMatch Match(const std::string& query) {
+        const HttpResponse response = Fetch(HttpRequest::Post(backend.Url() + "match/join?" + query, {}));
+        return ProtoTool::GetStruct<Match2C_RespMatch>(response.body);
+    }
+
+    Backend backend{{.contentFolder = dataFolder / "content"}};
+    MapEntry arena = backend.Publish({.mapId = 1, .gameId = 70, .name = "Arena", .maxPlayers = 2}, AsBytes("abc"));
+};
+
+TEST_F(BackendTest, AClientFindsItsWayFromItsSettingsToAMap) {
+    const std::string base = Json::parse(backend.ClientConfig()).at("ServerListUrl");
+    const Json common =
+        Json::parse(Fetch(HttpRequest::Get(base + "/server_info/serversInfo_1_0_1.json")).Text())["common"];
+    EXPECT_EQ(Fetch(HttpRequest::Get(common["gateServerURL"].get<std::string>() + "server/list")).Text(), "[]");
+
+    auto download = HttpRequest::Get(common["cnQvassetURL"].get<std::string>() + "resource/" + arena.fileName);
+    EXPECT_EQ(Fetch(download).Header("Content-Length"), "3");
+    EXPECT_EQ(arena.fileMd5, "900150983cd24fb0d6963f7d28e17f72");
+
+    auto beyond = download;
+    beyond.SetRange(3);
+    EXPECT_EQ(Fetch(beyond).status, 416);
+    download.SetRange(1, 3);
+    const HttpResponse rest = Fetch(download);
+    EXPECT_EQ(rest.Text(), "bc");
+    EXPECT_EQ(rest.Header("Content-Range"), "bytes 1-2/3");
+}
+
+TEST_F(BackendTest, ServesItsFolderAndNothingOutside) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "content/T1", "inside"));
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "secret", "outside"));
+    EXPECT_EQ(Fetch(HttpRequest::Get(backend.Url() + "resource/T1")).Text(), "inside");
+    const std::string absolute = dataFolder / "secret";
+    for (const char* name : {"..%2Fsecret", "%2E%2E", "T1%00x", "", absolute.c_str()}) {
+        EXPECT_EQ(Fetch(HttpRequest::Get(backend.Url() + "resource/" + name)).status, 404) << name;
+    }
+}
+
+TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
+    EXPECT_EQ(Match("account=ann&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
+    EXPECT_EQ(AskForRoom("127.0.0.1:7000").Result, 0u);
+    const Match2C_RespMatch ann = Match("account=ann&mapId=1");
+    ASSERT_EQ(ann.Result, Code(RESP::EC_REQUEST_MATCH_OK));
+    EXPECT_EQ(ann.psAddr, "127.0.0.1:7000");
+
+    const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
+    EXPECT_EQ(room.roomId, ann.roomId);
+    EXPECT_EQ(room.gameGuid, 70);
+    EXPECT_EQ(room.mapFileMd5, arena.fileMd5);
+    Ask<P2M_ConnectVerify>(Setting("ConnectUrl"), P2M_ConnectVerify{room.roomId});
+
+    const std::string inThatRoom = "mapId=1&roomId=" + std::to_string(room.roomId);
+    EXPECT_EQ(Match("account=bob&mapId=1").roomId, room.roomId);
+    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Full));
+
+    const auto beat = [&] { return Ask<M2P_Resp_HeatBeat>(Setting("HeatUrl"), P2M_Req_HeatBeat{room.roomId}); };
+    backend.rooms.Kick(room.roomId, "ann", KickType::Manager);
+    EXPECT_EQ(beat().kickInfo.at(0).sign, ann.sign);
+    EXPECT_EQ(beat().code, M2P_Resp_HeatBeat::RespType::Common);
+
+    Ask(Setting("LeaveRoomUrl"), P2M_PlayerLeaveRoom{.RoomId = room.roomId, .Account = "ann", .sign = ann.sign});
+    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
+
+    Ask(Setting("StartCloseRoomUrl"), P2M_StartCloseBattleRoom{room.roomId});
+    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closing));
+    backend.rooms.Close(room.roomId);
+    EXPECT_EQ(beat().code, M2P_Resp_HeatBeat::RespType::OfficialClose);
+    Ask(Setting("CloseRoomUrl"), P2M_CloseBattleRoom{room.roomId});
+    EXPECT_FALSE(backend.rooms.Find(room.roomId));
+}
+
+TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
+    backend.accounts.Add({.account = "ann", .token = "t"});
+    EXPECT_EQ(Match("account=ann&token=x&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
+    EXPECT_EQ(Match("account=ann&token=t&mapId=1x").Result, Code(RESP::EC_REQUEST_MATCH_MAPID_ERR));
+}
+
+TEST_F(BackendTest, TeleportsAGroupWithItsData) {
+    backend.Publish({.mapId = 2, .gameId = 70, .name = "Cave"}, AsBytes("cave"));
+    backend.rooms.Open(arena);
+    const uint64_t from = AskForRoom("127.0.0.1:7000").roomId;
+    const C2Match_ReqChangeScene change{.curMapId = 1,
+                                        .dstMapId = 2,
+                                        .userList = {{"ann"}, {"bob"}},
+                                        .leader = C2Match_ReqChangeScene::LeaderInfo{"ann"}};
+    const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Setting("ChangeSceneUrl"), change); };
+    EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
+
+    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{from, "ann"});
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(Setting("PlayingUrl") + "?account=ann", CSPing{}).roomId, from);
+    EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
+
+    AskForRoom("127.0.0.1:7001");
+    const Match2C_RespChangeScene moved = teleport();
+    EXPECT_EQ(moved.psAddr, "127.0.0.1:7001");
+    EXPECT_EQ(moved.signList.size(), 2u);
+    EXPECT_EQ(AskForRoom("127.0.0.1:7001").mapName, "Cave");
+
+    const std::string playing = backend.Url() + "playing/";
+    Ask(playing + "setTeleportData", C2D_Req_SetTeleportData{{"ann", "bob"}, 70, "torch"});
+    Ask(playing + "delTeleportData", C2D_Req_DelTeleportData{"ann", 70});
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"ann", 70}).strData,
+              "");
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"bob", 70}).strData,
+              "torch");
+}
+
+TEST_F(BackendTest, KeepsTheDataStoreBetweenRunsAndNeverOverwritesADamagedFile) {
+    const Options options{.dataFile = dataFolder / "data.json"};
+    for (const int expected : {2, 4}) {
+        const Backend run(options);
+        for (const char* route : {"data/inc", "data/rank/inc"}) {
+            const C2D_Req_IncGameData request{.gameGuid = 1, .strKey = "k", .nDelta = 2};
+            EXPECT_EQ(Ask<D2C_Resp_IncGameData>(run.Url() + route, request).nVal, expected);
+        }
+    }
+    ASSERT_TRUE(WriteFileAtomically(options.dataFile, "{"));
+    EXPECT_THROW(Backend{options}, DecodeError);
+}
+
+TEST_F(BackendTest, RefusesGarbageAndAPortInUse) {
+    EXPECT_EQ(Fetch(HttpRequest::Post(Setting("HeatUrl"), {0xFF})).status, 400);
+    const int port = std::stoi(backend.Url().substr(backend.Url().rfind(':') + 1));
+    EXPECT_THROW(Backend({.port = port}), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace qv::backend

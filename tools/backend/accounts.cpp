@@ -1,0 +1,20 @@
+#include "backend/accounts.h"
+
+namespace qv::backend {
+
+void Accounts::Add(User user) {
+    const auto lock = server_.Lock();
+    User& stored = users_[user.account];
+    stored = std::move(user);
+}
+
+std::optional<User> Accounts::SignIn(const std::string& account, const std::string& token) {
+    if (account.empty()) {
+        return std::nullopt;
+    }
+    const auto lock = server_.Lock();
+    const User& user = users_.try_emplace(account, User{account, token, account}).first->second;
+    return user.token == token ? std::optional(user) : std::nullopt;
+}
+
+}  // namespace qv::backend

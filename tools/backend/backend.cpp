@@ -1,0 +1,92 @@
+#include "backend/backend.h"
+
+#include <nlohmann/json.hpp>
+
+#include "core/helpers/digest.h"
+
+namespace qv::backend {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr int kIndent = 2;
+
+}  // namespace
+
+Backend::Backend(const Options& options)
+    : accounts(server),
+      content(server, options.contentFolder),
+      rooms(server),
+      match(server, accounts, rooms),
+      store(server, content),
+      gameData(server, options.dataFile),
+      shop(server, accounts) {
+    server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
+    // The list names the team servers, and there are none.
+    server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
+    server.On("point/", [](const Request&) { return Reply::Json(R"({"code": 1})"); });
+    server.OnRecord<proto::C2D_ClearGameData>("data/clear", [this](const auto& asked) {
+        if (!accounts.SignIn(asked.account, asked.token)) {
+            return proto::D2C_ClearGameData{proto::FileErrorCode::AuthError, asked.EventParam};
+        }
+        gameData.ClearTestData(asked.mapGuid);
+        shop.ClearTestPurchases(asked.account);
+        return proto::D2C_ClearGameData{.EventParam = asked.EventParam};
+    });
+    server.Listen(options.port);
+}
+
+MapEntry Backend::Publish(MapEntry map, ByteView archive) {
+    map.fileMd5 = Md5Hex(archive);
+    if (map.fileName.empty()) {
+        // Named for its content, so that no client mistakes a cached older version for it.
+        map.fileName = "M1" + map.fileMd5;
+    }
+    if (map.gameId == 0) {
+        map.gameId = map.mapId;
+    }
+    content.Add(map.fileName, archive);
+    match.AddMap(map);
+    return map;
+}
+
+std::string Backend::ServerInformation() const {
+    const Json common{
+        {"gateServerURL", Url()},
+        {"resourceURL", Url()},
+        {"cnQvassetURL", Url()},
+        {"enQvassetURL", Url()},
+        {"oppositeStoreUrl", Url()},
+        {"platUrl", Origin()},
+        {"pointUrl", Url() + "point/one"},
+        {"mutilPointUrl", Url() + "point/many"},
+        {"localization", "0"},
+        {"openPoint", "false"},
+    };
+    return Json{{"common", common}, {"panelThirdpartyUrl", Json::object()}}.dump(kIndent);
+}
+
+std::string Backend::ClientConfig() const {
+    return Json{{"ServerListUrl", Origin()}}.dump(kIndent);
+}
+
+std::string Backend::RoomServerConfig() const {
+    const Json config{
+        {"Ip", "127.0.0.1"},
+        {"OpenLog", true},
+        {"GatewayUrl", Url()},
+        {"RoominfoUrl", Url() + "match/roomInfo"},
+        {"ConnectUrl", Url() + "match/connectVerify"},
+        {"HeatUrl", Url() + "match/heatbeat"},
+        {"EnterRoomUrl", Url() + "match/enterRoom"},
+        {"LeaveRoomUrl", Url() + "match/leaveRoom"},
+        {"StartCloseRoomUrl", Url() + "match/startCloseRoom"},
+        {"CloseRoomUrl", Url() + "match/closeRoom"},
+        {"ChangeSceneUrl", Url() + "match/changeScene"},
+        {"ChangeSceneToRoomUrl", Url() + "match/changeSceneToRoom"},
+        {"PlayingUrl", Url() + "match/playing"},
+    };
+    return config.dump(kIndent);
+}
+
+}  // namespace qv::backend

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "backend/accounts.h"
+#include "backend/content_server.h"
+#include "backend/game_data_service.h"
+#include "backend/game_shop.h"
+#include "backend/match_server.h"
+#include "backend/room_manager.h"
+#include "backend/server.h"
+#include "backend/store_catalogue.h"
+
+namespace qv::backend {
+
+struct Options {
+    /// 0 takes a free port.
+    int port = 0;
+    /// Files for the content server; may be empty.
+    std::filesystem::path contentFolder;
+    /// Where the data store is kept; empty keeps it in memory.
+    std::filesystem::path dataFile;
+};
+
+/// Stands in for every web service, on one loopback port, from construction to destruction.
+class Backend {
+public:
+    explicit Backend(const Options& options = {});
+    ~Backend() { server.Stop(); }
+
+    /// The address of the gateway and of every other service. It ends in "/".
+    const std::string& Url() const { return server.Url(); }
+
+    /// Serves `archive` and lets players match into it. Fills in the MD5 and, where they are not given, the file name
+    /// and the game id; returns the completed entry.
+    MapEntry Publish(MapEntry map, ByteView archive);
+
+    /// The "config.json" of a client that is to use this backend.
+    std::string ClientConfig() const;
+    /// The "server_cfg.json" of a room server that is to use this backend.
+    std::string RoomServerConfig() const;
+
+    Server server;
+    Accounts accounts;
+    ContentServer content;
+    RoomManager rooms;
+    MatchServer match;
+    StoreCatalogue store;
+    GameDataService gameData;
+    GameShop shop;
+
+private:
+    std::string ServerInformation() const;
+    /// The address without its closing "/", for the settings to which a path is added with one.
+    std::string Origin() const { return Url().substr(0, Url().size() - 1); }
+};
+
+}  // namespace qv::backend

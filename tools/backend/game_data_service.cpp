@@ -1,0 +1,247 @@
+#include "backend/game_data_service.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/files.h"
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+using Json = nlohmann::json;
+using enum GameDataErrorCode;
+
+constexpr bool kReads = false;
+constexpr bool kChanges = true;
+constexpr int kMaxJsonDepth = 64;
+
+std::string TableName(uint64_t gameId, GameDataType type) {
+    return fmt::format("{}{}", gameId, type == GameDataType::GDT_Pc ? "/test" : "");
+}
+
+/// Discarded if the text is not JSON, or nests so deeply that writing it out again would exhaust the stack.
+Json Parse(const std::string& text) {
+    bool tooDeep = false;
+    const auto watchDepth = [&](int depth, Json::parse_event_t, Json&) { return !(tooDeep |= depth > kMaxJsonDepth); };
+    Json json = Json::parse(text, watchDepth, /*allow_exceptions=*/false);
+    return tooDeep ? Json(Json::value_t::discarded) : json;
+}
+
+GameDataErrorCode CheckKey(const std::string& key) {
+    if (key.size() > Code(GameDataKeyLen::GDKL_Len)) {
+        return GDE_Key_Too_Long;
+    }
+    try {
+        // Keys are saved as JSON, which takes nothing but UTF-8.
+        static_cast<void>(Json(key).dump());
+        return key.empty() ? GDE_Error : GDE_Ok;
+    } catch (const Json::type_error&) {
+        return GDE_Error;
+    }
+}
+
+/// Checks that `write` is an object with a usable "key" and a "value".
+GameDataErrorCode CheckWrite(const Json& write) {
+    if (write.is_discarded()) {
+        return GDE_ParseJson_Error;
+    }
+    if (!write.contains("key") || !write["key"].is_string() || !write.contains("value")) {
+        return GDE_Unmarshal_Error;
+    }
+    return CheckKey(write["key"]);
+}
+
+/// An answer with the value under `key` in its member `field`.
+template <class Answer, class T>
+Answer LookUp(const std::map<std::string, T>& table, const std::string& key, T Answer::*field) {
+    Answer answer{.errCode = GDE_Query_Empty};
+    if (const auto found = table.find(key); found != table.end()) {
+        answer.errCode = GDE_Ok;
+        answer.*field = found->second;
+    }
+    return answer;
+}
+
+template <class Answer, class T>
+auto Getter(T Answer::*field) {
+    return [field](const auto& asked, const auto& table) { return LookUp(table, asked.strKey, field); };
+}
+
+template <class Answer, class T>
+auto Remover(T Answer::*field) {
+    return [field](const auto& asked, auto& table) {
+        const Answer answer = LookUp(table, asked.strKey, field);
+        table.erase(asked.strKey);
+        return answer;
+    };
+}
+
+D2C_Resp_IncGameData Increment(int32_t value, int32_t delta) {
+    const int64_t sum = int64_t{value} + delta;
+    return std::in_range<int32_t>(sum) ? D2C_Resp_IncGameData{GDE_Ok, value + delta} : D2C_Resp_IncGameData{GDE_Error};
+}
+
+D2C_Resp_GetDataRank Rank(const C2D_Req_GetDataRank& asked, const std::map<std::string, int32_t>& scores) {
+    D2C_Resp_GetDataRank answer{.gameGuid = asked.gameGuid, .RankParam = asked.RankParam};
+    auto& list = answer.RankDataList;
+    const std::string prefix = asked.strKey + "/";
+    const bool unbounded = asked.minValue == 0 && asked.maxValue == 0;
+    for (auto each = scores.lower_bound(prefix); each != scores.end() && each->first.starts_with(prefix); ++each) {
+        if (unbounded || (each->second >= asked.minValue && each->second <= asked.maxValue)) {
+            list.push_back({.IntValue = each->second, .Key3 = each->first.substr(prefix.size())});
+        }
+    }
+    std::ranges::stable_sort(list, [&](const auto& a, const auto& b) {
+        return asked.isAscending ? a.IntValue < b.IntValue : a.IntValue > b.IntValue;
+    });
+    if (asked.count > 0 && asked.count < std::ssize(list)) {
+        list.resize(asked.count);
+    }
+    for (uint32_t place = 0; auto& entry : list) {
+        entry.RankIndex = ++place;
+    }
+    return answer;
+}
+
+}  // namespace
+
+template <class Asked, class Table, class Answerer>
+void GameDataService::OnTable(const char* route, std::map<std::string, Table>& games, bool changes, Answerer answerer) {
+    server_.OnRecord<Asked>(route, [this, &games, changes, answerer](const Asked& asked) {
+        Table& table = games[TableName(asked.gameGuid, asked.gameDataType)];
+        using Answer = decltype(answerer(asked, table));
+        if constexpr (requires { asked.strKey; }) {
+            if (const GameDataErrorCode problem = CheckKey(asked.strKey); problem != GDE_Ok) {
+                return Answer{problem};
+            }
+        }
+        const Answer answer = answerer(asked, table);
+        if (changes && answer.errCode == GDE_Ok) {
+            Save();
+        }
+        return answer;
+    });
+}
+
+GameDataService::GameDataService(Server& server, std::filesystem::path file) : server_(server), file_(std::move(file)) {
+    Load();
+    ServeValues();
+    ServeScores();
+    ServeTeleportData();
+}
+
+void GameDataService::ClearTestData(uint64_t gameId) {
+    const auto lock = server_.Lock();
+    values_.erase(TableName(gameId, GameDataType::GDT_Pc));
+    scores_.erase(TableName(gameId, GameDataType::GDT_Pc));
+    Save();
+}
+
+void GameDataService::ServeValues() {
+    OnTable<C2D_Req_GetGameData_New>("data/get", values_, kReads, Getter(&D2C_Resp_GetGameData_New::gameData));
+    OnTable<C2D_Req_GetGameDataForUpdate>("data/getForUpdate", values_, kReads,
+                                          Getter(&D2C_Resp_GetGameDataForUpdate::gameData));
+    OnTable<C2D_Req_RemoveGameData>("data/remove", values_, kChanges, Remover(&D2C_Resp_RemoveGameData::gameData));
+    OnTable<C2D_Req_SetGameData>("data/set", values_, kChanges, [](const auto& asked, Values& values) {
+        const Json write = Parse(asked.gameData);
+        const D2C_Resp_SetGameData answer{CheckWrite(write)};
+        if (answer.errCode == GDE_Ok) {
+            values[write["key"]] = write["value"].dump();
+        }
+        return answer;
+    });
+    OnTable<C2D_Req_UpdateGameData_New>("data/update", values_, kChanges, [](const auto& asked, Values& values) {
+        using Answer = D2C_Resp_UpdateGameData_New;
+        const Json write = Parse(asked.updateData);
+        if (const GameDataErrorCode problem = CheckWrite(write); problem != GDE_Ok) {
+            return Answer{problem};
+        }
+        const std::string key = write["key"];
+        const std::string stored = values.contains(key) ? values[key] : "null";
+        if (Parse(stored) != write.value("oldValue", Json())) {
+            return Answer{.errCode = GDE_Dirty, .gameData = stored};
+        }
+        return Answer{.gameData = values[key] = write["value"].dump()};
+    });
+    OnTable<C2D_Req_IncGameData>("data/inc", values_, kChanges, [](const auto& asked, Values& values) {
+        const Json stored = values.contains(asked.strKey) ? Parse(values[asked.strKey]) : Json(0);
+        const bool isCounter = stored.is_number_integer() && stored >= INT32_MIN && stored <= INT32_MAX;
+        const auto answer = isCounter ? Increment(stored, asked.nDelta) : D2C_Resp_IncGameData{GDE_Unmarshal_Error};
+        if (answer.errCode == GDE_Ok) {
+            values[asked.strKey] = std::to_string(answer.nVal);
+        }
+        return answer;
+    });
+}
+
+void GameDataService::ServeScores() {
+    OnTable<C2D_Req_GetRankGameData_New>("data/rank/get", scores_, kReads,
+                                         Getter(&D2C_Resp_GetRankGameData_New::intValue));
+    OnTable<C2D_Req_GetRankGameDataForUpdate>("data/rank/getForUpdate", scores_, kReads,
+                                              Getter(&D2C_Resp_GetRankGameDataForUpdate::intValue));
+    OnTable<C2D_Req_RemoveRankGameData>("data/rank/remove", scores_, kChanges,
+                                        Remover(&D2C_Resp_RemoveRankGameData::intValue));
+    OnTable<C2D_Req_GetDataRank>("data/rank/rankData", scores_, kReads, Rank);
+    OnTable<C2D_Req_SetRankGameData>("data/rank/set", scores_, kChanges, [](const auto& asked, Scores& scores) {
+        scores[asked.strKey] = asked.intValue;
+        return D2C_Resp_SetRankGameData{};
+    });
+    OnTable<C2D_Req_UpdateRankGameData_New>(
+        "data/rank/update", scores_, kChanges, [](const auto& asked, Scores& scores) {
+            using Answer = D2C_Resp_UpdateRankGameData_New;
+            const int32_t stored = LookUp(scores, asked.strKey, &Answer::intValue).intValue;
+            if (stored != asked.oldValue) {
+                return Answer{.errCode = GDE_Dirty, .intValue = stored};
+            }
+            return Answer{.intValue = scores[asked.strKey] = asked.newValue};
+        });
+    OnTable<C2D_Req_IncGameData>("data/rank/inc", scores_, kChanges, [](const auto& asked, Scores& scores) {
+        const auto answer = Increment(scores[asked.strKey], asked.nDelta);
+        if (answer.errCode == GDE_Ok) {
+            scores[asked.strKey] = answer.nVal;
+        }
+        return answer;
+    });
+}
+
+void GameDataService::ServeTeleportData() {
+    server_.OnRecord<C2D_Req_SetTeleportData>("playing/setTeleportData", [this](const auto& asked) {
+        for (const std::string& account : asked.accountId) {
+            teleportData_[{asked.gameGuid, account}] = asked.strData;
+        }
+        return D2C_Resp_SetTeleportData{};
+    });
+    server_.OnRecord<C2D_Req_GetTeleportData>("playing/getTeleportData", [this](const auto& asked) {
+        using Answer = D2C_Resp_GetTeleportData;
+        const auto found = teleportData_.find({asked.gameGuid, asked.accountId});
+        return found == teleportData_.end() ? Answer{GDE_Query_Empty} : Answer{GDE_Ok, found->second};
+    });
+    server_.OnRecord<C2D_Req_DelTeleportData>("playing/delTeleportData", [this](const auto& asked) {
+        return D2C_Resp_DelTeleportData{teleportData_.erase({asked.gameGuid, asked.accountId}) ? GDE_Ok
+                                                                                               : GDE_Query_Empty};
+    });
+}
+
+void GameDataService::Load() {
+    if (file_.empty() || !std::filesystem::exists(file_)) {
+        return;
+    }
+    try {
+        const Json saved = Json::parse(ReadTextFile(file_).value_or(""));
+        saved.at("values").get_to(values_);
+        saved.at("scores").get_to(scores_);
+    } catch (const Json::exception& error) {
+        throw DecodeError(fmt::format("{}: {}", file_.string(), error.what()));
+    }
+}
+
+void GameDataService::Save() const {
+    if (!file_.empty() && !WriteFileAtomically(file_, Json{{"values", values_}, {"scores", scores_}}.dump(1))) {
+        throw std::runtime_error("cannot write " + file_.string());
+    }
+}
+
+}  // namespace qv::backend

@@ -1,0 +1,136 @@
+#include "backend/game_shop.h"
+
+namespace qv::backend {
+
+using namespace proto;
+using enum ProductInfoType;
+
+GameShop::GameShop(Server& server, Accounts& accounts) : server_(server), accounts_(accounts) {
+    ServeGoods();
+    ServePurchases();
+}
+
+void GameShop::Add(const GoodsInfo& goods) {
+    const auto lock = server_.Lock();
+    goods_[goods.goodsId] = goods;
+}
+
+void GameShop::SetBalance(const std::string& account, EnumCurrencyType currency, int32_t amount) {
+    const auto lock = server_.Lock();
+    balances_[{account, currency}] = amount;
+}
+
+void GameShop::ClearTestPurchases(const std::string& account) {
+    const auto lock = server_.Lock();
+    purchases_.erase({account, GameDataType::GDT_Pc});
+}
+
+void GameShop::ServeGoods() {
+    server_.OnRecord<C2S_GetProductsInfo>("data/map/product", [this](const auto& asked) {
+        return S2C_GetProductsInfo{.goodsInfos = List(asked.mapGuid, PIT_Product), .EventParam = asked.EventParam};
+    });
+    server_.OnRecord<C2S_GetSubscriptionesInfo>("data/map/subscription", [this](const auto& asked) {
+        return S2C_GetSubscriptionesInfo{.goodsInfos = List(asked.mapGuid, PIT_Subscription),
+                                         .EventParam = asked.EventParam};
+    });
+    server_.OnRecord<C2S_GetCommodityInfo>("data/map/getCommodityInfo", [this](const auto& asked) {
+        const GoodsInfo* goods = Find(asked.mapGuid, asked.ID, asked.TypeID);
+        if (!goods) {
+            return S2C_GetCommodityInfo{.ErrCode = FileErrorCode::InnerGoodsNotExist, .EventParam = asked.EventParam};
+        }
+        const CommodityInfo item{.Name = goods->goodsName,
+                                 .ID = goods->goodsId,
+                                 .TypeID = goods->typeID,
+                                 .Description = goods->context,
+                                 .Price = goods->price,
+                                 .CurrencyType = goods->priceType,
+                                 .IconID = goods->thumbName,
+                                 .IsForSale = true};
+        return S2C_GetCommodityInfo{.goodsInfo = item, .EventParam = asked.EventParam};
+    });
+    server_.OnRecord<C2G_GetUserMoney>("data/currency/getCurrency", [this](const auto& asked) {
+        G2C_GetUserMoney answer{.EventParam = asked.EventParam};
+        for (const EnumCurrencyType currency : asked.currencyType) {
+            answer.currencyInfo.push_back({currency, balances_[{asked.account, currency}]});
+        }
+        return answer;
+    });
+}
+
+void GameShop::ServePurchases() {
+    server_.OnRecord<C2S_BuyGameGoods>("data/goods/buy", [this](const auto& asked) {
+        S2C_BuyGameGoods answer{.EventParam = asked.EventParam};
+        answer.ErrCode = Buy(asked, answer);
+        return answer;
+    });
+    server_.OnRecord<C2S_ReceiptInfo>("data/goods/checkReceipt", [this](const auto& asked) {
+        for (const ReceiptInfo& receipt : PurchasesOf(asked).openReceipts) {
+            if (Find(asked.mapGuid, receipt.ProductId, PIT_Product)) {
+                return S2C_ReceiptInfo{receipt, asked.EventParam};
+            }
+        }
+        return S2C_ReceiptInfo{.EventParam = asked.EventParam};
+    });
+    server_.OnRecord<C2S_ConfirmGoods>("data/goods/confirm", [this](const auto& asked) {
+        const auto isAsked = [&](const ReceiptInfo& receipt) { return receipt.PurchaseId == asked.PurchaseId; };
+        const bool wasOpen = std::erase_if(PurchasesOf(asked).openReceipts, isAsked) > 0;
+        return S2C_ConfirmGoods{wasOpen ? FileErrorCode::Ok : FileErrorCode::InnerGoodsError, asked.EventParam};
+    });
+    server_.OnRecord<C2S_PlayerOwnsAsset>("data/goods/ownsAsset", [this](const auto& asked) {
+        return S2C_PlayerOwnsAsset{PurchasesOf(asked).owned.contains(asked.ID), asked.EventParam};
+    });
+    server_.OnRecord<C2S_UserOwnsSubscription>("data/goods/ownsSubscription", [this](const auto& asked) {
+        return S2C_UserOwnsSubscription{PurchasesOf(asked).owned.contains(asked.ID), asked.EventParam};
+    });
+}
+
+const GoodsInfo* GameShop::Find(int64_t mapId, int64_t goodsId, ProductInfoType kind) const {
+    const auto found = goods_.find(goodsId);
+    const bool offered = found != goods_.end() && found->second.mapGuid == mapId && found->second.typeID == kind;
+    return offered ? &found->second : nullptr;
+}
+
+std::vector<GoodsInfo> GameShop::List(int64_t mapId, ProductInfoType kind) const {
+    std::vector<GoodsInfo> list;
+    for (const auto& [id, goods] : goods_) {
+        if (Find(mapId, id, kind)) {
+            list.push_back(goods);
+        }
+    }
+    return list;
+}
+
+FileErrorCode GameShop::Buy(const C2S_BuyGameGoods& asked, S2C_BuyGameGoods& answer) {
+    if (!accounts_.SignIn(asked.account, asked.token)) {
+        return FileErrorCode::AuthError;
+    }
+    const GoodsInfo* goods = Find(asked.mapGuid, asked.goodsId, asked.TypeID);
+    if (!goods || asked.nums != 1) {
+        return goods ? FileErrorCode::RequestError : FileErrorCode::InnerGoodsNotExist;
+    }
+    Purchases& purchases = PurchasesOf(asked);
+    if (purchases.owned.contains(goods->goodsId)) {
+        return FileErrorCode::InnerGoodsHaving;
+    }
+    const int32_t price = asked.gameDataType == GameDataType::GDT_Pc ? 0 : goods->price;
+    int32_t& balance = balances_[{asked.account, goods->priceType}];
+    if (balance < price) {
+        return FileErrorCode::InnerGoodsMoneyNotEnough;
+    }
+    balance -= price;
+
+    answer.PurchaseId = std::to_string(++lastPurchaseId_);
+    if (goods->typeID == PIT_Product) {
+        answer.rInfo = purchases.openReceipts.emplace_back(ReceiptInfo{.PurchaseId = answer.PurchaseId,
+                                                                       .account = asked.account,
+                                                                       .ProductId = goods->goodsId,
+                                                                       .CurrencySpent = price,
+                                                                       .CurrencyType = goods->priceType,
+                                                                       .Status = ReceiptStatu::ERS_UnCheck});
+    } else {
+        purchases.owned.insert(goods->goodsId);
+    }
+    return FileErrorCode::Ok;
+}
+
+}  // namespace qv::backend

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "backend/accounts.h"
+#include "net/protocol/records/game_goods.h"
+
+namespace qv::backend {
+
+/// The shop inside maps: goods, balances, purchases and receipts, in memory. Purchases from the editor are free and
+/// are kept apart from real ones.
+class GameShop {
+public:
+    GameShop(Server& server, Accounts& accounts);
+
+    /// Offers an item, under its `goodsId`, in the map that its `mapGuid` names.
+    void Add(const proto::GoodsInfo& goods);
+    void SetBalance(const std::string& account, proto::EnumCurrencyType currency, int32_t amount);
+
+    /// Forgets what the account has bought from the editor.
+    void ClearTestPurchases(const std::string& account);
+
+private:
+    struct Purchases {
+        /// Assets and subscriptions; products are used up.
+        std::set<int64_t> owned;
+        /// Of products that the map has yet to confirm.
+        std::vector<proto::ReceiptInfo> openReceipts;
+    };
+
+    void ServeGoods();
+    void ServePurchases();
+
+    /// Null unless the map offers such an item of that kind.
+    const proto::GoodsInfo* Find(int64_t mapId, int64_t goodsId, proto::ProductInfoType kind) const;
+    std::vector<proto::GoodsInfo> List(int64_t mapId, proto::ProductInfoType kind) const;
+    proto::FileErrorCode Buy(const proto::C2S_BuyGameGoods& asked, proto::S2C_BuyGameGoods& answer);
+
+    template <class Asked>
+    Purchases& PurchasesOf(const Asked& asked) {
+        return purchases_[{asked.account, asked.gameDataType}];
+    }
+
+    Server& server_;
+    Accounts& accounts_;
+    std::map<int64_t, proto::GoodsInfo> goods_;
+    std::map<std::pair<std::string, proto::EnumCurrencyType>, int32_t> balances_;
+    std::map<std::pair<std::string, proto::GameDataType>, Purchases> purchases_;
+    int64_t lastPurchaseId_ = 0;
+};
+
+}  // namespace qv::backend

@@ -1,0 +1,88 @@
+#include <CLI/CLI.hpp>
+#include <csignal>
+
+#include "backend/backend.h"
+#include "engine/base/console.h"
+#include "engine/io/files.h"
+
+namespace {
+
+using namespace qv;
+namespace fs = std::filesystem;
+
+struct Arguments {
+    backend::Options options;
+    std::vector<fs::path> maps;
+    bool openRoom = false;
+    fs::path configFolder;
+};
+
+void PublishMaps(backend::Backend& backend, const Arguments& arguments) {
+    uint64_t mapId = 0;
+    for (const fs::path& file : arguments.maps) {
+        const std::optional<Bytes> archive = ReadFile(file);
+        if (!archive) {
+            throw std::runtime_error("cannot read " + file.string());
+        }
+        const auto map = backend.Publish({.mapId = ++mapId, .name = file.stem().string()}, *archive);
+        if (arguments.openRoom && mapId == 1) {
+            backend.rooms.Open(map);
+        }
+    }
+}
+
+void WriteConfigs(const backend::Backend& backend, const fs::path& folder) {
+    const std::pair<const char*, std::string> files[] = {{"config.json", backend.ClientConfig()},
+                                                         {"config_en.json", backend.ClientConfig()},
+                                                         {"server_cfg.json", backend.RoomServerConfig()}};
+    for (const auto& [name, text] : files) {
+        if (!WriteFileAtomically(folder / name, text)) {
+            throw std::runtime_error("cannot write " + (folder / name).string());
+        }
+    }
+}
+
+void ServeUntilStopped(const Arguments& arguments) {
+    // Blocked before any thread starts, so that only `sigwait` sees them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    backend::Backend backend(arguments.options);
+    PublishMaps(backend, arguments);
+    if (!arguments.configFolder.empty()) {
+        WriteConfigs(backend, arguments.configFolder);
+    }
+    // Whoever started us waits for this line.
+    console::Info("{}", backend.Url());
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    CLI::App app("Stands in for Quovale's web services on loopback. Prints its address once it is ready.");
+    app.add_option("--port", arguments.options.port, "Port to listen on; by default a free one")
+        ->check(CLI::Range(0, UINT16_MAX));
+    app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
+        ->check(CLI::ExistingDirectory);
+    app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
+    app.add_option("--map", arguments.maps, "Map archives to publish, as maps 1, 2 and so on");
+    app.add_flag("--open-room", arguments.openRoom, "Give map 1 to the first room server, before any player asks");
+    app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
+    CLI11_PARSE(app, argc, argv);
+
+    try {
+        ServeUntilStopped(arguments);
+        return 0;
+    } catch (const std::exception& error) {
+        console::Error("quovale_backend: {}", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,143 @@
+#include "backend/match_server.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <ctime>
+#include <random>
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+
+bool HasSeatsFor(const Room& room, const std::vector<std::string>& group) {
+    const size_t newcomers = std::ranges::count_if(group, [&](const auto& each) { return !room.seats.contains(each); });
+    return room.seats.size() + newcomers <= room.map.maxPlayers;
+}
+
+/// Gives the account a seat and returns its new signature.
+std::string TakeSeat(Room& room, const std::string& account) {
+    std::random_device random;
+    return room.seats[account].sign = fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+}
+
+template <class Answer>
+Answer Invite(const Room& room, const std::string& backendUrl) {
+    Answer answer{.Result = Code(RESP::EC_REQUEST_MATCH_OK), .psAddr = room.address};
+    room.Describe(answer, backendUrl);
+    answer.matchTimeStamp = static_cast<uint32_t>(std::time(nullptr));
+    answer.gameId = room.map.gameId;
+    answer.gameName = room.map.name;
+    answer.fileServerAddr = answer.forumServerAddr = answer.dataServerAddr = answer.matchServerAddr = backendUrl;
+    return answer;
+}
+
+RESP AsSceneChangeResult(RESP result) {
+    switch (result) {
+        case RESP::EC_REQUEST_MATCH_MAPID_ERR: return RESP::EC_CHANGE_SCENE_NO_MAP;
+        case RESP::EC_JOIN_ROOM_Full: return RESP::EC_CHANGE_SCENE_NO_ROOM_POS;
+        default: return RESP::EC_CHANGE_SCENE_NO_ROOM;
+    }
+}
+
+}  // namespace
+
+MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
+    : server_(server), accounts_(accounts), rooms_(rooms) {
+    server.On("match/join", [this](const Request& request) { return Reply::Of(Match(request)); });
+    server.On("match/playing", [this](const Request& asked) { return Reply::Of(FindPlayer(asked.Param("account"))); });
+    for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
+        server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
+    }
+}
+
+void MatchServer::AddMap(const MapEntry& map) {
+    const auto lock = server_.Lock();
+    maps_[map.mapId] = map;
+}
+
+MatchServer::Placement MatchServer::Place(uint64_t mapId, uint64_t roomId, const std::vector<std::string>& group) {
+    const auto map = maps_.find(mapId);
+    if (map == maps_.end()) {
+        return {.result = RESP::EC_REQUEST_MATCH_MAPID_ERR};
+    }
+    if (roomId == 0) {
+        return PlaceInAnyRoom(map->second, group);
+    }
+    const auto found = rooms_.Rooms().find(roomId);
+    if (found == rooms_.Rooms().end() || found->second.map.mapId != mapId) {
+        return {.result = RESP::EC_JOIN_ROOM_Closed};
+    }
+    Room& room = found->second;
+    if (room.state == Room::State::Closing) {
+        return {.result = RESP::EC_JOIN_ROOM_Closing};
+    }
+    if (!HasSeatsFor(room, group)) {
+        return {.result = RESP::EC_JOIN_ROOM_Full};
+    }
+    return room.address.empty() ? Placement{.result = RESP::EC_REQUEST_MATCH_WAIT} : Placement{&room};
+}
+
+MatchServer::Placement MatchServer::PlaceInAnyRoom(const MapEntry& map, const std::vector<std::string>& group) {
+    if (group.size() > map.maxPlayers) {
+        return {.result = RESP::EC_JOIN_ROOM_Full};
+    }
+    for (const auto& [id, room] : rooms_.Rooms()) {
+        if (const Placement placement = Place(map.mapId, id, group); placement.room) {
+            return placement;
+        }
+    }
+    if (!rooms_.HasFreeServer()) {
+        return {.result = RESP::EC_REQUEST_MATCH_WAIT};
+    }
+    return Place(map.mapId, rooms_.Open(map), group);
+}
+
+Match2C_RespMatch MatchServer::Match(const Request& request) {
+    const std::optional<User> user = accounts_.SignIn(request.Param("account"), request.Param("token"));
+    if (!user) {
+        return {.Result = Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR)};
+    }
+    const auto [room, result] = Place(request.Number("mapId"), request.Number("roomId"), {user->account});
+    if (!room) {
+        return {.Result = Code(result)};
+    }
+    auto answer = Invite<Match2C_RespMatch>(*room, server_.Url());
+    answer.nickName = user->nickName;
+    answer.sex = user->suit.BodyMassType;
+    answer.curUseSuit = user->suit;
+    answer.sign = TakeSeat(*room, user->account);
+    return answer;
+}
+
+Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& request) {
+    if (!request.leader || FindPlayer(request.leader->leaderAcc).Result != Code(RESP::EC_SUCCESS)) {
+        return {.Result = Code(RESP::EC_CHANGE_SCENE_NO_AUTH)};
+    }
+    std::vector<std::string> group;
+    for (const auto& user : request.userList) {
+        group.push_back(user.account);
+    }
+    const auto [room, result] = Place(request.dstMapId, request.dstRoomId, group);
+    if (!room) {
+        return {.Result = Code(AsSceneChangeResult(result))};
+    }
+    auto answer = Invite<Match2C_RespChangeScene>(*room, server_.Url());
+    answer.nickName = room->map.author;
+    for (const std::string& account : group) {
+        answer.signList.push_back({account, TakeSeat(*room, account)});
+    }
+    return answer;
+}
+
+Match2C_RespUserPlay MatchServer::FindPlayer(const std::string& account) {
+    for (const auto& [id, room] : rooms_.Rooms()) {
+        if (const auto seat = room.seats.find(account); seat != room.seats.end() && seat->second.entered) {
+            return {Code(RESP::EC_SUCCESS), id, room.map.gameId, room.map.mapId};
+        }
+    }
+    return {.Result = Code(RESP::EC_FAILED)};
+}
+
+}  // namespace qv::backend

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "backend/accounts.h"
+#include "backend/room_manager.h"
+#include "net/protocol/records/match.h"
+
+namespace qv::backend {
+
+/// Places players in rooms, moves groups between maps, and tells where an account is playing.
+class MatchServer {
+public:
+    MatchServer(Server& server, Accounts& accounts, RoomManager& rooms);
+
+    void AddMap(const MapEntry& map);
+
+private:
+    /// A room, or why there is none.
+    struct Placement {
+        Room* room = nullptr;
+        proto::RESP result = proto::RESP::EC_REQUEST_MATCH_OK;
+    };
+
+    proto::Match2C_RespMatch Match(const Request& request);
+    proto::Match2C_RespChangeScene ChangeScene(const proto::C2Match_ReqChangeScene& request);
+    proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
+
+    /// Finds a room with seats for the whole group: the one named, or else any of the map, opening one if need be.
+    Placement Place(uint64_t mapId, uint64_t roomId, const std::vector<std::string>& group);
+    Placement PlaceInAnyRoom(const MapEntry& map, const std::vector<std::string>& group);
+
+    Server& server_;
+    Accounts& accounts_;
+    RoomManager& rooms_;
+    std::map<uint64_t, MapEntry> maps_;
+};
+
+}  // namespace qv::backend

@@ -1,0 +1,144 @@
+#include "backend/room_manager.h"
+
+#include <algorithm>
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+
+/// A room server without a room asks every second; one that has been silent for this long is gone.
+constexpr std::chrono::seconds kFreeServerTimeout{5};
+constexpr uint32_t kRoomAssigned = 1;
+
+void Enter(Room& room, const P2M_PlayerEnterRoom& report) {
+    room.seats[report.Account].entered = true;
+}
+
+void Leave(Room& room, const P2M_PlayerLeaveRoom& report) {
+    // A player who has matched again holds a new signature, which the report of the old visit must not cancel.
+    const auto seat = room.seats.find(report.Account);
+    if (seat != room.seats.end() && (seat->second.sign == report.sign || seat->second.sign.empty())) {
+        room.seats.erase(seat);
+    }
+}
+
+void StartClosing(Room& room, const P2M_StartCloseBattleRoom&) {
+    room.state = Room::State::Closing;
+}
+
+M2P_Resp_Common Acknowledge(bool knownRoom) {
+    return {.code = static_cast<int32_t>(knownRoom ? RESP::EC_OK : RESP::EC_NOT_FOUND_ROOM)};
+}
+
+}  // namespace
+
+template <class Report>
+void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&)) {
+    server_.OnRecord<Report>(route, [this, apply](const Report& report) {
+        const auto room = rooms_.find(report.RoomId);
+        if (room != rooms_.end()) {
+            apply(room->second, report);
+        }
+        return Acknowledge(room != rooms_.end());
+    });
+}
+
+RoomManager::RoomManager(Server& server) : server_(server) {
+    server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) { return AssignRoom(asked.PsAddr); });
+    server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
+        if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
+            room->second.state = std::max(room->second.state, Room::State::Open);
+        }
+        return report;
+    });
+    server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat",
+                                      [this](const auto& beat) { return AnswerHeartbeat(beat.roomId); });
+    OnReport("match/enterRoom", Enter);
+    OnReport("match/leaveRoom", Leave);
+    OnReport("match/startCloseRoom", StartClosing);
+    server.OnRecord<P2M_CloseBattleRoom>(
+        "match/closeRoom", [this](const auto& report) { return Acknowledge(rooms_.erase(report.RoomId) > 0); });
+}
+
+uint64_t RoomManager::Open(const MapEntry& map) {
+    const auto lock = server_.Lock();
+    const uint64_t id = ++lastRoomId_;
+    rooms_[id] = {.id = id, .map = map, .address = FindFreeServer()};
+    freeServers_.erase(rooms_[id].address);
+    return id;
+}
+
+void RoomManager::Close(uint64_t roomId) {
+    const auto lock = server_.Lock();
+    if (const auto room = rooms_.find(roomId); room != rooms_.end()) {
+        room->second.state = Room::State::Closing;
+        room->second.closeOrdered = true;
+    }
+}
+
+void RoomManager::Kick(uint64_t roomId, const std::string& account, KickType why) {
+    const auto lock = server_.Lock();
+    const auto room = rooms_.find(roomId);
+    if (room != rooms_.end() && room->second.seats.contains(account)) {
+        room->second.kicks.push_back({account, room->second.seats[account].sign, why});
+    }
+}
+
+std::optional<Room> RoomManager::Find(uint64_t roomId) const {
+    const auto lock = server_.Lock();
+    const auto room = rooms_.find(roomId);
+    return room == rooms_.end() ? std::nullopt : std::optional(room->second);
+}
+
+bool RoomManager::HasFreeServer() const {
+    const auto lock = server_.Lock();
+    return !FindFreeServer().empty();
+}
+
+std::string RoomManager::FindFreeServer() const {
+    for (const auto& [address, lastAsked] : freeServers_) {
+        if (std::chrono::steady_clock::now() - lastAsked < kFreeServerTimeout) {
+            return address;
+        }
+    }
+    return {};
+}
+
+M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
+    if (address.empty()) {
+        return {};
+    }
+    // A server never asks again once it runs a room, so this is a new process and the old room died with the old one.
+    std::erase_if(rooms_, [&](const auto& each) {
+        return each.second.address == address && each.second.state != Room::State::Opening;
+    });
+    const auto roomAt = [this](std::string_view where) {
+        return std::ranges::find_if(rooms_, [where](const auto& each) { return each.second.address == where; });
+    };
+    const auto found = roomAt(address) != rooms_.end() ? roomAt(address) : roomAt("");
+    if (found == rooms_.end()) {
+        freeServers_[address] = std::chrono::steady_clock::now();
+        return {};
+    }
+    Room& room = found->second;
+    room.address = address;
+    freeServers_.erase(address);
+
+    M2P_RespRoomInfo answer{.Result = kRoomAssigned, .gateServerAddr = server_.Url()};
+    answer.gameGuid = static_cast<int64_t>(room.map.gameId);
+    room.Describe(answer, server_.Url());
+    return answer;
+}
+
+M2P_Resp_HeatBeat RoomManager::AnswerHeartbeat(uint64_t roomId) {
+    using Order = M2P_Resp_HeatBeat::RespType;
+    const auto room = rooms_.find(roomId);
+    if (room == rooms_.end() || room->second.closeOrdered) {
+        return {.code = Order::OfficialClose};
+    }
+    auto kicks = std::exchange(room->second.kicks, {});
+    return {.code = kicks.empty() ? Order::Common : Order::KickPlayer, .kickInfo = std::move(kicks)};
+}
+
+}  // namespace qv::backend

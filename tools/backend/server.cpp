@@ -1,0 +1,159 @@
+#include "backend/server.h"
+
+#include <fmt/format.h>
+#include <httplib.h>
+
+#include <charconv>
+
+#include "engine/base/console.h"
+
+namespace qv::backend {
+namespace {
+
+constexpr const char* kLoopback = "127.0.0.1";
+constexpr size_t kMaxBodySize = 64 << 20;
+constexpr int kRangeNotSatisfiable = 416;
+
+/// Map downloads ask for a range that ends one past the last byte, which the library would repeat in its answer.
+/// False if a range starts beyond the body.
+bool ClampRanges(httplib::Ranges& ranges, ssize_t size) {
+    for (auto& [first, last] : ranges) {
+        if (first >= size) {
+            return false;
+        }
+        if (first >= 0 && last >= size) {
+            last = size - 1;
+        }
+    }
+    return true;
+}
+
+void Send(Reply reply, const httplib::Request& request, httplib::Response& response) {
+    // The library lends its own request as const, and reads the ranges only after the handler has returned.
+    auto& ranges = const_cast<httplib::Ranges&>(request.ranges);
+    if (reply.status == Reply::kOk && !ClampRanges(ranges, std::ssize(reply.body))) {
+        reply = {kRangeNotSatisfiable};
+    }
+    // Left unset, the status becomes 200 or 206 as the ranges require.
+    if (reply.status != Reply::kOk) {
+        response.status = reply.status;
+        ranges.clear();
+    }
+    response.set_content(reply.body, reply.contentType);
+}
+
+}  // namespace
+
+std::string Request::Param(const std::string& name) const {
+    const auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+uint64_t Request::Number(const std::string& name) const {
+    const std::string text = Param(name);
+    uint64_t number = 0;
+    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), number);
+    return parsed.ptr == text.data() + text.size() ? number : 0;
+}
+
+Server::Server() : http_(std::make_unique<httplib::Server>()) {
+    const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
+        const std::string path = request.path.substr(1);
+        Send(Handle({path, {request.params.begin(), request.params.end()}, request.body}), request, response);
+    };
+    http_->Get("/.*", serve).Post("/.*", serve);
+    http_->set_payload_max_length(kMaxBodySize);
+    http_->set_tcp_nodelay(true);
+    // An idle kept connection would hold a worker, and `Stop` with it, for seconds.
+    http_->set_keep_alive_max_count(1);
+}
+
+void Server::Listen(int port) {
+    // The library's own options would let two backends share a port silently.
+    auto listening = std::make_shared<socket_t>();
+    http_->set_socket_options([listening](socket_t socket) {
+        const int on = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        *listening = socket;
+    });
+    const int bound = port == 0 ? http_->bind_to_any_port(kLoopback) : http_->bind_to_port(kLoopback, port) ? port : -1;
+    if (bound < 0) {
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}", kLoopback, port));
+    }
+    // Its backlog of 5 is less than one client's parallel downloads.
+    listen(*listening, SOMAXCONN);
+
+    url_ = fmt::format("http://{}:{}/", kLoopback, bound);
+    listener_ = std::thread([this] { http_->listen_after_bind(); });
+    // Stopping does nothing until the listener runs.
+    while (!http_->is_running()) {
+        std::this_thread::yield();
+    }
+}
+
+Server::~Server() {
+    Stop();
+}
+
+void Server::Stop() {
+    if (listener_.joinable()) {
+        http_->stop();
+        listener_.join();
+    }
+}
+
+void Server::On(std::string route, Handler handler) {
+    const auto lock = Lock();
+    handlers_[std::move(route)] = std::move(handler);
+}
+
+void Server::Override(const std::string& path, Reply reply, int count) {
+    const auto lock = Lock();
+    overrides_[path] = {std::move(reply), count};
+}
+
+void Server::KeepRequests() {
+    const auto lock = Lock();
+    keepRequests_ = true;
+}
+
+std::vector<Request> Server::Received(std::string_view path) const {
+    const auto lock = Lock();
+    std::vector<Request> found;
+    std::ranges::copy_if(received_, std::back_inserter(found), [&](const Request& each) { return each.path == path; });
+    return found;
+}
+
+const Server::Handler* Server::FindHandler(std::string_view path) const {
+    // Backwards, so that the longest match wins.
+    for (auto each = handlers_.rbegin(); each != handlers_.rend(); ++each) {
+        const std::string& route = each->first;
+        if (path == route || (route.ends_with('/') && path.starts_with(route))) {
+            return &each->second;
+        }
+    }
+    return nullptr;
+}
+
+Reply Server::Handle(const Request& request) {
+    const auto lock = Lock();
+    if (keepRequests_) {
+        received_.push_back(request);
+    }
+    if (const auto planned = overrides_.find(request.path); planned != overrides_.end() && planned->second.count > 0) {
+        --planned->second.count;
+        return planned->second.reply;
+    }
+    const Handler* handler = FindHandler(request.path);
+    try {
+        return handler ? (*handler)(request) : Reply{Reply::kNotFound};
+    } catch (const DecodeError& error) {
+        console::Warning("Backend: bad request for {}: {}", request.path, error.what());
+        return {Reply::kBadRequest};
+    } catch (const std::exception& error) {
+        console::Error("Backend: {} failed: {}", request.path, error.what());
+        return {Reply::kServerError};
+    }
+}
+
+}  // namespace qv::backend

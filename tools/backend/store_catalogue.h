@@ -1,0 +1,28 @@
+#pragma once
+
+#include <map>
+
+#include "backend/content_server.h"
+#include "net/protocol/records/resource.h"
+
+namespace qv::backend {
+
+/// The store's look-ups: from a resource or goods id to its file, and whether a map may use a file. Like the files
+/// themselves, they are open to everybody.
+class StoreCatalogue {
+public:
+    StoreCatalogue(Server& server, const ContentServer& content);
+
+    /// Lists a resource under its `resGuid`.
+    void Add(const proto::ResourceInfo& resource);
+
+private:
+    /// The first resource whose `member` equals `value`; null if there is none.
+    template <class T>
+    const proto::ResourceInfo* Find(T proto::ResourceInfo::*member, const T& value) const;
+
+    Server& server_;
+    std::map<int64_t, proto::ResourceInfo> resources_;
+};
+
+}  // namespace qv::backend
