@@ -44,11 +44,11 @@ bool ListenerList::AnyConnected() const {
     return std::any_of(listeners_.begin(), listeners_.end(), [](const auto& listener) { return listener->connected; });
 }
 
-void ListenerList::Deliver(void (*call)(Listener&, void*), void* context) {
+void ListenerList::Deliver(void (*call)(Listener&, void*), void* context, bool includingNew) {
     bool anyDisconnected = false;
     {
         const RunningScope delivering(runningDeliveries_);
-        for (size_t i = 0, count = listeners_.size(); i < count; ++i) {
+        for (size_t i = 0, count = listeners_.size(); i < (includingNew ? listeners_.size() : count); ++i) {
             Listener& listener = *listeners_[i];
             if (listener.connected) {
                 const RunningScope calling(listener.runningCalls);

@@ -28,7 +28,8 @@ public:
     void DisconnectAll();
     bool AnyConnected() const;
     /// Calls `call(listener, context)` for the listeners that are connected now and still are when their turn comes.
-    void Deliver(void (*call)(Listener&, void*), void* context);
+    /// With `includingNew`, also for those that connect meanwhile.
+    void Deliver(void (*call)(Listener&, void*), void* context, bool includingNew);
 
 private:
     void RemoveDisconnected();
@@ -86,6 +87,11 @@ public:
         ForEach([&](Callback& callback) { callback(args...); });
     }
 
+    /// Like `Emit`, but a listener that connects during the delivery is called by it too.
+    void EmitIncludingNew(Args... args) const {
+        ForEach([&](Callback& callback) { callback(args...); }, true);
+    }
+
     /// An exception from a listener is logged, and the others are still called.
     void EmitGuarded(Args... args) const {
         ForEach([&](Callback& callback) { GuardedCall("a listener", [&] { callback(args...); }); });
@@ -106,13 +112,13 @@ private:
     };
 
     template <class Visit>
-    void ForEach(Visit visit) const {
+    void ForEach(Visit visit, bool includingNew = false) const {
         if (const auto list = list_) {
             list->Deliver(
                 [](detail::Listener& listener, void* context) {
                     (*static_cast<Visit*>(context))(static_cast<TypedListener&>(listener).callback);
                 },
-                &visit);
+                &visit, includingNew);
         }
     }
 

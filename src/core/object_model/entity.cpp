@@ -1,0 +1,202 @@
+#include "core/object_model/entity.h"
+
+#include <algorithm>
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/hierarchy/tree_events.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/bounds_utils.h"
+#include "core/object_model/properties/component_schema.h"
+#include "core/object_model/tag_service.h"
+#include "core/runtime/app_service.h"
+
+namespace qv {
+
+using QVEventService::SendOut;
+
+QVEntity::QVEntity() = default;
+QVEntity::~QVEntity() = default;
+
+void QVEntity::Initialize(EntityClass& entityClass, int32_t world) {
+    class_ = &entityClass;
+    owner = world;
+    CurEntityVersion = EntityVersion;
+    if (const auto name = QVEntitySerializerHelper::GetClassNameByEntityIndex(entityClass.Index())) {
+        Info.ClassNameIndex.Set(entityClass.Index());
+        SetName(std::string(*name));
+    }
+    OnConstructed();
+}
+
+bool QVEntity::IsA(int16_t classIndex) const {
+    return classIndex == Info.ClassNameIndex() || IsKindOf(classIndex);
+}
+
+QVEntity* QVEntity::ResolveGuid(int32_t guid) const {
+    return GuidHelper::IsGuidValid(guid) ? QVEntityManager::GetQVEntityByGuid(guid, owner) : nullptr;
+}
+
+QVComponent* QVEntity::FindComponent(int32_t componentIndex) const {
+    if (componentIndex == NoComponentIndex) return nullptr;
+    for (QVComponent* component : components_) {
+        if (component->GetSchema().index == componentIndex) return component;
+    }
+    return nullptr;
+}
+
+void QVEntity::ClearPropertyTag() {
+    for (QVComponent* component : components_) component->ClearPropertyTag();
+}
+
+BoundProperty QVEntity::FindProperty(int32_t componentIndex, int32_t propertyIndex) const {
+    QVComponent* component = FindComponent(componentIndex);
+    return {component, component ? component->GetSchema().FindByScriptIndex(propertyIndex) : nullptr};
+}
+
+BoundProperty QVEntity::FindProperty(std::string_view name) const {
+    for (auto component = components_.rbegin(); component != components_.rend(); ++component) {
+        const PropertyInfo* row = (*component)->GetSchema().FindByName(name);
+        if (row && row->scriptIndex) return {*component, row};
+    }
+    return {};
+}
+
+PropertyValue QVEntity::GetValueForLua(int32_t componentIndex, int32_t propertyIndex) const {
+    const BoundProperty property = FindProperty(componentIndex, propertyIndex);
+    return property ? property.info->GetScriptValue(*property.component) : PropertyValue();
+}
+
+void QVEntity::SetValueForLua(int32_t componentIndex, int32_t propertyIndex, const PropertyValue& value) {
+    if (const BoundProperty property = FindProperty(componentIndex, propertyIndex)) {
+        property.info->SetScriptValue(*property.component, value);
+    }
+}
+
+void QVEntity::OnEntityDeserializered() {
+    if (IsServerEntity()) IsCreateByServer = IsCreateByClient = true;
+    // The list entry of an entity that this one replaces would lead here from then on.
+    if (QVEntity* replaced = ResolveGuid(GetGuid()); replaced && replaced != this) replaced->GoTree.LeaveChildList();
+    QVEntityManager::AddQVEntity(GetGuid(), *this);
+    if (Tags.Tags()) {
+        for (const std::string& tag : *Tags.Tags()) AddTag(tag);
+    }
+    Guid.SetPropertyTag(QVGuidComponent::kGuidKey);
+    IsDeserialized = true;
+    if (RootObjService::CheckIsService(*this)) SendOut(EventTypeCreateRootService, *this);
+    SendOut(EventTypeCreateQVEntity, *this);
+}
+
+void QVEntity::Awake() {
+    IsActive = true;
+    SendOut(EventTypeQVEntityAwaked, *this);
+}
+
+void QVEntity::Asleep() {
+    IsActive = false;
+    ObjectHooks::Get().entityLeaving.Emit(*this);
+    SendOut(EventTypeQVEntityAsleep, *this);
+    ClearRegistEvents();
+}
+
+void QVEntity::AncestryChanged(const QVEntity& moved, const QVEntity* parent) {
+    const FrameWorkType oldType = GoTree.ServiceType();
+    FrameWorkType newType = oldType;
+    if (parent && oldType != parent->GoTree.ServiceType()) {
+        newType = (this == &moved ? *parent : moved).GoTree.ServiceType();
+        GoTree.SetServiceType(newType);
+    }
+    if (IsActive && CheckAsleep(oldType, newType)) Asleep();
+    if (!destroyed_ && CheckAwake(oldType, newType)) {
+        Awake();
+        SendOut(EventTypeQVEntityAwakeEnd, *this);
+    }
+}
+
+void QVEntity::Destroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    // A blank was never announced, and the GUID and parent that it has read may be another entity's.
+    const bool announce = IsDeserialized && !CoreFunction::IsDestroyAlling;
+    if (announce) {
+        QVEntity* parent = GetParent();
+        DestroyChildren();
+        AnnounceRemoval(parent);
+    }
+    RemoveAllTag();
+    ObjectHooks::Get().entityLeaving.Emit(*this);
+    if (announce) GoTree.LeaveChildList();
+    if (IsActive) Asleep();
+    SendOut(EventTypeDestroyQVEntity, *this);
+    OnRemove();
+    if (announce) TreeEvents::ClearReference(*this);
+    ClearPropertyTag();
+    ExpireHandles();
+    QVEntityManager::Retire(*this);
+}
+
+void QVEntity::DestroyChildren() {
+    // Scripts may add children meanwhile.
+    while (!GoTree.Childs().empty()) {
+        const int32_t guid = GoTree.Childs().front();
+        if (QVEntity* child = Resolve(guid); child && !child->destroyed_) {
+            child->destroyedByParent_ = true;
+            child->Destroy();
+        }
+        if (!GoTree.Childs().empty() && GoTree.Childs().front() == guid) GoTree.RemoveChild(guid);
+    }
+}
+
+void QVEntity::AnnounceRemoval(QVEntity* parent) {
+    if (!destroyedByParent_ && !IsKindOf(QVSplitParentIndex)) ObjectHooks::Get().syncDelete.Emit(*this);
+    if (parent) TreeEvents::Destroyed(*this, *parent);
+}
+
+void QVEntity::SetIsMarkDestroyed(bool live) {
+    const bool changed = std::exchange(live_, live) != live;
+    if (changed) SendOut(EventTypeMarkDestroyedBeforeChanged, *this);
+    live ? GoTree.OnEditDestroyResume() : GoTree.OnEditDestroy();
+    if (changed) SendOut(EventTypeMarkDestroyedChanged, *this);
+}
+
+void QVEntity::AddEventRegist(EventType type, QVEntityEvent callback) {
+    if (destroyed_ || !QVEventService::IsDelivered(type)) return;
+    if (std::ranges::any_of(registeredEvents_, [&](const auto& entry) { return entry.first == type; })) return;
+    registeredEvents_.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
+}
+
+void QVEntity::AddEventRegist(EventType type, std::function<void()> callback) {
+    AddEventRegist(type, [callback = std::move(callback)](QVEntity*, const std::any&) { callback(); });
+}
+
+void QVEntity::ClearRegistEvents() {
+    registeredEvents_.clear();
+}
+
+bool QVEntity::AddTag(const std::string& tag) {
+    if (!HasTag(tag)) tags_.push_back(tag);
+    QVTagService::AddTag(GetGuid(), tag);
+    return true;
+}
+
+bool QVEntity::RemoveTag(const std::string& tag) {
+    if (tags_.empty()) return false;
+    const std::string removed = tag;  // `tag` may be the element itself.
+    std::erase(tags_, removed);
+    QVTagService::RemoveTag(GetGuid(), removed);
+    return true;
+}
+
+bool QVEntity::HasTag(std::string_view tag) const {
+    return std::ranges::find(tags_, tag) != tags_.end();
+}
+
+void QVEntity::RemoveAllTag() {
+    for (const std::string& tag : std::exchange(tags_, {})) QVTagService::RemoveTag(GetGuid(), tag);
+}
+
+Bounds QVEntity::GetBounds() {
+    return BoundsUtils::UpdateGameEntityGoTreeBounds(this);
+}
+
+}  // namespace qv

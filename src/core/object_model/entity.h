@@ -1,0 +1,297 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "core/object_model/components/go_tree_bounds_component.h"
+#include "core/object_model/components/good_info_component.h"
+#include "core/object_model/components/guid_component.h"
+#include "core/object_model/components/info_component.h"
+#include "core/object_model/components/tag_component.h"
+#include "core/object_model/entity_class.h"
+#include "core/object_model/entity_template.h"
+#include "core/object_model/event_service.h"
+#include "core/object_model/guid_helper.h"
+#include "core/object_model/hierarchy/go_tree_component.h"
+#include "core/object_model/properties/property_value.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+struct PropertyInfo;
+
+/// A row of a schema, together with the component that has it. False when there is no such row.
+struct BoundProperty {
+    QVComponent* component = nullptr;
+    const PropertyInfo* info = nullptr;
+
+    explicit operator bool() const { return info != nullptr; }
+};
+
+/// A node of a world's scene tree, and the base of every scene object.
+///
+/// Made by MakeEntity, it is first a blank whose setters only mark keys. Deserialize or EnterWorld registers it under
+/// its GUID. It wakes and sleeps as it moves in the tree. Destroy ends it at once and expires its handles, but the
+/// memory lasts until the end of the frame.
+class QVEntity : public Tracked {
+    // Before the components, which enter themselves here.
+    std::vector<QVComponent*> components_;
+
+public:
+    using Visitor = std::function<void(QVEntity&)>;
+    using Predicate = std::function<bool(QVEntity&)>;
+
+    QVEntity();
+    QVEntity(const QVEntity&) = delete;
+    QVEntity& operator=(const QVEntity&) = delete;
+    virtual ~QVEntity();
+
+    // The order of the components, these and a subclass's, is their order in files and messages.
+    QVGuidComponent Guid{*this};
+    QVInfoComponent Info{*this};
+    QVGoTreeComponent GoTree{*this};
+    QVGoTreeBoundsComponent GoTreeBounds{*this};
+    QVTagComponent Tags{*this};
+    QVGoodInfoComponent GoodInfo{*this};
+
+    /// The world. It must not change once the entity is deserialised.
+    int32_t owner = SERVER_OWNER;
+    /// The only player to whom the entity is replicated, or -1 for all.
+    int32_t SyncFlagPlayerId = -1;
+    /// The version of the records that this class writes; its constructor sets it.
+    int16_t EntityVersion = 0;
+    /// The version of the record that is being read.
+    int16_t CurEntityVersion = 0;
+
+    /// Registered in its world. Until then a change is only marked.
+    bool IsDeserialized = false;
+    /// Awake.
+    bool IsActive = false;
+    bool IsRootService = false;
+    /// A fixed service object below a root.
+    bool IsSecondaryService = false;
+    /// Scripts may not destroy it.
+    bool IsCannotDestory = false;
+    bool isListenEntityGotreeChange = false;
+    /// Both are set for every entity of the server world; replication reads and clears them.
+    bool IsCreateByServer = false;
+    bool IsCreateByClient = false;
+    /// Physics synchronisation skips the entity while this is false.
+    bool IsCreateFinish = true;
+    /// A part's transform is read and written in its local frame.
+    bool isSerializeLocal = false;
+    /// A client is applying a property message to it.
+    bool IsServerSyncProperty = false;
+    /// Whether its changes are reported for replication and team editing.
+    bool CanSync = true;
+
+    // Identity.
+
+    int32_t GetGuid() const { return Guid.Guid(); }
+    const std::string& Name() const { return Info.Name(); }
+    void SetName(const std::string& name) { Info.Name.Set(name); }
+    bool IsServerEntity() const { return owner == SERVER_OWNER; }
+    bool IsClientEntity() const { return owner == CLIENT_OWNER; }
+    bool GetShowByEditorTree() const { return Info.IsShowByEditorTree(); }
+    void SetShowByEditorTree(bool shown) { Info.IsShowByEditorTree.Set(shown); }
+
+    const EntityClass& Class() const { return *class_; }
+    /// Whether the C++ class is, or derives from, the one registered under that index. Not for use in a constructor.
+    bool IsKindOf(int16_t classIndex) const { return class_->IsKindOf(classIndex); }
+    /// What scripts ask: IsKindOf, or the index in Info, which they can change.
+    virtual bool IsA(int16_t classIndex) const;
+
+    /// This entity as a T, or null.
+    template <class T>
+    T* As() {
+        return dynamic_cast<T*>(this);
+    }
+    template <class T>
+    const T* As() const {
+        return dynamic_cast<const T*>(this);
+    }
+
+    /// The entity with that GUID in this entity's world; null when there is none or it is not a T.
+    template <class T = QVEntity>
+    T* Resolve(int32_t guid) const {
+        return dynamic_cast<T*>(ResolveGuid(guid));
+    }
+
+    // Components and properties.
+
+    /// In construction order.
+    const std::vector<QVComponent*>& QvComponents() const { return components_; }
+    QVComponent* FindComponent(int32_t componentIndex) const;
+    void ClearPropertyTag();
+
+    /// The row that scripts reach by these two numbers.
+    virtual BoundProperty FindProperty(int32_t componentIndex, int32_t propertyIndex) const;
+    /// The row of that name that scripts can reach. Of several, a later component's hides an earlier one's.
+    virtual BoundProperty FindProperty(std::string_view name) const;
+    /// The value in its script form; empty without such a row.
+    PropertyValue GetValueForLua(int32_t componentIndex, int32_t propertyIndex) const;
+    /// A script's write; nothing without such a row. Throws PropertyTypeError for a value of another kind.
+    void SetValueForLua(int32_t componentIndex, int32_t propertyIndex, const PropertyValue& value);
+
+    // Storing, sending and copying.
+
+    /// The stored record; without components when the entity is deleted in the editor or its class has no index.
+    QVEntitySerializerTemplate SerializerTemplate(bool isServerSync = false) const;
+    /// Fills the entity and registers it, with a fresh GUID when a map is given. The parent is only noted: see
+    /// ExceGotreeLogic. Throws DecodeError, after which the caller destroys the entity.
+    void Deserialize(const QVEntitySerializerTemplate& record, GuidMap* resetGuids = nullptr);
+    /// Registers the entity as it is.
+    void EnterWorld();
+
+    /// Appends the replication layout: for each synced component its index, its mask and the marked values.
+    void SerializerTemplateByStream(Bytes& message) const;
+    /// Appends one entry of that layout, with the values that `tag` selects.
+    void SerializeComponentByStream(int32_t componentIndex, int64_t tag, Bytes& message) const;
+    /// Applies entries of that layout to the end of the bytes. Throws DecodeError; earlier entries stay applied.
+    void DeserializeByStream(ByteView layout);
+
+    virtual void OnSerializerTemplate(int32_t componentIndex, int64_t tag, msgpack::Writer& writer) const;
+    /// False when the entity has no use for that index.
+    virtual bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag);
+    /// Offers a record of the older format to each component in turn. False when none knows it.
+    virtual bool IComponentToQVComponent(const legacy::Record& record);
+    /// The last step of Deserialize: registers and announces the entity.
+    virtual void OnEntityDeserializered();
+
+    /// A blank of the same class, in the same world, with this entity's properties and a GUID of its own.
+    /// CoreFunction::Clone copies a whole subtree.
+    QVEntity& Clone() const;
+    /// Copies each component to the one of its kind that `target` has.
+    virtual void CopyTo(QVEntity& target) const;
+    virtual bool IsCloneable() const { return Info.Cloneable(); }
+
+    // Life.
+
+    /// Overrides call the base first.
+    virtual void Awake();
+    virtual void Asleep();
+    /// Asked after every move of the entity or an ancestor, with its framework type before and after.
+    virtual bool CheckAwake(FrameWorkType /*oldType*/, FrameWorkType /*newType*/) { return true; }
+    virtual bool CheckAsleep(FrameWorkType /*oldType*/, FrameWorkType /*newType*/) { return false; }
+    /// `moved`, which is this entity or an ancestor, now hangs under `parent`.
+    void AncestryChanged(const QVEntity& moved, const QVEntity* parent);
+
+    /// Destroys the entity and its subtree for good. A second call does nothing.
+    void Destroy();
+    bool IsDestroyed() const { return destroyed_; }
+    bool IsAutoDestoryByParent() const { return destroyedByParent_; }
+
+    /// Despite its name, true while the entity is live and false while it lies in the editor's delete folder.
+    bool IsMarkDestroyed() const { return live_; }
+    /// False moves the entity to the delete folder, true brings it back.
+    void SetIsMarkDestroyed(bool live);
+
+    /// Listens in this entity's world until it sleeps or is removed. The first callback of a type stays.
+    void AddEventRegist(EventType type, QVEntityEvent callback);
+    void AddEventRegist(EventType type, std::function<void()> callback);
+    void ClearRegistEvents();
+
+    // Tags. These are the running set; what is saved is the list in the Tags component.
+
+    bool AddTag(const std::string& tag);
+    /// False only when the entity has no tags at all.
+    bool RemoveTag(const std::string& tag);
+    bool HasTag(std::string_view tag) const;
+    const std::vector<std::string>& GetTags() const { return tags_; }
+    void RemoveAllTag();
+
+    // The tree. Walks go depth first, each entity before its children, and their actions may change the tree.
+
+    QVEntity* GetParent() const;
+    /// The previous parent while a move is being processed.
+    QVEntity* GetOldParent() const;
+    /// Null does nothing.
+    void SetParent(const QVEntity* parent);
+    void SetParentId(int32_t parentGuid) { GoTree.SetParentId(parentGuid); }
+    /// Links the entity under the parent that it was given before it was deserialised.
+    void ExceGotreeLogic() { GoTree.OnParentIdChanged(); }
+
+    /// The children that are not deleted in the editor.
+    std::vector<QVEntity*> GetChildren() const;
+    /// The descendants, without the subtrees that are deleted in the editor unless a team is editing.
+    std::vector<QVEntity*> GetDescendants() const;
+    /// Nearest first; when asked, only those that listen to tree changes from scripts.
+    std::vector<QVEntity*> GetAncestry(bool usingForListeningLuaEvent = false) const;
+    /// The nearest ancestor that matches.
+    QVEntity* GetCurAncestry(const Predicate& matches) const;
+    void WalkAncestry(const Visitor& action) const;
+    /// Includes what is deleted in the editor, as do the searches below.
+    void WalkDescendant(const Visitor& action) const;
+    QVEntity* GetSpecialChild(const Predicate& matches, bool recursive) const;
+    QVEntity* MatchDescendant(const Predicate& matches) const { return GetSpecialChild(matches, true); }
+
+    template <class T, class Action>
+    void WalkDescendant(Action action) const {
+        WalkDescendant([&](QVEntity& entity) {
+            if (T* typed = entity.As<T>()) action(*typed);
+        });
+    }
+    template <class T, class Matches>
+    T* MatchChild(Matches matches, bool recursive) const {
+        return static_cast<T*>(
+            GetSpecialChild([&](QVEntity& entity) { return entity.As<T>() && matches(*entity.As<T>()); }, recursive));
+    }
+    /// The first child that is a T.
+    template <class T>
+    T* GetChild() const {
+        return MatchChild<T>([](T&) { return true; }, false);
+    }
+    /// The nearest ancestor that is a T.
+    template <class T>
+    T* GetAncestor() const {
+        return static_cast<T*>(GetCurAncestry([](QVEntity& entity) { return entity.As<T>() != nullptr; }));
+    }
+
+    /// What the subtree renders, in this entity's local space.
+    Bounds GetBounds();
+
+    // Hooks.
+
+    /// The second phase of construction: the class index and the name are set, and virtual calls work.
+    virtual void OnConstructed() {}
+    virtual void OnNameChange() {}
+    /// Before the subtree wakes or sleeps.
+    virtual void OnParentChanged(QVEntity* /*parent*/, QVEntity* /*oldParent*/) {}
+    /// After all else that a move causes; not under a parent that lies outside every root.
+    virtual void AfterParentChange(QVEntity* /*parent*/, QVEntity* /*oldParent*/) {}
+    virtual void OnAddChild(QVEntity& /*child*/) {}
+    virtual void OnRemoveChild(QVEntity& /*child*/) {}
+    virtual void DoDescendantAdded(QVEntity& /*moved*/, QVEntity& /*descendant*/) {}
+    virtual void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& /*descendant*/) {}
+    /// During destruction, after the entity has fallen asleep. Overrides call the base.
+    virtual void OnRemove() { ClearRegistEvents(); }
+    virtual void SetNeedSendCollisionLuaEvent(bool /*enable*/) {}
+
+    /// Whether a joint may aim at this entity.
+    virtual bool IsConnectTarget() const { return false; }
+    /// 1 when this entity may be connected to the target.
+    virtual int32_t CanConnectTarget(const QVEntity* target) const { return target && target->IsConnectTarget(); }
+    /// What a joint that aims at this entity really connects to.
+    virtual QVEntity* GetConnectTarget() { return this; }
+
+private:
+    friend class EntityClass;
+    friend class QVComponent;
+
+    void Initialize(EntityClass& entityClass, int32_t world);
+    QVEntity* ResolveGuid(int32_t guid) const;
+    void DestroyChildren();
+    void AnnounceRemoval(QVEntity* parent);
+
+    bool live_ = true;
+    bool destroyed_ = false;
+    bool destroyedByParent_ = false;
+    EntityClass* class_ = &ClassOf<QVEntity>();
+    std::vector<std::string> tags_;
+    std::vector<std::pair<EventType, QVEventService::Registration>> registeredEvents_;
+};
+
+}  // namespace qv

@@ -1,0 +1,213 @@
+#include "core/object_model/entity_manager.h"
+
+#include <unordered_map>
+
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/entity_pending_linker.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/base_primitive.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "core/object_model/tag_service.h"
+#include "core/runtime/app_service.h"
+#include "engine/scene/destruction.h"
+#include "engine/scene/scene.h"
+
+namespace qv {
+namespace {
+
+struct World {
+    OrderedMap<int32_t, QVEntity*> entities;
+    std::unordered_map<std::string, Handle<QVEntity>> templates;
+    /// One bit per ScriptInterest.
+    std::unordered_map<int32_t, uint32_t> interests;
+};
+
+/// Keeps order and ignores repeats.
+class PrimitiveQueue {
+public:
+    void Add(QVBasePrimitive& primitive) { queued_.TryAdd(Handle(primitive)); }
+
+    std::vector<QVBasePrimitive*> Take() {
+        std::vector<QVBasePrimitive*> alive;
+        for (const auto& entry : std::exchange(queued_, {})) {
+            if (QVBasePrimitive* primitive = entry.first.Get()) alive.push_back(primitive);
+        }
+        return alive;
+    }
+
+private:
+    OrderedMap<Handle<QVBasePrimitive>, bool> queued_;
+};
+
+struct Registry {
+    OrderedMap<const QVEntity*, std::unique_ptr<QVEntity>> owned;
+    PerWorld<World> worlds;
+    PrimitiveQueue delayRemoveRigidbody;
+    PrimitiveQueue dirtySplitParents;
+    int32_t curSceneType = SERVER_OWNER;
+    Handle<Scene> serverScene;
+    Handle<Scene> clientScene;
+};
+
+/// Never destructed: at exit, the services that entities refer to may be gone before it.
+Registry& State() {
+    static auto* registry = new Registry;
+    return *registry;
+}
+
+uint32_t InterestBit(ScriptInterest kind) {
+    return kind >= QV_EVENT_OnObjChildAdded && kind <= QV_EVENT_CLEAR_REFERENCE ? 1u << kind : 0;
+}
+
+QVEntity* FindTemplate(int32_t owner, const std::string& name) {
+    const auto& templates = State().worlds[owner].templates;
+    const auto found = templates.find(name);
+    return found == templates.end() ? nullptr : found->second.Get();
+}
+
+void ReleaseScenes() {
+    if (const Handle<Scene> server = std::exchange(State().serverScene, {})) server->MakeActive();
+    if (const Handle<Scene> client = std::exchange(State().clientScene, {})) client->Unload();
+}
+
+void DestroyEverything() {
+    Registry& state = State();
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        std::vector<QVEntity*> entities;
+        for (const auto& entry : state.worlds[owner].entities) entities.push_back(entry.second);
+        for (QVEntity* entity : entities) entity->Destroy();
+    }
+    // Blanks, and whatever the hooks above have made.
+    for (const QVEntity* entity : state.owned.Keys()) const_cast<QVEntity*>(entity)->Destroy();
+}
+
+}  // namespace
+
+namespace QVEntityManager {
+
+void AddQVEntity(int32_t guid, QVEntity& entity) {
+    State().worlds[entity.owner].entities[guid] = &entity;
+}
+
+void RemoveQVEntity(int32_t guid, int32_t owner) {
+    State().worlds[owner].entities.Remove(guid);
+}
+
+QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
+    QVEntity** found = State().worlds[owner].entities.Find(guid);
+    return found ? *found : nullptr;
+}
+
+const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner) {
+    return State().worlds[owner].entities;
+}
+
+bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity) {
+    if (CheckTempCache(owner, name)) return false;
+    State().worlds[owner].templates[name] = entity;
+    return true;
+}
+
+bool CheckTempCache(int32_t owner, const std::string& name) {
+    return FindTemplate(owner, name) != nullptr;
+}
+
+std::vector<QVEntity*> GetQVEntityByCache(int32_t owner, const std::string& name) {
+    const QVEntity* cached = FindTemplate(owner, name);
+    return cached ? CoreFunction::CloneTest(owner, *cached, false) : std::vector<QVEntity*>{};
+}
+
+void AddDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner) {
+    State().worlds[owner].interests[guid] |= InterestBit(kind);
+}
+
+bool CheckDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner) {
+    const auto& interests = State().worlds[owner].interests;
+    const auto found = interests.find(guid);
+    return found != interests.end() && (found->second & InterestBit(kind)) != 0;
+}
+
+void RemoveDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner) {
+    auto& interests = State().worlds[owner].interests;
+    const auto found = interests.find(guid);
+    if (found != interests.end() && (found->second &= ~InterestBit(kind)) == 0) interests.erase(found);
+}
+
+void AddRemoveRigidbody(QVBasePrimitive& primitive) {
+    State().delayRemoveRigidbody.Add(primitive);
+}
+
+std::vector<QVBasePrimitive*> TakeRemoveRigidbodies() {
+    return State().delayRemoveRigidbody.Take();
+}
+
+void AddDirtySplitParent(QVBasePrimitive& splitParent) {
+    State().dirtySplitParents.Add(splitParent);
+}
+
+std::vector<QVBasePrimitive*> TakeDirtySplitParents() {
+    return State().dirtySplitParents.Take();
+}
+
+Scene& GetScene(int32_t owner) {
+    Registry& state = State();
+    if (!state.serverScene) state.serverScene = Scene::Active();
+    const QVAppService& app = QVAppService::sharedInstance();
+    if (owner == SERVER_OWNER || !app.IsStudioAppType() || app.DebugerType != DebugType::None)
+        return *state.serverScene;
+    if (!state.clientScene) state.clientScene = Scene::Create("ClientScene");
+    return *state.clientScene;
+}
+
+int32_t CurSceneType() {
+    return State().curSceneType;
+}
+
+void SetCurSceneType(int32_t owner) {
+    State().curSceneType = owner;
+}
+
+void ChangeScene(int32_t owner) {
+    SetCurSceneType(owner);
+    QVEventService::SendIn(NONE_OWNER, EventTypeQVEntitySceneChanged);
+}
+
+void ClearAllQVEntity() {
+    Registry& state = State();
+    const bool wasDestroyingAll = std::exchange(CoreFunction::IsDestroyAlling, true);
+    RootObjService::Clear();
+    DestroyEverything();
+    state.worlds = {};
+    state.delayRemoveRigidbody = {};
+    state.dirtySplitParents = {};
+    state.curSceneType = SERVER_OWNER;
+    QVTagService::Reset();
+    EntityPendingLinker::Clean();
+    EngineObjectFactory::Reset();
+    ReleaseScenes();
+    ObjectHooks::Get().worldsCleared.Emit();
+    CoreFunction::IsDestroyAlling = wasDestroyingAll;
+}
+
+QVEntity& Adopt(std::unique_ptr<QVEntity> entity) {
+    QVEntity& adopted = *entity;
+    State().owned.TryAdd(&adopted, std::move(entity));
+    return adopted;
+}
+
+void Retire(QVEntity& entity) {
+    Registry& state = State();
+    // During a teardown the others still look it up; the maps are emptied as a whole afterwards.
+    if (!CoreFunction::IsDestroyAlling && GetQVEntityByGuid(entity.GetGuid(), entity.owner) == &entity) {
+        RemoveQVEntity(entity.GetGuid(), entity.owner);
+    }
+    if (std::unique_ptr<QVEntity>* owned = state.owned.Find(&entity)) {
+        FreeAtEndOfFrame(std::move(*owned));
+        state.owned.Remove(&entity);
+    }
+}
+
+}  // namespace QVEntityManager
+
+}  // namespace qv

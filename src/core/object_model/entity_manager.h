@@ -1,0 +1,87 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/object_model/owner.h"
+#include "engine/base/ordered_map.h"
+
+namespace qv {
+
+class QVBasePrimitive;
+class QVEntity;
+class Scene;
+
+/// What a script can ask to be told about one entity.
+enum ScriptInterest : int32_t {
+    QV_EVENT_OnObjChildAdded = 0,
+    QV_EVENT_OnObjChildRemoved = 1,
+    QV_EVENT_OnObjDescendantAdded = 2,
+    QV_EVENT_OnObjDescendantRemoved = 3,
+    QV_EVENT_OnObjAncestryChanged = 4,
+    /// The script holds a reference to the entity and must hear when it goes.
+    QV_EVENT_CLEAR_REFERENCE = 5,
+};
+
+/// Owns every entity, and finds the deserialised ones by world and GUID.
+namespace QVEntityManager {
+
+/// An entry that has the GUID already is replaced.
+void AddQVEntity(int32_t guid, QVEntity& entity);
+void RemoveQVEntity(int32_t guid, int32_t owner);
+QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner);
+
+/// Null also when the entity is not a T.
+template <class T>
+T* GetQVEntityByGuid(int32_t guid, int32_t owner) {
+    return dynamic_cast<T*>(GetQVEntityByGuid(guid, owner));
+}
+
+/// The world's own map, in the order of registration.
+const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner);
+
+/// Keeps a subtree as the world's template of that name. False when the name is taken.
+bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity);
+bool CheckTempCache(int32_t owner, const std::string& name);
+/// A fresh copy of the template, its top first; empty when there is none.
+std::vector<QVEntity*> GetQVEntityByCache(int32_t owner, const std::string& name);
+
+void AddDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
+bool CheckDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
+void RemoveDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
+
+/// Queues an object, once, for CheckRemoveRigidbody at the next late update.
+void AddRemoveRigidbody(QVBasePrimitive& primitive);
+/// Empties that queue and returns those that still exist.
+std::vector<QVBasePrimitive*> TakeRemoveRigidbodies();
+/// Queues a welded assembly, once, to have its instanced rendering refreshed at the next late update.
+void AddDirtySplitParent(QVBasePrimitive& splitParent);
+std::vector<QVBasePrimitive*> TakeDirtySplitParents();
+
+/// The scene that holds a world's nodes, and with them its physics. The client world has one of its own only in Studio
+/// without a debugging role; elsewhere both worlds get the same.
+Scene& GetScene(int32_t owner);
+
+/// The world that is shown.
+int32_t CurSceneType();
+void SetCurSceneType(int32_t owner);
+/// Also tells both worlds.
+void ChangeScene(int32_t owner);
+
+/// Destroys every entity of both worlds, without script events or replication, resets all that the object model keeps
+/// about them and emits ObjectHooks::worldsCleared.
+void ClearAllQVEntity();
+
+// For EntityClass and QVEntity.
+QVEntity& Adopt(std::unique_ptr<QVEntity> entity);
+void Retire(QVEntity& entity);
+
+}  // namespace QVEntityManager
+
+namespace CoreFunction {
+
+using QVEntityManager::GetQVEntityByGuid;
+
+}  // namespace CoreFunction
+}  // namespace qv

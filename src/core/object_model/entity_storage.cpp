@@ -1,0 +1,128 @@
+#include <fmt/core.h>
+
+#include "core/object_model/entity.h"
+#include "core/object_model/properties/component_schema.h"
+#include "engine/base/decode_error.h"
+
+// QVEntity: stored records, the replication layout and copies.
+
+namespace qv {
+namespace {
+
+constexpr size_t kIndexBytes = sizeof(int32_t);
+constexpr size_t kTagBytes = sizeof(int64_t);
+
+void AppendBigEndian(Bytes& bytes, uint64_t value, size_t width) {
+    while (width-- > 0) bytes.push_back(static_cast<uint8_t>(value >> (8 * width)));
+}
+
+uint64_t TakeBigEndian(ByteView& bytes, size_t width) {
+    if (bytes.size() < width) throw DecodeError("A component entry is cut short");
+    uint64_t value = 0;
+    for (const uint8_t byte : bytes.first(width)) value = value << 8 | byte;
+    bytes = bytes.subspan(width);
+    return value;
+}
+
+bool IsStored(const QVComponent& component, bool isServerSync) {
+    const ComponentSchema& schema = component.GetSchema();
+    return schema.index != NoComponentIndex && (schema.synced || !isServerSync);
+}
+
+}  // namespace
+
+QVEntitySerializerTemplate QVEntity::SerializerTemplate(bool isServerSync) const {
+    if (!live_) return {};
+    QVEntitySerializerTemplate record{.EntityIndex = QVEntitySerializerHelper::GetEntityIndexByEntityType(*this),
+                                      .EntityVersion = EntityVersion};
+    if (record.EntityIndex == NoEntityIndex) return record;
+
+    record.Components.emplace();
+    msgpack::Writer writer;
+    for (const QVComponent* component : components_) {
+        if (!IsStored(*component, isServerSync)) continue;
+        const int32_t index = component->GetComponentIndex();
+        OnSerializerTemplate(index, component->Tag(), writer);
+        if (writer.Size() > 0) record.Components->push_back({index, component->Tag(), writer.Take()});
+    }
+    return record;
+}
+
+void QVEntity::Deserialize(const QVEntitySerializerTemplate& record, GuidMap* resetGuids) {
+    CurEntityVersion = record.EntityVersion;
+    if (!record.Components) return OnEntityDeserializered();
+
+    for (const QVComponentSerializerTemplate& stored : *record.Components) {
+        if (stored.ComponentIndex == NoComponentIndex) continue;
+        msgpack::Reader reader(stored.Data);
+        OnDeserialize(stored.ComponentIndex, reader, stored.Tag);
+    }
+    if (resetGuids) GuidHelper::ResetGuid(*this, resetGuids);
+    OnEntityDeserializered();
+    CurEntityVersion = EntityVersion;
+}
+
+void QVEntity::EnterWorld() {
+    Deserialize({});
+}
+
+void QVEntity::SerializerTemplateByStream(Bytes& message) const {
+    for (const QVComponent* component : components_) {
+        if (IsStored(*component, true)) {
+            SerializeComponentByStream(component->GetComponentIndex(), component->Tag(), message);
+        }
+    }
+}
+
+void QVEntity::SerializeComponentByStream(int32_t componentIndex, int64_t tag, Bytes& message) const {
+    AppendBigEndian(message, static_cast<uint32_t>(componentIndex), kIndexBytes);
+    AppendBigEndian(message, static_cast<uint64_t>(tag), kTagBytes);
+    msgpack::Writer writer;
+    OnSerializerTemplate(componentIndex, tag, writer);
+    message.insert(message.end(), writer.View().begin(), writer.View().end());
+}
+
+void QVEntity::DeserializeByStream(ByteView layout) {
+    while (!layout.empty()) {
+        const auto index = static_cast<int32_t>(TakeBigEndian(layout, kIndexBytes));
+        const auto tag = static_cast<int64_t>(TakeBigEndian(layout, kTagBytes));
+        msgpack::Reader reader(layout);
+        // Entries have no lengths, so nothing after the values of an unknown component can be found.
+        if (!OnDeserialize(index, reader, tag) && tag != 0) {
+            throw DecodeError(fmt::format("\"{}\" has no component {}", Name(), index));
+        }
+        layout = reader.Remaining();
+    }
+}
+
+void QVEntity::OnSerializerTemplate(int32_t componentIndex, int64_t tag, msgpack::Writer& writer) const {
+    if (const QVComponent* component = FindComponent(componentIndex)) component->Serialize(tag, writer);
+}
+
+bool QVEntity::OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) {
+    QVComponent* component = FindComponent(componentIndex);
+    if (component) component->Deserialize(reader, tag);
+    return component != nullptr;
+}
+
+bool QVEntity::IComponentToQVComponent(const legacy::Record& record) {
+    for (size_t i = 0; i < components_.size(); ++i) {
+        if (components_[i]->OnIcomponentToQVComponent(record)) return true;
+    }
+    return false;
+}
+
+QVEntity& QVEntity::Clone() const {
+    QVEntity& copy = class_->Make(owner);
+    CopyTo(copy);
+    return copy;
+}
+
+void QVEntity::CopyTo(QVEntity& target) const {
+    target.SetIsMarkDestroyed(live_);
+    for (const QVComponent* component : components_) {
+        if (QVComponent* twin = target.FindComponent(component->GetComponentIndex())) component->Clone(*twin);
+    }
+}
+
+}  // namespace qv

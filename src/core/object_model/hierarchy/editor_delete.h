@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+/// The hidden root that holds what was deleted in the editor, so that it can be brought back.
+class QVEditorDelete : public QVEntity {
+public:
+    void OnConstructed() override;
+    void OnEntityDeserializered() override;
+    bool IsA(int16_t classIndex) const override;
+};
+
+}  // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/math/bounds.h"
+
+namespace qv {
+
+class QVEntity;
+
+/// The bounds of what an entity renders, in its own local space, cached in its GoTreeBounds. A null entity has none.
+namespace BoundsUtils {
+
+/// The cached bounds of the subtree, or without `recursion` of the entity alone; worked out again when they are stale.
+Bounds UpdateGameEntityGoTreeBounds(QVEntity* entity, bool recursion = true, bool ignoreSpecialMesh = true);
+/// Works them out and caches them. Empty without an active node.
+Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion = true, bool ignoreSpecialMesh = true);
+/// Makes the cache of the entity and its ancestors stale. Moving or resizing a child does not do that by itself.
+void SetGameEntityBoundCacheDirty(QVEntity* entity);
+
+/// Whether the entity is of a kind that adds nothing to its parent's bounds.
+bool IsBoundsIgnore(const QVEntity* entity);
+/// Whether the box has some size on every axis.
+bool IsBoundsValid(const Bounds& bounds);
+/// The live children, with each folder replaced by its own.
+std::vector<QVEntity*> GetRealChildEntities(const QVEntity& entity);
+
+}  // namespace BoundsUtils
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include "core/object_model/placed/engine_object_factory.h"
+
+#include <unordered_map>
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/base_primitive.h"
+#include "engine/scene/node.h"
+
+namespace qv {
+namespace EngineObjectFactory {
+namespace {
+
+PerWorld<Handle<Node>> roots;
+
+std::unordered_map<int32_t, Handle<QVEntity>>& LinkEntitys() {
+    static std::unordered_map<int32_t, Handle<QVEntity>> entityByNode;
+    return entityByNode;
+}
+
+/// Moves the nodes of entities out of a subtree that is about to go. Each keeps the pose that its transform stores,
+/// which is what it reads back when it falls asleep in its turn.
+void RescueEntityNodes(const Node& doomed) {
+    for (Node* child : doomed.Children().ToVector()) {
+        const QVEntity* entity = GameObjectExtensions::GetQVEntity(child);
+        if (!entity) {
+            RescueEntityNodes(*child);
+            continue;
+        }
+        const auto* primitive = entity->As<QVBasePrimitive>();
+        child->SetParent(&GetRoot(entity->owner),
+                         primitive && primitive->Transform.IsWorldTransform() ? Keep::World : Keep::Local);
+    }
+}
+
+Node* TakeNode(QVSceneInfo& object) {
+    Node* node = object.GetGameObject();
+    object.SetGameObject(nullptr);
+    if (node) CleanEntityLink(*node);
+    return node;
+}
+
+}  // namespace
+
+Node& GetRoot(int32_t owner) {
+    Handle<Node>& root = roots[owner];
+    if (!root) root = Node::Create("Game View", QVEntityManager::GetScene(owner));
+    return *root;
+}
+
+Node& CreateGo(QVEntity& entity) {
+    Node& node = CreateGameObject(entity.Name() + std::to_string(entity.GetGuid()), entity.owner);
+    if (const auto* primitive = entity.As<QVBasePrimitive>()) {
+        node.SetPositionAndRotation(primitive->Transform.Position(), primitive->Transform.Rotation());
+        node.SetLocalScale(primitive->Transform.Scale());
+    }
+    LinkEntitys()[node.InstanceId()] = entity;
+    node.ClearChanged();
+    return node;
+}
+
+Node& CreateGameObject(std::string name, int32_t owner) {
+    return Node::Create(std::move(name), &GetRoot(owner));
+}
+
+void SetParent(Node* node, int32_t owner) {
+    if (node) node->SetParent(&GetRoot(owner));
+}
+
+QVEntity* GetEntityByGameObject(int32_t instanceId) {
+    const auto found = LinkEntitys().find(instanceId);
+    return found == LinkEntitys().end() ? nullptr : found->second.Get();
+}
+
+void CleanEntityLink(const Node& node) {
+    LinkEntitys().erase(node.InstanceId());
+}
+
+void DestoryAnyObject(Node* node) {
+    if (node) node->Destroy();
+}
+
+void DestroyGoOfEntity(QVSceneInfo& object) {
+    DestoryAnyObject(TakeNode(object));
+}
+
+void DestroyAllGameObject(QVSceneInfo& object) {
+    if (!object.GetGameObject()) return;
+    QVEventService::SendOut(EventTypeDestroyGameObject, object);
+    if (Node* node = TakeNode(object)) {
+        RescueEntityNodes(*node);
+        node->DestroyImmediate();
+    }
+}
+
+void Reset() {
+    for (const Handle<Node>& root : {roots.server, roots.client}) {
+        if (root) root->DestroyImmediate();
+    }
+    LinkEntitys().clear();
+}
+
+}  // namespace EngineObjectFactory
+
+QVEntity* GameObjectExtensions::GetQVEntity(const Node* node) {
+    return node ? EngineObjectFactory::GetEntityByGameObject(node->InstanceId()) : nullptr;
+}
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/object_model/component.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+class Node;
+class QVSceneInfo;
+
+/// A placed object's node, which exists while the object is awake.
+class QVGameObjectComponent : public QVComponent {
+public:
+    explicit QVGameObjectComponent(QVSceneInfo& object);
+    ~QVGameObjectComponent() override;
+
+    /// Makes the node, if there is none, under the world's root or, for a local kind, under its placed ancestor.
+    void TryAddGameObject();
+    void TryDeleteGameObject();
+
+    Handle<Node> Go;
+
+private:
+    QVSceneInfo& Object() const;
+};
+
+}  // namespace qv

@@ -1,0 +1,64 @@
+#include "core/object_model/properties/component_schema.h"
+
+#include <fmt/core.h>
+
+#include <stdexcept>
+
+namespace qv {
+
+ComponentSchema::ComponentSchema(void (*describe)(ComponentSchema&)) {
+    describe(*this);
+    for (const PropertyInfo& row : properties) Index(row);
+}
+
+PropertyInfo& ComponentSchema::Add(std::string_view propertyName, const ValueType& type, std::optional<int> key,
+                                   std::optional<int> scriptIndex) {
+    PropertyInfo& row = properties.emplace_back();
+    row.name = propertyName;
+    row.type = &type;
+    row.key = key;
+    if (type.kind != ValueKind::None) row.scriptIndex = scriptIndex ? scriptIndex : key;
+    return row;
+}
+
+void ComponentSchema::Index(const PropertyInfo& row) {
+    const auto require = [&](bool condition, std::string_view problem) {
+        if (!condition) throw std::logic_error(fmt::format("{}.{} {}", name, row.name, problem));
+    };
+    require(FindByName(row.name) == &row, "is declared twice");
+    if (row.key) {
+        require(index != NoComponentIndex, "has a key, but its component has no index");
+        require(*row.key >= 0 && *row.key < QVComponent::kKeyCount, "has a key outside the mask");
+        require(!byKey_[*row.key], "has the key of another property");
+        byKey_[*row.key] = &row;
+    }
+    if (row.scriptIndex) {
+        require(*row.scriptIndex >= 0 && !FindByScriptIndex(*row.scriptIndex), "has a script index that is not free");
+        if (std::ssize(byScriptIndex_) <= *row.scriptIndex) byScriptIndex_.resize(*row.scriptIndex + 1);
+        byScriptIndex_[*row.scriptIndex] = &row;
+    }
+}
+
+const PropertyInfo* ComponentSchema::FindByKey(int key) const {
+    return key >= 0 && key < QVComponent::kKeyCount ? byKey_[key] : nullptr;
+}
+
+const PropertyInfo* ComponentSchema::FindByScriptIndex(int scriptIndex) const {
+    return scriptIndex >= 0 && scriptIndex < std::ssize(byScriptIndex_) ? byScriptIndex_[scriptIndex] : nullptr;
+}
+
+const PropertyInfo* ComponentSchema::FindByName(std::string_view propertyName) const {
+    for (const PropertyInfo& row : properties) {
+        if (row.name == propertyName) return &row;
+    }
+    return nullptr;
+}
+
+const PropertyInfo& ComponentSchema::FieldAt(uint16_t offset) const {
+    for (const PropertyInfo& row : properties) {
+        if (row.fieldOffset == offset) return row;
+    }
+    throw std::logic_error(fmt::format("A Property of {} is missing from its Describe", name));
+}
+
+}  // namespace qv

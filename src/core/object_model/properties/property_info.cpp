@@ -1,0 +1,91 @@
+#include "core/object_model/properties/property_info.h"
+
+#include <fmt/core.h>
+
+#include "core/object_model/component.h"
+
+namespace qv {
+namespace {
+
+/// The value, if a row of that kind can take it.
+PropertyValue Checked(const PropertyInfo& row, ValueKind expected, const PropertyValue& value) {
+    const ValueKind given = KindOf(value);
+    if (expected == ValueKind::Enum && given == ValueKind::Int32) return EnumValue{std::get<int32_t>(value)};
+    if (expected == ValueKind::String && given == ValueKind::None) return value;
+    if (expected == given && expected != ValueKind::None) return value;
+    throw PropertyTypeError(fmt::format("{} takes {}, not {}", row.name, KindName(expected), KindName(given)));
+}
+
+}  // namespace
+
+PropertyValue PropertyInfo::GetValue(const QVComponent& component) const {
+    PropertyValue boxed;
+    Get(component, [&](const void* value) { boxed = type->box(value); });
+    return boxed;
+}
+
+void PropertyInfo::SetValue(QVComponent& component, const PropertyValue& value) const {
+    type->unbox(Checked(*this, type->kind, value), [&](const void* typed) { Set(component, typed); });
+}
+
+PropertyValue PropertyInfo::GetScriptValue(const QVComponent& component) const {
+    return ToScriptForm(GetValue(component), scriptForm);
+}
+
+void PropertyInfo::SetScriptValue(QVComponent& component, const PropertyValue& value) const {
+    if (!scriptWritable) return;
+    PropertyValue bounded = GenerateHelper::GenrateMaxMinValue(Checked(*this, ScriptKind(), value), bounds);
+    type->unbox(FromScriptForm(std::move(bounded), scriptForm),
+                [&](const void* typed) { scriptSetter ? scriptSetter(component, typed) : Set(component, typed); });
+}
+
+void PropertyInfo::Write(const QVComponent& component, msgpack::Writer& writer) const {
+    Get(component, [&](const void* value) { type->write(value, writer); });
+}
+
+void PropertyInfo::Read(QVComponent& component, msgpack::Reader& reader) const {
+    type->read(reader, [&](const void* value) { Set(component, value); });
+}
+
+void PropertyInfo::Get(const QVComponent& component, ValueSink sink) const {
+    if (getter) {
+        getter(component, sink);
+    } else if (fieldOffset) {
+        sink(reinterpret_cast<const std::byte*>(&component) + *fieldOffset);
+    }
+}
+
+void PropertyInfo::Set(QVComponent& component, const void* value) const {
+    if (setter) {
+        setter(component, value);
+    } else if (fieldOffset) {
+        Assign(component, value);
+    }
+}
+
+void PropertyInfo::SetIfDifferent(QVComponent& component, const void* value) const {
+    bool same = false;
+    Get(component, [&](const void* current) { same = type->equal(current, value); });
+    if (!same) Set(component, value);
+}
+
+bool PropertyInfo::Assign(QVComponent& component, const void* value) const {
+    void* field = reinterpret_cast<std::byte*>(&component) + *fieldOffset;
+    if (compares && type->equal(field, value)) return false;
+    type->copy(value, field);
+    Mark(component);
+    for (const Hook& hook : changeHooks) hook(component);
+    return true;
+}
+
+void PropertyInfo::Mark(QVComponent& component) const {
+    if (marking == Marking::Never) return;
+    const auto mark = [&](int bit) {
+        marking == Marking::Replace ? component.ReplaceProperty(bit) : component.SetPropertyTag(bit);
+    };
+    // A bit whose value is read but never written would put the reader out of step.
+    if (key && storage != Storage::ReadOnly) mark(*key);
+    for (const int extraKey : extraKeys) mark(extraKey);
+}
+
+}  // namespace qv

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/object_model/properties/property_value.h"
+#include "core/object_model/properties/value_type.h"
+
+namespace qv {
+
+class QVComponent;
+
+/// What a changed value does to the component's mask.
+enum class Marking : uint8_t {
+    /// ReplaceProperty: saved, replicated and announced to the editor.
+    Replace,
+    /// SetPropertyTag: saved and sent with a new entity, but a change is not replicated.
+    MaskOnly,
+    Never,
+};
+
+/// What a key does in files and messages.
+enum class Storage : uint8_t {
+    ReadAndWritten,
+    /// Older data holds it; it is never written again.
+    ReadOnly,
+    /// The key is only a bit of the mask.
+    None,
+};
+
+/// What happens to a value when its entity is loaded or copied with fresh GUIDs.
+enum class Remap : uint8_t { None, Map, Clear };
+
+/// One row of a component's schema, whatever its type. Schema fills it; everything else only reads it.
+struct PropertyInfo {
+    using Getter = std::function<void(const QVComponent&, ValueSink)>;
+    using Setter = std::function<void(QVComponent&, const void*)>;
+    using Hook = std::function<void(QVComponent&)>;
+
+    /// The name that scripts and tools know.
+    std::string_view name;
+    const ValueType* type = nullptr;
+
+    std::optional<int> key;
+    Storage storage = Storage::ReadAndWritten;
+    Marking marking = Marking::Replace;
+    std::vector<int> extraKeys;
+    /// Whether writing an equal value is no change.
+    bool compares = true;
+    /// Without a choice, the fields that are written are the ones that are cloned.
+    std::optional<bool> cloned;
+    Remap remap = Remap::None;
+
+    std::optional<int> scriptIndex;
+    bool scriptWritable = true;
+    ScriptForm scriptForm = ScriptForm::Plain;
+    ValueBounds bounds;
+
+    /// Where the Property field lies, counted from the QVComponent.
+    std::optional<uint16_t> fieldOffset;
+    Getter getter;
+    Setter setter;
+    Setter scriptSetter;
+    std::vector<Hook> changeHooks;
+
+    bool IsWritten() const { return key && storage == Storage::ReadAndWritten; }
+    bool IsCloned() const { return cloned.value_or(IsWritten() && fieldOffset); }
+    /// The kind of value that scripts read and write.
+    ValueKind ScriptKind() const { return scriptForm == ScriptForm::Euler ? ValueKind::Vector3 : type->kind; }
+
+    /// The value as it is kept.
+    PropertyValue GetValue(const QVComponent& component) const;
+    /// Sets the value as it is kept, unclamped. Throws PropertyTypeError for a value of another kind.
+    void SetValue(QVComponent& component, const PropertyValue& value) const;
+    /// The value in its script form.
+    PropertyValue GetScriptValue(const QVComponent& component) const;
+    /// A script's write: clamped and converted, or ignored for a read-only row. Throws like SetValue.
+    void SetScriptValue(QVComponent& component, const PropertyValue& value) const;
+
+    /// Writes the value as one MessagePack value.
+    void Write(const QVComponent& component, msgpack::Writer& writer) const;
+    /// Reads one MessagePack value and sets it.
+    void Read(QVComponent& component, msgpack::Reader& reader) const;
+
+    // The same steps on a value of the row's own C++ type. Property<T> is their typed face.
+    void Get(const QVComponent& component, ValueSink sink) const;
+    void Set(QVComponent& component, const void* value) const;
+    void SetIfDifferent(QVComponent& component, const void* value) const;
+    bool Assign(QVComponent& component, const void* value) const;
+    void Mark(QVComponent& component) const;
+};
+
+}  // namespace qv

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <type_traits>
+
+#include "core/object_model/properties/property_value.h"
+#include "core/scene_format/msgpack/codec.h"
+
+namespace qv {
+
+/// Receives a value that lives only for the call. It refers to the callable it was made from, so pass it, never keep
+/// it.
+class ValueSink {
+public:
+    template <class Callable>
+    ValueSink(const Callable& callable)
+        : callable_(&callable),
+          call_([](const void* target, const void* value) { (*static_cast<const Callable*>(target))(value); }) {}
+
+    void operator()(const void* value) const { call_(callable_, value); }
+
+private:
+    const void* callable_;
+    void (*call_)(const void* callable, const void* value);
+};
+
+/// What the property core needs to know of a C++ type. There is one per type, however many properties have it.
+struct ValueType {
+    ValueKind kind;
+    /// Whether a setter takes the two for the same value.
+    bool (*equal)(const void* a, const void* b);
+    void (*copy)(const void* from, void* to);
+    void (*write)(const void* value, msgpack::Writer& writer);
+    void (*read)(msgpack::Reader& reader, ValueSink sink);
+    PropertyValue (*box)(const void* value);
+    /// The value must be of this type's kind; a string may also be empty.
+    void (*unbox)(const PropertyValue& value, ValueSink sink);
+};
+
+namespace detail {
+
+using msgpack::OneOf;
+
+/// The alternative of PropertyValue that carries a T.
+template <class T>
+constexpr ValueKind KindFor() {
+    if (std::is_same_v<T, bool>) return ValueKind::Bool;
+    if (std::is_same_v<T, uint8_t>) return ValueKind::Byte;
+    if (OneOf<T, int8_t, int16_t>) return ValueKind::Int16;
+    if (OneOf<T, uint16_t, int32_t>) return ValueKind::Int32;
+    if (OneOf<T, uint32_t, int64_t, uint64_t>) return ValueKind::Int64;
+    if (std::is_same_v<T, float>) return ValueKind::Float;
+    if (std::is_same_v<T, double>) return ValueKind::Double;
+    if (std::is_enum_v<T>) return ValueKind::Enum;
+    if (OneOf<T, std::string, std::optional<std::string>>) return ValueKind::String;
+    if (std::is_same_v<T, Vector2>) return ValueKind::Vector2;
+    if (std::is_same_v<T, Vector3>) return ValueKind::Vector3;
+    if (std::is_same_v<T, Vector4>) return ValueKind::Vector4;
+    if (std::is_same_v<T, Quaternion>) return ValueKind::Quaternion;
+    if (std::is_same_v<T, Color>) return ValueKind::Color;
+    return ValueKind::None;
+}
+
+template <class T>
+struct ValueOperations {
+    static constexpr ValueKind kKind = KindFor<T>();
+    using Boxed = std::variant_alternative_t<static_cast<size_t>(kKind), PropertyValue>;
+
+    static const T& Cast(const void* value) { return *static_cast<const T*>(value); }
+
+    static bool Equal(const void* a, const void* b) {
+        if constexpr (kKind == ValueKind::None) {
+            // Comparing the stored form spares every list and record an operator of its own.
+            return msgpack::Encode(Cast(a)) == msgpack::Encode(Cast(b));
+        } else if constexpr (OneOf<T, Vector2, Vector3, Vector4, Quaternion, Color>) {
+            return Approximately(Cast(a), Cast(b));
+        } else {
+            return Cast(a) == Cast(b);
+        }
+    }
+
+    static void Copy(const void* from, void* to) { *static_cast<T*>(to) = Cast(from); }
+
+    static void Write(const void* value, msgpack::Writer& writer) { msgpack::Write(writer, Cast(value)); }
+
+    static void Read(msgpack::Reader& reader, ValueSink sink) {
+        const T value = msgpack::Read<T>(reader);
+        sink(&value);
+    }
+
+    static PropertyValue Box(const void* value) {
+        if constexpr (kKind == ValueKind::None) {
+            return {};
+        } else if constexpr (kKind == ValueKind::Enum) {
+            return EnumValue{static_cast<int32_t>(Cast(value))};
+        } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
+            return Cast(value) ? PropertyValue(*Cast(value)) : PropertyValue();
+        } else {
+            return static_cast<Boxed>(Cast(value));
+        }
+    }
+
+    static void Unbox(const PropertyValue& boxed, ValueSink sink) {
+        T value{};
+        if constexpr (kKind == ValueKind::Enum) {
+            value = static_cast<T>(std::get<EnumValue>(boxed).value);
+        } else if constexpr (kKind != ValueKind::None) {
+            if (const Boxed* held = std::get_if<Boxed>(&boxed)) value = static_cast<T>(*held);
+        }
+        sink(&value);
+    }
+};
+
+}  // namespace detail
+
+/// Any type that msgpack::Read and msgpack::Write know can be a property's type.
+template <class T>
+const ValueType& ValueTypeOf() {
+    using Operations = detail::ValueOperations<T>;
+    static constexpr ValueType kType{Operations::kKind, Operations::Equal, Operations::Copy, Operations::Write,
+                                     Operations::Read,  Operations::Box,   Operations::Unbox};
+    return kType;
+}
+
+}  // namespace qv
