@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+/// What the store tells the folders above it. They connect once, at start-up.
+struct AssetHooks {
+    static AssetHooks& Get();
+
+    // TODO(characters/appearance): connect HumanChangeCloth::SetAvatarPartRes
+    /// An asset id was answered, or the file of a server name was read, arrived or timed out.
+    Signal<const std::string&> assetSettled;
+
+    // TODO(world/rendering): connect MaterialService::ClearMaterialCache
+    /// The memory cache of downloaded assets has been emptied.
+    Signal<> cacheCleared;
+
+    // TODO(scripting/host): raise Lua_EVENT_ObjectAssetLoaded (64) with the GUID in that world's script state
+    /// The assets of an entity, or of a list that starts with it, that a script asked to preload are there.
+    Signal<int32_t /*owner*/, int32_t /*guid*/> objectAssetLoaded;
+
+    // TODO(resources/import): connect ResourceLocal::SetLoginProgress
+    /// How far the editor's scene has loaded, from 0 to 1.
+    Signal<float> studioSceneProgress;
+};
+
+}  // namespace qv
