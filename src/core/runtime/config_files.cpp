@@ -18,6 +18,11 @@ namespace {
 
 using Json = nlohmann::json;
 
+std::filesystem::path& ChosenFolder() {
+    static std::filesystem::path folder;
+    return folder;
+}
+
 /// The object in a file, without its null members, which count as missing.
 std::optional<Json> ReadObject(const std::filesystem::path& file) {
     const std::string text = ConfigFiles::GetSteamingPathStr(file.string());
@@ -68,8 +73,12 @@ QV_CONFIG_RECORD(webSiteSetting, WebSiteUrl);
 
 namespace ConfigFiles {
 
+void SetShippedFolder(std::filesystem::path folder) {
+    ChosenFolder() = std::move(folder);
+}
+
 std::filesystem::path GetPath(std::string_view fileName) {
-    return ContentFolder() / fileName;
+    return (ChosenFolder().empty() ? ContentFolder() : ChosenFolder()) / fileName;
 }
 
 std::filesystem::path FrameworkRoot() {

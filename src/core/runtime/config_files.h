@@ -10,6 +10,9 @@
 /// Reads the configuration files, and writes changed copies of them for the Lua modules.
 namespace qv::ConfigFiles {
 
+/// Looks for the shipped files in another folder from now on, or in the content folder again if `folder` is empty.
+void SetShippedFolder(std::filesystem::path folder);
+
 /// Where the shipped file of that name lies.
 std::filesystem::path GetPath(std::string_view fileName);
 

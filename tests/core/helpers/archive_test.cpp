@@ -1,0 +1,110 @@
+#include <gmock/gmock.h>
+
+#include "core/helpers/compression.h"
+#include "core/helpers/digest.h"
+#include "core/helpers/files/file_helper.h"
+#include "core/helpers/files/zip_helper.h"
+#include "core/helpers/files/zip_writer.h"
+#include "engine/base/decode_error.h"
+#include "engine/io/files.h"
+#include "fixtures/runtime/runtime_test.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class Archive : public test::RuntimeTest {
+protected:
+    /// Each entry holds its own name.
+    static Bytes ZipOf(std::initializer_list<std::string_view> names) {
+        ZipWriter writer;
+        for (const std::string_view name : names) writer.Add(name, AsBytes(name));
+        return writer.Finish();
+    }
+
+    /// Every file in the data folder, as "path=content".
+    std::vector<std::string> Written() const {
+        std::vector<std::string> files = FileHelper::GetSeekPath(dataFolder.Path().string());
+        for (std::string& file : files) {
+            file = std::filesystem::relative(file, dataFolder.Path()).string() + "=" + ReadTextFile(file).value();
+        }
+        return files;
+    }
+};
+
+TEST_F(Archive, DigestsAndBase64MatchThePublishedVectors) {
+    EXPECT_EQ(Md5Hex(""), "d41d8cd98f00b204e9800998ecf8427e");
+    EXPECT_EQ(FileHelper::MD5FromString("abc"), "900150983CD24FB0D6963F7D28E17F72");
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "a", std::string(1'000'000, 'a')));
+    EXPECT_EQ(Md5HexOfFile(dataFolder / "a"), "7707d6ae4e027c70eea2a935c2296f21");
+    EXPECT_FALSE(Md5HexOfFile(dataFolder / "missing"));
+    EXPECT_FALSE(Md5HexOfFile(dataFolder.Path()));
+    EXPECT_EQ(Crc32(AsBytes("123456789")), 0xCBF43926);
+
+    for (const auto& [plain, coded] : {std::pair{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foobar", "Zm9vYmFy"}}) {
+        EXPECT_EQ(ToBase64(AsBytes(plain)), coded);
+        EXPECT_EQ(FromBase64(std::string(coded) + "\r\n"), ToBytes(plain));
+    }
+    for (const char* bad : {"Zg", "Z===", "Z=g=", "Zm9-"}) EXPECT_THROW(FromBase64(bad), DecodeError) << bad;
+}
+
+TEST_F(Archive, BuffersSurviveCompressionAndDamageIsRefused) {
+    for (const size_t size : {0, 5, 100'000}) {
+        const Bytes data(size, 'x');
+        Bytes stream = ZlibHelper::Compress(data);
+        EXPECT_EQ(ToHex(ByteView(stream).first(2)), "789c");
+        EXPECT_EQ(ZlibHelper::Decompress(stream, SIZE_MAX), data);
+        stream.pop_back();
+        EXPECT_THROW(ZlibHelper::Decompress(stream), DecodeError);
+
+        EXPECT_EQ(LZ4Helper::Decompress(LZ4Helper::Compress(data), size), data);
+        EXPECT_EQ(LZ4Helper::Decompress(LZ4Helper::Compress(data), 2'000'000'000), data);
+    }
+    EXPECT_THROW(ZlibHelper::Decompress(ZlibHelper::Compress(Bytes(101)), 0, 100), DecodeError);
+    EXPECT_THROW(LZ4Helper::Decompress(LZ4Helper::Compress(Bytes(101)), 100), DecodeError);
+    EXPECT_THROW(LZ4Helper::Decompress(Bytes{0xF0}, 100), DecodeError);
+}
+
+TEST_F(Archive, AMapKeepsItsSceneFileAndStaysInItsFolder) {
+    const std::string absolute = (dataFolder / "absolute.txt").string();
+    ZipHelper::UnZip(ZipOf({"scene", "tex/", "tex\\草.png", "", "../up.txt", "../up", absolute}), dataFolder / "map",
+                     "out");
+    EXPECT_THAT(Written(), ElementsAre("map/out=scene", "map/tex/草.png=tex\\草.png"));
+}
+
+TEST_F(Archive, AGuidRenamesTheEntries) {
+    ZipHelper::UnZip(ZipOf({"a/tex.v2.png", "model"}), dataFolder.Path(), "", 12);
+    EXPECT_THAT(Written(), ElementsAre("12=model", "12.png=a/tex.v2.png"));
+}
+
+TEST_F(Archive, BufferListsComeBackUpToTheFirstDamagedEntry) {
+    const std::vector<Bytes> buffers = {ToBytes("one"), {}, ToBytes("three")};
+    Bytes archive = ZipHelper::ZipBufferList(buffers);
+    EXPECT_EQ(ZipHelper::UnZipBufferList(archive), buffers);
+    EXPECT_EQ(ZipHelper::UnZipBuffer(archive), ToBytes("onethree"));
+
+    archive[AsText(archive).find("PK\1\2") - 3] ^= 0x10;
+    EXPECT_EQ(ZipHelper::UnZipBufferList(archive).size(), 2u);
+    EXPECT_THAT(log.Text(), HasSubstr("ZipHelper.UnZipBuffer--->>>"));
+    EXPECT_TRUE(ZipHelper::UnZipBuffer(AsBytes("no archive")).empty());
+    EXPECT_THROW(ZipHelper::UnZip({}, dataFolder.Path(), "out"), DecodeError);
+}
+
+TEST_F(Archive, AFolderIsZippedWithoutItsToolFiles) {
+    const test::TempFolder work;
+    for (const char* name : {"src/a/w.txt", "src/b.txt", "src/x.meta", "src/.idea/y"}) {
+        ASSERT_TRUE(WriteFileAtomically(work / name, name));
+    }
+    std::vector<bool> finished;
+    ZipHelper::CreateZip(work / "src/", work / "out.zip", [&](int, int, bool done) { finished.push_back(done); });
+    EXPECT_THAT(finished, ElementsAre(false, true));
+
+    ZipHelper::UnZipFile(work / "missing.zip", dataFolder.Path());
+    ZipHelper::UnZipFile(work / "out.zip", dataFolder.Path());
+    EXPECT_THAT(Written(), ElementsAre("b.txt=src/b.txt", "a/w.txt=src/a/w.txt"));
+}
+
+}  // namespace
+}  // namespace qv

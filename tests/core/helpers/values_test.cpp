@@ -1,0 +1,116 @@
+#include <gmock/gmock.h>
+
+#include "core/helpers/collections.h"
+#include "core/helpers/json_util.h"
+#include "core/helpers/reflection/type_queries.h"
+#include "core/helpers/sampler.h"
+#include "fixtures/runtime/runtime_test.h"
+
+namespace qv {
+namespace {
+
+using namespace plexo_ExtensionsList;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Pair;
+using Values = test::RuntimeTest;
+
+TEST_F(Values, ListsMoveOnePlaceAndRefuseBadIndices) {
+    std::vector list{1, 2, 3};
+    MoveValues(list, 5);
+    EXPECT_THAT(list, ElementsAre(2, 3, 1));
+    MoveValues(list, 0);
+    SwapValue(list, 0, 3);
+    SwapValue(list, 0, 2);
+    EXPECT_THAT(list, ElementsAre(3, 2, 1));
+    EXPECT_EQ(log.Text(), "Exchange error: out of range sourceIndex=0 destinationIndex=3 Count=3\n");
+
+    std::map<int, bool> map{{1, true}, {2, true}};
+    plexo_ExtensionsUtility::AddRange(map, {{1, false}, {3, false}});
+    plexo_ExtensionsUtility::RemoveRange(map, {2, 9});
+    EXPECT_THAT(ToKeyList(map), ElementsAre(1, 3));
+    EXPECT_EQ(ToSerializeString(map, 9), "[1]True\t[3]False\t");
+    EXPECT_EQ(ToSerializeString(std::vector{1, 2, 3, 4, 5, 6}, 5), "[0]1\t[1]2\t[2]3\t[3]4\n[4]5\t");
+}
+
+TEST_F(Values, ConversionsDropWhatDoesNotFit) {
+    EXPECT_THAT(ToListConvert<uint8_t>(std::vector<double>{2.5, 256, -1, NAN, 3.5}, false), ElementsAre(2, 4));
+    EXPECT_THAT(ToListConvert<int>(std::vector<std::string>{"1", "x", "3"}, true), ElementsAre(1, 3));
+    EXPECT_THAT(log.Text(), HasSubstr("can't convert type [string] To [int] value=x"));
+
+    EXPECT_EQ(JsonUtil::toJson(JsonUtil::fromJson<std::vector<int>>("[1, 2]")), "[1,2]");
+    EXPECT_EQ(JsonUtil::toJson(JsonUtil::fromJson<std::vector<int>>("null")), "null");
+    EXPECT_THROW(JsonUtil::fromJson<std::vector<int>>("[\"a\"]"), DecodeError);
+}
+
+TEST(Sampler, KeepsOneListenerASideAndMeasuresOnlyWhileOpen) {
+    using namespace QVSampler;
+    std::vector<std::pair<int, int>> reports;
+    RegisterClientFlowEvent([](int, int) { FAIL(); });
+    RegisterClientFlowEvent([&](int up, int down) { reports.emplace_back(up, down); });
+    RegisterClientFlowEvent({});
+    SetClientSamplerData(1, 2);
+    SetServerSamplerData(3, 4);
+    UnRegisterClientFlowEvent();
+    SetClientSamplerData(5, 6);
+    EXPECT_THAT(reports, ElementsAre(Pair(1, 2)));
+
+    OpenSampler();
+    GetSampler(kFrameLoopSampler).elapsedNanoseconds = 10;
+    GetSampler(kCustomSampler).elapsedNanoseconds = 3;
+    EXPECT_EQ(GetReadleyRunTime(), 7);
+    CloseSampler();
+    EXPECT_EQ(GetReadleyRunTime(), -1);
+}
+
+struct Tool {
+    virtual ~Tool() = default;
+    virtual void Use() = 0;
+};
+
+struct Brush : Tool {
+    void Use() override { ++size; }
+    void Rename(const std::string& text) { name = text; }
+
+    int size = 1;
+    std::string name;
+};
+
+struct Label {
+    float size = 0;
+    std::string name;
+};
+
+struct Tag {};
+
+TEST_F(Values, RegisteredTypesAreMadeCalledAndCopiedByName) {
+    using namespace Utility;
+    TypeRegistry types;
+    types.Add<Tool>("Kit.Tool").Marker(Tag{});
+    types.Add<Label>("Kit.Label").Member("size", &Label::size).Member("name", &Label::name);
+    types.Add<Brush>("Kit.Brush")
+        .Base<Tool>()
+        .Member("size", &Brush::size)
+        .Member("name", &Brush::name)
+        .Method("Use", &Brush::Use, {Tag{}})
+        .Method("Rename", &Brush::Rename, {Tag{}});
+    EXPECT_THAT(GetClassNames(types, typeid(Tool)), ElementsAre("Kit.Brush"));
+    EXPECT_THAT(GetAttributes(types, typeid(Tag)), ElementsAre(ToType(types, "Kit.Brush")));
+    EXPECT_EQ(GetAttribute<Tag>(*ToType(types, "Kit.Brush")), nullptr);
+    EXPECT_FALSE(Instantiate(types, "Kit.Tool").has_value());
+
+    std::any brush = Instantiate(types, "Kit.Brush");
+    EXPECT_TRUE(InvokeMethod(types, brush, "Use"));
+    EXPECT_FALSE(InvokeMethod(types, brush, "Drop"));
+    ExecuteAttributeInstanceFunction(types, typeid(Tag), brush, {std::string("wide")});
+    EXPECT_THAT(log.Text(), HasSubstr("Inconsistent parameter count"));
+    EXPECT_THAT(CollectDependenciesEx<int>(types, {brush, brush}), ElementsAre(2));
+
+    std::any label = Label{};
+    CopyPropertiesAndFields(types, brush, label);
+    EXPECT_EQ(std::any_cast<Label>(label).name, "wide");
+    EXPECT_EQ(std::any_cast<Label>(label).size, 0);
+}
+
+}  // namespace
+}  // namespace qv

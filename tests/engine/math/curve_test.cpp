@@ -1,0 +1,66 @@
+#include "engine/math/curve.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/math/gradient.h"
+
+namespace qv {
+namespace {
+
+TEST(Curve, TwoKeysReproduceACubic) {
+    const Curve cube({{3, 27, 27, 27}, {1, 1, 3, 3}});
+    for (float t = 1; t <= 3; t += 0.25f) EXPECT_NEAR(cube.Evaluate(t), t * t * t, 1e-4f);
+}
+
+TEST(Curve, WeightsCountOnlyWhereTheModeSaysSo) {
+    // These control points are those of the style sheets' "ease-in", which is 0.31536 half way.
+    std::vector<CurveKey> keys = {{.outWeight = 0.42f}, {.time = 1, .value = 1, .inWeight = 0}};
+    EXPECT_FLOAT_EQ(Curve(keys).Evaluate(0.5f), 0.5f);
+    keys[0].weightedMode = WeightedMode::Out;
+    keys[1].weightedMode = WeightedMode::Both;
+    EXPECT_NEAR(Curve(keys).Evaluate(0.5f), 0.31536f, 1e-4f);
+}
+
+TEST(Curve, AnInfiniteTangentIsAStep) {
+    const Curve step({{0, 5, 0, kInfinity}, {1, 9}});
+    EXPECT_EQ(step.Evaluate(0.999f), 5);
+    EXPECT_EQ(step.Evaluate(1), 9);
+}
+
+TEST(Curve, EachEndWrapsInItsOwnWay) {
+    Curve ramp = Curve::Linear(1, 0, 3, 2);
+    EXPECT_EQ(ramp.Evaluate(-4), 0);
+    EXPECT_EQ(ramp.Evaluate(7), 2);
+    ramp.preWrapMode = WrapMode::PingPong;
+    ramp.postWrapMode = WrapMode::Loop;
+    EXPECT_NEAR(ramp.Evaluate(0.5f), 0.5f, 1e-5f);
+    EXPECT_NEAR(ramp.Evaluate(5.5f), 0.5f, 1e-5f);
+    EXPECT_TRUE(std::isfinite(ramp.Evaluate(NAN)));
+    EXPECT_EQ(Curve().Evaluate(1), 0);
+}
+
+TEST(Curve, AddedKeysAreSortedSmoothedAndUnique) {
+    Curve curve = Curve::Linear(0, 0, 2, 4);
+    EXPECT_EQ(curve.AddKey(1, 1), 1);
+    EXPECT_EQ(curve.Keys()[1].inTangent, 2);
+    EXPECT_EQ(curve.Keys()[2].inTangent, 3);
+
+    const Curve before = curve;
+    EXPECT_EQ(curve.AddKey(1, 7), -1);
+    EXPECT_EQ(curve.AddKey(NAN, 7), -1);
+    EXPECT_EQ(curve.MoveKey(0, {.time = 2}), -1);
+    EXPECT_EQ(curve, before);
+    EXPECT_EQ(curve.MoveKey(0, {.time = 5}), 2);
+}
+
+TEST(Gradient, BlendsOrHoldsUnsortedKeys) {
+    Gradient gradient{{{Color::Blue(), 0.75f}, {Color::Red(), 0.25f}}, {{0, 0}, {1, 1}}};
+    EXPECT_EQ(gradient.Evaluate(0.5f), Color(0.5f, 0, 0.5f, 0.5f));
+    EXPECT_EQ(gradient.Evaluate(0), Color::Red().WithAlpha(0));
+    EXPECT_EQ(gradient.Evaluate(2), Color::Blue());
+    gradient.mode = GradientMode::Fixed;
+    EXPECT_EQ(gradient.Evaluate(0.3f), Color::Blue());
+}
+
+}  // namespace
+}  // namespace qv
