@@ -1,0 +1,208 @@
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/entity_factory.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/entity_pending_linker.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/tag_service.h"
+#include "core/object_model/values/color3_value.h"
+#include "engine/base/decode_error.h"
+#include "engine/scene/scene.h"
+#include "stand_ins.h"
+
+namespace qv::test {
+namespace {
+
+using namespace QVEntitySerializerHelper;
+using EntityTest = ObjectModelTest;
+
+std::vector<int32_t> Indices(const QVEntitySerializerTemplate& record) {
+    std::vector<int32_t> indices;
+    for (const auto& component : *record.Components) indices.push_back(component.ComponentIndex);
+    return indices;
+}
+
+TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
+    EXPECT_EQ(ClassNames().size(), 127u);
+    EXPECT_EQ(GetEntityIndexByClassName("Point"), 91);
+    EXPECT_EQ(GetEntityIndexByClassName("part"), -1);
+    EXPECT_EQ(GetClassNameByEntityIndex(108), "Trail");
+    EXPECT_EQ(GetClassNameByEntityIndex(1007), std::nullopt);
+    for (const int index : {-1, 10, 26, 112, 118, 1000, 1004, 2000, 65536 + 36}) EXPECT_FALSE(MakeEntityByIndex(index));
+
+    QVEntity& value = *MakeEntityByIndex(36);
+    EXPECT_EQ(value.Name(), "Color3Value");
+    value.SetValueForLua(InfoComponentIndex, 1, int16_t{QVPartIndex});
+    for (const int16_t index : {1000, 1004, 36, 0}) EXPECT_TRUE(value.IsA(index));
+    EXPECT_FALSE(value.IsA(35) || value.IsKindOf(QVPartIndex));
+    EXPECT_EQ(GetEntityIndexByEntityType(value), 36);
+
+    struct Unlisted : Part {};
+    QVEntity& unlisted = Spawn<Unlisted>(Workspace());
+    EXPECT_TRUE(unlisted.IsA(QVPartIndex));
+    EXPECT_EQ(unlisted.SerializerTemplate(), QVEntitySerializerTemplate{.EntityIndex = -1});
+    EXPECT_THROW(RegisterEntityClass<Unlisted>(QVPartIndex), std::logic_error);
+}
+
+TEST_F(EntityTest, RecordsLeaveOutWhatIsUnmarkedOrNotSynced) {
+    Folder& folder = Spawn<Folder>(Workspace());
+    EXPECT_THAT(Indices(folder.SerializerTemplate()), ElementsAre(1, 0, 24));
+    folder.GoodInfo.GoodID.Set(int64_t{1} << 60);
+    folder.Tags.Tags.Set({{"red"}});
+    EXPECT_THAT(Indices(folder.SerializerTemplate()), ElementsAre(1, 0, 24, 181, 228));
+    EXPECT_THAT(Indices(folder.SerializerTemplate(true)), ElementsAre(1, 0, 181));
+    EXPECT_EQ(Reloaded(folder).GoodInfo.GoodID(), int64_t{1} << 60);
+    EXPECT_TRUE(Reloaded(folder).HasTag("red"));
+}
+
+TEST_F(EntityTest, TheReplicationLayoutHasAnEntryForEverySyncedComponent) {
+    QVEntity& entity = MakeEntity<QVEntity>();
+    entity.Guid.Guid.Set(5);
+    entity.EnterWorld();
+    const Bytes expected{0, 0, 0, 1,   0, 0, 0, 0, 0, 0, 0, 1, 5,  //
+                         0, 0, 0, 0,   0, 0, 0, 0, 0, 0, 0, 0,     //
+                         0, 0, 0, 181, 0, 0, 0, 0, 0, 0, 0, 0};
+    Bytes layout;
+    entity.SerializerTemplateByStream(layout);
+    EXPECT_EQ(layout, expected);
+
+    EXPECT_THROW(entity.DeserializeByStream(ByteView(expected).first(12)), DecodeError);
+    EXPECT_THROW(entity.DeserializeByStream(ByteView(expected).first(20)), DecodeError);
+    EXPECT_THROW(entity.DeserializeByStream(Bytes{0, 0, 0, 99, 0, 0, 0, 0, 0, 0, 0, 1, 5}), DecodeError);
+}
+
+TEST_F(EntityTest, ReadsTheOddKeysOfTheBuiltInComponents) {
+    Folder& folder = MakeEntity<Folder>();
+    folder.Deserialize({6, {{{0, 0b1111, {0xA1, 'A', 0xA1, 'B', 0xC2, 0xC2}}, {228, 0b100001, {7}}}}, 3});
+    EXPECT_EQ(folder.Name(), "A");
+    EXPECT_EQ(folder.Info.ClassNameIndex(), 6);
+    EXPECT_FALSE(folder.GetShowByEditorTree() || folder.IsCloneable());
+    EXPECT_EQ(folder.Info.Tag(), 0b1101);
+    EXPECT_EQ(folder.GoodInfo.GoodID(), 7);
+    EXPECT_EQ(folder.CurEntityVersion, 0);
+    EXPECT_THROW(MakeEntity<Folder>().Deserialize({6, {{{228, 0b11, {7}}}}, 0}), DecodeError);
+}
+
+TEST_F(EntityTest, ARegisteredEntityKeepsItsGuid) {
+    Folder& folder = Spawn<Folder>(Workspace());
+    const int32_t guid = folder.GetGuid();
+    folder.SetValueForLua(GuidComponentIndex, 0, 12);
+    EXPECT_EQ(folder.GetGuid(), guid);
+}
+
+TEST_F(EntityTest, DestroyingABlankLeavesTheEntityWhoseGuidItRead) {
+    Folder& folder = Spawn<Folder>(Workspace());
+    Folder& blank = MakeEntity<Folder>();
+    blank.Guid.Guid.Set(folder.GetGuid());
+    blank.SetParent(&Workspace());
+    log.Take();
+    blank.Destroy();
+    EXPECT_THAT(Workspace().GetChildren(), ElementsAre(&folder));
+    EXPECT_THAT(log.Take(), IsEmpty());
+}
+
+TEST_F(EntityTest, CloningSkipsWhatIsNotCloneable) {
+    Folder& top = Spawn<Folder>(Workspace());
+    top.Guid.PlayerId.Set(3);
+    Folder& secret = Spawn<Folder>(top);
+    secret.Info.Cloneable.Set(false);
+    Spawn<Folder>(secret);
+    Spawn<Folder>(top, "Kept");
+    const QVEntity& copy = *CoreFunction::Clone(top, &top);
+    ASSERT_EQ(copy.GetDescendants().size(), 1u);
+    EXPECT_TRUE(EntityExtension::FindFirstChild(&copy, "Kept"));
+    EXPECT_EQ(copy.Guid.PlayerId(), -1);
+    EXPECT_EQ(CoreFunction::Clone(secret, &top), nullptr);
+
+    EXPECT_TRUE(QVEntityManager::AddQVEntityToTempCache(SERVER_OWNER, "T", secret));
+    const auto fromCache = QVEntityManager::GetQVEntityByCache(SERVER_OWNER, "T");
+    ASSERT_EQ(fromCache.size(), 2u);
+    EXPECT_EQ(fromCache[0]->GetParent(), nullptr);
+    EXPECT_EQ(fromCache[1]->GetParent(), fromCache[0]);
+}
+
+TEST_F(EntityTest, ATagStaysIndexedWhileEitherTwinHasIt) {
+    Folder& folder = Spawn<Folder>(Workspace());
+    Folder& twin = Replicated(folder);
+    folder.AddTag("door");
+    twin.AddTag("door");
+    twin.Destroy();
+    EXPECT_THAT(*QVTagService::GetGuidByTag("door"), ElementsAre(folder.GetGuid()));
+    folder.RemoveTag("door");
+    EXPECT_THAT(*QVTagService::GetGuidByTag("door"), IsEmpty());
+    EXPECT_FALSE(QVTagService::GetGuidByTag("window"));
+}
+
+TEST_F(EntityTest, PendingLinksRunOnceAndOnlyInTheirWorld) {
+    Folder& target = Spawn<Folder>(Workspace());
+    Folder& waiter = Spawn<Folder>(Workspace());
+    Folder& gone = Spawn<Folder>(Workspace());
+    int runs = 0;
+    std::function<void(int32_t)> callback = [&](int32_t guid) {
+        if (++runs == 1) EntityPendingLinker::AddLink(waiter, guid, callback);
+    };
+    for (Folder* each : {&waiter, &waiter, &gone}) EntityPendingLinker::AddLink(*each, target.GetGuid(), callback);
+    gone.Destroy();
+    EntityPendingLinker::ExecuteLink(&Replicated(target));
+    EXPECT_EQ(runs, 0);
+    for (const int expected : {1, 2, 2}) {
+        EntityPendingLinker::ExecuteLink(&target);
+        EXPECT_EQ(runs, expected);
+    }
+}
+
+TEST_F(EntityTest, AnAssemblyIsMadeOncePerGuid) {
+    QVEntity& workspace = Workspace();
+    QVBasePrimitive* assembly = EntityFactory::CreateSplitParEntity({1, 2, 3}, -7, SERVER_OWNER, false);
+    EXPECT_EQ(assembly->Name(), "SplitParent-7");
+    EXPECT_EQ(assembly->GetParent(), &workspace);
+    EXPECT_FALSE(assembly->IsCreateByServer);
+    EXPECT_THAT(assembly->GetGameObject()->Position(), IsAt(1, 2, 3));
+    EXPECT_EQ(EntityFactory::CreateSplitParEntity({}, -7, SERVER_OWNER, true), assembly);
+    log.Take();
+    assembly->Destroy();
+    EXPECT_THAT(log.Take(), IsEmpty());
+}
+
+TEST_F(EntityTest, ClearingTheWorldsLeavesNothingAndTellsNoScript) {
+    RunAs(ApplicationType::Studio);
+    Part& part = Spawn<Part>(Workspace());
+    Part& clientPart = Spawn<Part>(Workspace(CLIENT_OWNER));
+    EXPECT_EQ(clientPart.GetGameObject()->GetScene().Name(), "ClientScene");
+    EXPECT_NE(&part.GetGameObject()->GetScene(), &clientPart.GetGameObject()->GetScene());
+    const int32_t guid = part.GetGuid();
+    const Handle<QVEntity> handles[] = {part, clientPart, MakeEntity<Folder>()};
+    part.AddTag("t");
+    QVEntityManager::AddDestoryEvent(QV_EVENT_CLEAR_REFERENCE, guid, SERVER_OWNER);
+    QVEntityManager::AddQVEntityToTempCache(SERVER_OWNER, "T", part);
+    QVEntityManager::ChangeScene(CLIENT_OWNER);
+    int cleared = 0;
+    const Subscription listening = ObjectHooks::Get().worldsCleared.Connect([&] { ++cleared; });
+    log.Take();
+
+    QVEntityManager::ClearAllQVEntity();
+    for (const auto& handle : handles) EXPECT_FALSE(handle);
+    EXPECT_THAT(log.Take(), IsEmpty());
+    EXPECT_EQ(cleared, 1);
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+    EXPECT_THAT(RootObjService::GetAllRootEntity(CLIENT_OWNER), IsEmpty());
+    EXPECT_FALSE(QVEntityManager::CheckDestoryEvent(QV_EVENT_CLEAR_REFERENCE, guid, SERVER_OWNER));
+    EXPECT_FALSE(QVEntityManager::CheckTempCache(SERVER_OWNER, "T") || QVTagService::GetGuidByTag("t"));
+    EXPECT_EQ(QVEntityManager::CurSceneType(), SERVER_OWNER);
+    EXPECT_FALSE(Scene::Find("ClientScene") || Scene::FindNode("Game View") || CoreFunction::IsDestroyAlling);
+}
+
+TEST_F(EntityTest, MemoryLastsUntilTheFrameEnds) {
+    struct Holder : QVEntity {
+        std::shared_ptr<int> token = std::make_shared<int>();
+    };
+    Holder& holder = Spawn<Holder>(Workspace());
+    const std::weak_ptr<int> token = holder.token;
+    holder.Destroy();
+    EXPECT_FALSE(token.expired());
+    StepFrames(1);
+    EXPECT_TRUE(token.expired());
+}
+
+}  // namespace
+}  // namespace qv::test

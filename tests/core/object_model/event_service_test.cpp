@@ -1,0 +1,62 @@
+#include "stand_ins.h"
+
+namespace qv::test {
+namespace {
+
+using namespace QVEventService;
+
+class EventServiceTest : public ObjectModelTest {
+protected:
+    Registration Listen(int32_t owner, EventType type, char mark) {
+        return RegisterCallBack(owner, type, [this, mark](QVEntity*, const std::any&) { heard += mark; });
+    }
+
+    std::string heard;
+};
+
+TEST_F(EventServiceTest, EditorAndEntityEventsExistOnlyInStudio) {
+    const Registration listening[] = {Listen(SERVER_OWNER, EventTypeEditorUpdate, 'e'),
+                                      Listen(SERVER_OWNER, EventTypeUpdate, 'u')};
+    for (const auto& [type, expected] : {std::pair(ApplicationType::Client, "u"), {ApplicationType::Studio, "euu"}}) {
+        RunAs(type);
+        heard.clear();
+        SendIn(SERVER_OWNER, EventTypeEditorUpdate);
+        SendIn(SERVER_OWNER, EventTypeUpdate);
+        SendOut(EventTypeUpdate, Workspace());
+        EXPECT_EQ(heard, expected);
+    }
+}
+
+TEST_F(EventServiceTest, BothWorldsMeansTheClientFirst) {
+    const Registration listening[] = {Listen(SERVER_OWNER, EventTypeUpdate, 's'),
+                                      Listen(NONE_OWNER, EventTypeUpdate, 'b'),
+                                      Listen(CLIENT_OWNER, EventTypeUpdate, 'c')};
+    SendIn(NONE_OWNER, EventTypeUpdate);
+    EXPECT_EQ(heard, "bcsb");
+}
+
+TEST_F(EventServiceTest, ACallbackMayChangeTheListThatIsRunning) {
+    Registration first, second, added;
+    first = RegisterCallBack(SERVER_OWNER, EventTypeUpdate, [&](QVEntity*, const std::any&) {
+        RemoveCallBack(first);
+        RemoveCallBack(second);
+        added = Listen(SERVER_OWNER, EventTypeUpdate, '4');
+    });
+    second = Listen(SERVER_OWNER, EventTypeUpdate, '2');
+    const Registration third = Listen(SERVER_OWNER, EventTypeUpdate, '3');
+    SendIn(SERVER_OWNER, EventTypeUpdate);
+    EXPECT_EQ(heard, "34");
+}
+
+TEST_F(EventServiceTest, AnEntityListensOncePerTypeUntilItSleeps) {
+    Part& part = Spawn<Part>(Workspace());
+    part.AddEventRegist(EventTypeUpdate, [&] { heard += '1'; });
+    part.AddEventRegist(EventTypeUpdate, [&] { heard += '2'; });
+    SendIn(NONE_OWNER, EventTypeUpdate);
+    part.SetParent(&Root(FrameWorkType::ServerStorage));
+    SendIn(NONE_OWNER, EventTypeUpdate);
+    EXPECT_EQ(heard, "1");
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,145 @@
+#include "core/object_model/placed/bounds_utils.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "core/object_model/placed/node_bounds.h"
+#include "core/object_model/placed/physics_sync_host.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "stand_ins.h"
+
+namespace qv {
+class PySyncNeedSyncData {};
+}  // namespace qv
+
+namespace qv::test {
+namespace {
+
+class FakeSyncHost : public PhysicsSyncHost {
+public:
+    void Attach(QVSceneInfo& object, Component*) override { object.SetSyncNetComponent(&data); }
+    void Detach(QVSceneInfo& object) override { object.SetSyncNetComponent(nullptr); }
+    void NoteInteraction(QVSceneInfo&) override {}
+    int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
+        return object.GetSyncNetComponent(true) ? networkOwner : kNoNetworkOwner;
+    }
+    void SetNetworkOwner(QVSceneInfo&, int32_t playerId) override { networkOwner = playerId; }
+    int32_t LocalPlayerId() const override { return 3; }
+
+    PySyncNeedSyncData data;
+    int32_t networkOwner = kServerNetworkOwner;
+};
+
+class SceneInfoTest : public ObjectModelTest {
+protected:
+    SceneInfoTest() { ObjectHooks::Get().physicsSync = &host; }
+
+    static void AddCube(Node& node) {
+        render::Geometry geometry;
+        geometry.positions = {Vector3::One() * -0.5f, Vector3::One() * 0.5f};
+        node.AddComponent<render::MeshRenderer>().mesh = std::make_shared<render::Mesh>(std::move(geometry));
+    }
+
+    static Part& Cube(const QVEntity& parent, Vector3 position) {
+        Part& part = Spawn<Part>(parent);
+        part.Transform.SetPosition(position);
+        AddCube(*part.GetGameObject());
+        BoundsUtils::SetGameEntityBoundCacheDirty(&part);
+        return part;
+    }
+
+    static void Join(QVSceneInfo& from, QVSceneInfo& to) {
+        Joint& joint = Spawn<Joint>(from);
+        joint.from = &from;
+        joint.to = &to;
+        for (QVSceneInfo* end : {&from, &to}) {
+            end->AddRelateJoint(joint);
+            end->AddPhySyncNetComponent(nullptr);
+        }
+    }
+
+    FakeSyncHost host;
+};
+
+TEST_F(SceneInfoTest, MeshBoundsHoldTheOriginAndSkipInactiveNodes) {
+    Node& top = Node::Create();
+    Node& child = Node::Create("", &top);
+    child.SetLocalPosition({5, 0, 0});
+    AddCube(child);
+    EXPECT_EQ(GameObjectExtensions::CalculateMeshBounds(top),
+              Bounds::FromMinMax({0, -0.5f, -0.5f}, {5.5f, 0.5f, 0.5f}));
+    child.SetActive(false);
+    EXPECT_EQ(GameObjectExtensions::CalculateMeshBounds(top), Bounds());
+}
+
+TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {
+    Part& part = Cube(Workspace(), {10, 0, 0});
+    Folder& folder = Spawn<Folder>(part);
+    Part& child = Cube(folder, {12, 0, 0});
+    EXPECT_EQ(part.GetBounds(), Bounds({1, 0, 0}, {3, 1, 1}));
+    EXPECT_THAT(part.GetCameraFollowPoint(), IsAt(11, 0, 0));
+    EXPECT_THAT(part.GetSubjectAllMarginCenter()[3], IsAt(8.65f, 0, 0));
+    EXPECT_TRUE(part.IsSubjectChildPart(&child) && !child.IsSubjectChildPart(&part));
+
+    child.Transform.SetPosition({14, 0, 0});
+    EXPECT_THAT(part.GetBounds().Size(), IsAt(3, 1, 1));
+    Cube(folder, {10, 0, 1});
+    EXPECT_THAT(part.GetBounds().Size(), IsAt(5, 1, 2));
+}
+
+TEST_F(SceneInfoTest, AnotherEntitysNodeSurvivesTheOneItHungUnder) {
+    Assembly& assembly = Spawn<Assembly>(Workspace());
+    assembly.Transform.SetPosition({0, 5, 0});
+    Part& part = Cube(Workspace(), {1, 2, 3});
+    const Handle<Node> plain = Node::Create("", assembly.GetGameObject());
+    part.GetGameObject()->SetParent(plain.Get());
+    assembly.Destroy();
+    EXPECT_FALSE(plain);
+    ASSERT_TRUE(part.GetGameObject());
+    EXPECT_THAT(part.Transform.Position(), IsAt(1, 2, 3));
+}
+
+TEST_F(SceneInfoTest, SynchronisationAppliesARecordedOwnerOnce) {
+    Part& part = Spawn<Part>(Workspace(), "P");
+    EXPECT_FALSE(part.IsOwnAuthority());
+    part.AddPhySyncNetComponent(nullptr);
+    EXPECT_TRUE(part.IsOwnAuthority());
+
+    log.Take();
+    part.DestroyPhySyncComponent(true);
+    part.Authority.IsAuto.Set(false);
+    part.Authority.PlayerId.Set(3);
+    EXPECT_THAT(log.Take(), ElementsAre("property P 195.0", "property P 195.1", "property P 195.2"));
+    part.AddPhySyncNetComponent(nullptr);
+    EXPECT_FALSE(part.IsServerAuthority());
+    EXPECT_TRUE(part.Authority.IsAuto());
+
+    Part& twin = Replicated(part);
+    twin.SetParent(&Workspace(CLIENT_OWNER));
+    RunAs(ApplicationType::Client);
+    twin.AddPhySyncNetComponent(nullptr);
+    EXPECT_FALSE(twin.IsOwnAuthority()) << "a local game synchronises nothing";
+    QVAppService::sharedInstance().IsLocalMode = false;
+    twin.AddPhySyncNetComponent(nullptr);
+    EXPECT_TRUE(twin.IsOwnAuthority());
+}
+
+TEST_F(SceneInfoTest, TheSearchForAnAvatarFollowsJointsAndEnds) {
+    Part& first = Spawn<Part>(Workspace());
+    Part& second = Spawn<Part>(Workspace());
+    Join(first, second);
+    Join(second, first);
+    EXPECT_EQ(first.GetAvatarRelateJoint(nullptr, false), nullptr);
+
+    Avatar& puppet = Spawn<Avatar>(Workspace());
+    Avatar& player = Spawn<Avatar>(Workspace());
+    player.isPlayer = true;
+    Join(second, puppet);
+    Join(puppet, player);
+    EXPECT_EQ(first.GetAvatarRelateJoint(nullptr, false), &puppet);
+    EXPECT_EQ(first.GetAvatarRelateJoint(nullptr, true), &player);
+    EXPECT_EQ(first.GetAvatarRelateJoint(&puppet, false), nullptr);
+    second.DestroyPhySyncComponent(false);
+    EXPECT_EQ(first.GetAvatarRelateJoint(nullptr, false), nullptr);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,297 @@
+#include "core/object_model/schema.h"
+
+#include <limits>
+
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/values/color3_value.h"
+#include "core/scene_format/legacy/entity_records.h"
+#include "core/scene_format/legacy/value_records.h"
+#include "engine/base/decode_error.h"
+#include "stand_ins.h"
+
+namespace qv::test {
+namespace {
+
+struct OldLink : legacy::Record {
+    int32_t GoTreeId = 0;
+};
+
+struct OldHinge : OldLink {
+    OptionalString Label;
+    int32_t Mode = 0;
+    float Percent = 0;
+};
+
+/// A family's base, shaped like that of the joints and the seats.
+class LinkComponent : public QVComponent {
+public:
+    using QVComponent::QVComponent;
+
+    static void Describe(Schema<LinkComponent>& s) {
+        using Self = LinkComponent;
+        s.Field("Target", {Key{0}, ScriptIndex{100}}, &Self::Target)
+            .Setter(&Self::Retarget)
+            .Reference()
+            .Legacy(&OldLink::GoTreeId);
+        s.Dropped<float>("BreakForce", Key{3});
+        s.Field("Visualize", ScriptIndex{106}, &Self::Visualize).OnChange(&Self::OnVisualize);
+        s.Field("Occupant", ScriptIndex{102}, &Self::Occupant).ClearOnRemap().NoClone();
+    }
+
+    Property<int32_t> Target{this};
+    Property<bool> Visualize{this};
+    Property<int32_t> Occupant{this};
+
+private:
+    void Retarget(int32_t guid) {
+        if (guid != GetObjGuid()) Target.Assign(guid);
+    }
+    virtual void OnVisualize() {}
+};
+
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+
+/// The first base moves the QVComponent away from the start of the object.
+class HingeComponent : public Listener, public LinkComponent {
+public:
+    explicit HingeComponent(QVEntity& entity) : LinkComponent(entity, SchemaOf<HingeComponent>()) {}
+
+    static void Describe(Schema<HingeComponent>& s) {
+        using Self = HingeComponent;
+        s.Component("Hinge", HingeJointComponentIndex);
+        s.Inherit<LinkComponent>();
+        s.Inherited(&Self::Visualize).StoredAs(Key{63});
+        s.Inherited(&Self::Occupant).StoredAs(Key{16}).Always();
+        s.Field("OldSpeed", Key{5}, &Self::OldSpeed).LoadOnly().OnChange([](Self& self) {
+            self.Speed.Set(self.OldSpeed());
+        });
+        s.Field("Speed", Key{6}, &Self::Speed)
+            .Range(-0.1, 100)
+            .Apply([](Self& self) { ++self.applied; })
+            .Legacy<OldHinge>([](const OldHinge& old) { return old.Percent / 100; });
+        s.Field("Angle", Key{7}, &Self::Angle).Range(0, 90);
+        s.Field("Mode", Key{8}, &Self::Mode).Legacy(&OldHinge::Mode);
+        s.Field("Label", Key{9}, &Self::Label).Always().Legacy(&OldHinge::Label);
+        s.Field("Axis", Key{10}, &Self::Axis).Min(0.02).Marks(Marking::MaskOnly).AlsoMarks(Key{11});
+        s.Field("EnableReset", Key{12}, &Self::EnableReset).ReadOnly();
+        s.Field("Points", Key{13}, &Self::Points);
+        s.Accessor("TwiceSpeed", ScriptIndex{107}, [](const Self& self) { return self.Speed() * 2; });
+    }
+
+    Property<float> OldSpeed{this};
+    Property<float> Speed{this, 10.0f};
+    Property<int32_t> Angle{this};
+    Property<MeshTypes> Mode{this};
+    Property<OptionalString> Label{this};
+    Property<Vector3> Axis{this};
+    Property<bool> EnableReset{this, true};
+    Property<std::vector<Vector3>> Points{this};
+    int applied = 0;
+
+private:
+    void OnVisualize() override { ++heard; }
+};
+
+class Hinge : public QVEntity {
+public:
+    HingeComponent hinge{*this};
+};
+
+constexpr int64_t Bits(std::initializer_list<int> keys) {
+    uint64_t bits = 0;
+    for (const int key : keys) bits |= uint64_t{1} << key;
+    return static_cast<int64_t>(bits);
+}
+
+class SchemaTest : public ObjectModelTest {
+protected:
+    SchemaTest() { RegisterEntityClass<Hinge>(QVHingeJointIndex); }
+
+    static PropertyValue WriteAndRead(QVEntity& entity, int index, const PropertyValue& value) {
+        entity.SetValueForLua(HingeJointComponentIndex, index, value);
+        return entity.GetValueForLua(HingeJointComponentIndex, index);
+    }
+};
+
+TEST_F(SchemaTest, AWriteComparesMarksAndRunsHooksAsDeclared) {
+    HingeComponent& hinge = Spawn<Hinge>(Workspace(), "H").hinge;
+    log.Take();
+    hinge.Speed.Set(10);
+    hinge.Axis.Set({0, 0, 1e-6f});
+    hinge.Points.Set({});
+    hinge.Target.Set(hinge.GetObjGuid());
+    EXPECT_EQ(hinge.Tag(), 0);
+
+    hinge.Speed.Set(500);
+    hinge.Occupant.Set(0);
+    hinge.Visualize.Set(true);
+    hinge.Axis.Set({0, 1, 0});
+    EXPECT_EQ(hinge.Speed(), 500) << "only scripts are clamped";
+    EXPECT_EQ(hinge.Tag(), Bits({6, 10, 11, 16, 63}));
+    EXPECT_THAT(log.Take(), ElementsAre("property H 111.6", "property H 111.16", "property H 111.63"));
+    EXPECT_EQ(hinge.applied, 1);
+    EXPECT_EQ(hinge.heard, 1);
+
+    hinge.Entity().Asleep();
+    hinge.Speed.Set(1);
+    EXPECT_EQ(hinge.applied, 1);
+}
+
+TEST_F(SchemaTest, OnlyAServerEntityThatIsLoadedAndMaySyncReportsChanges) {
+    RunAs(ApplicationType::Studio);
+    std::vector<int> announced;
+    const auto listening = QVEventService::RegisterCallBack(
+        NONE_OWNER, EventTypePropertyValueChanged,
+        [&](QVEntity*, const std::any& data) { announced.push_back(std::any_cast<PropertyParams>(data).key); });
+    Hinge& blank = MakeEntity<Hinge>();
+    Hinge& client = Spawn<Hinge>(Workspace(CLIENT_OWNER));
+    Hinge& quiet = Spawn<Hinge>(Workspace());
+    quiet.CanSync = false;
+    log.Take();
+
+    for (Hinge* entity : {&blank, &client, &quiet}) {
+        entity->hinge.Angle.Set(5);
+        EXPECT_EQ(entity->hinge.Tag(), Bits({7}));
+    }
+    EXPECT_THAT(log.Take(), IsEmpty());
+    EXPECT_THAT(announced, ElementsAre(7, 7));
+}
+
+TEST_F(SchemaTest, StoresMarkedValuesInKeyOrder) {
+    Hinge& entity = Spawn<Hinge>(Workspace());
+    entity.hinge.Visualize.Set(true);
+    entity.hinge.Label.Set(std::nullopt);
+    entity.hinge.Speed.Set(1);
+    entity.hinge.Target.Set(300);
+    const QVEntitySerializerTemplate record = entity.SerializerTemplate();
+    EXPECT_EQ(record.EntityIndex, 9);
+    EXPECT_EQ(
+        record.Components->back(),
+        (QVComponentSerializerTemplate{111, Bits({0, 6, 9, 63}), {0xCD, 1, 44, 0xCA, 0x3F, 0x80, 0, 0, 0xC0, 0xC3}}));
+}
+
+TEST_F(SchemaTest, OldKeysAreConsumedAndNeverWrittenAgain) {
+    Hinge& entity = MakeEntity<Hinge>();
+    const Bytes data{0xCA, 0, 0, 0, 0, /*OldSpeed*/ 0xCA, 0x40, 0x20, 0, 0, /*Angle*/ 120};
+    entity.Deserialize({9, {{{999, 1, {1}}, {111, Bits({3, 5, 7, 40}), data}}}, 0});
+    EXPECT_EQ(entity.hinge.Speed(), 2.5f);
+    EXPECT_EQ(entity.hinge.Angle(), 120);
+    EXPECT_EQ(entity.hinge.Tag(), Bits({6, 7}));
+}
+
+TEST_F(SchemaTest, ValuesSurviveSavingReplicationAndCloning) {
+    Hinge& source = Spawn<Hinge>(Workspace(), "Door");
+    source.hinge.Points.Set({{1, 2, 3}});
+    source.hinge.Label.Set("");
+    source.hinge.Mode.Set(MeshTypes::Cone);
+    source.hinge.Visualize.Set(true);
+    source.hinge.Axis.Set({0, 1, 0});
+    source.hinge.Occupant.Set(0);
+    for (Hinge* copy : {&Reloaded(source), &Replicated(source), CoreFunction::Clone(source, nullptr)->As<Hinge>()}) {
+        EXPECT_EQ(copy->Name(), "Door");
+        EXPECT_EQ(copy->hinge.Points(), source.hinge.Points());
+        EXPECT_EQ(copy->hinge.Label(), "");
+        EXPECT_EQ(copy->hinge.Mode(), MeshTypes::Cone);
+        EXPECT_EQ(copy->hinge.Tag(), source.hinge.Tag());
+        EXPECT_EQ(copy->hinge.heard, 1);
+        EXPECT_EQ(copy->GetGuid() == source.GetGuid(), copy->IsClientEntity());
+    }
+}
+
+TEST_F(SchemaTest, ACopyPointsIntoItself) {
+    Folder& top = Spawn<Folder>(Workspace());
+    Hinge& inside = Spawn<Hinge>(top);
+    Hinge& outside = Spawn<Hinge>(top);
+    inside.hinge.Target.Set(outside.GetGuid());
+    outside.hinge.Target.Set(Workspace().GetGuid());
+
+    const std::vector<QVEntity*> copies = CoreFunction::Clone(top, &Workspace())->GetChildren();
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_EQ(copies[0]->As<Hinge>()->hinge.Target(), copies[1]->GetGuid());
+    EXPECT_EQ(copies[1]->As<Hinge>()->hinge.Target(), Workspace().GetGuid());
+
+    inside.hinge.Occupant.Set(7);
+    const GuidMap guids{{7, 8}};
+    GuidRemap remap{.resetGuids = guids};
+    inside.hinge.RemapReferences(remap);
+    EXPECT_EQ(inside.hinge.Occupant(), 0);
+}
+
+TEST_F(SchemaTest, ScriptWritesAreClampedAndGoByScriptIndex) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        int index;
+        PropertyValue written, read;
+    };
+    const Case cases[] = {
+        {6, 150.0f, 100.0f},
+        {6, -3.0f, -0.1f},
+        {6, kNaN, 100.0f},
+        {107, 1.0f, 200.0f},
+        {7, std::numeric_limits<int32_t>::min(), 0},
+        {7, 120, 90},
+        {8, 2, EnumValue{2}},
+        {9, std::string("x"), std::string("x")},
+        {9, {}, {}},
+        {10, Vector3(0.01f, 2000, kNaN), Vector3(0.02f, 2000, 0.02f)},
+        {12, false, true},
+        {100, 5, 5},
+        {0, 6, {}},
+        {3, 1.0f, {}},
+        {13, 1, {}},
+        {-1, 1, {}},
+    };
+    Hinge& entity = Spawn<Hinge>(Workspace());
+    for (const Case& row : cases) EXPECT_EQ(WriteAndRead(entity, row.index, row.written), row.read) << row.index;
+    EXPECT_THROW(WriteAndRead(entity, 6, 1.0), PropertyTypeError);
+    EXPECT_EQ(entity.FindProperty("Target").info->scriptIndex, 100);
+    EXPECT_FALSE(entity.FindProperty("Points"));
+}
+
+TEST_F(SchemaTest, ColoursAppearFrom0To255) {
+    auto& color = Spawn<QVColor3Value>(Workspace());
+    color.SetValueForLua(Color3ValueComponentIndex, 0, Vector3(300, -5, 127.5f));
+    EXPECT_EQ(color.Color3Value.Value(), Vector3(1, 0, 0.5f));
+    EXPECT_EQ(color.GetValueForLua(Color3ValueComponentIndex, 0), PropertyValue(Vector3(255, 0, 127.5f)));
+}
+
+TEST(PropertyValueTest, NumbersTruncateAndSaturate) {
+    EXPECT_EQ(NumberAs(ValueKind::Int32, -2.9), PropertyValue(-2));
+    EXPECT_EQ(NumberAs(ValueKind::Int32, 1e30), PropertyValue(std::numeric_limits<int32_t>::max()));
+    EXPECT_EQ(NumberAs(ValueKind::Int64, std::nan("")), PropertyValue(int64_t{0}));
+    EXPECT_EQ(NumberAs(ValueKind::Int16, 65537), PropertyValue(int16_t{1}));
+    EXPECT_EQ(GenerateHelper::GenrateMaxMinValue(7.0f, {.min = 5, .max = 1}), PropertyValue(5.0f));
+}
+
+TEST_F(SchemaTest, OldRecordsSetWhatDiffers) {
+    Hinge& entity = MakeEntity<Hinge>();
+    OldHinge old;
+    old.GoTreeId = 4;
+    old.Mode = 3;
+    old.Percent = 50;
+    EXPECT_TRUE(entity.IComponentToQVComponent(old));
+    EXPECT_EQ(entity.hinge.Target(), 4);
+    EXPECT_EQ(entity.hinge.Mode(), MeshTypes::Cylinder);
+    EXPECT_EQ(entity.hinge.Speed(), 0.5f);
+    EXPECT_EQ(entity.hinge.Tag(), Bits({0, 6, 8}));
+
+    legacy::InfoComponent info;
+    EXPECT_TRUE(entity.IComponentToQVComponent(info));
+    EXPECT_EQ(entity.Name(), "");
+    EXPECT_FALSE(entity.IComponentToQVComponent(legacy::Color3ValueComponent()));
+}
+
+TEST_F(SchemaTest, TwoRowsWithOneNumberAreRefused) {
+    const auto describe = [](ComponentSchema& empty) {
+        Schema<HingeComponent> s(empty);
+        HingeComponent::Describe(s);
+        s.Dropped<bool>("Clash", Key{6});
+    };
+    EXPECT_THROW(ComponentSchema{describe}, std::logic_error);
+}
+
+}  // namespace
+}  // namespace qv::test

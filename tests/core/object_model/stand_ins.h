@@ -1,0 +1,86 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "core/object_model/placed/base_primitive.h"
+#include "core/object_model/placed/joint_entity.h"
+#include "fixtures/world/world_test.h"
+
+// The least of the higher folders' classes that shows how the core treats their kinds.
+
+namespace qv::test {
+
+class Folder : public QVEntity {};
+class Model : public QVBasePrimitive {};
+class Light : public QVBasePrimitive {};
+class Assembly : public QVBasePrimitive {};
+
+class Synced : public QVBasePrimitive {
+public:
+    PySyncNeedSyncData* GetSyncNetComponent(bool) const override { return syncData; }
+    void SetSyncNetComponent(PySyncNeedSyncData* data) override { syncData = data; }
+
+    PySyncNeedSyncData* syncData = nullptr;
+};
+
+class Avatar : public Synced {
+public:
+    bool IsPlayerAvatar() const override { return isPlayer; }
+
+    bool isPlayer = false;
+};
+
+class ScenePrimitive : public Synced {
+public:
+    std::optional<SizeRule> GetSizeRule() const override { return rule; }
+    void StoreSizeRule(const SizeRule& chosen) override { rule = chosen; }
+
+    SizeRule rule;
+};
+
+class Part : public ScenePrimitive {};
+
+class Joint : public JointEntity {
+public:
+    QVSceneInfo* ParentJoint() const override { return from; }
+    QVSceneInfo* TargetJoint() const override { return to; }
+    void RefreshScale() override { ++refreshes; }
+
+    QVSceneInfo* from = nullptr;
+    QVSceneInfo* to = nullptr;
+    int refreshes = 0;
+};
+
+class ObjectModelTest : public WorldTest {
+protected:
+    ObjectModelTest() {
+        RegisterEntityClass<Folder>(QVFolderIndex);
+        RegisterEntityClass<Model>(QVModelIndex);
+        RegisterEntityClass<Light>(QVLightIndex);
+        RegisterEntityClass<Assembly>(QVSplitParentIndex);
+        RegisterEntityClass<Avatar>(QVAvatarIndex);
+        RegisterEntityBase<ScenePrimitive>(QVScenePrimitiveIndex);
+        RegisterEntityClass<Part>(QVPartIndex);
+        RegisterEntityBase<Joint>(QVJointIndex);
+    }
+
+    void TearDown() override {
+        WorldTest::TearDown();
+        ObjectHooks& hooks = ObjectHooks::Get();
+        hooks.isTeamEditing = nullptr;
+        hooks.isBodyPartName = nullptr;
+        hooks.physicsSync = nullptr;
+    }
+
+    HookLog log;
+};
+
+MATCHER_P3(IsAt, x, y, z, "") {
+    *result_listener << arg.x << ", " << arg.y << ", " << arg.z;
+    return Vector3::Distance(arg, Vector3(x, y, z)) < 1e-3f;
+}
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+}  // namespace qv::test
