@@ -1,6 +1,7 @@
 #include "core/object_model/register_classes.h"
 
 #include "core/object_model/hierarchy/editor_delete.h"
+#include "core/object_model/hierarchy/script_path.h"
 #include "core/object_model/values/color3_value.h"
 
 namespace qv {
@@ -9,6 +10,7 @@ void RegisterObjectModelClasses() {
     RegisterEntityClass<QVEditorDelete>(QVEditorDeleteIndex);
     RegisterEntityBase<QVValue>(QVValueIndex);
     RegisterEntityClass<QVColor3Value>(QVColor3ValueIndex);
+    LogService::ShowScriptPaths();
 }
 
 }  // namespace qv

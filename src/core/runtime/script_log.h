@@ -45,7 +45,6 @@ namespace LogService {
 /// What the folders above connect to the script log. Main thread only, like everything in this file.
 struct ScriptLogHooks {
     /// The dotted path of a script entity in the current world ("WorkSpace.House.Door.lua"), if there is one.
-    // TODO(scripting/host): set this from LogService::GetLusScriptPath(entity)
     std::function<std::optional<std::string>(int32_t guid)> scriptPath;
 
     /// On a game server: a line to send to the map's author.
