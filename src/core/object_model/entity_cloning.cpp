@@ -13,6 +13,15 @@ QVEntity* Clone(const QVEntity& entity, const QVEntity* parent, bool cloneableAv
     return copies.front();
 }
 
+std::vector<QVEntity*> Clone(const std::vector<QVEntity*>& entities, const QVEntity* parent) {
+    std::vector<QVEntity*> copies;
+    GuidMap guids;
+    for (const QVEntity* entity : entities) CloneQVEntity(entity->owner, *entity, copies, guids, false);
+    GoTreeHelper::ProcessGoTreeIDAfterLoad(copies, &guids, true);
+    for (QVEntity* copy : copies) copy->SetParent(parent);
+    return copies;
+}
+
 std::vector<QVEntity*> CloneTest(int32_t owner, const QVEntity& entity, bool cloneableAvailable) {
     std::vector<QVEntity*> copies;
     GuidMap guids;

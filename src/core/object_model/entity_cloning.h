@@ -11,6 +11,9 @@ namespace qv::CoreFunction {
 /// Copies a subtree with fresh GUIDs and puts the copy under `parent`, if any. Null when nothing was copied.
 QVEntity* Clone(const QVEntity& entity, const QVEntity* parent, bool cloneableAvailable = true);
 
+/// Copies several subtrees as one batch, cloneable or not, and puts every copy, descendants too, under `parent`.
+std::vector<QVEntity*> Clone(const std::vector<QVEntity*>& entities, const QVEntity* parent);
+
 /// Copies a subtree into a world and leaves it without a parent. Returns every copy, the top first.
 std::vector<QVEntity*> CloneTest(int32_t owner, const QVEntity& entity, bool cloneableAvailable);
 

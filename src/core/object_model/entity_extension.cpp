@@ -4,6 +4,7 @@
 
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/base_primitive.h"
+#include "core/runtime/tables/body_part_names.h"
 #include "engine/scene/node.h"
 
 namespace qv::EntityExtension {
@@ -15,8 +16,7 @@ constexpr int16_t kLocalKinds[] = {QVLightIndex,        QVParticleIndex, QVTrail
 
 bool LooksLikeBodyPart(const QVEntity* entity) {
     const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
-    const auto& isBodyPartName = ObjectHooks::Get().isBodyPartName;
-    return placed && placed->GetGameObject() && isBodyPartName && isBodyPartName(placed->Name());
+    return placed && placed->GetGameObject() && !ConfigService::GetBodyPartName(placed->Name()).empty();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/tag_service.h"
 #include "core/runtime/app_service.h"
+#include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
 #include "engine/scene/scene.h"
 
@@ -158,6 +159,10 @@ Scene& GetScene(int32_t owner) {
         return *state.serverScene;
     if (!state.clientScene) state.clientScene = Scene::Create("ClientScene");
     return *state.clientScene;
+}
+
+physics::World& GetPhysicsScene(int32_t owner) {
+    return physics::World::Of(GetScene(owner));
 }
 
 int32_t CurSceneType() {

@@ -9,6 +9,10 @@
 
 namespace qv {
 
+namespace physics {
+class World;
+}  // namespace physics
+
 class QVBasePrimitive;
 class QVEntity;
 class Scene;
@@ -62,6 +66,7 @@ std::vector<QVBasePrimitive*> TakeDirtySplitParents();
 /// The scene that holds a world's nodes, and with them its physics. The client world has one of its own only in Studio
 /// without a debugging role; elsewhere both worlds get the same.
 Scene& GetScene(int32_t owner);
+physics::World& GetPhysicsScene(int32_t owner);
 
 /// The world that is shown.
 int32_t CurSceneType();

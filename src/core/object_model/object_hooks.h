@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <functional>
 #include <span>
-#include <string_view>
 
 #include "engine/scene/signal.h"
 
@@ -49,8 +48,6 @@ struct ObjectHooks {
 
     /// Whether a team-editing session is running.
     std::function<bool()> isTeamEditing;
-    /// Whether an entity's name is that of a body part.
-    std::function<bool(std::string_view name)> isBodyPartName;
     /// Whether the entity is a deactivated part of a humanoid.
     std::function<bool(const QVEntity&)> isDeactivatedHumanoidPart;
     /// Null where physics is not synchronised.

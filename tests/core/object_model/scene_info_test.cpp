@@ -70,6 +70,21 @@ TEST_F(SceneInfoTest, MeshBoundsHoldTheOriginAndSkipInactiveNodes) {
     EXPECT_EQ(GameObjectExtensions::CalculateMeshBounds(top), Bounds());
 }
 
+TEST_F(SceneInfoTest, AThumbnailFramesWhatIsDrawnButNoDecal) {
+    Node& top = Node::Create();
+    std::vector<Node*> cubes;
+    for (const float x : {5.0f, 7.0f, 20.0f}) {
+        cubes.push_back(&Node::Create("", &top));
+        cubes.back()->SetLocalPosition({x, 0, 0});
+        AddCube(*cubes.back());
+    }
+    cubes[1]->SetActive(false);
+    cubes[2]->GetComponent<render::MeshRenderer>()->mesh->name = "DealMesh";
+    const auto drawn = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
+    EXPECT_EQ(drawn.bounds, Bounds({6, 0, 0}, {3, 1, 1}));
+    EXPECT_THAT(drawn.nodes, ElementsAre(cubes[0], cubes[1]));
+}
+
 TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {
     Part& part = Cube(Workspace(), {10, 0, 0});
     Folder& folder = Spawn<Folder>(part);

@@ -4,6 +4,7 @@
 
 #include "core/object_model/placed/base_primitive.h"
 #include "core/object_model/placed/joint_entity.h"
+#include "core/runtime/tables/config_mgr.h"
 #include "fixtures/world/world_test.h"
 
 // The least of the higher folders' classes that shows how the core treats their kinds.
@@ -68,8 +69,8 @@ protected:
         WorldTest::TearDown();
         ObjectHooks& hooks = ObjectHooks::Get();
         hooks.isTeamEditing = nullptr;
-        hooks.isBodyPartName = nullptr;
         hooks.physicsSync = nullptr;
+        ConfigMgr::SetFolder({});
     }
 
     HookLog log;

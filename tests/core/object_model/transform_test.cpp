@@ -1,3 +1,5 @@
+#include <fstream>
+
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -192,11 +194,12 @@ TEST_F(TransformTest, EachOldRecordHasItsOwnFrame) {
 }
 
 TEST_F(TransformTest, AnOldBodyPartLosesItsScaleFactorOnce) {
-    ObjectHooks::Get().isBodyPartName = [](std::string_view name) { return name == "Head"; };
+    std::ofstream(dataFolder.Path() / "BodyPartConfig.tsv") << "Id\nint\n1\tHead\tSkull,Noggin\t0\n";
+    ConfigMgr::SetFolder(dataFolder.Path());
     Avatar& avatar = Spawn<Avatar>(Workspace());
     for (const auto& [version, height] : {std::pair(0, 4), {1, 2}, {7, 2}}) {
         Part& head = MakeEntity<Part>();
-        head.SetName("Head");
+        head.SetName("Noggin");
         head.rule.scaleFact = {1, 0.5f, 1};
         head.Transform.SetSize({2, 2, 2});
         head.Transform.Version.Set(version);

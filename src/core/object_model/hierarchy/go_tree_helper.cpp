@@ -1,6 +1,8 @@
 #include "core/object_model/hierarchy/go_tree_helper.h"
 
 #include "core/object_model/entity.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/object_rows.h"
 
 namespace qv::GoTreeHelper {
 
@@ -16,6 +18,16 @@ void ProcessGoTreeIDAfterLoad(std::span<QVEntity* const> entities, const GuidMap
             entity->GoTree.ClearParent();
         }
     }
+}
+
+const std::vector<config::ObjectRelationConfig>& GetAllObjList() {
+    return ConfigMgr::GetList<config::ObjectRelationConfig>();
+}
+
+const config::ObjectRelationConfig* GetObjectConfig(const QVEntity* entity) {
+    if (!entity) return nullptr;
+    return ConfigMgr::Find<config::ObjectRelationConfig>(
+        [&](const auto& row) { return row.ObjectIndex == entity->Info.ClassNameIndex(); });
 }
 
 }  // namespace qv::GoTreeHelper

@@ -2,11 +2,14 @@
 
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/scene_info.h"
+#include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 
 namespace qv::GameObjectExtensions {
 namespace {
+
+constexpr std::string_view kDecalMeshName = "DealMesh";
 
 std::optional<Bounds> OwnMeshBounds(const Node& node) {
     const auto* renderer = node.GetComponent<render::MeshRenderer>();
@@ -17,9 +20,9 @@ bool IsSkipped(const Node& node, Inactive inactive) {
     return !node.IsActiveSelf() && inactive == Inactive::Skip;
 }
 
-bool IsSpecialMesh(const Node& node) {
+bool BelongsTo(const Node& node, int16_t kind) {
     const QVEntity* entity = GetQVEntity(&node);
-    return entity && entity->IsKindOf(QVSpecialMeshIndex);
+    return entity && entity->IsKindOf(kind);
 }
 
 /// A special mesh counts as the box of the part whose look it replaces.
@@ -34,7 +37,7 @@ void AddSubtree(const Node& node, const Matrix4x4& toSpace, Inactive inactive, B
     if (const std::optional<Bounds> mesh = OwnMeshBounds(node)) bounds.Encapsulate(mesh->Transformed(toSpace));
     for (const Node* child : node.Children()) {
         if (IsSkipped(*child, inactive)) continue;
-        if (IsSpecialMesh(*child)) {
+        if (BelongsTo(*child, QVSpecialMeshIndex)) {
             AddReplacedPart(*child, bounds);
             continue;
         }
@@ -49,6 +52,36 @@ Bounds CalculateMeshBounds(const Node& node, Inactive inactive) {
     Bounds bounds;
     if (!IsSkipped(node, inactive)) AddSubtree(node, Matrix4x4::Identity(), inactive, bounds);
     return bounds;
+}
+
+Bounds CalculateOnlyMeshBounds(const Node& node) {
+    Bounds bounds;
+    if (const std::optional<Bounds> mesh = OwnMeshBounds(node)) {
+        bounds.Encapsulate(*mesh);
+        return bounds;
+    }
+    for (const auto* collider : node.GetComponents<physics::MeshCollider>()) {
+        bounds.Encapsulate(collider->Mesh().GetBounds());
+    }
+    return bounds;
+}
+
+DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
+    DrawnNodes drawn{.bounds = {node.Position(), {}}};
+    for (const auto* drawable : node.GetComponentsInChildren<render::Drawable>(Inactive::Include)) {
+        Node& holder = drawable->GetNode();
+        const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
+        if ((!renderer && !drawable->IsEnabled()) || BelongsTo(holder, QVSpecialMeshIndex)) continue;
+        if (assetType != EAssetType::Particle && BelongsTo(holder, QVParticleIndex)) continue;
+        // TODO(world/effects): restart a particle system that has emitted nothing yet, with a random arc mode
+
+        const Bounds own = drawable->WorldBounds();
+        if (Approximately(drawn.bounds.Size(), {})) drawn.bounds = own;
+        if (renderer && renderer->mesh && renderer->mesh->name == kDecalMeshName) continue;
+        drawn.nodes.push_back(&holder);
+        drawn.bounds.Encapsulate(own);
+    }
+    return drawn;
 }
 
 Bounds CalculateGameObjectBounds(const Node& node) {

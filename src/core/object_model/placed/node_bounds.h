@@ -1,14 +1,33 @@
 #pragma once
 
+#include <vector>
+
+#include "core/scene_format/enums/object_enums.h"
 #include "engine/math/bounds.h"
 #include "engine/scene/node.h"
 
-/// Bounds of nodes, in the node's own local space. Each holds the origin.
 namespace qv::GameObjectExtensions {
+
+// These three are in the node's own local space, and hold its origin.
 
 /// The meshes of the node and of all below it.
 Bounds CalculateMeshBounds(const Node& node, Inactive inactive = Inactive::Skip);
+/// The node's own mesh or, when it draws none, its mesh colliders.
+Bounds CalculateOnlyMeshBounds(const Node& node);
 /// A box for each direct child: at its local position, as large as its local scale.
 Bounds CalculateGameObjectBounds(const Node& node);
+
+/// What a thumbnail must show.
+struct DrawnNodes {
+    /// In world space; empty at the top node when nothing is drawn.
+    Bounds bounds;
+    std::vector<Node*> nodes;
+};
+
+/// What is drawn at or below the node, active or not, without special meshes and decals. Particles count only for an
+/// asset of that type.
+DrawnNodes CalculateBounds(Node& node, EAssetType assetType);
+
+// TODO(ui/containers): CalculateUIBounds, the active world-space canvases below a node
 
 }  // namespace qv::GameObjectExtensions

@@ -1,0 +1,16 @@
+#include "core/runtime/tables/body_part_names.h"
+
+#include <algorithm>
+
+#include "core/runtime/tables/avatar_rows.h"
+#include "core/runtime/tables/config_mgr.h"
+
+namespace qv::ConfigService {
+
+std::string_view GetBodyPartName(std::string_view name) {
+    const auto* part = ConfigMgr::Find<config::BodyPartConfig>(
+        [&](const auto& row) { return std::ranges::find(row.Values, name) != row.Values.end(); });
+    return part ? std::string_view(part->Key) : std::string_view();
+}
+
+}  // namespace qv::ConfigService
