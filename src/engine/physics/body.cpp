@@ -190,16 +190,16 @@ Vector3 Body::PointVelocity(Vector3 worldPoint) {
 }
 
 void Body::SetVelocity(Vector3 velocity) {
-    if (velocity.IsFinite() && !IsKinematic() && velocity != Velocity()) {
+    if (velocity.IsFinite() && !IsKinematic()) {
         rigid_->SetVelocities(ToBullet(velocity), rigid_->bullet.getAngularVelocity());
-        rigid_->Wake();
+        if (velocity != Vector3::Zero()) rigid_->Wake();
     }
 }
 
 void Body::SetAngularVelocity(Vector3 velocity) {
-    if (velocity.IsFinite() && !IsKinematic() && velocity != AngularVelocity()) {
+    if (velocity.IsFinite() && !IsKinematic()) {
         Current().SetVelocities(rigid_->bullet.getLinearVelocity(), ToBullet(velocity));
-        rigid_->Wake();
+        if (velocity != Vector3::Zero()) rigid_->Wake();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "engine/physics/settings.h"
 
+#include "engine/physics/internal/bullet_math.h"
+#include "engine/scene/frame_loop.h"
+
 namespace qv::physics {
 namespace {
 
@@ -9,7 +12,13 @@ struct Settings {
     Vector3 gravity{0, -9.81f, 0};
     IgnoredLayers ignored{};
     bool autoSync = true;
-} settings;
+};
+
+Settings& TheSettings() {
+    static Settings settings;
+    static const Subscription onReset = FrameLoop::Resetting().Connect([] { settings = {}; });
+    return settings;
+}
 
 bool IsLayer(int layer) {
     return layer >= 0 && layer < kLayerCount;
@@ -18,40 +27,35 @@ bool IsLayer(int layer) {
 }  // namespace
 
 Vector3 Gravity() {
-    return settings.gravity;
+    return TheSettings().gravity;
 }
 
 void SetGravity(Vector3 gravity) {
     if (gravity.IsFinite()) {
-        settings.gravity =
-            Vector3::Max(Vector3::Min(gravity, Vector3::One() * kMaxGravity), Vector3::One() * -kMaxGravity);
+        TheSettings().gravity = internal::Limited(gravity, kMaxGravity);
     }
 }
 
 bool LayersCollide(int first, int second) {
-    return IsLayer(first) && IsLayer(second) && !settings.ignored[first][second];
+    return IsLayer(first) && IsLayer(second) && !TheSettings().ignored[first][second];
 }
 
 void SetLayersCollide(int first, int second, bool collide) {
     if (IsLayer(first) && IsLayer(second)) {
-        settings.ignored[first][second] = !collide;
-        settings.ignored[second][first] = !collide;
+        TheSettings().ignored[first][second] = !collide;
+        TheSettings().ignored[second][first] = !collide;
     }
 }
 
 const IgnoredLayers& LayerMatrix() {
-    return settings.ignored;
+    return TheSettings().ignored;
 }
 
 bool AutoSyncTransforms() {
-    return settings.autoSync;
+    return TheSettings().autoSync;
 }
 void SetAutoSyncTransforms(bool enabled) {
-    settings.autoSync = enabled;
-}
-
-void ResetSettings() {
-    settings = {};
+    TheSettings().autoSync = enabled;
 }
 
 }  // namespace qv::physics

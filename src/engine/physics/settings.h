@@ -5,7 +5,7 @@
 
 #include "engine/math/vector3.h"
 
-/// What all physics worlds share.
+/// What all physics worlds share. `FrameLoop::Reset` puts it back to its first values.
 namespace qv::physics {
 
 inline constexpr int kLayerCount = 32;
@@ -25,8 +25,5 @@ const IgnoredLayers& LayerMatrix();
 /// Whether queries and reads of a body first take in the changes made to nodes; on at first. A step always does.
 bool AutoSyncTransforms();
 void SetAutoSyncTransforms(bool enabled);
-
-/// Puts all of the above back to their first values.
-void ResetSettings();
 
 }  // namespace qv::physics

@@ -3,12 +3,17 @@
 #include <random>
 
 #include "engine/physics/internal/narrow_phase.h"
+#include "engine/physics/internal/rigid.h"
 
 namespace qv::physics::internal {
 namespace {
 
 /// Room to move in before the tree must be told, in metres.
 constexpr float kMovingPadding = 0.1f;
+
+/// The room also reaches as far ahead as the body travels in this time, up to a distance.
+constexpr float kSecondsAhead = 0.1f;
+constexpr float kMaxDistanceAhead = 2;
 
 /// A tree is rebuilt once it has grown by a quarter, and by at least this many leaves.
 constexpr int kMinGrowth = 64;
@@ -22,7 +27,13 @@ btDbvtVolume VolumeOf(const Fixture& fixture, float padding) {
 }
 
 btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
-    return VolumeOf(fixture, fixture.rigid ? kMovingPadding : 0);
+    if (!fixture.rigid) {
+        return VolumeOf(fixture, 0);
+    }
+    btDbvtVolume volume = VolumeOf(fixture, kMovingPadding);
+    volume.SignedExpand(
+        ToBullet(Limited(FromBullet(fixture.rigid->bullet.getLinearVelocity()) * kSecondsAhead, kMaxDistanceAhead)));
+    return volume;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ using Detector = btDiscreteCollisionDetectorInterface;
 /// The cosine within which a contact counts as lying on a face.
 constexpr float kFaceAlignment = 0.995f;
 
-/// An edge holds a polyhedron back only from this depth on, in metres. Else it would catch on every seam of a floor.
+/// Edges and corners count as sunk by this much, in metres, or whatever slides would catch on every seam of a floor.
 constexpr float kEdgeDepth = 0.004f;
 
 /// A shape as Bullet's distance algorithms want it.
@@ -128,10 +128,15 @@ void AddFaceContacts(Polygon resting, const Polygon& base, std::vector<Proximity
 }
 
 /// Widens the one nearest point to the whole patch where a face is involved, so that shapes rest at once.
-void FindConvexContacts(const Placed& a, const Placed& b, std::vector<Proximity>& contacts) {
+/// Returns a contact with an edge or a corner, in place of appending it.
+std::optional<Proximity> FindFaceContacts(const Placed& a, const Placed& b, std::vector<Proximity>& contacts) {
     const std::optional<Proximity> nearest = Nearest(a, b, kContactDistance);
     if (!nearest) {
-        return;
+        return std::nullopt;
+    }
+    if (a.shape.kind == Shape::Kind::Capsule && b.shape.kind == Shape::Kind::Capsule) {
+        contacts.push_back(*nearest);
+        return std::nullopt;
     }
     const Polygon faceA = WorldFace(a, -nearest->normal);
     const Polygon faceB = WorldFace(b, nearest->normal);
@@ -148,10 +153,10 @@ void FindConvexContacts(const Placed& a, const Placed& b, std::vector<Proximity>
     const bool covered = std::any_of(contacts.begin() + first, contacts.end(), [&](const Proximity& contact) {
         return contact.distance < nearest->distance + kEdgeDepth;
     });
-    const bool round = a.shape.kind == Shape::Kind::Capsule || b.shape.kind == Shape::Kind::Capsule;
-    if (!covered && (round || nearest->distance < -kEdgeDepth)) {
-        contacts.push_back(*nearest);
+    if (covered || nearest->distance > -kEdgeDepth / 2) {
+        return std::nullopt;
     }
+    return Proximity{nearest->normal, nearest->pointOnB, nearest->distance + kEdgeDepth};
 }
 
 void FindBoxContacts(const Placed& a, const Placed& b, std::vector<Proximity>& contacts) {
@@ -185,6 +190,21 @@ void VisitTrianglesNear(const Placed& convex, const Placed& mesh, Visitor visito
     mesh.shape.mesh->VisitNear(mesh.shape.size, near.Grown(Splat(kContactDistance)), [&](const Triangle& triangle) {
         visitor(Placed{Shape::OfTriangle(triangle), mesh.pose});
     });
+}
+
+void FindMeshContacts(const Placed& convex, const Placed& mesh, std::vector<Proximity>& contacts) {
+    const size_t first = contacts.size();
+    std::vector<Proximity> edges;
+    VisitTrianglesNear(convex, mesh, [&](const Placed& triangle) {
+        if (const std::optional<Proximity> edge = FindFaceContacts(convex, triangle, contacts)) edges.push_back(*edge);
+    });
+    // An edge in the plane of a face that is touched anyway is only where two triangles meet.
+    std::erase_if(edges, [&](const Proximity& edge) {
+        return std::any_of(contacts.begin() + first, contacts.end(), [&](const Proximity& face) {
+            return std::abs(face.normal.dot(edge.pointOnB - face.pointOnB)) < kEdgeDepth;
+        });
+    });
+    contacts.insert(contacts.end(), edges.begin(), edges.end());
 }
 
 }  // namespace
@@ -233,9 +253,9 @@ void FindContacts(const Placed& a, const Placed& b, std::vector<Proximity>& cont
         FindContacts(b, a, contacts);
         FlipFrom(first, contacts);
     } else if (b.shape.kind == Shape::Kind::Mesh) {
-        VisitTrianglesNear(a, b, [&](const Placed& triangle) { FindConvexContacts(a, triangle, contacts); });
-    } else {
-        FindConvexContacts(a, b, contacts);
+        FindMeshContacts(a, b, contacts);
+    } else if (const std::optional<Proximity> edge = FindFaceContacts(a, b, contacts)) {
+        contacts.push_back(*edge);
     }
 }
 

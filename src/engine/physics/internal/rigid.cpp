@@ -235,7 +235,9 @@ void Rigid::Integrate(float seconds) {
     }
 
     const btVector3 spin = bullet.getAngularVelocity() * bullet.getWorldTransform().getBasis();
-    const float energy = (bullet.getLinearVelocity().length2() + spin.dot(spin * inertiaPerMass_)) / 2;
+    // The distance moved also shows the push out of an overlap, which leaves no velocity behind.
+    const btVector3 velocity = (pose_ * LocalCenter() - previousPose_ * LocalCenter()) / seconds;
+    const float energy = (velocity.length2() + spin.dot(spin * inertiaPerMass_)) / 2;
     restSeconds_ = energy < settings.sleepThreshold ? restSeconds_ + seconds : 0;
 }
 

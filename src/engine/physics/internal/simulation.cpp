@@ -32,6 +32,9 @@ void Simulation::Add(Rigid& rigid) {
 void Simulation::Remove(Rigid& rigid) {
     while (!rigid.fixtures.empty()) graph_.Remove(rigid.fixtures.back());
     for (const Constraint* constraint : rigid.constraints) constraint->Wake();
+    if (!rigid.IsDynamic()) {
+        rigid.Sleep();
+    }
     members_.Remove(rigid);
     awake_.Remove(rigid);
     moved_.Remove(rigid);

@@ -81,11 +81,12 @@ void Wheel::WriteTyreRows(RowWriter& rows, const btVector3& point, const btVecto
     const Drivetrain free = Turn(rows.Seconds());
     const float grip = load * Grip(settings.forwardFriction, free.spin * radius - rollingSpeed_, rollingSpeed_);
     if (free.held) {
-        const float brake = brakeTorque * rows.Seconds();
-        skidding_ = brake / radius > grip;
+        const float motor = motorTorque * rows.Seconds() / radius;
+        const float brake = brakeTorque * rows.Seconds() / radius;
+        skidding_ = brake > grip;
         rows.Add({.motion = roll,
-                  .minImpulse = std::max(-grip, (free.torqueImpulse - brake) / radius),
-                  .maxImpulse = std::min(grip, (free.torqueImpulse + brake) / radius)});
+                  .minImpulse = Clamp(motor - brake, -grip, grip),
+                  .maxImpulse = Clamp(motor + brake, -grip, grip)});
     } else {
         // The wheel's own inertia is what makes this row soft.
         rows.Add({roll, free.spin * radius, radius * radius / Inertia(), -grip, grip});
@@ -98,9 +99,9 @@ Wheel::Drivetrain Wheel::Turn(float seconds) const {
     const float momentum = Inertia() * spin + motorTorque * seconds;
     const float brake = brakeTorque * seconds;
     if (std::abs(momentum) < brake) {
-        return {0, momentum, true};
+        return {0, true};
     }
-    return {(momentum - Sign(momentum) * brake) / (Inertia() + settings.dampingRate * seconds), momentum, false};
+    return {(momentum - Sign(momentum) * brake) / (Inertia() + settings.dampingRate * seconds), false};
 }
 
 void Wheel::FinishStep(float seconds) {

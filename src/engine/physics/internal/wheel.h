@@ -37,8 +37,7 @@ private:
     /// What the wheel does by itself in one step, before the ground has its say.
     struct Drivetrain {
         float spin;
-        float torqueImpulse;  ///< What the brake has to hold.
-        bool held;            ///< The brake keeps it from turning.
+        bool held;  ///< The brake keeps it from turning.
     };
 
     float Inertia() const { return settings.mass * settings.radius * settings.radius / 2; }

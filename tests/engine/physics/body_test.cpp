@@ -1,0 +1,191 @@
+#include "engine/physics/parent_constraint.h"
+#include "engine/physics/physics_test.h"
+
+namespace qv::physics {
+namespace {
+
+using BodyTest = PhysicsTest;
+
+TEST_F(BodyTest, FallsFreelyAndOnlyInTheWorldThatIsStepped) {
+    Body& body = AddBody({0, 100, 0});
+    Body& elsewhere = AddBody({0, 100, 0});
+    elsewhere.GetNode().MoveToScene(Scene::Create("Other"));
+    Simulate(2);
+    EXPECT_NEAR(body.Velocity().y, -2 * kG, 1e-3f);
+    EXPECT_NEAR(body.GetNode().Position().y, 100 - kG * 2 * 2 / 2, kG * kStep + 0.01f);
+    EXPECT_EQ(elsewhere.GetNode().Position().y, 100);
+
+    body.SetDrag(2);
+    Simulate(5);
+    EXPECT_NEAR(body.Velocity().y, -kG / 2, 0.01f);
+}
+
+TEST_F(BodyTest, ForceModesScaleByMassAndTime) {
+    SetGravity({});
+    constexpr float kMass = 4;
+    constexpr float kInertia = kMass * (1 + 3 * 3) / 12;  // Of a 1 x 2 x 3 box about y.
+    const struct {
+        ForceMode mode;
+        float speed, spin;
+    } rows[] = {{ForceMode::Force, kStep / kMass, kStep / kInertia},
+                {ForceMode::Impulse, 1 / kMass, 1 / kInertia},
+                {ForceMode::VelocityChange, 1, 1},
+                {ForceMode::Acceleration, kStep, kStep}};
+    for (const auto& row : rows) {
+        Clear();
+        Body& body = AddBody({}, {1, 2, 3});
+        body.SetMass(kMass);
+        body.AddForce({1, 0, 0}, row.mode);
+        body.AddTorque({0, 1, 0}, row.mode);
+        Simulate(2 * kStep);
+        EXPECT_NEAR(body.Velocity().x, row.speed, 1e-5f);
+        EXPECT_NEAR(body.AngularVelocity().y, row.spin, 1e-5f);
+    }
+}
+
+TEST_F(BodyTest, ExplosionFallsOffWithDistanceAndLifts) {
+    Body& near = AddBody<SphereCollider>({3, 0, 0});
+    Body& beyond = AddBody<SphereCollider>({0, 0, 11});
+    Body& lifted = AddBody<SphereCollider>({-3, 0, 0});
+    near.AddExplosionForce(8, {}, 10, 0, ForceMode::Impulse);
+    beyond.AddExplosionForce(8, {}, 10, 0, ForceMode::Impulse);
+    lifted.AddExplosionForce(8, {}, 10, 4, ForceMode::Impulse);
+    EXPECT_THAT(near.Velocity(), IsNear(Vector3(6, 0, 0), 0.01f));
+    EXPECT_EQ(beyond.Velocity(), Vector3::Zero());
+    EXPECT_THAT(lifted.Velocity(), IsNear(Vector3(-3.6f, 4.8f, 0), 0.01f));
+}
+
+TEST_F(BodyTest, ChildCollidersJoinAndLeaveAsBodiesComeAndGo) {
+    SetGravity({});
+    Node& assembly = Node::Create();
+    Collider& small = AddStatic({0, 0, 0});
+    Collider& large = AddStatic<MeshCollider>({4, 0, 0}, {1, 3, 1}, CubeMesh(), true);
+    small.GetNode().SetParent(&assembly);
+    large.GetNode().SetParent(&assembly);
+    Simulate(kStep);
+
+    Body& body = assembly.AddComponent<Body>();
+    EXPECT_EQ(large.AttachedBody(), &body);
+    EXPECT_THAT(body.CenterOfMass(), IsNear(Vector3(3, 0, 0), 1e-3f));
+
+    // Half a turn about the centre of mass.
+    body.SetAngularDrag(0);
+    body.SetCenterOfMass({1, 0, 0});
+    body.SetAngularVelocity({0, kPi, 0});
+    Simulate(1);
+    EXPECT_THAT(large.GetNode().Position(), IsNear(Vector3(-2, 0, 0), 0.01f));
+    const Ray down({-2, 5, 0}, Vector3::Down());
+    EXPECT_EQ(TheWorld().Raycast(down).value().body, &body);
+
+    body.DestroyImmediate();
+    Simulate(1);
+    EXPECT_EQ(TheWorld().Raycast(down).value().collider, &large);
+    EXPECT_EQ(TheWorld().Raycast(down).value().body, nullptr);
+}
+
+TEST_F(BodyTest, NodeAndBodyPosesAreSetSeparately) {
+    SetGravity({});
+    Body& body = AddBody({});
+    Node& node = body.GetNode();
+    body.SetPosition({5, 0, 0});
+    node.SetEulerAngles({0, 90, 0});
+    EXPECT_EQ(node.Position(), Vector3::Zero());
+    Simulate(kStep);
+    EXPECT_THAT(node.Position(), IsNear(Vector3(5, 0, 0), 1e-5f));
+    EXPECT_THAT(body.Rotation() * Vector3::Forward(), IsNear(Vector3::Right(), 1e-5f));
+
+    SetAutoSyncTransforms(false);
+    node.SetPosition({0, 7, 0});
+    EXPECT_NEAR(body.Position().x, 5, 1e-5f);
+    SyncTransforms();
+    EXPECT_EQ(body.Position(), Vector3(0, 7, 0));
+}
+
+TEST_F(BodyTest, OnlyKinematicAndConstrainedBodiesRideAlong) {
+    SetGravity({});
+    Body& dynamic = AddBody({0, 3, 0});
+    Body& kinematic = AddBody({0, 6, 0});
+    Body& parent = AddBody({});
+    Node& follower = Node::Create();
+    follower.AddComponent<ParentConstraint>().Follow(&parent.GetNode(), {0, 9, 0});
+    kinematic.SetKinematic(true);
+    dynamic.GetNode().SetParent(&parent.GetNode());
+    kinematic.GetNode().SetParent(&parent.GetNode());
+    parent.SetVelocity({2, 0, 0});
+    Simulate(1);
+    test::StepFrames();
+    EXPECT_TRUE(dynamic.IsSleeping());
+    EXPECT_THAT(dynamic.GetNode().Position(), IsNear(Vector3(0, 3, 0), 1e-3f));
+    EXPECT_THAT(kinematic.Position(), IsNear(Vector3(2, 6, 0), 1e-3f));
+    EXPECT_THAT(follower.Position(), IsNear(Vector3(2, 9, 0), 1e-3f));
+}
+
+TEST_F(BodyTest, FrozenAxesAndTheSpinLimitHold) {
+    Body& body = AddBody({});
+    body.SetFrozen(Freeze::PositionY | Freeze::RotationX | Freeze::RotationZ);
+    body.AddForce({1, 1, 0}, ForceMode::VelocityChange);
+    body.AddTorque({50, 50, 50}, ForceMode::VelocityChange);
+    Simulate(1);
+    EXPECT_THAT(body.Position(), IsNear(Vector3(1, 0, 0), 1e-4f));
+    EXPECT_THAT(body.AngularVelocity(), IsNear(Vector3(0, 7, 0), 1e-3f));
+}
+
+TEST_F(BodyTest, InterpolationShowsPosesBetweenStepsWithoutMovingTheBody) {
+    SetGravity({});
+    Body& body = AddBody({});
+    body.SetVelocity({48, 0, 0});
+    body.SetInterpolation(Interpolation::Interpolate);
+    Simulate(kStep);
+    TheWorld().Interpolate(0.25f);
+    EXPECT_NEAR(body.GetNode().Position().x, 0.25f, 1e-4f);
+    body.SetInterpolation(Interpolation::Extrapolate);
+    TheWorld().Interpolate(0.25f);
+    EXPECT_NEAR(body.GetNode().Position().x, 1.25f, 1e-4f);
+    Simulate(kStep);
+    EXPECT_NEAR(body.GetNode().Position().x, 2, 1e-4f);
+}
+
+TEST_F(BodyTest, ACloneHasTheSameBodyAndShape) {
+    Body& body = AddBody<CapsuleCollider>({}, Vector3::One(), 0.25f, 3.0f);
+    body.SetMass(7);
+    ColliderOf(body).SetTrigger(true);
+    Body& copy = *body.GetNode().Clone().GetComponent<Body>();
+    EXPECT_EQ(copy.Mass(), 7);
+    EXPECT_TRUE(ColliderOf(copy).IsTrigger());
+    EXPECT_THAT(ColliderOf(copy).WorldBounds().Size(), IsNear(Vector3(0.5f, 3, 0.5f), 1e-5f));
+}
+
+TEST_F(BodyTest, AbsurdNumbersLeaveEverythingFinite) {
+    for (const float bad : {NAN, kInfinity, -kInfinity, 0.0f, -1.0f, 1e-10f, 3e38f}) {
+        SCOPED_TRACE(bad);
+        Clear();
+        AddFloor();
+        const Vector3 vector(bad, bad, bad);
+        const Vector3 scale = vector.IsFinite() ? vector : Vector3::One();
+        Body* bodies[] = {&AddBody({0, 0.2f, 0}, Vector3::One(), vector),
+                          &AddBody<SphereCollider>({0, 0.3f, 0}, scale, bad),
+                          &AddBody<CapsuleCollider>({0, 0.1f, 0}, Vector3::One(), bad, bad),
+                          &AddBody<MeshCollider>({}, scale, CubeMesh()), &AddBody({0, 0.5f, 0})};
+        for (Body* body : bodies) {
+            ColliderOf(*body).SetMaterial({bad, bad, bad});
+            body->SetMass(bad);
+            body->SetDrag(bad);
+            body->SetCenterOfMass(vector);
+            body->SetPosition(vector);
+            body->SetVelocity(vector);
+            body->AddForceAtPosition(vector, vector);
+            body->AddExplosionForce(bad, vector, bad, bad);
+        }
+        TheWorld().Step(bad);
+        Simulate(0.5f);
+        TheWorld().CastAll(Box{{}, vector}, Vector3::Up(), bad);
+        TheWorld().Overlap(Sphere{vector, bad});
+        for (Body* body : bodies) {
+            EXPECT_TRUE(body->Position().IsFinite() && body->Velocity().IsFinite() && body->Rotation().IsFinite());
+            EXPECT_GT(body->Mass(), 0);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv::physics

@@ -1,0 +1,87 @@
+#include "engine/physics/contact_listener.h"
+
+#include "engine/physics/physics_test.h"
+
+namespace qv::physics {
+namespace {
+
+using ::testing::ElementsAre;
+using enum ContactPhase;
+
+struct Recorder final : ContactListener {
+    void OnContact(ContactPhase phase, const Contact& contact) override {
+        if (phases.empty() || phases.back() != phase || phase != Stay) phases.push_back(phase);
+        last[phase] = contact;
+        react();
+    }
+    void OnTrigger(ContactPhase phase, Collider& own, Collider& other) override { OnContact(phase, {&own, &other}); }
+
+    std::vector<ContactPhase> phases;  ///< With each run of `Stay` as one.
+    std::map<ContactPhase, Contact> last;
+    std::function<void()> react = [] {};
+};
+
+using ContactListenerTest = PhysicsTest;
+
+TEST_F(ContactListenerTest, ContactsNameTheMemberAndFaceTheReceiver) {
+    Collider& floor = AddFloor();
+    Body& body = AddBody({0, 3, 0});
+    Collider& foot = AddStatic({0, 1, 0});
+    foot.GetNode().SetParent(&body.GetNode());
+    body.SetMass(2);
+    Recorder& onBody = body.GetNode().AddComponent<Recorder>();
+    Recorder& onFoot = foot.GetNode().AddComponent<Recorder>();
+    Recorder& onFloor = floor.GetNode().AddComponent<Recorder>();
+    Simulate(2);
+    body.SetVelocity({0, 5, 0});
+    Simulate(0.2f);
+
+    ASSERT_THAT(onBody.phases, ElementsAre(Enter, Stay, Exit));
+    EXPECT_EQ(onFloor.phases, onBody.phases);
+    EXPECT_TRUE(onFoot.phases.empty());
+    const Contact& landing = onBody.last[Enter];
+    const float speed = std::sqrt(2 * kG * 0.5f);
+    EXPECT_EQ(landing.own, &foot);
+    EXPECT_EQ(landing.other, &floor);
+    EXPECT_THAT(landing.normal, IsNear(Vector3::Up(), 1e-4f));
+    EXPECT_THAT(landing.relativeVelocity, IsNear(Vector3(0, speed, 0), 0.2f));
+    EXPECT_THAT(landing.impulse, IsNear(Vector3(0, 2 * speed, 0), 1.2f));
+    EXPECT_THAT(onFloor.last[Enter].normal, IsNear(Vector3::Down(), 1e-4f));
+}
+
+TEST_F(ContactListenerTest, ANestedKinematicTriggerMeetsAStaticTriggerAndLetsSleepersSleep) {
+    SetGravity({});
+    Body& carrier = AddBody({-5, 5, 0});
+    Body& sensor = AddBody<SphereCollider>({-5, 0, 0});
+    sensor.SetKinematic(true);
+    ColliderOf(sensor).SetTrigger(true);
+    sensor.GetNode().SetParent(&carrier.GetNode());
+    Recorder& recorder = sensor.GetNode().AddComponent<Recorder>();
+    Collider& zone = AddStatic({});
+    zone.SetTrigger(true);
+    Body& sleeper = AddBody({4, 0, 0});
+    sleeper.Sleep();
+
+    carrier.SetVelocity({5, 0, 0});
+    Simulate(1.4f);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay, Exit));
+    EXPECT_EQ(recorder.last[Exit].other, &zone);
+    Simulate(0.4f);
+    EXPECT_EQ(recorder.last[Enter].other, &ColliderOf(sleeper));
+    EXPECT_TRUE(sleeper.IsSleeping());
+}
+
+TEST_F(ContactListenerTest, AListenerMayDestroyWhatIsStillToBeReported) {
+    Recorder& recorder = AddFloor().GetNode().AddComponent<Recorder>();
+    Body& first = AddBody({0, 0.49f, 0});
+    Body& second = AddBody({3, 0.49f, 0});
+    recorder.react = [&] {
+        first.GetNode().DestroyImmediate();
+        second.GetNode().DestroyImmediate();
+    };
+    Simulate(0.2f);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter));
+}
+
+}  // namespace
+}  // namespace qv::physics

@@ -1,0 +1,115 @@
+#include "engine/physics/physics_test.h"
+
+namespace qv::physics {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using QueryTest = PhysicsTest;
+
+TEST_F(QueryTest, EveryCastAndOverlapMeetsEveryShapeAtItsSurface) {
+    // All of them reach from x = 9 to x = 11.
+    const Vector3 center(10, 0, 0);
+    const Vector3 scale(2, 2, 2);
+    const std::map<std::string, std::function<Collider&()>> shapes = {
+        {"box", [&]() -> Collider& { return AddStatic(center, scale); }},
+        {"sphere",
+         [&]() -> Collider& {
+             return AddStatic<SphereCollider>(center, {1, 2, 1});
+         }},
+        {"capsule", [&]() -> Collider& { return AddStatic<CapsuleCollider>(center, scale); }},
+        {"hull",
+         [&]() -> Collider& {
+             return AddStatic<MeshCollider>(center, {2, 3, 2}, CubeMesh(), true);
+         }},
+        {"mesh", [&]() -> Collider& { return AddStatic<MeshCollider>(center, scale, CubeMesh()); }},
+        {"mirrored", [&]() -> Collider& {
+             return AddStatic<MeshCollider>(center, {-2, 2, 2}, CubeMesh());
+         }}};
+    const auto volumesAt = [](float x) {
+        return std::vector<Volume>{Sphere{{x, 0, 0}, 0.5f},
+                                   Box{{x, 0, 0}, {0.2f, 0.2f, 0.5f}, Quaternion::Euler(0, 90, 0)},
+                                   Capsule{{x, 0, -1}, {x, 0, 1}, 0.5f}};
+    };
+    for (const auto& [name, add] : shapes) {
+        SCOPED_TRACE(name);
+        Clear();
+        Collider& collider = add();
+        collider.GetNode().SetEulerAngles({0, 90, 0});
+        const Hit hit = TheWorld().Raycast({{}, Vector3::Right()}).value();
+        EXPECT_EQ(hit.collider, &collider);
+        EXPECT_THAT(hit.point, IsNear(Vector3(9, 0, 0), 1e-4f));
+        EXPECT_THAT(hit.normal, IsNear(Vector3::Left(), 1e-4f));
+        EXPECT_NEAR(collider.Raycast({{-5000, 0, 0}, Vector3::Right()}).value().distance, 5009, 0.01f);
+        EXPECT_FALSE(TheWorld().Raycast({{}, Vector3::Right()}, 8.9f));
+        EXPECT_FALSE(TheWorld().Raycast({center, Vector3::Right()}));
+
+        for (const Volume& volume : volumesAt(0)) {
+            const Hit swept = TheWorld().Cast(volume, {3, 0, 0}).value();
+            EXPECT_NEAR(swept.distance, 8.5f, 0.005f);
+            EXPECT_THAT(swept.normal, IsNear(Vector3::Left(), 0.02f));
+            EXPECT_FALSE(TheWorld().Cast(volume, {1, 1, 0}));
+        }
+        for (const Volume& volume : volumesAt(8.48f)) EXPECT_THAT(TheWorld().Overlap(volume), IsEmpty());
+        for (const Volume& volume : volumesAt(8.52f)) {
+            EXPECT_THAT(TheWorld().Overlap(volume), ElementsAre(&collider));
+            EXPECT_FALSE(TheWorld().Cast(volume, Vector3::Right()));
+            EXPECT_EQ(TheWorld().CastAll(volume, Vector3::Right()).at(0).distance, 0);
+        }
+    }
+}
+
+TEST_F(QueryTest, CastsStayExactOnAHugeFloor) {
+    AddFloor();
+    for (const Volume& volume :
+         {Volume(Sphere{{400, 3, -300}, 0.5f}), Volume(Box{{400, 3, -300}, {0.3f, 0.5f, 0.3f}})}) {
+        const Hit hit = TheWorld().Cast(volume, {3, -4, 0}).value();
+        EXPECT_NEAR(hit.distance, 2.5f / 0.8f, 0.002f);
+        EXPECT_THAT(hit.normal, IsNear(Vector3::Up(), 0.01f));
+    }
+}
+
+TEST_F(QueryTest, FiltersChooseByLayerAndTriggerAndSeeChangesAtOnce) {
+    const Ray ray({}, Vector3::Forward());
+    Collider& hidden = AddStatic({0, 0, 2});
+    Collider& trigger = AddStatic({0, 0, 4});
+    Body& body = AddBody({0, 0, 6});
+    Simulate(kStep);
+    hidden.GetNode().SetLayer(2);
+    trigger.SetTrigger(true);
+    EXPECT_EQ(TheWorld().Raycast(ray).value().collider, &trigger);
+    EXPECT_EQ(TheWorld().Raycast(ray, 10, {kAllLayers}).value().collider, &hidden);
+    EXPECT_EQ(TheWorld().Raycast(ray, 10, {.triggers = Triggers::Ignore}).value().body, &body);
+    EXPECT_EQ(TheWorld().RaycastAll(ray).size(), 2u);
+
+    body.GetNode().SetPosition({0, 0, 1});
+    EXPECT_NEAR(TheWorld().Raycast(ray).value().distance, 0.5f, 1e-5f);
+    body.GetNode().SetLocalScale({1, 1, 0.5f});
+    EXPECT_NEAR(TheWorld().Raycast(ray).value().distance, 0.75f, 1e-5f);
+    EXPECT_FALSE(TheWorld().Raycast({{}, {}}));
+    EXPECT_FALSE(World::Of(Scene::Create("Other")).Raycast(ray));
+}
+
+TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {
+    for (int i = 1500; i > 0; --i) AddStatic({0, 0, 2.0f * i});
+    EXPECT_EQ(TheWorld().RaycastAll({}).size(), kMaxQueryResults);
+    EXPECT_EQ(TheWorld().Overlap(Sphere{{}, 5000}).size(), kMaxQueryResults);
+    EXPECT_NEAR(TheWorld().Raycast({}).value().distance, 1.5f, 1e-5f);
+}
+
+TEST_F(QueryTest, AMeshSwitchesBetweenItsTrianglesAndItsHullAndDropsBadTriangles) {
+    // A valley along z, then triangles with a bad index, a bad vertex and no area.
+    const Vector3 vertices[] = {{0, 0, -1}, {0, 0, 1}, {1, 1, 0}, {-1, 1, 0}, {NAN, 0, 0}};
+    const uint32_t indices[] = {0, 1, 2, 1, 0, 3, 0, 1, 9, 0, 1, 4, 2, 2, 3, 0};
+    MeshCollider& valley = AddStatic<MeshCollider>({}, Vector3::One(), CollisionMesh(vertices, indices));
+    EXPECT_EQ(valley.Mesh().Indices().size(), 6u);
+    const Ray down({0.25f, 5, 0}, Vector3::Down());
+    EXPECT_NEAR(TheWorld().Raycast(down).value().point.y, 0.25f, 1e-4f);
+    valley.SetConvex(true);
+    EXPECT_NEAR(TheWorld().Raycast(down).value().point.y, 1, 1e-4f);
+    valley.SetMesh({});
+    EXPECT_FALSE(TheWorld().Raycast(down));
+}
+
+}  // namespace
+}  // namespace qv::physics

@@ -1,0 +1,90 @@
+#include <random>
+
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/joints.h"
+#include "engine/physics/physics_test.h"
+#include "engine/physics/wheel_collider.h"
+#include "engine/scene/destruction.h"
+
+namespace qv::physics {
+namespace {
+
+/// Makes random changes of every kind to a crowded scene, also from inside listeners.
+class WorldTest : public PhysicsTest {
+protected:
+    struct Meddler final : ContactListener {
+        explicit Meddler(WorldTest& owner) : test(owner) {}
+        void OnContact(ContactPhase phase, const Contact&) override {
+            if (phase == ContactPhase::Enter && test.Pick(8) == 0) test.ChangeSomething();
+        }
+        WorldTest& test;
+    };
+
+    /// Returns the height of every node at the end.
+    std::vector<float> Play(unsigned seed) {
+        Clear();
+        random_.seed(seed);
+        nodes_.assign(24, {});
+        AddFloor();
+        Scene& other = Scene::Create("Other");
+        Simulate(8, [&] {
+            for (int i = 0; i < 6; ++i) ChangeSomething();
+            World::Of(other).Step(kStep);
+            TheWorld().CastAll(Sphere{Point(), 1}, Point());
+            FinishDestruction();
+        });
+        std::vector<float> heights;
+        for (const Handle<Node>& node : nodes_) heights.push_back(node ? node->Position().y : 0);
+        other.Unload();
+        return heights;
+    }
+
+private:
+    size_t Pick(size_t count) { return random_() % count; }
+    Vector3 Point() { return Vector3{Pick(40) - 20.0f, Pick(30) + 1.0f, Pick(40) - 20.0f} / 10; }
+
+    Node& AnyNode() {
+        Handle<Node>& node = nodes_[Pick(nodes_.size())];
+        if (!node || node->IsDestroyed()) {
+            node = AddBody(Point()).GetNode();
+        }
+        return *node;
+    }
+
+    void ChangeSomething() {
+        Node& node = AnyNode();
+        Node& other = AnyNode();
+        const std::vector<Component*> components = node.GetComponents<Component>();
+        Component* component = components.empty() ? nullptr : components[Pick(components.size())];
+        Collider* collider = node.GetComponent<Collider>();
+        const bool flag = Pick(3) == 0;
+        const std::function<void()> changes[] = {
+            [&] { node.DestroyImmediate(); },
+            [&] { node.SetActive(!flag); },
+            [&] { node.SetParent(flag ? &other : nullptr); },
+            [&] { node.MoveToScene(flag ? *Scene::Find("Other") : Scene::Active()); },
+            [&] { node.SetPosition(Point()); },
+            [&] { node.SetLocalScale(Point()); },
+            [&] { node.AddComponent<SphereCollider>(); },
+            [&] { node.AddComponent<MeshCollider>(CubeMesh()); },
+            [&] { node.AddComponent<WheelCollider>().SetMotorTorque(10); },
+            [&] { node.AddComponent<Meddler>(*this); },
+            [&] { node.AddComponent<HingeJoint>().SetConnectedBody(other.GetComponent<Body>()); },
+            [&] { node.GetOrAddComponent<Body>().SetKinematic(flag); },
+            [&] { node.GetOrAddComponent<Body>().MoveTo(Point(), {}); },
+            [&] { component ? component->DestroyImmediate() : void(); },
+            [&] { component ? component->SetEnabled(!flag) : void(); },
+            [&] { collider ? collider->SetTrigger(flag) : void(); }};
+        changes[Pick(std::size(changes))]();
+    }
+
+    std::minstd_rand random_;
+    std::vector<Handle<Node>> nodes_;
+};
+
+TEST_F(WorldTest, AnyRunOfChangesIsSurvivedAndPlaysTheSameTwice) {
+    for (unsigned seed = 1; seed <= 3; ++seed) EXPECT_EQ(Play(seed), Play(seed)) << seed;
+}
+
+}  // namespace
+}  // namespace qv::physics
