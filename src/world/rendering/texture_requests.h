@@ -1,0 +1,19 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/render/asset.h"
+
+namespace qv {
+
+class QVEntity;
+
+/// Asks the resource store for an entity's texture. `arrived` gets none for an empty id or a failed load. It may run
+/// before this returns, and never runs once the entity is destroyed.
+void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived);
+
+/// Starts a load ahead of all others, so that the texture is in the cache when the entity wakes.
+void PreloadTexture(QVEntity& entity, const std::string& assetId);
+
+}  // namespace qv
