@@ -3,6 +3,8 @@
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/environment_records.h"
+#include "engine/render/builtin_assets.h"
+#include "engine/render/material.h"
 #include "engine/render/settings.h"
 #include "world/rendering/colors.h"
 #include "world/rendering/environment/environment.h"
@@ -91,7 +93,12 @@ void QVLightingComponent::OnSkyMaterial() {
     if (SkyMaterial().empty() || std::exchange(lastSkyMaterial_, SkyMaterial()) == SkyMaterial()) {
         return;
     }
-    // TODO(resources/store): load the material, and make it the sky.
+    // Materials have no file format, so only the built-in ones can be named. Any other id leaves no sky.
+    constexpr std::string_view kBuiltIn = "qvasset://";
+    const auto sky = SkyMaterial().starts_with(kBuiltIn)
+                         ? render::LoadBuiltinMaterial(SkyMaterial().substr(kBuiltIn.size()))
+                         : nullptr;
+    render::GetEnvironment().sky = sky ? sky->Clone() : nullptr;
 }
 
 void QVLightingComponent::ApplyIntensity() const {

@@ -1,0 +1,137 @@
+#include "world/rendering/environment/environment.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/scene_format/legacy/environment_records.h"
+#include "engine/render/light.h"
+#include "engine/render/material.h"
+#include "engine/render/post_process_volume.h"
+#include "engine/render/settings.h"
+#include "world/rendering/look_test.h"
+#include "world/rendering/quality_setting_service.h"
+
+namespace qv {
+namespace {
+
+using render::GetEnvironment;
+using Environment = LookTest;
+
+TEST_F(Environment, ANewOneSetsUpTheSunSkyAndAmbientLightUntilTheWorldIsCleared) {
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    const render::PlacedLight sun = environment.DirectionalLight.EngineLight()->Placed();
+    EXPECT_EQ(sun.kind, render::LightKind::Directional);
+    EXPECT_LT(Quaternion::Angle(sun.rotation, Quaternion::Euler(60, 160, 0)), 0.1f);
+    EXPECT_EQ(sun.shadows, render::ShadowKind::Soft);
+    EXPECT_EQ(GetEnvironment().sunShadowMapSize, 512);
+    EXPECT_EQ(GetEnvironment().gradientSky.top, Color::Black());
+    EXPECT_NE(GetEnvironment().sky->GetTexture("_UpTex"), nullptr);
+    EXPECT_GT(environment.TryGetComponent<render::PostProcessVolume>()->profile->bloomIntensity, 0);
+    EXPECT_EQ(environment.SkyMaterial.Tag() | environment.Lighting.Tag() | environment.DirectionalLight.Tag(), 0);
+
+    environment.DirectionalLight.LightShadowResolution.Set(ShadowDetail::FromQualitySettings);
+    EXPECT_EQ(GetEnvironment().sunShadowMapSize, 2048);
+    QVEntityManager::ClearAllQVEntity();
+    EXPECT_EQ(GetEnvironment().sky, nullptr);
+    EXPECT_TRUE(render::Light::Active().empty());
+}
+
+TEST_F(Environment, TheRoomServerKeepsTheValuesAndDrawsNothing) {
+    RunAs(ApplicationType::Server);
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    environment.FogMaterial.EnableFog.Set(true);
+    environment.FogMaterial.FogStartDistance.Set(60);
+    environment.DirectionalLight.Direction.Set({10, 20, 0});
+    EXPECT_FALSE(GetEnvironment().fog.enabled);
+    EXPECT_EQ(GetEnvironment().sky, nullptr);
+    EXPECT_EQ(environment.DirectionalLight.EngineLight(), nullptr);
+    EXPECT_EQ(environment.FogMaterial.FogEndDistance(), 50);
+    EXPECT_NEAR(environment.GetGameObject()->EulerAngles().y, 20, 0.01f);
+
+    RunAs(ApplicationType::Client);
+    EXPECT_EQ(Replicated(environment).DirectionalLight.Direction(), Vector3(10, 20, 0));
+    EXPECT_TRUE(GetEnvironment().fog.enabled);
+    EXPECT_EQ(GetEnvironment().fog.start, 60);
+}
+
+TEST_F(Environment, TheEndsOfTheFogPushEachOther) {
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    QVFogMaterialComponent& fog = environment.FogMaterial;
+    fog.FogStartDistance.Set(60);
+    EXPECT_FLOAT_EQ(GetEnvironment().fog.end, 60.01f);
+    EXPECT_EQ(fog.Tag(), Keys({2, 3}));
+
+    environment.SetValueForLua(FogMaterialComponentIndex, 2, 200.0f);
+    EXPECT_FLOAT_EQ(fog.FogEndDistance(), 128);
+    environment.SetValueForLua(FogMaterialComponentIndex, 3, 0.0f);
+    EXPECT_EQ(GetEnvironment().fog.start, 0);
+    EXPECT_EQ(GetEnvironment().fog.end, 0.01f);
+
+    fog.FogStartDistance.Set(1e30f);
+    EXPECT_EQ(fog.FogEndDistance(), 1e30f);
+}
+
+TEST_F(Environment, TheFlatModeLastsOnlyUntilItIsStored) {
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    QVLightingComponent& lighting = environment.Lighting;
+    lighting.AmbientLight.Set({1, 0, 0});
+    lighting.LightingMode.Set(LightingComType::Flat);
+    EXPECT_EQ(GetEnvironment().ambientMode, render::AmbientMode::Flat);
+    EXPECT_EQ(GetEnvironment().ambientLight, Color::Red());
+    EXPECT_EQ(lighting.AmbientSkyColor(), Vector3(1, 0, 0));
+    EXPECT_EQ(lighting.Tag(), Keys({5, 12}));
+    EXPECT_EQ(Reloaded(environment).Lighting.LightingMode(), LightingComType::Trilight);
+
+    legacy::LightingComponent old;
+    old.LightingMode = LightingComType::Skybox;
+    old.AmbientGroundColor = {0, 1, 0};
+    EXPECT_TRUE(environment.IComponentToQVComponent(old));
+    EXPECT_EQ(GetEnvironment().ambientMode, render::AmbientMode::Trilight);
+    EXPECT_EQ(GetEnvironment().gradientSky.bottom, Color::Green());
+}
+
+TEST_F(Environment, ASkyMaterialReplacesTheSkyAndAnEmptyIdLeavesIt) {
+    auto& skyMaterial = Spawn<QVEnvironment>(Workspace()).Lighting.SkyMaterial;
+    skyMaterial.Set("qvid://1");
+    EXPECT_EQ(GetEnvironment().sky, nullptr);
+    skyMaterial.Set("qvasset://Skybox/sky_sunday");
+    skyMaterial.Set("");
+    EXPECT_NE(GetEnvironment().sky, nullptr);
+}
+
+TEST_F(Environment, TheEditorShowsOneWorldsSunAndFogAtATime) {
+    RunAs(ApplicationType::Studio);
+    auto& server = Spawn<QVEnvironment>(Workspace());
+    auto& client = Spawn<QVEnvironment>(Workspace(CLIENT_OWNER));
+    client.FogMaterial.EnableFog.Set(true);
+    client.Lighting.AmbientSkyColor.Set({0, 0, 1});
+    for (QVEnvironment* shown : {&server, &client}) {
+        QVEntityManager::ChangeScene(shown->owner);
+        EXPECT_THAT(render::Light::Active(), testing::ElementsAre(shown->DirectionalLight.EngineLight()));
+        EXPECT_EQ(GetEnvironment().fog.enabled, shown == &client);
+        EXPECT_EQ(GetEnvironment().gradientSky.top->b, shown == &client);
+    }
+}
+
+TEST_F(Environment, AQualityLevelAppliesItsRowAndChoosesTheProfile) {
+    using namespace QualitySettingService;
+    SetQualityLevel(EQualityLevel::Medium);
+    EXPECT_EQ(QualityConfig()->Id, 5);
+    EXPECT_EQ(render::GetQuality().graphicsTier, 2);
+    EXPECT_TRUE(render::GetQuality().shadows);
+
+    SetQualityLevel(EQualityLevel::Low);
+    EXPECT_FALSE(render::GetQuality().shadows);
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    const auto& profile = environment.TryGetComponent<render::PostProcessVolume>()->profile;
+    EXPECT_EQ(profile.value().bloomIntensity, 0);
+    for (const char* name : {"PostProcessingProfile-Medium_Low", "PostProcessingProfile-HumanChangeCloth"}) {
+        environment.ForceSwitchToEnvironmentProfile(name);
+        EXPECT_TRUE(profile) << name;
+    }
+
+    SetQualityLevel(EQualityLevel{7});
+    EXPECT_EQ(QualityConfig()->Id, 6);
+    EXPECT_EQ(GetPostPrecessingProfile(), "PostProcessingProfile-Low");
+}
+
+}  // namespace
+}  // namespace qv
