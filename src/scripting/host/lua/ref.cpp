@@ -4,6 +4,19 @@
 
 namespace qv::lua {
 
+void PushGlobal(lua_State* L, std::string_view dottedName) {
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (const std::string_view name : SplitText(dottedName, ".")) {
+        if (lua_istable(L, -1)) {
+            lua::Push(L, name);
+            lua_gettable(L, -2);
+        } else {
+            lua_pushnil(L);
+        }
+        lua_remove(L, -2);
+    }
+}
+
 struct Ref::Slot {
     Slot(lua_State* L, int index) : state(State::From(L)), isFunction(lua_isfunction(L, index)) {
         lua_pushvalue(L, index);
@@ -25,13 +38,7 @@ Ref::Ref(lua_State* L, int index) {
 Ref Ref::Global(State& state, std::string_view dottedName) {
     Ref found;
     state.Protected([&](lua_State* L) {
-        lua_pushvalue(L, LUA_GLOBALSINDEX);
-        for (const auto& name : SplitText(dottedName, ".")) {
-            if (!lua_istable(L, -1)) return;
-            lua::Push(L, name);
-            lua_gettable(L, -2);
-            lua_remove(L, -2);
-        }
+        PushGlobal(L, dottedName);
         found = Ref(L, -1);
     });
     return found;

@@ -12,13 +12,16 @@
 
 namespace qv::lua {
 
+/// Pushes the value under a dotted name such as "EventManager.CallEvents"; nil if any step is missing.
+void PushGlobal(lua_State* L, std::string_view dottedName);
+
 /// Keeps any Lua value for the host. It may outlive its state: it is then nil, and calling it does nothing.
 class Ref {
 public:
     Ref() = default;
     Ref(lua_State* L, int index);
 
-    /// The value under a dotted name such as "EventManager.CallEvents"; nil if any step is missing.
+    /// What PushGlobal finds.
     static Ref Global(State& state, std::string_view dottedName);
 
     /// False for nil.

@@ -39,6 +39,9 @@ public:
     static State& From(lua_State* L);
 
     StateType Type() const { return type_; }
+    /// The world whose entities and events this state's scripts see: at first the one of its type.
+    int32_t World() const { return world_; }
+    void SetWorld(int32_t owner) { world_ = owner; }
     lua_State* MainThread() const { return main_; }
     size_t MemoryInUse() const { return memoryInUse_; }
 
@@ -64,6 +67,7 @@ private:
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
 
     StateType type_;
+    int32_t world_ = static_cast<int32_t>(type_);
     size_t memoryLimit_ = kUnlimited;
     size_t memoryInUse_ = 0;
     int depth_ = 0;

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "scripting/host/events/script_value.h"
+
+namespace qv {
+
+namespace lua {
+class State;
+}  // namespace lua
+
+/// Calls from the host into a state. A Lua error is logged and comes back as a lua::ScriptException.
+namespace LuaService {
+
+/// Calls the global function with that dotted name and drops its results. A null state does nothing; a missing
+/// function is logged.
+void CallFunction(lua::State* state, std::string_view name, std::span<const ScriptValue> values = {});
+
+/// Runs the program's own text with the state's full globals. Map code goes through LuaScriptManager instead.
+void DoLuaString(lua::State* state, std::string_view code, const std::string& chunkName);
+
+void LuaGc(lua::State* state);
+
+/// False, with a warning, for a null state.
+bool CheckValid(const lua::State* state);
+
+}  // namespace LuaService
+}  // namespace qv

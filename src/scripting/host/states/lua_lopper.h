@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+
+namespace qv {
+
+namespace lua {
+class State;
+}  // namespace lua
+
+/// Delivers the three beats of a frame into one state. A Lua error comes back as a lua::ScriptException.
+class LuaLopper {
+public:
+    /// Throws lua::ScriptException when the state lacks one of its beat tables.
+    void Init(lua::State& state);
+    /// From then on the beats do nothing.
+    void Destroy() { beats_.reset(); }
+
+    void LoopUpdate(float deltaTime, float unscaledDeltaTime) const;
+    void LoopFixedUpdate(float fixedDeltaTime) const;
+    void LoopLateUpdate() const;
+
+private:
+    struct Beats;
+    std::shared_ptr<const Beats> beats_;
+};
+
+}  // namespace qv

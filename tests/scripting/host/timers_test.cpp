@@ -1,0 +1,68 @@
+#include <gmock/gmock.h>
+
+#include "scripting/host/timers/frame_timer_heap.h"
+#include "scripting/host/timers/keyed_priority_queue.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+class FrameTimers : public test::EngineTest {
+protected:
+    ~FrameTimers() override { FrameTimerHeap::Reset(); }
+
+    /// What fires in a frame of that many milliseconds.
+    std::string Frame(double milliseconds) {
+        test::StepFrames(1, milliseconds / 1000);
+        FrameTimerHeap::Tick();
+        return std::exchange(fired, {});
+    }
+    uint32_t Add(uint32_t start, int32_t interval, char name) {
+        return FrameTimerHeap::AddTimer(start, interval, [this, name] { fired += name; });
+    }
+
+    std::string fired;
+};
+
+TEST_F(FrameTimers, DropFractionsAndKeepTheirPhase) {
+    Add(32, 0, 'a');
+    EXPECT_EQ(Frame(16.7) + Frame(16.7), "");
+    EXPECT_EQ(Frame(1.5), "a");
+
+    Add(0, 10, 'r');
+    EXPECT_EQ(Frame(35.5), "rrrr");
+    EXPECT_EQ(Frame(35.5), "rrr");
+}
+
+TEST_F(FrameTimers, HandlersMayAddDeleteAndThrow) {
+    const uint32_t victim = Add(2, 0, 'v');
+    Add(3, 0, 'l');
+    const uint32_t self = FrameTimerHeap::AddTimer(0, 1, [&] {
+        FrameTimerHeap::DelTimer(self);
+        FrameTimerHeap::DelTimer(victim);
+        Add(0, 0, 'n');
+        throw std::runtime_error("failed");
+    });
+    EXPECT_THROW(Frame(10.5), std::runtime_error);
+    EXPECT_EQ(Frame(0.5), "l");
+    EXPECT_EQ(Frame(10.5), "n");
+}
+
+TEST(KeyedPriorityQueue, OrdersTiesAndSurvivesRemovalFromTheMiddle) {
+    KeyedPriorityQueue<char, int, int> queue;
+    const auto drain = [&] {
+        std::string keys;
+        while (const auto head = queue.Dequeue()) keys += head->Key;
+        return keys;
+    };
+    for (const char key : {'A', 'B', 'C'}) queue.Enqueue(key, 0, 1);
+    EXPECT_EQ(drain(), "CAB");
+
+    for (const char key : std::string("1627843")) queue.Enqueue(key, 0, key);
+    EXPECT_TRUE(queue.Remove('7'));
+    EXPECT_FALSE(queue.Remove('7'));
+    EXPECT_EQ(drain(), "123468");
+}
+
+}  // namespace
+}  // namespace qv
