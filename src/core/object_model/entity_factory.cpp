@@ -3,6 +3,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/base_primitive.h"
+#include "core/scene_format/entity_serializer.h"
 
 namespace qv::EntityFactory {
 
@@ -20,6 +21,33 @@ QVBasePrimitive* CreateSplitParEntity(Vector3 position, int32_t guid, int32_t ow
     assembly->IsCreateByServer = createServer;
     CoreFunction::SetParentWorkSpace(*assembly);
     return assembly;
+}
+
+QVEntity* CreatEntityByTemplate(int32_t owner, ByteView bytes, bool resetGuid) {
+    const EntityList entities = QVEntitySerializer::BytesToEntityArrayV3(owner, bytes, resetGuid);
+    return entities.empty() ? nullptr : entities.front();
+}
+
+EntityList CreateEntitiesByTemplateByFile(int32_t owner, const std::string& templateName,
+                                          const TemplateCallback& callback) {
+    EntityList entities;
+    const auto load = [&](const std::string& name) {
+        const EntityList loaded = QVEntitySerializer::LoadEntitesFromFile(owner, name);
+        if (callback) callback(loaded);
+        entities.insert(entities.end(), loaded.begin(), loaded.end());
+    };
+    load(templateName);
+    if (templateName == "UiChat") {
+        load("UiChatFriend");
+        load("UiChatFriendApply");
+    }
+    return entities;
+}
+
+QVEntity* CreatEntityByTemplateByFile(int32_t owner, const std::string& templateName,
+                                      const TemplateCallback& callback) {
+    const EntityList entities = CreateEntitiesByTemplateByFile(owner, templateName, callback);
+    return entities.empty() ? nullptr : entities.front();
 }
 
 }  // namespace qv::EntityFactory

@@ -1,12 +1,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "engine/base/bytes.h"
 #include "engine/math/vector3.h"
 
 namespace qv {
 
 class QVBasePrimitive;
+class QVEntity;
 
 namespace EntityFactory {
 
@@ -14,7 +19,19 @@ namespace EntityFactory {
 /// Null while no class is registered for assemblies.
 QVBasePrimitive* CreateSplitParEntity(Vector3 position, int32_t guid, int32_t owner, bool createServer);
 
-// TODO(core/scene_format): CreatEntityByTemplate, CreateEntitiesByTemplateByFile and CreatEntityByTemplateByFile
+/// Makes the entities of a scene file and returns the first; null when none came out.
+QVEntity* CreatEntityByTemplate(int32_t owner, ByteView bytes, bool resetGuid);
+
+/// Receives the entities of each template that is loaded.
+using TemplateCallback = std::function<void(const std::vector<QVEntity*>&)>;
+
+/// A new copy of a built-in template, without a parent and its top first; empty when there is no such template.
+/// "UiChat" brings its two companion templates along.
+std::vector<QVEntity*> CreateEntitiesByTemplateByFile(int32_t owner, const std::string& templateName,
+                                                      const TemplateCallback& callback = {});
+/// The top of that copy, or null.
+QVEntity* CreatEntityByTemplateByFile(int32_t owner, const std::string& templateName,
+                                      const TemplateCallback& callback = {});
 
 }  // namespace EntityFactory
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "core/scene_format/legacy/record_kind.h"
+#include "core/scene_format/scene_file_hooks.h"
 #include "engine/io/files.h"
 
 namespace qv::EntitySerializer {
@@ -88,8 +89,10 @@ Templates DecodeFile(const std::filesystem::path& filePath) {
 TaskOf<EntityList> LoadInNextFrame(int32_t owner, Bytes data, EntityBatch& batch) {
     const Templates templates = legacy::DecodeTemplates(std::exchange(data, {})).EntityTemplates;
     co_await NextFrame();
-    // TODO(world/modelling): pass the entity of the first template to UnionMeshService::CheckUnionMeshData
-    for (const auto& stored : templates) MakeEntity(owner, stored.get(), batch);
+    for (size_t i = 0; i < templates.size(); ++i) {
+        QVEntity* entity = MakeEntity(owner, templates[i].get(), batch);
+        if (i == 0 && entity) SceneFileHooks::Get().resourceTopMade.Emit(*entity);
+    }
     co_return batch.Finish(true);
 }
 

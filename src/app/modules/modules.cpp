@@ -1,0 +1,22 @@
+#include "app/modules/modules.h"
+
+#include <utility>
+
+#include "core/object_model/register_classes.h"
+#include "world/rendering/register_classes.h"
+
+namespace qv {
+
+void RegisterAllClasses() {
+    RegisterObjectModelClasses();
+    RegisterRenderingClasses();
+}
+
+void ConnectAllModules() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    RegisterAllClasses();
+    // TODO(resources/store): SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+}
+
+}  // namespace qv

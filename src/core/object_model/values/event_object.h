@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+/// Marks its entity as a remote-message event. It stores nothing.
+class QVRemoteMessageEventComponent : public QVComponent {
+public:
+    using QVComponent::QVComponent;
+
+    static constexpr bool isRemoteMessageEvent = true;
+
+    bool OnIcomponentToQVComponent(const legacy::Record& record) override;
+};
+
+/// An object that scripts share to send each other messages. What it does lies in their code.
+class QVEventObject : public QVEntity {
+public:
+    QVRemoteMessageEventComponent RemoteMessageEvent{*this};
+
+    bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) override;
+};
+
+}  // namespace qv

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/object_model/values/value.h"
+
+namespace qv {
+
+class QVObjectValueComponent : public QVComponent {
+public:
+    explicit QVObjectValueComponent(QVEntity& entity);
+    static void Describe(Schema<QVObjectValueComponent>& s);
+
+    /// An entity's GUID, or 0.
+    Property<int32_t> Value{this};
+};
+
+class QVObjectValue : public QVValue {
+public:
+    QVObjectValueComponent ObjectValue{*this};
+};
+
+}  // namespace qv

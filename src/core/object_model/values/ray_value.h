@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/object_model/values/value.h"
+
+namespace qv {
+
+class QVRayValueComponent : public QVComponent {
+public:
+    explicit QVRayValueComponent(QVEntity& entity);
+    static void Describe(Schema<QVRayValueComponent>& s);
+
+    Property<Vector3> Origin{this};
+    Property<Vector3> Direction{this};
+};
+
+class QVRayValue : public QVValue {
+public:
+    QVRayValueComponent RayValue{*this};
+};
+
+}  // namespace qv

@@ -1,0 +1,121 @@
+#include "app/modules/modules.h"
+#include "app/modules/other_values.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "core/scene_format/entity_serializer.h"
+#include "engine/base/decode_error.h"
+#include "fixtures/world/world_test.h"
+
+// A class joins this test by being registered in app/modules.
+
+namespace qv {
+namespace {
+
+/// The stored properties that cannot simply be changed and found again, as "Component.Property", each with its reason.
+const std::set<std::string> kExempt = {
+    "GoTree.Parent",  // Every route places its result in its own way.
+};
+
+using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;
+
+void ForEachStoredRow(const QVEntity& entity, const RowVisitor& visit) {
+    for (QVComponent* component : std::vector(entity.QvComponents())) {
+        for (const PropertyInfo& row : component->GetSchema().properties) {
+            const std::string name = fmt::format("{}.{}", component->GetSchema().name, row.name);
+            if (row.IsWritten() && row.marking != Marking::Never && !kExempt.contains(name))
+                visit(*component, row, name);
+        }
+    }
+}
+
+Bytes StoredForm(const PropertyInfo& row, const QVComponent& component) {
+    msgpack::Writer writer;
+    row.Write(component, writer);
+    return writer.Take();
+}
+
+/// False when the property takes no other value.
+bool Change(const PropertyInfo& row, QVComponent& component) {
+    const Bytes before = StoredForm(row, component);
+    for (const Bytes& value : test::OtherValues(row, component)) {
+        try {
+            msgpack::Reader reader(value);
+            row.Read(component, reader);
+        } catch (const DecodeError&) {
+            continue;
+        }
+        if (StoredForm(row, component) != before) return true;
+    }
+    return false;
+}
+
+bool HaveTheSameValue(const PropertyInfo& row, const QVComponent& a, const QVComponent& b) {
+    bool same = false;
+    row.Get(a, [&](const void* x) { row.Get(b, [&](const void* y) { same = row.type->equal(x, y); }); });
+    return same;
+}
+
+/// One of the ways in which an entity comes to be made again.
+struct Route {
+    const char* name;
+    QVEntity* (*carry)(QVEntity&);
+    bool (*carries)(const QVComponent&, const PropertyInfo&);
+};
+
+class AllClassesTest : public test::WorldTest, public testing::WithParamInterface<Route> {
+public:
+    AllClassesTest() { RegisterAllClasses(); }
+
+    static QVEntity* ThroughAFile(QVEntity& entity) {
+        const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(EntityList{&entity}, false);
+        const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(CLIENT_OWNER, file.value(), false);
+        return loaded.empty() ? nullptr : loaded.front();
+    }
+
+    static QVEntity* ThroughAClone(QVEntity& entity) { return &entity.Clone(); }
+    static QVEntity* ThroughAMessage(QVEntity& entity) { return &Replicated(entity); }
+
+protected:
+    void CheckClass(int16_t index) {
+        QVEntity& original = *QVEntitySerializerHelper::MakeEntityByIndex(index);
+        ForEachStoredRow(original, [](QVComponent& component, const PropertyInfo& row, const std::string& name) {
+            EXPECT_TRUE(Change(row, component)) << name << " takes no other value";
+        });
+
+        const QVEntity* copy = GetParam().carry(original);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(&copy->Class(), &original.Class());
+        ForEachStoredRow(original, [&](QVComponent& component, const PropertyInfo& row, const std::string& name) {
+            if (!GetParam().carries(component, row)) return;
+            const QVComponent* twin = copy->FindComponent(component.GetComponentIndex());
+            ASSERT_NE(twin, nullptr) << name;
+            EXPECT_TRUE(HaveTheSameValue(row, component, *twin))
+                << fmt::format("{} was {:02x} and came back as {:02x}", name,
+                               fmt::join(StoredForm(row, component), " "), fmt::join(StoredForm(row, *twin), " "));
+        });
+    }
+};
+
+TEST_P(AllClassesTest, EveryStoredPropertySurvives) {
+    for (const auto& [index, className] : QVEntitySerializerHelper::ClassNames()) {
+        // Welded assemblies are never made again: their joints rebuild them.
+        if (!QVEntitySerializerHelper::CanMakeEntity(index) || index == QVSplitParentIndex) continue;
+        SCOPED_TRACE(className);
+        EXPECT_NO_THROW(CheckClass(index));
+        QVEntityManager::ClearAllQVEntity();
+    }
+}
+
+const Route kRoutes[] = {
+    {"File", AllClassesTest::ThroughAFile, [](const QVComponent&, const PropertyInfo&) { return true; }},
+    {"Clone", AllClassesTest::ThroughAClone,
+     [](const QVComponent&, const PropertyInfo& row) { return row.IsCloned(); }},
+    {"Replication", AllClassesTest::ThroughAMessage,
+     [](const QVComponent& component, const PropertyInfo&) { return component.GetSchema().synced; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, AllClassesTest, testing::ValuesIn(kRoutes),
+                         [](const auto& route) { return route.param.name; });
+
+}  // namespace
+}  // namespace qv
