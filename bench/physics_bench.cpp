@@ -65,11 +65,26 @@ void MeasureStaticMap() {
     });
     PrintFigure("physics_ray_us", rays / kRays * 1e6);
 
-    const double destroy = SecondsOf(FrameLoop::Reset);
     PrintFigure("physics_load_steps", load / idle.bare);
-    PrintFigure("physics_load_growth", SecondsOf([] { LoadMap(2 * kMapBoxes); }) / load);
-    PrintFigure("physics_destroy_steps", destroy / idle.bare);
-    PrintFigure("physics_destroy_growth", SecondsOf(FrameLoop::Reset) / destroy);
+    PrintFigure("physics_destroy_steps", SecondsOf(FrameLoop::Reset) / idle.bare);
+}
+
+/// Takes the best of several runs, since the first of each size also pays for fresh memory.
+void MeasureGrowth() {
+    constexpr int kRuns = 5;
+    const auto best = [](int boxes) {
+        double load = kInfinity;
+        double destroy = kInfinity;
+        for (int run = 0; run < kRuns; ++run) {
+            load = std::min(load, SecondsOf([boxes] { LoadMap(boxes); }));
+            destroy = std::min(destroy, SecondsOf(FrameLoop::Reset));
+        }
+        return std::pair{load, destroy};
+    };
+    const auto [largeLoad, largeDestroy] = best(2 * kMapBoxes);
+    const auto [smallLoad, smallDestroy] = best(kMapBoxes);
+    PrintFigure("physics_load_growth", largeLoad / smallLoad);
+    PrintFigure("physics_destroy_growth", largeDestroy / smallDestroy);
 }
 
 }  // namespace
@@ -77,5 +92,6 @@ void MeasureStaticMap() {
 
 int main() {
     qv::bench::MeasureStaticMap();
+    qv::bench::MeasureGrowth();
     qv::bench::MeasurePile();
 }

@@ -1,5 +1,7 @@
+#include "engine/physics/joints.h"
 #include "engine/physics/parent_constraint.h"
 #include "engine/physics/physics_test.h"
+#include "engine/physics/wheel_collider.h"
 
 namespace qv::physics {
 namespace {
@@ -176,10 +178,25 @@ TEST_F(BodyTest, AbsurdNumbersLeaveEverythingFinite) {
             body->AddForceAtPosition(vector, vector);
             body->AddExplosionForce(bad, vector, bad, bad);
         }
+        Node& node = bodies[4]->GetNode();
+        HingeJoint& hinge = node.AddComponent<HingeJoint>();
+        hinge.SetConnectedBody(bodies[3]);
+        hinge.SetAxis(vector);
+        hinge.SetSpring(HingeJoint::Spring{bad, bad, bad});
+        hinge.SetMotor(HingeJoint::Motor{bad, bad});
+        hinge.SetLimits(Limits{bad, bad, bad, bad});
+        node.AddComponent<SpringJoint>().SetSettings({bad, bad, bad, bad, bad});
+        node.AddComponent<BallJoint>().SetLimits(BallJoint::ConeLimits{bad, bad, bad, bad});
+        WheelCollider& wheel = node.AddComponent<WheelCollider>();
+        wheel.SetSettings({bad, bad, bad, {}, bad, bad, bad, bad, bad, {bad, bad, bad, bad, bad}});
+        wheel.SetMotorTorque(bad);
+        wheel.SetSteerAngle(bad);
+
         TheWorld().Step(bad);
         Simulate(0.5f);
         TheWorld().CastAll(Box{{}, vector}, Vector3::Up(), bad);
         TheWorld().Overlap(Sphere{vector, bad});
+        EXPECT_TRUE(wheel.WorldPosition().IsFinite() && wheel.WorldRotation().IsFinite());
         for (Body* body : bodies) {
             EXPECT_TRUE(body->Position().IsFinite() && body->Velocity().IsFinite() && body->Rotation().IsFinite());
             EXPECT_GT(body->Mass(), 0);

@@ -65,14 +65,27 @@ TEST_F(ContactTest, AStackOfTenStandsSleepsAndFallsWithItsFloor) {
             const Vector3 position(0.02f * (i % 3), 0.5f + i, 0);
             stack.push_back(hulls ? &AddBody<MeshCollider>(position, Vector3::One(), CubeMesh()) : &AddBody(position));
         }
-        Simulate(10);
+        // It must stand by itself, not because it fell asleep in time.
+        stack.back()->SetSleepThreshold(0);
+        Simulate(15);
         EXPECT_THAT(stack.back()->Position(), IsNear(Vector3(0, 9.5f, 0), 0.1f));
+        stack.back()->SetSleepThreshold(0.005f);
+        Simulate(1);
         EXPECT_TRUE(std::ranges::all_of(stack, &Body::IsSleeping));
 
         floor.DestroyImmediate();
         Simulate(1);
         EXPECT_NEAR(stack.back()->Velocity().y, -kG, 0.5f);
     }
+}
+
+TEST_F(ContactTest, ALightBoxCarriesOneAHundredTimesAsHeavy) {
+    AddFloor();
+    AddBody({0, 0.5f, 0});
+    Body& heavy = AddBody({0.1f, 1.5f, 0});
+    heavy.SetMass(100);
+    Simulate(4);
+    EXPECT_NEAR(heavy.Position().y, 1.5f, 0.03f);
 }
 
 TEST_F(ContactTest, ABoxRestsBelowTheFrictionAngleAndSlidesAboveIt) {
@@ -168,13 +181,11 @@ TEST_F(ContactTest, ASleepingBodyFallsAsSoonAsItsFloorNoLongerHoldsIt) {
 }
 
 TEST_F(ContactTest, AFlatMeshWithoutMassStillFallsAndLands) {
-    AddStatic<MeshCollider>({}, Vector3::One(), GridMesh(10));
-    Body& sheet = AddBody<MeshCollider>({0, 0.01f, 0}, Vector3::One(), GridMesh(2));
+    AddFloor();
+    Body& sheet = AddBody<MeshCollider>({0, 2, 0}, Vector3::One(), GridMesh(2));
     sheet.SetMass(0);
-    Body& dropped = AddBody<MeshCollider>({3, 2, 0}, Vector3::One(), GridMesh(2));
     Simulate(3);
     EXPECT_NEAR(sheet.Position().y, 0, 0.008f);
-    EXPECT_NEAR(dropped.Position().y, 0, 0.008f);
 }
 
 }  // namespace

@@ -70,7 +70,6 @@ inline btVector3 RotationVector(const btQuaternion& q) {
     return sine > SIMD_EPSILON ? axis * (2 * std::atan2(sine, std::abs(q.w())) / sine) : axis * 2;
 }
 
-/// A range of distances along a ray.
 struct Interval {
     float from;
     float to;

@@ -96,6 +96,8 @@ void Rigid::RefreshMass() {
     if (!HasAny(settings.frozen, Freeze::Rotation)) {
         spread.diagonalize(axes, kJacobiThreshold, kJacobiSteps);
     }
+    // A slab's spread across itself is a twelfth of its thickness squared.
+    thickness_ = std::sqrt(12 * std::max(kMinInertiaPerMass, std::min({spread[0][0], spread[1][1], spread[2][2]})));
     inertiaPerMass_ = {spread[1][1] + spread[2][2], spread[0][0] + spread[2][2], spread[0][0] + spread[1][1]};
     inertiaPerMass_.setMax(
         Splat(std::max(kMinInertiaPerMass, inertiaPerMass_[inertiaPerMass_.maxAxis()] * kMinInertiaShare)));

@@ -40,6 +40,9 @@ public:
     const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
     btVector3 VelocityAt(const btVector3& point) const { return bullet.getVelocityInLocalPoint(point - Center()); }
 
+    /// Roughly its smallest size, in metres.
+    float Thickness() const { return thickness_; }
+
     /// 0 is where the last step began, 1 where it ended.
     btTransform PoseAlongLastStep(float fraction) const;
 
@@ -96,6 +99,7 @@ private:
     btTransform massFrame_ = btTransform::getIdentity();
     btVector3 inertiaPerMass_ = Splat(0);
     std::optional<btTransform> target_;
+    float thickness_ = 1;
     float restSeconds_ = 0;
     bool massIsStale_ = true;
 };

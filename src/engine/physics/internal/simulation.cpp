@@ -7,9 +7,29 @@ namespace {
 
 constexpr int kContactIterations = 10;
 constexpr int kJointIterations = 24;
+constexpr int kMaxIterations = 64;
+
+/// Extra iterations times the bodies of an island stay below this, so that a huge heap cannot stall the game.
+constexpr size_t kIterationBudget = 20'000;
 
 /// Small islands are solved together up to this many bodies: a call costs time, and a batch should fit the cache.
 constexpr size_t kBatchSize = 32;
+
+/// Weight travels down by one body in a pass, and more slowly under a heavy body. With too few passes a tower leans
+/// until it topples, and a light body is squeezed out.
+int IterationsToCarry(std::span<Rigid* const> bodies) {
+    Interval heights{kInfinity, -kInfinity};
+    Interval masses{kInfinity, 0};
+    float thickness = 0;
+    for (const Rigid* rigid : bodies) {
+        heights = {std::min(heights.from, rigid->Center().y()), std::max(heights.to, rigid->Center().y())};
+        masses = {std::min(masses.from, rigid->settings.mass), std::max(masses.to, rigid->settings.mass)};
+        thickness += rigid->Thickness() / static_cast<float>(bodies.size());
+    }
+    const float layers = std::min((heights.to - heights.from) / thickness, static_cast<float>(bodies.size() - 1));
+    const int wanted = TruncateToInt(std::max(layers * layers, masses.to / masses.from) / 2);
+    return std::min({wanted, kMaxIterations, static_cast<int>(kIterationBudget / bodies.size())});
+}
 
 /// Step numbers are shared by all worlds, so that a body which changes worlds cannot seem visited.
 uint32_t NextStep() {
@@ -126,6 +146,8 @@ Simulation::Island Simulation::GrowIsland(Rigid& seed) {
         }
     }
     island.bodyCount = islandBodies_.size() - island.firstBody;
+    island.iterations =
+        std::max(island.iterations, IterationsToCarry(std::span(islandBodies_).subspan(island.firstBody)));
     return island;
 }
 

@@ -9,6 +9,13 @@ constexpr float kBounceSpeed = 2;
 /// The share of the last step's impulse that a row starts from.
 constexpr float kWarmStart = 0.95f;
 
+/// From this many passes on, contacts start from the whole of their last impulse. That keeps a tower straight, but with
+/// fewer passes it makes one sway.
+constexpr int kIterationsForFullWarmStart = 32;
+
+/// The passes end early once none changes a speed by more than this, in m/s.
+constexpr float kSettledSpeed = 1e-5f;
+
 /// One body's side of a row.
 struct Side {
     btVector3 spinPerImpulse = Splat(0);
@@ -40,6 +47,10 @@ void Solver::Solve(Batch& batch, int iterations, float seconds) {
     info.m_numIterations = iterations;
     info.m_erp2 = kContactCorrection;
     info.m_restitutionVelocityThreshold = kBounceSpeed;
+    info.m_leastSquaresResidualThreshold = kSettledSpeed * kSettledSpeed;
+    if (iterations >= kIterationsForFullWarmStart) {
+        info.m_warmstartingFactor = 1;
+    }
     rows_ = batch.rows;
     solveGroup(batch.bodies.data(), static_cast<int>(batch.bodies.size()), batch.manifolds.data(),
                static_cast<int>(batch.manifolds.size()), nullptr, 0, info, nullptr, nullptr);
