@@ -1,7 +1,5 @@
 #include "engine/physics/internal/broad_phase.h"
 
-#include <random>
-
 #include "engine/physics/internal/narrow_phase.h"
 #include "engine/physics/internal/rigid.h"
 
@@ -18,9 +16,6 @@ constexpr float kMaxDistanceAhead = 2;
 /// A tree is rebuilt once it has grown by a quarter, and by at least this many leaves.
 constexpr int kMinGrowth = 64;
 
-/// Bullet pairs up groups of this many leaves by trying every pair, which takes cubic time.
-constexpr int kBottomUpSize = 4;
-
 btDbvtVolume VolumeOf(const Fixture& fixture, float padding) {
     const Aabb box = fixture.Place().WorldBounds().Grown(Splat(kContactDistance / 2 + padding));
     return btDbvtVolume::FromMM(box.min, box.max);
@@ -34,6 +29,63 @@ btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
     volume.SignedExpand(
         ToBullet(Limited(FromBullet(fixture.rigid->bullet.getLinearVelocity()) * kSecondsAhead, kMaxDistanceAhead)));
     return volume;
+}
+
+struct Leaf {
+    btVector3 center;
+    btDbvtNode* node;
+};
+
+/// Allocated as Bullet does, since its tree frees it.
+btDbvtNode* NewNode() {
+    return new (btAlignedAlloc(sizeof(btDbvtNode), alignof(btDbvtNode))) btDbvtNode();
+}
+
+/// Halves the leaves along their longest side, again and again.
+btDbvtNode* BuildSubtree(std::span<Leaf> leaves) {
+    if (leaves.size() == 1) {
+        return leaves[0].node;
+    }
+    Aabb centers{leaves[0].center, leaves[0].center};
+    for (const Leaf& leaf : leaves) {
+        centers.min.setMin(leaf.center);
+        centers.max.setMax(leaf.center);
+    }
+    const size_t half = leaves.size() / 2;
+    std::nth_element(
+        leaves.begin(), leaves.begin() + half, leaves.end(),
+        [axis = centers.Extents().maxAxis()](const Leaf& a, const Leaf& b) { return a.center[axis] < b.center[axis]; });
+
+    btDbvtNode* node = NewNode();
+    node->childs[0] = BuildSubtree(leaves.first(half));
+    node->childs[1] = BuildSubtree(leaves.subspan(half));
+    node->childs[0]->parent = node->childs[1]->parent = node;
+    Merge(node->childs[0]->volume, node->childs[1]->volume, node->volume);
+    return node;
+}
+
+/// Makes a balanced tree of its leaves and the added fixtures.
+void Rebuild(btDbvt& tree, const std::vector<Fixture*>& added) {
+    std::vector<Leaf> leaves;
+    for (std::vector<btDbvtNode*> stack(tree.empty() ? 0 : 1, tree.m_root); !stack.empty();) {
+        btDbvtNode* node = stack.back();
+        stack.pop_back();
+        if (node->isleaf()) {
+            leaves.push_back({node->volume.Center(), node});
+        } else {
+            stack.insert(stack.end(), {node->childs[0], node->childs[1]});
+            btAlignedFree(node);
+        }
+    }
+    for (Fixture* fixture : added) {
+        fixture->leaf = NewNode();
+        fixture->leaf->volume = PaddedVolumeOf(*fixture);
+        fixture->leaf->data = fixture;
+        leaves.push_back({fixture->leaf->volume.Center(), fixture->leaf});
+    }
+    tree.m_leaves = static_cast<int>(leaves.size());
+    tree.m_root = BuildSubtree(leaves);
+    tree.m_root->parent = nullptr;
 }
 
 }  // namespace
@@ -58,21 +110,21 @@ void BroadPhase::Commit() {
     if (pending_.empty()) {
         return;
     }
-    // Bullet's tree does not balance itself: a row of boxes added in order would make it a list.
-    std::vector<Fixture*> added = pending_.Take();
-    std::minstd_rand random;
-    for (size_t i = added.size(); i > 1; --i) std::swap(added[i - 1], added[random() % i]);
+    std::vector<Fixture*> statics;
+    std::vector<Fixture*> moving;
+    for (Fixture* fixture : pending_.Take()) (fixture->rigid ? moving : statics).push_back(fixture);
+    static_.Insert(statics);
+    moving_.Insert(moving);
+}
 
-    for (Fixture* fixture : added) {
-        Tree& tree = TreeOf(*fixture);
-        fixture->leaf = tree.nodes.insert(PaddedVolumeOf(*fixture), fixture);
-        ++tree.addedSinceRebuild;
-    }
-    for (Tree* tree : {&static_, &moving_}) {
-        if (tree->addedSinceRebuild >= std::max(kMinGrowth, tree->nodes.m_leaves / 4)) {
-            tree->nodes.optimizeTopDown(kBottomUpSize);
-            tree->addedSinceRebuild = 0;
-        }
+void BroadPhase::Tree::Insert(const std::vector<Fixture*>& added) {
+    // Bullet's tree does not balance itself: a row of boxes added in order would make it a list.
+    addedSinceRebuild += static_cast<int>(added.size());
+    if (addedSinceRebuild >= std::max(kMinGrowth, nodes.m_leaves / 4) && !added.empty()) {
+        Rebuild(nodes, added);
+        addedSinceRebuild = 0;
+    } else {
+        for (Fixture* fixture : added) fixture->leaf = nodes.insert(PaddedVolumeOf(*fixture), fixture);
     }
 }
 

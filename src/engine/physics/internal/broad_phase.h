@@ -47,6 +47,8 @@ public:
 
 private:
     struct Tree {
+        void Insert(const std::vector<Fixture*>& added);
+
         btDbvt nodes;
         int addedSinceRebuild = 0;
     };
