@@ -4,7 +4,7 @@ set(QV_CONTENT_DIR ${PROJECT_BINARY_DIR}/content)
 
 # Content that is read as it is written.
 file(GLOB_RECURSE plain_files CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/content
-    content/builtin/* content/shaders/* content/tables/*)
+    content/builtin/* content/framework/* content/shaders/* content/tables/* content/templates/*)
 set(copies)
 foreach(file IN LISTS plain_files)
     add_custom_command(OUTPUT ${QV_CONTENT_DIR}/${file}

@@ -1,0 +1,155 @@
+#include "packer/packer.h"
+
+#include <gmock/gmock.h>
+
+#include "core/helpers/files/zip_helper.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/properties/property_info.h"
+#include "core/scene_format/entity_serializer.h"
+#include "engine/io/files.h"
+#include "fixtures/world/world_test.h"
+#include "support/console_capture.h"
+
+namespace qv::packer {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using Archive = std::map<std::string, Bytes>;
+
+template <class T>
+T ValueOf(const QVEntity& entity, std::string_view property) {
+    const BoundProperty row = entity.FindProperty(property);
+    return std::get<T>(row.info->GetScriptValue(*row.component));
+}
+
+class PackerTest : public test::WorldTest {
+protected:
+    PackerTest() {
+        Write("content/framework/roots.json", R"([
+            {"class": "ServerStorage"},
+            {"class": "CommonStorage", "children": [{"class": "IntValue", "name": "Lives", "properties": {"Value": 3}}]}
+        ])");
+        Write("content/templates/linked/Pair.json", R"({"class": "ObjectValue", "properties": {"Value": "@inner"},
+            "children": [{"class": "BoolValue", "id": "inner"}]})");
+    }
+
+    void Write(const std::string& path, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / path, text));
+    }
+
+    Archive Pack(const std::filesystem::path& content) {
+        Archive archive;
+        ZipHelper::UnZip(PackMap(dataFolder / "map", 77, content),
+                         [&](const std::string& name, Bytes data) { archive[name] = std::move(data); });
+        return archive;
+    }
+
+    Archive PackScene(std::string_view scene) {
+        Write("map/scene.json", scene);
+        return Pack(dataFolder / "content");
+    }
+
+    static void Load(const Archive& archive) {
+        ASSERT_FALSE(QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, archive.at("scene"), false).empty());
+    }
+
+    static EntityList Under(FrameWorkType root) {
+        return RootObjService::GetRootEntityByType(root, SERVER_OWNER)->GetChildren();
+    }
+
+    test::ConsoleCapture console;
+};
+
+TEST_F(PackerTest, AMapAddsToTheFrameworkAndLoadsWithItsValuesAndReferences) {
+    Write("map/languages.csv", "a,b");
+    Write("map/ground.vdb", "voxels");
+    const std::string_view scene = R"([{"class": "CommonStorage", "children": [
+        // The framework has this one already.
+        {"class": "IntValue", "name": "Lives", "properties": {"Value": 5, "Tags": ["score", "shown"]}},
+        {"class": "ObjectValue", "properties": {"Value": "@tint"}},
+        {"class": "Color3Value", "id": "tint", "properties": {"Color3Value.Value": [255, 0, 127.5]}},
+        {"template": "Pair"},
+        {"template": "Pair"}
+    ]}])";
+    const Archive archive = PackScene(scene);
+    EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), 0u);
+    EXPECT_EQ(PackScene(scene), archive);
+    EXPECT_THAT(archive, ElementsAre(testing::Key("77.csv"), testing::Key("77.script"), testing::Key("77.version"),
+                                     testing::Key("ground.vdb"), testing::Key("scene")));
+    EXPECT_THAT(std::string(AsText(archive.at("77.version"))), HasSubstr("\nEntityVersion:6\n"));
+
+    Load(archive);
+    const EntityList stored = Under(FrameWorkType::CommonStorage);
+    ASSERT_EQ(stored.size(), 5u);
+    EXPECT_EQ(ValueOf<int32_t>(*stored[0], "Value"), 5);
+    EXPECT_THAT(stored[0]->GetTags(), ElementsAre("score", "shown"));
+    EXPECT_EQ(ValueOf<int32_t>(*stored[1], "Value"), stored[2]->GetGuid());
+    EXPECT_EQ(ValueOf<Vector3>(*stored[2], "Value"), Vector3(255, 0, 127.5f));
+    for (const QVEntity* pair : {stored[3], stored[4]}) {
+        EXPECT_EQ(ValueOf<int32_t>(*pair, "Value"), pair->GetChildren().at(0)->GetGuid());
+    }
+}
+
+TEST_F(PackerTest, AValueThatTheSourceGivesIsSavedEvenIfItIsTheDefault) {
+    const Archive archive =
+        PackScene(R"({"class": "ServerStorage", "children": [{"class": "IntValue", "properties": {"Value": 0}}]})");
+    EXPECT_NE(FindStoredComponent(DecodeSceneFile(archive.at("scene")).Entitys.at(1), IntValueComponentIndex), nullptr);
+}
+
+TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
+    Write("content/templates/Loop.json", R"({"class": "IntValue", "children": [{"template": "Loop"}]})");
+    Write("map/code.lua", "");
+    const std::pair<const char*, const char*> mistakes[] = {
+        {R"({"class": "IntValue",})", "scene.json: parse error at line 1, column"},
+        {R"(7)", "scene.json: ServerStorage/#1: expected an object"},
+        {R"({"name": "Door"})", R"(ServerStorage/Door: expected either "class" or "template")"},
+        {R"({"class": "intValu"})", R"(unknown class "intValu"; did you mean "IntValue"?)"},
+        {R"({"class": "Value"})", "no object of class Value can be made"},
+        {R"({"class": "CommonStorage"})", "a root cannot be inside another object"},
+        {R"({"class": "IntValue", "childen": []})", R"(did you mean "children"?)"},
+        {R"({"class": "IntValue", "children": {}})", R"("children" must be of type array, not object)"},
+        {R"({"class": "IntValue", "properties": {"Amount": 1}})",
+         "IntValue: Amount: unknown property; expected one of"},
+        {R"({"class": "IntValue", "properties": {"Value": 1.5}})", "Value: expected a whole number, not 1.5"},
+        {R"({"class": "IntValue", "properties": {"Value": 4000000000}})", "from -2147483648 to 2147483647"},
+        {R"({"class": "IntValue", "properties": {"Parent": 1}})", "Parent: a source cannot set this property"},
+        {R"({"class": "IntValue", "properties": {"Tags": [1]}})", "Tags: expected a list or record"},
+        {R"({"class": "Color3Value", "properties": {"Value": [1, 2]}})", "expected a list of 3 numbers, not [1,2]"},
+        {R"({"class": "Color3Value", "properties": {"Value": [1, 2, 300]}})", "expected at most 255"},
+        {R"({"template": "Pair", "properties": {"Value": "@inner"}})", R"(no object in this file has the id "inner")"},
+        {R"({"class": "IntValue", "id": "a"}, {"class": "IntValue", "id": "a"})", R"(the id "a" is taken)"},
+        {R"({"template": "Loop"})", R"(Loop.json: IntValue/Loop: template "Loop" contains itself)"},
+        {R"({"class": "IntValue", "script": "code.lua"})", R"(take a "script")"},
+        {R"({"class": "IntValue", "script": "../content/framework/roots.json"})", "expected a file within"},
+        {R"(]}, {"class": "IntValue", "children": [)", "scene.json: IntValue: only roots stand at the top"},
+    };
+    for (const auto& [child, message] : mistakes) {
+        const std::string scene = fmt::format(R"([{{"class": "ServerStorage", "children": [{}]}}])", child);
+        EXPECT_THAT([&] { PackScene(scene); }, testing::ThrowsMessage<SourceError>(HasSubstr(message))) << child;
+        EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), 0u);
+    }
+}
+
+TEST_F(PackerTest, ANamedTemplateReplacesThePlainOneOfItsClass) {
+    Write("content/templates/IntValue.json", R"({"class": "IntValue", "properties": {"Value": 9}})");
+    const Bundle bundle = PackTemplates(dataFolder / "content");
+    const auto load = [&](const char* asset) {
+        return QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, *bundle.Find(asset), true);
+    };
+    EXPECT_EQ(ValueOf<int32_t>(*load("IntValue.bytes").at(0), "Value"), 9);
+    EXPECT_EQ(load("BoolValue.bytes").at(0)->Name(), "BoolValue");
+    EXPECT_EQ(load("Pair.bytes").size(), 2u);
+    EXPECT_EQ(bundle.Find("ServerStorage.bytes"), nullptr);
+}
+
+TEST_F(PackerTest, EveryShippedTemplateLoads) {
+    const Bundle bundle = PackTemplates();
+    for (const Bundle::Asset& asset : bundle.Assets()) {
+        EXPECT_FALSE(QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, asset.content, true).empty()) << asset.name;
+    }
+}
+
+}  // namespace
+}  // namespace qv::packer

@@ -1,0 +1,106 @@
+#include <fmt/format.h>
+
+#include "app/modules/modules.h"
+#include "core/helpers/files/zip_writer.h"
+#include "core/object_model/entity_class.h"
+#include "core/runtime/app_const.h"
+#include "packer/packer.h"
+#include "packer/scene_builder.h"
+
+namespace qv::packer {
+namespace {
+
+namespace fs = std::filesystem;
+using Roots = std::vector<SourceNode>;
+
+/// The archive's one name without a dot.
+constexpr std::string_view kSceneEntry = "scene";
+constexpr int kSerializerVersion = 1;
+
+/// A folder of a map whose Lua files each become a script under a root.
+struct ScriptFolder {
+    const char* name;
+    int16_t rootClass;
+    int16_t scriptClass;
+};
+
+constexpr ScriptFolder kScriptFolders[] = {{"server", QVServerLogicIndex, QVLuaScriptIndex},
+                                           {"client", QVClientfirstLogicIndex, QVLuaLocalScriptIndex}};
+
+Roots ReadBuiltIn(SourceReader& reader, const fs::path& file) {
+    Roots roots = reader.ReadScene(file);
+    DropUnregisteredClasses(roots);
+    return roots;
+}
+
+/// Every top of a scene adds to the root of its class.
+void AddToRoots(Roots& roots, Roots additions) {
+    for (SourceNode& addition : additions) {
+        const auto root = std::ranges::find(roots, addition.classIndex, &SourceNode::classIndex);
+        if (root == roots.end()) {
+            std::vector<std::string> names;
+            for (const SourceNode& known : roots) names.push_back(known.name);
+            throw SourceError(addition.place,
+                              fmt::format("only roots stand at the top; put it among the \"children\" of one of {}",
+                                          fmt::join(names, ", ")));
+        }
+        if (addition.name != root->name) throw SourceError(addition.place, "a root keeps its name");
+        MergeInto(roots, {std::move(addition)});
+    }
+}
+
+void AddScripts(Roots& roots, const fs::path& mapFolder, const ScriptFolder& folder) {
+    SourceNode root = PlainNode(folder.rootClass, (mapFolder / folder.name).string());
+    for (const fs::path& file : FilesIn(mapFolder / folder.name, ".lua")) {
+        SourceNode& script = root.children.emplace_back(PlainNode(folder.scriptClass, file.string()));
+        script.name = file.stem().string();
+        script.script = {file.lexically_relative(mapFolder).string(), ReadSourceFile(file)};
+    }
+    if (!root.children.empty()) AddToRoots(roots, {std::move(root)});
+}
+
+Roots ReadMap(const fs::path& folder, const fs::path& content) {
+    if (!fs::is_directory(folder)) throw SourceError(folder.string(), "expected a map's source folder");
+    SourceReader reader(content / "templates");
+    Roots roots = ReadBuiltIn(reader, content / "framework/roots.json");
+    const fs::path scene = folder / "scene.json";
+    AddToRoots(roots,
+               fs::exists(scene) ? reader.ReadScene(scene) : ReadBuiltIn(reader, content / "framework/baseplate.json"));
+    for (const ScriptFolder& scripts : kScriptFolders) AddScripts(roots, folder, scripts);
+    return roots;
+}
+
+std::string VersionFile() {
+    using Key = AppConstants;
+    return fmt::format("{}:{}\n{}:{}\n{}:{}\n{}:{}\n", Key::StudioVersionName, AppConst().StudioVersion,
+                       Key::AppBundleVersionName, AppConst().AppBundleVersion, Key::SerializerVersionName,
+                       kSerializerVersion, Key::EntityVersionName, AppConstants::EntityVersion);
+}
+
+/// The language table, terrain volumes and the minimap go in as they are.
+void AddDataFiles(ZipWriter& archive, const fs::path& folder, int64_t mapGuid) {
+    if (const fs::path table = folder / "languages.csv"; fs::exists(table)) {
+        archive.Add(fmt::format("{}.csv", mapGuid), AsBytes(ReadSourceFile(table)));
+    }
+    for (const char* extension : {".vdb", ".minimap"}) {
+        for (const fs::path& file : FilesIn(folder, extension)) {
+            archive.Add(file.filename().string(), AsBytes(ReadSourceFile(file)));
+        }
+    }
+}
+
+}  // namespace
+
+Bytes PackMap(const fs::path& folder, int64_t mapGuid, const fs::path& content) {
+    RegisterAllClasses();
+    const BuiltScene scene = BuildScene(ReadMap(folder, content), ScriptStorage::InScriptFile);
+
+    ZipWriter archive;
+    archive.Add(kSceneEntry, scene.sceneFile);
+    archive.Add(fmt::format("{}.version", mapGuid), AsBytes(VersionFile()));
+    archive.Add(fmt::format("{}.script", mapGuid), AsBytes(scene.scriptFile));
+    AddDataFiles(archive, folder, mapGuid);
+    return archive.Finish();
+}
+
+}  // namespace qv::packer
