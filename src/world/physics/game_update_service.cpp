@@ -1,0 +1,89 @@
+#include "world/physics/game_update_service.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/event_service.h"
+#include "core/object_model/placed/base_primitive.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "engine/physics/world.h"
+#include "engine/tasks/clock.h"
+#include "scripting/host/states/run_service.h"
+
+namespace qv {
+
+GameUpdateHooks& GameUpdateHooks::Get() {
+    static GameUpdateHooks hooks;
+    return hooks;
+}
+
+namespace QVGameUpdateService {
+namespace {
+
+Signal<>* UpdateActions(int32_t owner) {
+    static PerWorld<Signal<>> actions;
+    const bool isWorld = owner == SERVER_OWNER || owner == CLIENT_OWNER || owner == NONE_OWNER;
+    return isWorld ? &actions[owner] : nullptr;
+}
+
+template <class Beat>
+void RunBeats(Beat beat, const Signal<>& afterwards = {}) {
+    try {
+        for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
+            beat(slot->LuaLoopr);
+        }
+        afterwards.Emit();
+    } catch (const std::exception& failure) {
+        LogService::Log(failure.what());
+    }
+}
+
+}  // namespace
+
+Subscription AddCustomUpdate(int32_t owner, std::function<void()> action) {
+    Signal<>* actions = UpdateActions(owner);
+    return actions ? actions->Connect(std::move(action)) : Subscription();
+}
+
+void Update(int32_t owner) {
+    QVEventService::SendIn(owner, EventTypeEditorUpdate);
+    if (const Signal<>* actions = UpdateActions(owner)) actions->Emit();
+}
+
+void FixedUpdate(int32_t owner) {
+    const GameUpdateHooks& hooks = GameUpdateHooks::Get();
+    hooks.deleteJoints.Emit(owner);
+    hooks.executeSplitTree.Emit(owner);
+    PhysicsSimulate(owner);
+    hooks.executeCollisions.Emit();
+}
+
+void PhysicsSimulate(int32_t owner) {
+    if (QVAppService::sharedInstance().PhysicsSimulationEnabled && LogService::OpenPhysicsSimulate) {
+        QVEntityManager::GetPhysicsScene(owner).Step(Clock::FixedDeltaTime());
+    }
+}
+
+void LuaUpdateSystem() {
+    RunBeats([](const LuaLopper& looper) { looper.LoopUpdate(Clock::DeltaTime(), Clock::UnscaledDeltaTime()); });
+}
+
+void LuaFixedUpdate() {
+    RunBeats([](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); },
+             GameUpdateHooks::Get().flushLuaMsgs);
+}
+
+void LuaLateUpdate() {
+    RunBeats([](const LuaLopper& looper) { looper.LoopLateUpdate(); });
+}
+
+void LateUpdateRigidbody() {
+    for (QVBasePrimitive* primitive : QVEntityManager::TakeRemoveRigidbodies()) {
+        primitive->CheckRemoveRigidbody();
+    }
+    for (QVBasePrimitive* assembly : QVEntityManager::TakeDirtySplitParents()) {
+        GameUpdateHooks::Get().refreshSplitParent.Emit(*assembly);
+    }
+}
+
+}  // namespace QVGameUpdateService
+}  // namespace qv
