@@ -1,0 +1,54 @@
+#include "net/room/input_msg_system.h"
+
+#include <map>
+
+#include "core/runtime/log_service.h"
+
+namespace qv {
+namespace {
+
+std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
+    static PerWorld<std::map<MsgType, CmdProcessSystems::Handler>> handlers;
+    return handlers[owner];
+}
+
+}  // namespace
+
+// TODO(characters/players): handle the move, turn, jump, state, state-permission and mute messages.
+// TODO(characters/avatar): handle MsgTypeCsEntityTurnSkeleton.
+// TODO(characters/animation): handle the animator-state, track and dance messages.
+// TODO(world/physics): handle vehicle_messages.h, the wheel position, and move-to, navigate-to and stop-moving.
+// TODO(world/joints): handle MsgTypeScSendSplitFinish.
+// TODO(world/rendering): handle MsgTypeCsPlayAnimationSoundMsg and MsgTypeSC_ActiveCamera.
+// TODO(scripting/host): handle the script texts (the log switches only if IsMapAuthor) and the profiler's messages.
+// TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
+// TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
+// TODO(app/session): handle MsgTypeScCreatePlayerProgressMsg.
+// TODO(app/shell): handle MsgTypeScLogServicesMsg.
+
+void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {
+    Handlers(SERVER_OWNER)[kind] = std::move(handler);
+}
+
+void ClientCmdProcessSystem::OnRaw(MsgType kind, Handler handler) {
+    Handlers(CLIENT_OWNER)[kind] = [handler = std::move(handler)](RecyclableByteBuffer& body, int32_t) {
+        handler(body);
+    };
+}
+
+void InputMsgSystem::DoInputMsg(ByteView data, int32_t owner, int32_t sender) {
+    RecyclableByteBuffer body(data);
+    int16_t kind = -1;
+    try {
+        kind = body.ReadInt16();
+        const auto& handlers = Handlers(owner);
+        if (const auto found = handlers.find(static_cast<MsgType>(kind)); found != handlers.end()) {
+            found->second(body, sender);
+        }
+    } catch (const std::exception& failure) {
+        LogService::LogError("A message of kind {0} from {1} failed: {2}", kind,
+                             owner == SERVER_OWNER ? fmt::format("player {}", sender) : "the server", failure.what());
+    }
+}
+
+}  // namespace qv

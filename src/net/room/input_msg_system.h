@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/object_model/owner.h"
+#include "core/scene_format/msgpack/codec.h"
+#include "net/room/messages/msg_type.h"
+#include "net/room/recyclable_byte_buffer.h"
+
+// Each folder registers the handlers of its own subject, from its Register...() function. A kind has one handler per
+// side, a later one replacing the earlier, and handlers outlive the worlds. Whatever a handler throws fails that
+// message alone. docs/rooms.md says whose each kind is.
+
+namespace qv {
+
+/// What the server world does with its clients' messages. `sender` is the uid of the connection that a message came
+/// from, and the only thing about it that the client cannot forge: see sender_rights.h.
+namespace CmdProcessSystems {
+
+using Handler = std::function<void(RecyclableByteBuffer& body, int32_t sender)>;
+
+/// `body` stands just behind the kind.
+void OnRaw(MsgType kind, Handler handler);
+
+/// Calls `handler(const Record&, int32_t sender)`.
+template <class Record, class Callback>
+void On(MsgType kind, Callback handler) {
+    OnRaw(kind, [handler](RecyclableByteBuffer& body, int32_t sender) {
+        handler(msgpack::Decode<Record>(body.Remaining()), sender);
+    });
+}
+
+}  // namespace CmdProcessSystems
+
+/// What the client world does with the room server's messages.
+namespace ClientCmdProcessSystem {
+
+using Handler = std::function<void(RecyclableByteBuffer& body)>;
+
+/// `body` stands just behind the kind.
+void OnRaw(MsgType kind, Handler handler);
+
+/// Calls `handler(const Record&)`.
+template <class Record, class Callback>
+void On(MsgType kind, Callback handler) {
+    OnRaw(kind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); });
+}
+
+}  // namespace ClientCmdProcessSystem
+
+namespace InputMsgSystem {
+
+/// Hands a received message, its 16-bit kind first, to the handler of that world. Only the server world has a use for
+/// `sender`. Never throws.
+void DoInputMsg(ByteView data, int32_t owner, int32_t sender);
+
+}  // namespace InputMsgSystem
+}  // namespace qv

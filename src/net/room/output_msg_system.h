@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/object_model/owner.h"
+#include "core/scene_format/msgpack/codec.h"
+#include "net/room/messages/msg_type.h"
+
+namespace qv {
+
+/// In place of a uid: all who are in the room.
+inline constexpr int32_t kEveryPlayer = -1;
+
+/// Frames gameplay messages and sends them. What the client world sends leaves at once for the room server, whatever
+/// the uid; what the server world sends waits in that player's queue (output_msg_service.h).
+namespace OutputMsgSystem {
+
+/// Session id, length, 16-bit kind, body.
+Bytes MakeFrame(int32_t owner, MsgType kind, ByteView body);
+/// Session id, length, the client's uid or 0 from the server, packet.
+Bytes MakePhysSyncFrame(int32_t owner, int32_t playerId, ByteView packet);
+
+/// For the kinds without a record. RecyclableByteBuffer writes their numbers.
+void SendRaw(int32_t owner, int32_t uid, MsgType kind, ByteView body);
+/// From the server world to everybody except one player.
+void SendRawToOthers(int32_t exceptUid, MsgType kind, ByteView body);
+
+template <class Record>
+void Send(int32_t owner, int32_t uid, MsgType kind, const Record& record) {
+    SendRaw(owner, uid, kind, msgpack::Encode(record));
+}
+
+template <class Record>
+void SendToServer(MsgType kind, const Record& record) {
+    Send(CLIENT_OWNER, kEveryPlayer, kind, record);
+}
+
+template <class Record>
+void SendToPlayer(int32_t uid, MsgType kind, const Record& record) {
+    Send(SERVER_OWNER, uid, kind, record);
+}
+
+}  // namespace OutputMsgSystem
+}  // namespace qv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/base/bytes.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class QVEntity;
+struct Player;
+
+/// Where a room meets the folders that own players, bodies and joints. They connect once, at start-up, and nothing here
+/// is reset with a world. An unset function does nothing, or counts as answered no.
+struct RoomHooks {
+    static RoomHooks& Get();
+
+    // Finished frames leave through these two. Whoever holds the connection sets them.
+    std::function<void(Bytes frame)> sendToServer;
+    std::function<void(int32_t uid, ByteView frame)> sendToPlayer;
+
+    /// The player is registered and has been sent the map. Makes the player entity, under `Player::Guid`, and its
+    /// avatar.
+    // TODO(characters/players): set this to QVPlayerService::CreatePlayer.
+    std::function<void(const Player&)> createPlayer;
+    /// The player's avatar and entity are about to be destroyed.
+    // TODO(world/physics): free the avatar's seat, and hand what it simulates to a player who is joined to it.
+    Signal<const Player&> playerLeaving;
+
+    /// The server world is about to be sent to an entering player.
+    // TODO(world/joints): break the queued joints and rebuild the queued assemblies.
+    Signal<> snapshotStarting;
+    /// For each entity of that snapshot, assemblies first, after all have been sent and before the end is announced.
+    // TODO(world/joints): an assembly sends MsgTypeScSendSplitFinish.
+    // TODO(world/physics): an automatic wheel sends MsgTypeScSendWheelPos.
+    Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
+    /// For replication: the server has rebuilt this welded assembly.
+    Signal<QVEntity&> assemblyRebuilt;
+    /// Whether the entity is a humanoid's body part or a hook that hangs on one. Like those of a welded part, changes
+    /// of its transform travel in local space.
+    // TODO(characters/avatar): set this.
+    std::function<bool(const QVEntity&)> isCarriedByAvatar;
+};
+
+}  // namespace qv

@@ -1,0 +1,117 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/placed/physics_sync_host.h"
+#include "core/object_model/placed/scene_info.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/world/world_test.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/animation_messages.h"
+#include "net/room/messages/avatar_messages.h"
+#include "net/room/messages/media_messages.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/room/messages/script_messages.h"
+#include "net/room/messages/teleport_messages.h"
+#include "net/room/messages/transform_messages.h"
+#include "net/room/messages/vehicle_messages.h"
+#include "net/room/output_msg_service.h"
+#include "net/room/output_msg_system.h"
+#include "net/room/sender_rights.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::Pair;
+
+class Messaging : public test::WorldTest {
+protected:
+    /// Queues a frame of that length whose kind is only a label.
+    static void Queue(int32_t uid, int label, size_t length = 10, std::optional<int64_t> index = std::nullopt) {
+        const Bytes frame = OutputMsgSystem::MakeFrame(SERVER_OWNER, static_cast<MsgType>(label), Bytes(length - 10));
+        OutputMsgService::Instance().AddMsgToMsgs(uid, frame, index);
+    }
+
+    /// Receiver and label of what one step sends.
+    std::vector<std::pair<int, int>> Step() {
+        std::vector<std::pair<int, int>> sent;
+        for (const auto& message : wire.Take()) sent.emplace_back(message.uid, static_cast<int>(message.kind));
+        return sent;
+    }
+
+    test::RoomWire wire;
+};
+
+TEST_F(Messaging, FramesAndRecordsHaveTheirWireForm) {
+    EXPECT_EQ(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsLuaMsg, msgpack::Encode(CS_LuaMsg{3, {}})),
+              (Bytes{0, 0, 0x4e, 0x20, 0, 0, 0, 5, 0, 1, 0x92, 3, 0xc0}));
+    EXPECT_EQ(OutputMsgSystem::MakeFrame(SERVER_OWNER, MsgType::MsgTypeS2C_TeleportFailed, {}),
+              (Bytes{0, 0, 0x4e, 0x22, 0, 0, 0, 2, 0, 0x72}));
+    EXPECT_EQ(OutputMsgSystem::MakePhysSyncFrame(CLIENT_OWNER, 7, Bytes{9}),
+              (Bytes{0, 0, 0x4e, 0x24, 0, 0, 0, 5, 0, 0, 0, 7, 9}));
+    EXPECT_EQ(msgpack::Encode(SC_SyncEntityListMsg{std::vector{7, 9}, 5}), (Bytes{0x93, 0x92, 7, 9, 0xc0, 5}));
+    EXPECT_EQ(msgpack::Encode(SC_ChangeSceneMsg{}).size(), 3u + 22);
+}
+
+TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {
+    Queue(kEveryPlayer, 1);
+    wire.AddPlayer(1);
+    wire.AddPlayer(2);
+    Queue(3, 1);
+    EXPECT_THAT(Step(), IsEmpty());
+
+    const int64_t reserved = OutputMsgService::Instance().GetMsgIndex();
+    Queue(1, 2, 15000);
+    Queue(1, 3, 30000);
+    Queue(1, 4);
+    Queue(kEveryPlayer, 1, 15000, reserved);
+    EXPECT_THAT(Step(), ElementsAre(Pair(1, 1), Pair(1, 2), Pair(2, 1)));
+    EXPECT_THAT(Step(), ElementsAre(Pair(1, 3)));
+
+    QVEventService::SendIn(SERVER_OWNER, EventTypeFixedUpdate);
+    Queue(1, 5);
+    OutputMsgService::Instance().RemovePlayerMsgData(1);
+    EXPECT_THAT(Step(), ElementsAre(Pair(1, 4)));
+}
+
+TEST_F(Messaging, HandlersLearnTheSenderAndBadBodiesFailAlone) {
+    static std::vector<std::pair<int, int>> jumps;
+    constexpr MsgType kJump = MsgType::MsgTypeCsEntityJumpMsg;
+    CmdProcessSystems::On<CS_EntityJumpMsg>(
+        kJump, [](const CS_EntityJumpMsg& jump, int32_t sender) { jumps.emplace_back(sender, jump.Guid); });
+
+    for (const Bytes& bad : {Bytes{}, Bytes{0xc0}, Bytes{0x91}, Bytes{0x91, 0xa1, 'x'}})
+        wire.RawToServer(1, kJump, bad);
+    InputMsgSystem::DoInputMsg(Bytes{0}, SERVER_OWNER, 1);
+    wire.ToClient(kJump, CS_EntityJumpMsg{8});
+    wire.ToServer(2, kJump, CS_EntityJumpMsg{9});
+    EXPECT_THAT(std::exchange(jumps, {}), ElementsAre(Pair(2, 9)));
+}
+
+TEST_F(Messaging, AvatarsObeyTheirPlayerAndTheirSimulator) {
+    struct SimulatedByTwo : PhysicsSyncHost {
+        void Attach(QVSceneInfo&, Component*) override {}
+        void Detach(QVSceneInfo&) override {}
+        void NoteInteraction(QVSceneInfo&) override {}
+        int32_t GetNetworkOwner(const QVSceneInfo&) const override { return 2; }
+        void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
+        int32_t LocalPlayerId() const override { return -1; }
+    } host;
+    const auto& ofPlayerOne = Spawn<QVSceneInfo>(Workspace());
+    const auto& ofNobody = Spawn<QVSceneInfo>(Workspace());
+    wire.AddPlayer(1, ofPlayerOne.GetGuid());
+    wire.AddPlayer(2);
+    wire.AddPlayer(3);
+    ObjectHooks::Get().physicsSync = &host;
+
+    for (const int32_t sender : {1, 2, 3}) {
+        EXPECT_EQ(MayReportAvatar(sender, ofPlayerOne), sender != 3);
+        EXPECT_EQ(MayCommandAvatar(sender, ofPlayerOne), sender != 3);
+        EXPECT_EQ(MayReportAvatar(sender, ofNobody), sender == 2);
+        EXPECT_TRUE(MayCommandAvatar(sender, ofNobody));
+    }
+    ObjectHooks::Get().physicsSync = nullptr;
+}
+
+}  // namespace
+}  // namespace qv
