@@ -98,6 +98,15 @@ TEST_F(PackerTest, AValueThatTheSourceGivesIsSavedEvenIfItIsTheDefault) {
     EXPECT_NE(FindStoredComponent(DecodeSceneFile(archive.at("scene")).Entitys.at(1), IntValueComponentIndex), nullptr);
 }
 
+TEST_F(PackerTest, PlacedObjectsWakeWhereTheSourcePutThem) {
+    Load(PackScene(R"({"class": "CommonStorage", "children": [{"class": "Light", "name": "Outer",
+        "properties": {"Position": [1, 2, 3], "Rotation": [0, 90, 0], "Size": [2, 2, 2]},
+        "children": [{"class": "Light", "properties": {"Position": [0, 0, 4]}}]}]})"));
+    QVEntity& outer = *Under(FrameWorkType::CommonStorage).back();
+    outer.SetParent(&Workspace());
+    EXPECT_LT(Vector3::Distance(ValueOf<Vector3>(*outer.GetChildren().at(0), "WorldPosition"), {5, 2, 3}), 1e-4f);
+}
+
 TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
     Write("content/templates/Loop.json", R"({"class": "IntValue", "children": [{"template": "Loop"}]})");
     Write("map/code.lua", "");
