@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "core/object_model/register_classes.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "resources/store/local_resources.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
@@ -16,7 +18,7 @@ void ConnectAllModules() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     RegisterAllClasses();
-    // TODO(resources/store): SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
 }
 
 }  // namespace qv

@@ -91,6 +91,4 @@ inline constexpr ServerType kNotify = ServerType::SERVER_TYPE_SMS;
 inline constexpr ServerType kGameData = ServerType::SERVER_GAME_DATA;
 inline constexpr ServerType kTeamwork = ServerType::SERVER_TYPE_Teamwork;
 
-// TODO(resources/store): CreatEntityByShop, which loads a store resource's entity file into a world
-
 }  // namespace qv::ShopResImport

@@ -41,9 +41,9 @@ void SubCount(int32_t guid);
 /// Preloads a sleeping entity of the shown world; any other is reported at once. Throws std::invalid_argument if there
 /// is no such entity.
 void SetPreObjAsset(int32_t guid, bool isCallLua);
-/// Preloads a list, which is reported once, by its first GUID. `timeStamp` tells lists apart. Throws
-/// std::invalid_argument, starting nothing, for an empty list or an unknown entity.
-void SetPreObjAsset(std::span<const int32_t> guids, int64_t timeStamp);
+/// Preloads a list, which is reported once, by its first GUID. Throws std::invalid_argument, starting nothing, for an
+/// empty list or an unknown entity.
+void SetPreObjAsset(std::span<const int32_t> guids);
 
 void ClearAssetdic();
 

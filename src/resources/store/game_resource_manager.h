@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/bytes.h"
 #include "engine/base/ordered_map.h"
-#include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
 #include "engine/tasks/task.h"
 #include "resources/store/asset_ids.h"
@@ -61,8 +61,8 @@ public:
     void LoadResource(const std::string& assetId, EAssetType assetType,
                       std::function<void(const std::optional<Bytes>&)> onLoad);
 
-    /// Makes fresh entities of a stored model in the world `owner`; nothing means failure.
-    void LoadEntities(int32_t owner, const std::string& assetId, FrameWorkType workType,
+    /// Makes fresh entities of a stored model in the world `owner`, its tops without a parent; nothing means failure.
+    void LoadEntities(int32_t owner, const std::string& assetId,
                       std::function<void(const std::optional<std::vector<QVEntity*>>&)> onLoad);
 
     /// Sees to it that a server file is in the disk cache. The bytes are empty unless it had to be downloaded.
@@ -112,19 +112,22 @@ public:
 private:
     using Answer = std::function<void(const LoadedAsset&)>;
 
-    /// One request that is not answered from memory.
+    /// One request for an asset.
     struct Fetch {
         std::string assetId;
         EAssetType type;
-        AssetRequest request;
+        PriorityEnum priority = PriorityEnum::None;
+        bool mipmaps = false;
+        bool linear = false;
         Answer answer;
     };
 
     void LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request, Answer onLoad);
-    void NoteRequester(const QVEntity& entity, EAssetType type, bool isCached);
-    void StartOrJoin(Fetch fetch);
-    void Finish(const Fetch& fetch, const LoadedAsset& asset, bool endsLoading);
-    void NoticeWaitAssets(const std::string& assetId, const LoadedAsset& asset);
+    /// Answers from memory, joins the fetch of the same file, or starts one.
+    void Serve(Fetch fetch);
+    /// `mark` is the entry of `resLoading_` that this ends.
+    void Finish(const Fetch& fetch, const LoadedAsset& asset, const std::optional<std::string>& mark);
+    void Remember(const std::string& assetId, const LoadedAsset& asset);
 
     std::unique_ptr<AssetLocator> locator_;
     std::unique_ptr<DownloadQueue> downloads_;
@@ -134,8 +137,8 @@ private:
     OrderedMap<std::string, LoadedAsset> resCache_;
     /// The files that are being fetched, by `DetailId`, each with the requests that wait for it.
     std::unordered_map<std::string, std::vector<Fetch>> resLoading_;
-    /// For each type, the entities that have asked for it.
-    std::array<std::unordered_map<uint64_t, int>, static_cast<size_t>(EAssetType::Count)> resOrder_;
+    /// For each type, the handles of the entities that had to wait for it.
+    std::array<std::unordered_set<uint64_t>, static_cast<size_t>(EAssetType::Count)> resOrder_;
 
     render::MaterialPtr surfaceGuiMaterial_;
     Subscription worldsCleared_;

@@ -15,7 +15,9 @@ namespace QVLocalResourceService {
 /// Reads the skeleton and the white texture ahead of their first use.
 void Init();
 
-/// The inactive template that avatars clone their skeleton from.
+/// The nodes of "builtin/<path>.qv" in the content folder, kept inactive to be cloned.
+const Node* LoadNodeTemplate(const std::string& path);
+/// The one that avatars clone their skeleton from.
 const Node* Skeleton_R13a();
 /// What a widget shows when its own picture cannot be loaded.
 render::TexturePtr GetWhiteTexture();

@@ -1,0 +1,54 @@
+#include "resources/store/asset_ids.h"
+
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/text.h"
+#include "resources/store/server_file_cache.h"
+
+namespace qv {
+namespace {
+
+std::string EncodeUrlSegment(std::string_view text) {
+    std::string segment;
+    for (const char letter : text) {
+        const auto byte = static_cast<uint8_t>(letter);
+        const bool isPlain = (byte < 0x80 && std::isalnum(byte)) || Contains("-._~", {&letter, 1});
+        segment += isPlain ? std::string(1, letter) : fmt::format("%{:02X}", byte);
+    }
+    return segment;
+}
+
+}  // namespace
+
+std::string GetDefaultMeshAssetId(MeshTypes type) {
+    const auto index = static_cast<size_t>(type);
+    return std::string(index < DefaultMeshAssetId.size() ? DefaultMeshAssetId[index] : "");
+}
+
+std::string GetSpecialMeshAssetId(SpecialMeshType type) {
+    // The two enumerations agree but for one number that this one skips.
+    constexpr int32_t kSkipped = 6;
+    const auto value = static_cast<int32_t>(type);
+    return value == kSkipped ? "" : GetDefaultMeshAssetId(static_cast<MeshTypes>(value > kSkipped ? value - 1 : value));
+}
+
+std::string GetAssetUrlByFileName(std::string_view fileName) {
+    if (fileName.empty()) return "";
+    if (fileName.size() == 1 || fileName == "..") {
+        LogService::Log("\"{0}\" cannot be the name of a server file", fileName);
+        return "";
+    }
+    const bool isOverseas = fileName[1] == '3' || fileName[1] == '4';
+    return fmt::format("{}{}{}", isOverseas ? AppConst().QVAssetUrlEN : AppConst().QVAssetUrlCN, DownloadUrl,
+                       EncodeUrlSegment(fileName));
+}
+
+std::string GetHexName(std::string_view name) {
+    return fmt::format("{:x}", fmt::join(AsBytes(name), ""));
+}
+
+std::string GetAnimPath(std::string_view id) {
+    return ServerFileCache::Folder() / GetHexName(id);
+}
+
+}  // namespace qv

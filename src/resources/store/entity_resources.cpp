@@ -1,0 +1,62 @@
+#include "resources/store/entity_resources.h"
+
+#include "core/object_model/entity.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/scene_format/entity_serializer.h"
+#include "core/scene_format/legacy/entity_serializer.h"
+#include "resources/store/game_resource_manager.h"
+
+namespace qv {
+namespace {
+
+constexpr bool kFreshGuids = true;
+constexpr bool kResetJoints = true;
+
+}  // namespace
+
+Bytes WriteEntityData(std::span<QVEntity* const> entities, EAssetType resType) {
+    return MakeEntityBlob({.entityBytes = QVEntitySerializer::EntityArrayToBytes(entities, true).value_or(Bytes{})},
+                          resType);
+}
+
+EntityList ReadEntity(const EntityRecord& record) {
+    const int32_t owner = QVEntityManager::CurSceneType();
+    const ByteView bytes = record.entityBytes;
+    switch (record.version) {
+        case EntityRecord::kLegacyVersion:
+            return EntitySerializer::BytesToEntityArray(owner, bytes, kFreshGuids, kResetJoints);
+        case EntityRecord::kSecondVersion:
+            return QVEntitySerializer::BytesToEntityArray(owner, bytes, kFreshGuids, kResetJoints);
+        default: return QVEntitySerializer::BytesToEntityArrayV3(owner, bytes, kFreshGuids, kResetJoints);
+    }
+}
+
+Task VersionControl(int32_t owner, const EntityRecord& record, LoadCallback callback) {
+    const auto load = record.version == EntityRecord::kLegacyVersion   ? EntitySerializer::AsyncBytesToEntityArray
+                      : record.version == EntityRecord::kSecondVersion ? QVEntitySerializer::AsyncBytesToEntityArray
+                                                                       : QVEntitySerializer::AsyncBytesToEntityArrayV3;
+    return load(owner, record.entityBytes, kFreshGuids, std::move(callback));
+}
+
+void GameResourceManager::LoadEntities(int32_t owner, const std::string& assetId, LoadCallback onLoad) {
+    const auto make = [this, owner, onLoad = std::move(onLoad)](const LoadedAsset& asset) {
+        if (const auto record = asset.As<EntityRecord>()) {
+            tasks_.Start(VersionControl(owner, *record, onLoad));
+        } else if (onLoad) {
+            onLoad(std::nullopt);
+        }
+    };
+    Serve({.assetId = assetId, .type = EAssetType::Model, .answer = make});
+}
+
+void ShopResImport::CreatEntityByShop(int32_t owner, const std::string& assetId,
+                                      std::function<void(QVEntity*)> onCreate, bool isShow) {
+    GameResourceManager::Instance().LoadEntities(owner, assetId, [=](const std::optional<EntityList>& entities) {
+        const Handle<QVEntity> first = entities && !entities->empty() ? entities->front() : nullptr;
+        if (first && isShow) CoreFunction::SetParentWorkSpace(*first);
+        if (onCreate) onCreate(first.Get());
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,20 @@
+#include "asset_builder/basic_textures.h"
+#include "asset_builder/content_writer.h"
+#include "asset_builder/primitive_meshes.h"
+#include "engine/base/console.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        qv::console::Error("Usage: build_assets CONTENT_FOLDER");
+        return EXIT_FAILURE;
+    }
+    try {
+        const qv::assets::ContentWriter content(argv[1]);
+        qv::assets::WritePrimitiveMeshes(content);
+        qv::assets::WriteBasicTextures(content);
+        return EXIT_SUCCESS;
+    } catch (const std::exception& failure) {
+        qv::console::Error("build_assets: {}", failure.what());
+        return EXIT_FAILURE;
+    }
+}
