@@ -13,4 +13,13 @@ std::string_view GetBodyPartName(std::string_view name) {
     return part ? std::string_view(part->Key) : std::string_view();
 }
 
+bool IsPartName(std::string_view keyName, std::string_view valueName) {
+    const auto* part = ConfigMgr::Find<config::BodyPartConfig>([&](const auto& row) { return row.Key == keyName; });
+    return part && std::ranges::find(part->Values, valueName) != part->Values.end();
+}
+
+const config::SaveOldAvatar* GetSaveOldDataByName(std::string_view name) {
+    return ConfigMgr::Find<config::SaveOldAvatar>([&](const auto& row) { return row.Name == name; });
+}
+
 }  // namespace qv::ConfigService
