@@ -17,6 +17,7 @@
 #include "engine/render/shapes.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "measure.h"
 
 namespace qv::render {
 namespace {
@@ -104,8 +105,9 @@ void Measure(Renderer& renderer, std::string_view name) {
     const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
 
     const RenderStats& stats = renderer.Stats();
-    fmt::print("render_{0}_ms {1:.1f}\nrender_{0}_draw_calls {2}\nrender_{0}_shadow_draw_calls {3}\n", name,
-               spent.count() / kFrames, stats.drawCalls, stats.shadowDrawCalls);
+    bench::PrintFigure(fmt::format("render_{}_ms", name), spent.count() / kFrames);
+    bench::PrintFigure(fmt::format("render_{}_draw_calls", name), stats.drawCalls);
+    bench::PrintFigure(fmt::format("render_{}_shadow_draw_calls", name), stats.shadowDrawCalls);
     if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
         std::ignore = WriteFileAtomically(fmt::format("{}/{}.png", folder, name), renderer.ReadScreen().EncodePng());
     }

@@ -19,6 +19,7 @@ void ConnectAllModules() {
     if (std::exchange(connected, true)) return;
     RegisterAllClasses();
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    ConnectRendering();
 }
 
 }  // namespace qv

@@ -15,7 +15,6 @@ struct AssetHooks {
     /// An asset id was answered, or the file of a server name was read, arrived or timed out.
     Signal<const std::string&> assetSettled;
 
-    // TODO(world/rendering): connect MaterialService::ClearMaterialCache
     /// The memory cache of downloaded assets has been emptied.
     Signal<> cacheCleared;
 

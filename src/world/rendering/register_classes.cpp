@@ -2,17 +2,23 @@
 
 #include "core/object_model/object_hooks.h"
 #include "engine/render/settings.h"
+#include "resources/store/asset_hooks.h"
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/environment/light.h"
+#include "world/rendering/materials/material_service.h"
 
 namespace qv {
 
 void RegisterRenderingClasses() {
     RegisterEntityClass<QVEnvironment>(QVEnvironmentIndex);
     RegisterEntityClass<QVLight>(QVLightIndex);
+}
 
-    static const Subscription onCleared =
-        ObjectHooks::Get().worldsCleared.Connect([] { render::GetEnvironment() = {}; });
+void ConnectRendering() {
+    static const Subscription subscriptions[] = {
+        ObjectHooks::Get().worldsCleared.Connect([] { render::GetEnvironment() = {}; }),
+        AssetHooks::Get().cacheCleared.Connect(MaterialService::ClearMaterialCache),
+    };
 }
 
 }  // namespace qv

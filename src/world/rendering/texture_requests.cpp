@@ -1,14 +1,24 @@
 #include "world/rendering/texture_requests.h"
 
+#include "core/object_model/entity.h"
+#include "resources/store/game_resource_manager.h"
+
 namespace qv {
 
-void RequestTexture(QVEntity&, const std::string&, std::function<void(render::TexturePtr)> arrived) {
-    // TODO(resources/store): ask GameResourceManager::LoadQVAsset.
-    arrived(nullptr);
+void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived) {
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(
+        assetId,
+        [asker = Handle(entity), arrived = std::move(arrived)](render::TexturePtr texture) {
+            if (asker) {
+                arrived(std::move(texture));
+            }
+        },
+        {.srcObj = &entity, .priority = PriorityEnum::Texture});
 }
 
-void PreloadTexture(QVEntity&, const std::string&) {
-    // TODO(resources/store): ask GameResourceManager::LoadQVAsset.
+void PreloadTexture(QVEntity& entity, const std::string& assetId) {
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(assetId, {},
+                                                                 {.srcObj = &entity, .priority = PriorityEnum::Before});
 }
 
 }  // namespace qv

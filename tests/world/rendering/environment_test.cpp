@@ -88,6 +88,34 @@ TEST_F(Environment, TheFlatModeLastsOnlyUntilItIsStored) {
     EXPECT_EQ(GetEnvironment().gradientSky.bottom, Color::Green());
 }
 
+TEST_F(Environment, ChangingOneFaceOfAPresetKeepsTheOtherFiveWhenSaved) {
+    auto& environment = Spawn<QVEnvironment>(Workspace());
+    QVSkyMaterialComponent& sky = environment.SkyMaterial;
+    ASSERT_TRUE(test::StepUntil([&] { return sky.CheckAllTextureFinished(); }));
+    EXPECT_EQ(sky.SkyMaterialID(), 1);
+    EXPECT_EQ(sky.Tag(), 0);
+
+    const render::TexturePtr own = Cached("qvid://7");
+    sky.LeftTexture.Set("qvid://7");
+    EXPECT_EQ(GetEnvironment().sky->GetTexture("_LeftTex"), own);
+    const QVSkyMaterialComponent& reloaded = Reloaded(environment).SkyMaterial;
+    EXPECT_EQ(reloaded.SkyMaterialID(), 0);
+    EXPECT_EQ(reloaded.LeftTexture(), "qvid://7");
+    EXPECT_EQ(reloaded.UpTexture(), "qvasset://QVTexture/Skybox/sunday_up");
+
+    sky.SkyMaterialID.Set(1);
+    EXPECT_NE(GetEnvironment().sky->GetTexture("_LeftTex"), own);
+}
+
+TEST_F(Environment, AFaceThatArrivesLateIsDropped) {
+    QVSkyMaterialComponent& sky = Spawn<QVEnvironment>(Workspace()).SkyMaterial;
+    ASSERT_EQ(sky.DownTexture(), kSlowTexture);
+    const render::TexturePtr own = Cached("qvid://7");
+    sky.DownTexture.Set("qvid://7");
+    FinishLoading(kSlowTexture);
+    EXPECT_EQ(GetEnvironment().sky->GetTexture("_DownTex"), own);
+}
+
 TEST_F(Environment, ASkyMaterialReplacesTheSkyAndAnEmptyIdLeavesIt) {
     auto& skyMaterial = Spawn<QVEnvironment>(Workspace()).Lighting.SkyMaterial;
     skyMaterial.Set("qvid://1");

@@ -2,7 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/render/texture.h"
 #include "fixtures/world/world_test.h"
+#include "resources/store/game_resource_manager.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
@@ -12,7 +14,23 @@ class LookTest : public test::WorldTest {
 protected:
     LookTest() {
         RegisterRenderingClasses();
+        ConnectRendering();
         RunAs(ApplicationType::Client);
+    }
+
+    /// A texture that takes some frames to load.
+    static constexpr const char* kSlowTexture = "qvasset://QVTexture/Skybox/sunday_down";
+
+    /// Runs frames until the store has that texture.
+    static void FinishLoading(const std::string& id) {
+        ASSERT_TRUE(test::StepUntil([&] { return bool(GameResourceManager::Instance().GetQVAssetFromCache(id)); }));
+    }
+
+    /// A texture that the store answers with at once.
+    static render::TexturePtr Cached(const std::string& id, int width = 2, int height = 2) {
+        auto texture = std::make_shared<render::Texture>(render::Image(width, height));
+        GameResourceManager::Instance().AddQVAssetToCache(id, texture);
+        return texture;
     }
 
     /// The mask in which exactly these keys are marked.

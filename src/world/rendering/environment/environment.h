@@ -2,6 +2,7 @@
 
 #include "core/object_model/placed/scene_info.h"
 #include "engine/math/color.h"
+#include "resources/store/asset_counters.h"
 #include "world/rendering/environment/directional_light_component.h"
 #include "world/rendering/environment/fog_material_component.h"
 #include "world/rendering/environment/lighting_component.h"
@@ -11,7 +12,7 @@ namespace qv {
 
 /// The look of a whole map: fog, ambient light, sky, sun and post-processing. The renderer has one set of these for
 /// both worlds, so only the environment of the shown world is switched on.
-class QVEnvironment final : public QVSceneInfo {
+class QVEnvironment final : public QVSceneInfo, public QVPreLoadAssetListener {
 public:
     enum class SkyColorType : int32_t { TopColor = 0, MiddleColor = 1, BottomColor = 2 };
 
@@ -25,7 +26,7 @@ public:
 
     void Awake() override;
     /// Starts loading the sky's faces.
-    void PreLoad() { SkyMaterial.PreLoad(); }
+    void PreLoad() override { SkyMaterial.PreLoad(); }
 
     /// Uses a built-in post-processing profile in place of the quality level's, until the next waking.
     void ForceSwitchToEnvironmentProfile(std::string_view envProfile);
