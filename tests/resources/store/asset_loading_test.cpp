@@ -1,0 +1,199 @@
+#include "engine/audio/clip.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "resources/formats/mesh_data.h"
+#include "resources/store/asset_counters.h"
+#include "resources/store/asset_locator.h"
+#include "resources/store/download_pool.h"
+#include "resources/store/local_resources.h"
+#include "store_test.h"
+
+namespace qv {
+namespace {
+
+using namespace std::string_view_literals;
+using testing::ElementsAre;
+using AssetLoadingTest = test::StoreTest;
+
+std::optional<std::string> DataFile(const char* path) {
+    return ReadTextFile(DataFolder() / path);
+}
+
+void WriteDataFile(const char* path, std::string_view text) {
+    ASSERT_TRUE(WriteFileAtomically(DataFolder() / path, text));
+}
+
+TEST_F(AssetLoadingTest, IdsResolveWithinTheirFolders) {
+    WriteDataFile("assets/Local2ServerIndex", R"({"Mapping":[{"Key":"qvlocal://up","Value":"T1"}]})");
+    AppConst().QVAssetUrlCN = "cn/";
+    AppConst().QVAssetUrlEN = "en/";
+    const std::string content = ContentFolder(), data = DataFolder();
+    const std::tuple<std::string, EAssetType, std::string> cases[] = {
+        {"qvasset://A/b", EAssetType::Mesh, content + "/A/b.qv"},
+        {"qvasset://A/c", EAssetType::String, content + "/A/c.txt"},
+        {"qvasset://A/d.json", EAssetType::String, content + "/A/d.json"},
+        {"qvasset://A/E", EAssetType::Texture2D, content + "/resource/localgameresource/a/e.ab"},
+        {"qvavatartexture://f", EAssetType::Texture2D, content + "/QVTexture/f"},
+        {"qvlocal://g", EAssetType::Mesh, data + "/assets/local/g"},
+        {"qvlocal://up", EAssetType::Mesh, "cn/resource/T1"},
+        {"image://T3_x", EAssetType::Texture2D, "en/resource/T3_x"},
+        {"qvid://../a?b", EAssetType::Mesh, "cn/resource/..%2Fa%3Fb"},
+        {"qvid://..", EAssetType::Mesh, ""},
+        {"qvid", EAssetType::Mesh, ""},
+        {"qvlocal://../ServerIndex", EAssetType::String, ""},
+        {"qvasset:///etc/x.json", EAssetType::String, ""},
+        {"qvavatartexture://..\\..\\x", EAssetType::Texture2D, ""},
+        {"bare.png", EAssetType::Texture2D, ""},
+    };
+    for (const auto& [id, type, path] : cases) EXPECT_EQ(Store().GetFileInfo(id, type).DetailFilePath, path) << id;
+    EXPECT_EQ(Load<std::string>("qvlocal://../ServerIndex"), nullptr);
+    EXPECT_EQ(GetHexName("T1\n"), "5431a");
+    EXPECT_EQ(GetSpecialMeshAssetId(SpecialMeshType::Triangle), "qvasset://QVMesh/Triangle");
+}
+
+TEST_F(AssetLoadingTest, OneDownloadServesEveryCallerAndOutlivesARestart) {
+    backend.content.Add("T1", AsBytes("hi"));
+    AskText("qvid://T1", "first");
+    AskText("qvid://T1", "second");
+    AskText("image://T1", "alias");
+    AwaitAnswers(3);
+    EXPECT_THAT(answers, ElementsAre("second=hi", "alias=hi", "first=hi"));
+    EXPECT_EQ(Gets("T1"), 1);
+    EXPECT_EQ(DataFile("assets/server/5431"), "hi");
+    EXPECT_EQ(DataFile("assets/ServerIndex"), R"({"Files":[{"FileName":"5431","Md5":"","Name":"T1"}]})");
+    EXPECT_EQ(Load<MeshData>("qvid://T1"), nullptr);
+
+    backend.server.Stop();
+    WriteDataFile("assets/server/stray", "x");
+    FrameLoop::Reset();
+    AskText("qvid://T1", "again");
+    EXPECT_EQ(answers.back(), "again=hi");
+    EXPECT_EQ(DataFile("assets/server/stray"), std::nullopt);
+    EXPECT_EQ(Load<std::string>("qvid://T2"), nullptr);
+
+    WriteDataFile("assets/ServerIndex", R"({"Files":[{"FileN)");
+    FrameLoop::Reset();
+    EXPECT_FALSE(Store().Locator().IsServerFileCache("T1", EAssetType::String));
+    EXPECT_EQ(DataFile("assets/ServerIndex"), R"({"Files":[]})");
+}
+
+TEST_F(AssetLoadingTest, FifteenRunAtOnceByPriority) {
+    for (int i = 0; i < 20; ++i) AskText(fmt::format("qvid://M_{}", i), "", {.priority = PriorityEnum::Mesh});
+    AskText("qvid://urgent", "", {.priority = PriorityEnum::Frist});
+    test::StepFrames(2);
+    const auto meshGets = [&] {
+        size_t gets = 0;
+        for (int i = 0; i < 20; ++i) gets += Gets(fmt::format("M_{}", i));
+        return gets;
+    };
+    // Without frames, nothing more can be sent.
+    for (int waited = 0; waited < 10'000 && meshGets() + Gets("urgent") < 15; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(Gets("urgent"), 1);
+    EXPECT_EQ(meshGets(), 14);
+    EXPECT_EQ(Gets("M_14"), 0);
+    AwaitAnswers(21);
+    EXPECT_EQ(meshGets(), 20) << "what is not found is tried once";
+}
+
+TEST_F(AssetLoadingTest, TenFailuresAnswerNullAndTheAssetStillArrives) {
+    backend.content.Add("T1", AsBytes("hi"));
+    backend.server.Override("resource/T1", {.status = 503}, 10);
+    AskText("qvid://T1", "first");
+    AskText("qvid://T1", "second");
+    AwaitAnswers(3);
+    EXPECT_THAT(answers, ElementsAre("first=null", "second=null", "first=hi"));
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), 2);
+}
+
+TEST_F(AssetLoadingTest, BadDownloadsAreFailuresAndStayOutOfTheCache) {
+    backend.content.Add("T1", render::Image(2, 2).EncodePng());
+    for (const backend::Reply& reply : {backend::Reply{404}, {500}, {200, ""}, {200, "<html>"}}) {
+        backend.server.Override("resource/T1", reply);
+        EXPECT_EQ(Load<render::Texture>("qvid://T1"), nullptr);
+        EXPECT_EQ(DataFile("assets/server/5431"), std::nullopt);
+    }
+    EXPECT_NE(Load<render::Texture>("qvid://T1"), nullptr);
+    EXPECT_THAT(*DataFile("assets/ServerIndex"), testing::HasSubstr("T1&etc"));
+
+    Store().CacheServerFile("qvid://gone", EAssetType::Mesh,
+                            [&](bool ok, const Bytes&) { answers.push_back(ok ? "cached" : "failed"); });
+    AwaitAnswers(1);
+    EXPECT_THAT(answers, ElementsAre("failed"));
+}
+
+TEST_F(AssetLoadingTest, RawLoadsLeaveWaitersAloneAndCallbacksMayCancelEverything) {
+    backend.content.Add("T1", AsBytes("hi"));
+    Store().LoadResource("qvid://T1", EAssetType::String,
+                         [&](const auto& bytes) { answers.emplace_back(AsText(*bytes)); });
+    test::StepFrames(2);
+    AskText("qvid://T1", "first");
+    AskText("qvid://T1", "second");
+    AwaitAnswers(3);
+    EXPECT_THAT(answers, testing::UnorderedElementsAre("hi", "second=hi", "first=hi"));
+
+    answers.clear();
+    for (const char* id : {"qvid://A1", "qvid://A2", "qvid://A5"}) {
+        Store().LoadQVAsset<MeshData>(id, [&](const MeshDataPtr&) {
+            answers.push_back("cancelling");
+            Store().ClearAllTask();
+        });
+    }
+    AwaitAnswers(1);
+    EXPECT_EQ(Load<MeshData>("qvid://A2"), nullptr) << "a cancelled file is fetched afresh";
+    EXPECT_THAT(answers, ElementsAre("cancelling"));
+}
+
+TEST_F(AssetLoadingTest, SoundsLoadFromTheServerAndFromTheDisk) {
+    constexpr auto kWave =
+        "RIFF\x28\0\0\0WAVEfmt \x10\0\0\0\1\0\1\0\x40\x1F\0\0\x80\x3E\0\0\2\0\x10\0data\4\0\0\0\1\0\2\0"sv;
+    backend.content.Add("S1", AsBytes(kWave));
+    for (const char* source : {"server", "disk"}) {
+        const audio::ClipPtr clip = Load<audio::Clip>("qvid://S1");
+        ASSERT_NE(clip, nullptr) << source;
+        EXPECT_EQ(clip->SampleRate(), 8000);
+        Store().ClearCache();
+    }
+    EXPECT_EQ(Gets("S1"), 1);
+    EXPECT_EQ(Load<audio::Clip>("qvlocal://missing"), nullptr);
+}
+
+TEST_F(AssetLoadingTest, BuiltInContentIsThereAndSurvivesClearing) {
+    Store().LoadDefaultMesh();
+    const auto placeholder = Load<render::Texture>(std::string(kPlaceholderTextureId));
+    Store().ClearCache();
+    for (const std::string_view id : DefaultMeshAssetId)
+        EXPECT_TRUE(Store().GetQVAssetFromCache(std::string(id))) << id;
+    EXPECT_NE(placeholder, nullptr);
+    EXPECT_EQ(Load<render::Texture>(std::string(kPlaceholderTextureId)), placeholder);
+    EXPECT_FLOAT_EQ(QVLocalResourceService::MeshPartDefaultMesh()->volumes, 1);
+    EXPECT_EQ(QVLocalResourceService::GetWhiteTexture()->GetImage().At(0, 0), (Color32{255, 255, 255, 255}));
+    EXPECT_EQ(QVReleaseService::GetAlphaSprite()->GetImage().At(0, 0).a, 0);
+    EXPECT_NE(Store().DefaultParticleTexture(), nullptr);
+    EXPECT_NE(Load<render::Texture>("qvasset://White"), nullptr);
+    EXPECT_EQ(Load<render::Texture>("qvasset://QVTexture/none"), nullptr);
+}
+
+TEST_F(AssetLoadingTest, ThePoolMergesTasksAndKeepsTheOldFileUntilANewOneHasArrived) {
+    const auto add = [&] {
+        const auto note = [&](const ResDownLoadTaskInfo& task) {
+            answers.emplace_back(task.ifSuccess ? AsText(task.bytes) : "failed");
+        };
+        ABResDownLoadResourcePool::Instance().AddTaskInfo({"T1", "qvid://T1", GetAssetUrlByFileName("T1"), {note}});
+    };
+    backend.content.Add("T1", AsBytes("hi"));
+    add();
+    add();
+    AwaitAnswers(2);
+    backend.server.Override("resource/T1", {.status = 503});
+    add();
+    AwaitAnswers(3);
+    AskText("qvid://T1");
+    EXPECT_THAT(answers, ElementsAre("hi", "hi", "failed", "=hi"));
+    EXPECT_EQ(Gets("T1"), 2);
+}
+
+}  // namespace
+}  // namespace qv

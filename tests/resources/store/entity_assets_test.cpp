@@ -1,0 +1,76 @@
+#include "core/object_model/entity_class.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/values/color3_value.h"
+#include "resources/store/asset_counters.h"
+#include "resources/store/asset_hooks.h"
+#include "resources/store/entity_resources.h"
+#include "store_test.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using EntityAssetsTest = test::StoreTest;
+
+class Preloader final : public QVEntity, public QVPreLoadAssetListener {
+public:
+    using QVEntity::QVEntity;
+
+    void PreLoad() override {
+        for (const std::string& id : ids)
+            GameResourceManager::Instance().LoadQVAsset<std::string>(id, {}, {.srcObj = this});
+    }
+
+    std::vector<std::string> ids;
+};
+
+TEST_F(EntityAssetsTest, EachCallerGetsItsOwnCopyOfAModel) {
+    QVEntity& top = Spawn<QVColor3Value>(Workspace(), "top");
+    Spawn<QVColor3Value>(top, "inner");
+    backend.content.Add("M1", WriteEntityData(std::array{&top}));
+    backend.content.Add("M2", WriteEntityData(std::array{&top}, EAssetType::Mesh));
+
+    std::set<int32_t> guids = {top.GetGuid()};
+    const auto note = [&](const std::optional<EntityList>& made) {
+        if (made) guids.insert(made->front()->GetGuid());
+        answers.push_back(made ? fmt::format("{} in {}", made->back()->Name(), made->back()->owner) : "none");
+    };
+    Store().LoadEntities(SERVER_OWNER, "qvid://M1", note);
+    Store().LoadEntities(CLIENT_OWNER, "qvid://M1", note);
+    AwaitAnswers(2);
+    Store().LoadEntities(SERVER_OWNER, "qvid://M2", note);
+    AwaitAnswers(3);
+    ShopResImport::CreatEntityByShop(
+        SERVER_OWNER, "qvid://M1", [&](QVEntity* made) { answers.push_back(made->GetParent()->Name()); }, true);
+    AwaitAnswers(4);
+    EXPECT_THAT(answers, ElementsAre("inner in 1", "inner in 2", "none", Workspace().Name()));
+    EXPECT_EQ(guids.size(), 3);
+    EXPECT_EQ(Gets("M1"), 1);
+}
+
+TEST_F(EntityAssetsTest, APreloadIsReportedOnceWhenItsLastAssetHasBeenAnswered) {
+    QVEntityManager::SetCurSceneType(SERVER_OWNER);
+    const auto sleeper = [](std::vector<std::string> ids) {
+        Preloader& entity = MakeEntity<Preloader>(SERVER_OWNER);
+        entity.EnterWorld();
+        entity.ids = std::move(ids);
+        return entity.GetGuid();
+    };
+    const int32_t idle = sleeper({}), busy = sleeper({"answered at once", "qvid://A1", "qvid://A2"});
+    std::vector<int32_t> reported;
+    const Subscription listening = AssetHooks::Get().objectAssetLoaded.Connect([&](int32_t, int32_t guid) {
+        EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+        reported.push_back(guid);
+    });
+
+    ObjectsAssetCountHelper::SetPreObjAsset(idle, true);
+    ObjectsAssetCountHelper::SetPreObjAsset(std::array{idle, Workspace().GetGuid(), busy});
+    ObjectsAssetCountHelper::SetPreObjAsset(busy, true);
+    EXPECT_THAT(reported, ElementsAre(idle));
+    EXPECT_TRUE(test::StepUntil([] { return AssetCountHelper::GetPreLoadNum() == 0; }));
+    EXPECT_THAT(reported, ElementsAre(idle, idle, busy));
+    EXPECT_THROW(ObjectsAssetCountHelper::SetPreObjAsset(std::array{idle, -1}), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace qv

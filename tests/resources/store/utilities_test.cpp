@@ -1,0 +1,45 @@
+#include <gmock/gmock.h>
+
+#include "resources/store/cache_server_data_util.h"
+#include "resources/store/texture_utils.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using UtilitiesTest = test::EngineTest;
+
+TEST_F(UtilitiesTest, TheMapListIsBoundedAndPagedFromItsNewestEntry) {
+    CacheServerDataUtil lists;
+    EXPECT_FALSE(lists.IsStoreMapData("0,a"));
+    for (int i = 0; i <= 300; ++i) lists.StoreData(fmt::format("{},a", i));
+    EXPECT_EQ(lists.FetchDataNum(), 300);
+    EXPECT_TRUE(lists.IsStoreMapData("0,a"));
+    EXPECT_FALSE(lists.IsStoreMapData("1,b"));
+    EXPECT_THAT(*lists.FetchData(3, 2), ElementsAre("297,a", "296,a"));
+    EXPECT_THAT(*lists.FetchData(299, 5), ElementsAre("1,a"));
+    EXPECT_EQ(lists.FetchData(300, 5), std::nullopt);
+}
+
+TEST_F(UtilitiesTest, TheHistoryKeepsEightDistinctTexts) {
+    CacheServerDataUtil lists;
+    EXPECT_EQ(lists.FetchSearchData(), std::nullopt);
+    for (const char text : std::string_view("abcdefghic")) lists.StoreSearchData({text});
+    EXPECT_THAT(*lists.FetchSearchData(), ElementsAre("b", "d", "e", "f", "g", "h", "i", "c"));
+    lists.CleanLocalData();
+    EXPECT_THAT(*lists.FetchSearchData(), testing::IsEmpty());
+}
+
+TEST_F(UtilitiesTest, ColourBleedsNinePixelsIntoTransparency) {
+    render::Image image(11, 2);
+    image.At(0, 0) = {255, 0, 0, 255};
+    FloodProcessImage(image);
+    EXPECT_EQ(image.At(9, 0), (Color32{255, 0, 0, 0}));
+    EXPECT_EQ(image.At(9, 1), Color32{});
+    EXPECT_NEAR(GammaToLinearSpace(0.5f), 0.214f, 0.001f);
+    EXPECT_FLOAT_EQ(LinearToGammaSpace(GammaToLinearSpace(2)), 2);
+}
+
+}  // namespace
+}  // namespace qv
