@@ -1,4 +1,4 @@
-// Frame times of a small village and of 20,000 parts, against a frame that shows only the sky.
+// Frame times of a small village by day and by night and of 20,000 parts, against a frame that shows only the sky.
 // With QUOVALE_TEST_PICTURES set to a folder, the pictures are saved there.
 
 #include <fmt/core.h>
@@ -84,6 +84,27 @@ void BuildVillage() {
     Place(ball, neon, {-4.3f, 2.3f, 3.4f}, Vector3::One() * 0.35f);
 }
 
+/// Dims the day, and adds fog and lamps that cast shadows.
+void LetNightFall() {
+    Environment& environment = GetEnvironment();
+    environment.sky->SetFloat("_Exposure", 0.03f);
+    environment.ambientIntensity = 0.15f;
+    environment.fog = {.enabled = true, .color = {0.1f, 0.13f, 0.19f}, .start = 5, .end = 50};
+    Light::Active().front()->intensity = 0.04f;
+
+    const auto addLamp = [](Vector3 position, Vector3 euler, const LightSettings& settings) {
+        Node& node = Node::Create();
+        node.SetPositionAndRotation(position, Quaternion::Euler(euler));
+        node.AddComponent<Light>(settings);
+    };
+    const Color warm{1, 0.76f, 0.34f};
+    addLamp({-3, 2.2f, 5.2f}, {}, {.color = warm, .intensity = 10, .range = 9, .shadows = ShadowKind::Soft});
+    addLamp({1.5f, 3.5f, 9.5f}, {45, 150, 0},
+            {.kind = LightKind::Spot, .intensity = 20, .range = 15, .spotAngle = 70, .shadows = ShadowKind::Soft});
+    for (int i = 0; i < 6; ++i)
+        addLamp({i % 2 ? -2.0f : 2.0f, 1, -4.0f * i}, {}, {.color = warm, .intensity = 4, .range = 4});
+}
+
 void BuildCrowd() {
     const auto cube = std::make_shared<Mesh>(MakeCube());
     std::vector<MaterialPtr> looks;
@@ -124,6 +145,8 @@ int main() {
     SetUpDefaults({1.2f, 2.6f, 12}, {0, 1.6f, 0});
     BuildVillage();
     Measure(renderer, "village");
+    LetNightFall();
+    Measure(renderer, "night");
     SetUpDefaults({0, 45, -40}, {0, 0, 45});
     BuildCrowd();
     Measure(renderer, "20000_parts");
