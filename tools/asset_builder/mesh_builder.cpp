@@ -29,7 +29,7 @@ void MeshBuilder::AddFace(const std::vector<Vector3>& corners) {
     const Vector3 normal = Vector3::Cross(corners[1] - corners[0], corners[2] - corners[0]).Normalized();
     const bool isLevel = Approximately(Vector3::Cross(normal, Vector3::Up()), Vector3{});
     const Vector3 right = isLevel ? Vector3::Right() : Vector3::Cross(normal, Vector3::Up()).Normalized();
-    const Vector3 up = Vector3::Cross(right, normal);
+    const Vector3 up = isLevel ? Vector3::Cross(right, normal) : Vector3::Up();
 
     const auto first = static_cast<uint32_t>(geometry_.positions.size());
     for (const Vector3& corner : corners) {

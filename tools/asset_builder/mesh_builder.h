@@ -15,8 +15,8 @@ public:
         Vector2 normal;
     };
 
-    /// A flat convex face, clockwise as seen from outside. The texture lies on it upright, once per unit of length,
-    /// with its centre nearest to the origin.
+    /// A flat convex face, clockwise as seen from outside. The texture is laid on as if it filled the side of
+    /// the unit cube that the face turns to.
     void AddFace(const std::vector<Vector3>& corners);
     /// Joins two faces of equally many corners, of which `front` is clockwise as seen from outside.
     void AddPrism(const std::vector<Vector3>& front, Vector3 toBack);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/scene/signal.h"
+#include "resources/formats/clip_record.h"
 
 namespace qv {
 
@@ -25,6 +27,10 @@ struct AssetHooks {
     // TODO(resources/import): connect ResourceLocal::SetLoginProgress
     /// How far the editor's scene has loaded, from 0 to 1.
     Signal<float> studioSceneProgress;
+
+    // TODO(characters/animation): answer with AnimationUtil::SetKeyframeTangent applied for each key in turn
+    /// Makes the curve of a stored clip's keys, eased as their modes say. While unset, the stored tangents are used.
+    std::function<Curve(const std::vector<ClipRecord::Key>&)> shapeCurve;
 };
 
 }  // namespace qv

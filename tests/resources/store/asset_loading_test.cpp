@@ -1,6 +1,8 @@
+#include "engine/animation/clip.h"
 #include "engine/audio/clip.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "resources/formats/clip_record.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/asset_locator.h"
@@ -158,6 +160,16 @@ TEST_F(AssetLoadingTest, SoundsLoadFromTheServerAndFromTheDisk) {
     }
     EXPECT_EQ(Gets("S1"), 1);
     EXPECT_EQ(Load<audio::Clip>("qvlocal://missing"), nullptr);
+}
+
+TEST_F(AssetLoadingTest, AStoredClipMovesItsNode) {
+    backend.content.Add("C1", MakeClipBlob({.curves = {{"m_LocalPosition.y", "Hips", {{{0, 0, 2, 2}}, {{2, 4, 2, 2}}}}},
+                                            .events = {{1, "Step", "left"}}}));
+    const anim::ClipPtr clip = Load<anim::Clip>("qvid://C1");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Tracks().at(0).path, "Hips");
+    EXPECT_FLOAT_EQ(clip->Tracks().at(0).Sample(0.5f, {}).position.y, 1);
+    EXPECT_EQ(clip->Events().at(0).text, "left");
 }
 
 TEST_F(AssetLoadingTest, BuiltInContentIsThereAndSurvivesClearing) {

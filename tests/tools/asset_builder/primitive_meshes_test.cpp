@@ -51,7 +51,7 @@ TEST_F(PrimitiveMeshesTest, AreClosedFaceOutwardsAndHaveTheirSizeAndVolume) {
             const Vector3 normal = geometry.normals[indices[i]];
             ASSERT_GT(Vector3::Dot(Vector3::Cross(b - a, corner(2) - a).Normalized(), normal), 0.9f);
             const Vector2 uv = geometry.uvs[indices[i]];
-            ASSERT_LT(std::max(std::abs(uv.x - 0.5f), std::abs(uv.y - 0.5f)), 0.75f);
+            ASSERT_LT(std::max(std::abs(uv.x - 0.5f), std::abs(uv.y - 0.5f)), 0.501f);
         }
         EXPECT_TRUE(forwards == backwards);
     }
