@@ -5,6 +5,7 @@
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "resources/store/local_resources.h"
+#include "world/parts/register_classes.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
@@ -12,6 +13,7 @@ namespace qv {
 void RegisterAllClasses() {
     RegisterObjectModelClasses();
     RegisterRenderingClasses();
+    RegisterPartClasses();
 }
 
 void ConnectAllModules() {

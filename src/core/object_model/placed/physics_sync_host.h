@@ -21,6 +21,10 @@ public:
     virtual void Detach(QVSceneInfo& object) = 0;
     /// Notes that a player has touched the object in the current simulation frame.
     virtual void NoteInteraction(QVSceneInfo& object) = 0;
+    /// The collider of the object's own touching trigger, which a part leaves alone.
+    virtual const Component* TouchingCollider(const QVSceneInfo& /*object*/) const { return nullptr; }
+    /// A part is about to get another shape: the room server takes it out of its heap of touching bodies.
+    virtual void OnShapeChanging(QVSceneInfo& /*part*/) {}
 
     /// The player who simulates the object, or one of the two constants above.
     virtual int32_t GetNetworkOwner(const QVSceneInfo& object) const = 0;

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+/// Groups its children, and has no place of its own.
+class QVFolder : public QVEntity {};
+
+}  // namespace qv

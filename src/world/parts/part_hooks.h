@@ -1,0 +1,56 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/render/asset.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class Component;
+class Node;
+class QVEntity;
+class QVScenePrimitive;
+struct SC_ModelMoveTo;
+
+/// What parts and models tell, or ask of, the folders that build on them. Those connect once, at start-up. An unset
+/// question counts as answered no.
+struct PartHooks {
+    static PartHooks& Get();
+
+    /// A part has woken completely: a surface GUI that waits for it can attach.
+    Signal<QVScenePrimitive&> woke;
+    /// A part is falling asleep: surface GUIs let go of it, and the navigation mesh forgets it.
+    Signal<QVScenePrimitive&> fallingAsleep;
+    /// A part has a mesh, in place of any earlier one: for the navigation mesh. Also on the room server.
+    Signal<QVScenePrimitive&, const render::MeshPtr&> meshSet;
+    /// The faces of a part have changed, with its size, mesh or special mesh: its decals and surface GUIs follow.
+    Signal<QVScenePrimitive&> surfacesChanged;
+
+    /// While a team edits, the move of a model goes to its members, through this, in place of the room.
+    Signal<const SC_ModelMoveTo&> modelMovedInTeamEdit;
+
+    /// For the camera registry: an awake workspace names this camera, or -1.
+    Signal<int32_t /*cameraGuid*/> currentCameraNamed;
+    /// For the camera registry: the editor now shows the world whose current camera this is.
+    Signal<int32_t /*cameraGuid*/, int32_t /*owner*/> currentCameraShown;
+
+    /// These put a listener on a part's node and return it: one for contacts and triggers that begin or end, and one
+    /// for the contacts that stay, which drive a belt.
+    std::function<Component&(Node&)> addCollisionListener;
+    std::function<Component&(Node&)> addCollisionStayListener;
+
+    /// Whether the part is among the humanoid parts that have finished loading.
+    std::function<bool(const QVScenePrimitive&)> isLoadedHumanoidPart;
+    /// Whether the entity is a shirt, pants or shoes that an avatar wears.
+    std::function<bool(const QVEntity&)> isWornClothing;
+    /// Whether the local player's avatar is a limp ragdoll, which belts may carry.
+    std::function<bool()> isLocalRagdollUnpinned;
+
+    template <class... Args>
+    static bool Ask(const std::function<bool(Args...)>& question, std::type_identity_t<Args>... args) {
+        return question && question(args...);
+    }
+};
+
+}  // namespace qv
