@@ -23,6 +23,10 @@ qv_import(stb stb)
 qv_import(zip libzip)
 qv_import(zlib zlib)
 
+# Recast and Detour come without a pkg-config file.
+add_library(dep::recast INTERFACE IMPORTED GLOBAL)
+target_link_libraries(dep::recast INTERFACE Recast Detour)
+
 # CLI11, GLM, nlohmann-json and protozero are headers on the default path and need no target.
 
 find_package(GTest REQUIRED)

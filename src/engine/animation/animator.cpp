@@ -1,0 +1,93 @@
+#include "engine/animation/animator.h"
+
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
+
+namespace qv::anim {
+namespace {
+
+LocalPose Mix(const LocalPose& under, const LocalPose& over, float weight) {
+    return {Vector3::Lerp(under.position, over.position, weight),
+            Quaternion::Slerp(under.rotation, over.rotation, weight), Vector3::Lerp(under.scale, over.scale, weight)};
+}
+
+}  // namespace
+
+void Animator::OnCreate() {
+    CollectBones(GetNode(), "");
+}
+
+void Animator::OnEnable() {
+    eachFrame_ = FrameLoop::On(Phase::Animation).Connect([this] {
+        if (graph_) {
+            graph_->AdvanceToThisFrame();
+        }
+        WritePose();
+    });
+}
+
+void Animator::CloneOnto(Node& copy) const {
+    copy.AddComponent<Animator>(isBone_).SetEnabled(IsEnabled());
+}
+
+void Animator::CollectBones(Node& parent, const std::string& prefix) {
+    for (Node* child : parent.Children()) {
+        const std::string path = prefix + child->Name();
+        if (!isBone_ || isBone_(*child)) {
+            boneByPath_.emplace(path, bones_.size());
+            bones_.push_back({child, {child->LocalPosition(), child->LocalRotation(), child->LocalScale()}, {}});
+        }
+        CollectBones(*child, path + '/');
+    }
+}
+
+const Animator::Binding& Animator::Bind(const ClipPtr& clip) {
+    for (const Binding& binding : bindings_) {
+        if (binding.clip.lock() == clip) {
+            return binding;
+        }
+    }
+    std::erase_if(bindings_, [](const Binding& binding) { return binding.clip.expired(); });
+    Binding& binding = bindings_.emplace_back();
+    binding.clip = clip;
+    for (const Track& track : clip->Tracks()) {
+        if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
+            binding.links.emplace_back(&track, &bones_[found->second]);
+        }
+    }
+    return binding;
+}
+
+void Animator::Blend(const Playback& playback) {
+    if (!playback.clip || !(playback.weight > 0)) {
+        return;
+    }
+    const float time = playback.ClipTime();
+    for (const auto& [track, bone] : Bind(playback.clip).links) {
+        const LocalPose sampled = track->Sample(time, bone->pose);
+        bone->pose = playback.weight >= 1 ? sampled : Mix(bone->pose, sampled, playback.weight);
+    }
+}
+
+void Animator::WritePose() {
+    for (Bone& bone : bones_) {
+        bone.pose = bone.rest;
+    }
+    if (graph_) {
+        for (const LayerMixer& mixer : graph_->Mixers()) {
+            for (const Playback& playback : mixer.Playbacks()) {
+                Blend(playback);
+            }
+        }
+    }
+    for (const Bone& bone : bones_) {
+        if (Node* node = bone.node.Get()) {
+            node->SetLocalPositionAndRotation(bone.pose.position, bone.pose.rotation);
+            if (node->LocalScale() != bone.pose.scale) {
+                node->SetLocalScale(bone.pose.scale);
+            }
+        }
+    }
+}
+
+}  // namespace qv::anim

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <functional>
+#include <unordered_map>
+
+#include "engine/animation/graph.h"
+#include "engine/scene/component.h"
+
+namespace qv::anim {
+
+/// Poses the bones below its node in `Phase::Animation`. It rewrites every bone in every frame, from the rest pose if
+/// no clip moves it, so that late updates may add to the pose without their changes piling up. Its own node is never
+/// moved.
+class Animator final : public Component {
+public:
+    using BoneFilter = std::function<bool(const Node&)>;
+
+    /// The bones are the nodes that lie below its node when it is added and that pass the filter, if there is one.
+    /// How they stand then is the rest pose.
+    explicit Animator(BoneFilter isBone = {}) : isBone_(std::move(isBone)) {}
+
+    Graph* GetGraph() const { return graph_.Get(); }
+    void SetGraph(Graph* graph) { graph_ = graph; }
+
+    /// Writes the pose now, without advancing time.
+    void WritePose();
+
+private:
+    struct Bone {
+        Handle<Node> node;
+        LocalPose rest;
+        LocalPose pose;
+    };
+
+    /// The bone that each track of a clip moves.
+    struct Binding {
+        std::weak_ptr<const Clip> clip;
+        std::vector<std::pair<const Track*, Bone*>> links;
+    };
+
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override { eachFrame_.Disconnect(); }
+    void CloneOnto(Node& copy) const override;
+
+    void CollectBones(Node& parent, const std::string& prefix);
+    const Binding& Bind(const ClipPtr& clip);
+    void Blend(const Playback& playback);
+
+    BoneFilter isBone_;
+    Handle<Graph> graph_;
+    std::vector<Bone> bones_;
+    std::unordered_map<std::string, size_t> boneByPath_;
+    std::vector<Binding> bindings_;
+    Subscription eachFrame_;
+};
+
+}  // namespace qv::anim

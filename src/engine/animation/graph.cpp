@@ -1,0 +1,42 @@
+#include "engine/animation/graph.h"
+
+#include "engine/scene/frame_loop.h"
+
+namespace qv::anim {
+
+float Playback::ClipTime() const {
+    const double length = clip ? clip->Length() : 0;
+    if (length <= 0 || !std::isfinite(time)) {
+        return 0;
+    }
+    return static_cast<float>(looping ? time - std::floor(time / length) * length : Clamp(time, 0.0, length));
+}
+
+Playback& LayerMixer::Add(ClipPtr clip, float weight) {
+    Playback& playback = playbacks_.emplace_back();
+    playback.clip = std::move(clip);
+    playback.weight = weight;
+    return playback;
+}
+
+void LayerMixer::Remove(const Playback& playback) {
+    playbacks_.remove_if([&](const Playback& candidate) { return &candidate == &playback; });
+}
+
+Graph::Graph(size_t mixerCount)
+    : mixers_(mixerCount), eachFrame_(FrameLoop::On(Phase::Animation).Connect([this] { AdvanceToThisFrame(); })) {}
+
+void Graph::AdvanceToThisFrame() {
+    if (std::exchange(advancedFrame_, Clock::FrameCount()) == Clock::FrameCount()) {
+        return;
+    }
+    for (LayerMixer& mixer : mixers_) {
+        for (Playback& playback : mixer.playbacks_) {
+            if (std::isfinite(playback.speed)) {
+                playback.time += double{playback.speed} * Clock::DeltaTime();
+            }
+        }
+    }
+}
+
+}  // namespace qv::anim

@@ -1,0 +1,103 @@
+#include "engine/ragdoll/muscle.h"
+
+#include <numbers>
+
+namespace qv::anim {
+namespace {
+
+constexpr float kMaxSpin = 40;
+constexpr float kAngularDrag = 1;
+/// An animated offset must differ from the anchor by this many metres to move it.
+constexpr float kAnchorTolerance = 0.005f;
+
+/// The axis of the shortest turn between two rotations, times its angle in radians.
+Vector3 TurnBetween(Quaternion from, Quaternion to) {
+    float degrees = 0;
+    Vector3 axis;
+    (to * from.Inverse()).ToAngleAxis(degrees, axis);
+    return axis * (DeltaAngle(0, degrees) * std::numbers::pi_v<float> / 180);
+}
+
+}  // namespace
+
+Muscle::Muscle(Node& node, Node& target, Muscle* parent, const MuscleSettings& settings)
+    : settings_(settings), node_(node), target_(target), parent_(parent) {
+    MoveToTarget();
+    body_ = &node.AddComponent<physics::Body>();
+    body_->SetMass(settings.mass);
+    body_->SetMaxAngularVelocity(kMaxSpin);
+    body_->SetAngularDrag(kAngularDrag);
+    if (parent) {
+        joint_ = &node.AddComponent<physics::BallJoint>();
+        joint_->SetAxis(settings.twistAxis);
+        joint_->SetConnectedBody(&parent->GetBody());
+        rest_ = parent->GetNode().Rotation().Inverse() * node.Rotation();
+    }
+}
+
+void Muscle::SetConnectedAnchor(Vector3 anchor) {
+    if (!joint_) {
+        return;
+    }
+    // A joint takes the pose in which it is changed as its rest pose.
+    const Quaternion rotation = node_->LocalRotation();
+    node_->SetRotation(parent_->GetNode().Rotation() * rest_);
+    joint_->SetAutoConnectedAnchor(false);
+    joint_->SetConnectedAnchor(anchor);
+    node_->SetLocalRotation(rotation);
+}
+
+void Muscle::MoveToTarget() {
+    if (target_) {
+        node_->SetPositionAndRotation(target_->Position(), target_->Rotation());
+        lastGoal_.reset();
+    }
+}
+
+void Muscle::ClearVelocities() {
+    body_->SetVelocity({});
+    body_->SetAngularVelocity({});
+}
+
+float Muscle::Lag() const {
+    return lastGoal_ ? Vector3::Distance(*lastGoal_, body_->Position()) : 0;
+}
+
+void Muscle::ReadTarget(const Node& root) {
+    const Quaternion toRoot = root.Rotation().Inverse();
+    animated_ = {toRoot * (target_->Position() - root.Position()), toRoot * target_->Rotation()};
+}
+
+Muscle::Pose Muscle::AnimatedPose(const Node& root) const {
+    return {root.Position() + root.Rotation() * animated_.position, root.Rotation() * animated_.rotation};
+}
+
+void Muscle::PullToward(const Pose& goal, float strength, float seconds) {
+    lastGoal_ = goal.position;
+    if (!(strength > 0)) {
+        return;
+    }
+    // At full strength the body arrives within the step. Below that this is a damped spring.
+    const Vector3 offset = goal.position + goal.rotation * body_->CenterOfMass() - body_->WorldCenterOfMass();
+    const Vector3 turn = TurnBetween(body_->Rotation(), goal.rotation);
+    body_->SetVelocity(Vector3::Lerp(body_->Velocity(), offset * (strength / seconds), strength));
+    body_->SetAngularVelocity(Vector3::Lerp(body_->AngularVelocity(), turn * (strength / seconds), strength));
+}
+
+void Muscle::Flex(const physics::Drive& drive, bool limited, bool followTranslation) {
+    if (!joint_) {
+        return;
+    }
+    const Quaternion toParent = parent_->animated_.rotation.Inverse();
+    joint_->SetDrive(drive);
+    joint_->SetLimits(limited ? std::optional(settings_.limits) : std::nullopt);
+    if (drive.spring > 0) {
+        joint_->SetTargetRotation(rest_.Inverse() * toParent * animated_.rotation);
+    }
+    const Vector3 offset = toParent * (animated_.position - parent_->animated_.position);
+    if (followTranslation && Vector3::Distance(offset, ConnectedAnchor()) > kAnchorTolerance) {
+        SetConnectedAnchor(offset);
+    }
+}
+
+}  // namespace qv::anim

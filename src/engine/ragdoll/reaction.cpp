@@ -1,0 +1,153 @@
+#include "engine/ragdoll/reaction.h"
+
+#include <algorithm>
+
+#include "engine/physics/world.h"
+#include "engine/tasks/clock.h"
+
+namespace qv::anim {
+namespace {
+
+/// It does not get up while its hips move faster than this, in m/s.
+constexpr float kMaxGetUpSpeed = 0.5f;
+
+}  // namespace
+
+Reaction::Reaction(Ragdoll& ragdoll)
+    : ragdoll_(ragdoll), touches_(ragdoll.touched.Connect([this](Muscle& muscle, const physics::Contact& contact) {
+          OnTouched(muscle, contact);
+      })) {}
+
+void Reaction::SetState(ReactionState state) {
+    if (std::exchange(state_, state) == state || !ragdoll_ || !ragdoll_->IsIntact()) {
+        return;
+    }
+    timeInState_ = 0;
+    SetPins(state == ReactionState::Avatar ? 1 : 0);
+    if (state == ReactionState::Avatar) {
+        return;
+    }
+    SetParked(false);
+    ragdoll_->mappingWeight = 1;
+    if (state == ReactionState::Unpinned) {
+        hipHeight_ = std::max(0.0f, ragdoll_->RootPosition().y - ragdoll_->TargetRoot()->Position().y);
+        if (const Vector3 velocity = std::exchange(unpinVelocity, {}); velocity != Vector3::Zero()) {
+            for (Muscle& muscle : ragdoll_->Muscles()) {
+                muscle.GetBody().SetVelocity(velocity);
+            }
+        }
+    }
+}
+
+void Reaction::FixedUpdate() {
+    if (!ragdoll_ || !ragdoll_->IsIntact()) {
+        return;
+    }
+    timeInState_ += Clock::FixedDeltaTime();
+    switch (state_) {
+        case ReactionState::Avatar: StepPinned(Clock::FixedDeltaTime()); break;
+        case ReactionState::Unpinned: StepUnpinned(); break;
+        case ReactionState::GetUp: StepGetUp(); break;
+    }
+}
+
+void Reaction::OnTouched(Muscle& muscle, const physics::Contact& contact) {
+    // Floors, walls and the character's own colliders are no blows.
+    const Node* own = ragdoll_->TargetRoot();
+    if (!IsActiveAndEnabled() || state_ != ReactionState::Avatar || ragdoll_->Mode() != RagdollMode::Active ||
+        !contact.other->AttachedBody() || !own || contact.other->GetNode().IsWithin(*own) ||
+        (muscle.Group() == MuscleGroup::Foot && contact.normal.y > 0)) {
+        return;
+    }
+    const float force = contact.impulse.Magnitude() / Clock::FixedDeltaTime();
+    muscle.pin = Clamp01(muscle.pin - force / std::max(1.0f, collisionResistance));
+    if (canUnPin && muscle.pin < pinWeightThreshold) {
+        SetState(ReactionState::Unpinned);
+    }
+}
+
+void Reaction::StepPinned(float seconds) {
+    SetParked(normalMode == NormalMode::Kinematic);
+    if (IsPulledOff(1)) {
+        SetState(ReactionState::Unpinned);
+        return;
+    }
+    if (normalMode == NormalMode::Active || ragdoll_->CollisionPinWeight() < 1) {
+        ragdoll_->mappingWeight = 1;
+    } else {
+        const float fade = seconds / std::max(seconds, blendToAnimationTime);
+        ragdoll_->mappingWeight = MoveTowards(ragdoll_->mappingWeight, 0, fade);
+    }
+    for (Muscle& muscle : ragdoll_->Muscles()) {
+        muscle.pin = MoveTowards(muscle.pin, 1, config.regainPinSpeed * seconds);
+    }
+}
+
+void Reaction::StepUnpinned() {
+    if (ragdoll_->Mode() == RagdollMode::Active) {
+        FollowHips();
+    }
+    const float speed = ragdoll_->Muscles().front().GetBody().Velocity().Magnitude();
+    if (canGetUp && timeInState_ >= getUpDelay && speed < kMaxGetUpSpeed) {
+        SetState(ReactionState::GetUp);
+    }
+}
+
+void Reaction::StepGetUp() {
+    if (IsPulledOff(config.getUpKnockOutDistanceMultiplier)) {
+        SetState(ReactionState::Unpinned);
+    } else if (timeInState_ >= minGetUpDuration) {
+        SetState(ReactionState::Avatar);
+    } else {
+        SetPins(timeInState_ / minGetUpDuration);
+    }
+}
+
+void Reaction::SetParked(bool parked) {
+    if (parked && ragdoll_->Mode() == RagdollMode::Active) {
+        ragdoll_->SetMode(RagdollMode::Kinematic);
+        parked_ = true;
+    } else if (!parked && std::exchange(parked_, false) && ragdoll_->Mode() == RagdollMode::Kinematic) {
+        ragdoll_->SetMode(RagdollMode::Active);
+    }
+}
+
+void Reaction::SetPins(float pin) {
+    for (Muscle& muscle : ragdoll_->Muscles()) {
+        muscle.pin = pin;
+    }
+}
+
+void Reaction::FollowHips() {
+    Node& root = *ragdoll_->TargetRoot();
+    const Vector3 hips = ragdoll_->RootPosition();
+    float drop = hipHeight_;
+    physics::World& world = physics::World::Of(root.GetScene());
+    for (const physics::Hit& hit :
+         world.RaycastAll({hips, Vector3::Down()}, drop, {.triggers = physics::Triggers::Ignore})) {
+        const Node& node = hit.collider->GetNode();
+        if (!node.IsWithin(root) && !node.IsWithin(ragdoll_->GetNode())) {
+            drop = std::min(drop, hit.distance);
+        }
+    }
+    root.SetPosition(hips + Vector3::Down() * drop);
+}
+
+float Reaction::KnockOutDistance(MuscleGroup group) const {
+    for (const GroupOverride& entry : config.groupOverrides) {
+        if (std::ranges::find(entry.groups, group) != entry.groups.end()) {
+            return entry.knockOutDistance;
+        }
+    }
+    return config.knockOutDistance;
+}
+
+bool Reaction::IsPulledOff(float tolerance) const {
+    return canUnPin && ragdoll_->Mode() == RagdollMode::Active &&
+           std::ranges::any_of(ragdoll_->Muscles(), [&](const Muscle& muscle) {
+               // A loose muscle is expected to trail.
+               return muscle.Lag() * muscle.pin * ragdoll_->pinWeight > KnockOutDistance(muscle.Group()) * tolerance;
+           });
+}
+
+}  // namespace qv::anim

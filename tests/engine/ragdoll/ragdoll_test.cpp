@@ -1,0 +1,127 @@
+#include "engine/animation/animator.h"
+#include "engine/physics/world.h"
+#include "engine/ragdoll/humanoid_config.h"
+#include "support/engine_test.h"
+
+namespace qv::anim {
+namespace {
+
+/// A trunk with a head and one outstretched arm, hovering over a floor.
+struct RagdollTest : test::EngineTest {
+    RagdollTest() {
+        Node& floor = Node::Create();
+        floor.SetPosition({0, -0.5f, 0});
+        floor.AddComponent<physics::BoxCollider>(Vector3(200, 1, 200));
+        root.AddComponent<Animator>().SetGraph(&graph);
+        for (Node* bone : {&hips, &head, &arm, &hand}) {
+            const MuscleGroup group = bone == &hips ? MuscleGroup::Hips : MuscleGroup::Arm;
+            ragdoll.AddMuscle(*bone, {.group = group, .mass = 3}).AddCollider<physics::BoxCollider>(Vector3::One() / 4);
+        }
+        ragdoll.SetLimbsCollide(false);
+        ragdoll.followsTranslation = true;
+        HumanoidConfig::Hard().ApplyTo(ragdoll, &reaction);
+    }
+
+    static Node& Bone(std::string name, Node& parent, Vector3 offset) {
+        Node& bone = Node::Create(std::move(name), &parent);
+        bone.SetLocalPosition(offset);
+        return bone;
+    }
+
+    void Hold(std::string_view path, std::string_view property, float value) {
+        auto clip = std::make_shared<Clip>();
+        clip->SetCurve(path, property, Curve::Constant(0, 1, value));
+        graph.Mixer(0).Add(clip);
+    }
+
+    bool RunUntil(ReactionState state, int steps) {
+        while (steps-- > 0 && reaction.State() != state) {
+            test::StepFrames();
+        }
+        return reaction.State() == state;
+    }
+
+    Node& root = Node::Create();
+    Node& hips = Bone("Hips", root, {0, 1, 0});
+    Node& head = Bone("Head", hips, {0, 0.6f, 0});
+    Node& arm = Bone("Arm", hips, {0.3f, 0.4f, 0});
+    Node& hand = Bone("Hand", arm, {0.5f, 0, 0});
+    Graph graph;
+    Ragdoll& ragdoll = Node::Create().AddComponent<Ragdoll>(root);
+    Reaction& reaction = ragdoll.GetNode().AddComponent<Reaction>(ragdoll);
+    Subscription step = FrameLoop::On(Phase::FixedStep).Connect([this] {
+        physics::World::Of(root.GetScene()).Step(Clock::FixedDeltaTime());
+    });
+    Subscription late = FrameLoop::On(Phase::LateUpdate).Connect([this] { ragdoll.LateStep(); });
+};
+
+TEST_F(RagdollTest, HoldsItsPoseFallsWhenUnpinnedAndGetsUpWhereItLies) {
+    test::StepSeconds(2);
+    EXPECT_LT(Vector3::Distance(hand.Position(), {0.8f, 1.4f, 0}), 0.02f);
+
+    reaction.canGetUp = false;
+    reaction.unpinVelocity = {0, 0, 4};
+    reaction.SetState(ReactionState::Unpinned);
+    ragdoll.muscleSpring = 0;
+    ragdoll.angularLimits = true;
+    test::StepSeconds(4);
+    EXPECT_LT(hips.Position().y, 0.4f);
+    EXPECT_GT(root.Position().z, 1.5f);
+    EXPECT_NEAR(root.Position().y, 0, 0.01f);
+    EXPECT_NEAR(Vector3::Distance(arm.Position(), hand.Position()), 0.5f, 0.02f);
+    EXPECT_EQ(ragdoll.CollisionPinWeight(), 0);
+
+    reaction.canGetUp = true;
+    ASSERT_TRUE(RunUntil(ReactionState::GetUp, 48));
+    ASSERT_TRUE(RunUntil(ReactionState::Avatar, 60));
+    EXPECT_LT(Vector3::Distance(head.Position(), root.Position() + Vector3(0, 1.6f, 0)), 0.05f);
+}
+
+TEST_F(RagdollTest, SpringsAloneBendTheJointsAsAnimated) {
+    ragdoll.pinWeight = 0;
+    ragdoll.Muscles().front().GetBody().SetFrozen(physics::Freeze::All);
+    Hold("Hips/Arm", "localEulerAngles.y", -90);
+    test::StepSeconds(2);
+    Hold("Hips/Arm", "m_LocalPosition.x", 0.5f);
+    test::StepSeconds(2);
+    EXPECT_LT(Vector3::Distance(hand.Position(), {0.5f, 1.4f, 0.5f}), 0.05f);
+}
+
+TEST_F(RagdollTest, OnlyAHardBlowKnocksItDown) {
+    for (const float mass : {0.2f, 60.0f}) {
+        Node& ball = Node::Create();
+        ball.SetPosition({0, 1.1f, -1});
+        ball.AddComponent<physics::SphereCollider>(0.2f);
+        physics::Body& body = ball.AddComponent<physics::Body>();
+        body.SetMass(mass);
+        body.SetVelocity({0, 0, 10});
+        EXPECT_EQ(RunUntil(ReactionState::Unpinned, 48), mass > 1) << mass;
+        ball.DestroyImmediate();
+    }
+}
+
+TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
+    reaction.normalMode = NormalMode::Kinematic;
+    root.SetPosition({5, 0, 0});
+    test::StepFrames(2);
+    EXPECT_EQ(ragdoll.Mode(), RagdollMode::Kinematic);
+    EXPECT_EQ(ragdoll.RootPosition(), Vector3(5, 1, 0));
+
+    reaction.normalMode = NormalMode::Unmapped;
+    test::StepFrames(2);
+    EXPECT_EQ(ragdoll.Mode(), RagdollMode::Active);
+    root.SetPosition({50, 0, 0});
+    EXPECT_FALSE(RunUntil(ReactionState::Unpinned, 20));
+    EXPECT_LT(Vector3::Distance(ragdoll.RootPosition(), {50, 1, 0}), 0.02f);
+    EXPECT_EQ(hips.Position(), Vector3(50, 1, 0));
+
+    ragdoll.SetMode(RagdollMode::Disabled);
+    EXPECT_TRUE(physics::World::Of(root.GetScene()).Overlap(physics::Sphere{hips.Position(), 0.5f}).empty());
+    ragdoll.SetMode(RagdollMode::Active);
+    hand.DestroyImmediate();
+    test::StepFrames(2);
+    EXPECT_FALSE(ragdoll.IsIntact());
+}
+
+}  // namespace
+}  // namespace qv::anim
