@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/helpers/files/zip_helper.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/property_info.h"
@@ -105,6 +106,16 @@ TEST_F(PackerTest, PlacedObjectsWakeWhereTheSourcePutThem) {
     QVEntity& outer = *Under(FrameWorkType::CommonStorage).back();
     outer.SetParent(&Workspace());
     EXPECT_LT(Vector3::Distance(ValueOf<Vector3>(*outer.GetChildren().at(0), "WorldPosition"), {5, 2, 3}), 1e-4f);
+}
+
+TEST_F(PackerTest, AnEmptyFolderGivesGroundAtZeroAndASpawnPoint) {
+    std::filesystem::create_directory(dataFolder / "map");
+    Load(Pack(ContentFolder()));
+    const QVEntity* ground = EntityExtension::FindFirstChild(&Workspace(), "Baseplate");
+    ASSERT_NE(ground, nullptr);
+    EXPECT_TRUE(ground->IsActive && ValueOf<bool>(*ground, "Anchored"));
+    EXPECT_FLOAT_EQ(ValueOf<Vector3>(*ground, "Position").y + ValueOf<Vector3>(*ground, "Size").y / 2, 0);
+    EXPECT_NE(EntityExtension::FindFirstChild(&Workspace(), "Spawn"), nullptr);
 }
 
 TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
