@@ -3,14 +3,14 @@
 #include <gmock/gmock.h>
 
 #include "engine/render/texture.h"
-#include "fixtures/world/world_test.h"
+#include "fixtures/parts/parts_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
 
 /// A client that shows the server world, so that everything spawned there is drawn.
-class LookTest : public test::WorldTest {
+class LookTest : public test::PartsTest {
 protected:
     LookTest() {
         RegisterRenderingClasses();
