@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/scene/signal.h"
+#include "engine/tasks/task.h"
+
+namespace qv {
+
+/// Switches scenes and loads maps into worlds: see docs/session.md. Main thread only.
+///
+/// A map that cannot be entered is reported to the application's Lua modules. Clearing the worlds stops a load.
+class SceneService {
+public:
+    /// Made on first use. `FrameLoop::Reset` ends it.
+    static SceneService& Singleton();
+
+    SceneService();
+
+    /// A world is about to receive its entities.
+    Signal<> EntityLoading;
+    /// They are in place or, in a networked client, may now arrive.
+    Signal<> EntityLoaded;
+
+    /// Switches to a scene that is going to load a map: sounds wait until that has finished.
+    void LoadScene(const std::string& name);
+
+    /// Switches to a scene and calls back at the end of the frame in which it is there.
+    void LoadSceneAsync(const std::string& name, std::function<void()> callback = {});
+
+    /// Finds or downloads the archive `mapFile`, checks and unpacks it, and goes on with LoadLocalMap. An empty MD5
+    /// is only good for an archive that is on the disk already.
+    void LoadRemoteScene(const std::string& mapFile, const std::string& mapName, const std::string& mapMD5,
+                         bool onlyLoadStaticEntity, int32_t owner);
+
+    /// Loads the unpacked map whose scene file is `path / mapName`, and runs the loading bar to its end.
+    void LoadLocalMap(const std::filesystem::path& path, const std::string& mapName, int32_t owner);
+
+    /// Switches physics off.
+    void BeforeLoadMap();
+    void AfterLoadMap(const std::string& mapName);
+
+    /// Stops the download, the reading of entities and the loading bar, and tells nobody.
+    void StopLoading() { loading_.StopAll(); }
+
+private:
+    void StartProgress(const std::string& mapName);
+    void ReadEntities(const std::filesystem::path& sceneFile, int32_t owner);
+    void AwaitEntitiesFromRoom();
+
+    TaskScope loading_;
+    TaskScope switching_;
+    Subscription worldsCleared_;
+};
+
+namespace CoreFunction {
+
+/// Loads a map that ships with the program, in the content folder's "scene": into the server world on a room server,
+/// and otherwise into the client world. Throws std::invalid_argument unless the name is a plain file name.
+void LoadMap(const std::string& fileName);
+
+/// Loads the map that the room connection names.
+void LoadRemoteScene(bool onlyLoadStaticEntity, int32_t owner);
+
+/// Loads the map that the room server's state names.
+void ServerLoadRemoteScene(bool onlyLoadStaticEntity, int32_t owner);
+
+}  // namespace CoreFunction
+}  // namespace qv
