@@ -4,6 +4,7 @@
 
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
+#include "net/sync/connect_rooms.h"
 #include "resources/store/local_resources.h"
 #include "world/parts/register_classes.h"
 #include "world/rendering/register_classes.h"
@@ -22,6 +23,7 @@ void ConnectAllModules() {
     RegisterAllClasses();
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     ConnectRendering();
+    ConnectRooms();
 }
 
 }  // namespace qv

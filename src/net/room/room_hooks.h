@@ -37,10 +37,13 @@ struct RoomHooks {
     Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
     /// For replication: the server has rebuilt this welded assembly.
     Signal<QVEntity&> assemblyRebuilt;
-    /// Whether the entity is a humanoid's body part or a hook that hangs on one. Like those of a welded part, changes
-    /// of its transform travel in local space.
+    /// Whether the entity is a hook that has found its place on an avatar.
     // TODO(characters/avatar): set this.
-    std::function<bool(const QVEntity&)> isCarriedByAvatar;
+    std::function<bool(const QVEntity&)> isHookOnAvatar;
+
+    /// A load-test command, a RobotTestMsgId, from a player for that player's own avatar.
+    // TODO(characters/players): move, turn or jump the avatar at random.
+    Signal<int32_t /*command*/, int32_t /*uid*/> robotCommand;
 };
 
 }  // namespace qv

@@ -10,7 +10,6 @@ namespace qv {
 /// What a connection tells and asks the application above it. A hook left alone does nothing.
 struct SessionHooks {
     /// Records an analytics point; `extras` are its fields from "ext02" on. Main thread.
-    // TODO(net/room): the client room service sets this to RecordPointToServer::RecordTimedPoint.
     std::function<void(std::string_view point, const std::vector<std::string>& extras)> recordPoint =
         [](std::string_view, const std::vector<std::string>&) {};
 

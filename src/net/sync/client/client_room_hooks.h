@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/base/bytes.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+struct SC_ChangeSceneMsg;
+
+/// What a client's room connection tells the rest of the program, which connects once, at start-up.
+struct ClientRoomHooks {
+    static ClientRoomHooks& Get();
+
+    /// The room server has answered the handshake.
+    // TODO(app/shell): call BrokenlinePanelCtrl.Close.
+    // TODO(net/sync): start the physics guest here, give it the uid of `entered`, and stop it on `disconnected`.
+    Signal<> connected;
+    /// The room has given the player this uid.
+    // TODO(app/tools): a debugging client of Studio loads its script assets.
+    Signal<int32_t> entered;
+    /// The room has refused the player.
+    // TODO(app/session): connect GameProcessService::OnPlayerLeaveRoom, ClientResetMap and ServerKickPlayer.
+    Signal<> refused;
+    Signal<> resetMap;
+    /// After `disconnected`, and before the player is told why.
+    // TODO(net/chat): leave the voice channel and disconnect the chat.
+    Signal<> kicked;
+    /// The connection was lost or fell silent, or a kick or a teleport has ended it.
+    Signal<> disconnected;
+
+    /// All the map's entities have arrived.
+    // TODO(app/ui_kit): create the local settings UI.
+    Signal<> mapReceived;
+    Signal<ByteView> physicsPacket;
+
+    /// The dialogue from which the player leaves, with its title and description.
+    // TODO(app/ui_kit): connect LoadLocalUIService::QuitDialogue.
+    Signal<std::string_view, const std::string&> quitDialogue;
+    /// In its place, for a minor whose play time is over.
+    // TODO(app/ui_kit): open the tip panel with cause 1.
+    Signal<> minorLimitReached;
+
+    /// The room has been left for another one: end the game.
+    // TODO(app/session): leave voice and chat, and tear the client down as GameProcessService::EndClient does.
+    Signal<> teleporting;
+    /// Then enter that room, at this host and port.
+    // TODO(app/shell): connect LuaCallCsharpHelper::ChangeScene.
+    Signal<const std::string&, int32_t, const SC_ChangeSceneMsg&> changeScene;
+};
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#include "net/sync/connect_rooms.h"
+
+#include "net/sync/replication/client_replication.h"
+#include "net/sync/replication/server_replication.h"
+#include "net/sync/server/physic_network_service.h"
+#include "net/sync/teleport/teleport_events.h"
+
+namespace qv {
+
+void ConnectRooms() {
+    ServerSyncPropertyUtility::Connect();
+    RegisterReplicationHandlers();
+    RegisterViewHandlers();
+    RegisterRoomServerHandlers();
+    RegisterTeleportHandlers();
+}
+
+}  // namespace qv

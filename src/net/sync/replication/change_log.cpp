@@ -1,0 +1,97 @@
+#include "net/sync/replication/change_log.h"
+
+#include "core/object_model/entity.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "net/room/byte_convert.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/sync/replication/local_frame.h"
+#include "net/sync/replication/scoped_flag.h"
+
+namespace qv {
+
+Bytes MakeCreationBody(const QVEntity& entity, int32_t parentGuid) {
+    Bytes body;
+    ByteConvert::Append(body, entity.GetGuid());
+    ByteConvert::Append(body, QVEntitySerializerHelper::GetEntityIndexByEntityType(entity));
+    ByteConvert::Append(body, parentGuid);
+    entity.SerializerTemplateByStream(body);
+    return body;
+}
+
+int64_t ChangeLog::Add(RecordType type, const QVEntity& entity) {
+    const int64_t index = nextIndex_();
+    records_[index] = {type, entity.GetGuid(), entity.GoTree.Parent(), entity.SyncFlagPlayerId, {}};
+    return index;
+}
+
+void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int32_t key) {
+    const QVComponent* component = entity.FindComponent(componentIndex);
+    if (!component || !component->GetSchema().synced) return;
+    const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
+    if (isFirst) open->second = Add(RecordType::Property, entity);
+    records_.at(open->second).properties[componentIndex] |= uint64_t{1} << key;
+}
+
+void ChangeLog::NoteCreation(const QVEntity& entity) {
+    NoteOneCreation(entity);
+    for (const QVEntity* descendant : entity.GetDescendants()) NoteOneCreation(*descendant);
+}
+
+void ChangeLog::NoteOneCreation(const QVEntity& entity) {
+    const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
+    if (!isFirst) records_.erase(open->second);
+    open->second = Add(RecordType::New, entity);
+}
+
+void ChangeLog::NoteMove(const QVEntity& entity) {
+    Add(RecordType::Parent, entity);
+}
+
+void ChangeLog::NoteDeletion(const QVEntity& entity) {
+    // It waits here like the rest: sent at once, it could overtake the move that has just taken a child to safety.
+    Add(RecordType::Destroy, entity);
+}
+
+Bytes ChangeLog::MakePropertyBody(QVEntity& entity, const SyncRecord& record) {
+    Bytes body;
+    ByteConvert::Append(body, record.guid);
+    const ScopedFlag local(entity.isSerializeLocal, TravelsInLocalFrame(entity));
+    for (const auto& [componentIndex, keys] : record.properties) {
+        entity.SerializeComponentByStream(componentIndex, static_cast<int64_t>(keys), body);
+    }
+    return body;
+}
+
+std::vector<ReplicationMessage> ChangeLog::Take() {
+    open_.clear();
+    std::vector<ReplicationMessage> messages;
+    for (const auto& entry : std::exchange(records_, {})) {
+        const SyncRecord& record = entry.second;
+        QVEntity* entity = QVEntityManager::GetQVEntityByGuid(record.guid, SERVER_OWNER);
+        const auto add = [&](MsgType kind, Bytes body) {
+            messages.push_back(
+                {kind, std::move(body), entity ? entity->SyncFlagPlayerId : record.playerId, entry.first});
+        };
+        if (record.type == RecordType::Destroy) {
+            add(MsgType::MsgTypeScSyncDeleteMsg, msgpack::Encode(SC_ScSyncDeleteMsg{record.guid}));
+        } else if (!entity) {
+            continue;
+        } else if (record.type == RecordType::New) {
+            add(MsgType::MsgTypeScSyncCreateObjectMsg, MakeCreationBody(*entity, record.parentId));
+        } else if (record.type == RecordType::Property) {
+            add(MsgType::MsgTypeScSyncPropertyMsg, MakePropertyBody(*entity, record));
+        } else {
+            add(MsgType::MsgTypeScSyncSetParentMsg,
+                msgpack::Encode(SC_ScSyncSetParentMsg{record.guid, record.parentId}));
+        }
+    }
+    return messages;
+}
+
+void ChangeLog::Clear() {
+    records_.clear();
+    open_.clear();
+}
+
+}  // namespace qv

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/bytes.h"
+#include "engine/base/ordered_map.h"
+#include "net/room/messages/msg_type.h"
+
+namespace qv {
+
+class QVEntity;
+
+/// One message about one entity.
+struct ReplicationMessage {
+    MsgType kind{};
+    Bytes body;
+    /// The only player who may see it, or -1.
+    int32_t playerId = -1;
+    /// Its place in the order of sending.
+    int64_t msgIndex = 0;
+};
+
+/// The body of a MsgTypeScSyncCreateObjectMsg: the entity with all its marked properties.
+Bytes MakeCreationBody(const QVEntity& entity, int32_t parentGuid);
+
+/// What has happened to the server world's entities since the log was last taken. Each change takes its place in the
+/// order when it is noted, but values are read when the log is taken, so a property travels once however often it
+/// changed.
+class ChangeLog {
+public:
+    /// `nextIndex` hands out ascending places.
+    explicit ChangeLog(std::function<int64_t()> nextIndex) : nextIndex_(std::move(nextIndex)) {}
+
+    void NoteProperty(const QVEntity& entity, int32_t componentIndex, int32_t key);
+    /// The entity and its descendants have come into sight.
+    void NoteCreation(const QVEntity& entity);
+    void NoteMove(const QVEntity& entity);
+    void NoteDeletion(const QVEntity& entity);
+
+    /// Empties the log into messages, in order. Of an entity that is gone, only the deletion is left.
+    std::vector<ReplicationMessage> Take();
+    void Clear();
+
+private:
+    enum class RecordType { New, Property, Parent, Destroy };
+
+    struct SyncRecord {
+        RecordType type{};
+        int32_t guid = 0;
+        int32_t parentId = 0;
+        int32_t playerId = -1;
+        /// The changed keys of each component, in the order of their first change.
+        OrderedMap<int32_t, uint64_t> properties;
+    };
+
+    int64_t Add(RecordType type, const QVEntity& entity);
+    void NoteOneCreation(const QVEntity& entity);
+    static Bytes MakePropertyBody(QVEntity& entity, const SyncRecord& record);
+
+    std::function<int64_t()> nextIndex_;
+    std::map<int64_t, SyncRecord> records_;
+    /// For each GUID, the creation or property record that takes its further changes.
+    std::unordered_map<int32_t, int64_t> open_;
+};
+
+}  // namespace qv

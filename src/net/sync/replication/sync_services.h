@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+namespace qv {
+
+/// The client's side of the older replication by view.
+namespace QVSyncClientService {
+
+/// 0 ignores its messages, 1 holds lists back until their batch ends, 2 applies them and keeps their time stamp.
+inline int32_t Synchronous = 0;
+inline uint64_t TimeStamp = 0;
+
+inline void Reset() {
+    Synchronous = 0;
+    TimeStamp = 0;
+}
+
+}  // namespace QVSyncClientService
+
+namespace ClientCmdProcessSystem {
+
+/// The version of each class, by class index, as far as the peer has announced them. Cleared with the worlds.
+inline std::map<int16_t, int16_t> RecordEntityVersion;
+
+}  // namespace ClientCmdProcessSystem
+}  // namespace qv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/base/bytes.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+namespace proto {
+struct CSEnterRoom;
+}  // namespace proto
+
+struct ServerState;
+
+/// What a room server asks of the application and tells physics synchronisation. They connect once, at start-up. The
+/// hooks of the folders below this one are in net/room/room_hooks.h.
+struct RoomServerHooks {
+    static RoomServerHooks& Get();
+
+    /// Load the room's map into the server world, and then call ServerState::LoadSceneEnd.
+    // TODO(app/session): connect SceneService::LoadRemoteScene.
+    Signal<const ServerState&> loadMap;
+
+    /// Whether a client is who it says. The protocol has nothing to prove that with, so unless a deployment sets this,
+    /// anybody may enter as any account.
+    std::function<bool(const proto::CSEnterRoom&)> verifyEntry;
+
+    // Each with the player's uid, in the order in which they come.
+    // TODO(net/sync): connect the physics host.
+    Signal<int32_t> playerEntered;
+    Signal<int32_t> mapDelivered;
+    /// The body of the frame, which still begins with the uid that the client claims.
+    Signal<int32_t, ByteView> physicsPacket;
+    Signal<int32_t> playerLeft;
+};
+
+}  // namespace qv
