@@ -1,10 +1,23 @@
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/layer_define.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/world.h"
 #include "fixtures/parts/parts_test.h"
+#include "fixtures/parts/stand_ins.h"
+#include "world/parts/containers/folder.h"
+#include "world/parts/spawn/spawn.h"
+#include "world/parts/spawn/start_spawn_helper.h"
 
 namespace qv {
 namespace {
 
+using test::IsAt;
 using test::IsWithin;
 using PartTest = test::PartsTest;
+
+std::optional<physics::Hit> LookDownAt(float x, float z = 0) {
+    return QVEntityManager::GetPhysicsScene(SERVER_OWNER).Raycast({{x, 50, z}, {0, -1, 0}});
+}
 
 TEST_F(PartTest, FallsAndComesToRestOnAnAnchoredOne) {
     QVPart& floor = AddPart({0, -0.5f, 0}, {10, 1, 10});
@@ -12,6 +25,111 @@ TEST_F(PartTest, FallsAndComesToRestOnAnAnchoredOne) {
     Simulate(3);
     EXPECT_THAT(box.Transform.Position(), IsWithin(0.05f, Vector3{0, 0.5f, 0}));
     EXPECT_EQ(floor.Transform.Position().y, -0.5f);
+}
+
+TEST_F(PartTest, EachShapeFitsItsSizeAndIsHitWhereItEndsAlsoAfterAReload) {
+    const struct {
+        MeshTypes shape;
+        Vector3 size;
+        float rayX;
+    } cases[] = {
+        {MeshTypes::Cube, {3, 2, 4}, 1.4f},        {MeshTypes::Sphere, {2, 2, 2}, 0},
+        {MeshTypes::Capsule, {3, 6, 3}, 0},        {MeshTypes::Cylinder, {3, 2, 3}, 1},
+        {MeshTypes::Annulus, {3, 0.5f, 3}, 1.25f}, {MeshTypes{77}, {3, 2, 4}, 1.4f},
+    };
+    for (const auto& [shape, size, rayX] : cases) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        QVPart& first = AddPart({}, {3, 2, 4});
+        first.Mesh.UseType.Set(shape);
+        QVPart& part = Reloaded(first);
+        first.Destroy();
+        part.SetParent(&Workspace());
+
+        EXPECT_EQ(part.Mesh.UseType(), shape);
+        EXPECT_THAT(part.Transform.Size(), IsWithin(0.001f, size));
+        EXPECT_NEAR(LookDownAt(rayX).value_or(physics::Hit{}).point.y, size.y / 2, 0.03f);
+        EXPECT_EQ(LookDownAt(0).has_value(), shape != MeshTypes::Annulus);
+        part.Destroy();
+    }
+}
+
+TEST_F(PartTest, ANewScaleRuleKeepsTheSizeAndRescalesTheNode) {
+    QVPart& part = AddPart({}, {2, 3, 4});
+    part.Size.ScaleFact.Set({2, 1, 1});
+    EXPECT_THAT(part.Transform.Size(), IsAt(2, 3, 4));
+    EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(4, 3, 4));
+    part.Size.ConstraintsType.Set(ScaleConstraintsType::XYZ);
+    EXPECT_THAT(part.GetGameObject()->LocalScale(), IsAt(3, 3, 3));
+}
+
+TEST_F(PartTest, SleepsOutsideTheWorkspaceAndComesBackAsItWas) {
+    QVPart& part = AddPart({0, 1, 0}, {33, 2, 1}, true, &Spawn<QVFolder>(Workspace()));
+    part.GetParent()->SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_FALSE(part.IsActive);
+    EXPECT_FALSE(LookDownAt(0));
+
+    part.GetParent()->SetParent(&Workspace());
+    EXPECT_NEAR(LookDownAt(16).value().point.y, 2, 0.01f);
+    EXPECT_EQ(part.GetGameObject()->Layer(), LayerDefine::DefaultNoCullLayer);
+}
+
+TEST_F(PartTest, ANegativePartIsSavedAsAPartAndAnswersAsANegateOperation) {
+    QVPart& part = AddPart();
+    part.UnionMeshNegate.Enable.Set(true);
+    part.UnionMeshNegate.UseVertexColor.Set(true);
+    QVPart& loaded = Reloaded(part);
+    EXPECT_TRUE(loaded.IsA(QVNegateOperationIndex));
+    EXPECT_FALSE(loaded.UnionMeshNegate.UseVertexColor());
+    loaded.UnionMeshNegate.Enable.Set(false);
+    EXPECT_EQ(loaded.Info.ClassNameIndex(), QVPartIndex);
+}
+
+TEST_F(PartTest, ABodyPartHangsOnTheBoneOfItsNameUntilItLeaves) {
+    auto& avatar = Spawn<test::StandInAvatar>(Workspace());
+    avatar.Transform.SetPosition({5, 0, 0});
+    QVPart& part = AddPart({}, {1, 1, 1}, false);
+    part.Mesh.UseType.Set(MeshTypes::Cylinder);
+    part.SetName("Root");
+    part.SetParent(&avatar);
+
+    EXPECT_EQ(part.GetGameObject()->Parent()->Name(), "root_slot");
+    EXPECT_THAT(part.Transform.WorldPosition(), IsAt(5, 0, 0));
+    EXPECT_EQ(part.GetGameObject()->Layer(), LayerDefine::AvatarLayer);
+    EXPECT_EQ(part.Material.Transparency(), 0);
+    EXPECT_FALSE(part.PhysicsProperty.Rigidbody());
+    EXPECT_TRUE(part.TryGetComponent<physics::BoxCollider>());
+
+    part.SetName("Tail");
+    EXPECT_THAT(avatar.slots, testing::ElementsAre(testing::Key("Tail")));
+    EXPECT_EQ(part.GetGameObject()->Parent()->Name(), "tail_slot");
+    EXPECT_FALSE(part.PhysicsProperty.CanCollide());
+
+    part.SetParent(&Workspace());
+    EXPECT_TRUE(avatar.slots.empty());
+    EXPECT_EQ(part.GetGameObject()->Layer(), LayerDefine::DefaultLayer);
+}
+
+TEST_F(PartTest, CharactersStartOnTopOfTheirSpawnPointOrTheFirstOpenOne) {
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::normalPlay;
+    QVSpawn& first = AddPart<QVSpawn>({}, {10, 1, 2});
+    first.Transform.SetRotation(Quaternion::Euler({0, 90, 0}));
+    QVSpawn& second = AddPart<QVSpawn>({100, 0, 0});
+    const auto start = [&](int32_t guid) { return StartSpawnHelper::GetStartPos(guid, SERVER_OWNER); };
+
+    Bounds spread(start(-1).position, {});
+    for (int i = 0; i < 200; ++i) spread.Encapsulate(start(-1).position);
+    EXPECT_THAT(spread.Min(), IsWithin(0.9f, Vector3{-0.9f, 0.5f, -4.5f}));
+    EXPECT_LE(spread.Max().z, 4.501f);
+    EXPECT_EQ(spread.Max().y, 0.5f);
+    EXPECT_NEAR(start(-1).rotation.EulerAngles().y, 90, 0.01f);
+    EXPECT_EQ(start(-1).forceFiledDuration, 3);
+
+    EXPECT_GT(start(second.GetGuid()).position.x, 99);
+    second.Spawn.IsOpen.Set(false);
+    EXPECT_LT(start(second.GetGuid()).position.x, 1);
+    first.Destroy();
+    EXPECT_THAT(start(-1).position, IsAt(0, 5, 0));
+    EXPECT_EQ(start(-1).forceFiledDuration, 0);
 }
 
 }  // namespace
