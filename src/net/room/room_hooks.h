@@ -37,9 +37,6 @@ struct RoomHooks {
     Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
     /// For replication: the server has rebuilt this welded assembly.
     Signal<QVEntity&> assemblyRebuilt;
-    /// Whether the entity is a hook that has found its place on an avatar.
-    // TODO(characters/avatar): set this.
-    std::function<bool(const QVEntity&)> isHookOnAvatar;
 
     /// A load-test command, a RobotTestMsgId, from a player for that player's own avatar.
     // TODO(characters/players): move, turn or jump the avatar at random.

@@ -1,18 +1,13 @@
 #include "net/sync/replication/local_frame.h"
 
 #include "core/object_model/entity_extension.h"
-#include "core/object_model/placed/scene_info.h"
-#include "net/room/room_hooks.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 
 bool TravelsInLocalFrame(const QVEntity& entity) {
-    if (entity.IsKindOf(QVScenePrimitiveIndex)) {
-        const auto* part = entity.As<QVSceneInfo>();
-        if ((part && part->GetAssembly()) || EntityExtension::IsHumaniodPart(&entity)) return true;
-    }
-    const auto& isHookOnAvatar = RoomHooks::Get().isHookOnAvatar;
-    return isHookOnAvatar && isHookOnAvatar(entity);
+    const auto* part = entity.As<QVScenePrimitive>();
+    return part && (part->SplitParent() || EntityExtension::IsHumaniodPart(part) || part->IsWornHook());
 }
 
 }  // namespace qv

@@ -1,0 +1,147 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/values/int_value.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/world/world_test.h"
+#include "net/room/messages/avatar_messages.h"
+#include "net/room/room_hooks.h"
+#include "net/sync/connect_rooms.h"
+#include "net/sync/replication/change_log.h"
+#include "net/sync/replication/server_replication.h"
+#include "net/sync/server/server_state.h"
+#include "world/parts/register_classes.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr int kProperties = 53, kCreation = 81, kMove = 82, kDeletion = 83, kMapEnd = 85, kRebuilt = 86, kProgress = 37;
+
+class Replication : public test::WorldTest {
+protected:
+    Replication() {
+        RegisterPartClasses();
+        ConnectRooms();
+        ServerState::Instance().ServerStatus = PhysicServerStatus::Fighting;
+        Workspace();
+    }
+
+    /// Player 1, whose client world is this process's, enters.
+    std::vector<int> Join() {
+        wire.AddPlayer(1);
+        ServerSyncPropertyUtility::SendAllMapData(1);
+        return Deliver();
+    }
+
+    /// Applies what one physics step sends to player 1, and returns the kinds.
+    std::vector<int> Deliver() {
+        std::vector<int> kinds;
+        for (const test::SentMessage& message : wire.Take()) {
+            if (message.uid != 1) continue;
+            kinds.push_back(static_cast<int>(message.kind));
+            wire.RawToClient(message.kind, message.body);
+        }
+        return kinds;
+    }
+
+    std::vector<int> EndFrame() {
+        ServerSyncPropertyUtility::ExecutePropertyRecord();
+        return Deliver();
+    }
+
+    static QVIntValue& Value(const QVEntity& parent, const std::string& name) {
+        return Spawn<QVIntValue>(parent, name);
+    }
+
+    /// "a=1(b=0)" for each child.
+    static std::string Tree(const QVEntity& parent) {
+        std::string text;
+        for (QVEntity* child : parent.GetChildren()) {
+            text += fmt::format("{}={}", child->Name(), child->As<QVIntValue>()->IntValue.Value());
+            text += child->GetChildren().empty() ? " " : "(" + Tree(*child) + ")";
+        }
+        return text;
+    }
+
+    static std::string ClientTree(FrameWorkType root = FrameWorkType::WorkSpace) {
+        const QVEntity* twin = RootObjService::GetRootEntityByType(root, CLIENT_OWNER);
+        return twin ? Tree(*twin) : "no root";
+    }
+
+    test::RoomWire wire;
+};
+
+TEST_F(Replication, SnapshotHoldsWhatThePlayerMaySee) {
+    Value(Value(Workspace(), "a"), "b").IntValue.Value.Set(7);
+    Value(Workspace(), "mine").SyncFlagPlayerId = 1;
+    Value(Workspace(), "theirs").SyncFlagPlayerId = 2;
+    Value(Root(FrameWorkType::ServerStorage), "secret");
+
+    const std::vector<int> kinds = Join();
+    EXPECT_EQ(ClientTree(), "a=0(b=7 )mine=0 ");
+    EXPECT_EQ(ClientTree(FrameWorkType::ServerStorage), "");
+    EXPECT_EQ(std::ranges::count(kinds, kProgress), 5);
+    EXPECT_EQ(kinds.back(), kMapEnd);
+    EXPECT_EQ(wire.Take().at(0).kind, MsgType::MsgTypeCsSendMapEntityOver);
+}
+
+TEST_F(Replication, EachFrameSendsOnlyWhatChanged) {
+    Join();
+    QVIntValue& a = Value(Workspace(), "a");
+    QVIntValue& b = Value(Workspace(), "b");
+    a.IntValue.Value.Set(1);
+    EXPECT_THAT(EndFrame(), ElementsAre(kCreation, kCreation));
+    EXPECT_THAT(EndFrame(), IsEmpty());
+
+    b.SetParent(&a);
+    b.IntValue.Value.Set(2);
+    b.SetName("c");
+    Value(a, "brief").Destroy();
+    EXPECT_THAT(EndFrame(), ElementsAre(kMove, kProperties, kDeletion));
+    EXPECT_EQ(ClientTree(), "a=1(c=2 )");
+
+    a.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_THAT(EndFrame(), ElementsAre(kDeletion));
+    EXPECT_EQ(ClientTree(), "");
+    a.SetParent(&Workspace());
+    EndFrame();
+    EXPECT_EQ(ClientTree(), "a=1(c=2 )");
+
+    b.SyncFlagPlayerId = 2;
+    b.IntValue.Value.Set(3);
+    RoomHooks::Get().assemblyRebuilt.Emit(a);
+    EXPECT_THAT(EndFrame(), ElementsAre(kRebuilt));
+}
+
+TEST_F(Replication, ADeletionDoesNotOvertakeTheMoveThatSavedAChild) {
+    QVIntValue& doomed = Value(Workspace(), "doomed");
+    QVIntValue& saved = Value(doomed, "saved");
+    Join();
+    saved.SetParent(&Workspace());
+    doomed.Destroy();
+    Deliver();
+    EndFrame();
+    EXPECT_EQ(ClientTree(), "saved=0 ");
+}
+
+TEST_F(Replication, BrokenBodiesLeaveNothingBehind) {
+    QVIntValue& known = Value(Workspace(), "known");
+    Join();
+    QVIntValue& fresh = Value(Workspace(), "fresh");
+    Bytes creation = MakeCreationBody(fresh, Workspace().GetGuid());
+    creation.pop_back();
+    wire.RawToClient(MsgType::MsgTypeScSyncCreateObjectMsg, creation);
+    EXPECT_EQ(ClientTree(), "known=0 ");
+
+    Bytes change = MakeCreationBody(known, 0);
+    change.resize(5);
+    wire.RawToClient(MsgType::MsgTypeScSyncPropertyMsg, change);
+    EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(known.GetGuid(), CLIENT_OWNER)->IsServerSyncProperty);
+}
+
+}  // namespace
+}  // namespace qv
