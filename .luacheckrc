@@ -1,2 +1,28 @@
 std = "luajit"
 max_line_length = 120
+
+-- The program's own Lua: what the host binds, and the globals through which the host calls it.
+files["content/lua"] = {
+    read_globals = {
+        "__host", "CoreFunction", "LuaProfilerHelper", "int64", "uint64",
+    },
+    globals = {
+        "Main", "Update", "FixedUpdate", "LateUpdate", "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat",
+        "EventManager", "___Factory", "__EvnMetatable", "__RunScript",
+        "wait", "WaitForSeconds", "WaitForFixedUpdate", "WaitForEndOfFrame", "Yield", "StopCoroutine",
+        "ScriptApiHelper", "coroutine", "string", "table",
+    },
+}
+
+-- Map code sees what content/lua/Module/Sandbox.lua allows.
+stds.map = {
+    read_globals = {
+        "script", "World", "ScriptApiHelper", "CoreFunction", "EventManager", "warn", "time",
+        "wait", "WaitForFixedUpdate", "WaitForEndOfFrame", "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat",
+        "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray", "Bounds", "int64", "uint64",
+        coroutine = { fields = { "start", "stop" } },
+    },
+}
+-- 122 is the assignment to a field of a global, which is how scripts set properties.
+files["content/maps"] = { std = "+map", ignore = { "122" } }
+files["content/templates"] = files["content/maps"]

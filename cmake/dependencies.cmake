@@ -26,6 +26,13 @@ qv_import(zlib zlib)
 # Recast and Detour come without a pkg-config file.
 add_library(dep::recast INTERFACE IMPORTED GLOBAL)
 target_link_libraries(dep::recast INTERFACE Recast Detour)
+# The Lua modules. Their pkg-config files would bring in a second interpreter.
+add_library(lua_modules INTERFACE)
+foreach(module cjson lpeg mime socket)
+    find_library(lua_${module}_library lua5.1-${module} REQUIRED)
+    target_link_libraries(lua_modules INTERFACE ${lua_${module}_library})
+endforeach()
+add_library(dep::lua_modules ALIAS lua_modules)
 
 # CLI11, GLM, nlohmann-json and protozero are headers on the default path and need no target.
 

@@ -5,14 +5,35 @@
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "net/sync/connect_rooms.h"
+#include "resources/store/asset_hooks.h"
 #include "resources/store/local_resources.h"
+#include "scripting/api/register_api.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/events/script_messages.h"
+#include "scripting/host/script_host.h"
 #include "world/parts/register_classes.h"
+#include "world/physics/game_update_service.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
+namespace {
+
+void RaiseObjectAssetLoaded(int32_t owner, int32_t guid) {
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_ObjectAssetLoaded, guid);
+}
+
+void ConnectScripting() {
+    ConnectScriptHost();
+    RegisterScriptApi();
+    GameUpdateHooks::Get().flushLuaMsgs.Connect(ScriptMessages::Flush).Detach();
+    AssetHooks::Get().objectAssetLoaded.Connect(RaiseObjectAssetLoaded).Detach();
+}
+
+}  // namespace
 
 void RegisterAllClasses() {
     RegisterObjectModelClasses();
+    RegisterScriptClasses();
     RegisterRenderingClasses();
     RegisterPartClasses();
 }
@@ -21,6 +42,7 @@ void ConnectAllModules() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     RegisterAllClasses();
+    ConnectScripting();
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     ConnectRendering();
     ConnectRooms();

@@ -20,7 +20,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 // TODO(world/physics): handle vehicle_messages.h, the wheel position, and move-to, navigate-to and stop-moving.
 // TODO(world/joints): handle MsgTypeScSendSplitFinish.
 // TODO(world/rendering): handle MsgTypeCsPlayAnimationSoundMsg and MsgTypeSC_ActiveCamera.
-// TODO(scripting/host): handle the script texts (the log switches only if IsMapAuthor) and the profiler's messages.
 // TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
 // TODO(app/session): handle MsgTypeScCreatePlayerProgressMsg.

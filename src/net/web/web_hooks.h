@@ -44,7 +44,6 @@ struct WebHooks {
     // TODO(app/session): answer from the room connection, ServerState or the editor, by application type
     std::function<CurrentGame()> currentGame = [] { return CurrentGame{}; };
 
-    // TODO(scripting/host): raise these in the server world's script state
     Signal<const WebScriptEvent&> scriptEvent;
 
     /// Module, function and arguments of a call into the application's Lua state.

@@ -20,7 +20,6 @@ struct AssetHooks {
     /// The memory cache of downloaded assets has been emptied.
     Signal<> cacheCleared;
 
-    // TODO(scripting/host): raise Lua_EVENT_ObjectAssetLoaded (64) with the GUID in that world's script state
     /// The assets of an entity, or of a list that starts with it, that a script asked to preload are there.
     Signal<int32_t /*owner*/, int32_t /*guid*/> objectAssetLoaded;
 

@@ -6,6 +6,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/tasks/guarded_call.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/replication_messages.h"
 #include "net/room/messages/transform_messages.h"
@@ -14,6 +15,7 @@
 #include "net/sync/replication/local_frame.h"
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/replication/sync_services.h"
+#include "scripting/host/scripts/script_manager.h"
 
 namespace qv {
 namespace {
@@ -99,7 +101,7 @@ void OnDeletion(const SC_ScSyncDeleteMsg& deletion) {
 void OnMapEnd(RecyclableByteBuffer&) {
     // The server waits for the answer before it sends any physics, so a failing listener must not cost it.
     GuardedCall("the end of the map", [] { QVEventService::SendIn(CLIENT_OWNER, EventTypeMapLoaded); });
-    // TODO(scripting/host): LuaScriptManager::DoReplicatedFirst(CLIENT_OWNER).
+    GuardedCall("the first local scripts", [] { LuaScriptManager::Instance().DoReplicatedFirst(CLIENT_OWNER); });
     ClientRoomHooks::Get().mapReceived.EmitGuarded();
     AppConst().SocketThreadNeedSleep = true;
     OutputMsgSystem::SendRaw(CLIENT_OWNER, kEveryPlayer, MsgType::MsgTypeCsSendMapEntityOver,

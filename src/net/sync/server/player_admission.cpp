@@ -7,6 +7,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "engine/tasks/clock.h"
+#include "engine/tasks/guarded_call.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/room/output_msg_service.h"
 #include "net/room/player_mgr.h"
@@ -16,6 +17,7 @@
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/web/data_store.h"
+#include "scripting/host/scripts/script_manager.h"
 
 namespace qv::PlayerMgr {
 namespace {
@@ -48,7 +50,10 @@ void StartMap() {
     if (ServerState::Instance().runPhysics) return;
     QVAppService& app = QVAppService::sharedInstance();
     if (!app.IsStudioAppType() || app.DebugerType != DebugType::None) app.PhysicsSimulationEnabled = true;
-    // TODO(scripting/host): LuaScriptManager::DoWorkSpace and DoServerScriptService, both with SERVER_OWNER.
+    LuaScriptManager& scripts = LuaScriptManager::Instance();
+    if (scripts.ServerWorkSpaceRun) return;
+    GuardedCall("the workspace's scripts", [&] { scripts.DoWorkSpace(SERVER_OWNER); });
+    GuardedCall("the server's scripts", [&] { scripts.DoServerScriptService(SERVER_OWNER); });
 }
 
 void SendMapData(int32_t uid) {

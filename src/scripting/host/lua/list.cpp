@@ -151,6 +151,20 @@ void WrapAsList(lua_State* L, int count) {
     lua_setfenv(L, -2);
 }
 
+void WrapAsSharedList(lua_State* L, int count, const char* name) {
+    lua_getfield(L, LUA_REGISTRYINDEX, name);
+    if (void* sharedCount = TestObject(L, lua_gettop(L), kList)) {
+        *static_cast<int*>(sharedCount) = count;
+        lua_insert(L, -2);
+        lua_setfenv(L, -2);
+        return;
+    }
+    lua_pop(L, 1);
+    WrapAsList(L, count);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, LUA_REGISTRYINDEX, name);
+}
+
 bool IsListOrTable(lua_State* L, int index) {
     return lua_istable(L, index) || TestObject(L, index, kList);
 }

@@ -9,6 +9,9 @@ namespace qv::lua {
 /// Replaces the table on top of the stack, which holds `count` items from index 1, with a list of them.
 void WrapAsList(lua_State* L, int count);
 
+/// The same, but every call with one `name` refills and gives the same list.
+void WrapAsSharedList(lua_State* L, int count, const char* name);
+
 bool IsListOrTable(lua_State* L, int index);
 
 /// Pushes the table that holds the items of the list or array table at `index`, from 1, and returns their count.

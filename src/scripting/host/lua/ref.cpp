@@ -3,6 +3,11 @@
 #include "engine/base/text.h"
 
 namespace qv::lua {
+namespace {
+
+constexpr const char* kCallbackAdapter = "callback adapter";
+
+}  // namespace
 
 void PushGlobal(lua_State* L, std::string_view dottedName) {
     lua_pushvalue(L, LUA_GLOBALSINDEX);
@@ -42,6 +47,23 @@ Ref Ref::Global(State& state, std::string_view dottedName) {
         found = Ref(L, -1);
     });
     return found;
+}
+
+Ref Ref::Callback(lua_State* L, int index) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kCallbackAdapter);
+    const bool adapts = lua_isfunction(L, -1);
+    if (!adapts) lua_pop(L, 1);
+    lua_pushvalue(L, index);
+    if (adapts) lua_call(L, 1, 1);
+    Ref callback(L, -1);
+    lua_pop(L, 1);
+    return callback;
+}
+
+int Ref::SetCallbackAdapter(lua_State* L) {
+    lua_settop(L, 1);
+    lua_setfield(L, LUA_REGISTRYINDEX, kCallbackAdapter);
+    return 0;
 }
 
 bool Ref::IsFunction() const {

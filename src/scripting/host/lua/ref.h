@@ -24,6 +24,12 @@ public:
     /// What PushGlobal finds.
     static Ref Global(State& state, std::string_view dottedName);
 
+    /// Keeps a function for the host to call later. Where the state has a callback adapter, the call then runs as a
+    /// task of the script that handed the function over: under the watchdog, and not after that script has ended.
+    static Ref Callback(lua_State* L, int index);
+    /// Makes the function in argument 1, which takes a function and returns its stand-in, the callback adapter.
+    static int SetCallbackAdapter(lua_State* L);
+
     /// False for nil.
     explicit operator bool() const { return GetState() != nullptr; }
     bool IsFunction() const;
@@ -75,7 +81,7 @@ struct Stack<std::function<Result(Args...)>> {
     static std::function<Result(Args...)> Get(lua_State* L, int index) {
         if (!Is(L, index)) RaiseTypeError(L, index, "function");
         if (lua_isnil(L, index)) return nullptr;
-        return [function = Ref(L, index)](Args... args) { return function.Call<Result>(args...); };
+        return [function = Ref::Callback(L, index)](Args... args) { return function.Call<Result>(args...); };
     }
 };
 

@@ -212,18 +212,49 @@ struct ListStack {
         return items;
     }
     static void Push(lua_State* L, const std::vector<T>& items) {
+        PushTable(L, items);
+        WrapAsList(L, static_cast<int>(items.size()));
+    }
+    static void PushTable(lua_State* L, const std::vector<T>& items) {
         lua_createtable(L, static_cast<int>(items.size()), 0);
         int count = 0;
         for (const T& item : items) {
             lua::Push(L, item);
             lua_rawseti(L, -2, ++count);
         }
-        WrapAsList(L, count);
     }
 };
 
 template <class T>
 struct Stack<std::vector<T>> : ListStack<T> {};
+
+/// A result that arrives in the state's one list of that name, which the next such result refills.
+template <class T>
+struct SharedList {
+    const char* name;
+    std::vector<T> items;
+};
+
+template <class T>
+struct Stack<SharedList<T>> {
+    static std::string Name() { return ListStack<T>::Name(); }
+    static void Push(lua_State* L, const SharedList<T>& list) {
+        ListStack<T>::PushTable(L, list.items);
+        WrapAsSharedList(L, static_cast<int>(list.items.size()), list.name);
+    }
+};
+
+/// A result that arrives as a plain table indexed from one, which is what the objects' functions give.
+template <class T>
+struct Array {
+    std::vector<T> items;
+};
+
+template <class T>
+struct Stack<Array<T>> {
+    static std::string Name() { return "{" + Stack<T>::Name() + "}"; }
+    static void Push(lua_State* L, const Array<T>& array) { ListStack<T>::PushTable(L, array.items); }
+};
 
 /// Bytes are also taken from a string, and nil is none.
 template <>

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <lua.hpp>
 #include <new>
+#include <utility>
 
 #include "core/runtime/script_log.h"
 
@@ -11,6 +12,11 @@ namespace {
 
 /// Events re-enter Lua from the host, and the interpreter does not watch the native stack.
 constexpr int kMaxDepth = 64;
+constexpr uintptr_t kNativeStackShare = 1 << 20;
+
+uintptr_t CurrentFrame() {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+}
 
 int AddTraceback(lua_State* L) {
     const char* message = lua_tostring(L, 1);
@@ -74,9 +80,9 @@ void State::Protected(const std::function<void(lua_State*)>& body) {
     lua_rawgeti(main_, LUA_REGISTRYINDEX, tracebackRef_);
     lua_rawgeti(main_, LUA_REGISTRYINDEX, enterRef_);
     lua_pushlightuserdata(main_, const_cast<std::function<void(lua_State*)>*>(&body));
-    ++depth_;
+    if (depth_++ == 0) outermostFrame_ = CurrentFrame();
     const int status = lua_pcall(main_, 1, 0, top + 1);
-    --depth_;
+    if (--depth_ == 0) ClearInterrupt();
 
     std::string message;
     if (status != LUA_OK) message = lua_isstring(main_, -1) ? lua_tostring(main_, -1) : "unknown error";
@@ -95,6 +101,22 @@ void State::Run(std::string_view code, const std::string& chunkName) {
 
 void State::CollectGarbage() {
     Protected([](lua_State* L) { lua_gc(L, LUA_GCCOLLECT, 0); });
+}
+
+void State::Interrupt(lua_Hook hook) {
+    const std::lock_guard hold(interruptLock_);
+    interrupted_ = true;
+    lua_sethook(main_, hook, LUA_MASKCOUNT, 1);
+}
+
+bool State::ClearInterrupt() {
+    const std::lock_guard hold(interruptLock_);
+    if (interrupted_) lua_sethook(main_, nullptr, 0, 0);
+    return std::exchange(interrupted_, false);
+}
+
+bool State::IsNativeStackLow() const {
+    return outermostFrame_ - CurrentFrame() > kNativeStackShare;
 }
 
 void State::Fail(const std::string& message) const {

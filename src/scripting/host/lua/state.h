@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/scene/handle.h"
 #include "scripting/host/lua/function.h"
 
+struct lua_Debug;
 struct lua_State;
 
 namespace qv::lua {
@@ -57,6 +59,15 @@ public:
 
     void CollectGarbage();
 
+    /// Has `hook` run before every instruction, until ClearInterrupt or until control is back in the host.
+    /// This alone may be called from another thread.
+    void Interrupt(void (*hook)(lua_State*, lua_Debug*));
+    /// False if there was none.
+    bool ClearInterrupt();
+
+    /// True once the running code has used its share of the native stack, which the interpreter does not watch.
+    bool IsNativeStackLow() const;
+
     /// Logs a script error under this state's type, and throws it.
     [[noreturn]] void Fail(const std::string& message) const;
 
@@ -71,6 +82,9 @@ private:
     size_t memoryLimit_ = kUnlimited;
     size_t memoryInUse_ = 0;
     int depth_ = 0;
+    uintptr_t outermostFrame_ = 0;
+    std::mutex interruptLock_;
+    bool interrupted_ = false;
     int tracebackRef_ = 0;
     int enterRef_ = 0;
     lua_State* main_ = nullptr;

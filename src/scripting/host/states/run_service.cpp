@@ -1,6 +1,7 @@
 #include "scripting/host/states/run_service.h"
 
 #include "engine/scene/destruction.h"
+#include "scripting/host/states/watchdog.h"
 
 namespace qv {
 
@@ -20,7 +21,13 @@ void QVLuaRunService::Reset() {
 }
 
 void CloseWhenIdle(std::unique_ptr<lua::State> state) {
-    if (state && state->IsRunning()) FreeAtEndOfFrame(std::move(state));
+    if (!state) return;
+    const auto close = [](lua::State* idle) {
+        LuaScriptRunningWatcher::Instance().Forget(*idle);
+        delete idle;
+    };
+    const std::shared_ptr<lua::State> closing(state.release(), close);
+    if (closing->IsRunning()) FreeAtEndOfFrame(closing);
 }
 
 }  // namespace qv

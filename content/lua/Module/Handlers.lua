@@ -1,0 +1,84 @@
+-- Lists of handlers, and the signals through which scripts add to them. A list is `lists[key]`, and nil while empty.
+
+local Tasks = require("Module.Tasks")
+
+local Handlers = {}
+
+local bySign = {} -- From a script's GUID to the set of its handlers.
+
+function Handlers.Add(lists, key, action)
+    local owner = Tasks.Owner()
+    local handler = { action = action, owner = owner, lists = lists, key = key, connected = owner.alive }
+    if not owner.alive then return handler end
+
+    local list = lists[key] or {}
+    lists[key] = list
+    list[#list + 1] = handler
+    if owner.guid then
+        bySign[owner.guid] = bySign[owner.guid] or {}
+        bySign[owner.guid][handler] = true
+    end
+    return handler
+end
+
+function Handlers.Remove(handler)
+    if not handler.connected then return end
+    handler.connected = false
+    local signed = bySign[handler.owner.guid]
+    if signed then signed[handler] = nil end
+
+    -- A delivery may be walking the list, so it is replaced and not changed.
+    local others = {}
+    for _, other in ipairs(handler.lists[handler.key] or others) do
+        if other.connected then others[#others + 1] = other end
+    end
+    handler.lists[handler.key] = others[1] and others or nil
+end
+
+function Handlers.RemoveBySign(guid)
+    local signed = bySign[guid]
+    if not signed then return end
+    bySign[guid] = nil
+    for handler in pairs(signed) do
+        Handlers.Remove(handler)
+    end
+end
+
+-- Removes the handlers of a list that run `action`, or all of them.
+function Handlers.RemoveFrom(list, action)
+    for _, handler in ipairs(list or {}) do
+        if action == nil or handler.action == action then Handlers.Remove(handler) end
+    end
+end
+
+-- Each handler runs as a task of its own, so neither its error nor its waiting holds up the others.
+function Handlers.Fire(list, ...)
+    for index = 1, list and #list or 0 do
+        local handler = list[index]
+        if handler.connected then Tasks.Spawn(handler.owner, handler.action, ...) end
+    end
+end
+
+-- `prepare`, if given, is called before each connection.
+function Handlers.NewSignal(lists, key, prepare)
+    local function connect(_, action)
+        if type(action) ~= "function" then error("write signal:Connect(function)", 2) end
+        if prepare then prepare() end
+        local handler = Handlers.Add(lists, key, action)
+        return { Disconnect = function() Handlers.Remove(handler) end }
+    end
+
+    local function waitForNext()
+        local ticket = Tasks.Suspend()
+        local connection
+        connection = connect(nil, function(...)
+            connection:Disconnect()
+            Tasks.Wake(ticket, ...)
+        end)
+        return coroutine.yield()
+    end
+
+    return { Connect = connect, Wait = waitForNext }
+end
+
+return Handlers

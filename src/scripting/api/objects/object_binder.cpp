@@ -1,0 +1,72 @@
+#include "scripting/api/objects/object_binder.h"
+
+namespace qv {
+
+std::string ScriptClassName(int16_t classIndex) {
+    const auto name = QVEntitySerializerHelper::GetClassNameByEntityIndex(classIndex);
+    return std::string(classIndex == QVObjectIndex ? "Object" : name.value_or("Object"));
+}
+
+const ObjectMember* ObjectMembers::Find(const QVEntity& entity, std::string_view name) const {
+    const auto found = byName_.find(name);
+    if (found == byName_.end()) return nullptr;
+    for (const ObjectMember* member : found->second) {
+        if (member->classIndex == QVObjectIndex || entity.IsKindOf(member->classIndex)) return member;
+    }
+    return nullptr;
+}
+
+ObjectMember& ObjectMembers::Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind) {
+    std::vector<ObjectMember*>& namesakes = byName_[name];
+    for (ObjectMember* member : namesakes) {
+        if (member->classIndex == classIndex && member->kind == kind) return *member;
+    }
+    const lua::Function unbound{.owner = ScriptClassName(classIndex), .name = name};
+    all_.push_back({.classIndex = classIndex, .kind = kind, .function = unbound, .setter = unbound});
+    namesakes.insert(namesakes.begin(), &all_.back());
+    return all_.back();
+}
+
+ObjectBinder& ObjectBinder::AddMethod(const char* name, lua::Overload overload, const char* doc) {
+    ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Method);
+    overload.doc = doc;
+    member.function.overloads.push_back(std::move(overload));
+    state_.Protected([&](lua_State* L) {
+        lua::PushFunction(L, member.function);
+        member.value = lua::Ref(L, -1);
+    });
+    return *this;
+}
+
+ObjectBinder& ObjectBinder::LuaMethod(const char* name, const char* doc) {
+    members_.Declare(classIndex_, name, ObjectMember::Kind::LuaMethod).doc = doc;
+    return *this;
+}
+
+ObjectBinder& ObjectBinder::AddProperty(const char* name, std::vector<lua::Overload> getter,
+                                        std::vector<lua::Overload> setter, const char* doc) {
+    ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Property);
+    member.function.overloads = std::move(getter);
+    member.setter.overloads = std::move(setter);
+    member.doc = doc;
+    return *this;
+}
+
+ObjectBinder& ObjectBinder::Event(const char* name, const ScriptValue& key, const char* payload, const char* doc,
+                                  Subscribe subscribe) {
+    ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Event);
+    member.payload = payload;
+    member.doc = doc;
+    state_.Protected([&](lua_State* L) {
+        ScriptValue(ScriptValue::Record{{"key", key}, {"payload", payload}}).Push(L);
+        if (subscribe) {
+            member.function.overloads = {lua::MakeOverload(subscribe)};
+            lua::PushFunction(L, member.function);
+            lua_setfield(L, -2, "subscribe");
+        }
+        member.value = lua::Ref(L, -1);
+    });
+    return *this;
+}
+
+}  // namespace qv

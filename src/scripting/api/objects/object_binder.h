@@ -1,0 +1,122 @@
+#pragma once
+
+#include <concepts>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/object_model/entity.h"
+#include "scripting/host/events/event_type.h"
+#include "scripting/host/events/script_value.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+
+/// Pushes the one Lua object that stands for the entity.
+void PushObject(lua_State* L, const QVEntity& entity);
+/// Null for anything but the object of a living entity.
+QVEntity* TestObject(lua_State* L, int index);
+/// Raises the error for a value that is not the object that a parameter needs.
+[[noreturn]] void RaiseObjectError(lua_State* L, int index, const std::string& expected);
+
+/// "Object" for a class without a name.
+std::string ScriptClassName(int16_t classIndex);
+
+/// With this, any bound function may take and return entities: `QVPart&`, `QVEntity*`, `lua::Array<QVEntity*>`.
+template <std::derived_from<QVEntity> T>
+struct lua::Stack<T> {
+    static std::string Name() { return ScriptClassName(ClassOf<T>().Index()); }
+    static bool Is(lua_State* L, int index) { return dynamic_cast<T*>(qv::TestObject(L, index)); }
+    static T& Get(lua_State* L, int index) {
+        T* entity = dynamic_cast<T*>(qv::TestObject(L, index));
+        if (!entity) RaiseObjectError(L, index, Name());
+        return *entity;
+    }
+    static void Push(lua_State* L, const T& entity) { PushObject(L, entity); }
+};
+
+/// Something that the objects of a class have besides the properties of their components.
+struct ObjectMember {
+    enum class Kind { Method, LuaMethod, Property, Event };
+
+    int16_t classIndex = QVObjectIndex;
+    Kind kind = Kind::Method;
+    /// A method's forms, a property's getter, or what subscribes to an event.
+    lua::Function function;
+    lua::Function setter;
+    /// The method as Lua holds it, or the event's declaration.
+    lua::Ref value;
+    std::string_view payload;
+    std::string_view doc;
+};
+
+/// All of them, for one state.
+class ObjectMembers {
+public:
+    /// Of several with that name, the one declared last that the entity's class has. Null if there is none.
+    const ObjectMember* Find(const QVEntity& entity, std::string_view name) const;
+    /// The class's own member of that name, added if it is new. `name` must be a literal.
+    ObjectMember& Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind);
+    const std::deque<ObjectMember>& All() const { return all_; }
+
+private:
+    std::deque<ObjectMember> all_;
+    std::unordered_map<std::string_view, std::vector<ObjectMember*>> byName_;
+};
+
+/// Adds members to the objects of one class. Each hides a component's property of the same name.
+class ObjectBinder {
+public:
+    using Subscribe = void (*)(QVEntity&);
+
+    ObjectBinder(lua::State& state, ObjectMembers& members, int16_t classIndex)
+        : state_(state), members_(members), classIndex_(classIndex) {}
+
+    /// A member function, or a function that takes the entity first. The same name again adds an overload.
+    ObjectBinder& Method(const char* name, auto callable, const char* doc = "") {
+        return AddMethod(name, lua::MakeOverload(std::move(callable)), doc);
+    }
+    template <class... T>
+    ObjectBinder& Method(const char* name, auto callable, lua::Defaults<T...> defaults, const char* doc = "") {
+        return AddMethod(name, lua::MakeOverload(std::move(callable), std::move(defaults)), doc);
+    }
+    /// A method that must wait, and is therefore written in Lua, as `Objects.methods[name]`.
+    ObjectBinder& LuaMethod(const char* name, const char* doc);
+
+    ObjectBinder& Property(const char* name, auto getter, const char* doc = "") {
+        return AddProperty(name, {lua::MakeOverload(getter)}, {}, doc);
+    }
+    ObjectBinder& Property(const char* name, auto getter, auto setter, const char* doc) {
+        return AddProperty(name, {lua::MakeOverload(getter)}, {lua::MakeOverload(setter)}, doc);
+    }
+
+    /// Offers an event of LuaCmdService, of either naming mode, as a signal. `key` is a QVEventType or a text.
+    /// `payload` has a word for each value that is raised after the key:
+    ///
+    ///     self          the GUID of the object whose signal fires
+    ///     name:object   a GUID, which the handler gets as an object
+    ///     name:value    any other argument of the handler
+    ///     3             the signal fires only if the value is this number
+    ///     _             a value to ignore
+    ///
+    /// `subscribe` is called whenever a script connects, for events that are raised only on request.
+    ObjectBinder& Event(const char* name, const ScriptValue& key, const char* payload, const char* doc = "",
+                        Subscribe subscribe = nullptr);
+
+private:
+    ObjectBinder& AddMethod(const char* name, lua::Overload overload, const char* doc);
+    ObjectBinder& AddProperty(const char* name, std::vector<lua::Overload> getter, std::vector<lua::Overload> setter,
+                              const char* doc);
+
+    lua::State& state_;
+    ObjectMembers& members_;
+    int16_t classIndex_;
+};
+
+/// Defines the class of the objects in a state, which from then on shares the ownership of `members`.
+void BindObjectClass(lua::Binder& binder, const std::shared_ptr<const ObjectMembers>& members);
+
+}  // namespace qv

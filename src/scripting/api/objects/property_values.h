@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "core/object_model/properties/property_value.h"
+#include "scripting/host/lua/stack.h"
+
+namespace qv {
+
+/// With this a PropertyValue can be pushed.
+template <>
+struct lua::Stack<EnumValue> {
+    static void Push(lua_State* L, EnumValue member) { lua::Push(L, member.value); }
+};
+
+/// The Lua value at `index` as a value of that kind; nothing if it is of another type.
+std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind kind);
+
+/// What scripts call the values of that kind.
+std::string_view ScriptTypeName(ValueKind kind);
+
+}  // namespace qv

@@ -1,0 +1,141 @@
+#include <fmt/format.h>
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/property_info.h"
+#include "scripting/api/objects/object_binder.h"
+#include "scripting/api/objects/property_values.h"
+
+namespace qv {
+namespace {
+
+/// What Lua holds for an entity. The GUID can still be read once the entity is gone.
+struct ScriptObject {
+    Handle<QVEntity> entity;
+    int32_t guid = 0;
+};
+
+/// Where the registry keeps the objects by GUID, weakly. With one for each entity, `==` and table keys work.
+constexpr const char* kObjects = "objects";
+
+// The arguments of __index and __newindex.
+constexpr int kObject = 1;
+constexpr int kName = 2;
+constexpr int kValue = 3;
+
+[[noreturn]] void RaiseMemberError(lua_State* L, const QVEntity& entity, std::string_view name,
+                                   std::string_view problem) {
+    lua::Raise(L, fmt::format("{}.{} {}", ScriptClassName(entity.Info.ClassNameIndex()), name, problem));
+}
+
+QVEntity& Living(lua_State* L, const ScriptObject& object, std::string_view name) {
+    if (!object.entity) lua::Raise(L, fmt::format("cannot reach {} of an object that has been destroyed", name));
+    return *object.entity;
+}
+
+int ReadMember(lua_State* L, const ObjectMember& member) {
+    switch (member.kind) {
+        case ObjectMember::Kind::Method: member.value.Push(L); break;
+        case ObjectMember::Kind::LuaMethod: lua::PushGlobal(L, "___Factory.methods." + member.function.name); break;
+        case ObjectMember::Kind::Property: lua_settop(L, kObject); return member.function.Call(L);
+        case ObjectMember::Kind::Event:
+            lua::PushGlobal(L, "___Factory.GetSignal");
+            lua_pushvalue(L, kObject);
+            member.value.Push(L);
+            lua_call(L, 2, 1);
+            break;
+    }
+    return 1;
+}
+
+/// A property that holds a GUID appears as that object.
+int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property) {
+    const PropertyValue value = property.info->GetScriptValue(*property.component);
+    if (property.info->remap == Remap::Map) return lua::Return(L, entity.Resolve(std::get<int32_t>(value)));
+    return lua::Return(L, value);
+}
+
+void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property) {
+    const PropertyInfo& row = *property.info;
+    if (!row.scriptWritable) RaiseMemberError(L, entity, row.name, "is read-only");
+    if (row.remap == Remap::Map) {
+        const QVEntity* target = TestObject(L, kValue);
+        if (!target && !lua_isnil(L, kValue)) RaiseMemberError(L, entity, row.name, "takes an object or nil");
+        return row.SetScriptValue(*property.component, target ? target->GetGuid() : GuidHelper::GuidInValid);
+    }
+    const auto value = ToPropertyValue(L, kValue, row.ScriptKind());
+    if (!value) RaiseMemberError(L, entity, row.name, fmt::format("takes a {}", ScriptTypeName(row.ScriptKind())));
+    row.SetScriptValue(*property.component, *value);
+}
+
+int Index(lua_State* L, const ObjectMembers& members) {
+    const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
+    const auto name = lua::Get<std::string_view>(L, kName);
+    if (name == "QV___Guid") return lua::Return(L, object.guid);
+    if (name == "Exists") return lua::Return(L, object.entity && !object.entity->IsDestroyed());
+
+    QVEntity& entity = Living(L, object, name);
+    if (const ObjectMember* member = members.Find(entity, name)) return ReadMember(L, *member);
+    if (const BoundProperty property = entity.FindProperty(name)) return ReadProperty(L, entity, property);
+    if (const QVEntity* child = EntityExtension::FindFirstChild(&entity, name)) return lua::Return(L, *child);
+    RaiseMemberError(L, entity, name, "does not exist");
+}
+
+int Assign(lua_State* L, const ObjectMembers& members) {
+    const auto name = lua::Get<std::string_view>(L, kName);
+    QVEntity& entity = Living(L, lua::Get<ScriptObject>(L, kObject), name);
+    if (const ObjectMember* member = members.Find(entity, name)) {
+        if (member->setter.overloads.empty()) RaiseMemberError(L, entity, name, "is read-only");
+        lua_remove(L, kName);
+        return member->setter.Call(L);
+    }
+    const BoundProperty property = entity.FindProperty(name);
+    if (!property) RaiseMemberError(L, entity, name, "does not exist");
+    WriteProperty(L, entity, property);
+    return 0;
+}
+
+}  // namespace
+
+void PushObject(lua_State* L, const QVEntity& entity) {
+    lua_getfield(L, LUA_REGISTRYINDEX, kObjects);
+    lua_rawgeti(L, -1, entity.GetGuid());
+    if (TestObject(L, lua_gettop(L)) != &entity) {
+        lua_pop(L, 1);
+        lua::Push(L, ScriptObject{const_cast<QVEntity&>(entity), entity.GetGuid()});
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, -3, entity.GetGuid());
+    }
+    lua_remove(L, -2);
+}
+
+QVEntity* TestObject(lua_State* L, int index) {
+    return lua::Stack<ScriptObject>::Is(L, index) ? lua::Get<ScriptObject>(L, index).entity.Get() : nullptr;
+}
+
+void RaiseObjectError(lua_State* L, int index, const std::string& expected) {
+    if (lua::Stack<ScriptObject>::Is(L, index) && !TestObject(L, index)) {
+        lua::RaiseDestroyed(L, lua::classInfo<ScriptObject>);
+    }
+    lua::RaiseTypeError(L, index, expected.c_str());
+}
+
+void BindObjectClass(lua::Binder& binder, const std::shared_ptr<const ObjectMembers>& members) {
+    binder.Class<ScriptObject>("Object", lua::Audience::Maps)
+        .Method("__index", [members](lua_State* L) { return Index(L, *members); })
+        .Method("__newindex", [members](lua_State* L) { return Assign(L, *members); })
+        .Method("__tostring", [](const ScriptObject& object) {
+            return object.entity ? object.entity->Name() : std::string("(destroyed)");
+        });
+    binder.Table("__host", lua::Audience::Maps).Function("FindObject", [state = &binder.GetState()](int32_t guid) {
+        return QVEntityManager::GetQVEntityByGuid(guid, state->World());
+    });
+    binder.GetState().Protected([](lua_State* L) {
+        lua_newtable(L);
+        ScriptValue(ScriptValue::Record{{"__mode", "v"}}).Push(L);
+        lua_setmetatable(L, -2);
+        lua_setfield(L, LUA_REGISTRYINDEX, kObjects);
+    });
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#include "scripting/api/register_api.h"
+
+#include "scripting/api/script_api.h"
+#include "scripting/api/themes/themes.h"
+#include "scripting/host/states/lua_service.h"
+
+namespace qv {
+
+ScriptApi::ScriptApi(lua::Binder& binder) : binder_(binder) {
+    BindObjectClass(binder, members_);
+}
+
+void ScriptApi::BindAllThemes() {
+    BindScriptRun(*this);
+    BindPropertyBridge(*this);
+    BindEntityQueries(*this);
+    BindObjectBasics(*this);
+}
+
+void RegisterScriptApi() {
+    LuaService::AddBindings([](lua::Binder& binder) {
+        if (binder.GetState().Type() != lua::StateType::Application) ScriptApi(binder).BindAllThemes();
+    });
+}
+
+}  // namespace qv

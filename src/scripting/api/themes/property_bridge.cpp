@@ -1,0 +1,66 @@
+#include <fmt/format.h>
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/property_info.h"
+#include "core/runtime/log_service.h"
+#include "scripting/api/objects/property_values.h"
+#include "scripting/api/script_api.h"
+#include "scripting/api/themes/themes.h"
+
+namespace qv {
+namespace {
+
+constexpr int kValueArgument = 4;
+
+/// Calls `access` with the property that the first three arguments name, which is false if the entity has no such
+/// one. A wrong count, a missing entity or an exception gives the script no result, and no error.
+int Bridge(lua_State* L, int argumentCount, void (*access)(lua_State*, BoundProperty)) {
+    if (lua_gettop(L) != argumentCount) {
+        LogService::LogError("param count err!!!");
+        return 0;
+    }
+    const auto guid = lua::Get<int32_t>(L, 1);
+    const auto componentIndex = lua::Get<int32_t>(L, 2);
+    const auto propertyIndex = lua::Get<int32_t>(L, 3);
+    const QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, lua::State::From(L).World());
+    if (!entity) return 0;
+    try {
+        access(L, entity->FindProperty(componentIndex, propertyIndex));
+        return 1;
+    } catch (const std::exception& error) {
+        LogService::LogError(error.what());
+        return 0;
+    }
+}
+
+void Read(lua_State* L, BoundProperty property) {
+    lua::Push(L, property ? property.info->GetScriptValue(*property.component) : PropertyValue());
+}
+
+/// Leaves the value on the stack as the result.
+void Write(lua_State* L, BoundProperty property) {
+    if (!property) return;
+    const ValueKind kind = property.info->ScriptKind();
+    const auto value = kind == ValueKind::Bool ? PropertyValue(lua_toboolean(L, kValueArgument) != 0)
+                                               : ToPropertyValue(L, kValueArgument, kind);
+    if (!value) throw PropertyTypeError(fmt::format("{} takes a {}", property.info->name, ScriptTypeName(kind)));
+    property.info->SetScriptValue(*property.component, *value);
+}
+
+}  // namespace
+
+void BindPropertyBridge(ScriptApi& api) {
+    // TODO(scripting/api): with the input theme, bind GetUserInputServiceForLua, SetUserInputServiceForLua and
+    // GetNoEntityClassPropertiesForLua
+    api.Helper()
+        .Function(
+            "GetPropertyFromLua", [](lua_State* L) { return Bridge(L, kValueArgument - 1, Read); },
+            "guid, componentIndex, propertyIndex: the value, in the script's own world")
+        .Function(
+            "SetPropertyFromLua", [](lua_State* L) { return Bridge(L, kValueArgument, Write); },
+            "guid, componentIndex, propertyIndex, value")
+        .Function(
+            "SetNoEntityClassPropertiesForLua", [](int32_t, int32_t, std::monostate) {}, "does nothing");
+}
+
+}  // namespace qv

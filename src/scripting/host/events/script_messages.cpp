@@ -1,0 +1,92 @@
+#include "scripting/host/events/script_messages.h"
+
+#include <array>
+#include <deque>
+#include <stdexcept>
+
+#include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/output_msg_system.h"
+#include "net/room/sender_rights.h"
+#include "net/room/server_relay.h"
+#include "scripting/host/states/lua_calls.h"
+#include "scripting/host/states/run_service.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kReceiver = "EventManager.ReciveEvent";
+/// The queue lies outside the memory cap of the state that fills it.
+constexpr size_t kMaxQueuedBytes = 16 << 20;
+
+struct QVClientLuaMsgsService {
+    std::deque<CS_LuaMsg> LuaMsgs;
+    size_t queuedBytes = 0;
+};
+
+QVClientLuaMsgsService& Queue() {
+    static QVClientLuaMsgsService queue;
+    return queue;
+}
+
+/// Two texts are no messages, but switch the log.
+std::optional<bool> AsLogSwitch(std::string_view text) {
+    if (text == "##@logOff##") return false;
+    if (text == "##@logOn##") return true;
+    return std::nullopt;
+}
+
+void OnClientText(const CS_LuaMsg& message, int32_t sender) {
+    if (const auto enabled = AsLogSwitch(message.Lua.value_or(""))) {
+        if (IsMapAuthor(sender)) LogService::EnableLog = *enabled;
+        return;
+    }
+    LuaService::CallFunction(QVLuaRunService::LuaRunData().Lua.get(), kReceiver,
+                             std::array{ScriptValue(message.Lua), ScriptValue(sender)});
+}
+
+void OnServerText(const SC_LuaMsg& message) {
+    LuaService::CallFunction(QVLuaRunService::LocalLuaRunData().Lua.get(), kReceiver,
+                             std::array{ScriptValue(message.Lua)});
+}
+
+}  // namespace
+
+void ScriptMessages::Flush() {
+    std::deque<CS_LuaMsg>& waiting = Queue().LuaMsgs;
+    // One at a time, so that a failure repeats none; and no more than are here now, since sending may queue others.
+    for (size_t left = waiting.size(); left > 0 && !waiting.empty(); --left) {
+        const CS_LuaMsg message = std::move(waiting.front());
+        waiting.pop_front();
+        Queue().queuedBytes -= sizeof(message) + message.Lua->size();
+        OutputMsgSystem::SendToServer(MsgType::MsgTypeCsLuaMsg, message);
+    }
+}
+
+void ScriptMessages::Clear() {
+    Queue() = {};
+}
+
+void ScriptMessages::RegisterHandlers() {
+    CmdProcessSystems::On<CS_LuaMsg>(MsgType::MsgTypeCsLuaMsg, OnClientText);
+    ClientCmdProcessSystem::On<SC_LuaMsg>(MsgType::MsgTypeScLuaMsg, OnServerText);
+}
+
+void CoreFunction::FireServer(const std::string& lua) {
+    if (const auto enabled = AsLogSwitch(lua)) LogService::EnableLog = *enabled;
+    const size_t size = sizeof(CS_LuaMsg) + lua.size();
+    if (Queue().queuedBytes + size > kMaxQueuedBytes) throw std::length_error("too much is waiting to be sent");
+    Queue().LuaMsgs.push_back({QVGameMainPlayerService::sharedInstance().EntityGuid, lua});
+    Queue().queuedBytes += size;
+}
+
+void CoreFunction::FireClient(int32_t userId, const std::string& lua) {
+    ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
+}
+
+void CoreFunction::FireAllClient(const std::string& lua) {
+    FireClient(kEveryPlayer, lua);
+}
+
+}  // namespace qv

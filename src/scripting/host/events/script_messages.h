@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qv {
+
+/// The free texts that the scripts of clients and server exchange.
+namespace ScriptMessages {
+
+/// Sends the texts that FireServer has queued, oldest first. Called after each fixed beat.
+void Flush();
+void Clear();
+
+/// Hands the texts that arrive to "EventManager.ReciveEvent"; on the server, with the uid of their connection.
+void RegisterHandlers();
+
+}  // namespace ScriptMessages
+
+namespace CoreFunction {
+
+/// Queues a text until the next fixed step. Throws std::length_error once megabytes are waiting.
+void FireServer(const std::string& lua);
+void FireClient(int32_t userId, const std::string& lua);
+void FireAllClient(const std::string& lua);
+
+}  // namespace CoreFunction
+}  // namespace qv

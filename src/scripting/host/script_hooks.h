@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "core/scene_format/enums/object_enums.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class QVEntity;
+
+/// What the script host tells, or asks of, the folders above it. They connect once, at start-up. Every question
+/// starts with the answer that holds while its subject does not exist.
+struct ScriptHostHooks {
+    static ScriptHostHooks& Get();
+
+    // TODO(app/session): answer from GetOfficialConfig and CheckAddOfficial, and connect CheckServerOfficialScript
+    // and CheckClientFirstLogic
+    /// Whether the world's game uses that built-in template; nothing when its settings do not say.
+    std::function<std::optional<bool>(int32_t owner, OfficialTagType)> usesOfficialTemplate = [](auto...) {
+        return std::nullopt;
+    };
+    /// The built-in scripts belong under this root now. The text goes before the names of their templates.
+    Signal<QVEntity&, std::string_view> addOfficialServerScripts;
+    Signal<QVEntity&, std::string_view> addOfficialClientFirst;
+
+    // TODO(app/session): set g_curCreatePlayerSchedule to 1 and the network status to PlayerScripts, and call
+    // XFTTS::OnEnterGamePlayAudio
+    /// A player's local scripts have started on a client.
+    Signal<> playerScriptsStarted;
+
+    // TODO(characters/players): answer from the player and player-character components
+    /// Whether the PlayerUid of this player or avatar is the local player's.
+    std::function<bool(const QVEntity&)> belongsToLocalPlayer = [](const QVEntity&) { return false; };
+
+    // TODO(app/tools): answer from TEStateController and LuaFileServices::GetTELuaFileFullPath
+    /// The team-editing state is MapLoading; is Fighting.
+    std::function<bool()> isTeamMapLoading = [] { return false; };
+    std::function<bool()> isTeamPlaying = [] { return false; };
+    /// Where the team's copy of a script's source would be.
+    std::function<std::filesystem::path(const QVEntity&)> teamScriptFile = [](const QVEntity&) { return ""; };
+};
+
+}  // namespace qv

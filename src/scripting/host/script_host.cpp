@@ -1,0 +1,82 @@
+#include "scripting/host/script_host.h"
+
+#include "core/object_model/object_hooks.h"
+#include "engine/scene/frame_loop.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/script_messages.h"
+#include "net/web/web_hooks.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/events/script_messages.h"
+#include "scripting/host/events/web_values.h"
+#include "scripting/host/profiler/script_profile.h"
+#include "scripting/host/script_hooks.h"
+#include "scripting/host/scripts/script_containers.h"
+#include "scripting/host/scripts/script_entities.h"
+#include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/timers/frame_timer_heap.h"
+
+namespace qv {
+namespace {
+
+using LuaCmdService::Family;
+
+void RaiseObjectEvent(int32_t owner, ObjectScriptEvent event, std::span<const int32_t> guids) {
+    if (!LuaCmdService::IsListening(owner)) return;
+    ScriptValue::List values{ScriptValue(event)};
+    values.insert(values.end(), guids.begin(), guids.end());
+    LuaCmdService::Raise(owner, Family::Call, LuaCmdService::OnlyEventType, values);
+}
+
+void RaiseWebEvent(const WebScriptEvent& event) {
+    ScriptValue::List values = ToScriptValues(event.arguments);
+    values.insert(values.begin(), event.name);
+    const Family family = event.delivery == WebScriptEvent::Delivery::Call ? Family::Call : Family::Process;
+    LuaCmdService::Raise(SERVER_OWNER, family, LuaCmdService::OnlyEventType, values);
+}
+
+void RegisterProfilerHandlers() {
+    CmdProcessSystems::On<CS_RequestSerInfosMsg>(
+        MsgType::MsgTypeCsRequestSerScrptMsg,
+        [](const auto& request, int32_t) { LuaProfilerHelper::Instance().ReciveRequest(request.isRequesting); });
+    ClientCmdProcessSystem::On<SC_LuaScrptProfilerMsg>(MsgType::MsgTypeScScrptProfilerMsg, [](const auto& answer) {
+        if (answer.infos) LuaProfilerHelper::Instance().ReciveInfos(*answer.infos);
+    });
+}
+
+void ForgetMap() {
+    LuaScriptManager::Instance().Reset();
+    ScriptMessages::Clear();
+}
+
+}  // namespace
+
+ScriptHostHooks& ScriptHostHooks::Get() {
+    static ScriptHostHooks hooks;
+    return hooks;
+}
+
+void RegisterScriptClasses() {
+    RegisterEntityClass<QVLuaScript>(QVLuaScriptIndex);
+    RegisterEntityClass<QVLuaLocalScript>(QVLuaLocalScriptIndex);
+    RegisterEntityClass<QVLuaModuleScript>(QVLuaModuleScriptIndex);
+    RegisterEntityClass<QVServerLogic>(QVServerLogicIndex);
+    RegisterEntityClass<QVClientfirstLogic>(QVClientfirstLogicIndex);
+    RegisterEntityClass<QVStarterPlayerScripts>(QVStarterPlayerScriptsIndex);
+    RegisterEntityClass<QVStarterCharacterScripts>(QVStarterCharacterScriptsIndex);
+    RegisterEntityClass<QVPlayerScripts>(QVPlayerScriptIndex);
+}
+
+void ConnectScriptHost() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ObjectHooks::Get().scriptEvent.Connect(RaiseObjectEvent).Detach();
+    ObjectHooks::Get().worldsCleared.Connect(ForgetMap).Detach();
+    WebHooks::Get().scriptEvent.Connect(RaiseWebEvent).Detach();
+    ScriptMessages::RegisterHandlers();
+    RegisterProfilerHandlers();
+    FrameLoop::Resetting().Connect(FrameTimerHeap::Reset).Detach();
+    static const auto serverUpdate = QVEventService::RegisterCallBack(
+        SERVER_OWNER, EventTypeUpdate, [](QVEntity*, const std::any&) { LuaProfilerHelper::Instance().Update(); });
+}
+
+}  // namespace qv

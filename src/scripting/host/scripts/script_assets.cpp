@@ -1,0 +1,75 @@
+#include "scripting/host/scripts/script_assets.h"
+
+#include <fmt/format.h>
+
+#include "core/helpers/digest.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/ordered_map.h"
+#include "engine/base/text.h"
+#include "engine/base/unicode.h"
+#include "engine/io/files.h"
+#include "scripting/host/script_hooks.h"
+#include "scripting/host/scripts/script_entities.h"
+
+namespace qv::ScriptAssets {
+namespace {
+
+constexpr std::string_view kExtension = ".script";
+
+/// From id to Base64.
+OrderedMap<std::string, std::string>& Table() {
+    static OrderedMap<std::string, std::string> table;
+    return table;
+}
+
+}  // namespace
+
+void InitLuaScriptAssets(const std::filesystem::path& folder, std::string_view mapName) {
+    if (folder.empty()) return Table().Clear();
+    const auto path = SafeJoin(folder, fmt::format("{}{}", mapName, kExtension));
+    const std::string text = DecodeTextFile((path ? ReadTextFile(*path) : std::nullopt).value_or(""));
+    for (const std::string_view line : SplitLines(text)) {
+        const auto pieces = SplitText(line, "|");
+        const std::string id(pieces.front());
+        if (Table().Contains(id)) continue;
+        if (pieces.size() < 2) throw DecodeError(fmt::format("{} has a line without \"|\"", path->string()));
+        Table().TryAdd(id, pieces[1]);
+    }
+}
+
+std::string GetLuaCodeByAssetId(const std::string& id) {
+    const std::string* encoded = Table().Find(id);
+    const Bytes code = encoded ? FromBase64(*encoded) : Bytes();
+    return {code.begin(), code.end()};
+}
+
+std::string SaveLuaScriptToAsset(std::string_view code) {
+    std::string id = Md5Hex(code);
+    // An entry from a file may hold something else under this id, and the script takes its source from the entry.
+    Table()[id] = ToBase64(AsBytes(code));
+    return id;
+}
+
+std::string SaveLuaScriptToAssetForTE(const QVBaseLuaScript& script) {
+    const std::filesystem::path file = ScriptHostHooks::Get().teamScriptFile(script);
+    if (const auto code = ReadTextFile(file)) return SaveLuaScriptToAsset(DecodeTextFile(*code));
+    if (std::error_code error; std::filesystem::exists(file, error)) {
+        LogService::Log("SaveLuaScriptToAssetForTE Error: Read lua file failed! {0}", file.string());
+    }
+    return SaveLuaScriptToAsset(script.LuaScript.LuaCode());
+}
+
+void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing) {
+    const EventType request = isTeamEditing ? EventTypeSaveScriptToAssetForTE : EventTypeSaveScriptToAsset;
+    // Where no script would answer, the table as it stands is all that there is.
+    if (QVEventService::IsDelivered(request)) Table().Clear();
+    QVEventService::SendIn(NONE_OWNER, request);
+
+    std::string text;
+    for (const auto& [id, encoded] : Table()) text += fmt::format("{}|{}\n", id, encoded);
+    path += kExtension;
+    if (!WriteFileAtomically(path, text)) throw std::runtime_error("Cannot write " + path.string());
+}
+
+}  // namespace qv::ScriptAssets

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace qv::lua {
+class State;
+}  // namespace qv::lua
+
+namespace qv::LuaService {
+
+/// Opens the libraries that a state of its type gets. A map state has none that reach files, processes or native code.
+/// What map scripts see of the rest is a narrower list, in content/lua/Module/Sandbox.lua.
+void OpenLibs(lua::State& state, bool debugger);
+
+}  // namespace qv::LuaService

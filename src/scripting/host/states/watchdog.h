@@ -1,0 +1,52 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qv {
+
+namespace lua {
+class State;
+}  // namespace lua
+
+/// Keeps a script from holding the process. The framework marks where each entry into map code begins and ends, and a
+/// thread looks once a second. When a step stays open for too long, a room server exits; anywhere else the script
+/// gets the error "__script_timeout__", again and again, until control has left map code.
+class LuaScriptRunningWatcher {
+public:
+    /// Counted from the latest mark of either kind.
+    static constexpr int64_t kLimitMilliseconds = 20000;
+
+    static LuaScriptRunningWatcher& Instance();
+
+    void PushStep(lua::State& state);
+    void PopStep(lua::State& state);
+    /// Drops the steps of a state that is about to close.
+    void Forget(const lua::State& state);
+
+    void TryStartScritpListen(bool listen) { listen ? Start() : Stop(); }
+    void Start();
+    /// Also forgets the open steps.
+    void Stop();
+    bool IsListening() const { return thread_.joinable(); }
+
+    /// One look, from any thread.
+    void CheckScriptTimeOut();
+
+private:
+    void Listen();
+
+    std::mutex lock_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool stopping_ = false;
+    bool exitsOnTimeout_ = false;
+    int64_t timeStart_ = 0;
+    /// The state of each open step, the innermost last.
+    std::vector<lua::State*> steps_;
+};
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "fixtures/scripting/script_test.h"
+#include "scripting/host/states/lua_manager.h"
+#include "scripting/host/states/lua_service.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+using Objects = test::ScriptTest;
+
+TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
+    const std::pair<const char*, const char*> mistakes[] = {
+        {"v.Valeu = 1", "error 2: IntValue.Valeu does not exist"},
+        {"print(v.Valeu)", "error 2: IntValue.Valeu does not exist"},
+        {"v.Value = {}", "error 2: IntValue.Value takes a whole number"},
+        {"v.ClassName = 'x'", "error 2: IntValue.ClassName is read-only"},
+        {"v:Destroy() print(v.Exists) print(v.Value)", "false|error 2: cannot reach Value of an object that has"},
+        {"World.Create('Nothing')", "error 2: no object of class \"Nothing\""},
+    };
+    for (const auto& [code, error] : mistakes) {
+        EXPECT_THAT(RunOnServer(std::string("local v = World.Create('IntValue')\n") + code), HasSubstr(error));
+    }
+}
+
+TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
+    const std::string setUp = R"(
+        local H, w = ScriptApiHelper, ScriptApiHelper.GetRootEntityForLua(0, 1)
+        local function make(class, name, parent)
+            local guid = H.CreateQVEntityFromLua(1, class, parent)
+            H.SetEntityNameForLua(guid, name, 1)
+            return guid
+        end
+        local top = make(37, 'Top', w)
+        local a = make(37, 'A', top)
+        local deep, b = make(36, 'B', a), make(37, 'B', top)
+    )";
+    const std::pair<const char*, const char*> cases[] = {
+        {"print(H.FindFirstChildOfNameForLua(top, 'B', true, 1) == deep, H.GetChildByName(top, 'B') == b)",
+         "true\ttrue"},
+        {"print(H.GetChildrenForLua(b, 1).Count, H.GetDescendantsForLua(b, 1), H.GetParent(a, 2))", "0\tnil\t-1"},
+        {"local kept = H.GetChildrenForLua(top, 1) H.GetChildrenForLua(a, 1) print(kept[0] == deep)", "true"},
+        {"print(H.IsFind(a, 'IntValue', 1), H.IsFind(a, 1004, 1), H.IsFind(a, 'Nothing', 1))", "true\ttrue\tfalse"},
+        {"H.GetChildByName(top, 'A', 5, 1) print(H.GetChildByNameIndex(top, 5) == a, "
+         "(pcall(H.GetChildByName, top, 'A', 5, 1)))",
+         "true\tfalse"},
+        {"local s = make(82, '', top) H.ClearChildrenForLua(top, 1) print(H.GetChildrenForLua(top, 1)[0] == s)",
+         "true"},
+        {"print(H.EntityDestroyForLua(w, 1), H.SetEntityNameForLua(w, 'x', 1))", "false\tfalse"},
+        {"H.AddTag(a, 't', 1) print(H.GetAllTagEntity('t', 2).Count, H.GetAllTagEntity('u', 1))", "0\tnil"},
+        {"H.CloneForLua(1)", "invalid arguments to method: ScriptApiHelper.CloneForLua"},
+        {"H.SetPropertyFromLua(a, 0, 1, 70000) print(H.GetPropertyFromLua(a, 0, 1), H.GetPropertyFromLua(a, 64, 3))",
+         "4464\tnil"},
+        {"print(select('#', H.GetPropertyFromLua(a, 0)), select('#', H.GetPropertyFromLua(-5, 0, 0)))", "0\t0"},
+    };
+    for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
+}
+
+/// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
+TEST_F(Objects, TheGuidesExamplesPrintWhatTheySay) {
+    const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
+    const auto blocks = SplitText(guide, "```lua\n");
+    ASSERT_GT(blocks.size(), 1u);
+    for (const std::string_view block : std::span(blocks).subspan(1)) {
+        const std::string code(block.substr(0, block.find("```")));
+        std::vector<std::string_view> promised;
+        for (const std::string_view line : SplitLines(code)) {
+            if (Contains(line, "--> ")) promised.push_back(SplitText(line, "--> ").back());
+        }
+        AddScript(Workspace(), code);
+        test::StepSeconds(2);
+        EXPECT_EQ(ReplaceAll(Output(), "\t", " "), fmt::format("{}", fmt::join(promised, "|"))) << code;
+    }
+}
+
+TEST_F(Objects, TheApplicationStateHasItsModulesAndWaits) {
+    LuaManager application;
+    application.InitStart();
+    LuaService::DoLuaString(application.State(), R"(
+        assert(not ScriptApiHelper and require("socket.core").tcp and require("lpeg").P and require("cjson.safe"))
+        local pb = require("pb")
+        local buffer = ByteBuffer.New()
+        buffer:WriteInt32(1)
+        buffer:WriteInt64FromString("9007199254740993")
+        buffer:WriteProtoBuffer(pb.encode("SCEnterRoom", { uid = 5 }))
+        assert(buffer:ToBytes()[3] == 1 and not pcall(buffer.ReadInt8, buffer))
+
+        local reader = ByteBuffer.New(buffer:ToBytes())
+        assert(reader:ReadInt32() == 1 and reader:ReadInt64ToString() == "9007199254740993")
+        assert(pb.decode("SCEnterRoom", reader:ReadProtoBuffer()).uid == 5)
+        assert(not pcall(reader.ReadInt8, reader) and not pcall(pb.encode, "SCEnterRoom", { misspelt = 1 }))
+
+        coroutine.start(function() WaitForSeconds(0.5) woke = true end)
+        function Check(expected) assert(woke == expected) end
+    )",
+                            "test");
+    test::StepSeconds(0.4);
+    application.CallFunction("Check");
+    test::StepSeconds(0.2);
+    application.CallFunction("Check", std::array{ScriptValue(true)});
+}
+
+}  // namespace
+}  // namespace qv

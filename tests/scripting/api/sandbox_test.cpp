@@ -1,0 +1,131 @@
+#include <gmock/gmock.h>
+
+#include <thread>
+
+#include "fixtures/scripting/script_test.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_const.h"
+#include "scripting/host/states/lua_service.h"
+#include "scripting/host/states/run_service.h"
+#include "scripting/host/states/watchdog.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+
+class Sandbox : public test::ScriptTest {
+protected:
+    /// Remakes the states as the editor does, which has the most libraries, and with a small memory cap.
+    Sandbox() {
+        RunAs(ApplicationType::Studio);
+        const size_t usualLimit = std::exchange(LuaConst::mapMemoryLimit, 16 << 20);
+        LuaService::CreateServerLuaState();
+        LuaService::CreateLocalLuaState();
+        LuaConst::mapMemoryLimit = usualLimit;
+        RunAs(ApplicationType::Client);
+
+        for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
+            lua::Binder(*slot->Lua)
+                .Table("ScriptApiHelper", lua::Audience::Maps)
+                .Function("Stall", &Stall)
+                .Function("Later", [this](std::function<void()> callback) { later = std::move(callback); })
+                .Function("EndGame", &LuaService::DestroyServerLuaState);
+        }
+    }
+
+    /// Lets that much time pass inside the calling script, and has the watchdog look.
+    static void Stall(double seconds) {
+        Clock::Advance(seconds);
+        std::thread([] { LuaScriptRunningWatcher::Instance().CheckScriptTimeOut(); }).join();
+    }
+
+    std::function<void()> later;
+};
+
+TEST_F(Sandbox, HostileScriptsFail) {
+    const std::pair<const char*, const char*> attempts[] = {
+        {"print(io, debug, package, jit, ffi, __host, Luvrak, LuaManager)", "nil\tnil\tnil\tnil\tnil\tnil\tnil\tnil"},
+        {"print(os.execute, os.getenv, os.remove, os.exit, dofile, loadfile)", "nil\tnil\tnil\tnil\tnil\tnil"},
+        {"print(getfenv, setfenv, newproxy, load, module, collectgarbage)", "nil\tnil\tnil\tnil\tnil\tnil"},
+        {"print(string.dump, ('').dump, _G.io, getmetatable(''))", "nil\tnil\tnil\tstring"},
+        {"print(ScriptApiHelper.SetTimeoutCheckEnable, ScriptApiHelper.ScriptPopStep)", "nil\tnil"},
+        {"ScriptApiHelper.GetObjectIndex = print", "is read-only"},
+        {"print(getmetatable(tEnv), getmetatable(script), getmetatable(Vector3))", "globals\tObject\tVector3"},
+        {"local _ = 1LL require('ffi')", "module 'ffi' not found"},
+        {"require('socket.core')", "not found"},
+        {"require('Module.Tasks')", "not found"},
+        {"print(loadstring('return io, getfenv')())", "nil\tnil"},
+        {"print(loadstring('\\27LJ\\2'))", "wrong mode"},
+        {"end) print(setfenv, io, __RunScript) coroutine.start(function()", "nil\tnil\tnil"},
+        {"local function f() ('x'):gsub('.', f) end print(pcall(f))", "stack overflow"},
+        {"local function f() table.sort({1, 2}, f) end print(pcall(f))", "stack overflow"},
+        {"local function f() local ok, e = pcall(coroutine.wrap(f)) if not ok then print(e) end end f()",
+         "stack overflow"},
+        {"local m = {} m.__tostring = function(t) return ('%s'):format(t) .. '' end "
+         "print(pcall(tostring, setmetatable({}, m)))",
+         "stack overflow"},
+        {"local function f() xpcall(error, f) end f() print('survived')", "survived"},
+        {"local function f() coroutine.start(f) end f()", "too many nested"},
+        {"script.ChildAdded:Connect(function() World.Create('IntValue', script) end) "
+         "World.Create('IntValue', script)",
+         "too many nested"},
+        {"print(pcall(string.find, ('a'):rep(9999), ('a?'):rep(9999)))", "too complex"},
+        {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
+        {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
+        {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
+        {"error(setmetatable({}, {__tostring = function() while true do end end}))", "is not a text"},
+        {"for _, t in pairs({string, table, coroutine, EventManager}) do t.unused = next(t) end "
+         "string.gmatch, table.insert = nil",
+         ""},
+    };
+    for (const auto& [code, outcome] : attempts) {
+        EXPECT_THAT(RunOnServer(code), HasSubstr(outcome)) << code;
+        EXPECT_EQ(RunOnServer("script.Destroyed:Connect(function() print('fine') end) script:Destroy()"), "fine")
+            << code;
+    }
+}
+
+TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
+    EXPECT_TRUE(LuaScriptRunningWatcher::Instance().IsListening());
+    const std::string stuck = "local function stuck() ScriptApiHelper.Stall(20.001) while true do end end ";
+    const char* loops[] = {
+        "stuck()",
+        "while true do pcall(stuck) end",
+        "while true do xpcall(stuck, stuck) end",
+        "while true do coroutine.resume(coroutine.create(stuck)) end",
+        "end) stuck() coroutine.start(function()",
+        "wait() stuck()",
+        "ScriptApiHelper.Later(stuck)",
+        "script.ChildAdded:Connect(stuck) while true do World.Create('IntValue', script) end",
+    };
+    for (const std::string loop : loops) {
+        const std::string code = loop.starts_with("end)") ? "end) " + stuck + loop.substr(4) : stuck + loop;
+        std::string output = RunOnClient(code);
+        test::StepFrames();
+        if (later) std::exchange(later, nullptr)();
+        EXPECT_THAT(output + Output(), HasSubstr("error 1: script timeout")) << loop;
+        EXPECT_EQ(RunOnClient("ScriptApiHelper.Stall(20) print('in time')"), "in time") << loop;
+    }
+}
+
+TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    RunAs(ApplicationType::Server);
+    const auto getStuck = [this] {
+        console::SetSink([](auto, std::string_view line) { fmt::print(stderr, "{}\n", line); });
+        RunOnServer("ScriptApiHelper.Stall(21) while true do end");
+    };
+    EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1), "Script Time out and will quit. And quene count is 0");
+}
+
+TEST_F(Sandbox, AScriptMayEndItsOwnState) {
+    EXPECT_EQ(RunOnServer("ScriptApiHelper.Later(print) ScriptApiHelper.EndGame() print(script.Name)"), "Test");
+    EXPECT_FALSE(QVLuaRunService::LuaRunData().Lua);
+    test::StepFrames();
+    later();
+    EXPECT_EQ(Output(), "");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,171 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/values/event_object.h"
+#include "core/runtime/app_const.h"
+#include "engine/io/files.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/scripting/script_test.h"
+#include "net/room/messages/script_messages.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/events/script_messages.h"
+#include "scripting/host/lua/state.h"
+#include "scripting/host/profiler/script_profile.h"
+#include "scripting/host/script_hooks.h"
+#include "scripting/host/scripts/script_assets.h"
+#include "scripting/host/scripts/script_manager.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+
+class ScriptLife : public test::ScriptTest {
+protected:
+    ~ScriptLife() override {
+        ScriptHostHooks::Get().usesOfficialTemplate = ScriptHostHooks().usesOfficialTemplate;
+        LuaProfilerHelper::Instance() = {};
+        AppConst().CurEntityVersion = 0;
+    }
+
+    LuaScriptManager& manager = LuaScriptManager::Instance();
+};
+
+TEST_F(ScriptLife, StepsRunTheirRootsInTreeOrderAndEndAtAnError) {
+    manager.Reset();
+    AddScript(AddScript(Workspace(), "x = 1 print('a')"), "print('b', x)");
+    AddScript<QVLuaLocalScript>(Workspace(), "print('local')");
+    AddScript<QVLuaModuleScript>(Workspace(), "print('module')");
+    AddScript(Root(FrameWorkType::ServerLogic), "\nerror('broken')");
+    AddScript(Root(FrameWorkType::ServerLogic), "print('after')");
+    EXPECT_EQ(Output(), "");
+
+    manager.DoWorkSpace(SERVER_OWNER);
+    manager.DoWorkSpace(SERVER_OWNER);
+    EXPECT_EQ(Output(), "a|b\tnil");
+    EXPECT_THROW(manager.DoServerScriptService(SERVER_OWNER), lua::ScriptException);
+    EXPECT_EQ(Output(), "error 2: broken");
+}
+
+TEST_F(ScriptLife, OnlyOneCopyOfAnOfficialScriptRuns) {
+    QVLuaScript& script = AddScript(Root(FrameWorkType::ServerStorage), "");
+    script.OfficialTag.OfficialTag_type.Set(OfficialTagType::Chat);
+    for (const bool used : {false, true}) {
+        ScriptHostHooks::Get().usesOfficialTemplate = [used](auto...) { return used; };
+        for (const bool downloaded : {false, true}) {
+            script.OfficialTag.IsDownLoaded.Set(downloaded);
+            EXPECT_EQ(manager.CheckOfficialCouldRun(script), used != downloaded);
+        }
+    }
+    AppConst().CurEntityVersion = 3;
+    EXPECT_TRUE(manager.CheckOfficialCouldRun(script));
+}
+
+TEST_F(ScriptLife, TasksAndHandlersEndWithTheirScript) {
+    const std::string code = "UpdateBeat:Connect(function() print('beat') end) while true do wait() print('task') end";
+    QVEntity& first = Root(FrameWorkType::ClientfirstLogic, CLIENT_OWNER);
+    QVEntity& local = AddScript<QVLuaLocalScript>(first, code);
+    const auto frame = [this] {
+        test::StepFrames();
+        return Output();
+    };
+    EXPECT_EQ(frame(), "task|beat");
+    local.SetParent(&Workspace(CLIENT_OWNER));
+    EXPECT_EQ(frame(), "");
+    local.SetParent(&first);
+    EXPECT_EQ(frame(), "task|beat");
+    local.Destroy();
+    EXPECT_EQ(frame(), "");
+
+    AddScript(Workspace(), code).SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_EQ(frame(), "task|beat");
+}
+
+TEST_F(ScriptLife, AnOfflineGamesServerScriptsActOnTheClientWorld) {
+    RunAs(ApplicationType::Client);
+    AddScript(Workspace(CLIENT_OWNER), "script.Parent.ChildAdded:Connect(function(child) print(child) end)");
+    manager.DoWorkSpace(CLIENT_OWNER);
+    Spawn(Workspace(CLIENT_OWNER), "Late");
+    EXPECT_EQ(Output(), "Late");
+}
+
+TEST_F(ScriptLife, EventsReachTheirWorldAndOneErrorStopsNoOtherHandler) {
+    RunOnServer(
+        "EventManager.AddEventHandle(90, function() error('first') end)\n"
+        "EventManager.AddEventHandle(90, function(a, b, list) print(a, b, list[1]) end)\n"
+        "EventManager.AddEventHandle(EventManager.ConcatKey(26, 7), print)");
+    using namespace LuaCmdService;
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER, NONE_OWNER}) {
+        CallLuaEvent(owner, OnlyEventType, QVEventType::Lua_Event_UpdateDataStore, std::optional<std::string>(),
+                     (uint64_t{1} << 60) + 1, std::vector{4, 5});
+    }
+    ProcessLuaEvent(SERVER_OWNER, ConcatGuid, QVEventType::OnComplete, 7, "mine");
+    ProcessLuaEvent(SERVER_OWNER, ConcatGuid, QVEventType::OnComplete, 8, "another's");
+    EXPECT_EQ(Output(), "error 1: first|nil\t1152921504606846977\t5|mine");
+}
+
+TEST_F(ScriptLife, ModulesRunOnceMayWaitAndReportCycles) {
+    AddScript<QVLuaModuleScript>(Workspace(), "print('loading') wait(1) return {}", "Slow");
+    AddScript<QVLuaModuleScript>(Workspace(), "return require(script)", "Ring");
+    const std::string user = "local m = require(script.Parent.Slow) m.n = (m.n or 0) + 1 print(m.n)";
+    EXPECT_EQ(RunOnServer(user), "loading");
+    EXPECT_EQ(RunOnServer(user), "");
+    test::StepSeconds(1.1);
+    EXPECT_EQ(Output(), "1|2");
+    EXPECT_THAT(RunOnServer("require(script.Parent.Ring)"), HasSubstr("Ring requires itself"));
+}
+
+TEST_F(ScriptLife, SourcesTravelByAssetIdFromVersionSix) {
+    constexpr int64_t kCode = 1 << 3, kAssetId = 1 << 7;
+    QVEntity& storage = Root(FrameWorkType::ServerStorage);
+    EXPECT_EQ(AddScript(storage, "old").LuaScript.Tag(), kCode | kAssetId);
+
+    RunAs(ApplicationType::Studio);
+    QVLuaScript& script = AddScript(storage, "abc");
+    AddScript(storage, "abc");
+    EXPECT_EQ(script.LuaScript.Tag(), kAssetId);
+    ScriptAssets::SaveAssetToFile(dataFolder.Path() / "7", false);
+    EXPECT_EQ(ReadTextFile(dataFolder.Path() / "7.script"), "900150983cd24fb0d6963f7d28e17f72|YWJj\n");
+
+    ScriptAssets::InitLuaScriptAssets({}, "");
+    EXPECT_EQ(Reloaded(script).LuaScript.LuaCode(), "");
+    ScriptAssets::InitLuaScriptAssets(dataFolder.Path(), "7");
+    EXPECT_EQ(Reloaded(script).LuaScript.LuaCode(), "abc");
+    EXPECT_EQ(CoreFunction::Clone(script, nullptr)->As<QVLuaScript>()->LuaScript.LuaCode(), "abc");
+}
+
+TEST_F(ScriptLife, EventObjectsCarryArgumentsAndTheSendersConnection) {
+    test::RoomWire wire;
+    auto& event = Spawn<QVEventObject>(Workspace(), "Shout");
+    Replicated(event).SetParent(&Workspace(CLIENT_OWNER));
+    RunOnServer(
+        "World.WorkSpace.Shout.FromClient:Connect(function(user, n, none, t) "
+        "print(user, n == 1 / 3, none, t.at, t[1].Name) end)");
+    RunOnClient("local e = World.WorkSpace.Shout e:FireServer(1 / 3, nil, {e, at = Vector3(1, 2, 3)})");
+    EXPECT_TRUE(wire.Take().empty());
+
+    ScriptMessages::Flush();
+    const auto sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    wire.RawToServer(5, sent[0].kind, sent[0].body);
+    for (const char* forged : {"QV", "QV[1,[]]", "QV{\"a\":", "QV[1,[\"table\",null]]"}) {
+        wire.ToServer(5, MsgType::MsgTypeCsLuaMsg, CS_LuaMsg{0, forged});
+    }
+    EXPECT_EQ(Output(), "5\ttrue\tnil\t(1, 2, 3)\tShout");
+}
+
+TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
+    test::RoomWire wire;
+    wire.AddPlayer(1);
+    RunOnServer("while true do wait() end");
+    wire.ToServer(1, MsgType::MsgTypeCsRequestSerScrptMsg, CS_RequestSerInfosMsg{true});
+    test::StepFrames();
+    for (int update = 0; update < 31; ++update) QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
+
+    const auto sent = wire.Take();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[0].As<SC_LuaScrptProfilerMsg>().infos->at(0).name, "WorkSpace.Test");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,16 @@
+#include "scripting/host/shield_words.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+TEST(ShieldWords, FindAndMaskTheLongestFirst) {
+    const StudioPbc list("--note\nab 、 abc、代充\n\n  x");
+    EXPECT_EQ(list.IsShieldCharacter("zabc"), "abc");
+    EXPECT_EQ(list.IsShieldCharacter("AB,x--note"), std::nullopt);
+    EXPECT_EQ(list.Mask("abc-ab-代充- x"), "***-**-**-**");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,129 @@
+#include <fmt/format.h>
+
+#include <map>
+
+#include "app/modules/modules.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "scripting/api/objects/property_values.h"
+#include "scripting/api/script_api.h"
+#include "scripting/host/lua/value_types.h"
+
+namespace qv {
+namespace {
+
+std::string Line(std::string_view code, std::string_view doc = {}) {
+    return fmt::format("- `{}`{}{}\n", code, doc.empty() ? "" : " ", doc);
+}
+
+std::string DescribeForms(const lua::Function& function) {
+    std::string text;
+    for (const lua::Overload& form : function.overloads) {
+        const std::string signature = form.signature ? form.signature() : "(...)";
+        text += Line(fmt::format("{}.{}{}", function.owner, function.name, signature), form.doc);
+    }
+    return text;
+}
+
+std::string DescribeValue(const lua::Function& getter, std::string_view doc = {}) {
+    const std::string signature = getter.overloads.front().signature();
+    return Line(fmt::format("{}: {}", getter.name, SplitText(signature, "-> ").back()), doc);
+}
+
+std::string DescribeMember(const ObjectMember& member) {
+    switch (member.kind) {
+        case ObjectMember::Kind::Method: return DescribeForms(member.function);
+        case ObjectMember::Kind::LuaMethod: return Line(member.function.name + "(...)", member.doc);
+        case ObjectMember::Kind::Property: return DescribeValue(member.function, member.doc);
+        case ObjectMember::Kind::Event: break;
+    }
+    std::vector<std::string_view> arguments;
+    for (const std::string_view word : SplitText(member.payload, " ")) {
+        if (Contains(word, ":")) arguments.push_back(word.substr(0, word.find(':')));
+    }
+    return Line(fmt::format("event {}({})", member.function.name, fmt::join(arguments, ", ")), member.doc);
+}
+
+std::string DescribeRow(const PropertyInfo& row) {
+    std::vector<std::string> notes;
+    if (!row.scriptWritable) notes.emplace_back("read-only");
+    if (row.bounds.min) notes.push_back(fmt::format("at least {:g}", *row.bounds.min));
+    if (row.bounds.max) notes.push_back(fmt::format("at most {:g}", *row.bounds.max));
+    if (row.scriptForm == ScriptForm::Color255) notes.emplace_back("0 to 255");
+    const std::string_view type = row.remap == Remap::Map ? "Object?" : ScriptTypeName(row.ScriptKind());
+    return Line(fmt::format("{}: {}", row.name, type), fmt::format("{}", fmt::join(notes, ", ")));
+}
+
+/// Without `common`, what every object has; with it, what this one has besides.
+std::string DescribeClass(const QVEntity& entity, const ObjectMembers& members, const QVEntity* common) {
+    std::string text;
+    for (const QVComponent* component : entity.QvComponents()) {
+        if (common && common->FindComponent(component->GetComponentIndex())) continue;
+        for (const PropertyInfo& row : component->GetSchema().properties) {
+            const bool isReached = entity.FindProperty(row.name).info == &row && !members.Find(entity, row.name);
+            if (isReached) text += DescribeRow(row);
+        }
+    }
+    for (const ObjectMember& member : members.All()) {
+        const bool isCommon = member.classIndex == QVObjectIndex;
+        if (common ? !isCommon && entity.IsKindOf(member.classIndex) : isCommon) text += DescribeMember(member);
+    }
+    return text;
+}
+
+std::string DescribeClasses(const ObjectMembers& members) {
+    const QVEntity& common = MakeEntity<QVEntity>();
+    std::string text = "\n## Every object\n\n" + Line("Exists: boolean", "false once it is destroyed") +
+                       Line("QV___Guid: number") + DescribeClass(common, members, nullptr);
+    for (const auto& [index, name] : QVEntitySerializerHelper::ClassNames()) {
+        const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(index);
+        if (entity)
+            text += fmt::format("\n## {} (class {})\n\n{}", name, index, DescribeClass(*entity, members, &common));
+    }
+    return text;
+}
+
+std::string DescribeTables(lua::State& state) {
+    using Kind = lua::Function::Kind;
+    std::map<std::string, std::string> tables;
+    for (const lua::Function& function : state.Functions()) {
+        if (function.owner.starts_with("__") || function.name.starts_with("__")) continue;
+        if (function.kind == Kind::Static || function.kind == Kind::Method) {
+            tables[function.owner] += DescribeForms(function);
+        } else if (function.kind == Kind::Getter || function.kind == Kind::StaticGetter) {
+            tables[function.owner] += DescribeValue(function);
+        }
+    }
+    std::string text;
+    for (const auto& [name, lines] : tables) text += fmt::format("\n## {}\n\n{}", name, lines);
+    return text;
+}
+
+std::string DescribeEverything() {
+    RegisterAllClasses();
+    lua::State state(lua::StateType::Server);
+    lua::Binder binder(state);
+    lua::BindValueTypes(binder);
+    ScriptApi api(binder);
+    api.BindAllThemes();
+
+    const std::string text =
+        "# Script reference\n\nThe build target `script_reference` writes this page from the program's declarations. "
+        "A function whose first\nparameter is its own object is called with a colon. `?` marks what may be nil.\n" +
+        DescribeClasses(api.Members()) + DescribeTables(state);
+    QVEntityManager::ClearAllQVEntity();
+    return text;
+}
+
+}  // namespace
+}  // namespace qv
+
+int main(int argumentCount, char** arguments) {
+    if (argumentCount != 2) {
+        fmt::print(stderr, "Usage: write_script_reference FILE\n");
+        return 2;
+    }
+    return qv::WriteFileAtomically(arguments[1], qv::DescribeEverything()) ? 0 : 1;
+}
