@@ -2,12 +2,14 @@
 
 #include <gmock/gmock.h>
 
+#include "core/helpers/digest.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/property_info.h"
 #include "core/scene_format/entity_serializer.h"
+#include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "fixtures/world/world_test.h"
 #include "support/console_capture.h"
@@ -116,6 +118,32 @@ TEST_F(PackerTest, AnEmptyFolderGivesGroundAtZeroAndASpawnPoint) {
     EXPECT_TRUE(ground->IsActive && ValueOf<bool>(*ground, "Anchored"));
     EXPECT_FLOAT_EQ(ValueOf<Vector3>(*ground, "Position").y + ValueOf<Vector3>(*ground, "Size").y / 2, 0);
     EXPECT_NE(EntityExtension::FindFirstChild(&Workspace(), "Spawn"), nullptr);
+}
+
+TEST_F(PackerTest, AMapKeepsCodeInItsScriptFileAndATemplateCarriesItsOwn) {
+    const std::string code = "print(1)";
+    for (const char* file : {"map/server/b.lua", "map/server/a.lua", "map/client/c.lua", "content/templates/t.lua"}) {
+        Write(file, code);
+    }
+    const auto storesCode = [](const QVEntitySerializerTemplate& stored) {
+        return Contains(AsText(FindStoredComponent(stored, LuaScriptComponentIndex)->Data), "print");
+    };
+
+    const Archive archive = Pack(ContentFolder());
+    EXPECT_THAT(std::string(AsText(archive.at("77.script"))), HasSubstr(Md5Hex(code) + "|cHJpbnQoMSk=\n"));
+    for (const QVEntitySerializerTemplate& stored : DecodeSceneFile(archive.at("scene")).Entitys) {
+        EXPECT_FALSE(stored.EntityIndex == QVLuaScriptIndex && storesCode(stored));
+    }
+    Load(archive);
+    const EntityList server = Under(FrameWorkType::ServerLogic);
+    ASSERT_EQ(server.size(), 2u);
+    EXPECT_EQ(server[0]->Name(), "a");
+    EXPECT_EQ(ValueOf<std::string>(*server[0], "LuaCode"), code);
+    EXPECT_TRUE(Under(FrameWorkType::ClientfirstLogic).back()->IsKindOf(QVLuaLocalScriptIndex));
+
+    Write("content/templates/Greeter.json", R"({"class": "LuaScript", "script": "t.lua"})");
+    EXPECT_TRUE(
+        storesCode(DecodeSceneFile(*PackTemplates(dataFolder / "content").Find("Greeter.bytes")).Entitys.at(0)));
 }
 
 TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
