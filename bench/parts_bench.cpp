@@ -65,6 +65,8 @@ Costs Measure(int parts) {
     const Bytes file = MakeSceneFile(parts);
     Costs best;
     for (int round = 0; round < kRounds; ++round) {
+        // Each round starts from a heap without the holes that the one before left.
+        malloc_trim(0);
         const double heapBefore = HeapKibInUse();
         const double load = SecondsOf([&] {
             QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, file, false);

@@ -137,13 +137,12 @@ void QVEntity::Destroy() {
 
 void QVEntity::DestroyChildren() {
     // Scripts may add children meanwhile.
-    while (!GoTree.Childs().empty()) {
-        const int32_t guid = GoTree.Childs().front();
-        if (QVEntity* child = Resolve(guid); child && !child->destroyed_) {
+    while (const std::optional<int32_t> guid = GoTree.FirstChild()) {
+        if (QVEntity* child = Resolve(*guid); child && !child->destroyed_) {
             child->destroyedByParent_ = true;
             child->Destroy();
         }
-        if (!GoTree.Childs().empty() && GoTree.Childs().front() == guid) GoTree.RemoveChild(guid);
+        if (GoTree.FirstChild() == guid) GoTree.RemoveChild(*guid);
     }
 }
 

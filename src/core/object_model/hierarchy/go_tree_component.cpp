@@ -36,6 +36,15 @@ void QVGoTreeComponent::Describe(Schema<QVGoTreeComponent>& s) {
     s.Accessor("Parent", kParentKey, &Self::Parent, &Self::SetParentId).Cloned().Legacy(&Old::ParentId);
 }
 
+const std::vector<int32_t>& QVGoTreeComponent::Childs() const {
+    childs_.erase(childs_.begin(), childs_.begin() + std::exchange(removedAtFront_, 0));
+    return childs_;
+}
+
+std::optional<int32_t> QVGoTreeComponent::FirstChild() const {
+    return removedAtFront_ < childs_.size() ? std::optional(childs_[removedAtFront_]) : std::nullopt;
+}
+
 bool QVGoTreeComponent::IsListedBy(const QVEntity& entity) const {
     return listedBy_ == entity.GetGuid();
 }
@@ -80,7 +89,7 @@ bool QVGoTreeComponent::CanHangUnder(const QVEntity& parent) const {
 
 int QVGoTreeComponent::Height() const {
     int below = 0;
-    for (const int32_t guid : childs_) {
+    for (const int32_t guid : Childs()) {
         const QVEntity* child = Entity().Resolve(guid);
         if (child && child->GoTree.IsListedBy(Entity())) below = std::max(below, child->GoTree.Height());
     }
@@ -122,7 +131,13 @@ QVEntity* QVGoTreeComponent::LeaveChildList() {
 }
 
 bool QVGoTreeComponent::RemoveChild(int32_t guid) {
-    const auto found = std::ranges::find(childs_, guid);
+    // A list that nobody reads must not grow for ever.
+    if (removedAtFront_ > childs_.size() / 2) Childs();
+    if (FirstChild() == guid) {
+        ++removedAtFront_;
+        return true;
+    }
+    const auto found = std::find(childs_.begin() + removedAtFront_, childs_.end(), guid);
     if (found == childs_.end()) return false;
     childs_.erase(found);
     return true;

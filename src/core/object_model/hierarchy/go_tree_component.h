@@ -23,7 +23,7 @@ public:
     int32_t OldParentId() const { return oldParentId_; }
     void SetOldParentId(int32_t guid) { oldParentId_ = guid; }
     /// The children's GUIDs, in the order in which they were added.
-    const std::vector<int32_t>& Childs() const { return childs_; }
+    const std::vector<int32_t>& Childs() const;
     /// Whether `entity` has this one among its Childs. After a move to no parent, the old one still does.
     bool IsListedBy(const QVEntity& entity) const;
 
@@ -60,6 +60,7 @@ private:
     void JoinChildList(QVEntity& parent);
     /// Returns the entity whose list held this one.
     QVEntity* LeaveChildList();
+    std::optional<int32_t> FirstChild() const;
     bool RemoveChild(int32_t guid);
     void ReportMove(const QVEntity* oldParent, const QVEntity& parent);
 
@@ -69,7 +70,9 @@ private:
     int32_t listedBy_ = 0;
     FrameWorkType serviceType_ = FrameWorkType::INVALID;
     std::optional<int32_t> editorOldParentId_;
-    std::vector<int32_t> childs_;
+    /// How many entries at the front of the list are gone. Childs closes the gap, so emptying it in order is linear.
+    mutable uint32_t removedAtFront_ = 0;
+    mutable std::vector<int32_t> childs_;
 };
 
 }  // namespace qv
