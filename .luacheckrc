@@ -4,10 +4,10 @@ max_line_length = 120
 -- The program's own Lua: what the host binds, and the globals through which the host calls it.
 files["content/lua"] = {
     read_globals = {
-        "__host", "CoreFunction", "LuaProfilerHelper", "int64", "uint64",
+        "__host", "CoreFunction", "GameManager", "LuaProfilerHelper", "int64", "uint64",
     },
     globals = {
-        "Main", "Update", "FixedUpdate", "LateUpdate", "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat",
+        "Game", "Network", "Main", "Update", "FixedUpdate", "LateUpdate", "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat",
         "EventManager", "___Factory", "__EvnMetatable", "__RunScript",
         "wait", "WaitForSeconds", "WaitForFixedUpdate", "WaitForEndOfFrame", "Yield", "StopCoroutine",
         "ScriptApiHelper", "coroutine", "string", "table",

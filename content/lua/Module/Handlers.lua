@@ -21,34 +21,41 @@ function Handlers.Add(lists, key, action)
     return handler
 end
 
-function Handlers.Remove(handler)
-    if not handler.connected then return end
-    handler.connected = false
-    local signed = bySign[handler.owner.guid]
-    if signed then signed[handler] = nil end
-
-    -- A delivery may be walking the list, so it is replaced and not changed.
-    local others = {}
-    for _, other in ipairs(handler.lists[handler.key] or others) do
-        if other.connected then others[#others + 1] = other end
+-- A delivery may be walking a list, so it is replaced and not changed. Each list is rebuilt once.
+local function removeAll(handlers)
+    for handler in pairs(handlers) do
+        handler.connected = false
+        local signed = bySign[handler.owner.guid]
+        if signed then signed[handler] = nil end
     end
-    handler.lists[handler.key] = others[1] and others or nil
+    local rebuilt = {}
+    for handler in pairs(handlers) do
+        local list = handler.lists[handler.key]
+        if list and not rebuilt[list] then
+            local others = {}
+            for _, other in ipairs(list) do
+                if other.connected then others[#others + 1] = other end
+            end
+            handler.lists[handler.key] = others[1] and others or nil
+            rebuilt[others] = true
+        end
+    end
 end
 
 function Handlers.RemoveBySign(guid)
     local signed = bySign[guid]
     if not signed then return end
     bySign[guid] = nil
-    for handler in pairs(signed) do
-        Handlers.Remove(handler)
-    end
+    removeAll(signed)
 end
 
 -- Removes the handlers of a list that run `action`, or all of them.
 function Handlers.RemoveFrom(list, action)
-    for _, handler in ipairs(list or {}) do
-        if action == nil or handler.action == action then Handlers.Remove(handler) end
+    local matching = {}
+    for _, handler in ipairs(list or matching) do
+        if action == nil or handler.action == action then matching[handler] = true end
     end
+    removeAll(matching)
 end
 
 -- Each handler runs as a task of its own, so neither its error nor its waiting holds up the others.
@@ -65,7 +72,7 @@ function Handlers.NewSignal(lists, key, prepare)
         if type(action) ~= "function" then error("write signal:Connect(function)", 2) end
         if prepare then prepare() end
         local handler = Handlers.Add(lists, key, action)
-        return { Disconnect = function() Handlers.Remove(handler) end }
+        return { Disconnect = function() removeAll({ [handler] = true }) end }
     end
 
     local function waitForNext()
