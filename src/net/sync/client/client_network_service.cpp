@@ -17,6 +17,7 @@
 #include "net/protocol/records/room_connection.h"
 #include "net/protocol/schema.h"
 #include "net/room/input_msg_system.h"
+#include "net/room/kcp/kcp_network_interface.h"
 #include "net/room/network_utility.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/room_hooks.h"
@@ -87,6 +88,10 @@ ClientNetworkService& ClientNetworkService::Singleton() {
     return UntilReset<ClientNetworkService>();
 }
 
+uint32_t ClientNetworkService::AverageHeartbeatTime() {
+    return KcpNetworkInterface::AverageHeartBeatTime;
+}
+
 void ClientNetworkService::Initialize() {
     if (QVAppService::sharedInstance().IsDebugMode) {
         const std::string& device = AppConst().deviceUniqueIdentifier;
@@ -116,7 +121,8 @@ void ClientNetworkService::ConnectSessionHooks() {
     };
     hooks.playerGuid = [this] { return PlayerGuid.empty() ? PlayerGuid = RandomGuid() : PlayerGuid; };
     hooks.onDatagram = [this] { SetSendPass(true); };
-    hooks.isBackGround = [this] { return isBackGround.load(); };
+    hooks.isBackGround = [this] { return isBackGround_.load(); };
+    onPause_ = FrameLoop::PauseChanged().Connect([this](bool paused) { isBackGround_ = paused; });
     hooks.isGetFlow = [this] { return isGetFlow_.load(); };
 }
 

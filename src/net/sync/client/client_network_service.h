@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/scene/signal.h"
 #include "net/room/network_session.h"
 #include "net/sync/client/ping_meter.h"
 
@@ -66,8 +67,6 @@ public:
     bool ConnectEnd = false;
     /// The client has loaded the map. The loader sets it and then calls OnLoadMapOver.
     bool LoadLoadRemoteSceneEnd = false;
-    /// Heartbeats pause while this is set.
-    std::atomic<bool> isBackGround = false;
 
     /// Connects, and then asks to enter.
     void Initialize();
@@ -77,6 +76,8 @@ public:
     ConnectedState NetworkState() const { return networkState_; }
     /// Milliseconds; -1 until the first has been measured.
     float PingDelayTime() const { return pingMeter_.DelayTime(); }
+    /// The mean delay of the recent heartbeats' replies, in milliseconds.
+    static uint32_t AverageHeartbeatTime();
 
     /// Joins the game once the room has accepted the player and the map is loaded.
     void OnLoadMapOver();
@@ -128,6 +129,8 @@ private:
     float recTime_ = 0;
     std::atomic<bool> heardFromServer_ = false;
     std::atomic<bool> isGetFlow_ = false;
+    std::atomic<bool> isBackGround_ = false;
+    Subscription onPause_;
     // Last, because its thread uses the atomic members.
     NetworkSession session_;
 };

@@ -1,0 +1,123 @@
+#include "app/shell/server_controller.h"
+
+#include <unistd.h>
+
+#include "app/session/scene_service.h"
+#include "app/shell/game_init_service.h"
+#include "app/shell/program/options.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/text.h"
+#include "engine/scene/frame_loop.h"
+#include "net/room/server_relay.h"
+#include "net/sync/replication/server_replication.h"
+#include "net/sync/server/physic_network_service.h"
+#include "net/sync/server/physic_network_service_helper.h"
+#include "net/sync/server/server_state.h"
+#include "scripting/host/states/lua_service.h"
+#include "world/physics/game_update_service.h"
+
+namespace qv {
+namespace {
+
+using LogService::Log;
+
+constexpr int kFramesPerSecond = 15;
+
+std::optional<int32_t> PortArgument() {
+    const std::vector<std::string>& arguments = ProgramOptions::Current().arguments;
+    return arguments.size() > 1 ? ParseNumber<int32_t>(arguments[1]) : std::nullopt;
+}
+
+void LoadServerCfg() {
+    Log("ServerController Init Configure...");
+    if (const std::optional<ServerConfigSetting> config = ServerConfigSetting::Load()) {
+        PhysicNetworkServiceHelper::Singleton().config = *config;
+        LogService::EnableLog = config->OpenLog || ProgramOptions::Current().log;
+    }
+}
+
+/// A listener that throws must not keep the room from its sockets or its clients from their changes.
+void SendToWorld(EventType type) {
+    GuardedCall("an event of the server world", [type] { QVEventService::SendIn(SERVER_OWNER, type); });
+}
+
+}  // namespace
+
+void ServerController::OnCreate() {
+    FrameLoop::SetTargetFrameRate(kFramesPerSecond);
+    QVAppService::sharedInstance().SetApp(ApplicationType::Server, /*localMode=*/false, /*debugMode=*/false,
+                                          /*active=*/true, /*physicsSimulationEnabled=*/true, this, DebugType::None,
+                                          PlayingMode::normalPlay);
+    QVGameLoadingService::sharedInstance().ReSet();
+}
+
+void ServerController::Start() {
+    try {
+        Log("ServerController Init Log ... Pid={0}", getpid());
+        LoadServerCfg();
+        InitNetwork();
+        InitWorld();
+        Log("ServerController Start Success ...");
+    } catch (const DecodeError& error) {
+        Outcome::Abort(ExitCode::BadSettings, fmt::format("server_cfg.json: {}", error.what()));
+    } catch (const std::exception& failure) {
+        Outcome::Abort(ExitCode::Failure, failure.what());
+    }
+}
+
+void ServerController::InitNetwork() const {
+    Log("ServerController Init Network...");
+    PhysicNetworkService& network = PhysicNetworkService::Singleton();
+    network.ServerPort = Port != 0 ? Port : PortArgument().value_or(network.ServerPort);
+    if (!network.Connect2Server())
+        throw std::runtime_error(fmt::format("cannot listen on port {}", network.ServerPort));
+    Outcome::Announce(fmt::format("listening on port {}", network.ServerPort));
+    // TODO(net/sync): start the physics host.
+}
+
+void ServerController::InitWorld() {
+    Log("ServerController Init ECS...");
+    QVGameInitService::Initialize();
+    LuaService::CreateServerLuaState();
+    SceneService& scenes = SceneService::Singleton();
+    subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+}
+
+void ServerController::Update() {
+    PhysicNetworkService::Singleton().serverDelteTime = Clock::DeltaTime();
+    ServerState::Instance().Update();
+    GuardedCall("the server world's frame", [] { QVGameUpdateService::Update(SERVER_OWNER); });
+    QVGameUpdateService::LuaUpdateSystem();
+    SendToWorld(EventTypeUpdate);
+    ServerSyncPropertyUtility::ExecutePropertyRecord();
+    ServerSyncPropertyUtility::ExecuteEndSendLuaEvent();
+}
+
+void ServerController::FixedUpdate() {
+    SendToWorld(EventTypeFixedUpdate);
+    PhysicNetworkService::Singleton().Update(Clock::FixedDeltaTime());
+    if (ServerState::Instance().runPhysics) QVGameUpdateService::FixedUpdate(SERVER_OWNER);
+    QVGameUpdateService::LuaFixedUpdate();
+}
+
+void ServerController::LateUpdate() {
+    SendToWorld(EventTypeLateUpdate);
+    if (entityLoaded_) QVGameUpdateService::LuaLateUpdate();
+    QVGameUpdateService::LateUpdateRigidbody();
+    SendToWorld(EventTypeFinalUpdate);
+}
+
+void ServerController::OnDestroy() {
+    Log("ServerController Destroy...");
+    subscriptions_.clear();
+    Log("ServerController Destroy ECS...");
+    LuaService::DestroyServerLuaState();
+    PhysicNetworkService::Singleton().ClearNetWork();
+    Log("ServerController Destroy Success...");
+}
+
+}  // namespace qv
