@@ -4,6 +4,7 @@
 
 namespace qv {
 
+class BodyAuthority;
 class Component;
 class QVSceneInfo;
 
@@ -25,6 +26,9 @@ public:
     virtual const Component* TouchingCollider(const QVSceneInfo& /*object*/) const { return nullptr; }
     /// A part is about to get another shape: the room server takes it out of its heap of touching bodies.
     virtual void OnShapeChanging(QVSceneInfo& /*part*/) {}
+
+    /// The owner's side of the object's sync data, or of its assembly's; null when it has none.
+    virtual BodyAuthority* AuthorityOf(const QVSceneInfo& /*object*/) const { return nullptr; }
 
     /// The player who simulates the object, or one of the two constants above.
     virtual int32_t GetNetworkOwner(const QVSceneInfo& object) const = 0;

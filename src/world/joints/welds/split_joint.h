@@ -1,0 +1,53 @@
+#pragma once
+
+#include "world/joints/joint.h"
+#include "world/joints/welds/split_joint_helper.h"
+
+namespace qv {
+
+/// A weld has no engine joint. It only keeps its two parts in one assembly.
+class QVSplitJointComponent : public QVJointComponent {
+public:
+    explicit QVSplitJointComponent(QVJoint& weld);
+    static void Describe(Schema<QVSplitJointComponent>& s);
+
+    /// The GUID of its home: the assembly that it makes, or that its group goes to in a split. With 0 it never welds.
+    Property<int32_t> SplitTreeGuid{this};
+    /// The GUID of the assembly that it is in, or 0.
+    Property<int32_t> SplitTreeUpdateGuid{this};
+
+    void EnableJoint() override;
+    /// The welds of a copied assembly get one new assembly between them.
+    void RemapReferences(GuidRemap& remap) override;
+
+private:
+    void OnGoTreeId() override { EnableJoint(); }
+    void DeleteLastParentJointContact(QVEntity& oldParent) override;
+    void DeleteLastConnectEntityJointContact(QVScenePrimitive& oldTarget) override;
+};
+
+/// A weld: its parent and its target move as one rigid body.
+class QVSplitJoint : public JointWith<QVSplitJointComponent> {
+public:
+    /// While this is set, a weld that goes waits for DeleteJoints to split its assembly.
+    static inline bool waitDestroy = false;
+
+    /// Carries out that world's waiting deletions. One that fails is logged.
+    static void DeleteJoints(int32_t owner);
+    /// Forgets those of both worlds.
+    static void ClearDeletions();
+
+    void OnJointActive() override;
+    void OnJointDisActive() override { RequestDeletion(DeleJointType::DistableJoint); }
+    /// It stays awake in a player's backpack.
+    bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
+    /// Nothing is welded to an avatar, a body part or an accessory.
+    int32_t CanConnectTarget(const QVEntity* target) const override;
+
+private:
+    void EditPlay() override {}
+    void DestroyJoint() override;
+    void RequestDeletion(DeleJointType type);
+};
+
+}  // namespace qv
