@@ -21,6 +21,7 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 // TODO(world/joints): handle MsgTypeScSendSplitFinish.
 // TODO(world/rendering): handle MsgTypeCsPlayAnimationSoundMsg and MsgTypeSC_ActiveCamera.
 // TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
+// TODO(scripting/api): bind TransformHelper.Server_SyncPosition, Server_SyncRotation and Server_SyncScale as no-ops.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
 // TODO(app/session): handle MsgTypeScCreatePlayerProgressMsg.
 // TODO(app/shell): handle MsgTypeScLogServicesMsg.

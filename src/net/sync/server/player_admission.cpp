@@ -47,11 +47,10 @@ Player MakePlayer(int32_t uid, proto::PlayerInfo info) {
 
 /// A map's physics and server scripts wait for its first player.
 void StartMap() {
-    if (ServerState::Instance().runPhysics) return;
-    QVAppService& app = QVAppService::sharedInstance();
-    if (!app.IsStudioAppType() || app.DebugerType != DebugType::None) app.PhysicsSimulationEnabled = true;
     LuaScriptManager& scripts = LuaScriptManager::Instance();
     if (scripts.ServerWorkSpaceRun) return;
+    QVAppService& app = QVAppService::sharedInstance();
+    if (!app.IsStudioAppType() || app.DebugerType != DebugType::None) app.PhysicsSimulationEnabled = true;
     GuardedCall("the workspace's scripts", [&] { scripts.DoWorkSpace(SERVER_OWNER); });
     GuardedCall("the server's scripts", [&] { scripts.DoServerScriptService(SERVER_OWNER); });
 }
