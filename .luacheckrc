@@ -14,6 +14,19 @@ files["content/lua"] = {
     },
 }
 
+-- The application's modules.
+files["content/lua/Logic"] = {
+    read_globals = {
+        "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper", "NetworkManager", "PlayerSuitItem",
+        "SetWindowText",
+    },
+    globals = {
+        "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
+        "ReduceHealthPanelCtrl", "panelManager",
+    },
+}
+files["content/lua/Controller"] = files["content/lua/Logic"]
+
 -- Map code sees what content/lua/Module/Sandbox.lua allows.
 stds.map = {
     read_globals = {

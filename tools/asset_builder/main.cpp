@@ -1,4 +1,5 @@
 #include "asset_builder/basic_textures.h"
+#include "asset_builder/bundles.h"
 #include "asset_builder/content_writer.h"
 #include "asset_builder/primitive_meshes.h"
 #include "engine/base/console.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv) {
         const qv::assets::ContentWriter content(argv[1]);
         qv::assets::WritePrimitiveMeshes(content);
         qv::assets::WriteBasicTextures(content);
+        qv::assets::WriteStartUpBundles(argv[1]);
         return EXIT_SUCCESS;
     } catch (const std::exception& failure) {
         qv::console::Error("build_assets: {}", failure.what());

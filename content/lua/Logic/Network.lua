@@ -1,5 +1,74 @@
--- The application's side of the lobby connection and of the host app's messages.
+-- Asks the match service for a room, and enters it.
+
+local pb = require("pb")
+
+local AppConst = Luvrak.AppConst
+
+local MATCHED = pb.enum("RESP", "EC_REQUEST_MATCH_OK")
+local WAIT = pb.enum("RESP", "EC_REQUEST_MATCH_WAIT")
+local RETRY_SECONDS = 0.25
+local MOST_ATTEMPTS = 120
 
 Network = {}
 
--- TODO(app/ui_kit): OnSocket, CallBackFunc, ReqSaveGameData and Unload, with the lobby's panels
+local requestUrl, attempts
+
+local function Escape(text)
+    return (text:gsub("[^%w]", function(character)
+        return string.format("%%%02X", character:byte())
+    end))
+end
+
+local function AskForRoom()
+    attempts = attempts + 1
+    NetworkManager.Instance:wwwRequest(requestUrl, "ResponseRoomID")
+end
+
+local function Enter(room, ip, port)
+    local account = AppConst.UserId
+    local outfit = PlayerSuitItem(room.curUseSuit, room.ItemId, room.ItemSubType, room.RoleTemplate)
+    InterfaceForApp.RequestRoomSucceed()
+    CoreFunction.SetAppLocalMode(false)
+    LoadingPanelCtrl.SetMapName(room.mapName)
+    LuaCallCsharpHelper.ChangeGameStateToGameWorld(ip, port, room.roomId, room.isReconnect, room.matchTimeStamp,
+        tostring(room.mapGuid), room.mapName, room.mapFileName, room.mapFileMd5, room.authorAccount, room.nickName,
+        room.sex, room.cover, room.AccMd5, account, outfit, room.fileServerAddr, room.forumServerAddr,
+        room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, account, room.sign, room.gameId)
+end
+
+-- Both ids are decimal texts. The room "0" or "" stands for any room of the map.
+function Network.RequestRoom(mapId, roomId)
+    requestUrl = string.format("%smatch/join?account=%s&token=%s&mapId=%s&roomId=%s", AppConst.GatewayUrl,
+        Escape(AppConst.UserId), Escape(AppConst.Token), Escape(mapId), Escape(roomId))
+    attempts = 0
+    AskForRoom()
+end
+
+function Network.ResponseRoomID(buffer)
+    local decoded, room = pcall(pb.decode, "Match2C_RespMatch", buffer:ReadProtoBuffer())
+    if not decoded then
+        return Launch.FailToMatch("no room: the match service's answer is malformed")
+    end
+    if room.Result == WAIT and attempts < MOST_ATTEMPTS then
+        return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
+    end
+    local ip, port = room.psAddr:match("^(.+):(%d+)$")
+    if room.Result ~= MATCHED or not ip then
+        return Launch.FailToMatch("no room: " .. (pb.enum("RESP", room.Result) or room.Result))
+    end
+    Enter(room, ip, tonumber(port))
+end
+
+function Network.SendGameTimeToServer(mapGuid, milliseconds)
+    Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
+end
+
+-- The quit dialogue follows, and takes the player out of the room.
+function Network.ServerKickPlayer()
+    Luvrak.Util.Log("Kicked from the room")
+end
+
+-- TODO(app/ui_kit): the lobby's sockets (Start, ConnectServer, OnSocket, ReqSaveGameData) and its login answers
+function Network.Unload()
+    requestUrl = nil
+end

@@ -24,6 +24,10 @@ public:
     Signal<> EntityLoading;
     /// They are in place or, in a networked client, may now arrive.
     Signal<> EntityLoaded;
+    /// The loading bar has reached its end, and the game is shown.
+    Signal<> MapReady;
+    /// The load has ended for good, for this reason.
+    Signal<const std::string&> LoadFailed;
 
     /// Switches to a scene that is going to load a map: sounds wait until that has finished.
     void LoadScene(const std::string& name);

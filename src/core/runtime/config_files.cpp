@@ -4,6 +4,7 @@
 
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
 #include "engine/base/unicode.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -12,6 +13,7 @@ namespace qv {
 
 #define QV_CONFIG_RECORD(Record, ...)                                    \
     NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(Record, __VA_ARGS__) \
+    template Record ConfigFiles::Require(std::string_view);              \
     template std::optional<Record> ConfigFiles::Read(const std::filesystem::path&)
 
 namespace {
@@ -48,19 +50,42 @@ bool Rewrite(std::string_view fileName, const Json& changes, FileAccess access =
                                access);
 }
 
+template <class Record>
+Record ReadOrThrow(const std::filesystem::path& file) {
+    const auto object = ReadObject(file);
+    if (!object) {
+        throw DecodeError(file.string() + (std::filesystem::exists(file) ? " holds no JSON object" : " is missing"));
+    }
+    // One member at a time, because the library's own message does not say which is wrong.
+    for (const auto& [name, value] : object->items()) {
+        try {
+            Json::object({{name, value}}).template get<Record>();
+        } catch (const Json::exception&) {
+            throw DecodeError(fmt::format("{}: \"{}\" cannot be of type {}", file.string(), name, value.type_name()));
+        }
+    }
+    return object->get<Record>();
+}
+
 }  // namespace
 
 template <class Record>
+Record ConfigFiles::Require(std::string_view fileName) {
+    const std::filesystem::path chosen = GetPath(fileName);
+    return ReadOrThrow<Record>(std::filesystem::exists(chosen) ? chosen : ContentFolder() / fileName);
+}
+
+template <class Record>
 std::optional<Record> ConfigFiles::Read(const std::filesystem::path& file) {
-    const auto object = ReadObject(file);
     try {
-        return object ? std::optional{object->get<Record>()} : std::nullopt;
-    } catch (const Json::exception& error) {
-        LogService::LogError("{0}: {1}", file.string(), error.what());
+        return ReadOrThrow<Record>(file);
+    } catch (const DecodeError& error) {
+        LogService::LogError(error.what());
         return std::nullopt;
     }
 }
 
+QV_CONFIG_RECORD(ConfigEditionSetting, EditionType);
 QV_CONFIG_RECORD(ConfigSetting, ServerListUrl, GpuSwitch, ClientEnableLog, ParticleInstanceSwitch);
 QV_CONFIG_RECORD(pointAddress, PointUrl);
 QV_CONFIG_RECORD(NetPagePackageSetting, NetpagePackage);

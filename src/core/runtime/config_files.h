@@ -27,6 +27,11 @@ std::string GetSteamingPathStr(std::string_view path);
 template <class Record>
 std::optional<Record> Read(const std::filesystem::path& file);
 
+/// The same for a file that the program cannot do without, from the chosen folder or else the content folder. Throws a
+/// DecodeError that names the file and the member.
+template <class Record>
+Record Require(std::string_view fileName);
+
 /// Each of these copies a shipped file into the data folder with the given members changed. False, and nothing is
 /// written, if the shipped file cannot be read.
 bool ChangeConfigFunc(std::string_view serverUrl);
@@ -41,6 +46,5 @@ bool StudioVersionConfig(std::string_view studioVersion);
 bool ChangeKConfigFunc(const KServerInfos& account);
 
 // TODO(app/i18n): ChangeConfigBaiDuFunc(appId, secretKey) sets the translation client's account in memory
-// TODO(app/shell): bind ChangeConfigXunFeiFunc and BuildTimeConfig for the Lua modules; both ignore their argument
 
 }  // namespace qv::ConfigFiles

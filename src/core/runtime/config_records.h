@@ -13,6 +13,11 @@ struct ConfigSetting {
     bool ParticleInstanceSwitch = false;
 };
 
+/// "config-Edition.json"
+struct ConfigEditionSetting {
+    std::string EditionType;  ///< "0" to "4": development, trial, release, overseas release, overseas beta.
+};
+
 /// "config_point.json": where analytics go.
 struct pointAddress {
     std::string PointUrl;

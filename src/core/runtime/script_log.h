@@ -48,11 +48,9 @@ struct ScriptLogHooks {
     std::function<std::optional<std::string>(int32_t guid)> scriptPath;
 
     /// On a game server: a line to send to the map's author.
-    // TODO(app/shell): connect LogServiceReciver::ReciveQue
     Signal<const ScriptLine&, LogServiceType> forwarded;
 
     /// Elsewhere: a line, with its shown text, for the in-game log list.
-    // TODO(app/shell): connect LogServiceHandler::AddLog
     Signal<const ScriptLine&, LogServiceType, const std::string&> listed;
 };
 

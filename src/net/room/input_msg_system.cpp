@@ -24,7 +24,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 // TODO(scripting/api): bind TransformHelper.Server_SyncPosition, Server_SyncRotation and Server_SyncScale as no-ops.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
 // TODO(app/session): handle MsgTypeScCreatePlayerProgressMsg.
-// TODO(app/shell): handle MsgTypeScLogServicesMsg.
 
 void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {
     Handlers(SERVER_OWNER)[kind] = std::move(handler);

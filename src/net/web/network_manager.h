@@ -27,7 +27,6 @@ public:
     ~NetworkManager() override;
 
     /// Each message from a service socket, with its id.
-    // TODO(app/shell): send these through the facade as "DispatchMessage"
     Signal<int32_t, const Bytes&> messageReceived;
 
     /// Opens the socket for a `ServerType` number, unless there is one.

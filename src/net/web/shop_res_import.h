@@ -22,7 +22,6 @@ inline std::function<void()> maintainHandel;
 inline std::function<void()> disconnectHandel, reconnectHandel;
 
 /// The address of the other edition's store.
-// TODO(app/shell): set this from the server information's CommonInfoData
 inline std::string oppositeStoreUrl;
 
 template <class Answer>

@@ -47,7 +47,6 @@ struct WebHooks {
     Signal<const WebScriptEvent&> scriptEvent;
 
     /// Module, function and arguments of a call into the application's Lua state.
-    // TODO(app/shell): connect Util::CallMethod
     Signal<const std::string&, const std::string&, const WebValues&> applicationCall;
 
     /// The id of a text to show in the pop-up window.
@@ -59,7 +58,6 @@ struct WebHooks {
     Signal<const std::string&, int32_t> publicity;
 
     /// The error text of a request for a room that got no answer.
-    // TODO(app/shell): connect InterfaceForApp::RequestRoomFailed
     Signal<const std::string&> roomRequestFailed;
 
     /// The player is about to follow a friend into another room.

@@ -22,7 +22,6 @@ struct AssetBundleInfo {
     int m_ReferencedCount = 0;
 };
 
-// TODO(app/shell): bind this for the application's Lua modules
 /// Loads the bundles that ship with the program, with their dependencies, and counts references to them.
 ///
 /// A bundle is named by its path or, once the manifest is loaded, by its file name alone; case and ".ab" do not matter.

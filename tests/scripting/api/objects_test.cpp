@@ -80,7 +80,7 @@ TEST_F(Objects, TheGuidesExamplesPrintWhatTheySay) {
 TEST_F(Objects, TheApplicationStateHasItsModulesAndWaits) {
     LuaManager application;
     application.InitStart();
-    application.DoFile("Logic/Game");
+    application.DoFile("Module/Handlers");
     EXPECT_THROW(application.DoFile("Logic/Missing"), std::runtime_error);
     LuaService::DoLuaString(application.State(), R"(
         assert(not ScriptApiHelper and require("socket.core").tcp and require("lpeg").P and require("cjson.safe"))

@@ -16,7 +16,6 @@ struct ClientRoomHooks {
     static ClientRoomHooks& Get();
 
     /// The room server has answered the handshake.
-    // TODO(app/shell): call BrokenlinePanelCtrl.Close.
     // TODO(net/sync): start the physics guest here, give it the uid of `entered`, and stop it on `disconnected`.
     Signal<> connected;
     /// The room has given the player this uid.
@@ -38,7 +37,6 @@ struct ClientRoomHooks {
     Signal<ByteView> physicsPacket;
 
     /// The dialogue from which the player leaves, with its title and description.
-    // TODO(app/ui_kit): connect LoadLocalUIService::QuitDialogue.
     Signal<std::string_view, const std::string&> quitDialogue;
     /// In its place, for a minor whose play time is over.
     // TODO(app/ui_kit): open the tip panel with cause 1.
@@ -48,7 +46,6 @@ struct ClientRoomHooks {
     // TODO(app/session): leave voice and chat, and tear the client down as GameProcessService::EndClient does.
     Signal<> teleporting;
     /// Then enter that room, at this host and port.
-    // TODO(app/shell): connect LuaCallCsharpHelper::ChangeScene.
     Signal<const std::string&, int32_t, const SC_ChangeSceneMsg&> changeScene;
 };
 

@@ -1,0 +1,21 @@
+-- The other panels that the program opens and closes on its way into and out of a game.
+-- TODO(app/ui_kit): give each of these its panel
+
+local function NothingToShow() end
+
+BrokenlinePanelCtrl = { Close = NothingToShow }
+ReduceHealthPanelCtrl = { Show = NothingToShow, Hide = NothingToShow, Close = NothingToShow }
+panelManager = { closePanel = NothingToShow }
+
+FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow, logOutforPlat = NothingToShow }
+
+-- Screen type 0 is landscape.
+function FrameworkCtrl.ChangeScreenDirection(screenType)
+    CoreFunction.SetIsVerticalScreen(screenType ~= 0)
+end
+
+PopupwindowPanelCtrl = {}
+
+function PopupwindowPanelCtrl.ShowMessage(message)
+    Launch.Announce(message)
+end

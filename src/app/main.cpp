@@ -1,0 +1,5 @@
+#include "app/shell/program/application.h"
+
+int main(int argc, char** argv) {
+    return qv::Application::Main({argv, argv + argc});
+}

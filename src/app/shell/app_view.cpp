@@ -1,0 +1,28 @@
+#include "app/shell/app_view.h"
+
+#include "app/shell/app_facade.h"
+#include "app/shell/program/outcome.h"
+#include "scripting/host/timers/frame_timer_heap.h"
+
+namespace qv {
+
+void AppView::OnCreate() {
+    updateQuit_ = AppFacade::Instance().RegisterMessage(kUpdateQuit, [](const std::any& text) {
+        Outcome::Abort(ExitCode::NoService, std::any_cast<std::string>(text));
+    });
+}
+
+void AppView::Update() {
+    FrameTimerHeap::Tick();
+}
+
+void AppView::UpdateDownLoadFailMessage() {
+    Outcome::Abort(ExitCode::MapNotLoaded, "the map could not be downloaded");
+}
+
+void LoadLocalUIService::QuitDialogue(std::string_view title, std::string_view description) {
+    Outcome::Abort(ExitCode::RoomLost,
+                   fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description));
+}
+
+}  // namespace qv

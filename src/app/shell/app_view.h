@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+/// The view of the start-up scene. It has no panels yet: what they would show ends the program with that text.
+// TODO(app/ui_kit): show the loading, update and quit panels
+class AppView : public Behaviour {
+public:
+    /// The facade message that says why start-up cannot go on. Its body is the text.
+    static constexpr const char* kUpdateQuit = "UpdateQuit";
+
+    /// A map could not be downloaded intact.
+    static void UpdateDownLoadFailMessage();
+
+private:
+    void OnCreate() override;
+    void Update() override;
+
+    Subscription updateQuit_;
+};
+
+namespace LoadLocalUIService {
+
+/// Tells the player why the room is gone, and takes them out of it.
+// TODO(app/ui_kit): show the dialogue, and leave when it is confirmed
+void QuitDialogue(std::string_view title, std::string_view description = {});
+
+}  // namespace LoadLocalUIService
+}  // namespace qv

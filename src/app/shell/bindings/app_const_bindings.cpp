@@ -1,0 +1,81 @@
+#include "app/shell/bindings/bindings.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+using Member = std::variant<bool*, int32_t*, float*, std::string*, std::optional<std::string>*>;
+
+void BindVariables(lua::TableBinder& table) {
+#define QV_MEMBER(name) \
+    { #name, &AppConst().name }
+    // clang-format off
+    const std::pair<const char*, Member> members[] = {
+        QV_MEMBER(DebugMode), QV_MEMBER(IsDebugTest), QV_MEMBER(IsVerticalScreen), QV_MEMBER(isRemandFlag),
+        QV_MEMBER(canPointHeart), QV_MEMBER(isDependent), QV_MEMBER(isMyGame), QV_MEMBER(bindingWeixin),
+        QV_MEMBER(bindingQQ), QV_MEMBER(bindingEmail), QV_MEMBER(bindingPhone), QV_MEMBER(isLoginorLobby),
+        QV_MEMBER(loadPrefab), QV_MEMBER(isConnectNet), QV_MEMBER(isLaunchStudioScene), QV_MEMBER(isPlatSubmit),
+        QV_MEMBER(isPlatform), QV_MEMBER(iosReview), QV_MEMBER(isInPlatformScene),
+        QV_MEMBER(isCheckAntiAddiction), QV_MEMBER(IsGm), QV_MEMBER(IsChangeScene), QV_MEMBER(isMatching),
+        QV_MEMBER(SocketThreadNeedSleep), QV_MEMBER(AppBundleVersion), QV_MEMBER(StudioVersion),
+        QV_MEMBER(RemandPackageVersion), QV_MEMBER(PlatVersion), QV_MEMBER(WebAppResVersion),
+        QV_MEMBER(fontVersion), QV_MEMBER(CurFontversion), QV_MEMBER(CurEntityVersion),
+        QV_MEMBER(CurMapAppBundleVersion), QV_MEMBER(CurMapSerializerVersion),
+        QV_MEMBER(CurStudioMapMiddleVersion), QV_MEMBER(CurStudioMapSmallVersion),
+        QV_MEMBER(CurNewStudioMapBigVersion), QV_MEMBER(CurNewStudioMapMiddleVersion),
+        QV_MEMBER(CurNewStudioMapSmallVersion), QV_MEMBER(KcpWndsize), QV_MEMBER(KcpMtuSize),
+        QV_MEMBER(SockRecvBufferLen), QV_MEMBER(SockSendBufferLen), QV_MEMBER(SendBufferCount),
+        QV_MEMBER(RecvBufferCount), QV_MEMBER(MaxExceCount), QV_MEMBER(MaxBufferLen),
+        QV_MEMBER(UserLoadMapMaxLength), QV_MEMBER(ServerSyncMaxLength), QV_MEMBER(DebugCmdPort),
+        QV_MEMBER(LocalNetPort), QV_MEMBER(SocketPort), QV_MEMBER(SocketAddress), QV_MEMBER(teamServerId),
+        QV_MEMBER(teamServerPort), QV_MEMBER(WebUrl), QV_MEMBER(WebResourceStartsWith),
+        QV_MEMBER(StatisticalDataUrl), QV_MEMBER(mutilPointUrl), QV_MEMBER(platUrl), QV_MEMBER(newsUrl),
+        QV_MEMBER(serverListUrl), QV_MEMBER(serverChangeListUrl), QV_MEMBER(userAgreementUrl),
+        QV_MEMBER(privacyPolicyUrl), QV_MEMBER(locaUserUrl), QV_MEMBER(errorReportUrl),
+        QV_MEMBER(movraCallBackUrl), QV_MEMBER(weiXinRedirectUrl), QV_MEMBER(GatewayUrl), QV_MEMBER(shareUrl),
+        QV_MEMBER(fontUrl), QV_MEMBER(IMServerUrl), QV_MEMBER(bindingUrl), QV_MEMBER(QVAssetUrl),
+        QV_MEMBER(QVAssetUrlCN), QV_MEMBER(QVAssetUrlEN), QV_MEMBER(QVAssetResDetailUrl),
+        QV_MEMBER(QVDataStoreUrl), QV_MEMBER(URL), QV_MEMBER(UserPwd), QV_MEMBER(UserToken), QV_MEMBER(Token),
+        QV_MEMBER(platToken), QV_MEMBER(initKey), QV_MEMBER(IMToken), QV_MEMBER(UserId), QV_MEMBER(Account),
+        QV_MEMBER(NickName), QV_MEMBER(Icon), QV_MEMBER(playerSex), QV_MEMBER(GM), QV_MEMBER(hasStore),
+        QV_MEMBER(loginPlat), QV_MEMBER(IMUserId), QV_MEMBER(IMClientId), QV_MEMBER(IMInvitedJsonData),
+        QV_MEMBER(antiAddictionLevel), QV_MEMBER(antiAddictionPost), QV_MEMBER(antiAddictionTimeInterval),
+        QV_MEMBER(AuthorAccount), QV_MEMBER(mapID), QV_MEMBER(roomID), QV_MEMBER(privateRoomOwner),
+        QV_MEMBER(roomName), QV_MEMBER(minimapFileName), QV_MEMBER(gameStartTime),
+        QV_MEMBER(pointHeartInterval), QV_MEMBER(channelNum), QV_MEMBER(adId), QV_MEMBER(openPoint),
+        QV_MEMBER(deviceUniqueIdentifier), QV_MEMBER(uuid), QV_MEMBER(area), QV_MEMBER(country),
+        QV_MEMBER(serverEnv), QV_MEMBER(serverRegion), QV_MEMBER(Lan), QV_MEMBER(currentLanguage),
+        QV_MEMBER(EditionType), QV_MEMBER(ScreenDirection), QV_MEMBER(OriginScreenWidth),
+        QV_MEMBER(OriginScreenHeight),
+    };
+    // clang-format on
+#undef QV_MEMBER
+    for (const auto& member : members) {
+        std::visit([&](auto* variable) { table.Variable(member.first, variable); }, member.second);
+    }
+}
+
+}  // namespace
+
+void BindAppConst(lua::Binder& binder) {
+    auto table = binder.Table("Luvrak.AppConst", lua::Audience::Application);
+    BindVariables(table);
+    table
+        .StaticProperty(
+            "Diamond", [] { return AppConst().Diamond(); }, [](int32_t value) { AppConst().SetDiamond(value); })
+        .StaticProperty(
+            "Gold", [] { return AppConst().Gold(); }, [](int32_t value) { AppConst().SetGold(value); })
+        .Function("ChangeConfigFunc", &ConfigFiles::ChangeConfigFunc)
+        .Function("ChangeConfigEnFunc", &ConfigFiles::ChangeConfigEnFunc)
+        .Function("ChangeConfigPointFunc", &ConfigFiles::ChangeConfigPointFunc)
+        .Function("ChangeConfigNetPackFunc", &ConfigFiles::ChangeConfigNetPackFunc)
+        .Function("ChangeConfigPlatFunc", &ConfigFiles::ChangeConfigPlatFunc)
+        .Function("StudioVersionConfig", &ConfigFiles::StudioVersionConfig);
+    for (const char* ignored : {"ChangeConfigXunFeiFunc", "BuildTimeConfig"}) {
+        table.Function(ignored, [](std::monostate) {});
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,77 @@
+#include "app/session/scene_service.h"
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/teardown.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/layer_define.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "net/room/network_utility.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/web/http_url.h"
+#include "net/web/store_local.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_const.h"
+#include "world/rendering/sky_functions.h"
+
+namespace qv {
+namespace {
+
+using namespace CoreFunction;
+
+void BindForEverybody(lua::Binder& binder) {
+    binder.Table("CoreFunction", lua::Audience::All)
+        .Function("IsClientAppType", &IsClientAppType)
+        .Function("IsServerAppType", &IsServerAppType)
+        .Function("IsStudioAppType", &IsStudioAppType)
+        .Function("IsRunPlay", &IsRunPlay)
+        .Function("IsStudioRunPlay", &IsStudioRunPlay)
+        .Function("IsStudioAndNonRun", &IsStudioAndNonRun)
+        .Function("IsStudioPlayingModeRunPlay", &IsStudioPlayingModeRunPlay)
+        .Function("IsLocalClientAppType", &IsLocalClientAppType)
+        .Function("IsNetWorkClientAppType", &IsNetWorkClientAppType)
+        .Function("IsStudioOrLocalClientApp", &IsStudioOrLocalClientApp)
+        .Function("IsGameServer", &IsGameServer)
+        .Function("IsStudioServer", &IsStudioServer)
+        .Function("IsGameSingle", &IsGameSingle)
+        .Function("IsStudioClient", &IsStudioClient)
+        .StaticProperty("IsDestroyAlling", [] { return IsDestroyAlling; })
+        .StaticProperty("CONST_RAYCAST_LAYER", [] { return CONST_RAYCAST_LAYER; })
+        .Function("GetPing", [] { return ClientNetworkService::Singleton().PingDelayTime(); })
+        .Function("SetSkyBoxColor", &SetSkyBoxColor)
+        .Function("SetSkyBoxExposure", &SetSkyBoxExposure)
+        .Function("SetIntensityMultiplier", &SetIntensityMultiplier)
+        .Function("SetHealthImageVisable", [](bool visible) {
+            AppEventDispatcher::instance().Dispatch(AppEventID::SetHealthImageVisable, visible);
+        });
+}
+
+// These change the mode of the process, or reach its files and its user.
+void BindForApplication(lua::Binder& binder) {
+    binder.Table("CoreFunction", lua::Audience::Application)
+        .Function("SetAppLocalMode", &SetAppLocalMode)
+        .Function("SetAppDebugMode", &SetAppDebugMode)
+        .Function("LoadMap", &LoadMap)
+        .Function("LoadRemoteScene", &LoadRemoteScene)
+        .Function("DestoryGameAllEntity", &DestoryGameAllEntity)
+        .Function("IsExistStoreLocalFile", &IsExistStoreLocalFile)
+        .Function("DelStoreLocalPlayer", &StoreLocal::DeleteStoreLocalInfo)
+        .Function("ReadStoreLocalUpLoad", &ReadStoreLocalUpLoad)
+        .Function("GetAccountByStudio", [] { return AppConst().UserId; })
+        .Function("GetNickNameByStudio", [] { return AppConst().NickName; })
+        .Function("GetIconByStudio", [] { return AppConst().Icon; })
+        .Function("GetOpenLuaSocket", [] { return LuaConst::openLuaSocket; })
+        .Function("GetAssetServerInfoUrl", &GetAssetServerInfoUrl)
+        .Function("SetIsVerticalScreen", [](bool vertical) { AppConst().IsVerticalScreen = vertical; })
+        .Function("SetNetWorkStatus", &NetworkUtility::SetNetWorkStatus)
+        .Function("GetTabLines", &ConfigMgr::GetTabLines);
+}
+
+}  // namespace
+
+void BindCoreFunction(lua::Binder& binder) {
+    BindForEverybody(binder);
+    BindForApplication(binder);
+}
+
+}  // namespace qv

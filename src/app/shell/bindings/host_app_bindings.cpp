@@ -1,0 +1,49 @@
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/interface_for_app.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+
+void BindHostApp(lua::Binder& binder) {
+    using namespace InterfaceForApp;
+    auto table = binder.Table("InterfaceForApp", lua::Audience::Application);
+    table.Function("GetServerInfoFailedForApp", &GetServerInfoFailedForApp)
+        .Function("FilePathForApp", &FilePathForApp)
+        .Function("toAppForVersionType", &toAppForVersionType)
+        .Function("releaseResourcesSucceed", &releaseResourcesSucceed)
+        .Function("toAppForResourcesIsReadyFalse", &toAppForResourcesIsReadyFalse)
+        .Function("toAppForResourcesIsReadyOK", &toAppForResourcesIsReadyOK)
+        .Function("toAppForLogOutAccount", &toAppForLogOutAccount)
+        .Function("DontStartGame", &DontStartGame)
+        .Function("toAppForStartGame", &toAppForStartGame)
+        .Function("RequestRoomSucceed", &RequestRoomSucceed)
+        .Function("RequestRoomFailed", &RequestRoomFailed)
+        .Function("toAppForEnterGame", &toAppForEnterGame)
+        .Function("quitGame", &quitGame)
+        .Function("toAppForAgoraVoiceOnOff", &toAppForAgoraVoiceOnOff)
+        .Function("ChangeScreenOrientation", &ChangeScreenOrientation)
+        .Function("toAppForChangeEngineScreenFinished", &toAppForChangeEngineScreenFinished)
+        .Function("toAppForUploadVideoEntity", &toAppForUploadVideoEntity)
+        .Function("toAppForLeaveDisplayWindow", &toAppForLeaveDisplayWindow)
+        .Function("toAppForUploadClothEntity", &toAppForUploadClothEntity)
+        .Function("toAppForBornEntityError", &toAppForBornEntityError)
+        .Function("toAppForClothTextureData", &toAppForClothTextureData)
+        .Function("toAppForClothTextureDataFailed", &toAppForClothTextureDataFailed)
+        .Function("toAppForGoToUserDiyPage", &toAppForGoToUserDiyPage)
+        .Function("OutChangeCloth", &OutChangeCloth)
+        .Function("toAppForTakePhotoSucceed", &toAppForTakePhotoSucceed)
+        .Function("toAppForGetUserClothData", &toAppForGetUserClothData)
+        .Function("hiddenPower", &hiddenPower)
+        .Function("hiddenAndroidBar", &hiddenAndroidBar)
+        .Function("VersionForApp", &VersionForApp)
+        .Function("toAppForRoute", &toAppForRoute)
+        .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
+        .Function("KillApplication", &KillApplication)
+        .Function("QueryRecordLimit", &QueryRecordLimit);
+    // No host method stands behind these.
+    for (const char* idle : {"OpenSelectImagePanel", "displayPower", "DisplayWifi", "HidWifi"}) {
+        table.Function(idle, [] {});
+    }
+}
+
+}  // namespace qv

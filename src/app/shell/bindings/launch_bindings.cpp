@@ -1,0 +1,44 @@
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/program/options.h"
+#include "app/shell/util.h"
+#include "core/helpers/digest.h"
+#include "engine/io/files.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+const ProgramOptions& Options() {
+    return ProgramOptions::Current();
+}
+
+std::optional<std::string> LocalMapName() {
+    return Options().localMap.empty() ? std::nullopt : std::optional(Options().localMap.stem().string());
+}
+
+/// Puts the archive where downloaded ones lie, named for its content. Gives that name and the MD5.
+std::tuple<std::string, std::string> InstallLocalMap() {
+    const std::optional<Bytes> archive = ReadFile(Options().localMap);
+    if (!archive) throw std::runtime_error("cannot read " + Options().localMap.string());
+    const std::string md5 = Md5Hex(*archive);
+    const std::string fileName = "local" + md5;
+    const std::filesystem::path target = Util::DataPath() / Util::SceneFolderName() / fileName;
+    if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
+    return {fileName, md5};
+}
+
+}  // namespace
+
+void BindLaunch(lua::Binder& binder) {
+    binder.Table("Launch", lua::Audience::Application)
+        .StaticProperty("Account", [] { return Options().account; })
+        .StaticProperty("MapId", [] { return std::to_string(Options().mapId); })
+        .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
+        .StaticProperty("LocalMapName", &LocalMapName)
+        .Function("InstallLocalMap", &InstallLocalMap)
+        .Function("Announce", &Outcome::Announce)
+        .Function("Quit", &Outcome::RequestStop)
+        .Function("FailToMatch", [](std::string reason) { Outcome::Abort(ExitCode::NoService, std::move(reason)); });
+}
+
+}  // namespace qv

@@ -1,0 +1,76 @@
+#include "app/shell/app_facade.h"
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/framework/sound_manager.h"
+#include "app/shell/startup/game_manager.h"
+#include "net/web/network_manager.h"
+#include "resources/store/resource_manager.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+/// The manager's class, whose `Instance` is the one that the facade knows by that name.
+template <class Manager>
+lua::ClassBinder<Manager> ManagerClass(lua::Binder& binder, const char* name) {
+    auto bound = binder.Class<Manager>(name, lua::Audience::Application);
+    bound.StaticProperty("Instance", [name] { return AppFacade::Instance().GetManager<Manager>(name); });
+    return bound;
+}
+
+void BindGameManager(lua::Binder& binder) {
+    ManagerClass<GameManager>(binder, "GameManager")
+        .Property("Initialize", [](const GameManager& manager) { return manager.Initialize; })
+        .Method("Init", &GameManager::Init)
+        .Method("Delay", &GameManager::Delay)
+        .Method("StartGetServerInfo", &GameManager::StartGetServerInfo)
+        .Method("wwwError", &GameManager::wwwError)
+        .Method("toEngineForReConnetOrQuit", &GameManager::toEngineForReConnetOrQuit)
+        .Method("StartCheckExtractRes", &GameManager::StartCheckExtractRes)
+        .Method("CheckExtractResource", &GameManager::CheckExtractResource)
+        .Method("toEngineForResourceExtractSucceed", &GameManager::toEngineForResourceExtractSucceed)
+        .Method("UpdateResourceQuit", &GameManager::UpdateResourceQuit)
+        .Method("OnResourceInited", &GameManager::OnResourceInited)
+        .Method("initClientSucceed", &GameManager::initClientSucceed);
+}
+
+void BindNetworkManager(lua::Binder& binder) {
+    ManagerClass<NetworkManager>(binder, "NetworkManager")
+        .Method("wwwRequest", &NetworkManager::wwwRequest)
+        .Method("CreateSocket", &NetworkManager::CreateSocket)
+        .Method("SendMessage", &NetworkManager::SendMessage)
+        .Method("RequestNewsList", &NetworkManager::RequestNewsList)
+        .Method("RequestVideoList", &NetworkManager::RequestVideoList);
+}
+
+void BindSoundManager(lua::Binder& binder) {
+    ManagerClass<SoundManager>(binder, "SoundManager")
+        .Function("CanPlayBackSound", &SoundManager::CanPlayBackSound)
+        .Function("CanPlaySoundEffect", &SoundManager::CanPlaySoundEffect)
+        .Method("PlayBacksound", &SoundManager::PlayBacksound)
+        .Method("Play", [](SoundManager& manager, const std::string& path, Vector3 position) {
+            SoundManager::Play(manager.LoadAudioClip(path), position);
+        });
+}
+
+void BindResourceManager(lua::Binder& binder) {
+    using Words = std::vector<std::string>;
+    // TODO(app/ui_kit): LoadPrefab and LoadTexture, once Lua can hold a panel and a texture
+    binder.Table("ResourceManager", lua::Audience::Application)
+        .Function("LoadPbcData",
+                  [](const std::string& bundle, const std::string& asset, std::function<void(Words)> onLoaded) {
+                      ResourceManager::Instance().LoadPbcData(bundle, asset, std::move(onLoaded));
+                  })
+        .Function("UnloadAssetBundle",
+                  [](const std::string& bundle) { ResourceManager::Instance().UnloadAssetBundle(bundle); });
+}
+
+}  // namespace
+
+void BindManagers(lua::Binder& binder) {
+    BindGameManager(binder);
+    BindNetworkManager(binder);
+    BindSoundManager(binder);
+    BindResourceManager(binder);
+}
+
+}  // namespace qv

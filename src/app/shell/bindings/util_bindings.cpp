@@ -1,0 +1,187 @@
+#include <random>
+
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/device/desktop.h"
+#include "app/shell/util.h"
+#include "core/helpers/digest.h"
+#include "core/helpers/language_utils.h"
+#include "core/helpers/text/conversions.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/editor_rows.h"
+#include "engine/base/text.h"
+#include "engine/base/unicode.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/io/preferences.h"
+#include "engine/math/scalar.h"
+#include "engine/scene/scene.h"
+#include "engine/tasks/clock.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kFirstStringId = 60000;
+constexpr size_t kShortMapName = 5, kShortCreatorName = 8, kLongestNickName = 16;
+
+std::mt19937& Generator() {
+    static std::mt19937 generator(std::random_device{}());
+    return generator;
+}
+
+std::string AfterLast(std::string_view text, char separator) {
+    return std::string(text.substr(text.rfind(separator) + 1));
+}
+
+std::string FirstCharacters(std::string_view text, size_t count) {
+    return ToUtf8(ToUtf16(text).substr(0, count));
+}
+
+std::string GetEightMapCreaterName(const std::string& name) {
+    return Utf16Length(name) <= kShortCreatorName ? name : FirstCharacters(name, kShortCreatorName) + "...";
+}
+
+bool CheckNeckName(std::string_view text) {
+    const auto isAllowed = [](char16_t c) {
+        return c == u'_' || (c >= u'一' && c <= u'龥') || (c <= u'z' && std::isalnum(c));
+    };
+    const std::u16string name = ToUtf16(text);
+    return !name.empty() && name.size() <= kLongestNickName && name[0] != u'_' && std::ranges::all_of(name, isAllowed);
+}
+
+std::string RGBA2Hex(float red, float green, float blue, float alpha) {
+    std::string digits;
+    for (const float channel : {red, green, blue, alpha}) {
+        digits += fmt::format("{:02X}", RoundToInt(Clamp01(channel) * UINT8_MAX));
+    }
+    return digits;
+}
+
+/// Takes a table of texts. Letters are compared without regard to case first, and then lower case comes first.
+int UrlKeySort(lua_State* L) {
+    luaL_checktype(L, 1, LUA_TTABLE);
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (lua_pushnil(L); lua_next(L, 1); lua_pop(L, 1)) {
+        luaL_checktype(L, -2, LUA_TSTRING);
+        pairs.emplace_back(lua::Get<std::string>(L, lua_gettop(L) - 1), lua::Get<std::string>(L, lua_gettop(L)));
+    }
+    std::ranges::sort(pairs, [](const auto& a, const auto& b) {
+        return std::pair(ToLower(a.first), b.first) < std::pair(ToLower(b.first), a.first);
+    });
+    std::string text;
+    for (const auto& [key, value] : pairs) text += (text.empty() ? "" : "&") + key + "=" + value;
+    return lua::Return(L, text);
+}
+
+void GetTages(uint64_t bits, const lua::Ref& receiver) {
+    std::vector<int32_t> tags;
+    const auto addIfSet = [&](int32_t tag) {
+        if (tag >= 1 && tag <= std::numeric_limits<uint64_t>::digits && (bits >> (tag - 1) & 1)) tags.push_back(tag);
+    };
+    const auto& rows = ConfigMgr::GetList<config::Tag_config>();
+    for (const auto& row : rows) addIfSet(row.TagID);
+    if (!rows.empty()) addIfSet(rows.back().TagID + 1);
+    receiver.Call(tags, static_cast<int32_t>(tags.size()));
+}
+
+int32_t GetScendMenuId(int32_t id) {
+    static const std::map<int32_t, int32_t> kMenus{{120001, 127}, {120000, 129}, {110003, 109}};
+    return kMenus.contains(id) ? kMenus.at(id) : id;
+}
+
+/// A device id of 32 digits, which stays the same while the user logs in automatically.
+std::string Get32Byte() {
+    if (!preferences::Has("byte32State") || preferences::GetInt("isAutoLogin") != 1) {
+        std::random_device random;
+        const auto word = [&] { return static_cast<uint16_t>(random()); };
+        preferences::SetString("byte32State", fmt::format("{:08x}-{:04x}-{:04x}-{:04x}-{:04x}{:08x}", random(), word(),
+                                                          word(), word(), word(), random()));
+    }
+    return ReplaceAll(preferences::GetString("byte32State"), "-", "");
+}
+
+void BindFoldersAndDigests(lua::TableBinder& util) {
+    util.StaticProperty("DataPath", [] { return Util::DataPath().string() + "/"; })
+        .StaticProperty("SceneFolderName", &Util::SceneFolderName)
+        .StaticProperty("StreamingPath", [] { return ContentFolder().string() + "/"; })
+        .Function("AppContentPath", [] { return ContentFolder().string() + "/"; })
+        .Function("GetRelativePath", [] { return ContentFolder().string() + "/"; })
+        .Function("GetFileText", [](const std::string& path) { return ReadTextFile(path); })
+        .Function("md5", [](const Bytes& bytes) { return Md5Hex(bytes); })
+        .Function("md5file", [](const std::string& path) { return Md5HexOfFile(path); });
+}
+
+void BindNumbers(lua::TableBinder& util) {
+    util.Function("GetTime", &Clock::UnixMilliseconds)
+        .Function("Int", [](double value) { return SaturatingCast<int32_t>(std::nearbyint(value)); })
+        .Function("Long", [](int64_t value) { return value; })
+        .Function("Float", [](float value) { return plexo_ExtensionsNumber::Round(value, 2); })
+        .Function("Random",
+                  [](double min, double max) {
+                      // Lua has one kind of number, so whole bounds choose the form for integers.
+                      const double drawn = std::lerp(min, max, std::uniform_real_distribution()(Generator()));
+                      return min == std::floor(min) && max == std::floor(max) ? std::floor(drawn) : drawn;
+                  })
+        .Function("RGBA2Hex", &RGBA2Hex)
+        .Function("GetTages", &GetTages)
+        .Function("GetScendMenuId", &GetScendMenuId);
+}
+
+void BindTexts(lua::TableBinder& util) {
+    util.Function("Uid", [](std::string_view text) { return AfterLast(text, '_'); })
+        .Function("GetFileNameForURL", [](std::string_view url) { return AfterLast(url, '/'); })
+        .Function("GetStringLength", [](std::string_view text) { return static_cast<int32_t>(Utf16Length(text)); })
+        .Function("GetUrlDecodeName", &Util::GetUrlDecodeName)
+        .Function("UrlKeySort", &UrlKeySort)
+        .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
+        .Function("GetStringById", [](int32_t id) { return LanguageUtils::GetLanguage(id); })
+        .Function("GetChName",
+                  [](int32_t id, const lua::Ref& receiver) { receiver.Call(LanguageUtils::GetLanguage(id)); })
+        .Function("GetMapName",
+                  [](std::string_view name, const lua::Ref& receiver) {
+                      receiver.Call(static_cast<int32_t>(Utf16Length(name)), FirstCharacters(name, kShortMapName));
+                  })
+        .Function("GetEightMapCreaterName", &GetEightMapCreaterName)
+        .Function("CheckNeckName", &CheckNeckName)
+        .Function("Log", [](std::string_view text) { LogService::Log(text); })
+        .Function("LogWarning", [](std::string_view text) { LogService::LogWarning(text); })
+        .Function("LogError", [](std::string_view text) { LogService::LogError(text); })
+        .Function("DebugTimeLog", &Util::DebugTimeLog);
+}
+
+void BindProcess(lua::TableBinder& util) {
+    util.Function("ClearMemory", &Util::ClearMemory)
+        .Function("ChangeScreenOrientationToPortrait", &Util::ChangeScreenOrientationToPortrait)
+        .Function("ChangeScreenOrientationToLandscape", &Util::ChangeScreenOrientationToLandscape)
+        .Function("ChangeScreenOrientationForEngine", &Util::ChangeScreenOrientationToLandscape)
+        .Function("Get32Byte", &Get32Byte)
+        .Function("getAccount",
+                  [](std::string account, std::string password) {
+                      AppConst().UserId = std::move(account);
+                      AppConst().UserPwd = std::move(password);
+                  })
+        .Function("AddSceneLoadedEvent",
+                  [](lua::Ref listener) {
+                      Scene::Loaded().Connect([listener](Scene& scene) { listener.Call(scene.Name()); }).Detach();
+                  })
+        .Function("CheckEnvironment", [] { return true; })
+        .Function("GetMac", [] { return false; })
+        .Function("CheckRuntimeFile", [] { return 0; });
+}
+
+}  // namespace
+
+void BindUtil(lua::Binder& binder) {
+    auto util = binder.Table("Luvrak.Util", lua::Audience::Application);
+    BindFoldersAndDigests(util);
+    BindNumbers(util);
+    BindTexts(util);
+    BindProcess(util);
+    // TODO(app/ui_kit): the functions on nodes, images, canvases, layouts and pickers, once Lua can hold a node
+    binder.Table("SetWindowText", lua::Audience::Application)
+        .Function("changeWindowTitle", &SetWindowText::changeWindowTitle);
+}
+
+}  // namespace qv

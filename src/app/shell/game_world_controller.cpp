@@ -1,0 +1,189 @@
+#include "app/shell/game_world_controller.h"
+
+#include "app/session/leaving.h"
+#include "app/session/scene_service.h"
+#include "app/shell/anti_addiction.h"
+#include "app/shell/framework/quality_manager.h"
+#include "app/shell/game_init_service.h"
+#include "app/shell/program/outcome.h"
+#include "app/shell/teardown.h"
+#include "app/shell/util.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
+#include "core/runtime/stats_counter.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/text.h"
+#include "engine/scene/frame_loop.h"
+#include "net/room/network_utility.h"
+#include "net/sync/client/client_network_service.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/states/lua_service.h"
+#include "scripting/host/timers/frame_timer_heap.h"
+#include "world/physics/game_update_service.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kLocalPlayerId = 1;
+
+float SecondsSince(double realTime) {
+    return static_cast<float>(Clock::RealTime() - realTime);
+}
+
+}  // namespace
+
+void GameWorldController::WantQuit() {
+    LogService::Log("WantQuit");
+    if (Instance) Instance->canQuit_ = true;
+}
+
+void GameWorldController::OnCreate() {
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    LogService::Log("========================   开始游戏   ===========================");
+    AppConst().gameStartTime = static_cast<float>(Clock::Time());
+    sinceHeartPoint_ = AppConst().pointHeartInterval;
+    QualityManager::ApplyDeviceLevel();
+    Instance = *this;
+
+    QVAppService& app = QVAppService::sharedInstance();
+    app.AppType = ApplicationType::Client;
+    app.AppController = this;
+    UITypeController::UIType = UIStateType::Running;
+    isLocal_ = app.IsLocalMode;
+
+    SceneService& scenes = SceneService::Singleton();
+    subscriptions_.push_back(scenes.EntityLoading.Connect([this] { startUpdate_ = false; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { startUpdate_ = true; }));
+    subscriptions_.push_back(FrameLoop::QuitRequested().Connect([this](bool& granted) { OnQuitRequested(granted); }));
+    subscriptions_.push_back(FrameLoop::Quitting().Connect([this] { OnApplicationQuit(); }));
+
+    if (isLocal_) {
+        QVGameMainPlayerService::sharedInstance().PlayerId = kLocalPlayerId;
+    } else {
+        NetworkUtility::Initialize();
+        ClientNetworkService::Singleton().Initialize();
+    }
+}
+
+void GameWorldController::Start() {
+    try {
+        QVGameInitService::Initialize();
+        gameState_ = QVGameInitService::InitLogin();
+        if (isLocal_) LuaService::CreateServerLuaState();
+        LuaService::CreateLocalLuaState();
+        ClientNetworkService& room = ClientNetworkService::Singleton();
+        room.LoadLoadRemoteSceneEnd = room.ConnectEnd = false;
+        CoreFunction::LoadRemoteScene(false, CLIENT_OWNER);
+    } catch (const std::exception& failure) {
+        Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
+    }
+}
+
+void GameWorldController::Update() {
+    if (AppConst().isCheckAntiAddiction) CheckPlayTime();
+    if (!isLocal_) {
+        ClientNetworkService::Singleton().Update();
+        HeartPoint();
+    }
+    if (!startUpdate_) return;
+
+    const double start = Clock::RealTime();
+    QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
+    // TODO(app/session): the input pass of the client world
+    FrameTimerHeap::Tick();
+    StatsCounterHelper::Trick(SecondsSince(start), EStatsCountType::Logic);
+    StatsCounterHelper::Trick(Clock::DeltaTime(), EStatsCountType::FPS);
+    StatsCounterHelper::Trick(std::exchange(physicsTime_, 0), EStatsCountType::PhysicsTimePerRenderFrame);
+    QVGameUpdateService::Update(CLIENT_OWNER);
+    QVGameUpdateService::LuaUpdateSystem();
+    // TODO(net/chat): turn the queued chat results into script events
+}
+
+void GameWorldController::FixedUpdate() {
+    if (!startUpdate_) return;
+    QVEventService::SendIn(CLIENT_OWNER, EventTypeFixedUpdate);
+    const double start = Clock::RealTime();
+    QVGameUpdateService::FixedUpdate(CLIENT_OWNER);
+    QVGameUpdateService::LuaFixedUpdate();
+    const float spent = SecondsSince(start);
+    physicsTime_ += spent;
+    StatsCounterHelper::Trick(spent, EStatsCountType::Physics);
+    StatsCounterHelper::Trick(Clock::FixedDeltaTime(), EStatsCountType::PhysicsFPS);
+}
+
+void GameWorldController::LateUpdate() {
+    if (startUpdate_) {
+        QVEventService::SendIn(CLIENT_OWNER, EventTypeLateUpdate);
+        QVGameUpdateService::LuaLateUpdate();
+        QVEventService::SendIn(CLIENT_OWNER, EventTypeFinalUpdate);
+        QVEventService::SendIn(CLIENT_OWNER, EventTypeBillBoardPosition);
+    }
+    QVGameUpdateService::LateUpdateRigidbody();
+}
+
+void GameWorldController::EndSystem() {
+    startUpdate_ = false;
+    ended_ = true;
+    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    gameState_ = {};
+    QVGameInitService::TearDown();
+}
+
+void GameWorldController::OnDestroy() {
+    subscriptions_.clear();
+    gameState_ = {};
+    // TODO(net/chat): disconnect the chat client and leave the voice channel
+    isLocal_ ? LuaService::DestroyServerLuaState() : ClientNetworkService::Singleton().Cleanup();
+    LuaService::DestroyLocalLuaState();
+}
+
+void GameWorldController::OnQuitRequested(bool& granted) const {
+    LogService::Log(canQuit_ ? "CanQuit" : "wantsToQuit");
+    if (canQuit_) return;
+    granted = false;
+    Outcome::RequestStop();
+}
+
+void GameWorldController::OnApplicationQuit() {
+    if (normalQuitGame || !AppConst().isDependent) return;
+    quitGameStyle = QuitGameStyle::RightCornerX;
+    LogService::Log("Application.CancelQuit1");
+    GameProcessService::BackLobby();
+}
+
+void GameWorldController::CheckPlayTime() {
+    sincePlayTimeCheck_ += Clock::DeltaTime();
+    if (sincePlayTimeCheck_ < AppConst().antiAddictionTimeInterval) return;
+    sincePlayTimeCheck_ = 0;
+    AntiAddiction::Request();
+}
+
+void GameWorldController::HeartPoint() {
+    if (!AppConst().canPointHeart) return;
+    sinceHeartPoint_ += Clock::DeltaTime();
+    if (sinceHeartPoint_ < AppConst().pointHeartInterval) return;
+    sinceHeartPoint_ = 0;
+    RecordPointToServer& points = RecordPointToServer::Instance();
+    points.describeDic = {};
+    points.describeDic["ext01"] = std::to_string(ClientNetworkService::Singleton().AverageHeartbeatTime());
+    points.describeDic["ext02"] = fmt::to_string(StatsCounterHelper::GetFps(EStatsCountType::FPS));
+    points.RecordDataForDependent("ea_107", AppConst().UserId, points.Describe(), "",
+                                  RecordPointToServer::SendType::Plain);
+}
+
+void GameWorldController::ChangeScreenOrientationForEngine() {
+    LogService::Log("$$$$$$$$$coming change screen direction");
+    Util::CallMethod("FrameworkCtrl", "changeScreen");
+}
+
+void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {
+    LogService::Log("是否有录音权限：{0}", flag);
+    const std::optional<int32_t> answer = ParseNumber<int32_t>(flag);
+    if (!answer) throw DecodeError("the microphone permission is no integer");
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
+                                   QVEventType::__Mobile_Phone_QueryRecordLimit, *answer);
+}
+
+}  // namespace qv

@@ -1,0 +1,213 @@
+#include "app/shell/interface_for_app.h"
+
+#include "app/shell/util.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/text.h"
+#include "engine/scene/frame_loop.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/web/record_point_to_server.h"
+#include "scripting/host/events/lua_cmd_service.h"
+
+namespace qv::InterfaceForApp {
+namespace {
+
+using SendType = RecordPointToServer::SendType;
+
+bool IsEmbedded() {
+    return AppConst().isPlatSubmit;
+}
+
+void CallHost(std::string_view method, const HostApp::Arguments& arguments = {}) {
+    if (HostApp::attached) HostApp::attached->Call(method, arguments);
+}
+
+/// The shape of most operations.
+void Tell(std::string_view logLine, std::string_view method, const HostApp::Arguments& arguments = {}) {
+    if (!IsEmbedded()) return;
+    LogService::Log(logLine);
+    CallHost(method, arguments);
+}
+
+void Record(const std::string& point, SendType type) {
+    if (IsEmbedded()) Util::RecordPoint(point, type);
+}
+
+bool IsOrientation(std::string_view id) {
+    return id == "0" || id == "1";
+}
+
+}  // namespace
+
+void GetServerInfoFailedForApp() {
+    Record("ea_077", SendType::Plain);
+    Tell("GetServerInfoFailedForApp", "toAppForGetServerInfoFailed");
+}
+
+void FilePathForApp(Text originPath, Text destPath) {
+    Record("ea_080", SendType::Plain);
+    Tell("originPath:" + originPath + "    destPath:" + destPath, "toAppForFilePath", {originPath, destPath});
+}
+
+void toAppForVersionType(Text message) {
+    Tell("$$$$$$$$$$version type for app", "toAppForVersionType", {message});
+}
+
+void releaseResourcesSucceed() {
+    Tell("$$$$$$$$$$release resources succeed", "toAppForUpdateReleaseOK");
+}
+
+void toAppForResourcesIsReadyFalse() {
+    Tell("$$$$$$$$$$toAppForResourcesIsReadyNoOK", "toAppForResourcesIsReady", {"false"});
+}
+
+void toAppForResourcesIsReadyOK() {
+    Tell("$$$$$$$$$$toAppForResourcesIsReadyOK", "toAppForResourcesIsReady", {"true"});
+}
+
+void toAppForLogOutAccount() {
+    Tell("$$$$$$$$$$acount is logout", "toAppForBeLogoutMsg");
+    if (IsEmbedded()) Util::CallMethod("FrameworkCtrl", "logOutforPlat");
+}
+
+void DontStartGame() {
+    Tell("$$$$$$$$$$dont start Gmae", "ForQuitGameHandle");
+    Record("ea_084", SendType::Plain);
+}
+
+void toAppForStartGame(Text gameID) {
+    Tell("$$$$$$$$$$can start game", "toAppForStartGame", {gameID});
+    Record("ea_085", SendType::Plain);
+}
+
+void RequestRoomSucceed() {
+    Record("MatchRoomSucceedForPlatsubmitPackage", SendType::Prefixed);
+}
+
+void RequestRoomFailed(Text message) {
+    Record("MatchRoomFailedForPlatsubmitPackage", SendType::Prefixed);
+    Tell("$$$$$$$$$$Failed:" + message, "toAppForRequestRoomFailed", {message});
+}
+
+void toAppForEnterGame() {
+    Tell("$$$$$$$$$$can start game", "toAppForEnterGame");
+}
+
+void quitGame() {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$$quit game");
+    Util::ChangeScreenOrientationToPortrait();
+    try {
+        CallHost("toAppForQuitGame", {std::to_string(ClientNetworkService::Singleton().matchInfo.roomId)});
+    } catch (const std::exception& failure) {
+        LogService::LogError("[InterFaceForApp] - [quiteGame] - ErrorCode:{0}", failure.what());
+        CallHost("toAppForQuitGame");
+    }
+}
+
+void toAppForAgoraVoiceOnOff(bool isFlag) {
+    if (IsEmbedded()) CallHost("toAppForAgoraVoiceOnOff", {isFlag});
+}
+
+void ChangeScreenOrientation(Text id) {
+    LogService::Log("AppConst.isPlatSubmit{0}\n{1}", BoolText(IsEmbedded()), id);
+    if (IsEmbedded() && IsOrientation(id)) CallHost("toAppForChangeScreenOrientation", {id});
+}
+
+void toAppForChangeEngineScreenFinished(Text screenType) {
+    if (!IsEmbedded()) return;
+    LogService::Log("[横竖屏]Call Android ScreenType: {0}", screenType);
+    if (IsOrientation(screenType)) CallHost("toAppForChangeEngineScreenFinished", {screenType});
+}
+
+void toAppForUploadVideoDataErrorCode(int32_t style, int32_t code) {
+    Tell(fmt::format("$$$$$$$$$$send error code for app：{0}", code), "toAppForUploadVideoDataErrorCode",
+         {style, code});
+}
+
+void toAppForUploadVideoDataSucceed(Text fileId, Text actionId) {
+    Tell("$$$$$$$$$$video data succeed：" + fileId + ".." + actionId, "toAppForUploadVideoDataSucceed",
+         {fileId, actionId});
+}
+
+void toAppForUploadVideoEntity(Text thumbData, Text danceAnimationData, Text fileId) {
+    Tell("$$$$$$$$$$send video data to app：" + danceAnimationData + ": " + fileId, "toAppForUploadVideoEntity",
+         {thumbData, danceAnimationData, fileId});
+}
+
+void toAppForLeaveDisplayWindow() {
+    Tell("$$$$$$$$$$leave display page", "toAppForLeaveDisplayWindow");
+}
+
+void toAppForUploadClothEntity(Text thumbData, Text clothData, Text fileId) {
+    Tell("$$$$$$$$$$send clothData for app: " + thumbData + ": " + clothData + ": " + fileId,
+         "toAppForUploadClothEntity", {thumbData, clothData, fileId});
+}
+
+void toAppForBornEntityError(Text message, int32_t id) {
+    Tell("$$$$$$$$$$change entity error message: " + message, "toAppForBornEntityError", {message, id});
+}
+
+void toAppForClothTextureData(Text clothTextureData, Text fileId) {
+    Tell("$$$$$$$$$$cloth texture data is: " + clothTextureData, "toAppForClothTextureData",
+         {clothTextureData, fileId});
+}
+
+void toAppForClothTextureDataFailed() {
+    Tell("$$$$$$$$$$cloth texture data is failed: ", "toAppForClothTextureDataFailed");
+}
+
+void toAppForGoToUserDiyPage(Text scendId) {
+    Tell("$$$$$$$$$$to app for scend ID is: " + scendId, "toAppForGoToUserDiyPage", {scendId});
+}
+
+void OutChangeCloth() {
+    Tell("$$$$$$$$$$OutChangeClothForApp", "toAppForFinishOutfit");
+}
+
+void toAppForTakePhotoSucceed() {
+    Tell("$$$$$$$$$$toAppForTakePhotoSucceed", "toAppForTakePhotoSucceed");
+}
+
+void toAppForGetUserClothData() {
+    Tell("$$$$$$$$$$toAppForGetUserClothData", "toAppForGetUserClothData");
+}
+
+void hiddenPower() {
+    if (!IsEmbedded()) CallHost("setNoStatusBarNew");
+}
+
+void hiddenAndroidBar() {
+    if (!IsEmbedded()) CallHost("StartBarShow");
+}
+
+void VersionForApp(Text version) {
+    LogService::Log("$$$version:{0}", version);
+    CallHost("toAppForEngineVersion", {version});
+}
+
+void toAppForRoute(Text routePath) {
+    LogService::Log("toAppForRoute#####{0}########{1}", BoolText(IsEmbedded()), Util::kPlatformName);
+    CallHost("toAppForRoute", {routePath});
+}
+
+bool toAppForJudgePlatform() {
+    LogService::Log("$$$$$$$$$$judge platform");
+    return HostApp::attached != nullptr;
+}
+
+void KillApplication() {
+    LogService::Log("$$$$$to app for kill application");
+    HostApp::attached ? CallHost("ExitGame") : FrameLoop::RequestQuit();
+}
+
+void QueryRecordLimit() {
+    Tell(" ~~~~  QueryRecordLimit 查询是否有录音权限", "QueryRecordLimit");
+    if (IsEmbedded() && HostApp::attached) return;
+    if (!IsEmbedded()) LogService::Log("No Android QueryRecordLimit -> True");
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
+                                   QVEventType::__Mobile_Phone_QueryRecordLimit, 0);
+}
+
+}  // namespace qv::InterfaceForApp

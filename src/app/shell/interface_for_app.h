@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace qv {
+
+/// An app that embeds the client. On Linux none is attached.
+class HostApp {
+public:
+    using Arguments = std::vector<std::variant<std::string, int32_t, bool>>;
+
+    static inline HostApp* attached = nullptr;
+
+    /// Calls a method of the host by name.
+    virtual void Call(std::string_view method, const Arguments& arguments) = 0;
+
+protected:
+    ~HostApp() = default;
+};
+
+/// All that the program tells its host app. Unless noted, these do nothing while `AppConst().isPlatSubmit` is off.
+namespace InterfaceForApp {
+
+using Text = const std::string&;
+
+// Start-up.
+void GetServerInfoFailedForApp();
+void FilePathForApp(Text originPath, Text destPath);
+void toAppForVersionType(Text message);
+void releaseResourcesSucceed();
+void toAppForResourcesIsReadyFalse();
+void toAppForResourcesIsReadyOK();
+void toAppForLogOutAccount();
+
+// Entering and leaving a game.
+void DontStartGame();
+void toAppForStartGame(Text gameID);
+void RequestRoomSucceed();
+void RequestRoomFailed(Text message);
+void toAppForEnterGame();
+void quitGame();
+void toAppForAgoraVoiceOnOff(bool isFlag);
+
+// The screen: "0" is portrait, "1" landscape, and anything else is not passed on.
+void ChangeScreenOrientation(Text id);
+void toAppForChangeEngineScreenFinished(Text screenType);
+
+// The wardrobe and the player's own creations.
+void toAppForUploadVideoDataErrorCode(int32_t style, int32_t code);
+void toAppForUploadVideoDataSucceed(Text fileId, Text actionId);
+void toAppForUploadVideoEntity(Text thumbData, Text danceAnimationData, Text fileId);
+void toAppForLeaveDisplayWindow();
+void toAppForUploadClothEntity(Text thumbData, Text clothData, Text fileId);
+void toAppForBornEntityError(Text message, int32_t id);
+void toAppForClothTextureData(Text clothTextureData, Text fileId);
+void toAppForClothTextureDataFailed();
+void toAppForGoToUserDiyPage(Text scendId);
+void OutChangeCloth();
+void toAppForTakePhotoSucceed();
+void toAppForGetUserClothData();
+
+// The status bar. These act only while the program is not embedded.
+void hiddenPower();
+void hiddenAndroidBar();
+
+// These act in either mode.
+void VersionForApp(Text version);
+void toAppForRoute(Text routePath);
+/// Whether a host app is attached.
+bool toAppForJudgePlatform();
+/// Without a host app, quits by itself.
+void KillApplication();
+/// Asks whether the microphone may record. Without a host app the script event answers at once, with 0.
+void QueryRecordLimit();
+
+}  // namespace InterfaceForApp
+}  // namespace qv

@@ -1,0 +1,70 @@
+#include "app/shell/login_controllers.h"
+
+#include "app/shell/app_facade.h"
+#include "app/shell/framework/quality_manager.h"
+#include "app/shell/game_init_service.h"
+#include "app/shell/startup/game_manager.h"
+#include "app/shell/teardown.h"
+#include "app/shell/util.h"
+#include "core/runtime/app_const.h"
+#include "engine/tasks/clock.h"
+#include "net/web/shop_res_import.h"
+#include "world/physics/game_update_service.h"
+
+namespace qv {
+
+void BecomeClient(IAppController& controller) {
+    QVAppService::sharedInstance().SetApp(ApplicationType::Client, /*localMode=*/false, /*debugMode=*/false,
+                                          /*active=*/true, /*physicsSimulationEnabled=*/true, &controller,
+                                          DebugType::None, PlayingMode::normalPlay);
+}
+
+void LoginController::OnCreate() {
+    Util::ChangeScreenOrientationToPortrait();
+}
+
+void LoginController::Start() {
+    gameState_ = QVGameInitService::InitLogin();
+    BecomeClient(*this);
+    AppFacade::Instance().StartUp();
+}
+
+void NetWorkLoginController::EndSystem() {
+    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+}
+
+void NetWorkLoginController::OnCreate() {
+    AppConst().gameStartTime = static_cast<float>(Clock::Time());
+    Util::ChangeScreenOrientationToPortrait();
+    BecomeClient(*this);
+    AppFacade::Instance().StartUp();
+    QVGameInitService::Initialize();
+    gameState_ = QVGameInitService::InitLogin();
+}
+
+void NetWorkLoginController::Update() {
+    QVGameUpdateService::Update(CLIENT_OWNER);
+}
+
+void NetWorkLoginController::OnDestroy() {
+    QVGameInitService::TearDown();
+    gameState_ = {};
+}
+
+void LaunchStudioController::OnCreate() {
+    QVAppService::sharedInstance().SetApp(ApplicationType::Studio, /*localMode=*/true, /*debugMode=*/true,
+                                          /*active=*/true, /*physicsSimulationEnabled=*/false, this, DebugType::None,
+                                          PlayingMode::nonePlay);
+}
+
+void LaunchStudioController::Start() {
+    QualityManager::ApplyDeviceLevel();
+    AppFacade& facade = AppFacade::Instance();
+    facade.StartUp();
+    if (facade.GetManager<GameManager>("GameManager")->Initialize) Util::CallMethod("Game", "LoginStudio");
+    ShopResImport::maintainHandel = [] {
+        if (auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager")) manager->wwwError(true);
+    };
+}
+
+}  // namespace qv

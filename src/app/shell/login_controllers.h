@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/object_model/event_service.h"
+#include "core/runtime/app_service.h"
+#include "engine/scene/behaviour.h"
+
+// The controllers of the scenes in which a client or the editor starts. Each sets the application type and starts the
+// facade.
+namespace qv {
+
+/// Makes this process a networked client under that controller.
+void BecomeClient(IAppController& controller);
+
+class LoginController : public Behaviour, public IAppController {
+private:
+    void OnCreate() override;
+    void Start() override;
+    void OnDestroy() override { gameState_ = {}; }
+
+    QVEventService::Registration gameState_;
+};
+
+/// For a client that a launcher has started.
+class NetWorkLoginController : public Behaviour, public IAppController {
+public:
+    /// Destroys the entities of the client world.
+    static void EndSystem();
+
+private:
+    void OnCreate() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    QVEventService::Registration gameState_;
+};
+
+// TODO(app/ui_kit): ShowMessage, ShowMaintenanceMessage and ShowNetMessage, on the panels of this scene
+class LaunchStudioController : public Behaviour, public IAppController {
+private:
+    void OnCreate() override;
+    void Start() override;
+};
+
+}  // namespace qv

@@ -1,0 +1,141 @@
+#include "app/shell/lua_call_csharp_helper.h"
+
+#include "app/session/scene_service.h"
+#include "app/shell/game_init_service.h"
+#include "app/shell/interface_for_app.h"
+#include "app/shell/login_controllers.h"
+#include "app/shell/platform_game_controller.h"
+#include "app/shell/program/options.h"
+#include "app/shell/scenes.h"
+#include "app/shell/util.h"
+#include "core/object_model/guid_helper.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
+#include "net/protocol/records/outfit.h"
+#include "net/room/messages/teleport_messages.h"
+
+namespace qv::LuaCallCsharpHelper {
+namespace {
+
+void StoreRoom(const MatchInfo& match) {
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    LogService::LogWarning(
+        "SetNetworkService ip={0},port={1},playerGuid={2},rooId={3},mapFilename={4},sceneName={5},md5={6}",
+        match.serverIp, match.serverPort, room.PlayerGuid, match.roomId, match.mapFileName, match.mapMame,
+        match.mapFileMd5);
+    const ProgramOptions& options = ProgramOptions::Current();
+    room.matchInfo = match;
+    room.ServerIp = options.roomIp.empty() ? match.serverIp : options.roomIp;
+    room.ServerPort = options.roomPort == 0 ? match.serverPort : options.roomPort;
+    room.RoomId = match.roomId;
+    room.MapFileName = match.mapFileName;
+    room.MapName = match.mapMame;
+    room.MapMD5 = match.mapFileMd5;
+    room.MapGuid = std::to_string(match.mapGuid);
+    room.matchTimeStamp = match.matchTimeStamp;
+    room.MapAccount = match.authorAccount;
+}
+
+void StoreMatch(const MatchInfo& match, const std::string& playerGuid) {
+    Util::CallMethod("LoadingPanelCtrl", "SetCloseBtnVisible", {true});
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    room.PlayerGuid = playerGuid;
+    room.IsReconnect = match.isReconnect;
+    AppConst().isMyGame = match.authorAccount == match.account;
+    AppConst().playerSex = match.curUseSuit ? match.curUseSuit->BodyMassType : 0;
+    StoreRoom(match);
+}
+
+void EndPresentSystems() {
+    AppConst().isDependent ? NetWorkLoginController::EndSystem() : PlatformGameController::EndSystem();
+}
+
+void LoadGameScene() {
+    SceneService::Singleton().LoadScene(kGameScene);
+}
+
+}  // namespace
+
+void ChangeGameStateToPlatform() {
+    Util::ChangeScreenOrientationToPortrait();
+    QVGameInitService::ChangeGameState(GameStateComponent::State::Platform);
+}
+
+void ChangeGameStateToGameWorld(const MatchInfo& match, const std::string& playerGuid) {
+    RecordPointToServer::Instance().RecordTimedPoint("ea_170");
+    StoreMatch(match, playerGuid);
+    EndPresentSystems();
+    LoadGameScene();
+}
+
+void ChangeGameStateToReentry(const MatchInfo& match, const std::string& playerGuid) {
+    StoreMatch(match, playerGuid);
+    LoadGameScene();
+}
+
+void ChangeGameStateToLocalGameWorld(const LocalGame& game) {
+    LogService::Log("Local game uId={0},account={1},nickName={2},mapFilename={3},sceneName={4},md5={5},MapGuid={6}",
+                    game.uId, game.account, game.nickName, game.mapFilename, game.sceneName, game.md5, game.mapGuid);
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    room.MapFileName = game.mapFilename;
+    room.MapName = game.sceneName;
+    room.MapMD5 = game.md5;
+    room.MapGuid = game.mapGuid;
+    room.MapAccount = game.mapAccount;
+    if (!AppConst().isDependent) PlatformGameController::EndSystem();
+
+    const auto& suit = game.playerSuitItem.SuitItem;
+    AppConst().playerSex = suit ? suit->BodyMassType : 0;
+    QVGameMainPlayerService& mainPlayer = QVGameMainPlayerService::sharedInstance();
+    mainPlayer.PlayerId = game.uId;
+    mainPlayer.EntityGuid = GuidHelper::CreateGuid();
+    PlayerMgr::Reset();
+    PlayerMgr::AddPlayer({.Account = game.account,
+                          .PlayerUid = game.uId,
+                          .EntityGuid = mainPlayer.EntityGuid,
+                          .NickName = game.nickName,
+                          .curSuitItem = game.playerSuitItem,
+                          .Icon = game.cover});
+    LoadGameScene();
+}
+
+void ChangeScene(const MatchInfo& match, uint32_t screenType) {
+    const bool isDependent = AppConst().isDependent;
+    LogService::Log("TestScreentType:ScreenType:{0}\tMapName:{1}", screenType, match.mapMame);
+    Util::CallMethod("FrameworkCtrl", "ChangeScreenDirection", {screenType});
+    Util::CallMethod("LoadingPanelCtrl", "Show", {screenType != 0 && !isDependent});
+    Util::CallMethod("LoadingPanelCtrl", "SetMapName", {match.mapMame});
+    Util::CallMethod("LoadingPanelCtrl", "SetCloseBtnVisible", {false});
+    if (!isDependent) InterfaceForApp::ChangeScreenOrientation(screenType != 0 ? "0" : "1");
+    StoreRoom(match);
+    AppConst().IsChangeScene = true;
+    // TODO(net/chat): hand the new game's invitation to InviteInfo
+    // TODO(world/input): show, unlock and centre the cursor, and give it its default icon
+    EndPresentSystems();
+    LoadGameScene();
+}
+
+void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order) {
+    MatchInfo match = ClientNetworkService::Singleton().matchInfo;
+    match.serverIp = ip;
+    match.serverPort = port;
+    match.roomId = order.roomId;
+    match.matchTimeStamp = order.matchTimeStamp;
+    match.mapGuid = order.mapGuid;
+    match.gameId = order.gameId;
+    match.mapMame = order.mapName.value_or("");
+    match.mapFileName = order.mapFileName.value_or("");
+    match.mapFileMd5 = order.mapFileMd5.value_or("");
+    match.authorAccount = order.authorAccount.value_or("");
+    match.fileServerAddr = order.fileServerAddr.value_or("");
+    match.forumServerAddr = order.forumServerAddr.value_or("");
+    match.dataServerAddr = order.dataServerAddr.value_or("");
+    match.matchServerAddr = order.matchServerAddr.value_or("");
+    match.enCdnAddr = order.enCdnAddr.value_or("");
+    match.cnCdnAddr = order.cnCdnAddr.value_or("");
+    match.sign = order.sign.value_or("");
+    ChangeScene(match, order.screenType);
+}
+
+}  // namespace qv::LuaCallCsharpHelper

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/room/player_mgr.h"
+#include "net/sync/client/client_network_service.h"
+
+namespace qv {
+struct SC_ChangeSceneMsg;
+}
+
+/// How the Lua modules leave one state of the game for another. Each of these ends in a change of scene, and checks
+/// nothing: a wrong value shows when the game scene connects or loads.
+namespace qv::LuaCallCsharpHelper {
+
+using MatchInfo = ClientNetworkService::MatchInfo;
+
+/// A map for a local game, and who plays it.
+struct LocalGame {
+    int32_t uId = 0;
+    std::string account, nickName, cover;
+    PlayerSuitItem playerSuitItem;
+    std::string mapFilename, sceneName, md5, mapGuid, mapAccount;
+};
+
+void ChangeGameStateToPlatform();
+void ChangeGameStateToGameWorld(const MatchInfo& match, const std::string& playerGuid);
+/// The same, and the systems of the present scene are not ended.
+void ChangeGameStateToReentry(const MatchInfo& match, const std::string& playerGuid);
+void ChangeGameStateToLocalGameWorld(const LocalGame& game);
+
+/// A teleport to another game. `match` is the present match with the new room and map.
+void ChangeScene(const MatchInfo& match, uint32_t screenType);
+/// The same, as the room server orders it.
+void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order);
+
+// TODO(app/tools): ChangeGameStateToStudioMain loads the editor's scene "Studio"
+// TODO(resources/import): StartDownLoadResStudio starts the download of the official resources
+
+}  // namespace qv::LuaCallCsharpHelper

@@ -1,0 +1,135 @@
+#include "app/shell/program/application.h"
+
+#include <csignal>
+
+#include "app/modules/modules.h"
+#include "app/session/leaving.h"
+#include "app/session/scene_service.h"
+#include "app/shell/game_world_controller.h"
+#include "app/shell/scenes.h"
+#include "app/shell/shell.h"
+#include "app/shell/teardown.h"
+#include "core/runtime/config_files.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/console.h"
+#include "engine/base/decode_error.h"
+#include "engine/render/settings.h"
+#include "engine/render/surface.h"
+#include "engine/scene/frame_loop.h"
+#include "engine/scene/scene.h"
+#include "net/web/web_hooks.h"
+
+namespace qv {
+namespace {
+
+/// Makes the options those of the process. True if it is to have a window.
+bool Adopt(const ProgramOptions& options) {
+    Outcome::Reset();
+    ProgramOptions::Current() = options;
+    ConfigFiles::SetShippedFolder(options.configFolder);
+    LogService::EnableLog = options.log;
+    QVAppService::sharedInstance().AppType = options.type;
+    render::SetScreenSize(options.screenSize);
+    return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);
+}
+
+const char* FirstScene(ApplicationType type) {
+    switch (type) {
+        case ApplicationType::Client:
+            return ConfigFiles::Require<NetPagePackageSetting>("config_netPackage.json").NetpagePackage
+                       ? kLauncherLoginScene
+                       : kLoginScene;
+        case ApplicationType::Server: return kServerScene;
+        case ApplicationType::Studio: return kStudioLaunchScene;
+        // TODO(resources/import): the scene of the HTTP-server mode
+        default: throw std::runtime_error("this build has no HTTP-server mode");
+    }
+}
+
+/// The first signal asks for an orderly stop, and a second of its kind ends the process at once.
+void HandleSignals() {
+    struct sigaction stop {};
+    stop.sa_handler = [](int) { Outcome::RequestStop(); };
+    stop.sa_flags = SA_RESETHAND | SA_RESTART;
+    sigaction(SIGINT, &stop, nullptr);
+    sigaction(SIGTERM, &stop, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+/// Standard output belongs to the map's scripts.
+void WriteToStandardError(console::Severity, std::string_view line) {
+    const std::string text = std::string(line) + '\n';
+    std::fwrite(text.data(), 1, text.size(), stderr);
+}
+
+}  // namespace
+
+Application::Application(const ProgramOptions& options, ScriptOutput::Writer scriptLines)
+    : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
+    ConnectAllModules();
+    ConnectShell();
+    RegisterScenes();
+    Scene::Load(FirstScene(options.type));
+
+    SceneService& scenes = SceneService::Singleton();
+    subscriptions_.push_back(scenes.MapReady.Connect([this] { OnMapReady(); }));
+    subscriptions_.push_back(scenes.LoadFailed.Connect(
+        [](const std::string& reason) { Outcome::Abort(ExitCode::MapNotLoaded, "the map did not load: " + reason); }));
+    subscriptions_.push_back(WebHooks::Get().roomRequestFailed.Connect(
+        [](const std::string& reason) { Outcome::Abort(ExitCode::NoService, "cannot ask for a room: " + reason); }));
+    tasks_.Start(StopWhenAsked());
+}
+
+Application::~Application() {
+    tasks_.Close();
+    CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    FrameLoop::Reset();
+}
+
+void Application::OnMapReady() {
+    Outcome::Announce("the map has loaded");
+    if (const auto seconds = ProgramOptions::Current().seconds) tasks_.After(*seconds, Outcome::RequestStop);
+}
+
+Task Application::StopWhenAsked() {
+    co_await WaitUntil(Outcome::IsStopRequested);
+    co_await EndOfFrame();
+    if (const GameWorldController* game = GameWorldController::Instance.Get(); game && game->IsInGame()) {
+        TakeScreenshot();
+        GuardedCall("leaving the game", GameProcessService::BackLobby);
+        // Gives the connection's thread a frame in which to send the farewell.
+        co_await NextFrame();
+    }
+    FrameLoop::Quit();
+}
+
+void Application::TakeScreenshot() {
+    const std::filesystem::path& file = ProgramOptions::Current().screenshot;
+    try {
+        if (!file.empty()) devices_.WriteScreenshot(file);
+    } catch (const std::exception& failure) {
+        Outcome::NoteFailure(ExitCode::Failure, fmt::format("no screenshot: {}", failure.what()));
+    }
+}
+
+int Application::Main(const std::vector<std::string>& words) {
+    const auto parsed = ProgramOptions::Parse(words);
+    if (const ExitCode* code = std::get_if<ExitCode>(&parsed)) return static_cast<int>(*code);
+
+    console::SetSink(WriteToStandardError);
+    try {
+        const Application application(std::get<ProgramOptions>(parsed));
+        HandleSignals();
+        if (FrameLoop::Run() != 0) Outcome::NoteFailure(ExitCode::Failure, "stopped after an error");
+    } catch (const DecodeError& error) {
+        Outcome::Abort(ExitCode::BadSettings, error.what());
+    } catch (const render::GraphicsError& error) {
+        Outcome::Abort(ExitCode::NoGraphics, fmt::format("{} (--headless needs no display)", error.what()));
+    } catch (const std::exception& error) {
+        Outcome::Abort(ExitCode::Failure, error.what());
+    }
+    if (Outcome::Code() != ExitCode::Success) Outcome::Announce(Outcome::Reason());
+    return static_cast<int>(Outcome::Code());
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#include "app/shell/program/devices.h"
+
+#include "engine/audio/device.h"
+#include "engine/input/window_events.h"
+#include "engine/io/files.h"
+#include "engine/render/renderer.h"
+#include "engine/render/settings.h"
+
+namespace qv {
+
+Devices::Devices(bool withWindow) {
+    if (!withWindow) return;
+    renderer_ = std::make_unique<render::Renderer>(render::OpenWindow("Quovale", render::ScreenSize()));
+    inputPump_ = input::PumpWindowEventsEachFrame();
+    audio::OpenDevice();
+}
+
+Devices::~Devices() {
+    if (renderer_) audio::CloseDevice();
+}
+
+void Devices::WriteScreenshot(const std::filesystem::path& file) {
+    std::optional<render::Renderer> offscreen;
+    render::Renderer& renderer =
+        renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
+    renderer.RenderFrame();
+    if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+}  // namespace qv

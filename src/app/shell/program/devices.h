@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+namespace render {
+class Renderer;
+}  // namespace render
+
+/// The window, its input and the sound device of a client, from construction to destruction.
+class Devices {
+public:
+    /// Without a window nothing is opened, and nothing is drawn. Throws render::GraphicsError.
+    explicit Devices(bool withWindow);
+    ~Devices();
+
+    /// Draws the present frame and writes it as PNG. Throws std::runtime_error.
+    void WriteScreenshot(const std::filesystem::path& file);
+
+private:
+    std::unique_ptr<render::Renderer> renderer_;
+    Subscription inputPump_;
+};
+
+}  // namespace qv

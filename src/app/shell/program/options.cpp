@@ -1,0 +1,79 @@
+#include "app/shell/program/options.h"
+
+#include <CLI/CLI.hpp>
+
+namespace qv {
+namespace {
+
+constexpr int kLargestScreenSide = 8192;
+
+constexpr const char* kFooter =
+    R"(Other arguments: a room server takes its port first, a launcher's client its launch parameters last.
+
+What map scripts print, and their errors, goes to standard output, and all else to standard error.
+Data is kept in the folder that QUOVALE_DATA names, or else in ~/.local/share/quovale.
+
+Exit codes: 0 success, 1 other failure, 2 bad option or configuration, 3 no graphics, 4 no web service or no room,
+5 the map did not load, 6 the room was lost, 7 a map script failed.)";
+
+void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
+    static const std::map<std::string, ApplicationType> kTypes{{"client", ApplicationType::Client},
+                                                               {"server", ApplicationType::Server},
+                                                               {"studio", ApplicationType::Studio},
+                                                               {"http", ApplicationType::HttpServer}};
+    app.add_option_function<std::string>(
+           "--type", [&](const std::string& name) { options.type = kTypes.at(name); },
+           "What this process is; by default a client")
+        ->check(CLI::IsMember(kTypes));
+    app.add_option("--config", options.configFolder, "Folder whose configuration files replace the shipped ones")
+        ->check(CLI::ExistingDirectory);
+    app.add_flag("--log", options.log, "Switch the log on");
+    app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
+        ->check(CLI::NonNegativeNumber.description(""));
+}
+
+void AddClientOptions(CLI::App& app, ProgramOptions& options) {
+    CLI::App& client = *app.add_option_group("Client");
+    client.add_option("--map-id", options.mapId, "The map to play")->capture_default_str();
+    client.add_option("--account", options.account, "Who plays")->capture_default_str();
+    auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
+                      ->check(CLI::ExistingFile);
+    client.add_option("--room-id", options.roomId, "The room to join; by default any of that map")->excludes(local);
+    client.add_option("--room-ip", options.roomIp, "Reach the room server at this address")->excludes(local);
+    client.add_option("--room-port", options.roomPort, "Reach the room server at this port")->excludes(local);
+    client.add_flag("--headless", options.headless, "Open no window and no sound device");
+    for (auto [name, side] : {std::pair{"--width", &options.screenSize.x}, {"--height", &options.screenSize.y}}) {
+        client.add_option(name, *side, "In pixels")->check(CLI::Range(1, kLargestScreenSide))->capture_default_str();
+    }
+    client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+}
+
+}  // namespace
+
+ProgramOptions& ProgramOptions::Current() {
+    static ProgramOptions options;
+    return options;
+}
+
+std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<std::string>& words) {
+    ProgramOptions options;
+    CLI::App app("Quovale: the client, the room server and the editor's host.", "quovale");
+    app.footer(kFooter);
+    app.allow_extras();
+    AddGeneralOptions(app, options);
+    AddClientOptions(app, options);
+    try {
+        app.parse(std::vector(words.rbegin(), words.rend() - 1));
+        options.arguments = app.remaining();
+        // The editor's own options have one dash, so two mean a mistyped one of ours.
+        for (const std::string& word : options.arguments) {
+            if (word.starts_with("--")) throw CLI::ExtrasError({word});
+        }
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? ExitCode::Success : ExitCode::BadSettings;
+    }
+    options.arguments.insert(options.arguments.begin(), words.front());
+    return options;
+}
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/shell/program/outcome.h"
+#include "core/runtime/app_service.h"
+#include "engine/math/vector2.h"
+
+namespace qv {
+
+/// The command line. `quovale --help` explains each member.
+struct ProgramOptions {
+    /// Those of the running program.
+    static ProgramOptions& Current();
+
+    /// `words` begins with the program's path. After --help, or a mistake that has been reported, the code to exit
+    /// with.
+    static std::variant<ProgramOptions, ExitCode> Parse(const std::vector<std::string>& words);
+
+    ApplicationType type = ApplicationType::Client;
+    std::filesystem::path configFolder;
+    bool log = false;
+    std::optional<double> seconds;
+
+    uint64_t mapId = 1;
+    uint64_t roomId = 0;
+    std::string account = "player";
+    std::filesystem::path localMap;
+    std::string roomIp;
+    uint16_t roomPort = 0;
+
+    bool headless = false;
+    Vector2Int screenSize{1280, 720};
+    std::filesystem::path screenshot;
+
+    /// What is left once the options above are taken out, the program's path first. It may hold credentials.
+    std::vector<std::string> arguments{"quovale"};
+};
+
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "core/runtime/script_log.h"
+
+namespace qv {
+
+/// Passes on what this process's map scripts print, one line of text at a time, and notes their errors as the run's
+/// failure.
+class ScriptOutput {
+public:
+    using Writer = std::function<void(std::string_view line)>;
+
+    static void ToStandardOutput(std::string_view line);
+
+    explicit ScriptOutput(Writer write);
+
+private:
+    void Report(const ScriptLine& line, LogServiceType type) const;
+
+    Writer write_;
+    Subscription forwarded_, listed_;
+};
+
+}  // namespace qv

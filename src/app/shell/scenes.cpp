@@ -1,0 +1,57 @@
+#include "app/shell/scenes.h"
+
+#include "app/shell/game_world_controller.h"
+#include "app/shell/login_controllers.h"
+#include "app/shell/platform_game_controller.h"
+#include "app/shell/server_controller.h"
+#include "engine/audio/listener.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace qv {
+namespace {
+
+/// Where the view is until a camera of the map takes it over.
+constexpr Vector3 kFirstViewpoint{0, 8, -16};
+
+void AddMainCamera() {
+    Node& node = Node::Create("Main Camera");
+    node.SetTag(std::string(render::Camera::kMainTag));
+    node.SetPosition(kFirstViewpoint);
+    node.LookAt(Vector3::Zero());
+    node.AddComponent<render::Camera>();
+    node.AddComponent<audio::Listener>();
+}
+
+template <class Controller>
+void AddController(Scene&) {
+    Node::Create("Controller").AddComponent<Controller>();
+}
+
+template <class Controller>
+void BuildStartScene(Scene& scene) {
+    Node::Create("GlobalGenerator");
+    AddController<Controller>(scene);
+}
+
+// No "GlobalGenerator" here: its view would tick the frame timers a second time.
+void BuildGameScene(Scene& scene) {
+    AddMainCamera();
+    Node::Create("Game View");
+    AddController<GameWorldController>(scene);
+}
+
+}  // namespace
+
+void RegisterScenes() {
+    Scene::Register(kLoginScene, BuildStartScene<LoginController>);
+    Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
+    Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kServerScene, AddController<ServerController>);
+    Scene::Register(kLobbyScene, AddController<PlatformGameController>);
+    Scene::Register(kGameScene, BuildGameScene);
+    Scene::Register(kLauncherGameScene, BuildGameScene);
+}
+
+}  // namespace qv

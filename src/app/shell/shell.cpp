@@ -1,0 +1,69 @@
+#include "app/shell/shell.h"
+
+#include "app/shell/app_view.h"
+#include "app/shell/bindings/bindings.h"
+#include "app/shell/interface_for_app.h"
+#include "app/shell/log/log_service_handler.h"
+#include "app/shell/log/log_service_reciver.h"
+#include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/util.h"
+#include "engine/scene/frame_loop.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/script_messages.h"
+#include "net/sync/client/client_room_hooks.h"
+#include "net/web/web_hooks.h"
+#include "scripting/host/events/web_values.h"
+#include "scripting/host/states/lua_service.h"
+
+namespace qv {
+namespace {
+
+void ConnectScriptLog() {
+    LogService::ScriptLogHooks& hooks = LogService::ScriptHooks();
+    hooks.forwarded
+        .Connect(
+            [](const ScriptLine& line, LogServiceType type) { LogServiceReciver::Instance().ReciveQue(line, type); })
+        .Detach();
+    hooks.listed
+        .Connect([](const ScriptLine& line, LogServiceType type, const std::string& shown) {
+            LogServiceHandler::Instance().AddLog(shown, type, line.guid, line.service);
+        })
+        .Detach();
+    FrameLoop::On(Phase::Update).Connect([] { LogServiceReciver::Instance().SendMsg(); }).Detach();
+    ClientCmdProcessSystem::On<SC_SyncLogMsg>(MsgType::MsgTypeScLogServicesMsg, [](const SC_SyncLogMsg& message) {
+        if (message.logMsgs) LogServiceReciver::ReciveMsg(*message.logMsgs);
+    });
+}
+
+void ConnectWebClient() {
+    WebHooks& hooks = WebHooks::Get();
+    hooks.applicationCall
+        .Connect([](const std::string& module, const std::string& function, const WebValues& arguments) {
+            Util::CallMethod(module, function, ToScriptValues(arguments));
+        })
+        .Detach();
+    hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+}
+
+void ConnectRoomConnection() {
+    ClientRoomHooks& hooks = ClientRoomHooks::Get();
+    hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
+    hooks.quitDialogue.Connect(LoadLocalUIService::QuitDialogue).Detach();
+    hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
+}
+
+}  // namespace
+
+void ConnectShell() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ConnectScriptLog();
+    ConnectWebClient();
+    ConnectRoomConnection();
+    for (const LuaService::Bindings bind :
+         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction}) {
+        LuaService::AddBindings(bind);
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,290 @@
+#include "app/shell/startup/game_manager.h"
+
+#include "app/shell/app_facade.h"
+#include "app/shell/app_view.h"
+#include "app/shell/device/desktop.h"
+#include "app/shell/interface_for_app.h"
+#include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/program/options.h"
+#include "app/shell/startup/launch_parameters.h"
+#include "app/shell/util.h"
+#include "core/helpers/language_utils.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
+#include "core/runtime/debug_cmd_services.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/text.h"
+#include "engine/io/http_client.h"
+#include "engine/io/preferences.h"
+#include "engine/scene/frame_loop.h"
+#include "net/web/network_manager.h"
+#include "resources/store/resource_manager.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/states/lua_manager.h"
+
+namespace qv {
+namespace {
+
+using SendType = RecordPointToServer::SendType;
+
+constexpr int kMaintenanceStatus = 880;
+constexpr double kServerInfoTimeout = 5;
+constexpr int32_t kMaintenanceText = 4845;
+constexpr int32_t kNoNetworkText = 100314;
+
+enum class ApplicationEvent : int16_t { FocusGained = 0, FocusLost = 1, Paused = 2, Resumed = 3, Quitting = 4 };
+
+void TellScripts(ApplicationEvent event) {
+    LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, event);
+}
+
+void RecordInStudio(const std::string& point) {
+    if (CoreFunction::IsStudioAppType()) RecordPointToServer::Instance().RecordData(point);
+}
+
+/// Runs a step that reads settings. If they are unsound the program ends, and the result is false.
+template <class Step>
+bool WithSettings(Step step) {
+    try {
+        step();
+        return true;
+    } catch (const DecodeError& error) {
+        LogService::LogError(error.what());
+        Outcome::Abort(ExitCode::BadSettings, error.what());
+        return false;
+    }
+}
+
+void ReadPlatform() {
+    if (!HostApp::attached) return LogService::Log("the platform is {0}", Util::kPlatformName);
+    AppConst().isPlatSubmit = ConfigFiles::Require<PlatPackageSetting>("config_plat.json").BuildPackageForPlat;
+    LogService::Log("----->{0}", BoolText(AppConst().isPlatSubmit));
+}
+
+void ReadConfiguration() {
+    AppConstants& app = AppConst();
+    if (!HostApp::attached) {
+        app.isDependent = ConfigFiles::Require<NetPagePackageSetting>("config_netPackage.json").NetpagePackage;
+        app.StudioVersion = ConfigFiles::Require<StudioVersionConfigSetting>("StudioVersionConfig.json").StudioVersion;
+    }
+    if (app.serverListUrl.empty()) {
+        LogService::Log("$$$serverlisturl is null");
+        LanguageUtils::InitSystemLanguage();
+        const bool english = LanguageUtils::GetLanguageType() == SystemLanguage::English;
+        app.serverListUrl =
+            ConfigFiles::Require<ConfigSetting>(english ? "config_en.json" : "config.json").ServerListUrl;
+    }
+    app.EditionType = ConfigFiles::Require<ConfigEditionSetting>("config-Edition.json").EditionType;
+    if (!SetWindowText::IsEdition(app.EditionType)) LogService::LogError("invalid EditionType");
+    if (!app.serverChangeListUrl.empty()) app.serverListUrl = app.serverChangeListUrl;
+}
+
+std::optional<ServersInfoData> ParseServerInfo(std::string_view text) {
+    try {
+        return ServersInfoData::Parse(text);
+    } catch (const DecodeError& error) {
+        LogService::LogError("the server information is malformed: {0}", error.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<ServersInfoData> ReadPackagedServerInfo() {
+    const std::string path = ConfigFiles::GetPath("ReleaseServerInfo.json").string();
+    auto info = ParseServerInfo(ConfigFiles::GetSteamingPathStr(path));
+    if (!info) {
+        LogService::Log("$$$$$ load local serverinfo failed url: {0}", path);
+        InterfaceForApp::GetServerInfoFailedForApp();
+    }
+    return info;
+}
+
+Task GetTeamServer() {
+    const std::string url = AppConst().GatewayUrl + "server/list";
+    LogService::Log("getUrl:{0}", url);
+    const HttpResponse answer = co_await SendHttp(HttpRequest::Get(url));
+    if (answer.IsOk()) {
+        ApplyServerList(answer.Text());
+    } else {
+        LogService::Log("get serverlist error");
+        InterfaceForApp::GetServerInfoFailedForApp();
+    }
+}
+
+}  // namespace
+
+void GameManager::OnCreate() {
+    using enum ApplicationEvent;
+    subscriptions_.push_back(
+        FrameLoop::FocusChanged().Connect([](bool on) { TellScripts(on ? FocusGained : FocusLost); }));
+    // TODO(net/chat): pause and resume the voice channel, and destroy the voice engine with the manager
+    subscriptions_.push_back(FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? Paused : Resumed); }));
+    subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(Quitting); }));
+    Init();
+}
+
+void GameManager::OnDestroy() {
+    subscriptions_.clear();
+    NetworkManager::Unload();
+    if (LuaManager* lua = AppFacade::Instance().Lua()) lua->Close();
+    LogService::Log("~GameManager was destroyed");
+}
+
+void GameManager::Init() {
+    AppConst().serverChangeListUrl.clear();
+    FrameLoop::SetTargetFrameRate(AppConstants::GameDeviceFrameRate);
+    Tasks().Start(RunChain());
+}
+
+Task GameManager::RunChain() {
+    // By then the facade knows this manager, and the scene's controller has finished.
+    co_await NextFrame();
+    if (!WithSettings(ReadPlatform)) co_return;
+    updateRes_ |= CoreFunction::IsStudioAppType() || AppConst().isPlatSubmit;
+    StartGetServerInfo([this] { StartCheckExtractRes(); });
+}
+
+void GameManager::StartGetServerInfo(std::function<void()> onFinish) {
+    if (!CoreFunction::IsServerAppType()) Tasks().Start(GetServerInfo(std::move(onFinish)));
+}
+
+Task GameManager::GetServerInfo(std::function<void()> onFinish) {
+    if (!WithSettings(ReadConfiguration) || !co_await FetchServerInfo()) co_return;
+    if (info) info->Apply();
+    const bool isDependent = AppConst().isDependent;
+    if (onFinish && (isDependent || AppConst().WebAppResVersion.value_or("").empty())) onFinish();
+    if (info && !isDependent) co_await GetTeamServer();
+}
+
+TaskOf<bool> GameManager::FetchServerInfo() {
+    auto request = HttpRequest::Get(AppConst().serverListUrl + "/server_info/serversInfo_1_0_1.json");
+    request.timeout = kServerInfoTimeout;
+    LogService::Log("start download serversInfo {0}", request.url);
+    RecordInStudio("ConnectServer");
+    const HttpResponse answer = co_await SendHttp(std::move(request));
+    const bool maintenance = answer.status == kMaintenanceStatus;
+
+    info.reset();
+    if (answer.IsOk()) {
+        LogService::Log("download serverinfo succeed GameManager {0}", answer.Text());
+        info = ParseServerInfo(answer.Text());
+    } else if (!maintenance) {
+        LogService::Log("GameManager.OnGetServersInfo {0} {1} {2} {3}", AppConst().SocketAddress, answer.error,
+                        answer.status, kServerInfoTimeout);
+        preferences::SetString("serverInfoFailed", "error_Client_serverInfoRequest");
+        if (AppConst().isPlatSubmit) info = ReadPackagedServerInfo();
+    }
+    if (info) {
+        RecordInStudio("ConnectServerSucceed");
+        co_return true;
+    }
+    LogService::Log("$$$$$ serverInfo is null ");
+    // A map that is on disk can be played without the services, and a host app decides for itself what follows.
+    if (!ProgramOptions::Current().localMap.empty()) co_return true;
+    if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance);
+    co_return false;
+}
+
+void GameManager::wwwError(bool maintenance) {
+    std::string text = LanguageUtils::GetLanguage(maintenance ? kMaintenanceText : kNoNetworkText);
+    if (text.empty()) text = maintenance ? "服务器维护中" : "请检查您的网络是否连接";
+    AppFacade::Instance().SendMessageCommand(AppView::kUpdateQuit, text);
+    LogService::LogError("download serversInfo failed");
+    // TODO(app/ui_kit): in the editor, offer to try again (text 60157)
+}
+
+void GameManager::toEngineForReConnetOrQuit(const std::string& index) {
+    if (index == "0") {
+        Util::RecordPoint("ea_078", SendType::Plain);
+        FrameLoop::RequestQuit();
+    } else if (index == "1") {
+        Util::RecordPoint("ea_079", SendType::Plain);
+        StartGetServerInfo([this] { StartCheckExtractRes(); });
+    }
+}
+
+void GameManager::StartCheckExtractRes() {
+    if (!CoreFunction::IsServerAppType()) CheckExtractResource();
+}
+
+// The package carries its resources, so there is nothing to extract.
+void GameManager::CheckExtractResource() {
+    LogService::Log("==========>CheckExtractResource  UpdateRes{0}", BoolText(updateRes_));
+    OnResourceInited();
+}
+
+void GameManager::toEngineForResourceExtractSucceed() {
+    LogService::Log("$$$$$ toEngineForResourceExtractSucceed start ");
+    OnResourceInited();
+    Util::RecordPoint("ea_081", SendType::Plain);
+}
+
+void GameManager::OnResourceInited() {
+    LogService::Log("$$$$$ OnResourceInited start ");
+    ResourceManager::Instance().Initialize(std::string(AppConstants::ManifestDir), [self = Handle<GameManager>(*this)] {
+        Util::RecordPoint("ea_082", SendType::Plain);
+        LogService::Log("Initialize OK!!!");
+        if (self) self->StartScripts();
+    });
+}
+
+void GameManager::StartScripts() {
+    const bool isStudio = CoreFunction::IsStudioAppType();
+    AppConst().DebugMode |= isStudio;
+    AppConst().isPlatform = !isStudio;
+    try {
+        LuaManager& lua = *AppFacade::Instance().Lua();
+        lua.InitStart();
+        lua.DoFile("Logic/Game");
+        lua.DoFile("Logic/Network");
+        Util::CallMethod("Game", isStudio ? "StartInitStudio" : "OnInitOK");
+    } catch (const std::exception& failure) {
+        Outcome::Abort(ExitCode::Failure, failure.what());
+    }
+}
+
+void GameManager::UpdateResourceQuit() {
+    Tasks().StopAll();
+    if (HostApp::attached) HostApp::attached->Call("ExitGame", {});
+    FrameLoop::RequestQuit();
+}
+
+void GameManager::initClientSucceed() {
+    if (CoreFunction::IsClientAppType()) {
+        LogService::Log("---》isDependence:{0}", BoolText(AppConst().isDependent));
+        if (AppConst().isDependent) {
+            if (!LogInFromLauncher()) return;
+        } else if (AppConst().isPlatSubmit) {
+            LogService::Log("$$$$$ initClientSucceed");
+            LuaCallCsharpHelper::ChangeGameStateToPlatform();
+        } else {
+            Util::CallMethod("Game", preferences::GetInt("LoginAccount") != 0 ? "AutoLogin" : "Login");
+        }
+    } else if (CoreFunction::IsStudioAppType()) {
+        Util::CallMethod("Game", "LoginStudio");
+        const DebugCmdServices& debugging = DebugCmdServices::sharedInstance();
+        if (debugging.isDebug) Util::CallMethod("Game", "TestLogin", {debugging.token});
+    }
+    Initialize = true;
+}
+
+bool GameManager::LogInFromLauncher() {
+    const std::vector<std::string>& arguments = ProgramOptions::Current().arguments;
+    if (arguments.size() <= 1) {
+        WithSettings([] { OpenInBrowser(ConfigFiles::Require<webSiteSetting>("config_webSite.json").WebSiteUrl); });
+        Outcome::RequestStop();
+        return false;
+    }
+    return WithSettings([&] {
+        const LaunchParameters parameters(arguments);
+        parameters.Apply();
+        Util::CallMethod("Game", "SortUserLoginData", {ScriptValue(parameters.LoginList())});
+    });
+}
+
+void GameManager::Delay(float seconds, std::function<void()> onOver) {
+    if (onOver) Tasks().After(seconds, std::move(onOver));
+}
+
+}  // namespace qv

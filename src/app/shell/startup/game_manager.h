@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/shell/startup/server_info.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+/// Carries a client or the editor from its first scene to its login: the configuration files, the server information,
+/// the resources, the application's Lua modules. It lives across scenes, and also tells the local scripts of focus,
+/// pause and quit.
+class GameManager : public Behaviour {
+public:
+    /// Starts the chain, in the next frame. The manager calls this when it is made.
+    void Init();
+
+    /// Reads the configuration files and the server information. `onFinish` is not called after a failure.
+    void StartGetServerInfo(std::function<void()> onFinish);
+    /// Says that the server information cannot be had.
+    void wwwError(bool maintenance);
+
+    void StartCheckExtractRes();
+    void CheckExtractResource();
+    /// Loads the bundle manifest, then starts the Lua modules and calls `Game.OnInitOK` or `Game.StartInitStudio`.
+    void OnResourceInited();
+    void UpdateResourceQuit();
+
+    /// Chooses how the user logs in. The Lua modules call this once they have started.
+    void initClientSucceed();
+
+    /// Calls `onOver` after that much game time.
+    void Delay(float seconds, std::function<void()> onOver);
+
+    /// From the host app: "0" quits and "1" asks for the server information again.
+    void toEngineForReConnetOrQuit(const std::string& index);
+    /// From the host app.
+    void toEngineForResourceExtractSucceed();
+
+    /// The login has been chosen.
+    bool Initialize = false;
+    /// The server information, once it has been read.
+    std::optional<ServersInfoData> info;
+
+private:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    Task RunChain();
+    Task GetServerInfo(std::function<void()> onFinish);
+    /// False if start-up ends here.
+    TaskOf<bool> FetchServerInfo();
+    void StartScripts();
+    /// False if there is nobody to log in.
+    bool LogInFromLauncher();
+
+    bool updateRes_ = false;
+    std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace qv

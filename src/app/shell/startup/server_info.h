@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/runtime/config_records.h"
+
+namespace qv {
+
+/// The addresses of the platform's services. Members are named as in the document.
+struct CommonInfoData {
+    std::string resourceURL, platUrl, newsUrl, platformServerList, cnQvassetURL, enQvassetURL, lockUserUrl;
+    std::string mvCallBackUrl, weiXinRedirectUrl, gateServerURL, imServer, serverEnv, shareUrl, openPoint;
+    std::string fontUrl, fontVersion, localization, userAgreement, userPrivacyPolicy, adId, editorEnv;
+    std::string oppositeStoreUrl, ServerUrl;
+    int32_t serverRegion = 0;
+};
+
+/// The server information, which a client fetches before it does anything else.
+struct ServersInfoData {
+    /// Nothing for "null". Throws DecodeError.
+    static std::optional<ServersInfoData> Parse(std::string_view json);
+
+    /// Copies the addresses into `AppConst()`.
+    void Apply() const;
+
+    CommonInfoData common;
+    PanelThirdpartyUrl panelThirdpartyUrl;
+};
+
+/// Takes the team server from the gateway's list of servers. Throws DecodeError.
+void ApplyServerList(std::string_view json);
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "net/web/record_point_to_server.h"
+#include "scripting/host/events/script_value.h"
+
+/// Small services that the program shares with the application's Lua modules. Those that only the modules call are in
+/// bindings/util_bindings.cpp.
+namespace qv::Util {
+
+inline constexpr std::string_view kPlatformName = "Linux";
+
+/// Calls a function of the application's Lua modules; nothing before they have started. A Lua error is logged and comes
+/// back as a lua::ScriptException.
+void CallMethod(std::string_view module, std::string_view function, const ScriptValue::List& arguments = {});
+/// The same by the function's dotted name.
+void CallMethodEx(std::string_view function, const ScriptValue::List& arguments = {});
+
+/// The folder under which everything is written.
+std::filesystem::path DataPath();
+/// The folder under it that holds the map archives.
+std::string_view SceneFolderName();
+
+/// Records an analytics point without a description for the signed-in user.
+void RecordPoint(const std::string& point, RecordPointToServer::SendType type);
+
+/// Logs the date and time, directly followed by the text.
+void DebugTimeLog(std::string_view text);
+
+/// Undoes percent escapes, and reads "+" as a blank. A malformed escape stays as it is.
+std::string UrlDecode(std::string_view text);
+/// The same, with a line in the log.
+std::string GetUrlDecodeName(std::string_view text);
+
+/// A desktop's window does not turn: these only tell the host app.
+void ChangeScreenOrientationToPortrait();
+void ChangeScreenOrientationToLandscape();
+
+/// Collects the garbage of the application state.
+void ClearMemory();
+
+}  // namespace qv::Util
