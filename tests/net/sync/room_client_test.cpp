@@ -103,6 +103,15 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_03 idle"));
 }
 
+TEST_F(RoomClient, GivesUpOnASilentServer) {
+    Play();
+    serverSteps.Disconnect();
+    test::StepSeconds(55);
+    EXPECT_EQ(Client().NetworkState(), State::Connected);
+    AwaitClose();
+    EXPECT_THAT(events, ElementsAre("ERROR_CODE_01 "));
+}
+
 TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     Play();
     OutputMsgSystem::SendToPlayer(1, MsgType::MsgTypeS2C_Teleport, SC_ChangeSceneMsg{.psAddr = "there:7001"});

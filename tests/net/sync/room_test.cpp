@@ -41,11 +41,11 @@ void RoomTest::SetUp() {
     backend.server.Override("match/roomInfo", {.body = "\xff no record"});
     roomId = backend.rooms.Open(backend.Publish({.mapId = kMapId, .gameId = kGameId, .author = "ann"}, Bytes{1}));
 
-    subscriptions.push_back(FrameLoop::On(Phase::FixedStep).Connect([this] {
+    serverSteps = FrameLoop::On(Phase::FixedStep).Connect([this] {
         QVEventService::SendIn(SERVER_OWNER, EventTypeFixedUpdate);
         PhysicNetworkService::Singleton().Update(Clock::DeltaTime());
         for (RawClient& client : clients) client.link.SocketUpdate();
-    }));
+    });
     subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([] {
         ServerState::Instance().Update();
         ServerSyncPropertyUtility::ExecutePropertyRecord();

@@ -61,6 +61,8 @@ protected:
     backend::Backend backend;
     uint64_t roomId = 0;
     std::list<RawClient> clients;
+    /// Runs the sockets of the server and of the raw clients.
+    Subscription serverSteps;
     std::vector<Subscription> subscriptions;
 };
 

@@ -99,6 +99,8 @@ void PhysicNetworkService::ClearNetWork() {
 }
 
 void PhysicNetworkService::OnRecData(MSGID msgId, ByteView body, uint32_t conv) {
+    // The last words of a connection that is gone could take a slot that nothing would ever free.
+    if (conv != kListener && !server_->PeerOf(conv)) return;
     if (IsRoomServiceNotice(msgId)) {
         if (IsRoomService(conv)) return OnRoomServiceNotice(msgId, body);
         return LogService::LogWarning("Connection {0} is not the room service; its {1} is dropped", conv,
