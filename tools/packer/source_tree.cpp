@@ -5,6 +5,7 @@
 #include "core/object_model/entity_class.h"
 #include "core/object_model/hierarchy/go_tree_component.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "packer/source_error.h"
 
 namespace qv::packer {
@@ -80,8 +81,13 @@ void Append(std::vector<T>& list, std::vector<T> more) {
 }  // namespace
 
 SourceReader::SourceReader(const fs::path& templateFolder) {
-    if (!fs::is_directory(templateFolder)) return;
-    for (const fs::path& file : fs::recursive_directory_iterator(templateFolder)) {
+    FindTemplates(templateFolder);
+    FindTemplates(ContentFolder() / "generated_templates");
+}
+
+void SourceReader::FindTemplates(const fs::path& folder) {
+    if (!fs::is_directory(folder)) return;
+    for (const fs::path& file : fs::recursive_directory_iterator(folder)) {
         if (file.extension() != ".json") continue;
         const auto [entry, isNew] = templates_.emplace(file.stem().string(), file);
         if (!isNew) throw SourceError(file.string(), "this template's name is taken by " + entry->second.string());

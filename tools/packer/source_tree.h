@@ -53,7 +53,7 @@ struct SourceNode {
 /// Reads source files. Every function throws SourceError.
 class SourceReader {
 public:
-    /// `templateFolder` is where "template" looks for its files.
+    /// `templateFolder` is where "template" looks for its files, besides those that the asset builder wrote.
     explicit SourceReader(const std::filesystem::path& templateFolder);
 
     /// The objects of a file that holds a list of them, or one.
@@ -70,6 +70,7 @@ private:
 
     SourceNode ReadNode(const Json& json, const File& file, const std::string& parentPath, size_t position, int depth);
     SourceNode StartNode(const Json& json, const std::string& place);
+    void FindTemplates(const std::filesystem::path& folder);
     SourceNode Include(const std::string& name, const std::string& place);
 
     std::map<std::string, std::filesystem::path> templates_;

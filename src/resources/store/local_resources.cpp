@@ -50,7 +50,6 @@ const Node* LoadNodeTemplate(const std::string& path) {
 }
 
 const Node* Skeleton_R13a() {
-    // TODO(characters/avatar): have tools/asset_builder write builtin/Skeleton_R13a.qv
     return LoadNodeTemplate("Skeleton_R13a");
 }
 

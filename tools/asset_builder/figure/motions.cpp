@@ -1,0 +1,132 @@
+#include "asset_builder/figure/motions.h"
+
+#include <numbers>
+
+namespace qv::assets::figure {
+namespace {
+
+constexpr Side kSides[] = {Side::Left, Side::Right};
+
+/// A cosine that peaks at `peak`; both are in cycles.
+float Wave(float cycles, float peak = 0) {
+    return std::cos(2 * std::numbers::pi_v<float> * (cycles - peak));
+}
+
+/// The same, between 0 and 1.
+float Swell(float cycles, float peak = 0) {
+    return (1 + Wave(cycles, peak)) / 2;
+}
+
+/// The left side does what the right did half a cycle before.
+float Alternating(float progress, Side side) {
+    return side == Side::Left ? progress + 0.5f : progress;
+}
+
+/// All in degrees; `swing` is forward.
+void PoseArm(Pose& pose, Side side, float swing, float lift, float elbow) {
+    pose(Limb::Arm, side) = {-swing, 0, lift};
+    pose(Limb::Forearm, side) = {-elbow, 0, 0};
+}
+
+/// `toesDown` is against the ground and not against the calf.
+void PoseLeg(Pose& pose, Side side, float swing, float knee, float toesDown = 0, float lift = 0) {
+    pose(Limb::Thigh, side) = {-swing, 0, lift};
+    pose(Limb::Calf, side) = {knee, 0, 0};
+    pose(Limb::Foot, side) = {swing - knee + toesDown, 0, -lift};
+}
+
+Pose Stand(float progress) {
+    const float breath = Swell(progress, 0.5f), bend = 4 + 4 * (1 - breath);
+    Pose pose;
+    pose.shift.y = (kThighLength + kCalfLength) * (std::cos(bend * std::numbers::pi_v<float> / 180) - 1);
+    pose(Limb::Chest) = {1 - 2.5f * breath, 1.5f * Wave(progress, 0.25f), 0};
+    pose(Limb::Head) = {-2 * Swell(progress, 0.65f), 3 * Wave(progress, 0.35f), 1.2f * Wave(progress, 0.2f)};
+    for (const Side side : kSides) {
+        pose(Limb::Shoulder, side).z = 2.5f * breath;
+        PoseArm(pose, side, -3, 11 - breath, 14 + 4 * Swell(progress, 0.6f));
+        PoseLeg(pose, side, bend, 2 * bend, 0, 2.5f);
+        pose(Limb::Thigh, side).y = 6;
+    }
+    return pose;
+}
+
+Pose Run(float progress) {
+    Pose pose;
+    // Lowest as a foot passes under the body, highest between two steps.
+    pose.shift.y = -0.004f + 0.024f * Wave(2 * progress, 0.92f);
+    pose(Limb::Hip).y = -7 * Wave(progress);
+    pose(Limb::Chest) = {11 + 2 * Wave(2 * progress, 0.5f), 19 * Wave(progress), 0};
+    pose(Limb::Head) = {-7, -10 * Wave(progress), 0};
+    for (const Side side : kSides) {
+        // At 0 this leg reaches forward; it bears weight at 0.2, and folds up as it comes back to the front.
+        const float stride = Alternating(progress, side), fold = Swell(stride, 0.72f), push = Swell(stride, 0.6f);
+        PoseLeg(pose, side, 12 + 44 * Wave(stride, -0.04f), 20 + 88 * fold * fold, -8 + 100 * push * push * push);
+        PoseArm(pose, side, -8 - 48 * Wave(stride), 14, 78 - 18 * Wave(stride, 0.05f));
+    }
+    return pose;
+}
+
+Pose Jump(float progress) {
+    // The body has left the ground when the clip starts, so there is no crouch.
+    const float up = 1 - (1 - progress) * (1 - progress) * (1 - progress);
+    Pose pose;
+    pose(Limb::Chest) = {Lerp(10, -5, up), -10 * up, 0};
+    pose(Limb::Head).x = -10 * up;
+    PoseArm(pose, Side::Right, Lerp(20, 155, up), Lerp(14, 32, up), Lerp(60, 18, up));
+    PoseArm(pose, Side::Left, Lerp(0, -42, up), Lerp(14, 28, up), 45);
+    PoseLeg(pose, Side::Left, Lerp(20, 72, up), Lerp(35, 100, up), 40 * up);
+    PoseLeg(pose, Side::Right, Lerp(10, -16, up), Lerp(25, 20, up), Lerp(20, 65, up));
+    return pose;
+}
+
+Pose Fall(float progress) {
+    Pose pose;
+    pose(Limb::Chest) = {6, 0, 2 * Wave(progress)};
+    pose(Limb::Head).x = 8;
+    for (const Side side : kSides) {
+        const float flail = Alternating(progress, side);
+        pose(Limb::Shoulder, side).z = 10;
+        PoseArm(pose, side, 10, 98 + 12 * Wave(flail), 22 + 10 * Wave(flail, 0.2f));
+        PoseLeg(pose, side, 20 + 16 * Wave(flail, 0.25f), 42 + 18 * Wave(flail, 0.15f), 35, 9);
+    }
+    return pose;
+}
+
+Pose Climb(float progress) {
+    Pose pose;
+    pose.shift = {0.012f * Wave(progress), 0, -0.02f};
+    pose(Limb::Chest) = {4, 0, 4 * Wave(progress)};
+    pose(Limb::Head) = {-16, 0, -3 * Wave(progress)};
+    for (const Side side : kSides) {
+        // A hand reaches up together with the opposite knee.
+        const float reach = Swell(Alternating(progress, side)), step = 1 - reach;
+        PoseArm(pose, side, Lerp(48, 138, reach), 20, Lerp(88, 18, reach));
+        PoseLeg(pose, side, Lerp(22, 84, step), Lerp(24, 104, step), 8, 5);
+    }
+    return pose;
+}
+
+Pose Sit(float progress) {
+    const float breath = Swell(progress, 0.5f);
+    Pose pose;
+    pose(Limb::Chest).x = -1 - 2 * breath;
+    pose(Limb::Head) = {2 * breath, 3 * Wave(progress, 0.3f), 0};
+    for (const Side side : kSides) {
+        PoseArm(pose, side, 16 + 2 * breath, 7, 44);
+        PoseLeg(pose, side, 86, 76 + 6 * Wave(Alternating(progress, side)), 0, 4);
+    }
+    return pose;
+}
+
+constexpr Motion kMotions[] = {
+    {"Stand", 3.2f, true, Stand}, {"Run", 0.56f, true, Run},    {"Jump", 0.4f, false, Jump},
+    {"Fall", 0.8f, true, Fall},   {"Climb", 0.9f, true, Climb}, {"Sit", 3.2f, true, Sit},
+};
+
+}  // namespace
+
+std::span<const Motion> Motions() {
+    return kMotions;
+}
+
+}  // namespace qv::assets::figure
