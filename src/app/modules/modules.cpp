@@ -13,6 +13,7 @@
 #include "scripting/host/script_host.h"
 #include "world/parts/register_classes.h"
 #include "world/physics/game_update_service.h"
+#include "world/physics/physics_module.h"
 #include "world/rendering/register_classes.h"
 
 namespace qv {
@@ -36,6 +37,7 @@ void RegisterAllClasses() {
     RegisterScriptClasses();
     RegisterRenderingClasses();
     RegisterPartClasses();
+    RegisterPhysicsClasses();
 }
 
 void ConnectAllModules() {
@@ -45,6 +47,7 @@ void ConnectAllModules() {
     ConnectScripting();
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     ConnectRendering();
+    ConnectPhysics();
     ConnectRooms();
 }
 

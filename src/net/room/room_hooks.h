@@ -33,7 +33,6 @@ struct RoomHooks {
     Signal<> snapshotStarting;
     /// For each entity of that snapshot, assemblies first, after all have been sent and before the end is announced.
     // TODO(world/joints): an assembly sends MsgTypeScSendSplitFinish.
-    // TODO(world/physics): an automatic wheel sends MsgTypeScSendWheelPos.
     Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
     /// For replication: the server has rebuilt this welded assembly.
     Signal<QVEntity&> assemblyRebuilt;

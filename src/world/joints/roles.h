@@ -52,7 +52,6 @@ protected:
     ~WeldedSeat() = default;
 };
 
-// TODO(world/vehicles): QVWheel implements this, besides IsDrivenWheel and WheelColliderNode.
 class WeldedWheel {
 public:
     virtual float SuspensionDistance() const = 0;

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "characters/vehicles/base_seat.h"
+
+namespace qv {
+
+class QVSeatComponent : public QVBaseSeatComponent {
+public:
+    explicit QVSeatComponent(QVEntity& entity);
+    static void Describe(Schema<QVSeatComponent>& s);
+};
+
+/// A passenger's seat.
+class QVSeat : public QVBaseSeat {
+public:
+    QVSeatComponent Seat{*this};
+
+private:
+    const QVBaseSeatComponent& SeatComponent() const override { return Seat; }
+};
+
+}  // namespace qv

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/object_model/component.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+namespace physics {
+class SphereCollider;
+}
+
+class QVAvatar;
+class QVBaseSeat;
+
+/// Which seat an avatar sits on.
+class QVVehicleStateComponent : public QVComponent {
+public:
+    explicit QVVehicleStateComponent(QVAvatar& avatar);
+    static void Describe(Schema<QVVehicleStateComponent>& s);
+
+    /// Setting it sits the avatar down, moves it over or, with 0, gets it up. The same seat again fastens it anew.
+    Property<int32_t> SeatGuid{this};
+
+    /// A driver's touching trigger, which the room server widens with the vehicle's speed, and its radius at rest.
+    Handle<physics::SphereCollider> TriggerCollider;
+    float SphereRadius = 0;
+
+    /// The seat that SeatGuid names, or null.
+    QVBaseSeat* Seat() const;
+
+    void Awake();
+    void FixedUpdate();
+
+private:
+    QVAvatar& Avatar() const;
+    void SetSeatGuid(int32_t seatGuid);
+};
+
+}  // namespace qv

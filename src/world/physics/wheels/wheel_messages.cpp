@@ -1,0 +1,45 @@
+#include "world/physics/wheels/wheel_messages.h"
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/entity_manager.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/vehicle_messages.h"
+#include "net/room/output_msg_system.h"
+#include "net/room/room_hooks.h"
+#include "world/physics/wheels/wheel.h"
+
+namespace qv {
+namespace {
+
+void OnWheelState(const CS_EntityWheelStateMsg& state, int32_t /*sender*/) {
+    if (auto* wheel = CoreFunction::GetQVEntityByGuid<QVWheel>(state.Guid, SERVER_OWNER)) {
+        wheel->wheelCollider.IsAuto.Set(state.IsAuto);
+    }
+}
+
+void SendWheelPos(int32_t uid, QVEntity& entity) {
+    const auto* wheel = entity.As<QVWheel>();
+    if (!wheel || !wheel->IsDrivenWheel() || !wheel->WheelColliderNode()) return;
+    RecyclableByteBuffer body;
+    body.Write(wheel->GetGuid());
+    body.Write(wheel->WheelColliderNode()->LocalPosition());
+    OutputMsgSystem::SendRaw(SERVER_OWNER, uid, MsgType::MsgTypeScSendWheelPos, body.ToBytes());
+}
+
+void OnWheelPos(RecyclableByteBuffer& body) {
+    const auto* wheel = CoreFunction::GetQVEntityByGuid<QVWheel>(body.ReadInt32(), CLIENT_OWNER);
+    const Vector3 position = body.ReadVector3();
+    if (EntityExtension::IsValid(wheel) && wheel->WheelColliderNode()) {
+        wheel->WheelColliderNode()->SetLocalPosition(position);
+    }
+}
+
+}  // namespace
+
+void ConnectWheelMessages() {
+    CmdProcessSystems::On<CS_EntityWheelStateMsg>(MsgType::MsgTypeCsSyncWheelStateMsg, OnWheelState);
+    ClientCmdProcessSystem::OnRaw(MsgType::MsgTypeScSendWheelPos, OnWheelPos);
+    RoomHooks::Get().snapshotSent.Connect(SendWheelPos).Detach();
+}
+
+}  // namespace qv
