@@ -11,10 +11,12 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "scripting/host/script_host.h"
+#include "world/input/register_classes.h"
 #include "world/parts/register_classes.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/physics_module.h"
 #include "world/rendering/register_classes.h"
+#include "world/settings/register_classes.h"
 
 namespace qv {
 namespace {
@@ -38,6 +40,8 @@ void RegisterAllClasses() {
     RegisterRenderingClasses();
     RegisterPartClasses();
     RegisterPhysicsClasses();
+    RegisterSettingClasses();
+    RegisterInputClasses();
 }
 
 void ConnectAllModules() {
@@ -48,6 +52,8 @@ void ConnectAllModules() {
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     ConnectRendering();
     ConnectPhysics();
+    ConnectSettings();
+    ConnectInput();
     ConnectRooms();
 }
 

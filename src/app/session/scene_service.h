@@ -10,9 +10,11 @@
 
 namespace qv {
 
+struct MapSource;
+
 /// Switches scenes and loads maps into worlds: see docs/session.md. Main thread only.
 ///
-/// A map that cannot be entered is reported to the application's Lua modules. Clearing the worlds stops a load.
+/// A load ends in MapReady or LoadFailed, unless it is stopped, as it is when the worlds are cleared.
 class SceneService {
 public:
     /// Made on first use. `FrameLoop::Reset` ends it.
@@ -24,9 +26,9 @@ public:
     Signal<> EntityLoading;
     /// They are in place or, in a networked client, may now arrive.
     Signal<> EntityLoaded;
-    /// The loading bar has reached its end, and the game is shown.
+    /// The loading bar is full and the game has begun.
     Signal<> MapReady;
-    /// The load has ended for good, for this reason.
+    /// A load has ended for good, for this reason, which has been logged.
     Signal<const std::string&> LoadFailed;
 
     /// Switches to a scene that is going to load a map: sounds wait until that has finished.
@@ -43,16 +45,16 @@ public:
     /// Loads the unpacked map whose scene file is `path / mapName`, and runs the loading bar to its end.
     void LoadLocalMap(const std::filesystem::path& path, const std::string& mapName, int32_t owner);
 
-    /// Switches physics off.
-    void BeforeLoadMap();
-    void AfterLoadMap(const std::string& mapName);
-
     /// Stops the download, the reading of entities and the loading bar, and tells nobody.
     void StopLoading() { loading_.StopAll(); }
 
 private:
-    void StartProgress(const std::string& mapName);
-    void ReadEntities(const std::filesystem::path& sceneFile, int32_t owner);
+    /// Runs a step of loading, and turns whatever it throws into LoadFailed.
+    Task Reported(Task step);
+    Task FetchAndLoad(MapSource source, int32_t owner);
+    Task Load(std::filesystem::path path, std::string mapName, int32_t owner);
+    Task RunProgress(std::string mapName);
+    Task ReadEntities(std::filesystem::path sceneFile, int32_t owner);
     void AwaitEntitiesFromRoom();
 
     TaskScope loading_;

@@ -2,7 +2,8 @@
 
 namespace qv {
 
-/// Connects map loading and the official templates to the hooks of the folders below. Call it once.
+/// Connects map loading, leaving and the official templates to the hooks of the folders below. A second call does
+/// nothing.
 void ConnectSession();
 
 }  // namespace qv

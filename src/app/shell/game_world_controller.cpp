@@ -21,6 +21,7 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/timers/frame_timer_heap.h"
+#include "world/input/input_service.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -91,7 +92,7 @@ void GameWorldController::Update() {
 
     const double start = Clock::RealTime();
     QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
-    // TODO(app/session): the input pass of the client world
+    InputService::Instance().InputEventsUpdate(CLIENT_OWNER);
     FrameTimerHeap::Tick();
     StatsCounterHelper::Trick(SecondsSince(start), EStatsCountType::Logic);
     StatsCounterHelper::Trick(Clock::DeltaTime(), EStatsCountType::FPS);

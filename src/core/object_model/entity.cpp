@@ -8,6 +8,7 @@
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/properties/component_schema.h"
+#include "core/object_model/select_obj_service.h"
 #include "core/object_model/tag_service.h"
 #include "core/runtime/app_service.h"
 
@@ -26,6 +27,7 @@ void QVEntity::Initialize(EntityClass& entityClass, int32_t world) {
         Info.ClassNameIndex.Set(entityClass.Index());
         SetName(std::string(*name));
     }
+    QVSelectObjService::AddQVEntity(*this);
     OnConstructed();
 }
 
@@ -89,11 +91,13 @@ void QVEntity::OnEntityDeserializered() {
 
 void QVEntity::Awake() {
     IsActive = true;
+    QVSelectObjService::AddQVEntity(*this);
     SendOut(EventTypeQVEntityAwaked, *this);
 }
 
 void QVEntity::Asleep() {
     IsActive = false;
+    QVSelectObjService::RemoveQVEntity(*this);
     ObjectHooks::Get().entityLeaving.Emit(*this);
     SendOut(EventTypeQVEntityAsleep, *this);
     ClearRegistEvents();
@@ -124,6 +128,7 @@ void QVEntity::Destroy() {
         AnnounceRemoval(parent);
     }
     RemoveAllTag();
+    QVSelectObjService::RemoveQVEntity(*this);
     ObjectHooks::Get().entityLeaving.Emit(*this);
     if (announce) GoTree.LeaveChildList();
     if (IsActive) Asleep();

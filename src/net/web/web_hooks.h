@@ -41,7 +41,6 @@ struct CurrentGame {
 
 /// How the web client reaches the folders above it. Main thread only.
 struct WebHooks {
-    // TODO(app/session): answer from the room connection, ServerState or the editor, by application type
     std::function<CurrentGame()> currentGame = [] { return CurrentGame{}; };
 
     Signal<const WebScriptEvent&> scriptEvent;

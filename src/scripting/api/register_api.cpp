@@ -15,6 +15,8 @@ void ScriptApi::BindAllThemes() {
     BindPropertyBridge(*this);
     BindEntityQueries(*this);
     BindObjectBasics(*this);
+    BindInputServices(*this);
+    BindInputProperties(*this);
 }
 
 void RegisterScriptApi() {

@@ -18,8 +18,6 @@ class QVEntity;
 struct ScriptHostHooks {
     static ScriptHostHooks& Get();
 
-    // TODO(app/session): answer from GetOfficialConfig and CheckAddOfficial, and connect CheckServerOfficialScript
-    // and CheckClientFirstLogic
     /// Whether the world's game uses that built-in template; nothing when its settings do not say.
     std::function<std::optional<bool>(int32_t owner, OfficialTagType)> usesOfficialTemplate = [](auto...) {
         return std::nullopt;
@@ -28,8 +26,6 @@ struct ScriptHostHooks {
     Signal<QVEntity&, std::string_view> addOfficialServerScripts;
     Signal<QVEntity&, std::string_view> addOfficialClientFirst;
 
-    // TODO(app/session): set g_curCreatePlayerSchedule to 1 and the network status to PlayerScripts, and call
-    // XFTTS::OnEnterGamePlayAudio
     /// A player's local scripts have started on a client.
     Signal<> playerScriptsStarted;
 

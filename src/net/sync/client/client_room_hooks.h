@@ -22,7 +22,6 @@ struct ClientRoomHooks {
     // TODO(app/tools): a debugging client of Studio loads its script assets.
     Signal<int32_t> entered;
     /// The room has refused the player.
-    // TODO(app/session): connect GameProcessService::OnPlayerLeaveRoom, ClientResetMap and ServerKickPlayer.
     Signal<> refused;
     Signal<> resetMap;
     /// After `disconnected`, and before the player is told why.
@@ -43,7 +42,6 @@ struct ClientRoomHooks {
     Signal<> minorLimitReached;
 
     /// The room has been left for another one: end the game.
-    // TODO(app/session): leave voice and chat, and tear the client down as GameProcessService::EndClient does.
     Signal<> teleporting;
     /// Then enter that room, at this host and port.
     Signal<const std::string&, int32_t, const SC_ChangeSceneMsg&> changeScene;

@@ -20,7 +20,6 @@ struct RoomServerHooks {
     static RoomServerHooks& Get();
 
     /// Load the room's map into the server world, and then call ServerState::LoadSceneEnd.
-    // TODO(app/session): connect SceneService::LoadRemoteScene.
     Signal<const ServerState&> loadMap;
 
     /// Whether a client is who it says. The protocol has nothing to prove that with, so unless a deployment sets this,

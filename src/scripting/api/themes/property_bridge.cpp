@@ -50,8 +50,6 @@ void Write(lua_State* L, BoundProperty property) {
 }  // namespace
 
 void BindPropertyBridge(ScriptApi& api) {
-    // TODO(scripting/api): with the input theme, bind GetUserInputServiceForLua, SetUserInputServiceForLua and
-    // GetNoEntityClassPropertiesForLua
     api.Helper()
         .Function(
             "GetPropertyFromLua", [](lua_State* L) { return Bridge(L, kValueArgument - 1, Read); },

@@ -12,6 +12,10 @@ void BindPropertyBridge(ScriptApi& api);
 void BindEntityQueries(ScriptApi& api);
 /// The same on objects, with `World` and the event objects.
 void BindObjectBasics(ScriptApi& api);
+/// Input events, the mouse cursor and key bindings.
+void BindInputServices(ScriptApi& api);
+/// Input settings and the mouse, by number.
+void BindInputProperties(ScriptApi& api);
 
 // TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
 

@@ -1,0 +1,28 @@
+#include "app/session/loading_panel.h"
+
+#include "app/shell/util.h"
+#include "core/helpers/language_utils.h"
+
+namespace qv::LoadingPanel {
+namespace {
+
+std::string Translated(Text text) {
+    return LanguageUtils::GetLanguage(static_cast<int32_t>(text));
+}
+
+}  // namespace
+
+void SetProgress(float share, Text text) {
+    Util::CallMethod("Game", "SetLoadMapResProcess", {share, Translated(text)});
+}
+
+void SetTip(Text text) {
+    Util::CallMethod("Game", "SetTips", {Translated(text)});
+}
+
+void ShowDownloadFailure() {
+    Util::CallMethod("PopupwindowPanelCtrl", "ShowMessage",
+                     {Translated(Text::DownloadFailed), "返回换装场景", ScriptValue(), 0});
+}
+
+}  // namespace qv::LoadingPanel

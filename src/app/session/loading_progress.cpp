@@ -1,0 +1,121 @@
+#include "app/session/loading_progress.h"
+
+#include "app/session/loading_panel.h"
+#include "app/session/package_points.h"
+#include "app/session/progress_bar_value.h"
+#include "app/shell/interface_for_app.h"
+#include "app/shell/util.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
+#include "core/runtime/log_service.h"
+#include "engine/audio/source.h"
+#include "engine/math/scalar.h"
+#include "engine/tasks/clock.h"
+#include "engine/tasks/guarded_call.h"
+#include "net/sync/server/server_state.h"
+#include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_service.h"
+#include "world/settings/map_load_state.h"
+
+namespace qv {
+namespace {
+
+constexpr float kPlayerShare = 0.8f;
+constexpr float kResourceShare = 1 - kPlayerShare;
+constexpr float kSmoothSeconds = 0.1f;
+
+/// Glides toward a target, and never back.
+class SmoothBar {
+public:
+    void Show(float target) {
+        bar_.Value =
+            SmoothDamp(bar_.Value, std::max(target, bar_.Value), velocity_, kSmoothSeconds, Clock::DeltaTime());
+        bar_.Update(Clock::DeltaTime());
+        LoadingPanel::SetProgress(bar_.ShowValue, LoadingPanel::Text::Loading);
+    }
+
+    bool IsFull() const { return bar_.Value > ProgressBarValue::kComplete; }
+
+private:
+    ProgressBarValue bar_;
+    float velocity_ = 0;
+};
+
+float ShareOf(int32_t done, int32_t all) {
+    return done >= all ? 1 : static_cast<float>(done) / static_cast<float>(all);
+}
+
+void LogScriptMemory() {
+    LogService::Log("=> Lua Memory Usage：{0} KB", LuaService::LuaGetCount());
+}
+
+/// A script that fails ends its step, and not the game.
+void StartLocalGame() {
+    for (const auto step : {&LuaScriptManager::DoWorkSpace, &LuaScriptManager::DoServerScriptService,
+                            &LuaScriptManager::DoReplicatedFirst}) {
+        GuardedCall("starting the map's scripts", [&] { (LuaScriptManager::Instance().*step)(CLIENT_OWNER); });
+    }
+    // TODO(characters/players): QVPlayerService::CreatePlayer in the client world, for the main player of PlayerMgr,
+    // with its nickname URL-decoded under a launcher
+}
+
+void OnLoadSceneFinish(const std::string& mapName) {
+    LogHostTiming("slid progress is 70%");
+    LogService::Log("OnLoadMapFinish {0}", mapName);
+    if (CoreFunction::IsServerAppType()) {
+        LogService::Log("CoreFuntion.LoadSceneEnd");
+        ServerState::Instance().LoadSceneEnd();
+    }
+    if (CoreFunction::IsLocalClientAppType()) StartLocalGame();
+    LogScriptMemory();
+}
+
+void OnLoadMapFinish() {
+    QVAppService& app = QVAppService::sharedInstance();
+    LogHostTiming("slid progress is 100%");
+    // A server waits for its first player.
+    if (!app.IsGameServer()) app.PhysicsSimulationEnabled = true;
+    Util::CallMethod("LoadingPanelCtrl", "Close");
+    RecordPackagePoint("LoadMapEndForDependentPackage", "LoadMapEndForPlatsubmitPackage");
+    RecordPackagePoint("DisplayGameSceneForDependentPackage", "DisplayGameSceneForPlatsubmitPackage");
+    InterfaceForApp::toAppForEnterGame();
+    app.CanScreenShotByApp = true;
+    LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:True");
+    InterfaceForApp::toAppForRoute("/action/engineLoadEnd");
+}
+
+}  // namespace
+
+Task UpdateProgress() {
+    RecordPointToServer::Instance().RecordTimedPoint("ea_183");
+    MapLoadState& state = MapLoadState::Get();
+    QVGameLoadingService& meshes = QVGameLoadingService::sharedInstance();
+    state.g_curEntityShcedule = state.g_curCreatePlayerSchedule = 0;
+    state.g_curTerrainShcedule = 1;
+    meshes.LoadMeshAllCount = meshes.CurloadCount = 0;
+
+    SmoothBar bar;
+    while (state.g_curCreatePlayerSchedule < ProgressBarValue::kComplete) {
+        bar.Show(state.g_curCreatePlayerSchedule * kPlayerShare);
+        co_await NextFrame();
+    }
+    const int32_t awaitedMeshes = meshes.LoadMeshAllCount;
+    while (!bar.IsFull()) {
+        const float resources = std::min(ShareOf(meshes.CurloadCount, awaitedMeshes), state.g_curTerrainShcedule);
+        bar.Show(kPlayerShare + resources * kResourceShare);
+        co_await NextFrame();
+    }
+    LoadingPanel::SetProgress(1, LoadingPanel::Text::Loading);
+}
+
+void FinishLoading(const std::string& mapName) {
+    OnLoadSceneFinish(mapName);
+    OnLoadMapFinish();
+    MapLoadState& state = MapLoadState::Get();
+    state.IsLoaded = true;
+    for (const Handle<audio::Source>& source : std::exchange(state.audioSources, {})) {
+        if (source) source->Play();
+    }
+}
+
+}  // namespace qv

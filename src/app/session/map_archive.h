@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "engine/tasks/task.h"
+
+namespace qv {
+
+/// A map as a room names it.
+struct MapSource {
+    /// Of the archive, on the content server and on the disk; also of its folder and of the scene file in that.
+    std::string mapFile;
+    /// For the log.
+    std::string mapName;
+    /// In lower case. Without one, an archive on the disk is taken unchecked and none is downloaded.
+    std::string mapMD5;
+};
+
+/// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
+void RequirePlainFileName(std::string_view name, std::string_view what);
+
+/// Gives the folder in which the map lies unpacked, after downloading, checking and unpacking it as far as needed.
+/// Throws when there is no way left to get it.
+TaskOf<std::filesystem::path> FetchMap(MapSource source);
+
+}  // namespace qv

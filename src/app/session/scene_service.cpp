@@ -1,0 +1,182 @@
+#include "app/session/scene_service.h"
+
+#include "app/session/loading_panel.h"
+#include "app/session/loading_progress.h"
+#include "app/session/map_archive.h"
+#include "app/session/map_version.h"
+#include "app/session/package_points.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "core/scene_format/entity_serializer.h"
+#include "core/scene_format/legacy/entity_serializer.h"
+#include "engine/io/folders.h"
+#include "engine/scene/scene.h"
+#include "engine/tasks/future.h"
+#include "net/room/network_utility.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/sync/server/server_state.h"
+#include "net/web/record_point_to_server.h"
+#include "resources/store/asset_counters.h"
+#include "resources/store/per_run.h"
+#include "scripting/host/scripts/script_assets.h"
+#include "world/settings/map_load_state.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Maps before this entity version are in the older format.
+constexpr int32_t kFirstCurrentFormat = 4;
+
+std::string MapGuidOf(int32_t owner) {
+    return owner == SERVER_OWNER ? ServerState::Instance().MapGuid : ClientNetworkService::Singleton().MapGuid;
+}
+
+Task CallWhenSwitched(std::function<void()> callback) {
+    // The switch is made at the start of the next frame.
+    const Future<> switched;
+    const Subscription loaded = Scene::Loaded().Connect([switched](Scene&) { switched.Resolve(); });
+    co_await WaitUntil([&] { return switched.IsDone(); });
+    co_await EndOfFrame();
+    callback();
+}
+
+}  // namespace
+
+SceneService& SceneService::Singleton() {
+    return PerRun<SceneService>();
+}
+
+SceneService::SceneService()
+    : worldsCleared_(ObjectHooks::Get().worldsCleared.Connect([this] {
+          StopLoading();
+          MapLoadState::Get().audioSources.clear();
+      })) {}
+
+void SceneService::LoadScene(const std::string& name) {
+    MapLoadState::Get().IsLoaded = false;
+    Scene::Load(name);
+}
+
+void SceneService::LoadSceneAsync(const std::string& name, std::function<void()> callback) {
+    if (Scene::Load(name) && callback) switching_.Start(CallWhenSwitched(std::move(callback)));
+}
+
+void SceneService::LoadRemoteScene(const std::string& mapFile, const std::string& mapName, const std::string& mapMD5,
+                                   bool onlyLoadStaticEntity, int32_t owner) {
+    LogService::Log("SceneService.LoadRemoteScene map:{0} mapName:{1} mapMD5:{2} onlyLoadStaticEntity:{3}", mapFile,
+                    mapName, mapMD5, onlyLoadStaticEntity);
+    loading_.Start(Reported(FetchAndLoad({mapFile, mapName, mapMD5}, owner)));
+}
+
+void SceneService::LoadLocalMap(const fs::path& path, const std::string& mapName, int32_t owner) {
+    loading_.Start(Reported(Load(path, mapName, owner)));
+}
+
+Task SceneService::Reported(Task step) {
+    try {
+        co_await step;
+    } catch (const std::exception& failure) {
+        LogService::LogError(failure.what());
+        StopLoading();
+        LoadFailed.EmitGuarded(failure.what());
+    }
+}
+
+Task SceneService::FetchAndLoad(MapSource source, int32_t owner) {
+    NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadMap);
+    AssetCountHelper::Clear();
+    ObjectsAssetCountHelper::ClearAssetdic();
+    LoadingPanel::SetProgress(0, LoadingPanel::Text::Downloading);
+
+    const fs::path folder = co_await FetchMap(source);
+    co_await EndOfFrame();
+    co_await Load(folder, source.mapFile, owner);
+}
+
+Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
+    RecordPointToServer::Instance().RecordTimedPoint("ea_180", {mapName});
+    if (!AppConst().IsChangeScene) {
+        RecordPackagePoint("StartLoadMapForDependentPackage", "StartLoadMapForPlatsubmitPackage");
+    }
+    QVAppService::sharedInstance().PhysicsSimulationEnabled = false;
+
+    const std::string guid = MapGuidOf(owner);
+    RequirePlainFileName(guid, "the map's GUID");
+    MapLoadState::Get().MapPath = path;
+    // TODO(app/i18n): tell TranslationUtils that the map's language table is path / (guid + ".csv")
+    ReadMapVersion(path / (guid + ".version"));
+    const fs::path sceneFile = path / mapName;
+    LogService::Log("assetID:{0}", sceneFile.string());
+    LogService::Log("CurEntityVersion:{0}", AppConst().CurEntityVersion);
+    if (!fs::is_regular_file(sceneFile)) {
+        throw std::runtime_error("SceneService.LoadLocalMap mapfile not exists at : " + sceneFile.string());
+    }
+
+    loading_.Start(Reported(RunProgress(mapName)));
+    EntityLoading.Emit();
+    NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
+    ScriptAssets::InitLuaScriptAssets(path, guid);
+    if (owner == CLIENT_OWNER && CoreFunction::IsNetWorkClientAppType()) {
+        AwaitEntitiesFromRoom();
+    } else {
+        co_await ReadEntities(sceneFile, owner);
+    }
+}
+
+Task SceneService::RunProgress(std::string mapName) {
+    LoadingPanel::SetTip(LoadingPanel::Text::LoadingTip);
+    LogHostTiming("load map start");
+    co_await UpdateProgress();
+    co_await EndOfFrame();
+    FinishLoading(mapName);
+    MapReady.EmitGuarded();
+}
+
+Task SceneService::ReadEntities(fs::path sceneFile, int32_t owner) {
+    using Reader = Task (*)(int32_t, fs::path, bool, LoadProgress, LoadCallback, bool);
+    const Reader read = AppConst().CurEntityVersion < kFirstCurrentFormat
+                            ? Reader(EntitySerializer::BytesToEntityArray)
+                            : Reader(QVEntitySerializer::BytesToEntityArray);
+    bool isRead = false;
+    const auto onProgress = [](float share) { MapLoadState::Get().g_curEntityShcedule = share; };
+    const auto onEnd = [&](const std::optional<EntityList>& entities) { isRead = entities.has_value(); };
+    co_await read(owner, sceneFile, /*needResetGuidAndGoTree=*/false, onProgress, onEnd, /*resetJoint=*/true);
+    if (!isRead) throw std::runtime_error("the scene file is damaged: " + sceneFile.string());
+
+    EntityLoaded.Emit();
+    NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntityEnd);
+    // Players come to this world only after the bar is full.
+    MapLoadState::Get().g_curCreatePlayerSchedule = 1;
+}
+
+void SceneService::AwaitEntitiesFromRoom() {
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    room.SendLoadEntityOver();
+    room.LoadLoadRemoteSceneEnd = true;
+    room.OnLoadMapOver();
+    MapLoadState::Get().g_curEntityShcedule = 1;
+    EntityLoaded.Emit();
+}
+
+void CoreFunction::LoadMap(const std::string& fileName) {
+    RequirePlainFileName(fileName, "the map");
+    SceneService::Singleton().LoadLocalMap(ContentFolder() / "scene" / fileName, fileName,
+                                           IsServerAppType() ? SERVER_OWNER : CLIENT_OWNER);
+}
+
+void CoreFunction::LoadRemoteScene(bool onlyLoadStaticEntity, int32_t owner) {
+    const ClientNetworkService& room = ClientNetworkService::Singleton();
+    SceneService::Singleton().LoadRemoteScene(room.MapFileName, room.MapName, room.MapMD5, onlyLoadStaticEntity, owner);
+}
+
+void CoreFunction::ServerLoadRemoteScene(bool onlyLoadStaticEntity, int32_t owner) {
+    const ServerState& room = ServerState::Instance();
+    SceneService::Singleton().LoadRemoteScene(room.MapFileName, room.MapName, room.MapMD5, onlyLoadStaticEntity, owner);
+}
+
+}  // namespace qv

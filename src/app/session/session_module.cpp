@@ -1,0 +1,86 @@
+#include "app/session/session_module.h"
+
+#include "app/session/leaving.h"
+#include "app/session/official_templates.h"
+#include "app/session/scene_service.h"
+#include "core/runtime/app_service.h"
+#include "engine/base/text.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/room/network_utility.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/sync/client/client_room_hooks.h"
+#include "net/sync/server/room_server_hooks.h"
+#include "net/sync/server/server_state.h"
+#include "net/web/web_hooks.h"
+#include "scripting/host/script_hooks.h"
+#include "world/settings/map_load_state.h"
+
+namespace qv {
+namespace {
+
+int64_t MapIdOf(std::string_view guid) {
+    return ParseNumber<int64_t>(guid).value_or(0);
+}
+
+// TODO(app/tools): in Studio, answer with the edited item's ids
+CurrentGame DescribeCurrentGame() {
+    if (CoreFunction::IsServerAppType()) {
+        const ServerState& room = ServerState::Instance();
+        return {.gameId = room.GameId, .mapId = MapIdOf(room.MapGuid), .authorAccount = room.MapAccount};
+    }
+    if (CoreFunction::IsStudioAppType()) return {};
+    const ClientNetworkService& room = ClientNetworkService::Singleton();
+    return {room.matchInfo.gameId, MapIdOf(room.MapGuid), room.MapAccount, room.sign};
+}
+
+void RaisePlayerProgress(float share) {
+    float& progress = MapLoadState::Get().g_curCreatePlayerSchedule;
+    progress = std::clamp(share, progress, 1.0f);
+}
+
+void ConnectRoom() {
+    RoomServerHooks::Get()
+        .loadMap.Connect([](const ServerState&) { CoreFunction::ServerLoadRemoteScene(false, SERVER_OWNER); })
+        .Detach();
+
+    ClientRoomHooks& client = ClientRoomHooks::Get();
+    client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
+    client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
+    client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
+    // TODO(net/chat): leave voice and chat first
+    client.teleporting.Connect(GameProcessService::EndClient).Detach();
+    ClientCmdProcessSystem::On<SC_SyncProgressMsg>(
+        MsgType::MsgTypeScCreatePlayerProgressMsg,
+        [](const SC_SyncProgressMsg& message) { RaisePlayerProgress(static_cast<float>(message.Progress) / 100); });
+}
+
+void ConnectScripts() {
+    ScriptHostHooks& scripts = ScriptHostHooks::Get();
+    scripts.usesOfficialTemplate = [](int32_t owner, OfficialTagType type) -> std::optional<bool> {
+        const QVInnerProcessComponent* procedure = GameProcessService::GetOfficialConfig(owner);
+        if (!procedure) return std::nullopt;
+        return GameProcessService::CheckAddOfficial(*procedure, type);
+    };
+    scripts.addOfficialServerScripts.Connect(GameProcessService::CheckServerOfficialScript).Detach();
+    scripts.addOfficialClientFirst.Connect(GameProcessService::CheckClientFirstLogic).Detach();
+    scripts.playerScriptsStarted
+        .Connect([] {
+            RaisePlayerProgress(1);
+            NetworkUtility::SetNetWorkStatus(NetWorkStatus::PlayerScripts);
+            // TODO(app/i18n): XFTTS::OnEnterGamePlayAudio
+        })
+        .Detach();
+}
+
+}  // namespace
+
+void ConnectSession() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ConnectRoom();
+    ConnectScripts();
+    WebHooks::Get().currentGame = DescribeCurrentGame;
+}
+
+}  // namespace qv

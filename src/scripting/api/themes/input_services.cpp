@@ -1,0 +1,101 @@
+#include "scripting/api/script_api.h"
+#include "scripting/api/themes/themes.h"
+#include "world/input/context_service.h"
+#include "world/input/input_helper.h"
+#include "world/input/input_service.h"
+#include "world/input/mouse_service.h"
+
+namespace qv {
+namespace {
+
+MouseService& Mouse() {
+    return MouseService::ShareInstance();
+}
+
+ContextService& Actions() {
+    return ContextService::Instance();
+}
+
+std::vector<std::string> FunctionNames(const std::vector<ActionInfo>& actions) {
+    std::vector<std::string> names;
+    for (const ActionInfo& action : actions) names.push_back(action.functionName);
+    return names;
+}
+
+void BindEvents(ScriptApi& api) {
+    api.Helper()
+        .Function(
+            "QVInput_SetInputServiceEvent",
+            [](int32_t kind) { InputService::Instance().Events.AddInputServiceListening(kind); },
+            "kind: has it raised as \"QVEVENT_INPUT_SERVICE\" for the rest of the game")
+        .Function("QVInput_GetLastInputType", [] { return InputService::Instance().Events.LastInputType(); })
+        .Function("QVInput_GetMouseDelta", [] { return InputService::Instance().GetMouseDelta(); })
+        .Function("QVInput_IsPointerUi", &InputHelper::IsPointerOverGameObject, "fingerId, or -99 for the mouse");
+}
+
+void BindMouse(ScriptApi& api) {
+    using enum MouseService::Request;
+    constexpr auto kScripts = MouseService::Requester::Scripts;
+    api.Helper()
+        .Function("QVMouse_EnterMouseLockMode", [] { Mouse().EnterMouseLockMode(); })
+        .Function("QVMouse_LeaveMouseLockMode", [] { Mouse().LeaveMouseLockMode(); })
+        .Function(
+            "QVMouse_EnterMouseLockModeQueue", [] { Mouse().ChangeMouseState(kScripts, Lock); },
+            "waits while the settings menu needs the cursor")
+        .Function("QVMouse_LeaveMouseLockModeQueue", [] { Mouse().ChangeMouseState(kScripts, Unlock); })
+        .Function("QVMouse_IsMouseInGameView", &MouseService::IsMouseInGameView)
+        .Function("QVMouse_SetMouseIcon", [](const std::string& assetId) { Mouse().SetMouseIcon(assetId); })
+        .Function("QVMouse_GetMouseIcon", [] { return Mouse().MouseIcon(); })
+        .Function("QVMouse_SetFilter", [](std::vector<int32_t> guids) { Mouse().SetFilters(std::move(guids)); })
+        .Function("QVMouse_AddFilter", [](int32_t guid) { Mouse().AddFilterInstance(guid); })
+        .Function("QVMouse_RemoveFilter", [](int32_t guid) { Mouse().RemoveFilterInstance(guid); })
+        .Function("QVMouse_GetTargetFilterInstance", [] { return Mouse().TargetFilterInstance(); })
+        .Function(
+            "QVMouse_GetMouseHit",
+            [] {
+                const MouseHit hit = Mouse().GetMouseHit();
+                return std::tuple(hit.guid, hit.point, hit.normal);
+            },
+            "the GUID under the mouse or -1, the point and the normal");
+}
+
+void BindKeyActions(ScriptApi& api) {
+    api.GetBinder()
+        .Class<ActionInfo>("ActionInfo", lua::Audience::Maps)
+        .Field("keyCode", &ActionInfo::keyCode)
+        .Field("priorityLevel", &ActionInfo::priorityLevel)
+        .Field("actionName", &ActionInfo::actionName)
+        .Field("functionName", &ActionInfo::functionName)
+        .Field("createTouchButton", &ActionInfo::createTouchButton)
+        .Field("isInputFiledFocus", &ActionInfo::isInputFiledFocus);
+    api.Helper()
+        .Function(
+            "ContextService_BindAction",
+            [](int32_t priority, std::string action, std::string event, bool touchButton, int32_t key, bool inFields) {
+                Actions().BindAction({key, priority, std::move(action), std::move(event), touchButton, inFields});
+            },
+            "priority, actionName, eventName, createTouchButton, keyCode, alsoWhileTyping")
+        .Function("ContextService_UnbindAction", [](const std::string& action) { Actions().UnbindAction(action); })
+        .Function("ContextService_UnbindFunction", [](const std::string& event) { Actions().UnbindActionFunction(event); })
+        .Function("ContextService_UnbindAllAction", [] { Actions().UnbindAllAction(); })
+        .Function("ContextService_GetAllBoundActionInfo", [] { return Actions().GetAllBoundActionInfo(); })
+        .Function("ContextService_GetBoundActionInfo",
+                  [](const std::string& action) { return Actions().GetBoundActionInfo(action); })
+        .Function("ContextService_GetFunctionNameByActionName",
+                  [](const std::string& action) { return FunctionNames(Actions().GetBoundActionInfo(action)); })
+        .Function("ContextService_GetAllFunctionName", [] {
+            const auto names = FunctionNames(Actions().GetAllBoundActionInfo());
+            return names.empty() ? std::nullopt : std::optional(names);
+        });
+}
+
+}  // namespace
+
+// TODO(scripting/api): the queries of keys, axes, touches and sensors, and the cursor's position
+void BindInputServices(ScriptApi& api) {
+    BindEvents(api);
+    BindMouse(api);
+    BindKeyActions(api);
+}
+
+}  // namespace qv

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+enum CLICKTRIGGER_ENUM : int32_t {
+    CLICKTRIGGER_MOUSECLICK = 0,
+    CLICKTRIGGER_MOUSERIGHTCLICK = 1,
+    /// In every frame in which the mouse is over the part.
+    CLICKTRIGGER_MOUSEHOVER = 2,
+    /// Once, when it is over none any more.
+    CLICKTRIGGER_MOUSEHOVEROVER = 3,
+};
+
+/// Both properties are for the scripts to apply.
+class QVClickDetectorComponent : public QVComponent {
+public:
+    explicit QVClickDetectorComponent(QVEntity& entity);
+    static void Describe(Schema<QVClickDetectorComponent>& s);
+
+    Property<float> MaxActivationDistance{this, 10.0f};
+    Property<std::string> CursorIcon{this};
+};
+
+/// Makes the part that it lies directly under answer to the mouse. Of several, the first one does.
+class QVClickTrigger : public QVEntity {
+public:
+    static constexpr const char* kEvent = "QVEVENT_CLICKTRIGGER";
+
+    /// The trigger of what the mouse points at in that world; null also while a widget is in the way.
+    static QVClickTrigger* UnderMouse(int32_t owner);
+
+    QVClickDetectorComponent ClickDetector{*this};
+
+    /// Raises kEvent with the kind, this GUID and the activation distance.
+    void SendClickTriggerEvents(CLICKTRIGGER_ENUM kind) const;
+};
+
+}  // namespace qv

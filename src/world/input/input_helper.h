@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/input/touch.h"
+
+namespace qv {
+
+/// The frame's touches: the fingers, or one that the left mouse button stands in for.
+// TODO(ui/widgets): TouchDrag, which hands a widget's clicks, drags and drop to the application's Lua modules
+class InputHelper {
+public:
+    /// In place of a finger's id.
+    static constexpr int32_t kMousePointer = -99;
+
+    static InputHelper& SharedInstance();
+
+    /// The left mouse button makes a touch while no finger is down.
+    bool isSimulation = false;
+
+    /// Takes in this frame's touches.
+    void Update();
+
+    const std::vector<input::Touch>& Touches() const { return touches_; }
+    int32_t TouchCount() const { return static_cast<int32_t>(touches_.size()); }
+    /// Null if that finger is not down.
+    const input::Touch* FindTouch(int32_t fingerId) const;
+
+    /// Without a touch screen every id means the mouse.
+    static bool IsPointerOverGameObject(int32_t fingerId);
+
+private:
+    void UpdateFakeTouch();
+
+    std::vector<input::Touch> touches_;
+    input::Touch lastFakeTouch_;
+};
+
+}  // namespace qv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "engine/math/rect.h"
+
+namespace qv {
+
+/// What input needs to know of the user interface and the editor.
+struct InputHooks {
+    static InputHooks& Get();
+
+    /// Whether a widget lies under that finger or, without one, under the mouse.
+    // TODO(ui/widgets): answer from the pointer system
+    std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
+
+    // TODO(app/tools): keep these two up to date
+    /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.
+    std::optional<Rect> studioGameView;
+    /// Studio is playing, and its scene view is the window in use.
+    bool isStudioPlayingInSceneView = false;
+
+    /// Where the game is shown.
+    Rect GameView() const;
+};
+
+}  // namespace qv

@@ -1,0 +1,24 @@
+#include "world/input/register_classes.h"
+
+#include "core/object_model/class_index.h"
+#include "core/object_model/object_hooks.h"
+#include "world/input/click_trigger.h"
+#include "world/input/context_service.h"
+#include "world/input/input_service.h"
+#include "world/input/mouse_service.h"
+
+namespace qv {
+
+void RegisterInputClasses() {
+    RegisterEntityClass<QVClickTrigger>(QVClickTriggerIndex);
+}
+
+void ConnectInput() {
+    static const Subscription cleared = ObjectHooks::Get().worldsCleared.Connect([] {
+        InputService::Instance().Events.Clear();
+        ContextService::Instance().UnbindAllAction();
+        MouseService::ShareInstance().Clear();
+    });
+}
+
+}  // namespace qv

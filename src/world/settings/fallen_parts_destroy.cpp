@@ -1,0 +1,69 @@
+#include "world/settings/fallen_parts_destroy.h"
+
+#include "core/object_model/class_index.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "core/runtime/layer_define.h"
+#include "engine/physics/collider.h"
+#include "world/parts/scene_primitive.h"
+#include "world/parts/welded_assembly.h"
+
+namespace qv {
+namespace {
+
+constexpr Vector3 kTriggerSize{2048, 100, 2048};
+
+bool BelongsToAvatar(const QVEntity& entity) {
+    const auto* part = entity.As<QVScenePrimitive>();
+    return entity.IsKindOf(QVAvatarIndex) || (part && part->IsBodyPart());
+}
+
+void DestroyMembers(const WeldedAssembly& assembly) {
+    std::vector<QVScenePrimitive*> members = assembly.Members();
+    std::reverse(members.begin(), members.end());
+    for (QVScenePrimitive* member : members) {
+        if (member->IsActive && member->IsMarkDestroyed()) member->Destroy();
+    }
+    // TODO(world/joints): put the nodes of the avatars that ride the assembly back under the world's root
+}
+
+/// The outermost model, tool or accessory goes too if it has no other child.
+QVEntity& WithEmptiedHolder(QVEntity& fallen) {
+    QVEntity* target = &fallen;
+    fallen.WalkAncestry([&](QVEntity& ancestor) {
+        if (ancestor.IsKindOf(QVModelIndex) || ancestor.IsKindOf(QVToolIndex) || ancestor.IsKindOf(QVAccessoryIndex)) {
+            target = ancestor.GetChildren().size() < 2 ? &ancestor : &fallen;
+        }
+    });
+    return *target;
+}
+
+}  // namespace
+
+Node& FallenPartsDestroy::CreateTrigger(int32_t owner) {
+    Node& node = EngineObjectFactory::CreateGameObject("FallenPartsDestroy", owner);
+    node.AddComponent<FallenPartsDestroy>(owner);
+    node.SetLayer(LayerDefine::IgnoreCollisionLayer);
+    node.AddComponent<physics::BoxCollider>(kTriggerSize).SetTrigger(true);
+    return node;
+}
+
+void FallenPartsDestroy::PlaceTrigger(Node& trigger, float height) {
+    trigger.SetPosition({0, height - kTriggerSize.y / 2, 0});
+}
+
+void FallenPartsDestroy::OnTrigger(physics::ContactPhase phase, physics::Collider&, physics::Collider& other) {
+    if (phase != physics::ContactPhase::Enter) return;
+    QVEntity* fallen = GameObjectExtensions::GetQVEntity(&other.GetNode());
+    if (!fallen || !fallen->As<QVSceneInfo>() || BelongsToAvatar(*fallen)) return;
+
+    if (owner_ == SERVER_OWNER) {
+        if (const auto* assembly = fallen->As<WeldedAssembly>()) DestroyMembers(*assembly);
+        fallen->Destroy();
+    } else if (fallen->IsCreateByServer) {
+        return;
+    }
+    // TODO(world/physics): for a vehicle seat, raise onLeaveDriveState with its driver's GUID and its own
+    if (!fallen->IsDestroyed()) WithEmptiedHolder(*fallen).Destroy();
+}
+
+}  // namespace qv

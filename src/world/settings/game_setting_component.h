@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/object_model/component.h"
+#include "core/object_model/properties/property.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+class Node;
+
+/// The size of a room, the map's gravity and floor, and the status icons.
+class QVGameSettingComponent : public QVComponent {
+public:
+    static constexpr Vector3 kDefaultGravity{0, 9.8f, 0};
+
+    explicit QVGameSettingComponent(QVEntity& entity);
+    static void Describe(Schema<QVGameSettingComponent>& s);
+
+    /// These two keep their values, whatever is written or loaded.
+    Property<int32_t> MinNum{this, 1};
+    Property<bool> IsReconnect{this};
+
+    /// The most players that a room takes.
+    Property<int32_t> MaxNum{this, 1};
+    /// What sinks below this height is removed.
+    Property<int32_t> FallenPartsDestroyHeight{this, -64};
+    /// With y pointing down. The zero vector stands for the default.
+    Property<Vector3> Gravity{this, kDefaultGravity};
+    Property<bool> IsBatteryShow{this};
+    Property<bool> IsInternetShow{this};
+    /// Players may join the room's voice channel.
+    Property<bool> IsVoiceServiceShow{this, true};
+
+    void Awake();
+    void Asleep();
+
+private:
+    void OnMaxNum();
+    void OnFalenPartsDestroyHeight();
+    void OnGravity();
+    void PublishFlags();
+
+    Handle<Node> fallenPartsDestroyTrigger_;
+};
+
+}  // namespace qv
