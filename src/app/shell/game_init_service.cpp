@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv::QVGameInitService {
 namespace {
@@ -40,7 +41,7 @@ void GameStateChange(QVEntity*, const std::any& data) {
 void Initialize() {
     ResourceManagerInit();
     TableDefine::Initialize();
-    // TODO(app/session): QVGameSettingService::ReadGameSettingInfo
+    QVGameSettingService::ReadGameSettingInfo();
 }
 
 QVEventService::Registration InitLogin() {

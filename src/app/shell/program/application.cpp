@@ -5,6 +5,7 @@
 #include "app/modules/modules.h"
 #include "app/session/leaving.h"
 #include "app/session/scene_service.h"
+#include "app/session/session_module.h"
 #include "app/shell/game_world_controller.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
@@ -68,6 +69,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
     ConnectAllModules();
     ConnectShell();
+    ConnectSession();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
 
