@@ -46,9 +46,9 @@ void RaiseDrag(const Touch& touch) {
 }  // namespace
 
 ScriptValue::List GenerateTouchForLua(const Touch& touch) {
-    return {touch.fingerId, touch.position, touch.position, touch.deltaPosition, touch.deltaTime, touch.tapCount,
-            touch.phase, touch.pressure, touch.maximumPossiblePressure, touch.type, touch.altitudeAngle,
-            touch.azimuthAngle, touch.radius, touch.radiusVariance};
+    return {touch.fingerId,      touch.position,     touch.position, touch.deltaPosition,           touch.deltaTime,
+            touch.tapCount,      touch.phase,        touch.pressure, touch.maximumPossiblePressure, touch.type,
+            touch.altitudeAngle, touch.azimuthAngle, touch.radius,   touch.radiusVariance};
 }
 
 void TouchGestures::Update() {

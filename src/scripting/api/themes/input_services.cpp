@@ -76,7 +76,8 @@ void BindKeyActions(ScriptApi& api) {
             },
             "priority, actionName, eventName, createTouchButton, keyCode, alsoWhileTyping")
         .Function("ContextService_UnbindAction", [](const std::string& action) { Actions().UnbindAction(action); })
-        .Function("ContextService_UnbindFunction", [](const std::string& event) { Actions().UnbindActionFunction(event); })
+        .Function("ContextService_UnbindFunction",
+                  [](const std::string& event) { Actions().UnbindActionFunction(event); })
         .Function("ContextService_UnbindAllAction", [] { Actions().UnbindAllAction(); })
         .Function("ContextService_GetAllBoundActionInfo", [] { return Actions().GetAllBoundActionInfo(); })
         .Function("ContextService_GetBoundActionInfo",
