@@ -6,6 +6,7 @@
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/environment/light.h"
 #include "world/rendering/materials/material_service.h"
+#include "world/rendering/profiler_helper.h"
 
 namespace qv {
 
@@ -16,6 +17,8 @@ void RegisterRenderingClasses() {
 
 void ConnectRendering() {
     static const Subscription subscriptions[] = {
+        ObjectHooks::Get().entityLeaving.Connect([](QVEntity& entity) { ProfilerHelper::DeleteEntityTexture(entity); }),
+        ObjectHooks::Get().worldsCleared.Connect(ProfilerHelper::Clear),
         ObjectHooks::Get().worldsCleared.Connect([] { render::GetEnvironment() = {}; }),
         AssetHooks::Get().cacheCleared.Connect(MaterialService::ClearMaterialCache),
     };

@@ -2,6 +2,7 @@
 
 #include "core/object_model/entity.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/rendering/profiler_helper.h"
 
 namespace qv {
 
@@ -10,6 +11,7 @@ void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<
         assetId,
         [asker = Handle(entity), arrived = std::move(arrived)](render::TexturePtr texture) {
             if (asker) {
+                ProfilerHelper::AddTextureToProfiler(texture.get(), *asker);
                 arrived(std::move(texture));
             }
         },

@@ -1,5 +1,6 @@
 #include "app/session/scene_service.h"
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/stored_game_data.h"
 #include "app/shell/teardown.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
@@ -8,10 +9,12 @@
 #include "core/runtime/tables/config_mgr.h"
 #include "net/room/network_utility.h"
 #include "net/sync/client/client_network_service.h"
+#include "net/web/data_store.h"
 #include "net/web/http_url.h"
 #include "net/web/store_local.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
+#include "world/rendering/path_line.h"
 #include "world/rendering/sky_functions.h"
 
 namespace qv {
@@ -41,6 +44,8 @@ void BindForEverybody(lua::Binder& binder) {
         .Function("SetSkyBoxColor", &SetSkyBoxColor)
         .Function("SetSkyBoxExposure", &SetSkyBoxExposure)
         .Function("SetIntensityMultiplier", &SetIntensityMultiplier)
+        .Function("SetLine", &SetLine)
+        .Function("HideLine", &HideLine)
         .Function("SetHealthImageVisable", [](bool visible) {
             AppEventDispatcher::instance().Dispatch(AppEventID::SetHealthImageVisable, visible);
         });
@@ -57,6 +62,12 @@ void BindForApplication(lua::Binder& binder) {
         .Function("IsExistStoreLocalFile", &IsExistStoreLocalFile)
         .Function("DelStoreLocalPlayer", &StoreLocal::DeleteStoreLocalInfo)
         .Function("ReadStoreLocalUpLoad", &ReadStoreLocalUpLoad)
+        .Function("SetLocalPlayerEnterGameData", &SetLocalPlayerEnterGameData)
+        .Function("SetStudioJoinBattleRoomStoreData", &SetStudioJoinBattleRoomStoreData)
+        .Function("SetLocalPlayerEnterGame",
+                  [](const std::string& account, const std::string& data, uint64_t rank) {
+                      DataStore::Singleton().OnPlayerEnterGame(account, data, rank);
+                  })
         .Function("GetAccountByStudio", [] { return AppConst().UserId; })
         .Function("GetNickNameByStudio", [] { return AppConst().NickName; })
         .Function("GetIconByStudio", [] { return AppConst().Icon; })

@@ -6,6 +6,7 @@ namespace qv {
 namespace {
 
 constexpr int kLargestScreenSide = 8192;
+constexpr double kLongestRun = 1e6;
 
 constexpr const char* kFooter =
     R"(Other arguments: a room server takes its port first, a launcher's client its launch parameters last.
@@ -29,7 +30,7 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
         ->check(CLI::ExistingDirectory);
     app.add_flag("--log", options.log, "Switch the log on");
     app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
-        ->check(CLI::NonNegativeNumber.description(""));
+        ->check(CLI::Range(0.0, kLongestRun).description(""));
 }
 
 void AddClientOptions(CLI::App& app, ProgramOptions& options) {

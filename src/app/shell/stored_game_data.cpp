@@ -1,0 +1,26 @@
+#include "app/shell/stored_game_data.h"
+
+#include "core/object_model/owner.h"
+#include "core/runtime/app_event_dispatcher.h"
+#include "core/runtime/app_service.h"
+#include "net/sync/client/client_network_service.h"
+#include "scripting/host/events/lua_cmd_service.h"
+
+namespace qv::CoreFunction {
+
+void SetLocalPlayerEnterGameData(std::string account, std::string data, uint64_t rankParam, std::string sign) {
+    ClientNetworkService& room = ClientNetworkService::Singleton();
+    room.sign = std::move(sign);
+    room.matchInfo.account = std::move(account);
+    room.matchInfo.data = std::move(data);
+    room.matchInfo.RankParam = rankParam;
+}
+
+void SetStudioJoinBattleRoomStoreData() {
+    if (IsStudioAppType()) return AppEventDispatcher::instance().Dispatch(AppEventID::SetStudioJoinBattleRoomStoreData);
+    const ClientNetworkService::MatchInfo& player = ClientNetworkService::Singleton().matchInfo;
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, "Lua_Event_JoinBattleRoomStoreData",
+                                player.account, player.data, player.RankParam);
+}
+
+}  // namespace qv::CoreFunction

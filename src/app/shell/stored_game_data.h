@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// What the player of a local game, or of the editor's test run, has saved.
+namespace qv::CoreFunction {
+
+/// Keeps what the main server knows of the player until the game's scripts ask for it. `sign` signs later saves.
+void SetLocalPlayerEnterGameData(std::string account, std::string data, uint64_t rankParam, std::string sign);
+/// Hands that to the server scripts. In the editor, asks the editor to do so.
+void SetStudioJoinBattleRoomStoreData();
+
+}  // namespace qv::CoreFunction

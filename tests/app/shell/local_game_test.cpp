@@ -1,0 +1,122 @@
+#include <malloc.h>
+
+#include "app/session/leaving.h"
+#include "app/session/scene_service.h"
+#include "app/shell/game_world_controller.h"
+#include "app/shell/shell_test.h"
+#include "app/shell/teardown.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "net/web/download_data.h"
+#include "net/web/store_local.h"
+#include "scripting/host/scripts/script_manager.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+class LocalGame : public test::ShellTest {
+protected:
+    void Play(std::string_view serverScript, std::string_view clientScript = "") {
+        Write("map/server/main.lua", serverScript);
+        Write("map/client/main.lua", clientScript);
+        ChooseLocalMap();
+        Start();
+        AwaitMap();
+    }
+
+    void AwaitMap() {
+        bool ready = false;
+        const Subscription onReady = SceneService::Singleton().MapReady.Connect([&] { ready = true; });
+        ASSERT_TRUE(test::StepUntil([&] { return ready || Outcome::IsStopRequested(); })) << log.Text();
+        ASSERT_TRUE(ready) << log.Text();
+    }
+};
+
+TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
+    backend.server.Stop();
+    const auto recorder = [](std::string_view side) {
+        return fmt::format(R"(for _, beat in ipairs({{ {{ UpdateBeat, "update" }}, {{ FixedUpdateBeat, "fixed" }},
+                                                      {{ LateUpdateBeat, "late" }} }}) do
+                                  beat[1]:Connect(function() print("{} " .. beat[2]) end)
+                              end)",
+                           side);
+    };
+    Play(recorder("server"), recorder("local"));
+    printed.clear();
+    test::StepFrames();
+    EXPECT_THAT(printed, ElementsAre("server fixed", "local fixed", "server update", "local update", "server late",
+                                     "local late"));
+}
+
+TEST_F(LocalGame, ClosingTheWindowLeavesTheGameFirst) {
+    Play("");
+    FrameLoop::RequestQuit();
+    EXPECT_FALSE(FrameLoop::IsQuitting());
+    test::StepFrames(3);
+    EXPECT_TRUE(FrameLoop::IsQuitting());
+    EXPECT_THAT(log.Text(), testing::HasSubstr("Played map 1"));
+    EXPECT_EQ(Outcome::Code(), ExitCode::Success);
+}
+
+TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
+    constexpr int kRounds = 20, kWarmRounds = 5;
+    Play(R"(print(_G.played) _G.played = true
+            for _ = 1, 50 do World.Create("Part", World.WorkSpace) end)");
+    RunLua("function Game.OpenLobby() inLobby = true end");
+    LogService::EnableLog = false;
+
+    size_t warmHeap = 0, heap = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        GameProcessService::BackLobby();
+        test::StepFrames(4);
+        ASSERT_EQ(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Size(), 0u);
+        ASSERT_FALSE(LuaScriptManager::Instance().ServerServiceRun);
+        RunLua("assert(inLobby) inLobby = nil collectgarbage()");
+        heap = mallinfo2().uordblks;
+        if (round == kWarmRounds) warmHeap = heap;
+        RunLua("Game.Login()");
+        ASSERT_NO_FATAL_FAILURE(AwaitMap());
+    }
+    EXPECT_EQ(printed, std::vector<std::string>(kRounds + 1, "nil"));
+    // One game holds several hundred kilobytes; the log list and the like settle at a few.
+    EXPECT_LT(heap, warmHeap + 64 * 1024);
+}
+
+TEST_F(LocalGame, AFailingStepDoesNotEndTheTeardown) {
+    Play("");
+    {
+        const Subscription failing = ObjectHooks::Get().worldsCleared.Connect([] { throw std::runtime_error("bad"); });
+        GameWorldController::Instance->EndSystem();
+    }
+    EXPECT_FALSE(CoreFunction::IsDestroyAlling);
+    EXPECT_FALSE(LuaScriptManager::Instance().ServerServiceRun);
+}
+
+TEST_F(LocalGame, ASavedRankIsUploadedWithAllItsBits) {
+    Play("");
+    const StoreLocal::TStoreLocalInfo saved{
+        .storeLocalSign = "sign", .storeLocalRankParam = 0x8000000000000001, .storeLocalData = "{}"};
+    ASSERT_TRUE(StoreLocal::SaveStoreLocalInfo("1", AppConst().UserId, saved));
+    RunLua("function Network.ReqSaveGameData(_, _, _, _, _, rank) uploaded = tostring(rank) end");
+    GameProcessService::BackLobby();
+    RunLua("assert(uploaded == '9223372036854775809', uploaded)");
+}
+
+TEST_F(LocalGame, AFailedDownloadCallsNobody) {
+    backend.content.Add("there", AsBytes("content"));
+    std::vector<std::string> received;
+    TaskScope downloads;
+    for (const char* name : {"missing", "there"}) {
+        downloads.Start(CoreFunction::DowdloadData(backend.Url() + "resource/" + name,
+                                                   [&](const Bytes& bytes) { received.emplace_back(AsText(bytes)); }));
+    }
+    ASSERT_TRUE(test::StepUntil([&] { return downloads.IsIdle(); }));
+    EXPECT_THAT(received, ElementsAre("content"));
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,90 @@
+#include <gmock/gmock.h>
+
+#include "app/shell/anti_addiction.h"
+#include "app/shell/device/system_info_helper.h"
+#include "app/shell/log/log_service_handler.h"
+#include "app/shell/log/log_service_reciver.h"
+#include "core/helpers/language_utils.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/tables/table_define.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/runtime/runtime_test.h"
+#include "net/room/messages/script_messages.h"
+
+namespace qv {
+namespace {
+
+using Services = test::RuntimeTest;
+using enum LogServiceType;
+
+TEST_F(Services, TheAuthorGetsTheNewestServerLinesAFewAtATime) {
+    test::RoomWire wire;
+    wire.AddPlayer(1);
+    wire.AddPlayer(2);
+    AppConst().AuthorAccount = "player2";
+    LogServiceReciver forwarder;
+    for (int line = 0; line < 300; ++line) forwarder.ReciveQue({.message = std::string(150, 'x'), .line = line}, Error);
+
+    std::vector<LogMsg> lines;
+    for (int frame = 0; frame < 60; ++frame) {
+        forwarder.SendMsg();
+        for (const test::SentMessage& message : wire.Take()) {
+            const auto batch = *message.As<SC_SyncLogMsg>().logMsgs;
+            EXPECT_EQ(message.uid, 2);
+            EXPECT_LE(batch.size(), 4u);
+            lines.insert(lines.end(), batch.begin(), batch.end());
+        }
+    }
+    ASSERT_EQ(lines.size(), 201u);
+    EXPECT_EQ(lines.front().line, 99);
+    EXPECT_EQ(lines.back().str->size(), 100u);
+}
+
+TEST_F(Services, TheLogListIsSortedFilteredAndBounded) {
+    constexpr auto kClient = LogTerminalType::Client, kServer = LogTerminalType::Server;
+    LogServiceHandler list;
+    list.AddLog("14:02:33  later", Warning, 0, kServer);
+    list.AddLog("09:00:00 earlier", Warning, 0, kClient);
+    const auto both = list.GetLogs({Warning}, {kClient, kServer});
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[1].realtime, 140233);
+    EXPECT_EQ(both[1].logstr, "<color=#FFB400>[14:02:33]\u00A0\u00A0later</color>");
+
+    list.ClearByType(Warning, {kServer});
+    EXPECT_EQ(list.GetLogsCount(Warning, {kClient, kServer}), 1);
+    for (int guid = 1; guid <= 200; ++guid) list.AddLog("23:00:00 print", Info, guid, kClient);
+    EXPECT_EQ(list.GetLogsCount(Warning, {kClient}), 0);
+    EXPECT_EQ(list.GetLogs({Info}, {kClient}).front().guid, 102);
+}
+
+TEST_F(Services, EachHourOfPlayFromTheSecondGivesOneReminder) {
+    EXPECT_EQ(AntiAddiction::TakeReminder(119), std::nullopt);
+    EXPECT_THAT(*AntiAddiction::TakeReminder(150), testing::EndsWith("2" + LanguageUtils::GetLanguage(4885)));
+    EXPECT_EQ(AntiAddiction::TakeReminder(170), std::nullopt);
+    EXPECT_THAT(*AntiAddiction::TakeReminder(360), testing::EndsWith("6" + LanguageUtils::GetLanguage(4887)));
+}
+
+TEST_F(Services, DevicesAreJudgedByTheirWeakestPart) {
+    WriteTable("GpusConfig", "1\tfast\t0\n2\tslow\t0\n3\tslow\t2\n");
+    WriteTable("DeviceLevelConfig", "2\tphone\t2048\t0\t0\t0\t1800\t0\t0\t0\n");
+    const std::pair<DeviceFacts, EQualityLevel> cases[] = {
+        {{.gpuId = 1}, EQualityLevel::High},
+        {{.gpuId = 32902}, EQualityLevel::Low},
+        {{.isMobile = true, .gpuName = "fast", .systemMemory = 2049, .cpuFrequency = 1800}, EQualityLevel::Medium},
+        {{.isMobile = true, .gpuName = "fast", .systemMemory = 2048, .cpuFrequency = 1800}, EQualityLevel::Low},
+        {{.isMobile = true, .gpuName = "slow", .systemMemory = 8000, .cpuFrequency = 3000}, EQualityLevel::Low},
+    };
+    for (const auto& [device, level] : cases) EXPECT_EQ(SystemInfoHelper::JudgeDeviceLevel(device), level);
+}
+
+TEST_F(Services, EachMaterialTypeLeadsToItsOwnMaterials) {
+    ASSERT_GT(TableDefine::GetMainMaterialList().size(), 1u);
+    for (const PhysicTable& first : TableDefine::GetMainMaterialList()) {
+        EXPECT_EQ(TableDefine::GetSubMaterialList(first.MaterialTypeName).at(0).ResourceName, first.ResourceName);
+        EXPECT_EQ(TableDefine::GetSubMaterialData(first.ResourceName).Id, first.Id);
+    }
+    EXPECT_EQ(TableDefine::GetSubMaterial("no such material"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "app/shell/app_facade.h"
+#include "app/shell/program/application.h"
+#include "backend/backend.h"
+#include "engine/io/files.h"
+#include "engine/scene/frame_loop.h"
+#include "fixtures/runtime/runtime_test.h"
+#include "packer/packer.h"
+#include "scripting/host/states/lua_calls.h"
+#include "support/frames.h"
+
+namespace qv::test {
+
+/// A headless client in this process, whose configuration leads to a stand-in backend.
+class ShellTest : public RuntimeTest {
+protected:
+    ShellTest() {
+        options.headless = true;
+        options.log = true;
+        options.configFolder = dataFolder / "config";
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        backend.server.KeepRequests();
+    }
+
+    void TearDown() override {
+        application.reset();
+        RuntimeTest::TearDown();
+    }
+
+    void Write(const std::string& name, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
+    }
+
+    /// Packs what has been written under "map/", and makes it the map to play alone.
+    void ChooseLocalMap() {
+        options.localMap = dataFolder / "map.zip";
+        ASSERT_TRUE(WriteFileAtomically(options.localMap, packer::PackMap(dataFolder / "map")));
+    }
+
+    void Start() {
+        application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
+    }
+
+    void RunToEnd() {
+        Start();
+        ASSERT_TRUE(StepUntil(FrameLoop::IsQuitting)) << log.Text();
+    }
+
+    /// Runs Lua in the application state. A failed `assert` throws.
+    static void RunLua(std::string_view code) {
+        LuaService::DoLuaString(AppFacade::Instance().Lua()->State(), code, "test");
+    }
+
+    backend::Backend backend;
+    ProgramOptions options;
+    std::optional<Application> application;
+    /// By the map's scripts.
+    std::vector<std::string> printed;
+};
+
+}  // namespace qv::test

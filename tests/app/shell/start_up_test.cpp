@@ -1,0 +1,168 @@
+#include <nlohmann/json.hpp>
+
+#include "app/shell/interface_for_app.h"
+#include "app/shell/shell_test.h"
+#include "app/shell/startup/game_manager.h"
+#include "app/shell/startup/launch_parameters.h"
+#include "core/helpers/language_utils.h"
+#include "core/runtime/app_const.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/text.h"
+#include "engine/scene/scene.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr const char* kServerInfo = "server_info/serversInfo_1_0_1.json";
+
+class StartUp : public test::ShellTest {
+protected:
+    static bool IsLoginChosen() {
+        const auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager");
+        return manager && manager->Initialize;
+    }
+};
+
+nlohmann::json LauncherValues() {
+    nlohmann::json values;
+    for (const auto key : SplitText("UserId Account UserName PlayerSex MapName MapCreaterName PlayNum CollectNum "
+                                    "MapCreaterHead deviceId lang adId appVer osType osVer deviceName RoomId Owner "
+                                    "IMUserId IMClientId MapMd5 Thumb270x153",
+                                    " ")) {
+        values[std::string(key)] = "my " + std::string(key);
+    }
+    for (const char* key : {"Token", "sign", "pointToken", "initKey", "sid", "IMToken"}) values[key] = "secret&";
+    values["MapId"] = 77;
+    values["MapScreenSchema"] = "0";
+    return values;
+}
+
+std::string AsLauncherText(const nlohmann::json& values) {
+    return ReplaceAll(ReplaceAll(values.dump(), ",", "_/brisklet"), "\"", "%22");
+}
+
+TEST(Options, OursAreTakenOutAndTheRestKeepsItsOrder) {
+    const auto parsed = ProgramOptions::Parse({"quovale", "--log", "7100", "--type", "server", "-Guid", "5", "last"});
+    const auto& options = std::get<ProgramOptions>(parsed);
+    EXPECT_EQ(options.type, ApplicationType::Server);
+    EXPECT_THAT(options.arguments, ElementsAre("quovale", "7100", "-Guid", "5", "last"));
+
+    for (const char* mistake : {"--headles", "--type=robot", "--seconds=-1", "--local=/no/such/map.zip", "--width=0"}) {
+        EXPECT_EQ(std::get<ExitCode>(ProgramOptions::Parse({"quovale", mistake})), ExitCode::BadSettings) << mistake;
+    }
+}
+
+TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
+    const auto list =
+        R"([{"type": 12, "ip": "a", "port": 1}, {"type": 12, "ip": "b", "port": 2}, {"type": 3, "ip": "c"}])";
+    backend.server.Override("server/list", backend::Reply::Json(list));
+    backend.Publish({.mapId = 5}, AsBytes("an archive"));
+    options.mapId = 5;
+    Start();
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("match/join").size() >= 2; })) << log.Text();
+
+    EXPECT_TRUE(IsLoginChosen());
+    EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
+    EXPECT_EQ(AppConst().teamServerId, "b");
+    EXPECT_FALSE(Outcome::IsStopRequested());
+}
+
+TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {
+    backend.server.Override(kServerInfo, {.status = 880, .body = R"({"common": {}})"});
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::NoService);
+    EXPECT_EQ(Outcome::Reason(), LanguageUtils::GetLanguage(4845));
+    RunLua("assert(Game == nil)");
+}
+
+TEST_F(StartUp, AMalformedSettingIsNamed) {
+    Write("config/config-Edition.json", R"({"Other": 1, "EditionType": 3})");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
+    EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
+}
+
+TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
+    Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
+    options.arguments = {"quovale", AsLauncherText(LauncherValues()) + ",,trailer"};
+    RunToEnd();
+
+    const auto asked = backend.server.Received("match/join");
+    ASSERT_EQ(asked.size(), 1u) << log.Text();
+    EXPECT_EQ(asked[0].Param("account"), "my UserId");
+    EXPECT_EQ(asked[0].Param("token"), "secret&");
+    EXPECT_EQ(asked[0].Param("mapId"), "77");
+    EXPECT_THAT(Outcome::Reason(), HasSubstr("MAPID_ERR"));
+    EXPECT_THAT(log.Text(), HasSubstr("my deviceName"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("secret")));
+}
+
+TEST_F(StartUp, LaunchParametersMayBeSplitButNotIncomplete) {
+    const std::string text = AsLauncherText(LauncherValues());
+    std::vector<std::string> pieces{"quovale"};
+    for (const auto piece : SplitText(text, " ")) pieces.emplace_back(piece);
+    EXPECT_EQ(LaunchParameters(pieces).LoginList().front(), "myUserId");
+
+    for (const nlohmann::json& damage : {nlohmann::json{{"sid", nullptr}}, {{"MapScreenSchema", "wide"}}}) {
+        nlohmann::json values = LauncherValues();
+        values.merge_patch(damage);
+        EXPECT_THROW(LaunchParameters({"quovale", AsLauncherText(values)}), DecodeError) << damage;
+    }
+}
+
+TEST_F(StartUp, ALaunchersClientWithoutParametersOnlyTriesTheWebSite) {
+    Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
+    Write("config/config_webSite.json", R"({"WebSiteUrl": "not an address"})");
+    RunToEnd();
+    EXPECT_EQ(Outcome::Code(), ExitCode::Success);
+    EXPECT_FALSE(IsLoginChosen());
+}
+
+TEST_F(StartUp, InAHostAppItFallsBackToThePackagedAddressesAndOpensTheLobby) {
+    struct Recorder final : HostApp {
+        Recorder() { attached = this; }
+        ~Recorder() { attached = nullptr; }
+        void Call(std::string_view method, const Arguments&) override { calls.emplace_back(method); }
+        std::vector<std::string> calls;
+    } host;
+    InterfaceForApp::toAppForEnterGame();
+    EXPECT_THAT(host.calls, ElementsAre());
+
+    Write("config/config_plat.json", R"({"BuildPackageForPlat": true})");
+    Write("config/ReleaseServerInfo.json", nlohmann::json{{"common", {{"gateServerURL", backend.Url()}}}}.dump());
+    backend.server.Override(kServerInfo, {.status = 500});
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Scene::Active().Name() == "Lobby"; })) << log.Text();
+    test::StepFrames(3);
+    EXPECT_FALSE(Outcome::IsStopRequested());
+
+    host.calls.clear();
+    RunLua(R"(InterfaceForApp.ChangeScreenOrientation("2") InterfaceForApp.quitGame())");
+    EXPECT_THAT(host.calls, ElementsAre("toAppForChangeEngineScreenFinished", "toAppForQuitGame"));
+}
+
+TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
+    options.type = ApplicationType::Studio;
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local Util = Luvrak.Util
+        assert(Luvrak.AppConst.DebugMode and not Luvrak.AppConst.isPlatform)
+        assert(Util.md5("") == "d41d8cd98f00b204e9800998ecf8427e")
+        assert(Util.UrlKeySort({ b = "2", C = "3", a = "1" }) == "a=1&b=2&C=3")
+        assert(Util.GetEightMapCreaterName("一二三四五六七八九") == "一二三四五六七八...")
+        assert(Util.GetUrlDecodeName("a+%E4%B8%80%4") == "a 一%4")
+        assert(Util.RGBA2Hex(1, 0.5, -1, 2) == "FF8000FF")
+        assert(Util.Uid("plain") == "plain" and Util.GetFileNameForURL("http://a/") == "")
+        assert(Util.CheckNeckName("一_1"))
+        for _, name in ipairs({ "", "_a", "a b", "é", ("a"):rep(17) }) do assert(not Util.CheckNeckName(name), name) end
+        for _ = 1, 100 do assert(Util.Random(1, 3) < 3) end
+    )");
+}
+
+}  // namespace
+}  // namespace qv
