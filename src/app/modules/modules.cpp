@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "characters/avatar/register_classes.h"
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "net/sync/connect_rooms.h"
@@ -42,6 +43,7 @@ void RegisterAllClasses() {
     RegisterPhysicsClasses();
     RegisterSettingClasses();
     RegisterInputClasses();
+    RegisterAvatarClasses();
 }
 
 void ConnectAllModules() {
@@ -55,6 +57,7 @@ void ConnectAllModules() {
     ConnectSettings();
     ConnectInput();
     ConnectRooms();
+    ConnectAvatars();
 }
 
 }  // namespace qv

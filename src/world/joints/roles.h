@@ -14,7 +14,6 @@ class QVEntity;
 class QVSceneInfo;
 class QVScenePrimitive;
 
-// TODO(characters/avatar): QVAvatar implements this; until it does, no joint ties to an avatar.
 class JointedAvatar {
 public:
     /// The body of the capsule, or null.

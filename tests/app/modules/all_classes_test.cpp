@@ -78,7 +78,9 @@ public:
 protected:
     void CheckClass(int16_t index) {
         QVEntity& original = *QVEntitySerializerHelper::MakeEntityByIndex(index);
-        ForEachStoredRow(original, [](QVComponent& component, const PropertyInfo& row, const std::string& name) {
+        ForEachStoredRow(original, [&](QVComponent& component, const PropertyInfo& row, const std::string& name) {
+            // An avatar's size is always one.
+            if (name == "Transform.StoredSize" && original.IsKindOf(QVAvatarIndex)) return;
             EXPECT_TRUE(Change(row, component)) << name << " takes no other value";
         });
 

@@ -1,0 +1,181 @@
+#include "characters/avatar/avatar.h"
+
+#include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/physics_sync_host.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
+#include "engine/ragdoll/reaction.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv {
+namespace {
+
+int32_t NetworkOwnerOf(const QVSceneInfo& object) {
+    const PhysicsSyncHost* host = ObjectHooks::Get().physicsSync;
+    return host ? host->GetNetworkOwner(object) : PhysicsSyncHost::kNoNetworkOwner;
+}
+
+}  // namespace
+
+AvatarHooks& AvatarHooks::Get() {
+    static AvatarHooks hooks;
+    return hooks;
+}
+
+QVAvatar::QVAvatar() = default;
+
+QVAvatar::~QVAvatar() = default;
+
+void QVAvatar::OnConstructed() {
+    AvatarHooks::Get().constructed.Emit(*this);
+}
+
+bool QVAvatar::CheckAwake(FrameWorkType, FrameWorkType newType) {
+    return newType == FrameWorkType::WorkSpace && !IsActive;
+}
+
+bool QVAvatar::CheckAsleep(FrameWorkType, FrameWorkType newType) {
+    return newType != FrameWorkType::WorkSpace && IsActive;
+}
+
+void QVAvatar::Awake() {
+    BodyPartHolder::Awake();
+    Humanoid.Awake();
+    if (!IsActive) return;  // Loading has run scripts.
+    AddRigidbody();
+    if (PlayerCharacter.IsPlayer() || Humanoid.IsCollisionCallBack()) AddCollisionListener();
+    // TODO(characters/players): PlayerStateManager.Init()
+    // TODO(characters/animation): Animator.Awake()
+    // TODO(world/physics): VehicleState.Awake()
+    // TODO(characters/animation): State.Awake()
+    if (IsActive) RegisterHandlers();
+}
+
+void QVAvatar::Asleep() {
+    if (!CoreFunction::IsDestroyAlling) Seating.VacateSeat();
+    Humanoid.DestroyEngineObjects();
+    slotPoints_.clear();
+    IsHumanLoaded = false;
+    QVHumanLoadedServices::Singleton().Remove(*this);
+    BodyPartHolder::Asleep();
+    // TODO(characters/animation): Animator.DestoryController()
+    SetBoneNode(nullptr);
+    Seating.Forget();
+    rigidbody_ = nullptr;
+    rootBoxCollider_ = nullptr;
+    authTouch_ = nullptr;
+    collisionListener_ = nullptr;
+}
+
+void QVAvatar::OnRemove() {
+    if (PlayerCharacter.PlayerUid() > 0 && (IsServerEntity() || IsLocalPlayer())) {
+        if (const QVEntity* player = Resolve(PlayerCharacter.PlayerGuid()); player && player->IsKindOf(QVPlayerIndex)) {
+            LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterRemove,
+                                           player->GetGuid());
+        }
+    }
+    BodyPartHolder::OnRemove();
+    Humanoid.DestroyEngineObjects();
+}
+
+void QVAvatar::OnAddChild(QVEntity& child) {
+    if (IsHumanLoaded) QVHumanLoadedServices::Singleton().TakeIn(child);
+}
+
+void QVAvatar::OnRemoveChild(QVEntity& child) {
+    if (child.As<QVScenePrimitive>()) QVHumanLoadedServices::Singleton().Remove(child);
+}
+
+void QVAvatar::OnNameChange() {
+    if (IsDeserialized) Humanoid.DisplayName.Set(Name());
+}
+
+void QVAvatar::CopyTo(QVEntity& target) const {
+    BodyPartHolder::CopyTo(target);
+    if (auto* copy = target.As<QVAvatar>()) {
+        copy->HipHeightScale = HipHeightScale;
+        copy->AvatarHeadScale = AvatarHeadScale;
+        copy->AvatarDepthScale = AvatarDepthScale;
+    }
+}
+
+void QVAvatar::SetNeedSendCollisionLuaEvent(bool enable) {
+    if (enable) AddCollisionListener();
+    Humanoid.IsCollisionCallBack.Set(enable);
+}
+
+bool QVAvatar::IsLocalPlayer() const {
+    const int32_t uid = PlayerCharacter.PlayerUid();
+    return uid != QVPlayerCharacterComponent::kNoPlayer && uid == QVGameMainPlayerService::sharedInstance().PlayerId;
+}
+
+int32_t QVAvatar::GetNetworkOwner() const {
+    return NetworkOwnerOf(*this);
+}
+
+bool QVAvatar::IsOwnStateAuthority() const {
+    if (IsClientEntity()) return IsLocalPlayer() || IsOwnAuthority();
+    return !PlayerCharacter.IsPlayer() || IsServerAuthority();
+}
+
+bool QVAvatar::IsSelfOwnAuthority() const {
+    return PlayerCharacter.IsPlayer() && GetNetworkOwner() == PlayerCharacter.PlayerUid();
+}
+
+bool QVAvatar::IsOperator() const {
+    return IsClientEntity() ? IsLocalPlayer() : !PlayerCharacter.IsPlayer();
+}
+
+bool QVAvatar::IsSameOwnerShip(const QVSceneInfo* other) const {
+    return other && NetworkOwnerOf(*other) == GetNetworkOwner();
+}
+
+PlayerActionStatus QVAvatar::CurrPlayerState() const {
+    // TODO(characters/players): PlayerStateManager.CurrPlayerState()
+    return PlayerActionStatus::None;
+}
+
+bool QVAvatar::IsDriving() const {
+    // TODO(characters/players): there is a Seating.SubjectSeat(), and the current state is a seat state that IsDriving
+    return false;
+}
+
+bool QVAvatar::GetStateEnabled(PlayerActionStatus /*state*/) const {
+    // TODO(characters/players): the canEnter of the first state with that status, if there is one
+    return true;
+}
+
+void QVAvatar::SetStateEnabled(PlayerActionStatus /*state*/, bool /*enabled*/) {
+    // TODO(characters/players): set the canEnter of the first state with that status
+}
+
+bool QVAvatar::IsRagdollDown() const {
+    const anim::Reaction* reaction = Humanoid.ReactionAvatar();
+    return reaction && reaction->State() != anim::ReactionState::Avatar;
+}
+
+bool QVAvatar::IsLostControl() const {
+    const PlayerActionStatus state = CurrPlayerState();
+    return state == PlayerActionStatus::LostControl || state == PlayerActionStatus::Get_Up || IsRagdollDown();
+}
+
+void QVAvatar::EquipHook(QVEntity& /*hook*/) {
+    // TODO(characters/players): move the hook's tool under the avatar, if it is free to be picked up and there is room
+}
+
+std::vector<QVScenePrimitive*> QVAvatar::WornHooks() const {
+    std::vector<QVEntity*> holders = Outfit.AvatarAccessoryList();
+    if (CurrentTool) holders.push_back(CurrentTool.Get());
+    std::vector<QVScenePrimitive*> hooks;
+    for (const QVEntity* holder : holders) {
+        for (QVEntity* child : holder->GetChildren()) {
+            if (child->IsKindOf(QVHookIndex)) hooks.push_back(child->As<QVScenePrimitive>());
+        }
+    }
+    return hooks;
+}
+
+}  // namespace qv

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class HealthPanel;
+class QVAvatar;
+class QVSceneInfo;
+class QVScenePrimitive;
+
+/// What avatars tell, or ask of, the folders above them. Those connect once, at start-up. An unset function does
+/// nothing, or counts as answered no.
+struct AvatarHooks {
+    static AvatarHooks& Get();
+
+    /// An avatar that the server made has got its body. Gives it sync data and its first owner (its player, or else the
+    /// server; a client takes only the local player's), and binds the touching trigger to `AuthTouch`, if it has one.
+    // TODO(net/sync): set joinPhysicsSync, takeAuthorityOfPart and isNetworkOwnershipAuto, and connect moveSpeedChanged
+    std::function<void(QVAvatar&)> joinPhysicsSync;
+    /// A part has come off a dead avatar that this process simulates, and is to be simulated here too.
+    std::function<void(QVScenePrimitive&)> takeAuthorityOfPart;
+    std::function<bool(const QVSceneInfo&)> isNetworkOwnershipAuto;
+    /// For the speed bound of avatar states.
+    Signal<float /*moveSpeed*/> moveSpeedChanged;
+
+    /// The height below which the server destroys an avatar.
+    // TODO(app/session): set fallenPartsDestroyHeight and addStarterCharacterScripts, and file avatars on `constructed`
+    std::function<int32_t()> fallenPartsDestroyHeight;
+    /// A player's avatar has loaded its skeleton in the server world.
+    std::function<void(QVAvatar&)> addStarterCharacterScripts;
+    Signal<QVAvatar&> constructed;
+
+    /// Calls a function of the application's own Lua.
+    // TODO(app/shell): set this to Util::CallMethod
+    std::function<void(std::string_view module, std::string_view function)> callApplicationLua;
+
+    /// The name plate and health bar of an avatar that has woken anywhere but on the room server.
+    // TODO(characters/players): make an AvatarHealthController
+    std::function<std::unique_ptr<HealthPanel>(QVAvatar&)> createHealthPanel;
+
+    template <class Function, class... Args>
+    static auto Call(const Function& hook, Args&&... args) {
+        return hook ? hook(std::forward<Args>(args)...) : typename Function::result_type();
+    }
+};
+
+}  // namespace qv

@@ -1,0 +1,98 @@
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/humanoid/health_panel.h"
+#include "core/runtime/global_define.h"
+#include "engine/ragdoll/ragdoll.h"
+#include "engine/tasks/clock.h"
+
+namespace qv {
+namespace {
+
+/// Where the spawn effect stands along the head bone, and how far it comes in for each unit of head scale.
+constexpr float kEffectReach = 1.4f;
+constexpr float kEffectReachPerHeadScale = 0.6f;
+
+float FallenPartsDestroyHeight() {
+    const auto& height = AvatarHooks::Get().fallenPartsDestroyHeight;
+    return static_cast<float>(height ? height() : GlobalDefine::FalenPartsDestroyHeight);
+}
+
+}  // namespace
+
+void QVAvatar::RegisterHandlers() {
+    AddEventRegist(EventTypeUpdate, [this] { OnUpdate(); });
+    AddEventRegist(EventTypeFixedUpdate, [this] { OnFixedUpdate(); });
+    AddEventRegist(EventTypeLateUpdate, [this] { OnLateUpdate(); });
+    AddEventRegist(EventTypePlay, [this] { OnEditPlay(); });
+    AddEventRegist(EventTypeEditorLateUpdate, [this] { EditorLateUpdate(); });
+    if (!IsLocalPlayer()) return;
+    AddEventRegist(EventTypeOtherPlayerSeatDown, [this](QVEntity*, const std::any& assemblyGuid) {
+        Seating.OtherPlayerSeatDown(std::any_cast<int32_t>(assemblyGuid));
+    });
+}
+
+void QVAvatar::OnUpdate() {
+    if (!GetGameObject()) return;
+    if (const Vector3 position = Transform.Position(); (position - prePosition_).SqrMagnitude() > 1) {
+        prePosition_ = position;
+    }
+    // Each world counts down for itself.
+    if (const float left = Humanoid.ForceFiledDuration(); left > 0) {
+        Humanoid.ForceFiledDuration.Store(left - Clock::DeltaTime());
+    }
+
+    if (!IsServerEntity()) {
+        RefreshEffectLogic();
+    } else if (prePosition_.y < FallenPartsDestroyHeight()) {
+        Humanoid.Health.Set(0);
+        Destroy();
+        return;
+    }
+    // TODO(characters/animation): Animator.Update()
+    // TODO(world/physics): MovePoint.MoveUpdate()
+}
+
+void QVAvatar::RefreshEffectLogic() {
+    Node* effect = Humanoid.Effect();
+    if (!effect) return;
+    const bool shown = Humanoid.ForceFiledDuration() > 0 && Humanoid.Health() > 0;
+    if (shown) {
+        Vector3 position = effect->LocalPosition();
+        position.x = kEffectReach - kEffectReachPerHeadScale * AvatarHeadScale;
+        effect->SetLocalPosition(position);
+    }
+    effect->SetActive(shown);
+}
+
+void QVAvatar::OnFixedUpdate() {
+    if (!IsActive) return;
+    // TODO(characters/players): PlayerStateManager.FixedStep()
+    // TODO(world/physics): the step of VehicleState, then MovePoint.MoveUpdate()
+    Seating.FixedStep();
+}
+
+void QVAvatar::OnLateUpdate() {
+    // TODO(characters/animation): with IsMarkRetarget, AddHumaniodAniReTarget; then, with a bone tree, Retargeting
+    if (std::exchange(IsMarkRetarget, false) && boneNode_ && boneNode_->bone) {
+        SetRootBoxCollider(boneNode_->bone.Get());
+        // TODO(characters/animation): RetargetPhysAnim
+    }
+    HumanoidSkeletonRotation.LateUpdate(Humanoid);
+    if (HealthPanel* panel = Humanoid.GetHealthPanel()) panel->OnUpdate();
+    if (anim::Ragdoll* ragdoll = Humanoid.AnimAvatar(); ragdoll && ragdoll->GetNode().IsActiveInHierarchy()) {
+        ragdoll->LateStep();
+    }
+}
+
+void QVAvatar::EditorLateUpdate() {
+    // TODO(characters/animation): Animator.Update()
+    if (HealthPanel* panel = Humanoid.GetHealthPanel()) panel->OnUpdate();
+}
+
+void QVAvatar::OnEditPlay() {
+    if (anim::Ragdoll* ragdoll = Humanoid.AnimAvatar()) ragdoll->SetMode(anim::RagdollMode::Active);
+    // TODO(characters/animation): with a bone tree, RetargetPhysAnim
+    Humanoid.OnHealth();
+}
+
+}  // namespace qv

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/object_model/placed/base_primitive.h"
+#include "engine/math/matrix4x4.h"
+
+namespace qv {
+
+/// An attachment point of a body part, in that part's space.
+struct BodyAttachment {
+    std::string name;
+    Vector3 localPosition;
+    Quaternion localRotation;
+};
+
+/// One bone of an avatar's skeleton, with the body part on it and the offsets that take it from the standard pose to
+/// that body's proportions. Retargeting builds and applies the tree; the avatar owns it.
+struct BoneNode {
+    Handle<Node> bone;
+    /// Where the part hangs, below the bone.
+    Handle<Node> slot;
+    BoneNode* parent = nullptr;
+    std::vector<std::unique_ptr<BoneNode>> children;
+
+    /// Whether a live part is bound. The rest of this group means nothing without one.
+    bool activeSelf = false;
+    Handle<QVBasePrimitive> bPartEntity;
+    /// The part's local pose and scale.
+    Matrix4x4 bPartMatrix = Matrix4x4::Identity();
+    std::vector<BodyAttachment> attachments;
+    /// The slot's local rotation when the part was bound, and how far it has been turned since.
+    Quaternion slotOriginalRot;
+    Quaternion relateSoltQuaternion;
+    Vector3 tposPositionOffset;
+    Quaternion tposRotationOffset;
+
+    /// Added by scripts. They outlast a rebuild of the tree.
+    Vector3 addPosition;
+    Quaternion addRotation;
+};
+
+}  // namespace qv

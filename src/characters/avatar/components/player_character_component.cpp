@@ -1,0 +1,33 @@
+#include "characters/avatar/components/player_character_component.h"
+
+#include "characters/avatar/avatar.h"
+#include "core/object_model/schema.h"
+#include "core/scene_format/legacy/player_records.h"
+#include "net/room/player_mgr.h"
+
+namespace qv {
+
+QVPlayerCharacterComponent::QVPlayerCharacterComponent(QVAvatar& avatar)
+    : QVComponent(avatar, SchemaOf<QVPlayerCharacterComponent>()) {}
+
+void QVPlayerCharacterComponent::Describe(Schema<QVPlayerCharacterComponent>& s) {
+    using Self = QVPlayerCharacterComponent;
+    using Old = legacy::PlayerCharacterComponent;
+    s.Component("PlayerCharacter", PlayerCharacterComponentIndex);
+    s.Field("PlayerUid", Key{0}, &Self::PlayerUid).NoClone().OnChange(&Self::OnPlayerUid).Legacy(&Old::PlayerUid);
+    s.Field("PlayerGuid", Key{1}, &Self::PlayerGuid).NoClone().OnChange(&Self::OnPlayerGuid).Legacy(&Old::PlayerUid);
+}
+
+bool QVPlayerCharacterComponent::IsPlayer() const {
+    return PlayerUid() != kNoPlayer && Entity().Resolve(PlayerGuid());
+}
+
+void QVPlayerCharacterComponent::OnPlayerUid() {
+    if (Entity().IsServerEntity()) PlayerMgr::SetPlayerEntityGuid(PlayerUid(), GetObjGuid());
+}
+
+void QVPlayerCharacterComponent::OnPlayerGuid() {
+    // TODO(characters/players): if PlayerGuid names a QVPlayer, its Account becomes the avatar's PlayerId
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "characters/avatar/outfit/appearance.h"
+#include "core/scene_format/enums/avatar_enums.h"
+
+namespace qv {
+
+/// The name of a point's node in the skeleton, and of its property, such as "HatPoint". Empty for None.
+std::string_view NameOf(HookHumanoidBodyPart point);
+
+/// The points of one body part at which things are worn. Each is the local position of a node under that part's slot:
+/// the child that is named after the point.
+class QVBodyPointComponent : public QVComponent {
+public:
+    /// The head's.
+    static constexpr int kMaxPoints = 7;
+
+    /// For any slot but the root.
+    QVBodyPointComponent(QVEntity& entity, BodySlot slot);
+
+    BodySlot Slot() const { return slot_; }
+    int PointCount() const;
+    Vector3 Point(int key) const { return points_.at(static_cast<size_t>(key)); }
+    /// Marks the point even if it is unchanged, and moves its node on a living avatar.
+    void SetPoint(int key, Vector3 offset);
+    /// Moves the nodes of all its points. One that the skeleton lacks is skipped.
+    void ExecuteAvatarPoint(QVAvatar& avatar) const;
+
+private:
+    BodySlot slot_;
+    std::array<Vector3, kMaxPoints> points_{};
+};
+
+/// Says where on each part of an avatar tools and accessories are hung.
+class QVBodyPoint : public QVAvatarAppearance {
+public:
+    static constexpr AppearanceKind kKind = AppearanceKind::BodyPoint;
+
+    QVBodyPointComponent Chest{*this, BodySlot::Chest};
+    QVBodyPointComponent Head{*this, BodySlot::Head};
+    QVBodyPointComponent Hip{*this, BodySlot::Hip};
+    QVBodyPointComponent LeftArm{*this, BodySlot::LeftArm};
+    QVBodyPointComponent LeftFoot{*this, BodySlot::LeftFoot};
+    QVBodyPointComponent LeftHand{*this, BodySlot::LeftHand};
+    QVBodyPointComponent LeftLowerLeg{*this, BodySlot::LeftLowerLeg};
+    QVBodyPointComponent LeftPalm{*this, BodySlot::LeftPalm};
+    QVBodyPointComponent LeftUpperLeg{*this, BodySlot::LeftUpperLeg};
+    QVBodyPointComponent RightArm{*this, BodySlot::RightArm};
+    QVBodyPointComponent RightFoot{*this, BodySlot::RightFoot};
+    QVBodyPointComponent RightHand{*this, BodySlot::RightHand};
+    QVBodyPointComponent RightLowerLeg{*this, BodySlot::RightLowerLeg};
+    QVBodyPointComponent RightPalm{*this, BodySlot::RightPalm};
+    QVBodyPointComponent RightUpperLeg{*this, BodySlot::RightUpperLeg};
+    QVBodyPointComponent Waist{*this, BodySlot::Waist};
+    QVBodyPointComponent LeftShoulder{*this, BodySlot::LeftShoulder};
+    QVBodyPointComponent RightShoulder{*this, BodySlot::RightShoulder};
+
+    /// Null for the root.
+    QVBodyPointComponent* PointsOf(BodySlot slot) const;
+
+    AppearanceKind Kind() const override { return kKind; }
+    void Awake() override;
+};
+
+}  // namespace qv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/protocol/records/outfit.h"
+
+namespace qv {
+
+class QVAvatar;
+
+/// Dresses an avatar in what its player has chosen in the shop. The items arrive later, in any order.
+namespace ShopOutfit {
+
+/// The player for whom the store is asked.
+struct Customer {
+    std::string account;
+    std::string md5;
+};
+
+/// Puts on every item of the suit, and gives the body its colour and proportions. Its animations are not used here.
+void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Customer& customer);
+
+/// The kind of an item as the outfit knows it, from any of the shop's menu numbers for it.
+int32_t NormalizeKind(int32_t scendMenu);
+
+}  // namespace ShopOutfit
+}  // namespace qv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "characters/avatar/avatar.h"
+
+namespace qv {
+
+/// Stands, among a map's starter players, for each player's own character. Scripts can neither destroy nor rename it,
+/// and its health stays above zero.
+class QVPlatformAvatar : public QVAvatar {
+public:
+    QVPlatformAvatar() { SetProtected(true); }
+
+    bool IsImmortal() const override { return isProtected_; }
+
+    /// A copy is an ordinary character, although it keeps the class.
+    void CopyTo(QVEntity& target) const override {
+        if (auto* copy = target.As<QVPlatformAvatar>()) copy->SetProtected(false);
+        QVAvatar::CopyTo(target);
+    }
+
+private:
+    void SetProtected(bool isProtected) { isProtected_ = IsCannotDestory = IsSecondaryService = isProtected; }
+
+    bool isProtected_ = false;
+};
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#include "characters/avatar/register_classes.h"
+
+#include "characters/avatar/avatar_service.h"
+#include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/commands/state_commands.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
+#include "characters/avatar/motor6d.h"
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_point.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/avatar/platform_avatar.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
+#include "core/runtime/game_services.h"
+#include "engine/ragdoll/reaction.h"
+#include "world/parts/part_hooks.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv {
+namespace {
+
+bool IsLoadedHumanoidPart(const QVScenePrimitive& part) {
+    const QVEntity* avatar = part.GetAvatar();
+    return QVHumanLoadedServices::Singleton().Contains(avatar ? *avatar : part);
+}
+
+bool IsWornClothing(const QVEntity& entity) {
+    const auto* garment = entity.As<QVGarment>();
+    return garment && garment->GetAvatar();
+}
+
+bool IsLocalRagdollUnpinned() {
+    const int32_t guid = QVGameMainPlayerService::sharedInstance().EntityGuid;
+    const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(guid, CLIENT_OWNER);
+    const anim::Reaction* reaction = avatar ? avatar->Humanoid.ReactionAvatar() : nullptr;
+    return reaction && reaction->State() == anim::ReactionState::Unpinned;
+}
+
+}  // namespace
+
+void RegisterAvatarClasses() {
+    RegisterEntityClass<QVAvatar>(QVAvatarIndex);
+    RegisterEntityClass<QVPlatformAvatar>(QVPlatformAvatarIndex);
+    RegisterEntityClass<QVMotor6D>(QVMotor6DIndex);
+    RegisterEntityBase<QVAvatarAppearance>(QVAvatarAppearanceIndex);
+    RegisterEntityClass<QVShirt>(QVShirtIndex);
+    RegisterEntityClass<QVPants>(QVPantsIndex);
+    RegisterEntityClass<QVShoes>(QVShoesIndex);
+    RegisterEntityClass<QVBodyColors>(QVBodyColorsIndex);
+    RegisterEntityClass<QVBodyPoint>(QVBodyPointIndex);
+}
+
+void ConnectAvatars() {
+    PartHooks& parts = PartHooks::Get();
+    parts.isLoadedHumanoidPart = IsLoadedHumanoidPart;
+    parts.isWornClothing = IsWornClothing;
+    parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
+    ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    RegisterMoveMessages();
+    RegisterStateMessages();
+}
+
+}  // namespace qv

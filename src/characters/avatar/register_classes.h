@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qv {
+
+/// Avatars, Motor6D joints, garments, body colours and body points.
+void RegisterAvatarClasses();
+/// Answers what parts and rooms ask about avatars, and handles the room's avatar messages. Call it once.
+void ConnectAvatars();
+
+}  // namespace qv
