@@ -1,0 +1,88 @@
+#include "scenarios/process.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <system_error>
+
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+
+namespace qv::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool Poll(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& texts) {
+    std::vector<char*> pointers;
+    for (std::string& text : texts) pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+Process::Process(std::vector<std::string> arguments) {
+    const std::string program = ContentFolder().parent_path() / "bin" / "quovale";
+    arguments.insert(arguments.begin(), program);
+    // Of two settings of one variable, the first counts.
+    std::vector<std::string> environment{"QUOVALE_DATA=" + (folder_ / "data").string()};
+    for (char** setting = environ; *setting; ++setting) environment.emplace_back(*setting);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "out").c_str(), O_WRONLY | O_CREAT, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder_ / "err").c_str(), O_WRONLY | O_CREAT, 0600);
+    const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, Pointers(arguments).data(),
+                                  Pointers(environment).data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) throw std::system_error(error, std::generic_category(), program);
+}
+
+Process::~Process() {
+    if (HasEnded()) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+}
+
+std::string Process::Output() const {
+    return ReadTextFile(folder_ / "out").value_or("");
+}
+
+std::string Process::Errors() const {
+    return ReadTextFile(folder_ / "err").value_or("");
+}
+
+bool Process::HasEnded() {
+    if (int status = 0; !status_ && waitpid(pid_, &status, WNOHANG) == pid_) status_ = status;
+    return status_.has_value();
+}
+
+bool Process::WaitForOutput(std::string_view text) {
+    const auto hasPrinted = [&] { return Output().find(text) != std::string::npos; };
+    return Poll([&] { return HasEnded() || hasPrinted(); }) && hasPrinted();
+}
+
+std::optional<int> Process::Wait() {
+    if (!Poll([&] { return HasEnded(); }) || !WIFEXITED(*status_)) return std::nullopt;
+    return WEXITSTATUS(*status_);
+}
+
+std::optional<int> Process::Stop() {
+    if (!HasEnded()) kill(pid_, SIGTERM);
+    return Wait();
+}
+
+}  // namespace qv::test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/temp_folder.h"
+
+namespace qv::test {
+
+/// One run of the program, with a data folder of its own. It is killed if it outlives this object.
+class Process {
+public:
+    explicit Process(std::vector<std::string> arguments);
+    ~Process();
+
+    /// What the map's scripts have printed so far.
+    std::string Output() const;
+    /// Everything else that it has written.
+    std::string Errors() const;
+
+    /// Waits until the scripts have printed the text. False if the process ends first, or takes a minute.
+    [[nodiscard]] bool WaitForOutput(std::string_view text);
+    /// The exit code; nothing if a signal ended the process, or it still runs after a minute.
+    std::optional<int> Wait();
+    /// Asks it to quit, and waits.
+    std::optional<int> Stop();
+
+private:
+    bool HasEnded();
+
+    TempFolder folder_;
+    pid_t pid_ = 0;
+    std::optional<int> status_;
+};
+
+}  // namespace qv::test

@@ -1,0 +1,83 @@
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "engine/io/files.h"
+#include "packer/packer.h"
+#include "scenarios/process.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kServerScript = R"(
+local box = World.Create("Part", World.WorkSpace)
+box.Name = "Box"
+box.Anchored = true
+box.Position = Vector3(0, 1, 0)
+
+local push = World.Create("EventObject", World.WorkSpace)
+push.Name = "Push"
+push.FromClient:Connect(function(uid)
+    local previous = box:FindChild("PushedBy")
+    if previous then previous:Destroy() end
+    local mark = World.Create("IntValue", World.ServerStorage)
+    mark.Name = "PushedBy"
+    mark.Value = uid
+    mark.Parent = box
+    box.Position = box.Position + Vector3(2, 0, 0)
+    push:FireAllClients()
+end)
+)";
+
+constexpr std::string_view kClientScript = R"(
+local box = World.WorkSpace.Box
+local function Report()
+    local mark = box:FindChild("PushedBy")
+    print("box at " .. box.Position.x .. " by " .. (mark and mark.Value or "nobody"))
+end
+World.WorkSpace.Push.FromServer:Connect(Report)
+Report()
+World.WorkSpace.Push:FireServer()
+)";
+
+/// A map that is published on the stand-in backend, and the settings that lead the program there.
+class RoomScenario : public test::EngineTest {
+protected:
+    void Write(const std::string& name, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
+    }
+
+    void OpenRoom(std::string_view serverScript, std::string_view clientScript) {
+        Write("map/server/main.lua", serverScript);
+        Write("map/client/main.lua", clientScript);
+        Write("config/server_cfg.json", backend.RoomServerConfig());
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        roomId = backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
+    }
+
+    test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
+    test::Process Client(const std::string& account) const {
+        return test::Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    }
+
+    backend::Backend backend;
+    uint64_t roomId = 0;
+};
+
+TEST_F(RoomScenario, AnEarlyAndALateClientSeeTheSameBox) {
+    OpenRoom(kServerScript, kClientScript);
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("by 1")) << ann.Output() << ann.Errors() << server.Output() << server.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("by 2")) << bob.Output() << bob.Errors();
+    ASSERT_TRUE(ann.WaitForOutput("by 2"));
+
+    EXPECT_EQ(ann.Output(), "box at 0 by nobody\nbox at 2 by 1\nbox at 4 by 2\n");
+    EXPECT_EQ(bob.Output(), "box at 2 by 1\nbox at 4 by 2\n");
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+}  // namespace
+}  // namespace qv
