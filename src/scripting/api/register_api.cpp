@@ -17,6 +17,8 @@ void ScriptApi::BindAllThemes() {
     BindObjectBasics(*this);
     BindInputServices(*this);
     BindInputProperties(*this);
+    BindSounds(*this);
+    BindTweens(*this);
 }
 
 void RegisterScriptApi() {

@@ -9,7 +9,6 @@ class Camera;
 }
 
 /// What the camera registry knows of a camera object. QVCamera derives from it, and registers while it is awake.
-// TODO(world/rendering): derive QVCamera from this
 class CameraEntity : public QVBasePrimitive {
 public:
     /// Hangs the main camera under this object and gives it this object's settings.

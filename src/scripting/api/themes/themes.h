@@ -16,6 +16,10 @@ void BindObjectBasics(ScriptApi& api);
 void BindInputServices(ScriptApi& api);
 /// Input settings and the mouse, by number.
 void BindInputProperties(ScriptApi& api);
+/// Playing, pausing and stopping sounds, and their events.
+void BindSounds(ScriptApi& api);
+/// `QVTween`, `QVTweenService`, and `Tween` on every object.
+void BindTweens(ScriptApi& api);
 
 // TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
 

@@ -1,0 +1,55 @@
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
+#include "net/room/messages/media_messages.h"
+#include "net/room/output_msg_system.h"
+#include "scripting/api/script_api.h"
+#include "scripting/api/themes/themes.h"
+#include "world/rendering/sound/audio_source.h"
+
+namespace qv {
+namespace {
+
+using enum AudioSourceStatus;
+
+void PlayAnimationSound(int32_t guid, int32_t state, bool clientSync) {
+    if (!clientSync || !QVAppService::sharedInstance().IsGameClient()) return;
+    OutputMsgSystem::SendToServer(
+        MsgType::MsgTypeCsPlayAnimationSoundMsg,
+        CS_PlayAnimationSoundMsg{QVGameMainPlayerService::sharedInstance().PlayerId, guid, state});
+}
+
+template <AudioSourceStatus Command>
+void Give(QVAudioSource& sound) {
+    sound.AudioSource.Status.Set(Command);
+    PlayAnimationSound(sound.GetGuid(), static_cast<int32_t>(Command), sound.AudioSource.SupportClientSync());
+}
+
+template <AudioSourceStatus Command>
+void GiveByGuid(int32_t guid, int32_t owner) {
+    if (auto* sound = CoreFunction::GetQVEntityByGuid<QVAudioSource>(guid, owner)) Give<Command>(*sound);
+}
+
+}  // namespace
+
+void BindSounds(ScriptApi& api) {
+    api.Helper()
+        .Function("AudioSourceFuncPlay", &GiveByGuid<Play>, "guid, owner")
+        .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
+        .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
+        .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
+
+    constexpr const char* kPayload = "self clip:value";
+    api.Objects(QVAudioSourceIndex)
+        .Method("Play", &Give<Play>)
+        .Method("Pause", &Give<Pause>)
+        .Method("Stop", &Give<Stop>)
+        .Event("Played", QVEventType::Played, kPayload, "Sound events fire in local scripts only.")
+        .Event("Paused", QVEventType::Paused, kPayload)
+        .Event("Resumed", QVEventType::Resumed, kPayload)
+        .Event("Stopped", QVEventType::Stopped, kPayload)
+        .Event("Ended", QVEventType::Ended, kPayload)
+        .Event("Loaded", QVEventType::Lua_EVENT_AudioAssetComplete, "self");
+}
+
+}  // namespace qv

@@ -1,0 +1,122 @@
+#include "world/rendering/camera/camera.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/runtime/app_service.h"
+#include "engine/render/camera.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+#include "world/settings/main_camera_service.h"
+
+namespace qv {
+namespace {
+
+constexpr int16_t kEntityVersion = 2;
+constexpr int kTextureSize = 1024;
+constexpr float kStarterFarClip = 64;
+
+QVEntity* StarterPlayers(int32_t owner) {
+    return RootObjService::GetRootEntityByType(FrameWorkType::StarterPlayers, owner);
+}
+
+QVCameraComponent* CameraOf(const QVEntity* entity) {
+    return entity ? static_cast<QVCameraComponent*>(entity->FindComponent(CameraComponentIndex)) : nullptr;
+}
+
+QVEntity* FindStarterCamera(int32_t owner) {
+    const QVEntity* root = StarterPlayers(owner);
+    return root ? root->MatchDescendant([](QVEntity& entity) { return entity.IsKindOf(QVStarterCameraIndex); })
+                : nullptr;
+}
+
+void MakeStarterCamera(const QVCamera& model) {
+    QVEntity* starter = QVEntitySerializerHelper::MakeEntityByIndex(QVStarterCameraIndex, model.owner);
+    if (!starter) return;
+    model.Camera.Clone(*CameraOf(starter));
+    CameraOf(starter)->FarClipPlane.Set(kStarterFarClip);
+    starter->EnterWorld();
+    starter->SetParent(StarterPlayers(model.owner));
+}
+
+}  // namespace
+
+QVCamera::QVCamera() {
+    EntityVersion = CurEntityVersion = kEntityVersion;
+    CanSync = false;
+}
+
+void QVCamera::OnEntityDeserializered() {
+    CameraEntity::OnEntityDeserializered();
+    if (CoreFunction::IsStudioAppType() && CurEntityVersion < kEntityVersion) {
+        Camera.FarClipPlane.Set(Camera.FarClipPlane() / 2);
+    }
+}
+
+void QVCamera::Awake() {
+    CameraEntity::Awake();
+    QVGameMainCameraService::Instance().RegisterCamera(*this);
+    if (IsClientEntity()) AddEventRegist(EventTypeFinalUpdate, [this] { Camera.Update(); });
+    AddEventRegist(EventTypeQVEntitySceneChanged, [this] {
+        if (secondary_) secondary_->SetEnabled(owner == QVEntityManager::CurSceneType());
+    });
+}
+
+void QVCamera::Asleep() {
+    QVGameMainCameraService::Instance().UnregisterCamera(*this);
+    Camera.Asleep();
+    CameraEntity::Asleep();
+}
+
+void QVCamera::AfterParentChange(QVEntity*, QVEntity*) {
+    if (GoTree.ServiceType() != FrameWorkType::StarterPlayers) return;
+    if (!FindStarterCamera(owner)) MakeStarterCamera(*this);
+    Destroy();
+}
+
+void QVCamera::TakeOverFrom(const CameraEntity& removed) {
+    if (const QVCameraComponent* starter = CameraOf(FindStarterCamera(owner))) starter->Clone(Camera);
+    Camera.Subject.Set(CameraOf(&removed)->Subject());
+}
+
+void QVCamera::AddUCamera(render::Camera& main) {
+    main_ = main;
+    Camera.AddUCamera(main);
+}
+
+void QVCamera::RemoveUCamera() {
+    if (render::Camera* main = std::exchange(main_, nullptr).Get()) Camera.RemoveUCamera(*main);
+}
+
+render::TexturePtr QVCamera::GenRenderTexture() {
+    if (secondary_) return secondary_->target;
+    const render::Camera* main = render::Camera::Main();
+    if (!main || !(IsClientEntity() || CoreFunction::IsStudioAndNonRun())) return nullptr;
+
+    render::CameraSettings settings = *main;
+    settings.target = render::Texture::MakeTarget(kTextureSize, kTextureSize);
+    settings.viewport = {0, 0, 1, 1};
+    settings.order = main->order - 1;  // So that the screen shows this frame's picture.
+    Node& node = Node::Create("CustomCamera", GetGameObject());
+    node.SetTag("CustomCamera");
+    secondary_ = node.AddComponent<render::Camera>(settings);
+    Camera.AddUCamera(*secondary_);
+    return settings.target;
+}
+
+void QVCamera::DeleteRenderTexCamera() {
+    if (!secondary_) return;
+    Camera.RemoveUCamera(*secondary_);
+    secondary_->GetNode().DestroyImmediate();
+}
+
+float CoreFunction::GetCameraRealtimeDistance(int32_t guid, int32_t owner) {
+    const auto* camera = GetQVEntityByGuid<QVCamera>(guid, owner);
+    return camera ? camera->Camera.GetRealtimeDistance() : 0;
+}
+
+Vector3 CoreFunction::GetCameraFollowPoint(int32_t guid, int32_t owner) {
+    const auto* camera = GetQVEntityByGuid<QVCamera>(guid, owner);
+    return camera ? camera->Camera.GetFollowPoint() : Vector3{};
+}
+
+}  // namespace qv

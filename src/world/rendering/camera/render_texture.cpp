@@ -1,0 +1,92 @@
+#include "world/rendering/camera/render_texture.h"
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/schema.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "world/parts/scene_primitive.h"
+#include "world/rendering/camera/camera.h"
+#include "world/rendering/materials/material_service.h"
+#include "world/settings/main_camera_service.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kNoCamera = QVGameMainCameraService::kNoCamera;
+
+void Rebind(QVEntity& viewer, int32_t oldCamera, int32_t newCamera) {
+    QVGameMainCameraService::Instance().BindRenderTexWithCamera(oldCamera, newCamera, viewer);
+}
+
+}  // namespace
+
+QVRenderTextureComponent::QVRenderTextureComponent(QVEntity& entity)
+    : QVComponent(entity, SchemaOf<QVRenderTextureComponent>()) {}
+
+void QVRenderTextureComponent::Describe(Schema<QVRenderTextureComponent>& s) {
+    using Self = QVRenderTextureComponent;
+    s.Component("RenderTexture", RenderTextureComponentIndex);
+    s.Field("TargetCamera", Key{0}, &Self::TargetCamera).Setter(&Self::SetTargetCamera);
+}
+
+void QVRenderTextureComponent::SetTargetCamera(int32_t guid) {
+    const int32_t previous = TargetCamera();
+    if (TargetCamera.Assign(guid) && Executable()) Rebind(Entity(), previous, guid);
+}
+
+void QVRenderTextureComponent::ActiveRenderTexture() {
+    Rebind(Entity(), kNoCamera, TargetCamera());
+}
+
+void QVRenderTextureComponent::UnactiveRenderTexture() {
+    Rebind(Entity(), TargetCamera(), kNoCamera);
+}
+
+// TODO(ui/widgets): show the picture on a UI image, through a copy of its own material
+// TODO(world/effects): show it on the face of a decal
+void QVRenderTextureComponent::Modify(QVEntity* target, render::MaterialPtr material) {
+    const auto* part = dynamic_cast<QVScenePrimitive*>(target);
+    if (modified_ || !material || !part || !part->MeshRender.Renderer()) return;
+    modified_ = part->MeshRender.Renderer();
+    oldMaterial_ = modified_->GetMaterial();
+    modified_->SetMaterial(std::move(material));
+}
+
+void QVRenderTextureComponent::Revert() {
+    if (modified_) modified_->SetMaterial(oldMaterial_);
+    modified_ = nullptr;
+    oldMaterial_ = nullptr;
+}
+
+void QVRenderTexture::Awake() {
+    QVEntity::Awake();
+    Texture.ActiveRenderTexture();
+}
+
+void QVRenderTexture::Asleep() {
+    Texture.UnactiveRenderTexture();
+    QVEntity::Asleep();
+}
+
+void QVRenderTexture::AfterParentChange(QVEntity* parent, QVEntity*) {
+    Texture.Revert();
+    Texture.Modify(parent, material_);
+}
+
+void QVRenderTexture::ModifyMaterial(CameraEntity& camera) {
+    const render::TexturePtr picture = static_cast<QVCamera&>(camera).GenRenderTexture();
+    if (!picture || !EntityExtension::IsValid(GetParent())) return;
+    if (!material_) {
+        const auto base = MaterialService::LoadMaterial("decalLit");
+        material_ = base ? base->Clone() : std::make_shared<render::Material>();
+    }
+    material_->SetTexture(render::kBaseMap, picture);
+    Texture.Modify(GetParent(), material_);
+}
+
+void QVRenderTexture::RevertMaterial(CameraEntity*) {
+    material_ = nullptr;
+    Texture.Revert();
+}
+
+}  // namespace qv

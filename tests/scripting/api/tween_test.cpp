@@ -1,0 +1,86 @@
+#include <gmock/gmock.h>
+
+#include "fixtures/scripting/script_test.h"
+#include "world/rendering/register_classes.h"
+#include "world/rendering/sound/audio_source.h"
+#include "world/rendering/tween/easing.h"
+
+namespace qv {
+namespace {
+
+class TweenTest : public test::ScriptTest {
+protected:
+    TweenTest() {
+        RegisterRenderingClasses();
+        ConnectRendering();
+        target = Spawn<QVAudioSource>(Workspace());
+        target->SetName("Target");
+    }
+
+    /// Tweens the target's DelayTime from 0 to 10, and prints the events.
+    void Start(const std::string& timing) {
+        RunOnServer("tween = QVTweenService.CreateTween(1, " + timing + R"()
+            tween:Join(script.Parent.Target, "DelayTime", 10)
+            EventManager.AddEventHandle(EventManager.ConcatKey(26, tween.id), function() print("done") end)
+            EventManager.AddEventHandle(EventManager.ConcatKey(27, tween.id), function() print("step") end)
+            tween:Play()
+            _G.tween = tween)");
+    }
+
+    /// The value after each half second, with the events in between.
+    std::string Trace(int samples) {
+        std::string trace;
+        for (int i = 0; i < samples; ++i) {
+            for (int frame = 0; frame < 4; ++frame) FrameLoop::Step(0.125);
+            const std::string events = Output();
+            trace += fmt::format("{}{} ", events.empty() ? "" : events + ":", target->AudioSource.DelayTime());
+        }
+        return trace;
+    }
+
+    Handle<QVAudioSource> target;
+};
+
+TEST_F(TweenTest, LoopsHoldTheirEndAndAFinishedTweenPlaysAgainWithItsDelay) {
+    Start("2, 0, 1, 1, 0.5, 0.5");
+    EXPECT_EQ(Trace(8), "0 5 10 step:0 5 10 done:10 10 ");
+    RunOnServer("_G.tween:Play()");
+    EXPECT_EQ(Trace(2), "0 5 ");
+}
+
+TEST_F(TweenTest, BackAndForthRestsAfterEachRoundTrip) {
+    Start("-1, 1, 1, 1, 0, 1");
+    EXPECT_EQ(Trace(8), "5 10 5 step:0 0 0 5 10 ");
+}
+
+TEST_F(TweenTest, IncrementalLoopsAddUpAndADestroyedTargetIsLeftAlone) {
+    Start("-1, 2, 1, 1, 0, 0");
+    EXPECT_EQ(Trace(3), "5 step:10 15 ");
+    target->Destroy();
+    for (int frame = 0; frame < 4; ++frame) FrameLoop::Step(0.125);
+    EXPECT_EQ(Output(), "step");
+}
+
+TEST_F(TweenTest, StepsAreClampedAnglesTurnThroughZeroAndBadJoinsAreErrors) {
+    RunOnServer(R"(local target = script.Parent.Target
+        target.Volume, target.Rotation = 0, Vector3(0, 350, 0)
+        target:Tween("Volume", 5, 1, 1)
+        target:Tween("Rotation", Vector3(0, 30, 0), 1, 1)
+        target:Tween("Name", "ignored", 1))");
+    Trace(1);
+    EXPECT_EQ(RunOnServer("local t = script.Parent.Target print(t.Volume, math.floor(t.Rotation.y + 0.5))"), "1\t10");
+    EXPECT_THAT(RunOnServer("print(pcall(script.Tween, script.Parent.Target, 'Position', Vector2.one, 1))"),
+                testing::HasSubstr("the end value must be a Vector3"));
+}
+
+TEST(Easing, EveryCurveRunsWithoutAJumpFromZeroToOne) {
+    for (int ease = 0; ease < 36; ++ease) {
+        EXPECT_NEAR(Ease(ease, 0), 0, 1e-3) << ease;
+        EXPECT_NEAR(Ease(ease, 1), 1, 1e-3) << ease;
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_NEAR(Ease(ease, i / 1000.0f), Ease(ease, (i + 1) / 1000.0f), 0.05) << ease;
+    }
+}
+
+}  // namespace
+}  // namespace qv

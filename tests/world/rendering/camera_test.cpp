@@ -1,0 +1,123 @@
+#include "world/rendering/camera/camera.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/node.h"
+#include "fixtures/parts/parts_test.h"
+#include "world/rendering/camera/render_texture.h"
+#include "world/rendering/register_classes.h"
+#include "world/settings/main_camera_service.h"
+
+namespace qv {
+namespace {
+
+using test::IsAt;
+
+class CameraTest : public test::PartsTest {
+protected:
+    CameraTest() {
+        RegisterRenderingClasses();
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+        Node& node = Node::Create("Main Camera");
+        node.SetTag(std::string(render::Camera::kMainTag));
+        main = node.AddComponent<render::Camera>();
+
+        camera = Spawn<QVCamera>(Workspace(CLIENT_OWNER));
+        QVGameMainCameraService::Instance().ActiveCamera(*camera);
+        camera->Camera.Subject.Set(Add({0, 0, 0}, Vector3::One()).GetGuid());
+        camera->Camera.SetPitch(0);
+        camera->Camera.Yaw.Set(0);
+    }
+    void TearDown() override {
+        QVGameMainCameraService::Instance().ClearCameraState();
+        PartsTest::TearDown();
+    }
+
+    static QVPart& Add(Vector3 position, Vector3 size) {
+        return AddPart(position, size, true, &Workspace(CLIENT_OWNER));
+    }
+    static QVPart& AddWall() { return Add({0, 0, -2.5f}, {20, 20, 1}); }
+
+    static void Frame() {
+        FrameLoop::Step(0.05);
+        QVEventService::SendIn(CLIENT_OWNER, EventTypeFinalUpdate);
+    }
+
+    Handle<render::Camera> main;
+    Handle<QVCamera> camera;
+};
+
+TEST_F(CameraTest, TheMainCameraFollowsTheSubjectUntilThatIsGone) {
+    camera->Camera.SetPitch(40);
+    camera->Camera.Yaw.Set(400);
+    Frame();
+    EXPECT_THAT(main->GetNode().Position(), IsAt(-2.462f, 3.214f, -2.934f));
+    EXPECT_EQ(main->farClip, 256);
+
+    camera->Resolve(camera->Camera.Subject())->Destroy();
+    Frame();
+    EXPECT_EQ(camera->Camera.Subject(), -1);
+}
+
+TEST_F(CameraTest, ItJumpsInFrontOfAWallAndGlidesBackOut) {
+    camera->Camera.Occlusion.Set(true);
+    QVPart& wall = AddWall();
+    Frame();
+    const float pulledIn = camera->Camera.GetRealtimeDistance();
+    EXPECT_NEAR(pulledIn, 1.9f, 0.06f);
+
+    wall.Destroy();
+    Frame();
+    EXPECT_NEAR(camera->Camera.GetRealtimeDistance(), Lerp(pulledIn, 5, 8 * 0.05f), 1e-3f);
+}
+
+TEST_F(CameraTest, AFadedWallGetsItsOwnLookBackWhateverTheFactorWas) {
+    QVPart& wall = AddWall();
+    wall.Material.LocalTransparencyFactor.Set(0.8f);
+    camera->Camera.Transparency.Set(0);
+    Frame();
+    EXPECT_EQ(wall.Material.LocalTransparencyFactor(), 0);
+
+    camera->Camera.Transparency.Set(0.5f);
+    camera->Camera.Yaw.Set(180);
+    Frame();
+    EXPECT_EQ(wall.Material.LocalTransparencyFactor(), 0.8f);
+}
+
+TEST_F(CameraTest, LimitsDragTheirValuesAlongAndAStoredSetComesBackUnchanged) {
+    QVCameraComponent& view = camera->Camera;
+    view.SetMinZoomDistance(120);
+    EXPECT_EQ(std::pair(view.Distance(), view.MaxZoomDistance()), std::pair(120.0f, 120.0f));
+    view.SetMaxZoomDistance(200);
+    view.SetDistance(150);
+    view.SetMaxPitchDistance(120);
+    view.SetPitch(170);
+    view.SetPitch(std::nanf(""));
+
+    const QVCameraComponent& loaded = Reloaded(*camera).Camera;
+    EXPECT_EQ(loaded.Distance(), 150);
+    EXPECT_EQ(loaded.Pitch(), 120);
+}
+
+TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
+    auto& watcher = Spawn<QVCamera>(Workspace(CLIENT_OWNER));
+    QVPart& screen = Add({0, 0, 5}, Vector3::One());
+    const render::MaterialPtr own = screen.MeshRender.Renderer()->GetMaterial();
+    auto& picture = Spawn<QVRenderTexture>(screen);
+
+    picture.Texture.TargetCamera.Set(watcher.GetGuid());
+    ASSERT_NE(watcher.GetSecondaryCamera(), nullptr);
+    EXPECT_EQ(screen.MeshRender.Renderer()->GetMaterial()->GetTexture(render::kBaseMap),
+              watcher.GetSecondaryCamera()->target);
+
+    picture.Texture.TargetCamera.Set(-1);
+    EXPECT_EQ(screen.MeshRender.Renderer()->GetMaterial(), own);
+    EXPECT_EQ(watcher.GetSecondaryCamera(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
