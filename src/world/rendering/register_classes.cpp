@@ -10,12 +10,12 @@
 #include "world/rendering/environment/light.h"
 #include "world/rendering/materials/material_service.h"
 #include "world/rendering/profiler_helper.h"
-    =======
+== == == =
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/tween.h"
-    >>>>>>> 3039f9c (Add cameras, render textures, sounds and tweens)
+             >>>>>>> 3039f9c(Add cameras, render textures, sounds and tweens)
 
-    namespace qv {
+                         namespace qv {
 
     void RegisterRenderingClasses() {
         RegisterEntityClass<QVAudioSource>(QVAudioSourceIndex);
