@@ -14,6 +14,7 @@
 #include "core/runtime/log_service.h"
 #include "net/protocol/records/outfit.h"
 #include "net/room/messages/teleport_messages.h"
+#include "world/input/mouse_service.h"
 
 namespace qv::LuaCallCsharpHelper {
 namespace {
@@ -111,7 +112,11 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     StoreRoom(match);
     AppConst().IsChangeScene = true;
     // TODO(net/chat): hand the new game's invitation to InviteInfo
-    // TODO(world/input): show, unlock and centre the cursor, and give it its default icon
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.MouseVisible = true;
+    mouse.LeaveMouseLockMode();
+    mouse.SetMouseIcon({});
+    // TODO(scripting/api): centre the cursor, as QVMouse_SetCursorPos would
     EndPresentSystems();
     LoadGameScene();
 }

@@ -10,32 +10,29 @@
 #include "world/rendering/environment/light.h"
 #include "world/rendering/materials/material_service.h"
 #include "world/rendering/profiler_helper.h"
-== == == =
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/tween.h"
-             >>>>>>> 3039f9c(Add cameras, render textures, sounds and tweens)
 
-                         namespace qv {
+namespace qv {
 
-    void RegisterRenderingClasses() {
-        RegisterEntityClass<QVAudioSource>(QVAudioSourceIndex);
-        RegisterEntityClass<QVCamera>(QVCameraIndex);
-        RegisterEntityClass<QVRenderTexture>(QVRenderTextureIndex);
-        RegisterEntityClass<QVEnvironment>(QVEnvironmentIndex);
-        RegisterEntityClass<QVLight>(QVLightIndex);
-    }
+void RegisterRenderingClasses() {
+    RegisterEntityClass<QVAudioSource>(QVAudioSourceIndex);
+    RegisterEntityClass<QVCamera>(QVCameraIndex);
+    RegisterEntityClass<QVRenderTexture>(QVRenderTextureIndex);
+    RegisterEntityClass<QVEnvironment>(QVEnvironmentIndex);
+    RegisterEntityClass<QVLight>(QVLightIndex);
+}
 
-    void ConnectRendering() {
-        static const Subscription subscriptions[] = {
-            ObjectHooks::Get().entityLeaving.Connect(
-                [](QVEntity& entity) { ProfilerHelper::DeleteEntityTexture(entity); }),
-            ObjectHooks::Get().worldsCleared.Connect(ProfilerHelper::Clear),
-            ObjectHooks::Get().worldsCleared.Connect([] { render::GetEnvironment() = {}; }),
-            AssetHooks::Get().cacheCleared.Connect(MaterialService::ClearMaterialCache),
-            ObjectHooks::Get().worldsCleared.Connect(QVTweenService::Clear),
-            FrameLoop::On(Phase::Update).Connect([] { QVTweenService::Advance(Clock::DeltaTime()); }),
-        };
-        RegisterSoundMessages();
-    }
+void ConnectRendering() {
+    static const Subscription subscriptions[] = {
+        ObjectHooks::Get().entityLeaving.Connect([](QVEntity& entity) { ProfilerHelper::DeleteEntityTexture(entity); }),
+        ObjectHooks::Get().worldsCleared.Connect(ProfilerHelper::Clear),
+        ObjectHooks::Get().worldsCleared.Connect([] { render::GetEnvironment() = {}; }),
+        AssetHooks::Get().cacheCleared.Connect(MaterialService::ClearMaterialCache),
+        ObjectHooks::Get().worldsCleared.Connect(QVTweenService::Clear),
+        FrameLoop::On(Phase::Update).Connect([] { QVTweenService::Advance(Clock::DeltaTime()); }),
+    };
+    RegisterSoundMessages();
+}
 
 }  // namespace qv

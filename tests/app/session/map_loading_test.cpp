@@ -1,0 +1,227 @@
+#include <gmock/gmock.h>
+
+#include "app/modules/modules.h"
+#include "app/session/map_version.h"
+#include "app/session/progress_bar_value.h"
+#include "app/session/scene_service.h"
+#include "app/session/session_module.h"
+#include "backend/backend.h"
+#include "core/helpers/digest.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/game_services.h"
+#include "engine/base/decode_error.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/world/world_test.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/sync/server/server_state.h"
+#include "packer/packer.h"
+#include "support/frames.h"
+#include "world/settings/map_load_state.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+constexpr const char* kMapFile = "T1map";
+constexpr const char* kRoute = "resource/T1map";
+
+class MapLoading : public test::WorldTest {
+protected:
+    MapLoading() {
+        ConnectAllModules();
+        ConnectSession();
+        archive = Pack("First");
+        backend.content.Add(kMapFile, archive);
+        backend.server.KeepRequests();
+        AppConst().QVAssetUrlCN = backend.Url();
+        ServerState::Instance().MapGuid = ClientNetworkService::Singleton().MapGuid = "1";
+        ready_ = SceneService::Singleton().MapReady.Connect([this] { outcome = "ready"; });
+        failed_ = SceneService::Singleton().LoadFailed.Connect([this](const std::string& why) { outcome = why; });
+    }
+    ~MapLoading() override {
+        AppConst() = {};
+        ServerState::Instance() = {};
+    }
+
+    /// A map whose workspace holds a part of that name.
+    static Bytes Pack(const std::string& part) {
+        const fs::path source = DataFolder() / "source";
+        EXPECT_TRUE(WriteFileAtomically(
+            source / "scene.json",
+            R"([{"class": "WorkSpace", "children": [{"class": "Part", "name": ")" + part + "\"}]}]"));
+        return packer::PackMap(source);
+    }
+
+    void Begin(const std::string& md5, const std::string& file = kMapFile, int32_t owner = SERVER_OWNER) {
+        QVEntityManager::ClearAllQVEntity();
+        outcome.clear();
+        SceneService::Singleton().LoadRemoteScene(file, "Test", md5, false, owner);
+    }
+
+    std::string Load(const std::string& md5, const std::string& file = kMapFile) {
+        Begin(md5, file);
+        return Finish();
+    }
+
+    std::string Finish() {
+        EXPECT_TRUE(test::StepUntil([this] { return !outcome.empty(); }));
+        return outcome;
+    }
+
+    static bool HasPart(const std::string& name) {
+        const QVEntity* workspace = CoreFunction::GetWorkSpaceEntity(SERVER_OWNER);
+        return workspace && workspace->MatchDescendant([&](QVEntity& entity) { return entity.Name() == name; });
+    }
+
+    size_t Requests() const { return backend.server.Received(kRoute).size(); }
+    static fs::path OnDisk() { return DataFolder() / "ServerScene" / kMapFile; }
+    static fs::path Extracted() { return DataFolder() / "ServerScene" / "Extract"; }
+
+    backend::Backend backend;
+    Bytes archive;
+    std::string outcome;
+
+private:
+    Subscription ready_, failed_;
+};
+
+TEST_F(MapLoading, AMapIsDownloadedAndUnpackedOnlyOnce) {
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_EQ(Requests(), 2u);
+    EXPECT_TRUE(HasPart("First"));
+    EXPECT_EQ(ServerState::Instance().ServerStatus, PhysicServerStatus::LoadSceneEnd);
+    EXPECT_FALSE(QVAppService::sharedInstance().PhysicsSimulationEnabled);
+
+    const fs::path mark = Extracted() / kMapFile / "mark";
+    ASSERT_TRUE(WriteFileAtomically(mark, "x"));
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_EQ(Requests(), 2u);
+    EXPECT_TRUE(fs::exists(mark));
+}
+
+TEST_F(MapLoading, AnArchiveThatWasReplacedIsUnpackedAgain) {
+    ASSERT_TRUE(WriteFileAtomically(OnDisk(), archive));
+    EXPECT_EQ(Load(""), "ready");
+    ASSERT_TRUE(WriteFileAtomically(OnDisk(), Pack("Second")));
+    EXPECT_EQ(Load(""), "ready");
+    EXPECT_TRUE(HasPart("Second"));
+
+    // It is not the one that the room names.
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_TRUE(HasPart("First"));
+}
+
+TEST_F(MapLoading, ThreeWrongDownloadsEndIt) {
+    EXPECT_THAT(Load(Md5Hex("another map")), HasSubstr("More Than 3"));
+    EXPECT_EQ(Requests(), 6u);
+    EXPECT_FALSE(fs::exists(OnDisk()));
+}
+
+TEST_F(MapLoading, AFailedSizeRequestIsTriedAgainButAFailedTransferIsNot) {
+    backend.server.Override(kRoute, {.status = backend::Reply::kServerError});
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+
+    fs::remove(OnDisk());
+    int asked = 0;
+    backend.server.On(kRoute, [&](const backend::Request&) {
+        return backend::Reply{++asked == 1 ? backend::Reply::kOk : backend::Reply::kServerError, "a map"};
+    });
+    EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("DownloadMapFile"));
+    const auto lock = backend.server.Lock();
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(MapLoading, NothingUncheckedIsDownloadedAndNoNameLeavesItsFolder) {
+    EXPECT_THAT(Load(""), HasSubstr("no MD5"));
+    for (const char* name : {"", ".", "..", "../T1map", "a\\b"}) {
+        EXPECT_THAT(Load(Md5Hex(archive), name), HasSubstr("not a plain file name")) << name;
+        EXPECT_THROW(CoreFunction::LoadMap(name), std::invalid_argument);
+    }
+    EXPECT_EQ(Requests(), 0u);
+
+    ServerState::Instance().MapGuid = "../1";
+    EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("not a plain file name"));
+}
+
+TEST_F(MapLoading, AFailedUnpackLeavesNothingAndADamagedSceneIsReported) {
+    ASSERT_TRUE(WriteFileAtomically(OnDisk(), ByteView(archive).first(archive.size() - 30)));
+    EXPECT_THAT(Load(""), HasSubstr("Extract MapFile"));
+    EXPECT_TRUE(fs::is_empty(Extracted()));
+
+    ASSERT_EQ(Load(Md5Hex(archive)), "ready");
+    ASSERT_TRUE(WriteFileAtomically(Extracted() / kMapFile / kMapFile, "no scene"));
+    EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("damaged"));
+}
+
+TEST_F(MapLoading, ClearingTheWorldsStopsALoad) {
+    Begin(Md5Hex(archive));
+    ASSERT_TRUE(test::StepUntil([] { return HasPart("First"); }));
+    QVEntityManager::ClearAllQVEntity();
+    test::StepSeconds(3);
+    EXPECT_EQ(outcome, "");
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+}
+
+TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndTheTerrain) {
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = false;
+    ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd = false;
+    const auto isStillLoading = [this] {
+        test::StepSeconds(2);
+        return outcome.empty();
+    };
+    Begin(Md5Hex(archive), kMapFile, CLIENT_OWNER);
+    ASSERT_TRUE(test::StepUntil([] { return ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd; }));
+    EXPECT_TRUE(isStillLoading());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+
+    QVGameLoadingService::sharedInstance().LoadMeshAllCount = 1;
+    test::RoomWire::ToClient(MsgType::MsgTypeScCreatePlayerProgressMsg, SC_SyncProgressMsg{100});
+    EXPECT_TRUE(isStillLoading());
+    // A mesh that is asked for from now on is not waited for.
+    QVGameLoadingService::sharedInstance() = {.LoadMeshAllCount = 2, .CurloadCount = 1};
+    MapLoadState::Get().g_curTerrainShcedule = 0.5f;
+    EXPECT_TRUE(isStillLoading());
+    EXPECT_FALSE(QVAppService::sharedInstance().PhysicsSimulationEnabled);
+
+    MapLoadState::Get().g_curTerrainShcedule = 1;
+    EXPECT_EQ(Finish(), "ready");
+    EXPECT_TRUE(QVAppService::sharedInstance().PhysicsSimulationEnabled);
+}
+
+TEST_F(MapLoading, TheVersionFile) {
+    const fs::path file = DataFolder() / "1.version";
+    ASSERT_TRUE(WriteFileAtomically(file, "EntityVersion:3\r\nnoise\r\nStudioVersion:1.2.3:x\r\nEntityVersion:4\r\n"));
+    ReadMapVersion(file);
+    EXPECT_EQ(AppConst().CurEntityVersion, 4);
+    EXPECT_EQ(AppConst().CurStudioMapVersion(), "1.2.3");
+
+    ReadMapVersion(DataFolder() / "missing");
+    EXPECT_EQ(AppConst().CurEntityVersion, 0);
+    EXPECT_EQ(AppConst().CurStudioMapVersion(), "1.0.1");
+
+    ASSERT_TRUE(WriteFileAtomically(file, "EntityVersion:six"));
+    EXPECT_THROW(ReadMapVersion(file), DecodeError);
+}
+
+TEST(ProgressBar, FollowsCreepsAndFinishes) {
+    struct Step {
+        float value, shown, seconds, expected;
+    };
+    for (const Step step :
+         {Step{0.5f, 0.2f, 0.1f, 0.3f}, {0.5f, 0.5f, 1, 0.51f}, {1, 0.51f, 0.1f, 1}, {0.9f, 1, 1, 1}}) {
+        ProgressBarValue bar{.Value = step.value, .ShowValue = step.shown};
+        bar.Update(step.seconds);
+        EXPECT_FLOAT_EQ(bar.ShowValue, step.expected);
+    }
+}
+
+}  // namespace
+}  // namespace qv

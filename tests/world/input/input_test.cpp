@@ -1,0 +1,223 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/entity_manager.h"
+#include "engine/input/cursor.h"
+#include "engine/input/inject.h"
+#include "engine/render/camera.h"
+#include "engine/render/settings.h"
+#include "engine/scene/frame_loop.h"
+#include "fixtures/scripting/script_test.h"
+#include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
+#include "world/input/click_trigger.h"
+#include "world/input/context_service.h"
+#include "world/input/input_hooks.h"
+#include "world/input/input_service.h"
+#include "world/input/mouse_service.h"
+#include "world/input/register_classes.h"
+#include "world/parts/part.h"
+#include "world/parts/register_classes.h"
+
+namespace qv {
+namespace {
+
+using input::KeyCode;
+using input::TouchPhase;
+using namespace input::inject;
+
+/// Prints each input event as its kind and values, with vectors as "x,y".
+constexpr const char* kPrinter = R"(
+    local function text(value)
+        if type(value) == "number" then return string.format("%g", value) end
+        if not pcall(function() return value.x + 0 end) then return "list" end
+        return string.format("%g,%g", value.x, value.y)
+    end
+    EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", function(kind, values)
+        local words = { kind }
+        for i = 0, values.Count - 1 do words[#words + 1] = text(values[i]) end
+        print(table.concat(words, " "))
+    end)
+    EventManager.AddEventHandle("QVEVENT_CLICKTRIGGER", function(kind, guid, distance)
+        print("click " .. kind .. " " .. tostring(distance))
+    end))";
+
+class Input : public test::ScriptTest {
+protected:
+    Input() {
+        RegisterInputClasses();
+        ConnectInput();
+        RunAs(ApplicationType::Client);
+        QVAppService::sharedInstance().IsLocalMode = false;
+        QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+        RunOnClient(kPrinter);
+    }
+    ~Input() override { InputHooks::Get() = {}; }
+
+    void Listen(std::initializer_list<int> kinds) {
+        for (const int kind : kinds) RunOnClient(fmt::format("ScriptApiHelper.QVInput_SetInputServiceEvent({})", kind));
+    }
+
+    /// What the scripts print in the next frame.
+    std::string Frame(double seconds = 0.25) {
+        test::StepFrames(1, seconds);
+        return Output();
+    }
+
+private:
+    Subscription pass_ =
+        FrameLoop::On(Phase::Update).Connect([] { InputService::Instance().InputEventsUpdate(CLIENT_OWNER); });
+};
+
+TEST_F(Input, KeysRaiseOnlyTheKindsThatScriptsAskedFor) {
+    Press(KeyCode::Q);
+    EXPECT_EQ(Frame(), "");
+    Listen({INPUT_INPUT_CHANGE, 31, -1});
+    Press(KeyCode::E);
+    EXPECT_EQ(Frame(), "1 0,0 101 0,0 1 6");
+
+    Listen({INPUT_INPUT_BEGIN, INPUT_INPUT_END});
+    Press(KeyCode::W);
+    EXPECT_EQ(Frame(), "0 0,0 119 0,0 0 6");
+    Press(KeyCode::W);
+    EXPECT_EQ(Frame(), "1 0,0 119 0,0 1 6");
+    Release(KeyCode::W);
+    EXPECT_EQ(Frame(), "2 0,0 119 0,0 2 6");
+
+    QVEntityManager::SetCurSceneType(SERVER_OWNER);
+    Press(KeyCode::W);
+    EXPECT_EQ(Frame(), "");
+}
+
+TEST_F(Input, MouseButtonsMovesAndTheWheel) {
+    MouseTo({10, 20});
+    Frame();
+    Listen({0, 1, 2, 5, 16, 17, 19, 21, 25, 26, 27, 28});
+    Press(KeyCode::Mouse0);
+    Press(KeyCode::Mouse1);
+    EXPECT_EQ(Frame(), "5 7 0|16|5 0 1|19|0 0,0 0 10,20 0 1|21|1 0,0 0 10,20 1 1");
+    Release(KeyCode::Mouse0);
+    MouseTo({13, 24});
+    EXPECT_EQ(Frame(), "21|1 3,4 0 13,24 1 1|5 1 0|17|2 0,0 0 13,24 2 0|25");
+    ReleaseAll();
+    Frame();
+
+    Scroll({0, 2});
+    EXPECT_EQ(Frame(), "29 0.7|26|27");
+    Scroll({1, 0});
+    EXPECT_EQ(Frame(), "26|28");
+}
+
+TEST_F(Input, OneFingerTapsPressesAndSwipes) {
+    Listen({INPUT_TOUCH_LONGPRESS, INPUT_TOUCH_TOUCHPAN, INPUT_TOUCH_TOUCHSWIPE, INPUT_TOUCH_TOUCHTAP});
+    Finger(1, TouchPhase::Began, {100, 100});
+    EXPECT_EQ(Frame(), "14 100,100");
+    test::StepSeconds(3);
+    EXPECT_EQ(Output(), "6 100,100 0");
+    Finger(1, TouchPhase::Moved, {90, 102});
+    EXPECT_EQ(Frame(), "10 90,102 -10,2 -40,8 1|13 1 1");
+}
+
+TEST_F(Input, TwoFingersPinchAndTurnAndTheSecondAloneIsNoNewTouch) {
+    Listen({INPUT_TOUCH_TOUCHPINCH, INPUT_TOUCH_TOUCHROTATE});
+    Finger(1, TouchPhase::Began, {100, 100});
+    Finger(2, TouchPhase::Began, {110, 100});
+    EXPECT_EQ(Frame(), "");
+    Finger(2, TouchPhase::Moved, {100, 120});
+    EXPECT_EQ(Frame(), "11 list 2 -40 0|12 list 90 360 0");
+
+    Listen({INPUT_INPUT_BEGIN});
+    Finger(1, TouchPhase::Ended, {100, 100});
+    EXPECT_EQ(Frame() + Frame(), "");
+}
+
+TEST_F(Input, TheMouseCanStandInForAFinger) {
+    render::SetScreenSize({960, 540});
+    Listen({INPUT_TOUCH_TOUCHTAP, INPUT_MOUSE_LEFTBUTTONPRESS});
+    RunOnClient("ScriptApiHelper.SetUserInputServiceForLua(20012, true)");
+    MouseTo({50, 50});
+    Press(KeyCode::Mouse0);
+    EXPECT_EQ(Frame(), "14 50,50");
+    MouseTo({150, 50});
+    EXPECT_EQ(Frame(), "");
+    EXPECT_EQ(RunOnClient(R"(
+        local api = ScriptApiHelper
+        print(api.GetUserInputServiceForLua(20013))
+        print(api.GetNoEntityClassPropertiesForLua(1001, 20003))
+        print(api.GetNoEntityClassPropertiesForLua(2000, 20003))
+        print(select("#", api.GetUserInputServiceForLua())))"),
+              "1|150|nil|0");
+    EXPECT_EQ(Frame(), "30 3,0");
+}
+
+TEST_F(Input, OnlyAKeysHighestBindingFiresAndNoneOutlivesTheMap) {
+    RunOnClient(R"(
+        for _, name in ipairs({ "low", "high", "chat" }) do
+            EventManager.AddEventHandle(name, function() print(name) end)
+        end
+        ScriptApiHelper.ContextService_BindAction(5, "Sprint", "high", false, 101, false)
+        ScriptApiHelper.ContextService_BindAction(-7, "Use", "low", false, 101, false)
+        ScriptApiHelper.ContextService_BindAction(-7, "Send", "chat", false, 13, true))");
+    const auto tap = [this] {
+        for (const KeyCode key : {KeyCode::E, KeyCode::Return}) Press(key);
+        const std::string printed = Frame() + Frame();
+        ReleaseAll();
+        return printed + Frame();
+    };
+    EXPECT_EQ(tap(), "high|chat");
+    EXPECT_EQ(RunOnClient(R"(
+        ScriptApiHelper.ContextService_UnbindAction("Sprint")
+        local all = ScriptApiHelper.ContextService_GetAllBoundActionInfo()
+        print(all[0].priorityLevel .. " " .. all[1].priorityLevel))"),
+              "-1 0");
+    EXPECT_EQ(tap(), "low|chat");
+    InputService::Instance().IsInputFiledFocus = true;
+    EXPECT_EQ(tap(), "chat");
+
+    QVEntityManager::ClearAllQVEntity();
+    EXPECT_TRUE(ContextService::Instance().GetAllBoundActionInfo().empty());
+}
+
+TEST_F(Input, TheSettingsMenuOverrulesAScriptsLock) {
+    using enum MouseService::Request;
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.ChangeMouseState(MouseService::Requester::SettingsMenu, Unlock);
+    RunOnClient("ScriptApiHelper.QVMouse_EnterMouseLockModeQueue()");
+    EXPECT_EQ(input::GetCursorLock(), input::CursorLock::None);
+
+    mouse.ChangeMouseState(MouseService::Requester::SettingsMenu, NoPreference);
+    Frame();
+    EXPECT_EQ(input::GetCursorLock(), input::CursorLock::Locked);
+    EXPECT_FALSE(input::IsCursorVisible());
+
+    RunOnClient("ScriptApiHelper.QVMouse_LeaveMouseLockModeQueue()");
+    EXPECT_EQ(input::GetCursorLock(), input::CursorLock::None);
+    EXPECT_TRUE(input::IsCursorVisible());
+}
+
+TEST_F(Input, AClickTriggerAnswersUnlessSomethingIsInTheWay) {
+    RegisterPartClasses();
+    GameResourceManager::Instance().LoadDefaultMesh();
+    render::SetScreenSize({200, 100});
+    Node& eye = Node::Create("Eye");
+    eye.SetTag(std::string(render::Camera::kMainTag));
+    eye.AddComponent<render::Camera>();
+    const auto addPart = [](float distance) -> QVPart& {
+        QVPart& part = Spawn<QVPart>(Workspace(CLIENT_OWNER));
+        part.Transform.SetPosition({0, 0, distance});
+        return part;
+    };
+    Spawn<QVClickTrigger>(addPart(10)).ClickDetector.MaxActivationDistance.Set(4);
+
+    MouseTo({100, 50});
+    Press(KeyCode::Mouse1);
+    EXPECT_EQ(Frame(), "click 1 4|click 2 4");
+    const int32_t blocker = addPart(5).GetGuid();
+    EXPECT_EQ(Frame() + Frame(), "click 3 nil");
+    MouseService::ShareInstance().AddFilterInstance(blocker);
+    EXPECT_EQ(Frame(), "click 2 4");
+    InputHooks::Get().isPointerOverUi = [](auto) { return true; };
+    EXPECT_EQ(Frame(), "click 3 nil");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,116 @@
+#include "world/settings/game_setting.h"
+
+#include "core/object_model/select_obj_service.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/physics/settings.h"
+#include "fixtures/parts/parts_test.h"
+#include "world/parts/containers/model.h"
+#include "world/settings/game_setting_service.h"
+#include "world/settings/register_classes.h"
+
+namespace qv {
+namespace {
+
+using test::IsAt;
+
+class GameSettings : public test::PartsTest {
+protected:
+    GameSettings() { RegisterSettingClasses(); }
+    ~GameSettings() override { QVGameSettingService::Reset(); }
+
+    static QVGameSetting& Settings(int32_t owner = SERVER_OWNER) {
+        return *Root(FrameWorkType::GameSetting, owner).As<QVGameSetting>();
+    }
+};
+
+TEST_F(GameSettings, GravityIsStoredUpsideDownAndZeroMeansTheDefault) {
+    QVGameSettingComponent& game = Settings().GameSetting;
+    EXPECT_THAT(physics::Gravity(), IsAt(0, -9.8f, 0));
+    game.Gravity.Set({1, -2, 3});
+    EXPECT_THAT(physics::Gravity(), IsAt(1, 2, 3));
+    game.Gravity.Set({});
+    EXPECT_THAT(game.Gravity(), IsAt(0, 9.8f, 0));
+    EXPECT_THAT(physics::Gravity(), IsAt(0, -9.8f, 0));
+}
+
+TEST_F(GameSettings, ScriptsCannotChangeTheRoomOrTheFloor) {
+    QVGameSetting& settings = Settings();
+    for (const int32_t index : {0, 1, 2}) settings.SetValueForLua(GameSettingComponentIndex, index, 5);
+    settings.SetValueForLua(GameSettingComponentIndex, 4, true);
+    settings.SetValueForLua(GameSettingComponentIndex, 7, false);
+    EXPECT_EQ(settings.GameSetting.Tag(), 0);
+    EXPECT_FALSE(settings.GameSetting.IsReconnect());
+
+    settings.SetValueForLua(MiniMapComponentIndex, 1, 500);
+    EXPECT_EQ(QVGameSettingService::map.minimapDistance, 99);
+}
+
+TEST_F(GameSettings, OnlyAMapWithAStoredChoiceGetsOfficialTemplates) {
+    QVGameSetting& stored = MakeEntity<QVGameSetting>(SERVER_OWNER);
+    const QVInnerProcessComponent& unchosen = Reloaded(stored).InnerProcess;
+    EXPECT_FALSE(unchosen.CameraTemplate());
+    EXPECT_TRUE(unchosen.UseUIDefaultTemplate());
+
+    stored.InnerProcess.ChatTemplate.Set(false);
+    const QVInnerProcessComponent& chosen = Reloaded(stored, CLIENT_OWNER).InnerProcess;
+    EXPECT_TRUE(chosen.CameraTemplate());
+    EXPECT_FALSE(chosen.ChatTemplate());
+}
+
+TEST_F(GameSettings, WhatSinksBelowTheFloorIsRemoved) {
+    Settings().GameSetting.FallenPartsDestroyHeight.Set(-10);
+    const Handle<QVEntity> low = AddPart({0, -8, 0}, Vector3::One(), false);
+    const Handle<QVEntity> high = AddPart({5, 20, 0}, Vector3::One(), false);
+    Simulate(1);
+    EXPECT_FALSE(low);
+    EXPECT_TRUE(high);
+}
+
+TEST_F(GameSettings, AClientRemovesOnlyItsOwnFallenPartsAndTheModelsTheyEmpty) {
+    RunAs(ApplicationType::Client);
+    Settings(CLIENT_OWNER);
+    const auto drop = [](float x, const QVEntity& parent) -> QVEntity& {
+        return AddPart({x, -62, 0}, Vector3::One(), false, &parent);
+    };
+    const QVEntity& workspace = Workspace(CLIENT_OWNER);
+    const Handle<QVEntity> emptied = Spawn<QVModel>(workspace), shared = Spawn<QVModel>(workspace);
+    drop(0, *emptied.Get());
+    drop(3, *shared.Get());
+    const Handle<QVEntity> fromServer = drop(6, *shared.Get());
+    fromServer->IsCreateByServer = true;
+
+    Simulate(1, CLIENT_OWNER);
+    EXPECT_FALSE(emptied);
+    ASSERT_TRUE(shared);
+    EXPECT_THAT(shared->GetChildren(), testing::ElementsAre(fromServer.Get()));
+}
+
+TEST_F(GameSettings, TheVolumeFileMayBeMissingIncompleteOrDamaged) {
+    const std::filesystem::path file = DataFolder() / "config-game-setting.json";
+    const auto read = [] {
+        QVGameSettingService::ReadGameSettingInfo();
+        return std::pair(QVGameSettingService::setting.GameVolume, QVGameSettingService::setting.VoiceVolume);
+    };
+    EXPECT_EQ(read(), std::pair(50, 50));
+    ASSERT_TRUE(WriteFileAtomically(file, R"({"GameVolume":20})"));
+    EXPECT_EQ(read(), std::pair(20, 0));
+    QVGameSettingService::WriteGameSettingInfo();
+    EXPECT_EQ(ReadTextFile(file), R"({"GameVolume":20,"VoiceVolume":0})");
+    ASSERT_TRUE(WriteFileAtomically(file, "[1,"));
+    EXPECT_EQ(read(), std::pair(50, 50));
+}
+
+TEST_F(GameSettings, APartIsListedAgainWhenItWakesAgain) {
+    QVEntity& model = Spawn<QVModel>(Workspace());
+    QVEntity& part = AddPart({}, Vector3::One(), true, &model);
+    model.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_EQ(QVSelectObjService::GetQVPhysicsPropertyCount(), 0);
+    model.SetParent(&Workspace());
+    EXPECT_THAT(QVSelectObjService::GetAllPhysicsProperty(), testing::ElementsAre(&part));
+    model.Destroy();
+    EXPECT_EQ(QVSelectObjService::GetQVPhysicsPropertyCount(), 0);
+}
+
+}  // namespace
+}  // namespace qv
