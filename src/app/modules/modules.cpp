@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "characters/avatar/register_classes.h"
+#include "characters/players/players_module.h"
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "net/sync/connect_rooms.h"
@@ -12,6 +13,7 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "scripting/host/script_host.h"
+#include "ui/containers/register_classes.h"
 #include "world/input/register_classes.h"
 #include "world/parts/register_classes.h"
 #include "world/physics/game_update_service.h"
@@ -43,6 +45,8 @@ void RegisterAllClasses() {
     RegisterPhysicsClasses();
     RegisterSettingClasses();
     RegisterInputClasses();
+    RegisterUiClasses();
+    RegisterPlayerClasses();
     RegisterAvatarClasses();
 }
 
@@ -56,6 +60,7 @@ void ConnectAllModules() {
     ConnectPhysics();
     ConnectSettings();
     ConnectInput();
+    ConnectPlayers();
     ConnectRooms();
     ConnectAvatars();
 }

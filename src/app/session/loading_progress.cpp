@@ -3,6 +3,7 @@
 #include "app/session/loading_panel.h"
 #include "app/session/package_points.h"
 #include "app/session/progress_bar_value.h"
+#include "app/session/session_players.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
 #include "core/runtime/app_service.h"
@@ -55,8 +56,7 @@ void StartLocalGame() {
                             &LuaScriptManager::DoReplicatedFirst}) {
         GuardedCall("starting the map's scripts", [&] { (LuaScriptManager::Instance().*step)(CLIENT_OWNER); });
     }
-    // TODO(characters/players): QVPlayerService::CreatePlayer in the client world, for the main player of PlayerMgr,
-    // with its nickname URL-decoded under a launcher
+    GuardedCall("making the player", CreateLocalPlayer);
 }
 
 void OnLoadSceneFinish(const std::string& mapName) {

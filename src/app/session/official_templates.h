@@ -12,7 +12,6 @@ class QVInnerProcessComponent;
 
 /// Adds the platform's own controls, panels and scripts to the maps that ask for them. `prefix` goes before the names
 /// of their templates: it is "old_" for the set that the oldest maps need. A template that is missing is passed over.
-// TODO(characters/players): CopyStarterPackToPlayer: up to backpackCellCount copies of the starter pack's tools
 namespace GameProcessService {
 
 /// The world's choice of templates; null without game settings.

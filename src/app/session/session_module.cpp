@@ -3,6 +3,7 @@
 #include "app/session/leaving.h"
 #include "app/session/official_templates.h"
 #include "app/session/scene_service.h"
+#include "app/session/session_players.h"
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
@@ -80,6 +81,7 @@ void ConnectSession() {
     if (std::exchange(connected, true)) return;
     ConnectRoom();
     ConnectScripts();
+    ConnectSessionPlayers();
     WebHooks::Get().currentGame = DescribeCurrentGame;
 }
 

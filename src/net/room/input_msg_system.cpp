@@ -14,7 +14,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 
 }  // namespace
 
-// TODO(characters/players): handle the mute messages.
 // TODO(characters/animation): handle the animator-state, track and dance messages.
 // TODO(world/physics): handle vehicle_messages.h, the wheel position, and move-to, navigate-to and stop-moving.
 // TODO(world/joints): handle MsgTypeScSendSplitFinish.

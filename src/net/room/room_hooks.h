@@ -22,7 +22,6 @@ struct RoomHooks {
 
     /// The player is registered and has been sent the map. Makes the player entity, under `Player::Guid`, and its
     /// avatar.
-    // TODO(characters/players): set this to QVPlayerService::CreatePlayer.
     std::function<void(const Player&)> createPlayer;
     /// The player's avatar and entity are about to be destroyed.
     // TODO(world/physics): free the avatar's seat, and hand what it simulates to a player who is joined to it.

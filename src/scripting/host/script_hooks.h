@@ -29,7 +29,6 @@ struct ScriptHostHooks {
     /// A player's local scripts have started on a client.
     Signal<> playerScriptsStarted;
 
-    // TODO(characters/players): answer from the player and player-character components
     /// Whether the PlayerUid of this player or avatar is the local player's.
     std::function<bool(const QVEntity&)> belongsToLocalPlayer = [](const QVEntity&) { return false; };
 

@@ -45,10 +45,15 @@ void QVGameSettingComponent::Asleep() {
     }
 }
 
+Signal<int32_t, int32_t>& QVGameSettingComponent::MaxNumApplied() {
+    static Signal<int32_t, int32_t> signal;
+    return signal;
+}
+
 void QVGameSettingComponent::OnMaxNum() {
     QVGameSettingService::map.playerMinNum = MinNum();
     QVGameSettingService::map.playerMaxNum = MaxNum();
-    // TODO(characters/players): give MaxNum to the world's Players root as MaxPlayers
+    MaxNumApplied().Emit(Owner(), MaxNum());
 }
 
 void QVGameSettingComponent::OnFalenPartsDestroyHeight() {

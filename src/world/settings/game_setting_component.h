@@ -4,6 +4,7 @@
 #include "core/object_model/properties/property.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -31,6 +32,9 @@ public:
     Property<bool> IsInternetShow{this};
     /// Players may join the room's voice channel.
     Property<bool> IsVoiceServiceShow{this, true};
+
+    /// For the world's Players root.
+    static Signal<int32_t /*owner*/, int32_t /*maxNum*/>& MaxNumApplied();
 
     void Awake();
     void Asleep();

@@ -1,6 +1,7 @@
 #include "characters/avatar/components/player_character_component.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/players/player.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "net/room/player_mgr.h"
@@ -27,7 +28,9 @@ void QVPlayerCharacterComponent::OnPlayerUid() {
 }
 
 void QVPlayerCharacterComponent::OnPlayerGuid() {
-    // TODO(characters/players): if PlayerGuid names a QVPlayer, its Account becomes the avatar's PlayerId
+    if (const auto* player = Entity().Resolve<QVPlayer>(PlayerGuid())) {
+        static_cast<QVAvatar&>(Entity()).PlayerId = player->Player.Account();
+    }
 }
 
 }  // namespace qv

@@ -2,6 +2,8 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
 #include "characters/avatar/humanoid/health_panel.h"
+#include "characters/players/player.h"
+#include "characters/players/players.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -22,15 +24,9 @@ void CallDeathScreen(std::string_view function) {
     AvatarHooks::Call(AvatarHooks::Get().callApplicationLua, "ReduceHealthPanelCtrl", function);
 }
 
-void Resurrect(QVEntity& /*player*/) {
-    // TODO(characters/players): LoadCharacter, if the world's QVPlayers has CharacterAutoLoads
-}
-
-void ClearBackPack(const QVEntity* player) {
-    const auto isBackpack = [](QVEntity& child) { return child.IsKindOf(QVBackpackIndex); };
-    if (const QVEntity* backpack = player ? player->GetSpecialChild(isBackpack, false) : nullptr) {
-        for (QVEntity* item : backpack->GetChildren()) item->Destroy();
-    }
+void Resurrect(QVPlayer& player) {
+    const QVPlayers* root = QVPlayers::Of(player.owner);
+    if (root && root->Players.CharacterAutoLoads()) player.LoadCharacter();
 }
 
 /// Turns a child of a dead avatar into an ordinary object that falls by itself.
@@ -111,7 +107,7 @@ void QVHumanoidComponent::Die() {
 void QVHumanoidComponent::AnnouncePlayerDeath() {
     QVAvatar& avatar = Avatar();
     const bool isLocal = avatar.IsClientEntity() && avatar.IsLocalPlayer();
-    const Handle<QVEntity> player = avatar.Resolve(avatar.PlayerCharacter.PlayerGuid());
+    const Handle<QVPlayer> player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid());
     if (isLocal) CallDeathScreen("Show");
 
     LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_PlayerDead,
@@ -126,7 +122,7 @@ void QVHumanoidComponent::AnnouncePlayerDeath() {
         if (isLocal) CallDeathScreen("Hide");
         if (player && player->IsServerEntity()) Resurrect(*player);
     });
-    ClearBackPack(player.Get());
+    if (player) player->ClearBackPack();
 }
 
 void QVHumanoidComponent::HumanoidDie() {

@@ -1,0 +1,196 @@
+#include "characters/players/character_creation.h"
+
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/shop_outfit.h"
+#include "characters/players/player.h"
+#include "characters/players/starter/starter_players.h"
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/entity_factory.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/layer_define.h"
+#include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/store_rows.h"
+#include "engine/physics/world.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/room/player_mgr.h"
+#include "scripting/host/events/lua_cmd_service.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kBroadBodyType = 1;
+constexpr int kPlacementTries = 20;
+constexpr float kGroundClearance = 0.1f;
+/// In hip heights above the feet.
+constexpr float kGroundRayStart = 1.1f;
+
+/// What a player has chosen to look like.
+struct Look {
+    int32_t bodyType = kBroadBodyType;
+    /// Replaces the template of the body type.
+    std::string roleTemplate;
+    std::shared_ptr<const proto::SuitItem> suit;
+    ShopOutfit::Customer customer;
+};
+
+/// The template that a whole outfit from the shop brings along; empty for none.
+std::string TemplateOfShopItem(int64_t itemId) {
+    for (const auto& row : ConfigMgr::GetList<config::shop3InfoConfig>()) {
+        if (itemId != 0 && row.ID == itemId && row.URL != "0") return row.URL;
+    }
+    return {};
+}
+
+Look LookOf(int32_t uid) {
+    Look look;
+    look.bodyType = CoreFunction::IsServerAppType() ? PlayerMgr::GetPlayerSex(uid) : AppConst().playerSex;
+    if (CoreFunction::IsStudioAppType()) {
+        if (const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem)) {
+            look.roleTemplate = TemplateOfShopItem(items->WholeBagId);
+            if (items->CurUseSuit) look.suit = std::make_shared<proto::SuitItem>(*items->CurUseSuit);
+            look.customer.account = std::to_string(uid);
+        }
+    } else if (const Player* record = PlayerMgr::FindByUid(uid); record && record->curSuitItem) {
+        look.roleTemplate = record->curSuitItem->RoleTemplate;
+        look.suit = record->curSuitItem->SuitItem;
+        look.customer = {record->Account, record->AccMd5};
+    }
+    return look;
+}
+
+/// Null, and nothing left behind, unless it is an avatar.
+QVAvatar* KeepIfAvatar(QVEntity* made) {
+    if (made && !made->As<QVAvatar>()) made->Destroy();
+    return made ? made->As<QVAvatar>() : nullptr;
+}
+
+QVAvatar* MakeFromTemplate(const Look& look, int32_t owner) {
+    const auto make = [&](const std::string& name) {
+        return KeepIfAvatar(EntityFactory::CreatEntityByTemplateByFile(owner, name));
+    };
+    if (!look.roleTemplate.empty()) {
+        if (QVAvatar* avatar = make(look.roleTemplate)) return avatar;
+        LogService::LogWarning("An outfit's template is no avatar; the default takes its place");
+    }
+    return make(look.bodyType == kBroadBodyType ? "Avatarshop" : "Avatarshopnv");
+}
+
+void Dress(QVAvatar& avatar, const Look& look) {
+    if (!look.suit || !look.suit->BodyData) return;
+    ShopOutfit::SetShopResource(avatar, *look.suit, look.customer);
+    // TODO(characters/animation): for a player, InitDanceAnimation and InitAnimation from the suit
+}
+
+/// Rises from `position` until a standard body is neither in the ground nor in anything else.
+Vector3 FindFreeGround(Vector3 position, int32_t owner) {
+    constexpr float kHeight = QVAvatar::HipHeight;
+    constexpr Vector3 kHalfExtents{QVAvatar::AvatarRadius, kHeight / 2, QVAvatar::AvatarRadius};
+    physics::World& world = QVEntityManager::GetPhysicsScene(owner);
+    const physics::QueryFilter solid{LayerDefine::NoCollisionLayerMask1, physics::Triggers::Ignore};
+
+    for (int attempt = 0; attempt < kPlacementTries; ++attempt) {
+        const Ray down{position + Vector3::Up() * (kGroundRayStart * kHeight), -Vector3::Up()};
+        const physics::Box body{position + Vector3::Up() * (kHeight / 2 + kGroundClearance), kHalfExtents, {}};
+        if (const std::optional<physics::Hit> ground = world.Raycast(down, kHeight, solid)) {
+            position.y = ground->point.y + kGroundClearance;
+        } else if (!world.Overlap(body, solid).empty()) {
+            position.y += kHeight;
+        } else {
+            break;
+        }
+    }
+    return position;
+}
+
+void Place(QVAvatar& avatar, Vector3 position, Quaternion rotation) {
+    avatar.Transform.SetWorldPosition(FindFreeGround(position, avatar.owner));
+    avatar.Transform.SetWorldRotation(rotation);
+}
+
+const QVAvatar* GetStarterAvatar(int32_t owner) {
+    const QVStarterPlayers* root = QVStarterPlayers::Of(owner);
+    if (!root) return nullptr;
+    const QVEntity* avatar = root->FindChildOfClass(QVAvatarIndex);
+    return dynamic_cast<const QVAvatar*>(avatar ? avatar : root->FindChildOfClass(QVPlatformAvatarIndex));
+}
+
+bool StandsForOwnCharacter(const QVAvatar& starter) {
+    return starter.Name() == "PlatformAvatar" || starter.Name() == "平台自定义角色";
+}
+
+QVAvatar* MakeOwnCharacter(const QVAvatar& starter, const Look& look) {
+    QVAvatar* avatar = MakeFromTemplate(look, starter.owner);
+    if (!avatar) return nullptr;
+    starter.Humanoid.Clone(avatar->Humanoid);
+    avatar->Humanoid.MaxHealth.Set(std::max(starter.Humanoid.MaxHealth(), 1));
+    return avatar;
+}
+
+QVAvatar* Copy(const QVEntity& source) {
+    return KeepIfAvatar(CoreFunction::Clone(source, nullptr, false));
+}
+
+void PostCreateMapPlayer(QVAvatar& avatar, QVPlayer& player) {
+    const int32_t uid = player.Player.PlayerUid();
+    avatar.PlayerCharacter.PlayerUid.Set(uid);
+    avatar.PlayerCharacter.PlayerGuid.Set(player.GetGuid());
+    avatar.IsCannotDestory = false;
+    player.Player.CharacterGuid.Set(avatar.GetGuid());
+    player.Player.Avatar.Set(avatar.GetGuid());
+    PlayerMgr::SetPlayerEntityGuid(uid, avatar.GetGuid());
+}
+
+}  // namespace
+
+void GameProcessService::CreateMapPlayer(QVPlayer& player, Vector3 position, Quaternion rotation,
+                                         const QVEntity* source) {
+    const QVAvatar* starter = source ? nullptr : GetStarterAvatar(player.owner);
+    if (!source && !starter) return;
+    const bool isOwnCharacter = starter && StandsForOwnCharacter(*starter);
+    const Look look = isOwnCharacter ? LookOf(player.Player.PlayerUid()) : Look();
+    QVAvatar* avatar = isOwnCharacter ? MakeOwnCharacter(*starter, look) : Copy(source ? *source : *starter);
+    if (!avatar) return;
+    if (starter) avatar->Humanoid.Health.Set(std::max(starter->Humanoid.Health(), 1));
+
+    PostCreateMapPlayer(*avatar, player);
+    Place(*avatar, position, rotation);
+    avatar->SetName(player.Player.NickName());
+    Dress(*avatar, look);
+    CoreFunction::SetParentWorkSpace(*avatar);
+    if (avatar->IsDestroyed()) return;
+    // TODO(characters/players): the state manager's AvatarStatusSwitch becomes true
+    RenewAvatarRetarget(*avatar);
+    LuaCmdService::CallLuaEvent(player.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
+                                player.GetGuid(), avatar->GetGuid());
+}
+
+void GameProcessService::ClearAvatarRetarget(const QVEntity& avatar) {
+    for (QVEntity* child : avatar.GetChildren()) {
+        if (child->IsKindOf(QVAvatarRetargetIndex)) child->Destroy();
+    }
+}
+
+void GameProcessService::RenewAvatarRetarget(const QVEntity& avatar) {
+    ClearAvatarRetarget(avatar);
+    if (QVEntity* retarget = QVEntitySerializerHelper::MakeEntityByIndex(QVAvatarRetargetIndex, avatar.owner)) {
+        retarget->EnterWorld();
+        retarget->SetParent(&avatar);
+    }
+}
+
+QVAvatar* CoreFunction::GetAvatarEntity(const proto::PlayerOutfitsInfo& info, int32_t owner) {
+    Look look;
+    look.bodyType = info.CurUseSuit ? info.CurUseSuit->BodyMassType : kBroadBodyType;
+    look.roleTemplate = TemplateOfShopItem(static_cast<int64_t>(info.ItemId));
+    QVAvatar* avatar = MakeFromTemplate(look, owner);
+    if (!avatar) return nullptr;
+    avatar->SetName(info.Nickname);
+    Place(*avatar, {}, {});
+    if (info.CurUseSuit) ShopOutfit::SetShopResource(*avatar, *info.CurUseSuit, {info.Account, info.AccMd5});
+    return avatar;
+}
+
+}  // namespace qv

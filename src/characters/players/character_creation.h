@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/quaternion.h"
+
+namespace qv {
+
+namespace proto {
+struct PlayerOutfitsInfo;
+}
+
+class QVAvatar;
+class QVEntity;
+class QVPlayer;
+
+namespace GameProcessService {
+
+/// Makes the player's avatar, stands it on free ground at or above `position`, and tells scripts. It is a copy of
+/// `source` or, without one, of the map's starter avatar; where that stands for each player's own character, it is made
+/// from a template and wears the player's outfit. Nothing happens in a map without a starter avatar.
+void CreateMapPlayer(QVPlayer& player, Vector3 position, Quaternion rotation, const QVEntity* source);
+
+/// Destroys the avatar's retargeting children.
+void ClearAvatarRetarget(const QVEntity& avatar);
+/// Replaces them by a new one.
+void RenewAvatarRetarget(const QVEntity& avatar);
+
+}  // namespace GameProcessService
+
+namespace CoreFunction {
+
+/// An avatar of no player, without a parent, in that outfit, on free ground at the origin. Null without its template.
+QVAvatar* GetAvatarEntity(const proto::PlayerOutfitsInfo& info, int32_t owner);
+
+}  // namespace CoreFunction
+}  // namespace qv

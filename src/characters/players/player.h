@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+
+#include "characters/players/player_component.h"
+#include "characters/players/player_voice.h"
+#include "characters/players/starter/starter_components.h"
+#include "core/object_model/entity.h"
+#include "engine/math/vector2.h"
+
+namespace qv {
+
+class QVAvatar;
+class QVBackpack;
+class QVTeamChild;
+
+/// One connected player, under the Players root. Their backpack, interface and scripts are its children; their avatar
+/// is in the workspace. QVPlayerService makes it.
+class QVPlayer : public QVEntity {
+public:
+    /// Seconds without input, after which scripts hear of it, and after which the player leaves the room.
+    static constexpr float IdleTriggerTimeDistance = 120;
+    static constexpr float KickTriggerTimeDistance = 1200;
+
+    /// This process's own player, in the client world; or null.
+    static QVPlayer* Local();
+    /// The player whose character that is, or null.
+    static QVPlayer* Of(const QVAvatar& avatar);
+
+    QVPlayerComponent Player{*this};
+    QVPlayerPropertyComponent PlayerProperty{*this};
+    QVStarterPlayerComponent StarterPlayer{*this};
+    PlayerVoice Voice{*this};
+
+    /// A load test plays it, and the server simulates its avatars.
+    bool isRobot = false;
+
+    bool IsLocalPlayer() const;
+    /// The avatar that CharacterGuid names, or null.
+    QVAvatar* GetCharacter() const;
+    QVBackpack* GetBackpack() const;
+
+    /// Replaces the avatar by a new one at the player's spawn point, a copy of `source` or of the starter avatar, and
+    /// refills the backpack.
+    void LoadCharacter(const QVEntity* source = nullptr);
+    void ClearBackPack();
+
+    /// The team that the player leaves on being removed.
+    void SetTeamChildObj(QVTeamChild& team);
+
+    void Awake() override;
+    bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
+    bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
+    void OnRemove() override;
+
+private:
+    void CheckInputIdle();
+
+    Handle<QVTeamChild> teamChildObj_;
+    Vector2 oldMousePos_;
+    /// In game time.
+    std::optional<double> startIdleTime_;
+};
+
+}  // namespace qv

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class QVEntity;
+class QVPlayer;
+
+/// What players tell the folders above them. Those connect once, at start-up.
+struct PlayerHooks {
+    static PlayerHooks& Get();
+
+    /// The built-in controls and panels belong in this folder now, for the player with that uid.
+    Signal<QVEntity& /*playerScripts*/, int32_t /*uid*/> addOfficialScripts;
+
+    /// This process's own player has appeared in the client world.
+    // TODO(net/chat): outside Studio, forget the friends, connect again and fetch the ignored players
+    Signal<QVPlayer&> localPlayerStarted;
+    /// It has been idle for too long, and asks to be removed from the room.
+    Signal<const std::string& /*reason*/, const std::string& /*account*/> idleKick;
+
+    // TODO(net/chat): connect the voice service to these three
+    Signal<std::string_view /*channel*/, QVPlayer&> joinVoiceChannel;
+    Signal<> leaveVoiceChannel;
+    Signal<std::string_view /*uid*/, bool /*muted*/> muteRemoteVoice;
+};
+
+}  // namespace qv

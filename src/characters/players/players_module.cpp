@@ -1,0 +1,46 @@
+#include "characters/players/players_module.h"
+
+#include "characters/avatar/avatar.h"
+#include "characters/players/backpack.h"
+#include "characters/players/player.h"
+#include "characters/players/players.h"
+#include "characters/players/starter/starter_camera.h"
+#include "characters/players/starter/starter_players.h"
+#include "characters/players/teams/team.h"
+#include "characters/players/teams/team_child.h"
+#include "scripting/host/script_hooks.h"
+#include "world/settings/game_setting_component.h"
+
+namespace qv {
+namespace {
+
+bool BelongsToLocalPlayer(const QVEntity& entity) {
+    if (const auto* player = entity.As<QVPlayer>()) return player->IsLocalPlayer();
+    const auto* avatar = entity.As<QVAvatar>();
+    return avatar && avatar->IsLocalPlayer();
+}
+
+void SetMaxPlayers(int32_t owner, int32_t maxNum) {
+    if (QVPlayers* root = QVPlayers::Of(owner)) root->Players.MaxPlayers.Set(maxNum);
+}
+
+}  // namespace
+
+void RegisterPlayerClasses() {
+    RegisterEntityClass<QVPlayer>(QVPlayerIndex);
+    RegisterEntityClass<QVPlayers>(QVPlayersIndex);
+    RegisterEntityClass<QVBackpack>(QVBackpackIndex);
+    RegisterEntityClass<QVStarterPack>(QVStarterPackIndex);
+    RegisterEntityClass<QVStarterPlayers>(QVStarterPlayersIndex);
+    RegisterEntityClass<QVStarterCamera>(QVStarterCameraIndex);
+    RegisterEntityClass<QVTeam>(QVTeamIndex);
+    RegisterEntityClass<QVTeamChild>(QVTeamChildIndex);
+}
+
+void ConnectPlayers() {
+    RegisterVoiceHandlers();
+    ScriptHostHooks::Get().belongsToLocalPlayer = BelongsToLocalPlayer;
+    QVGameSettingComponent::MaxNumApplied().Connect(SetMaxPlayers).Detach();
+}
+
+}  // namespace qv

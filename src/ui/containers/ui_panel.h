@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/object_model/components/official_tag_component.h"
+#include "ui/widgets/base_ui.h"
+#include "ui/widgets/image_component.h"
+
+namespace qv {
+
+/// A rectangle with a background, which holds other widgets.
+class QVUiPanel : public QVBaseUi {
+public:
+    QVUiImageComponent UiImage{*this};
+    QVOfficialTagComponent OfficialTag{*this};
+
+    void OnConstructed() override;
+};
+
+}  // namespace qv
