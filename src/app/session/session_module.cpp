@@ -4,6 +4,8 @@
 #include "app/session/official_templates.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_players.h"
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
@@ -14,7 +16,9 @@
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/web/web_hooks.h"
+#include "scripting/host/lua/binder.h"
 #include "scripting/host/script_hooks.h"
+#include "scripting/host/states/lua_service.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {
@@ -56,7 +60,23 @@ void ConnectRoom() {
         [](const SC_SyncProgressMsg& message) { RaisePlayerProgress(static_cast<float>(message.Progress) / 100); });
 }
 
+void BindLeaving(lua::Binder& binder) {
+    using namespace GameProcessService;
+    binder.Table("GameProcessService", lua::Audience::Application)
+        .Function("BackLobby", &BackLobby)
+        .Function("BackLogin", &BackLogin)
+        .Function("LoadingPageQuitBtnEvent", &LoadingPageQuitBtnEvent)
+        .Function("SetupPageQuitBtnEvent", &SetupPageQuitBtnEvent)
+        .Function("StatisticalGameTime", &StatisticalGameTime)
+        .Function("OnPlayerLeaveRoom", &OnPlayerLeaveRoom)
+        .Function("EndClient", &EndClient)
+        .Function("ClientResetMap", &ClientResetMap)
+        .Function("ServerKickPlayer", &ServerKickPlayer)
+        .Function("ReqResetMap", &ReqResetMap);
+}
+
 void ConnectScripts() {
+    LuaService::AddBindings(BindLeaving);
     ScriptHostHooks& scripts = ScriptHostHooks::Get();
     scripts.usesOfficialTemplate = [](int32_t owner, OfficialTagType type) -> std::optional<bool> {
         const QVInnerProcessComponent* procedure = GameProcessService::GetOfficialConfig(owner);
@@ -65,6 +85,7 @@ void ConnectScripts() {
     };
     scripts.addOfficialServerScripts.Connect(GameProcessService::CheckServerOfficialScript).Detach();
     scripts.addOfficialClientFirst.Connect(GameProcessService::CheckClientFirstLogic).Detach();
+    AvatarHooks::Get().addStarterCharacterScripts = GameProcessService::AddStarterPlayerCharacterScripsLuaFile;
     scripts.playerScriptsStarted
         .Connect([] {
             RaisePlayerProgress(1);

@@ -29,10 +29,6 @@ QVAvatar::QVAvatar() = default;
 
 QVAvatar::~QVAvatar() = default;
 
-void QVAvatar::OnConstructed() {
-    AvatarHooks::Get().constructed.Emit(*this);
-}
-
 bool QVAvatar::CheckAwake(FrameWorkType, FrameWorkType newType) {
     return newType == FrameWorkType::WorkSpace && !IsActive;
 }

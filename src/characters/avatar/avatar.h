@@ -71,7 +71,6 @@ public:
 
     // Life.
 
-    void OnConstructed() override;
     void Awake() override;
     void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;

@@ -29,12 +29,8 @@ struct AvatarHooks {
     /// For the speed bound of avatar states.
     Signal<float /*moveSpeed*/> moveSpeedChanged;
 
-    /// The height below which the server destroys an avatar.
-    // TODO(app/session): set fallenPartsDestroyHeight and addStarterCharacterScripts, and file avatars on `constructed`
-    std::function<int32_t()> fallenPartsDestroyHeight;
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;
-    Signal<QVAvatar&> constructed;
 
     /// Calls a function of the application's own Lua.
     // TODO(app/shell): set this to Util::CallMethod

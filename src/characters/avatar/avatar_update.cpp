@@ -1,9 +1,9 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_panel.h"
-#include "core/runtime/global_define.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/tasks/clock.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -13,8 +13,7 @@ constexpr float kEffectReach = 1.4f;
 constexpr float kEffectReachPerHeadScale = 0.6f;
 
 float FallenPartsDestroyHeight() {
-    const auto& height = AvatarHooks::Get().fallenPartsDestroyHeight;
-    return static_cast<float>(height ? height() : GlobalDefine::FalenPartsDestroyHeight);
+    return static_cast<float>(QVGameSettingService::map.FalenPartsDestroyHeight);
 }
 
 }  // namespace

@@ -62,6 +62,21 @@ TEST_F(LocalGame, ClosingTheWindowLeavesTheGameFirst) {
     EXPECT_EQ(Outcome::Code(), ExitCode::Success);
 }
 
+TEST_F(LocalGame, AResetEntersTheMapAgainAndAFailingModuleDoesNotKeepThePlayerIn) {
+    Play("print('started')");
+    GameProcessService::ClientResetMap();
+    AwaitMap();
+    EXPECT_THAT(printed, ElementsAre("started", "started"));
+
+    RunLua(R"(lobbies = 0
+              Game.OpenLobby = function() lobbies = lobbies + 1 end
+              Network.SendGameTimeToServer = function() error("no network") end
+              GameProcessService.SetupPageQuitBtnEvent())");
+    test::StepFrames(3);
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+    EXPECT_NO_THROW(RunLua("assert(lobbies == 1)"));
+}
+
 TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
     constexpr int kRounds = 20, kWarmRounds = 5;
     Play(R"(print(_G.played) _G.played = true

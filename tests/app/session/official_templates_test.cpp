@@ -1,0 +1,67 @@
+#include "app/session/official_templates.h"
+
+#include <gmock/gmock.h>
+
+#include "app/modules/modules.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "fixtures/world/world_test.h"
+#include "scripting/host/scripts/script_containers.h"
+#include "scripting/host/scripts/script_entities.h"
+#include "world/settings/game_setting.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+
+class OfficialTemplates : public test::WorldTest {
+protected:
+    OfficialTemplates() {
+        RegisterAllClasses();
+        choice = &Root(FrameWorkType::GameSetting).As<QVGameSetting>()->InnerProcess;
+        for (const char* name :
+             {"OfficialVirtualStick", "OfficialPlayerControl", "OfficialCamera", "OfficialAnimate"}) {
+            QVEntityManager::AddQVEntityToTempCache(SERVER_OWNER, name, Spawn<QVLuaLocalScript>(Storage(), name));
+        }
+    }
+    ~OfficialTemplates() override { AppConst() = {}; }
+
+    static QVEntity& Storage() { return Root(FrameWorkType::ServerStorage); }
+
+    /// Each child's name and the player to whom it is replicated.
+    static std::vector<std::string> Contents(const QVEntity& folder) {
+        std::vector<std::string> lines;
+        for (const QVEntity* child : folder.GetChildren()) {
+            lines.push_back(fmt::format("{} {}", child->Name(), child->SyncFlagPlayerId));
+        }
+        return lines;
+    }
+
+    QVInnerProcessComponent* choice;
+};
+
+TEST_F(OfficialTemplates, APlayerGetsOnlyTheChosenOnes) {
+    choice->JoystickTemplate.Set(true);
+    QVEntity& scripts = Spawn(Storage());
+    GameProcessService::CheckPlayerScriptOfficialToAdd(*choice, scripts, 7);
+    EXPECT_THAT(Contents(scripts), ElementsAre("OfficialVirtualStick 7", "OfficialPlayerControl -1"));
+}
+
+TEST_F(OfficialTemplates, TheMapsVersionDecidesWhoseAnimationScriptACharacterGets) {
+    choice->AnimateTemplate.Set(true);
+    QVEntity& starter = Spawn<QVStarterCharacterScripts>(Root(FrameWorkType::StarterPlayers));
+    Spawn<QVLuaLocalScript>(starter, "Own").OfficialTag.OfficialTag_type.Set(OfficialTagType::Animate);
+    const auto scriptsFor = [](int32_t entityVersion) {
+        AppConst().CurEntityVersion = entityVersion;
+        QVEntity& character = Spawn(Storage());
+        GameProcessService::AddStarterPlayerCharacterScripsLuaFile(character);
+        return Contents(character);
+    };
+    EXPECT_THAT(scriptsFor(2), ElementsAre("OfficialAnimate -1"));
+    EXPECT_THAT(scriptsFor(4), ElementsAre("Own -1", "OfficialAnimate -1"));
+    EXPECT_THAT(scriptsFor(5), ElementsAre("Own -1"));
+}
+
+}  // namespace
+}  // namespace qv
