@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "characters/appearance/register_classes.h"
 #include "characters/avatar/register_classes.h"
 #include "characters/players/players_module.h"
 #include "core/object_model/register_classes.h"
@@ -48,6 +49,7 @@ void RegisterAllClasses() {
     RegisterUiClasses();
     RegisterPlayerClasses();
     RegisterAvatarClasses();
+    RegisterAppearanceClasses();
 }
 
 void ConnectAllModules() {

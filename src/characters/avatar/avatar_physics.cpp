@@ -1,5 +1,6 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/joint_entity.h"
 #include "core/runtime/app_service.h"
@@ -26,9 +27,11 @@ struct BodyScales {
 };
 
 /// Nothing for an avatar without a body size.
-std::optional<BodyScales> ScalesOf(const QVAvatar& /*avatar*/) {
-    // TODO(characters/appearance): of the QVBodySize child, {{WidthScale, HeightScale, DepthScale}, HeadScale}
-    return std::nullopt;
+std::optional<BodyScales> ScalesOf(const QVAvatar& avatar) {
+    const auto* child = avatar.GetChild<QVBodySize>();
+    if (!child) return std::nullopt;
+    const QVBodySizeComponent& size = child->BodySize;
+    return BodyScales{{size.WidthScale(), size.HeightScale(), size.DepthScale()}, size.HeadScale()};
 }
 
 const physics::BoxCollider* FirstBox(const QVScenePrimitive* part) {

@@ -7,6 +7,7 @@
 #include "characters/avatar/motor6d.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_point.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/avatar/platform_avatar.h"
 #include "core/object_model/entity_manager.h"
@@ -48,6 +49,7 @@ void RegisterAvatarClasses() {
     RegisterEntityClass<QVShoes>(QVShoesIndex);
     RegisterEntityClass<QVBodyColors>(QVBodyColorsIndex);
     RegisterEntityClass<QVBodyPoint>(QVBodyPointIndex);
+    RegisterEntityClass<QVBodySize>(QVBodySizeIndex);
 }
 
 void ConnectAvatars() {

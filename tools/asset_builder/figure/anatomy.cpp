@@ -19,7 +19,7 @@ struct BoneRow {
     Aim aim;
 };
 
-constexpr float kLegX = 0.082f, kThighY = 0.53f, kArmX = 0.185f, kArmY = 0.868f;
+constexpr float kLegX = 0.082f, kThighY = 0.53f, kArmX = 0.166f, kArmY = 0.852f;
 
 constexpr BoneRow kBoneRows[] = {
     {Limb::Root, "Bip001", {}, {0, kHipHeight, 0}, Aim::None},
@@ -29,8 +29,8 @@ constexpr BoneRow kBoneRows[] = {
     {Limb::Foot, "Bip001 {} Foot", Limb::Calf, {kLegX, kThighY - kThighLength - kCalfLength, 0}, Aim::Down},
     {Limb::Toe, "Bip001 {} Toe", Limb::Foot, {kLegX, 0.02f, 0.1f}, Aim::Down},
     {Limb::Chest, "Bip001 Spine1", Limb::Hip, {0, 0.64f, 0}, Aim::Up},
-    {Limb::Head, "Bip001 Head", Limb::Chest, {0, 0.96f, 0}, Aim::Up},
-    {Limb::Crown, "Bip001 Head1", Limb::Head, {0, 1.34f, 0}, Aim::Up},
+    {Limb::Head, "Bip001 Head", Limb::Chest, {0, 0.945f, 0}, Aim::Up},
+    {Limb::Crown, "Bip001 Head1", Limb::Head, {0, 1.33f, 0}, Aim::Up},
     {Limb::Shoulder, "Bip001 {} Shoulder", Limb::Chest, {0.06f, kArmY, 0}, Aim::Outward},
     {Limb::Arm, "Bip001 {} UpperArm", Limb::Shoulder, {kArmX, kArmY, 0}, Aim::Arm},
     {Limb::Forearm, "Bip001 {} Forearm", Limb::Arm, {kArmX + kArmLength, kArmY, 0}, Aim::Arm},
@@ -129,6 +129,10 @@ std::vector<Part> MakeParts() {
 
 Vector3 OnSide(Vector3 v, Side side) {
     return {side == Side::Left ? -v.x : v.x, v.y, v.z};
+}
+
+Vector3 TurnOnSide(Vector3 turn, Side side) {
+    return side == Side::Left ? -OnSide(turn, side) : turn;
 }
 
 Vector3 ToPartAxes(Vector3 upright) {

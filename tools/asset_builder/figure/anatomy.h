@@ -17,6 +17,8 @@ enum class Limb { Root, Hip, Waist, Chest, Head, Crown, Shoulder, Arm, Forearm, 
 
 /// `v` as described for the right side, on `side`.
 Vector3 OnSide(Vector3 v, Side side);
+/// The same for Euler angles.
+Vector3 TurnOnSide(Vector3 turn, Side side);
 
 struct Bone {
     std::string name;
@@ -74,7 +76,7 @@ Vector3 ToPartAxes(Vector3 upright);
 
 /// Lengths of the leg, in metres.
 inline constexpr float kHipHeight = 0.56f, kThighLength = 0.22f, kCalfLength = 0.22f;
-inline constexpr float kArmLength = 0.17f, kForearmLength = 0.15f;
+inline constexpr float kArmLength = 0.16f, kForearmLength = 0.145f;
 
 inline constexpr std::string_view kSkeletonName = "Skeleton_R13a";
 inline constexpr std::string_view kAttachmentSuffix = "Attachment";

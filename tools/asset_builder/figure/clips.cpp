@@ -12,7 +12,7 @@ constexpr std::string_view kAxes = "xyzw";
 
 Quaternion LocalRotation(const Bone& bone, Pose pose) {
     const Vector3 turn = pose(bone.limb, bone.side);
-    const Quaternion posed = Quaternion::Euler(bone.side == Side::Left ? -OnSide(turn, bone.side) : turn);
+    const Quaternion posed = Quaternion::Euler(TurnOnSide(turn, bone.side));
     return (bone.parent ? bone.parent->standing.Inverse() : Quaternion{}) * posed * bone.standing;
 }
 

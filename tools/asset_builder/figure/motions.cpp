@@ -43,7 +43,7 @@ Pose Stand(float progress) {
     pose(Limb::Head) = {-2 * Swell(progress, 0.65f), 3 * Wave(progress, 0.35f), 1.2f * Wave(progress, 0.2f)};
     for (const Side side : kSides) {
         pose(Limb::Shoulder, side).z = 2.5f * breath;
-        PoseArm(pose, side, -3, 11 - breath, 14 + 4 * Swell(progress, 0.6f));
+        PoseArm(pose, side, -3, 15 - breath, 14 + 4 * Swell(progress, 0.6f));
         PoseLeg(pose, side, bend, 2 * bend, 0, 2.5f);
         pose(Limb::Thigh, side).y = 6;
     }
@@ -53,15 +53,15 @@ Pose Stand(float progress) {
 Pose Run(float progress) {
     Pose pose;
     // Lowest as a foot passes under the body, highest between two steps.
-    pose.shift.y = -0.004f + 0.024f * Wave(2 * progress, 0.92f);
+    pose.shift.y = -0.004f + 0.011f * Wave(2 * progress, 0.92f);
     pose(Limb::Hip).y = -7 * Wave(progress);
     pose(Limb::Chest) = {11 + 2 * Wave(2 * progress, 0.5f), 19 * Wave(progress), 0};
     pose(Limb::Head) = {-7, -10 * Wave(progress), 0};
     for (const Side side : kSides) {
         // At 0 this leg reaches forward; it bears weight at 0.2, and folds up as it comes back to the front.
         const float stride = Alternating(progress, side), fold = Swell(stride, 0.72f), push = Swell(stride, 0.6f);
-        PoseLeg(pose, side, 12 + 44 * Wave(stride, -0.04f), 20 + 88 * fold * fold, -8 + 100 * push * push * push);
-        PoseArm(pose, side, -8 - 48 * Wave(stride), 14, 78 - 18 * Wave(stride, 0.05f));
+        PoseLeg(pose, side, 12 + 42 * Wave(stride, -0.04f), 26 + 82 * fold * fold, -8 + 100 * push * push * push);
+        PoseArm(pose, side, -8 - 48 * Wave(stride), 18, 78 - 18 * Wave(stride, 0.05f));
     }
     return pose;
 }
@@ -72,7 +72,7 @@ Pose Jump(float progress) {
     Pose pose;
     pose(Limb::Chest) = {Lerp(10, -5, up), -10 * up, 0};
     pose(Limb::Head).x = -10 * up;
-    PoseArm(pose, Side::Right, Lerp(20, 155, up), Lerp(14, 32, up), Lerp(60, 18, up));
+    PoseArm(pose, Side::Right, Lerp(20, 140, up), Lerp(14, 44, up), Lerp(60, 18, up));
     PoseArm(pose, Side::Left, Lerp(0, -42, up), Lerp(14, 28, up), 45);
     PoseLeg(pose, Side::Left, Lerp(20, 72, up), Lerp(35, 100, up), 40 * up);
     PoseLeg(pose, Side::Right, Lerp(10, -16, up), Lerp(25, 20, up), Lerp(20, 65, up));
@@ -86,8 +86,8 @@ Pose Fall(float progress) {
     for (const Side side : kSides) {
         const float flail = Alternating(progress, side);
         pose(Limb::Shoulder, side).z = 10;
-        PoseArm(pose, side, 10, 98 + 12 * Wave(flail), 22 + 10 * Wave(flail, 0.2f));
-        PoseLeg(pose, side, 20 + 16 * Wave(flail, 0.25f), 42 + 18 * Wave(flail, 0.15f), 35, 9);
+        PoseArm(pose, side, 10, 108 + 10 * Wave(flail), 22 + 10 * Wave(flail, 0.2f));
+        PoseLeg(pose, side, 26 + 22 * Wave(flail, 0.1f), 52 + 26 * Wave(flail), 35, 12);
     }
     return pose;
 }
@@ -100,7 +100,7 @@ Pose Climb(float progress) {
     for (const Side side : kSides) {
         // A hand reaches up together with the opposite knee.
         const float reach = Swell(Alternating(progress, side)), step = 1 - reach;
-        PoseArm(pose, side, Lerp(48, 138, reach), 20, Lerp(88, 18, reach));
+        PoseArm(pose, side, Lerp(48, 138, reach), 27, Lerp(88, 18, reach));
         PoseLeg(pose, side, Lerp(22, 84, step), Lerp(24, 104, step), 8, 5);
     }
     return pose;
@@ -112,7 +112,7 @@ Pose Sit(float progress) {
     pose(Limb::Chest).x = -1 - 2 * breath;
     pose(Limb::Head) = {2 * breath, 3 * Wave(progress, 0.3f), 0};
     for (const Side side : kSides) {
-        PoseArm(pose, side, 16 + 2 * breath, 7, 44);
+        PoseArm(pose, side, 16 + 2 * breath, 11, 44);
         PoseLeg(pose, side, 86, 76 + 6 * Wave(Alternating(progress, side)), 0, 4);
     }
     return pose;

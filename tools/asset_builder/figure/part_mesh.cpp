@@ -34,11 +34,13 @@ Vertex VertexOf(const Lump& lump, Side side, Vector3 direction, bool isLower) {
     const Vector3 onUnit = direction * reach;
     Vector3 position = Vector3::Scale(onUnit, lump.radii);
     if (isLower) position = position * lump.taper - Vector3::Up() * lump.length;
-    const Vector3 normal =
-        Vector3::Scale(SignedPower(onUnit, lump.squareness - 1), Reciprocal(lump.radii)).Normalized();
+    Vector3 normal = Vector3::Scale(SignedPower(onUnit, lump.squareness - 1), Reciprocal(lump.radii));
+    if (isLower) normal.y *= lump.underShade;
 
-    const Quaternion turn = Quaternion::Euler(side == Side::Left ? -OnSide(lump.turn, side) : lump.turn);
-    return {.position = OnSide(lump.centre, side) + turn * position, .normal = turn * normal, .isHair = lump.isHair};
+    const Quaternion turn = Quaternion::Euler(TurnOnSide(lump.turn, side));
+    return {.position = OnSide(lump.centre, side) + turn * position,
+            .normal = turn * normal.Normalized(),
+            .isHair = lump.isHair};
 }
 
 /// Front and back have vertices of their own, because they lie apart on the texture.

@@ -24,6 +24,8 @@ struct Lump {
     float taper = 1;
     /// 2 is round, and more is nearer to a box.
     float squareness = 2;
+    /// The share of their downward tilt that the normals keep. Less keeps a chin out of the dark.
+    float underShade = 1;
     /// About `centre`, as Euler angles.
     Vector3 turn;
     bool isHair = false;

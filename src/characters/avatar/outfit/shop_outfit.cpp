@@ -3,6 +3,7 @@
 #include <map>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "core/object_model/entity_factory.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
@@ -149,9 +150,20 @@ std::vector<const Item*> ItemsOf(const proto::SuitItem& suit) {
     return items;
 }
 
-void ChangeBodyScale(QVAvatar& /*avatar*/, const proto::BodyScale& /*percent*/) {
-    // TODO(characters/appearance): on the QVBodySize child, in hundredths: HeightScale from Scale, WidthScale from
-    // Height, DepthScale from FitAndThin, HeadScale from HeadHigh, Arm from Arms and Leg from Legs
+void ChangeBodyScale(QVAvatar& avatar, const proto::BodyScale& percent) {
+    auto* child = avatar.GetChild<QVBodySize>();
+    if (!child) return;
+    // A field that the record leaves out reads as 0, which would flatten the body.
+    const auto set = [](Property<float>& factor, uint32_t hundredths) {
+        if (hundredths != 0) factor.Set(static_cast<float>(hundredths) / 100);
+    };
+    QVBodySizeComponent& size = child->BodySize;
+    set(size.HeightScale, percent.Scale);
+    set(size.WidthScale, percent.Height);
+    set(size.DepthScale, percent.FitAndThin);
+    set(size.HeadScale, percent.HeadHigh);
+    set(size.Arm, percent.Arms);
+    set(size.Leg, percent.Legs);
 }
 
 }  // namespace

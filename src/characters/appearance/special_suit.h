@@ -1,0 +1,10 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+/// Groups the objects of a full-body suit. Unlike a garment it does nothing to an avatar.
+class QVSpecialsuit : public QVEntity {};
+
+}  // namespace qv

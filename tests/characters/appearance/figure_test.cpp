@@ -1,0 +1,123 @@
+#include "characters/appearance/attachment.h"
+#include "core/helpers/language_utils.h"
+#include "core/runtime/tables/avatar_rows.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "dressed_test.h"
+#include "engine/animation/animator.h"
+#include "engine/audio/clip.h"
+#include "engine/render/mesh.h"
+#include "fixtures/render/stage.h"
+#include "resources/store/game_resource_manager.h"
+#include "world/rendering/environment/environment.h"
+
+namespace qv {
+namespace {
+
+template <class T>
+AssetPtr<T> Load(const std::string& id) {
+    std::optional<AssetPtr<T>> answer;
+    GameResourceManager::Instance().LoadQVAsset<T>(id, [&](AssetPtr<T> asset) { answer = asset; });
+    EXPECT_TRUE(test::StepUntil([&] { return answer.has_value(); }));
+    return answer.value_or(nullptr);
+}
+
+class FigureTest : public DressedTest {
+protected:
+    /// Holds the avatar at that share of one of the built-in clips.
+    void Pose(QVAvatar& avatar, const std::string& motion, float progress) {
+        const AssetPtr<anim::Clip> clip = Load<anim::Clip>("qvasset://QVAnimation/" + motion);
+        ASSERT_TRUE(clip) << motion;
+        anim::Graph& graph = graphs_.emplace_back();
+        anim::Playback& playback = graph.Mixer(0).Add(clip);
+        playback.time = progress * clip->Length();
+        playback.speed = 0;
+        avatar.Humanoid.SkeletonAnimator()->SetGraph(&graph);
+        avatar.Humanoid.SkeletonAnimator()->WritePose();
+    }
+
+    static float SoleHeight(const QVAvatar& avatar, BodySlot foot) {
+        const QVScenePrimitive& part = *avatar.GetBodyPart(foot);
+        float lowest = kInfinity;
+        for (const Vector3 vertex : part.MeshRender.Mesh()->GetGeometry().positions) {
+            lowest = std::min(lowest, part.GetGameObject()->TransformPoint(vertex).y);
+        }
+        return lowest;
+    }
+
+private:
+    std::list<anim::Graph> graphs_;
+};
+
+TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
+    for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
+        QVAvatar& avatar = AddAvatar(name, {2, 0, 3}, 40);
+        const auto& rows = ConfigMgr::GetList<config::BodyPartAddMotor6DAndAttachmentConfig>();
+        ASSERT_EQ(rows.size(), kBodySlotCount - 1);
+        for (const auto& row : rows) {
+            const std::string partName = LanguageUtils::GetEnglishLanguage(row.Name);
+            const std::vector<QVEntity*> points = avatar.GetBodyPart(FindBodySlot(partName).value())->GetChildren();
+            ASSERT_EQ(points.size(), row.AttachmentName.size()) << partName;
+            for (size_t i = 0; i < points.size(); ++i) {
+                const std::string& point = points[i]->Name();
+                SCOPED_TRACE(partName + "/" + point);
+                EXPECT_EQ(point, LanguageUtils::GetEnglishLanguage(row.AttachmentName[i]));
+                const BodySlot owner = FindBodySlot(point.substr(0, point.rfind("Attachment"))).value();
+                const Node& bone = *avatar.GetBodyPart(owner)->GetGameObject()->Parent()->Parent();
+                const Node* node = points[i]->As<QVAttachment>()->GetGameObject();
+                ASSERT_TRUE(node);
+                EXPECT_THAT(node->Position(), test::IsWithin(0.001f, bone.Position()));
+                EXPECT_LT(Quaternion::Angle(node->Rotation(), bone.Rotation()), 0.2f);
+            }
+        }
+    }
+}
+
+TEST_F(FigureTest, ItStandsOnTheGroundAndRunsOnAlternateFeet) {
+    QVAvatar& avatar = AddAvatar();
+    for (int step = 0; step < 16; ++step) {
+        SCOPED_TRACE(step);
+        Pose(avatar, "Stand", step / 16.0f);
+        EXPECT_NEAR(SoleHeight(avatar, BodySlot::LeftFoot), 0, 0.005f);
+        Pose(avatar, "Run", step / 16.0f);
+        EXPECT_GT(SoleHeight(avatar, BodySlot::LeftFoot), -0.015f);
+    }
+    Pose(avatar, "Run", 0.2f);
+    EXPECT_LT(SoleHeight(avatar, BodySlot::RightFoot), 0.015f);
+    EXPECT_GT(SoleHeight(avatar, BodySlot::LeftFoot), 0.1f);
+}
+
+TEST_F(FigureTest, TheBuiltInSoundsDecode) {
+    for (const char* name : {"Chime", "Jump", "Thud", "Breeze"}) {
+        EXPECT_TRUE(Load<audio::Clip>(std::string("qvasset://QVSound/") + name)) << name;
+    }
+}
+
+// With QUOVALE_TEST_PICTURES set, this leaves the pictures by which to judge a change to the figure.
+TEST_F(FigureTest, ContactSheet) {
+    test::Stage stage({400, 400});
+    Spawn<QVEnvironment>(Workspace());
+    stage.Camera().fieldOfView = 16;
+    stage.Look({0, 1.5f, 6.2f}, {0, 0.72f, 0});
+    struct Shot {
+        const char* motion;
+        float progress, yaw;
+    };
+    const Shot shots[] = {{"Stand", 0, 180}, {"Stand", 0.5f, 140}, {"Stand", 0, 20},    {"Run", 0, 110},
+                          {"Run", 0.2f, 90}, {"Run", 0.38f, 90},   {"Run", 0.5f, 150},  {"Jump", 1, 130},
+                          {"Fall", 0, 160},  {"Climb", 0, 60},     {"Climb", 0.5f, 10}, {"Sit", 0, 125}};
+    for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
+        QVAvatar& avatar = AddAvatar(name);
+        for (const Shot& shot : shots) {
+            Pose(avatar, shot.motion, shot.progress);
+            avatar.Transform.SetRotation(Quaternion::Euler(0, shot.yaw + 180, 0));
+            stage.Shoot();
+            // The trousers are blue or violet, unlike the skin and whatever lies behind.
+            const Color32 knee = stage.At(avatar.GetSoltByName("LeftUpperLegPoint")->Position());
+            EXPECT_GT(knee.b, knee.g) << name << " " << shot.motion;
+        }
+        avatar.Destroy();
+    }
+}
+
+}  // namespace
+}  // namespace qv
