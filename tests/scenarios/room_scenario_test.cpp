@@ -79,5 +79,15 @@ TEST_F(RoomScenario, AnEarlyAndALateClientSeeTheSameBox) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
+    OpenRoom("", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    test::Process annElsewhere = Client("ann");
+    EXPECT_EQ(ann.Wait(), 6);
+    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_03"));
+}
+
 }  // namespace
 }  // namespace qv

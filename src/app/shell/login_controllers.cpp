@@ -3,6 +3,7 @@
 #include "app/shell/app_facade.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
+#include "app/shell/interface_for_app.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
@@ -27,6 +28,7 @@ void LoginController::Start() {
     gameState_ = QVGameInitService::InitLogin();
     BecomeClient(*this);
     AppFacade::Instance().StartUp();
+    InterfaceForApp::toAppForRoute("/action/engineBoot");
 }
 
 void NetWorkLoginController::EndSystem() {

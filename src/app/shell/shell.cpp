@@ -7,6 +7,7 @@
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/util.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
@@ -60,6 +61,7 @@ void ConnectShell() {
     ConnectScriptLog();
     ConnectWebClient();
     ConnectRoomConnection();
+    AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction}) {
         LuaService::AddBindings(bind);

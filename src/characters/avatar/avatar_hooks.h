@@ -33,7 +33,6 @@ struct AvatarHooks {
     std::function<void(QVAvatar&)> addStarterCharacterScripts;
 
     /// Calls a function of the application's own Lua.
-    // TODO(app/shell): set this to Util::CallMethod
     std::function<void(std::string_view module, std::string_view function)> callApplicationLua;
 
     /// The name plate and health bar of an avatar that has woken anywhere but on the room server.

@@ -51,3 +51,22 @@ QVEntity* CreatEntityByTemplateByFile(int32_t owner, const std::string& template
 }
 
 }  // namespace qv::EntityFactory
+
+namespace qv::CoreFunction {
+
+std::vector<QVEntity*> CreateIEntityByTemplateMotor6DorAttachMent(const std::string& templateName, QVEntity* parent) {
+    if (!parent) return {};
+    std::vector<QVEntity*> created = EntityFactory::CreateEntitiesByTemplateByFile(parent->owner, templateName);
+    if (!created.empty()) {
+        created.front()->SetParent(parent);
+        created.front()->GoodInfo.GoodID.Set(0);
+    }
+    return created;
+}
+
+QVEntity* CreateAttachmentEntity(QVEntity* parent) {
+    const std::vector<QVEntity*> created = CreateIEntityByTemplateMotor6DorAttachMent("Point", parent);
+    return created.empty() ? nullptr : created.front();
+}
+
+}  // namespace qv::CoreFunction

@@ -34,4 +34,13 @@ QVEntity* CreatEntityByTemplateByFile(int32_t owner, const std::string& template
                                       const TemplateCallback& callback = {});
 
 }  // namespace EntityFactory
+
+namespace CoreFunction {
+
+/// A new copy of a built-in template under `parent`, as nobody's goods and its top first. Empty without a parent.
+std::vector<QVEntity*> CreateIEntityByTemplateMotor6DorAttachMent(const std::string& templateName, QVEntity* parent);
+/// The same for an attachment point.
+QVEntity* CreateAttachmentEntity(QVEntity* parent);
+
+}  // namespace CoreFunction
 }  // namespace qv

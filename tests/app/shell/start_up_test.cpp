@@ -152,6 +152,7 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
     RunLua(R"(
         local Util = Luvrak.Util
         assert(Luvrak.AppConst.DebugMode and not Luvrak.AppConst.isPlatform)
+        assert(CoreFunction.GetLoadingTips()[0] == Util.GetStringById(4399))
         assert(Util.md5("") == "d41d8cd98f00b204e9800998ecf8427e")
         assert(Util.UrlKeySort({ b = "2", C = "3", a = "1" }) == "a=1&b=2&C=3")
         assert(Util.GetEightMapCreaterName("一二三四五六七八九") == "一二三四五六七八...")

@@ -1,5 +1,6 @@
 #include "app/session/scene_service.h"
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/loading_tips.h"
 #include "app/shell/stored_game_data.h"
 #include "app/shell/teardown.h"
 #include "core/runtime/app_const.h"
@@ -75,6 +76,8 @@ void BindForApplication(lua::Binder& binder) {
         .Function("GetAssetServerInfoUrl", &GetAssetServerInfoUrl)
         .Function("SetIsVerticalScreen", [](bool vertical) { AppConst().IsVerticalScreen = vertical; })
         .Function("SetNetWorkStatus", &NetworkUtility::SetNetWorkStatus)
+        .Function("GetLoadingTextureCount", &GetLoadingTextureCount)
+        .Function("GetLoadingTips", &GetLoadingTips)
         .Function("GetTabLines", &ConfigMgr::GetTabLines);
 }
 

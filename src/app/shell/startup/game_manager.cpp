@@ -182,6 +182,8 @@ TaskOf<bool> GameManager::FetchServerInfo() {
     LogService::Log("$$$$$ serverInfo is null ");
     // A map that is on disk can be played without the services, and a host app decides for itself what follows.
     if (!ProgramOptions::Current().localMap.empty()) co_return true;
+    Outcome::Announce(fmt::format("no server information from {}: {}", AppConst().serverListUrl,
+                                  answer.IsOk() ? "the answer is malformed" : answer.error));
     if (maintenance || !AppConst().isPlatSubmit) wwwError(maintenance);
     co_return false;
 }

@@ -1,0 +1,66 @@
+#include <gmock/gmock.h>
+
+#include "engine/io/files.h"
+#include "engine/render/image.h"
+#include "packer/packer.h"
+#include "scenarios/process.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr std::string_view kFallingBox = R"(
+local box = World.Create("Part", World.WorkSpace)
+box.Size = Vector3(4, 4, 4)
+box.Color = Vector3(255, 0, 0)
+box.Position = Vector3(0, 8, 6)
+box.Anchored = false
+repeat wait(0.1) until box.Position.y < 2.05
+wait(0.5)
+print(string.format("rests at %.1f", box.Position.y))
+)";
+
+class LocalScenario : public test::EngineTest {
+protected:
+    test::Process Play(std::string_view serverScript, std::vector<std::string> options) {
+        EXPECT_TRUE(WriteFileAtomically(dataFolder / "map/server/main.lua", serverScript));
+        EXPECT_TRUE(WriteFileAtomically(archive, packer::PackMap(dataFolder / "map")));
+        options.insert(options.end(), {"--headless", "--local", archive});
+        return test::Process(options);
+    }
+
+    const std::filesystem::path archive = dataFolder / "map.zip";
+};
+
+TEST_F(LocalScenario, ABoxFallsAndIsInThePicture) {
+    const auto picture = dataFolder / "last.png";
+    test::Process game = Play(kFallingBox, {"--screenshot", picture, "--width", "160", "--height", "90"});
+    ASSERT_TRUE(game.WaitForOutput("rests at")) << game.Output() << game.Errors();
+    ASSERT_EQ(game.Stop(), 0) << game.Errors();
+    EXPECT_EQ(game.Output(), "rests at 2.0\n");
+
+    const render::Image image = render::Image::Decode(*ReadFile(picture));
+    int red = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) red += image.At(x, y).r > 2 * image.At(x, y).g + 40;
+    }
+    EXPECT_THAT(red, testing::AllOf(testing::Gt(50), testing::Lt(2000)));
+}
+
+TEST_F(LocalScenario, AScriptErrorIsShownWithItsPlaceAndDecidesTheExitCode) {
+    test::Process game = Play("print('before')\nwait(0)\nerror('broken')", {"--seconds", "0.3"});
+    EXPECT_EQ(game.Wait(), 7) << game.Errors();
+    EXPECT_EQ(game.Output(), "before\nerror: ServerLogic.main.lua:3: broken\n");
+}
+
+TEST_F(LocalScenario, ADamagedArchiveEndsTheProgramWithAReason) {
+    ASSERT_TRUE(WriteFileAtomically(archive, "no archive"));
+    test::Process game({"--headless", "--local", archive});
+    EXPECT_EQ(game.Wait(), 5);
+    EXPECT_THAT(game.Errors(), HasSubstr("quovale: the map did not load"));
+}
+
+}  // namespace
+}  // namespace qv
