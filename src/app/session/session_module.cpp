@@ -103,6 +103,7 @@ void ConnectSession() {
     ConnectRoom();
     ConnectScripts();
     ConnectSessionPlayers();
+    AvatarHooks::Get().addStarterCharacterScripts = GameProcessService::AddStarterPlayerCharacterScripsLuaFile;
     WebHooks::Get().currentGame = DescribeCurrentGame;
 }
 

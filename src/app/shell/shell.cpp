@@ -8,6 +8,7 @@
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/util.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
@@ -49,6 +50,7 @@ void ConnectWebClient() {
 void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
+    hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
     hooks.quitDialogue.Connect(LoadLocalUIService::QuitDialogue).Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }

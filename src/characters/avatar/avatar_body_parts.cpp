@@ -48,7 +48,6 @@ void QVAvatar::AddChildBodyPart(QVScenePrimitive& part, const std::string& name)
     if (!slot || !Accepts(*slot, part)) return;
     if (QVScenePrimitive* holder = GetBodyPart(*slot); holder && holder != &part) holder->RemoveAvatar();
     bodyParts_[static_cast<size_t>(*slot)] = part;
-    part.SetAvatar(*this);
     part.SetPartName(*this, std::string(NameOf(*slot)));
     Outfit.OnBodyPartAdd(*slot);
 }

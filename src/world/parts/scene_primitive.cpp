@@ -203,10 +203,6 @@ void QVScenePrimitive::SetPartName(const BodyPartHolder& avatar, std::string nam
     if (GetAvatar() == &avatar) partName_ = std::move(name);
 }
 
-void QVScenePrimitive::SetAvatar(BodyPartHolder& avatar) {
-    avatar_ = avatar;
-}
-
 void QVScenePrimitive::RemoveAvatar() {
     avatar_ = nullptr;
     partName_.clear();

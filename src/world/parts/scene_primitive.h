@@ -133,8 +133,6 @@ public:
     std::string GetPartName(const BodyPartHolder& avatar) const;
     /// Nothing unless that is its avatar.
     void SetPartName(const BodyPartHolder& avatar, std::string name);
-    /// For the avatar to call when it takes the part into a slot.
-    void SetAvatar(BodyPartHolder& avatar);
     void RemoveAvatar();
     /// Joins the avatar, and wakes if it should.
     void DoAvatarPart(BodyPartHolder& avatar);

@@ -111,6 +111,8 @@ public:
     /// Tells scripts how the health has changed, and kills the avatar if none is left.
     void OnHealth();
     void RefreshHealth();
+    /// Hangs what the avatar wears and holds on its body points again.
+    void AttachHook();
 
     void Clone(QVComponent& target) const override;
 

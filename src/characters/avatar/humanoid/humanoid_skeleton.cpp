@@ -12,6 +12,7 @@
 #include "engine/ragdoll/humanoid_config.h"
 #include "resources/store/local_resources.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 namespace {
@@ -142,6 +143,10 @@ void QVHumanoidComponent::OnStableMode() {
         if (reaction_ && StableMode() != qv::StableMode::Hard) reaction_->normalMode = anim::NormalMode::Unmapped;
     }
     Avatar().ChangeStableMode();
+}
+
+void QVHumanoidComponent::AttachHook() {
+    for (QVScenePrimitive* hook : Avatar().WornHooks()) hook->Awake();
 }
 
 void QVHumanoidComponent::DestroyEngineObjects() {

@@ -1,6 +1,7 @@
 #include "characters/avatar/humanoid/ragdoll_builder.h"
 
 #include "core/runtime/layer_define.h"
+#include "engine/physics/settings.h"
 #include "engine/ragdoll/ragdoll.h"
 
 namespace qv {
@@ -63,9 +64,20 @@ physics::Collider& AddCollider(anim::Muscle& muscle, const MuscleRow& row, Vecto
     return capsule;
 }
 
+/// A ragdoll stands inside its own avatar and that one's triggers, and one that is only carried along touches nothing.
+void SeparateLayers() {
+    using namespace LayerDefine;
+    physics::SetLayersCollide(AvatarPhysAnim, AvatarLayer, false);
+    physics::SetLayersCollide(AvatarPhysAnim, IgnoreCollisionLayer, false);
+    for (int layer = 0; layer < physics::kLayerCount; ++layer) {
+        physics::SetLayersCollide(PhysAnimIgnoreCollision, layer, false);
+    }
+}
+
 }  // namespace
 
 anim::Ragdoll& BuildRagdoll(Node& avatarNode, Node& bones) {
+    SeparateLayers();
     Node& holder = Node::Create("PhysAnim", avatarNode.GetScene());
     holder.SetPosition(avatarNode.Position());
     holder.SetLayer(LayerDefine::PhysAnimIgnoreCollision);

@@ -260,7 +260,6 @@ void ClientNetworkService::OnEnterAnswer(const proto::SCEnterRoom& answer) {
     ClientRoomHooks::Get().entered.Emit(answer.uid);
     if (CoreFunction::IsStudioAppType()) SendLoadEntityOver();
     OnLoadMapOver();
-    // TODO(characters/avatar): clear QVAvatarService::isPlaformAvatar.
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntityEnd);
 }
 

@@ -1,0 +1,216 @@
+#include "fixtures/avatar/avatar_test.h"
+
+#include "characters/avatar/platform_avatar.h"
+#include "core/object_model/entity_cloning.h"
+#include "core/runtime/layer_define.h"
+#include "core/scene_format/legacy/avatar_records.h"
+#include "engine/base/text.h"
+#include "engine/physics/world.h"
+#include "engine/ragdoll/reaction.h"
+#include "characters/avatar/avatar_service.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "resources/store/local_resources.h"
+#include "support/frames.h"
+
+namespace qv::test {
+namespace {
+
+void ExpectWholeBody(QVAvatar& avatar) {
+    for (size_t slot = 0; slot < kBodySlotCount; ++slot) {
+        const QVScenePrimitive* part = avatar.GetBodyPart(static_cast<BodySlot>(slot));
+        ASSERT_TRUE(part && part->GetGameObject()) << kBodySlotNames[slot];
+        EXPECT_EQ(part->GetGameObject()->Parent()->Name(), ToLower(kBodySlotNames[slot]) + "_slot");
+        EXPECT_TRUE(part->GetGameObject()->IsWithin(*avatar.GetGameObject()));
+        EXPECT_EQ(part->PhysicsProperty.Rigidbody(), nullptr);
+    }
+    EXPECT_GE(avatar.Rigidbody()->Mass(), 6);
+    EXPECT_FLOAT_EQ(avatar.RootBoxCollider()->Size().x, 0.4f);
+    EXPECT_FLOAT_EQ(avatar.RootBoxCollider()->Size().y, 0.6f);
+}
+
+TEST_F(AvatarTest, HasABodyInTheWorkspaceOnlyAndGetsItBack) {
+    QVAvatar& avatar = MakeAvatar(SERVER_OWNER, 5);
+    for (const int framesAway : {1, 0, 1}) {
+        EXPECT_EQ(avatar.GetGameObject(), nullptr);
+        EXPECT_EQ(avatar.Humanoid.AnimAvatar(), nullptr);
+        StepFrames(framesAway);
+        avatar.SetParent(&Workspace());
+        ExpectWholeBody(avatar);
+        StepFrames(2);
+        ExpectWholeBody(avatar);
+        EXPECT_TRUE(avatar.Humanoid.AnimAvatar()->IsIntact());
+        avatar.SetParent(&Root(FrameWorkType::StarterPlayers));
+    }
+}
+
+TEST_F(AvatarTest, KeepsItsBodyWhenMovedWithinTheWorkspaceOrCloned) {
+    QVAvatar& avatar = AddAvatar();
+    avatar.SetParent(&Spawn(Workspace()));
+    ExpectWholeBody(avatar);
+    ExpectWholeBody(*CoreFunction::Clone(avatar, &Workspace())->As<QVAvatar>());
+}
+
+TEST_F(AvatarTest, ASecondPartWaitsForItsSlot) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive* first = avatar.GetBodyPart(BodySlot::LeftFoot);
+    auto& second = Spawn<QVMeshPart>(avatar, "LeftFoot");
+    EXPECT_EQ(avatar.GetBodyPart(BodySlot::LeftFoot), first);
+
+    first->Destroy();
+    EXPECT_EQ(avatar.GetBodyPart(BodySlot::LeftFoot), &second);
+    ExpectWholeBody(avatar);
+
+    second.SetName("Stone");
+    EXPECT_EQ(avatar.GetBodyPart(BodySlot::LeftFoot), nullptr);
+}
+
+TEST_F(AvatarTest, DiesOnceAndFallsApart) {
+    AddFloor(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar();
+    const int32_t guid = avatar.GetGuid();
+    RecordEvents(SERVER_OWNER);
+
+    avatar.Humanoid.MaxHealth.Set(50);
+    avatar.Humanoid.Health.Set(80);
+    EXPECT_EQ(Events({11, 12}), fmt::format("12 {0} -150|12 {0} 30", guid));
+    EXPECT_EQ(avatar.Humanoid.Health(), 50);
+
+    avatar.Humanoid.Health.Set(-20);
+    avatar.Humanoid.Health.Set(-5);
+    EXPECT_EQ(Events({11, 12}), fmt::format("12 {0} -70|11 {0}|12 {0} -5", guid));
+    EXPECT_EQ(avatar.Humanoid.Health(), 0);
+
+    StepSeconds(2);
+    EXPECT_NEAR(avatar.GetBodyPart(BodySlot::Head)->Transform.WorldPosition().y, 0.1f, 0.15f);
+}
+
+TEST_F(AvatarTest, APlayerCollapsesAsARagdollAndStaysDown) {
+    AddFloor(CLIENT_OWNER);
+    RecordEvents(CLIENT_OWNER);
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid);
+    avatar.PlayerId = "ann";
+    avatar.Humanoid.DeadMode.Set(DeadShowMode::Ragdoll);
+    avatar.Rigidbody()->SetKinematic(true);
+    StepFrames(5);
+    const Node& head = *avatar.GetBodyPart(BodySlot::Head)->GetGameObject();
+    EXPECT_GT(head.Position().y, 0.8f);
+
+    avatar.Humanoid.Health.Set(0);
+    EXPECT_EQ(Events({11, 59, 76, 101}),
+              fmt::format("59 {0} {1}|76 1 {1}|101 {2} ann", avatar.PlayerCharacter.PlayerGuid(), avatar.GetGuid(),
+                          Root(FrameWorkType::Players, CLIENT_OWNER).GetGuid()));
+    StepSeconds(5);
+    EXPECT_TRUE(head.IsWithin(*avatar.GetGameObject()));
+    EXPECT_NEAR(head.Position().y, 0.2f, 0.3f);
+}
+
+TEST_F(AvatarTest, OnlyTheServerDestroysWhatFallsOutOfTheWorld) {
+    const Handle<QVAvatar> onServer = AddAvatar(SERVER_OWNER, -1, {0, -2000, 0});
+    const Handle<QVAvatar> onClient = AddAvatar(CLIENT_OWNER, -1, {0, -2000, 0});
+    StepFrames(2);
+    EXPECT_FALSE(onServer);
+    EXPECT_TRUE(onClient);
+}
+
+TEST_F(AvatarTest, TheRagdollIsSimulatedOnlyWhileSomethingHoldsItOrItIsSoft) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid);
+    const anim::Reaction& reaction = *avatar.Humanoid.ReactionAvatar();
+    const Node& ragdoll = avatar.Humanoid.AnimAvatar()->GetNode();
+    QVEntity& holder = Spawn(Workspace(CLIENT_OWNER));
+
+    avatar.AddBodyJointRecord(holder);
+    EXPECT_EQ(reaction.normalMode, anim::NormalMode::Active);
+    EXPECT_EQ(ragdoll.Layer(), LayerDefine::AvatarPhysAnim);
+    avatar.RemoveBodyJointRecord(holder);
+    EXPECT_EQ(reaction.normalMode, anim::NormalMode::Kinematic);
+    EXPECT_EQ(ragdoll.Layer(), LayerDefine::PhysAnimIgnoreCollision);
+
+    avatar.Humanoid.StableMode.Set(StableMode::Soft);
+    EXPECT_EQ(reaction.normalMode, anim::NormalMode::Unmapped);
+    EXPECT_TRUE(avatar.RootBoxCollider()->IsTrigger());
+    EXPECT_FALSE(avatar.GetAvatarChest()->PhysicsProperty.CanCollide());
+    EXPECT_TRUE(avatar.GetBodyPart(BodySlot::Root)->PhysicsProperty.CanCollide());
+}
+
+TEST_F(AvatarTest, APlatformAvatarCannotDieButItsCopyCan) {
+    auto& original = Spawn<QVPlatformAvatar>(Workspace());
+    original.Humanoid.Health.Set(0);
+    EXPECT_EQ(original.Humanoid.Health(), 1);
+
+    auto& copy = *CoreFunction::Clone(original, &Workspace())->As<QVAvatar>();
+    EXPECT_FALSE(copy.IsCannotDestory);
+    copy.Humanoid.Health.Set(0);
+    EXPECT_TRUE(copy.IsDeath());
+}
+
+TEST_F(AvatarTest, ReadsHealthInItsOlderForms) {
+    auto& avatar = MakeEntity<QVAvatar>();
+    msgpack::Writer writer;
+    msgpack::Write(writer, 99.9f);
+    msgpack::Write(writer, int32_t{7});
+    msgpack::Write(writer, std::string("Ann"));
+    const Bytes stored = writer.Take();
+    msgpack::Reader reader(stored);
+    avatar.Humanoid.Deserialize(reader, 1 << 3 | 1 << 25 | 1 << 30);
+    EXPECT_EQ(avatar.Humanoid.Health(), 99);
+    EXPECT_EQ(avatar.Humanoid.ShowName(), "Ann");
+    EXPECT_EQ(avatar.Humanoid.Tag(), int64_t{1} << 32 | 1 << 30);
+
+    legacy::HumanoidComponent old;
+    old.Health = 300.5f;
+    old.MaxHealth = 400;
+    ASSERT_TRUE(avatar.IComponentToQVComponent(old));
+    EXPECT_EQ(avatar.Humanoid.Health(), 300);
+    EXPECT_EQ(avatar.Humanoid.ResurrectionTime(), 2);
+}
+
+TEST_F(AvatarTest, TheDefaultBodyGoesWithItsSixteenthMesh) {
+    SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    QVAvatarService& service = QVAvatarService::sharedInstance();
+    auto& avatar = Spawn<QVAvatar>(Workspace());
+    service.GenerateDefaultAvatar(avatar);
+    service.InitDefaultAvatarCache(avatar.GetGuid());
+
+    std::string loaded;
+    for (const char id : std::string_view("abcdefghijklmnop")) {
+        ASSERT_NE(avatar.GetAvatarHead(), nullptr);
+        EXPECT_EQ(loaded, "");
+        service.AddDefaultMesh(avatar.GetGuid(), avatar, {id}, {}, [&](auto*, auto& meshId, auto&) { loaded += meshId; });
+    }
+    EXPECT_EQ(loaded, "abcdefghijklmnop");
+    service.GenerateDefaultAvatar(avatar);
+    EXPECT_TRUE(avatar.GetChildren().empty());
+}
+
+TEST_F(AvatarTest, ATurnedJointHoldsItsAngleInEveryFrame) {
+    QVAvatar& avatar = AddAvatar();
+    avatar.HumanoidSkeletonRotation.Turn("Head", 30, 15);
+    StepFrames(3);
+    EXPECT_NEAR(avatar.GetSoltByName("Bip001 Head")->LocalEulerAngles().z, 45, 0.01f);
+}
+
+TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {
+    QVPart& floor = AddFloor(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {2, 0, 0});
+    const auto carry = [&] {
+        const physics::Hit ground{floor.PhysicsProperty.GetColliders().front(), floor.PhysicsProperty.Rigidbody(), {2, 0, 0}, Vector3::Up()};
+        Vector3 extra;
+        avatar.GroundCarry.PlayerFrictionMove(ground, extra);
+        avatar.GroundCarry.AvatarBeltMoveLogic(ground, Vector3::Up(), extra);
+        return extra;
+    };
+    EXPECT_THAT(carry(), IsAt(0, 0, 0));
+    floor.PhysicsProperty.SetVelocity({3, 0, 0});
+    floor.PhysicsProperty.SetAngularVelocity({0, 1, 0});
+    EXPECT_THAT(carry(), IsAt(3, 0, -std::hypot(2.0f, 0.5f)));
+
+    floor.PhysicsProperty.Anchored.Set(false);
+    floor.PhysicsProperty.SetAngularVelocity({});
+    floor.PhysicsProperty.SetVelocity({1, 2, 0});
+    EXPECT_THAT(carry(), IsAt(1, 0, 0));
+    floor.PhysicsProperty.SetVelocity({500, 0, 0});
+    EXPECT_THAT(carry(), IsAt(0, 0, 0)) << "friction cannot hold on at this speed";
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,95 @@
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_point.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/avatar/outfit/shop_outfit.h"
+#include "core/object_model/entity_cloning.h"
+#include "core/scene_format/legacy/body_part_records.h"
+#include "fixtures/avatar/avatar_test.h"
+
+namespace qv::test {
+namespace {
+
+class OutfitTest : public AvatarTest {
+protected:
+    template <class T>
+    T& Wear(const std::string& texture, uint8_t weight = 0) {
+        T& garment = Spawn<T>(avatar);
+        garment.Garment().TextureId.Set(texture);
+        garment.Garment().Weight.Set(weight);
+        return garment;
+    }
+
+    /// "main+secondary" of the arm, the chest, the hip and the leg.
+    std::string Shown() const {
+        std::string text;
+        for (const BodySlot slot : {BodySlot::LeftArm, BodySlot::Chest, BodySlot::Hip, BodySlot::RightLowerLeg}) {
+            const QVSpecialTexturesComponent& layers = avatar.Outfit.MeshPartAt(slot)->Texture;
+            text += fmt::format("[{}+{}]", layers.ReplaceTextureId(), layers.SecondaryTextureId());
+        }
+        return text;
+    }
+
+    QVAvatar& avatar = AddAvatar();
+};
+
+TEST_F(OutfitTest, ShirtAndPantsShareTheTrunkByWeight) {
+    auto& shirt = Wear<QVShirt>("s");
+    auto& pants = Wear<QVPants>("p");
+    EXPECT_EQ(Shown(), "[s+][s+][p+][p+]");
+    pants.Pants.Weight.Set(1);
+    EXPECT_EQ(Shown(), "[s+][s+p][s+p][p+]");
+    shirt.Shirt.Weight.Set(255);
+    EXPECT_EQ(Shown(), "[s+][p+s][p+s][p+]");
+    pants.Destroy();
+    EXPECT_EQ(Shown(), "[s+][s+][+][+]");
+}
+
+TEST_F(OutfitTest, ASecondShirtTakesOverFromTheFirst) {
+    Wear<QVPants>("p");
+    auto& first = Wear<QVShirt>("a");
+    auto& second = Wear<QVShirt>("b");
+    EXPECT_FALSE(second.IsActive);
+    EXPECT_EQ(Shown(), "[a+][a+][p+][p+]");
+    first.SetParent(&Workspace());
+    EXPECT_EQ(Shown(), "[b+][b+][p+][p+]");
+    second.Destroy();
+    EXPECT_EQ(Shown(), "[+][p+][p+][p+]");
+}
+
+TEST_F(OutfitTest, APartThatJoinsLaterIsPaintedAndDressed) {
+    Wear<QVShirt>("s");
+    proto::SuitItem suit;
+    proto::BodyScale scale;
+    scale.ColorR = 255;
+    scale.ColorG = 51;
+    suit.ScaleData = scale;
+    ShopOutfit::SetShopResource(avatar, suit, {});
+
+    QVMeshPart& old = *avatar.Outfit.MeshPartAt(BodySlot::LeftArm);
+    old.SetParent(&Workspace());
+    EXPECT_EQ(old.Texture.ReplaceTextureId(), "");
+    auto& arm = Spawn<QVMeshPart>(avatar, "LeftArm");
+    EXPECT_EQ(arm.Texture.ReplaceTextureId(), "s");
+    EXPECT_THAT(arm.Material.Color(), IsAt(1, 0.2f, 0));
+}
+
+TEST_F(OutfitTest, BodyPointsMoveTheirNodesAndFollowACopy) {
+    auto& points = Spawn<QVBodyPoint>(avatar);
+    legacy::WaistComponent old;
+    old.BeltPoint = {1, 2, 3};
+    ASSERT_TRUE(points.IComponentToQVComponent(old));
+    EXPECT_EQ(points.Waist.Tag(), 0b10);
+    EXPECT_THAT(avatar.GetSoltByName("BeltPoint")->LocalPosition(), IsAt(1, 2, 3));
+
+    auto& copy = *CoreFunction::Clone(avatar, &Workspace())->As<QVAvatar>();
+    EXPECT_THAT(copy.GetSoltByName("BeltPoint")->LocalPosition(), IsAt(1, 2, 3));
+
+    avatar.GetSoltByName("RightHandlePoint")->DestroyImmediate();
+    const Node& forearm = *avatar.GetBodyPart(BodySlot::RightHand)->GetGameObject();
+    const Vector3 before = forearm.LocalPosition();
+    points.RightHand.SetPoint(1, {5, 5, 5});
+    EXPECT_EQ(forearm.LocalPosition(), before);
+}
+
+}  // namespace
+}  // namespace qv::test
