@@ -1,14 +1,14 @@
 #include "fixtures/avatar/avatar_test.h"
 
+#include "characters/avatar/avatar_service.h"
 #include "characters/avatar/platform_avatar.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/avatar_records.h"
+#include "core/scene_format/scene_file_hooks.h"
 #include "engine/base/text.h"
 #include "engine/physics/world.h"
 #include "engine/ragdoll/reaction.h"
-#include "characters/avatar/avatar_service.h"
-#include "core/scene_format/scene_file_hooks.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 
@@ -175,7 +175,8 @@ TEST_F(AvatarTest, TheDefaultBodyGoesWithItsSixteenthMesh) {
     for (const char id : std::string_view("abcdefghijklmnop")) {
         ASSERT_NE(avatar.GetAvatarHead(), nullptr);
         EXPECT_EQ(loaded, "");
-        service.AddDefaultMesh(avatar.GetGuid(), avatar, {id}, {}, [&](auto*, auto& meshId, auto&) { loaded += meshId; });
+        service.AddDefaultMesh(avatar.GetGuid(), avatar, {id}, {},
+                               [&](auto*, auto& meshId, auto&) { loaded += meshId; });
     }
     EXPECT_EQ(loaded, "abcdefghijklmnop");
     service.GenerateDefaultAvatar(avatar);
@@ -193,7 +194,8 @@ TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {
     QVPart& floor = AddFloor(SERVER_OWNER);
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {2, 0, 0});
     const auto carry = [&] {
-        const physics::Hit ground{floor.PhysicsProperty.GetColliders().front(), floor.PhysicsProperty.Rigidbody(), {2, 0, 0}, Vector3::Up()};
+        const physics::Hit ground{
+            floor.PhysicsProperty.GetColliders().front(), floor.PhysicsProperty.Rigidbody(), {2, 0, 0}, Vector3::Up()};
         Vector3 extra;
         avatar.GroundCarry.PlayerFrictionMove(ground, extra);
         avatar.GroundCarry.AvatarBeltMoveLogic(ground, Vector3::Up(), extra);

@@ -57,7 +57,8 @@ TEST_F(CommandsTest, AClientCannotSpeakForAnotherPlayersAvatar) {
     report.Write(ann.GetGuid());
     const auto sendAll = [&, state = report.ToBytes()](int32_t sender) {
         RoomWire::RawToServer(sender, MsgTypeCsPlayerStateMsg, state);
-        RoomWire::ToServer(sender, MsgTypeCsEntityTurnSkeleton, CS_EntityTurnSkeleton{ann.GetGuid(), 30, false, 0, "Head"});
+        RoomWire::ToServer(sender, MsgTypeCsEntityTurnSkeleton,
+                           CS_EntityTurnSkeleton{ann.GetGuid(), 30, false, 0, "Head"});
     };
 
     sendAll(2);
