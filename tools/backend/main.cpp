@@ -13,19 +13,20 @@ namespace fs = std::filesystem;
 struct Arguments {
     backend::Options options;
     std::vector<fs::path> maps;
+    uint64_t firstMapId = 1;
     bool openRoom = false;
     fs::path configFolder;
 };
 
 void PublishMaps(backend::Backend& backend, const Arguments& arguments) {
-    uint64_t mapId = 0;
+    uint64_t mapId = arguments.firstMapId;
     for (const fs::path& file : arguments.maps) {
         const std::optional<Bytes> archive = ReadFile(file);
         if (!archive) {
             throw std::runtime_error("cannot read " + file.string());
         }
-        const auto map = backend.Publish({.mapId = ++mapId, .name = file.stem().string()}, *archive);
-        if (arguments.openRoom && mapId == 1) {
+        const auto map = backend.Publish({.mapId = mapId++, .name = file.stem().string()}, *archive);
+        if (arguments.openRoom && &file == &arguments.maps.front()) {
             backend.rooms.Open(map);
         }
     }
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
     app.add_option("--map", arguments.maps, "Map archives to publish, as maps 1, 2 and so on");
-    app.add_flag("--open-room", arguments.openRoom, "Give map 1 to the first room server, before any player asks");
+    app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
+    app.add_flag("--open-room", arguments.openRoom,
+                 "Give the first map to the first room server, before any player asks");
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);
 

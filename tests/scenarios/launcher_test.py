@@ -1,0 +1,64 @@
+"""The launcher behind ./run, with the real programs. Arguments: the launcher, and the folder of the programs."""
+
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+LAUNCHER, PROGRAMS = sys.argv[1:3]
+
+
+class LauncherTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+
+    def launch(self, server_script, *options):
+        for name, code in (("server", server_script), ("client", 'print("here")')):
+            (self.folder / "map" / name).mkdir(parents=True, exist_ok=True)
+            (self.folder / "map" / name / "main.lua").write_text(code)
+        command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, self.folder / "map", "--headless", *options]
+        launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
+        self.addCleanup(launcher.terminate)
+        return launcher
+
+    def children_in_game(self, launcher):
+        """The backend, the server and the client, once that runs its scripts."""
+        self.assertIn("[client 1] here\n", iter(launcher.stdout.readline, ""))
+        return [int(pid) for pid in Path(f"/proc/{launcher.pid}/task/{launcher.pid}/children").read_text().split()]
+
+    def test_a_clean_game_labels_its_output_and_writes_a_screenshot(self):
+        picture = self.folder / "last.png"
+        launcher = self.launch('print("hello")', "--players", "2", "--seconds", "0.5", "--screenshot", picture)
+        output, errors = launcher.communicate()
+        self.assertEqual(launcher.returncode, 0, errors)
+        self.assertCountEqual(output.splitlines(), ["[server] hello", "[client 1] here", "[client 2] here"])
+        self.assertEqual(picture.read_bytes()[:4], b"\x89PNG")
+
+    def test_an_uncaught_script_error_fails_the_run_and_names_its_line(self):
+        launcher = self.launch('wait(0.1)\nerror("boom")', "--local", "--seconds", "1")
+        output, errors = launcher.communicate()
+        self.assertEqual(launcher.returncode, 1)
+        self.assertIn("main.lua:2: boom", output)
+        self.assertRegex(errors.splitlines()[-1], r"^run: client 1: .*boom")
+
+    def test_an_interrupt_ends_every_process(self):
+        launcher = self.launch("")
+        children = self.children_in_game(launcher)
+        launcher.send_signal(signal.SIGINT)
+        _, errors = launcher.communicate()
+        self.assertEqual(launcher.returncode, 0, errors)
+        self.assertEqual([pid for pid in children if Path(f"/proc/{pid}").exists()], [])
+
+    def test_a_server_that_dies_ends_the_run(self):
+        launcher = self.launch("")
+        _, server, _ = self.children_in_game(launcher)
+        os.kill(server, signal.SIGKILL)
+        _, errors = launcher.communicate()
+        self.assertEqual((launcher.returncode, errors.splitlines()[-1]), (1, "run: server died: Killed"))
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])

@@ -1,0 +1,175 @@
+"""Plays a map: packs it, starts the stand-in backend and a room server on loopback, and opens the clients."""
+
+import argparse
+import os
+import signal
+import subprocess
+import sys
+import tempfile
+import zipfile
+from pathlib import Path
+
+from processes import ProcessGroup
+
+SAMPLE_MAP = Path(__file__).resolve().parents[2] / "content/maps/sample"
+MAX_PLAYERS = 20
+LOAD_SECONDS = 120
+LOADED = "quovale: the map has loaded"
+
+
+class Failure(Exception):
+    """Ends the run with one line."""
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(prog="./run", description=__doc__)
+    add = parser.add_argument
+    add("map", metavar="MAP", nargs="?", type=Path, default=SAMPLE_MAP, help="a map's source folder or archive")
+    add("--players", metavar="N", type=int, default=1, help="how many clients to open (default: 1)")
+    add("--local", action="store_true", help="play alone, without a room server")
+    add("--headless", action="store_true", help="open no windows")
+    add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
+    add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
+    add("--verbose", action="store_true", help="show each process's log on standard error")
+    add("--programs", type=Path, help=argparse.SUPPRESS)
+    options = parser.parse_args()
+
+    if not options.map.exists():
+        parser.error(f"there is no map at {options.map}")
+    if not 1 <= options.players <= MAX_PLAYERS:
+        parser.error(f"--players takes 1 to {MAX_PLAYERS}")
+    if options.local and options.players > 1:
+        parser.error("a local game has one player")
+    if options.seconds is not None and not options.seconds >= 0:
+        parser.error("--seconds cannot be negative")
+    return options
+
+
+def report(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+def map_id_of(archive):
+    """An archive names its version file for the id under which it must be published."""
+    try:
+        with zipfile.ZipFile(archive) as contents:
+            names = [Path(name) for name in contents.namelist()]
+    except (OSError, zipfile.BadZipFile) as error:
+        raise Failure(f"{archive} is not a map archive: {error}") from error
+    return next((name.stem for name in names if name.suffix == ".version" and name.stem.isdecimal()), "1")
+
+
+class Game:
+    def __init__(self, options, folder):
+        self.options = options
+        self.folder = folder
+        self.group = ProcessGroup()
+        self.services = []
+        self.clients = []
+        self.loaded = set()
+        self.interrupted = False
+
+    def play(self):
+        for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+            signal.signal(number, lambda *_: setattr(self, "interrupted", True))
+        try:
+            archive = self.pack()
+            entry = ["--local", archive] if self.options.local else self.open_room(archive)
+            if not self.interrupted:
+                self.open_clients(entry)
+                self.wait(lambda: False, self.options.seconds)
+        finally:
+            # Clients first, so that each leaves its room and none takes the server's end for a lost connection.
+            for processes in (self.clients, *([service] for service in reversed(self.services))):
+                self.group.stop(processes)
+        for process in self.group.processes:
+            if process.popen.returncode != 0 and not self.stopped_while_starting(process):
+                raise Failure(process.how_it_ended())
+
+    def stopped_while_starting(self, process):
+        return self.interrupted and process.popen.returncode == -signal.SIGTERM
+
+    def pack(self):
+        if not self.options.map.is_dir():
+            return self.options.map
+        report(f"Packing {self.options.map}")
+        archive = self.folder / "map.zip"
+        command = [self.options.programs / "quovale_pack", "map", self.options.map, archive]
+        packer = subprocess.run(command, env=self.environment("packer"), stdout=sys.stderr)
+        if packer.returncode != 0:
+            raise Failure("the map could not be packed")
+        return archive
+
+    def open_room(self, archive):
+        """Returns the arguments that lead a client there."""
+        report("Starting the room")
+        settings = self.folder / "settings"
+        map_id = map_id_of(archive)
+        address = []
+        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--write-config", settings]
+        self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
+        self.wait_for(lambda: address, "the backend did not start")
+
+        server = self.start("server", "quovale", ["--type", "server", "--config", settings, 0])
+        self.services.append(server)
+        self.wait_for(lambda: server in self.loaded, "the server did not load the map")
+        return ["--config", settings, "--map-id", map_id]
+
+    def open_clients(self, entry):
+        for number in range(1, self.options.players + 1):
+            arguments = [*entry, "--account", f"player{number}"]
+            if self.options.headless:
+                arguments.append("--headless")
+            if self.options.screenshot and number == 1:
+                arguments += ["--screenshot", self.options.screenshot]
+            self.clients.append(self.start(f"client {number}", "quovale", arguments))
+        self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
+
+    def environment(self, name):
+        return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}
+
+    def start(self, name, program, arguments, on_output=None):
+        command = [self.options.programs / program, *arguments]
+        return self.group.start(name, command, self.environment(name), on_output or self.print_output, self.print_log)
+
+    @staticmethod
+    def print_output(process, line):
+        print(f"[{process.name}] {line}", flush=True)
+
+    def print_log(self, process, line):
+        if line == LOADED:
+            self.loaded.add(process)
+            report(f"The map has loaded in {process.name}")
+        elif self.options.verbose:
+            report(f"({process.name}) {line}")
+
+    def is_over(self):
+        for process in self.group.processes:
+            if process.ended and (process.popen.returncode != 0 or process in self.services):
+                raise Failure(process.how_it_ended())
+        return self.interrupted or bool(self.clients) and all(client.ended for client in self.clients)
+
+    def wait(self, condition, seconds):
+        limit = float("inf") if seconds is None else seconds
+        return self.group.pump_until(lambda: self.is_over() or condition(), limit)
+
+    def wait_for(self, condition, problem):
+        if not self.wait(condition, LOAD_SECONDS):
+            raise Failure(f"{problem} within {LOAD_SECONDS} seconds")
+
+
+def main():
+    options = parse_arguments()
+    if not options.programs:
+        return 0
+    try:
+        with tempfile.TemporaryDirectory(prefix="quovale-") as folder:
+            Game(options, Path(folder)).play()
+    except Failure as failure:
+        report(f"run: {failure}")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
