@@ -5,6 +5,7 @@
 #include "characters/appearance/register_classes.h"
 #include "characters/avatar/register_classes.h"
 #include "characters/players/players_module.h"
+#include "characters/tools/register_classes.h"
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "net/sync/connect_rooms.h"
@@ -48,6 +49,7 @@ void RegisterAllClasses() {
     RegisterInputClasses();
     RegisterUiClasses();
     RegisterPlayerClasses();
+    RegisterToolClasses();
     RegisterAvatarClasses();
     RegisterAppearanceClasses();
 }

@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -158,8 +159,9 @@ bool QVAvatar::IsLostControl() const {
     return state == PlayerActionStatus::LostControl || state == PlayerActionStatus::Get_Up || IsRagdollDown();
 }
 
-void QVAvatar::EquipHook(QVEntity& /*hook*/) {
-    // TODO(characters/players): move the hook's tool under the avatar, if it is free to be picked up and there is room
+void QVAvatar::EquipHook(QVEntity& hook) {
+    auto* tool = dynamic_cast<QVTool*>(hook.GetParent());
+    if (tool && hook.IsKindOf(QVHookIndex)) tool->OfferTo(*this);
 }
 
 std::vector<QVScenePrimitive*> QVAvatar::WornHooks() const {

@@ -61,7 +61,7 @@ void QVPlayer::LoadCharacter(const QVEntity* source) {
 
     QVAvatar* avatar = Resolve<QVAvatar>(Player.Avatar());
     if (!avatar || IsDestroyed()) return;
-    // TODO(characters/players): once joints have ownership, the server simulates the avatar if isRobot
+    if (isRobot_) BecomeRobot();
     ClearBackPack();
     avatar->Humanoid.ForceFiledDuration.Set(start.forceFiledDuration);
     CoreFunction::CopyStarterPackToPlayer(*this);
@@ -71,6 +71,11 @@ void QVPlayer::ClearBackPack() {
     if (const QVBackpack* backpack = GetBackpack()) {
         for (QVEntity* item : backpack->GetChildren()) item->Destroy();
     }
+}
+
+void QVPlayer::BecomeRobot() {
+    isRobot_ = true;
+    // TODO(characters/players): PhysicsHelper::SetNetworkOwner(GetCharacter(), 0, true, true)
 }
 
 void QVPlayer::SetTeamChildObj(QVTeamChild& team) {

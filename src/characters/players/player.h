@@ -32,9 +32,6 @@ public:
     QVStarterPlayerComponent StarterPlayer{*this};
     PlayerVoice Voice{*this};
 
-    /// A load test plays it, and the server simulates its avatars.
-    bool isRobot = false;
-
     bool IsLocalPlayer() const;
     /// The avatar that CharacterGuid names, or null.
     QVAvatar* GetCharacter() const;
@@ -44,6 +41,10 @@ public:
     /// refills the backpack.
     void LoadCharacter(const QVEntity* source = nullptr);
     void ClearBackPack();
+
+    /// From now on a load test plays it, and the server simulates its avatars.
+    void BecomeRobot();
+    bool IsRobot() const { return isRobot_; }
 
     /// The team that the player leaves on being removed.
     void SetTeamChildObj(QVTeamChild& team);
@@ -56,6 +57,7 @@ public:
 private:
     void CheckInputIdle();
 
+    bool isRobot_ = false;
     Handle<QVTeamChild> teamChildObj_;
     Vector2 oldMousePos_;
     /// In game time.

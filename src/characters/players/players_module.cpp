@@ -2,12 +2,15 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/players/backpack.h"
+#include "characters/players/first_person.h"
 #include "characters/players/player.h"
 #include "characters/players/players.h"
+#include "characters/players/robots.h"
 #include "characters/players/starter/starter_camera.h"
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
+#include "net/room/room_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
 
@@ -41,6 +44,8 @@ void ConnectPlayers() {
     RegisterVoiceHandlers();
     ScriptHostHooks::Get().belongsToLocalPlayer = BelongsToLocalPlayer;
     QVGameSettingComponent::MaxNumApplied().Connect(SetMaxPlayers).Detach();
+    QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
+    RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
 }
 
 }  // namespace qv

@@ -37,7 +37,6 @@ struct RoomHooks {
     Signal<QVEntity&> assemblyRebuilt;
 
     /// A load-test command, a RobotTestMsgId, from a player for that player's own avatar.
-    // TODO(characters/players): move, turn or jump the avatar at random.
     Signal<int32_t /*command*/, int32_t /*uid*/> robotCommand;
 };
 

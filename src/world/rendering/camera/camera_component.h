@@ -77,7 +77,6 @@ public:
     Vector3 GetFollowPoint() const { return lastFollowPoint_; }
 
     /// A camera has been placed behind its subject. In first person the local avatar then turns with it.
-    // TODO(characters/players): connect the first-person turn of the local avatar
     static Signal<const QVCameraComponent&, QVSceneInfo&>& Followed();
 
     void OnDeserialize(msgpack::Reader& reader, int key) override;

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace qv {
+
+void RegisterToolClasses();
+
+}  // namespace qv
