@@ -103,7 +103,6 @@ void ConnectSession() {
     ConnectRoom();
     ConnectScripts();
     ConnectSessionPlayers();
-    AvatarHooks::Get().addStarterCharacterScripts = GameProcessService::AddStarterPlayerCharacterScripsLuaFile;
     WebHooks::Get().currentGame = DescribeCurrentGame;
 }
 
