@@ -79,6 +79,31 @@ TEST_F(RoomScenario, AnEarlyAndALateClientSeeTheSameBox) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, ABoxFallsOnTheServerAndALateClientFindsItOnTheGround) {
+    const std::string watch = R"(
+        local box = World.WorkSpace.Box
+        local top = box.Position.y
+        repeat wait(0.1) until box.Position.y < 2.05
+        wait(1)
+        print(string.format("%s, rests at %.0f", top > 10 and "fell" or "lay", box.Position.y))
+    )";
+    OpenRoom(R"(
+        local box = World.Create("Part", World.WorkSpace)
+        box.Name, box.Size, box.Position, box.Anchored = "Box", Vector3(4, 4, 4), Vector3(0, 30, 12), false
+    )" + watch,
+             watch);
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(server.WaitForOutput("fell, rests at 2")) << server.Output() << server.Errors();
+    // TODO(net/sync): ann, who watches it fall, prints the same as the server
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("lay, rests at 2")) << bob.Output() << bob.Errors();
+    for (test::Process* process : {&ann, &server}) {
+        EXPECT_EQ(process->Stop(), 0);
+        EXPECT_THAT(process->Errors(), testing::HasSubstr("quovale: the map has loaded"));
+    }
+}
+
 TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
     OpenRoom("", "print('entered')");
     test::Process server = Server();
