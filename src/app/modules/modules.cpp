@@ -17,6 +17,7 @@
 #include "scripting/host/script_host.h"
 #include "ui/containers/register_classes.h"
 #include "world/input/register_classes.h"
+#include "world/joints/register_classes.h"
 #include "world/parts/register_classes.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/physics_module.h"
@@ -44,6 +45,7 @@ void RegisterAllClasses() {
     RegisterScriptClasses();
     RegisterRenderingClasses();
     RegisterPartClasses();
+    RegisterJointClasses();
     RegisterPhysicsClasses();
     RegisterSettingClasses();
     RegisterInputClasses();
@@ -62,6 +64,7 @@ void ConnectAllModules() {
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     ConnectRendering();
     ConnectPhysics();
+    ConnectJoints();
     ConnectSettings();
     ConnectInput();
     ConnectPlayers();

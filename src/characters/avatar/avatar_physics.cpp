@@ -7,6 +7,8 @@
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
 #include "engine/ragdoll/humanoid_config.h"
+#include "world/joints/joint.h"
+#include "world/joints/ownership/network_owner.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/body_settings.h"
@@ -37,11 +39,6 @@ std::optional<BodyScales> ScalesOf(const QVAvatar& avatar) {
 const physics::BoxCollider* FirstBox(const QVScenePrimitive* part) {
     const auto colliders = part ? part->PhysicsProperty.GetColliders() : std::vector<physics::Collider*>{};
     return colliders.empty() ? nullptr : dynamic_cast<physics::BoxCollider*>(colliders.front());
-}
-
-void LinkKeepingAuthority(JointEntity& joint) {
-    // TODO(world/joints): with isSetAuthorty off during the call
-    joint.OnJointActive();
 }
 
 bool LeadsToOtherAvatar(const JointEntity& joint, const QVAvatar& avatar) {
@@ -244,17 +241,17 @@ void QVAvatar::RemoveBodyJointRecord(const QVEntity& joint) {
 }
 
 void QVAvatar::ResetRelationJoint() {
-    for (JointEntity* joint : RelationJoint()) {
-        if (IsValid(joint)) LinkKeepingAuthority(*joint);
-    }
+    PhysicsHelper::ResetRelationJoint(*this);
 }
 
 void QVAvatar::ResetOwnAvatarJoint() {
     if (GetGuid() != QVGameMainPlayerService::sharedInstance().EntityGuid || !IsValid(this) || !IsOwnAuthority())
         return;
-    for (JointEntity* joint : RelationJoint()) {
-        // TODO(world/joints): skip a joint that IsJointAvatar
-        if (IsValid(joint) && LeadsToOtherAvatar(*joint, *this)) LinkKeepingAuthority(*joint);
+    for (JointEntity* related : RelationJoint()) {
+        auto* joint = related->As<QVJoint>();
+        if (IsValid(joint) && !joint->GetJoint().IsJointAvatar && LeadsToOtherAvatar(*joint, *this)) {
+            joint->ReactivateKeepingOwners();
+        }
     }
 }
 

@@ -10,6 +10,9 @@
 #include "engine/physics/parent_constraint.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/joints/body_lookup.h"
+#include "world/joints/joint.h"
+#include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
 
@@ -122,7 +125,8 @@ void AvatarSeating::SitDown(QVScenePrimitive* seat, bool isSendLua) {
     SetRagdollShown(avatar_, false);
     avatar_.SetFreezeRotation(false);
     connectedBody_ = seatBody;
-    // TODO(world/joints): add the avatar's GUID, once, to the playerGuids of the seat's assembly
+    if (QVSplitParent* assembly = PhysicsHelper::GetSplitTreeEntity(seat))
+        assembly->SplitTree.AddRider(avatar_.GetGuid());
     PlaceOn(*seat->GetGameObject());
     DestroyJointAndBoxes();
     seat_ = seat;
@@ -152,9 +156,8 @@ void AvatarSeating::FastenByJoint(QVScenePrimitive& seat, physics::Body& seatBod
 
     jointList_.clear();
     for (const int32_t guid : std::vector(avatar_.ConnectJoints())) {
-        auto* joint = avatar_.Resolve<JointEntity>(guid);
-        // TODO(world/joints): skip a joint that IsJointAvatar
-        if (!IsValid(joint)) continue;
+        auto* joint = avatar_.Resolve<QVJoint>(guid);
+        if (!IsValid(joint) || joint->GetJoint().IsJointAvatar) continue;
         jointList_.emplace_back(joint);
         if (joint->ParentJoint() == &seat || joint->TargetJoint() == &seat) joint->OnJointDisActive();
     }
@@ -267,7 +270,9 @@ void AvatarSeating::StepOff(QVScenePrimitive& seat) {
         ragdoll && ragdoll->Mode() != anim::RagdollMode::Kinematic) {
         ragdoll->Teleport(node.Position(), node.Rotation(), true);
     }
-    // TODO(world/joints): remove the avatar's GUID from the playerGuids of the seat's assembly
+    if (QVSplitParent* assembly = PhysicsHelper::GetSplitTreeEntity(&seat)) {
+        std::erase(assembly->SplitTree.playerGuids, avatar_.GetGuid());
+    }
     if (physics::SphereCollider* sphere = avatar_.AuthTouch(); sphere && avatar_.IsServerEntity()) {
         sphere->SetEnabled(true);
         sphere->SetRadius(kTouchRadiusOnFoot);

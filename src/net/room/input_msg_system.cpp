@@ -16,7 +16,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 
 // TODO(characters/animation): handle the animator-state, track and dance messages.
 // TODO(world/physics): handle vehicle_messages.h, the wheel position, and move-to, navigate-to and stop-moving.
-// TODO(world/joints): handle MsgTypeScSendSplitFinish.
 // TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
 // TODO(scripting/api): bind TransformHelper.Server_SyncPosition, Server_SyncRotation and Server_SyncScale as no-ops.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.

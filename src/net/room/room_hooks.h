@@ -28,10 +28,8 @@ struct RoomHooks {
     Signal<const Player&> playerLeaving;
 
     /// The server world is about to be sent to an entering player.
-    // TODO(world/joints): break the queued joints and rebuild the queued assemblies.
     Signal<> snapshotStarting;
     /// For each entity of that snapshot, assemblies first, after all have been sent and before the end is announced.
-    // TODO(world/joints): an assembly sends MsgTypeScSendSplitFinish.
     Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
     /// For replication: the server has rebuilt this welded assembly.
     Signal<QVEntity&> assemblyRebuilt;

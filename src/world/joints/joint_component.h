@@ -35,6 +35,8 @@ public:
 
     /// False on the client that simulates an avatar at one end: it works the anchors out itself.
     bool UseSyncAnchor = true;
+    /// When it was last enabled, it tied two avatars together, directly or over other joints.
+    bool IsJointAvatar = false;
 
     /// The anchors in metres along their part's axes, and in the world.
     Vector3 SelfAnchorPosition() const;
@@ -97,7 +99,7 @@ protected:
     /// Has EnableJoint run again when the target wakes.
     void WaitForTarget();
     /// What EnableJoint would tie; empty when an end is missing or both move as one.
-    std::optional<Link> FindLink() const;
+    std::optional<Link> FindLink();
     /// What the engine joint ties; empty without one.
     std::optional<Link> BuiltLink() const;
 

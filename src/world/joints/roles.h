@@ -14,6 +14,7 @@ class QVEntity;
 class QVSceneInfo;
 class QVScenePrimitive;
 
+/// An avatar.
 class JointedAvatar {
 public:
     /// The body of the capsule, or null.
@@ -37,7 +38,7 @@ protected:
     ~JointedAvatar() = default;
 };
 
-// TODO(world/vehicles): QVBaseSeat implements this.
+/// A seat or a vehicle seat.
 class WeldedSeat {
 public:
     /// The GUID of the avatar that sits on it, or 0.
@@ -51,6 +52,7 @@ protected:
     ~WeldedSeat() = default;
 };
 
+/// A wheel, which also overrides IsDrivenWheel and WheelColliderNode.
 class WeldedWheel {
 public:
     virtual float SuspensionDistance() const = 0;
@@ -63,12 +65,12 @@ protected:
     ~WeldedWheel() = default;
 };
 
-// TODO(characters/tools): QVHook implements this, besides IsWornHook.
+/// A hook, which also overrides IsWornHook.
 class WeldedHook {
 public:
-    /// The avatar that wears it, and the one that wore it last. With `withAccessory`, also as an accessory.
-    virtual QVSceneInfo* GetOwnerAvatar(bool withAccessory) const = 0;
-    virtual QVSceneInfo* GetOldOwnerAvatar(bool withAccessory) const = 0;
+    /// The avatar that wears it, and the one that wore it last. With `validBodyPart`, null if it names no body point.
+    virtual QVSceneInfo* GetOwnerAvatar(bool validBodyPart) const = 0;
+    virtual QVSceneInfo* GetOldOwnerAvatar(bool validBodyPart) const = 0;
     /// Hangs it, with its assembly, on its body point again.
     virtual void RefreshHook() = 0;
 

@@ -36,7 +36,7 @@ public:
 
     /// Queues it, once, to be rebuilt before the next physics step.
     virtual void AddUpdateEntity() = 0;
-    /// Rebuilds it now, without moving its centre, and takes it out of that queue.
+    /// Rebuilds it now, and takes it out of that queue.
     virtual void RebuildNow() = 0;
 
     /// A member wants to hear of its collisions, or of the contacts that stay, which the compound body receives.

@@ -56,6 +56,7 @@ public:
     /// That of the moving body or assembly, else the stored one, which on an anchored part is the speed of its surface.
     Vector3 GetVelocity() const;
     void SetVelocity(Vector3 velocity);
+    Vector3 StoredVelocity() const { return velocity_; }
     /// The same in rad/s.
     Vector3 GetAngularVelocity() const;
     void SetAngularVelocity(Vector3 velocity);

@@ -23,7 +23,6 @@ void DestroyMembers(const WeldedAssembly& assembly) {
     for (QVScenePrimitive* member : members) {
         if (member->IsActive && member->IsMarkDestroyed()) member->Destroy();
     }
-    // TODO(world/joints): put the nodes of the avatars that ride the assembly back under the world's root
 }
 
 /// The outermost model, tool or accessory goes too if it has no other child.

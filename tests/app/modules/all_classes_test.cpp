@@ -14,6 +14,10 @@ namespace {
 /// The stored properties that cannot simply be changed and found again, as "Component.Property", each with its reason.
 const std::set<std::string> kExempt = {
     "GoTree.Parent",  // Every route places its result in its own way.
+    // These always read as the distance between the anchors.
+    "RodJoint.CurrentDistance",
+    "RopeJoint.CurrentDistance",
+    "SliderJoint.CurrentDistance",
 };
 
 using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;

@@ -16,6 +16,12 @@ public:
     /// The GUID of the assembly that it is in, or 0.
     Property<int32_t> SplitTreeUpdateGuid{this};
 
+    /// It has been taken out of the graph since it last welded, so its assembly may be another group's by now.
+    bool hasLeft = false;
+
+    /// Notes that the weld goes from between these two, and says so in a record.
+    SplitJointInfo Leave(DeleJointType type, int32_t parentGuid, int32_t targetGuid);
+
     void EnableJoint() override;
     /// The welds of a copied assembly get one new assembly between them.
     void RemapReferences(GuidRemap& remap) override;
@@ -34,6 +40,8 @@ public:
 
     /// Carries out that world's waiting deletions. One that fails is logged.
     static void DeleteJoints(int32_t owner);
+    /// The deletion that waits for that weld, or null.
+    static const SplitJointInfo* FindDeletion(int32_t weldGuid, int32_t owner);
     /// Forgets those of both worlds.
     static void ClearDeletions();
 

@@ -22,6 +22,9 @@ struct SplitJointInfo {
     int32_t tarGuid = 0;
     DeleJointType type = DeleJointType::DeleJoint;
     int32_t jointGuid = 0;
+    /// The weld's SplitTreeGuid.
+    int32_t homeGuid = 0;
+    bool isCreateByServer = false;
 };
 
 /// Keeps the assemblies in step with the graph of parts and welds.

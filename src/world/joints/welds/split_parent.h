@@ -51,6 +51,7 @@ public:
     void AddCollisionStayCallBack() override { SplitTree.AddCollisionStayCallBack(true); }
 
     void Awake() override;
+    void Asleep() override;
     bool CheckAwake(FrameWorkType, FrameWorkType) override { return !IsActive; }
     void OnRemove() override;
     void CheckRemoveRigidbody() override { SplitTree.CheckRemoveRigidbody(); }

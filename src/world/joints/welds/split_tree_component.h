@@ -13,7 +13,7 @@ namespace qv {
 namespace physics {
 class Body;
 }
-class Component;
+class CollisionStayCallBack;
 class ProxySplitCollisionCallBack;
 class QVScenePrimitive;
 class QVSplitParent;
@@ -58,8 +58,11 @@ public:
     /// Forgets a part that goes to another assembly.
     void RemoveChildGuid(int32_t partGuid);
     void ClearAllChild();
-    /// Whether every member lies in a subtree that is being destroyed.
+    /// Whether every member lies in a subtree that is being destroyed or is leaving the workspace.
     bool IsDoomed();
+
+    /// Enters an avatar in playerGuids, once.
+    void AddRider(int32_t avatarGuid);
 
     /// The member that is a hook, as of the last build.
     QVScenePrimitive* GetHook() const { return hook_.Get(); }
@@ -125,7 +128,7 @@ private:
     Handle<QVScenePrimitive> hook_;
     std::vector<Handle<QVScenePrimitive>> seats_;
     Handle<ProxySplitCollisionCallBack> proxyCallBack_;
-    Handle<Component> collisionStayCallBack_;
+    Handle<CollisionStayCallBack> collisionStayCallBack_;
 };
 
 }  // namespace qv

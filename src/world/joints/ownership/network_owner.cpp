@@ -1,0 +1,168 @@
+#include "world/joints/ownership/network_owner.h"
+
+#include <unordered_set>
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "core/object_model/placed/physics_sync_host.h"
+#include "core/runtime/game_services.h"
+#include "world/joints/depth_first.h"
+#include "world/joints/joint.h"
+#include "world/joints/ownership/body_authority.h"
+#include "world/parts/scene_primitive.h"
+#include "world/parts/welded_assembly.h"
+
+namespace qv::PhysicsHelper {
+namespace {
+
+using EntityExtension::IsAvatar;
+using EntityExtension::IsValid;
+
+bool IsAnchoredPart(const QVSceneInfo& object) {
+    const auto* part = object.As<QVScenePrimitive>();
+    return part && part->PhysicsProperty.Anchored();
+}
+
+QVSceneInfo& AssemblyOrSelf(QVSceneInfo& object) {
+    return IsValid(object.GetAssembly()) ? *object.GetAssembly() : object;
+}
+
+/// The object, then all that is joined to it.
+std::vector<QVSceneInfo*> WithJoined(QVSceneInfo& object) {
+    std::vector<QVSceneInfo*> objects = GetRelateToJoint(&object);
+    objects.insert(objects.begin(), &object);
+    return objects;
+}
+
+template <class Change>
+void ChangeAllButAvatars(QVSceneInfo& object, Change change) {
+    for (const QVSceneInfo* each : WithJoined(object)) {
+        if (BodyAuthority* authority = GetNeedSyncNetComponent(each); authority && !IsAvatar(each)) change(*authority);
+    }
+}
+
+void RecordAuthority(QVSceneInfo& object, bool isAuto, int16_t playerId) {
+    QVAuthorityComponent& request = AssemblyOrSelf(object).Authority;
+    request.IsAuto.Store(isAuto);
+    request.PlayerId.Store(playerId);
+}
+
+/// The bodies that the engine joints on an object's node lead to, then those whose joints aim at its parts.
+std::vector<BodyAuthority*> EngineNeighbours(QVSceneInfo& object) {
+    std::vector<BodyAuthority*> neighbours;
+    const auto add = [&](const QVEntity* entity) {
+        neighbours.push_back(GetNeedSyncNetComponent(dynamic_cast<const QVSceneInfo*>(entity)));
+    };
+    for (const physics::Joint* joint : object.GetGameObject()->GetComponents<physics::Joint>()) {
+        if (joint->ConnectedBody()) add(GameObjectExtensions::GetQVEntity(&joint->ConnectedBody()->GetNode()));
+    }
+    const auto* assembly = object.As<WeldedAssembly>();
+    const auto parts = assembly ? assembly->Members() : std::vector{object.As<QVScenePrimitive>()};
+    for (auto part = parts.rbegin(); part != parts.rend() && *part; ++part) {
+        for (const Handle<JointEntity>& joint : (*part)->ConnectJointGoTreeIds) {
+            if (joint) add(dynamic_cast<QVScenePrimitive*>(joint->GetParent()));
+        }
+    }
+    return neighbours;
+}
+
+}  // namespace
+
+BodyAuthority* GetNeedSyncNetComponent(const QVSceneInfo* object) {
+    const PhysicsSyncHost* host = ObjectHooks::Get().physicsSync;
+    return host && object && object->GetGameObject() ? host->AuthorityOf(*object) : nullptr;
+}
+
+int32_t GetNetworkOwner(const QVSceneInfo* object) {
+    const BodyAuthority* authority = GetNeedSyncNetComponent(object);
+    return authority ? authority->GetAuthorityClientIndex() : PhysicsSyncHost::kNoNetworkOwner;
+}
+
+bool GetNetworkOwnershipAuto(const QVSceneInfo* object) {
+    const BodyAuthority* authority = GetNeedSyncNetComponent(object);
+    return authority && !authority->IsAuthorityManual();
+}
+
+bool CheckOwnerShipBelongSelf(const QVSceneInfo& object) {
+    const int32_t owner = GetNetworkOwner(&object);
+    if (object.IsServerEntity()) return owner == PhysicsSyncHost::kServerNetworkOwner;
+    return object.IsClientEntity() &&
+           (!object.IsCreateByServer || owner == QVGameMainPlayerService::sharedInstance().PlayerId);
+}
+
+std::vector<QVSceneInfo*> GetRelateToJoint(QVSceneInfo* object) {
+    if (!IsValid(object) || !GetNeedSyncNetComponent(object)) return {};
+    struct Step {
+        const JointEntity* over;
+        QVSceneInfo* to;
+    };
+    std::vector<QVSceneInfo*> joined;
+    std::unordered_set<const QVEntity*> crossed, listed, entered;
+    WalkDepthFirst(Step{nullptr, &AssemblyOrSelf(*object)}, [&](Step step) {
+        std::vector<Step> next;
+        if (step.over) {
+            if (!crossed.insert(step.over).second || !listed.insert(step.to).second) return next;
+            joined.push_back(step.to);
+        }
+        if (!entered.insert(step.to).second) return next;
+        for (const JointEntity* joint : step.to->RelationJoint()) {
+            QVSceneInfo* other = joint->ParentJoint() == step.to ? joint->TargetJoint() : joint->ParentJoint();
+            if (IsValid(joint) && other != step.to && GetNeedSyncNetComponent(other)) next.push_back({joint, other});
+        }
+        return next;
+    });
+    return joined;
+}
+
+std::vector<BodyAuthority*> GetRelateToJoint(BodyAuthority& start) {
+    std::vector<BodyAuthority*> joined;
+    std::unordered_set<const BodyAuthority*> entered;
+    WalkDepthFirst(&start, [&](BodyAuthority* authority) -> std::vector<BodyAuthority*> {
+        QVSceneInfo* object = authority ? authority->Object() : nullptr;
+        if (!IsValid(object) || !object->GetGameObject() || !entered.insert(authority).second) return {};
+        if (authority != &start) joined.push_back(authority);
+        return EngineNeighbours(*object);
+    });
+    return joined;
+}
+
+void SetNetworkOwner(QVSceneInfo* object, int32_t uid, bool isRecord, bool needResetJoint) {
+    if (!object || IsAnchoredPart(*object)) return;
+    if (!GetNeedSyncNetComponent(object)) {
+        if (isRecord) RecordAuthority(*object, false, static_cast<int16_t>(uid));
+        return;
+    }
+    const std::vector<QVSceneInfo*> objects = WithJoined(*object);
+    for (const QVSceneInfo* each : objects) {
+        BodyAuthority* authority = GetNeedSyncNetComponent(each);
+        if (authority && !(authority->IsAuthorityManual() && authority->GetAuthorityIndex() - 1 == uid)) {
+            authority->SetOwnerToLocalPlayer(uid);
+        }
+    }
+    for (const QVSceneInfo* each : objects) {
+        if (needResetJoint && IsAvatar(each)) ResetRelationJoint(*each);
+    }
+}
+
+void SetNetworkOwnershipAuto(QVSceneInfo* object, bool isRecord) {
+    if (!object || IsAnchoredPart(*object) || IsAvatar(object)) return;
+    if (isRecord && !GetNeedSyncNetComponent(object)) RecordAuthority(*object, true, object->Authority.PlayerId());
+    ChangeAllButAvatars(*object, [](BodyAuthority& authority) {
+        authority.ClearAuthorityManual();
+        authority.IncreaseAuthoritySequence();
+    });
+}
+
+void SetNetworkOwnershipLocked(QVSceneInfo* object, bool locked) {
+    if (!object || IsAnchoredPart(*object) || IsAvatar(object)) return;
+    ChangeAllButAvatars(*object, [&](BodyAuthority& authority) { authority.AuthorityLocked = locked; });
+}
+
+void ResetRelationJoint(const QVSceneInfo& object) {
+    for (JointEntity* related : object.RelationJoint()) {
+        if (auto* joint = related->As<QVJoint>(); IsValid(joint)) joint->ReactivateKeepingOwners();
+    }
+}
+
+}  // namespace qv::PhysicsHelper

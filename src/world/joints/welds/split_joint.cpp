@@ -1,0 +1,119 @@
+#include "world/joints/welds/split_joint.h"
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/guid_helper.h"
+#include "core/runtime/app_service.h"
+#include "engine/base/ordered_map.h"
+#include "engine/tasks/guarded_call.h"
+#include "world/joints/joint_properties.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv {
+namespace {
+
+/// The deletions that wait, by the GUID of the weld.
+PerWorld<OrderedMap<int32_t, SplitJointInfo>> deleJoint;
+
+}  // namespace
+
+QVSplitJointComponent::QVSplitJointComponent(QVJoint& weld)
+    : QVJointComponent(weld, SchemaOf<QVSplitJointComponent>()) {}
+
+void QVSplitJointComponent::Describe(Schema<QVSplitJointComponent>& s) {
+    using Self = QVSplitJointComponent;
+    using Old = legacy::SplitJointComponent;
+    s.Component("SplitJoint", SplitJointComponentIndex);
+    InheritWithoutAnchors(s, Key{6});
+    s.Field("SplitTreeUpdateGuid", Key{8}, &Self::SplitTreeUpdateGuid).Legacy(&Old::SplitTreeUpdateGuid);
+    s.Field("SplitTreeGuid", Key{7}, &Self::SplitTreeGuid)
+        .Always()
+        .OnChange(&Self::EnableJoint)
+        .Legacy(&Old::SplitTreeGuid);
+}
+
+void QVSplitJointComponent::EnableJoint() {
+    if (!Executable() || SplitTreeGuid() == 0 || ConnectedTarget() == 0) return;
+    if (!SplitJointHelper::SetSplitTree(static_cast<QVSplitJoint&>(Joint()))) WaitForTarget();
+}
+
+SplitJointInfo QVSplitJointComponent::Leave(DeleJointType type, int32_t parentGuid, int32_t targetGuid) {
+    hasLeft = true;
+    return {SplitTreeUpdateGuid(),    parentGuid, targetGuid, type, GetObjGuid(), SplitTreeGuid(),
+            Entity().IsCreateByServer};
+}
+
+void QVSplitJointComponent::DeleteLastParentJointContact(QVEntity& oldParent) {
+    // Under anything but an awake part the weld holds nothing, so its target must not count it either.
+    const auto type = EntityExtension::IsValid(ParentPart()) ? DeleJointType::DeleParent : DeleJointType::DeleJoint;
+    SplitJointHelper::DestroySplitJoint(Leave(type, oldParent.GetGuid(), ConnectedTarget()), Owner());
+}
+
+void QVSplitJointComponent::DeleteLastConnectEntityJointContact(QVScenePrimitive& oldTarget) {
+    const SplitJointInfo info = Leave(DeleJointType::DeleTarget, Entity().GoTree.Parent(), oldTarget.GetGuid());
+    SplitJointHelper::DestroySplitJoint(info, Owner());
+}
+
+void QVSplitJointComponent::RemapReferences(GuidRemap& remap) {
+    const std::optional<int32_t> target = remap.Find(ConnectedTarget());
+    if (remap.resetGuids.empty() || target == ConnectedTarget()) return;
+    if (target) ConnectedTarget.Set(*target);
+    if (!remap.resetJoint) return;
+
+    const int32_t assembly = SplitTreeUpdateGuid();
+    const bool isHomeWeld = target && assembly != 0 && assembly == SplitTreeGuid();
+    if (target && assembly != 0) {
+        const auto [entry, isFirst] = remap.splitParentGuid.try_emplace(assembly, GuidHelper::CreateGuid());
+        SplitTreeUpdateGuid.Set(entry->second);
+        if (isFirst) SplitJointHelper::CreateSplitJointParent(static_cast<QVSplitJoint&>(Joint()));
+    }
+    SplitTreeGuid.Set(isHomeWeld ? SplitTreeUpdateGuid() : GuidHelper::CreateGuid());
+}
+
+void QVSplitJoint::DeleteJoints(int32_t owner) {
+    // One by one, because those that still wait count as welds: a client hears of them one by one too.
+    for (auto& waiting = deleJoint[owner]; !waiting.Empty();) {
+        const SplitJointInfo info = waiting.begin()->second;
+        waiting.Remove(waiting.begin());
+        GuardedCall("removing a weld", [&] { SplitJointHelper::DestroySplitJoint(info, owner); });
+    }
+}
+
+const SplitJointInfo* QVSplitJoint::FindDeletion(int32_t weldGuid, int32_t owner) {
+    return deleJoint[owner].Find(weldGuid);
+}
+
+void QVSplitJoint::ClearDeletions() {
+    deleJoint = {};
+}
+
+void QVSplitJoint::OnJointActive() {
+    if (ValidJoint()) joint.EnableJoint();
+    deleJoint[owner].Remove(GetGuid());
+}
+
+bool QVSplitJoint::CheckAsleep(FrameWorkType, FrameWorkType newType) {
+    return newType > FrameWorkType::Players;
+}
+
+int32_t QVSplitJoint::CanConnectTarget(const QVEntity* target) const {
+    const int32_t answer = QVJoint::CanConnectTarget(target);
+    if (answer != 1) return answer;
+    return !EntityExtension::IsAvatar(target) && !EntityExtension::IsHumaniodChildren(target) &&
+           !target->IsKindOf(QVAccessoryIndex);
+}
+
+void QVSplitJoint::DestroyJoint() {
+    RequestDeletion(DeleJointType::DeleJoint);
+    joint.RaiseJointBreak(joint.ConnectedTarget());
+}
+
+void QVSplitJoint::RequestDeletion(DeleJointType type) {
+    const SplitJointInfo info = joint.Leave(type, GoTree.Parent(), joint.ConnectedTarget());
+    if (CoreFunction::IsDestroyAlling || waitDestroy) {
+        deleJoint[owner].TryAdd(GetGuid(), info);
+    } else {
+        SplitJointHelper::DestroySplitJoint(info, owner);
+    }
+}
+
+}  // namespace qv

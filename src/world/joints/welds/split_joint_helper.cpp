@@ -1,0 +1,226 @@
+#include "world/joints/welds/split_joint_helper.h"
+
+#include <algorithm>
+
+#include "core/object_model/entity_extension.h"
+#include "core/object_model/entity_factory.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "world/joints/body_lookup.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/joints/welds/split_parent.h"
+#include "world/joints/welds/weld_graph.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv::SplitJointHelper {
+namespace {
+
+using EntityExtension::IsValid;
+using PhysicsHelper::GetSplitTreeEntity;
+
+bool Contains(const std::vector<int32_t>& list, int32_t guid) {
+    return std::ranges::find(list, guid) != list.end();
+}
+
+void Append(std::vector<int32_t>& list, int32_t guid) {
+    if (!Contains(list, guid)) list.push_back(guid);
+}
+
+/// Inserts a GUID that is absent by bisection, largest first. Appending may have left the list out of order, and the
+/// place that results then decides the order of the searches, so no library function can stand in.
+void SortInsert(std::vector<int32_t>& list, int32_t guid) {
+    if (Contains(list, guid)) return;
+    const auto place = [&]() -> ptrdiff_t {
+        if (list.empty() || guid > list.front()) return 0;
+        if (guid < list.back()) return std::ssize(list);
+        ptrdiff_t middle = 0;
+        for (ptrdiff_t low = 0, high = std::ssize(list) - 1; low <= high;) {
+            middle = (low + high) / 2;
+            if (guid < list[middle]) {
+                low = middle + 1;
+                if (guid > list[low]) return low;
+            } else {
+                high = middle - 1;
+                if (list[high] > guid) break;
+            }
+        }
+        return middle;
+    };
+    list.insert(list.begin() + place(), guid);
+}
+
+QVSplitParent* MakeAssembly(Vector3 position, int32_t guid, int32_t owner, bool isCreateByServer) {
+    return dynamic_cast<QVSplitParent*>(EntityFactory::CreateSplitParEntity(position, guid, owner, isCreateByServer));
+}
+
+/// The assembly for a weld between two free parts. The welds of a loaded assembly all name it, and meet there.
+QVSplitParent* MakeAssemblyFor(const QVSplitJoint& weld) {
+    const QVSplitJointComponent& joint = weld.joint;
+    int32_t guid = joint.SplitTreeUpdateGuid() != 0 ? joint.SplitTreeUpdateGuid() : joint.SplitTreeGuid();
+    const bool mayJoin = !joint.hasLeft && weld.Resolve<QVSplitParent>(guid);
+    if (!mayJoin && WeldGraph::FirstFreeGuid(guid, weld.owner) != guid) {
+        guid = WeldGraph::FirstFreeGuid(joint.SplitTreeGuid(), weld.owner);
+    }
+    return MakeAssembly({}, guid, weld.owner, weld.IsCreateByServer);
+}
+
+void Unlist(const QVSplitJoint& weld) {
+    if (auto* assembly = weld.Resolve<QVSplitParent>(weld.joint.SplitTreeUpdateGuid())) {
+        assembly->RemoveJointEntity(weld.GetGuid());
+    }
+}
+
+/// Every world does this for itself, so it is not replicated.
+void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly) {
+    if (!part.SplitParent()) return;
+    for (const int32_t guid : part.MainSplitJoints) {
+        auto* weld = part.Resolve<QVSplitJoint>(guid);
+        if (!IsValid(weld)) continue;
+        Unlist(*weld);
+        weld->joint.SplitTreeUpdateGuid.Store(assembly.GetGuid());
+        assembly.AddJointEntity(*weld);
+    }
+}
+
+/// Takes the part's nodes from under an assembly that may move or go before the part's new one is built.
+void MoveToRoot(const QVScenePrimitive& part) {
+    Node& root = EngineObjectFactory::GetRoot(part.owner);
+    for (Node* node : {part.GetGameObject(), part.WheelColliderNode()}) {
+        if (node && node->Parent() != &root) node->SetParent(&root);
+    }
+}
+
+void Join(QVScenePrimitive& part, QVSplitParent& assembly, const QVSplitJoint& weld) {
+    assembly.SplitTree.AddNewPhysicsChild(part);
+    assembly.AddUpdateEntity();
+    assembly.AddJointEntity(weld);
+    part.SetSplitParent(&assembly);
+}
+
+void Merge(QVSplitParent& into, QVSplitParent& from) {
+    for (QVScenePrimitive* part : from.Members()) {
+        if (!into.SplitTree.AddChild(*part)) continue;
+        part->SetSplitParent(&into);
+        UpdateSplitGuid(*part, into);
+        if (!IsValid(part)) continue;
+        MoveToRoot(*part);
+        into.AddUpdateEntity();
+    }
+    from.SplitTree.ClearAllChild();
+    from.AddUpdateEntity();
+}
+
+void ChangeSplitParent(const WeldGraph::Group& group, QVSplitParent& assembly) {
+    for (QVScenePrimitive* part : group) {
+        UpdateSplitGuid(*part, assembly);
+        if (QVSplitParent* old = GetSplitTreeEntity(part); old && old != &assembly) {
+            old->SplitTree.RemoveChildGuid(part->GetGuid());
+            old->AddUpdateEntity();
+        }
+        part->SetSplitParent(&assembly);
+        if (assembly.SplitTree.AddChild(*part)) MoveToRoot(*part);
+    }
+}
+
+/// Sets the part free unless a weld holds it, and says whether it is free.
+bool Detach(QVScenePrimitive& part) {
+    if (WeldGraph::IsHeld(part)) return false;
+    if (QVSplitParent* assembly = GetSplitTreeEntity(&part)) {
+        assembly->SplitTree.AddRemoveChild(part);
+        assembly->AddUpdateEntity();
+        part.SetSplitParent(nullptr);
+    }
+    return true;
+}
+
+/// False when the group, which is that of `end`, is to stay where it is.
+bool SplitOff(const WeldGraph::Group& group, const QVScenePrimitive& end, QVSplitParent& old) {
+    const QVSceneInfo* current = end.GetAssembly();
+    const auto destination = WeldGraph::GetSplitGuid(group, current ? current->GetGuid() : old.GetGuid());
+    if (!destination) return false;
+    QVSplitParent* assembly =
+        MakeAssembly(old.Transform.Position(), destination->guid, old.owner, destination->isCreateByServer);
+    if (!assembly) return false;
+    ChangeSplitParent(group, *assembly);
+    assembly->SetInitVelocity(old);
+    old.AddUpdateEntity();
+    assembly->AddUpdateEntity();
+    return true;
+}
+
+void Separate(QVScenePrimitive& parent, QVScenePrimitive& target, QVSplitParent& assembly) {
+    // When all of it goes, searching and moving the rest at each weld would take quadratic time for nothing.
+    const bool isDoomed = assembly.SplitTree.IsDoomed();
+    const auto targetSide = isDoomed ? WeldGraph::Group{} : WeldGraph::FindGroupWithout(target, parent);
+    if (!targetSide) return;
+    const bool parentIsFree = Detach(parent);
+    const bool targetIsFree = Detach(target);
+    if (isDoomed) return;
+
+    const WeldGraph::Group parentSide = WeldGraph::FindAssembledGroup(parent);
+    if ((parentSide.size() > 1 || !(parentIsFree || targetIsFree)) && SplitOff(parentSide, parent, assembly)) return;
+    if (targetSide->size() < 2 || !SplitOff(*targetSide, target, assembly)) assembly.AddUpdateEntity();
+}
+
+}  // namespace
+
+bool SetSplitTree(QVSplitJoint& weld) {
+    QVSplitJointComponent& joint = weld.joint;
+    QVScenePrimitive* target = joint.TargetPart();
+    if (!IsValid(target)) return false;
+    QVScenePrimitive* parent = joint.ParentPart();
+    if (!parent || parent == target) return true;
+
+    QVSplitParent* own = GetSplitTreeEntity(parent);
+    QVSplitParent* other = GetSplitTreeEntity(target);
+    const int32_t recorded = joint.SplitTreeUpdateGuid();
+    // On a client the assembly that the server has kept must survive.
+    if (own && other && weld.IsClientEntity() && recorded == other->GetGuid()) std::swap(own, other);
+    QVSplitParent* assembly = own ? own : (other ? other : MakeAssemblyFor(weld));
+    if (!assembly) return true;
+    if (own || other) Unlist(weld);
+    joint.SplitTreeUpdateGuid.Set(assembly->GetGuid());
+    joint.hasLeft = false;
+
+    (own ? SortInsert : Append)(parent->MainSplitJoints, weld.GetGuid());
+    (other ? SortInsert : Append)(target->ConnectSplitJoints, weld.GetGuid());
+    if (!own) Join(*parent, *assembly, weld);
+    if (!other) Join(*target, *assembly, weld);
+    if (own && other && own != other) Merge(*own, *other);
+    return true;
+}
+
+void DestroySplitJoint(const SplitJointInfo& info, int32_t owner) {
+    using enum DeleJointType;
+    auto* recorded = QVEntityManager::GetQVEntityByGuid<QVSplitParent>(info.splitParentGuid, owner);
+    if (recorded && info.type == DeleJoint) {
+        recorded->RemoveJointEntity(info.jointGuid);
+        recorded->AddUpdateEntity();
+    }
+    auto* parent = QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(info.parentGuid, owner);
+    auto* target = QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(info.tarGuid, owner);
+    const bool wasListed = parent && target && Contains(parent->MainSplitJoints, info.jointGuid) &&
+                           Contains(target->ConnectSplitJoints, info.jointGuid);
+    // Whatever else happens: a weld that stayed listed would tie its old part to its next one.
+    if (parent && (info.type == DeleJoint || info.type == DeleParent)) {
+        std::erase(parent->MainSplitJoints, info.jointGuid);
+    }
+    if (target && (info.type == DeleJoint || info.type == DeleTarget)) {
+        std::erase(target->ConnectSplitJoints, info.jointGuid);
+    }
+    if (!wasListed) return;
+
+    for (QVSplitParent* assembly : {GetSplitTreeEntity(parent), recorded, GetSplitTreeEntity(target)}) {
+        if (assembly) return Separate(*parent, *target, *assembly);
+    }
+}
+
+QVSplitParent* CreateSplitJointParent(QVSplitJoint& weld) {
+    const QVScenePrimitive* target = weld.joint.TargetPart();
+    if (!target || target->SplitParent() || GetSplitTreeEntity(weld.joint.ParentPart())) return nullptr;
+    QVSplitParent* assembly = MakeAssemblyFor(weld);
+    if (assembly) assembly->AddJointEntity(weld);
+    return assembly;
+}
+
+}  // namespace qv::SplitJointHelper
