@@ -6,6 +6,7 @@
 #include <cmath>
 #include <iterator>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "core/helpers/type_name.h"
@@ -136,6 +137,12 @@ void RemoveOne(std::vector<T>& list, Predicate match) {
     if (const auto found = std::ranges::find_if(list, match); found != list.end()) {
         list.erase(found);
     }
+}
+
+/// Removes every element equal to `tag`.
+template <class T>
+void Trim(std::vector<T>& list, const std::type_identity_t<T>& tag) {
+    std::erase(list, tag);
 }
 
 /// Rotates by one place: toward the front for a positive offset, otherwise toward the back.

@@ -23,6 +23,9 @@ TEST_F(Values, ListsMoveOnePlaceAndRefuseBadIndices) {
     SwapValue(list, 0, 3);
     SwapValue(list, 0, 2);
     EXPECT_THAT(list, ElementsAre(3, 2, 1));
+    std::vector<std::string> tags{"A", "x", "B", "x"};
+    Trim(tags, "x");
+    EXPECT_THAT(tags, ElementsAre("A", "B"));
     EXPECT_EQ(log.Text(), "Exchange error: out of range sourceIndex=0 destinationIndex=3 Count=3\n");
 
     std::map<int, bool> map{{1, true}, {2, true}};

@@ -4,6 +4,7 @@
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/config_files.h"
+#include "core/runtime/layer_define.h"
 #include "core/runtime/stats_counter.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
@@ -91,6 +92,25 @@ TEST_F(ProcessState, ConfigurationFilesAreCopiedWithOneChangeAndSecretsStayPriva
     EXPECT_EQ(fs::status(dataFolder / "config_KConfig.json").permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(log.Text().find("hush"), std::string::npos);
+}
+
+TEST(LayerDefine, NamesGiveFixedNumbersAndMasksKeepToTheirLayers) {
+    using namespace LayerDefine;
+    // Stored scenes and scripts carry these numbers.
+    EXPECT_EQ(NameToLayer("Avatar"), 9);
+    EXPECT_EQ(NameToLayer("PhysAnimDynaBone"), 17);
+    EXPECT_EQ(NameToLayer("PhysAnimIgnoreCollision"), 18);
+    EXPECT_EQ(NameToLayer("GravityParticle"), 16);
+    EXPECT_EQ(NameToLayer("avatar"), -1);
+
+    const auto bit = [](std::string_view name) { return uint32_t{1} << NameToLayer(name); };
+    EXPECT_EQ(static_cast<uint32_t>(CollisionLayerMask), bit("Avatar") | bit("IgnoreCollision") | bit("EditorTool"));
+    EXPECT_EQ(static_cast<uint32_t>(NoCollisionLayerMask),
+              ~(bit("Avatar") | bit("IgnoreCollision") | bit("EditorTool") | bit("PhysAnimDynaBone") |
+                bit("PhysAnimIgnoreCollision")));
+    EXPECT_EQ(static_cast<uint32_t>(NoCollisionLayerMask2),
+              ~(bit("Avatar") | bit("IgnoreCollision") | bit("PhysAnimIgnoreCollision")));
+    EXPECT_EQ(static_cast<uint32_t>(NoAvatarLayerMask) & (uint32_t{1} << 31), uint32_t{1} << 31);
 }
 
 TEST(StatsCounter, AveragesTheLastTenSamples) {
