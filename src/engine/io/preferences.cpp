@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <limits>
+#include <utility>
+
 #include "engine/base/console.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -49,8 +52,17 @@ bool Has(const std::string& key) {
 }
 
 int32_t GetInt(const std::string& key, int32_t fallback) {
+    // The file may have been edited by hand, so a number that does not fit is another type.
     const Json value = Load()[key];
-    return value.is_number_integer() ? value.get<int32_t>() : fallback;
+    if (value.is_number_unsigned()) {
+        const auto number = value.get<uint64_t>();
+        return number <= uint64_t{std::numeric_limits<int32_t>::max()} ? static_cast<int32_t>(number) : fallback;
+    }
+    if (value.is_number_integer()) {
+        const auto number = value.get<int64_t>();
+        return std::in_range<int32_t>(number) ? static_cast<int32_t>(number) : fallback;
+    }
+    return fallback;
 }
 
 float GetFloat(const std::string& key, float fallback) {

@@ -41,6 +41,9 @@ TEST_F(FilesTest, PreferencesAreTypedAndOutliveADamagedFile) {
     const test::ConsoleCapture console;
     ASSERT_TRUE(WriteFileAtomically(dataFolder / "preferences.json", "{\"cut"));
     EXPECT_EQ(preferences::GetInt("count", 1), 1);
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "preferences.json", R"({"big": 4294967297, "low": -2147483649})"));
+    EXPECT_EQ(preferences::GetInt("big", 7), 7);
+    EXPECT_EQ(preferences::GetInt("low", 7), 7);
 
     preferences::SetInt("count", -3);
     preferences::SetFloat("volume", 1);
