@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "engine/scene/behaviour.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/background.h"
 #include "support/console_capture.h"
@@ -71,6 +72,38 @@ TEST_F(TaskTest, ATaskIsUnwoundWithItsNodeEvenByItsOwnHand) {
     answer.Resolve(1000);
     EXPECT_EQ(*token, 1);
     EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST_F(TaskTest, ABehavioursTasksOutliveItsDisablingButNotItsDestruction) {
+    struct Blinker : Behaviour {};
+    Node& node = Node::Create();
+    auto& blinker = node.AddComponent<Blinker>();
+    int blinks = 0;
+    int nodeFrames = 0;
+    blinker.Tasks().Start([&]() -> Task {
+        for (;;) {
+            ++blinks;
+            co_await NextFrame();
+        }
+    });
+    node.Tasks().Start([&]() -> Task {
+        for (;;) {
+            co_await NextFrame();
+            ++nodeFrames;
+        }
+    });
+    EXPECT_EQ(blinks, 1);  // The first step runs at once.
+
+    blinker.SetEnabled(false);
+    node.SetActive(false);
+    test::StepFrames(2);
+    EXPECT_EQ(blinks, 3);
+
+    blinker.Destroy();
+    test::StepFrames(1);  // Ends with this frame.
+    test::StepFrames(2);
+    EXPECT_EQ(blinks, 4);
+    EXPECT_EQ(nodeFrames, 5);
 }
 
 TEST_F(TaskTest, BackgroundWorkComesBackOnTheMainThread) {
