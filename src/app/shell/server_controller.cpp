@@ -11,6 +11,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
+#include "net/room/net_debug_component.h"
 #include "net/room/server_relay.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/physic_network_service.h"
@@ -37,6 +38,8 @@ void LoadServerCfg() {
         PhysicNetworkServiceHelper::Singleton().config = *config;
         LogService::EnableLog = config->OpenLog || ProgramOptions::Current().log;
     }
+    // A leftover debug file of older builds is worth a line in the log, not a room that fails to start.
+    GuardedCall("the network debug setting", [] { NetDebugComponent::TryLoadDebugSetting(); });
 }
 
 /// A listener that throws must not keep the room from its sockets or its clients from their changes.

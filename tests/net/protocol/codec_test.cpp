@@ -44,6 +44,24 @@ std::string Recode(std::string_view typeName, std::string_view hex) {
     return ToHex(Encode(record.Type(), record.Data()));
 }
 
+TEST(Schema, IsCompleteAndEveryTypeResolves) {
+    size_t fields = 0;
+    for (const RecordType* type : AllRecordTypes()) {
+        fields += type->fields.size();
+        for (const Field& field : type->fields) {
+            EXPECT_EQ(field.recordType != nullptr, field.kind == FieldKind::Record) << type->name << "." << field.name;
+            EXPECT_EQ(field.enumType != nullptr, field.kind == FieldKind::Enum) << type->name << "." << field.name;
+        }
+    }
+    EXPECT_EQ(AllRecordTypes().size(), 693u);
+    EXPECT_EQ(fields, 2859u);
+    // With the message ids and the result codes, which no field uses.
+    EXPECT_EQ(AllEnumTypes().size(), 70u);
+    EXPECT_EQ(FindEnumType("MSGID")->members.size(), 157u);
+    EXPECT_EQ(FindEnumType("RESP")->members.size(), 119u);
+    EXPECT_NE(FindRecordType("M2P_Resp_HeatBeat.KickAccInfo"), nullptr);
+}
+
 TEST(Codec, LeavesOutDefaultsAndWritesWhatIsRequiredOrSet) {
     EXPECT_EQ(Hex(SCEnterRoom{.code = ResponseCode::success, .uid = 5}), "08 00 10 05");
     EXPECT_EQ(Hex(SuitItem{}), "");

@@ -1,4 +1,5 @@
 #include "core/helpers/sampler.h"
+#include "core/runtime/app_const.h"
 #include "net/room/kcp/kcp_link.h"
 #include "net/room/kcp/kcp_network_interface.h"
 #include "net/room/transport_test.h"
@@ -163,6 +164,17 @@ TEST_F(KcpClientTest, AResetShowsTheDialogueAndNothingIsLostInSilence) {
     client.SendMessage(1, Bytes{});
     EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: [OnDisconnected] Disconnect msg=超时重新连接"));
     EXPECT_THAT(log.Text(), HasSubstr("SessionSend socket isn't connected"));
+}
+
+TEST_F(KcpClientTest, ADatagramTheSocketRefusesDropsTheConnection) {
+    // Segments this large make datagrams beyond what UDP can carry.
+    const int32_t mtu = std::exchange(AppConst().KcpMtuSize, 100'000);
+    Accept();
+    AppConst().KcpMtuSize = mtu;
+    client.SendMessage(1, Bytes(70'000));
+    Pass();
+    EXPECT_FALSE(client.SocketValid());
+    EXPECT_THAT(dialogues, ElementsAre("ERROR_CODE_02: [OnDisconnected] Exception msg=Socket connect status : False"));
 }
 
 }  // namespace
