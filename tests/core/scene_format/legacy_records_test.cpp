@@ -175,6 +175,23 @@ TEST(LegacyParticleEffect, NestedGroupsAreFlattenedByReading) {
     EXPECT_THAT(NilPositions(Encode(read)).first, ElementsAre(6, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 78));
 }
 
+TEST(LegacyParticleEffect, AnEffectOfMainSettingsOnlyLeavesTheRestAtDefaults) {
+    const Packed mainSettings = {2.5f, true, false, {}, {}, {0, 4.0f}, "skipped", {1, 2}, 0.5f, {},
+                                 {},   1,    1.0f,  0,  2,  true,      1,         300,    true, 3};
+    const auto effect = Decode<ParticleEffectComponentSerializer>(mainSettings.bytes);
+    EXPECT_EQ(effect.Duration, 2.5f);
+    EXPECT_TRUE(effect.Looping);
+    EXPECT_EQ(effect.StartSpeed.OneValue, 4);
+    EXPECT_EQ(effect.FlipRotation, 0.5f);
+    EXPECT_EQ(effect.MaxParticles, 300);
+    EXPECT_EQ(static_cast<int>(effect.StopAction), 3);
+    EXPECT_FALSE(effect.Emission);
+    EXPECT_FALSE(effect.Enable);
+    EXPECT_EQ(effect.RateOverTime.OneValue, 0);
+    EXPECT_EQ(DecodeErrorOf([] { Decode<ParticleEffectComponentSerializer>(FromHex("94 00 c2 c2 c0")); }),
+              "typecode is null, struct not supported");
+}
+
 TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {
     using ComponentPropertyGetKeyByName::GetPropertyKeyByName;
     using GeneratePropertySerializeCode::Serialize;
