@@ -81,6 +81,7 @@ TEST(LegacyUnion, UnknownKeysAreSkippedAndBadLengthsFail) {
     ASSERT_THAT(list, ElementsAre(IsNull(), IsNull(), IsNull(), IsNull(), testing::NotNull()));
     EXPECT_EQ(list[4]->As<GuidComponent>()->Guid, 5);
     EXPECT_EQ(Hex(Encode(list[4])), "92 01 92 05 ff");
+    EXPECT_THAT(Hex(Encode(RecordPtr(std::make_unique<ObsoleteAttachmentComponent>()))), StartsWith("92 cc c8"));
     EXPECT_EQ(DecodeErrorOf([] { Decode<RecordPtr>(FromHex("93 01 c0 c0")); }),
               "Invalid Union data was detected. Type:global::IMsgPackSerializer");
 
