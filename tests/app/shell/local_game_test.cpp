@@ -5,10 +5,12 @@
 #include "app/shell/game_world_controller.h"
 #include "app/shell/shell_test.h"
 #include "app/shell/teardown.h"
+#include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "fixtures/legacy/legacy_file.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
 #include "scripting/host/scripts/script_manager.h"
@@ -50,6 +52,31 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
     test::StepFrames();
     EXPECT_THAT(printed, ElementsAre("server fixed", "local fixed", "server update", "local update", "server late",
                                      "local late"));
+}
+
+TEST_F(LocalGame, PlaysAMapOfTheOlderFormat) {
+    using test::LegacyEntity;
+    using test::LegacyRecord;
+    constexpr int kTransform = 2, kUnknown = 3, kScript = 64, kString = 160;
+    const char* code =
+        "local old = script.Parent.Old print(script.Parent.Greeting.Value .. ' from ' .. old.Name .. ' at ' .. "
+        "old.Position.y)";
+    ZipWriter archive;
+    archive.Add(
+        "scene",
+        test::LegacyFile(
+            3, {LegacyEntity("WorkSpace", "WorkSpace", 10, 0),
+                LegacyEntity("Part", "Old", 11, 10,
+                             {LegacyRecord(kTransform, {{1.0f, 2.0f, 3.0f}, {0, 0, 0, 1.0f}}),
+                              LegacyRecord(kUnknown, {{1, 2}, "unknown"})}),
+                LegacyEntity("StringValue", "Greeting", 12, 10, {LegacyRecord(kString, {"hello"})}),
+                LegacyEntity("LuaScript", "Main", 13, 10, {LegacyRecord(kScript, {nullptr, nullptr, "", code})})}));
+    archive.Add("1.version", AsBytes(std::string_view("EntityVersion:3\n")));
+    options.localMap = dataFolder / "old.zip";
+    ASSERT_TRUE(WriteFileAtomically(options.localMap, archive.Finish()));
+    Start();
+    AwaitMap();
+    EXPECT_THAT(printed, testing::Contains("hello from Old at 2")) << log.Text();
 }
 
 TEST_F(LocalGame, ClosingTheWindowLeavesTheGameFirst) {

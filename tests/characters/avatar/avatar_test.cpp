@@ -164,6 +164,16 @@ TEST_F(AvatarTest, ReadsHealthInItsOlderForms) {
     EXPECT_EQ(avatar.Humanoid.ResurrectionTime(), 2);
 }
 
+TEST_F(AvatarTest, TakesAJointTurnFromAnOlderRecord) {
+    auto& avatar = MakeEntity<QVAvatar>();
+    legacy::HumanoidSkeletonRotationComponent old;
+    old.Angle = 30;
+    old.SkeletonName = "Head";
+    ASSERT_TRUE(avatar.IComponentToQVComponent(old));
+    EXPECT_EQ(avatar.HumanoidSkeletonRotation.Angle(), 30);
+    EXPECT_EQ(avatar.HumanoidSkeletonRotation.SkeletonName(), "Head");
+}
+
 TEST_F(AvatarTest, TheDefaultBodyGoesWithItsSixteenthMesh) {
     SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
     QVAvatarService& service = QVAvatarService::sharedInstance();

@@ -150,6 +150,24 @@ TEST_F(LegacyLoader, AMapFileIsSpreadOverFramesAndSurvivesDestructionMeanwhile) 
     EXPECT_EQ(results.at(0).value().size(), 249u);
 }
 
+TEST_F(LegacyLoader, ASmallMapIsMadeOneTemplateAFrameAndAnEmptyOneAtOnce) {
+    std::vector<Packed> templates;
+    for (int guid = 1; guid <= 50; ++guid) templates.push_back(Colour("", guid, 0));
+    StartFile(LegacyFile(8, templates));
+    test::StepFrames(52);
+    ASSERT_EQ(progress.size(), 51u);
+    EXPECT_EQ(progress[0], 1.0f / 50);
+    EXPECT_EQ(progress[49], 1);
+    EXPECT_EQ(progress[50], 1);
+    EXPECT_EQ(results.at(0).value().size(), 50u);
+
+    progress.clear();
+    StartFile(LegacyFile(8, {}));
+    test::StepFrames(2);
+    EXPECT_THAT(progress, ElementsAre(1));
+    EXPECT_EQ(results.at(1).value().size(), 0u);
+}
+
 TEST_F(LegacyLoader, AFailedLoadIsReportedAndLeavesNothingBehind) {
     const Bytes failsMidway =
         LegacyFile(8, {Colour("", 1, 0), LegacyEntity("UnionMeshDataManager", "", 2, 1, {LegacyRecord(kHealth, {})})});

@@ -81,6 +81,7 @@ TEST(LegacyUnion, UnknownKeysAreSkippedAndBadLengthsFail) {
     ASSERT_THAT(list, ElementsAre(IsNull(), IsNull(), IsNull(), IsNull(), testing::NotNull()));
     EXPECT_EQ(list[4]->As<GuidComponent>()->Guid, 5);
     EXPECT_EQ(Hex(Encode(list[4])), "92 01 92 05 ff");
+    EXPECT_THAT(Hex(Encode(RecordPtr(std::make_unique<ObsoleteAttachmentComponent>()))), StartsWith("92 cc c8"));
     EXPECT_EQ(DecodeErrorOf([] { Decode<RecordPtr>(FromHex("93 01 c0 c0")); }),
               "Invalid Union data was detected. Type:global::IMsgPackSerializer");
 
@@ -173,6 +174,51 @@ TEST(LegacyParticleEffect, NestedGroupsAreFlattenedByReading) {
     EXPECT_EQ(read.SingleStartSize.OneValue, 2);
     EXPECT_EQ(read.ShapeRadius, 3);
     EXPECT_THAT(NilPositions(Encode(read)).first, ElementsAre(6, 7, 20, 21, 22, 23, 24, 25, 26, 27, 28, 30, 31, 78));
+}
+
+/// Positions 20 to 100 of an effect, each as nil (n), false (b), 0, an empty array (a) or a string (x).
+std::vector<Packed> EffectTail() {
+    std::vector<Packed> tail;
+    for (const char kind :
+         std::string_view("nnnnnnnnnbnnaaaa0a00000a000000000aaa0a0aa00aaaa0aaa0aaa0a0xaa000a00000b000aa0aa00")) {
+        tail.push_back(kind == 'n'   ? Packed(nullptr)
+                       : kind == 'b' ? Packed(false)
+                       : kind == '0' ? Packed(0)
+                       : kind == 'x' ? Packed("x")
+                                     : Packed::Array({}));
+    }
+    return tail;
+}
+
+TEST(LegacyParticleEffect, ShortAndLongArraysReadByPosition) {
+    std::vector<Packed> fields = {2.5f, true, false, {}, {}, {0, 4.0f}, "skipped", {1, 2}, 0.5f, {},
+                                  {},   1,    1.0f,  0,  2,  true,      1,         300,    true, 3};
+    const auto brief = Decode<ParticleEffectComponentSerializer>(Packed::Array(fields).bytes);
+    EXPECT_EQ(brief.Duration, 2.5f);
+    EXPECT_TRUE(brief.Looping);
+    EXPECT_EQ(brief.StartSpeed.OneValue, 4);
+    EXPECT_EQ(brief.FlipRotation, 0.5f);
+    EXPECT_EQ(brief.MaxParticles, 300);
+    EXPECT_EQ(static_cast<int>(brief.StopAction), 3);
+    EXPECT_FALSE(brief.Emission);
+    EXPECT_EQ(brief.RateOverTime.OneValue, 0);
+
+    const std::vector<Packed> tail = EffectTail();
+    fields.insert(fields.end(), tail.begin(), tail.end());
+    ASSERT_EQ(fields.size(), 101u);
+    fields[45] = 3.0f;
+    fields[92] = 1.5f;
+    fields[100] = 2;
+    fields.push_back({{1, 2}, "surplus"});
+    fields.push_back(7);
+    const auto full = Decode<ParticleEffectComponentSerializer>(Packed::Array(fields).bytes);
+    EXPECT_EQ(full.ShapeRadius, 3);
+    EXPECT_EQ(full.SpeedScale, 1.5f);
+    EXPECT_EQ(static_cast<int>(full.MeshMode), 2);
+    EXPECT_EQ(full.MaxParticles, 300);
+
+    EXPECT_EQ(DecodeErrorOf([] { Decode<ParticleEffectComponentSerializer>(FromHex("94 00 c2 c2 c0")); }),
+              "typecode is null, struct not supported");
 }
 
 TEST(LegacyRecordTables, NamesAndKeysFollowTheFieldListsButForTheirExceptions) {

@@ -2,6 +2,7 @@
 
 #include "characters/avatar/humanoid/humanoid_component.h"
 #include "core/object_model/schema.h"
+#include "core/scene_format/legacy/avatar_records.h"
 
 namespace qv {
 namespace {
@@ -27,9 +28,10 @@ QVHumanoidSkeletonRotationComponent::QVHumanoidSkeletonRotationComponent(QVEntit
 
 void QVHumanoidSkeletonRotationComponent::Describe(Schema<QVHumanoidSkeletonRotationComponent>& s) {
     using Self = QVHumanoidSkeletonRotationComponent;
+    using Old = legacy::HumanoidSkeletonRotationComponent;
     s.Component("HumanoidSkeletonRotation", HumanoidSkeletonRotationComponentIndex);
-    s.Field("Angle", Key{0}, &Self::Angle).NoClone();
-    s.Field("SkeletonName", Key{1}, &Self::SkeletonName).NoClone();
+    s.Field("Angle", Key{0}, &Self::Angle).NoClone().Legacy(&Old::Angle);
+    s.Field("SkeletonName", Key{1}, &Self::SkeletonName).NoClone().Legacy(&Old::SkeletonName);
 }
 
 void QVHumanoidSkeletonRotationComponent::Turn(const std::optional<std::string>& joint, float angle, float append) {
