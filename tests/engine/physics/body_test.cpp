@@ -20,6 +20,12 @@ TEST_F(BodyTest, FallsFreelyAndOnlyInTheWorldThatIsStepped) {
     body.SetDrag(2);
     Simulate(5);
     EXPECT_NEAR(body.Velocity().y, -kG / 2, 0.01f);
+
+    body.SetDrag(0);
+    body.SetUseGravity(false);
+    const Vector3 coasting = body.Velocity();
+    Simulate(1);
+    EXPECT_THAT(body.Velocity(), IsNear(coasting, 1e-4f));
 }
 
 TEST_F(BodyTest, ForceModesScaleByMassAndTime) {
