@@ -61,8 +61,8 @@ public:
     /// Puts the target root there. The muscles come to rest, on their bones or else in the pose that they have.
     void Teleport(Vector3 position, Quaternion rotation, bool moveToTarget);
 
-    /// Lets it fall limp for good: simulated, without pins or springs, and within its joints' limits, whatever is set
-    /// later. A `Reaction` on it stays unpinned.
+    /// Makes it active and lets it fall limp for good: without pins or springs, whatever they are set to later, and
+    /// within its joints' limits. A `Reaction` on it stays unpinned. Modes may still be set.
     void Kill();
     bool IsDead() const { return dead_; }
 
