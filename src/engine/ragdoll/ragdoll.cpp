@@ -137,20 +137,27 @@ void Ragdoll::Teleport(Vector3 position, Quaternion rotation, bool moveToTarget)
     }
 }
 
+void Ragdoll::Kill() {
+    dead_ = true;
+    SetMode(RagdollMode::Active);
+}
+
 void Ragdoll::FixedUpdate() {
     if (mode_ != RagdollMode::Active || !IsIntact()) {
         return;
     }
+    const float pin = dead_ ? 0 : pinWeight;
+    const physics::Drive drive{.spring = dead_ ? 0 : muscleSpring, .damper = muscleDamper};
     const Muscle& first = muscles_.front();
-    if (pinWeight * first.pin > 0 && first.lastGoal_ &&
+    if (pin * first.pin > 0 && first.lastGoal_ &&
         Vector3::Distance(*first.lastGoal_, first.AnimatedPose(*targetRoot_).position) > kTeleportDistance) {
         SnapToAnimation();
     }
     for (Muscle& muscle : muscles_) {
         const Muscle::Pose goal = muscle.AnimatedPose(*targetRoot_);
         const float falloff = 1 + pinDistanceFalloff * (goal.position - muscle.GetBody().Position()).SqrMagnitude();
-        muscle.Flex({.spring = muscleSpring, .damper = muscleDamper}, angularLimits, followsTranslation);
-        muscle.PullToward(goal, Clamp01(pinWeight * muscle.pin / falloff), Clock::FixedDeltaTime());
+        muscle.Flex(drive, angularLimits || dead_, followsTranslation);
+        muscle.PullToward(goal, Clamp01(pin * muscle.pin / falloff), Clock::FixedDeltaTime());
     }
 }
 
@@ -163,13 +170,12 @@ void Ragdoll::LateStep() {
     }
     if (mode_ == RagdollMode::Kinematic) {
         std::ranges::for_each(muscles_, &Muscle::MoveToTarget);
-    } else if (mode_ == RagdollMode::Active && mappingWeight > 0) {
+    } else if (const float shown = dead_ ? 1 : mappingWeight; mode_ == RagdollMode::Active && shown > 0) {
         for (const Muscle& muscle : muscles_) {
             const Muscle::Pose animated = muscle.AnimatedPose(*targetRoot_);
             const Node& node = muscle.GetNode();
-            muscle.Target()->SetPositionAndRotation(
-                Vector3::Lerp(animated.position, node.Position(), mappingWeight),
-                Quaternion::Slerp(animated.rotation, node.Rotation(), mappingWeight));
+            muscle.Target()->SetPositionAndRotation(Vector3::Lerp(animated.position, node.Position(), shown),
+                                                    Quaternion::Slerp(animated.rotation, node.Rotation(), shown));
         }
     }
 }

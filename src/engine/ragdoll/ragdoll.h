@@ -61,6 +61,11 @@ public:
     /// Puts the target root there. The muscles come to rest, on their bones or else in the pose that they have.
     void Teleport(Vector3 position, Quaternion rotation, bool moveToTarget);
 
+    /// Makes it active and lets it fall limp for good: without pins or springs, whatever they are set to later, and
+    /// within its joints' limits. A `Reaction` on it stays unpinned. Modes may still be set.
+    void Kill();
+    bool IsDead() const { return dead_; }
+
     /// Takes the bones' pose as the aim of the coming steps, then shows the muscles on the bones.
     void LateStep();
 
@@ -76,6 +81,7 @@ private:
     Handle<Node> targetRoot_;
     std::deque<Muscle> muscles_;
     RagdollMode mode_ = RagdollMode::Active;
+    bool dead_ = false;
 };
 
 }  // namespace qv::anim

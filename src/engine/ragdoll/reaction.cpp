@@ -43,6 +43,9 @@ void Reaction::FixedUpdate() {
     if (!ragdoll_ || !ragdoll_->IsIntact()) {
         return;
     }
+    if (ragdoll_->IsDead()) {
+        SetState(ReactionState::Unpinned);
+    }
     timeInState_ += Clock::FixedDeltaTime();
     switch (state_) {
         case ReactionState::Avatar: StepPinned(Clock::FixedDeltaTime()); break;
@@ -88,7 +91,7 @@ void Reaction::StepUnpinned() {
         FollowHips();
     }
     const float speed = ragdoll_->Muscles().front().GetBody().Velocity().Magnitude();
-    if (canGetUp && timeInState_ >= getUpDelay && speed < kMaxGetUpSpeed) {
+    if (canGetUp && !ragdoll_->IsDead() && timeInState_ >= getUpDelay && speed < kMaxGetUpSpeed) {
         SetState(ReactionState::GetUp);
     }
 }

@@ -39,7 +39,7 @@ public:
 
     ReactionConfig config;
     NormalMode normalMode = NormalMode::Active;
-    bool canUnPin = true;  ///< Whether it falls by itself; `SetState` is always obeyed.
+    bool canUnPin = true;  ///< Whether it falls by itself; `SetState` is obeyed unless the ragdoll is dead.
     bool canGetUp = true;
     float collisionResistance = 3000;  ///< The force of a moving body, in newtons, that takes a whole pin in one step.
     float pinWeightThreshold = 0.1f;   ///< It falls when a hit leaves a muscle less pin than this.

@@ -20,6 +20,12 @@ TEST_F(BodyTest, FallsFreelyAndOnlyInTheWorldThatIsStepped) {
     body.SetDrag(2);
     Simulate(5);
     EXPECT_NEAR(body.Velocity().y, -kG / 2, 0.01f);
+
+    body.SetDrag(0);
+    body.SetUseGravity(false);
+    const Vector3 coasting = body.Velocity();
+    Simulate(1);
+    EXPECT_THAT(body.Velocity(), IsNear(coasting, 1e-4f));
 }
 
 TEST_F(BodyTest, ForceModesScaleByMassAndTime) {
@@ -186,7 +192,20 @@ TEST_F(BodyTest, AbsurdNumbersLeaveEverythingFinite) {
         hinge.SetMotor(HingeJoint::Motor{bad, bad});
         hinge.SetLimits(Limits{bad, bad, bad, bad});
         node.AddComponent<SpringJoint>().SetSettings({bad, bad, bad, bad, bad});
-        node.AddComponent<BallJoint>().SetLimits(BallJoint::ConeLimits{bad, bad, bad, bad});
+        BallJoint& ball = node.AddComponent<BallJoint>();
+        ball.SetLimits(BallJoint::ConeLimits{bad, bad, bad, bad});
+        ball.SetDrive({bad, bad, bad});
+        ball.SetTargetRotation({bad, bad, bad, bad});
+        node.AddComponent<SliderJoint>().SetLimits(Limits{bad, bad, bad, bad});
+        node.AddComponent<FixedJoint>().SetProjection(FixedJoint::Projection{bad, bad});
+        DriveJoint& drive = bodies[2]->GetNode().AddComponent<DriveJoint>();
+        drive.SetAnchor(vector);
+        drive.SetLinearDrives({Drive{bad, bad, bad}, Drive{bad, bad, bad}, Drive{bad, bad, bad}});
+        drive.SetAngularDrives({Drive{bad, bad, bad}, Drive{bad, bad, bad}, Drive{bad, bad, bad}});
+        drive.SetTargetPosition(vector);
+        drive.SetTargetVelocity(vector);
+        drive.SetTargetRotation({bad, bad, bad, bad});
+        drive.SetTargetAngularVelocity(vector);
         WheelCollider& wheel = node.AddComponent<WheelCollider>();
         wheel.SetSettings({bad, bad, bad, {}, bad, bad, bad, bad, bad, {bad, bad, bad, bad, bad}});
         wheel.SetMotorTorque(bad);

@@ -77,6 +77,19 @@ TEST_F(RagdollTest, HoldsItsPoseFallsWhenUnpinnedAndGetsUpWhereItLies) {
     EXPECT_LT(Vector3::Distance(head.Position(), root.Position() + Vector3(0, 1.6f, 0)), 0.05f);
 }
 
+TEST_F(RagdollTest, ADeadRagdollFallsLimpAndStaysDownWhateverIsSetLater) {
+    ragdoll.SetMode(RagdollMode::Kinematic);
+    test::StepSeconds(1);
+    ragdoll.Kill();
+    HumanoidConfig::Hard().ApplyTo(ragdoll, &reaction);
+    reaction.SetState(ReactionState::Avatar);
+    test::StepSeconds(4);
+    EXPECT_EQ(ragdoll.Mode(), RagdollMode::Active);
+    EXPECT_EQ(reaction.State(), ReactionState::Unpinned);
+    EXPECT_LT(hips.Position().y, 0.4f);
+    EXPECT_NEAR(root.Position().y, 0, 0.01f);
+}
+
 TEST_F(RagdollTest, SpringsAloneBendTheJointsAsAnimated) {
     ragdoll.pinWeight = 0;
     ragdoll.Muscles().front().GetBody().SetFrozen(physics::Freeze::All);

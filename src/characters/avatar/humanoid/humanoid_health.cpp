@@ -9,7 +9,7 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
-#include "engine/ragdoll/reaction.h"
+#include "engine/ragdoll/ragdoll.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -46,19 +46,6 @@ void BreakOff(QVSceneInfo& child, bool simulatedHere) {
     if (simulatedHere && part->GetSyncNetComponent(true)) {
         AvatarHooks::Call(AvatarHooks::Get().takeAuthorityOfPart, *part);
     }
-}
-
-/// A fallen ragdoll that never gets up.
-void Kill(anim::Ragdoll& ragdoll, anim::Reaction* reaction) {
-    ragdoll.SetLayer(LayerDefine::AvatarPhysAnim);
-    if (reaction) {
-        reaction->canGetUp = false;
-        reaction->SetState(anim::ReactionState::Unpinned);
-    }
-    ragdoll.SetMode(anim::RagdollMode::Active);
-    ragdoll.pinWeight = 0;
-    ragdoll.muscleSpring = 0;
-    ragdoll.angularLimits = true;
 }
 
 }  // namespace
@@ -137,7 +124,10 @@ void QVHumanoidComponent::HumanoidDie() {
     }
     if (physics::Body* body = avatar.Rigidbody()) body->SetKinematic(true);
     if (physics::BoxCollider* box = avatar.RootBoxCollider()) box->SetEnabled(false);
-    if (ragdoll_) Kill(*ragdoll_, reaction_.Get());
+    if (ragdoll_) {
+        ragdoll_->SetLayer(LayerDefine::AvatarPhysAnim);
+        ragdoll_->Kill();
+    }
     if (!avatar.PlayerCharacter.IsPlayer()) avatar.DestroyPhySyncComponent(true);
 }
 
