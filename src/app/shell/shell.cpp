@@ -64,8 +64,8 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
-    for (const LuaService::Bindings bind :
-         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction}) {
+    for (const LuaService::Bindings bind : {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil,
+                                            BindHostApp, BindCoreFunction, BindCacheServerDataUtil}) {
         LuaService::AddBindings(bind);
     }
 }

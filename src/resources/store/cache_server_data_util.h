@@ -7,7 +7,6 @@
 
 namespace qv {
 
-// TODO(app/ui_kit): bind this for the lobby's Lua modules; a Fetch function calls back only with a result
 /// Two small text files that the lobby's scripts keep: the maps that they have seen, and the latest search texts.
 /// Each line is an entry, the oldest first. A map's key is what stands before the first comma of its entry.
 /// Throws std::runtime_error if a file cannot be written.

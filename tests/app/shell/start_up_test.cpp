@@ -165,5 +165,26 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
     )");
 }
 
+TEST_F(StartUp, TheLobbysModulesPageThroughTheMapsTheyHaveSeen) {
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    RunLua(R"(
+        local List = CacheServerDataUtil
+        local called = false
+        List.FetchData(0, 3, function() called = true end)
+        assert(not called and not List.IsStoreMapData("1,a"))
+        for i = 0, 9 do List.StoreData(i .. ",map") end
+        assert(not List.IsStoreMapData("3,again") and List.IsStoreMapData("10,new"))
+        List.FetchData(3, 3, function(page, count) called = page[0] .. page[2] .. count end)
+        assert(called == "6,map4,map3", called)
+        List.FetchDataNum(function(count) called = count end)
+        assert(called == 10)
+        List.FetchData(10, 3)
+        List.StoreSearchData("cats") List.StoreSearchData("dogs") List.StoreSearchData("cats")
+        List.FetchSearchData(function(texts, count) called = texts[1] .. count end)
+        assert(called == "cats2", called)
+    )");
+}
+
 }  // namespace
 }  // namespace qv

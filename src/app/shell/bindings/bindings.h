@@ -18,5 +18,7 @@ void BindAppConst(lua::Binder& binder);
 void BindUtil(lua::Binder& binder);
 void BindHostApp(lua::Binder& binder);
 void BindCoreFunction(lua::Binder& binder);
+/// The lobby's list of maps seen and its search history.
+void BindCacheServerDataUtil(lua::Binder& binder);
 
 }  // namespace qv
