@@ -111,12 +111,15 @@ TEST_F(CameraTest, ARenderTextureShowsOnItsParentWhileItIsBound) {
 
     picture.Texture.TargetCamera.Set(watcher.GetGuid());
     ASSERT_NE(watcher.GetSecondaryCamera(), nullptr);
-    EXPECT_EQ(screen.MeshRender.Renderer()->GetMaterial()->GetTexture(render::kBaseMap),
-              watcher.GetSecondaryCamera()->target);
+    const render::TexturePtr target = watcher.GetSecondaryCamera()->target;
+    EXPECT_EQ(screen.MeshRender.Renderer()->GetMaterial()->GetTexture(render::kBaseMap), target);
+    EXPECT_EQ(watcher.GenRenderTexture(), target);
 
     picture.Texture.TargetCamera.Set(-1);
     EXPECT_EQ(screen.MeshRender.Renderer()->GetMaterial(), own);
     EXPECT_EQ(watcher.GetSecondaryCamera(), nullptr);
+    // The next camera that draws into a texture takes over the released one.
+    EXPECT_EQ(Spawn<QVCamera>(Workspace(CLIENT_OWNER)).GenRenderTexture(), target);
 }
 
 }  // namespace

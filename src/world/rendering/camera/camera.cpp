@@ -6,6 +6,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "world/rendering/profiler_helper.h"
 #include "world/settings/main_camera_service.h"
 
 namespace qv {
@@ -14,6 +15,20 @@ namespace {
 constexpr int16_t kEntityVersion = 2;
 constexpr int kTextureSize = 1024;
 constexpr float kStarterFarClip = 64;
+
+/// Released camera textures, which the next camera to draw into one takes over. They are never freed.
+std::vector<render::TexturePtr>& TexturePool() {
+    static std::vector<render::TexturePtr> pool;
+    return pool;
+}
+
+render::TexturePtr TakeTexture() {
+    std::vector<render::TexturePtr>& pool = TexturePool();
+    if (pool.empty()) return render::Texture::MakeTarget(kTextureSize, kTextureSize);
+    render::TexturePtr texture = std::move(pool.back());
+    pool.pop_back();
+    return texture;
+}
 
 QVEntity* StarterPlayers(int32_t owner) {
     return RootObjService::GetRootEntityByType(FrameWorkType::StarterPlayers, owner);
@@ -93,7 +108,8 @@ render::TexturePtr QVCamera::GenRenderTexture() {
     if (!main || !(IsClientEntity() || CoreFunction::IsStudioAndNonRun())) return nullptr;
 
     render::CameraSettings settings = *main;
-    settings.target = render::Texture::MakeTarget(kTextureSize, kTextureSize);
+    settings.target = TakeTexture();
+    ProfilerHelper::AddTextureToProfiler(settings.target.get(), *this);
     settings.viewport = {0, 0, 1, 1};
     settings.order = main->order - 1;  // So that the screen shows this frame's picture.
     Node& node = Node::Create("CustomCamera", GetGameObject());
@@ -105,6 +121,8 @@ render::TexturePtr QVCamera::GenRenderTexture() {
 
 void QVCamera::DeleteRenderTexCamera() {
     if (!secondary_) return;
+    TexturePool().push_back(secondary_->target);
+    ProfilerHelper::DeleteEntityTexture(*this, secondary_->target.get());
     Camera.RemoveUCamera(*secondary_);
     secondary_->GetNode().DestroyImmediate();
 }

@@ -110,6 +110,7 @@ void QVAudioSourceComponent::Awake(Node& node) {
     ApplySettings();
     OnAudioClip();
     if (!Entity().IsKindOf(QVDanceAnimationIndex)) RunStatus();
+    // TODO(net/chat): set the voice chat's playback and recording volumes to four times the player's VoiceVolume
 }
 
 void QVAudioSourceComponent::Asleep() {
