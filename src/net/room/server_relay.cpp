@@ -9,10 +9,19 @@
 namespace qv::ServerSyncPropertyUtility {
 namespace {
 
-std::vector<SC_LuaMsg>& HeldTexts() {
-    static std::vector<SC_LuaMsg> texts;
-    static const Subscription onCleared = ObjectHooks::Get().worldsCleared.Connect([] { texts.clear(); });
-    return texts;
+struct Held {
+    std::vector<SC_LuaMsg> texts;
+    size_t bytes = 0;
+};
+
+Held& HeldTexts() {
+    static Held held;
+    static const Subscription onCleared = ObjectHooks::Get().worldsCleared.Connect([] { held = {}; });
+    return held;
+}
+
+size_t SizeOf(const SC_LuaMsg& message) {
+    return sizeof(message) + (message.Lua ? message.Lua->size() : 0);
 }
 
 }  // namespace
@@ -27,11 +36,16 @@ void SyncPropertySpcialStream(int32_t playerId, int32_t guid) {
 }
 
 void AddLuaEvent(SC_LuaMsg message) {
-    HeldTexts().push_back(std::move(message));
+    HeldTexts().bytes += SizeOf(message);
+    HeldTexts().texts.push_back(std::move(message));
+}
+
+size_t HeldLuaEventBytes() {
+    return HeldTexts().bytes;
 }
 
 void ExecuteEndSendLuaEvent() {
-    for (const SC_LuaMsg& message : std::exchange(HeldTexts(), {})) {
+    for (const SC_LuaMsg& message : std::exchange(HeldTexts(), {}).texts) {
         OutputMsgSystem::SendToPlayer(message.Guid, MsgType::MsgTypeScLuaMsg, message);
     }
 }

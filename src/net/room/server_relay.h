@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "net/room/messages/script_messages.h"
@@ -12,6 +13,8 @@ void SyncPropertySpcialStream(int32_t playerId, int32_t guid);
 
 /// Holds a script's text until the frame's changes have been queued, so that it never overtakes what it speaks of.
 void AddLuaEvent(SC_LuaMsg message);
+/// The bytes of the texts that are held.
+size_t HeldLuaEventBytes();
 /// Queues the texts that are held.
 void ExecuteEndSendLuaEvent();
 

@@ -46,12 +46,15 @@ std::string AsLauncherText(const nlohmann::json& values) {
 }
 
 TEST(Options, OursAreTakenOutAndTheRestKeepsItsOrder) {
-    const auto parsed = ProgramOptions::Parse({"quovale", "--log", "7100", "--type", "server", "-Guid", "5", "last"});
+    const auto parsed = ProgramOptions::Parse(
+        {"quovale", "--log", "7100", "--type", "server", "-Guid", "5", "--script-memory", "64", "last"});
     const auto& options = std::get<ProgramOptions>(parsed);
     EXPECT_EQ(options.type, ApplicationType::Server);
+    EXPECT_EQ(options.scriptMemory, 64u);
     EXPECT_THAT(options.arguments, ElementsAre("quovale", "7100", "-Guid", "5", "last"));
 
-    for (const char* mistake : {"--headles", "--type=robot", "--seconds=-1", "--local=/no/such/map.zip", "--width=0"}) {
+    for (const char* mistake :
+         {"--headles", "--type=robot", "--seconds=-1", "--local=/no/such/map.zip", "--width=0", "--script-memory=8"}) {
         EXPECT_EQ(std::get<ExitCode>(ProgramOptions::Parse({"quovale", mistake})), ExitCode::BadSettings) << mistake;
     }
 }

@@ -74,6 +74,7 @@ TEST_F(Sandbox, HostileScriptsFail) {
         {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
         {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
         {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
+        {"while true do CoreFunction.FireAllClient(('x'):rep(1e6)) end", "too much is waiting"},
         {"error(setmetatable({}, {__tostring = function() while true do end end}))", "is not a text"},
         {"for _, t in pairs({string, table, coroutine, EventManager}) do t.unused = next(t) end "
          "string.gmatch, table.insert = nil",

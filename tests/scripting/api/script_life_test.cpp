@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/object_hooks.h"
 #include "core/object_model/values/event_object.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/files.h"
@@ -152,6 +153,19 @@ TEST_F(ScriptLife, EventObjectsCarryArgumentsAndTheSendersConnection) {
         wire.ToServer(5, MsgType::MsgTypeCsLuaMsg, CS_LuaMsg{0, forged});
     }
     EXPECT_EQ(Output(), "5\ttrue\tnil\t(1, 2, 3)\tShout");
+}
+
+TEST_F(ScriptLife, TextsThatWaitWhenAGameEndsNeverReachTheNextRoom) {
+    RunOnClient("CoreFunction.FireServer('old')");
+    ObjectHooks::Get().worldsCleared.Emit();
+    manager.DoReplicatedFirst(CLIENT_OWNER);
+
+    test::RoomWire wire;
+    EXPECT_EQ(RunOnClient("CoreFunction.FireServer('new')"), "");
+    ScriptMessages::Flush();
+    const auto sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].As<CS_LuaMsg>().Lua, "new");
 }
 
 TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {

@@ -64,5 +64,38 @@ TEST(KeyedPriorityQueue, OrdersTiesAndSurvivesRemovalFromTheMiddle) {
     EXPECT_EQ(drain(), "123468");
 }
 
+TEST(KeyedPriorityQueue, TellsOfItsHeadAndFindsAmongWhatIsDue) {
+    KeyedPriorityQueue<char, int, int> queue;  // 0 is the empty value.
+    std::string heads;
+    const Subscription listening =
+        queue.FirstElementChanged.Connect([&](int old, int now) { heads += fmt::format("{}>{} ", old, now); });
+    queue.Enqueue('a', 1, 5);
+    queue.Enqueue('b', 2, 7);
+    queue.Enqueue('c', 3, 3);
+    EXPECT_EQ(heads, "0>1 1>3 ");
+    EXPECT_THAT(queue.Keys(), testing::ElementsAre('c', 'b', 'a'));
+
+    const auto find = [&](int priority, int wanted) {
+        const int* found = queue.FindByPriority(priority, [&](int value) { return wanted == 0 || value == wanted; });
+        return found ? *found : 0;
+    };
+    EXPECT_EQ(find(5, 0), 3);
+    EXPECT_EQ(find(5, 1), 1) << "passes over the later subtree";
+    EXPECT_EQ(find(5, 2), 0);
+    EXPECT_EQ(find(2, 0), 0);
+
+    heads.clear();
+    queue.Remove('b');
+    queue.Remove('x');
+    queue.Remove('c');
+    EXPECT_EQ(heads, "3>1 ");
+    queue.Enqueue('d', 4, 9);
+    heads.clear();
+    queue.Dequeue();
+    queue.Dequeue();
+    queue.Dequeue();
+    EXPECT_EQ(heads, "0>4 ");
+}
+
 }  // namespace
 }  // namespace qv

@@ -29,6 +29,7 @@ bool Adopt(const ProgramOptions& options) {
     ProgramOptions::Current() = options;
     ConfigFiles::SetShippedFolder(options.configFolder);
     LogService::EnableLog = options.log;
+    LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
     QVAppService::sharedInstance().AppType = options.type;
     render::SetScreenSize(options.screenSize);
     return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);

@@ -7,6 +7,8 @@ namespace {
 
 constexpr int kLargestScreenSide = 8192;
 constexpr double kLongestRun = 1e6;
+constexpr uint32_t kSmallestScriptMemory = 16;
+constexpr uint32_t kLargestScriptMemory = 1 << 16;
 
 constexpr const char* kFooter =
     R"(Other arguments: a room server takes its port first, a launcher's client its launch parameters last.
@@ -31,6 +33,10 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
     app.add_flag("--log", options.log, "Switch the log on");
     app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
         ->check(CLI::Range(0.0, kLongestRun).description(""));
+    app.add_option("--script-memory", options.scriptMemory,
+                   "MiB that the scripts of one side of a map may use; a script that asks for more gets an error")
+        ->check(CLI::Range(kSmallestScriptMemory, kLargestScriptMemory))
+        ->capture_default_str();
 }
 
 void AddClientOptions(CLI::App& app, ProgramOptions& options) {

@@ -10,6 +10,7 @@
 #include "app/shell/program/outcome.h"
 #include "core/runtime/app_service.h"
 #include "engine/math/vector2.h"
+#include "scripting/host/states/lua_const.h"
 
 namespace qv {
 
@@ -26,6 +27,8 @@ struct ProgramOptions {
     std::filesystem::path configFolder;
     bool log = false;
     std::optional<double> seconds;
+    /// In MiB, for each map script state.
+    uint32_t scriptMemory = LuaConst::mapMemoryLimit >> 20;
 
     uint64_t mapId = 1;
     uint64_t roomId = 0;

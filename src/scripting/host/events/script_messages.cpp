@@ -17,8 +17,12 @@ namespace qv {
 namespace {
 
 constexpr std::string_view kReceiver = "EventManager.ReciveEvent";
-/// The queue lies outside the memory cap of the state that fills it.
+/// The queues lie outside the memory cap of the state that fills them.
 constexpr size_t kMaxQueuedBytes = 16 << 20;
+
+void CheckRoom(size_t waiting, size_t size) {
+    if (waiting + size > kMaxQueuedBytes) throw std::length_error("too much is waiting to be sent");
+}
 
 struct QVClientLuaMsgsService {
     std::deque<CS_LuaMsg> LuaMsgs;
@@ -76,12 +80,13 @@ void ScriptMessages::RegisterHandlers() {
 void CoreFunction::FireServer(const std::string& lua) {
     if (const auto enabled = AsLogSwitch(lua)) LogService::EnableLog = *enabled;
     const size_t size = sizeof(CS_LuaMsg) + lua.size();
-    if (Queue().queuedBytes + size > kMaxQueuedBytes) throw std::length_error("too much is waiting to be sent");
+    CheckRoom(Queue().queuedBytes, size);
     Queue().LuaMsgs.push_back({QVGameMainPlayerService::sharedInstance().EntityGuid, lua});
     Queue().queuedBytes += size;
 }
 
 void CoreFunction::FireClient(int32_t userId, const std::string& lua) {
+    CheckRoom(ServerSyncPropertyUtility::HeldLuaEventBytes(), sizeof(SC_LuaMsg) + lua.size());
     ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
 }
 
