@@ -17,14 +17,13 @@ JointsTest::JointsTest() {
     QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
 }
 
-QVPart& JointsTest::AddPart(Vector3 position, float mass, bool anchored, int32_t owner, int32_t guid) {
+QVPart& JointsTest::AddPart(Vector3 position, bool anchored, int32_t owner, const QVEntity* parent) {
     QVPart& part = MakeEntity<QVPart>(owner);
-    if (guid != 0) part.Guid.Guid.Set(guid);
     part.Transform.SetPosition(position);
+    part.Transform.SetSize(Vector3::One());
     part.PhysicsProperty.Anchored.Set(anchored);
-    part.PhysicsProperty.Mass.Set(mass);
     part.EnterWorld();
-    part.SetParent(&Workspace(owner));
+    part.SetParent(parent ? parent : &Workspace(owner));
     return part;
 }
 

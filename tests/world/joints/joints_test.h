@@ -12,9 +12,9 @@ class JointsTest : public ScriptTest {
 protected:
     JointsTest();
 
-    /// An awake part under the world's workspace, with its own GUID when one is given.
-    static QVPart& AddPart(Vector3 position, float mass = 1, bool anchored = false, int32_t owner = SERVER_OWNER,
-                           int32_t guid = 0);
+    /// An awake part under `parent`, or under the world's workspace.
+    static QVPart& AddPart(Vector3 position, bool anchored = false, int32_t owner = SERVER_OWNER,
+                           const QVEntity* parent = nullptr);
 
     /// A joint of kind T on `parent` that aims at `target`; `setUp` runs before it wakes.
     template <class T>

@@ -9,6 +9,7 @@
 #include "engine/physics/body.h"
 #include "engine/scene/destruction.h"
 #include "joints_test.h"
+#include "world/parts/containers/model.h"
 
 namespace qv {
 namespace {
@@ -129,8 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomWeldsTest, testing::Range(1u, 41u));
 
 TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     constexpr int kParts = 5000;
+    auto& model = Spawn<QVModel>(Workspace());
     std::vector<QVPart*> parts;
-    for (int i = 0; i < kParts; ++i) parts.push_back(&AddPart({i * 1.0f, 0, 0}, 1, true));
+    for (int i = 0; i < kParts; ++i) parts.push_back(&AddPart({i * 1.0f, 0, 0}, true, SERVER_OWNER, &model));
     std::vector<QVSplitJoint*> welds;
     for (int i = 0; i + 1 < kParts; ++i) welds.push_back(&Weld(*parts[i], *parts[i + 1]));
     FixedStep();
@@ -144,7 +146,7 @@ TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     EXPECT_EQ(AssemblyOf(*parts[kParts / 2 + 1]), AssemblyOf(*parts.back()));
     EXPECT_EQ(AssemblyOf(*parts.back())->Members().size(), kParts - kParts / 2 - 1);
 
-    for (QVPart* part : parts) part->Destroy();
+    model.Destroy();
     FixedStep();
     FinishDestruction();
     EXPECT_EQ(QVEntityManager::GetQVEntityByGuid(welds.front()->GetGuid(), SERVER_OWNER), nullptr);

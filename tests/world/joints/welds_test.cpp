@@ -14,7 +14,6 @@ using WeldsTest = test::JointsTest;
 TEST_F(WeldsTest, WeldedPartsMoveAsOneBodyWithTheirMassAndCentre) {
     QVPart& light = AddPart({0, 10, 0});
     QVPart& heavy = AddPart({4, 10, 0});
-    light.Transform.SetSize({1, 1, 1});
     heavy.Transform.SetSize({3, 1, 1});
     const float mass = light.PhysicsProperty.Mass();
     ASSERT_FLOAT_EQ(heavy.PhysicsProperty.Mass(), 3 * mass);
