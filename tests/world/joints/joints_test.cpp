@@ -1,6 +1,7 @@
 #include "joints_test.h"
 
 #include "core/object_model/guid_helper.h"
+#include "engine/tasks/clock.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/register_classes.h"
@@ -39,6 +40,10 @@ QVSplitJoint& JointsTest::Weld(QVScenePrimitive& parent, const QVScenePrimitive&
 
 void JointsTest::FixedStep(int32_t owner) {
     QVGameUpdateService::FixedUpdate(owner);
+}
+
+void JointsTest::Simulate(float seconds, int32_t owner) {
+    for (int steps = RoundToInt(seconds / Clock::FixedDeltaTime()); steps > 0; --steps) FixedStep(owner);
 }
 
 QVSplitParent* JointsTest::AssemblyOf(const QVScenePrimitive& part) {

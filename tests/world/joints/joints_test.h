@@ -37,6 +37,9 @@ protected:
     /// Deletions, assemblies and physics, once.
     static void FixedStep(int32_t owner = SERVER_OWNER);
 
+    /// Fixed steps for that long.
+    static void Simulate(float seconds, int32_t owner = SERVER_OWNER);
+
     /// The assembly that moves the part, or null.
     static QVSplitParent* AssemblyOf(const QVScenePrimitive& part);
 };
