@@ -12,7 +12,7 @@ local GLOBALS = [[
     _VERSION assert error getmetatable ipairs next pairs pcall rawequal rawget rawset select setmetatable tonumber
     tostring type unpack
     wait WaitForFixedUpdate WaitForEndOfFrame
-    Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween QVTweenService
+    Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween QVTweenService KeyCode
 ]]
 
 local LIBRARIES = {

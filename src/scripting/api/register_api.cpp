@@ -17,6 +17,9 @@ void ScriptApi::BindAllThemes() {
     BindObjectBasics(*this);
     BindInputServices(*this);
     BindInputProperties(*this);
+    BindInputQueries(*this);
+    BindCameras(*this);
+    BindAvatarControl(*this);
     BindSounds(*this);
     BindTweens(*this);
 }

@@ -16,6 +16,12 @@ void BindObjectBasics(ScriptApi& api);
 void BindInputServices(ScriptApi& api);
 /// Input settings and the mouse, by number.
 void BindInputProperties(ScriptApi& api);
+/// Keys, buttons, axes and touches of this frame, and the face under the mouse.
+void BindInputQueries(ScriptApi& api);
+/// The current camera, and conversions between the screen and the world through a camera.
+void BindCameras(ScriptApi& api);
+/// Moving, arming, healing and querying avatars.
+void BindAvatarControl(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.

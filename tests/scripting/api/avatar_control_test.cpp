@@ -1,0 +1,115 @@
+#include <gmock/gmock.h>
+
+#include "characters/players/backpack.h"
+#include "characters/players/player.h"
+#include "characters/tools/tool.h"
+#include "engine/input/inject.h"
+#include "fixtures/avatar/avatar_test.h"
+
+namespace qv {
+namespace {
+
+using input::KeyCode;
+
+class AvatarControlTest : public test::AvatarTest {};
+
+TEST_F(AvatarControlTest, TheDeviceQueriesReadThisFramesKeysAxesAndTouches) {
+    input::inject::Press(KeyCode::W);
+    test::StepFrames(2, 0.1);
+    EXPECT_EQ(RunOnClient(R"(
+        local h = ScriptApiHelper
+        print(h.QVInput_IsKeyPress(KeyCode.W), h.QVInput_IsKeyPress(119), h.QVInput_IsKeyDown(KeyCode.W),
+              h.QVInput_IsKeyPress(KeyCode.S))
+        print(h.QVInput_GetAxisRaw(1), h.QVInput_GetAxisRaw(2), h.QVInput_GetAxis(0), h.QVInput_GetAxis(7))
+        local held = h.QVInput_GetKeyPressed()
+        print(held.Count, held[0] == KeyCode.W, h.QVInput_GetMousePressed().Count)
+        local none = h.QVInput_GetTouchByIndex(-1)
+        print(rawequal(none, h.QVInput_GetTouchByIndex(0)), none.Count, none[6], h.QVInput_GetTouch(3)[1])
+    )"),
+              "true\ttrue\tfalse\tfalse|1\t0\t0\t0|1\ttrue\t0|true\t14\t0\t(0, 0)");
+
+    input::inject::ReleaseAll();
+    test::StepFrames();
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVInput_GetKeyPressed(), ScriptApiHelper.QVInput_IsKeyUp(119))"),
+              "nil\ttrue");
+}
+
+TEST_F(AvatarControlTest, MoveSteersTheLocalPlayersAvatarAndJumpAsksForAJump) {
+    QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid);
+    QVAvatar& theirs = AddAvatar(CLIENT_OWNER, 2);
+    RunOnClient(fmt::format(R"(
+        ScriptApiHelper.QVAvatar_Move({0}, Vector2(3, 4), Vector2(0, 2), true, 2)
+        ScriptApiHelper.QVAvatar_Move({0}, Vector2(0/0, 1), Vector2(1, 0), true, 2)
+        ScriptApiHelper.QVAvatar_Jump({0}, 2) ScriptApiHelper.QVAvatar_Jump({1}, 2)
+    )",
+                            mine.GetGuid(), theirs.GetGuid()));
+    EXPECT_EQ(mine.PhysicMovement.DesDic, Vector2{});
+    EXPECT_EQ(mine.PhysicMovement.OriginInput, (Vector2{1, 0}));
+    EXPECT_TRUE(mine.PhysicMovement.IsJump);
+    EXPECT_FALSE(theirs.PhysicMovement.IsJump);
+
+    RunOnClient(
+        fmt::format("ScriptApiHelper.QVAvatar_Move({}, Vector2(3, 4), Vector2(0, 2), true, 2)", mine.GetGuid()));
+    EXPECT_NEAR(mine.PhysicMovement.DesDic.x, 0.6f, 1e-6);
+    EXPECT_NEAR(mine.PhysicMovement.DesDic.y, 0.8f, 1e-6);
+    EXPECT_EQ(RunOnClient(fmt::format("print(ScriptApiHelper.QVAvatar_GetMoveDirection({}, 2))", mine.GetGuid())),
+              "(0.6, 0, 0.8)");
+}
+
+TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
+    QVAvatar& avatar = AddAvatar();
+    struct Case {
+        const char* heal;
+        int32_t health;
+    } cases[] = {{"-1000", 0}, {"0.9", 50}, {"10.9", 60}, {"0/0", 50}, {"math.huge", 200}};
+    for (const Case& step : cases) {
+        avatar.Humanoid.Health.Set(50);
+        RunOnServer(fmt::format("ScriptApiHelper.QVAvatar_Heal({}, {}, 1)", avatar.GetGuid(), step.heal));
+        EXPECT_EQ(avatar.Humanoid.Health(), step.health) << step.heal;
+    }
+    RunOnServer(fmt::format("ScriptApiHelper.QVAvatar_BeKilled({}, 1)", avatar.GetGuid()));
+    EXPECT_EQ(avatar.Humanoid.Health(), 0);
+}
+
+TEST_F(AvatarControlTest, AToolIsPutAwayInTheBackpackAndStaysInTheHandWithoutOne) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 2);
+    auto& tool = Spawn<QVTool>(Workspace());
+    const std::string equip = fmt::format(R"(
+        ScriptApiHelper.QVAvatar_EquipTool({0}, {1}, 1)
+        print(ScriptApiHelper.QVAvatar_GetCurrentEquip({0}, 1))
+        ScriptApiHelper.QVAvatar_UnEquipTool({0}, 1)
+        print(ScriptApiHelper.QVAvatar_GetCurrentEquip({0}, 1)))",
+                                          avatar.GetGuid(), tool.GetGuid());
+    EXPECT_EQ(RunOnServer(equip), fmt::format("{0}|{0}", tool.GetGuid()));
+    EXPECT_EQ(tool.GetParent(), &avatar);
+}
+
+TEST_F(AvatarControlTest, QueriesOfAMissingAvatarGiveTheirNoneValues) {
+    const QVAvatar& avatar = AddAvatar();
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local h = ScriptApiHelper
+        for _, guid in ipairs({{ 999, {0} }}) do
+            local owner = guid == 999 and 1 or 2
+            print(h.QVAvatar_GetSubjectSeat(guid, owner), h.QVAvatar_GetAccessories(guid, owner),
+                  h.QVAvatar_GetCurrentEquip(guid, owner), h.QVAvatar_GetStateEnabled(guid, 3, owner),
+                  h.QVAvatar_GetPlayerId(guid, owner), h.QVAvatar_GetNetWorkOwner(guid, owner),
+                  h.QVAvatar_GetMoveDirection(guid, owner), h.QVAvatar_GetFloorMaterial(guid, owner))
+        end)",
+                                      avatar.GetGuid())),
+              "-1\tnil\t-1\tfalse\tnil\t0\t(0, 0, 0)\tnil|-1\tnil\t-1\tfalse\tnil\t0\t(0, 0, 0)\tnil");
+    EXPECT_EQ(RunOnServer(fmt::format("print(ScriptApiHelper.QVAvatar_GetAccessories({}, 1).Count)", avatar.GetGuid())),
+              "0");
+}
+
+TEST_F(AvatarControlTest, AnUnknownCameraSeesNothing) {
+    EXPECT_EQ(RunOnClient(R"(
+        local h = ScriptApiHelper
+        local ray = h.CameraUtility_ScreenPointToRay(999, Vector3(1, 2, 0), 2)
+        print(h.QVWorkSpace_GetCurrentCamera(2), ray.origin, ray.direction,
+              h.CameraUtility_WorldToScreenPoint(999, Vector3(1, 2, 3), 2))
+    )"),
+              "-1\t(0, 0, 0)\t(0, 0, 0)\t(0, 0, 0)");
+}
+
+}  // namespace
+}  // namespace qv
