@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 
+#include "core/object_model/entity_manager.h"
 #include "engine/physics/body.h"
 #include "joints_test.h"
 
@@ -64,6 +65,34 @@ TEST_F(WeldsTest, RemovingTheMiddleWeldSendsTheFarHalfHomeWithTheOldVelocities) 
     EXPECT_EQ(far->Name(), "SplitParent103");
     EXPECT_THAT(far->Rigidbody()->AngularVelocity(), IsWithin(0.01f, spin));
     EXPECT_THAT(far->Rigidbody()->Velocity(), IsWithin(0.3f, velocity));
+}
+
+TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
+    RunAs(ApplicationType::Studio);
+    int32_t weldGuids[2];
+    QVPart* loose[2];
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        QVPart& a = AddPart({0, 5, 0}, true, owner);
+        QVPart& b = AddPart({1, 5, 0}, true, owner);
+        QVSplitJoint& weld = Weld(a, b);
+        FixedStep(owner);
+        ASSERT_NE(AssemblyOf(b), nullptr);
+        weldGuids[owner - 1] = weld.GetGuid();
+        loose[owner - 1] = &b;
+    }
+    QVSplitJoint::waitDestroy = true;
+    for (const int32_t guid : weldGuids) {
+        QVSplitJoint* weld = QVEntityManager::GetQVEntityByGuid<QVSplitJoint>(guid, guid == weldGuids[0] ? 1 : 2);
+        weld->Destroy();
+    }
+    QVSplitJoint::waitDestroy = false;
+
+    FixedStep(SERVER_OWNER);
+    EXPECT_EQ(AssemblyOf(*loose[0]), nullptr);
+    EXPECT_NE(AssemblyOf(*loose[1]), nullptr);
+    EXPECT_NE(QVSplitJoint::FindDeletion(weldGuids[1], CLIENT_OWNER), nullptr);
+    FixedStep(CLIENT_OWNER);
+    EXPECT_EQ(AssemblyOf(*loose[1]), nullptr);
 }
 
 }  // namespace
