@@ -10,6 +10,7 @@
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/forces/constant_force.h"
+#include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
@@ -45,6 +46,7 @@ void RegisterPhysicsClasses() {
     RegisterEntityClass<QVWheel>(QVWheelIndex);
     RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
     RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
+    RegisterEntityClass<QVExplosion>(QVExplosionIndex);
 }
 
 void ConnectPhysics() {
