@@ -12,6 +12,7 @@
 #include "world/physics/forces/constant_force.h"
 #include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
+#include "world/physics/navigation/nav_mesh_builder.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
 
@@ -40,6 +41,18 @@ void ConnectCollisions() {
                                                      OnClientCollision);
 }
 
+void ConnectNavigation() {
+    PartHooks& parts = PartHooks::Get();
+    parts.meshSet
+        .Connect([](QVScenePrimitive& part, const render::MeshPtr& mesh) {
+            QVNavMeshBuilder::Instance().StashMeshObj(&part, mesh);
+        })
+        .Detach();
+    parts.fallingAsleep.Connect([](QVScenePrimitive& part) { QVNavMeshBuilder::Instance().PopMeshObj(&part); })
+        .Detach();
+    ObjectHooks::Get().worldsCleared.Connect([] { QVNavMeshBuilder::Instance().Clear(); }).Detach();
+}
+
 }  // namespace
 
 void RegisterPhysicsClasses() {
@@ -52,6 +65,7 @@ void RegisterPhysicsClasses() {
 void ConnectPhysics() {
     ConnectCollisions();
     ConnectWheelMessages();
+    ConnectNavigation();
 }
 
 }  // namespace qv
