@@ -1,9 +1,13 @@
 #include "world/physics/forces/constant_force.h"
 
 #include "core/object_model/event_service.h"
+#include "core/object_model/guid_helper.h"
 #include "core/scene_format/legacy/force_records.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
+#include "world/joints/register_classes.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/joints/welds/split_parent.h"
 #include "world/physics/physics_module.h"
 
 namespace qv {
@@ -66,6 +70,27 @@ TEST_F(ConstantForceTest, AForceOffTheCentreAlsoTurnsThePart) {
     Run(0.5f);
     EXPECT_GT(part.PhysicsProperty.GetVelocity().x, 0);
     EXPECT_LT(part.PhysicsProperty.GetAngularVelocity().z, -0.01f);
+}
+
+TEST_F(ConstantForceTest, InAnAssemblyItPushesAtItsPartsPlace) {
+    RegisterJointClasses();
+    QVPart& bottom = AddFloatingPart();
+    QVPart& top = AddFloatingPart({0, 1, 0});
+    auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
+    weld.joint.ConnectedTarget.Set(top.GetGuid());
+    weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+    weld.EnterWorld();
+    weld.SetParent(&bottom);
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    ASSERT_NE(top.SplitParent(), nullptr);
+    top.SplitParent()->Rigidbody()->SetUseGravity(false);
+
+    auto& force = Spawn<QVConstantForce>(top);
+    force.ConstantForce.Force.Set({50, 0, 0});
+    Run(0.5f);
+    // Above the compound's centre, a push along x also tips the pair over.
+    EXPECT_GT(top.PhysicsProperty.GetVelocity().x, 0.05f);
+    EXPECT_LT(top.PhysicsProperty.GetAngularVelocity().z, -0.01f);
 }
 
 TEST_F(ConstantForceTest, ATorqueSpinsItsBodyFasterThanBodiesMayOtherwise) {
