@@ -1,13 +1,10 @@
 #include "world/physics/forces/constant_force.h"
 
 #include "core/object_model/event_service.h"
-#include "core/object_model/guid_helper.h"
 #include "core/scene_format/legacy/force_records.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
-#include "world/joints/register_classes.h"
-#include "world/joints/welds/split_joint.h"
-#include "world/joints/welds/split_parent.h"
+#include "welds.h"
 #include "world/physics/physics_module.h"
 
 namespace qv {
@@ -73,15 +70,9 @@ TEST_F(ConstantForceTest, AForceOffTheCentreAlsoTurnsThePart) {
 }
 
 TEST_F(ConstantForceTest, InAnAssemblyItPushesAtItsPartsPlace) {
-    RegisterJointClasses();
     QVPart& bottom = AddFloatingPart();
     QVPart& top = AddFloatingPart({0, 1, 0});
-    auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
-    weld.joint.ConnectedTarget.Set(top.GetGuid());
-    weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
-    weld.EnterWorld();
-    weld.SetParent(&bottom);
-    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    test::Weld(bottom, top);
     ASSERT_NE(top.SplitParent(), nullptr);
     top.SplitParent()->Rigidbody()->SetUseGravity(false);
 

@@ -1,14 +1,12 @@
 #include "world/physics/forces/explosion.h"
 
 #include "core/object_model/entity_manager.h"
-#include "core/object_model/guid_helper.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
-#include "world/joints/register_classes.h"
-#include "world/joints/welds/split_joint.h"
+#include "welds.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/physics/physics_module.h"
 
@@ -19,23 +17,15 @@ class ExplosionTest : public test::PartsTest {
 protected:
     ExplosionTest() {
         RegisterPhysicsClasses();
-        RegisterJointClasses();
         RunAs(ApplicationType::Server);
     }
 
-    /// Two loose cubes, the one on top of the other beside the blast, welded unless `welded` is false.
-    static std::pair<QVPart*, QVPart*> AddStack(bool welded = true) {
+    /// Two loose cubes beside the blast, the one welded on top of the other.
+    static std::pair<QVPart*, QVPart*> AddStack() {
         AddPart({0, -0.5f, 0}, {20, 1, 20});
         QVPart& bottom = AddPart({2, 0.5f, 0}, {1, 1, 1}, false);
         QVPart& top = AddPart({2, 1.5f, 0}, {1, 1, 1}, false);
-        if (welded) {
-            auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
-            weld.joint.ConnectedTarget.Set(top.GetGuid());
-            weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
-            weld.EnterWorld();
-            weld.SetParent(&bottom);
-            QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
-        }
+        test::Weld(bottom, top);
         return {&bottom, &top};
     }
 
