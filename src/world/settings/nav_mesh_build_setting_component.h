@@ -9,7 +9,8 @@ struct BakeSettings;
 }
 
 /// Stores the walker's dimensions with the map. Both worlds share them.
-// TODO(scripting/api): AiServiceCSharp answers 4 while the world's game settings are missing or have NavMeshOpen off.
+// TODO(scripting/api): AiServiceCSharp switches navigation on through CalculateNavMesh and asks for paths through
+// QVNavMeshBuilder::GetPathAsync; it answers 4 while the world's game settings are missing or have NavMeshOpen off.
 class QVNavMeshBuildSettingComponent : public QVComponent {
 public:
     /// What every bake uses. Clearing the worlds brings the defaults back.
