@@ -10,7 +10,9 @@
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/forces/constant_force.h"
+#include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
+#include "world/physics/navigation/nav_mesh_builder.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
 
@@ -39,17 +41,31 @@ void ConnectCollisions() {
                                                      OnClientCollision);
 }
 
+void ConnectNavigation() {
+    PartHooks& parts = PartHooks::Get();
+    parts.meshSet
+        .Connect([](QVScenePrimitive& part, const render::MeshPtr& mesh) {
+            QVNavMeshBuilder::Instance().StashMeshObj(&part, mesh);
+        })
+        .Detach();
+    parts.fallingAsleep.Connect([](QVScenePrimitive& part) { QVNavMeshBuilder::Instance().PopMeshObj(&part); })
+        .Detach();
+    ObjectHooks::Get().worldsCleared.Connect([] { QVNavMeshBuilder::Instance().Clear(); }).Detach();
+}
+
 }  // namespace
 
 void RegisterPhysicsClasses() {
     RegisterEntityClass<QVWheel>(QVWheelIndex);
     RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
     RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
+    RegisterEntityClass<QVExplosion>(QVExplosionIndex);
 }
 
 void ConnectPhysics() {
     ConnectCollisions();
     ConnectWheelMessages();
+    ConnectNavigation();
 }
 
 }  // namespace qv

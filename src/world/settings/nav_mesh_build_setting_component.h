@@ -9,8 +9,8 @@ struct BakeSettings;
 }
 
 /// Stores the walker's dimensions with the map. Both worlds share them.
-// TODO(world/physics): QVNavMeshBuilder bakes with BuildSetting; update it while NavMeshOpen and clear it on Asleep.
-// AiServiceCSharp answers 4 while the world's game settings are missing or have NavMeshOpen off.
+// TODO(scripting/api): AiServiceCSharp switches navigation on through CalculateNavMesh and asks for paths through
+// QVNavMeshBuilder::GetPathAsync; it answers 4 while the world's game settings are missing or have NavMeshOpen off.
 class QVNavMeshBuildSettingComponent : public QVComponent {
 public:
     /// What every bake uses. Clearing the worlds brings the defaults back.
@@ -22,6 +22,15 @@ public:
 
     /// Only scripts switch navigation on; a file never does.
     bool NavMeshOpen = false;
+
+    /// Switches navigation on in that world with these walker's dimensions. False without game settings.
+    static bool CalculateNavMesh(const nav::BakeSettings& agent, int32_t owner);
+
+    /// While navigation is on, the builder works in every frame of the world.
+    void Awake();
+    /// Forgets the world's sources and those who wait.
+    void Asleep();
+    void UpdateNavMesh() const;
 
     void Clone(QVComponent& target) const override;
 };

@@ -8,6 +8,7 @@
 #include "support/frames.h"
 #include "world/parts/containers/folder.h"
 #include "world/physics/physics_hooks.h"
+#include "world/physics/physics_module.h"
 
 namespace qv::test {
 namespace {
@@ -84,7 +85,7 @@ TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
     ASSERT_NE(hook.PhysicsProperty.Rigidbody() == nullptr && hook.GetGameObject() != nullptr, false);
     EXPECT_EQ(hook.GetOwnerAvatar(true), nullptr);
 
-    // Through the collision collector's signal, as a touch in the server world arrives.
+    // As the collision collector reports a touch in the server world.
     PhysicsHooks::Get().hookTouched.Emit(hook, *avatar.GetBodyPart(BodySlot::RightHand));
     ASSERT_EQ(hook.GetParent()->GetParent(), &avatar);
     EXPECT_TRUE(hook.IsEquip());
@@ -108,6 +109,20 @@ TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
     EXPECT_FALSE(hook.IsEquip());
     EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
     EXPECT_NE(hook.GetGameObject()->Parent()->Name(), "RightPalmPoint");
+}
+
+TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPhysics);
+    AddFloor(SERVER_OWNER);
+    QVHook& hook = AddTool({0, 1, 0});
+    hook.IsCreateByServer = true;
+    WaitForPickUp();
+    ASSERT_EQ(ToolOf(hook).GetParent(), &Workspace());
+
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5, {0, 0.5f, 0});
+    StepFrames(10);
+    EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
 }
 
 TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {

@@ -4,6 +4,7 @@
 #include "core/scene_format/legacy/force_records.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
+#include "welds.h"
 #include "world/physics/physics_module.h"
 
 namespace qv {
@@ -66,6 +67,21 @@ TEST_F(ConstantForceTest, AForceOffTheCentreAlsoTurnsThePart) {
     Run(0.5f);
     EXPECT_GT(part.PhysicsProperty.GetVelocity().x, 0);
     EXPECT_LT(part.PhysicsProperty.GetAngularVelocity().z, -0.01f);
+}
+
+TEST_F(ConstantForceTest, InAnAssemblyItPushesAtItsPartsPlace) {
+    QVPart& bottom = AddFloatingPart();
+    QVPart& top = AddFloatingPart({0, 1, 0});
+    test::Weld(bottom, top);
+    ASSERT_NE(top.SplitParent(), nullptr);
+    top.SplitParent()->Rigidbody()->SetUseGravity(false);
+
+    auto& force = Spawn<QVConstantForce>(top);
+    force.ConstantForce.Force.Set({50, 0, 0});
+    Run(0.5f);
+    // Above the compound's centre, a push along x also tips the pair over.
+    EXPECT_GT(top.PhysicsProperty.GetVelocity().x, 0.05f);
+    EXPECT_LT(top.PhysicsProperty.GetAngularVelocity().z, -0.01f);
 }
 
 TEST_F(ConstantForceTest, ATorqueSpinsItsBodyFasterThanBodiesMayOtherwise) {

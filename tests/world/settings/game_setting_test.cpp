@@ -1,11 +1,16 @@
 #include "world/settings/game_setting.h"
 
+#include "core/object_model/event_service.h"
 #include "core/object_model/select_obj_service.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/navigation/bake_input.h"
 #include "engine/physics/settings.h"
 #include "fixtures/parts/parts_test.h"
+#include "support/frames.h"
 #include "world/parts/containers/model.h"
+#include "world/physics/navigation/nav_mesh_builder.h"
+#include "world/physics/physics_module.h"
 #include "world/settings/game_setting_service.h"
 #include "world/settings/register_classes.h"
 
@@ -93,6 +98,31 @@ TEST_F(GameSettings, AClientRemovesOnlyItsOwnFallenPartsAndTheModelsTheyEmpty) {
     EXPECT_FALSE(inner);
     ASSERT_TRUE(outer && middle && standing);
     EXPECT_THAT(middle->GetChildren(), testing::ElementsAre(standing.Get()));
+}
+
+TEST_F(GameSettings, NavigationSwitchedOnBakesForThoseWhoAskInEveryFrameOfTheWorld) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPhysics);
+    EXPECT_FALSE(QVNavMeshBuildSettingComponent::CalculateNavMesh({}, SERVER_OWNER));
+    Settings();
+    AddPart({0, -0.5f, 0}, {20, 1, 20});
+    nav::BakeSettings agent;
+    agent.agentRadius = 0.6f;
+    ASSERT_TRUE(QVNavMeshBuildSettingComponent::CalculateNavMesh(agent, SERVER_OWNER));
+    EXPECT_TRUE(Settings().NavMeshBuildSetting.NavMeshOpen);
+    EXPECT_EQ(QVNavMeshBuildSettingComponent::BuildSetting().agentRadius, 0.6f);
+
+    std::optional<std::optional<std::vector<Vector3>>> answer;
+    QVNavMeshBuilder::Instance().GetPathAsync({-5, 0, 0}, {5, 0, 0}, SERVER_OWNER,
+                                              [&](const auto& corners) { answer = corners; });
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
+            return answer.has_value();
+        },
+        5));
+    EXPECT_TRUE(answer->has_value());
+    QVNavMeshBuilder::Instance().Clear();
 }
 
 TEST_F(GameSettings, TheVolumeFileMayBeMissingIncompleteOrDamaged) {
