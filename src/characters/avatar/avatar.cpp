@@ -45,7 +45,7 @@ void QVAvatar::Awake() {
     AddRigidbody();
     if (PlayerCharacter.IsPlayer() || Humanoid.IsCollisionCallBack()) AddCollisionListener();
     // TODO(characters/players): PlayerStateManager.Init()
-    // TODO(characters/animation): Animator.Awake()
+    Animator.Awake();
     // TODO(world/physics): VehicleState.Awake()
     // TODO(characters/animation): State.Awake()
     if (IsActive) RegisterHandlers();
@@ -58,7 +58,7 @@ void QVAvatar::Asleep() {
     IsHumanLoaded = false;
     QVHumanLoadedServices::Singleton().Remove(*this);
     BodyPartHolder::Asleep();
-    // TODO(characters/animation): Animator.DestoryController()
+    Animator.DestoryController();
     SetBoneNode(nullptr);
     Seating.Forget();
     rigidbody_ = nullptr;

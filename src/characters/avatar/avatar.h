@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "characters/avatar/animation/animator_component.h"
 #include "characters/avatar/body_slot.h"
 #include "characters/avatar/bone_node.h"
 #include "characters/avatar/components/physic_movement_component.h"
@@ -42,8 +43,10 @@ public:
     // TODO(world/physics): QVMovePointComponent MovePoint
     QVPhysicMovementComponent PhysicMovement{*this};
     // TODO(characters/players): QVPlayerStateManagerComponent PlayerStateManager
-    // TODO(characters/animation): QVStateComponent State, then QVAnimatorComponent Animator
+    // TODO(characters/avatar): QVStateComponent State
     QVHumanoidComponent Humanoid{*this};
+    /// Plays the clips of the animation objects below it.
+    QVAnimatorComponent Animator;
     QVHumanoidSkeletonRotationComponent HumanoidSkeletonRotation{*this};
     QVPlayerCharacterComponent PlayerCharacter{*this};
     // TODO(world/physics): QVVehicleStateComponent VehicleState

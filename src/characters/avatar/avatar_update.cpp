@@ -47,7 +47,7 @@ void QVAvatar::OnUpdate() {
         Destroy();
         return;
     }
-    // TODO(characters/animation): Animator.Update()
+    Animator.Update();
     // TODO(world/physics): MovePoint.MoveUpdate()
 }
 
@@ -84,7 +84,7 @@ void QVAvatar::OnLateUpdate() {
 }
 
 void QVAvatar::EditorLateUpdate() {
-    // TODO(characters/animation): Animator.Update()
+    Animator.Update();
     if (HealthPanel* panel = Humanoid.GetHealthPanel()) panel->OnUpdate();
 }
 

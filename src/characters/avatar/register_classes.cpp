@@ -1,5 +1,7 @@
 #include "characters/avatar/register_classes.h"
 
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/avatar/commands/state_commands.h"
@@ -43,6 +45,7 @@ void RegisterAvatarClasses() {
     RegisterEntityClass<QVAvatar>(QVAvatarIndex);
     RegisterEntityClass<QVPlatformAvatar>(QVPlatformAvatarIndex);
     RegisterEntityClass<QVMotor6D>(QVMotor6DIndex);
+    RegisterEntityClass<QVAnimation>(QVAnimationIndex);
     RegisterEntityBase<QVAvatarAppearance>(QVAvatarAppearanceIndex);
     RegisterEntityClass<QVShirt>(QVShirtIndex);
     RegisterEntityClass<QVPants>(QVPantsIndex);
@@ -60,6 +63,7 @@ void ConnectAvatars() {
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();
     RegisterStateMessages();
+    RegisterAnimationTrackMessages();
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "characters/appearance/attachment.h"
+#include "characters/avatar/animation/animation.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/event_service.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "dressed_test.h"
@@ -8,6 +10,7 @@
 #include "engine/render/mesh.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
 #include "world/rendering/environment/environment.h"
 
 namespace qv {
@@ -90,6 +93,31 @@ TEST_F(FigureTest, TheBuiltInSoundsDecode) {
     for (const char* name : {"Chime", "Jump", "Thud", "Breeze"}) {
         EXPECT_TRUE(Load<audio::Clip>(std::string("qvasset://QVSound/") + name)) << name;
     }
+}
+
+TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
+    const Subscription updates =
+        FrameLoop::On(Phase::Update).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeUpdate); });
+    QVAvatar& avatar = AddAvatar();
+    const QVEntity* folder = avatar.MatchChild<QVEntity>([](QVEntity& e) { return e.Name() == "Animation"; }, false);
+    ASSERT_TRUE(folder);
+    auto* run = folder->MatchChild<QVAnimation>([](QVAnimation& e) { return e.Name() == "Run"; }, false);
+    ASSERT_TRUE(run);
+    const Node& thigh = *avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh");
+    const Quaternion rest = thigh.LocalRotation();
+
+    run->NewAnimation.TransitionTime.Set(0.1f);
+    run->NewAnimation.Loop.Set(true);
+    run->NewAnimation.PlayAnimationTrack.Set(true);
+    ASSERT_TRUE(test::StepUntil([&] { return run->NewAnimation.IsAnimationPlaying(); }));
+    test::StepSeconds(0.3);
+    EXPECT_TRUE(avatar.Animator.IsConnected(*run));
+    EXPECT_FLOAT_EQ(run->NewAnimation.CurrentWeight(), 1);
+    EXPECT_GT(Quaternion::Angle(rest, thigh.LocalRotation()), 5) << "the legs swing";
+
+    run->NewAnimation.PlayAnimationTrack.Set(false);
+    test::StepSeconds(0.3);
+    EXPECT_LT(Quaternion::Angle(rest, thigh.LocalRotation()), 0.01f) << "it stands again";
 }
 
 // With QUOVALE_TEST_PICTURES set, this leaves the pictures by which to judge a change to the figure.

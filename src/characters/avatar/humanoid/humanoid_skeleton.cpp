@@ -93,7 +93,7 @@ void QVHumanoidComponent::LoadHumanoid() {
     node->SetLayerRecursively(LayerDefine::AvatarLayer);
     avatar.IsHumanLoaded = true;
     QVHumanLoadedServices::Singleton().AddLoadedAvatar(avatar);
-    // TODO(characters/animation): give SkeletonAnimator() to avatar.Animator
+    avatar.Animator.SetAnimator(animator_.Get());
     AnnounceLoaded();
     // TODO(characters/animation): with a ragdoll, in the client world, set avatar.State to Idle
     RefreshHealth();

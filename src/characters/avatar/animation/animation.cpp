@@ -1,0 +1,44 @@
+#include "characters/avatar/animation/animation.h"
+
+#include "characters/avatar/avatar.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+
+namespace qv {
+
+QVAnimation::QVAnimation() {
+    EntityVersion = 2;
+    CurEntityVersion = 2;
+}
+
+bool QVAnimation::CheckAwake(FrameWorkType, FrameWorkType newType) {
+    QVAvatar* avatar = QVNewAnimationComponent::GetAnimationParent(GetParent());
+    if (!avatar || newType != FrameWorkType::WorkSpace) return false;
+    NewAnimation.Parent = avatar;
+    return true;
+}
+
+bool QVAnimation::CheckAsleep(FrameWorkType, FrameWorkType newType) {
+    if (!IsActive) return false;
+    const QVAvatar* avatar = QVNewAnimationComponent::GetAnimationParent(GetParent());
+    const QVAvatar* playing = NewAnimation.Parent.Get();
+    return !avatar || !playing || avatar->GetGuid() != playing->GetGuid() || newType != FrameWorkType::WorkSpace;
+}
+
+void QVAnimation::Awake() {
+    QVEntity::Awake();
+    NewAnimation.Awake();
+    AddEventRegist(EventTypeUpdate, [this] { NewAnimation.OnUpdate(); });
+    if (CoreFunction::IsStudioAppType()) {
+        AddEventRegist(EventTypeEditorUpdate, [this] {
+            if (CoreFunction::IsStudioAndNonRun() || AppConst().isInPlatformScene) NewAnimation.OnUpdate();
+        });
+    }
+}
+
+void QVAnimation::Asleep() {
+    NewAnimation.Asleep();
+    QVEntity::Asleep();
+}
+
+}  // namespace qv

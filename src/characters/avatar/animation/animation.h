@@ -1,0 +1,23 @@
+#pragma once
+
+#include "characters/avatar/animation/animation_track_component.h"
+#include "core/object_model/entity.h"
+#include "resources/store/asset_counters.h"
+
+namespace qv {
+
+/// A clip that plays on the avatar it is placed under. It wakes only below an avatar in the workspace.
+class QVAnimation : public QVEntity, public QVPreLoadAssetListener {
+public:
+    QVAnimation();
+
+    QVNewAnimationComponent NewAnimation{*this};
+
+    void Awake() override;
+    void Asleep() override;
+    bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
+    bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
+    void PreLoad() override { NewAnimation.PreLoad(); }
+};
+
+}  // namespace qv

@@ -1,0 +1,156 @@
+#include "characters/avatar/animation/animation_track_service.h"
+
+#include <cmath>
+
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/animator_component.h"
+#include "characters/avatar/avatar.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/game_services.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/animation_messages.h"
+#include "net/room/sender_rights.h"
+#include "net/room/server_relay.h"
+
+namespace qv {
+namespace {
+
+using enum MsgType;
+
+bool AllFinite(std::initializer_list<double> values) {
+    return std::ranges::all_of(values, [](double value) { return std::isfinite(value); });
+}
+
+bool IsLevel(int32_t priority) {
+    return priority >= 0 && priority < QVAnimatorComponent::kLevelCount;
+}
+
+}  // namespace
+
+QVAnimationTrackService& QVAnimationTrackService::sharedInstance() {
+    static QVAnimationTrackService service;
+    return service;
+}
+
+QVAnimation* QVAnimationTrackService::Find(int32_t playerID, int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
+    auto* animation = CoreFunction::GetQVEntityByGuid<QVAnimation>(animationGUID, owner);
+    if (!animation || animation->IsDestroyed()) return nullptr;
+    const QVAvatar* avatar = QVNewAnimationComponent::GetAnimationParent(animation->GetParent());
+    if (!avatar || avatar->GetGuid() != avatarGUID || !MayCommandAvatar(playerID, *avatar)) return nullptr;
+    return animation;
+}
+
+template <class Change>
+void QVAnimationTrackService::Apply(int32_t playerID, int32_t avatarGUID, int32_t animationGUID, int32_t owner,
+                                    Change change) {
+    QVAnimation* animation = Find(playerID, avatarGUID, animationGUID, owner);
+    if (!animation) return;
+    Handle<QVAnimation> kept = *animation;
+    animation->CanSync = false;
+    change(animation->NewAnimation);
+    if (!kept || kept->IsDestroyed()) return;
+    kept->CanSync = true;
+    ServerSyncPropertyUtility::SyncPropertySpcialStream(playerID, animationGUID);
+}
+
+void QVAnimationTrackService::PlayAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                 float fadeTime, float weight, float speed, bool loop, int32_t priority,
+                                                 int32_t owner) {
+    if (!IsLevel(priority) || !AllFinite({fadeTime, weight, speed})) return;
+    Apply(playerID, avatarGUID, animationGUID, owner, [&](QVNewAnimationComponent& track) {
+        track.Speed.Set(speed);
+        track.Loop.Set(loop);
+        track.AnimationPriority.Set(priority);
+        track.TransitionTime.Set(fadeTime);
+        track.TargetWeight.Set(weight);
+        track.PlayAnimationTrack.Set(true);
+    });
+}
+
+void QVAnimationTrackService::StopAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                 float fadeTime, int32_t owner) {
+    if (!AllFinite({fadeTime})) return;
+    Apply(playerID, avatarGUID, animationGUID, owner, [&](QVNewAnimationComponent& track) {
+        // The others fade out as the sender did.
+        track.TransitionTime.Set(fadeTime);
+        track.PlayAnimationTrack.Set(false);
+    });
+}
+
+void QVAnimationTrackService::AdjustSpeedAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                        float speed, int32_t owner) {
+    if (!AllFinite({speed})) return;
+    Apply(playerID, avatarGUID, animationGUID, owner, [&](QVNewAnimationComponent& track) { track.Speed.Set(speed); });
+}
+
+void QVAnimationTrackService::AdjustTimePositionAnimationTrack(int32_t playerID, int32_t avatarGUID,
+                                                               int32_t animationGUID, double timePosition,
+                                                               int32_t owner) {
+    if (!AllFinite({timePosition})) return;
+    Apply(playerID, avatarGUID, animationGUID, owner,
+          [&](QVNewAnimationComponent& track) { track.AnimationTimePosition.Set(timePosition); });
+}
+
+void QVAnimationTrackService::AdjustWeightAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                         float weight, float fadeTime, int32_t owner) {
+    if (!AllFinite({weight, fadeTime})) return;
+    Apply(playerID, avatarGUID, animationGUID, owner, [&](QVNewAnimationComponent& track) {
+        track.TargetWeight.Set(weight);
+        track.TransitionTime.Set(fadeTime);
+        track.AdjustWeight.Set(true);
+    });
+    if (QVAnimation* animation = Find(playerID, avatarGUID, animationGUID, owner)) {
+        animation->NewAnimation.SetAdjustWeightNoSyncEnd();
+    }
+}
+
+void QVAnimationTrackService::AdjustPriorityAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                           int32_t priority, int32_t owner) {
+    if (!IsLevel(priority)) return;
+    Apply(playerID, avatarGUID, animationGUID, owner,
+          [&](QVNewAnimationComponent& track) { track.AnimationPriority.Set(priority); });
+}
+
+void QVAnimationTrackService::ReleaseAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,
+                                                    int32_t owner) {
+    if (QVAnimation* animation = Find(playerID, avatarGUID, animationGUID, owner)) animation->Destroy();
+}
+
+void RegisterAnimationTrackMessages() {
+    QVAnimationTrackService& service = QVAnimationTrackService::sharedInstance();
+    CmdProcessSystems::On<CS_PlayAnimationTrackMsg>(
+        MsgTypeCsPlayAnimationTrackMsg, [&service](const CS_PlayAnimationTrackMsg& m, int32_t sender) {
+            service.PlayAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, m.weight, m.speed, m.loop,
+                                       m.priority, SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_StopAnimationTrackMsg>(
+        MsgTypeCsStopAnimationTrackMsg, [&service](const CS_StopAnimationTrackMsg& m, int32_t sender) {
+            service.StopAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_AdjustSpeedAnimationTrackMsg>(
+        MsgTypeCsAdjustSpeedAnimationTrackMsg, [&service](const CS_AdjustSpeedAnimationTrackMsg& m, int32_t sender) {
+            service.AdjustSpeedAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.speed, SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_AdjustTimePositionAnimationTrackMsg>(
+        MsgTypeCsAdjustTimePositionAnimationTrackMsg,
+        [&service](const CS_AdjustTimePositionAnimationTrackMsg& m, int32_t sender) {
+            service.AdjustTimePositionAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.timePosition,
+                                                     SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_AdjustWeightAnimationTrackMsg>(
+        MsgTypeCsAdjustWeightAnimationTrackMsg, [&service](const CS_AdjustWeightAnimationTrackMsg& m, int32_t sender) {
+            service.AdjustWeightAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.weight, m.fadeTime,
+                                               SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_AdjustPriorityAnimationTrackMsg>(
+        MsgTypeCsAdjustPriorityAnimationTrackMsg,
+        [&service](const CS_AdjustPriorityAnimationTrackMsg& m, int32_t sender) {
+            service.AdjustPriorityAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.priority, SERVER_OWNER);
+        });
+    CmdProcessSystems::On<CS_ReleaseAnimationTrackMsg>(
+        MsgTypeCsReleaseAnimationTrackMsg, [&service](const CS_ReleaseAnimationTrackMsg& m, int32_t sender) {
+            service.ReleaseAnimationTrack(sender, m.avatarGUID, m.animationGUID, SERVER_OWNER);
+        });
+}
+
+}  // namespace qv

@@ -1,0 +1,204 @@
+#include <cmath>
+
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/animation_track_service.h"
+#include "engine/animation/clip.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "net/room/player_mgr.h"
+#include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
+
+namespace qv::test {
+namespace {
+
+constexpr double kFrame = 1.0 / 32;
+constexpr int kPlayer = 5;
+
+/// A clip of `length` seconds that moves the root, with events.
+std::string AddClip(const std::string& name, float length, std::vector<anim::ClipEvent> events = {}) {
+    auto clip = std::make_shared<anim::Clip>();
+    if (length > 0) clip->SetCurve("", "m_LocalPosition.x", Curve::Linear(0, 0, length, 1));
+    for (anim::ClipEvent& event : events) clip->AddEvent(std::move(event));
+    const std::string id = "qvasset://QVAnimation/" + name;
+    GameResourceManager::Instance().AddQVAssetToCache(id, std::shared_ptr<const anim::Clip>(clip));
+    return id;
+}
+
+class AnimationTest : public AvatarTest {
+protected:
+    QVAnimation& AddTrack(QVAvatar& avatar, const std::string& clipId, bool loop, float fade = 0) {
+        auto& animation = Spawn<QVAnimation>(avatar);
+        QVNewAnimationComponent& track = animation.NewAnimation;
+        track.Loop.Set(loop);
+        track.TransitionTime.Set(fade);
+        track.ClipId.Set(clipId);
+        return animation;
+    }
+
+    static std::string Guid(const QVEntity& entity) { return std::to_string(entity.GetGuid()); }
+};
+
+TEST_F(AnimationTest, RaisesEachClipEventOnceInEveryPassAndAgainAfterARestart) {
+    const std::string clip = AddClip("Wave", 2, {{.time = 0.5f, .text = "hit;left"}, {.time = 1.5f, .text = "step"}});
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, clip, true);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    RecordEvents(SERVER_OWNER);
+    track.PlayAnimationTrack.Set(true);
+    const std::string id = Guid(animation);
+    EXPECT_EQ(Events({79}), "79 " + Guid(avatar) + " " + id);
+    EXPECT_FLOAT_EQ(track.AnimationLength(), 2);
+
+    StepFrames(14, kFrame);  // The look-ahead reaches 0.46875 s.
+    EXPECT_EQ(Events({81}), "");
+    StepFrames(1, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + id + " left");
+    StepFrames(49, kFrame);  // The look-ahead passes 2 s: the second pass begins.
+    EXPECT_EQ(Events({81, 82}), "81 step" + id + " |82 " + id);
+    StepFrames(9, kFrame);
+    EXPECT_EQ(Events({81}), "") << "a later pass waits for each event's time within it";
+    StepFrames(6, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + id + " left");
+    EXPECT_NEAR(track.AnimationTimePosition(), 0.5, 2 * kFrame);
+
+    track.PlayAnimationTrack.Set(false);
+    EXPECT_EQ(Events({80}), "80 " + id);
+    track.PlayAnimationTrack.Set(true);
+    StepFrames(15, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + id + " left") << "a restarted track fires its events again";
+}
+
+TEST_F(AnimationTest, FadesInOnItsLevelAndOutAgain) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& below = AddTrack(avatar, AddClip("Walk", 1), true);
+    below.NewAnimation.AnimationPriority.Set(static_cast<int32_t>(AnimationPriority::Movement));
+    below.NewAnimation.PlayAnimationTrack.Set(true);
+    QVAnimation& action = AddTrack(avatar, AddClip("Punch", 2), true, 0.25f);
+    QVNewAnimationComponent& track = action.NewAnimation;
+    track.AnimationPriority.Set(static_cast<int32_t>(AnimationPriority::Action));
+    track.PlayAnimationTrack.Set(true);
+    EXPECT_FLOAT_EQ(track.CurrentWeight(), 0);
+    StepFrames(4, kFrame);
+    EXPECT_FLOAT_EQ(track.CurrentWeight(), 0.5f);
+    StepFrames(4, kFrame);
+    EXPECT_FLOAT_EQ(track.CurrentWeight(), 1);
+
+    track.PlayAnimationTrack.Set(false);
+    StepFrames(4, kFrame);
+    EXPECT_FLOAT_EQ(track.CurrentWeight(), 0.5f);
+    EXPECT_TRUE(avatar.Animator.IsConnected(action));
+    StepFrames(4, kFrame);
+    EXPECT_FALSE(avatar.Animator.IsConnected(action));
+    EXPECT_TRUE(avatar.Animator.IsConnected(below));
+    EXPECT_FLOAT_EQ(below.NewAnimation.CurrentWeight(), 1);
+}
+
+TEST_F(AnimationTest, TracksOfOneClipKeepTheirOwnLoopFlag) {
+    const std::string clip = AddClip("Shared", 1);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& looping = AddTrack(avatar, clip, true);
+    QVAnimation& once = AddTrack(avatar, clip, false);
+    RecordEvents(SERVER_OWNER);
+    looping.NewAnimation.PlayAnimationTrack.Set(true);
+    once.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(40, kFrame);
+    EXPECT_TRUE(looping.NewAnimation.IsAnimationPlaying());
+    EXPECT_FALSE(once.NewAnimation.IsAnimationPlaying());
+    EXPECT_FALSE(once.NewAnimation.PlayAnimationTrack());
+    EXPECT_EQ(Events({80, 82}), "82 " + Guid(looping) + "|80 " + Guid(once));
+}
+
+TEST_F(AnimationTest, AnEmptyClipEndsEachPassWithoutDividingByZero) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Empty", 0), false);
+    RecordEvents(SERVER_OWNER);
+    animation.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(2, kFrame);
+    EXPECT_FALSE(animation.NewAnimation.IsAnimationPlaying());
+    EXPECT_EQ(animation.NewAnimation.AnimationTimePosition(), 0);
+    EXPECT_EQ(Events({80}), "80 " + Guid(animation));
+}
+
+TEST_F(AnimationTest, SleepingStopsAtOnceAndKeepsTheFadeTime) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Idle", 2), true, 0.5f);
+    animation.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(2, kFrame);
+    avatar.SetParent(&Root(FrameWorkType::StarterPlayers));
+    EXPECT_FALSE(animation.NewAnimation.IsAnimationPlaying());
+    EXPECT_FLOAT_EQ(animation.NewAnimation.TransitionTime(), 0.5f);
+    EXPECT_FALSE(avatar.Animator.HasPlayables());
+
+    avatar.SetParent(&Workspace());
+    StepFrames(1, kFrame);
+    EXPECT_TRUE(animation.NewAnimation.IsAnimationPlaying()) << "it starts again, as PlayAnimationTrack is still set";
+    EXPECT_TRUE(avatar.Animator.IsConnected(animation));
+}
+
+TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVNewAnimationComponent& track = AddTrack(avatar, AddClip("Seek", 2), false).NewAnimation;
+    for (const auto& [given, kept] : {std::pair{5.5, 1.5}, {-1.0, 1.0}, {2.0, 2.0}, {NAN, 0.0}}) {
+        track.AnimationTimePosition.Set(given);
+        EXPECT_EQ(track.AnimationTimePosition(), kept) << given;
+    }
+}
+
+TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kPlayer);
+    QVNewAnimationComponent& track = AddTrack(avatar, AddClip("Wave", 2), true).NewAnimation;
+    track.PlayAnimationTrack.Set(true);
+    StepFrames(1, kFrame);
+    for (const float weight : {0.25f, 0.75f}) {
+        track.TargetWeight.Set(weight);
+        track.AdjustWeight.Set(true);
+        EXPECT_FALSE(track.AdjustWeight());
+        StepFrames(1, kFrame);
+        EXPECT_FLOAT_EQ(track.CurrentWeight(), weight);
+    }
+}
+
+TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAvatar) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAvatar& other = AddAvatar(SERVER_OWNER, 6);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Wave", 2), false, 1);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    for (const QVAvatar* each : {&avatar, &other}) {
+        const int32_t uid = each->PlayerCharacter.PlayerUid();
+        if (!PlayerMgr::FindByUid(uid))
+            PlayerMgr::AddPlayer({.Account = "player" + std::to_string(uid), .PlayerUid = uid});
+        PlayerMgr::SetPlayerEntityGuid(uid, each->GetGuid());
+    }
+    QVAnimationTrackService& service = QVAnimationTrackService::sharedInstance();
+    const int32_t guid = animation.GetGuid();
+    struct Refused {
+        const char* why;
+        int32_t sender;
+        int32_t avatar;
+        float speed;
+        int32_t priority;
+    };
+    for (const Refused& ask : {Refused{"another player", 6, avatar.GetGuid(), 1, 0},
+                               Refused{"another avatar", kPlayer, other.GetGuid(), 1, 0},
+                               Refused{"no level", kPlayer, avatar.GetGuid(), 1, 4},
+                               Refused{"not a number", kPlayer, avatar.GetGuid(), NAN, 0}}) {
+        service.PlayAnimationTrack(ask.sender, ask.avatar, guid, 0.1f, 1, ask.speed, true, ask.priority, SERVER_OWNER);
+        EXPECT_FALSE(track.IsAnimationPlaying()) << ask.why;
+    }
+    service.PlayAnimationTrack(kPlayer, avatar.GetGuid(), guid, 0.1f, 0.5f, 2, true, 3, SERVER_OWNER);
+    EXPECT_TRUE(track.IsAnimationPlaying());
+    EXPECT_EQ(track.AnimationPriority(), 3);
+    EXPECT_FLOAT_EQ(track.Speed(), 2);
+    EXPECT_TRUE(animation.CanSync);
+
+    service.StopAnimationTrack(kPlayer, avatar.GetGuid(), guid, 0.2f, SERVER_OWNER);
+    EXPECT_FLOAT_EQ(track.TransitionTime(), 0.2f) << "the server fades out as the sender did";
+    service.ReleaseAnimationTrack(6, avatar.GetGuid(), guid, SERVER_OWNER);
+    EXPECT_FALSE(animation.IsDestroyed());
+    service.ReleaseAnimationTrack(kPlayer, avatar.GetGuid(), guid, SERVER_OWNER);
+    EXPECT_TRUE(animation.IsDestroyed());
+    for (const int32_t uid : {kPlayer, 6}) PlayerMgr::RemovePlayer(uid);
+}
+
+}  // namespace
+}  // namespace qv::test
