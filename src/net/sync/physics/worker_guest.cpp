@@ -15,8 +15,8 @@ using PacketSerializer::PacketType;
 
 }  // namespace
 
-PySyncDistributedWorkerGuest::PySyncDistributedWorkerGuest(PySyncContext& context, Sender send)
-    : PySyncDistributedWorker(context), send_(std::move(send)) {}
+PySyncDistributedWorkerGuest::PySyncDistributedWorkerGuest(PySyncContext& context, Sender sender)
+    : PySyncDistributedWorker(context), send(std::move(sender)) {}
 
 void PySyncDistributedWorkerGuest::StartConnectionToServer() {
     state_ = GuestState::Connecting;
@@ -48,7 +48,7 @@ void PySyncDistributedWorkerGuest::OnPhysicsStep() {
         ConnectionData& connection = *Context().GetClientConnectionData();
         ProcessAcksForConnection(connection);
         if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0) {
-            send_(GenerateStateUpdatePacket(connection, -1, GetAllOwnerPlayerState()));
+            send(GenerateStateUpdatePacket(connection, -1, GetAllOwnerPlayerState()));
         }
     }
     physicsTime_ += kPhysicsStep;

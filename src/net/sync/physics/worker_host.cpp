@@ -10,8 +10,8 @@
 
 namespace qv {
 
-PySyncDistributedWorkerHost::PySyncDistributedWorkerHost(PySyncContext& context, Sender send)
-    : PySyncDistributedWorker(context), send_(std::move(send)) {
+PySyncDistributedWorkerHost::PySyncDistributedWorkerHost(PySyncContext& context, Sender sender)
+    : PySyncDistributedWorker(context), send(std::move(sender)) {
     Context().Initialize(0);
 }
 
@@ -79,7 +79,7 @@ void PySyncDistributedWorkerHost::BroadcastServerInfo() {
     }();
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (clients_[slot].state != ClientState::Connected) continue;
-        send_(static_cast<int32_t>(clients_[slot].userId), packet);
+        send(static_cast<int32_t>(clients_[slot].userId), packet);
         clients_[slot].timeLastPacketSent = renderTime_;
     }
 }
@@ -115,8 +115,8 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
     for (const int32_t slot : mapHasSendOver_) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (!connection) continue;
-        send_(static_cast<int32_t>(clients_[slot].userId),
-              GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
+        send(static_cast<int32_t>(clients_[slot].userId),
+             GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
         clients_[slot].timeLastPacketSent = renderTime_;
     }
 }
