@@ -1,10 +1,13 @@
+#include "engine/physics/collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
 #include "net/room/player_mgr.h"
+#include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/physics/worker_guest.h"
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/state/packet_serializer.h"
+#include "world/joints/ownership/network_owner.h"
 
 namespace qv {
 namespace {
@@ -126,6 +129,33 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
         test::StepFrames(3);
         EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
     }
+}
+
+TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
+    AddPlayer(kLocalUid, {-9, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {6, 3, 0}).first;
+    const auto box = [&](Vector3 position) -> QVPart& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        return part;
+    };
+    QVPart& loose = box({3, 1, 0});
+    QVPart& scripted = box({3, 1, 3});
+    PhysicsHelper::SetNetworkOwner(&scripted, 0);
+    QVPart& mineAlready = box({-3, 1, 0});
+    PhysicsHelper::SetNetworkOwner(&mineAlready, kLocalUid);
+    PhysicsSync::Get().RecordOf(mineAlready)->ClearAuthorityManual();
+    Enter();
+    test::StepFrames(10);
+
+    const auto owner = [](const QVPart& part) { return PhysicsSync::Get().GetNetworkOwner(part); };
+    EXPECT_EQ(owner(loose), kOtherUid);
+    EXPECT_EQ(owner(scripted), 0);
+    // Within the other avatar's reach, but nearer to its owner's.
+    EXPECT_EQ(owner(mineAlready), kLocalUid);
+    EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 
 }  // namespace
