@@ -32,15 +32,18 @@ protected:
         return packets;
     }
 
-    /// A state packet of one body, sent by `client` in a frame that claims to come from `claimedUid`.
-    static void SendBody(RawClient& client, int32_t claimedUid, uint16_t sequence, const BodyUpdate& body) {
+    /// A state packet of one body, sent by `client` in a frame that claims to come from `claimedUid`, and played out.
+    static void SendBody(RawClient& client, int32_t claimedUid, uint16_t sequence, const BodyUpdate& body,
+                         std::optional<uint32_t> frame = {}) {
         Bytes buffer(MaxPacketSize);
         NetworkUtil::WriteStream stream;
         stream.Start(buffer);
-        PacketSerializer::WriteStateUpdatePacket(stream, {.header = {.sequence = sequence}, .bodies = {body}});
+        const NetworkUtil::PacketHeader header{.sequence = sequence, .frameNumber = frame.value_or(3u * sequence)};
+        PacketSerializer::WriteStateUpdatePacket(stream, {.header = header, .bodies = {body}});
         stream.Finish();
         client.link.SessionSend(OutputMsgSystem::MakePhysSyncFrame(CLIENT_OWNER, claimedUid, stream.GetData()), 0);
         Settle(client);
+        test::StepFrames(NumJitterBufferFrames + 3);
     }
 
     static BodyUpdate At(int32_t guid, int32_t authorityIndex, Vector3 position) {
@@ -109,6 +112,19 @@ TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     ann.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
     Settle(eve);
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+}
+
+TEST_F(PhysicsHost, PlaysAClientsStatesOutWhateverFramesItClaims) {
+    RawClient& ann = Join("ann");
+    QVPart& box = Box();
+    const auto at = [&] { return box.PhysicsProperty.Rigidbody()->Position(); };
+    SendBody(ann, 1, 0, At(box.GetGuid(), 2, {0, 9, 0}), 10);
+    EXPECT_LT(Vector3::Distance(at(), {0, 9, 0}), 0.01f);
+    // A leap of four billion frames plays the newest frame, and not every one in between.
+    SendBody(ann, 1, 1, At(box.GetGuid(), 2, {0, 7, 0}), 4'000'000'000u);
+    EXPECT_LT(Vector3::Distance(at(), {0, 7, 0}), 0.01f);
+    SendBody(ann, 1, 2, At(box.GetGuid(), 2, {0, 5, 0}), 3);
+    EXPECT_LT(Vector3::Distance(at(), {0, 7, 0}), 0.2f);
 }
 
 }  // namespace

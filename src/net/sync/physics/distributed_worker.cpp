@@ -128,36 +128,108 @@ void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection,
     for (const BodyUpdate& body : bodies) buffer.AddCubeState(sequence, body.cubeId, body.state);
 }
 
-bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connection, ByteView received, int32_t fromIndex,
-                                                       int32_t toIndex) {
+bool PySyncDistributedWorker::ReadStateUpdatePacket(ByteView received) {
     try {
         ReadStream stream(received, BufferOffset);
         PacketSerializer::ReadStateUpdatePacket(stream, packet_);
+        return true;
     } catch (const SerializeException&) {
         LogService::Log("error: failed to read state update packet");
         return false;
     }
-    const NetworkUtil::PacketHeader& header = packet_.header;
-    if (fromIndex == 0) {
-        if (SequenceGreaterThan(context_.GetResetSequence(), header.resetSequence)) return false;
-        if (header.resetSequence != context_.GetResetSequence()) {
-            context_.Reset();
-            context_.SetResetSequence(header.resetSequence);
-        }
-    } else if (header.resetSequence != context_.GetResetSequence()) {
-        return false;
-    }
-    if (!Decode(connection, header.sequence, packet_.bodies)) return false;
-    AddPacketToDeltaBuffer(connection, false, header.sequence, packet_.bodies);
+}
 
-    context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex);
+bool PySyncDistributedWorker::AdoptResetSequence(uint16_t resetSequence, int32_t fromIndex) {
+    if (fromIndex != 0) return resetSequence == context_.GetResetSequence();
+    // The room server restarts its simulation with a newer sequence, and what came before it is stale.
+    if (SequenceGreaterThan(context_.GetResetSequence(), resetSequence)) return false;
+    if (resetSequence != context_.GetResetSequence()) {
+        context_.Reset();
+        context_.SetResetSequence(resetSequence);
+    }
+    return true;
+}
+
+std::vector<AvatarState> PySyncDistributedWorker::UnquantizedAvatars() const {
     std::vector<AvatarState> avatars;
     avatars.reserve(packet_.avatars.size());
     for (const AvatarStateQuantized& avatar : packet_.avatars) avatars.push_back(AvatarState::Unquantize(avatar));
+    return avatars;
+}
+
+bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connection, ByteView received, int32_t fromIndex,
+                                                       int32_t toIndex) {
+    if (!ReadStateUpdatePacket(received)) return false;
+    const NetworkUtil::PacketHeader& header = packet_.header;
+    if (!AdoptResetSequence(header.resetSequence, fromIndex)) return false;
+    if (!Decode(connection, header.sequence, packet_.bodies)) return false;
+    AddPacketToDeltaBuffer(connection, false, header.sequence, packet_.bodies);
+
+    context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
     connection.packetFrameNumber = header.frameNumber;
-    context_.ApplyAvatarStateUpdates(avatars, fromIndex, toIndex, header.frameNumber, false);
+    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex, 0, false);
     connection.connection.ProcessPacketHeader(header);
     return true;
+}
+
+bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData& connection, ByteView received) {
+    if (!ReadStateUpdatePacket(received)) return false;
+    const uint32_t frame = packet_.header.frameNumber;
+    PySyncJitterBuffer& jitter = connection.jitterBuffer;
+    PySyncJitterBuffer::Entry* entry = jitter.Insert(frame);
+    if (!entry) return false;
+    if (!Decode(connection, packet_.header.sequence, packet_.bodies)) {
+        jitter.Free(frame);
+        return false;
+    }
+    *entry = {.packetHeader = packet_.header,
+              .bodies = packet_.bodies,
+              .avatarState = UnquantizedAvatars(),
+              .localFrameNum = static_cast<int64_t>(context_.GetSimulationFrame()),
+              .remoteFrameNum = frame};
+
+    const int64_t newest = frame;
+    const auto restart = [&](int64_t at) {
+        connection.remoteFrameNumber = at;
+        jitter.Start(at);
+    };
+    if (std::exchange(connection.firstRemotePacket, false)) restart(newest - NumJitterBufferFrames);
+    connection.packetFrameNumber = newest;
+    if (connection.remoteFrameNumber < newest - NumJitterBufferFrames) restart(newest - NumJitterBufferFrames);
+    if (connection.remoteFrameNumber >= newest) restart(newest);
+    if (connection.lastRemoteFrameNumber < 0) connection.lastRemoteFrameNumber = connection.remoteFrameNumber;
+    return true;
+}
+
+void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData& connection, int32_t fromIndex,
+                                                                 int32_t toIndex, bool applySmoothing) {
+    if (connection.remoteFrameNumber < 0) return;
+    int64_t frame =
+        connection.lastRemoteFrameNumber >= 0 ? connection.lastRemoteFrameNumber : connection.remoteFrameNumber;
+    // Frame numbers are the peer's: never walk further back than the buffer can hold.
+    frame = std::max(frame, connection.packetFrameNumber - (JitterBufferSize - 1));
+    for (; frame <= connection.remoteFrameNumber; ++frame) {
+        const PySyncJitterBuffer::Entry* entry = connection.jitterBuffer.GetEntry(static_cast<uint32_t>(frame));
+        if (!entry) continue;
+        if (!AdoptResetSequence(entry->packetHeader.resetSequence, fromIndex)) {
+            if (fromIndex != 0) LogService::Log("$$$$$$$$$$$$$$$    connectionData.remoteFrameNumber {0}", frame);
+            continue;
+        }
+        connection.lastRemoteFrameNumber = frame + 1;
+        AddPacketToDeltaBuffer(connection, false, entry->packetHeader.sequence, entry->bodies);
+        context_.ApplyCubeStateUpdates(entry->bodies, fromIndex, toIndex, applySmoothing);
+        connection.connection.ProcessPacketHeader(entry->packetHeader);
+    }
+}
+
+void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
+                                                       bool isSmooth) {
+    PySyncJitterBuffer::Interpolated interpolated;
+    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated) &&
+        interpolated.resetSequence == context_.GetResetSequence()) {
+        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.remoteFrameNum,
+                                         isSmooth);
+    }
 }
 
 void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connection) {

@@ -25,6 +25,9 @@ public:
     /// Who holds which slot, as the room server last said.
     const ServerInfoPacket& ServerInfo() const { return serverInfo_; }
 
+    /// Received packets wait for playout; off, they are applied as they come.
+    bool enableJitterBuffer = true;
+
     /// Advances the render clock and blends the avatars.
     virtual void OnFrame(float deltaTime) = 0;
     /// One physics step of 1/48 s.
@@ -43,6 +46,13 @@ protected:
     /// Reads, decodes and applies a state packet from the peer of `fromIndex` (0 for the room server); false when it
     /// was dropped. `toIndex` is this side's own index.
     bool ProcessStateUpdatePacket(ConnectionData& connection, ByteView received, int32_t fromIndex, int32_t toIndex);
+    /// Decodes a state packet and keeps it for playout under the peer's frame number; false when it was refused.
+    bool AddStateUpdatePacketToJitterBuffer(ConnectionData& connection, ByteView received);
+    /// Applies the bodies of the stored frames up to the connection's playout frame.
+    void ProcessStateUpdateFromJitterBuffer(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
+                                            bool applySmoothing);
+    /// Once per rendered frame: the avatars at the playout clock.
+    void ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex, bool isSmooth);
     /// Turns the peer's acknowledgements into baselines.
     void ProcessAcksForConnection(ConnectionData& connection);
     ByteView WriteServerInfoPacket(const ServerInfoPacket& slots);
@@ -57,6 +67,10 @@ protected:
     ServerInfoPacket serverInfo_{};
 
 private:
+    bool ReadStateUpdatePacket(ByteView received);
+    /// Whether a packet's reset sequence is to be played; a newer one from the room server resets the baselines.
+    bool AdoptResetSequence(uint16_t resetSequence, int32_t fromIndex);
+    std::vector<AvatarState> UnquantizedAvatars() const;
     void DetermineNotChangedAndDeltas(ConnectionData& connection, uint16_t sequence, std::vector<BodyUpdate>& bodies);
     bool Decode(const ConnectionData& connection, uint16_t sequence, std::vector<BodyUpdate>& bodies) const;
     void AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,

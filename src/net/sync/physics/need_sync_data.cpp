@@ -1,9 +1,13 @@
 #include "net/sync/physics/need_sync_data.h"
 
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/owner.h"
 #include "core/object_model/placed/scene_info.h"
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "net/sync/physics/sync_context.h"
+#include "net/sync/physics/touch_listeners.h"
+#include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/ownership/network_owner.h"
 
 namespace qv {
@@ -16,7 +20,43 @@ PySyncNeedSyncData::PySyncNeedSyncData(PySyncContext& context, QVSceneInfo& obje
 }
 
 PySyncNeedSyncData::~PySyncNeedSyncData() {
+    DestoryObjFromHeap();
     context_.Unregister(*this);
+    for (physics::ContactListener* listener : {heapCb_.Get(), touch_.Get()}) {
+        if (listener) listener->DestroyImmediate();
+    }
+}
+
+void PySyncNeedSyncData::AddListeners(physics::SphereCollider* touchingSphere) {
+    physics::Body* body = Rigidbody();
+    if (body && (context_.Owner() == SERVER_OWNER || isAttachOnAvatar)) {
+        heapCb_ = body->GetNode().AddComponent<PySyncHeapCollisionCallback>(*this);
+    }
+    if (touchingSphere && isAttachOnAvatar) {
+        touchingSphere_ = *touchingSphere;
+        touch_ = touchingSphere->GetNode().AddComponent<PySyncTouching>(*this);
+    }
+}
+
+const physics::SphereCollider* PySyncNeedSyncData::TouchingSphere() const {
+    return touchingSphere_.Get();
+}
+
+void PySyncNeedSyncData::DestoryObjFromHeap() {
+    if (!context_.IsServer() || isAttachOnAvatar || context_.Find(cubeId_) != this) return;
+    LeaveHeap();
+    for (const int32_t id : touchBodys) {
+        PySyncNeedSyncData* other = context_.Find(id);
+        if (!other) continue;
+        other->touchBodys.erase(cubeId_);
+        if (other->touchBodys.empty()) other->LeaveHeap();
+    }
+    touchBodys.clear();
+}
+
+void PySyncNeedSyncData::LeaveHeap() {
+    if (HeapBodyHelper::Heap* heap = HeapBodyHelper::GetHeapByIndex(HeapIndex)) heap->Remove(cubeId_);
+    HeapIndex = -1;
 }
 
 QVSceneInfo* PySyncNeedSyncData::Object() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
 
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -13,6 +14,8 @@ class PySyncContext;
 class QVSceneInfo;
 namespace physics {
 class Body;
+class ContactListener;
+class SphereCollider;
 }  // namespace physics
 
 /// Who simulates one synchronised body (a part, a welded assembly or an avatar), and how far that has been agreed.
@@ -62,6 +65,19 @@ public:
     const bool isAttachOnAvatar;
     /// Received states are not applied, and taking the body over does not make it dynamic.
     bool isHandleLock = false;
+    /// On the room server: the number of the pile of touching bodies that this one is in, or -1.
+    int32_t HeapIndex = -1;
+    /// On the room server: the plain bodies that this one touches now.
+    std::set<int32_t> touchBodys;
+
+    /// Listens to the body's collisions, and for a player's avatar to its touching sphere, until the record goes.
+    void AddListeners(physics::SphereCollider* touchingSphere);
+    /// The avatar's touching sphere, or null.
+    const physics::SphereCollider* TouchingSphere() const;
+    /// Takes the body out of its pile.
+    void LeaveHeap();
+    /// Takes the body out of its pile, and out of what it touches.
+    void DestoryObjFromHeap();
 
 private:
     void TranstingAutoAuthorityInternal(int32_t authorityIndex);
@@ -70,6 +86,9 @@ private:
     const int32_t cubeId_;
     const int32_t owner_;
     Handle<physics::Body> rigidbody_;
+    Handle<physics::ContactListener> heapCb_;
+    Handle<physics::ContactListener> touch_;
+    Handle<physics::SphereCollider> touchingSphere_;
     int32_t authorityIndex_ = 0;
     uint16_t authoritySequence_ = 0;
     uint16_t ownershipSequence_ = 0;

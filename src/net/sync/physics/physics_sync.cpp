@@ -6,6 +6,7 @@
 #include "core/object_model/owner.h"
 #include "core/runtime/game_services.h"
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
 #include "net/sync/client/client_network_service.h"
@@ -76,6 +77,7 @@ void PhysicsSync::Reset() {
 
 void PhysicsSync::Attach(QVSceneInfo& object, Component* rigidBody) {
     Attach(object, rigidBody, false);
+    if (PySyncNeedSyncData* record = RecordOf(object)) record->AddListeners(nullptr);
 }
 
 void PhysicsSync::Attach(QVSceneInfo& object, Component* rigidBody, bool isAttachOnAvatar) {
@@ -100,6 +102,15 @@ void PhysicsSync::NoteInteraction(QVSceneInfo& object) {
     }
 }
 
+const Component* PhysicsSync::TouchingCollider(const QVSceneInfo& object) const {
+    const PySyncNeedSyncData* record = RecordOf(object);
+    return record ? record->TouchingSphere() : nullptr;
+}
+
+void PhysicsSync::OnShapeChanging(QVSceneInfo& part) {
+    if (PySyncNeedSyncData* record = part.GetSyncNetComponent(true)) record->DestoryObjFromHeap();
+}
+
 BodyAuthority* PhysicsSync::AuthorityOf(const QVSceneInfo& object) const {
     return object.GetSyncNetComponent(true);
 }
@@ -122,6 +133,7 @@ void PhysicsSync::JoinAvatar(QVAvatar& avatar) {
     Attach(avatar, avatar.Rigidbody(), isPlayer);
     PySyncNeedSyncData* record = RecordOf(avatar);
     if (!record) return;
+    record->AddListeners(avatar.AuthTouch());
     const int32_t uid = avatar.PlayerCharacter.PlayerUid();
     if (avatar.IsServerEntity()) {
         record->SetOwnerToLocalPlayer(isPlayer ? uid : 0);

@@ -43,6 +43,8 @@ public:
     void Attach(QVSceneInfo& object, Component* rigidBody) override;
     void Detach(QVSceneInfo& object) override;
     void NoteInteraction(QVSceneInfo& object) override;
+    const Component* TouchingCollider(const QVSceneInfo& object) const override;
+    void OnShapeChanging(QVSceneInfo& part) override;
     BodyAuthority* AuthorityOf(const QVSceneInfo& object) const override;
     int32_t GetNetworkOwner(const QVSceneInfo& object) const override;
     void SetNetworkOwner(QVSceneInfo& object, int32_t playerId) override;

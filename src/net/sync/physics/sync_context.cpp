@@ -47,6 +47,7 @@ void ConnectionData::Reset() {
     connection.Reset();
     sendDeltaBuffer.Reset();
     receiveDeltaBuffer.Reset();
+    jitterBuffer.Reset();
     firstRemotePacket = true;
     remoteFrameNumber = -1;
 }
@@ -290,7 +291,7 @@ bool PySyncContext::IsReady(const PySyncNeedSyncData* record) const {
 }
 
 void PySyncContext::ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex,
-                                          int32_t toClientIndex) {
+                                          int32_t toClientIndex, bool applySmoothing) {
     for (auto held = RecodeData_.begin(); held != RecodeData_.end();) {
         PySyncNeedSyncData* record = Find(held->first);
         if (!IsReady(record)) {
@@ -299,12 +300,12 @@ void PySyncContext::ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, in
         }
         const RigidBodyState state = held->second;
         held = RecodeData_.erase(held);
-        ApplyOne(*record, state, fromClientIndex, toClientIndex);
+        ApplyOne(*record, state, fromClientIndex, toClientIndex, applySmoothing);
     }
     for (const BodyUpdate& body : bodies) {
         PySyncNeedSyncData* record = Find(body.cubeId);
         if (IsReady(record)) {
-            ApplyOne(*record, body.state, fromClientIndex, toClientIndex);
+            ApplyOne(*record, body.state, fromClientIndex, toClientIndex, applySmoothing);
         } else if (IsClient()) {
             RecodeData_[body.cubeId] = body.state;
         }
@@ -312,17 +313,18 @@ void PySyncContext::ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, in
 }
 
 void PySyncContext::ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
-                             int32_t toClientIndex) {
+                             int32_t toClientIndex, bool smoothing) {
     QVSceneInfo& object = *record.Object();
     const bool force = !object.GetPhySyncState();
     if (force) object.EnableDynamic();
     if (state.authorityIndex != toClientIndex + 1) record.ClearPendingCommit();
     // The object may have let go of its body in the meantime.
-    if (Find(object.GetGuid()) == &record && record.Rigidbody()) ApplyCubeState(record, state, fromClientIndex, force);
+    if (Find(object.GetGuid()) == &record && record.Rigidbody())
+        ApplyCubeState(record, state, fromClientIndex, force, smoothing);
 }
 
 void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
-                                   bool force) {
+                                   bool force, bool smoothing) {
     const bool client = IsClient();
     const bool echo =
         client && state.authorityIndex == record.GetAuthorityIndex() && state.authorityIndex == GetAuthorityIndex();
@@ -351,7 +353,8 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
         setTrans = std::abs(q.x) > 0.04f || std::abs(q.y) > 0.02f || std::abs(q.z) > 0.02f ||
                    std::abs(1 - q.w) > 0.02f || delta.SqrMagnitude() > 0.4f || velocity.SqrMagnitude() < 0.01f;
     }
-    record.MoveWithSmoothing(target.position, target.rotation, setTrans);
+    // Without smoothing the pose is taken as it comes, and the velocity still closes what is left of the gap.
+    record.MoveWithSmoothing(target.position, target.rotation, setTrans || !smoothing);
     Vector3 correction{};
     if (!setTrans) {
         correction = delta / (1.0f / PhysicsFrameRate * kCorrectionSteps);

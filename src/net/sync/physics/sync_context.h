@@ -10,6 +10,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "net/sync/physics/delta_buffer.h"
+#include "net/sync/physics/jitter_buffer.h"
 #include "net/sync/state/avatar_state.h"
 #include "net/sync/state/packets.h"
 #include "net/sync/stream/connection.h"
@@ -42,6 +43,7 @@ struct ConnectionData {
     int64_t lastRemoteFrameNumber = -1;
     /// The sender's frame of the newest packet received.
     int64_t packetFrameNumber = 0;
+    PySyncJitterBuffer jitterBuffer;
 
     /// Forgets the link's packets; priorities, last-sent data and acknowledged states stay.
     void Reset();
@@ -111,7 +113,8 @@ public:
     void ResetCubePriority(ConnectionData& connection, std::span<const BodyUpdate> sent);
     /// `fromClientIndex` is the sending slot on the host, 0 on a guest; `toClientIndex` is 0 on the host and the
     /// guest's own index on a guest.
-    void ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex, int32_t toClientIndex);
+    void ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex, int32_t toClientIndex,
+                               bool applySmoothing);
 
     /// `fromClientIndex` is the sending slot on the host, 0 on a guest.
     void ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex, int32_t toClientIndex,
@@ -140,8 +143,9 @@ private:
 
     bool IsReady(const PySyncNeedSyncData* record) const;
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
-                  int32_t toClientIndex);
-    void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force);
+                  int32_t toClientIndex, bool smoothing);
+    void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,
+                        bool smoothing);
     void DestroyFallenPart(QVSceneInfo& object, float y) const;
 
     const int32_t owner_;

@@ -13,10 +13,13 @@ namespace {
 
 using PacketSerializer::PacketType;
 
+/// Seconds after connecting before the played-out bodies are smoothed.
+constexpr double kEaseInDelay = 0.25;
+
 }  // namespace
 
-PySyncDistributedWorkerGuest::PySyncDistributedWorkerGuest(PySyncContext& context, Sender send)
-    : PySyncDistributedWorker(context), send_(std::move(send)) {}
+PySyncDistributedWorkerGuest::PySyncDistributedWorkerGuest(PySyncContext& context, Sender sender)
+    : PySyncDistributedWorker(context), send(std::move(sender)) {}
 
 void PySyncDistributedWorkerGuest::StartConnectionToServer() {
     state_ = GuestState::Connecting;
@@ -46,9 +49,15 @@ void PySyncDistributedWorkerGuest::OnPhysicsStep() {
     for (const Bytes& packet : std::exchange(packetRecvCache_, {})) OnProcessPacketsFromServer(packet);
     if (state_ == GuestState::Connected) {
         ConnectionData& connection = *Context().GetClientConnectionData();
+        // The bodies are eased in only once the first states after connecting have set them.
+        if (enableJitterBuffer) {
+            ProcessStateUpdateFromJitterBuffer(connection, 0, clientIndex_,
+                                               renderTime_ > timeConnected_ + kEaseInDelay);
+        }
+        if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
         ProcessAcksForConnection(connection);
         if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0) {
-            send_(GenerateStateUpdatePacket(connection, -1, GetAllOwnerPlayerState()));
+            send(GenerateStateUpdatePacket(connection, -1, GetAllOwnerPlayerState()));
         }
     }
     physicsTime_ += kPhysicsStep;
@@ -66,6 +75,8 @@ void PySyncDistributedWorkerGuest::OnProcessPacketsFromServer(ByteView packet) {
     if (state_ != GuestState::Connected) return;
     if (type == static_cast<int>(PacketType::ServerInfo)) {
         ProcessServerInfoPacket(packet);
+    } else if (type == static_cast<int>(PacketType::StateUpdate) && enableJitterBuffer) {
+        AddStateUpdatePacketToJitterBuffer(*Context().GetClientConnectionData(), packet);
     } else if (type == static_cast<int>(PacketType::StateUpdate)) {
         ProcessStateUpdatePacket(*Context().GetClientConnectionData(), packet, 0, clientIndex_);
     }
@@ -102,6 +113,7 @@ void PySyncDistributedWorkerGuest::ConnectToServer(int32_t clientIndex) {
     state_ = GuestState::Connected;
     clientIndex_ = clientIndex;
     Context().Initialize(clientIndex);
+    timeConnected_ = renderTime_;
     Context().Activate();
     renderTime_ = physicsTime_ = 0;
     frameNumber_ = 0;
@@ -126,7 +138,13 @@ std::vector<AvatarState> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() 
 
 void PySyncDistributedWorkerGuest::OnFrame(float deltaTime) {
     renderTime_ += deltaTime;
-    if (state_ == GuestState::Connected) Context().AvatarSmoothingBlend(deltaTime);
+    if (state_ != GuestState::Connected) return;
+    ConnectionData& connection = *Context().GetClientConnectionData();
+    constexpr int64_t kSmoothLag = 3;
+    ApplyInterpolatedAvatars(connection, 0, clientIndex_,
+                             connection.packetFrameNumber - connection.remoteFrameNumber < kSmoothLag);
+    connection.jitterBuffer.AdvanceTime(deltaTime);
+    Context().AvatarSmoothingBlend(deltaTime);
 }
 
 }  // namespace qv

@@ -23,7 +23,7 @@ public:
         WaitingForRetry = 5,
     };
 
-    PySyncDistributedWorkerGuest(PySyncContext& context, Sender send);
+    PySyncDistributedWorkerGuest(PySyncContext& context, Sender sender);
 
     /// The room connection is up: wait for a slot table that lists `userId`.
     void StartConnectionToServer();
@@ -38,6 +38,9 @@ public:
     /// The local player's uid in the room.
     uint64_t userId = 0;
 
+    /// Where the packets go: the room's connections, unless a test listens in between.
+    Sender send;
+
     void OnFrame(float deltaTime) override;
     void OnPhysicsStep() override;
 
@@ -47,9 +50,10 @@ private:
     void ConnectToServer(int32_t clientIndex);
     std::vector<AvatarState> GetAllOwnerPlayerState() const;
 
-    Sender send_;
     GuestState state_ = GuestState::LoggingIn;
     int32_t clientIndex_ = -1;
+    /// The render clock when the guest connected, before the clocks restart.
+    double timeConnected_ = 0;
     double timeLastPacketReceived_ = 0;
     std::vector<Bytes> packetRecvCache_;
 };

@@ -10,8 +10,8 @@
 
 namespace qv {
 
-PySyncDistributedWorkerHost::PySyncDistributedWorkerHost(PySyncContext& context, Sender send)
-    : PySyncDistributedWorker(context), send_(std::move(send)) {
+PySyncDistributedWorkerHost::PySyncDistributedWorkerHost(PySyncContext& context, Sender sender)
+    : PySyncDistributedWorker(context), send(std::move(sender)) {
     Context().Initialize(0);
 }
 
@@ -79,7 +79,7 @@ void PySyncDistributedWorkerHost::BroadcastServerInfo() {
     }();
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (clients_[slot].state != ClientState::Connected) continue;
-        send_(static_cast<int32_t>(clients_[slot].userId), packet);
+        send(static_cast<int32_t>(clients_[slot].userId), packet);
         clients_[slot].timeLastPacketSent = renderTime_;
     }
 }
@@ -92,6 +92,12 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
     }
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (ConnectionData* connection = context.GetServerConnectionData(slot)) ProcessAcksForConnection(*connection);
+    }
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        ConnectionData* connection = context.GetServerConnectionData(slot);
+        if (!connection || clients_[slot].state != ClientState::Connected) continue;
+        if (enableJitterBuffer) ProcessStateUpdateFromJitterBuffer(*connection, slot, 0, true);
+        if (!connection->firstRemotePacket) ++connection->remoteFrameNumber;
     }
     if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0 &&
         QVAppService::sharedInstance().PhysicsSimulationEnabled) {
@@ -106,7 +112,11 @@ void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const Pack
     if (slot == -1 || clients_[slot].state != ClientState::Connected || PacketTypeOf(cached.packet) == -1) return;
     ConnectionData* connection = Context().GetServerConnectionData(slot);
     if (connection && PacketTypeOf(cached.packet) == static_cast<int>(PacketSerializer::PacketType::StateUpdate)) {
-        ProcessStateUpdatePacket(*connection, cached.packet, slot, 0);
+        if (enableJitterBuffer) {
+            AddStateUpdatePacketToJitterBuffer(*connection, cached.packet);
+        } else {
+            ProcessStateUpdatePacket(*connection, cached.packet, slot, 0);
+        }
     }
     clients_[slot].timeLastPacketReceived = renderTime_;
 }
@@ -115,8 +125,8 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
     for (const int32_t slot : mapHasSendOver_) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (!connection) continue;
-        send_(static_cast<int32_t>(clients_[slot].userId),
-              GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
+        send(static_cast<int32_t>(clients_[slot].userId),
+             GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
         clients_[slot].timeLastPacketSent = renderTime_;
     }
 }
@@ -138,7 +148,17 @@ std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) c
 
 void PySyncDistributedWorkerHost::OnFrame(float deltaTime) {
     renderTime_ += deltaTime;
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        ConnectionData* connection = Context().GetServerConnectionData(slot);
+        if (!connection || clients_[slot].state != ClientState::Connected) continue;
+        ApplyInterpolatedAvatars(*connection, slot, 0, connection->remoteFrameNumber >= connection->packetFrameNumber);
+    }
     Context().AvatarSmoothingBlend(deltaTime);
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        ConnectionData* connection = Context().GetServerConnectionData(slot);
+        if (connection && clients_[slot].state == ClientState::Connected)
+            connection->jitterBuffer.AdvanceTime(deltaTime);
+    }
 }
 
 }  // namespace qv

@@ -19,7 +19,7 @@ public:
 
     enum class ClientState : int32_t { Disconnected = 0, Connecting = 1, Connected = 2 };
 
-    PySyncDistributedWorkerHost(PySyncContext& context, Sender send);
+    PySyncDistributedWorkerHost(PySyncContext& context, Sender sender);
 
     void OnPlayerEnterRoom(int32_t uid, bool isReconnect);
     void OnPlayerLeaveRoom(int32_t uid);
@@ -30,6 +30,9 @@ public:
     void DisconnectAllClient();
 
     ClientState StateOf(int32_t slot) const { return clients_.at(slot).state; }
+
+    /// Where the packets go: the room's connections, unless a test listens in between.
+    Sender send;
 
     void OnFrame(float deltaTime) override;
     void OnPhysicsStep() override;
@@ -54,7 +57,6 @@ private:
     void SendPacketsToConnectedClients();
     std::vector<AvatarState> AvatarsFor(int32_t slot) const;
 
-    Sender send_;
     std::array<ClientData, PySyncContants::MaxClients> clients_{};
     std::set<int32_t> mapHasSendOver_;
     std::vector<PacketCache> packetRecvCacheHost_;

@@ -1,0 +1,117 @@
+#include "net/sync/physics/jitter_buffer.h"
+
+#include <cmath>
+
+#include "net/sync/state/sync_constants.h"
+
+namespace qv {
+namespace {
+
+using namespace PySyncContants;
+
+/// Frames around the playout clock that may hold the avatars of an interval.
+constexpr int64_t kInterpolationReach = 16;
+constexpr double kFrameTime = 1.0 / PhysicsFrameRate;
+
+}  // namespace
+
+PySyncJitterBuffer::PySyncJitterBuffer() : buffer_(JitterBufferSize) {}
+
+void PySyncJitterBuffer::Reset() {
+    time_ = -1;
+    initialFrame_ = 0;
+    interpolating_ = false;
+    startFrame_ = endFrame_ = 0;
+    startTime_ = endTime_ = 0;
+    buffer_.Reset();
+}
+
+void PySyncJitterBuffer::Start(int64_t initialFrame) {
+    time_ = 0;
+    initialFrame_ = initialFrame;
+    interpolating_ = false;
+}
+
+void PySyncJitterBuffer::AdvanceTime(double deltaTime) {
+    if (time_ >= 0) time_ += deltaTime;
+}
+
+PySyncJitterBuffer::Entry* PySyncJitterBuffer::Insert(uint32_t frame) {
+    return buffer_.Insert(frame);
+}
+
+double PySyncJitterBuffer::TimeOf(int64_t frame) const {
+    return static_cast<double>(frame - initialFrame_) / PhysicsFrameRate;
+}
+
+const PySyncJitterBuffer::Entry* PySyncJitterBuffer::EntryWithAvatars(int64_t frame) const {
+    if (frame < 0) return nullptr;
+    const Entry* entry = GetEntry(static_cast<uint32_t>(frame));
+    return entry && !entry->avatarState.empty() ? entry : nullptr;
+}
+
+bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, Interpolated& result) {
+    result = {};
+    double frame = time_ * PhysicsFrameRate + static_cast<double>(initialFrame_);
+    if (time_ < 0 || frame < 0) return false;
+    if (remoteFrameLimit != 0 && frame > static_cast<double>(remoteFrameLimit)) {
+        frame = static_cast<double>(remoteFrameLimit);
+    }
+    const auto current = static_cast<int64_t>(std::floor(frame));
+    if (interpolating_ && current - startFrame_ > kInterpolationReach) interpolating_ = false;
+
+    if (!interpolating_) {
+        // The lowest frame whose tick holds the clock opens the interval.
+        for (int64_t candidate = current + 1; candidate >= std::max<int64_t>(current - 15, 0); --candidate) {
+            const double t = TimeOf(candidate);
+            if (EntryWithAvatars(candidate) && t <= time_ && time_ <= t + NumJitterBufferFrames * kFrameTime) {
+                interpolating_ = true;
+                startFrame_ = endFrame_ = candidate;
+                startTime_ = endTime_ = t;
+            }
+        }
+        if (!interpolating_) return false;
+    }
+
+    if (time_ >= endTime_) {
+        startFrame_ = endFrame_;
+        startTime_ = endTime_;
+        std::optional<int64_t> earlier;
+        bool found = false;
+        for (int64_t candidate = startFrame_ + 1; candidate <= startFrame_ + kInterpolationReach; ++candidate) {
+            if (!EntryWithAvatars(candidate)) continue;
+            if (TimeOf(candidate) >= time_) {
+                endFrame_ = candidate;
+                endTime_ = TimeOf(candidate) + kFrameTime;
+                found = true;
+                break;
+            }
+            earlier = candidate;
+        }
+        if (!found && earlier) {
+            endFrame_ = *earlier;
+            endTime_ = time_ + kFrameTime;
+        }
+    }
+    if (time_ > endTime_) return false;
+
+    const double span = endTime_ - startTime_;
+    const double alpha = span > 0 ? std::clamp((time_ - startTime_) / span, 0.0, 1.0) : 0.0;
+    const Entry* start = GetEntry(static_cast<uint32_t>(startFrame_));
+    const Entry* end = GetEntry(static_cast<uint32_t>(endFrame_));
+    if (!start || !end) return true;
+    for (const AvatarState& a : start->avatarState) {
+        const AvatarState* match = nullptr;
+        for (const AvatarState& b : end->avatarState) {
+            if (b.client_index == a.client_index) match = &b;
+        }
+        if (!match) continue;
+        result.avatars.push_back(AvatarState::Interpolate(a, *match, static_cast<float>(alpha)));
+        result.localFrameNum = start->localFrameNum;
+        result.remoteFrameNum = start->remoteFrameNum;
+    }
+    result.resetSequence = start->packetHeader.resetSequence;
+    return true;
+}
+
+}  // namespace qv

@@ -1,0 +1,167 @@
+#include "net/sync/physics/touch_listeners.h"
+
+#include "characters/avatar/avatar.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "core/runtime/game_services.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/sync_context.h"
+#include "world/joints/ownership/heap_body_helper.h"
+#include "world/joints/ownership/network_owner.h"
+
+namespace qv {
+namespace {
+
+using namespace PySyncContants;
+
+/// The record of the synchronised object that a collider belongs to.
+PySyncNeedSyncData* RecordOf(const physics::Collider& collider) {
+    const physics::Body* body = collider.AttachedBody();
+    QVEntity* entity = GameObjectExtensions::GetQVEntity(body ? &body->GetNode() : &collider.GetNode());
+    const auto* object = entity ? entity->As<QVSceneInfo>() : nullptr;
+    return object ? object->GetSyncNetComponent(true) : nullptr;
+}
+
+bool InLargePile(const PySyncNeedSyncData& record) {
+    const HeapBodyHelper::Heap* heap = HeapBodyHelper::GetHeapByIndex(record.HeapIndex);
+    return heap && heap->Size() > static_cast<size_t>(NumForLargerHeap);
+}
+
+/// The avatar of the player with that uid in the record's world.
+const QVAvatar* AvatarOfPlayer(const PySyncContext& context, int32_t uid) {
+    for (const PySyncNeedSyncData* record : context.Records()) {
+        const QVSceneInfo* object = record->Object();
+        const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+        if (avatar && record->isAttachOnAvatar && avatar->PlayerCharacter.PlayerUid() == uid) return avatar;
+    }
+    return nullptr;
+}
+
+float DistanceTo(const PySyncNeedSyncData& body, const QVAvatar& avatar) {
+    const QVSceneInfo* object = body.Object();
+    return Vector3::Distance(object->GetGameObject()->Position(), avatar.GetGameObject()->Position());
+}
+
+/// Whether the avatar of `claimer`'s player is strictly nearer to the body than its owner's. Without the owner's
+/// avatar it is; without the claimer's, it is not.
+bool IsNearerThanOwner(const PySyncNeedSyncData& body, const PySyncNeedSyncData& claimer) {
+    const PySyncContext& context = body.Context();
+    const QVAvatar* owner = AvatarOfPlayer(context, body.GetAuthorityClientIndex());
+    if (!owner || !owner->GetGameObject()) return true;
+    const QVAvatar* near = AvatarOfPlayer(context, claimer.GetAuthorityClientIndex());
+    return near && near->GetGameObject() && DistanceTo(body, *near) < DistanceTo(body, *owner);
+}
+
+/// On a client, what its own avatar touches moves at once, and what is joined to it.
+void MakeDynamic(PySyncNeedSyncData& touched) {
+    if (physics::Body* body = touched.Rigidbody()) body->SetKinematic(false);
+    for (QVSceneInfo* joined : PhysicsHelper::GetRelateToJoint(touched.Object())) {
+        if (PySyncNeedSyncData* record = joined->GetSyncNetComponent(true); record && record->Rigidbody()) {
+            record->Rigidbody()->SetKinematic(false);
+        }
+    }
+}
+
+bool MayTouchOnClient(const PySyncNeedSyncData& touched) {
+    const QVSceneInfo* object = touched.Object();
+    return !touched.isAttachOnAvatar && object && object->IsCreateFinish &&
+           !(touched.IsAuthorityManual() && touched.GetAuthorityIndex() != touched.Context().GetAuthorityIndex());
+}
+
+void JoinPiles(PySyncNeedSyncData& a, PySyncNeedSyncData& b) {
+    HeapBodyHelper::Heap* heapA = HeapBodyHelper::GetHeapByIndex(a.HeapIndex);
+    HeapBodyHelper::Heap* heapB = HeapBodyHelper::GetHeapByIndex(b.HeapIndex);
+    if (!heapA && !heapB) {
+        const int32_t index = HeapBodyHelper::CreateHeap();
+        for (PySyncNeedSyncData* record : {&a, &b}) {
+            record->HeapIndex = index;
+            (*HeapBodyHelper::GetHeapByIndex(index))[record->GetCubeId()] = true;
+        }
+    } else if (!heapA || !heapB) {
+        PySyncNeedSyncData& joining = heapA ? b : a;
+        const int32_t index = heapA ? a.HeapIndex : b.HeapIndex;
+        joining.HeapIndex = index;
+        (*HeapBodyHelper::GetHeapByIndex(index))[joining.GetCubeId()] = true;
+    } else if (heapA != heapB) {
+        const bool intoA = heapA->Size() >= heapB->Size();
+        HeapBodyHelper::Heap& larger = intoA ? *heapA : *heapB;
+        const int32_t index = intoA ? a.HeapIndex : b.HeapIndex;
+        for (const int32_t id : (intoA ? *heapB : *heapA).Keys()) {
+            larger[id] = true;
+            if (PySyncNeedSyncData* member = a.Context().Find(id)) member->HeapIndex = index;
+        }
+    }
+}
+
+}  // namespace
+
+void PySyncTouching::OnTrigger(physics::ContactPhase phase, physics::Collider& own, physics::Collider& other) {
+    PySyncContext& context = avatar_.Context();
+    if (phase != physics::ContactPhase::Enter || !context.IsActive() || !other.AttachedBody()) return;
+    QVSceneInfo* object = avatar_.Object();
+    const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+    PySyncNeedSyncData* touched = RecordOf(other);
+    if (!avatar || own.GetNode().Parent() != avatar->GetGameObject() || !touched || touched == &avatar_) return;
+
+    if (context.IsClient()) {
+        if (avatar->IsLocalPlayer() && MayTouchOnClient(*touched)) MakeDynamic(*touched);
+        return;
+    }
+    if (touched->IsAuthorityManual() || InLargePile(*touched)) return;
+    if (touched->GetAuthorityIndex() != 0 && !IsNearerThanOwner(*touched, avatar_)) return;
+    touched->TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
+}
+
+void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const physics::Contact& contact) {
+    PySyncContext& context = record_.Context();
+    if (!context.IsActive() || phase == physics::ContactPhase::Stay) return;
+    PySyncNeedSyncData* other = RecordOf(*contact.other);
+    if (phase == physics::ContactPhase::Exit) {
+        if (!context.IsServer() || !other || record_.isAttachOnAvatar || other->isAttachOnAvatar) return;
+        record_.touchBodys.erase(other->GetCubeId());
+        other->touchBodys.erase(record_.GetCubeId());
+        if (record_.touchBodys.empty()) record_.LeaveHeap();
+        return;
+    }
+    if (other == &record_) return;
+
+    if (other && record_.isAttachOnAvatar) {
+        if (context.IsServer()) {
+            if (other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
+                if (!other->AuthorityLocked && !InLargePile(*other)) {
+                    other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
+                }
+                return;
+            }
+        } else if (other->isAttachOnAvatar || !MayTouchOnClient(*other)) {
+            return;
+        } else {
+            MakeDynamic(*other);
+        }
+    }
+    if (context.IsServer() && other && !record_.isAttachOnAvatar && !other->isAttachOnAvatar) {
+        record_.touchBodys.insert(other->GetCubeId());
+        other->touchBodys.insert(record_.GetCubeId());
+        JoinPiles(record_, *other);
+        const HeapBodyHelper::Heap* heap = HeapBodyHelper::GetHeapByIndex(record_.HeapIndex);
+        if (heap && heap->Size() > static_cast<size_t>(NumForLargerHeap)) {
+            // A pile this large is for the server to settle.
+            record_.TakeAutoAuthorityForceToRemotePlayer(0);
+            other->TakeAutoAuthorityForceToRemotePlayer(0);
+            for (const int32_t id : heap->Keys()) {
+                PySyncNeedSyncData* member = context.Find(id);
+                if (member && member->GetAuthorityIndex() != 0) member->TakeAutoAuthorityForceToRemotePlayer(0);
+            }
+        } else if (record_.GetAuthorityIndex() != 0 && other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
+            const bool othersClient = other->GetAuthorityIndex() != 0;
+            if (!othersClient || (!other->AuthorityLocked && IsNearerThanOwner(*other, record_))) {
+                other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
+            }
+        }
+    }
+    const int32_t otherId = other && !other->isAttachOnAvatar ? other->GetCubeId() : -1;
+    context.CollisionCallback(record_.GetCubeId(), otherId, contact.relativeVelocity.Magnitude());
+}
+
+}  // namespace qv

@@ -1,0 +1,162 @@
+#include "engine/physics/collider.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "net/room/byte_convert.h"
+#include "net/room/player_mgr.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/worker_guest.h"
+#include "net/sync/physics/worker_host.h"
+#include "net/sync/state/packet_serializer.h"
+#include "world/joints/ownership/network_owner.h"
+
+namespace qv {
+namespace {
+
+using namespace PySyncContants;
+using test::StepUntil;
+
+Bytes Received(int32_t uid, ByteView packet) {
+    const auto prefix = ByteConvert::GetBytes(uid);
+    Bytes received(prefix.begin(), prefix.end());
+    received.insert(received.end(), packet.begin(), packet.end());
+    return received;
+}
+
+/// The room server's host and the local client's guest in one process, their packets handed straight across.
+class PhysicsWorlds : public test::AvatarTest {
+protected:
+    static constexpr int32_t kOtherUid = 2;
+
+    PhysicsWorlds() {
+        ConnectPhysicsSync();
+        guest.userId = kLocalUid;
+        guest.send = [this](ByteView packet) {
+            host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
+        };
+        host.send = [this](int32_t uid, ByteView packet) {
+            if (uid == kLocalUid) guest.OnProcessPacketsFromServerForCaching(Received(0, packet));
+            if (uid == kLocalUid) toGuest.push_back(Received(0, packet));
+        };
+        for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) AddFloor(owner);
+    }
+
+    ~PhysicsWorlds() override { PhysicsSync::Get().Reset(); }
+
+    /// A player's avatar in both worlds, under one GUID.
+    std::pair<QVAvatar&, QVAvatar&> AddPlayer(int32_t uid, Vector3 position) {
+        QVAvatar& server = MakeAvatar(SERVER_OWNER, uid);
+        auto& client = MakeEntity<QVAvatar>(CLIENT_OWNER);
+        client.Guid.Guid.Set(server.GetGuid());
+        client.EnterWorld();
+        client.SetParent(&Root(FrameWorkType::StarterPlayers, CLIENT_OWNER));
+        client.PlayerCharacter.PlayerUid.Set(uid);
+        client.PlayerCharacter.PlayerGuid.Set(Spawn(Root(FrameWorkType::Players, CLIENT_OWNER)).GetGuid());
+        for (const std::string_view name : kBodySlotNames) {
+            Spawn<QVMeshPart>(client, std::string(name)).Transform.SetSize(Vector3::One() * 0.1f);
+        }
+        for (QVAvatar* avatar : {&server, &client}) {
+            avatar->IsCreateByServer = true;
+            avatar->Transform.SetPosition(position);
+            avatar->SetParent(&Workspace(avatar->owner));
+        }
+        PlayerMgr::AddPlayer({.Account = fmt::format("p{}", uid), .PlayerUid = uid, .EntityGuid = server.GetGuid()});
+        return {server, client};
+    }
+
+    void Enter() {
+        guest.StartConnectionToServer();
+        for (const int32_t uid : {kLocalUid, kOtherUid}) host.OnPlayerEnterRoom(uid, false);
+        host.MapDataHasSendOver(kLocalUid);
+        ASSERT_TRUE(StepUntil([&] { return guest.IsConnectedToServer(); }));
+    }
+
+    /// The avatars of every state packet that the guest was sent.
+    std::vector<int32_t> AvatarsSentToGuest() const {
+        std::vector<int32_t> guids;
+        for (const Bytes& packet : toGuest) {
+            if (packet[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) continue;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(packet, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            for (const AvatarStateQuantized& avatar : read.avatars) guids.push_back(avatar.avatar_guid);
+        }
+        return guids;
+    }
+
+    PySyncDistributedWorkerHost& host = PhysicsSync::Get().StartHost();
+    PySyncDistributedWorkerGuest& guest = PhysicsSync::Get().Guest();
+    std::vector<Bytes> toGuest;
+};
+
+MATCHER_P(IsOver, expected, "") {
+    const Vector3 at = arg.GetGameObject()->Position();
+    *result_listener << "which is over (" << at.x << ", " << at.z << ")";
+    return std::abs(at.x - expected.x) < 0.05f && std::abs(at.z - expected.z) < 0.05f;
+}
+
+TEST_F(PhysicsWorlds, EachAvatarMovesWhereItsPlayerPutsItAndNoPoseGoesBack) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});
+    Enter();
+
+    myCopy.GetGameObject()->SetPosition({2, 3, 5});
+    theirs.GetGameObject()->SetPosition({-3, 3, 1});
+    EXPECT_TRUE(StepUntil([&] {
+        return testing::Value(mine, IsOver(Vector3{2, 0, 5})) && testing::Value(theirCopy, IsOver(Vector3{-3, 0, 1}));
+    }));
+    EXPECT_THAT(mine, IsOver(Vector3{2, 0, 5}));
+    EXPECT_THAT(theirCopy, IsOver(Vector3{-3, 0, 1}));
+    const std::vector<int32_t> sent = AvatarsSentToGuest();
+    EXPECT_THAT(sent, testing::Contains(theirs.GetGuid()));
+    EXPECT_THAT(sent, testing::Not(testing::Contains(mine.GetGuid())));
+}
+
+TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+
+    // Its own index with the other player's avatar, and the other's index with it.
+    for (const int32_t claimed : {kLocalUid, kOtherUid}) {
+        AvatarState forged{.client_index = claimed, .avatar_guid = theirs.GetGuid(), .head_position = {9, 3, 9}};
+        StateUpdatePacket packet{.avatars = {AvatarState::Quantize(forged)}};
+        Bytes buffer(MaxPacketSize);
+        NetworkUtil::WriteStream stream;
+        stream.Start(buffer);
+        PacketSerializer::WriteStateUpdatePacket(stream, packet);
+        stream.Finish();
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(claimed, stream.GetData()));
+        test::StepFrames(3);
+        EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
+    }
+}
+
+TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
+    AddPlayer(kLocalUid, {-9, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {6, 3, 0}).first;
+    const auto box = [&](Vector3 position) -> QVPart& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        return part;
+    };
+    QVPart& loose = box({3, 1, 0});
+    QVPart& scripted = box({3, 1, 3});
+    PhysicsHelper::SetNetworkOwner(&scripted, 0);
+    QVPart& mineAlready = box({-3, 1, 0});
+    PhysicsHelper::SetNetworkOwner(&mineAlready, kLocalUid);
+    PhysicsSync::Get().RecordOf(mineAlready)->ClearAuthorityManual();
+    Enter();
+    test::StepFrames(10);
+
+    const auto owner = [](const QVPart& part) { return PhysicsSync::Get().GetNetworkOwner(part); };
+    EXPECT_EQ(owner(loose), kOtherUid);
+    EXPECT_EQ(owner(scripted), 0);
+    // Within the other avatar's reach, but nearer to its owner's.
+    EXPECT_EQ(owner(mineAlready), kLocalUid);
+    EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+}  // namespace
+}  // namespace qv
