@@ -15,6 +15,8 @@ void ScriptApi::BindAllThemes() {
     BindPropertyBridge(*this);
     BindEntityQueries(*this);
     BindObjectBasics(*this);
+    BindTransforms(*this);
+    BindRays(*this);
     BindInputServices(*this);
     BindInputProperties(*this);
     BindInputQueries(*this);
