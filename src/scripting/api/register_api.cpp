@@ -22,6 +22,7 @@ void ScriptApi::BindAllThemes() {
     BindInputQueries(*this);
     BindCameras(*this);
     BindAvatarControl(*this);
+    BindPlayers(*this);
     BindSounds(*this);
     BindTweens(*this);
 }

@@ -26,6 +26,8 @@ void BindInputQueries(ScriptApi& api);
 void BindCameras(ScriptApi& api);
 /// Moving, arming, healing and querying avatars.
 void BindAvatarControl(ScriptApi& api);
+/// Players, their characters, and teams.
+void BindPlayers(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
