@@ -79,7 +79,7 @@ TEST_F(RoomScenario, AnEarlyAndALateClientSeeTheSameBox) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
-TEST_F(RoomScenario, ABoxFallsOnTheServerAndALateClientFindsItOnTheGround) {
+TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGround) {
     const std::string watch = R"(
         local box = World.WorkSpace.Box
         local top = box.Position.y
@@ -95,7 +95,7 @@ TEST_F(RoomScenario, ABoxFallsOnTheServerAndALateClientFindsItOnTheGround) {
     test::Process server = Server();
     test::Process ann = Client("ann");
     ASSERT_TRUE(server.WaitForOutput("fell, rests at 2")) << server.Output() << server.Errors();
-    // TODO(net/sync): ann, who watches it fall, prints the same as the server
+    ASSERT_TRUE(ann.WaitForOutput("fell, rests at 2")) << ann.Output() << ann.Errors();
     test::Process bob = Client("bob");
     ASSERT_TRUE(bob.WaitForOutput("lay, rests at 2")) << bob.Output() << bob.Errors();
     for (test::Process* process : {&ann, &server}) {

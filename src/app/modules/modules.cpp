@@ -68,6 +68,7 @@ void ConnectAllModules() {
     ConnectSettings();
     ConnectInput();
     ConnectPlayers();
+    ConnectTools();
     ConnectRooms();
     ConnectAvatars();
 }

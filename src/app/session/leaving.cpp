@@ -18,6 +18,8 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/room_links.h"
 #include "net/sync/client/client_network_service.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/worker_guest.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/server_state.h"
 #include "net/web/data_store.h"
@@ -153,7 +155,11 @@ void EndClient() {
     LogService::Log("$$$clear all task: {0}", LogService::TimeOfDay());
     StopLoading();
     DataStore::Singleton().Reset();
-    // TODO(net/sync): unless the game is plainly local, disconnect the physics guest and clear its tables
+    if (PySyncDistributedWorkerGuest* guest = PhysicsSync::Get().FindGuest();
+        guest && !QVAppService::sharedInstance().IsLocalMode) {
+        guest->DisconnectFromServer();
+        guest->OnPlayerLeaveRoom();
+    }
     UploadLocalSave();
     if (AppConst().isDependent) {
         NetWorkLoginController::EndSystem();

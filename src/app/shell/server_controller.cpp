@@ -78,7 +78,6 @@ void ServerController::InitNetwork() const {
     if (!network.Connect2Server())
         throw std::runtime_error(fmt::format("cannot listen on port {}", network.ServerPort));
     Outcome::Announce(fmt::format("listening on port {}", network.ServerPort));
-    // TODO(net/sync): start the physics host.
 }
 
 void ServerController::InitWorld() {

@@ -1,11 +1,25 @@
 #include "characters/tools/register_classes.h"
 
+#include "characters/tools/hook.h"
 #include "characters/tools/tool.h"
+#include "world/physics/physics_hooks.h"
 
 namespace qv {
+namespace {
+
+void OnHookTouched(QVSceneInfo& hook, QVSceneInfo& other) {
+    if (auto* touched = hook.As<QVHook>()) touched->EquipHook(&other);
+}
+
+}  // namespace
 
 void RegisterToolClasses() {
+    RegisterEntityClass<QVHook>(QVHookIndex);
     RegisterEntityClass<QVTool>(QVToolIndex);
+}
+
+void ConnectTools() {
+    PhysicsHooks::Get().hookTouched.Connect(OnHookTouched).Detach();
 }
 
 }  // namespace qv

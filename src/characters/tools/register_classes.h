@@ -3,5 +3,7 @@
 namespace qv {
 
 void RegisterToolClasses();
+/// Lets the server world's hooks hear what touches them.
+void ConnectTools();
 
 }  // namespace qv

@@ -13,8 +13,12 @@ int32_t CreateGuid() {
         std::seed_seq seed{device(), device(), device(), device()};
         return std::mt19937(seed);
     }();
+    return CreateGuid([] { return static_cast<uint32_t>(random()); });
+}
+
+int32_t CreateGuid(const std::function<uint32_t()>& draw) {
     while (true) {
-        const auto guid = static_cast<int32_t>(random());
+        const auto guid = static_cast<int32_t>(draw());
         const bool taken = QVEntityManager::GetQVEntityByGuid(guid, SERVER_OWNER) ||
                            QVEntityManager::GetQVEntityByGuid(guid, CLIENT_OWNER);
         if (IsGuidValid(guid) && !taken) return guid;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <unordered_map>
 
@@ -36,6 +37,8 @@ constexpr bool IsGuidValid(int32_t guid) {
 
 /// A random valid GUID that no entity of either world is registered under.
 int32_t CreateGuid();
+/// The first number from `draw` that is a valid GUID and free in both worlds.
+int32_t CreateGuid(const std::function<uint32_t()>& draw);
 
 /// Gives an entity that is not registered yet a fresh GUID and no player, and records old to new in the map, if any.
 void ResetGuid(QVEntity& entity, GuidMap* resetGuids);

@@ -1,5 +1,6 @@
 #include "net/sync/connect_rooms.h"
 
+#include "net/sync/physics/physics_sync.h"
 #include "net/sync/replication/client_replication.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/physic_network_service.h"
@@ -13,6 +14,7 @@ void ConnectRooms() {
     RegisterViewHandlers();
     RegisterRoomServerHandlers();
     RegisterTeleportHandlers();
+    ConnectPhysicsSync();
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "world/parts/scene_primitive.h"
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
+#include "world/physics/forces/constant_force.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
@@ -42,6 +43,8 @@ void ConnectCollisions() {
 
 void RegisterPhysicsClasses() {
     RegisterEntityClass<QVWheel>(QVWheelIndex);
+    RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
+    RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
 }
 
 void ConnectPhysics() {

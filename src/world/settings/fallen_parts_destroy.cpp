@@ -25,14 +25,18 @@ void DestroyMembers(const WeldedAssembly& assembly) {
     }
 }
 
-/// The outermost model, tool or accessory goes too if it has no other child.
+bool IsHolder(const QVEntity& entity) {
+    return entity.IsKindOf(QVModelIndex) || entity.IsKindOf(QVToolIndex) || entity.IsKindOf(QVAccessoryIndex);
+}
+
+/// The fallen entity, or the outermost model, tool or accessory that would be left empty without it. A holder that
+/// keeps another child stops the climb, as does anything else that would be left empty: it stays.
 QVEntity& WithEmptiedHolder(QVEntity& fallen) {
     QVEntity* target = &fallen;
-    fallen.WalkAncestry([&](QVEntity& ancestor) {
-        if (ancestor.IsKindOf(QVModelIndex) || ancestor.IsKindOf(QVToolIndex) || ancestor.IsKindOf(QVAccessoryIndex)) {
-            target = ancestor.GetChildren().size() < 2 ? &ancestor : &fallen;
-        }
-    });
+    for (QVEntity* above = fallen.GetParent(); above && IsHolder(*above); above = above->GetParent()) {
+        if (above->GetChildren().size() != 1) break;
+        target = above;
+    }
     return *target;
 }
 

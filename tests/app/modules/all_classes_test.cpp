@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "app/modules/modules.h"
 #include "app/modules/other_values.h"
 #include "core/object_model/entity_manager.h"
@@ -122,6 +124,55 @@ const Route kRoutes[] = {
 
 INSTANTIATE_TEST_SUITE_P(Routes, AllClassesTest, testing::ValuesIn(kRoutes),
                          [](const auto& route) { return route.param.name; });
+
+class FreshGuidsTest : public test::WorldTest {
+public:
+    FreshGuidsTest() { RegisterAllClasses(); }
+
+protected:
+    /// Points every GUID that the class stores at a part, which every such row accepts, loads both twice with fresh
+    /// GUIDs and checks that each copy points into itself, or at nothing where the row is cleared. False for a class
+    /// that stores no GUID.
+    static bool CheckClass(int16_t index) {
+        QVEntity& holder = *QVEntitySerializerHelper::MakeEntityByIndex(index);
+        QVEntity& target = *QVEntitySerializerHelper::MakeEntityByIndex(QVPartIndex);
+        holder.EnterWorld();
+        target.EnterWorld();
+        std::vector<std::pair<int32_t, const PropertyInfo*>> rows;
+        ForEachStoredRow(holder, [&](QVComponent& component, const PropertyInfo& row, const std::string&) {
+            if (row.remap == Remap::None) return;
+            const bool isFlag = row.type->kind == ValueKind::Bool;
+            row.SetValue(component, isFlag ? PropertyValue(true) : PropertyValue(target.GetGuid()));
+            rows.emplace_back(component.GetComponentIndex(), &row);
+        });
+        if (rows.empty()) return false;
+
+        const Bytes file = QVEntitySerializer::EntityArrayToBytes(EntityList{&holder, &target}, false).value();
+        for (int copy = 0; copy < 2; ++copy) {
+            const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(CLIENT_OWNER, file, true);
+            EXPECT_EQ(loaded.size(), 2u);
+            if (loaded.size() != 2) return true;
+            for (const auto& [component, row] : rows) {
+                const bool isFlag = row->type->kind == ValueKind::Bool;
+                const PropertyValue cleared = isFlag ? PropertyValue(false) : NumberAs(row->type->kind, 0);
+                const PropertyValue expected = row->remap == Remap::Map ? PropertyValue(loaded[1]->GetGuid()) : cleared;
+                EXPECT_EQ(row->GetValue(*loaded[0]->FindComponent(component)), expected) << row->name;
+            }
+        }
+        return true;
+    }
+};
+
+TEST_F(FreshGuidsTest, EachCopyOfATemplatePointsIntoItself) {
+    std::vector<std::string> checked;
+    for (const auto& [index, className] : QVEntitySerializerHelper::ClassNames()) {
+        if (!QVEntitySerializerHelper::CanMakeEntity(index) || index == QVSplitParentIndex) continue;
+        SCOPED_TRACE(className);
+        if (CheckClass(index)) checked.emplace_back(className);
+        QVEntityManager::ClearAllQVEntity();
+    }
+    EXPECT_THAT(checked, testing::Contains("ObjectValue"));
+}
 
 }  // namespace
 }  // namespace qv

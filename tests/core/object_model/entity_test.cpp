@@ -90,6 +90,15 @@ TEST_F(EntityTest, ARegisteredEntityKeepsItsGuid) {
     EXPECT_EQ(folder.GetGuid(), guid);
 }
 
+TEST_F(EntityTest, ANewGuidIsValidAndFreeInBothWorlds) {
+    const auto server = static_cast<uint32_t>(Spawn<Folder>(Workspace()).GetGuid());
+    const auto client = static_cast<uint32_t>(Spawn<Folder>(Workspace(CLIENT_OWNER)).GetGuid());
+    const uint32_t draws[] = {0, 0xFFFFFFFF, server, client, 77};
+    size_t next = 0;
+    EXPECT_EQ(GuidHelper::CreateGuid([&] { return draws[next++]; }), 77);
+    EXPECT_EQ(next, std::size(draws));
+}
+
 TEST_F(EntityTest, DestroyingABlankLeavesTheEntityWhoseGuidItRead) {
     Folder& folder = Spawn<Folder>(Workspace());
     Folder& blank = MakeEntity<Folder>();

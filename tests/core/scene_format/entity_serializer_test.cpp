@@ -174,6 +174,16 @@ TEST_F(SceneFileTest, ADamagedFileIsLoggedAndLeavesTheWorldAsItWas) {
               256u);
 }
 
+TEST_F(SceneFileTest, AMapThatCannotBeReadIsReportedAsFailed) {
+    std::optional<std::optional<EntityList>> answer;
+    tasks.Start(BytesToEntityArray(SERVER_OWNER, dataFolder / "missing", false, {},
+                                   [&](const std::optional<EntityList>& entities) { answer = entities; }));
+    test::StepFrames(2);
+    ASSERT_TRUE(answer.has_value()) << "the caller would wait for ever";
+    EXPECT_FALSE(answer->has_value());
+    EXPECT_THAT(console.Text(), HasSubstr("Cannot load"));
+}
+
 TEST_F(SceneFileTest, NoChangedByteDoesWorseThanFailTheLoad) {
     const Bytes body = msgpack::UnwrapLz4(*EntityArrayToBytes(EntityList{&SpawnLinkedPair()}, true));
     for (size_t at = 0; at < body.size(); ++at) {

@@ -1,4 +1,5 @@
-"""Writes a sample file with Python's MessagePack and LZ4 modules, or the body of a given file, to standard output."""
+"""Writes a sample file with Python's MessagePack and LZ4 modules, the body of a given file, or that body decoded and
+encoded again, to standard output."""
 
 import struct
 import sys
@@ -29,4 +30,12 @@ def body_of(stored):
     return lz4.block.decompress(extension.data[5:], uncompressed_size=msgpack.unpackb(extension.data[:5]))
 
 
-sys.stdout.buffer.write(body_of(bytes.fromhex(sys.argv[1])) if len(sys.argv) > 1 else sample())
+def repacked(stored):
+    body = body_of(stored)
+    return msgpack.packb(msgpack.unpackb(body, strict_map_key=False), use_bin_type=True)
+
+
+if len(sys.argv) > 2 and sys.argv[1] == "repack":
+    sys.stdout.buffer.write(repacked(bytes.fromhex(sys.argv[2])))
+else:
+    sys.stdout.buffer.write(body_of(bytes.fromhex(sys.argv[1])) if len(sys.argv) > 1 else sample())

@@ -7,6 +7,7 @@
 #include "core/scene_format/msgpack/lz4_frame.h"
 #include "core/scene_format/msgpack/map_codec.h"
 #include "core/scene_format/msgpack/record.h"
+#include "core/scene_format/scene_file.h"
 
 namespace qv::msgpack {
 namespace {
@@ -45,6 +46,20 @@ TEST(MsgPackPeer, EveryBoundaryBetweenFormsHasTheSameBytesInBothDirections) {
     Reader reader(body);
     reader.Skip();
     EXPECT_TRUE(reader.AtEnd());
+}
+
+TEST(MsgPackPeer, ASceneFileReadsTheSameInTheOtherDecoder) {
+    const QVEntitySerializerTemplate part{
+        .EntityIndex = 300,
+        .Components = {{{.ComponentIndex = 24, .Tag = INT64_MIN | 5, .Data = Bytes(40, 0xCA)},
+                        {.ComponentIndex = 70000}}},
+        .EntityVersion = 2};
+    const Bytes file = EncodeSceneFile({{part, {.EntityIndex = 6}}, "ada"});
+    ASSERT_EQ(file.at(0), 0xC9) << "the body should be long enough to be compressed";
+    // The other side writes every value in its shortest form, as a scene file must.
+    const std::string body = Hex(UnwrapLz4(file));
+    EXPECT_EQ(Hex(RunPeer("repack '" + Hex(file) + "'")), body);
+    EXPECT_NE(body.find("18 d3 80 00 00 00 00 00 00 05"), std::string::npos) << "a mask is signed";
 }
 
 }  // namespace

@@ -1,14 +1,20 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/string_value.h"
 #include "core/runtime/game_services.h"
+#include "engine/physics/body.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/sync/client/client_network_service.h"
 #include "net/sync/client/client_room_hooks.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/worker_guest.h"
+#include "net/sync/physics/worker_host.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "room_test.h"
+#include "world/parts/part.h"
 
 namespace qv {
 namespace {
@@ -120,6 +126,35 @@ TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     EXPECT_THAT(events, ElementsAre("to there 7001"));
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));
     Play();
+}
+
+TEST_F(RoomClient, FollowsTheServersBodiesUntilItIsKicked) {
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.PhysicsProperty.Anchored.Set(false);
+    ASSERT_TRUE(box.PhysicsProperty.Rigidbody());
+    Play();
+    auto* twin = QVEntityManager::GetQVEntityByGuid<QVPart>(box.GetGuid(), CLIENT_OWNER);
+    ASSERT_TRUE(twin);
+    const PySyncDistributedWorkerGuest* guest = PhysicsSync::Get().FindGuest();
+    ASSERT_TRUE(StepUntil([&] { return guest->IsConnectedToServer(); }));
+    EXPECT_EQ(guest->ClientIndex(), 1);
+
+    // The second move goes as a difference from what the client has acknowledged.
+    for (const Vector3 place : {Vector3{3, 40, -2}, Vector3{3.5f, 38, -2}}) {
+        box.PhysicsProperty.Rigidbody()->SetPosition(place);
+        box.PhysicsProperty.Rigidbody()->SetVelocity({});
+        ASSERT_TRUE(StepUntil([&] {
+            const physics::Body* body = twin->PhysicsProperty.Rigidbody();
+            return body && Vector3::Distance(const_cast<physics::Body*>(body)->Position(), place) < 0.2f;
+        })) << place.y;
+    }
+    EXPECT_EQ(PhysicsSync::Get().RecordOf(*twin)->GetAuthorityIndex(), 0);
+
+    PhysicNetworkService::Singleton().KickPlayerByUid(1, {.reason = "idle"});
+    AwaitClose();
+    EXPECT_FALSE(guest->IsConnectedToServer());
+    EXPECT_EQ(PhysicsSync::Get().Host()->StateOf(1), PySyncDistributedWorkerHost::ClientState::Disconnected);
 }
 
 }  // namespace

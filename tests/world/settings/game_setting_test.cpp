@@ -79,11 +79,20 @@ TEST_F(GameSettings, AClientRemovesOnlyItsOwnFallenPartsAndTheModelsTheyEmpty) {
     drop(3, *shared.Get());
     const Handle<QVEntity> fromServer = drop(6, *shared.Get());
     fromServer->IsCreateByServer = true;
+    // Only the emptied inner model goes: the middle one keeps a part that did not fall, and so the outer one too.
+    const Handle<QVEntity> outer = Spawn<QVModel>(workspace);
+    const Handle<QVEntity> middle = Spawn<QVModel>(*outer.Get());
+    const Handle<QVEntity> inner = Spawn<QVModel>(*middle.Get());
+    drop(9, *inner.Get());
+    const Handle<QVEntity> standing = AddPart({9, 5, 0}, Vector3::One(), true, middle.Get());
 
     Simulate(1, CLIENT_OWNER);
     EXPECT_FALSE(emptied);
     ASSERT_TRUE(shared);
     EXPECT_THAT(shared->GetChildren(), testing::ElementsAre(fromServer.Get()));
+    EXPECT_FALSE(inner);
+    ASSERT_TRUE(outer && middle && standing);
+    EXPECT_THAT(middle->GetChildren(), testing::ElementsAre(standing.Get()));
 }
 
 TEST_F(GameSettings, TheVolumeFileMayBeMissingIncompleteOrDamaged) {

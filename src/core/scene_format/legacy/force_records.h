@@ -9,10 +9,10 @@
 namespace qv::legacy {
 
 struct ConstantForceComponent : Record {
-    bool ApplyAtTheCenterOfMass = false;
+    bool ApplyAtTheCenterOfMass = true;
     Surface ApplyOnTheSurfaceOfRigidbody{};
     Vector3 OffSet;
-    bool IsForce = false;
+    bool IsForce = true;
     Vector3 Force;
     bool IsRelativeForce = false;
     Vector3 RelativeForce;
@@ -25,7 +25,7 @@ struct ConstantForceComponent : Record {
 };
 
 struct ConstantTorqueComponent : Record {
-    bool IsTorque = false;
+    bool IsTorque = true;
     Vector3 Torque;
     bool IsRelativeTorque = false;
     Vector3 RelativeTorque;

@@ -16,7 +16,6 @@ struct ClientRoomHooks {
     static ClientRoomHooks& Get();
 
     /// The room server has answered the handshake.
-    // TODO(net/sync): start the physics guest here, give it the uid of `entered`, and stop it on `disconnected`.
     Signal<> connected;
     /// The room has given the player this uid.
     // TODO(app/tools): a debugging client of Studio loads its script assets.

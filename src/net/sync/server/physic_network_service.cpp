@@ -10,6 +10,7 @@
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
+#include "net/sync/physics/physics_sync.h"
 #include "net/sync/server/physic_network_service_helper.h"
 #include "net/sync/server/player_admission.h"
 #include "net/sync/server/room_server_hooks.h"
@@ -48,6 +49,7 @@ bool PhysicNetworkService::Connect2Server() {
     if (!server_->LocalPort()) return false;
 
     ServerPort = *server_->LocalPort();
+    PhysicsSync::Get().StartHost();
     RoomHooks::Get().sendToPlayer = [](int32_t uid, ByteView frame) { Singleton().SendMsgTest(uid, frame); };
     tasks_.Start(AskForRoom());
     return true;

@@ -27,7 +27,6 @@ struct RoomServerHooks {
     std::function<bool(const proto::CSEnterRoom&)> verifyEntry;
 
     // Each with the player's uid, in the order in which they come.
-    // TODO(net/sync): connect the physics host.
     Signal<int32_t> playerEntered;
     Signal<int32_t> mapDelivered;
     /// The body of the frame, which still begins with the uid that the client claims.

@@ -18,7 +18,10 @@ using EntityExtension::IsValid;
 
 /// The weld with that GUID, if it counts.
 std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t guid) {
-    if (const auto* weld = part.Resolve<QVSplitJoint>(guid); IsValid(weld)) {
+    const auto* weld = part.Resolve<QVSplitJoint>(guid);
+    // One that is being moved to other parts holds neither its old ends nor, until it welds again, its new ones.
+    if (IsValid(weld) && weld->joint.hasLeft) return std::nullopt;
+    if (IsValid(weld)) {
         return SplitJointInfo{.splitParentGuid = weld->joint.SplitTreeUpdateGuid(),
                               .parentGuid = weld->GoTree.Parent(),
                               .tarGuid = weld->joint.ConnectedTarget(),
@@ -27,10 +30,10 @@ std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t gui
     }
     const SplitJointInfo* waiting = QVSplitJoint::FindDeletion(guid, part.owner);
     if (!waiting) return std::nullopt;
-    SplitJointInfo weld = *waiting;
+    SplitJointInfo info = *waiting;
     // It goes with its part, as one that is awake would.
-    if (part.SplitParent()) weld.splitParentGuid = part.SplitParent()->GetGuid();
-    return weld;
+    if (part.SplitParent()) info.splitParentGuid = part.SplitParent()->GetGuid();
+    return info;
 }
 
 /// The awake parts at the other ends of its welds.
@@ -40,7 +43,8 @@ Group Neighbours(const QVScenePrimitive& part) {
         for (const int32_t guid : welds) {
             const std::optional<SplitJointInfo> weld = FindWeld(part, guid);
             auto* neighbour = weld ? part.Resolve<QVScenePrimitive>(*weld.*farEnd) : nullptr;
-            if (IsValid(neighbour)) neighbours.push_back(neighbour);
+            // A weld that has been moved onto its own target holds nothing.
+            if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
     follow(part.MainSplitJoints, &SplitJointInfo::tarGuid);

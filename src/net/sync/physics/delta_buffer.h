@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+
+#include "net/sync/state/rigid_body_state.h"
+#include "net/sync/state/sync_constants.h"
+#include "net/sync/stream/sequence_buffer.h"
+
+namespace qv {
+
+/// What each packet of one link carried, by packet sequence: the baselines of later packets.
+class PySyncDeltaBuffer {
+public:
+    struct Entry {
+        uint16_t resetSequence = 0;
+        int32_t numCubes = 0;
+        /// Body id to its place in this packet.
+        std::unordered_map<int32_t, int32_t> rigidBodyLookup;
+        std::array<int32_t, PySyncContants::NumMaxSyncRigidBodies> cubeIds{};
+        std::array<RigidBodyState, PySyncContants::NumMaxSyncRigidBodies> cubeState{};
+    };
+
+    /// Opens an empty entry; false when the sequence is older than the buffer's window.
+    bool AddPacket(uint16_t sequence, uint16_t resetSequence);
+    /// False when the packet has no entry or is full.
+    bool AddCubeState(uint16_t sequence, int32_t cubeId, const RigidBodyState& state);
+    /// The state that packet carried of the body, if it is held under that reset sequence.
+    const RigidBodyState* GetCubeState(uint16_t sequence, uint16_t resetSequence, int32_t cubeId) const;
+    /// The bodies of the packet, if it is held under that reset sequence.
+    const Entry* GetPacketData(uint16_t sequence, uint16_t resetSequence) const;
+    void Reset();
+
+private:
+    NetworkUtil::SequenceBuffer<Entry> buffer_{PySyncContants::DeltaBufferSize};
+};
+
+}  // namespace qv

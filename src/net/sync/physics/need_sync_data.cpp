@@ -1,0 +1,97 @@
+#include "net/sync/physics/need_sync_data.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/scene_info.h"
+#include "engine/physics/body.h"
+#include "net/sync/physics/sync_context.h"
+#include "world/joints/ownership/network_owner.h"
+
+namespace qv {
+
+PySyncNeedSyncData::PySyncNeedSyncData(PySyncContext& context, QVSceneInfo& object, physics::Body* body,
+                                       bool isAttachOnAvatar)
+    : isAttachOnAvatar(isAttachOnAvatar), context_(context), cubeId_(object.GetGuid()), owner_(object.owner) {
+    if (body) rigidbody_ = *body;
+    context_.Register(*this);
+}
+
+PySyncNeedSyncData::~PySyncNeedSyncData() {
+    context_.Unregister(*this);
+}
+
+QVSceneInfo* PySyncNeedSyncData::Object() const {
+    return QVEntityManager::GetQVEntityByGuid<QVSceneInfo>(cubeId_, owner_);
+}
+
+physics::Body* PySyncNeedSyncData::Rigidbody() const {
+    return rigidbody_.Get();
+}
+
+void PySyncNeedSyncData::SetAuthorityIndex(int32_t index) {
+    if (index == authorityIndex_) return;
+    authorityIndex_ = index;
+    if (QVSceneInfo* object = Object()) object->AuthorityChange(index);
+}
+
+bool PySyncNeedSyncData::CanChangeAuthority() const {
+    return !authorityManual_ && authorityIndex_ != context_.GetAuthorityIndex();
+}
+
+void PySyncNeedSyncData::SetOwnerToLocalPlayer(int32_t uid) {
+    holdClientIndex_ = -1;
+    const int32_t index = uid != 0 ? uid + 1 : 0;
+    SetAuthorityIndex(index);
+    ++authoritySequence_;
+    ++ownershipSequence_;
+    authorityManual_ = true;
+    if (index != 0) lastPlayerInteractionFrame_ = static_cast<int64_t>(context_.GetSimulationFrame());
+    confirmed_ = context_.IsServer();
+    if (!confirmed_) OnTransactToClientCallback();
+}
+
+void PySyncNeedSyncData::TranstingAutoAuthority(int32_t authorityIndex) {
+    if (authorityIndex == authorityIndex_ || authorityManual_) return;
+    SetAuthorityIndex(authorityIndex);
+    ++authoritySequence_;
+    for (BodyAuthority* joined : PhysicsHelper::GetRelateToJoint(*this)) {
+        if (auto* record = dynamic_cast<PySyncNeedSyncData*>(joined)) {
+            record->SetAuthorityIndex(authorityIndex);
+            record->IncreaseAuthoritySequence();
+        }
+    }
+}
+
+void PySyncNeedSyncData::TranstingAutoAuthorityInternal(int32_t authorityIndex) {
+    if (!context_.IsServer() || authorityIndex == authorityIndex_) return;
+    SetAuthorityIndex(authorityIndex);
+    ++authoritySequence_;
+    for (BodyAuthority* joined : PhysicsHelper::GetRelateToJoint(*this)) {
+        auto* record = dynamic_cast<PySyncNeedSyncData*>(joined);
+        if (record && !record->IsAuthorityManual()) {
+            record->SetAuthorityIndex(authorityIndex);
+            record->IncreaseAuthoritySequence();
+        }
+    }
+}
+
+void PySyncNeedSyncData::TakeAutoAuthorityForceToRemotePlayer(int32_t authorityIndex) {
+    if (context_.IsServer() && !authorityManual_) TranstingAutoAuthorityInternal(authorityIndex);
+}
+
+void PySyncNeedSyncData::OnTransactToClientCallback() {
+    physics::Body* body = Rigidbody();
+    if (!isAttachOnAvatar && body && body->IsKinematic() && !isHandleLock && context_.Find(cubeId_) == this) {
+        body->SetKinematic(false);
+    }
+}
+
+void PySyncNeedSyncData::MoveWithSmoothing(Vector3 position, Quaternion rotation, bool setTrans) {
+    if (!setTrans) return;
+    if (physics::Body* body = Rigidbody()) {
+        body->SetPosition(position);
+        body->SetRotation(rotation);
+        body->GetNode().SetPositionAndRotation(position, rotation);
+    }
+}
+
+}  // namespace qv

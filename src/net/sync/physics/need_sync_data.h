@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/handle.h"
+#include "world/joints/ownership/body_authority.h"
+
+namespace qv {
+
+class PySyncContext;
+class QVSceneInfo;
+namespace physics {
+class Body;
+}  // namespace physics
+
+/// Who simulates one synchronised body (a part, a welded assembly or an avatar), and how far that has been agreed.
+/// Authority index 0 is the room server; n is the player with uid n - 1.
+class PySyncNeedSyncData final : public BodyAuthority {
+public:
+    /// Registers the body with the context of its world.
+    PySyncNeedSyncData(PySyncContext& context, QVSceneInfo& object, physics::Body* body, bool isAttachOnAvatar);
+    ~PySyncNeedSyncData();
+    PySyncNeedSyncData(const PySyncNeedSyncData&) = delete;
+    PySyncNeedSyncData& operator=(const PySyncNeedSyncData&) = delete;
+
+    QVSceneInfo* Object() const override;
+    physics::Body* Rigidbody() const;
+    PySyncContext& Context() const { return context_; }
+
+    int32_t GetCubeId() const { return cubeId_; }
+    int32_t GetAuthorityIndex() const override { return authorityIndex_; }
+    /// Tells the object when the index changes.
+    void SetAuthorityIndex(int32_t index);
+    bool IsAuthorityManual() const override { return authorityManual_; }
+    void SetAuthorityManual(bool manual) { authorityManual_ = manual; }
+    void ClearAuthorityManual() override { authorityManual_ = false; }
+    uint16_t GetAuthoritySequence() const { return authoritySequence_; }
+    void IncreaseAuthoritySequence() override { ++authoritySequence_; }
+    uint16_t GetOwnershipSequence() const { return ownershipSequence_; }
+    void IncreaseOwnershipSequence() { ++ownershipSequence_; }
+    bool IsPendingCommit() const { return pendingCommit_; }
+    void ClearPendingCommit() { pendingCommit_ = false; }
+    bool IsConfirmed() const { return confirmed_; }
+    bool IsHeldByPlayer() const { return holdClientIndex_ != -1; }
+    int64_t GetLastPlayerInteractionFrame() const { return lastPlayerInteractionFrame_; }
+    void SetLastPlayerInteractionFrame(int64_t frame) { lastPlayerInteractionFrame_ = frame; }
+    /// Neither manual nor simulated by this side already.
+    bool CanChangeAuthority() const;
+
+    void SetOwnerToLocalPlayer(int32_t uid) override;
+    void TranstingAutoAuthority(int32_t authorityIndex) override;
+    /// The room server's automatic hand-over, which leaves manual bodies alone.
+    void TakeAutoAuthorityForceToRemotePlayer(int32_t authorityIndex);
+    /// A kinematic body that this side now simulates becomes dynamic.
+    void OnTransactToClientCallback();
+    /// With `setTrans`, the body and its object take that pose; otherwise nothing changes.
+    void MoveWithSmoothing(Vector3 position, Quaternion rotation, bool setTrans);
+
+    /// The body is a player avatar's own one.
+    const bool isAttachOnAvatar;
+    /// Received states are not applied, and taking the body over does not make it dynamic.
+    bool isHandleLock = false;
+
+private:
+    void TranstingAutoAuthorityInternal(int32_t authorityIndex);
+
+    PySyncContext& context_;
+    const int32_t cubeId_;
+    const int32_t owner_;
+    Handle<physics::Body> rigidbody_;
+    int32_t authorityIndex_ = 0;
+    uint16_t authoritySequence_ = 0;
+    uint16_t ownershipSequence_ = 0;
+    bool authorityManual_ = false;
+    bool pendingCommit_ = false;
+    bool confirmed_ = false;
+    int32_t holdClientIndex_ = -1;
+    int64_t lastPlayerInteractionFrame_ = -100'000;
+};
+
+}  // namespace qv

@@ -1,0 +1,424 @@
+#include "net/sync/physics/sync_context.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "characters/avatar/avatar.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "engine/physics/body.h"
+#include "net/room/sender_rights.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/stream/util.h"
+#include "world/settings/game_setting_service.h"
+
+namespace qv {
+namespace {
+
+using namespace PySyncContants;
+
+constexpr float kMinPositionError = 0.01f;
+constexpr float kMinRotationError = 0.01f;
+/// Steps over which a smooth-synchronised body closes the gap to its received position.
+constexpr float kCorrectionSteps = 30;
+/// A player avatar's own body waits this much longer for its turn.
+constexpr float kAvatarPriorityPenalty = 24;
+/// Sender frames after a teleport before a pose is believed again: a client's, then the room server's.
+constexpr int64_t kGuestTeleportFrames = 12;
+constexpr int64_t kHostTeleportFrames = 18;
+
+QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
+    QVSceneInfo* object = record.Object();
+    return object ? object->As<QVAvatar>() : nullptr;
+}
+
+bool IsNeedSend(const physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
+    physics::Body& moving = const_cast<physics::Body&>(body);
+    return record.GetAuthorityIndex() != last.authorityIndex || record.IsAuthorityManual() != last.authorityManual ||
+           body.IsKinematic() != last.isKinematic ||
+           (moving.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
+           !(Quaternion::Dot(moving.Rotation(), last.rotation) > 0.999999f);
+}
+
+}  // namespace
+
+void ConnectionData::Reset() {
+    connection.Reset();
+    sendDeltaBuffer.Reset();
+    receiveDeltaBuffer.Reset();
+    firstRemotePacket = true;
+    remoteFrameNumber = -1;
+}
+
+void PySyncContext::Initialize(int32_t clientIndex) {
+    clientIndex_ = clientIndex;
+    if (clientIndex != 0) {
+        clientConnectionData_ = std::make_unique<ConnectionData>();
+        serverConnectionDataList_.clear();
+    } else {
+        clientConnectionData_.reset();
+        serverConnectionDataList_.clear();
+    }
+}
+
+void PySyncContext::Deactivate() {
+    active_ = false;
+    RecodeData_.clear();
+}
+
+void PySyncContext::OnPhysicsStep() {
+    if (active_) ++simulationFrame_;
+}
+
+ConnectionData& PySyncContext::InitializeServerConnectionData(int32_t slot) {
+    auto& data = serverConnectionDataList_[slot - 1];
+    data = std::make_unique<ConnectionData>();
+    return *data;
+}
+
+ConnectionData* PySyncContext::GetServerConnectionData(int32_t slot) {
+    const auto found = serverConnectionDataList_.find(slot - 1);
+    return found == serverConnectionDataList_.end() ? nullptr : found->second.get();
+}
+
+void PySyncContext::DestoryServerConnectionData(int32_t slot) {
+    serverConnectionDataList_.erase(slot - 1);
+}
+
+void PySyncContext::Reset() {
+    const auto reset = [](ConnectionData& data) {
+        data.sendDeltaBuffer.Reset();
+        data.receiveDeltaBuffer.Reset();
+    };
+    if (IsServer()) {
+        for (auto& [slot, data] : serverConnectionDataList_) reset(*data);
+    } else if (clientConnectionData_) {
+        reset(*clientConnectionData_);
+    }
+}
+
+const ConnectionData::MostRecentAckedState* PySyncContext::GetMostRecentAckedState(ConnectionData& connection,
+                                                                                   int32_t cubeId,
+                                                                                   uint16_t resetSequence) const {
+    const auto found = connection.mostRecentAckedStateNew.find(cubeId);
+    if (found == connection.mostRecentAckedStateNew.end()) return nullptr;
+    const auto& acked = found->second;
+    return acked.acked && acked.resetSequence == resetSequence ? &acked : nullptr;
+}
+
+bool PySyncContext::UpdateMostRecentAckedState(ConnectionData& connection, int32_t cubeId, uint16_t sequence,
+                                               uint16_t resetSequence, const RigidBodyState& state) {
+    using NetworkUtil::Util::SequenceGreaterThan;
+    auto& acked = connection.mostRecentAckedStateNew[cubeId];
+    if (acked.acked &&
+        (SequenceGreaterThan(acked.resetSequence, resetSequence) || SequenceGreaterThan(acked.sequence, sequence))) {
+        return false;
+    }
+    acked = {.acked = true, .sequence = sequence, .resetSequence = resetSequence, .cubeState = state};
+    return true;
+}
+
+void PySyncContext::Register(PySyncNeedSyncData& record) {
+    registry_[record.GetCubeId()].record = &record;
+}
+
+void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
+    const int32_t id = record.GetCubeId();
+    if (Find(id) == &record) registry_.Remove(id);
+    avatarSmoothingDic_.erase(id);
+    if (IsServer()) {
+        for (auto& [slot, data] : serverConnectionDataList_) {
+            if (const auto found = data->priorityDataNew.find(id); found != data->priorityDataNew.end()) {
+                found->second = 0;
+            }
+        }
+    }
+}
+
+PySyncNeedSyncData* PySyncContext::Find(int32_t cubeId) const {
+    const SyncInfo* info = registry_.Find(cubeId);
+    return info ? info->record : nullptr;
+}
+
+std::vector<PySyncNeedSyncData*> PySyncContext::Records() const {
+    std::vector<PySyncNeedSyncData*> records;
+    records.reserve(registry_.Size());
+    for (const auto& [id, info] : registry_) records.push_back(info.record);
+    return records;
+}
+
+void PySyncContext::CleanSyncEntityWithRB() {
+    registry_.Clear();
+    avatarSmoothingDic_.clear();
+}
+
+void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
+    if (SyncInfo* info = registry_.Find(cubeId)) {
+        *info = {.record = info->record, .waitFrame = true, .waitForFrameNum = simulationFrame_};
+    }
+    if (const auto found = avatarSmoothingDic_.find(cubeId); found != avatarSmoothingDic_.end()) {
+        found->second.smoothing = false;
+    }
+}
+
+void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
+    for (PySyncNeedSyncData* record : Records()) {
+        if (record->GetAuthorityIndex() != slot + 1) continue;
+        LogService::Log("Returning cube {0} to default authority", record->GetCubeId());
+        const QVAvatar* avatar = AvatarOf(*record);
+        if (record->isAttachOnAvatar && avatar) {
+            const int32_t uid = avatar->PlayerCharacter.PlayerUid();
+            record->SetAuthorityIndex(avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0);
+        } else {
+            record->SetAuthorityIndex(0);
+            if (!avatar) record->ClearAuthorityManual();
+        }
+        record->IncreaseOwnershipSequence();
+        if (physics::Body* body = record->Rigidbody(); body && body->IsSleeping()) body->WakeUp();
+    }
+}
+
+void PySyncContext::TakeAuthorityOverObject(PySyncNeedSyncData& record) {
+    if (!record.CanChangeAuthority()) return;
+    record.SetAuthorityIndex(GetAuthorityIndex());
+    record.IncreaseAuthoritySequence();
+    if (!IsServer()) record.OnTransactToClientCallback();
+}
+
+void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSpeed) {
+    if (relativeSpeed * relativeSpeed <= HighEnergyCollisionThreshold * HighEnergyCollisionThreshold) return;
+    lastHighEnergyCollisionFrameNew_[id1] = simulationFrame_;
+    if (id2 != -1) lastHighEnergyCollisionFrameNew_[id2] = simulationFrame_;
+}
+
+void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex) {
+    for (const auto& [id, info] : registry_) {
+        const PySyncNeedSyncData& record = *info.record;
+        float& accumulator = connection.priorityDataNew[id];
+        if (record.IsHeldByPlayer()) {
+            accumulator = -1;
+            continue;
+        }
+        const int32_t authority = record.GetAuthorityIndex();
+        float increment = 1;
+        if (IsClient()) {
+            // A guest sends only what it simulates.
+            if ((authority == 0 && !record.IsPendingCommit()) || (authority != 0 && authority != GetAuthorityIndex())) {
+                accumulator = -1;
+                continue;
+            }
+        } else if (IsServer() && toClientIndex != -1 && authority != 0 && authority != toClientIndex + 1) {
+            increment = record.isAttachOnAvatar ? 1 : 10;
+        }
+        const auto collision = lastHighEnergyCollisionFrameNew_.find(id);
+        const uint64_t collided = collision == lastHighEnergyCollisionFrameNew_.end() ? 0 : collision->second;
+        accumulator += collided + HighEnergyCollisionPriorityBoostNumFrames < simulationFrame_ ? increment : 10;
+
+        const auto last = connection.newSendData.find(id);
+        const physics::Body* body = record.Rigidbody();
+        if (last == connection.newSendData.end() || !body) continue;
+        if (IsServer() &&
+            (body->IsKinematic() != last->second.isKinematic || authority != last->second.authorityIndex ||
+             record.IsAuthorityManual() != last->second.authorityManual)) {
+            accumulator = 1'000'000;
+        }
+        if (!AvatarOf(record) && !IsNeedSend(*body, record, last->second)) accumulator = -1;
+    }
+}
+
+RigidBodyState PySyncContext::GetCubeState(const PySyncNeedSyncData& record) {
+    physics::Body& body = *record.Rigidbody();
+    RigidBodySample sample;
+    sample.position = body.Position();
+    sample.rotation = body.Rotation();
+    sample.authorityIndex = record.GetAuthorityIndex();
+    sample.isKinematic = body.IsKinematic();
+    sample.authorityManual = record.IsAuthorityManual();
+    sample.active = !body.IsSleeping();
+    sample.linearVelocity = body.Velocity();
+    sample.angularVelocity = body.AngularVelocity();
+    return PySyncSnapshot::GetCubeState(sample, Vector3{});
+}
+
+AvatarState PySyncContext::GetPlayerState(int32_t clientIndex, const QVAvatar& avatar) {
+    const Node* node = avatar.GetGameObject();
+    // TODO(characters/animation): avatar_speed is the move speed of the avatar's state component.
+    return {.client_index = clientIndex,
+            .avatar_guid = avatar.GetGuid(),
+            .head_position = node ? node->Position() : Vector3{},
+            .head_rotation = node ? node->Rotation() : Quaternion{},
+            .avatar_state = static_cast<uint8_t>(avatar.CurrPlayerState())};
+}
+
+std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(ConnectionData& connection, int max) {
+    std::vector<BodyUpdate> chosen;
+    if (max <= 0) return chosen;
+    std::vector<std::pair<int32_t, float>> sorted;
+    sorted.reserve(registry_.Size());
+    for (const auto& [id, info] : registry_) sorted.emplace_back(id, connection.priorityDataNew[id]);
+    std::ranges::stable_sort(sorted, std::ranges::greater{}, &std::pair<int32_t, float>::second);
+    for (const auto& [id, accumulator] : sorted) {
+        if (static_cast<int>(chosen.size()) >= max) break;
+        const PySyncNeedSyncData* record = Find(id);
+        if (accumulator < 0 || !record || !record->Rigidbody()) continue;
+        BodyUpdate& update = chosen.emplace_back();
+        update.cubeId = id;
+        update.state = GetCubeState(*record);
+        physics::Body& body = *record->Rigidbody();
+        connection.newSendData[id] = {.position = body.Position(),
+                                      .rotation = body.Rotation(),
+                                      .authorityIndex = record->GetAuthorityIndex(),
+                                      .isKinematic = body.IsKinematic(),
+                                      .authorityManual = record->IsAuthorityManual()};
+    }
+    return chosen;
+}
+
+void PySyncContext::ResetCubePriority(ConnectionData& connection, std::span<const BodyUpdate> sent) {
+    const float rest = -std::floor(static_cast<float>(registry_.Size()) / static_cast<float>(MaxStateUpdates));
+    for (const BodyUpdate& body : sent) {
+        const PySyncNeedSyncData* record = Find(body.cubeId);
+        connection.priorityDataNew[body.cubeId] =
+            record && record->isAttachOnAvatar ? rest - kAvatarPriorityPenalty : rest;
+    }
+}
+
+bool PySyncContext::IsReady(const PySyncNeedSyncData* record) const {
+    const QVSceneInfo* object = record ? record->Object() : nullptr;
+    return object && record->Rigidbody() && object->IsCreateFinish;
+}
+
+void PySyncContext::ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex,
+                                          int32_t toClientIndex) {
+    for (auto held = RecodeData_.begin(); held != RecodeData_.end();) {
+        PySyncNeedSyncData* record = Find(held->first);
+        if (!IsReady(record)) {
+            ++held;
+            continue;
+        }
+        const RigidBodyState state = held->second;
+        held = RecodeData_.erase(held);
+        ApplyOne(*record, state, fromClientIndex, toClientIndex);
+    }
+    for (const BodyUpdate& body : bodies) {
+        PySyncNeedSyncData* record = Find(body.cubeId);
+        if (IsReady(record)) {
+            ApplyOne(*record, body.state, fromClientIndex, toClientIndex);
+        } else if (IsClient()) {
+            RecodeData_[body.cubeId] = body.state;
+        }
+    }
+}
+
+void PySyncContext::ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
+                             int32_t toClientIndex) {
+    QVSceneInfo& object = *record.Object();
+    const bool force = !object.GetPhySyncState();
+    if (force) object.EnableDynamic();
+    if (state.authorityIndex != toClientIndex + 1) record.ClearPendingCommit();
+    // The object may have let go of its body in the meantime.
+    if (Find(object.GetGuid()) == &record && record.Rigidbody()) ApplyCubeState(record, state, fromClientIndex, force);
+}
+
+void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
+                                   bool force) {
+    const bool client = IsClient();
+    const bool echo =
+        client && state.authorityIndex == record.GetAuthorityIndex() && state.authorityIndex == GetAuthorityIndex();
+    // The room server grants a client's claim on a free body to that client alone, whatever index the state names.
+    const bool granted = !client && record.GetAuthorityIndex() == 0 && !record.IsAuthorityManual() &&
+                         state.authorityIndex == fromClientIndex + 1;
+    if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
+    if (client) record.SetAuthorityManual(state.authorityManual);
+    if ((record.GetAuthorityIndex() == GetAuthorityIndex() && !force) || record.isAttachOnAvatar || echo ||
+        record.isHandleLock) {
+        return;
+    }
+    physics::Body& body = *record.Rigidbody();
+    const RigidBodySample target = PySyncSnapshot::RestoreCubeState(state, Vector3{});
+    const Vector3 delta = target.position - body.Position();
+    const Quaternion q = target.rotation.Inverse() * body.Rotation();
+    const bool worth = force || delta.SqrMagnitude() > kMinPositionError || std::abs(q.x) > kMinRotationError ||
+                       std::abs(q.y) > kMinRotationError || std::abs(q.z) > kMinRotationError ||
+                       std::abs(1 - q.w) > kMinRotationError;
+    if (client && body.IsKinematic() != state.isKinematic) body.SetKinematic(state.isKinematic);
+    if (!worth) return;
+
+    const Vector3 velocity = target.linearVelocity;
+    bool setTrans = true;
+    if (record.isSmoothSync && !force) {
+        setTrans = std::abs(q.x) > 0.04f || std::abs(q.y) > 0.02f || std::abs(q.z) > 0.02f ||
+                   std::abs(1 - q.w) > 0.02f || delta.SqrMagnitude() > 0.4f || velocity.SqrMagnitude() < 0.01f;
+    }
+    record.MoveWithSmoothing(target.position, target.rotation, setTrans);
+    Vector3 correction{};
+    if (!setTrans) {
+        correction = delta / (1.0f / PhysicsFrameRate * kCorrectionSteps);
+        if (Vector3::Dot(correction, velocity) < 0) correction = {};
+    }
+    body.SetVelocity(velocity + correction);
+    body.SetAngularVelocity(target.angularVelocity);
+    if (owner_ == SERVER_OWNER) DestroyFallenPart(*record.Object(), target.position.y);
+}
+
+void PySyncContext::DestroyFallenPart(QVSceneInfo& object, float y) const {
+    // The trigger below the map destroys what falls in the simulation; this catches what a client reports there.
+    if (y <= static_cast<float>(QVGameSettingService::map.FalenPartsDestroyHeight) && !object.As<QVAvatar>()) {
+        object.Destroy();
+    }
+}
+
+void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex,
+                                            int32_t toClientIndex, int64_t remoteFrameNumber, bool isSmooth) {
+    for (const AvatarState& state : states) {
+        SyncInfo* info = registry_.Find(state.avatar_guid);
+        if (!info || !info->record) continue;
+        QVAvatar* avatar = AvatarOf(*info->record);
+        Node* node = avatar ? avatar->GetGameObject() : nullptr;
+        // On the host, only its player or the client that simulates it speaks for an avatar.
+        if (!node || (toClientIndex == 0 && !MayReportAvatar(fromClientIndex, *avatar))) continue;
+        const bool seated = avatar->CurrPlayerState() == PlayerActionStatus::Seat;
+        // TODO(characters/animation): the move speed of the avatar's state component follows state.avatar_speed.
+        if (!seated) {
+            node->SetRotation(state.head_rotation);
+            if (physics::Body* body = avatar->Rigidbody()) body->SetVelocity({});
+        }
+        if (info->waitFrame) {
+            if (info->waitForFrameNum > simulationFrame_) continue;
+            if (info->remoteWaitFrameNum == 0) {
+                info->remoteWaitFrameNum =
+                    remoteFrameNumber + (toClientIndex == 0 ? kHostTeleportFrames : kGuestTeleportFrames);
+            }
+            if (info->remoteWaitFrameNum > remoteFrameNumber) continue;
+            info->waitFrame = false;
+        }
+        AvatarSmoothingInfo& smoothing = avatarSmoothingDic_[state.avatar_guid];
+        const Vector3 difference = smoothing.targetPos - state.head_position;
+        if (std::abs(difference.x) * 100 > 1 || std::abs(difference.y) * 100 > 1 || std::abs(difference.z) * 100 > 1) {
+            smoothing.time = 0;
+        }
+        smoothing.smoothing = !seated;
+        smoothing.smoothingTime = isSmooth ? kSmoothingTime : 0;
+        smoothing.targetPos = state.head_position;
+    }
+}
+
+void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
+    for (auto& [guid, smoothing] : avatarSmoothingDic_) {
+        if (!smoothing.smoothing) continue;
+        const PySyncNeedSyncData* record = Find(guid);
+        const QVAvatar* avatar = record ? AvatarOf(*record) : nullptr;
+        Node* node = avatar ? avatar->GetGameObject() : nullptr;
+        if (!node) continue;
+        smoothing.time += deltaTime;
+        const float t =
+            smoothing.smoothingTime <= 0 ? 1 : std::clamp(smoothing.time / smoothing.smoothingTime, 0.0f, 1.0f);
+        const Vector3 position = node->Position();
+        node->SetPosition(position + (smoothing.targetPos - position) * t);
+        if (physics::Body* body = avatar->Rigidbody()) body->SetPosition(node->Position());
+        if (t >= 1) smoothing.smoothing = false;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,161 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/ordered_map.h"
+#include "engine/math/vector3.h"
+#include "net/sync/physics/delta_buffer.h"
+#include "net/sync/state/avatar_state.h"
+#include "net/sync/state/packets.h"
+#include "net/sync/stream/connection.h"
+
+namespace qv {
+
+class PySyncNeedSyncData;
+class QVAvatar;
+class QVSceneInfo;
+
+/// What one side keeps of the link to one peer.
+struct ConnectionData {
+    struct MostRecentAckedState {
+        bool acked = false;
+        uint16_t sequence = 0;
+        uint16_t resetSequence = 0;
+        RigidBodyState cubeState;
+    };
+
+    NetworkUtil::Connection connection;
+    PySyncDeltaBuffer sendDeltaBuffer;
+    PySyncDeltaBuffer receiveDeltaBuffer;
+    /// Send priority per body id.
+    std::unordered_map<int32_t, float> priorityDataNew;
+    /// What was last put into a packet of each body.
+    std::unordered_map<int32_t, RigidBodyData> newSendData;
+    std::unordered_map<int32_t, MostRecentAckedState> mostRecentAckedStateNew;
+    bool firstRemotePacket = true;
+    int64_t remoteFrameNumber = -1;
+    int64_t lastRemoteFrameNumber = -1;
+    /// The sender's frame of the newest packet received.
+    int64_t packetFrameNumber = 0;
+
+    /// Forgets the link's packets; priorities, last-sent data and acknowledged states stay.
+    void Reset();
+};
+
+/// The physics synchronisation of one world: its synchronised bodies, its links to peers and its frame counter. The
+/// room server's is the host (index 0); a client's is a guest whose index is its uid.
+class PySyncContext {
+public:
+    /// Seconds over which a received avatar position is approached.
+    static constexpr float kSmoothingTime = 0.1f;
+
+    explicit PySyncContext(int32_t owner) : owner_(owner) {}
+
+    /// With index 0 the context serves clients; otherwise it is that client's link to the room server.
+    void Initialize(int32_t clientIndex);
+    void Activate() { active_ = true; }
+    void Deactivate();
+    bool IsActive() const { return active_; }
+    bool IsServer() const { return active_ && clientIndex_ == 0; }
+    bool IsClient() const { return active_ && clientIndex_ != 0; }
+    int32_t GetClientIndex() const { return clientIndex_; }
+    int32_t GetAuthorityIndex() const { return clientIndex_ + 1; }
+    int32_t Owner() const { return owner_; }
+    uint64_t GetSimulationFrame() const { return simulationFrame_; }
+    uint16_t GetResetSequence() const { return resetSequence_; }
+    void SetResetSequence(uint16_t sequence) { resetSequence_ = sequence; }
+    /// Counts one physics step while active.
+    void OnPhysicsStep();
+
+    ConnectionData& InitializeServerConnectionData(int32_t slot);
+    ConnectionData* GetServerConnectionData(int32_t slot);
+    void DestoryServerConnectionData(int32_t slot);
+    ConnectionData* GetClientConnectionData() { return clientConnectionData_.get(); }
+    /// Forgets every peer's baselines.
+    void Reset();
+
+    /// The newest state of the body that the peer has acknowledged under that reset sequence.
+    const ConnectionData::MostRecentAckedState* GetMostRecentAckedState(ConnectionData& connection, int32_t cubeId,
+                                                                        uint16_t resetSequence) const;
+    /// Keeps only a newer state; false when the stored one is newer.
+    bool UpdateMostRecentAckedState(ConnectionData& connection, int32_t cubeId, uint16_t sequence,
+                                    uint16_t resetSequence, const RigidBodyState& state);
+
+    void Register(PySyncNeedSyncData& record);
+    void Unregister(const PySyncNeedSyncData& record);
+    PySyncNeedSyncData* Find(int32_t cubeId) const;
+    /// In the order in which they were registered.
+    std::vector<PySyncNeedSyncData*> Records() const;
+    size_t Count() const { return registry_.Size(); }
+    /// Forgets the bodies and the avatars' smoothing.
+    void CleanSyncEntityWithRB();
+
+    /// A player's avatar was put somewhere directly: the poses sampled before that are not applied.
+    void UpdateWaitForFrame(int32_t cubeId);
+    /// Bodies that the client of that slot simulated go back to the server, and its avatar to its player.
+    void ResetAuthorityForClientRigidBodies(int32_t slot);
+    /// This side takes the body over, unless that is manual.
+    void TakeAuthorityOverObject(PySyncNeedSyncData& record);
+    /// A collision faster than the threshold raises the priority of both bodies; `id2` is -1 for none.
+    void CollisionCallback(int32_t id1, int32_t id2, float relativeSpeed);
+
+    /// `toClientIndex` is the slot that the packet goes to on the host, -1 on a guest.
+    void UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex);
+    /// Chooses up to `max` bodies, highest priority first, and notes what is sent of each.
+    std::vector<BodyUpdate> GetMostImportantCubeStateUpdates(ConnectionData& connection, int max);
+    void ResetCubePriority(ConnectionData& connection, std::span<const BodyUpdate> sent);
+    /// `fromClientIndex` is the sending slot on the host, 0 on a guest; `toClientIndex` is 0 on the host and the
+    /// guest's own index on a guest.
+    void ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex, int32_t toClientIndex);
+
+    /// `fromClientIndex` is the sending slot on the host, 0 on a guest.
+    void ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex, int32_t toClientIndex,
+                                 int64_t remoteFrameNumber, bool isSmooth);
+    /// Moves the avatars toward their received positions, once per rendered frame.
+    void AvatarSmoothingBlend(float deltaTime);
+
+    /// The body's state as it travels, relative to the world origin.
+    static RigidBodyState GetCubeState(const PySyncNeedSyncData& record);
+    /// The pose of a player's avatar as it travels; `clientIndex` is the player's uid.
+    static AvatarState GetPlayerState(int32_t clientIndex, const QVAvatar& avatar);
+
+private:
+    struct SyncInfo {
+        PySyncNeedSyncData* record = nullptr;
+        bool waitFrame = false;
+        uint64_t waitForFrameNum = 0;
+        int64_t remoteWaitFrameNum = 0;
+    };
+    struct AvatarSmoothingInfo {
+        Vector3 targetPos;
+        float time = 0;
+        float smoothingTime = 0;
+        bool smoothing = false;
+    };
+
+    bool IsReady(const PySyncNeedSyncData* record) const;
+    void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
+                  int32_t toClientIndex);
+    void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force);
+    void DestroyFallenPart(QVSceneInfo& object, float y) const;
+
+    const int32_t owner_;
+    int32_t clientIndex_ = 0;
+    bool active_ = true;
+    uint64_t simulationFrame_ = 0;
+    uint16_t resetSequence_ = 0;
+    std::unique_ptr<ConnectionData> clientConnectionData_;
+    std::map<int32_t, std::unique_ptr<ConnectionData>> serverConnectionDataList_;
+    OrderedMap<int32_t, SyncInfo> registry_;
+    std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
+    std::unordered_map<int32_t, uint64_t> lastHighEnergyCollisionFrameNew_;
+    /// States of bodies that this client does not have yet.
+    std::map<int32_t, RigidBodyState> RecodeData_;
+};
+
+}  // namespace qv

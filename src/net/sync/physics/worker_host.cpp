@@ -1,0 +1,144 @@
+#include "net/sync/physics/worker_host.h"
+
+#include "characters/avatar/avatar.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "net/room/player_mgr.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/sync_context.h"
+#include "net/sync/state/packet_serializer.h"
+
+namespace qv {
+
+PySyncDistributedWorkerHost::PySyncDistributedWorkerHost(PySyncContext& context, Sender send)
+    : PySyncDistributedWorker(context), send_(std::move(send)) {
+    Context().Initialize(0);
+}
+
+int32_t PySyncDistributedWorkerHost::FindClientByUserId(uint64_t userId) const {
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        if (clients_[slot].state != ClientState::Disconnected && clients_[slot].userId == userId) return slot;
+    }
+    return -1;
+}
+
+void PySyncDistributedWorkerHost::OnPlayerEnterRoom(int32_t uid, bool isReconnect) {
+    // The slot is the uid, and the physics stream tells only 20 clients apart.
+    if (uid < 1 || uid >= PySyncContants::MaxClients) return;
+    LogService::Log("Starting connection to client  [{0}]", uid);
+    if (clients_[uid].state != ClientState::Disconnected) DisconnectClient(uid, isReconnect);
+    clients_[uid] = {.state = ClientState::Connected,
+                     .userId = static_cast<uint64_t>(uid),
+                     .timeConnectionStarted = renderTime_,
+                     .timeLastPacketSent = renderTime_,
+                     .timeLastPacketReceived = renderTime_};
+    Context().InitializeServerConnectionData(uid);
+    BroadcastServerInfo();
+}
+
+void PySyncDistributedWorkerHost::OnPlayerLeaveRoom(int32_t uid) {
+    if (const int32_t slot = FindClientByUserId(static_cast<uint64_t>(uid)); slot != -1) DisconnectClient(slot, false);
+}
+
+void PySyncDistributedWorkerHost::DisconnectClient(int32_t slot, bool isReconnect) {
+    LogService::Log(" left the game");
+    if (!isReconnect) Context().ResetAuthorityForClientRigidBodies(slot);
+    Context().DestoryServerConnectionData(slot);
+    clients_[slot] = {};
+    BroadcastServerInfo();
+    mapHasSendOver_.erase(slot);
+}
+
+void PySyncDistributedWorkerHost::DisconnectAllClient() {
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        if (clients_[slot].state == ClientState::Connected) {
+            Context().ResetAuthorityForClientRigidBodies(slot);
+            Context().DestoryServerConnectionData(slot);
+        }
+        clients_[slot] = {};
+    }
+    mapHasSendOver_.clear();
+}
+
+void PySyncDistributedWorkerHost::MapDataHasSendOver(int32_t uid) {
+    if (const int32_t slot = FindClientByUserId(static_cast<uint64_t>(uid)); slot != -1) mapHasSendOver_.insert(slot);
+}
+
+void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClientForCaching(int32_t uid, ByteView packet) {
+    packetRecvCacheHost_.push_back({uid, Bytes(packet.begin(), packet.end())});
+}
+
+void PySyncDistributedWorkerHost::BroadcastServerInfo() {
+    for (int32_t index = 0; index < PySyncContants::MaxClients; ++index) {
+        const bool connected = clients_[index].state == ClientState::Connected;
+        serverInfo_[index] = {.clientConnected = connected, .clientUserId = connected ? clients_[index].userId : 0};
+    }
+    const Bytes packet = [&] {
+        const ByteView written = WriteServerInfoPacket(serverInfo_);
+        return Bytes(written.begin(), written.end());
+    }();
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        if (clients_[slot].state != ClientState::Connected) continue;
+        send_(static_cast<int32_t>(clients_[slot].userId), packet);
+        clients_[slot].timeLastPacketSent = renderTime_;
+    }
+}
+
+void PySyncDistributedWorkerHost::OnPhysicsStep() {
+    PySyncContext& context = Context();
+    if (!context.IsActive()) return;
+    for (const PacketCache& cached : std::exchange(packetRecvCacheHost_, {})) {
+        OnProcessPacketsFromConnectedClient(cached);
+    }
+    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
+        if (ConnectionData* connection = context.GetServerConnectionData(slot)) ProcessAcksForConnection(*connection);
+    }
+    if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0 &&
+        QVAppService::sharedInstance().PhysicsSimulationEnabled) {
+        SendPacketsToConnectedClients();
+    }
+    physicsTime_ += kPhysicsStep;
+    ++frameNumber_;
+}
+
+void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const PacketCache& cached) {
+    const int32_t slot = FindClientByUserId(static_cast<uint64_t>(cached.uid));
+    if (slot == -1 || clients_[slot].state != ClientState::Connected || PacketTypeOf(cached.packet) == -1) return;
+    ConnectionData* connection = Context().GetServerConnectionData(slot);
+    if (connection && PacketTypeOf(cached.packet) == static_cast<int>(PacketSerializer::PacketType::StateUpdate)) {
+        ProcessStateUpdatePacket(*connection, cached.packet, slot, 0);
+    }
+    clients_[slot].timeLastPacketReceived = renderTime_;
+}
+
+void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
+    for (const int32_t slot : mapHasSendOver_) {
+        ConnectionData* connection = Context().GetServerConnectionData(slot);
+        if (!connection) continue;
+        send_(static_cast<int32_t>(clients_[slot].userId),
+              GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
+        clients_[slot].timeLastPacketSent = renderTime_;
+    }
+}
+
+std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) const {
+    std::vector<AvatarState> avatars;
+    if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
+    for (int32_t uid = 1; uid < PySyncContants::MaxClients; ++uid) {
+        const Player* player = PlayerMgr::FindByUid(uid);
+        const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
+        const QVSceneInfo* object = record ? record->Object() : nullptr;
+        const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+        // A client simulates its own avatar and never gets it back.
+        if (avatar && record->GetAuthorityIndex() != slot + 1)
+            avatars.push_back(PySyncContext::GetPlayerState(uid, *avatar));
+    }
+    return avatars;
+}
+
+void PySyncDistributedWorkerHost::OnFrame(float deltaTime) {
+    renderTime_ += deltaTime;
+    Context().AvatarSmoothingBlend(deltaTime);
+}
+
+}  // namespace qv

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "net/sync/physics/distributed_worker.h"
+
+namespace qv {
+
+/// The room server's physics-sync worker: a slot per player, numbered by uid, that takes the client's state packets
+/// and sends it, 16 times a second once its map has arrived, the bodies that matter most to it and the other avatars.
+class PySyncDistributedWorkerHost final : public PySyncDistributedWorker {
+public:
+    /// Sends a packet to the player of that uid.
+    using Sender = std::function<void(int32_t uid, ByteView packet)>;
+
+    enum class ClientState : int32_t { Disconnected = 0, Connecting = 1, Connected = 2 };
+
+    PySyncDistributedWorkerHost(PySyncContext& context, Sender send);
+
+    void OnPlayerEnterRoom(int32_t uid, bool isReconnect);
+    void OnPlayerLeaveRoom(int32_t uid);
+    /// The player has all the map's entities, and may be sent states.
+    void MapDataHasSendOver(int32_t uid);
+    /// `uid` is the player of the connection on which the packet came, never what the packet claims.
+    void OnProcessPacketsFromConnectedClientForCaching(int32_t uid, ByteView packet);
+    void DisconnectAllClient();
+
+    ClientState StateOf(int32_t slot) const { return clients_.at(slot).state; }
+
+    void OnFrame(float deltaTime) override;
+    void OnPhysicsStep() override;
+
+private:
+    struct ClientData {
+        ClientState state = ClientState::Disconnected;
+        uint64_t userId = 0;
+        double timeConnectionStarted = 0;
+        double timeLastPacketSent = 0;
+        double timeLastPacketReceived = 0;
+    };
+    struct PacketCache {
+        int32_t uid = 0;
+        Bytes packet;
+    };
+
+    int32_t FindClientByUserId(uint64_t userId) const;
+    void DisconnectClient(int32_t slot, bool isReconnect);
+    void BroadcastServerInfo();
+    void OnProcessPacketsFromConnectedClient(const PacketCache& cached);
+    void SendPacketsToConnectedClients();
+    std::vector<AvatarState> AvatarsFor(int32_t slot) const;
+
+    Sender send_;
+    std::array<ClientData, PySyncContants::MaxClients> clients_{};
+    std::set<int32_t> mapHasSendOver_;
+    std::vector<PacketCache> packetRecvCacheHost_;
+};
+
+}  // namespace qv

@@ -1,0 +1,164 @@
+#include "characters/tools/hook.h"
+
+#include "characters/tools/register_classes.h"
+#include "characters/tools/tool.h"
+#include "core/runtime/layer_define.h"
+#include "core/scene_format/legacy/physics_records.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "support/frames.h"
+#include "world/parts/containers/folder.h"
+#include "world/physics/physics_hooks.h"
+
+namespace qv::test {
+namespace {
+
+class HookTest : public AvatarTest {
+protected:
+    HookTest() {
+        RegisterToolClasses();
+        static std::once_flag connected;
+        std::call_once(connected, ConnectTools);
+    }
+
+    /// A free tool lying in the server's workspace, with one hook.
+    static QVHook& AddTool(Vector3 position = {3, 0.5f, 0}) {
+        auto& tool = Spawn<QVTool>(Workspace());
+        auto& hook = MakeEntity<QVHook>(SERVER_OWNER);
+        hook.Transform.SetPosition(position);
+        hook.PhysicsProperty.Anchored.Set(true);
+        hook.EnterWorld();
+        hook.SetParent(&tool);
+        return hook;
+    }
+
+    static QVTool& ToolOf(const QVHook& hook) { return *static_cast<QVTool*>(hook.GetParent()); }
+
+    /// A tool that has just been put down cannot be picked up for a while.
+    static void WaitForPickUp() { StepSeconds(QVTool::kPickUpBlockSeconds + 0.1); }
+};
+
+TEST_F(HookTest, ANewHookHangsFromTheRightPalmAndScriptWritesAreClamped) {
+    QVHook& hook = AddTool();
+    EXPECT_EQ(hook.Hook.PositionOffset(), Vector3{});
+    EXPECT_EQ(hook.Hook.DirectionOffset(), Vector3{});
+    EXPECT_EQ(hook.Hook.HookPart(), HookHumanoidBodyPart::RightPalmPoint);
+    EXPECT_EQ(hook.Hook.HookPartName(), "RightPalmPoint");
+    EXPECT_TRUE(hook.IsA(QVHookIndex) && hook.IsA(QVBasePartIndex));
+
+    hook.SetValueForLua(HookComponentIndex, 0, Vector3{1500, -2000, 3});
+    EXPECT_EQ(hook.Hook.PositionOffset(), (Vector3{999, -999, 3}));
+    hook.SetValueForLua(HookComponentIndex, 1, Vector3{0, 1000, -5});
+    EXPECT_EQ(hook.Hook.DirectionOffset(), (Vector3{0, 999, -5}));
+
+    hook.Hook.HookPart.Set(HookHumanoidBodyPart{77});
+    EXPECT_EQ(hook.Hook.HookPartName(), "77");
+}
+
+TEST_F(HookTest, KeepsItsHolderListsInStepWithItsParent) {
+    QVHook& hook = AddTool();
+    QVTool& first = ToolOf(hook);
+    auto& second = Spawn<QVTool>(Workspace());
+    EXPECT_THAT(first.Hooklist(), testing::ElementsAre(&hook));
+
+    hook.SetParent(&second);
+    EXPECT_TRUE(first.Hooklist().empty());
+    EXPECT_THAT(second.Hooklist(), testing::ElementsAre(&hook));
+    EXPECT_EQ(hook.Holder(), &second);
+
+    hook.SetParent(&Spawn<QVFolder>(Workspace()));
+    EXPECT_TRUE(second.Hooklist().empty());
+    EXPECT_EQ(hook.Holder(), nullptr);
+
+    hook.SetParent(&second);
+    hook.Destroy();
+    EXPECT_TRUE(second.Hooklist().empty());
+}
+
+TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(3);
+    ASSERT_TRUE(avatar.IsHumanLoaded);
+    QVHook& hook = AddTool();
+    hook.IsCreateByServer = true;
+    WaitForPickUp();
+    ASSERT_NE(hook.PhysicsProperty.Rigidbody() == nullptr && hook.GetGameObject() != nullptr, false);
+    EXPECT_EQ(hook.GetOwnerAvatar(true), nullptr);
+
+    // Through the collision collector's signal, as a touch in the server world arrives.
+    PhysicsHooks::Get().hookTouched.Emit(hook, *avatar.GetBodyPart(BodySlot::RightHand));
+    ASSERT_EQ(hook.GetParent()->GetParent(), &avatar);
+    EXPECT_TRUE(hook.IsEquip());
+    EXPECT_EQ(hook.GetOwnerAvatar(true), &avatar);
+
+    const Node* node = hook.GetGameObject();
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->Parent()->Name(), "RightPalmPoint");
+    EXPECT_EQ(node->Layer(), LayerDefine::AvatarLayer);
+    EXPECT_EQ(hook.PhysicsProperty.Rigidbody(), nullptr);
+    EXPECT_FALSE(hook.PhysicsProperty.CanCollide());
+
+    // The offsets now apply at once, in the palm's space.
+    hook.Hook.PositionOffset.Set({0, 0.25f, 0});
+    EXPECT_THAT(node->LocalPosition(), IsAt(0, 0.25f, 0));
+    hook.Hook.DirectionOffset.Set({0, 90, 0});
+    EXPECT_THAT(node->LocalRotation() * Vector3::Forward(), IsAt(1, 0, 0));
+
+    // Put down, it is an ordinary part again.
+    ToolOf(hook).SetParent(&Workspace());
+    EXPECT_FALSE(hook.IsEquip());
+    EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
+    EXPECT_NE(hook.GetGameObject()->Parent()->Name(), "RightPalmPoint");
+}
+
+TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {
+    QVAvatar& one = AddAvatar(SERVER_OWNER, 5);
+    QVAvatar& other = AddAvatar(SERVER_OWNER, 6, {6, 0, 0});
+    StepFrames(5);
+    QVHook& first = AddTool();
+    QVHook& second = AddTool({-3, 0.5f, 0});
+    QVHook& third = AddTool({0, 0.5f, 3});
+    WaitForPickUp();
+
+    first.EquipHook(&Workspace());
+    EXPECT_EQ(ToolOf(first).GetParent(), &Workspace());
+
+    first.EquipHook(one.GetBodyPart(BodySlot::LeftFoot));
+    second.EquipHook(other.GetBodyPart(BodySlot::LeftFoot));
+    EXPECT_EQ(ToolOf(first).GetParent(), &one);
+    EXPECT_EQ(ToolOf(second).GetParent(), &Workspace());
+
+    StepFrames(2);
+    second.EquipHook(other.GetBodyPart(BodySlot::LeftFoot));
+    EXPECT_EQ(ToolOf(second).GetParent(), &other);
+
+    StepFrames(2);
+    other.Humanoid.Health.Set(0);
+    third.EquipHook(other.GetBodyPart(BodySlot::Head));
+    EXPECT_EQ(ToolOf(third).GetParent(), &Workspace());
+}
+
+TEST_F(HookTest, AHookWithoutABodyPointIsNeverWorn) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(3);
+    QVHook& hook = AddTool();
+    hook.Hook.HookPart.Set(HookHumanoidBodyPart::None);
+    WaitForPickUp();
+    hook.EquipHook(avatar.GetBodyPart(BodySlot::Chest));
+    ASSERT_EQ(ToolOf(hook).GetParent(), &avatar);
+    EXPECT_FALSE(hook.IsEquip());
+    EXPECT_EQ(hook.GetOwnerAvatar(true), nullptr);
+    EXPECT_EQ(hook.GetOwnerAvatar(false), &avatar);
+    EXPECT_NE(hook.GetGameObject()->Layer(), LayerDefine::AvatarLayer);
+}
+
+TEST_F(HookTest, AnOlderRecordWithTwoEntriesHangsFromTheHead) {
+    QVHook& hook = AddTool();
+    legacy::HookComponent old;
+    old.PositionOffset = {1, 2, 3};
+    ASSERT_TRUE(hook.IComponentToQVComponent(old));
+    EXPECT_EQ(hook.Hook.PositionOffset(), (Vector3{1, 2, 3}));
+    EXPECT_EQ(hook.Hook.HookPart(), HookHumanoidBodyPart::HeadPoint);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+
+#include "core/object_model/entity_cloning.h"
+#include "engine/physics/joints.h"
+#include "joints_test.h"
+#include "world/joints/kinds/character_joint.h"
+#include "world/joints/kinds/rod_joint.h"
+#include "world/joints/kinds/rope_joint.h"
+#include "world/joints/kinds/slider_joint.h"
+
+namespace qv {
+namespace {
+
+using test::IsWithin;
+using JointKindsTest = test::JointsTest;
+
+TEST_F(JointKindsTest, SliderLimitsAboveTheDefaultsSurviveEveryCopy) {
+    QVPart& base = AddPart({0, 5, 0}, true);
+    QVPart& carriage = AddPart({2, 5, 0});
+    auto& slider = Connect<QVSliderJoint>(base, carriage, [](QVSliderJointComponent& joint) {
+        joint.DLowerLimit.Set(8);
+        joint.DUpperLimit.Set(10);
+    });
+    ASSERT_FLOAT_EQ(slider.joint.DLowerLimit(), 8);
+
+    const QVSliderJoint* copies[] = {&Reloaded(slider), &Replicated(slider),
+                                     CoreFunction::Clone(slider, &base, false)->As<QVSliderJoint>()};
+    for (const QVSliderJoint* copy : copies) {
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->joint.DLowerLimit(), 8);
+        EXPECT_FLOAT_EQ(copy->joint.DUpperLimit(), 10);
+    }
+}
+
+TEST_F(JointKindsTest, ASliderTravelsItsLimitsLessTheDistanceBetweenItsAnchors) {
+    QVPart& base = AddPart({0, 5, 0}, true);
+    QVPart& carriage = AddPart({2, 5, 0});
+    auto& slider = Connect<QVSliderJoint>(base, carriage);
+    const auto* engine = dynamic_cast<const physics::SliderJoint*>(slider.joint.ConnectedEngineJoint());
+    ASSERT_NE(engine, nullptr);
+    ASSERT_TRUE(engine->GetLimits().has_value());
+    EXPECT_FLOAT_EQ(engine->GetLimits()->min, -7);
+    EXPECT_FLOAT_EQ(engine->GetLimits()->max, 3);
+    EXPECT_FLOAT_EQ(slider.joint.CurrentDistance(), 2);
+
+    slider.joint.DUpperLimit.Set(-6);
+    EXPECT_FLOAT_EQ(slider.joint.DLowerLimit(), -6);
+    EXPECT_FLOAT_EQ(engine->GetLimits()->min, -8);
+    EXPECT_FLOAT_EQ(engine->GetLimits()->max, -8 + 0.01f);
+}
+
+TEST_F(JointKindsTest, OnlyACharacterJointFromTheServerShiftsItsLimitsByTheRecordedTurn) {
+    RunAs(ApplicationType::Client);
+    for (const bool fromServer : {false, true}) {
+        QVPart& body = AddPart({0, 5, 0}, true, CLIENT_OWNER);
+        QVPart& limb = AddPart({0, 4, 0}, false, CLIENT_OWNER);
+        limb.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+        auto& joint = Connect<QVCharacterJoint>(body, limb, [&](QVCharacterJointComponent& character) {
+            character.Entity().IsCreateByServer = fromServer;
+            character.PositionDirection.Set({0, -1, 0});
+            character.RotationEuler.Set({0, 0, 0});
+        });
+        const auto* engine = dynamic_cast<const physics::BallJoint*>(joint.joint.ConnectedEngineJoint());
+        ASSERT_NE(engine, nullptr);
+        ASSERT_TRUE(engine->GetLimits().has_value());
+        const float shift = fromServer ? 90 : 0;
+        EXPECT_NEAR(std::abs(engine->GetLimits()->maxTwist - 60), shift, 0.01f) << fromServer;
+        EXPECT_NEAR(std::abs(engine->GetLimits()->swing2 - 40), shift, 0.01f) << fromServer;
+    }
+}
+
+TEST_F(JointKindsTest, ARodOnATurnedBodyKeepsItsLengthWhenAPartIsScaled) {
+    QVPart& top = AddPart({0, 10, 0}, true);
+    QVPart& bob = AddPart({3, 10, 0});
+    bob.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    auto& rod = Connect<QVRodJoint>(bob, top);
+    ASSERT_FLOAT_EQ(rod.joint.Length(), 3);
+    const physics::Joint* engine = rod.joint.ConnectedEngineJoint();
+    ASSERT_NE(engine, nullptr);
+    const auto ends = [&] {
+        return std::pair{engine->OwnBody()->GetNode().TransformPoint(engine->Anchor()),
+                         engine->ConnectedBody()->GetNode().TransformPoint(engine->ConnectedAnchor())};
+    };
+    const auto [own, connected] = ends();
+    EXPECT_THAT(own, IsWithin(0.001f, connected));
+
+    bob.Transform.SetSize({2, 2, 2});
+    const auto [ownAfter, connectedAfter] = ends();
+    EXPECT_THAT(ownAfter, IsWithin(0.001f, connectedAfter));
+    // The bob swings about the top, a rod's length away.
+    EXPECT_THAT(ownAfter, IsWithin(0.001f, top.GetGameObject()->Position()));
+    EXPECT_NEAR(Vector3::Distance(ownAfter, bob.GetGameObject()->Position()), 3, 0.001f);
+}
+
+TEST_F(JointKindsTest, ARopeIsSlackUntilItsLengthAndThenHolds) {
+    QVPart& hook = AddPart({0, 10, 0}, true);
+    QVPart& weight = AddPart({0, 8, 0});
+    Connect<QVRopeJoint>(hook, weight, [](QVRopeJointComponent& rope) { rope.Length.Set(4); });
+    Simulate(0.2f);
+    EXPECT_LT(weight.GetGameObject()->Position().y, 7.9f);
+    Simulate(3);
+    EXPECT_NEAR(Vector3::Distance(weight.GetGameObject()->Position(), hook.GetGameObject()->Position()), 4, 0.1f);
+}
+
+}  // namespace
+}  // namespace qv

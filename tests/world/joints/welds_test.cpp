@@ -1,0 +1,99 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "core/object_model/entity_manager.h"
+#include "engine/physics/body.h"
+#include "joints_test.h"
+
+namespace qv {
+namespace {
+
+using test::IsAt;
+using test::IsWithin;
+using WeldsTest = test::JointsTest;
+
+TEST_F(WeldsTest, WeldedPartsMoveAsOneBodyWithTheirMassAndCentre) {
+    QVPart& light = AddPart({0, 10, 0});
+    QVPart& heavy = AddPart({4, 10, 0});
+    heavy.Transform.SetSize({3, 1, 1});
+    const float mass = light.PhysicsProperty.Mass();
+    ASSERT_FLOAT_EQ(heavy.PhysicsProperty.Mass(), 3 * mass);
+    QVAppService::sharedInstance().PhysicsSimulationEnabled = false;
+    Weld(light, heavy);
+    FixedStep();
+
+    QVSplitParent* assembly = AssemblyOf(light);
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(AssemblyOf(heavy), assembly);
+    physics::Body* body = assembly->Rigidbody();
+    ASSERT_NE(body, nullptr);
+    EXPECT_FLOAT_EQ(body->Mass(), 4 * mass);
+    EXPECT_THAT(assembly->Transform.WorldPosition(), IsAt(2, 10, 0));
+    EXPECT_THAT(body->GetNode().TransformPoint(body->CenterOfMass()), IsAt(3, 10, 0));
+    EXPECT_THAT(light.Transform.WorldPosition(), IsAt(0, 10, 0));
+    EXPECT_THAT(heavy.Transform.WorldPosition(), IsAt(4, 10, 0));
+    EXPECT_EQ(light.PhysicsProperty.Rigidbody(), nullptr);
+    EXPECT_EQ(light.GetGameObject()->Parent(), assembly->GetGameObject());
+}
+
+TEST_F(WeldsTest, RemovingTheMiddleWeldSendsTheFarHalfHomeWithTheOldVelocities) {
+    RunOnServer(R"(EventManager.AddEventHandle(29, function(...) print(table.concat({...}, " ")) end))");
+    QVPart* parts[4];
+    for (int i = 0; i < 4; ++i) parts[i] = &AddPart({i * 1.0f, 10, 0});
+    QVSplitJoint* welds[3];
+    for (int i = 0; i < 3; ++i) welds[i] = &Weld(*parts[i], *parts[i + 1], 101 + i);
+    FixedStep();
+    QVSplitParent* whole = AssemblyOf(*parts[0]);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_EQ(whole->GetGuid(), 101);
+    whole->Rigidbody()->SetAngularVelocity({0, 2, 0});
+    FixedStep();
+    const Vector3 velocity = whole->Rigidbody()->Velocity();
+    const Vector3 spin = whole->Rigidbody()->AngularVelocity();
+    EXPECT_THAT(spin, IsWithin(0.01f, Vector3{0, 2, 0}));
+
+    const int32_t middle = welds[1]->GetGuid();
+    welds[1]->Destroy();
+    EXPECT_EQ(Output(), fmt::format("{} {} {}", parts[1]->GetGuid(), parts[2]->GetGuid(), middle));
+    FixedStep();
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(AssemblyOf(*parts[0]), whole);
+    EXPECT_EQ(AssemblyOf(*parts[1]), whole);
+    QVSplitParent* far = AssemblyOf(*parts[2]);
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(AssemblyOf(*parts[3]), far);
+    EXPECT_EQ(far->Name(), "SplitParent103");
+    EXPECT_THAT(far->Rigidbody()->AngularVelocity(), IsWithin(0.01f, spin));
+    EXPECT_THAT(far->Rigidbody()->Velocity(), IsWithin(0.3f, velocity));
+}
+
+TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
+    RunAs(ApplicationType::Studio);
+    int32_t weldGuids[2];
+    QVPart* loose[2];
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        QVPart& a = AddPart({0, 5, 0}, true, owner);
+        QVPart& b = AddPart({1, 5, 0}, true, owner);
+        QVSplitJoint& weld = Weld(a, b);
+        FixedStep(owner);
+        ASSERT_NE(AssemblyOf(b), nullptr);
+        weldGuids[owner - 1] = weld.GetGuid();
+        loose[owner - 1] = &b;
+    }
+    QVSplitJoint::waitDestroy = true;
+    for (const int32_t guid : weldGuids) {
+        QVSplitJoint* weld = QVEntityManager::GetQVEntityByGuid<QVSplitJoint>(guid, guid == weldGuids[0] ? 1 : 2);
+        weld->Destroy();
+    }
+    QVSplitJoint::waitDestroy = false;
+
+    FixedStep(SERVER_OWNER);
+    EXPECT_EQ(AssemblyOf(*loose[0]), nullptr);
+    EXPECT_NE(AssemblyOf(*loose[1]), nullptr);
+    EXPECT_NE(QVSplitJoint::FindDeletion(weldGuids[1], CLIENT_OWNER), nullptr);
+    FixedStep(CLIENT_OWNER);
+    EXPECT_EQ(AssemblyOf(*loose[1]), nullptr);
+}
+
+}  // namespace
+}  // namespace qv
