@@ -15,11 +15,14 @@ void ScriptApi::BindAllThemes() {
     BindPropertyBridge(*this);
     BindEntityQueries(*this);
     BindObjectBasics(*this);
+    BindTransforms(*this);
+    BindRays(*this);
     BindInputServices(*this);
     BindInputProperties(*this);
     BindInputQueries(*this);
     BindCameras(*this);
     BindAvatarControl(*this);
+    BindPlayers(*this);
     BindSounds(*this);
     BindTweens(*this);
 }

@@ -154,9 +154,9 @@ TEST_F(Input, OnlyAKeysHighestBindingFiresAndNoneOutlivesTheMap) {
         for _, name in ipairs({ "low", "high", "chat" }) do
             EventManager.AddEventHandle(name, function() print(name) end)
         end
-        ScriptApiHelper.ContextService_BindAction(5, "Sprint", "high", false, 101, false)
-        ScriptApiHelper.ContextService_BindAction(-7, "Use", "low", false, 101, false)
-        ScriptApiHelper.ContextService_BindAction(-7, "Send", "chat", false, 13, true))");
+        ScriptApiHelper.ContextService_BindAction(5, "Sprint", "high", false, KeyCode.E, false)
+        ScriptApiHelper.ContextService_BindAction(-7, "Use", "low", false, KeyCode.E, false)
+        ScriptApiHelper.ContextService_BindAction(-7, "Send", "chat", false, KeyCode.Return, true))");
     const auto tap = [this] {
         for (const KeyCode key : {KeyCode::E, KeyCode::Return}) Press(key);
         const std::string printed = Frame() + Frame();

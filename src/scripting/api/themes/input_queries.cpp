@@ -104,10 +104,10 @@ int GetTouchByIndex(lua_State* L) {
 }
 
 void BindDevice(lua::TableBinder helper) {
-    BindKeyTest<input::WentDown>(helper, "QVInput_IsKeyDown", "key: it went down in this frame");
-    BindKeyTest<input::IsHeld>(helper, "QVInput_IsKeyPress", "key: it is held");
-    BindKeyTest<input::WentUp>(helper, "QVInput_IsKeyUp", "key: it went up in this frame");
-    helper
+    // A key is a member of `KeyCode`; its number is refused.
+    helper.Function("QVInput_IsKeyDown", &input::WentDown, "key: it went down in this frame")
+        .Function("QVInput_IsKeyPress", &input::IsHeld, "key: it is held")
+        .Function("QVInput_IsKeyUp", &input::WentUp, "key: it went up in this frame")
         .Function(
             "QVInput_IsMouseButtonPress", [](int32_t button) { return input::IsHeld(input::MouseButton(button)); },
             "button: 0 left, 1 right, 2 middle")

@@ -1,3 +1,4 @@
+#include "engine/input/key_code.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
 #include "world/input/context_service.h"
@@ -71,8 +72,10 @@ void BindKeyActions(ScriptApi& api) {
     api.Helper()
         .Function(
             "ContextService_BindAction",
-            [](int32_t priority, std::string action, std::string event, bool touchButton, int32_t key, bool inFields) {
-                Actions().BindAction({key, priority, std::move(action), std::move(event), touchButton, inFields});
+            [](int32_t priority, std::string action, std::string event, bool touchButton, input::KeyCode key,
+               bool inFields) {
+                Actions().BindAction(
+                    {static_cast<int32_t>(key), priority, std::move(action), std::move(event), touchButton, inFields});
             },
             "priority, actionName, eventName, createTouchButton, keyCode, alsoWhileTyping")
         .Function("ContextService_UnbindAction", [](const std::string& action) { Actions().UnbindAction(action); })

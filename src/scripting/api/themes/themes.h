@@ -14,6 +14,10 @@ void BindEntityQueries(ScriptApi& api);
 void BindObjectBasics(ScriptApi& api);
 /// Input events, the mouse cursor and key bindings.
 void BindInputServices(ScriptApi& api);
+/// World positions and rotations, relative moves and turns, and conversions between frames.
+void BindTransforms(ScriptApi& api);
+/// Rays and boxes against a world's physics, and its gravity.
+void BindRays(ScriptApi& api);
 /// Input settings and the mouse, by number.
 void BindInputProperties(ScriptApi& api);
 /// Keys, buttons, axes and touches of this frame, and the face under the mouse.
@@ -22,6 +26,8 @@ void BindInputQueries(ScriptApi& api);
 void BindCameras(ScriptApi& api);
 /// Moving, arming, healing and querying avatars.
 void BindAvatarControl(ScriptApi& api);
+/// Players, their characters, and teams.
+void BindPlayers(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.

@@ -1,0 +1,75 @@
+#include <stdexcept>
+
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
+#include "engine/scene/destruction.h"
+#include "measure.h"
+#include "scripting/api/script_api.h"
+#include "scripting/host/lua/state.h"
+#include "scripting/host/lua/value_types.h"
+#include "world/parts/containers/workspace.h"
+#include "world/parts/part.h"
+#include "world/parts/register_classes.h"
+
+namespace qv::bench {
+namespace {
+
+constexpr int kCalls = 200000;
+constexpr int kRounds = 5;
+
+template <class T>
+T& Add(const QVEntity* parent) {
+    T& entity = MakeEntity<T>();
+    entity.EnterWorld();
+    entity.SetParent(parent);
+    return entity;
+}
+
+/// The best of a few rounds of a loop that Lua runs `kCalls` times, in seconds per pass.
+double Measure(lua::State& state, const std::string& body, int32_t guid) {
+    const std::string code = fmt::format(R"(
+        local h, empty, guid, object = ScriptApiHelper, Empty, {0}, __host.FindObject({0})
+        local v = Vector3(1, 2.5, -3)
+        for i = 1, {1} do {2} end)",
+                                         guid, kCalls, body);
+    double best = kInfinity;
+    for (int round = 0; round < kRounds; ++round) {
+        best = std::min(best, SecondsOf([&] { state.Run(code, "bench"); }) / kCalls);
+    }
+    return best;
+}
+
+void Run() {
+    QVAppService::sharedInstance().AppType = ApplicationType::Server;
+    RegisterPartClasses();
+    const QVEntity& workspace = Add<QVWorkSpace>(nullptr);
+    QVPart& part = Add<QVPart>(&workspace);
+    part.PhysicsProperty.Anchored.Set(true);
+
+    lua::State state(lua::StateType::Server);
+    lua::Binder binder(state);
+    lua::BindValueTypes(binder);
+    ScriptApi(binder).BindAllThemes();
+    binder.Table("", lua::Audience::All).Function("Empty", [] {});
+
+    const int32_t guid = part.GetGuid();
+    const double empty = Measure(state, "empty() empty()", guid);
+    const double helper = Measure(state, "h.SetWorldPositon(guid, v, 1) local p = h.GetWorldPositon(guid, 1)", guid);
+    const double object = Measure(state, "object.WorldPosition = v local p = object.WorldPosition", guid);
+    if (part.Transform.WorldPosition() != Vector3{1, 2.5f, -3}) throw std::runtime_error("The part did not move");
+
+    PrintFigure("empty_pair_ns", empty * 1e9);
+    PrintFigure("helper_position_pair_ns", helper * 1e9);
+    PrintFigure("helper_position_pair_to_empty_pair", helper / empty);
+    PrintFigure("object_position_pair_ns", object * 1e9);
+    PrintFigure("object_position_pair_to_empty_pair", object / empty);
+    QVEntityManager::ClearAllQVEntity();
+    FinishDestruction();
+}
+
+}  // namespace
+}  // namespace qv::bench
+
+int main() {
+    qv::bench::Run();
+}

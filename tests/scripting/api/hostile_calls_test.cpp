@@ -1,0 +1,166 @@
+#include <gmock/gmock.h>
+
+#include <set>
+
+#include "characters/tools/tool.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "scripting/api/script_api.h"
+#include "scripting/host/lua/state.h"
+#include "scripting/host/lua/value_types.h"
+#include "scripting/host/states/run_service.h"
+#include "world/parts/part.h"
+
+namespace qv {
+namespace {
+
+/// What would stop the run rather than test a function: the watchdog's own controls.
+const std::set<std::string, std::less<>> kSkipped = {"ScriptPushStep", "ScriptPopStep", "SetTimeoutCheckEnable"};
+
+/// Calls each function with each bad value in every place, and then with a GUID first and the bad value after it.
+/// Every call must come back, as a result or as a Lua error with a message.
+constexpr const char* kHostileCalls = R"(
+    local names, guids = ...
+    names, guids = names:ToTable(), guids:ToTable()
+    local nan, huge = 0 / 0, 1e300
+    local bad = { false, "text", {}, {1, 2}, nan, huge, -huge, 2^31, -2^31 - 1, 0.5, function() end,
+                  Vector3(nan, huge, -huge), Vector2(nan, nan), Ray(Vector3(nan, 0, 0), Vector3(0, 0, 0)) }
+    for _, guid in ipairs(guids) do bad[#bad + 1] = guid end
+    local calls, failures = 0, {}
+    local function try(name, ...)
+        calls = calls + 1
+        local ok, message = pcall(ScriptApiHelper[name], ...)
+        if not ok and type(message) ~= "string" then failures[#failures + 1] = name end
+    end
+    for _, name in ipairs(names) do
+        try(name)
+        for _, value in ipairs(bad) do
+            for count = 1, 6 do try(name, unpack({ value, value, value, value, value, value }, 1, count)) end
+            for _, guid in ipairs(guids) do
+                try(name, guid, value, 1)
+                try(name, guid, value, 2)
+                try(name, guid, value, value, value, 2)
+                try(name, 1, guid, value, value)
+                try(name, value, guid, 1)
+            end
+        end
+    end
+    return calls, table.concat(failures, " ")
+)";
+
+/// The same for the members and properties of objects.
+constexpr const char* kHostileMembers = R"(
+    local objects, names = ...
+    names = names:ToTable()
+    local nan, huge = 0 / 0, 1e300
+    local bad = { false, "text", {}, nan, huge, -huge, function() end, Vector3(nan, huge, -huge), Color(nan, 2, -1, 9) }
+    for _, object in ipairs(objects) do bad[#bad + 1] = object end
+    local calls = 0
+    for _, object in ipairs(objects) do
+        for _, name in ipairs(names) do
+            calls = calls + 1
+            local ok, member = pcall(function() return object[name] end)
+            if ok and type(member) == "function" then
+                pcall(member, object)
+                for _, value in ipairs(bad) do pcall(member, object, value, value, value) end
+            end
+            for _, value in ipairs(bad) do pcall(function() object[name] = value end) end
+        end
+    end
+    return calls
+)";
+
+class HostileCallsTest : public test::AvatarTest {
+protected:
+    /// A live part, avatar and tool of each world, one that is gone, and numbers that are nobody's.
+    std::vector<int32_t> SomeGuids() {
+        std::vector<int32_t> guids;
+        for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+            guids.push_back(Spawn<QVPart>(Workspace(owner)).GetGuid());
+            guids.push_back(AddAvatar(owner, owner == CLIENT_OWNER ? kLocalUid : 2).GetGuid());
+            guids.push_back(Spawn<QVTool>(Workspace(owner)).GetGuid());
+            QVEntity& gone = Spawn<QVPart>(Workspace(owner));
+            guids.push_back(gone.GetGuid());
+            gone.Destroy();
+        }
+        guids.insert(guids.end(), {0, -1, 999999});
+        return guids;
+    }
+
+    /// Those of every class, as a state of their own declares them.
+    static std::vector<std::string> MemberNames() {
+        lua::State scratch(lua::StateType::Server);
+        lua::Binder binder(scratch);
+        lua::BindValueTypes(binder);
+        ScriptApi api(binder);
+        api.BindAllThemes();
+        std::vector<std::string> names;
+        for (const ObjectMember& member : api.Members().All()) names.push_back(member.function.name);
+        return names;
+    }
+
+    static std::vector<std::string> HelperNames(lua::State& state) {
+        std::vector<std::string> names;
+        for (const lua::Function& function : state.Functions()) {
+            if (function.owner == "ScriptApiHelper" && function.kind == lua::Function::Kind::Static &&
+                !kSkipped.contains(function.name) && (names.empty() || names.back() != function.name)) {
+                names.push_back(function.name);
+            }
+        }
+        return names;
+    }
+};
+
+TEST_F(HostileCallsTest, NoArgumentsMakeAHelperFunctionFailOtherwiseThanByALuaError) {
+    const std::vector<int32_t> guids = SomeGuids();
+    test::StepFrames();
+    for (QVLuaRunService* run : QVLuaRunService::Both()) {
+        lua::State& state = *run->Lua;
+        const std::vector<std::string> names = HelperNames(state);
+        ASSERT_GT(names.size(), 100u);
+        int calls = 0;
+        std::string failures;
+        state.Protected([&](lua_State* L) {
+            ASSERT_EQ(luaL_loadstring(L, kHostileCalls), 0);
+            lua::Push(L, names);
+            lua::Push(L, guids);
+            lua_call(L, 2, 2);
+            calls = lua::Get<int32_t>(L, -2);
+            failures = lua::Get<std::string>(L, -1);
+        });
+        EXPECT_GT(calls, 10000);
+        EXPECT_EQ(failures, "");
+        test::StepFrames();
+    }
+}
+
+TEST_F(HostileCallsTest, NoValuesMakeAnObjectsMemberFailOtherwiseThanByALuaError) {
+    const std::vector<int32_t> guids = SomeGuids();
+    for (QVLuaRunService* run : QVLuaRunService::Both()) {
+        lua::State& state = *run->Lua;
+        std::vector<std::string> names = MemberNames();
+        std::vector<QVEntity*> objects;
+        for (const int32_t guid : guids) {
+            if (QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, state.World())) objects.push_back(entity);
+        }
+        for (const QVEntity* object : objects) {
+            for (const QVComponent* component : object->QvComponents()) {
+                for (const PropertyInfo& row : component->GetSchema().properties) names.emplace_back(row.name);
+            }
+        }
+        int calls = 0;
+        state.Protected([&](lua_State* L) {
+            ASSERT_EQ(luaL_loadstring(L, kHostileMembers), 0);
+            lua::Push(L, lua::Array<QVEntity*>{objects});
+            lua::Push(L, names);
+            lua_call(L, 2, 1);
+            calls = lua::Get<int32_t>(L, -1);
+        });
+        EXPECT_GT(calls, 100);
+        test::StepFrames();
+    }
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,70 @@
+#include <gmock/gmock.h>
+
+#include "characters/avatar/outfit/garments.h"
+#include "characters/players/player.h"
+#include "characters/players/players_module.h"
+#include "characters/players/teams/team_child.h"
+#include "fixtures/avatar/avatar_test.h"
+
+namespace qv {
+namespace {
+
+class PlayersTest : public test::AvatarTest {
+protected:
+    PlayersTest() { RegisterPlayerClasses(); }
+
+    static QVPlayer& AddPlayer(const std::string& account, int32_t uid, int32_t owner = SERVER_OWNER) {
+        QVPlayer& player = MakeEntity<QVPlayer>(owner);
+        player.Player.Account.Set(account);
+        player.Player.PlayerUid.Set(uid);
+        player.EnterWorld();
+        player.SetParent(&Root(FrameWorkType::Players, owner));
+        return player;
+    }
+
+    std::string Server(const std::string& code) {
+        return RunOnServer(
+            fmt::format("local h, players = ScriptApiHelper, {} ", Root(FrameWorkType::Players).GetGuid()) + code);
+    }
+};
+
+TEST_F(PlayersTest, PlayersAreFoundByAccountAndUidInTheOrderOfTheirArrival) {
+    const QVPlayer& zed = AddPlayer("zed", 7);
+    const QVPlayer& amy = AddPlayer("amy", 3);
+    EXPECT_EQ(Server(fmt::format(R"(
+        local kept = h.GetPlayersForLua(players, 1)
+        print(kept.Count, kept[0] == {0}, kept[1] == {1}, rawequal(kept, h.GetPlayersForLua(players, 1)))
+        print(h.GetPlayerByAccountForLua(players, "amy", 1) == {1}, h.GetPlayerByPlayerUidForLua(players, 7, 1) == {0})
+        print(h.GetPlayerByAccountForLua({0}, "amy", 1), h.GetPlayersForLua({0}, 1), h.GetLocalPlayerForLua(players, 1)))",
+                                 zed.GetGuid(), amy.GetGuid())),
+              "2\ttrue\ttrue\ttrue|true\ttrue|-1\tnil\t-1");
+}
+
+TEST_F(PlayersTest, APlayerJoinsATeamByItsIdAndTheTeamListsItsAccounts) {
+    QVPlayer& amy = AddPlayer("amy", 3);
+    auto& team = Spawn<QVTeamChild>(Root(FrameWorkType::Team));
+    EXPECT_EQ(Server(fmt::format(R"(
+        h.JoinTeam({0}, 12345, 1)
+        print(h.GetTeamPlayersForLua({1}, 1).Count)
+        h.JoinTeam({0}, {1}, 1)
+        print(h.GetTeamPlayersForLua({1}, 1)[0], h.GetTeamGuidForLua(1)[0] == {1}, h.GetTeamPlayersForLua({0}, 1))
+        h.TeamChildRemovePlayer({0}, {1}, 1)
+        print(h.GetTeamPlayersForLua({1}, 1).Count))",
+                                 amy.GetGuid(), team.GetGuid())),
+              "0|amy\ttrue\tnil|0");
+}
+
+TEST_F(PlayersTest, ClearingAnAppearanceTakesOffClothesAndLeavesTheBody) {
+    QVPlayer& amy = AddPlayer("amy", 3);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 3);
+    amy.Player.CharacterGuid.Set(avatar.GetGuid());
+    const QVEntity& shirt = Spawn<QVShirt>(avatar);
+    const size_t bodyParts = avatar.GetChildren().size() - 1;
+    Server(fmt::format("h.ClearAvatarAppearance({}, 1)", amy.GetGuid()));
+    EXPECT_TRUE(shirt.IsDestroyed());
+    test::StepFrames();
+    EXPECT_EQ(avatar.GetChildren().size(), bodyParts);
+}
+
+}  // namespace
+}  // namespace qv

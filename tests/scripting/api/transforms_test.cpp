@@ -1,0 +1,82 @@
+#include <gmock/gmock.h>
+
+#include "fixtures/avatar/avatar_test.h"
+#include "world/parts/part.h"
+
+namespace qv {
+namespace {
+
+class TransformsTest : public test::AvatarTest {
+protected:
+    static QVPart& AddCube(Vector3 position, int32_t owner = SERVER_OWNER) {
+        auto& cube = Spawn<QVPart>(Workspace(owner));
+        cube.PhysicsProperty.Anchored.Set(true);
+        cube.Transform.SetPosition(position);
+        return cube;
+    }
+
+    std::string Server(const std::string& code, int32_t a, int32_t b = 0) {
+        return RunOnServer(fmt::format("local h, a, b = ScriptApiHelper, {}, {} ", a, b) + code);
+    }
+};
+
+TEST_F(TransformsTest, PositionsAndRotationsGoThroughTheWorldFrame) {
+    QVPart& part = AddCube({});
+    QVPart& other = AddCube({10, 0, 0});
+    EXPECT_EQ(
+        Server(R"(
+        h.SetWorldPositon(a, Vector3(1, 2.5, -3), 1)
+        h.SetWorldRotation(a, Vector3(-90, 0, 0), 1)
+        print(h.GetWorldPositon(a, 1), h.GetWorldRotation(a, 1), h.GetWorldPositon(999, 1), h.GetWorldPositon(a, 2))
+        h.SetWorldPositon(a, Vector3(0/0, 0, 0), 1)
+        h.SetWorldRotation(a, Vector3(0, 90, 0), 1)
+        h.Move(a, Vector3(0, 0, 1), 1)
+        print(h.GetWorldPositon(a, 1))
+        h.MoveAt(a, 999, Vector3(5, 5, 5), 1)
+        print(h.GetWorldPositon(a, 1), h.ToWorldPosition(Vector3(1, 0, 0), 999, 1), h.Euler(0, 90, 0))
+        h.RotateAt(b, a, Vector3(0, 180, 0), 1)
+        print(h.GetWorldRotation(b, 1))
+    )",
+               part.GetGuid(), other.GetGuid()),
+        "(1, 2.5, -3)\t(270, 0, 0)\t(0, 0, 0)\t(0, 0, 0)|(2, 2.5, -3)|(2, 2.5, -3)\t(1, 0, 0)\t0\t0.70710676908493"
+        "\t0\t0.70710676908493|(0, 0, 0)");
+    EXPECT_THAT(other.Transform.WorldPosition(), test::IsAt(-6, 0, -6));
+}
+
+TEST_F(TransformsTest, LookAtPointsTheChosenFaceAndLerpDoesNotMove) {
+    QVPart& part = AddCube({});
+    QVPart& other = AddCube({10, 0, 0});
+    Server("h.LookAt(a, 4, Vector3(1, 1, 1), Vector3(1, 1, 9), 1)", part.GetGuid());
+    EXPECT_THAT(part.Transform.WorldPosition(), test::IsAt(1, 1, 1));
+    EXPECT_THAT(part.Transform.WorldRotation() * Vector3::Up(), test::IsAt(0, 0, 1));
+
+    EXPECT_EQ(Server(R"(
+        local near, far = h.Lerp(a, b, 4096, 1), h.Lerp(a, b, 5000, 1)
+        print(near[0] == far[0], h.Lerp(a, b, 0.5, 1)[0], h.Lerp(a, 999, 0.5, 1)))",
+                     part.GetGuid(), other.GetGuid()),
+              "true\t(5.5, 0.5, 0.5)\tnil");
+    EXPECT_THAT(part.Transform.WorldPosition(), test::IsAt(1, 1, 1));
+}
+
+TEST_F(TransformsTest, ARayFindsTheNearestCubeThatItDoesNotIgnore) {
+    const QVPart& first = AddCube({0, 0, 5});
+    const QVPart& second = AddCube({0, 0, 10});
+    test::StepFrames();
+    EXPECT_EQ(Server(R"(
+        local ray = Ray(Vector3(0, 0, 0), Vector3(0, 0, 1))
+        local _, point, normal = h.QVWorkSpace_FindPartOnRay(1, ray, {}, -1)
+        print(h.QVWorkSpace_FindPartOnRay(1, ray, nil, -1) == a, point, normal == Vector3(0, 0, -1))
+        local guid, point = h.QVWorkSpace_FindPartOnRay(1, ray, { a }, -1)
+        print(guid == b, point, h.QVWorkSpace_FindPartOnRay(1, ray, { a }, 8))
+        print(h.QVWorkSpace_FindPartOnRayInWhiteList(1, ray, nil, -1), h.QVWorkSpace_FindPartOnRayInWhiteList(1, ray, { b }, -1) == b)
+        print(h.PhysicsHelper_RaycastAllEntitys(ray, 1).Count, h.PhysicsHelper_RaycastAllEntitysByDistance(ray, 8, 1).Count,
+              h.PhysicsHelper_RaycastAllObscuring(ray, 0, 1).Count)
+        print(h.QVWorkSpace_FindPartInRegion(1, Vector3(1, 1, 11), Vector3(-1, -1, 8)).Count,
+              h.QVWorkSpace_FindPartInRegion(1, Vector3(50, 50, 50), Vector3(51, 51, 51))))",
+                     first.GetGuid(), second.GetGuid()),
+              "true\t(0, 0, 4.5)\ttrue|true\t(0, 0, 9.5)\t-1\t(0, 0, 0)\t(0, 0, 0)|-1\ttrue|"
+              "2\t1\t0|1\tnil");
+}
+
+}  // namespace
+}  // namespace qv
