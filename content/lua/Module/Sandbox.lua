@@ -26,6 +26,7 @@ local LIBRARIES = {
     FixedUpdateBeat = "Connect Wait",
     LateUpdateBeat = "Connect Wait",
     CoreFunction = "FireServer FireClient FireAllClient",
+    AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
 }
 
 -- ScriptApiHelper is allowed as a whole, but for the watchdog's controls.

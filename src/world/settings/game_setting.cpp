@@ -29,10 +29,12 @@ void QVGameSetting::Awake() {
     GameSetting.Awake();
     MiniMap.Awake();
     Loading.Awake();
+    NavMeshBuildSetting.Awake();
 }
 
 void QVGameSetting::Asleep() {
     GameSetting.Asleep();
+    NavMeshBuildSetting.Asleep();
     FrameworkRoot::Asleep();
 }
 

@@ -1,11 +1,28 @@
 #include "world/settings/nav_mesh_build_setting_component.h"
 
+#include "core/object_model/entity.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/setting_records.h"
 #include "engine/navigation/bake_input.h"
+#include "world/settings/nav_mesh_builder.h"
 
 namespace qv {
 namespace {
+
+using AgentValue = float nav::BakeSettings::*;
+
+constexpr std::array<std::pair<Key, AgentValue>, 4> kAgentValues{{{Key{1}, &nav::BakeSettings::agentRadius},
+                                                                  {Key{2}, &nav::BakeSettings::agentHeight},
+                                                                  {Key{3}, &nav::BakeSettings::maxSlope},
+                                                                  {Key{4}, &nav::BakeSettings::stepHeight}}};
+constexpr std::array<const char*, 4> kAgentNames{"AgentRadius", "AgentHeight", "AgentSlope", "StepHeight"};
+
+/// Writes one of the shared values, and marks it on `component` when it changed.
+void SetAgentValue(QVComponent& component, Key key, AgentValue member, float value) {
+    if (std::exchange(QVNavMeshBuildSettingComponent::BuildSetting().*member, value) != value) {
+        component.ReplaceProperty(key.value);
+    }
+}
 
 nav::BakeSettings DefaultBuildSetting() {
     nav::BakeSettings settings;
@@ -29,20 +46,33 @@ QVNavMeshBuildSettingComponent::QVNavMeshBuildSettingComponent(QVEntity& entity)
 
 void QVNavMeshBuildSettingComponent::Describe(Schema<QVNavMeshBuildSettingComponent>& s) {
     using Self = QVNavMeshBuildSettingComponent;
-    const auto shared = [&s](std::string_view name, Key key, float nav::BakeSettings::*member) {
-        s.Accessor(
-            name, key, [member](const Self&) { return BuildSetting().*member; },
-            [member, key](Self& self, float value) {
-                if (std::exchange(BuildSetting().*member, value) != value) self.ReplaceProperty(key.value);
-            });
-    };
     s.Component("NavMeshBuildSetting", NavMeshBuildSettingComponentIndex);
     s.Dropped<bool>("NavMeshOpen", Key{0});
-    shared("AgentRadius", Key{1}, &nav::BakeSettings::agentRadius);
-    shared("AgentHeight", Key{2}, &nav::BakeSettings::agentHeight);
-    shared("AgentSlope", Key{3}, &nav::BakeSettings::maxSlope);
-    shared("StepHeight", Key{4}, &nav::BakeSettings::stepHeight);
+    for (size_t i = 0; i < kAgentValues.size(); ++i) {
+        const auto [key, member] = kAgentValues[i];
+        s.Accessor(
+            kAgentNames[i], key, [member](const Self&) { return BuildSetting().*member; },
+            [key, member](Self& self, float value) { SetAgentValue(self, key, member, value); });
+    }
     s.Legacy<legacy::NavMeshBuildSettingComponent>([](auto&, const auto&) {});
+}
+
+void QVNavMeshBuildSettingComponent::Open(const nav::BakeSettings& agent) {
+    NavMeshOpen = true;
+    for (const auto& [key, member] : kAgentValues) SetAgentValue(*this, key, member, agent.*member);
+}
+
+void QVNavMeshBuildSettingComponent::Awake() {
+    Entity().AddEventRegist(EventTypeUpdate, [this] { UpdateNavMesh(); });
+    Entity().AddEventRegist(EventTypeEditorUpdate, [this] { UpdateNavMesh(); });
+}
+
+void QVNavMeshBuildSettingComponent::Asleep() {
+    QVNavMeshBuilder::Instance().Clear();
+}
+
+void QVNavMeshBuildSettingComponent::UpdateNavMesh() const {
+    if (NavMeshOpen) QVNavMeshBuilder::Instance().Update();
 }
 
 void QVNavMeshBuildSettingComponent::Clone(QVComponent& target) const {

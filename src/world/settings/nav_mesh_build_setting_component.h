@@ -8,9 +8,8 @@ namespace nav {
 struct BakeSettings;
 }
 
-/// Stores the walker's dimensions with the map. Both worlds share them.
-// TODO(world/physics): QVNavMeshBuilder bakes with BuildSetting; update it while NavMeshOpen and clear it on Asleep.
-// AiServiceCSharp answers 4 while the world's game settings are missing or have NavMeshOpen off.
+/// Stores the walker's dimensions with the map. Both worlds share them. While navigation is on, the world drives
+/// QVNavMeshBuilder each frame.
 class QVNavMeshBuildSettingComponent : public QVComponent {
 public:
     /// What every bake uses. Clearing the worlds brings the defaults back.
@@ -23,7 +22,16 @@ public:
     /// Only scripts switch navigation on; a file never does.
     bool NavMeshOpen = false;
 
+    /// Switches navigation on for these agent values; of the four, those that change are marked.
+    void Open(const nav::BakeSettings& agent);
+
+    void Awake();
+    /// The builder forgets the map's meshes and its waiting requests.
+    void Asleep();
     void Clone(QVComponent& target) const override;
+
+private:
+    void UpdateNavMesh() const;
 };
 
 }  // namespace qv
