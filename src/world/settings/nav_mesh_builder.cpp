@@ -34,15 +34,12 @@ void QVNavMeshBuilder::StashMeshObj(QVScenePrimitive& part, const render::MeshPt
     Node* node = part.GetGameObject();
     if (!mesh || !node || !IsOnMapLayer(*node)) return;
     // One entry a part: the mesh that it had before must not stay in later bakes.
-    PopMeshObj(part);
-    sources_.push_back({part, *node, mesh});
+    sources_[Handle<QVScenePrimitive>(part)] = {*node, mesh};
     needRefreshSources_ = true;
 }
 
-void QVNavMeshBuilder::PopMeshObj(const QVScenePrimitive& part) {
-    if (std::erase_if(sources_, [&part](const MeshSource& source) { return source.part == &part; }) > 0) {
-        needRefreshSources_ = true;
-    }
+void QVNavMeshBuilder::PopMeshObj(QVScenePrimitive& part) {
+    if (sources_.Remove(Handle<QVScenePrimitive>(part))) needRefreshSources_ = true;
 }
 
 void QVNavMeshBuilder::WaitForCalculate(std::function<void()> callback) {
@@ -79,7 +76,7 @@ void QVNavMeshBuilder::Update() {
 }
 
 void QVNavMeshBuilder::Clear() {
-    sources_.clear();
+    sources_.Clear();
     buildSources_.clear();
     waiting_.clear();
     needUpdate_ = needRefreshSources_ = baking_ = false;
@@ -89,9 +86,9 @@ void QVNavMeshBuilder::Clear() {
 
 void QVNavMeshBuilder::RefreshBuildSources() {
     buildSources_.clear();
-    for (const MeshSource& source : sources_) {
+    for (const auto& [handle, source] : sources_) {
         const Node* node = source.node.Get();
-        const QVScenePrimitive* part = source.part.Get();
+        const QVScenePrimitive* part = handle.Get();
         if (!node || !node->IsActiveSelf() || !part || !part->PhysicsProperty.CanCollide()) continue;
         const render::Geometry& geometry = source.mesh->GetGeometry();
         auto triangles = std::make_shared<Triangles>(Triangles{geometry.positions, geometry.Triangles()});

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/ordered_map.h"
 #include "engine/navigation/nav_mesh.h"
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
@@ -28,7 +29,7 @@ public:
     /// without a node or on a layer that is not drawn as the map.
     void StashMeshObj(QVScenePrimitive& part, const render::MeshPtr& mesh);
     /// The part takes no more part.
-    void PopMeshObj(const QVScenePrimitive& part);
+    void PopMeshObj(QVScenePrimitive& part);
 
     /// Runs `callback` once, after the next bake; requests that bake.
     void WaitForCalculate(std::function<void()> callback);
@@ -45,11 +46,10 @@ public:
     void Clear();
 
     const nav::NavMesh& Mesh() const { return mesh_; }
-    size_t SourceCount() const { return sources_.size(); }
+    size_t SourceCount() const { return sources_.Size(); }
 
 private:
     struct MeshSource {
-        Handle<QVScenePrimitive> part;
         Handle<Node> node;
         render::MeshPtr mesh;
     };
@@ -58,7 +58,8 @@ private:
     void OnBakeDone(uint64_t bake);
 
     nav::NavMesh mesh_;
-    std::vector<MeshSource> sources_;
+    /// In the order in which the parts first came.
+    OrderedMap<Handle<QVScenePrimitive>, MeshSource> sources_;
     std::vector<nav::Source> buildSources_;
     std::vector<std::function<void()>> waiting_;
     bool needUpdate_ = false;

@@ -37,7 +37,7 @@ void ConnectSettings() {
             if (const render::MeshPtr& mesh = part.MeshRender.Mesh()) navigation.StashMeshObj(part, mesh);
         })
         .Detach();
-    parts.fallingAsleep.Connect([&navigation](const QVScenePrimitive& part) { navigation.PopMeshObj(part); }).Detach();
+    parts.fallingAsleep.Connect([&navigation](QVScenePrimitive& part) { navigation.PopMeshObj(part); }).Detach();
     ClientCmdProcessSystem::On<SCMsg_ActiveCamera>(
         MsgType::MsgTypeSC_ActiveCamera,
         [&cameras](const SCMsg_ActiveCamera& message) { cameras.ActiveCamera(message.Guid, CLIENT_OWNER); });
