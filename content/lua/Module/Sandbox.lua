@@ -26,6 +26,10 @@ local LIBRARIES = {
     FixedUpdateBeat = "Connect Wait",
     LateUpdateBeat = "Connect Wait",
     CoreFunction = "FireServer FireClient FireAllClient",
+}
+
+-- The program's shell offers these; a test that runs scripts without the shell goes without them.
+local SHELL_LIBRARIES = {
     AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
 }
 
@@ -62,6 +66,9 @@ end
 local allowed = pick(_G, GLOBALS)
 for name, members in pairs(LIBRARIES) do
     allowed[name] = pick(_G[name], members)
+end
+for name, members in pairs(SHELL_LIBRARIES) do
+    if _G[name] then allowed[name] = pick(_G[name], members) end
 end
 allowed.EventManager =
     pick(EventManager, "AddEventHandle RemoveEventHandle RemoveEventHandleBySign SendLocalEvent ConcatKey")
