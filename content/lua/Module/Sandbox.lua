@@ -28,6 +28,11 @@ local LIBRARIES = {
     CoreFunction = "FireServer FireClient FireAllClient",
 }
 
+-- The program's shell offers these; a test that runs scripts without the shell goes without them.
+local SHELL_LIBRARIES = {
+    AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
+}
+
 -- ScriptApiHelper is allowed as a whole, but for the watchdog's controls.
 local HIDDEN_HELPERS = { ScriptPushStep = true, ScriptPopStep = true, SetTimeoutCheckEnable = true }
 
@@ -61,6 +66,9 @@ end
 local allowed = pick(_G, GLOBALS)
 for name, members in pairs(LIBRARIES) do
     allowed[name] = pick(_G[name], members)
+end
+for name, members in pairs(SHELL_LIBRARIES) do
+    if _G[name] then allowed[name] = pick(_G[name], members) end
 end
 allowed.EventManager =
     pick(EventManager, "AddEventHandle RemoveEventHandle RemoveEventHandleBySign SendLocalEvent ConcatKey")

@@ -65,7 +65,7 @@ void ConnectShell() {
     ConnectRoomConnection();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     for (const LuaService::Bindings bind : {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil,
-                                            BindHostApp, BindCoreFunction, BindCacheServerDataUtil}) {
+                                            BindHostApp, BindCoreFunction, BindCacheServerDataUtil, BindAiService}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -8,9 +8,8 @@ namespace nav {
 struct BakeSettings;
 }
 
-/// Stores the walker's dimensions with the map. Both worlds share them.
-// TODO(scripting/api): AiServiceCSharp switches navigation on through CalculateNavMesh and asks for paths through
-// QVNavMeshBuilder::GetPathAsync; it answers 4 while the world's game settings are missing or have NavMeshOpen off.
+/// Stores the walker's dimensions with the map. Both worlds share them. Map scripts switch navigation on and ask for
+/// paths through AiServiceCSharp.
 class QVNavMeshBuildSettingComponent : public QVComponent {
 public:
     /// What every bake uses. Clearing the worlds brings the defaults back.

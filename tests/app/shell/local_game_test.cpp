@@ -128,6 +128,17 @@ TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
     EXPECT_LT(heap, warmHeap + 64 * 1024);
 }
 
+TEST_F(LocalGame, ScriptsAskForPathsOnlyOnceTheyHaveSwitchedNavigationOn) {
+    Play(R"(local function answer(corners) print(corners.Count > 0 and corners[corners.Count - 1].y < 0.5) end
+            local function ask() return AiServiceCSharp.GetPath(Vector3.zero, Vector3.one, World.Owner, answer) end
+            print(ask(), AiServiceCSharp.AgentMoveToPoint(World.GameSetting.Guid, Vector3.one, World.Owner))
+            AiServiceCSharp.CalculateNavMesh(0.5, 2, 45, 0.4, World.Owner)
+            print(ask(), AiServiceCSharp.AgentMoveToPoint(World.GameSetting.Guid, Vector3.one, World.Owner)))");
+    // The way leads over the map's floor; the settings root is no avatar.
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() == 3; })) << log.Text();
+    EXPECT_THAT(printed, ElementsAre("4\t4", "0\t3", "true"));
+}
+
 TEST_F(LocalGame, AFailingStepDoesNotEndTheTeardown) {
     Play("");
     {

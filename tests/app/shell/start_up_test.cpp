@@ -6,6 +6,7 @@
 #include "app/shell/startup/launch_parameters.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/scene/scene.h"
@@ -166,6 +167,38 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
         for _, name in ipairs({ "", "_a", "a b", "é", ("a"):rep(17) }) do assert(not Util.CheckNeckName(name), name) end
         for _ = 1, 100 do assert(Util.Random(1, 3) < 3) end
     )");
+}
+
+TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken) {
+    options.type = ApplicationType::Studio;
+    options.arguments = {"quovale", "-Guid",       "7", "-MultipleDebug", "-Token",
+                         "-Guid",   "-TeamEditor", "2", "-SceneName"};
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    const DebugCmdServices& instance = DebugCmdServices::sharedInstance();
+    EXPECT_TRUE(instance.isDebug);
+    // A value is an argument in its own right too, and the later of two options counts.
+    EXPECT_EQ(instance.token, "-Guid");
+    EXPECT_EQ(instance.gUid, "-TeamEditor");
+    EXPECT_EQ(instance.teamEditor, TeamEditorType::TETestClient);
+    EXPECT_EQ(instance.sceneName, "");
+    EXPECT_EQ(AppConst().Token, "-Guid");
+}
+
+TEST_F(StartUp, TheEditorsOwnOptionsAreReadOnlyInTheEditorAndABadNumberIsNamed) {
+    options.arguments = {"quovale", "-MultipleDebug", "-TeamEditor", "two"};
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    EXPECT_FALSE(DebugCmdServices::sharedInstance().isDebug);
+    application.reset();
+
+    options.type = ApplicationType::Studio;
+    try {
+        Start();
+        ADD_FAILURE() << "the editor started";
+    } catch (const DecodeError& error) {
+        EXPECT_STREQ(error.what(), "-TeamEditor: not a whole number");
+    }
 }
 
 TEST_F(StartUp, TheLobbysModulesPageThroughTheMapsTheyHaveSeen) {

@@ -6,7 +6,8 @@ namespace lua {
 class Binder;
 }  // namespace lua
 
-// What the shell offers to the application's Lua modules. Only `CoreFunction` has a part for map scripts too.
+// What the shell offers to the application's Lua modules. `CoreFunction` has a part for map scripts too, and
+// `AiServiceCSharp` is only theirs.
 
 /// `GameManager`, `NetworkManager`, `SoundManager` and `ResourceManager`.
 void BindManagers(lua::Binder& binder);
@@ -20,5 +21,7 @@ void BindHostApp(lua::Binder& binder);
 void BindCoreFunction(lua::Binder& binder);
 /// The lobby's list of maps seen and its search history.
 void BindCacheServerDataUtil(lua::Binder& binder);
+/// `AiServiceCSharp`, the navigation of map scripts.
+void BindAiService(lua::Binder& binder);
 
 }  // namespace qv

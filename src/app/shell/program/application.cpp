@@ -9,8 +9,10 @@
 #include "app/shell/game_world_controller.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
+#include "app/shell/startup/studio_command_line.h"
 #include "app/shell/teardown.h"
 #include "core/runtime/config_files.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "engine/base/decode_error.h"
@@ -32,6 +34,10 @@ bool Adopt(const ProgramOptions& options) {
     LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
     QVAppService::sharedInstance().AppType = options.type;
     render::SetScreenSize(options.screenSize);
+    // Outside the editor its options keep their initial values.
+    const bool isStudio = options.type == ApplicationType::Studio;
+    ReadStudioCommandLine(isStudio ? options.arguments : std::vector<std::string>{},
+                          DebugCmdServices::sharedInstance());
     return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);
 }
 

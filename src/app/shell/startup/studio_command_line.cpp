@@ -1,0 +1,49 @@
+#include "app/shell/startup/studio_command_line.h"
+
+#include "core/runtime/debug_cmd_services.h"
+#include "engine/base/decode_error.h"
+#include "engine/base/text.h"
+
+namespace qv {
+namespace {
+
+/// The argument after `position`, or the empty text after the last.
+std::string GetCommandParam(const std::vector<std::string>& arguments, size_t position) {
+    return position + 1 < arguments.size() ? arguments[position + 1] : std::string();
+}
+
+}  // namespace
+
+// TODO(world/modelling): after -ProjectName, open the union-mesh cache in MyGameUnionCachePath() / the name
+// TODO(app/tools): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
+void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
+    services.isDebug = false;
+    services.scenePath = services.sceneName = services.projectName = services.token = {};
+    services.gUid = "DebugGuid";
+    services.teamEditor = TeamEditorType::TEDefault;
+    services.teamEditorClientNum = services.teamEditorPlayType = "-1";
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        if (option == "-MultipleDebug") {
+            services.isDebug = true;
+            continue;
+        }
+        std::string* text = option == "-ScenePath"             ? &services.scenePath
+                            : option == "-SceneName"           ? &services.sceneName
+                            : option == "-Guid"                ? &services.gUid
+                            : option == "-Token"               ? &services.token
+                            : option == "-ProjectName"         ? &services.projectName
+                            : option == "-TeamEditorClientNum" ? &services.teamEditorClientNum
+                            : option == "-TeamEditorPlayType"  ? &services.teamEditorPlayType
+                                                               : nullptr;
+        if (text) {
+            *text = GetCommandParam(arguments, i);
+        } else if (option == "-TeamEditor") {
+            const std::optional<int32_t> role = ParseNumber<int32_t>(GetCommandParam(arguments, i));
+            if (!role) throw DecodeError("-TeamEditor: not a whole number");
+            services.teamEditor = static_cast<TeamEditorType>(*role);
+        }
+    }
+}
+
+}  // namespace qv
