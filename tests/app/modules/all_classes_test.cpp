@@ -87,6 +87,8 @@ protected:
         ForEachStoredRow(original, [&](QVComponent& component, const PropertyInfo& row, const std::string& name) {
             // An avatar's size is always one.
             if (name == "Transform.StoredSize" && original.IsKindOf(QVAvatarIndex)) return;
+            // An animation without a clip has no length, and so stays at its start.
+            if (name == "NewAnimation.AnimationTimePosition") return;
             EXPECT_TRUE(Change(row, component)) << name << " takes no other value";
         });
 
