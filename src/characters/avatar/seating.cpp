@@ -207,7 +207,7 @@ void AvatarSeating::EnterSeatState(QVScenePrimitive& seat, bool isSendLua) {
         return;
     }
     CoreFunction::ServerPlayerStateExitEvent(avatar_);
-    // TODO(characters/players): the state manager's CurrPlayerState becomes Seat
+    avatar_.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(PlayerActionStatus::Seat);
     if (!isSendLua) return;
     RaiseSeatEvent(IsVehicleSeat(seat) ? QVEventType::onEnterDriveState : QVEventType::onEnterSeatState, avatar_, seat);
 }
