@@ -19,6 +19,7 @@ void ScriptApi::BindAllThemes() {
     BindInputProperties(*this);
     BindSounds(*this);
     BindTweens(*this);
+    BindAvatarControl(*this);
 }
 
 void RegisterScriptApi() {

@@ -20,6 +20,8 @@ void BindInputProperties(ScriptApi& api);
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
 void BindTweens(ScriptApi& api);
+/// Walking, jumping and the player states of avatars.
+void BindAvatarControl(ScriptApi& api);
 
 // TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
 
