@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
+#include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -44,7 +45,7 @@ void QVAvatar::Awake() {
     if (!IsActive) return;  // Loading has run scripts.
     AddRigidbody();
     if (PlayerCharacter.IsPlayer() || Humanoid.IsCollisionCallBack()) AddCollisionListener();
-    // TODO(characters/players): PlayerStateManager.Init()
+    PlayerStateManager.Init();
     Animator.Awake();
     // TODO(world/physics): VehicleState.Awake()
     // TODO(characters/animation): State.Awake()
@@ -131,8 +132,7 @@ bool QVAvatar::IsSameOwnerShip(const QVSceneInfo* other) const {
 }
 
 PlayerActionStatus QVAvatar::CurrPlayerState() const {
-    // TODO(characters/players): PlayerStateManager.CurrPlayerState()
-    return PlayerActionStatus::None;
+    return PlayerStateManager.CurrPlayerState();
 }
 
 bool QVAvatar::IsDriving() const {
@@ -140,13 +140,13 @@ bool QVAvatar::IsDriving() const {
     return false;
 }
 
-bool QVAvatar::GetStateEnabled(PlayerActionStatus /*state*/) const {
-    // TODO(characters/players): the canEnter of the first state with that status, if there is one
-    return true;
+bool QVAvatar::GetStateEnabled(PlayerActionStatus state) const {
+    const PlayerBaseState* found = PlayerStateManager.FindState(state);
+    return !found || found->CanEnter();
 }
 
-void QVAvatar::SetStateEnabled(PlayerActionStatus /*state*/, bool /*enabled*/) {
-    // TODO(characters/players): set the canEnter of the first state with that status
+void QVAvatar::SetStateEnabled(PlayerActionStatus state, bool enabled) {
+    if (PlayerBaseState* found = PlayerStateManager.FindState(state)) found->SetCanEnter(enabled);
 }
 
 bool QVAvatar::IsRagdollDown() const {

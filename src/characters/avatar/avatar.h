@@ -16,6 +16,7 @@
 #include "characters/avatar/humanoid/humanoid_component.h"
 #include "characters/avatar/outfit/avatar_outfit.h"
 #include "characters/avatar/seating.h"
+#include "characters/players/states/player_state_manager.h"
 #include "world/joints/roles.h"
 #include "world/parts/body_part_holder.h"
 
@@ -42,7 +43,7 @@ public:
 
     // TODO(world/physics): QVMovePointComponent MovePoint
     QVPhysicMovementComponent PhysicMovement{*this};
-    // TODO(characters/players): QVPlayerStateManagerComponent PlayerStateManager
+    QVPlayerStateManagerComponent PlayerStateManager{*this};
     // TODO(characters/avatar): QVStateComponent State
     QVHumanoidComponent Humanoid{*this};
     /// Plays the clips of the animation objects below it.

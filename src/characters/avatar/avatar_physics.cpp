@@ -121,7 +121,8 @@ void QVAvatar::SetRootBoxCollider(const Node* rootBone) {
     const Vector3 center{0, node->InverseTransformPoint(rootBone->Position()).y + size.y / 2, 0};
     rootBoxCollider_->SetSize(size);
     rootBoxCollider_->SetCenter(center);
-    // TODO(characters/players): PlayerStateManager.ScaleRate = HipHeightScale, and its RefreshCheckRange(size, center)
+    PlayerStateManager.ScaleRate = HipHeightScale;
+    PlayerStateManager.RefreshCheckRange(size, center);
 }
 
 void QVAvatar::SetFreezeRotation(bool freeze) {
@@ -222,7 +223,7 @@ physics::Body* QVAvatar::FindRelateToPhysBone(Node& bone, bool needAvatar) const
 }
 
 void QVAvatar::AuthorityChange(int32_t /*authorityIndex*/) {
-    // TODO(characters/players): PlayerStateManager.ChangeAuthority()
+    PlayerStateManager.ChangeAuthority();
     if (IsClientEntity()) {
         ResetRelationJoint();
         RereshHumanoidMode();

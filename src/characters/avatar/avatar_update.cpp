@@ -65,7 +65,7 @@ void QVAvatar::RefreshEffectLogic() {
 
 void QVAvatar::OnFixedUpdate() {
     if (!IsActive) return;
-    // TODO(characters/players): PlayerStateManager.FixedStep()
+    PlayerStateManager.FixedStep();
     // TODO(world/physics): the step of VehicleState, then MovePoint.MoveUpdate()
     Seating.FixedStep();
 }

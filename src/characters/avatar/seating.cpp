@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
+#include "characters/players/states/player_base_state.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/joint_entity.h"
@@ -207,7 +208,7 @@ void AvatarSeating::EnterSeatState(QVScenePrimitive& seat, bool isSendLua) {
         return;
     }
     CoreFunction::ServerPlayerStateExitEvent(avatar_);
-    // TODO(characters/players): the state manager's CurrPlayerState becomes Seat
+    avatar_.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(PlayerActionStatus::Seat);
     if (!isSendLua) return;
     RaiseSeatEvent(IsVehicleSeat(seat) ? QVEventType::onEnterDriveState : QVEventType::onEnterSeatState, avatar_, seat);
 }
@@ -280,7 +281,10 @@ void AvatarSeating::StepOff(QVScenePrimitive& seat) {
 }
 
 void AvatarSeating::BreakSeatState() {
-    // TODO(characters/players): a current seat state that is not exiting is marked so, exited and cleared
+    const PlayerBaseState* current = avatar_.PlayerStateManager.CurrState();
+    if (current && current->Status() == PlayerActionStatus::Seat && !current->IsExiting()) {
+        avatar_.PlayerStateManager.ForceLeaveCurrState();
+    }
 }
 
 void AvatarSeating::VacateSeat() {

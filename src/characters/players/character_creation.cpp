@@ -161,7 +161,7 @@ void GameProcessService::CreateMapPlayer(QVPlayer& player, Vector3 position, Qua
     Dress(*avatar, look);
     CoreFunction::SetParentWorkSpace(*avatar);
     if (avatar->IsDestroyed()) return;
-    // TODO(characters/players): the state manager's AvatarStatusSwitch becomes true
+    avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
     RenewAvatarRetarget(*avatar);
     LuaCmdService::CallLuaEvent(player.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
                                 player.GetGuid(), avatar->GetGuid());

@@ -35,8 +35,7 @@ void HandleTheFirstPerson(const QVCameraComponent& camera, QVSceneInfo& subject)
     if (!avatar || !IsLocalCharacter(*avatar) || !IsFirstPerson(camera)) return;
     if (avatar->IsDriving() || !IsOnItsFeet(*avatar)) return;
 
-    // TODO(characters/players): at once only while the state manager's AvatarStatusSwitch is on
-    if (avatar->IsStableModeHard()) {
+    if (avatar->IsStableModeHard() && avatar->PlayerStateManager.AvatarStatusSwitch()) {
         const Vector3 angles = avatar->Transform.WorldRotation().EulerAngles();
         avatar->Transform.SetWorldRotation(Quaternion::Euler({angles.x, camera.Yaw(), angles.z}));
     } else {

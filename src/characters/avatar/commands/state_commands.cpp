@@ -27,9 +27,9 @@ StateReport ReadReport(RecyclableByteBuffer& body, int32_t owner) {
     return {state, state <= PlayerActionStatus::Normal ? avatar : nullptr};
 }
 
-void Follow(QVAvatar& avatar, PlayerActionStatus /*state*/) {
+void Follow(QVAvatar& avatar, PlayerActionStatus state) {
     CoreFunction::ServerPlayerStateExitEvent(avatar);
-    // TODO(characters/players): avatar.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(state)
+    avatar.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(state);
     CoreFunction::ServerPlayerStateEnterEvent(avatar);
 }
 
@@ -99,9 +99,8 @@ void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
     // TODO(characters/animation): the Speed of avatar.State becomes 0
 }
 
-void CoreFunction::ForceLeaveCurrState(QVAvatar& /*avatar*/) {
-    // TODO(characters/players): with a current state: set IsJump, mark the state exiting, exit its ability and the
-    // state itself, and clear it
+void CoreFunction::ForceLeaveCurrState(QVAvatar& avatar) {
+    avatar.PlayerStateManager.ForceLeaveCurrState();
 }
 
 void RegisterStateMessages() {

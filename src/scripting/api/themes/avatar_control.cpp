@@ -4,6 +4,7 @@
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
@@ -118,9 +119,10 @@ GuidList GetAccessories(int32_t guid, int32_t owner) {
 }
 
 int32_t GetCurrentState(QVAvatar& avatar) {
-    // TODO(characters/players): where another side owns the avatar, its replicated state; and -1 without a current
-    // state, once the avatar has a state machine
-    return static_cast<int32_t>(avatar.CurrPlayerState());
+    // Where another side runs the avatar's machine, the state that it has replicated.
+    if (!avatar.IsOwnAuthority()) return static_cast<int32_t>(avatar.CurrPlayerState());
+    const PlayerBaseState* current = avatar.PlayerStateManager.CurrState();
+    return current ? static_cast<int32_t>(current->Status()) : kNone;
 }
 
 int32_t GetCurrentEquip(QVAvatar& avatar) {

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "characters/players/states/player_base_state.h"
+
+namespace qv {
+
+/// The current state of an avatar whose machine runs in another world: it neither turns nor moves the avatar.
+class PlayerNormalState : public PlayerBaseState {
+public:
+    explicit PlayerNormalState(QVPlayerStateManagerComponent& manager);
+    void OnEnterState() override {}
+    void OnExitState() override {}
+    void TurnUpdate() override {}
+    void MoveUpdate() override {}
+};
+
+/// Standing and walking; the state that the machine falls back to.
+class PlayerGroundStandState : public PlayerBaseState {
+public:
+    explicit PlayerGroundStandState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void MoveUpdate() override;
+
+private:
+    /// Tells the ground, and the avatar if it asks, that they touch, or no longer do.
+    void QueueGroundTrigger(bool enter) const;
+};
+
+/// The step in which a jump begins.
+class PlayerGroundJumpState : public PlayerBaseState {
+public:
+    /// How fast a jump from a ladder pushes away from it, in m/s.
+    static constexpr float moveMultiple = 10;
+
+    explicit PlayerGroundJumpState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void MoveUpdate() override;
+    void Reset() override;
+    bool FreeOnMove(Vector3 direction) override;
+
+    /// Seconds since the push.
+    float JumpStateTime = 0;
+
+private:
+    void DoJump(float power);
+    bool HasPhysicsAuthority() const;
+
+    bool isMove_ = false;
+    bool isClimbing_ = false;
+};
+
+class PlayerFallState : public PlayerBaseState {
+public:
+    /// How far below the avatar must be free for a fall to begin, in metres.
+    static constexpr float FallCheckHigh = 0.4f;
+
+    explicit PlayerFallState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    bool TryExitAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void MoveUpdate() override;
+
+private:
+    bool IsMatchFallCondition() const;
+};
+
+/// Knocked over, or limp: the ragdoll has the body.
+class PlayerLostControlState : public PlayerBaseState {
+public:
+    explicit PlayerLostControlState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    bool TryExitAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void OnUpdateState() override;
+    void MoveUpdate() override;
+    void Reset() override;
+
+private:
+    void ChangeUppinnedState();
+
+    /// It was asked for by IsLostControlState.
+    bool isPlayerSet_ = false;
+    /// Unpinning waits for the ragdoll to be simulated.
+    bool waitChangeUnpin_ = false;
+    Vector3 lostVelocity_;
+};
+
+class PlayerGetUpState : public PlayerBaseState {
+public:
+    explicit PlayerGetUpState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    bool TryExitAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void OnUpdateState() override;
+    void MoveUpdate() override;
+};
+
+/// Health 0. The machine stops once it is entered.
+class PlayerDeathState : public PlayerBaseState {
+public:
+    static constexpr const char* PlayerDeathStateName = "player_death";
+
+    explicit PlayerDeathState(QVPlayerStateManagerComponent& manager);
+    bool TryEnterAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void OnUpdateState() override {}
+};
+
+/// Seated, or driving. Its place in the list is fixed, but it is not entered yet.
+class PlayerSeatState : public PlayerBaseState {
+public:
+    explicit PlayerSeatState(QVPlayerStateManagerComponent& manager);
+    // TODO(characters/vehicles): the sit request, the seat joint and driving, once world/vehicles seats avatars
+};
+
+/// On a ladder. Its place in the list is fixed, but it is not entered yet.
+class PlayerClimbLadderState : public PlayerBaseState {
+public:
+    explicit PlayerClimbLadderState(QVPlayerStateManagerComponent& manager);
+    // TODO(characters/players): find the ladder ahead, climb at ClimbRate, and leave at its top or bottom
+};
+
+}  // namespace qv

@@ -1,0 +1,166 @@
+#include "characters/players/states/player_base_state.h"
+#include "core/object_model/placed/physics_sync_host.h"
+#include "core/runtime/app_service.h"
+#include "engine/physics/body.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/settings.h"
+#include "engine/tasks/clock.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "scripting/host/events/event_type.h"
+
+namespace qv::test {
+namespace {
+
+using enum PlayerActionStatus;
+
+/// A server-world avatar that no player owns, on a floor whose top is at zero: the server runs its machine.
+class PlayerStatesTest : public AvatarTest, public PhysicsSyncHost {
+protected:
+    PlayerStatesTest() {
+        ObjectHooks::Get().physicsSync = this;
+        QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
+        avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
+        RecordEvents(SERVER_OWNER);
+    }
+    ~PlayerStatesTest() override { ObjectHooks::Get().physicsSync = nullptr; }
+
+    void Attach(QVSceneInfo&, Component*) override {}
+    void Detach(QVSceneInfo&) override {}
+    void NoteInteraction(QVSceneInfo&) override {}
+    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
+    int32_t LocalPlayerId() const override { return kLocalUid; }
+    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return kServerNetworkOwner; }
+
+    physics::Body& Body() { return *avatar.Rigidbody(); }
+    /// The states entered since the last call, by the script events that entering raises.
+    std::string Entered() {
+        std::string states = Events({static_cast<int>(QVEventType::QV_EVENT_AvatarEnterState)});
+        std::string plain;
+        for (size_t at = 0; (at = states.find(' ', at)) != std::string::npos;) {
+            const size_t value = states.find(' ', at + 1) + 1;
+            const size_t end = states.find('|', value);
+            plain += (plain.empty() ? "" : " ") + states.substr(value, end - value);
+            at = end;
+        }
+        return plain;
+    }
+
+    Node& floor_ = *AddFloor(SERVER_OWNER).GetGameObject();
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {0, 0.5f, 0});
+};
+
+TEST_F(PlayerStatesTest, FallsOntoTheFloorAndStandsStill) {
+    StepFrames(48);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+    EXPECT_EQ(Entered(), "3 1");
+    // Held at the ground's height, less what gravity takes in one step before the next correction.
+    EXPECT_NEAR(avatar.GetGameObject()->Position().y, 0, 0.02f);
+    const Vector3 rest = avatar.GetGameObject()->Position();
+    StepFrames(48);
+    EXPECT_LT(Vector3::Distance(avatar.GetGameObject()->Position(), rest), 0.001f);
+}
+
+TEST_F(PlayerStatesTest, WalkingGainsSpeedByTheGripOfTheGroundUpToTheMoveSpeed) {
+    StepFrames(48);
+    avatar.Humanoid.MoveSpeed.Set(10);
+    avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+    // The soles' friction 0.5 meets the floor's, equally weighted, under gravity; gained 40 times a second.
+    const float floor = floor_.GetComponent<physics::Collider>()->GetMaterial().staticFriction;
+    const float gain = (0.5f + floor) / 2 * std::abs(physics::Gravity().y) * 40 * Clock::FixedDeltaTime();
+    for (const float expected : {gain, 2 * gain, 10.0f}) {
+        StepFrames(1);
+        EXPECT_NEAR(Body().Velocity().z, expected, 0.05f);
+    }
+    StepFrames(5);
+    EXPECT_NEAR(Body().Velocity().z, 10, 0.05f);
+    EXPECT_NEAR(Body().Velocity().x, 0, 0.01f);
+
+    // Letting go, it slows by the same grip and stands once the speed is gone.
+    avatar.PhysicMovement.Steer({}, {}, true);
+    StepFrames(1);
+    EXPECT_NEAR(Body().Velocity().z, 10 - gain, 0.05f);
+    StepFrames(3);
+    EXPECT_NEAR(Body().Velocity().z, 0, 0.01f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+TEST_F(PlayerStatesTest, TurnsToFaceWhereItWalks) {
+    StepFrames(48);
+    avatar.PhysicMovement.Steer({1, 0}, {1, 0}, true);
+    StepFrames(24);
+    EXPECT_NEAR(avatar.GetGameObject()->Forward().x, 1, 0.01f);
+    EXPECT_GT(avatar.GetGameObject()->Position().x, 1);
+}
+
+TEST_F(PlayerStatesTest, AJumpLastsOneStepThenFallsAndLands) {
+    StepFrames(48);
+    Entered();
+    avatar.PhysicMovement.IsJump = true;
+    StepFrames(1);
+    EXPECT_EQ(avatar.CurrPlayerState(), Jump);
+    EXPECT_GT(Body().Velocity().y, avatar.Humanoid.JumpSpeed() / 2);
+    StepFrames(1);
+    EXPECT_EQ(avatar.CurrPlayerState(), Fall);
+    EXPECT_GT(avatar.GetGameObject()->Position().y, 0.2f);
+    StepFrames(96);
+    EXPECT_EQ(Entered(), "2 3 1");
+    EXPECT_NEAR(avatar.GetGameObject()->Position().y, 0, 0.02f);
+
+    // A request made in the air is dropped, not kept for the landing.
+    avatar.PhysicMovement.IsJump = true;
+    StepFrames(1);
+    StepFrames(2);
+    avatar.PhysicMovement.IsJump = true;
+    StepFrames(96);
+    EXPECT_EQ(Entered(), "2 3 1");
+}
+
+TEST_F(PlayerStatesTest, AFastFallIsSlowedSoThatTheNextStepCannotPassTheFloor) {
+    StepFrames(2);
+    Body().SetPosition({0, 0.2f, 0});
+    Body().SetVelocity({0, -30, 0});
+    avatar.PlayerStateManager.FixedStep();
+    // 0.2 above the floor at 48 steps a second: -(0.2 + 0.1) * 48.
+    EXPECT_NEAR(Body().Velocity().y, -(0.2f + 0.1f) / Clock::FixedDeltaTime(), 0.05f);
+}
+
+TEST_F(PlayerStatesTest, ZeroHealthEndsTheMachineInDeath) {
+    StepFrames(48);
+    Entered();
+    avatar.Humanoid.Health.Set(0);
+    StepFrames(2);
+    EXPECT_EQ(avatar.CurrPlayerState(), Death);
+    EXPECT_EQ(Entered(), "8");
+    EXPECT_TRUE(Body().IsKinematic());
+}
+
+TEST_F(PlayerStatesTest, AStateThatIsSwitchedOffIsNotEntered) {
+    avatar.SetStateEnabled(Fall, false);
+    avatar.Transform.SetPosition({0, 3, 0});
+    StepFrames(96);
+    EXPECT_EQ(Entered(), "1");
+    EXPECT_FALSE(avatar.GetStateEnabled(Fall));
+    EXPECT_TRUE(avatar.GetStateEnabled(None));
+}
+
+TEST_F(PlayerStatesTest, SwitchedOffTheAvatarIsFrozen) {
+    avatar.PlayerStateManager.AvatarStatusSwitch.Set(false);
+    avatar.Transform.SetPosition({0, 3, 0});
+    StepFrames(24);
+    EXPECT_TRUE(Body().IsKinematic());
+    EXPECT_NEAR(avatar.GetGameObject()->Position().y, 3, 0.001f);
+    EXPECT_EQ(avatar.CurrPlayerState(), None);
+}
+
+TEST_F(PlayerStatesTest, TheStateValueIsMarkedOnlyWhenItLeavesNone) {
+    QVPlayerStateManagerComponent& manager = avatar.PlayerStateManager;
+    manager.ClearPropertyTag();
+    manager.SetCurrPlayerState(Ground);
+    EXPECT_TRUE(manager.Tag() & (int64_t{1} << 1));
+    manager.ClearPropertyTag();
+    manager.SetCurrPlayerState(Fall);
+    EXPECT_FALSE(manager.Tag() & (int64_t{1} << 1));
+}
+
+}  // namespace
+}  // namespace qv::test
