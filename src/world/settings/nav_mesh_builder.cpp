@@ -1,5 +1,7 @@
 #include "world/settings/nav_mesh_builder.h"
 
+#include <unordered_map>
+
 #include "core/runtime/layer_define.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/node.h"
@@ -86,12 +88,17 @@ void QVNavMeshBuilder::Clear() {
 
 void QVNavMeshBuilder::RefreshBuildSources() {
     buildSources_.clear();
+    // Most parts share a few meshes, and so their copies.
+    std::unordered_map<const render::Mesh*, std::shared_ptr<const Triangles>> copies;
     for (const auto& [handle, source] : sources_) {
         const Node* node = source.node.Get();
         const QVScenePrimitive* part = handle.Get();
         if (!node || !node->IsActiveSelf() || !part || !part->PhysicsProperty.CanCollide()) continue;
-        const render::Geometry& geometry = source.mesh->GetGeometry();
-        auto triangles = std::make_shared<Triangles>(Triangles{geometry.positions, geometry.Triangles()});
+        std::shared_ptr<const Triangles>& triangles = copies[source.mesh.get()];
+        if (!triangles) {
+            const render::Geometry& geometry = source.mesh->GetGeometry();
+            triangles = std::make_shared<const Triangles>(Triangles{geometry.positions, geometry.Triangles()});
+        }
         buildSources_.push_back({triangles, triangles->vertices, triangles->indices, node->LocalToWorld()});
     }
 }
