@@ -42,6 +42,7 @@ void Initialize() {
     ResourceManagerInit();
     TableDefine::Initialize();
     QVGameSettingService::ReadGameSettingInfo();
+    // TODO(world/rendering): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its mesh type
 }
 
 QVEventService::Registration InitLogin() {

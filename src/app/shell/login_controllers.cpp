@@ -1,5 +1,6 @@
 #include "app/shell/login_controllers.h"
 
+#include "app/session/leaving.h"
 #include "app/shell/app_facade.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
@@ -8,7 +9,10 @@
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
 #include "core/runtime/app_const.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
+#include "net/sync/client/client_network_service.h"
+#include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
 #include "world/physics/game_update_service.h"
 
@@ -42,6 +46,16 @@ void NetWorkLoginController::OnCreate() {
     AppFacade::Instance().StartUp();
     QVGameInitService::Initialize();
     gameState_ = QVGameInitService::InitLogin();
+    quitting_ = FrameLoop::Quitting().Connect(OnApplicationQuit);
+}
+
+void NetWorkLoginController::OnApplicationQuit() {
+    const QVAppService& app = QVAppService::sharedInstance();
+    if (!AppConst().isDependent || app.AppType != ApplicationType::Client) return;
+    if (!app.IsLocalMode || app.IsDebugMode) return ClientNetworkService::Singleton().OnLeaveRoom();
+    RecordPointToServer::Instance().RecordDataForDependent("QuitGameForDependentPackage", AppConst().UserId, "", "",
+                                                           RecordPointToServer::SendType::Prefixed);
+    GameProcessService::StatisticalGameTime();
 }
 
 void NetWorkLoginController::Update() {
@@ -49,6 +63,7 @@ void NetWorkLoginController::Update() {
 }
 
 void NetWorkLoginController::OnDestroy() {
+    quitting_ = {};
     QVGameInitService::TearDown();
     gameState_ = {};
 }

@@ -3,6 +3,7 @@
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_service.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/signal.h"
 
 // The controllers of the scenes in which a client or the editor starts. Each sets the application type and starts the
 // facade.
@@ -30,8 +31,11 @@ private:
     void OnCreate() override;
     void Update() override;
     void OnDestroy() override;
+    /// A launcher's client that quits from here leaves its room, or, in a local game, reports the time played.
+    static void OnApplicationQuit();
 
     QVEventService::Registration gameState_;
+    Subscription quitting_;
 };
 
 // TODO(app/ui_kit): ShowMessage, ShowMaintenanceMessage and ShowNetMessage, on the panels of this scene

@@ -54,6 +54,18 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
                                      "local late"));
 }
 
+TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {
+    Play(R"(EventManager.AddEventHandle("ReciveEvent", function(text, sender)
+                print("server got " .. text .. " from " .. sender)
+                CoreFunction.FireAllClient("back " .. text)
+            end))",
+         R"(EventManager.AddEventHandle("ReciveEvent", function(text) print("client got " .. text) end)
+            for i = 1, 3 do CoreFunction.FireServer("t" .. i) end)");
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() >= 6; }, 5)) << log.Text();
+    EXPECT_THAT(printed, ElementsAre("server got t1 from 1", "server got t2 from 1", "server got t3 from 1",
+                                     "client got back t1", "client got back t2", "client got back t3"));
+}
+
 TEST_F(LocalGame, PlaysAMapOfTheOlderFormat) {
     using test::LegacyEntity;
     using test::LegacyRecord;

@@ -6,16 +6,38 @@
 #include "app/shell/log/log_service_reciver.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/tables/table_define.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "net/room/messages/script_messages.h"
+#include "net/room/room_hooks.h"
+#include "scripting/host/events/script_messages.h"
 
 namespace qv {
 namespace {
 
 using Services = test::RuntimeTest;
 using enum LogServiceType;
+
+TEST_F(Services, ATextThatFailsToLeaveRepeatsNoneBeforeIt) {
+    QVAppService::sharedInstance().IsLocalMode = false;
+    test::RoomWire wire;
+    auto send = std::exchange(RoomHooks::Get().sendToServer, {});
+    int calls = 0;
+    RoomHooks::Get().sendToServer = [&](Bytes frame) {
+        if (++calls == 2) throw std::runtime_error("the connection broke");
+        send(std::move(frame));
+    };
+    for (const char* text : {"t1", "t2", "t3"}) CoreFunction::FireServer(text);
+    EXPECT_THROW(ScriptMessages::Flush(), std::runtime_error);
+    ScriptMessages::Flush();
+
+    std::vector<std::string> texts;
+    for (const test::SentMessage& message : wire.Take()) texts.push_back(*message.As<CS_LuaMsg>().Lua);
+    EXPECT_THAT(texts, testing::ElementsAre("t1", "t3"));
+    RoomHooks::Get().sendToServer = std::move(send);
+}
 
 TEST_F(Services, TheAuthorGetsTheNewestServerLinesAFewAtATime) {
     test::RoomWire wire;

@@ -9,6 +9,7 @@
 #include "core/runtime/debug_cmd_services.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 
 namespace qv {
@@ -101,6 +102,9 @@ TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
     EXPECT_EQ(asked[0].Param("token"), "secret&");
     EXPECT_EQ(asked[0].Param("mapId"), "77");
     EXPECT_THAT(Outcome::Reason(), HasSubstr("MAPID_ERR"));
+    // It quits from the boot scene, and so leaves its room.
+    FrameLoop::Quitting().Emit();
+    EXPECT_THAT(log.Text(), HasSubstr("SendData(MSG_CSLeaveRoom)"));
     EXPECT_THAT(log.Text(), HasSubstr("my deviceName"));
     EXPECT_THAT(log.Text(), Not(HasSubstr("secret")));
 }

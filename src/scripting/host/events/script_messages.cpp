@@ -4,6 +4,7 @@
 #include <deque>
 #include <stdexcept>
 
+#include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
 #include "net/room/input_msg_system.h"
@@ -20,12 +21,15 @@ constexpr std::string_view kReceiver = "EventManager.ReciveEvent";
 /// The queues lie outside the memory cap of the state that fills them.
 constexpr size_t kMaxQueuedBytes = 16 << 20;
 
+/// Throws std::length_error once too much is waiting.
 void CheckRoom(size_t waiting, size_t size) {
     if (waiting + size > kMaxQueuedBytes) throw std::length_error("too much is waiting to be sent");
 }
 
 struct QVClientLuaMsgsService {
     std::deque<CS_LuaMsg> LuaMsgs;
+    /// In a local game, where no room carries them, the server's texts to this client.
+    std::deque<SC_LuaMsg> toLocalClient;
     size_t queuedBytes = 0;
 };
 
@@ -50,6 +54,12 @@ void OnClientText(const CS_LuaMsg& message, int32_t sender) {
                              std::array{ScriptValue(message.Lua), ScriptValue(sender)});
 }
 
+/// Counts a text that is to wait here.
+void Reserve(size_t size) {
+    CheckRoom(Queue().queuedBytes, size);
+    Queue().queuedBytes += size;
+}
+
 void OnServerText(const SC_LuaMsg& message) {
     LuaService::CallFunction(QVLuaRunService::LocalLuaRunData().Lua.get(), kReceiver,
                              std::array{ScriptValue(message.Lua)});
@@ -58,13 +68,27 @@ void OnServerText(const SC_LuaMsg& message) {
 }  // namespace
 
 void ScriptMessages::Flush() {
+    // A local game runs both states here: its texts go straight to the other one, as a room would pass them on.
+    const bool isLocal = CoreFunction::IsLocalClientAppType();
     std::deque<CS_LuaMsg>& waiting = Queue().LuaMsgs;
     // One at a time, so that a failure repeats none; and no more than are here now, since sending may queue others.
     for (size_t left = waiting.size(); left > 0 && !waiting.empty(); --left) {
         const CS_LuaMsg message = std::move(waiting.front());
         waiting.pop_front();
         Queue().queuedBytes -= sizeof(message) + message.Lua->size();
-        OutputMsgSystem::SendToServer(MsgType::MsgTypeCsLuaMsg, message);
+        if (isLocal) {
+            OnClientText(message, QVGameMainPlayerService::sharedInstance().PlayerId);
+        } else {
+            OutputMsgSystem::SendToServer(MsgType::MsgTypeCsLuaMsg, message);
+        }
+    }
+    // Then what the server said, answers to these included.
+    std::deque<SC_LuaMsg>& answers = Queue().toLocalClient;
+    for (size_t left = answers.size(); left > 0 && !answers.empty(); --left) {
+        const SC_LuaMsg message = std::move(answers.front());
+        answers.pop_front();
+        Queue().queuedBytes -= sizeof(message) + message.Lua->size();
+        OnServerText(message);
     }
 }
 
@@ -79,15 +103,18 @@ void ScriptMessages::RegisterHandlers() {
 
 void CoreFunction::FireServer(const std::string& lua) {
     if (const auto enabled = AsLogSwitch(lua)) LogService::EnableLog = *enabled;
-    const size_t size = sizeof(CS_LuaMsg) + lua.size();
-    CheckRoom(Queue().queuedBytes, size);
+    Reserve(sizeof(CS_LuaMsg) + lua.size());
     Queue().LuaMsgs.push_back({QVGameMainPlayerService::sharedInstance().EntityGuid, lua});
-    Queue().queuedBytes += size;
 }
 
 void CoreFunction::FireClient(int32_t userId, const std::string& lua) {
-    CheckRoom(ServerSyncPropertyUtility::HeldLuaEventBytes(), sizeof(SC_LuaMsg) + lua.size());
-    ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
+    if (!IsLocalClientAppType()) {
+        CheckRoom(ServerSyncPropertyUtility::HeldLuaEventBytes(), sizeof(SC_LuaMsg) + lua.size());
+        return ServerSyncPropertyUtility::AddLuaEvent({userId, lua});
+    }
+    if (userId != kEveryPlayer && userId != QVGameMainPlayerService::sharedInstance().PlayerId) return;
+    Reserve(sizeof(SC_LuaMsg) + lua.size());
+    Queue().toLocalClient.push_back({userId, lua});
 }
 
 void CoreFunction::FireAllClient(const std::string& lua) {

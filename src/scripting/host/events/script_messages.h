@@ -8,7 +8,8 @@ namespace qv {
 /// The free texts that the scripts of clients and server exchange.
 namespace ScriptMessages {
 
-/// Sends the texts that FireServer has queued, oldest first. Called after each fixed beat.
+/// Sends the texts that FireServer has queued, oldest first. Called after each fixed beat. In a local game, where
+/// both states run here, it hands them to the server state instead, and then the server's texts to the local state.
 void Flush();
 void Clear();
 
@@ -21,6 +22,8 @@ namespace CoreFunction {
 
 /// Queues a text until the next fixed step. Throws std::length_error once megabytes are waiting.
 void FireServer(const std::string& lua);
+/// Sends a text after the frame's changes. In a local game it waits for Flush, and only one for this player or for
+/// everybody is kept.
 void FireClient(int32_t userId, const std::string& lua);
 void FireAllClient(const std::string& lua);
 
