@@ -66,6 +66,7 @@ public:
     void OnRemove() override;
     bool IsConnectTarget() const override { return true; }
     bool IsWornHook() const override { return IsEquip(); }
+    std::string HookPointName() const override { return Hook.HookPartName(); }
 
     QVSceneInfo* GetOwnerAvatar(bool validBodyPart) const override;
     QVSceneInfo* GetOldOwnerAvatar(bool validBodyPart) const override;

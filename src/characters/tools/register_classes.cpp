@@ -2,6 +2,8 @@
 
 #include "characters/tools/hook.h"
 #include "characters/tools/tool.h"
+#include "characters/tools/tool_entity_service.h"
+#include "core/object_model/object_hooks.h"
 #include "world/physics/physics_hooks.h"
 
 namespace qv {
@@ -20,6 +22,7 @@ void RegisterToolClasses() {
 
 void ConnectTools() {
     PhysicsHooks::Get().hookTouched.Connect(OnHookTouched).Detach();
+    ObjectHooks::Get().worldsCleared.Connect(QVToolEntityService::ResetPickUpTurn).Detach();
 }
 
 }  // namespace qv

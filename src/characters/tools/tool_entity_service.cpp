@@ -17,6 +17,8 @@ constexpr double kPickUpInterval = 0.04;
 constexpr float kDropDistance = 1;
 constexpr float kObstacleGap = 0.1f;
 
+double lastPickUpTime = -kPickUpInterval;
+
 /// The part, or the members of its assembly, as far as they are awake.
 std::vector<QVScenePrimitive*> AwakeMembers(QVScenePrimitive& part) {
     const WeldedAssembly* assembly = part.SplitParent();
@@ -94,11 +96,14 @@ void QVToolEntityService::UpdatePhysJoint(QVScenePrimitive& part) {
 }
 
 bool QVToolEntityService::TakePickUpTurn() {
-    static double lastTime = -kPickUpInterval;
     // The clock may have been started again since.
-    if (std::abs(Clock::Time() - lastTime) < kPickUpInterval) return false;
-    lastTime = Clock::Time();
+    if (std::abs(Clock::Time() - lastPickUpTime) < kPickUpInterval) return false;
+    lastPickUpTime = Clock::Time();
     return true;
+}
+
+void QVToolEntityService::ResetPickUpTurn() {
+    lastPickUpTime = -kPickUpInterval;
 }
 
 Vector3 CoreFunction::GetMainPlayerForwardPosition(const QVSceneInfo& object) {

@@ -25,6 +25,8 @@ void UpdatePhysJoint(QVScenePrimitive& part);
 
 /// Touches pick up one tool at a time: false within 0.04 s of the last true.
 bool TakePickUpTurn();
+/// The next touch takes a turn at once, as in a new map.
+void ResetPickUpTurn();
 
 }  // namespace QVToolEntityService
 

@@ -68,6 +68,8 @@ public:
     virtual bool IsNeedConvex() const { return false; }
     /// A hook that an avatar wears never gets a body.
     virtual bool IsWornHook() const { return false; }
+    /// For a hook, the name of the body point that it hangs on, such as "RightPalmPoint"; empty for any other part.
+    virtual std::string HookPointName() const { return {}; }
     /// A seat keeps its body while somebody sits on it.
     virtual bool IsOccupiedSeat() const { return false; }
     /// A wheel that rolls on its wheel collider has only triggers of its own.

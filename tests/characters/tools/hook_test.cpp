@@ -128,7 +128,7 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
 TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {
     QVAvatar& one = AddAvatar(SERVER_OWNER, 5);
     QVAvatar& other = AddAvatar(SERVER_OWNER, 6, {6, 0, 0});
-    StepFrames(5);
+    StepFrames(3);
     QVHook& first = AddTool();
     QVHook& second = AddTool({-3, 0.5f, 0});
     QVHook& third = AddTool({0, 0.5f, 3});
@@ -150,6 +150,17 @@ TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {
     other.Humanoid.Health.Set(0);
     third.EquipHook(other.GetBodyPart(BodySlot::Head));
     EXPECT_EQ(ToolOf(third).GetParent(), &Workspace());
+}
+
+TEST_F(HookTest, WhenItsWearerDiesAHookGoesOnWithTheHandThatHeldIt) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(3);
+    QVHook& hook = AddTool();
+    WaitForPickUp();
+    hook.EquipHook(avatar.GetBodyPart(BodySlot::Chest));
+    ASSERT_TRUE(hook.IsEquip());
+    avatar.Humanoid.Health.Set(0);
+    EXPECT_EQ(hook.GetGameObject()->Parent(), avatar.GetBodyPart(BodySlot::RightHand)->GetGameObject());
 }
 
 TEST_F(HookTest, AHookWithoutABodyPointIsNeverWorn) {

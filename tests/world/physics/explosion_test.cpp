@@ -2,12 +2,16 @@
 
 #include "core/object_model/entity_manager.h"
 #include "core/scene_format/scene_file_hooks.h"
+#include "engine/base/text.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
+#include "fixtures/scripting/script_test.h"
+#include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "welds.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/parts/register_classes.h"
 #include "world/physics/physics_module.h"
 
 namespace qv {
@@ -108,6 +112,49 @@ TEST_F(ExplosionTest, AScreenShowsTheEffectForASecond) {
     const Handle<QVEntity> shown = *effect;
     test::StepSeconds(QVExplosionForceComponent::kLifetime + 0.1);
     EXPECT_FALSE(shown);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+/// With the server's scripts, which print every hit that they hear of.
+class ExplosionReport : public test::ScriptTest {
+protected:
+    ExplosionReport() {
+        RegisterPartClasses();
+        RegisterPhysicsClasses();
+        GameResourceManager::Instance().LoadDefaultMesh();
+        RunAs(ApplicationType::Server);
+        RunOnServer(R"(
+            EventManager.AddEventHandle(98, function(blast, hit, distance)
+                print(string.format("%d %.2f", hit, distance))
+            end))");
+    }
+
+    static QVPart& AddCube(Vector3 position, bool anchored) {
+        auto& part = MakeEntity<QVPart>(SERVER_OWNER);
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(anchored);
+        part.EnterWorld();
+        part.SetParent(&Workspace());
+        return part;
+    }
+};
+
+TEST_F(ExplosionReport, ScriptsHearOfEveryPartHitWithItsDistanceAlsoOfThoseNotPushed) {
+    const QVPart& loose = AddCube({2, 1, 0}, false);
+    const QVPart& anchored = AddCube({0, 1, -1}, true);
+    AddCube({0, 1, 9}, false);
+    auto& blast = MakeEntity<QVExplosion>(SERVER_OWNER);
+    blast.explosion.ExplosionPosition.Set({0, 1, 0});
+    blast.EnterWorld();
+    blast.SetParent(&Workspace());
+    // In the order in which the engine finds them.
+    EXPECT_THAT(SplitText(Output(), "|"), testing::UnorderedElementsAre(fmt::format("{} 2.00", loose.GetGuid()),
+                                                                        fmt::format("{} 1.00", anchored.GetGuid())));
 }
 
 }  // namespace

@@ -134,9 +134,7 @@ void QVHumanoidComponent::HumanoidDie() {
 // What is worn or held goes on with the body part that it hung near.
 void QVHumanoidComponent::HumanoidDieHandleHook() {
     for (QVScenePrimitive* hook : Avatar().WornHooks()) {
-        // TODO(world/physics): the name of the hook's HookPart
-        const std::string point;
-        const auto* carrier = dynamic_cast<QVScenePrimitive*>(Avatar().GetBodyPartByName(point));
+        const auto* carrier = dynamic_cast<QVScenePrimitive*>(Avatar().GetBodyPartByName(hook->HookPointName()));
         const QVSceneInfo* assembly = hook->PhysicsProperty.IsSplit() ? hook->SplitParent() : nullptr;
         Node* node = (assembly ? assembly : hook)->GetGameObject();
         if (node && carrier && carrier->GetGameObject()) node->SetParent(carrier->GetGameObject());

@@ -181,7 +181,8 @@ void QVExplosionForceComponent::EffectExplosion(QVBasePrimitive& target, Vector3
     const float distance = Vector3::Distance(hit.Transform.WorldPosition(), ExplosionPosition());
     LuaCmdService::ProcessLuaEvent(hit.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_Explosion_Hit,
                                    Entity().GetGuid(), hit.GetGuid(), distance);
-    if (reported == &target) return;
+    // The scripts that heard of it may have destroyed it.
+    if (reported == &target || !EntityExtension::IsValid(&target)) return;
     if (!IsPushable(target) || !SimulatedHere(target)) return;
     const Node* node = target.GetGameObject();
     physics::Body* body = node ? node->GetComponent<physics::Body>() : nullptr;
