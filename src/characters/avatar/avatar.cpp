@@ -47,7 +47,7 @@ void QVAvatar::Awake() {
     // TODO(characters/players): PlayerStateManager.Init()
     Animator.Awake();
     // TODO(world/physics): VehicleState.Awake()
-    // TODO(characters/animation): State.Awake()
+    State.Awake();
     if (IsActive) RegisterHandlers();
 }
 

@@ -158,6 +158,24 @@ TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
     }
 }
 
+TEST_F(AnimationTest, TheAnimatorStateMarksOnlyWhatIsNotSentWithAPlayersOwnStream) {
+    QVAvatar& player = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAvatar& figure = AddAvatar(SERVER_OWNER);
+    for (QVAvatar* avatar : {&player, &figure}) {
+        avatar->State.ClearPropertyTag();
+        avatar->State.State.Set(ActionState::Run);
+        avatar->State.BlendTreeRatio.Set(0.5f);
+    }
+    EXPECT_EQ(player.State.Tag(), 0);
+    EXPECT_EQ(figure.State.Tag(), 0b1001);
+    EXPECT_EQ(player.State.State(), ActionState::Run);
+
+    for (const auto& [given, kept] : {std::pair{3.14159f, 3.14f}, {-2.719f, -2.71f}, {3.149f, 3.14f}}) {
+        figure.State.MoveSpeed.Set(given);
+        EXPECT_FLOAT_EQ(figure.State.MoveSpeed(), kept) << given;
+    }
+}
+
 TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAvatar) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
     QVAvatar& other = AddAvatar(SERVER_OWNER, 6);

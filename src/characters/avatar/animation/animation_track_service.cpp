@@ -117,6 +117,26 @@ void QVAnimationTrackService::ReleaseAnimationTrack(int32_t playerID, int32_t av
 }
 
 void RegisterAnimationTrackMessages() {
+    CmdProcessSystems::On<CS_EntityAniamtorStateMsg>(
+        MsgTypeCsSyncAnimatorStateMsg, [](const CS_EntityAniamtorStateMsg& m, int32_t sender) {
+            auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(m.Guid, SERVER_OWNER);
+            // The byte carries Tpos as -1.
+            const auto action = static_cast<int8_t>(m.State);
+            if (!avatar || !MayReportAvatar(sender, *avatar) || !AllFinite({m.Speed, m.BlendTreeRatio}) ||
+                action < static_cast<int8_t>(ActionState::Tpos) || action > static_cast<int8_t>(ActionState::GetUp)) {
+                return;
+            }
+            Handle<QVAvatar> kept = *avatar;
+            avatar->CanSync = false;
+            QVStateComponent& state = avatar->State;
+            state.State.Set(static_cast<ActionState>(action));
+            state.ApplyRootMotion.Set(false);
+            state.Speed.Set(m.Speed);
+            state.BlendTreeRatio.Set(m.BlendTreeRatio);
+            if (!kept || kept->IsDestroyed()) return;
+            kept->CanSync = true;
+            ServerSyncPropertyUtility::SyncPropertySpcialStream(kept->PlayerCharacter.PlayerUid(), m.Guid);
+        });
     QVAnimationTrackService& service = QVAnimationTrackService::sharedInstance();
     CmdProcessSystems::On<CS_PlayAnimationTrackMsg>(
         MsgTypeCsPlayAnimationTrackMsg, [&service](const CS_PlayAnimationTrackMsg& m, int32_t sender) {
