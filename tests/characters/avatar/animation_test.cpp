@@ -2,6 +2,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
+#include "characters/avatar/animation/base_animations.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/player_mgr.h"
@@ -156,6 +157,18 @@ TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
         StepFrames(1, kFrame);
         EXPECT_FLOAT_EQ(track.CurrentWeight(), weight);
     }
+}
+
+TEST_F(AnimationTest, AScriptLoadedBaseMotionTakesThePlayersOwnClip) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVEntity& folder = Spawn(avatar, "Animation");
+    auto& run = Spawn<QVAnimation>(folder, "Run");
+    auto& swim = Spawn<QVAnimation>(folder, "Swim");
+    avatar.danceAnimationClips = {{"Run", "qvid://run"}, {"Swim", "qvid://swim"}};
+    EXPECT_EQ(BaseAnimations::GetBaseAnimation(avatar, "Run"), &run);
+    for (QVAnimation* animation : {&run, &swim}) BaseAnimations::InitAnimationTrack(avatar, *animation);
+    EXPECT_EQ(run.NewAnimation.ClipId(), "qvid://run");
+    EXPECT_EQ(swim.NewAnimation.ClipId(), "") << "the outfit's swimming is not one of the base motions";
 }
 
 TEST_F(AnimationTest, TheAnimatorStateMarksOnlyWhatIsNotSentWithAPlayersOwnStream) {

@@ -49,11 +49,6 @@ std::optional<AppearanceKind> AppearanceOf(int32_t kind) {
     return found == kKinds.end() ? std::nullopt : std::optional(found->second);
 }
 
-/// A suit comes from a client, so what it names must not lead out of the store.
-bool IsPlainName(std::string_view file) {
-    return !file.empty() && file.find_first_of("/\\") == file.npos && file.find("..") == file.npos;
-}
-
 void PutOn(const Order& order, QVEntity* item) {
     if (!item) return;
     QVAvatar* avatar = order.avatar.Get();
@@ -185,6 +180,10 @@ void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Custom
         avatar.Outfit.ChangeColor({channel(scale->ColorR), channel(scale->ColorG), channel(scale->ColorB)});
         ChangeBodyScale(avatar, *scale);
     }
+}
+
+bool IsPlainName(std::string_view file) {
+    return !file.empty() && file.find_first_of("/\\") == file.npos && file.find("..") == file.npos;
 }
 
 }  // namespace qv::ShopOutfit
