@@ -12,6 +12,7 @@
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/avatar/platform_avatar.h"
+#include "characters/avatar/retarget/avatar_retarget.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/game_services.h"
@@ -46,6 +47,7 @@ void RegisterAvatarClasses() {
     RegisterEntityClass<QVPlatformAvatar>(QVPlatformAvatarIndex);
     RegisterEntityClass<QVMotor6D>(QVMotor6DIndex);
     RegisterEntityClass<QVAnimation>(QVAnimationIndex);
+    RegisterEntityClass<QVAvatarRetarget>(QVAvatarRetargetIndex);
     RegisterEntityBase<QVAvatarAppearance>(QVAvatarAppearanceIndex);
     RegisterEntityClass<QVShirt>(QVShirtIndex);
     RegisterEntityClass<QVPants>(QVPantsIndex);

@@ -1,5 +1,6 @@
 #include "characters/appearance/attachment.h"
 #include "characters/avatar/animation/animation.h"
+#include "characters/avatar/retarget/avatar_retarget.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/tables/avatar_rows.h"
@@ -73,6 +74,56 @@ TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
             }
         }
     }
+}
+
+TEST_F(FigureTest, ItsRigMatchesTheStandardSkeletonAndStaysPut) {
+    const Subscription lateUpdates =
+        FrameLoop::On(Phase::LateUpdate).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeLateUpdate); });
+    for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
+        SCOPED_TRACE(name);
+        QVAvatar& avatar = AddAvatar(name);
+        Spawn<QVAvatarRetarget>(avatar);
+        const BoneNode* root = avatar.GetBoneNode();
+        ASSERT_TRUE(root);
+        int bound = 0;
+        const std::function<void(const BoneNode&)> check = [&](const BoneNode& node) {
+            if (node.activeSelf) {
+                ++bound;
+                SCOPED_TRACE(node.bone->Name());
+                EXPECT_LT(node.tposPositionOffset.Magnitude(), 0.001f);
+                EXPECT_LT(Quaternion::Angle(node.tposRotationOffset, {}), 0.2f);
+                const std::string own = node.bPartEntity->Name() + "Attachment";
+                for (const QVEntity* point : node.bPartEntity->GetChildren()) {
+                    if (point->Name() != own) continue;
+                    const Vector3 placed = point->As<QVAttachment>()->GetGameObject()->Position();
+                    EXPECT_THAT(placed, test::IsWithin(0.001f, node.bone->Position()))
+                        << "the slot puts it on the bone";
+                }
+            }
+            for (const auto& child : node.children) check(*child);
+        };
+        check(*root);
+        EXPECT_EQ(bound, 18) << "every body part is bound";
+
+        const Node& hand = *avatar.Humanoid.Body()->FindDescendant("Bip001 L Hand");
+        const Vector3 before = hand.Position();
+        test::StepFrames(600);
+        EXPECT_THAT(hand.Position(), test::IsWithin(0.001f, before)) << "no drift without a clip";
+        avatar.Destroy();
+    }
+}
+
+TEST_F(FigureTest, ARigPutsEachPartsOwnAttachmentOnItsBone) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    auto* own = head.MatchChild<QVAttachment>([](QVAttachment& e) { return e.Name() == "HeadAttachment"; }, false);
+    ASSERT_TRUE(own);
+    own->Transform.SetLocalPosition({0.02f, -0.05f, 0.03f});
+    own->Transform.SetLocalRotation(Quaternion::Euler(0, 0, 20));
+    Spawn<QVAvatarRetarget>(avatar);
+    const Node& bone = *head.GetGameObject()->Parent()->Parent();
+    EXPECT_THAT(own->GetGameObject()->Position(), test::IsWithin(0.001f, bone.Position()));
+    EXPECT_LT(Quaternion::Angle(own->GetGameObject()->Rotation(), bone.Rotation()), 0.2f);
 }
 
 TEST_F(FigureTest, ItStandsOnTheGroundAndRunsOnAlternateFeet) {
