@@ -22,6 +22,7 @@ void QVStateComponent::Describe(Schema<QVStateComponent>& s) {
         .Setter([](Self& self, const float& value) { self.SetAndApply(self.Speed, value); })
         .Legacy(&Old::Speed);
     s.Field("ApplyRootMotion", Key{2}, &Self::ApplyRootMotion)
+        .Marks(Marking::Never)
         .Setter([](Self& self, const bool& value) { self.ApplyRootMotion.Store(value); })
         .Legacy(&Old::ApplyRootMotion);
     s.Field("BlendTreeRatio", Key{3}, &Self::BlendTreeRatio)
