@@ -158,7 +158,7 @@ TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     const Quaternion rest = thigh.LocalRotation();
 
     run->NewAnimation.TransitionTime.Set(0.1f);
-    run->NewAnimation.Loop.Set(true);
+    EXPECT_TRUE(run->NewAnimation.Loop());
     run->NewAnimation.PlayAnimationTrack.Set(true);
     ASSERT_TRUE(test::StepUntil([&] { return run->NewAnimation.IsAnimationPlaying(); }));
     test::StepSeconds(0.3);
