@@ -1,6 +1,8 @@
 #include "characters/appearance/attachment.h"
 #include "characters/avatar/animation/animation.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/avatar_retarget.h"
+#include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/tables/avatar_rows.h"
@@ -124,6 +126,25 @@ TEST_F(FigureTest, ARigPutsEachPartsOwnAttachmentOnItsBone) {
     const Node& bone = *head.GetGameObject()->Parent()->Parent();
     EXPECT_THAT(own->GetGameObject()->Position(), test::IsWithin(0.001f, bone.Position()));
     EXPECT_LT(Quaternion::Angle(own->GetGameObject()->Rotation(), bone.Rotation()), 0.2f);
+}
+
+TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive& chest = *avatar.GetBodyPart(BodySlot::Chest);
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    const Vector3 chestSize = chest.Transform.Size(), headSize = head.Transform.Size();
+    auto* size = avatar.GetChild<QVBodySize>();
+    ASSERT_TRUE(size) << "the template brings one";
+    size->BodySize.HeightScale.Set(2);
+    for (int completion = 0; completion < 2; ++completion) {
+        SCOPED_TRACE(completion);
+        Spawn<QVAvatarRetarget>(avatar);
+        EXPECT_THAT(chest.Transform.Size(), test::IsWithin(1e-4f, Vector3::Scale(chestSize, {1, 1, 2})));
+        EXPECT_THAT(head.Transform.Size(), test::IsWithin(1e-4f, headSize)) << "the head follows HeadScale alone";
+        const BoneNode& root = *avatar.GetBoneNode();
+        EXPECT_THAT(root.tposPositionOffset,
+                    test::IsWithin(1e-4f, AnimRetargetUtil::TposBones().at("Bip001").localPosition));
+    }
 }
 
 TEST_F(FigureTest, ItStandsOnTheGroundAndRunsOnAlternateFeet) {

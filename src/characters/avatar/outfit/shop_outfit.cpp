@@ -3,6 +3,7 @@
 #include <map>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "core/object_model/entity_factory.h"
 #include "core/runtime/log_service.h"
@@ -56,7 +57,7 @@ void PutOn(const Order& order, QVEntity* item) {
 
     if (IsAccessory(order.kind) && item->IsKindOf(QVAccessoryIndex)) {
         item->SetParent(avatar);
-        // TODO(characters/animation): unless idType is kLocalTemplate, AdjustHookWithOriginalSize(*avatar)
+        if (order.idType != kLocalTemplate) AvatarHooks::Call(AvatarHooks::Get().fitHooksToBodySize, *avatar);
         return;
     }
     auto* look = item->As<QVAvatarAppearance>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
@@ -141,7 +142,7 @@ void AddHumaniodAniReTarget(QVAvatar& avatar) {
 BoneNode* CompletionHumanoid(QVEntity& entity) {
     const std::vector<QVEntity*> children = entity.GetChildren();
     if (children.empty()) return nullptr;
-    // TODO(characters/avatar): fit each humanoid part and then every hook to the body size before binding
+    if (auto* avatar = entity.As<QVAvatar>()) AvatarHooks::Call(AvatarHooks::Get().fitToBodySize, *avatar);
     BoneNode* root = CreateBoneTree(entity);
     if (root) {
         CalculateBoneOffsetWithTpos(*root);
@@ -256,7 +257,7 @@ SoltTransform CalculateSoltTransform(const BoneNode& node) {
 }
 
 void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
-    const auto* size = avatar.MatchChild<QVBodySize>([](QVBodySize&) { return true; }, false);
+    const auto* size = avatar.GetChild<QVBodySize>();
     const AnimRetargetUtil::BoneTable& tpose = AnimRetargetUtil::TposBones();
     const auto standard = root.bone ? tpose.find(root.bone->Name()) : tpose.end();
     if (!size || standard == tpose.end()) return;
