@@ -3,9 +3,12 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/base_animations.h"
+#include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "net/room/input_msg_system.h"
 #include "net/room/player_mgr.h"
+#include "net/room/recyclable_byte_buffer.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
 
@@ -169,6 +172,36 @@ TEST_F(AnimationTest, AScriptLoadedBaseMotionTakesThePlayersOwnClip) {
     for (QVAnimation* animation : {&run, &swim}) BaseAnimations::InitAnimationTrack(avatar, *animation);
     EXPECT_EQ(run.NewAnimation.ClipId(), "qvid://run");
     EXPECT_EQ(swim.NewAnimation.ClipId(), "") << "the outfit's swimming is not one of the base motions";
+}
+
+TEST_F(AnimationTest, AClientLoadsATrackOnlyOntoAnAvatarThatItMayCommand) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    PlayerMgr::AddPlayer({.Account = "loader", .PlayerUid = kPlayer});
+    PlayerMgr::SetPlayerEntityGuid(kPlayer, avatar.GetGuid());
+    avatar.danceAnimationClips = {{"Run", "qvid://own-run"}};
+    auto& made = Spawn<QVAnimation>(Workspace(CLIENT_OWNER), "Run");
+    made.NewAnimation.ClipId.Set("qvasset://QVAnimation/Run");
+    const auto send = [&](int32_t sender, int32_t guid, int32_t parent) {
+        RecyclableByteBuffer body;
+        body.Write(static_cast<int16_t>(MsgType::MsgTypeCsLoadAnimationTrackMsg));
+        body.Write(guid);
+        body.Write(static_cast<int16_t>(QVAnimationIndex));
+        body.Write(parent);
+        body.Write(avatar.GetGuid());
+        Bytes message = body.ToBytes();
+        made.SerializerTemplateByStream(message);
+        InputMsgSystem::DoInputMsg(message, SERVER_OWNER, sender);
+        return CoreFunction::GetQVEntityByGuid(guid, SERVER_OWNER);
+    };
+    EXPECT_EQ(send(6, 424242, avatar.GetGuid()), nullptr) << "another player's avatar";
+    EXPECT_EQ(send(kPlayer, Workspace().GetGuid(), avatar.GetGuid()), &Workspace()) << "a GUID that is taken";
+    EXPECT_EQ(Workspace().GetParent(), nullptr);
+
+    auto* loaded = dynamic_cast<QVAnimation*>(send(kPlayer, 424242, Workspace().GetGuid()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetParent(), &avatar) << "a parent outside the avatar is not taken";
+    EXPECT_EQ(loaded->NewAnimation.ClipId(), "qvid://own-run") << "the player's own clip of the motion";
+    PlayerMgr::RemovePlayer(kPlayer);
 }
 
 TEST_F(AnimationTest, TheAnimatorStateMarksOnlyWhatIsNotSentWithAPlayersOwnStream) {
