@@ -254,6 +254,11 @@ TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAva
     EXPECT_EQ(track.AnimationPriority(), 3);
     EXPECT_FLOAT_EQ(track.Speed(), 2);
     EXPECT_TRUE(animation.CanSync);
+    for (const float weight : {0.3f, 0.6f}) {
+        service.AdjustWeightAnimationTrack(kPlayer, avatar.GetGuid(), guid, weight, 0, SERVER_OWNER);
+        StepFrames(1, kFrame);
+        EXPECT_FLOAT_EQ(track.CurrentWeight(), weight) << "each request in a row takes effect";
+    }
 
     service.StopAnimationTrack(kPlayer, avatar.GetGuid(), guid, 0.2f, SERVER_OWNER);
     EXPECT_FLOAT_EQ(track.TransitionTime(), 0.2f) << "the server fades out as the sender did";
