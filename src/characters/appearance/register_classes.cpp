@@ -1,8 +1,10 @@
 #include "characters/appearance/register_classes.h"
 
 #include "characters/appearance/attachment.h"
+#include "characters/appearance/body_size_fitting.h"
 #include "characters/appearance/face.h"
 #include "characters/appearance/special_suit.h"
+#include "characters/avatar/avatar_hooks.h"
 
 namespace qv {
 
@@ -10,6 +12,9 @@ void RegisterAppearanceClasses() {
     RegisterEntityClass<QVAttachment>(QVAttachmentIndex);
     RegisterEntityClass<QVFace>(QVFaceIndex);
     RegisterEntityClass<QVSpecialsuit>(QVSpecialsuitIndex);
+    AvatarHooks& avatars = AvatarHooks::Get();
+    avatars.fitToBodySize = BodySizeFitting::FitAvatar;
+    avatars.fitHooksToBodySize = BodySizeFitting::AdjustHookWithOriginalSize;
 }
 
 }  // namespace qv

@@ -48,7 +48,7 @@ void QVAvatar::Awake() {
     PlayerStateManager.Init();
     Animator.Awake();
     // TODO(world/physics): VehicleState.Awake()
-    // TODO(characters/animation): State.Awake()
+    State.Awake();
     if (IsActive) RegisterHandlers();
 }
 

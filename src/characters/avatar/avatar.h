@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "characters/avatar/animation/animator_component.h"
+#include "characters/avatar/animation/state_component.h"
 #include "characters/avatar/body_slot.h"
 #include "characters/avatar/bone_node.h"
 #include "characters/avatar/components/physic_movement_component.h"
@@ -44,7 +45,7 @@ public:
     // TODO(world/physics): QVMovePointComponent MovePoint
     QVPhysicMovementComponent PhysicMovement{*this};
     QVPlayerStateManagerComponent PlayerStateManager{*this};
-    // TODO(characters/avatar): QVStateComponent State
+    QVStateComponent State{*this};
     QVHumanoidComponent Humanoid{*this};
     /// Plays the clips of the animation objects below it.
     QVAnimatorComponent Animator;

@@ -39,6 +39,11 @@ struct AvatarHooks {
     // TODO(characters/players): make an AvatarHealthController
     std::function<std::unique_ptr<HealthPanel>(QVAvatar&)> createHealthPanel;
 
+    /// Stretches each body part and then every hook by the avatar's body size, from the sizes they had at first.
+    std::function<void(QVAvatar&)> fitToBodySize;
+    /// The same for the hooks alone.
+    std::function<void(QVAvatar&)> fitHooksToBodySize;
+
     template <class Function, class... Args>
     static auto Call(const Function& hook, Args&&... args) {
         return hook ? hook(std::forward<Args>(args)...) : typename Function::result_type();

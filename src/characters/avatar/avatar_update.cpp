@@ -1,6 +1,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_panel.h"
+#include "characters/avatar/retarget/anim_retarget_service.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/tasks/clock.h"
 #include "world/settings/game_setting_service.h"
@@ -71,10 +72,12 @@ void QVAvatar::OnFixedUpdate() {
 }
 
 void QVAvatar::OnLateUpdate() {
-    // TODO(characters/animation): with IsMarkRetarget, AddHumaniodAniReTarget; then, with a bone tree, Retargeting
-    if (std::exchange(IsMarkRetarget, false) && boneNode_ && boneNode_->bone) {
+    const bool marked = std::exchange(IsMarkRetarget, false);
+    if (marked) AnimRetargetService::AddHumaniodAniReTarget(*this);
+    if (boneNode_) AnimRetargetService::Retargeting(*boneNode_);
+    if (marked && boneNode_ && boneNode_->bone) {
         SetRootBoxCollider(boneNode_->bone.Get());
-        // TODO(characters/animation): RetargetPhysAnim
+        AnimRetargetService::RetargetPhysAnim(*this);
     }
     HumanoidSkeletonRotation.LateUpdate(Humanoid);
     if (HealthPanel* panel = Humanoid.GetHealthPanel()) panel->OnUpdate();
@@ -90,7 +93,7 @@ void QVAvatar::EditorLateUpdate() {
 
 void QVAvatar::OnEditPlay() {
     if (anim::Ragdoll* ragdoll = Humanoid.AnimAvatar()) ragdoll->SetMode(anim::RagdollMode::Active);
-    // TODO(characters/animation): with a bone tree, RetargetPhysAnim
+    if (boneNode_) AnimRetargetService::RetargetPhysAnim(*this);
     Humanoid.OnHealth();
 }
 

@@ -2,6 +2,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
+#include "characters/avatar/animation/keyframe_tangents.h"
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/avatar/commands/state_commands.h"
@@ -12,10 +13,12 @@
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/avatar/platform_avatar.h"
+#include "characters/avatar/retarget/avatar_retarget.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/game_services.h"
 #include "engine/ragdoll/reaction.h"
+#include "resources/store/asset_hooks.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 
@@ -46,6 +49,7 @@ void RegisterAvatarClasses() {
     RegisterEntityClass<QVPlatformAvatar>(QVPlatformAvatarIndex);
     RegisterEntityClass<QVMotor6D>(QVMotor6DIndex);
     RegisterEntityClass<QVAnimation>(QVAnimationIndex);
+    RegisterEntityClass<QVAvatarRetarget>(QVAvatarRetargetIndex);
     RegisterEntityBase<QVAvatarAppearance>(QVAvatarAppearanceIndex);
     RegisterEntityClass<QVShirt>(QVShirtIndex);
     RegisterEntityClass<QVPants>(QVPantsIndex);
@@ -64,6 +68,11 @@ void ConnectAvatars() {
     RegisterMoveMessages();
     RegisterStateMessages();
     RegisterAnimationTrackMessages();
+    AssetHooks::Get().shapeCurve = [](const std::vector<ClipRecord::Key>& stored) {
+        std::vector<std::pair<CurveKey, uint8_t>> keys;
+        for (const ClipRecord::Key& key : stored) keys.emplace_back(key.key, key.tangentMode);
+        return AnimationUtil::ShapeCurve(keys);
+    };
 }
 
 }  // namespace qv

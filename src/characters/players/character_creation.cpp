@@ -1,5 +1,6 @@
 #include "characters/players/character_creation.h"
 
+#include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/shop_outfit.h"
 #include "characters/players/player.h"
@@ -81,7 +82,10 @@ QVAvatar* MakeFromTemplate(const Look& look, int32_t owner) {
 void Dress(QVAvatar& avatar, const Look& look) {
     if (!look.suit || !look.suit->BodyData) return;
     ShopOutfit::SetShopResource(avatar, *look.suit, look.customer);
-    // TODO(characters/animation): for a player, InitDanceAnimation and InitAnimation from the suit
+    // TODO(characters/animation): InitDanceAnimation from the suit's DanceData
+    if (look.suit->AnimateData) {
+        BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, look.customer.account, look.customer.md5);
+    }
 }
 
 /// Rises from `position` until a standard body is neither in the ground nor in anything else.

@@ -27,7 +27,6 @@ struct AssetHooks {
     /// How far the editor's scene has loaded, from 0 to 1.
     Signal<float> studioSceneProgress;
 
-    // TODO(characters/animation): answer with AnimationUtil::SetKeyframeTangent applied for each key in turn
     /// Makes the curve of a stored clip's keys, eased as their modes say. While unset, the stored tangents are used.
     std::function<Curve(const std::vector<ClipRecord::Key>&)> shapeCurve;
 };

@@ -1,5 +1,8 @@
 #include "characters/appearance/attachment.h"
 #include "characters/avatar/animation/animation.h"
+#include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/retarget/avatar_retarget.h"
+#include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/tables/avatar_rows.h"
@@ -75,6 +78,75 @@ TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
     }
 }
 
+TEST_F(FigureTest, ItsRigMatchesTheStandardSkeletonAndStaysPut) {
+    const Subscription lateUpdates =
+        FrameLoop::On(Phase::LateUpdate).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeLateUpdate); });
+    for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
+        SCOPED_TRACE(name);
+        QVAvatar& avatar = AddAvatar(name);
+        Spawn<QVAvatarRetarget>(avatar);
+        const BoneNode* root = avatar.GetBoneNode();
+        ASSERT_TRUE(root);
+        int bound = 0;
+        const std::function<void(const BoneNode&)> check = [&](const BoneNode& node) {
+            if (node.activeSelf) {
+                ++bound;
+                SCOPED_TRACE(node.bone->Name());
+                EXPECT_LT(node.tposPositionOffset.Magnitude(), 0.001f);
+                EXPECT_LT(Quaternion::Angle(node.tposRotationOffset, {}), 0.2f);
+                const std::string own = node.bPartEntity->Name() + "Attachment";
+                for (const QVEntity* point : node.bPartEntity->GetChildren()) {
+                    if (point->Name() != own) continue;
+                    const Vector3 placed = point->As<QVAttachment>()->GetGameObject()->Position();
+                    EXPECT_THAT(placed, test::IsWithin(0.001f, node.bone->Position()))
+                        << "the slot puts it on the bone";
+                }
+            }
+            for (const auto& child : node.children) check(*child);
+        };
+        check(*root);
+        EXPECT_EQ(bound, 18) << "every body part is bound";
+
+        const Node& hand = *avatar.Humanoid.Body()->FindDescendant("Bip001 L Hand");
+        const Vector3 before = hand.Position();
+        test::StepFrames(600);
+        EXPECT_THAT(hand.Position(), test::IsWithin(0.001f, before)) << "no drift without a clip";
+        avatar.Destroy();
+    }
+}
+
+TEST_F(FigureTest, ARigPutsEachPartsOwnAttachmentOnItsBone) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    auto* own = head.MatchChild<QVAttachment>([](QVAttachment& e) { return e.Name() == "HeadAttachment"; }, false);
+    ASSERT_TRUE(own);
+    own->Transform.SetLocalPosition({0.02f, -0.05f, 0.03f});
+    own->Transform.SetLocalRotation(Quaternion::Euler(0, 0, 20));
+    Spawn<QVAvatarRetarget>(avatar);
+    const Node& bone = *head.GetGameObject()->Parent()->Parent();
+    EXPECT_THAT(own->GetGameObject()->Position(), test::IsWithin(0.001f, bone.Position()));
+    EXPECT_LT(Quaternion::Angle(own->GetGameObject()->Rotation(), bone.Rotation()), 0.2f);
+}
+
+TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {
+    QVAvatar& avatar = AddAvatar();
+    QVScenePrimitive& chest = *avatar.GetBodyPart(BodySlot::Chest);
+    QVScenePrimitive& head = *avatar.GetBodyPart(BodySlot::Head);
+    const Vector3 chestSize = chest.Transform.Size(), headSize = head.Transform.Size();
+    auto* size = avatar.GetChild<QVBodySize>();
+    ASSERT_TRUE(size) << "the template brings one";
+    size->BodySize.HeightScale.Set(2);
+    for (int completion = 0; completion < 2; ++completion) {
+        SCOPED_TRACE(completion);
+        Spawn<QVAvatarRetarget>(avatar);
+        EXPECT_THAT(chest.Transform.Size(), test::IsWithin(1e-4f, Vector3::Scale(chestSize, {1, 1, 2})));
+        EXPECT_THAT(head.Transform.Size(), test::IsWithin(1e-4f, headSize)) << "the head follows HeadScale alone";
+        const BoneNode& root = *avatar.GetBoneNode();
+        EXPECT_THAT(root.tposPositionOffset,
+                    test::IsWithin(1e-4f, AnimRetargetUtil::TposBones().at("Bip001").localPosition));
+    }
+}
+
 TEST_F(FigureTest, ItStandsOnTheGroundAndRunsOnAlternateFeet) {
     QVAvatar& avatar = AddAvatar();
     for (int step = 0; step < 16; ++step) {
@@ -107,7 +179,7 @@ TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     const Quaternion rest = thigh.LocalRotation();
 
     run->NewAnimation.TransitionTime.Set(0.1f);
-    run->NewAnimation.Loop.Set(true);
+    EXPECT_TRUE(run->NewAnimation.Loop());
     run->NewAnimation.PlayAnimationTrack.Set(true);
     ASSERT_TRUE(test::StepUntil([&] { return run->NewAnimation.IsAnimationPlaying(); }));
     test::StepSeconds(0.3);

@@ -2,9 +2,13 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
+#include "characters/avatar/animation/base_animations.h"
+#include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "net/room/input_msg_system.h"
 #include "net/room/player_mgr.h"
+#include "net/room/recyclable_byte_buffer.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
 
@@ -158,6 +162,66 @@ TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
     }
 }
 
+TEST_F(AnimationTest, AScriptLoadedBaseMotionTakesThePlayersOwnClip) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVEntity& folder = Spawn(avatar, "Animation");
+    auto& run = Spawn<QVAnimation>(folder, "Run");
+    auto& swim = Spawn<QVAnimation>(folder, "Swim");
+    avatar.danceAnimationClips = {{"Run", "qvid://run"}, {"Swim", "qvid://swim"}};
+    EXPECT_EQ(BaseAnimations::GetBaseAnimation(avatar, "Run"), &run);
+    for (QVAnimation* animation : {&run, &swim}) BaseAnimations::InitAnimationTrack(avatar, *animation);
+    EXPECT_EQ(run.NewAnimation.ClipId(), "qvid://run");
+    EXPECT_EQ(swim.NewAnimation.ClipId(), "") << "the outfit's swimming is not one of the base motions";
+}
+
+TEST_F(AnimationTest, AClientLoadsATrackOnlyOntoAnAvatarThatItMayCommand) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    PlayerMgr::AddPlayer({.Account = "loader", .PlayerUid = kPlayer});
+    PlayerMgr::SetPlayerEntityGuid(kPlayer, avatar.GetGuid());
+    avatar.danceAnimationClips = {{"Run", "qvid://own-run"}};
+    auto& made = Spawn<QVAnimation>(Workspace(CLIENT_OWNER), "Run");
+    made.NewAnimation.ClipId.Set("qvasset://QVAnimation/Run");
+    const auto send = [&](int32_t sender, int32_t guid, int32_t parent) {
+        RecyclableByteBuffer body;
+        body.Write(static_cast<int16_t>(MsgType::MsgTypeCsLoadAnimationTrackMsg));
+        body.Write(guid);
+        body.Write(static_cast<int16_t>(QVAnimationIndex));
+        body.Write(parent);
+        body.Write(avatar.GetGuid());
+        Bytes message = body.ToBytes();
+        made.SerializerTemplateByStream(message);
+        InputMsgSystem::DoInputMsg(message, SERVER_OWNER, sender);
+        return CoreFunction::GetQVEntityByGuid(guid, SERVER_OWNER);
+    };
+    EXPECT_EQ(send(6, 424242, avatar.GetGuid()), nullptr) << "another player's avatar";
+    EXPECT_EQ(send(kPlayer, Workspace().GetGuid(), avatar.GetGuid()), &Workspace()) << "a GUID that is taken";
+    EXPECT_EQ(Workspace().GetParent(), nullptr);
+
+    auto* loaded = dynamic_cast<QVAnimation*>(send(kPlayer, 424242, Workspace().GetGuid()));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->GetParent(), &avatar) << "a parent outside the avatar is not taken";
+    EXPECT_EQ(loaded->NewAnimation.ClipId(), "qvid://own-run") << "the player's own clip of the motion";
+    PlayerMgr::RemovePlayer(kPlayer);
+}
+
+TEST_F(AnimationTest, TheAnimatorStateMarksOnlyWhatIsNotSentWithAPlayersOwnStream) {
+    QVAvatar& player = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAvatar& figure = AddAvatar(SERVER_OWNER);
+    for (QVAvatar* avatar : {&player, &figure}) {
+        avatar->State.ClearPropertyTag();
+        avatar->State.State.Set(ActionState::Run);
+        avatar->State.BlendTreeRatio.Set(0.5f);
+    }
+    EXPECT_EQ(player.State.Tag(), 0);
+    EXPECT_EQ(figure.State.Tag(), 0b1001);
+    EXPECT_EQ(player.State.State(), ActionState::Run);
+
+    for (const auto& [given, kept] : {std::pair{3.14159f, 3.14f}, {-2.719f, -2.71f}, {3.149f, 3.14f}}) {
+        figure.State.MoveSpeed.Set(given);
+        EXPECT_FLOAT_EQ(figure.State.MoveSpeed(), kept) << given;
+    }
+}
+
 TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAvatar) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
     QVAvatar& other = AddAvatar(SERVER_OWNER, 6);
@@ -190,6 +254,11 @@ TEST_F(AnimationTest, TheServerTakesTrackChangesOnlyFromThoseWhoMayCommandTheAva
     EXPECT_EQ(track.AnimationPriority(), 3);
     EXPECT_FLOAT_EQ(track.Speed(), 2);
     EXPECT_TRUE(animation.CanSync);
+    for (const float weight : {0.3f, 0.6f}) {
+        service.AdjustWeightAnimationTrack(kPlayer, avatar.GetGuid(), guid, weight, 0, SERVER_OWNER);
+        StepFrames(1, kFrame);
+        EXPECT_FLOAT_EQ(track.CurrentWeight(), weight) << "each request in a row takes effect";
+    }
 
     service.StopAnimationTrack(kPlayer, avatar.GetGuid(), guid, 0.2f, SERVER_OWNER);
     EXPECT_FLOAT_EQ(track.TransitionTime(), 0.2f) << "the server fades out as the sender did";

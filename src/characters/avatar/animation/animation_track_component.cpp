@@ -68,6 +68,7 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     });
     s.Field("AdjustWeight", Key{18}, &Self::AdjustWeight).NoClone().Apply(&Self::OnAdjustWeight);
     s.Field("AnimationTimePosition", Key{19}, &Self::AnimationTimePosition)
+        .Marks(Marking::Never)
         .Getter(&Self::GetAnimationTimePosition)
         .Setter([](Self& self, const double& position) {
             self.SetAnimationPosition(position);

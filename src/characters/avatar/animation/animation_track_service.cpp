@@ -4,7 +4,9 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animator_component.h"
+#include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "net/room/input_msg_system.h"
@@ -23,6 +25,43 @@ bool AllFinite(std::initializer_list<double> values) {
 
 bool IsLevel(int32_t priority) {
     return priority >= 0 && priority < QVAnimatorComponent::kLevelCount;
+}
+
+bool IsWithin(const QVEntity& entity, const QVEntity& ancestor) {
+    for (const QVEntity* at = &entity; at; at = at->GetParent()) {
+        if (at == &ancestor) return true;
+    }
+    return false;
+}
+
+/// A script of the sender's client loaded an animation object onto an avatar that it may command. A new one goes
+/// under the avatar, or under the named parent if that lies within the avatar; it may not take another entity's GUID.
+void OnLoadAnimationTrack(RecyclableByteBuffer& body, int32_t sender) {
+    const int32_t guid = body.ReadInt32();
+    const int16_t classIndex = body.ReadInt16();
+    const int32_t parentGuid = body.ReadInt32();
+    auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(body.ReadInt32(), SERVER_OWNER);
+    if (!avatar || !MayCommandAvatar(sender, *avatar)) return;
+    if (QVEntity* existing = CoreFunction::GetQVEntityByGuid(guid, SERVER_OWNER)) {
+        auto* animation = existing->As<QVAnimation>();
+        if (animation && IsWithin(*animation, *avatar)) BaseAnimations::InitAnimationTrack(*avatar, *animation);
+        return;
+    }
+    if (classIndex != QVAnimationIndex || guid == 0 || guid == -1) return;
+    auto* animation = dynamic_cast<QVAnimation*>(QVEntitySerializerHelper::MakeEntityByIndex(classIndex, SERVER_OWNER));
+    if (!animation) return;
+    try {
+        animation->DeserializeByStream(body.Remaining());
+    } catch (...) {
+        animation->Destroy();
+        throw;
+    }
+    if (!animation->IsDeserialized) animation->Guid.Guid.Set(guid);
+    if (animation->GetGuid() != guid) return animation->Destroy();
+    animation->OnEntityDeserializered();
+    BaseAnimations::InitAnimationTrack(*avatar, *animation);
+    QVEntity* parent = CoreFunction::GetQVEntityByGuid(parentGuid, SERVER_OWNER);
+    animation->SetParent(parent && IsWithin(*parent, *avatar) ? parent : avatar);
 }
 
 }  // namespace
@@ -117,6 +156,27 @@ void QVAnimationTrackService::ReleaseAnimationTrack(int32_t playerID, int32_t av
 }
 
 void RegisterAnimationTrackMessages() {
+    CmdProcessSystems::OnRaw(MsgTypeCsLoadAnimationTrackMsg, OnLoadAnimationTrack);
+    CmdProcessSystems::On<CS_EntityAniamtorStateMsg>(
+        MsgTypeCsSyncAnimatorStateMsg, [](const CS_EntityAniamtorStateMsg& m, int32_t sender) {
+            auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(m.Guid, SERVER_OWNER);
+            // The byte carries Tpos as -1.
+            const auto action = static_cast<int8_t>(m.State);
+            if (!avatar || !MayReportAvatar(sender, *avatar) || !AllFinite({m.Speed, m.BlendTreeRatio}) ||
+                action < static_cast<int8_t>(ActionState::Tpos) || action > static_cast<int8_t>(ActionState::GetUp)) {
+                return;
+            }
+            Handle<QVAvatar> kept = *avatar;
+            avatar->CanSync = false;
+            QVStateComponent& state = avatar->State;
+            state.State.Set(static_cast<ActionState>(action));
+            state.ApplyRootMotion.Set(false);
+            state.Speed.Set(m.Speed);
+            state.BlendTreeRatio.Set(m.BlendTreeRatio);
+            if (!kept || kept->IsDestroyed()) return;
+            kept->CanSync = true;
+            ServerSyncPropertyUtility::SyncPropertySpcialStream(kept->PlayerCharacter.PlayerUid(), m.Guid);
+        });
     QVAnimationTrackService& service = QVAnimationTrackService::sharedInstance();
     CmdProcessSystems::On<CS_PlayAnimationTrackMsg>(
         MsgTypeCsPlayAnimationTrackMsg, [&service](const CS_PlayAnimationTrackMsg& m, int32_t sender) {

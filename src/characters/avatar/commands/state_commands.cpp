@@ -96,7 +96,7 @@ void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
         }
     }
     RaiseStateEvent(QVEventType::QV_EVENT_AvatarEnterState, avatar, state);
-    // TODO(characters/animation): the Speed of avatar.State becomes 0
+    avatar.State.Speed.Set(0);
 }
 
 void CoreFunction::ForceLeaveCurrState(QVAvatar& avatar) {

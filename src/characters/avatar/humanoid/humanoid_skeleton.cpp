@@ -95,7 +95,7 @@ void QVHumanoidComponent::LoadHumanoid() {
     QVHumanLoadedServices::Singleton().AddLoadedAvatar(avatar);
     avatar.Animator.SetAnimator(animator_.Get());
     AnnounceLoaded();
-    // TODO(characters/animation): with a ragdoll, in the client world, set avatar.State to Idle
+    if (ragdoll_ && avatar.IsClientEntity()) avatar.State.State.Set(ActionState::Idle);
     RefreshHealth();
 }
 

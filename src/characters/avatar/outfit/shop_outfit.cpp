@@ -3,6 +3,7 @@
 #include <map>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "core/object_model/entity_factory.h"
 #include "core/runtime/log_service.h"
@@ -49,11 +50,6 @@ std::optional<AppearanceKind> AppearanceOf(int32_t kind) {
     return found == kKinds.end() ? std::nullopt : std::optional(found->second);
 }
 
-/// A suit comes from a client, so what it names must not lead out of the store.
-bool IsPlainName(std::string_view file) {
-    return !file.empty() && file.find_first_of("/\\") == file.npos && file.find("..") == file.npos;
-}
-
 void PutOn(const Order& order, QVEntity* item) {
     if (!item) return;
     QVAvatar* avatar = order.avatar.Get();
@@ -61,7 +57,7 @@ void PutOn(const Order& order, QVEntity* item) {
 
     if (IsAccessory(order.kind) && item->IsKindOf(QVAccessoryIndex)) {
         item->SetParent(avatar);
-        // TODO(characters/animation): unless idType is kLocalTemplate, AdjustHookWithOriginalSize(*avatar)
+        if (order.idType != kLocalTemplate) AvatarHooks::Call(AvatarHooks::Get().fitHooksToBodySize, *avatar);
         return;
     }
     auto* look = item->As<QVAvatarAppearance>();
@@ -185,6 +181,10 @@ void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Custom
         avatar.Outfit.ChangeColor({channel(scale->ColorR), channel(scale->ColorG), channel(scale->ColorB)});
         ChangeBodyScale(avatar, *scale);
     }
+}
+
+bool IsPlainName(std::string_view file) {
+    return !file.empty() && file.find_first_of("/\\") == file.npos && file.find("..") == file.npos;
 }
 
 }  // namespace qv::ShopOutfit

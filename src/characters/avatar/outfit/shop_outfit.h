@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "net/protocol/records/outfit.h"
 
@@ -20,6 +21,9 @@ struct Customer {
 
 /// Puts on every item of the suit, and gives the body its colour and proportions. Its animations are not used here.
 void SetShopResource(QVAvatar& avatar, const proto::SuitItem& suit, const Customer& customer);
+
+/// Whether a file name that a client sent stays inside the store: not empty, without separators or "..".
+bool IsPlainName(std::string_view file);
 
 /// The kind of an item as the outfit knows it, from any of the shop's menu numbers for it.
 int32_t NormalizeKind(int32_t scendMenu);

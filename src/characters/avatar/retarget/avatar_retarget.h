@@ -1,0 +1,20 @@
+#pragma once
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+class QVAvatar;
+
+/// A hidden child whose waking fits the avatar above it to the standard skeleton. A fresh one asks for a new rig.
+class QVAvatarRetarget : public QVEntity {
+public:
+    void OnConstructed() override;
+    void OnParentChanged(QVEntity* parent, QVEntity* oldParent) override;
+    void Awake() override;
+
+private:
+    Handle<QVAvatar> avatar_;
+};
+
+}  // namespace qv

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "characters/avatar/animation/keyframe_tangents.h"
+
+namespace qv::AnimationUtil {
+namespace {
+
+KeyframeCurve Keys(std::initializer_list<std::pair<float, float>> points) {
+    KeyframeCurve curve;
+    for (const auto& [time, value] : points) curve.push_back({.key = {.time = time, .value = value}});
+    return curve;
+}
+
+TEST(KeyframeTangents, ShapeTheSegmentAfterAKey) {
+    KeyframeCurve linear = Keys({{0, 0}, {1, 2}});
+    SetKeyframeTangent(linear, 0, 0, kTangentModeLinear);
+    EXPECT_FLOAT_EQ(linear[0].key.outTangent, 2);
+    EXPECT_FLOAT_EQ(linear[1].key.inTangent, 2);
+    EXPECT_EQ(GetKeyRightTangentMode(linear[0]), kTangentModeLinear);
+    EXPECT_EQ(GetKeyLeftTangentMode(linear[1]), kTangentModeLinear);
+    EXPECT_TRUE(GetKeyBroken(linear[0]) && GetKeyBroken(linear[1]));
+
+    KeyframeCurve eased = Keys({{0, 0}, {1, 2}});
+    SetKeyframeTangent(eased, 0, static_cast<int32_t>(WeightedMode::Out), kTangentModeClampedAuto);
+    EXPECT_FLOAT_EQ(eased[0].key.outTangent, 4);
+    EXPECT_FLOAT_EQ(eased[0].key.inWeight, 0);
+    EXPECT_FLOAT_EQ(eased[1].key.inTangent, 0);
+    EXPECT_FLOAT_EQ(eased[1].key.inWeight, 0);
+    EXPECT_EQ(GetKeyRightTangentMode(eased[0]), kTangentModeFree);
+
+    KeyframeCurve step = Keys({{0, 0}, {1, 2}});
+    SetKeyframeTangent(step, 0, static_cast<int32_t>(WeightedMode::Both), kTangentModeConstant);
+    ASSERT_EQ(step.size(), 3u);
+    EXPECT_FLOAT_EQ(step[1].key.time, 0.5f);
+    EXPECT_FLOAT_EQ(step[1].key.value, 2);
+    EXPECT_TRUE(std::isinf(step[1].key.inTangent) && std::isinf(step[1].key.outTangent));
+    EXPECT_TRUE(std::isinf(step[0].key.outTangent));
+
+    KeyframeCurve untouched = Keys({{0, 0}, {1, 2}});
+    SetKeyframeTangent(untouched, 0, 0, 0);
+    EXPECT_EQ(untouched[0].tangentMode, 0);
+    EXPECT_EQ(untouched[0].key, (CurveKey{.time = 0, .value = 0}));
+}
+
+TEST(KeyframeTangents, AutomaticTangentsOfAnInnerKey) {
+    KeyframeCurve spline = Keys({{0, 0}, {1, 1}, {2, 3}});
+    RecalculateSplineSlope(spline, 1, 0.5f);
+    EXPECT_FLOAT_EQ(spline[1].key.inTangent, 1.25f);
+    EXPECT_FLOAT_EQ(spline[1].key.outWeight, DefaultWeight);
+
+    KeyframeCurve peak = Keys({{0, 0}, {1, 2}, {2, 0}});
+    RecalculateAutoKey(peak, 1, 0.5f);
+    EXPECT_EQ(peak[1].key.inTangent, 0);
+    EXPECT_EQ(peak[1].key.outTangent, 0);
+}
+
+}  // namespace
+}  // namespace qv::AnimationUtil
