@@ -255,14 +255,16 @@ AvatarState PySyncContext::GetPlayerState(int32_t clientIndex, const QVAvatar& a
 std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(ConnectionData& connection, int max) {
     std::vector<BodyUpdate> chosen;
     if (max <= 0) return chosen;
+    // Most bodies rest, and wait below zero: only the others are sorted.
     std::vector<std::pair<int32_t, float>> sorted;
-    sorted.reserve(registry_.Size());
-    for (const auto& [id, info] : registry_) sorted.emplace_back(id, connection.priorityDataNew[id]);
+    for (const auto& [id, info] : registry_) {
+        const float accumulator = connection.priorityDataNew[id];
+        if (accumulator >= 0 && info.record->Rigidbody()) sorted.emplace_back(id, accumulator);
+    }
     std::ranges::stable_sort(sorted, std::ranges::greater{}, &std::pair<int32_t, float>::second);
     for (const auto& [id, accumulator] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
         const PySyncNeedSyncData* record = Find(id);
-        if (accumulator < 0 || !record || !record->Rigidbody()) continue;
         BodyUpdate& update = chosen.emplace_back();
         update.cubeId = id;
         update.state = GetCubeState(*record);
