@@ -26,7 +26,7 @@ struct AvatarHooks {
     std::function<void(QVScenePrimitive&)> takeAuthorityOfPart;
     std::function<bool(const QVSceneInfo&)> isNetworkOwnershipAuto;
     /// For the speed bound of avatar states.
-    // TODO(net/sync): connect moveSpeedChanged once something reads the bound
+    // TODO(net/sync): connect moveSpeedChanged once avatar states carry the move speed
     Signal<float /*moveSpeed*/> moveSpeedChanged;
 
     /// A player's avatar has loaded its skeleton in the server world.
