@@ -33,12 +33,12 @@ QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     return object ? object->As<QVAvatar>() : nullptr;
 }
 
-bool IsNeedSend(const physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
-    physics::Body& moving = const_cast<physics::Body&>(body);
+/// Whether the body has changed since it was last put into a packet for that peer.
+bool IsNeedSend(physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
     return record.GetAuthorityIndex() != last.authorityIndex || record.IsAuthorityManual() != last.authorityManual ||
            body.IsKinematic() != last.isKinematic ||
-           (moving.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
-           !(Quaternion::Dot(moving.Rotation(), last.rotation) > 0.999999f);
+           (body.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
+           !(Quaternion::Dot(body.Rotation(), last.rotation) > 0.999999f);
 }
 
 }  // namespace
@@ -217,7 +217,7 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
         accumulator += collided + HighEnergyCollisionPriorityBoostNumFrames < simulationFrame_ ? increment : 10;
 
         const auto last = connection.newSendData.find(id);
-        const physics::Body* body = record.Rigidbody();
+        physics::Body* body = record.Rigidbody();
         if (last == connection.newSendData.end() || !body) continue;
         if (IsServer() &&
             (body->IsKinematic() != last->second.isKinematic || authority != last->second.authorityIndex ||
