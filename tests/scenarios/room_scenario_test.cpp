@@ -119,6 +119,7 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
         end
         local who = World.WorkSpace.WhoAmI
         who.FromServer:Connect(function(me)
+            print("I am " .. me)
             if me == 1 then
                 repeat wait(0.1) until AvatarOf(2)
                 AvatarOf(1).Position = Vector3(7, 3, 7)
@@ -132,6 +133,7 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
     )");
     test::Process server = Server();
     test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors();
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("moved")) << ann.Output() << ann.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen")) << bob.Output() << bob.Errors();

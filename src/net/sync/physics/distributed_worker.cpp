@@ -122,7 +122,8 @@ bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connectio
 
     context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
     connection.packetFrameNumber = header.frameNumber;
-    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex, 0, false);
+    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex,
+                                     static_cast<int64_t>(context_.GetSimulationFrame()), header.frameNumber, false);
     connection.connection.ProcessPacketHeader(header);
     return true;
 }
@@ -183,8 +184,8 @@ void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connectio
     PySyncJitterBuffer::Interpolated interpolated;
     if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated) &&
         interpolated.resetSequence == context_.GetResetSequence()) {
-        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.remoteFrameNum,
-                                         isSmooth);
+        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.localFrameNum,
+                                         interpolated.remoteFrameNum, isSmooth);
     }
 }
 

@@ -112,6 +112,10 @@ void PhysicsSync::OnShapeChanging(QVSceneInfo& part) {
     if (PySyncNeedSyncData* record = part.GetSyncNetComponent(true)) record->DestoryObjFromHeap();
 }
 
+void PhysicsSync::OnPlacedDirectly(QVSceneInfo& avatar) {
+    if (PySyncNeedSyncData* record = RecordOf(avatar)) record->Context().UpdateWaitForFrame(avatar.GetGuid());
+}
+
 BodyAuthority* PhysicsSync::AuthorityOf(const QVSceneInfo& object) const {
     return object.GetSyncNetComponent(true);
 }

@@ -375,7 +375,8 @@ void PySyncContext::DestroyFallenPart(QVSceneInfo& object, float y) const {
 }
 
 void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex,
-                                            int32_t toClientIndex, int64_t remoteFrameNumber, bool isSmooth) {
+                                            int32_t toClientIndex, int64_t recLocalFrameNumber,
+                                            int64_t remoteFrameNumber, bool isSmooth) {
     for (const AvatarState& state : states) {
         SyncInfo* info = registry_.Find(state.avatar_guid);
         if (!info || !info->record) continue;
@@ -390,7 +391,8 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
             if (physics::Body* body = avatar->Rigidbody()) body->SetVelocity({});
         }
         if (info->waitFrame) {
-            if (info->waitForFrameNum > simulationFrame_) continue;
+            // Sampled before the avatar was placed.
+            if (static_cast<int64_t>(info->waitForFrameNum) > recLocalFrameNumber) continue;
             if (info->remoteWaitFrameNum == 0) {
                 info->remoteWaitFrameNum =
                     remoteFrameNumber + (toClientIndex == 0 ? kHostTeleportFrames : kGuestTeleportFrames);
