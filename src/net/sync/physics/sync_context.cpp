@@ -164,19 +164,24 @@ void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
 }
 
 void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
-    for (PySyncNeedSyncData* record : Records()) {
-        if (record->GetAuthorityIndex() != slot + 1) continue;
+    // An object that hears of its new owner may let go of its body, and with it of its record.
+    for (const int32_t id : registry_.Keys()) {
+        PySyncNeedSyncData* record = Find(id);
+        if (!record || record->GetAuthorityIndex() != slot + 1) continue;
         LogService::Log("Returning cube {0} to default authority", record->GetCubeId());
         const QVAvatar* avatar = AvatarOf(*record);
+        int32_t index = 0;
         if (record->isAttachOnAvatar && avatar) {
             const int32_t uid = avatar->PlayerCharacter.PlayerUid();
-            record->SetAuthorityIndex(avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0);
+            index = avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0;
         } else {
-            record->SetAuthorityIndex(0);
+            record->ResetAuthoritySequence();
             if (!avatar) record->ClearAuthorityManual();
         }
         record->IncreaseOwnershipSequence();
         if (physics::Body* body = record->Rigidbody(); body && body->IsSleeping()) body->WakeUp();
+        // Last, as the object that hears of it may let go of the record.
+        record->SetAuthorityIndex(index);
     }
 }
 
