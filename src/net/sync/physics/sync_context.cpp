@@ -338,8 +338,11 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     // The room server grants a client's claim on a free body to that client alone, whatever index the state names.
     const bool granted = !client && record.GetAuthorityIndex() == 0 && !record.IsAuthorityManual() &&
                          state.authorityIndex == fromClientIndex + 1;
-    if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     if (client) record.SetAuthorityManual(state.authorityManual);
+    const int32_t id = record.GetCubeId();
+    if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
+    // The object, told of its owner, may have let go of its body and of this record.
+    if (Find(id) != &record || !record.Rigidbody()) return;
     if ((record.GetAuthorityIndex() == GetAuthorityIndex() && !force) || record.isAttachOnAvatar || echo ||
         record.isHandleLock) {
         return;
