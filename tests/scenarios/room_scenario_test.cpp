@@ -104,6 +104,42 @@ TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGroun
     }
 }
 
+TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
+    OpenRoom(R"(
+        local who = World.Create("EventObject", World.WorkSpace)
+        who.Name = "WhoAmI"
+        who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+    )",
+             R"(
+        local function AvatarOf(uid)
+            for _, child in ipairs(World.WorkSpace:GetChildren()) do
+                local ok, owner = pcall(function() return child.PlayerUid end)
+                if ok and owner == uid then return child end
+            end
+        end
+        local who = World.WorkSpace.WhoAmI
+        who.FromServer:Connect(function(me)
+            print("I am " .. me)
+            if me == 1 then
+                repeat wait(0.1) until AvatarOf(2)
+                AvatarOf(1).Position = Vector3(7, 3, 7)
+                print("moved")
+            else
+                repeat wait(0.1) until AvatarOf(1) and AvatarOf(1).Position.x > 6
+                print("seen")
+            end
+        end)
+        who:FireServer()
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(ann.WaitForOutput("moved")) << ann.Output() << ann.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen")) << bob.Output() << bob.Errors();
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
     OpenRoom("", "print('entered')");
     test::Process server = Server();

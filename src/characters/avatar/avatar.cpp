@@ -52,6 +52,11 @@ void QVAvatar::Awake() {
     if (IsActive) RegisterHandlers();
 }
 
+void QVAvatar::ApplyLocalPosition(Vector3 position, Coordinate frame) {
+    BodyPartHolder::ApplyLocalPosition(position, frame);
+    if (PhysicsSyncHost* host = ObjectHooks::Get().physicsSync) host->OnPlacedDirectly(*this);
+}
+
 void QVAvatar::Asleep() {
     if (!CoreFunction::IsDestroyAlling) Seating.VacateSeat();
     Humanoid.DestroyEngineObjects();

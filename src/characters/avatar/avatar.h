@@ -78,6 +78,7 @@ public:
 
     void Awake() override;
     void Asleep() override;
+    void ApplyLocalPosition(Vector3 position, Coordinate frame) override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     void OnRemove() override;

@@ -21,12 +21,12 @@ struct AvatarHooks {
 
     /// An avatar that the server made has got its body. Gives it sync data and its first owner (its player, or else the
     /// server; a client takes only the local player's), and binds the touching trigger to `AuthTouch`, if it has one.
-    // TODO(net/sync): set joinPhysicsSync, takeAuthorityOfPart and isNetworkOwnershipAuto, and connect moveSpeedChanged
     std::function<void(QVAvatar&)> joinPhysicsSync;
     /// A part has come off a dead avatar that this process simulates, and is to be simulated here too.
     std::function<void(QVScenePrimitive&)> takeAuthorityOfPart;
     std::function<bool(const QVSceneInfo&)> isNetworkOwnershipAuto;
     /// For the speed bound of avatar states.
+    // TODO(net/sync): connect moveSpeedChanged once avatar states carry the move speed
     Signal<float /*moveSpeed*/> moveSpeedChanged;
 
     /// A player's avatar has loaded its skeleton in the server world.

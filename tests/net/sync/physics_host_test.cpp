@@ -90,6 +90,26 @@ TEST_F(PhysicsHost, TellsEveryoneTheSlotsAndSendsStatesOnceTheMapHasArrived) {
     EXPECT_EQ(first.bodies[0].coding, BodyCoding::Full);
 }
 
+TEST_F(PhysicsHost, SendsAHundredBodiesTwentySixAtATimeEachInTurnAndThenNoMore) {
+    RawClient& ann = Join("ann");
+    std::set<int32_t> boxes;
+    for (int i = 0; i < 100; ++i) boxes.insert(Box().GetGuid());
+    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
+    test::StepSeconds(1);
+
+    std::vector<size_t> counts;
+    std::set<int32_t> sent;
+    for (const Bytes& bytes : Packets(ann, PacketSerializer::PacketType::StateUpdate)) {
+        StateUpdatePacket packet;
+        NetworkUtil::ReadStream stream(bytes, BufferOffset);
+        PacketSerializer::ReadStateUpdatePacket(stream, packet);
+        if (!packet.bodies.empty()) counts.push_back(packet.bodies.size());
+        for (const BodyUpdate& body : packet.bodies) EXPECT_TRUE(sent.insert(body.cubeId).second) << body.cubeId;
+    }
+    EXPECT_THAT(counts, testing::ElementsAre(26, 26, 26, 22));
+    EXPECT_EQ(sent, boxes);
+}
+
 TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     RawClient& ann = Join("ann");
     RawClient& eve = Join("eve");

@@ -111,6 +111,19 @@ TEST_F(PhysicsWorlds, EachAvatarMovesWhereItsPlayerPutsItAndNoPoseGoesBack) {
     EXPECT_THAT(sent, testing::Not(testing::Contains(mine.GetGuid())));
 }
 
+TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    Enter();
+    myCopy.GetGameObject()->SetPosition({2, 3, 5});
+    ASSERT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{2, 0, 5})); }));
+
+    mine.Transform.SetPosition({-8, 3, -8});
+    test::StepSeconds(0.25);
+    EXPECT_THAT(mine, IsOver(Vector3{-8, 0, -8}));
+    // This client never heard of the move, and its poses are believed again soon after.
+    EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{2, 0, 5})); }));
+}
+
 TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
     AddPlayer(kLocalUid, {0, 3, 0});
     QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;

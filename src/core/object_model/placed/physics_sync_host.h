@@ -26,6 +26,8 @@ public:
     virtual const Component* TouchingCollider(const QVSceneInfo& /*object*/) const { return nullptr; }
     /// A part is about to get another shape: the room server takes it out of its heap of touching bodies.
     virtual void OnShapeChanging(QVSceneInfo& /*part*/) {}
+    /// An avatar was put somewhere directly: the poses that were sampled before are not applied to it.
+    virtual void OnPlacedDirectly(QVSceneInfo& /*avatar*/) {}
 
     /// The owner's side of the object's sync data, or of its assembly's; null when it has none.
     virtual BodyAuthority* AuthorityOf(const QVSceneInfo& /*object*/) const { return nullptr; }

@@ -1,6 +1,24 @@
 #include "net/sync/physics/delta_buffer.h"
 
+#include "core/runtime/log_service.h"
+#include "net/sync/state/prediction.h"
+
 namespace qv {
+namespace {
+
+uint16_t BaselineDifference(uint16_t current, uint16_t baseline) {
+    return static_cast<uint16_t>(current - baseline);
+}
+
+const char* SuffixOf(BodyCoding coding) {
+    switch (coding) {
+        case BodyCoding::NotChanged: return " (not changed)";
+        case BodyCoding::Delta: return " (delta)";
+        default: return " (perfect prediction and prediction delta)";
+    }
+}
+
+}  // namespace
 
 bool PySyncDeltaBuffer::AddPacket(uint16_t sequence, uint16_t resetSequence) {
     Entry* entry = buffer_.Insert(sequence);
@@ -39,6 +57,41 @@ void PySyncDeltaBuffer::Reset() {
         entry.numCubes = 0;
         entry.rigidBodyLookup.clear();
     }
+}
+
+bool DecodeBodies(const PySyncDeltaBuffer& baselines, uint16_t sequence, uint16_t reset,
+                  std::vector<BodyUpdate>& bodies) {
+    // Predictions first, then what is unchanged or a delta, as the sender determined them.
+    for (const bool predictions : {true, false}) {
+        for (BodyUpdate& body : bodies) {
+            const bool predicted =
+                body.coding == BodyCoding::PerfectPrediction || body.coding == BodyCoding::PredictionDelta;
+            if (body.coding == BodyCoding::Full || predicted != predictions) continue;
+            const RigidBodyState* baseline = baselines.GetCubeState(body.baselineSequence, reset, body.cubeId);
+            if (!baseline) {
+                LogService::Log("error: missing baseline for cube {0} at sequence {1}{2}", body.cubeId,
+                                body.baselineSequence, SuffixOf(body.coding));
+                return false;
+            }
+            switch (body.coding) {
+                case BodyCoding::NotChanged: {
+                    // Kinematic travels in every coding, and the packet's is the news.
+                    const bool kinematic = body.state.isKinematic;
+                    body.state = *baseline;
+                    body.state.isKinematic = kinematic;
+                    break;
+                }
+                case BodyCoding::Delta: body.state.motion = baseline->motion + body.delta; break;
+                default: {
+                    const QuantizedMotion prediction = PySyncPrediction::PredictBallistic(
+                        BaselineDifference(sequence, body.baselineSequence), baseline->motion);
+                    body.state.motion =
+                        body.coding == BodyCoding::PerfectPrediction ? prediction : prediction + body.delta;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace qv

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <span>
 #include <unordered_map>
+#include <vector>
 
+#include "net/sync/state/packets.h"
 #include "net/sync/state/rigid_body_state.h"
 #include "net/sync/state/sync_constants.h"
 #include "net/sync/stream/sequence_buffer.h"
@@ -36,5 +38,11 @@ public:
 private:
     NetworkUtil::SequenceBuffer<Entry> buffer_{PySyncContants::DeltaBufferSize};
 };
+
+/// Rebuilds what the sender coded against baselines of `baselines` under that reset sequence: predictions first, then
+/// what is unchanged or a delta. `isKinematic` is always the packet's. False, at the first body whose baseline is not
+/// held, for a packet that cannot be applied.
+bool DecodeBodies(const PySyncDeltaBuffer& baselines, uint16_t sequence, uint16_t reset,
+                  std::vector<BodyUpdate>& bodies);
 
 }  // namespace qv

@@ -3,7 +3,6 @@
 #include "core/runtime/log_service.h"
 #include "net/sync/physics/sync_context.h"
 #include "net/sync/state/packet_serializer.h"
-#include "net/sync/state/prediction.h"
 #include "net/sync/stream/util.h"
 
 namespace qv {
@@ -11,19 +10,10 @@ namespace {
 
 using namespace PySyncContants;
 using NetworkUtil::ReadStream;
-using NetworkUtil::SerializeException;
 using NetworkUtil::Util::SequenceGreaterThan;
 
 uint16_t BaselineDifference(uint16_t current, uint16_t baseline) {
     return static_cast<uint16_t>(current - baseline);
-}
-
-const char* SuffixOf(BodyCoding coding) {
-    switch (coding) {
-        case BodyCoding::NotChanged: return " (not changed)";
-        case BodyCoding::Delta: return " (delta)";
-        default: return " (perfect prediction and prediction delta)";
-    }
 }
 
 }  // namespace
@@ -84,43 +74,6 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
     }
 }
 
-bool PySyncDistributedWorker::Decode(const ConnectionData& connection, uint16_t sequence,
-                                     std::vector<BodyUpdate>& bodies) const {
-    const uint16_t reset = context_.GetResetSequence();
-    // Predictions first, then what is unchanged or a delta, as the sender determined them.
-    for (const bool predictions : {true, false}) {
-        for (BodyUpdate& body : bodies) {
-            const bool predicted =
-                body.coding == BodyCoding::PerfectPrediction || body.coding == BodyCoding::PredictionDelta;
-            if (body.coding == BodyCoding::Full || predicted != predictions) continue;
-            const RigidBodyState* baseline =
-                connection.receiveDeltaBuffer.GetCubeState(body.baselineSequence, reset, body.cubeId);
-            if (!baseline) {
-                LogService::Log("error: missing baseline for cube {0} at sequence {1}{2}", body.cubeId,
-                                body.baselineSequence, SuffixOf(body.coding));
-                return false;
-            }
-            switch (body.coding) {
-                case BodyCoding::NotChanged: {
-                    // Kinematic travels in every coding, and the packet's is the news.
-                    const bool kinematic = body.state.isKinematic;
-                    body.state = *baseline;
-                    body.state.isKinematic = kinematic;
-                    break;
-                }
-                case BodyCoding::Delta: body.state.motion = baseline->motion + body.delta; break;
-                default: {
-                    const QuantizedMotion prediction = PySyncPrediction::PredictBallistic(
-                        BaselineDifference(sequence, body.baselineSequence), baseline->motion);
-                    body.state.motion =
-                        body.coding == BodyCoding::PerfectPrediction ? prediction : prediction + body.delta;
-                }
-            }
-        }
-    }
-    return true;
-}
-
 void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                                      std::span<const BodyUpdate> bodies) const {
     PySyncDeltaBuffer& buffer = sent ? connection.sendDeltaBuffer : connection.receiveDeltaBuffer;
@@ -133,7 +86,7 @@ bool PySyncDistributedWorker::ReadStateUpdatePacket(ByteView received) {
         ReadStream stream(received, BufferOffset);
         PacketSerializer::ReadStateUpdatePacket(stream, packet_);
         return true;
-    } catch (const SerializeException&) {
+    } catch (const DecodeError&) {
         LogService::Log("error: failed to read state update packet");
         return false;
     }
@@ -162,12 +115,15 @@ bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connectio
     if (!ReadStateUpdatePacket(received)) return false;
     const NetworkUtil::PacketHeader& header = packet_.header;
     if (!AdoptResetSequence(header.resetSequence, fromIndex)) return false;
-    if (!Decode(connection, header.sequence, packet_.bodies)) return false;
+    if (!DecodeBodies(connection.receiveDeltaBuffer, header.sequence, context_.GetResetSequence(), packet_.bodies)) {
+        return false;
+    }
     AddPacketToDeltaBuffer(connection, false, header.sequence, packet_.bodies);
 
     context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
     connection.packetFrameNumber = header.frameNumber;
-    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex, 0, false);
+    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex,
+                                     static_cast<int64_t>(context_.GetSimulationFrame()), header.frameNumber, false);
     connection.connection.ProcessPacketHeader(header);
     return true;
 }
@@ -178,7 +134,8 @@ bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData&
     PySyncJitterBuffer& jitter = connection.jitterBuffer;
     PySyncJitterBuffer::Entry* entry = jitter.Insert(frame);
     if (!entry) return false;
-    if (!Decode(connection, packet_.header.sequence, packet_.bodies)) {
+    if (!DecodeBodies(connection.receiveDeltaBuffer, packet_.header.sequence, context_.GetResetSequence(),
+                      packet_.bodies)) {
         jitter.Free(frame);
         return false;
     }
@@ -227,8 +184,8 @@ void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connectio
     PySyncJitterBuffer::Interpolated interpolated;
     if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated) &&
         interpolated.resetSequence == context_.GetResetSequence()) {
-        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.remoteFrameNum,
-                                         isSmooth);
+        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.localFrameNum,
+                                         interpolated.remoteFrameNum, isSmooth);
     }
 }
 
@@ -257,7 +214,7 @@ bool PySyncDistributedWorker::ReadServerInfoPacket(ByteView received, ServerInfo
     try {
         ReadStream stream(received, BufferOffset);
         PacketSerializer::ReadServerInfoPacket(stream, read);
-    } catch (const SerializeException&) {
+    } catch (const DecodeError&) {
         LogService::Log("error: failed to read server info packet");
         return false;
     }

@@ -72,7 +72,6 @@ private:
     bool AdoptResetSequence(uint16_t resetSequence, int32_t fromIndex);
     std::vector<AvatarState> UnquantizedAvatars() const;
     void DetermineNotChangedAndDeltas(ConnectionData& connection, uint16_t sequence, std::vector<BodyUpdate>& bodies);
-    bool Decode(const ConnectionData& connection, uint16_t sequence, std::vector<BodyUpdate>& bodies) const;
     void AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                 std::span<const BodyUpdate> bodies) const;
 

@@ -41,6 +41,7 @@ public:
     void ClearAuthorityManual() override { authorityManual_ = false; }
     uint16_t GetAuthoritySequence() const { return authoritySequence_; }
     void IncreaseAuthoritySequence() override { ++authoritySequence_; }
+    void ResetAuthoritySequence() { authoritySequence_ = 0; }
     uint16_t GetOwnershipSequence() const { return ownershipSequence_; }
     void IncreaseOwnershipSequence() { ++ownershipSequence_; }
     bool IsPendingCommit() const { return pendingCommit_; }

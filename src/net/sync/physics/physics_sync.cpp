@@ -18,6 +18,7 @@
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 
@@ -111,6 +112,10 @@ void PhysicsSync::OnShapeChanging(QVSceneInfo& part) {
     if (PySyncNeedSyncData* record = part.GetSyncNetComponent(true)) record->DestoryObjFromHeap();
 }
 
+void PhysicsSync::OnPlacedDirectly(QVSceneInfo& avatar) {
+    if (PySyncNeedSyncData* record = RecordOf(avatar)) record->Context().UpdateWaitForFrame(avatar.GetGuid());
+}
+
 BodyAuthority* PhysicsSync::AuthorityOf(const QVSceneInfo& object) const {
     return object.GetSyncNetComponent(true);
 }
@@ -147,7 +152,15 @@ void ConnectPhysicsSync() {
     if (!subscriptions.empty()) return;
     PhysicsSync& sync = PhysicsSync::Get();
     ObjectHooks::Get().physicsSync = &sync;
-    AvatarHooks::Get().joinPhysicsSync = [](QVAvatar& avatar) { PhysicsSync::Get().JoinAvatar(avatar); };
+    AvatarHooks& avatars = AvatarHooks::Get();
+    avatars.joinPhysicsSync = [](QVAvatar& avatar) { PhysicsSync::Get().JoinAvatar(avatar); };
+    avatars.takeAuthorityOfPart = [](QVScenePrimitive& part) {
+        PySyncNeedSyncData* record = part.GetSyncNetComponent(true);
+        if (record && record->Context().IsClient()) record->Context().TakeAuthorityOverObject(*record);
+    };
+    avatars.isNetworkOwnershipAuto = [](const QVSceneInfo& object) {
+        return PhysicsHelper::GetNetworkOwnershipAuto(&object);
+    };
 
     const auto workers = [] {
         std::vector<PySyncDistributedWorker*> running;

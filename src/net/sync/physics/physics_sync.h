@@ -45,6 +45,7 @@ public:
     void NoteInteraction(QVSceneInfo& object) override;
     const Component* TouchingCollider(const QVSceneInfo& object) const override;
     void OnShapeChanging(QVSceneInfo& part) override;
+    void OnPlacedDirectly(QVSceneInfo& avatar) override;
     BodyAuthority* AuthorityOf(const QVSceneInfo& object) const override;
     int32_t GetNetworkOwner(const QVSceneInfo& object) const override;
     void SetNetworkOwner(QVSceneInfo& object, int32_t playerId) override;

@@ -33,12 +33,12 @@ QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     return object ? object->As<QVAvatar>() : nullptr;
 }
 
-bool IsNeedSend(const physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
-    physics::Body& moving = const_cast<physics::Body&>(body);
+/// Whether the body has changed since it was last put into a packet for that peer.
+bool IsNeedSend(physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
     return record.GetAuthorityIndex() != last.authorityIndex || record.IsAuthorityManual() != last.authorityManual ||
            body.IsKinematic() != last.isKinematic ||
-           (moving.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
-           !(Quaternion::Dot(moving.Rotation(), last.rotation) > 0.999999f);
+           (body.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
+           !(Quaternion::Dot(body.Rotation(), last.rotation) > 0.999999f);
 }
 
 }  // namespace
@@ -164,19 +164,24 @@ void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
 }
 
 void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
-    for (PySyncNeedSyncData* record : Records()) {
-        if (record->GetAuthorityIndex() != slot + 1) continue;
+    // An object that hears of its new owner may let go of its body, and with it of its record.
+    for (const int32_t id : registry_.Keys()) {
+        PySyncNeedSyncData* record = Find(id);
+        if (!record || record->GetAuthorityIndex() != slot + 1) continue;
         LogService::Log("Returning cube {0} to default authority", record->GetCubeId());
         const QVAvatar* avatar = AvatarOf(*record);
+        int32_t index = 0;
         if (record->isAttachOnAvatar && avatar) {
             const int32_t uid = avatar->PlayerCharacter.PlayerUid();
-            record->SetAuthorityIndex(avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0);
+            index = avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0;
         } else {
-            record->SetAuthorityIndex(0);
+            record->ResetAuthoritySequence();
             if (!avatar) record->ClearAuthorityManual();
         }
         record->IncreaseOwnershipSequence();
         if (physics::Body* body = record->Rigidbody(); body && body->IsSleeping()) body->WakeUp();
+        // Last, as the object that hears of it may let go of the record.
+        record->SetAuthorityIndex(index);
     }
 }
 
@@ -217,7 +222,7 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
         accumulator += collided + HighEnergyCollisionPriorityBoostNumFrames < simulationFrame_ ? increment : 10;
 
         const auto last = connection.newSendData.find(id);
-        const physics::Body* body = record.Rigidbody();
+        physics::Body* body = record.Rigidbody();
         if (last == connection.newSendData.end() || !body) continue;
         if (IsServer() &&
             (body->IsKinematic() != last->second.isKinematic || authority != last->second.authorityIndex ||
@@ -255,14 +260,16 @@ AvatarState PySyncContext::GetPlayerState(int32_t clientIndex, const QVAvatar& a
 std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(ConnectionData& connection, int max) {
     std::vector<BodyUpdate> chosen;
     if (max <= 0) return chosen;
+    // Most bodies rest, and wait below zero: only the others are sorted.
     std::vector<std::pair<int32_t, float>> sorted;
-    sorted.reserve(registry_.Size());
-    for (const auto& [id, info] : registry_) sorted.emplace_back(id, connection.priorityDataNew[id]);
+    for (const auto& [id, info] : registry_) {
+        const float accumulator = connection.priorityDataNew[id];
+        if (accumulator >= 0 && info.record->Rigidbody()) sorted.emplace_back(id, accumulator);
+    }
     std::ranges::stable_sort(sorted, std::ranges::greater{}, &std::pair<int32_t, float>::second);
     for (const auto& [id, accumulator] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
         const PySyncNeedSyncData* record = Find(id);
-        if (accumulator < 0 || !record || !record->Rigidbody()) continue;
         BodyUpdate& update = chosen.emplace_back();
         update.cubeId = id;
         update.state = GetCubeState(*record);
@@ -331,8 +338,11 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
     // The room server grants a client's claim on a free body to that client alone, whatever index the state names.
     const bool granted = !client && record.GetAuthorityIndex() == 0 && !record.IsAuthorityManual() &&
                          state.authorityIndex == fromClientIndex + 1;
-    if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
     if (client) record.SetAuthorityManual(state.authorityManual);
+    const int32_t id = record.GetCubeId();
+    if (client || granted) record.SetAuthorityIndex(state.authorityIndex);
+    // The object, told of its owner, may have let go of its body and of this record.
+    if (Find(id) != &record || !record.Rigidbody()) return;
     if ((record.GetAuthorityIndex() == GetAuthorityIndex() && !force) || record.isAttachOnAvatar || echo ||
         record.isHandleLock) {
         return;
@@ -373,7 +383,8 @@ void PySyncContext::DestroyFallenPart(QVSceneInfo& object, float y) const {
 }
 
 void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex,
-                                            int32_t toClientIndex, int64_t remoteFrameNumber, bool isSmooth) {
+                                            int32_t toClientIndex, int64_t recLocalFrameNumber,
+                                            int64_t remoteFrameNumber, bool isSmooth) {
     for (const AvatarState& state : states) {
         SyncInfo* info = registry_.Find(state.avatar_guid);
         if (!info || !info->record) continue;
@@ -388,7 +399,8 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
             if (physics::Body* body = avatar->Rigidbody()) body->SetVelocity({});
         }
         if (info->waitFrame) {
-            if (info->waitForFrameNum > simulationFrame_) continue;
+            // Sampled before the avatar was placed.
+            if (static_cast<int64_t>(info->waitForFrameNum) > recLocalFrameNumber) continue;
             if (info->remoteWaitFrameNum == 0) {
                 info->remoteWaitFrameNum =
                     remoteFrameNumber + (toClientIndex == 0 ? kHostTeleportFrames : kGuestTeleportFrames);

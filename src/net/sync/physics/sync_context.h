@@ -116,9 +116,10 @@ public:
     void ApplyCubeStateUpdates(std::span<const BodyUpdate> bodies, int32_t fromClientIndex, int32_t toClientIndex,
                                bool applySmoothing);
 
-    /// `fromClientIndex` is the sending slot on the host, 0 on a guest.
+    /// `fromClientIndex` is the sending slot on the host, 0 on a guest. The poses' packet arrived at the local
+    /// simulation frame `recLocalFrameNumber`, and the sender built it at `remoteFrameNumber`.
     void ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex, int32_t toClientIndex,
-                                 int64_t remoteFrameNumber, bool isSmooth);
+                                 int64_t recLocalFrameNumber, int64_t remoteFrameNumber, bool isSmooth);
     /// Moves the avatars toward their received positions, once per rendered frame.
     void AvatarSmoothingBlend(float deltaTime);
 

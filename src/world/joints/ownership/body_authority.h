@@ -8,7 +8,6 @@ namespace qv {
 class QVSceneInfo;
 
 /// Who simulates one synchronised body. PhysicsSyncHost::AuthorityOf finds it.
-// TODO(net/sync): PySyncNeedSyncData derives from this.
 class BodyAuthority {
 public:
     /// Contact with a body of another owner does not take this one over.
