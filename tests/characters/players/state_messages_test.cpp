@@ -1,0 +1,73 @@
+#include "core/object_model/placed/physics_sync_host.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "fixtures/room/room_wire.h"
+#include "net/room/recyclable_byte_buffer.h"
+
+namespace qv::test {
+namespace {
+
+using enum MsgType;
+
+/// Each player simulates their own avatar.
+class StateMessagesTest : public AvatarTest, public PhysicsSyncHost {
+protected:
+    StateMessagesTest() {
+        ObjectHooks::Get().physicsSync = this;
+        RoomWire::AddPlayer(1, ann.GetGuid());
+        RoomWire::AddPlayer(2);
+    }
+    ~StateMessagesTest() override { ObjectHooks::Get().physicsSync = nullptr; }
+
+    void Attach(QVSceneInfo&, Component*) override {}
+    void Detach(QVSceneInfo&) override {}
+    void NoteInteraction(QVSceneInfo&) override {}
+    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
+    int32_t LocalPlayerId() const override { return kLocalUid; }
+    int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
+        return object.IsPlayerAvatar() ? object.As<QVAvatar>()->PlayerCharacter.PlayerUid() : kServerNetworkOwner;
+    }
+
+    static std::vector<uint8_t> Report(PlayerActionStatus state, const QVAvatar& avatar) {
+        RecyclableByteBuffer body;
+        body.Write(static_cast<uint8_t>(state));
+        body.Write(avatar.GetGuid());
+        return body.ToBytes();
+    }
+
+    RoomWire wire;
+    QVAvatar& ann = AddAvatar(SERVER_OWNER, 1);
+};
+
+TEST_F(StateMessagesTest, OnlyTheAvatarsOwnPlayerReportsItsState) {
+    // Another client cannot kill ann by reporting her dead.
+    RoomWire::RawToServer(2, MsgTypeCsPlayerStateMsg, Report(PlayerActionStatus::Death, ann));
+    EXPECT_EQ(ann.CurrPlayerState(), PlayerActionStatus::None);
+    EXPECT_EQ(ann.Humanoid.Health(), 200);
+    EXPECT_TRUE(wire.Take().empty());
+
+    RoomWire::RawToServer(1, MsgTypeCsPlayerStateMsg, Report(PlayerActionStatus::Fall, ann));
+    EXPECT_EQ(ann.CurrPlayerState(), PlayerActionStatus::Fall);
+    RoomWire::RawToServer(1, MsgTypeCsPlayerStateMsg, Report(PlayerActionStatus::Death, ann));
+    EXPECT_EQ(ann.CurrPlayerState(), PlayerActionStatus::Death);
+    EXPECT_EQ(ann.Humanoid.Health(), 0);
+    // Passed on to the others only.
+    const std::vector<SentMessage> sent = wire.Take();
+    ASSERT_FALSE(sent.empty());
+    for (const SentMessage& message : sent) {
+        if (message.kind == MsgTypeCsPlayerStateMsg) EXPECT_EQ(message.uid, 2);
+    }
+}
+
+TEST_F(StateMessagesTest, AClientFollowsTheStateOfAnAvatarThatItDoesNotRun) {
+    QVAvatar& twin = Replicated(ann);
+    QVAvatar& bob = AddAvatar(SERVER_OWNER, 2);
+    QVAvatar& bobsTwin = Replicated(bob);
+    RoomWire::RawToClient(MsgTypeCsPlayerStateMsg, Report(PlayerActionStatus::Jump, bob));
+    RoomWire::RawToClient(MsgTypeCsPlayerStateMsg, Report(PlayerActionStatus::Jump, ann));
+    EXPECT_EQ(bobsTwin.CurrPlayerState(), PlayerActionStatus::Jump);
+    // Ann is this client's own: its machine decides.
+    EXPECT_EQ(twin.CurrPlayerState(), PlayerActionStatus::None);
+}
+
+}  // namespace
+}  // namespace qv::test
