@@ -164,3 +164,50 @@ TEST_F(PlayerStatesTest, TheStateValueIsMarkedOnlyWhenItLeavesNone) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class LadderTest : public PlayerStatesTest {
+protected:
+    QVPart& AddBlock(Vector3 position, Vector3 size) {
+        auto& block = Spawn<QVPart>(Workspace(SERVER_OWNER));
+        block.PhysicsProperty.Anchored.Set(true);
+        block.Transform.SetSize(size);
+        block.Transform.SetPosition(position);
+        return block;
+    }
+
+    /// Walks towards +z for that many steps; the highest the avatar got.
+    float WalkAhead(int steps) {
+        StepFrames(48);
+        avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+        float highest = 0;
+        for (int step = 0; step < steps; ++step) {
+            StepFrames(1);
+            highest = std::max(highest, avatar.GetGameObject()->Position().y);
+        }
+        return highest;
+    }
+};
+
+TEST_F(LadderTest, RungsAreClimbedAndLeftAtTheTop) {
+    for (float height = 0.15f; height < 2.5f; height += 0.25f) AddBlock({0, height, 0.5f}, {1, 0.05f, 0.05f});
+    EXPECT_GT(WalkAhead(96), 1.5f);
+    const std::string entered = Entered();
+    EXPECT_NE(entered.find("1 5"), std::string::npos) << entered;
+    // Over the top it falls back to the ground behind the ladder, or stands on it.
+    StepFrames(96);
+    EXPECT_NE(avatar.CurrPlayerState(), Climbing);
+    EXPECT_TRUE(Body().UsesGravity());
+}
+
+TEST_F(LadderTest, AWallIsNotClimbed) {
+    AddBlock({0, 1.5f, 0.5f}, {1, 3, 0.05f});
+    EXPECT_LT(WalkAhead(96), 0.1f);
+    EXPECT_EQ(Entered(), "3 1");
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+}  // namespace
+}  // namespace qv::test
