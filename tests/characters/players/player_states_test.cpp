@@ -211,3 +211,52 @@ TEST_F(LadderTest, AWallIsNotClimbed) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using GroundTest = LadderTest;
+
+TEST_F(GroundTest, AnIdleAvatarRidesABelt) {
+    auto& belt = AddBlock({0, 0.25f, 0}, {6, 0.5f, 6});
+    belt.PhysicsProperty.SetVelocity({2, 0, 0});
+    avatar.Transform.SetPosition({-1, 0.7f, 0});
+    StepFrames(24);
+    const float start = avatar.GetGameObject()->Position().x;
+    StepFrames(48);
+    EXPECT_NEAR(avatar.GetGameObject()->Position().x - start, 2, 0.1f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+TEST_F(GroundTest, RestsOnASlopeAndWalksUpItAlongTheGround) {
+    auto& slope = AddBlock({0, 0, 3}, {6, 0.2f, 10});
+    slope.Transform.SetRotation(Quaternion::Euler(-30, 0, 0));
+    avatar.Transform.SetPosition({0, 2.5f, 3});
+    StepFrames(96);
+    ASSERT_EQ(avatar.CurrPlayerState(), Ground);
+    const Vector3 rest = avatar.GetGameObject()->Position();
+    StepFrames(48);
+    EXPECT_LT(Vector3::Distance(avatar.GetGameObject()->Position(), rest), 0.01f) << "it creeps";
+
+    avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+    StepFrames(12);
+    const Vector3 from = avatar.GetGameObject()->Position();
+    StepFrames(24);
+    const Vector3 climbed = avatar.GetGameObject()->Position() - from;
+    // Up along the slope, at cos 30° of the move speed, since the input is projected onto the ground.
+    EXPECT_NEAR(std::atan2(climbed.y, climbed.z) * kRadToDeg, 30, 2);
+    const float alongGround = std::cos(30 * kDegToRad) * avatar.Humanoid.MoveSpeed();
+    EXPECT_NEAR(Body().Velocity().z, alongGround * std::cos(30 * kDegToRad), 0.05f);
+}
+
+TEST_F(GroundTest, WalksUpAStepWithoutJumping) {
+    AddBlock({0, 0.15f, 12}, {4, 0.3f, 20});
+    WalkAhead(72);
+    EXPECT_GT(avatar.GetGameObject()->Position().z, 4.5f);
+    // Held on the step, less what gravity takes in one step before the next correction.
+    EXPECT_NEAR(avatar.GetGameObject()->Position().y, 0.3f, 0.02f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+}  // namespace
+}  // namespace qv::test
