@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/first_person.h"
+#include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
 #include "characters/players/players.h"
 #include "characters/players/robots.h"
@@ -38,6 +39,11 @@ void RegisterPlayerClasses() {
     RegisterEntityClass<QVStarterCamera>(QVStarterCameraIndex);
     RegisterEntityClass<QVTeam>(QVTeamIndex);
     RegisterEntityClass<QVTeamChild>(QVTeamChildIndex);
+    RegisterEntityBase<QVBody>(QVBodyIndex);
+    RegisterEntityClass<QVBodyPosition>(QVBodyPositionIndex);
+    RegisterEntityClass<QVBodyForward>(QVBodyForwardIndex);
+    RegisterEntityClass<QVBodyVelocity>(QVBodyVelocityIndex);
+    RegisterEntityClass<QVBodyAngularVelocity>(QVBodyAngularVelocityIndex);
 }
 
 void ConnectPlayers() {
