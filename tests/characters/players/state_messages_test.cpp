@@ -1,3 +1,4 @@
+#include "characters/players/states/player_base_state.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
@@ -67,6 +68,24 @@ TEST_F(StateMessagesTest, AClientFollowsTheStateOfAnAvatarThatItDoesNotRun) {
     EXPECT_EQ(bobsTwin.CurrPlayerState(), PlayerActionStatus::Jump);
     // Ann is this client's own: its machine decides.
     EXPECT_EQ(twin.CurrPlayerState(), PlayerActionStatus::None);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+TEST_F(StateMessagesTest, TheServerLeavesAPlayersAvatarToItsPlayer) {
+    AddFloor(SERVER_OWNER);
+    ann.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    const Vector3 start = ann.GetGameObject()->Position();
+    ann.PhysicMovement.Steer({1, 0}, {1, 0}, true);
+    StepFrames(24);
+    ASSERT_TRUE(ann.PlayerStateManager.CurrState());
+    EXPECT_EQ(ann.PlayerStateManager.CurrState()->Status(), PlayerActionStatus::Normal);
+    EXPECT_EQ(ann.CurrPlayerState(), PlayerActionStatus::None);
+    EXPECT_LT(Vector3::Distance(ann.GetGameObject()->Position(), start), 0.001f);
 }
 
 }  // namespace
