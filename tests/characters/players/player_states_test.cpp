@@ -1,5 +1,4 @@
 #include "characters/players/states/player_base_state.h"
-#include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -7,6 +6,7 @@
 #include "engine/tasks/clock.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "scripting/host/events/event_type.h"
+#include "sync_stand_in.h"
 
 namespace qv::test {
 namespace {
@@ -14,23 +14,13 @@ namespace {
 using enum PlayerActionStatus;
 
 /// A server-world avatar that no player owns, on a floor whose top is at zero: the server runs its machine.
-class PlayerStatesTest : public AvatarTest, public PhysicsSyncHost {
+class PlayerStatesTest : public AvatarTest {
 protected:
     PlayerStatesTest() {
-        ObjectHooks::Get().physicsSync = this;
         QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
         avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
         RecordEvents(SERVER_OWNER);
     }
-    ~PlayerStatesTest() override { ObjectHooks::Get().physicsSync = nullptr; }
-
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return kLocalUid; }
-    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return kServerNetworkOwner; }
-
     physics::Body& Body() { return *avatar.Rigidbody(); }
     /// The states entered since the last call, by the script events that entering raises.
     std::string Entered() {
@@ -45,6 +35,7 @@ protected:
         return plain;
     }
 
+    SyncStandIn sync;
     Node& floor_ = *AddFloor(SERVER_OWNER).GetGameObject();
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {0, 0.5f, 0});
 };

@@ -1,8 +1,8 @@
 #include "characters/players/states/player_base_state.h"
-#include "core/object_model/placed/physics_sync_host.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/recyclable_byte_buffer.h"
+#include "sync_stand_in.h"
 
 namespace qv::test {
 namespace {
@@ -10,22 +10,11 @@ namespace {
 using enum MsgType;
 
 /// Each player simulates their own avatar.
-class StateMessagesTest : public AvatarTest, public PhysicsSyncHost {
+class StateMessagesTest : public AvatarTest {
 protected:
     StateMessagesTest() {
-        ObjectHooks::Get().physicsSync = this;
         RoomWire::AddPlayer(1, ann.GetGuid());
         RoomWire::AddPlayer(2);
-    }
-    ~StateMessagesTest() override { ObjectHooks::Get().physicsSync = nullptr; }
-
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return kLocalUid; }
-    int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
-        return object.IsPlayerAvatar() ? object.As<QVAvatar>()->PlayerCharacter.PlayerUid() : kServerNetworkOwner;
     }
 
     static std::vector<uint8_t> Report(PlayerActionStatus state, const QVAvatar& avatar) {
@@ -35,6 +24,7 @@ protected:
         return body.ToBytes();
     }
 
+    SyncStandIn sync;
     RoomWire wire;
     QVAvatar& ann = AddAvatar(SERVER_OWNER, 1);
 };
