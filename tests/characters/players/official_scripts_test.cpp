@@ -27,6 +27,11 @@ protected:
                                  (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
         }
         Write("map/server/main.lua", "");
+        // What an animation script hears of the local character's states.
+        Write("map/client/main.lua", R"(
+            EventManager.AddEventHandle(5, function(guid, state)
+                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
+            end))");
         ChooseLocalMap();
         Start();
         bool ready = false;
@@ -94,6 +99,7 @@ TEST_F(OfficialScripts, KeysWalkTheCharacterWhereTheCameraLooks) {
 
 TEST_F(OfficialScripts, SpaceJumpsOnceAndTheCharacterLands) {
     const float ground = Where().y;
+    printed.clear();
     inject::Press(KeyCode::Space);
     float highest = ground;
     for (int frame = 0; frame < 96; ++frame) {
@@ -105,6 +111,8 @@ TEST_F(OfficialScripts, SpaceJumpsOnceAndTheCharacterLands) {
     EXPECT_GT(highest - ground, 0.5f);
     EXPECT_NEAR(Where().y, ground, 0.02f);
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+    // Holding the key does not jump again.
+    EXPECT_THAT(printed, testing::ElementsAre("enter 2 now 2", "enter 3 now 3", "enter 1 now 1"));
 }
 
 TEST_F(OfficialScripts, TheRightButtonOrbitsAndTheWheelZooms) {
