@@ -1,6 +1,7 @@
 #include "characters/players/players_module.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
@@ -52,6 +53,7 @@ void ConnectPlayers() {
     QVGameSettingComponent::MaxNumApplied().Connect(SetMaxPlayers).Detach();
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
+    AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
 }
 
 }  // namespace qv

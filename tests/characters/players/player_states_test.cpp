@@ -1,3 +1,4 @@
+#include "characters/players/players_module.h"
 #include "characters/players/states/player_base_state.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
@@ -238,6 +239,22 @@ TEST_F(GroundTest, RestsOnASlopeAndWalksUpItAlongTheGround) {
     EXPECT_NEAR(std::atan2(climbed.y, climbed.z) * kRadToDeg, 30, 2);
     const float alongGround = std::cos(30 * kDegToRad) * avatar.Humanoid.MoveSpeed();
     EXPECT_NEAR(Body().Velocity().z, alongGround * std::cos(30 * kDegToRad), 0.05f);
+}
+
+TEST_F(GroundTest, RisesOntoHigherGroundAtTheLatestMoveSpeed) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPlayers);
+    StepFrames(48);
+    for (const float speed : {1.0f, 6.0f}) {
+        avatar.Humanoid.MoveSpeed.Set(speed);
+        Body().SetPosition({0, -0.3f, 0});
+        StepFrames(1);
+        // Never slower than 2 m/s.
+        EXPECT_NEAR(avatar.GetGameObject()->Position().y, -0.3f + std::max(speed, 2.0f) * Clock::FixedDeltaTime(),
+                    0.01f);
+        StepFrames(24);
+    }
+    avatar.Humanoid.MoveSpeed.Set(4);
 }
 
 TEST_F(GroundTest, WalksUpAStepWithoutJumping) {
