@@ -1,8 +1,10 @@
 #include "characters/players/players_module.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
 #include "characters/players/first_person.h"
+#include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
 #include "characters/players/players.h"
 #include "characters/players/robots.h"
@@ -38,6 +40,11 @@ void RegisterPlayerClasses() {
     RegisterEntityClass<QVStarterCamera>(QVStarterCameraIndex);
     RegisterEntityClass<QVTeam>(QVTeamIndex);
     RegisterEntityClass<QVTeamChild>(QVTeamChildIndex);
+    RegisterEntityBase<QVBody>(QVBodyIndex);
+    RegisterEntityClass<QVBodyPosition>(QVBodyPositionIndex);
+    RegisterEntityClass<QVBodyForward>(QVBodyForwardIndex);
+    RegisterEntityClass<QVBodyVelocity>(QVBodyVelocityIndex);
+    RegisterEntityClass<QVBodyAngularVelocity>(QVBodyAngularVelocityIndex);
 }
 
 void ConnectPlayers() {
@@ -46,6 +53,7 @@ void ConnectPlayers() {
     QVGameSettingComponent::MaxNumApplied().Connect(SetMaxPlayers).Detach();
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
+    AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
+#include "characters/players/players_module.h"
 #include "characters/players/states/player_base_state.h"
-#include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -7,6 +7,7 @@
 #include "engine/tasks/clock.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "scripting/host/events/event_type.h"
+#include "sync_stand_in.h"
 
 namespace qv::test {
 namespace {
@@ -14,23 +15,13 @@ namespace {
 using enum PlayerActionStatus;
 
 /// A server-world avatar that no player owns, on a floor whose top is at zero: the server runs its machine.
-class PlayerStatesTest : public AvatarTest, public PhysicsSyncHost {
+class PlayerStatesTest : public AvatarTest {
 protected:
     PlayerStatesTest() {
-        ObjectHooks::Get().physicsSync = this;
         QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
         avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
         RecordEvents(SERVER_OWNER);
     }
-    ~PlayerStatesTest() override { ObjectHooks::Get().physicsSync = nullptr; }
-
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return kLocalUid; }
-    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return kServerNetworkOwner; }
-
     physics::Body& Body() { return *avatar.Rigidbody(); }
     /// The states entered since the last call, by the script events that entering raises.
     std::string Entered() {
@@ -45,6 +36,7 @@ protected:
         return plain;
     }
 
+    SyncStandIn sync;
     Node& floor_ = *AddFloor(SERVER_OWNER).GetGameObject();
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {0, 0.5f, 0});
 };
@@ -160,6 +152,118 @@ TEST_F(PlayerStatesTest, TheStateValueIsMarkedOnlyWhenItLeavesNone) {
     manager.ClearPropertyTag();
     manager.SetCurrPlayerState(Fall);
     EXPECT_FALSE(manager.Tag() & (int64_t{1} << 1));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class LadderTest : public PlayerStatesTest {
+protected:
+    QVPart& AddBlock(Vector3 position, Vector3 size) {
+        auto& block = Spawn<QVPart>(Workspace(SERVER_OWNER));
+        block.PhysicsProperty.Anchored.Set(true);
+        block.Transform.SetSize(size);
+        block.Transform.SetPosition(position);
+        return block;
+    }
+
+    /// Walks towards +z for that many steps; the highest the avatar got.
+    float WalkAhead(int steps) {
+        StepFrames(48);
+        avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+        float highest = 0;
+        for (int step = 0; step < steps; ++step) {
+            StepFrames(1);
+            highest = std::max(highest, avatar.GetGameObject()->Position().y);
+        }
+        return highest;
+    }
+};
+
+TEST_F(LadderTest, RungsAreClimbedAndLeftAtTheTop) {
+    for (float height = 0.15f; height < 2.5f; height += 0.25f) AddBlock({0, height, 0.5f}, {1, 0.05f, 0.05f});
+    EXPECT_GT(WalkAhead(96), 1.5f);
+    const std::string entered = Entered();
+    EXPECT_NE(entered.find("1 5"), std::string::npos) << entered;
+    // Over the top it falls back to the ground behind the ladder, or stands on it.
+    StepFrames(96);
+    EXPECT_NE(avatar.CurrPlayerState(), Climbing);
+    EXPECT_TRUE(Body().UsesGravity());
+}
+
+TEST_F(LadderTest, AWallIsNotClimbed) {
+    AddBlock({0, 1.5f, 0.5f}, {1, 3, 0.05f});
+    EXPECT_LT(WalkAhead(96), 0.1f);
+    EXPECT_EQ(Entered(), "3 1");
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using GroundTest = LadderTest;
+
+TEST_F(GroundTest, AnIdleAvatarRidesABelt) {
+    auto& belt = AddBlock({0, 0.25f, 0}, {6, 0.5f, 6});
+    belt.PhysicsProperty.SetVelocity({2, 0, 0});
+    avatar.Transform.SetPosition({-1, 0.7f, 0});
+    StepFrames(24);
+    const float start = avatar.GetGameObject()->Position().x;
+    StepFrames(48);
+    EXPECT_NEAR(avatar.GetGameObject()->Position().x - start, 2, 0.1f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+TEST_F(GroundTest, RestsOnASlopeAndWalksUpItAlongTheGround) {
+    auto& slope = AddBlock({0, 0, 3}, {6, 0.2f, 10});
+    slope.Transform.SetRotation(Quaternion::Euler(-30, 0, 0));
+    avatar.Transform.SetPosition({0, 2.5f, 3});
+    StepFrames(96);
+    ASSERT_EQ(avatar.CurrPlayerState(), Ground);
+    const Vector3 rest = avatar.GetGameObject()->Position();
+    StepFrames(48);
+    EXPECT_LT(Vector3::Distance(avatar.GetGameObject()->Position(), rest), 0.01f) << "it creeps";
+
+    avatar.PhysicMovement.Steer({0, 1}, {0, 1}, true);
+    StepFrames(12);
+    const Vector3 from = avatar.GetGameObject()->Position();
+    StepFrames(24);
+    const Vector3 climbed = avatar.GetGameObject()->Position() - from;
+    // Up along the slope, at cos 30° of the move speed, since the input is projected onto the ground.
+    EXPECT_NEAR(std::atan2(climbed.y, climbed.z) * kRadToDeg, 30, 2);
+    const float alongGround = std::cos(30 * kDegToRad) * avatar.Humanoid.MoveSpeed();
+    EXPECT_NEAR(Body().Velocity().z, alongGround * std::cos(30 * kDegToRad), 0.05f);
+}
+
+TEST_F(GroundTest, RisesOntoHigherGroundAtTheLatestMoveSpeed) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPlayers);
+    StepFrames(48);
+    for (const float speed : {1.0f, 6.0f}) {
+        avatar.Humanoid.MoveSpeed.Set(speed);
+        Body().SetPosition({0, -0.3f, 0});
+        StepFrames(1);
+        // Never slower than 2 m/s.
+        EXPECT_NEAR(avatar.GetGameObject()->Position().y, -0.3f + std::max(speed, 2.0f) * Clock::FixedDeltaTime(),
+                    0.01f);
+        StepFrames(24);
+    }
+    avatar.Humanoid.MoveSpeed.Set(4);
+}
+
+TEST_F(GroundTest, WalksUpAStepWithoutJumping) {
+    AddBlock({0, 0.15f, 12}, {4, 0.3f, 20});
+    WalkAhead(72);
+    EXPECT_GT(avatar.GetGameObject()->Position().z, 4.5f);
+    // Held on the step, less what gravity takes in one step before the next correction.
+    EXPECT_NEAR(avatar.GetGameObject()->Position().y, 0.3f, 0.02f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
 }
 
 }  // namespace

@@ -17,12 +17,6 @@ namespace {
 
 using enum PlayerActionStatus;
 
-/// How fast an avatar in the ground state may be lifted onto a higher floor, in m/s.
-float AvatarYSpeed() {
-    // TODO(net/sync): the synchronisation's AvatarYSpeed, which follows the highest humanoid move speed
-    return 2.0f;
-}
-
 physics::World& SceneOf(const QVAvatar& avatar) {
     return QVEntityManager::GetPhysicsScene(avatar.owner);
 }
@@ -216,7 +210,7 @@ void QVPlayerStateManagerComponent::SetAvatarPosition(Vector3 avatarPostion, flo
         float target = y;
         // Onto a step, the ground state climbs at a bounded speed.
         if (below && CurrPlayerState() == Ground) {
-            target = std::max(std::min(y, avatarPostion.y + AvatarYSpeed() * Clock::FixedDeltaTime()), avatarPostion.y);
+            target = std::max(std::min(y, avatarPostion.y + AvatarYSpeed * Clock::FixedDeltaTime()), avatarPostion.y);
         }
         const Vector3 placed{avatarPostion.x, target, avatarPostion.z};
         if (RagdollIsActive(avatar_) && avatar_.GetGameObject()) {

@@ -184,6 +184,12 @@ void PlayerBaseState::MoveUpdate() {
     body->SetVelocity(moveVector_ + extra);
 }
 
+float PlayerBaseState::GetTarAngle() const {
+    const QVPhysicMovementComponent& movement = Avatar().PhysicMovement;
+    if (movement.DesDic == Vector2::Zero()) return 0;
+    return Vector3::Angle(Planar(movement.CurDic), Planar(movement.DesDic));
+}
+
 float PlayerBaseState::Acceleration() {
     if (!Avatar().Rigidbody()) return 0;
     const physics::Collider* ground = manager_.HitCollider.Get();

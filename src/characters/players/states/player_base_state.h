@@ -60,6 +60,8 @@ protected:
     QVAvatar& Avatar() const;
     /// Gravity that friction turns into grip, in m/s².
     float Acceleration();
+    /// The angle between where the avatar faces and where it is asked to go, in degrees; 0 without input.
+    float GetTarAngle() const;
     /// Gives the animation side a move speed.
     void ChangeActionState(float moveSpeed, bool resetMoveSpeed);
     void RaiseEnter() const;

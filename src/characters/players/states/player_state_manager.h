@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -28,6 +29,11 @@ public:
     static constexpr float GroundCheckDistance = 0.1f;
     /// Steps of fall speed below this, in m/s, are limited near the floor.
     static constexpr float fallMaxVelocity = -10;
+    static constexpr float kLeastLiftSpeed = 2;
+    /// How fast a grounded avatar rises onto a higher floor, in m/s: the move speed last given to any humanoid, but
+    /// at least kLeastLiftSpeed. One value for the process.
+    static inline float AvatarYSpeed = kLeastLiftSpeed;
+    static void NoteMoveSpeed(float moveSpeed) { AvatarYSpeed = std::max(kLeastLiftSpeed, moveSpeed); }
 
     explicit QVPlayerStateManagerComponent(QVAvatar& avatar);
     ~QVPlayerStateManagerComponent() override;

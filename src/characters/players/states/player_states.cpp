@@ -456,7 +456,4 @@ void PlayerDeathState::OnExitState() {
 PlayerSeatState::PlayerSeatState(QVPlayerStateManagerComponent& manager)
     : PlayerBaseState(manager, Seat, {Climbing, Fall, Ground, Normal}, ActionState::SitDownStart, "Seat.sitdown_a") {}
 
-PlayerClimbLadderState::PlayerClimbLadderState(QVPlayerStateManagerComponent& manager)
-    : PlayerBaseState(manager, Climbing, {Ground, Fall, Normal}, ActionState::Climb, "climb_0") {}
-
 }  // namespace qv

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <optional>
+
 #include "characters/players/states/player_base_state.h"
+#include "engine/physics/query.h"
 
 namespace qv {
 
@@ -121,11 +124,39 @@ public:
     // TODO(characters/vehicles): the sit request, the seat joint and driving, once world/vehicles seats avatars
 };
 
-/// On a ladder. Its place in the list is fixed, but it is not entered yet.
+/// On a ladder: anything ahead that the probes find to be made of separate rungs, and not one surface.
 class PlayerClimbLadderState : public PlayerBaseState {
 public:
+    /// In metres, times the avatar's scale.
+    static constexpr float MaxDistanceToCast = 0.3f;
+    static constexpr float OffSetFromLadder = 0.12f;
+    static constexpr float VerticalLinecaststartPoint = 0.39f;
+    /// Probes between the lowest and the highest.
+    static constexpr int Iterations = 8;
+    /// The largest turn, in degrees, with which a ladder is taken.
+    static constexpr float reachTarAngle = 25;
+
     explicit PlayerClimbLadderState(QVPlayerStateManagerComponent& manager);
-    // TODO(characters/players): find the ladder ahead, climb at ClimbRate, and leave at its top or bottom
+    bool TryEnterAbility() override;
+    bool TryExitAbility() override;
+    void OnEnterState() override;
+    void OnExitState() override;
+    void OnUpdateState() override;
+    void MoveUpdate() override;
+    void Reset() override;
+
+private:
+    /// A ladder ahead. `hitFromBottom` is where to hold on; both are left empty where nothing was met.
+    bool FoundClimbLadder(std::optional<physics::Hit>& hitFromBottom, std::optional<physics::Hit>& hitFromTop) const;
+    void SetCharacterPositionOnLadder(Vector3 hit) const;
+    /// Up 1, down -1, or 0 without input.
+    int checkInputDir() const;
+    /// Towards the ladder 1, away from it -1.
+    int checkInputYDir() const;
+
+    bool removeClimb_ = false;
+    /// Where the ladder was met on entry; the way up is judged against it.
+    std::optional<Vector3> bottomhit_;
 };
 
 }  // namespace qv

@@ -1,0 +1,153 @@
+// The official control and camera scripts, driven by keys and the mouse through the whole program.
+#include <cstdlib>
+
+#include "app/session/scene_service.h"
+#include "app/shell/program/outcome.h"
+#include "app/shell/shell_test.h"
+#include "characters/avatar/avatar.h"
+#include "characters/players/player.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "engine/input/inject.h"
+#include "world/parts/containers/workspace.h"
+#include "world/rendering/camera/camera.h"
+
+namespace qv {
+namespace {
+
+using input::KeyCode;
+namespace inject = input::inject;
+
+/// The baseplate played alone, its player's character settled on the ground.
+class OfficialScripts : public test::ShellTest {
+protected:
+    void SetUp() override {
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            options.screenshot = std::filesystem::path(folder) /
+                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
+        }
+        Write("map/server/main.lua", "");
+        // What an animation script hears of the local character's states.
+        Write("map/client/main.lua", R"(
+            EventManager.AddEventHandle(5, function(guid, state)
+                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
+            end))");
+        ChooseLocalMap();
+        Start();
+        bool ready = false;
+        const Subscription onReady = SceneService::Singleton().MapReady.Connect([&] { ready = true; });
+        ASSERT_TRUE(test::StepUntil([&] { return ready; })) << log.Text();
+        test::StepFrames(48);
+        ASSERT_TRUE(QVPlayer::Local() && Character());
+    }
+
+    void TearDown() override {
+        // Leaving writes the last frame, when a picture is asked for.
+        Outcome::RequestStop();
+        EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        ShellTest::TearDown();
+    }
+
+    static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
+    static QVCamera& Camera() {
+        const auto* workspace =
+            RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
+        return *CoreFunction::GetQVEntityByGuid<QVCamera>(workspace->MapCamera.CurCamera(), CLIENT_OWNER);
+    }
+    static Vector3 Where() { return Character()->GetGameObject()->Position(); }
+    /// The camera's forward and right axes on the ground.
+    static Vector3 Ahead() {
+        const Vector3 forward = Camera().GetGameObject()->Forward();
+        return Vector3{forward.x, 0, forward.z}.Normalized();
+    }
+
+    /// Holds the key for a second, then lets the character come to rest; how far it went.
+    static Vector3 Walk(KeyCode key) {
+        const Vector3 start = Where();
+        inject::Press(key);
+        test::StepFrames(48);
+        inject::Release(key);
+        test::StepFrames(24);
+        const Vector3 moved = Where() - start;
+        return {moved.x, 0, moved.z};
+    }
+};
+
+TEST_F(OfficialScripts, KeysWalkTheCharacterWhereTheCameraLooks) {
+    EXPECT_EQ(Camera().Camera.Subject(), Character()->GetGuid());
+    const Vector3 ahead = Ahead();
+    const Vector3 right = Vector3::Cross(Vector3::Up(), ahead);
+
+    const struct {
+        KeyCode key;
+        Vector3 direction;
+    } walks[] = {{KeyCode::W, ahead}, {KeyCode::D, right}, {KeyCode::DownArrow, -ahead}, {KeyCode::LeftArrow, -right}};
+    for (const auto& [key, direction] : walks) {
+        const Vector3 moved = Walk(key);
+        // At the default move speed of 4 m/s, less the start and the stop.
+        EXPECT_GT(moved.Magnitude(), 3) << static_cast<int>(key);
+        EXPECT_GT(Vector3::Dot(moved.Normalized(), direction), 0.98f) << static_cast<int>(key);
+        EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+        // The character ends facing where it went.
+        EXPECT_GT(Vector3::Dot(Character()->GetGameObject()->Forward(), direction), 0.98f);
+    }
+    // At rest it does not creep.
+    const Vector3 rest = Where();
+    test::StepFrames(48);
+    EXPECT_LT(Vector3::Distance(Where(), rest), 0.005f);
+}
+
+TEST_F(OfficialScripts, SpaceJumpsOnceAndTheCharacterLands) {
+    const float ground = Where().y;
+    printed.clear();
+    inject::Press(KeyCode::Space);
+    float highest = ground;
+    for (int frame = 0; frame < 96; ++frame) {
+        test::StepFrames(1);
+        highest = std::max(highest, Where().y);
+    }
+    inject::Release(KeyCode::Space);
+    test::StepFrames(24);
+    EXPECT_GT(highest - ground, 0.5f);
+    EXPECT_NEAR(Where().y, ground, 0.02f);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+    // Holding the key does not jump again.
+    EXPECT_THAT(printed, testing::ElementsAre("enter 2 now 2", "enter 3 now 3", "enter 1 now 1"));
+}
+
+TEST_F(OfficialScripts, TheRightButtonOrbitsAndTheWheelZooms) {
+    const QVCameraComponent& camera = Camera().Camera;
+    const float yaw = camera.Yaw(), pitch = camera.Pitch(), distance = camera.Distance();
+
+    // Moving the mouse without the button does nothing.
+    inject::MouseTo({400, 300});
+    test::StepFrames(2);
+    inject::MouseTo({500, 300});
+    test::StepFrames(2);
+    EXPECT_FLOAT_EQ(camera.Yaw(), yaw);
+
+    inject::Press(KeyCode::Mouse1);
+    test::StepFrames(2);
+    inject::MouseTo({600, 340});
+    test::StepFrames(2);
+    inject::Release(KeyCode::Mouse1);
+    test::StepFrames(2);
+    EXPECT_NEAR(camera.Yaw(), yaw + 30, 0.5f);
+    EXPECT_NE(camera.Pitch(), pitch);
+
+    inject::Scroll({0, 1});
+    test::StepFrames(2);
+    EXPECT_LT(camera.Distance(), distance);
+    for (int notch = 0; notch < 2; ++notch) {
+        inject::Scroll({0, -1});
+        test::StepFrames(1);
+    }
+    EXPECT_GT(camera.Distance(), distance);
+
+    // Walking forward now follows the turned camera.
+    const Vector3 ahead = Ahead();
+    EXPECT_GT(Vector3::Dot(Walk(KeyCode::W).Normalized(), ahead), 0.98f);
+}
+
+}  // namespace
+}  // namespace qv
