@@ -23,6 +23,7 @@ void ScriptApi::BindAllThemes() {
     BindCameras(*this);
     BindAvatarControl(*this);
     BindPlayers(*this);
+    BindJoints(*this);
     BindSounds(*this);
     BindTweens(*this);
 }

@@ -28,6 +28,8 @@ void BindCameras(ScriptApi& api);
 void BindAvatarControl(ScriptApi& api);
 /// Players, their characters, and teams.
 void BindPlayers(ScriptApi& api);
+/// Joints between parts, what they join, and who simulates an object.
+void BindJoints(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
