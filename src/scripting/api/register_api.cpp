@@ -24,11 +24,13 @@ void ScriptApi::BindAllThemes() {
     BindAvatarControl(*this);
     BindPlayers(*this);
     BindJoints(*this);
+    BindTeleports(*this);
     BindSounds(*this);
     BindTweens(*this);
 }
 
 void RegisterScriptApi() {
+    RegisterTeleportRequests();
     LuaService::AddBindings([](lua::Binder& binder) {
         if (binder.GetState().Type() != lua::StateType::Application) ScriptApi(binder).BindAllThemes();
     });

@@ -30,6 +30,10 @@ void BindAvatarControl(ScriptApi& api);
 void BindPlayers(ScriptApi& api);
 /// Joints between parts, what they join, and who simulates an object.
 void BindJoints(ScriptApi& api);
+/// Sending players to another game, the data that goes with them, and where a player plays.
+void BindTeleports(ScriptApi& api);
+/// The room server's handlers of the teleport requests that clients send.
+void RegisterTeleportRequests();
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
