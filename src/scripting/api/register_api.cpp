@@ -26,6 +26,7 @@ void ScriptApi::BindAllThemes() {
     BindJoints(*this);
     BindTeleports(*this);
     BindSounds(*this);
+    BindPreloads(*this);
     BindTweens(*this);
 }
 

@@ -34,6 +34,8 @@ void BindJoints(ScriptApi& api);
 void BindTeleports(ScriptApi& api);
 /// The room server's handlers of the teleport requests that clients send.
 void RegisterTeleportRequests();
+/// Preloading assets, their counts, and the local time.
+void BindPreloads(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
