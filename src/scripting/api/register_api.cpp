@@ -16,6 +16,7 @@ void ScriptApi::BindAllThemes() {
     BindEntityQueries(*this);
     BindObjectBasics(*this);
     BindTransforms(*this);
+    BindModels(*this);
     BindRays(*this);
     BindInputServices(*this);
     BindInputProperties(*this);

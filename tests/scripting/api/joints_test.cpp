@@ -7,6 +7,7 @@
 #include "resources/store/local_resources.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
+#include "world/parts/containers/model.h"
 #include "world/parts/part.h"
 
 namespace qv {
@@ -71,6 +72,37 @@ TEST_F(JointsTest, TheAttachmentPositionLeavesTheChildListAlone) {
         print(h.GetAttachmentPos(a, 1), children.Count))",
                      a.GetGuid(), 0, 0),
               "(0, 0, 0)\t1");
+}
+
+TEST_F(JointsTest, AModelIsWeldedToItsFirstPartOnceForEachCall) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& a = Spawn<QVPart>(model);
+    const QVPart& b = Spawn<QVPart>(model);
+    const QVPart& c = Spawn<QVPart>(a);
+    const auto welds = [&] {
+        std::vector<int32_t> targets;
+        for (const QVEntity* child : a.GetChildren()) {
+            if (const auto* weld = child->As<QVSplitJoint>()) targets.push_back(weld->joint.ConnectedTarget());
+        }
+        return targets;
+    };
+    Server("h.QVModel_MakeJoints(a, 1)", model.GetGuid(), 0, 0);
+    EXPECT_THAT(welds(), testing::ElementsAre(c.GetGuid(), b.GetGuid()));
+    Server("h.QVModel_MakeJoints(a, 1) h.QVModel_MakeJoints(b, 1)", model.GetGuid(), a.GetGuid(), 0);
+    EXPECT_EQ(welds().size(), 4u);
+}
+
+TEST_F(JointsTest, APartsLookGoesByMaterialTypeNumber) {
+    QVPart& part = AddCube({});
+    const auto& model = Spawn<QVModel>(Workspace());
+    EXPECT_EQ(Server(R"(
+        h.QVMaterial_SetMaterial(a, 3, 1)
+        print(h.QVMaterial_GetMaterial(a, 1), h.QVMaterial_GetMaterial(b, 1), h.QVPart_CreateSpecialMesh(b, 1))
+        h.QVMaterial_SetMaterial(a, 54, 1)
+        print(h.QVMaterial_GetMaterial(a, 1), h.QVPart_CreateSpecialMesh(a, 1) ~= h.QVPart_CreateSpecialMesh(a, 1)))",
+                     part.GetGuid(), model.GetGuid(), 0),
+              "3\t-1\t-1|54\ttrue");
+    EXPECT_EQ(part.Material.Material(), "qiang09");
 }
 
 }  // namespace

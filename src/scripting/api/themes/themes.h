@@ -16,6 +16,8 @@ void BindObjectBasics(ScriptApi& api);
 void BindInputServices(ScriptApi& api);
 /// World positions and rotations, relative moves and turns, and conversions between frames.
 void BindTransforms(ScriptApi& api);
+/// Models moved, turned, scaled and welded about their core part, and the looks of parts.
+void BindModels(ScriptApi& api);
 /// Rays and boxes against a world's physics, and its gravity.
 void BindRays(ScriptApi& api);
 /// Input settings and the mouse, by number.
