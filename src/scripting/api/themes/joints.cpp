@@ -3,6 +3,9 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/placed/node_bounds.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/world.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
@@ -10,8 +13,10 @@
 #include "world/joints/joint_helper.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
+#include "world/parts/base_part.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
+#include "world/physics/physics_queries.h"
 
 namespace qv {
 namespace {
@@ -164,6 +169,53 @@ QVEntity* GetConnectedPart(const QVEntity* tool) {
     return nullptr;
 }
 
+/// The volume that stands for a placed object, by its shape, and the layers that it asks about. Boxes are not turned.
+std::pair<physics::Volume, int32_t> TriggerVolume(const QVSceneInfo& object, const Node& node) {
+    constexpr int32_t kAllLayers = -1;
+    constexpr int32_t kQueriedLayers = ~(1 << 2);
+    const Vector3 position = node.Position();
+    const auto* part = object.As<QVBasePart>();
+    if (!part) {
+        const Bounds bounds = GameObjectExtensions::CalculateMeshBounds(node);
+        return {physics::Box{position, bounds.extents, {}}, kQueriedLayers};
+    }
+    switch (part->Mesh.Shape()) {
+        // The node's scale holds the mesh's own factor; the world size is what users see.
+        case MeshTypes::Cube: {
+            const Vector3 size = part->Transform.GetDerivedLocalScale(Coordinate::World);
+            return {physics::Box{position, size * 0.5f, {}}, kQueriedLayers};
+        }
+        case MeshTypes::Sphere: {
+            const auto* sphere = node.GetComponent<physics::SphereCollider>();
+            const float radius = sphere ? sphere->Radius() * node.LocalScale().x : 0;
+            return {physics::Sphere{position, radius}, kAllLayers};
+        }
+        case MeshTypes::Capsule: {
+            const auto* capsule = node.GetComponent<physics::CapsuleCollider>();
+            const float scale = node.LocalScale().y;
+            const float radius = capsule ? scale * capsule->Radius() : 0;
+            const float reach = capsule ? scale * capsule->Height() * 0.5f - radius : 0;
+            const Vector3 axis = node.Rotation() * Vector3{0, reach, 0};
+            return {physics::Capsule{position - axis, position + axis, radius}, kAllLayers};
+        }
+        default: return {physics::Box{position, part->Transform.Size() * 0.5f, {}}, kQueriedLayers};
+    }
+}
+
+std::optional<std::vector<int32_t>> GetTriggeringPart(int32_t guid, int32_t owner) {
+    const auto* object = CoreFunction::GetQVEntityByGuid<QVSceneInfo>(guid, owner);
+    const Node* node = object ? object->GetGameObject() : nullptr;
+    if (!node) return std::nullopt;
+    const auto [volume, layers] = TriggerVolume(*object, *node);
+    std::vector<int32_t> guids;
+    for (const physics::Collider* collider :
+         QVEntityManager::GetPhysicsScene(owner).Overlap(volume, {.layers = layers})) {
+        const QVEntity* entity = &collider->GetNode() == node ? nullptr : PhysicsHelper::EntityOf(collider);
+        if (entity && std::ranges::find(guids, entity->GetGuid()) == guids.end()) guids.push_back(entity->GetGuid());
+    }
+    return guids;
+}
+
 QVSceneInfo* FindPlaced(int32_t guid, int32_t owner) {
     return CoreFunction::GetQVEntityByGuid<QVSceneInfo>(guid, owner);
 }
@@ -198,6 +250,7 @@ void BindJoints(ScriptApi& api) {
                   "owner, guid [, wholeGroup [, list]]: the list, filled")
         .Function("DeleteLinkedJoints", &DeleteLinkedJoints, "guid, owner")
         .Function("GetConnectedParts", &GetConnectedParts, "guid, wholeGroup, owner: nil without joints")
+        .Function("GetTriggeringPart", &GetTriggeringPart, "guid, owner: what overlaps it, by its shape")
         .Function("GetAttachmentPos", &GetAttachmentPos, "parentGuid, owner: of its first attachment")
         .Function("GetHookByTool", &GetHookByTool, "tool: its first child")
         .Function("GetConnectedPart", &GetConnectedPart, "tool: the part that its hook is welded to")
@@ -205,7 +258,6 @@ void BindJoints(ScriptApi& api) {
         .Function("SetNetworkOwner", &SetNetworkOwner, "guid, playerUid, owner: with what is joined to it")
         .Function("GetNetworkOwnershipAuto", &GetNetworkOwnershipAuto, "guid, owner")
         .Function("SetNetworkOwnershipAuto", &SetNetworkOwnershipAuto, "guid, owner: not for avatars");
-    // TODO(scripting/api): GetTriggeringPart, the objects that overlap a part by its shape
 }
 
 }  // namespace qv
