@@ -5,6 +5,7 @@
 #include "characters/tools/tool.h"
 #include "engine/input/inject.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "world/parts/containers/model.h"
 
 namespace qv {
 namespace {
@@ -54,6 +55,21 @@ TEST_F(AvatarControlTest, MoveSteersTheLocalPlayersAvatarAndJumpAsksForAJump) {
     EXPECT_NEAR(mine.PhysicMovement.DesDic.y, 0.8f, 1e-6);
     EXPECT_EQ(RunOnClient(fmt::format("print(ScriptApiHelper.QVAvatar_GetMoveDirection({}, 2))", mine.GetGuid())),
               "(0.6, 0, 0.8)");
+}
+
+TEST_F(AvatarControlTest, TheAvatarsObjectTakesTheSameCommands) {
+    QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid);
+    auto& model = Spawn<QVModel>(Workspace(CLIENT_OWNER));
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local me, model = World.Find({}), World.Find({})
+        me:Move(Vector2(0, 2), Vector2(0, 1), true)
+        me:Jump()
+        print(me:GetMoveDirection(), me:GetAccessories()[1], pcall(me.Move, model, Vector2(1, 0), Vector2(1, 0), true))
+        me:Heal(-1000))",
+                                      mine.GetGuid(), model.GetGuid())),
+              "(0, 0, 1)\tnil\tfalse\tbad argument #1 to '?' (Avatar expected, got Object)");
+    EXPECT_TRUE(mine.PhysicMovement.IsJump);
+    EXPECT_EQ(mine.Humanoid.Health(), 0);
 }
 
 TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {

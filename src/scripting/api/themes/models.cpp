@@ -129,9 +129,27 @@ void GetObjectByAssetId(const std::string& assetId, std::monostate, int32_t owne
         });
 }
 
+/// A model's operation on its object, refusing what is not finite.
+template <void (QVModel::*kChange)(Vector3)>
+void ChangeThis(QVModel& model, Vector3 value) {
+    if (value.IsFinite()) (model.*kChange)(value);
+}
+
+void BindModelObjects(ObjectBinder models) {
+    models.Method("MoveTo", &ChangeThis<&QVModel::MoveTo>, "position: of its core part")
+        .Method("TranslateBy", &ChangeThis<&QVModel::TranslateBy>, "step")
+        .Method("RotationTo", &ChangeThis<&QVModel::RotationTo>, "eulerAngles: about its core part")
+        .Method("ScaleTo", &ChangeThis<&QVModel::ScaleTo>, "factors: multiplies sizes and distances from the core part")
+        .Method("GetExtentsSize", &QVModel::GetExtents)
+        .Method(
+            "MakeJoints", [](const QVModel& model) { MakeJoints(model.GetGuid(), model.owner); },
+            "welds its parts to the first of them");
+}
+
 }  // namespace
 
 void BindModels(ScriptApi& api) {
+    BindModelObjects(api.Objects(QVModelIndex));
     api.Helper()
         .Function("QVModel_MoveTo", &ChangeModel<&QVModel::MoveTo>, "guid, position, owner: of its core part")
         .Function("QVModel_TranslateBy", &ChangeModel<&QVModel::TranslateBy>, "guid, step, owner")
