@@ -72,6 +72,18 @@ TEST_F(AvatarControlTest, TheAvatarsObjectTakesTheSameCommands) {
     EXPECT_EQ(mine.Humanoid.Health(), 0);
 }
 
+TEST_F(AvatarControlTest, TheFloorMaterialIsThatOfThePartBelow) {
+    QVPart& floor = AddFloor(SERVER_OWNER);
+    floor.Material.Material.Set("jinshu01");
+    const QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {0, 0, 0});
+    test::StepFrames();
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local found = ScriptApiHelper.QVAvatar_GetFloorMaterial({}, 1)
+        print(found.Count, found[0], found[1]))",
+                                      avatar.GetGuid())),
+              "2\tMetal\tBrushed steel");
+}
+
 TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
     QVAvatar& avatar = AddAvatar();
     struct Case {
