@@ -5,6 +5,8 @@
 #include "characters/tools/tool.h"
 #include "engine/input/inject.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/room/room_wire.h"
+#include "net/room/messages/avatar_messages.h"
 #include "world/parts/containers/model.h"
 
 namespace qv {
@@ -82,6 +84,17 @@ TEST_F(AvatarControlTest, TheFloorMaterialIsThatOfThePartBelow) {
         print(found.Count, found[0], found[1]))",
                                       avatar.GetGuid())),
               "2\tMetal\tBrushed steel");
+}
+
+TEST_F(AvatarControlTest, AClientsStopOfAWalkGoesToTheServer) {
+    test::RoomWire wire;
+    const QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid);
+    RunOnClient(fmt::format("ScriptApiHelper.QVAvatar_StopMove({0}, 2) ScriptApiHelper.QVAvatar_StopMove(999, 2)",
+                            mine.GetGuid()));
+    const auto sent = wire.Take();
+    ASSERT_THAT(sent,
+                testing::ElementsAre(testing::Field(&test::SentMessage::kind, MsgType::MsgTypeCSorSCStopMovingMsg)));
+    EXPECT_EQ(sent[0].As<SC_CS_StopMovingMsg>().Guid, mine.GetGuid());
 }
 
 TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
