@@ -276,11 +276,39 @@ void BindCommands(lua::TableBinder helper) {
     // TODO(characters/animation): QVAvatar_BuildRigByAttachment, once retargets exist
 }
 
+void MoveAlong(QVAvatar& avatar, Vector2 dir, Vector2 originInput, bool autoTurn) {
+    MoveAvatar(avatar.GetGuid(), dir, originInput, autoTurn, avatar.owner);
+}
+
+void EquipOnAvatar(QVAvatar& avatar, QVTool& tool) {
+    Move(tool, avatar);
+}
+
+lua::Array<QVEntity*> AccessoriesOf(const QVAvatar& avatar) {
+    return {Accessories(avatar)};
+}
+
+/// The same commands on the avatar's object, in its own world.
+void BindAvatarObjects(ObjectBinder avatars) {
+    avatars.Method("Move", &MoveAlong, "dir, originInput, autoTurn: dir (0, 0) stops")
+        .Method("Jump", &Jump)
+        .Method("GetMoveDirection", &GetMoveDirection)
+        .Method("EquipTool", &EquipOnAvatar, "tool")
+        .Method("UnEquipTool", &UnEquipTool, "into the backpack of its player; a tool of no player's is destroyed")
+        .Method("GetAccessories", &AccessoriesOf)
+        .Method("RemoveAccessories", &RemoveAccessories)
+        .Method("Heal", &Heal, "amount: never below 0")
+        .Method("BeKilled", &BeKilled)
+        .Method("EnterLostControl", &EnterLostControl, "mode: 0 motion, 1 ragdoll")
+        .Method("ExitLostControl", &ExitLostControl);
+}
+
 }  // namespace
 
 void BindAvatarControl(ScriptApi& api) {
     BindQueries(api.Helper());
     BindCommands(api.Helper());
+    BindAvatarObjects(api.Objects(QVAvatarIndex));
     // TODO(characters/animation): the QVAnimation_ functions, QVAvatar_LoadAnimation, QVAvatar_LoadDanceAnimation
     // and QVAvatar_ReleaseAnimation, once animation objects and their tracks exist
     // TODO(ui/widgets): QVFrameEmoji_Play and QVFrameEmoji_Stop, once frame emojis exist
