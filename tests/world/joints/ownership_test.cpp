@@ -140,6 +140,23 @@ TEST_F(Ownership, AJointMadeOnTheServerGivesBothPartsOneOwner) {
     }
 }
 
+TEST_F(Ownership, ARequestMadeBeforeAnAssemblysFirstBuildHoldsForItsBody) {
+    QVPart& a = AddPart();
+    QVPart& b = AddPart();
+    WeldParts(a, b);
+    QVSplitParent* assembly = AssemblyOf(b);
+    ASSERT_NE(assembly, nullptr);
+    ASSERT_EQ(PhysicsHelper::GetNeedSyncNetComponent(assembly), nullptr);
+    PhysicsHelper::SetNetworkOwner(&a, 4, true);
+    PhysicsHelper::SetNetworkOwner(&b, 3);
+    EXPECT_FALSE(assembly->Authority.IsAuto());
+    EXPECT_EQ(assembly->Authority.PlayerId(), 4);
+
+    QVGameUpdateService::FixedUpdate(SERVER_OWNER);
+    EXPECT_EQ(GetNetworkOwner(&b), 4);
+    EXPECT_TRUE(Record(*assembly).IsAuthorityManual());
+}
+
 TEST_F(Ownership, APartLetsGoOfEveryJointAndWeld) {
     QVPart& part = AddPart();
     QVPart& left = AddPart();
