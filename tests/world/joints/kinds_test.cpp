@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/guid_helper.h"
+#include "core/scene_format/scene_file_hooks.h"
 #include "engine/physics/joints.h"
 #include "joints_test.h"
+#include "resources/store/local_resources.h"
+#include "world/joints/joint_helper.h"
 #include "world/joints/kinds/character_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/kinds/rod_joint.h"
@@ -14,6 +18,29 @@ namespace {
 
 using test::IsWithin;
 using JointKindsTest = test::JointsTest;
+
+TEST_F(JointKindsTest, EachKindIsMadeFromItsTemplateAndAWeldSoMadeWelds) {
+    SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    for (const int32_t kind : {QVCharacterJointIndex, QVFixedJointIndex, QVHingeJointIndex, QVRodJointIndex,
+                               QVRopeJointIndex, QVSliderJointIndex, QVSpringJointIndex}) {
+        const QVJoint* joint = JointHelper::CreateJoint(kind, SERVER_OWNER);
+        ASSERT_NE(joint, nullptr) << kind;
+        EXPECT_EQ(joint->Class().Index(), kind);
+    }
+    EXPECT_EQ(JointHelper::CreateJoint(QVPartIndex, SERVER_OWNER), nullptr);
+
+    QVPart& a = AddPart({0, 5, 0});
+    QVPart& b = AddPart({1, 5, 0});
+    auto* weld = dynamic_cast<QVSplitJoint*>(JointHelper::CreateJoint(QVSplitJointIndex, SERVER_OWNER));
+    ASSERT_NE(weld, nullptr);
+    weld->SetParent(&a);
+    weld->joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+    weld->joint.ConnectedTarget.Set(b.GetGuid());
+    FixedStep();
+    ASSERT_NE(AssemblyOf(a), nullptr);
+    EXPECT_EQ(AssemblyOf(b), AssemblyOf(a));
+    SceneFileHooks::Get().loadTemplateBundle = {};
+}
 
 TEST_F(JointKindsTest, SliderLimitsAboveTheDefaultsSurviveEveryCopy) {
     QVPart& base = AddPart({0, 5, 0}, true);
