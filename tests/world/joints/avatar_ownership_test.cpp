@@ -48,6 +48,24 @@ TEST_F(AvatarOwnership, APartJoinedToAPlayersAvatarIsHisAndHeldStillOnTheServer)
     EXPECT_EQ(GetNetworkOwner(&avatar), 3);
 }
 
+TEST_F(AvatarOwnership, TwoAvatarsJoinedOnTheServerGoToThePlayer) {
+    const auto hand = [](QVAvatar& avatar) {
+        return avatar.MatchChild<QVMeshPart>([](QVMeshPart& part) { return part.Name() == "RightHand"; }, false);
+    };
+    for (const bool playerIsParent : {true, false}) {
+        QVAvatar& player = AddAvatar(SERVER_OWNER, 3, {0, 1, 0});
+        QVAvatar& other = AddAvatar(SERVER_OWNER, -1, {2, 1, 0});
+        ASSERT_EQ(GetNetworkOwner(&other), 0);
+        QVAvatar& parent = playerIsParent ? player : other;
+        QVAvatar& target = playerIsParent ? other : player;
+        test::ConnectJoint<QVHingeJoint>(*hand(parent), *hand(target), [](auto&) {});
+        EXPECT_EQ(GetNetworkOwner(&other), 3) << playerIsParent;
+        EXPECT_EQ(GetNetworkOwner(&player), 3) << playerIsParent;
+        player.Destroy();
+        other.Destroy();
+    }
+}
+
 TEST_F(AvatarOwnership, AJointThatAClientMakesGivesTheServersSideToThePlayer) {
     struct Case {
         int32_t parent, target;
