@@ -83,7 +83,7 @@ TEST_F(Ownership, SpreadsAlongJointsAndWeldsToEveryBodyOnce) {
         EXPECT_EQ(GetNetworkOwner(all[i]), 3) << i;
         EXPECT_EQ(Record(*all[i]).GetAuthorityIndex(), 4) << i;
         EXPECT_TRUE(Record(*all[i]).IsAuthorityManual()) << i;
-        EXPECT_GT(Record(*all[i]).GetAuthoritySequence(), sequences[i]) << i;
+        EXPECT_EQ(Record(*all[i]).GetAuthoritySequence(), sequences[i] + 1) << i;
     }
     EXPECT_EQ(GetNetworkOwner(&e), 3);
     EXPECT_FALSE(PhysicsHelper::CheckOwnerShipBelongSelf(a));
