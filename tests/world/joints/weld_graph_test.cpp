@@ -118,8 +118,9 @@ TEST_P(RandomWeldsTest, AnySequenceOfChangesLeavesEachConnectedSetOneBody) {
         }
         if (round % 3 == 0) continue;
         FixedStep();
-        FinishDestruction();
+        // Before the destroyed welds are freed.
         std::erase_if(welds, [](const QVSplitJoint* weld) { return weld->IsDestroyed(); });
+        FinishDestruction();
         SCOPED_TRACE(history);
         ExpectOneBodyEach(parts, welds);
         if (HasFailure()) return;
@@ -146,10 +147,11 @@ TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     EXPECT_EQ(AssemblyOf(*parts[kParts / 2 + 1]), AssemblyOf(*parts.back()));
     EXPECT_EQ(AssemblyOf(*parts.back())->Members().size(), kParts - kParts / 2 - 1);
 
+    const int32_t firstWeld = welds.front()->GetGuid();
     model.Destroy();
     FixedStep();
     FinishDestruction();
-    EXPECT_EQ(QVEntityManager::GetQVEntityByGuid(welds.front()->GetGuid(), SERVER_OWNER), nullptr);
+    EXPECT_EQ(QVEntityManager::GetQVEntityByGuid(firstWeld, SERVER_OWNER), nullptr);
 }
 
 }  // namespace
