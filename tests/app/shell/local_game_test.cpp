@@ -117,25 +117,61 @@ TEST_F(LocalGame, AResetEntersTheMapAgainAndAFailingModuleDoesNotKeepThePlayerIn
 }
 
 TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
-    constexpr int kRounds = 20, kWarmRounds = 5;
-    Play(R"(print(_G.played) _G.played = true
-            for _ = 1, 50 do World.Create("Part", World.WorkSpace) end)");
+    constexpr int kRounds = 20, kWarmRounds = 6;
+    // Two maps, played in turn; each looks for what the other, or its own last game, might have left.
+    const auto pack = [&](std::string_view name, int parts) {
+        Write("map/server/main.lua", fmt::format(R"(print("{0} server", _G.played, World.WorkSpace:FindChild("Mark"))
+                                                    _G.played = true
+                                                    World.Create("Part", World.WorkSpace).Name = "Mark"
+                                                    for _ = 1, {1} do World.Create("Part", World.WorkSpace) end)",
+                                                 name, parts));
+        Write("map/client/main.lua", fmt::format(R"(print("{0} client", _G.seen) _G.seen = true
+                                                    EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", print)
+                                                    ScriptApiHelper.QVInput_SetInputServiceEvent(0))",
+                                                 name));
+        const auto archive = dataFolder / fmt::format("{}.zip", name);
+        EXPECT_TRUE(WriteFileAtomically(archive, packer::PackMap(dataFolder / "map")));
+        return archive;
+    };
+    const std::filesystem::path maps[] = {pack("one", 50), pack("two", 5)};
+    options.localMap = maps[0];
+    Start();
+    AwaitMap();
     RunLua("function Game.OpenLobby() inLobby = true end");
     LogService::EnableLog = false;
 
+    const LuaScriptManager& steps = LuaScriptManager::Instance();
     size_t warmHeap = 0, heap = 0;
     for (int round = 1; round <= kRounds; ++round) {
         GameProcessService::BackLobby();
         test::StepFrames(4);
-        ASSERT_EQ(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Size(), 0u);
-        ASSERT_FALSE(LuaScriptManager::Instance().ServerServiceRun);
-        RunLua("assert(inLobby) inLobby = nil collectgarbage()");
+        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty()) << round;
+        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty()) << round;
+        ASSERT_FALSE(CoreFunction::IsDestroyAlling);
+        for (const bool step : {steps.ServerWorkSpaceRun, steps.ServerServiceRun, steps.ClientReplicatedFirstRun,
+                                steps.ClientStarterPlayerRun, steps.ClientStarterPackRun, steps.ClientStarterUiRun,
+                                steps.ClientStarterCharacterRun}) {
+            ASSERT_FALSE(step) << round;
+        }
+        // The application's own state names every global that it did not have after the first game.
+        RunLua(R"(assert(inLobby) inLobby = nil
+                  if not known then known = {} for name in pairs(_G) do known[name] = true end end
+                  local new = {}
+                  for name in pairs(_G) do if not known[name] then new[#new + 1] = tostring(name) end end
+                  assert(#new == 0, table.concat(new, " "))
+                  collectgarbage())");
         heap = mallinfo2().uordblks;
         if (round == kWarmRounds) warmHeap = heap;
+        ProgramOptions::Current().localMap = maps[round % 2];
         RunLua("Game.Login()");
         ASSERT_NO_FATAL_FAILURE(AwaitMap());
     }
-    EXPECT_EQ(printed, std::vector<std::string>(kRounds + 1, "nil"));
+    std::vector<std::string> expected;
+    for (int game = 0; game <= kRounds; ++game) {
+        const std::string name = game % 2 == 0 ? "one" : "two";
+        expected.insert(expected.end(), {name + " server\tnil\tnil", name + " client\tnil"});
+    }
+    EXPECT_EQ(printed, expected);
     // One game holds several hundred kilobytes; the log list and the like settle at a few.
     EXPECT_LT(heap, warmHeap + 64 * 1024);
 }

@@ -6,6 +6,7 @@
 #include "app/shell/startup/launch_parameters.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
@@ -84,11 +85,14 @@ TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {
     RunLua("assert(Game == nil)");
 }
 
-TEST_F(StartUp, AMalformedSettingIsNamed) {
+TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     Write("config/config-Edition.json", R"({"Other": 1, "EditionType": 3})");
     RunToEnd();
     EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
     EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
+    // A file that neither the chosen folder nor the shipped content has is named.
+    EXPECT_THAT([] { ConfigFiles::Require<ConfigSetting>("absent.json"); },
+                testing::ThrowsMessage<DecodeError>(HasSubstr("absent.json is missing")));
 }
 
 TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
