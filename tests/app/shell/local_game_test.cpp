@@ -10,6 +10,7 @@
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/input/inject.h"
 #include "fixtures/legacy/legacy_file.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
@@ -174,6 +175,33 @@ TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
     EXPECT_EQ(printed, expected);
     // One game holds several hundred kilobytes; the log list and the like settle at a few.
     EXPECT_LT(heap, warmHeap + 64 * 1024);
+}
+
+TEST_F(LocalGame, OfflineAServerScriptMovesAPartWhatFallsIsRemovedAndTheKeyWalks) {
+    Play(R"(local falling = World.Create("Part", World.WorkSpace)
+            falling.Position = Vector3(40, -60, 0)
+            falling.Anchored = false
+            local guid = falling.Guid
+            local moved = World.Create("Part", World.WorkSpace)
+            moved.Position = Vector3(20, 1, 0)
+            moved.Position = moved.Position + Vector3(0, 0, 5)
+            print("moved to " .. moved.Position.z)
+            repeat wait(0.1) until not World.Find(guid)
+            print("fell"))",
+         R"(repeat wait(0.1) until World.Players:FindChildOfClass("Player")
+            local player = World.Players:FindChildOfClass("Player")
+            repeat wait(0.1) until World.Find(player.Avatar)
+            local avatar = World.Find(player.Avatar)
+            wait(1)
+            local from = avatar.Position
+            print("standing")
+            wait(1)
+            print(string.format("walked %.0f", (avatar.Position - from).magnitude)))");
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "standing") == 1; })) << log.Text();
+    input::inject::Press(input::KeyCode::W);
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() == 4; })) << log.Text();
+    input::inject::Release(input::KeyCode::W);
+    EXPECT_THAT(printed, testing::UnorderedElementsAre("moved to 5", "fell", "standing", testing::Ne("walked 0")));
 }
 
 TEST_F(LocalGame, ScriptsAskForPathsOnlyOnceTheyHaveSwitchedNavigationOn) {
