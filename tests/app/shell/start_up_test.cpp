@@ -12,6 +12,7 @@
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "net/sync/server/server_config_setting.h"
 
 namespace qv {
 namespace {
@@ -90,7 +91,8 @@ TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     RunToEnd();
     EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
     EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
-    // A file that neither the chosen folder nor the shipped content has is named.
+    // A file that the chosen folder lacks is the shipped one, and one that neither has is named.
+    EXPECT_THAT(ServerConfigSetting::Load().value().RoominfoUrl, HasSubstr("/match/roomInfo"));
     EXPECT_THAT([] { ConfigFiles::Require<ConfigSetting>("absent.json"); },
                 testing::ThrowsMessage<DecodeError>(HasSubstr("absent.json is missing")));
 }

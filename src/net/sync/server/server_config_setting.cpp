@@ -4,6 +4,7 @@
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 
 namespace qv {
 
@@ -13,7 +14,9 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ServerConfigSetting, RoominfoUrl
                                                 ServerLocalizationSetting, RoomServiceAddresses)
 
 std::optional<ServerConfigSetting> ServerConfigSetting::Load() {
-    const std::filesystem::path file = ConfigFiles::GetPath("server_cfg.json");
+    std::filesystem::path file = ConfigFiles::GetPath("server_cfg.json");
+    // Like the other files, one that the chosen folder lacks is the shipped one.
+    if (!std::filesystem::exists(file)) file = ContentFolder() / "server_cfg.json";
     const std::optional<std::string> text = ReadTextFile(file);
     if (!text) {
         LogService::LogError("ServerConfigSetting.Load server_cfg.json Error ...");
