@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/shell/game_world_controller.h"
@@ -141,27 +139,10 @@ TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
     RunLua("function Game.OpenLobby() inLobby = true end");
     LogService::EnableLog = false;
 
-    const LuaScriptManager& steps = LuaScriptManager::Instance();
     size_t warmHeap = 0, heap = 0;
     for (int round = 1; round <= kRounds; ++round) {
-        GameProcessService::BackLobby();
-        test::StepFrames(4);
-        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty()) << round;
-        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty()) << round;
-        ASSERT_FALSE(CoreFunction::IsDestroyAlling);
-        for (const bool step : {steps.ServerWorkSpaceRun, steps.ServerServiceRun, steps.ClientReplicatedFirstRun,
-                                steps.ClientStarterPlayerRun, steps.ClientStarterPackRun, steps.ClientStarterUiRun,
-                                steps.ClientStarterCharacterRun}) {
-            ASSERT_FALSE(step) << round;
-        }
-        // The application's own state names every global that it did not have after the first game.
-        RunLua(R"(assert(inLobby) inLobby = nil
-                  if not known then known = {} for name in pairs(_G) do known[name] = true end end
-                  local new = {}
-                  for name in pairs(_G) do if not known[name] then new[#new + 1] = tostring(name) end end
-                  assert(#new == 0, table.concat(new, " "))
-                  collectgarbage())");
-        heap = mallinfo2().uordblks;
+        heap = LeaveAndFindNothingLeft();
+        ASSERT_FALSE(HasFailure()) << round;
         if (round == kWarmRounds) warmHeap = heap;
         ProgramOptions::Current().localMap = maps[round % 2];
         RunLua("Game.Login()");

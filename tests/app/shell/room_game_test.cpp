@@ -1,11 +1,6 @@
-#include <malloc.h>
-
-#include "app/session/leaving.h"
 #include "app/shell/shell_test.h"
-#include "core/object_model/entity_manager.h"
 #include "core/runtime/log_service.h"
 #include "scenarios/process.h"
-#include "scripting/host/scripts/script_manager.h"
 
 namespace qv {
 namespace {
@@ -36,27 +31,12 @@ TEST_F(RoomGame, TwentyGamesLeaveNothingBehind) {
     RunLua("function Game.OpenLobby() inLobby = true end");
     LogService::EnableLog = false;
 
-    const LuaScriptManager& steps = LuaScriptManager::Instance();
     size_t warmHeap = 0, heap = 0;
     for (int round = 1; round <= kRounds; ++round) {
         ASSERT_EQ(printed, std::vector<std::string>{"nil\t1"}) << round;
         printed.clear();
-        GameProcessService::BackLobby();
-        test::StepFrames(4);
-        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty()) << round;
-        ASSERT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty()) << round;
-        for (const bool step : {steps.ServerWorkSpaceRun, steps.ServerServiceRun, steps.ClientReplicatedFirstRun,
-                                steps.ClientStarterPlayerRun, steps.ClientStarterPackRun, steps.ClientStarterUiRun,
-                                steps.ClientStarterCharacterRun}) {
-            ASSERT_FALSE(step) << round;
-        }
-        RunLua(R"(assert(inLobby) inLobby = nil
-                  if not known then known = {} for name in pairs(_G) do known[name] = true end end
-                  local new = {}
-                  for name in pairs(_G) do if not known[name] then new[#new + 1] = tostring(name) end end
-                  assert(#new == 0, table.concat(new, " "))
-                  collectgarbage())");
-        heap = mallinfo2().uordblks;
+        heap = LeaveAndFindNothingLeft();
+        ASSERT_FALSE(HasFailure()) << round;
         if (round == kWarmRounds) warmHeap = heap;
         RunLua("Game.Login()");
         ASSERT_NO_FATAL_FAILURE(enter());
