@@ -80,8 +80,8 @@ std::optional<int> Process::Wait() {
     return WEXITSTATUS(*status_);
 }
 
-std::optional<int> Process::Stop() {
-    if (!HasEnded()) kill(pid_, SIGTERM);
+std::optional<int> Process::Stop(int signal) {
+    if (!HasEnded()) kill(pid_, signal);
     return Wait();
 }
 

@@ -98,8 +98,9 @@ TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGroun
     ASSERT_TRUE(ann.WaitForOutput("fell, rests at 2")) << ann.Output() << ann.Errors();
     test::Process bob = Client("bob");
     ASSERT_TRUE(bob.WaitForOutput("lay, rests at 2")) << bob.Output() << bob.Errors();
+    // An interrupt ends both sides as cleanly as the termination of the other test.
     for (test::Process* process : {&ann, &server}) {
-        EXPECT_EQ(process->Stop(), 0);
+        EXPECT_EQ(process->Stop(SIGINT), 0);
         EXPECT_THAT(process->Errors(), testing::HasSubstr("quovale: the map has loaded"));
     }
 }
