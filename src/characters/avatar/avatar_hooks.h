@@ -11,6 +11,7 @@ namespace qv {
 
 class HealthPanel;
 class QVAvatar;
+class QVHook;
 class QVSceneInfo;
 class QVScenePrimitive;
 
@@ -43,6 +44,10 @@ struct AvatarHooks {
     std::function<void(QVAvatar&)> fitToBodySize;
     /// The same for the hooks alone.
     std::function<void(QVAvatar&)> fitHooksToBodySize;
+    /// One hook, for the avatar that has touched it.
+    std::function<void(const QVAvatar&, QVHook&)> fitHookToBodySize;
+    /// Gives a hook that is put down the size that it had before any avatar held it.
+    std::function<void(QVHook&)> revertHookSize;
 
     template <class Function, class... Args>
     static auto Call(const Function& hook, Args&&... args) {

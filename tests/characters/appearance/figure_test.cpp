@@ -41,6 +41,15 @@ protected:
         avatar.Humanoid.SkeletonAnimator()->WritePose();
     }
 
+    /// An avatar whose skeleton shows its rest pose: no base motion plays beneath its tracks.
+    static QVAvatar& AddStillAvatar(const std::string& templateName = "Avatarshop", Vector3 position = {},
+                                    float yaw = 0) {
+        QVAvatar& avatar = AddAvatar(templateName, position, yaw);
+        avatar.Humanoid.SkeletonAnimator()->SetBlendTree({});
+        avatar.Humanoid.SkeletonAnimator()->WritePose();
+        return avatar;
+    }
+
     static float SoleHeight(const QVAvatar& avatar, BodySlot foot) {
         const QVScenePrimitive& part = *avatar.GetBodyPart(foot);
         float lowest = kInfinity;
@@ -56,7 +65,7 @@ private:
 
 TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
-        QVAvatar& avatar = AddAvatar(name, {2, 0, 3}, 40);
+        QVAvatar& avatar = AddStillAvatar(name, {2, 0, 3}, 40);
         const auto& rows = ConfigMgr::GetList<config::BodyPartAddMotor6DAndAttachmentConfig>();
         ASSERT_EQ(rows.size(), kBodySlotCount - 1);
         for (const auto& row : rows) {
@@ -83,7 +92,7 @@ TEST_F(FigureTest, ItsRigMatchesTheStandardSkeletonAndStaysPut) {
         FrameLoop::On(Phase::LateUpdate).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeLateUpdate); });
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
         SCOPED_TRACE(name);
-        QVAvatar& avatar = AddAvatar(name);
+        QVAvatar& avatar = AddStillAvatar(name);
         Spawn<QVAvatarRetarget>(avatar);
         const BoneNode* root = avatar.GetBoneNode();
         ASSERT_TRUE(root);
@@ -170,7 +179,7 @@ TEST_F(FigureTest, TheBuiltInSoundsDecode) {
 TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     const Subscription updates =
         FrameLoop::On(Phase::Update).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeUpdate); });
-    QVAvatar& avatar = AddAvatar();
+    QVAvatar& avatar = AddStillAvatar();
     const QVEntity* folder = avatar.MatchChild<QVEntity>([](QVEntity& e) { return e.Name() == "Animation"; }, false);
     ASSERT_TRUE(folder);
     auto* run = folder->MatchChild<QVAnimation>([](QVAnimation& e) { return e.Name() == "Run"; }, false);
@@ -190,6 +199,37 @@ TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     run->NewAnimation.PlayAnimationTrack.Set(false);
     test::StepSeconds(0.3);
     EXPECT_LT(Quaternion::Angle(rest, thigh.LocalRotation()), 0.01f) << "it stands again";
+}
+
+TEST_F(FigureTest, ItsForwardSpeedBlendsStandingIntoRunningBeneathItsTracks) {
+    QVAvatar& avatar = AddAvatar();
+    anim::Animator& animator = *avatar.Humanoid.SkeletonAnimator();
+    ASSERT_TRUE(test::StepUntil([&] {
+        return std::ranges::all_of(animator.GetBlendTree().motions,
+                                   [](const auto& motion) { return motion.clip != nullptr; });
+    }));
+    const Node& thigh = *avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh");
+    // How far the thigh swings over a second at that speed.
+    const auto swing = [&](float speed) {
+        avatar.State.Speed.Set(speed);
+        EXPECT_EQ(animator.GetFloat("Forward"), speed);
+        test::StepFrames();
+        const Quaternion first = thigh.LocalRotation();
+        float widest = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            test::StepFrames();
+            widest = std::max(widest, Quaternion::Angle(first, thigh.LocalRotation()));
+        }
+        return widest;
+    };
+    const float standing = swing(0), jogging = swing(2), running = swing(4);
+    EXPECT_LT(standing, 12);
+    EXPECT_GT(running, 40) << "the legs stride";
+    EXPECT_GT(jogging, standing + 5);
+    EXPECT_LT(jogging, running - 5);
+
+    avatar.State.BlendTreeRatio.Set(2);
+    EXPECT_EQ(animator.GetFloat("Speed"), 2);
 }
 
 // With QUOVALE_TEST_PICTURES set, this leaves the pictures by which to judge a change to the figure.
