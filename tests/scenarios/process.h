@@ -28,6 +28,8 @@ public:
     std::optional<int> Wait();
     /// Asks it to quit, and waits.
     std::optional<int> Stop();
+    /// Ends it at once, as a crash would, and waits.
+    void Kill();
 
 private:
     bool HasEnded();
