@@ -20,7 +20,10 @@ include_directories(${PROJECT_SOURCE_DIR}/src)
 
 if(QV_FUZZ)
     set(QV_SANITIZE ON)
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # The vptr check needs the type information of every class that the code names.
+    # TODO(characters/tools): define QVHook, whose type information tool.cpp names, and drop -fno-sanitize=vptr
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=vptr)
+    add_link_options(-fno-sanitize=vptr)
 endif()
 if(QV_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
