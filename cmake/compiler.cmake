@@ -20,15 +20,17 @@ include_directories(${PROJECT_SOURCE_DIR}/src)
 
 if(QV_FUZZ)
     set(QV_SANITIZE ON)
-    # The vptr check needs the type information of every class that the code names.
-    # TODO(characters/tools): define QVHook, whose type information tool.cpp names, and drop -fno-sanitize=vptr
-    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=vptr)
-    add_link_options(-fno-sanitize=vptr)
 endif()
 if(QV_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer)
     add_link_options(${sanitizers})
+endif()
+if(QV_FUZZ)
+    # The vptr check needs the type information of every class that the code names.
+    # TODO(characters/tools): define QVHook, whose type information tool.cpp names, and drop -fno-sanitize=vptr
+    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=vptr)
+    add_link_options(-fno-sanitize=vptr)
 endif()
 
 # Paths are made relative to the checkout, so that several checkouts share one cache.
