@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/helpers/files/zip_helper.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "core/scene_format/entity_serializer.h"
 #include "engine/io/files.h"
 #include "net/room/input_msg_system.h"
@@ -19,6 +21,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     using namespace qv;
+    // The handlers' complaints, for looking into a finding.
+    LogService::EnableLog = std::getenv("QUOVALE_FUZZ_LOG") != nullptr;
     ConnectAllModules();
     GameResourceManager::Instance().LoadDefaultMesh();
     QVAppService::sharedInstance().SetApp(ApplicationType::Server, false, false, true, true, nullptr, DebugType::None,
@@ -34,8 +38,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    // The kind is 16 bits on the wire, in the order of this machine; every kind there is fits in the low byte.
-    std::vector<uint8_t> message{data[1], 0};
+    // The kind is 16 bits on the wire, high byte first; every kind there is fits in the low byte.
+    std::vector<uint8_t> message{0, data[1]};
     message.insert(message.end(), data + 2, data + size);
     qv::InputMsgSystem::DoInputMsg(message, qv::SERVER_OWNER, 1 + data[0] % 3);
     return 0;
