@@ -93,10 +93,10 @@ void MeasureLoading() {
     const Costs twice = Measure(2 * kParts);
     PrintFigure("bare_step_ms", step * 1000);
     PrintFigure("load_20000_ms", single.loadSeconds * 1000);
-    PrintFigure("load_20000_steps", single.loadSeconds / step);
-    PrintFigure("kib_per_part", single.kibPerPart);
+    PrintFigure("load_steps", single.loadSeconds / step);
+    PrintFigure("part_kib", single.kibPerPart);
     PrintFigure("part_object_bytes", sizeof(QVPart));
-    PrintFigure("load_40000_ratio", twice.loadSeconds / single.loadSeconds);
+    PrintFigure("load_growth", twice.loadSeconds / single.loadSeconds);
     PrintFigure("destroy_20000_ms", single.destroySeconds * 1000);
     PrintFigure("destroy_40000_ratio", twice.destroySeconds / single.destroySeconds);
 }

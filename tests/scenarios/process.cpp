@@ -80,6 +80,11 @@ std::optional<int> Process::Wait() {
     return WEXITSTATUS(*status_);
 }
 
+void Process::Kill() {
+    if (!HasEnded()) kill(pid_, SIGKILL);
+    Wait();
+}
+
 std::optional<int> Process::Stop(int signal) {
     if (!HasEnded()) kill(pid_, signal);
     return Wait();

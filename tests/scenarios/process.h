@@ -29,6 +29,8 @@ public:
     std::optional<int> Wait();
     /// Asks it to quit with the signal, and waits.
     std::optional<int> Stop(int signal = SIGTERM);
+    /// Ends it at once, as a crash would, and waits.
+    void Kill();
 
 private:
     bool HasEnded();
