@@ -17,6 +17,7 @@
 #include "characters/avatar/outfit/avatar_outfit.h"
 #include "characters/avatar/seating.h"
 #include "characters/players/states/player_state_manager.h"
+#include "characters/vehicles/vehicle_state_component.h"
 #include "world/joints/roles.h"
 #include "world/parts/body_part_holder.h"
 
@@ -50,7 +51,7 @@ public:
     QVAnimatorComponent Animator;
     QVHumanoidSkeletonRotationComponent HumanoidSkeletonRotation{*this};
     QVPlayerCharacterComponent PlayerCharacter{*this};
-    // TODO(world/physics): QVVehicleStateComponent VehicleState
+    QVVehicleStateComponent VehicleState{*this};
 
     AvatarOutfit Outfit{*this};
     AvatarSeating Seating{*this};

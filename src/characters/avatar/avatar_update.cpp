@@ -66,7 +66,8 @@ void QVAvatar::RefreshEffectLogic() {
 void QVAvatar::OnFixedUpdate() {
     if (!IsActive) return;
     PlayerStateManager.FixedStep();
-    // TODO(world/physics): the step of VehicleState, then MovePoint.MoveUpdate()
+    VehicleState.FixedUpdate();
+    // TODO(world/physics): MovePoint.MoveUpdate()
     Seating.FixedStep();
 }
 
