@@ -7,12 +7,14 @@
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/render/stage.h"
 #include "support/frames.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/physics/physics_module.h"
 #include "world/physics/wheels/wheel.h"
+#include "world/rendering/register_classes.h"
 
 namespace qv::test {
 namespace {
@@ -78,12 +80,14 @@ protected:
         Car car;
         car.frame = &Place<QVPart>({0, 0.9f, 0}, {2, 0.4f, 3.6f});
         car.frame->PhysicsProperty.Anchored.Set(false);
+        car.frame->Material.Color.Set({0.2f, 0.7f, 0.3f});
         const int32_t tree = GuidHelper::CreateGuid();
         car.seat = &Place<QVVehicleSeat>({0, 1.3f, -0.4f}, {1, 0.4f, 1});
         Weld(*car.seat, *car.frame, tree);
         for (const Vector3 at :
              {Vector3{-1.15f, 0.45f, 1.2f}, {1.15f, 0.45f, 1.2f}, {-1.15f, 0.45f, -1.2f}, {1.15f, 0.45f, -1.2f}}) {
             QVWheel& wheel = Place<QVWheel>(at, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
+            wheel.Material.Color.Set({0.1f, 0.1f, 0.1f});
             Weld(wheel, *car.frame, tree);
             car.wheels.push_back(&wheel);
         }
@@ -191,6 +195,30 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
     for (const QVWheel* wheel : car.wheels) {
         EXPECT_EQ(wheel->wheelCollider.Wheel()->SteerAngle(), 0);
         EXPECT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 0);
+    }
+}
+
+TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
+    RegisterRenderingClasses();
+    ConnectRendering();
+    RunAs(ApplicationType::Client);
+    Stage stage({320, 240});
+    Car car = AddCar();
+    car.seat->Driver().Begin();
+    Drive(car, {0.5f, 1}, 1.5);
+    car.seat->Driver().End();
+
+    const Vector3 at = car.Position();
+    const Vector3 back = -car.Forward();
+    stage.Look(at + back * 7 + Vector3{0, 4, 0}, at);
+    stage.Shoot();
+    // The frame's back, in its own shade of green, is drawn where the body has gone.
+    const Color32 frame = stage.At(at + back * 1.8f);
+    EXPECT_GT(frame.g, frame.r + 30);
+    EXPECT_GT(frame.g, frame.b + 30);
+    // Each wheel is drawn where its collider is, sprung and steered.
+    for (const QVWheel* wheel : car.wheels) {
+        EXPECT_THAT(wheel->GetGameObject()->Position(), IsWithin(0.01f, wheel->wheelCollider.Wheel()->WorldPosition()));
     }
 }
 
