@@ -8,6 +8,8 @@
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
+#include "fixtures/room/room_wire.h"
+#include "net/room/messages/vehicle_messages.h"
 #include "support/frames.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
@@ -163,6 +165,46 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
     PhysicsHelper::CheckSeat(&first, &seat, false);
     EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+}
+
+TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
+    RoomWire wire;
+    QVAvatar& mine = AddPlayer(5, {3, 0, 0});
+    RoomWire::AddPlayer(5, mine.GetGuid());
+    RoomWire::AddPlayer(6);
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    const QVSeatComponent& record = seat.Seat;
+
+    // Sit down: 16.
+    const CS_CheckHumanoidSeatMsg sit{.HumanoidGuid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
+    RoomWire::ToServer(6, MsgType::MsgTypeCsCheckHumanoidSeatMsg, sit);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), 0) << "another player may not seat it";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsCheckHumanoidSeatMsg, sit);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid());
+
+    // Free a seat or claim it: 12.
+    RoomWire::ToServer(6, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = false, .OwerGuid = 0});
+    EXPECT_TRUE(record.HasAvatar()) << "nor free the seat under it";
+
+    // Get up: 79.
+    const CS_SC_EntitySeatState leave{.Guid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
+    RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid()) << "nor get it up";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), 0);
+    EXPECT_EQ(record.Guid(), 0);
+    EXPECT_FALSE(record.HasAvatar());
+
+    RoomWire::ToServer(6, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
+    EXPECT_FALSE(record.HasAvatar()) << "nor claim a seat for it";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
+    EXPECT_EQ(record.Guid(), mine.GetGuid());
+    EXPECT_TRUE(record.HasAvatar());
 }
 
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
