@@ -9,6 +9,7 @@
 #include "characters/avatar/animation/animator_component.h"
 #include "characters/avatar/body_slot.h"
 #include "characters/avatar/bone_node.h"
+#include "characters/avatar/components/move_point_component.h"
 #include "characters/avatar/components/physic_movement_component.h"
 #include "characters/avatar/components/player_character_component.h"
 #include "characters/avatar/components/skeleton_rotation_component.h"
@@ -42,7 +43,7 @@ public:
     QVAvatar();
     ~QVAvatar() override;
 
-    // TODO(world/physics): QVMovePointComponent MovePoint
+    QVMovePointComponent MovePoint{*this};
     QVPhysicMovementComponent PhysicMovement{*this};
     QVPlayerStateManagerComponent PlayerStateManager{*this};
     // TODO(characters/avatar): QVStateComponent State

@@ -48,7 +48,7 @@ void QVAvatar::OnUpdate() {
         return;
     }
     Animator.Update();
-    // TODO(world/physics): MovePoint.MoveUpdate()
+    MovePoint.MoveUpdate();
 }
 
 void QVAvatar::RefreshEffectLogic() {
@@ -67,7 +67,7 @@ void QVAvatar::OnFixedUpdate() {
     if (!IsActive) return;
     PlayerStateManager.FixedStep();
     VehicleState.FixedUpdate();
-    // TODO(world/physics): MovePoint.MoveUpdate()
+    MovePoint.MoveUpdate();
     Seating.FixedStep();
 }
 

@@ -62,6 +62,7 @@ void ConnectAvatars() {
     parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();
+    ConnectMovePointMessages();
     RegisterStateMessages();
     RegisterAnimationTrackMessages();
 }
