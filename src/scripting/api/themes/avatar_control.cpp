@@ -6,6 +6,8 @@
 #include "characters/players/player.h"
 #include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
+#include "characters/vehicles/base_seat.h"
+#include "characters/vehicles/seating_helper.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "engine/math/scalar.h"
@@ -66,10 +68,22 @@ void Jump(QVAvatar& avatar) {
     CoreFunction::Jump(avatar);
 }
 
+void Sit(int32_t avatarGuid, int32_t seatGuid, int32_t owner) {
+    QVAvatar* avatar = FindAvatar(avatarGuid, owner);
+    auto* seat = CoreFunction::GetQVEntityByGuid<QVBaseSeat>(seatGuid, owner);
+    if (!avatar || !seat) return;
+    if (owner == CLIENT_OWNER) {
+        PhysicsHelper::TryHumanoidSeat(*avatar, *seat);
+    } else if (owner == SERVER_OWNER) {
+        PhysicsHelper::CheckSeat(avatar, seat, true);
+    }
+}
+
 void StopMove(int32_t guid, int32_t owner) {
-    if (!FindAvatar(guid, owner)) return;
+    QVAvatar* avatar = FindAvatar(guid, owner);
+    if (!avatar) return;
     if (owner == SERVER_OWNER) {
-        // TODO(world/physics): the avatar's MovePoint.IsMoving = false, once avatars walk along paths
+        avatar->MovePoint.IsMoving.Set(false);
         return;
     }
     OutputMsgSystem::SendToServer(MsgType::MsgTypeCSorSCStopMovingMsg, SC_CS_StopMovingMsg{guid, 0});
@@ -271,8 +285,8 @@ void BindCommands(lua::TableBinder helper) {
         .Function("QVAvatar_SetNetworkOwnershipAuto", ByAvatar(&SetNetworkOwnershipAuto),
                   "avatarGuid, owner: an avatar's owner is always chosen by hand, so this changes nothing")
         .Function("SetBoneAdditionalTransform", &SetBoneAdditionalTransform,
-                  "avatarGuid, owner, boneName, addPos, addRot: degrees; added in every frame from now on");
-    // TODO(characters/vehicles): QVAvatar_Sit, once seats are made and the room server takes kind 16
+                  "avatarGuid, owner, boneName, addPos, addRot: degrees; added in every frame from now on")
+        .Function("QVAvatar_Sit", &Sit, "avatarGuid, seatGuid, owner: the room server decides");
     // TODO(characters/animation): QVAvatar_BuildRigByAttachment, once retargets exist
 }
 
