@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/players/states/player_state_manager.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/layer_define.h"
@@ -19,8 +20,8 @@ using enum PlayerActionStatus;
 
 /// How fast an avatar in the ground state may be lifted onto a higher floor, in m/s.
 float AvatarYSpeed() {
-    // TODO(net/sync): the synchronisation's AvatarYSpeed, which follows the highest humanoid move speed
-    return 2.0f;
+    const auto& speed = AvatarHooks::Get().avatarYSpeed;
+    return speed ? speed() : 2.0f;
 }
 
 physics::World& SceneOf(const QVAvatar& avatar) {

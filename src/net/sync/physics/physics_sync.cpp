@@ -1,5 +1,7 @@
 #include "net/sync/physics/physics_sync.h"
 
+#include <algorithm>
+
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/object_hooks.h"
@@ -17,6 +19,7 @@
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
+#include "net/sync/state/sync_constants.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/scene_primitive.h"
 
@@ -161,6 +164,15 @@ void ConnectPhysicsSync() {
     avatars.isNetworkOwnershipAuto = [](const QVSceneInfo& object) {
         return PhysicsHelper::GetNetworkOwnershipAuto(&object);
     };
+    avatars.holdBackTrackChange = [](QVAnimation& animation, QVAvatar& avatar) {
+        if (avatar.IsDestroyed() || !avatar.PlayerCharacter.IsPlayer()) return false;
+        PySyncNeedSyncData* record = avatar.GetSyncNetComponent(true);
+        return record && record->GetAuthorityClientIndex() == avatar.PlayerCharacter.PlayerUid() &&
+               record->Context().AddWaitAnimation(animation);
+    };
+    avatars.avatarYSpeed = [] { return PySyncContants::AvatarYSpeed; };
+    subscriptions.push_back(avatars.moveSpeedChanged.Connect(
+        [](float moveSpeed) { PySyncContants::AvatarYSpeed = std::max(PySyncContants::kMinAvatarYSpeed, moveSpeed); }));
 
     const auto workers = [] {
         std::vector<PySyncDistributedWorker*> running;
@@ -177,7 +189,10 @@ void ConnectPhysicsSync() {
     subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([workers] {
         for (PySyncDistributedWorker* worker : workers()) worker->OnFrame(static_cast<float>(Clock::DeltaTime()));
     }));
-    subscriptions.push_back(FrameLoop::Resetting().Connect([] { PhysicsSync::Get().Reset(); }));
+    subscriptions.push_back(FrameLoop::Resetting().Connect([] {
+        PhysicsSync::Get().Reset();
+        PySyncContants::AvatarYSpeed = PySyncContants::kMinAvatarYSpeed;
+    }));
     subscriptions.push_back(ObjectHooks::Get().worldsCleared.Connect([] { PhysicsSync::Get().DropRecords(); }));
 
     RoomServerHooks& server = RoomServerHooks::Get();

@@ -69,7 +69,9 @@ inline constexpr uint32_t DeltaSmallThreshold = (1 << DeltaSmallBits) - 1;
 inline constexpr int DeltaMediumBits = 10;
 inline constexpr uint32_t DeltaMediumThreshold = (1 << DeltaMediumBits) - 1;
 
-/// The speed in m/s at which a grounded avatar is lifted onto a higher floor. It follows the avatars' move speed.
-inline float AvatarYSpeed = 2;
+/// The speed in m/s at which a grounded avatar is lifted onto a higher floor: the newest humanoid move speed, and at
+/// least this.
+inline constexpr float kMinAvatarYSpeed = 2;
+inline float AvatarYSpeed = kMinAvatarYSpeed;
 
 }  // namespace qv::PySyncContants
