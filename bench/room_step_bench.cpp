@@ -8,6 +8,7 @@
 #include "engine/physics/body.h"
 #include "engine/scene/destruction.h"
 #include "engine/scene/frame_loop.h"
+#include "entities.h"
 #include "measure.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/workspace.h"
@@ -18,29 +19,20 @@
 namespace qv::bench {
 namespace {
 
-template <class T>
-T& Add(const QVEntity* parent) {
-    T& entity = MakeEntity<T>();
-    entity.EnterWorld();
-    entity.SetParent(parent);
-    return entity;
-}
-
 /// A workspace with the floor and the pile, as a scene file.
 Bytes MakePileScene() {
-    QVEntity* workspace = &Add<QVWorkSpace>(nullptr);
-    QVPart& floor = Add<QVPart>(workspace);
+    QVEntity* workspace = &AddEntity<QVWorkSpace>(nullptr);
+    QVPart& floor = AddEntity<QVPart>(workspace);
     floor.PhysicsProperty.Anchored.Set(true);
     floor.Transform.SetSize(kPileFloorSize);
     floor.Transform.SetPosition({0, -kPileFloorSize.y / 2, 0});
     for (const Vector3 position : PilePositions()) {
-        QVPart& box = Add<QVPart>(workspace);
+        QVPart& box = AddEntity<QVPart>(workspace);
         box.PhysicsProperty.Anchored.Set(false);
         box.Transform.SetPosition(position);
     }
     Bytes file = QVEntitySerializer::EntityArrayToBytes({&workspace, 1}, true).value();
-    QVEntityManager::ClearAllQVEntity();
-    FinishDestruction();
+    ClearWorlds();
     return file;
 }
 
