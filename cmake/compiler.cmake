@@ -27,10 +27,7 @@ if(QV_SANITIZE)
     add_link_options(${sanitizers})
 endif()
 if(QV_FUZZ)
-    # The vptr check needs the type information of every class that the code names.
-    # TODO(characters/tools): define QVHook, whose type information tool.cpp names, and drop -fno-sanitize=vptr
-    add_compile_options(-fsanitize=fuzzer-no-link -fno-sanitize=vptr)
-    add_link_options(-fno-sanitize=vptr)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Paths are made relative to the checkout, so that several checkouts share one cache.
