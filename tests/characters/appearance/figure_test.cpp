@@ -242,9 +242,10 @@ TEST_F(FigureTest, ContactSheet) {
         const char* motion;
         float progress, yaw;
     };
-    const Shot shots[] = {{"Stand", 0, 180}, {"Stand", 0.5f, 140}, {"Stand", 0, 20},    {"Run", 0, 110},
-                          {"Run", 0.2f, 90}, {"Run", 0.38f, 90},   {"Run", 0.5f, 150},  {"Jump", 1, 130},
-                          {"Fall", 0, 160},  {"Climb", 0, 60},     {"Climb", 0.5f, 10}, {"Sit", 0, 125}};
+    const Shot shots[] = {{"Stand", 0, 180},       {"Stand", 0.5f, 140}, {"Stand", 0, 20},   {"Run", 0, 110},
+                          {"Run", 0.2f, 90},       {"Run", 0.38f, 90},   {"Run", 0.5f, 150}, {"Jump", 1, 130},
+                          {"JumpLoop", 0.5f, 100}, {"Fall", 0, 160},     {"Climb", 0, 60},   {"Climb", 0.5f, 10},
+                          {"Sit", 0, 125}};
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
         QVAvatar& avatar = AddAvatar(name);
         for (const Shot& shot : shots) {
