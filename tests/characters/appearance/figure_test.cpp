@@ -256,6 +256,14 @@ TEST_F(FigureTest, ContactSheet) {
             const Color32 knee = stage.At(avatar.GetSoltByName("LeftUpperLegPoint")->Position());
             EXPECT_GT(knee.b, knee.g) << name << " " << shot.motion;
         }
+        // Half way to running speed, the base motion mixes standing and running.
+        anim::Animator& animator = *avatar.Humanoid.SkeletonAnimator();
+        animator.SetGraph(nullptr);
+        avatar.State.Speed.Set(2);
+        ASSERT_TRUE(test::StepUntil([&] { return animator.GetBlendTree().motions.back().clip != nullptr; }));
+        avatar.Transform.SetRotation(Quaternion::Euler(0, 270, 0));
+        test::StepFrames(20);
+        stage.Shoot();
         avatar.Destroy();
     }
 }
