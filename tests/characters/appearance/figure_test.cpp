@@ -230,6 +230,13 @@ TEST_F(FigureTest, ItsForwardSpeedBlendsStandingIntoRunningBeneathItsTracks) {
 
     avatar.State.BlendTreeRatio.Set(2);
     EXPECT_EQ(animator.GetFloat("Speed"), 2);
+
+    // What the state held before the skeleton loaded reaches its animator.
+    auto& other = dynamic_cast<QVAvatar&>(*EntityFactory::CreatEntityByTemplateByFile(SERVER_OWNER, "Avatarshop"));
+    other.State.Speed.Set(3);
+    other.SetParent(&Workspace());
+    ASSERT_TRUE(other.Humanoid.SkeletonAnimator());
+    EXPECT_EQ(other.Humanoid.SkeletonAnimator()->GetFloat("Forward"), 3);
 }
 
 // With QUOVALE_TEST_PICTURES set, this leaves the pictures by which to judge a change to the figure.
