@@ -81,9 +81,11 @@ void Animator::AdvanceTree() {
         return;
     }
     const float rate = GetFloat(tree_.rate).value_or(0);
-    const float cycle = second.first ? std::lerp(first->clip->Length(), second.first->clip->Length(), second.second)
-                                     : first->clip->Length();
-    treePhase_ += static_cast<float>(Clock::DeltaTime()) * (rate > 0 ? rate : 1) / cycle;
+    // Cycles a second, mixed like the poses, so that a stride quickens smoothly as the mix nears the run.
+    const float pace = second.first
+                           ? std::lerp(1 / first->clip->Length(), 1 / second.first->clip->Length(), second.second)
+                           : 1 / first->clip->Length();
+    treePhase_ += static_cast<float>(Clock::DeltaTime()) * (rate > 0 ? rate : 1) * pace;
     treePhase_ -= std::floor(treePhase_);
 }
 

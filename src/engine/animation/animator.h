@@ -13,8 +13,8 @@
 namespace qv::anim {
 
 /// Clips spread along one float parameter of an animator. Where the parameter lies between two thresholds the clips on
-/// either side are mixed by how near it is to each; beyond the ends the end clip plays alone. The clips keep in step: a
-/// cycle of the mix takes as long as the mixed length of the two.
+/// either side are mixed by how near it is to each; beyond the ends the end clip plays alone. The clips keep in step,
+/// each as far through its own length, and go round at the pace of the two mixed by the same shares.
 struct BlendTree {
     struct Motion {
         ClipPtr clip;

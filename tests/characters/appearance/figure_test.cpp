@@ -230,6 +230,13 @@ TEST_F(FigureTest, ItsForwardSpeedBlendsStandingIntoRunningBeneathItsTracks) {
 
     avatar.State.BlendTreeRatio.Set(2);
     EXPECT_EQ(animator.GetFloat("Speed"), 2);
+
+    // What the state held before the skeleton loaded reaches its animator.
+    auto& other = dynamic_cast<QVAvatar&>(*EntityFactory::CreatEntityByTemplateByFile(SERVER_OWNER, "Avatarshop"));
+    other.State.Speed.Set(3);
+    other.SetParent(&Workspace());
+    ASSERT_TRUE(other.Humanoid.SkeletonAnimator());
+    EXPECT_EQ(other.Humanoid.SkeletonAnimator()->GetFloat("Forward"), 3);
 }
 
 // With QUOVALE_TEST_PICTURES set, this leaves the pictures by which to judge a change to the figure.
@@ -242,9 +249,10 @@ TEST_F(FigureTest, ContactSheet) {
         const char* motion;
         float progress, yaw;
     };
-    const Shot shots[] = {{"Stand", 0, 180}, {"Stand", 0.5f, 140}, {"Stand", 0, 20},    {"Run", 0, 110},
-                          {"Run", 0.2f, 90}, {"Run", 0.38f, 90},   {"Run", 0.5f, 150},  {"Jump", 1, 130},
-                          {"Fall", 0, 160},  {"Climb", 0, 60},     {"Climb", 0.5f, 10}, {"Sit", 0, 125}};
+    const Shot shots[] = {{"Stand", 0, 180},       {"Stand", 0.5f, 140}, {"Stand", 0, 20},   {"Run", 0, 110},
+                          {"Run", 0.2f, 90},       {"Run", 0.38f, 90},   {"Run", 0.5f, 150}, {"Jump", 1, 130},
+                          {"JumpLoop", 0.5f, 100}, {"Fall", 0, 160},     {"Climb", 0, 60},   {"Climb", 0.5f, 10},
+                          {"Sit", 0, 125}};
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
         QVAvatar& avatar = AddAvatar(name);
         for (const Shot& shot : shots) {
@@ -255,6 +263,14 @@ TEST_F(FigureTest, ContactSheet) {
             const Color32 knee = stage.At(avatar.GetSoltByName("LeftUpperLegPoint")->Position());
             EXPECT_GT(knee.b, knee.g) << name << " " << shot.motion;
         }
+        // Half way to running speed, the base motion mixes standing and running.
+        anim::Animator& animator = *avatar.Humanoid.SkeletonAnimator();
+        animator.SetGraph(nullptr);
+        avatar.State.Speed.Set(2);
+        ASSERT_TRUE(test::StepUntil([&] { return animator.GetBlendTree().motions.back().clip != nullptr; }));
+        avatar.Transform.SetRotation(Quaternion::Euler(0, 270, 0));
+        test::StepFrames(20);
+        stage.Shoot();
         avatar.Destroy();
     }
 }

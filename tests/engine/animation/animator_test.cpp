@@ -105,12 +105,12 @@ TEST_F(AnimatorTest, TheBlendTreesClipsKeepInStepAtTheirMixedLengthAndRate) {
     };
     animator.SetBlendTree({.parameter = "Forward", .rate = "Speed", .motions = {{rise(1), 0}, {rise(2), 2}}});
 
-    // Halfway between, a cycle takes 1.5 s, and both clips are as far through theirs.
-    test::StepFrames(3, 0.25);
+    // Halfway between, the mix goes round 0.75 times a second, and both clips are as far through theirs.
+    test::StepFrames(4, 1.0 / 6);
     EXPECT_NEAR(animator.BlendPhase(), 0.5f, 1e-4);
     EXPECT_NEAR(arm.LocalPosition().x, 5, 1e-3);
     ASSERT_TRUE(animator.SetFloat("Speed", 2));
-    test::StepFrames(1, 0.1875);
+    test::StepFrames(1, 1.0 / 6);
     EXPECT_NEAR(animator.BlendPhase(), 0.75f, 1e-4);
 }
 

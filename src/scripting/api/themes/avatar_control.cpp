@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/player.h"
 #include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
@@ -215,6 +216,10 @@ void Heal(QVAvatar& avatar, double healValue) {
     avatar.Humanoid.Health.Set(SaturatingCast<int32_t>(health));
 }
 
+void BuildRigByAttachment(QVAvatar& avatar) {
+    GameProcessService::RenewAvatarRetarget(avatar);
+}
+
 void BeKilled(QVAvatar& avatar) {
     avatar.Humanoid.Health.Set(0);
 }
@@ -276,6 +281,8 @@ void BindCommands(lua::TableBinder helper) {
                   "avatarGuid, owner: into the backpack of its player; a tool of no player's is destroyed")
         .Function("QVAvatar_Heal", ByAvatar(&Heal), "avatarGuid, healValue, owner: never below 0")
         .Function("QVAvatar_BeKilled", ByAvatar(&BeKilled), "avatarGuid, owner")
+        .Function("QVAvatar_BuildRigByAttachment", ByAvatar(&BuildRigByAttachment),
+                  "avatarGuid, owner: fits it to the standard skeleton again, by its parts' attachments")
         .Function("QVAvatar_SetStateEnabled", &SetStateEnabled, "avatarGuid, state, value, owner")
         .Function("QVAvatar_EnterLostControl", ByAvatar(&EnterLostControl),
                   "avatarGuid, mode, owner: 0 motion, 1 ragdoll")
@@ -287,7 +294,6 @@ void BindCommands(lua::TableBinder helper) {
         .Function("SetBoneAdditionalTransform", &SetBoneAdditionalTransform,
                   "avatarGuid, owner, boneName, addPos, addRot: degrees; added in every frame from now on")
         .Function("QVAvatar_Sit", &Sit, "avatarGuid, seatGuid, owner: the room server decides");
-    // TODO(characters/animation): QVAvatar_BuildRigByAttachment, once retargets exist
 }
 
 void MoveAlong(QVAvatar& avatar, Vector2 dir, Vector2 originInput, bool autoTurn) {
