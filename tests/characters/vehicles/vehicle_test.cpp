@@ -4,12 +4,15 @@
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/vehicle_messages.h"
+#include "net/room/player_mgr.h"
+#include "net/room/room_hooks.h"
 #include "support/frames.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
@@ -165,6 +168,38 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
     PhysicsHelper::CheckSeat(&first, &seat, false);
     EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+}
+
+TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopyStartsFree) {
+    QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    ASSERT_TRUE(avatar.Seating.AvatarHavSitDown());
+
+    // Loaded with fresh GUIDs, as a pasted or spawned copy is.
+    auto& copy = MakeEntity<QVSeat>(SERVER_OWNER);
+    GuidMap guids;
+    copy.Deserialize(seat.SerializerTemplate(), &guids);
+    QVEntity* const loaded[] = {&copy};
+    GoTreeHelper::ProcessGoTreeIDAfterLoad(loaded, &guids, false);
+    EXPECT_TRUE(copy.isCanSeat());
+    EXPECT_TRUE(seat.Seat.HasAvatar());
+
+    seat.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_FALSE(seat.IsActive);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+    EXPECT_FALSE(avatar.Seating.AvatarHavSitDown());
+
+    seat.SetParent(&Workspace());
+    seat.Seat.Free();
+    StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
+    PhysicsHelper::CheckSeat(&avatar, &seat, false);
+    ASSERT_EQ(avatar.VehicleState.SeatGuid(), seat.GetGuid());
+    RoomHooks::Get().playerLeaving.Emit(Player{.PlayerUid = 5, .EntityGuid = avatar.GetGuid()});
+    EXPECT_TRUE(seat.isCanSeat());
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
 }
 
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
