@@ -20,6 +20,8 @@
 #include "world/physics/physics_module.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/rendering/register_classes.h"
+#include "world/settings/game_setting.h"
+#include "world/settings/register_classes.h"
 
 namespace qv::test {
 namespace {
@@ -200,6 +202,19 @@ TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopySta
     RoomHooks::Get().playerLeaving.Emit(Player{.PlayerUid = 5, .EntityGuid = avatar.GetGuid()});
     EXPECT_TRUE(seat.isCanSeat());
     EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+}
+
+TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
+    RegisterSettingClasses();
+    Root(FrameWorkType::GameSetting).As<QVGameSetting>()->GameSetting.FallenPartsDestroyHeight.Set(-10);
+    QVVehicleSeat& seat = Place<QVVehicleSeat>({0, -8, 0}, Vector3::One());
+    seat.VehicleSeat.Guid.Set(77);
+    const std::string seatGuid = std::to_string(seat.GetGuid());
+    const Handle<QVEntity> held(&seat);
+    RecordEvents(SERVER_OWNER);
+    StepSeconds(1);
+    EXPECT_EQ(Events({41}), "41 77 " + seatGuid);
+    EXPECT_FALSE(held);
 }
 
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
