@@ -82,18 +82,19 @@ protected:
         weld.SetParent(&part);
     }
 
-    static Car AddCar() {
-        Place<QVPart>({0, -0.5f, 0}, {200, 1, 200}).PhysicsProperty.Anchored.Set(true);
+    /// With its middle `x` along the x axis.
+    static Car AddCar(float x = 0) {
+        if (x == 0) Place<QVPart>({0, -0.5f, 0}, {200, 1, 200}).PhysicsProperty.Anchored.Set(true);
         Car car;
-        car.frame = &Place<QVPart>({0, 0.9f, 0}, {2, 0.4f, 3.6f});
+        car.frame = &Place<QVPart>({x, 0.9f, 0}, {2, 0.4f, 3.6f});
         car.frame->PhysicsProperty.Anchored.Set(false);
         car.frame->Material.Color.Set({0.2f, 0.7f, 0.3f});
         const int32_t tree = GuidHelper::CreateGuid();
-        car.seat = &Place<QVVehicleSeat>({0, 1.3f, -0.4f}, {1, 0.4f, 1});
+        car.seat = &Place<QVVehicleSeat>({x, 1.3f, -0.4f}, {1, 0.4f, 1});
         Weld(*car.seat, *car.frame, tree);
         for (const Vector3 at :
              {Vector3{-1.15f, 0.45f, 1.2f}, {1.15f, 0.45f, 1.2f}, {-1.15f, 0.45f, -1.2f}, {1.15f, 0.45f, -1.2f}}) {
-            QVWheel& wheel = Place<QVWheel>(at, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
+            QVWheel& wheel = Place<QVWheel>(at + Vector3{x, 0, 0}, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
             wheel.Material.Color.Set({0.1f, 0.1f, 0.1f});
             Weld(wheel, *car.frame, tree);
             car.wheels.push_back(&wheel);
@@ -288,6 +289,34 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
         EXPECT_EQ(wheel->wheelCollider.Wheel()->SteerAngle(), 0);
         EXPECT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 0);
     }
+}
+
+TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOneDrivesNothing) {
+    AddCar();
+    float x = 0;
+    for (const PowerModeType mode : {PowerModeType::Speed, PowerModeType::Force, PowerModeType::Torque}) {
+        Car car = AddCar(x += 10);
+        car.seat->VehicleSeat.PowerMode.Set(mode);
+        car.seat->VehicleSeat.SpeedLimit.Set(18);
+        car.seat->Driver().Begin();
+        StepSeconds(1);
+        const float start = car.Position().z;
+        Drive(car, {0, 1}, 3);
+        EXPECT_GT(car.Position().z - start, 3) << "mode " << static_cast<int>(mode);
+        // Each step caps the speed before the engine's step adds the push of that step.
+        car.seat->Driver().Step({0, 1});
+        EXPECT_LT(car.Body().Velocity().Magnitude(), 5.001f) << "mode " << static_cast<int>(mode);
+        car.seat->Driver().End();
+    }
+
+    Car car = AddCar(-10);
+    car.seat->VehicleSeat.PowerMode.Set(PowerModeType{7});
+    car.seat->Driver().Begin();
+    StepSeconds(1);
+    const Vector3 start = car.Position();
+    Drive(car, {1, 1}, 1);
+    EXPECT_FLOAT_EQ(car.seat->Driver().Throttle(), 1);
+    EXPECT_LT(Vector3::Distance(car.Position(), start), 0.05f);
 }
 
 TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
