@@ -149,6 +149,8 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     AddFloor(SERVER_OWNER);
     QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
     StepFrames(3);
+    EXPECT_TRUE(seat.IsA(QVSeatIndex) && seat.IsA(QVBaseSeatIndex) && seat.IsA(QVBasePartIndex));
+    EXPECT_FALSE(seat.IsA(QVVehicleSeatIndex) || seat.IsA(QVWheelIndex));
 
     PhysicsHelper::CheckSeat(&first, &seat, true);
     EXPECT_TRUE(seat.Seat.HasAvatar());
