@@ -9,6 +9,8 @@
 #include "core/object_model/entity_manager.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/vehicle_messages.h"
+#include "net/room/player_mgr.h"
+#include "net/room/room_hooks.h"
 #include "net/room/sender_rights.h"
 #include "world/physics/physics_hooks.h"
 
@@ -71,6 +73,14 @@ void OnPlayerSeatState(const CS_SC_EntitySeatState& change, int32_t sender) {
     PhysicsHelper::RefreshVehicleState(change.Guid, change.SeatGuid, change.Type, SERVER_OWNER);
 }
 
+/// The seat of a player who leaves the room is free at once, for the next driver.
+void OnPlayerLeaving(const Player& player) {
+    auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(player.EntityGuid, SERVER_OWNER);
+    QVBaseSeat* seat = avatar ? avatar->VehicleState.Seat() : nullptr;
+    if (!seat) return;
+    PhysicsHelper::RefreshVehicleState(avatar->GetGuid(), seat->GetGuid(), 0, SERVER_OWNER);
+}
+
 void OnHumanoidSit(const SC_HumanoidSitMsg& sit) {
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(sit.HumanoidGuid, CLIENT_OWNER);
     auto* seat = CoreFunction::GetQVEntityByGuid<QVBaseSeat>(sit.SeatGuid, CLIENT_OWNER);
@@ -90,6 +100,7 @@ void ConnectVehicles() {
     CmdProcessSystems::On<CS_CheckHumanoidSeatMsg>(MsgType::MsgTypeCsCheckHumanoidSeatMsg, OnCheckSeat);
     CmdProcessSystems::On<CS_EntitySeatStateMsg>(MsgType::MsgTypeCsSyncSeatStateMsg, OnSeatState);
     CmdProcessSystems::On<CS_SC_EntitySeatState>(MsgType::MsgTypeCsOrScPlayerSeatStateMsg, OnPlayerSeatState);
+    RoomHooks::Get().playerLeaving.Connect(OnPlayerLeaving).Detach();
     ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(MsgType::MsgTypeScHumanoidSitMsg, OnHumanoidSit);
 }
 

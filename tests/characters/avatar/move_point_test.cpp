@@ -83,6 +83,7 @@ TEST_F(MovePointTest, AFlagWithoutATargetMovesNothingAndATargetThatNeverAppearsT
 
 TEST_F(MovePointTest, ANavigationRequestThatWasStoppedOrReplacedDoesNothingWhenTheBakeEnds) {
     QVAvatar& avatar = AddWalker({3, 0, 1});
+    QVAvatar& twin = AddWalker({3, 0, -1}, 6);
     avatar.MovePoint.NavigateToPosition({-4, 0, 2});
     avatar.MovePoint.IsMoving.Set(false);
     ASSERT_TRUE(StepUntil([] {
@@ -101,6 +102,14 @@ TEST_F(MovePointTest, ANavigationRequestThatWasStoppedOrReplacedDoesNothingWhenT
         return avatar.MovePoint.HasAgent();
     }));
     EXPECT_TRUE(avatar.MovePoint.IsMoving());
+
+    // A copy follows the same way with an agent of its own, so stopping it leaves the first walking.
+    avatar.MovePoint.Clone(twin.MovePoint);
+    EXPECT_TRUE(twin.MovePoint.IsMoving());
+    EXPECT_FALSE(twin.MovePoint.HasAgent());
+    twin.MovePoint.IsMoving.Set(false);
+    EXPECT_TRUE(avatar.MovePoint.HasAgent());
+
     StepSeconds(8);
     EXPECT_FALSE(avatar.MovePoint.IsMoving());
     EXPECT_LT(Planar(avatar, {-4, 0, 2}), 0.2f);

@@ -4,12 +4,15 @@
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/guid_helper.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/render/stage.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/vehicle_messages.h"
+#include "net/room/player_mgr.h"
+#include "net/room/room_hooks.h"
 #include "support/frames.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
@@ -17,6 +20,8 @@
 #include "world/physics/physics_module.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/rendering/register_classes.h"
+#include "world/settings/game_setting.h"
+#include "world/settings/register_classes.h"
 
 namespace qv::test {
 namespace {
@@ -77,18 +82,19 @@ protected:
         weld.SetParent(&part);
     }
 
-    static Car AddCar() {
-        Place<QVPart>({0, -0.5f, 0}, {200, 1, 200}).PhysicsProperty.Anchored.Set(true);
+    /// With its middle `x` along the x axis.
+    static Car AddCar(float x = 0) {
+        if (x == 0) Place<QVPart>({0, -0.5f, 0}, {200, 1, 200}).PhysicsProperty.Anchored.Set(true);
         Car car;
-        car.frame = &Place<QVPart>({0, 0.9f, 0}, {2, 0.4f, 3.6f});
+        car.frame = &Place<QVPart>({x, 0.9f, 0}, {2, 0.4f, 3.6f});
         car.frame->PhysicsProperty.Anchored.Set(false);
         car.frame->Material.Color.Set({0.2f, 0.7f, 0.3f});
         const int32_t tree = GuidHelper::CreateGuid();
-        car.seat = &Place<QVVehicleSeat>({0, 1.3f, -0.4f}, {1, 0.4f, 1});
+        car.seat = &Place<QVVehicleSeat>({x, 1.3f, -0.4f}, {1, 0.4f, 1});
         Weld(*car.seat, *car.frame, tree);
         for (const Vector3 at :
              {Vector3{-1.15f, 0.45f, 1.2f}, {1.15f, 0.45f, 1.2f}, {-1.15f, 0.45f, -1.2f}, {1.15f, 0.45f, -1.2f}}) {
-            QVWheel& wheel = Place<QVWheel>(at, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
+            QVWheel& wheel = Place<QVWheel>(at + Vector3{x, 0, 0}, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
             wheel.Material.Color.Set({0.1f, 0.1f, 0.1f});
             Weld(wheel, *car.frame, tree);
             car.wheels.push_back(&wheel);
@@ -143,6 +149,8 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     AddFloor(SERVER_OWNER);
     QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
     StepFrames(3);
+    EXPECT_TRUE(seat.IsA(QVSeatIndex) && seat.IsA(QVBaseSeatIndex) && seat.IsA(QVBasePartIndex));
+    EXPECT_FALSE(seat.IsA(QVVehicleSeatIndex) || seat.IsA(QVWheelIndex));
 
     PhysicsHelper::CheckSeat(&first, &seat, true);
     EXPECT_TRUE(seat.Seat.HasAvatar());
@@ -165,6 +173,51 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
     PhysicsHelper::CheckSeat(&first, &seat, false);
     EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+}
+
+TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopyStartsFree) {
+    QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    ASSERT_TRUE(avatar.Seating.AvatarHavSitDown());
+
+    // Loaded with fresh GUIDs, as a pasted or spawned copy is.
+    auto& copy = MakeEntity<QVSeat>(SERVER_OWNER);
+    GuidMap guids;
+    copy.Deserialize(seat.SerializerTemplate(), &guids);
+    QVEntity* const loaded[] = {&copy};
+    GoTreeHelper::ProcessGoTreeIDAfterLoad(loaded, &guids, false);
+    EXPECT_TRUE(copy.isCanSeat());
+    EXPECT_TRUE(seat.Seat.HasAvatar());
+
+    seat.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_FALSE(seat.IsActive);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+    EXPECT_FALSE(avatar.Seating.AvatarHavSitDown());
+
+    seat.SetParent(&Workspace());
+    seat.Seat.Free();
+    StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
+    PhysicsHelper::CheckSeat(&avatar, &seat, false);
+    ASSERT_EQ(avatar.VehicleState.SeatGuid(), seat.GetGuid());
+    RoomHooks::Get().playerLeaving.Emit(Player{.PlayerUid = 5, .EntityGuid = avatar.GetGuid()});
+    EXPECT_TRUE(seat.isCanSeat());
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+}
+
+TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
+    RegisterSettingClasses();
+    Root(FrameWorkType::GameSetting).As<QVGameSetting>()->GameSetting.FallenPartsDestroyHeight.Set(-10);
+    QVVehicleSeat& seat = Place<QVVehicleSeat>({0, -8, 0}, Vector3::One());
+    seat.VehicleSeat.Guid.Set(77);
+    const std::string seatGuid = std::to_string(seat.GetGuid());
+    const Handle<QVEntity> held(&seat);
+    RecordEvents(SERVER_OWNER);
+    StepSeconds(1);
+    EXPECT_EQ(Events({41}), "41 77 " + seatGuid);
+    EXPECT_FALSE(held);
 }
 
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
@@ -238,6 +291,34 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
         EXPECT_EQ(wheel->wheelCollider.Wheel()->SteerAngle(), 0);
         EXPECT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 0);
     }
+}
+
+TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOneDrivesNothing) {
+    AddCar();
+    float x = 0;
+    for (const PowerModeType mode : {PowerModeType::Speed, PowerModeType::Force, PowerModeType::Torque}) {
+        Car car = AddCar(x += 10);
+        car.seat->VehicleSeat.PowerMode.Set(mode);
+        car.seat->VehicleSeat.SpeedLimit.Set(18);
+        car.seat->Driver().Begin();
+        StepSeconds(1);
+        const float start = car.Position().z;
+        Drive(car, {0, 1}, 3);
+        EXPECT_GT(car.Position().z - start, 3) << "mode " << static_cast<int>(mode);
+        // Each step caps the speed before the engine's step adds the push of that step.
+        car.seat->Driver().Step({0, 1});
+        EXPECT_LT(car.Body().Velocity().Magnitude(), 5.001f) << "mode " << static_cast<int>(mode);
+        car.seat->Driver().End();
+    }
+
+    Car car = AddCar(-10);
+    car.seat->VehicleSeat.PowerMode.Set(PowerModeType{7});
+    car.seat->Driver().Begin();
+    StepSeconds(1);
+    const Vector3 start = car.Position();
+    Drive(car, {1, 1}, 1);
+    EXPECT_FLOAT_EQ(car.seat->Driver().Throttle(), 1);
+    EXPECT_LT(Vector3::Distance(car.Position(), start), 0.05f);
 }
 
 TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
