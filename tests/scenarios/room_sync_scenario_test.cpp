@@ -96,9 +96,10 @@ protected:
     }
 
     test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
-    test::Process Client(const std::string& account) const {
-        return test::Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    std::vector<std::string> ClientArguments(const std::string& account) const {
+        return {"--headless", "--log", "--config", dataFolder / "config", "--account", account};
     }
+    test::Process Client(const std::string& account) const { return test::Process(ClientArguments(account)); }
 
     backend::Backend backend;
     uint64_t roomId = 0;
@@ -131,6 +132,43 @@ TEST_F(RoomSyncScenario, ThroughLossAndJitterEveryPeerSeesTheBoxesRestWhereTheSe
     }
     EXPECT_GT(relay->Lost(), 0);
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(RoomSyncScenario, AKilledClientIsRemovedAndTheServerSimulatesWhatItHeld) {
+    OpenRoom(R"(
+        local function AvatarOf(uid)
+            for _, child in ipairs(World.WorkSpace:GetChildren()) do
+                local ok, owner = pcall(function() return child.PlayerUid end)
+                if ok and owner == uid then return child end
+            end
+        end
+        repeat wait(0.1) until AvatarOf(1)
+        local box = World.Create("Part", World.WorkSpace)
+        box.Name, box.Size, box.Anchored = "Box", Vector3(1, 1, 1), false
+        box.Position = AvatarOf(1).Position + Vector3(3, 0, 0)
+        repeat wait(0.1) until box.Position.y > 6
+        print("held up")
+        repeat wait(0.1) until not AvatarOf(1)
+        print("player gone")
+        repeat wait(0.1) until box.Position.y < 1
+        print("box down")
+    )",
+             R"(
+        repeat wait(0.1) until World.WorkSpace:FindChild("Box")
+        local box = World.WorkSpace.Box
+        -- Within reach of this avatar the box is ours to simulate, and where we hold it the server sees it.
+        while true do
+            box.Position = Vector3(box.Position.x, 8, box.Position.z)
+            wait(0.05)
+        end
+    )");
+    test::Process server = Server();
+    std::optional<test::Process> ann(std::in_place, ClientArguments("ann"));
+    ASSERT_TRUE(server.WaitForOutput("held up")) << server.Output() << server.Errors() << ann->Errors();
+    ann.reset();
+    ASSERT_TRUE(server.WaitForOutput("player gone")) << server.Output() << server.Errors();
+    ASSERT_TRUE(server.WaitForOutput("box down")) << server.Output() << server.Errors();
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
 }  // namespace
