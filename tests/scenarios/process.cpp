@@ -16,8 +16,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool Poll(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
+bool Poll(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(20ms);
@@ -75,8 +75,8 @@ bool Process::WaitForOutput(std::string_view text) {
     return Poll([&] { return HasEnded() || hasPrinted(); }) && hasPrinted();
 }
 
-std::optional<int> Process::Wait() {
-    if (!Poll([&] { return HasEnded(); }) || !WIFEXITED(*status_)) return std::nullopt;
+std::optional<int> Process::Wait(std::chrono::seconds limit) {
+    if (!Poll([&] { return HasEnded(); }, limit) || !WIFEXITED(*status_)) return std::nullopt;
     return WEXITSTATUS(*status_);
 }
 

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
@@ -25,8 +26,8 @@ public:
 
     /// Waits until the scripts have printed the text. False if the process ends first, or takes a minute.
     [[nodiscard]] bool WaitForOutput(std::string_view text);
-    /// The exit code; nothing if a signal ended the process, or it still runs after a minute.
-    std::optional<int> Wait();
+    /// The exit code; nothing if a signal ended the process, or it still runs after `limit`.
+    std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60));
     /// Asks it to quit with the signal, and waits.
     std::optional<int> Stop(int signal = SIGTERM);
     /// Ends it at once, as a crash would, and waits.

@@ -163,7 +163,8 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoom) {
     test::Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
     server.Kill();
-    EXPECT_EQ(ann.Wait(), 6);
+    // A client gives its room a minute of silence before it gives up.
+    EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
     EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: "));
 }
 
