@@ -4,6 +4,7 @@
 #include "core/object_model/object_hooks.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/vehicle_messages.h"
+#include "net/room/sender_rights.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
@@ -19,10 +20,21 @@
 namespace qv {
 namespace {
 
-void OnClientCollision(const CS_PlayerCollsionCallBack& report, int32_t /*sender*/) {
+/// Whether the entity, or an object above it, is the sender's avatar or simulated by the sender.
+bool MayReportContactOf(int32_t sender, const QVEntity* entity) {
+    for (; entity; entity = entity->GetParent()) {
+        if (const auto* object = entity->As<QVSceneInfo>(); object && MayReportAvatar(sender, *object)) return true;
+    }
+    return false;
+}
+
+/// Our clients never send these, but a client may speak only of contacts that its own avatar or bodies took part in.
+void OnClientCollision(const CS_PlayerCollsionCallBack& report, int32_t sender) {
     const auto find = [](int32_t guid) { return CoreFunction::GetQVEntityByGuid(guid, SERVER_OWNER); };
     const QVEntity* receiver = find(report.Guid1);
-    if (!receiver || !find(report.Guid2) || !find(report.Guid3)) return;
+    const QVEntity* other = find(report.Guid2);
+    if (!receiver || !other || !find(report.Guid3)) return;
+    if (!MayReportContactOf(sender, receiver) && !MayReportContactOf(sender, other)) return;
     if (const auto* part = receiver->As<QVScenePrimitive>(); part && !part->PhysicsProperty.IsCollisionCallBack())
         return;
     LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_Collision,

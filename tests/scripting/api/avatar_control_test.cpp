@@ -7,7 +7,9 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/avatar_messages.h"
+#include "net/room/messages/vehicle_messages.h"
 #include "world/parts/containers/model.h"
+#include "world/physics/physics_module.h"
 
 namespace qv {
 namespace {
@@ -169,6 +171,22 @@ TEST_F(AvatarControlTest, AnUnknownCameraSeesNothing) {
               h.CameraUtility_WorldToScreenPoint(999, Vector3(1, 2, 3), 2))
     )"),
               "-1\t(0, 0, 0)\t(0, 0, 0)\t(0, 0, 0)");
+}
+
+TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPhysics);
+    test::RoomWire wire;
+    test::RoomWire::AddPlayer(2);
+    test::RoomWire::AddPlayer(3);
+    const QVAvatar& mine = AddAvatar(SERVER_OWNER, 2);
+    const auto& wall = Spawn<QVModel>(Workspace());
+    RunOnServer("EventManager.AddEventHandle(58, function(kind, a, b) print('contact', kind, a, b) end)");
+    const CS_PlayerCollsionCallBack report{0, mine.GetGuid(), wall.GetGuid(), wall.GetGuid()};
+    test::RoomWire::ToServer(3, MsgType::MsgTypeCsSyncPlayerCollsionCallBackMsg, report);
+    EXPECT_EQ(Output(), "");
+    test::RoomWire::ToServer(2, MsgType::MsgTypeCsSyncPlayerCollsionCallBackMsg, report);
+    EXPECT_EQ(Output(), fmt::format("contact\t0\t{}\t{}", mine.GetGuid(), wall.GetGuid()));
 }
 
 }  // namespace
