@@ -16,6 +16,7 @@ void ScriptApi::BindAllThemes() {
     BindEntityQueries(*this);
     BindObjectBasics(*this);
     BindTransforms(*this);
+    BindModels(*this);
     BindRays(*this);
     BindInputServices(*this);
     BindInputProperties(*this);
@@ -23,11 +24,15 @@ void ScriptApi::BindAllThemes() {
     BindCameras(*this);
     BindAvatarControl(*this);
     BindPlayers(*this);
+    BindJoints(*this);
+    BindTeleports(*this);
     BindSounds(*this);
+    BindPreloads(*this);
     BindTweens(*this);
 }
 
 void RegisterScriptApi() {
+    RegisterTeleportRequests();
     LuaService::AddBindings([](lua::Binder& binder) {
         if (binder.GetState().Type() != lua::StateType::Application) ScriptApi(binder).BindAllThemes();
     });

@@ -1,5 +1,6 @@
 #include "engine/physics/body.h"
 #include "net/room/output_msg_system.h"
+#include "net/room/player_mgr.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/state/packet_serializer.h"
@@ -132,6 +133,20 @@ TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     ann.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
     Settle(eve);
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+}
+
+TEST_F(PhysicsHost, TakesBackWhatAClientSimulatedWhenItFallsSilent) {
+    RawClient& ann = Join("ann");
+    Join("eve");
+    QVPart& box = Box();
+    SendBody(ann, 1, 0, At(box.GetGuid(), 2, {1, 5, 3}));
+    ASSERT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 1);
+
+    // Killed: it says nothing more, not even goodbye.
+    clients.remove_if([&](const RawClient& client) { return &client == &ann; });
+    EXPECT_TRUE(StepUntil([] { return !PlayerMgr::FindByAccount("ann"); }, 45));
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+    EXPECT_TRUE(PlayerMgr::FindByAccount("eve"));
 }
 
 TEST_F(PhysicsHost, PlaysAClientsStatesOutWhateverFramesItClaims) {

@@ -5,6 +5,9 @@
 #include "characters/tools/tool.h"
 #include "engine/input/inject.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/room/room_wire.h"
+#include "net/room/messages/avatar_messages.h"
+#include "world/parts/containers/model.h"
 
 namespace qv {
 namespace {
@@ -56,6 +59,44 @@ TEST_F(AvatarControlTest, MoveSteersTheLocalPlayersAvatarAndJumpAsksForAJump) {
               "(0.6, 0, 0.8)");
 }
 
+TEST_F(AvatarControlTest, TheAvatarsObjectTakesTheSameCommands) {
+    QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid);
+    auto& model = Spawn<QVModel>(Workspace(CLIENT_OWNER));
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local me, model = World.Find({}), World.Find({})
+        me:Move(Vector2(0, 2), Vector2(0, 1), true)
+        me:Jump()
+        print(me:GetMoveDirection(), me:GetAccessories()[1], pcall(me.Move, model, Vector2(1, 0), Vector2(1, 0), true))
+        me:Heal(-1000))",
+                                      mine.GetGuid(), model.GetGuid())),
+              "(0, 0, 1)\tnil\tfalse\tbad argument #1 to '?' (Avatar expected, got Object)");
+    EXPECT_TRUE(mine.PhysicMovement.IsJump);
+    EXPECT_EQ(mine.Humanoid.Health(), 0);
+}
+
+TEST_F(AvatarControlTest, TheFloorMaterialIsThatOfThePartBelow) {
+    QVPart& floor = AddFloor(SERVER_OWNER);
+    floor.Material.Material.Set("jinshu01");
+    const QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {0, 0, 0});
+    test::StepFrames();
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local found = ScriptApiHelper.QVAvatar_GetFloorMaterial({}, 1)
+        print(found.Count, found[0], found[1]))",
+                                      avatar.GetGuid())),
+              "2\tMetal\tBrushed steel");
+}
+
+TEST_F(AvatarControlTest, AClientsStopOfAWalkGoesToTheServer) {
+    test::RoomWire wire;
+    const QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid);
+    RunOnClient(fmt::format("ScriptApiHelper.QVAvatar_StopMove({0}, 2) ScriptApiHelper.QVAvatar_StopMove(999, 2)",
+                            mine.GetGuid()));
+    const auto sent = wire.Take();
+    ASSERT_THAT(sent,
+                testing::ElementsAre(testing::Field(&test::SentMessage::kind, MsgType::MsgTypeCSorSCStopMovingMsg)));
+    EXPECT_EQ(sent[0].As<SC_CS_StopMovingMsg>().Guid, mine.GetGuid());
+}
+
 TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
     QVAvatar& avatar = AddAvatar();
     struct Case {
@@ -69,6 +110,25 @@ TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
     }
     RunOnServer(fmt::format("ScriptApiHelper.QVAvatar_BeKilled({}, 1)", avatar.GetGuid()));
     EXPECT_EQ(avatar.Humanoid.Health(), 0);
+}
+
+TEST_F(AvatarControlTest, BuildingARigLeavesTheAvatarOneFreshRetargetObject) {
+    QVAvatar& avatar = AddAvatar();
+    const auto retargets = [&] {
+        std::vector<const QVEntity*> found;
+        for (const QVEntity* child : avatar.GetChildren()) {
+            if (child->IsKindOf(QVAvatarRetargetIndex) && !child->IsDestroyed()) found.push_back(child);
+        }
+        return found;
+    };
+    const std::string build = fmt::format("ScriptApiHelper.QVAvatar_BuildRigByAttachment({}, 1)", avatar.GetGuid());
+    RunOnServer(build);
+    const std::vector<const QVEntity*> first = retargets();
+    ASSERT_EQ(first.size(), 1u);
+    RunOnServer(build);
+    ASSERT_EQ(retargets().size(), 1u);
+    EXPECT_NE(retargets().front(), first.front());
+    RunOnServer("ScriptApiHelper.QVAvatar_BuildRigByAttachment(-5, 1)");
 }
 
 TEST_F(AvatarControlTest, AToolIsPutAwayInTheBackpackAndStaysInTheHandWithoutOne) {

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
@@ -73,6 +75,8 @@ constexpr const char* kHostileMembers = R"(
 
 class HostileCallsTest : public test::AvatarTest {
 protected:
+    HostileCallsTest() { RegisterPlayerClasses(); }
+
     /// A live part, avatar and tool of each world, one that is gone, and numbers that are nobody's.
     std::vector<int32_t> SomeGuids() {
         std::vector<int32_t> guids;
@@ -80,6 +84,7 @@ protected:
             guids.push_back(Spawn<QVPart>(Workspace(owner)).GetGuid());
             guids.push_back(AddAvatar(owner, owner == CLIENT_OWNER ? kLocalUid : 2).GetGuid());
             guids.push_back(Spawn<QVTool>(Workspace(owner)).GetGuid());
+            guids.push_back(Spawn<QVPlayer>(Root(FrameWorkType::Players, owner)).GetGuid());
             QVEntity& gone = Spawn<QVPart>(Workspace(owner));
             guids.push_back(gone.GetGuid());
             gone.Destroy();

@@ -12,6 +12,7 @@ protected:
         auto& cube = Spawn<QVPart>(Workspace(owner));
         cube.PhysicsProperty.Anchored.Set(true);
         cube.Transform.SetPosition(position);
+        cube.Transform.SetSize(Vector3::One());
         return cube;
     }
 
@@ -76,6 +77,19 @@ TEST_F(TransformsTest, ARayFindsTheNearestCubeThatItDoesNotIgnore) {
                      first.GetGuid(), second.GetGuid()),
               "true\t(0, 0, 4.5)\ttrue|true\t(0, 0, 9.5)\t-1\t(0, 0, 0)\t(0, 0, 0)|-1\ttrue|"
               "2\t1\t0|1\tnil");
+}
+
+TEST_F(TransformsTest, ACubeIsTriggeredByWhatOverlapsItsUnturnedBox) {
+    QVPart& cube = AddCube({});
+    const QVPart& near = AddCube({0.9f, 0, 0});
+    AddCube({0, 0, 1.15f});
+    cube.Transform.SetRotation(Quaternion::Euler(0, 45, 0));
+    test::StepFrames();
+    EXPECT_EQ(Server(R"(
+        local found = h.GetTriggeringPart(a, 1)
+        print(found.Count, found[0] == b, h.GetTriggeringPart(999, 1)))",
+                     cube.GetGuid(), near.GetGuid()),
+              "1\ttrue\tnil");
 }
 
 }  // namespace

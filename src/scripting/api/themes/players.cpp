@@ -205,9 +205,26 @@ void BindTeams(lua::TableBinder helper) {
         .Function("GetTeamGuidForLua", &GetTeamGuids, "owner: the teams under the Team root");
 }
 
+void BindPlayerObjects(ObjectBinder players) {
+    players
+        .Method(
+            "LoadCharacter", [](QVPlayer& player, const QVAvatar* source) { player.LoadCharacter(source); },
+            lua::Defaults(std::monostate()), "[avatar]: a copy of that avatar, or the default")
+        .Method(
+            "Kick",
+            [](const QVPlayer& player, const std::string& reason) {
+                KickPlayer(player.GetGuid(), player.owner, reason);
+            },
+            "reason: a client can ask this only for its own player")
+        .Method(
+            "JoinTeam", [](QVPlayer& player, QVTeamChild& team) { team.AddPlayer(player); }, "team")
+        .Method("LeaveTeam", &LeaveTeam);
+}
+
 }  // namespace
 
 void BindPlayers(ScriptApi& api) {
+    BindPlayerObjects(api.Objects(QVPlayerIndex));
     BindPlayerCommands(api.Helper());
     BindPlayerQueries(api.Helper());
     BindTeams(api.Helper());

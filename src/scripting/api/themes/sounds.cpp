@@ -1,3 +1,7 @@
+#include <fmt/format.h>
+
+#include <stdexcept>
+
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
@@ -25,9 +29,12 @@ void Give(QVAudioSource& sound) {
     PlayAnimationSound(sound.GetGuid(), static_cast<int32_t>(Command), sound.AudioSource.SupportClientSync());
 }
 
+/// Unlike most functions by GUID, these fail loudly for a GUID that names no sound.
 template <AudioSourceStatus Command>
 void GiveByGuid(int32_t guid, int32_t owner) {
-    if (auto* sound = CoreFunction::GetQVEntityByGuid<QVAudioSource>(guid, owner)) Give<Command>(*sound);
+    auto* sound = CoreFunction::GetQVEntityByGuid<QVAudioSource>(guid, owner);
+    if (!sound) throw std::invalid_argument(fmt::format("{} is no sound of world {}", guid, owner));
+    Give<Command>(*sound);
 }
 
 }  // namespace
@@ -38,6 +45,7 @@ void BindSounds(ScriptApi& api) {
         .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
         .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
         .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
+    // TODO(world/rendering): TextAudioFuncPlay, TextAudioFuncStop and TextAudioFuncPause, once text is spoken
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)

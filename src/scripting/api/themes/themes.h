@@ -16,6 +16,8 @@ void BindObjectBasics(ScriptApi& api);
 void BindInputServices(ScriptApi& api);
 /// World positions and rotations, relative moves and turns, and conversions between frames.
 void BindTransforms(ScriptApi& api);
+/// Models moved, turned, scaled and welded about their core part, and the looks of parts.
+void BindModels(ScriptApi& api);
 /// Rays and boxes against a world's physics, and its gravity.
 void BindRays(ScriptApi& api);
 /// Input settings and the mouse, by number.
@@ -28,6 +30,14 @@ void BindCameras(ScriptApi& api);
 void BindAvatarControl(ScriptApi& api);
 /// Players, their characters, and teams.
 void BindPlayers(ScriptApi& api);
+/// Joints between parts, what they join, and who simulates an object.
+void BindJoints(ScriptApi& api);
+/// Sending players to another game, the data that goes with them, and where a player plays.
+void BindTeleports(ScriptApi& api);
+/// The room server's handlers of the teleport requests that clients send.
+void RegisterTeleportRequests();
+/// Preloading assets, their counts, and the local time.
+void BindPreloads(ScriptApi& api);
 /// Playing, pausing and stopping sounds, and their events.
 void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.

@@ -1,0 +1,175 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "backend/backend.h"
+#include "engine/io/files.h"
+#include "engine/tasks/clock.h"
+#include "fixtures/net/lossy_relay.h"
+#include "packer/packer.h"
+#include "scenarios/process.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Boxes that fall onto one another away from the avatars, so that the room server simulates them all. Every peer
+/// prints where each one rests.
+constexpr std::string_view kServerScript = R"(
+for i = 1, 4 do
+    local box = World.Create("Part", World.WorkSpace)
+    box.Name, box.Size, box.Anchored = "Box" .. i, Vector3(2, 2, 2), false
+    box.Position = Vector3(30 + i * 0.7, 4 + i * 2.5, 40 - i * 0.4)
+    box.Rotation = Vector3(20 * i, 35 * i, 10)
+end
+)";
+
+constexpr std::string_view kReportScript = R"(
+local boxes = {}
+for i = 1, 4 do
+    repeat wait(0.1) until World.WorkSpace:FindChild("Box" .. i)
+    boxes[i] = World.WorkSpace:FindChild("Box" .. i)
+end
+wait(8)
+for i, box in ipairs(boxes) do
+    local at = box.Position
+    print(string.format("rest %d %.3f %.3f %.3f", i, at.x, at.y, at.z))
+end
+print("reported")
+)";
+
+struct Rest {
+    float x, y, z;
+};
+
+/// Where each box rests, as the process printed it.
+std::map<int, Rest> RestsOf(const std::string& output) {
+    std::map<int, Rest> rests;
+    std::istringstream lines(output);
+    for (std::string word; lines >> word;) {
+        if (word != "rest") continue;
+        int index = 0;
+        Rest rest{};
+        lines >> index >> rest.x >> rest.y >> rest.z;
+        rests[index] = rest;
+    }
+    return rests;
+}
+
+/// A room whose clients reach its server only through a bad network.
+class RoomSyncScenario : public test::EngineTest {
+protected:
+    // The relay delays by the system's clock.
+    RoomSyncScenario() { Clock::Reset(); }
+
+    void Write(const std::string& name, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
+    }
+
+    void OpenRoom(const std::string& serverScript, std::string_view clientScript) {
+        Write("map/server/main.lua", serverScript);
+        Write("map/client/main.lua", clientScript);
+        Write("config/server_cfg.json", backend.RoomServerConfig());
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        roomId = backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sync"}, packer::PackMap(dataFolder / "map")));
+    }
+
+    /// Waits for the room server to take the room, then hands the clients the relay's address in place of its own.
+    void PutRelayBetween(test::NetworkFaults faults) {
+        std::string address;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (address.empty() && std::chrono::steady_clock::now() < deadline) {
+            const auto room = backend.rooms.Find(roomId);
+            if (room && room->state == backend::Room::State::Open) address = room->address;
+            std::this_thread::sleep_for(20ms);
+        }
+        ASSERT_FALSE(address.empty()) << "no room server took the room";
+        const size_t colon = address.rfind(':');
+        const auto port = static_cast<uint16_t>(std::stoi(address.substr(colon + 1)));
+        relay.emplace(port, faults);
+        relay->Start();
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms()[roomId].address = address.substr(0, colon + 1) + std::to_string(relay->Port());
+    }
+
+    test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
+    std::vector<std::string> ClientArguments(const std::string& account) const {
+        return {"--headless", "--log", "--config", dataFolder / "config", "--account", account};
+    }
+    test::Process Client(const std::string& account) const { return test::Process(ClientArguments(account)); }
+
+    backend::Backend backend;
+    uint64_t roomId = 0;
+    std::optional<test::LossyRelay> relay;
+};
+
+TEST_F(RoomSyncScenario, ThroughLossAndJitterEveryPeerSeesTheBoxesRestWhereTheServerDoes) {
+    OpenRoom(std::string(kServerScript) + std::string(kReportScript), kReportScript);
+    test::Process server = Server();
+    ASSERT_NO_FATAL_FAILURE(PutRelayBetween({.loss = 0.1, .duplication = 0, .jitter = 0.1}));
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(server.WaitForOutput("reported")) << server.Output() << server.Errors();
+    for (test::Process* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->WaitForOutput("reported")) << client->Output() << client->Errors();
+    }
+
+    const std::map<int, Rest> truth = RestsOf(server.Output());
+    ASSERT_EQ(truth.size(), 4u) << server.Output();
+    for (const auto& [index, rest] : truth) EXPECT_LT(rest.y, 8) << "box " << index << " has not come down";
+    for (test::Process* client : {&ann, &bob}) {
+        const std::map<int, Rest> seen = RestsOf(client->Output());
+        ASSERT_EQ(seen.size(), 4u) << client->Output();
+        for (const auto& [index, rest] : truth) {
+            const Rest& there = seen.at(index);
+            EXPECT_NEAR(there.x, rest.x, 0.1) << "box " << index << "\n" << client->Output();
+            EXPECT_NEAR(there.y, rest.y, 0.1) << "box " << index << "\n" << client->Output();
+            EXPECT_NEAR(there.z, rest.z, 0.1) << "box " << index << "\n" << client->Output();
+        }
+    }
+    EXPECT_GT(relay->Lost(), 0);
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(RoomSyncScenario, AKilledClientIsRemovedAndTheServerSimulatesWhatItHeld) {
+    OpenRoom(R"(
+        local function AvatarOf(uid)
+            for _, child in ipairs(World.WorkSpace:GetChildren()) do
+                local ok, owner = pcall(function() return child.PlayerUid end)
+                if ok and owner == uid then return child end
+            end
+        end
+        repeat wait(0.1) until AvatarOf(1)
+        local box = World.Create("Part", World.WorkSpace)
+        box.Name, box.Size, box.Anchored = "Box", Vector3(1, 1, 1), false
+        box.Position = AvatarOf(1).Position + Vector3(3, 0, 0)
+        repeat wait(0.1) until box.Position.y > 6
+        print("held up")
+        repeat wait(0.1) until not AvatarOf(1)
+        print("player gone")
+        repeat wait(0.1) until box.Position.y < 1
+        print("box down")
+    )",
+             R"(
+        repeat wait(0.1) until World.WorkSpace:FindChild("Box")
+        local box = World.WorkSpace.Box
+        -- Within reach of this avatar the box is ours to simulate, and where we hold it the server sees it.
+        while true do
+            box.Position = Vector3(box.Position.x, 8, box.Position.z)
+            wait(0.05)
+        end
+    )");
+    test::Process server = Server();
+    std::optional<test::Process> ann(std::in_place, ClientArguments("ann"));
+    ASSERT_TRUE(server.WaitForOutput("held up")) << server.Output() << server.Errors() << ann->Errors();
+    ann.reset();
+    ASSERT_TRUE(server.WaitForOutput("player gone")) << server.Output() << server.Errors();
+    ASSERT_TRUE(server.WaitForOutput("box down")) << server.Output() << server.Errors();
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,109 @@
+#include <gmock/gmock.h>
+
+#include <mutex>
+
+#include "core/scene_format/scene_file_hooks.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "resources/store/local_resources.h"
+#include "world/joints/register_classes.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/parts/containers/model.h"
+#include "world/parts/part.h"
+
+namespace qv {
+namespace {
+
+class JointsTest : public test::AvatarTest {
+protected:
+    JointsTest() {
+        RegisterJointClasses();
+        static std::once_flag connected;
+        std::call_once(connected, ConnectJoints);
+        SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    }
+    ~JointsTest() override { SceneFileHooks::Get().loadTemplateBundle = {}; }
+
+    static QVPart& AddCube(Vector3 position) {
+        auto& cube = Spawn<QVPart>(Workspace());
+        cube.Transform.SetPosition(position);
+        return cube;
+    }
+
+    std::string Server(const std::string& code, int32_t a, int32_t b, int32_t c) {
+        return RunOnServer(fmt::format("local h, a, b, c = ScriptApiHelper, {}, {}, {} ", a, b, c) + code);
+    }
+};
+
+TEST_F(JointsTest, AJointIsMadeOnlyBetweenTwoThatCanTakeIt) {
+    QVPart& a = AddCube({});
+    const QVPart& b = AddCube({1, 0, 0});
+    const QVEntity& folder = Spawn(Workspace());
+    EXPECT_EQ(Server(R"(
+        print(h.CreateJoint(a, a, 0, 1), h.CreateJoint(a, b, 8, 1), h.CreateJoint(a, 999, 0, 1), h.CreateJoint(a, c, 1, 1),
+              h.CreateJoint(c, a, 1, 1)))",
+                     a.GetGuid(), b.GetGuid(), folder.GetGuid()),
+              "-1\t-1\t-1\t-1\t-1");
+    EXPECT_TRUE(a.GetChildren().empty());
+    EXPECT_TRUE(folder.GetChildren().empty());
+}
+
+TEST_F(JointsTest, WeldedPartsAreFoundThroughTheirJointsAndComeApartAgain) {
+    QVPart& a = AddCube({});
+    QVPart& b = AddCube({1, 0, 0});
+    QVPart& c = AddCube({2, 0, 0});
+    EXPECT_EQ(Server(R"(
+        local ab, bc = h.CreateJoint(a, b, 1, 1), h.CreateJoint(b, c, 0, 1)
+        print(h.GetAllLinkedJoint(1, a).Count, h.GetAllLinkedJoint(1, a, true).Count, h.GetConnectedParts(a, true, 1).Count)
+        print(h.GetParent(ab, 1) == a, h.GetConnectedParts(c, false, 1)[0] == b, h.GetConnectedParts(999, false, 1))
+        h.DeleteLinkedJoints(b, 1))",
+                     a.GetGuid(), b.GetGuid(), c.GetGuid()),
+              "1\t2\t2|true\ttrue\tnil");
+    test::StepFrames();
+    EXPECT_EQ(Server("print(h.GetConnectedParts(a, true, 1), h.GetConnectedParts(c, true, 1))", a.GetGuid(),
+                     b.GetGuid(), c.GetGuid()),
+              "nil\tnil");
+}
+
+TEST_F(JointsTest, TheAttachmentPositionLeavesTheChildListAlone) {
+    const QVPart& a = AddCube({});
+    Spawn<QVPart>(a);
+    EXPECT_EQ(Server(R"(
+        local children = h.GetChildrenForLua(a, 1)
+        print(h.GetAttachmentPos(a, 1), children.Count))",
+                     a.GetGuid(), 0, 0),
+              "(0, 0, 0)\t1");
+}
+
+TEST_F(JointsTest, AModelIsWeldedToItsFirstPartOnceForEachCall) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& a = Spawn<QVPart>(model);
+    const QVPart& b = Spawn<QVPart>(model);
+    const QVPart& c = Spawn<QVPart>(a);
+    const auto welds = [&] {
+        std::vector<int32_t> targets;
+        for (const QVEntity* child : a.GetChildren()) {
+            if (const auto* weld = child->As<QVSplitJoint>()) targets.push_back(weld->joint.ConnectedTarget());
+        }
+        return targets;
+    };
+    Server("h.QVModel_MakeJoints(a, 1)", model.GetGuid(), 0, 0);
+    EXPECT_THAT(welds(), testing::ElementsAre(c.GetGuid(), b.GetGuid()));
+    Server("h.QVModel_MakeJoints(a, 1) h.QVModel_MakeJoints(b, 1)", model.GetGuid(), a.GetGuid(), 0);
+    EXPECT_EQ(welds().size(), 4u);
+}
+
+TEST_F(JointsTest, APartsLookGoesByMaterialTypeNumber) {
+    QVPart& part = AddCube({});
+    const auto& model = Spawn<QVModel>(Workspace());
+    EXPECT_EQ(Server(R"(
+        h.QVMaterial_SetMaterial(a, 3, 1)
+        print(h.QVMaterial_GetMaterial(a, 1), h.QVMaterial_GetMaterial(b, 1), h.QVPart_CreateSpecialMesh(b, 1))
+        h.QVMaterial_SetMaterial(a, 54, 1)
+        print(h.QVMaterial_GetMaterial(a, 1), h.QVPart_CreateSpecialMesh(a, 1) ~= h.QVPart_CreateSpecialMesh(a, 1)))",
+                     part.GetGuid(), model.GetGuid(), 0),
+              "3\t-1\t-1|54\ttrue");
+    EXPECT_EQ(part.Material.Material(), "qiang09");
+}
+
+}  // namespace
+}  // namespace qv
