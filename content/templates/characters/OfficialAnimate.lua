@@ -31,6 +31,8 @@ local function clamp(value, low, high)
     return math.max(low, math.min(high, value))
 end
 
+-- TODO(scripting/api): play and weigh the clips through the QVAnimation_ track functions, which tell the room, so that
+-- the other players see them too; a change of this client's own copy stays here
 local function play(name, on)
     local clip = clips[name]
     if clip and clip.PlayAnimationTrack ~= on then clip.PlayAnimationTrack = on end
