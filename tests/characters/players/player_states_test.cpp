@@ -1,4 +1,5 @@
 #include "characters/players/states/player_states.h"
+#include "characters/players/movers/body_movers.h"
 #include "characters/players/players_module.h"
 #include "characters/players/states/player_base_state.h"
 #include "characters/vehicles/register_classes.h"
@@ -222,6 +223,34 @@ TEST_F(GroundTest, AnIdleAvatarRidesABelt) {
     const float start = avatar.GetGameObject()->Position().x;
     StepFrames(48);
     EXPECT_NEAR(avatar.GetGameObject()->Position().x - start, 2, 0.1f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+TEST_F(GroundTest, AnIdleAvatarRidesAMovingPlatformWithoutBobbing) {
+    // A loose platform that a velocity mover drives at 1 m/s over the floor.
+    auto& platform = AddBlock({0, 0.25f, 0}, {4, 0.5f, 4});
+    platform.PhysicsProperty.Anchored.Set(false);
+    auto& mover = Spawn<QVBodyVelocity>(platform);
+    mover.BodyVelocity.P.Set(100000);
+    mover.BodyVelocity.Velocity.Set({1, 0, 0});
+    mover.BodyVelocity.MaxForce.Set({100000, 0, 100000});
+    avatar.Transform.SetPosition({0, 0.7f, 0});
+    StepFrames(48);
+    const Vector3 start = avatar.GetGameObject()->Position();
+    const float platformStart = platform.GetGameObject()->Position().x;
+    // Its height over the platform, which may rock a little on the floor.
+    const auto above = [&] { return avatar.GetGameObject()->Position().y - platform.GetGameObject()->Position().y; };
+    float lowest = above(), highest = above();
+    for (int frame = 0; frame < 96; ++frame) {
+        StepFrames(1);
+        lowest = std::min(lowest, above());
+        highest = std::max(highest, above());
+    }
+    const float carried = platform.GetGameObject()->Position().x - platformStart;
+    EXPECT_GT(carried, 1.5f);
+    EXPECT_NEAR(avatar.GetGameObject()->Position().x - start.x, carried, 0.15f);
+    // When the platform dips on the floor, the avatar follows a step late, by no more than a few centimetres.
+    EXPECT_LT(highest - lowest, 0.03f);
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);
 }
 
