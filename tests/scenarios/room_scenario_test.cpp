@@ -41,6 +41,23 @@ Report()
 World.WorkSpace.Push:FireServer()
 )";
 
+/// Tells each client its uid.
+constexpr std::string_view kWhoAmI = R"(
+local who = World.Create("EventObject", World.WorkSpace)
+who.Name = "WhoAmI"
+who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+)";
+
+/// A client's way to find a player's avatar.
+constexpr std::string_view kAvatarOf = R"(
+local function AvatarOf(uid)
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, owner = pcall(function() return child.PlayerUid end)
+        if ok and owner == uid then return child end
+    end
+end
+)";
+
 /// A map that is published on the stand-in backend, and the settings that lead the program there.
 class RoomScenario : public test::EngineTest {
 protected:
@@ -112,18 +129,7 @@ TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGroun
 }
 
 TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
-    OpenRoom(R"(
-        local who = World.Create("EventObject", World.WorkSpace)
-        who.Name = "WhoAmI"
-        who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
-    )",
-             R"(
-        local function AvatarOf(uid)
-            for _, child in ipairs(World.WorkSpace:GetChildren()) do
-                local ok, owner = pcall(function() return child.PlayerUid end)
-                if ok and owner == uid then return child end
-            end
-        end
+    OpenRoom(kWhoAmI, std::string(kAvatarOf) + R"(
         local who = World.WorkSpace.WhoAmI
         who.FromServer:Connect(function(me)
             print("I am " .. me)
@@ -148,18 +154,7 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
 }
 
 TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
-    OpenRoom(R"(
-        local who = World.Create("EventObject", World.WorkSpace)
-        who.Name = "WhoAmI"
-        who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
-    )",
-             R"(
-        local function AvatarOf(uid)
-            for _, child in ipairs(World.WorkSpace:GetChildren()) do
-                local ok, owner = pcall(function() return child.PlayerUid end)
-                if ok and owner == uid then return child end
-            end
-        end
+    OpenRoom(kWhoAmI, std::string(kAvatarOf) + R"(
         local function Flat(a, b)
             return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
         end
