@@ -41,6 +41,23 @@ Report()
 World.WorkSpace.Push:FireServer()
 )";
 
+/// Tells each client its uid.
+constexpr std::string_view kWhoAmI = R"(
+local who = World.Create("EventObject", World.WorkSpace)
+who.Name = "WhoAmI"
+who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+)";
+
+/// A client's way to find a player's avatar.
+constexpr std::string_view kAvatarOf = R"(
+local function AvatarOf(uid)
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, owner = pcall(function() return child.PlayerUid end)
+        if ok and owner == uid then return child end
+    end
+end
+)";
+
 /// A map that is published on the stand-in backend, and the settings that lead the program there.
 class RoomScenario : public test::EngineTest {
 protected:
@@ -112,18 +129,7 @@ TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGroun
 }
 
 TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
-    OpenRoom(R"(
-        local who = World.Create("EventObject", World.WorkSpace)
-        who.Name = "WhoAmI"
-        who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
-    )",
-             R"(
-        local function AvatarOf(uid)
-            for _, child in ipairs(World.WorkSpace:GetChildren()) do
-                local ok, owner = pcall(function() return child.PlayerUid end)
-                if ok and owner == uid then return child end
-            end
-        end
+    OpenRoom(kWhoAmI, std::string(kAvatarOf) + R"(
         local who = World.WorkSpace.WhoAmI
         who.FromServer:Connect(function(me)
             print("I am " .. me)
@@ -144,6 +150,51 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("moved")) << ann.Output() << ann.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen")) << bob.Output() << bob.Errors();
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
+    OpenRoom(kWhoAmI, std::string(kAvatarOf) + R"(
+        local function Flat(a, b)
+            return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
+        end
+        local who = World.WorkSpace.WhoAmI
+        who.FromServer:Connect(function(me)
+            print("I am " .. me)
+            if me == 1 then
+                repeat wait(0.1) until AvatarOf(2)
+                local avatar = AvatarOf(1)
+                wait(1)
+                local start = avatar.Position
+                -- What the official control script does while W is held.
+                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
+                wait(1.5)
+                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+                wait(0.5)
+                print(string.format("walked %.1f", Flat(avatar.Position, start)))
+            else
+                repeat wait(0.1) until AvatarOf(1)
+                local avatar = AvatarOf(1)
+                wait(0.5)
+                local start = avatar.Position
+                repeat wait(0.1) until Flat(avatar.Position, start) > 4
+                print("seen walking")
+            end
+        end)
+        who:FireServer()
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(ann.WaitForOutput("walked")) << ann.Output() << ann.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen walking")) << bob.Output() << bob.Errors();
+    // At 4 m/s for a second and a half, less the start.
+    float walked = 0;
+    ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f", &walked), 1) << ann.Output();
+    EXPECT_GT(walked, 4.5f);
+    // TODO(net/sync): the other client sees the walk in bursts, from under 1 to over 13 m/s a frame; once remote
+    // avatars glide, check that each frame's speed stays near 4 m/s
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

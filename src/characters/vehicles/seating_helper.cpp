@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_base_state.h"
+#include "characters/players/states/player_states.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
@@ -52,8 +53,10 @@ void TryHumanoidSeat(const QVEntity& avatar, const QVEntity& seat) {
                           CS_CheckHumanoidSeatMsg{.HumanoidGuid = avatar.GetGuid(), .SeatGuid = seat.GetGuid()});
 }
 
-void HumanoidSeat(QVAvatar& /*avatar*/, QVEntity* /*seat*/) {
-    // TODO(characters/players): enter PlayerSeatState on this seat (ForceSit), or go on in it with this seat
+void HumanoidSeat(QVAvatar& avatar, QVEntity* seat) {
+    auto* state = static_cast<PlayerSeatState*>(avatar.PlayerStateManager.GetSeatState());
+    if (!state) return;
+    state->isActive() ? state->ChangeSeat(seat) : state->ForceSit(seat);
 }
 
 void HumanoidSeatServer(QVAvatar& avatar, QVEntity& seat) {

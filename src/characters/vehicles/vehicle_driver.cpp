@@ -123,7 +123,8 @@ void VehicleDriver::DriveByTorque(physics::Body& body) {
         if (!collider) continue;
         if (wheel.front) collider->SetSteerAngle(steer_ * static_cast<float>(tuning.MaxSteerAngle()));
         collider->SetMotorTorque(motor);
-        if (CarSpeed > kBrakeSpeed && rollsForward) {
+        // This vehicle's own last speed: CarSpeed may be another's.
+        if (lastSpeed_ > kBrakeSpeed && rollsForward) {
             collider->SetBrakeTorque(braking * tuning.MaxTorque());
         } else {
             // Letting go of the brake always frees the wheels, also once the vehicle has slowed down.
@@ -138,6 +139,7 @@ void VehicleDriver::CapSpeed(physics::Body& body) {
     const Vector3 velocity = body.Velocity();
     const float speed = velocity.Magnitude();
     CarSpeed = speed;
+    lastSpeed_ = speed;
     const bool ahead = Vector3::Dot(velocity, seat_.GetGameObject()->Forward()) >= 0;
     float limit = 0;
     if (ahead && throttle_ > 0) {

@@ -60,6 +60,8 @@ private:
     float steer_ = 0;
     /// -1 for a seat that faces the vehicle's back.
     float direction_ = 1;
+    /// Of this vehicle, as last measured by the speed cap, in m/s.
+    float lastSpeed_ = 0;
 };
 
 }  // namespace qv

@@ -4,6 +4,8 @@
 #include "app/session/scene_service.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/shell_test.h"
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
 #include "characters/players/player.h"
 #include "core/object_model/entity_manager.h"
@@ -147,6 +149,42 @@ TEST_F(OfficialScripts, TheRightButtonOrbitsAndTheWheelZooms) {
     // Walking forward now follows the turned camera.
     const Vector3 ahead = Ahead();
     EXPECT_GT(Vector3::Dot(Walk(KeyCode::W).Normalized(), ahead), 0.98f);
+}
+
+TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
+    const auto weight = [](std::string_view name) {
+        const QVAnimation* clip = BaseAnimations::GetBaseAnimation(*Character(), name);
+        return clip ? Character()->Animator.CurrentWeightOf(*clip) : -1.0f;
+    };
+    // At rest it stands, with the run faded out beneath nothing.
+    EXPECT_FLOAT_EQ(weight("Stand"), 1);
+    EXPECT_FLOAT_EQ(weight("Run"), 0);
+
+    inject::Press(KeyCode::W);
+    test::StepFrames(48);
+    EXPECT_FLOAT_EQ(weight("Run"), 1);
+    const QVAnimation* run = BaseAnimations::GetBaseAnimation(*Character(), "Run");
+    // Its steps keep pace with the default move speed of 4 m/s.
+    EXPECT_NEAR(run->NewAnimation.Speed(), 1, 0.05f);
+    inject::Release(KeyCode::W);
+    test::StepFrames(24);
+    EXPECT_FLOAT_EQ(weight("Run"), 0);
+
+    inject::Press(KeyCode::Space);
+    test::StepFrames(4);
+    EXPECT_GT(weight("Jump"), 0);
+    // The take-off plays on into the fall, which the landing ends.
+    bool fell = false;
+    for (int frame = 0; frame < 72 && !fell; ++frame) {
+        test::StepFrames(1);
+        fell = weight("Fall") > 0.5f;
+    }
+    inject::Release(KeyCode::Space);
+    EXPECT_TRUE(fell);
+    test::StepFrames(48);
+    EXPECT_FLOAT_EQ(weight("Fall"), 0);
+    EXPECT_FLOAT_EQ(weight("Jump"), 0);
+    EXPECT_FLOAT_EQ(weight("Stand"), 1);
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
+#include "characters/players/states/player_states.h"
+#include "characters/players/movers/body_movers.h"
 #include "characters/players/players_module.h"
 #include "characters/players/states/player_base_state.h"
+#include "characters/vehicles/register_classes.h"
+#include "characters/vehicles/seat.h"
+#include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_seat.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -220,6 +226,34 @@ TEST_F(GroundTest, AnIdleAvatarRidesABelt) {
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);
 }
 
+TEST_F(GroundTest, AnIdleAvatarRidesAMovingPlatformWithoutBobbing) {
+    // A loose platform that a velocity mover drives at 1 m/s over the floor.
+    auto& platform = AddBlock({0, 0.25f, 0}, {4, 0.5f, 4});
+    platform.PhysicsProperty.Anchored.Set(false);
+    auto& mover = Spawn<QVBodyVelocity>(platform);
+    mover.BodyVelocity.P.Set(100000);
+    mover.BodyVelocity.Velocity.Set({1, 0, 0});
+    mover.BodyVelocity.MaxForce.Set({100000, 0, 100000});
+    avatar.Transform.SetPosition({0, 0.7f, 0});
+    StepFrames(48);
+    const Vector3 start = avatar.GetGameObject()->Position();
+    const float platformStart = platform.GetGameObject()->Position().x;
+    // Its height over the platform, which may rock a little on the floor.
+    const auto above = [&] { return avatar.GetGameObject()->Position().y - platform.GetGameObject()->Position().y; };
+    float lowest = above(), highest = above();
+    for (int frame = 0; frame < 96; ++frame) {
+        StepFrames(1);
+        lowest = std::min(lowest, above());
+        highest = std::max(highest, above());
+    }
+    const float carried = platform.GetGameObject()->Position().x - platformStart;
+    EXPECT_GT(carried, 1.5f);
+    EXPECT_NEAR(avatar.GetGameObject()->Position().x - start.x, carried, 0.15f);
+    // When the platform dips on the floor, the avatar follows a step late, by no more than a few centimetres.
+    EXPECT_LT(highest - lowest, 0.03f);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
 TEST_F(GroundTest, RestsOnASlopeAndWalksUpItAlongTheGround) {
     auto& slope = AddBlock({0, 0, 3}, {6, 0.2f, 10});
     slope.Transform.SetRotation(Quaternion::Euler(-30, 0, 0));
@@ -264,6 +298,87 @@ TEST_F(GroundTest, WalksUpAStepWithoutJumping) {
     // Held on the step, less what gravity takes in one step before the next correction.
     EXPECT_NEAR(avatar.GetGameObject()->Position().y, 0.3f, 0.02f);
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+/// The avatar beside a seat that it may be sat on.
+class SeatStateTest : public PlayerStatesTest {
+protected:
+    SeatStateTest() {
+        RegisterVehicleClasses();
+        static std::once_flag connected;
+        std::call_once(connected, ConnectVehicles);
+        RecordEvents(SERVER_OWNER);
+    }
+
+    template <class Seat>
+    static Seat& AddSeat(Vector3 position) {
+        Seat& seat = MakeEntity<Seat>(SERVER_OWNER);
+        seat.Transform.SetPosition(position);
+        seat.Transform.SetSize({1, 0.4f, 1});
+        seat.EnterWorld();
+        seat.SetParent(&Workspace());
+        return seat;
+    }
+    PlayerSeatState& SeatState() { return *static_cast<PlayerSeatState*>(avatar.PlayerStateManager.GetSeatState()); }
+    void Jump() {
+        avatar.PhysicMovement.IsJump = true;
+        StepFrames(1);
+    }
+};
+
+TEST_F(SeatStateTest, ASeatedAvatarStaysUntilAJumpAfterTheFirstTenthOfASecond) {
+    StepFrames(24);
+    QVSeat& seat = AddSeat<QVSeat>({2, 0.2f, 0});
+    StepFrames(2);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    StepFrames(1);
+    EXPECT_EQ(avatar.CurrPlayerState(), Seat);
+    EXPECT_NE(Events({static_cast<int>(QVEventType::onEnterSeatState)}).find(std::to_string(seat.GetGuid())),
+              std::string::npos);
+    EXPECT_FALSE(SeatState().IsDriving);
+
+    // Too soon: the jump is spent, and the avatar stays.
+    Jump();
+    EXPECT_EQ(avatar.CurrPlayerState(), Seat);
+    StepFrames(6);
+    Jump();
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+    EXPECT_FALSE(seat.Seat.HasAvatar());
+    StepFrames(24);
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+
+    // A touch may not seat it again at once.
+    PhysicsHelper::CheckSeat(&avatar, &seat, false);
+    StepFrames(1);
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
+}
+
+TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
+    StepFrames(24);
+    QVVehicleSeat& seat = AddSeat<QVVehicleSeat>({2, 0.2f, 0});
+    seat.PhysicsProperty.Anchored.Set(false);
+    // A lone seat has no wheels: it drives by setting its own velocity.
+    seat.VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+    StepFrames(2);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    StepFrames(1);
+    ASSERT_EQ(avatar.CurrPlayerState(), Seat);
+    EXPECT_TRUE(SeatState().IsDriving);
+    EXPECT_NE(Events({static_cast<int>(QVEventType::onEnterDriveState)}), "");
+
+    const Vector3 start = seat.GetGameObject()->Position();
+    avatar.PhysicMovement.DesDic = {0, 1};
+    StepFrames(48);
+    EXPECT_GT(seat.Driver().Throttle(), 0.9f);
+    const Vector3 moved = seat.GetGameObject()->Position() - start;
+    EXPECT_GT(Vector3::Dot(moved, seat.GetGameObject()->Forward()), 1);
+
+    avatar.PhysicMovement.DesDic = {};
+    StepFrames(6);
+    Jump();
+    EXPECT_NE(avatar.CurrPlayerState(), Seat);
+    EXPECT_FALSE(SeatState().IsDriving);
 }
 
 }  // namespace

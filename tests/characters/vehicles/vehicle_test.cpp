@@ -293,6 +293,28 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
     }
 }
 
+TEST_F(VehicleTest, BackOnTheThrottleBrakesOrReversesByTheVehiclesOwnSpeed) {
+    Car fast = AddCar();
+    Car slow = AddCar(10);
+    fast.seat->Driver().Begin();
+    slow.seat->Driver().Begin();
+    StepSeconds(1);
+    Drive(slow, {0, 1}, 0.1);
+    // Let go, and it rolls on.
+    slow.seat->Driver().Step({});
+    // The other vehicle is driven last, and much faster.
+    Drive(fast, {0, 1}, 2);
+    ASSERT_GT(fast.Body().Velocity().Magnitude(), 5);
+    ASSERT_GT(Vector3::Dot(slow.Body().Velocity(), slow.Forward()), 0.1f);
+    ASSERT_LT(slow.Body().Velocity().Magnitude(), 5);
+
+    slow.seat->Driver().Step({0, -1});
+    for (const QVWheel* wheel : slow.wheels) {
+        EXPECT_LT(wheel->wheelCollider.Wheel()->MotorTorque(), 0) << "it reverses";
+        EXPECT_EQ(wheel->wheelCollider.Wheel()->BrakeTorque(), 0);
+    }
+}
+
 TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOneDrivesNothing) {
     AddCar();
     float x = 0;

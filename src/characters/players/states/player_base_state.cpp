@@ -202,8 +202,20 @@ float PlayerBaseState::Acceleration() {
     return std::abs(friction * physics::Gravity().y);
 }
 
-void PlayerBaseState::ChangeActionState(float /*moveSpeed*/, bool /*resetMoveSpeed*/) {
-    // TODO(characters/animation): hand the move speed to the avatar's QVStateComponent, with IsUseSynsMoveSpeed
+void PlayerBaseState::ChangeActionState(float moveSpeed, bool resetMoveSpeed) {
+    QVAvatar& avatar = Avatar();
+    QVStateComponent& state = avatar.State;
+    // Where the avatar is simulated, its own speed counts; elsewhere the synchronised one may take over, unless this
+    // side sees it faster.
+    if (resetMoveSpeed || avatar.IsOwnAuthority()) {
+        state.IsUseSynsMoveSpeed = true;
+        state.SetMoveSpeed(moveSpeed, resetMoveSpeed);
+    } else if (moveSpeed == 0 || state.MoveSpeed() > moveSpeed) {
+        state.IsUseSynsMoveSpeed = true;
+    } else {
+        state.IsUseSynsMoveSpeed = false;
+        state.SetMoveSpeed(moveSpeed, false);
+    }
 }
 
 void PlayerBaseState::AutoEnterLostContol(bool open) {

@@ -4,6 +4,8 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_state_manager.h"
+#include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -15,6 +17,7 @@
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/ragdoll/reaction.h"
 #include "engine/tasks/clock.h"
+#include "scripting/host/events/lua_cmd_service.h"
 #include "world/physics/collisions/collision_collector.h"
 
 namespace qv {
@@ -455,5 +458,88 @@ void PlayerDeathState::OnExitState() {
 
 PlayerSeatState::PlayerSeatState(QVPlayerStateManagerComponent& manager)
     : PlayerBaseState(manager, Seat, {Climbing, Fall, Ground, Normal}, ActionState::SitDownStart, "Seat.sitdown_a") {}
+
+void PlayerSeatState::ForceSit(QVEntity* seatEntity) {
+    forceSeat_ = seatEntity;
+    forceSitting_ = true;
+}
+
+void PlayerSeatState::ClearForceSit() {
+    forceSeat_ = nullptr;
+    forceSitting_ = false;
+}
+
+QVVehicleSeat* PlayerSeatState::VehicleSeat() const {
+    QVEntity* seat = seat_.Get();
+    return seat ? seat->As<QVVehicleSeat>() : nullptr;
+}
+
+bool PlayerSeatState::TryEnterAbility() {
+    if (!CanEnter() || !CanChangeStateToThis() || !forceSitting_) return false;
+    QVEntity* seat = forceSeat_.Get();
+    seat_ = seat && seat->As<QVBaseSeat>() ? seat : nullptr;
+    if (!Avatar().Seating.IsCanEnterSeat()) {
+        PhysicsHelper::CleanSeatState(seat_ ? seat_->As<QVBaseSeat>() : nullptr);
+        ClearForceSit();
+        return false;
+    }
+    return true;
+}
+
+void PlayerSeatState::OnEnterState() {
+    PlayerBaseState::OnEnterState();
+    QVAvatar& avatar = Avatar();
+    QVEntity* seat = seat_.Get();
+    if (seat && avatar.IsOwnStateAuthority()) {
+        const QVEventType event =
+            seat->IsKindOf(QVVehicleSeatIndex) ? QVEventType::onEnterDriveState : QVEventType::onEnterSeatState;
+        LuaCmdService::CallLuaEvent(seat->owner, LuaCmdService::OnlyEventType, event, avatar.GetGuid(),
+                                    seat->GetGuid());
+    }
+    manager_.IsGround = true;
+    RaiseEnter();
+    if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Reserve(avatar.GetGuid());
+    if (QVVehicleSeat* vehicle = VehicleSeat()) {
+        vehicle->Driver().Begin();
+        IsDriving = true;
+        ChangeActionState(0, false);
+    }
+}
+
+void PlayerSeatState::OnUpdateState() {
+    if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) {
+        // Only where the driver is simulated does it drive, or count the time towards getting up.
+        if (!Avatar().IsOwnAuthority()) return;
+        vehicle->Driver().Step(Avatar().PhysicMovement.DesDic);
+    }
+    keepTime_ += Clock::FixedDeltaTime();
+}
+
+bool PlayerSeatState::TryExitAbility() {
+    return Avatar().PhysicMovement.IsJump && keepTime_ > delayTime;
+}
+
+void PlayerSeatState::OnExitState() {
+    QVAvatar& avatar = Avatar();
+    QVEntity* seat = seat_.Get();
+    if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
+    PhysicsHelper::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
+    if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
+    ClearForceSit();
+    seat_ = nullptr;
+    avatar.PhysicMovement.IsJump = false;
+    // Getting up from the seat is the avatar's once its seat is cleared.
+    avatar.VehicleState.SeatGuid.Set(0);
+    manager_.SetCurrPlayerState(None);
+    RaiseExit();
+    PlayerBaseState::OnExitState();
+}
+
+void PlayerSeatState::Reset() {
+    IsDriving = false;
+    keepTime_ = 0;
+    actionState = ActionState::SitDownStart;
+    animationState = "Seat.sitdown_a";
+}
 
 }  // namespace qv

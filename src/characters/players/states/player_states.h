@@ -4,8 +4,12 @@
 
 #include "characters/players/states/player_base_state.h"
 #include "engine/physics/query.h"
+#include "engine/scene/handle.h"
 
 namespace qv {
+
+class QVEntity;
+class QVVehicleSeat;
 
 /// The current state of an avatar whose machine runs in another world: it neither turns nor moves the avatar.
 class PlayerNormalState : public PlayerBaseState {
@@ -117,12 +121,38 @@ public:
     void OnUpdateState() override {}
 };
 
-/// Seated, or driving. Its place in the list is fixed, but it is not entered yet.
+/// Seated, and on a vehicle seat driving. The seat logic sits the avatar down and asks for this state; a jump leaves.
 class PlayerSeatState : public PlayerBaseState {
 public:
+    /// Seconds in the state before a jump leaves it.
+    static constexpr float delayTime = 0.1f;
+
     explicit PlayerSeatState(QVPlayerStateManagerComponent& manager);
-    // TODO(characters/players): ForceSit for PhysicsHelper::HumanoidSeat, and on a QVVehicleSeat: Driver().Begin(),
-    // Driver().Step(movement input) in each step that this process simulates the driver, and Driver().End()
+    /// The state is entered on that seat at the next step, if it may be.
+    void ForceSit(QVEntity* seatEntity);
+    void ClearForceSit();
+    /// Goes on in the state on another seat.
+    void ChangeSeat(QVEntity* seatEntity) { seat_ = seatEntity; }
+
+    bool TryEnterAbility() override;
+    void OnEnterState() override;
+    void OnUpdateState() override;
+    bool TryExitAbility() override;
+    void OnExitState() override;
+    void MoveUpdate() override {}
+    void Reset() override;
+
+    /// The avatar sits on a vehicle seat.
+    bool IsDriving = false;
+
+private:
+    QVVehicleSeat* VehicleSeat() const;
+
+    Handle<QVEntity> forceSeat_;
+    bool forceSitting_ = false;
+    Handle<QVEntity> seat_;
+    /// Seconds in the state, counted where the avatar is simulated.
+    float keepTime_ = 0;
 };
 
 /// On a ladder: anything ahead that the probes find to be made of separate rungs, and not one surface.

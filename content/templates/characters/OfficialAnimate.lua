@@ -1,0 +1,113 @@
+-- Plays the clip that fits what the character does: it stands, runs (the faster it goes, the more it runs and the
+-- quicker its steps), jumps, falls, climbs and sits. It lies in the character, whose "Animation" folder holds one
+-- animation object for each of these motions.
+
+local avatar = script.Parent
+
+local GROUND, JUMP, FALL, SEAT, CLIMBING, LOST_CONTROL, GET_UP, DEATH = 1, 2, 3, 4, 5, 6, 7, 8
+local ENTER_STATE, CLIMB_SPEED, RUN_SPEED = 5, 7, 8 -- events, each with the avatar's GUID first
+-- The speed, in metres per second, at which the run clip's feet keep pace with the ground.
+local RUN_PACE = 4
+-- From this speed up, in metres per second, the character only runs; below it the run fades into standing.
+local FULL_RUN = 2
+-- Step rates of the run and climb clips stay within these.
+local SLOWEST, FASTEST = 0.5, 2
+-- A change of weight smaller than this is not faded again.
+local SAME_WEIGHT = 0.05
+local FADE = 0.2 -- seconds
+-- How long the take-off shows before a fall, in seconds.
+local JUMP_TIME = 0.3
+
+-- Standing lies beneath everything; the run covers it by its weight, and a pose covers both.
+local LEVEL = { Stand = 0, Run = 1, Jump = 2, Fall = 2, Climb = 2, Sit = 2 }
+local POSE = { [JUMP] = "Jump", [FALL] = "Fall", [SEAT] = "Sit", [CLIMBING] = "Climb" }
+
+local clips = {}
+local pose -- the name of the pose that plays, if any
+local state = GROUND
+local runWeight = 0
+
+local function clamp(value, low, high)
+    return math.max(low, math.min(high, value))
+end
+
+-- TODO(scripting/api): play and weigh the clips through the QVAnimation_ track functions, which tell the room, so that
+-- the other players see them too; a change of this client's own copy stays here
+local function play(name, on)
+    local clip = clips[name]
+    if clip and clip.PlayAnimationTrack ~= on then clip.PlayAnimationTrack = on end
+end
+
+local function setRunWeight(weight)
+    local run = clips.Run
+    if not run or math.abs(weight - runWeight) < SAME_WEIGHT and (weight > 0) == (runWeight > 0) then return end
+    runWeight = weight
+    run.TargetWeight = weight
+    -- A change of the flag fades the playing clip to its target weight.
+    run.AdjustWeight = true
+end
+
+local function running(speed)
+    if state ~= GROUND then return end
+    setRunWeight(clamp(math.abs(speed) / FULL_RUN, 0, 1))
+    if clips.Run and speed ~= 0 then clips.Run.Speed = clamp(math.abs(speed) / RUN_PACE, SLOWEST, FASTEST) end
+end
+
+local function switchPose(wanted)
+    if pose == wanted then return end
+    if pose then play(pose, false) end
+    pose = wanted
+    if wanted then play(wanted, true) end
+end
+
+local function enter(newState)
+    state = newState
+    -- A jump is a state for one step only, so its clip plays on into the fall.
+    if newState == FALL and pose == "Jump" then
+        coroutine.start(function()
+            wait(JUMP_TIME)
+            if state == FALL and pose == "Jump" then switchPose("Fall") end
+        end)
+    else
+        switchPose(POSE[newState])
+    end
+    -- A ragdoll or a dead body goes limp: nothing but standing stays beneath it.
+    if newState ~= GROUND then setRunWeight(0) end
+    if newState == LOST_CONTROL or newState == DEATH then play("Run", false) end
+    if newState == GROUND or newState == GET_UP then play("Run", true) end
+end
+
+-- The folder arrives with the character, perhaps after this script.
+local folder = avatar:FindChild("Animation")
+while not folder do
+    wait(0.1)
+    folder = avatar:FindChild("Animation")
+end
+for name, level in pairs(LEVEL) do
+    local clip = folder:FindChild(name)
+    if clip then
+        clip.Priority = level
+        clip.TransitionTime = FADE
+        clips[name] = clip
+    end
+end
+if clips.Run then
+    clips.Run.TargetWeight = 0
+    clips.Run.PlayAnimationTrack = true
+end
+play("Stand", true)
+
+local guid = avatar.QV___Guid
+EventManager.AddEventHandle(ENTER_STATE, function(who, newState)
+    if who == guid then enter(newState) end
+end)
+EventManager.AddEventHandle(RUN_SPEED, function(who, speed)
+    if who == guid then running(speed) end
+end)
+EventManager.AddEventHandle(CLIMB_SPEED, function(who, speed)
+    local climb = clips.Climb
+    if who ~= guid or not climb then return end
+    -- Hanging still holds the pose; climbing down plays it at the same rate.
+    climb.Speed = speed == 0 and 0 or clamp(math.abs(speed) / RUN_PACE * 2, SLOWEST, FASTEST)
+end)
+enter(ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
