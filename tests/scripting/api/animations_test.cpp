@@ -86,10 +86,12 @@ TEST_F(AnimationsTest, PlayingAtThePositionStartsATrackWhoseFlagIsSetAlready) {
         local all, first = h.QVAvatar_GetPlayingAnimation(avatar, false, 1), h.QVAvatar_GetPlayingAnimation(avatar, true, 1)
         print(all.Count, all[0] == wave, all[1] == nod, first.Count, h.QVAvatar_GetPlayingAnimation(999, false, 1).Count)
         h.QVAnimation_StopAnimation(wave, 1)
-        print(h.QVAvatar_GetPlayingAnimation(avatar, false, 1)[0] == nod))",
+        local playing = World.Find(avatar):GetPlayingAnimation()
+        World.Find(nod):AdjustSpeed(3)
+        print(h.QVAvatar_GetPlayingAnimation(avatar, false, 1)[0] == nod, playing[1] == World.Find(nod)))",
                                       guids)),
-              "0|2\ttrue\ttrue\t1\t0|true");
-    EXPECT_TRUE(wave.NewAnimation.Clip());
+              "0|2\ttrue\ttrue\t1\t0|true\ttrue");
+    EXPECT_FLOAT_EQ(nod.NewAnimation.Speed(), 3);
 }
 
 TEST_F(AnimationsTest, AClientAsksTheServerToLoadATrackOntoItsAvatar) {

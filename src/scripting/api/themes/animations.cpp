@@ -175,9 +175,48 @@ void StopPlayerAnimationByPlayer(int32_t guid, int32_t animationGuid, int32_t ow
     if (QVAnimation* animation = FindAnimation(animationGuid, owner)) StopAnimation(*animation);
 }
 
+// The same on the objects, in their own world.
+
+void PlayOnObject(QVAnimation& animation, bool isPlayAtTimePosition) {
+    PlayAnimation(animation.GetGuid(), animation.owner, isPlayAtTimePosition);
+}
+
+void LoadOnAvatar(QVAvatar& avatar, const QVAnimation& animation) {
+    LoadAnimation(avatar.GetGuid(), animation.GetGuid(), avatar.owner);
+}
+
+void ReleaseFromAvatar(QVAvatar& avatar, const QVAnimation& animation) {
+    ReleaseAnimation(avatar.GetGuid(), animation.GetGuid(), avatar.owner);
+}
+
+lua::Array<QVEntity*> PlayingOn(const QVAvatar& avatar, bool isonly) {
+    std::vector<QVEntity*> playing;
+    for (const int32_t guid : GetPlayingAnimation(avatar.GetGuid(), isonly, avatar.owner)) {
+        playing.push_back(QVEntityManager::GetQVEntityByGuid(guid, avatar.owner));
+    }
+    return {std::move(playing)};
+}
+
+void BindObjects(ScriptApi& api) {
+    api.Objects(QVAnimationIndex)
+        .Method("AdjustSpeed", &AdjustSpeed, "speed: a change below 0.01 is none")
+        .Method("AdjustWeight", &AdjustWeight, "weight, fadeTime")
+        .Method("AdjustPriority", &AdjustPriority, "priority")
+        .Method("PlayAnimation", &PlayOnObject, lua::Defaults(false), "[isPlayAtTimePosition]")
+        .Method("StopAnimation", &StopAnimation)
+        .Method("AdjustPlayAnimation", &AdjustPlayAnimation, "fadeTime, weight, speed, loop, priority")
+        .Method("AdjustStopAnimation", &AdjustStopAnimation, "fadeTime")
+        .Method("AdjustAnimationTimePosition", &AdjustAnimationTimePosition, "timePosition");
+    api.Objects(QVAvatarIndex)
+        .Method("LoadAnimation", &LoadOnAvatar, "animation: a client asks the room server to load it")
+        .Method("ReleaseAnimation", &ReleaseFromAvatar, "animation")
+        .Method("GetPlayingAnimation", &PlayingOn, lua::Defaults(false), "[isonly]");
+}
+
 }  // namespace
 
 void BindAnimations(ScriptApi& api) {
+    BindObjects(api);
     api.Helper()
         .Function("QVAnimation_AdjustSpeed", ByAnimation(&AdjustSpeed),
                   "guid, speed, owner: a change below 0.01 is none")
