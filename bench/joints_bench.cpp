@@ -16,7 +16,8 @@
 #include "world/physics/game_update_service.h"
 
 // A chain of welded parts: built, split in the middle, and destroyed with its model. Each phase should grow with the
-// number of parts, not with its square.
+// number of parts, not with its square. Destroying the parts one by one does grow with the square, as docs/joints.md
+// explains; its figures say by how much.
 
 namespace qv::bench {
 namespace {
@@ -45,44 +46,74 @@ void Check(bool holds, const char* what) {
     if (!holds) throw std::runtime_error(what);
 }
 
+struct Chain {
+    QVModel* model = nullptr;
+    std::vector<QVPart*> parts;
+    std::vector<QVSplitJoint*> welds;
+};
+
+/// Each weld hangs on a part and aims at the next; the first one made is the home of the assembly.
+Chain MakeChain(int length) {
+    const QVEntity* workspace = &Add<QVWorkSpace>(nullptr);
+    Chain chain{.model = &Add<QVModel>(workspace)};
+    for (int i = 0; i < length; ++i) {
+        QVPart& part = Add<QVPart>(chain.model);
+        part.PhysicsProperty.Anchored.Set(true);
+        part.Transform.SetPosition({static_cast<float>(i), 0, 0});
+        chain.parts.push_back(&part);
+    }
+    for (int i = 0; i + 1 < length; ++i) {
+        QVSplitJoint& weld = MakeEntity<QVSplitJoint>();
+        weld.joint.ConnectedTarget.Set(chain.parts[i + 1]->GetGuid());
+        weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+        weld.EnterWorld();
+        weld.SetParent(chain.parts[i]);
+        chain.welds.push_back(&weld);
+    }
+    QVGameUpdateService::FixedUpdate(SERVER_OWNER);
+    return chain;
+}
+
+void Forget() {
+    QVEntityManager::ClearAllQVEntity();
+    FinishDestruction();
+}
+
 Costs MeasureChain(int length) {
     Costs best;
     for (int round = 0; round < kRounds; ++round) {
-        const QVEntity* workspace = &Add<QVWorkSpace>(nullptr);
-        QVModel& model = Add<QVModel>(workspace);
-        std::vector<QVPart*> parts;
-        std::vector<QVSplitJoint*> welds;
-        const double build = SecondsOf([&] {
-            for (int i = 0; i < length; ++i) {
-                QVPart& part = Add<QVPart>(&model);
-                part.PhysicsProperty.Anchored.Set(true);
-                part.Transform.SetPosition({static_cast<float>(i), 0, 0});
-                parts.push_back(&part);
-            }
-            for (int i = 0; i + 1 < length; ++i) {
-                QVSplitJoint& weld = MakeEntity<QVSplitJoint>();
-                weld.joint.ConnectedTarget.Set(parts[i + 1]->GetGuid());
-                weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
-                weld.EnterWorld();
-                weld.SetParent(parts[i]);
-                welds.push_back(&weld);
-            }
-            QVGameUpdateService::FixedUpdate(SERVER_OWNER);
-        });
+        Chain chain;
+        const double build = SecondsOf([&] { chain = MakeChain(length); });
+        const std::vector<QVPart*>& parts = chain.parts;
         Check(AssemblyOf(*parts.front()) && AssemblyOf(*parts.front()) == AssemblyOf(*parts.back()), "no one body");
         const double split = SecondsOf([&] {
-            welds[length / 2]->Destroy();
+            chain.welds[length / 2]->Destroy();
             QVGameUpdateService::FixedUpdate(SERVER_OWNER);
         });
         Check(AssemblyOf(*parts.front()) != AssemblyOf(*parts.back()), "no split");
         const double destroy = SecondsOf([&] {
-            model.Destroy();
+            chain.model->Destroy();
             QVGameUpdateService::FixedUpdate(SERVER_OWNER);
             FinishDestruction();
         });
         best = {std::min(best.build, build), std::min(best.split, split), std::min(best.destroy, destroy)};
-        QVEntityManager::ClearAllQVEntity();
-        FinishDestruction();
+        Forget();
+    }
+    return best;
+}
+
+/// Destroys the parts one at a time, from the first or from the last, in one frame.
+double MeasurePeeling(int length, bool fromFirst) {
+    double best = kInfinity;
+    for (int round = 0; round < kRounds; ++round) {
+        Chain chain = MakeChain(length);
+        if (!fromFirst) std::ranges::reverse(chain.parts);
+        best = std::min(best, SecondsOf([&] {
+                            for (QVPart* part : chain.parts) part->Destroy();
+                            QVGameUpdateService::FixedUpdate(SERVER_OWNER);
+                            FinishDestruction();
+                        }));
+        Forget();
     }
     return best;
 }
@@ -103,6 +134,14 @@ void MeasureWelds() {
     PrintFigure("chain_5000_build_ratio", large.build / small.build);
     PrintFigure("chain_5000_split_ratio", large.split / small.split);
     PrintFigure("chain_5000_destroy_ratio", large.destroy / small.destroy);
+    for (const bool fromFirst : {true, false}) {
+        const char* end = fromFirst ? "first" : "last";
+        const double shorter = MeasurePeeling(250, fromFirst);
+        const double longer = MeasurePeeling(1000, fromFirst);
+        PrintFigure(fmt::format("chain_250_peel_from_{}_ms", end), shorter * 1000);
+        PrintFigure(fmt::format("chain_1000_peel_from_{}_ms", end), longer * 1000);
+        PrintFigure(fmt::format("chain_1000_peel_from_{}_ratio", end), longer / shorter);
+    }
 }
 
 }  // namespace

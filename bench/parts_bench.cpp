@@ -6,6 +6,7 @@
 #include "core/scene_format/entity_serializer.h"
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
+#include "entities.h"
 #include "measure.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/model.h"
@@ -26,25 +27,12 @@ struct Costs {
     double kibPerPart = 0;
 };
 
-void ClearWorlds() {
-    QVEntityManager::ClearAllQVEntity();
-    FinishDestruction();
-}
-
-template <class T>
-T& Add(const QVEntity* parent) {
-    T& entity = MakeEntity<T>();
-    entity.EnterWorld();
-    entity.SetParent(parent);
-    return entity;
-}
-
 /// A workspace with one model of anchored cubes.
 Bytes MakeSceneFile(int parts) {
-    QVEntity* workspace = &Add<QVWorkSpace>(nullptr);
-    const QVModel& model = Add<QVModel>(workspace);
+    QVEntity* workspace = &AddEntity<QVWorkSpace>(nullptr);
+    const QVModel& model = AddEntity<QVModel>(workspace);
     for (int i = 0; i < parts; ++i) {
-        QVPart& part = Add<QVPart>(&model);
+        QVPart& part = AddEntity<QVPart>(&model);
         part.PhysicsProperty.Anchored.Set(true);
         part.Transform.SetPosition(Vector3(i % kPartsInRow, 0, i / kPartsInRow) * 2);
     }
@@ -93,10 +81,10 @@ void MeasureLoading() {
     const Costs twice = Measure(2 * kParts);
     PrintFigure("bare_step_ms", step * 1000);
     PrintFigure("load_20000_ms", single.loadSeconds * 1000);
-    PrintFigure("load_20000_steps", single.loadSeconds / step);
-    PrintFigure("kib_per_part", single.kibPerPart);
+    PrintFigure("load_steps", single.loadSeconds / step);
+    PrintFigure("part_kib", single.kibPerPart);
     PrintFigure("part_object_bytes", sizeof(QVPart));
-    PrintFigure("load_40000_ratio", twice.loadSeconds / single.loadSeconds);
+    PrintFigure("load_growth", twice.loadSeconds / single.loadSeconds);
     PrintFigure("destroy_20000_ms", single.destroySeconds * 1000);
     PrintFigure("destroy_40000_ratio", twice.destroySeconds / single.destroySeconds);
 }

@@ -118,7 +118,8 @@ void BuildCrowd() {
     }
 }
 
-void Measure(Renderer& renderer, std::string_view name) {
+/// Returns the draw calls of the main pass.
+int Measure(Renderer& renderer, std::string_view name) {
     constexpr int kFrames = 10;
     renderer.RenderFrame();  // Compiles the shaders.
     const auto start = std::chrono::steady_clock::now();
@@ -132,6 +133,7 @@ void Measure(Renderer& renderer, std::string_view name) {
     if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
         std::ignore = WriteFileAtomically(fmt::format("{}/{}.png", folder, name), renderer.ReadScreen().EncodePng());
     }
+    return stats.drawCalls;
 }
 
 }  // namespace
@@ -149,6 +151,6 @@ int main() {
     Measure(renderer, "night");
     SetUpDefaults({0, 45, -40}, {0, 0, 45});
     BuildCrowd();
-    Measure(renderer, "20000_parts");
+    qv::bench::PrintFigure("draw_calls", Measure(renderer, "20000_parts"));
     qv::FrameLoop::Reset();
 }

@@ -1,6 +1,7 @@
 # Flags that every target shares.
 
 option(QV_SANITIZE "Build with the address and undefined-behaviour sanitizers" OFF)
+option(QV_FUZZ "Instrument every target for libFuzzer, under the sanitizers" OFF)
 
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
@@ -17,10 +18,16 @@ add_compile_options(-Wall -Wextra -Wnon-virtual-dtor -Wimplicit-fallthrough -Wno
 add_link_options(-fuse-ld=mold -pthread)
 include_directories(${PROJECT_SOURCE_DIR}/src)
 
+if(QV_FUZZ)
+    set(QV_SANITIZE ON)
+endif()
 if(QV_SANITIZE)
     set(sanitizers -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer)
     add_link_options(${sanitizers})
+endif()
+if(QV_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # Paths are made relative to the checkout, so that several checkouts share one cache.

@@ -15,11 +15,12 @@ class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
 
-    def launch(self, server_script, *options):
+    def launch(self, server_script, *options, map_name="map"):
+        folder = self.folder / map_name
         for name, code in (("server", server_script), ("client", 'print("here")')):
-            (self.folder / "map" / name).mkdir(parents=True, exist_ok=True)
-            (self.folder / "map" / name / "main.lua").write_text(code)
-        command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, self.folder / "map", "--headless", *options]
+            (folder / name).mkdir(parents=True, exist_ok=True)
+            (folder / name / "main.lua").write_text(code)
+        command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, folder, "--headless", *options]
         launcher = self.enterContext(subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True))
         self.addCleanup(launcher.terminate)
         return launcher
@@ -36,6 +37,13 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual(launcher.returncode, 0, errors)
         self.assertCountEqual(output.splitlines(), ["[server] hello", "[client 1] here", "[client 2] here"])
         self.assertEqual(picture.read_bytes()[:4], b"\x89PNG")
+
+    def test_two_runs_at_once_keep_to_their_own_rooms(self):
+        runs = [self.launch(f'print("room {n}")', "--seconds", "1", map_name=f"map{n}") for n in (1, 2)]
+        for number, run in enumerate(runs, 1):
+            output, errors = run.communicate()
+            self.assertEqual(run.returncode, 0, errors)
+            self.assertCountEqual(output.splitlines(), [f"[server] room {number}", "[client 1] here"])
 
     def test_an_uncaught_script_error_fails_the_run_and_names_its_line(self):
         launcher = self.launch('wait(0.1)\nerror("boom")', "--local", "--seconds", "1")

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <csignal>
+#include <filesystem>
+
 #include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "packer/packer.h"
@@ -53,6 +56,45 @@ TEST_F(LocalScenario, AScriptErrorIsShownWithItsPlaceAndDecidesTheExitCode) {
     test::Process game = Play("print('before')\nwait(0)\nerror('broken')", {"--seconds", "0.3"});
     EXPECT_EQ(game.Wait(), 7) << game.Errors();
     EXPECT_EQ(game.Output(), "before\nerror: ServerLogic.main.lua:3: broken\n");
+}
+
+TEST_F(LocalScenario, AnInterruptOrATerminationLeavesTheGameAndEndsWell) {
+    for (const int signal : {SIGINT, SIGTERM}) {
+        const auto picture = dataFolder / fmt::format("{}.png", signal);
+        test::Process game = Play("print('in')", {"--log", "--screenshot", picture, "--width", "16", "--height", "16"});
+        ASSERT_TRUE(game.WaitForOutput("in")) << game.Errors();
+        EXPECT_EQ(game.Stop(signal), 0) << signal << game.Errors();
+        // The picture is taken and the game left only on the orderly way out.
+        EXPECT_TRUE(std::filesystem::exists(picture)) << signal;
+        EXPECT_THAT(game.Errors(), HasSubstr("Played map")) << signal;
+    }
+}
+
+TEST_F(LocalScenario, HelpNamesTheTypesAndTheExitCodes) {
+    test::Process help({"--help"});
+    EXPECT_EQ(help.Wait(), 0);
+    for (const char* text : {"--type", "client", "server", "studio", "http", "--config", "Exit codes"}) {
+        EXPECT_THAT(help.Output() + help.Errors(), HasSubstr(text));
+    }
+}
+
+TEST_F(LocalScenario, AMalformedSettingNamesItsFileAndField) {
+    const std::string config = dataFolder / "config";
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "config/config-Edition.json", R"({"EditionType": 3})"));
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "config/server_cfg.json", R"({"Ip": "here", "OpenLog": "yes"})"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string named;
+    } cases[] = {
+        {{"--headless", "--config", config}, R"(/config-Edition.json: "EditionType")"},
+        {{"--type", "server", "--config", config, "0"}, R"(/server_cfg.json: "OpenLog")"},
+    };
+    for (const auto& [arguments, named] : cases) {
+        test::Process program(arguments);
+        EXPECT_EQ(program.Wait(), 2) << program.Errors();
+        const std::string errors = program.Errors();
+        EXPECT_THAT(errors.substr(errors.rfind("quovale: ")), HasSubstr(named)) << errors;
+    }
 }
 
 TEST_F(LocalScenario, ADamagedArchiveEndsTheProgramWithAReason) {

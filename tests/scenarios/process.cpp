@@ -80,8 +80,13 @@ std::optional<int> Process::Wait() {
     return WEXITSTATUS(*status_);
 }
 
-std::optional<int> Process::Stop() {
-    if (!HasEnded()) kill(pid_, SIGTERM);
+void Process::Kill() {
+    if (!HasEnded()) kill(pid_, SIGKILL);
+    Wait();
+}
+
+std::optional<int> Process::Stop(int signal) {
+    if (!HasEnded()) kill(pid_, signal);
     return Wait();
 }
 

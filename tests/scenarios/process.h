@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <csignal>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,10 @@ public:
     [[nodiscard]] bool WaitForOutput(std::string_view text);
     /// The exit code; nothing if a signal ended the process, or it still runs after a minute.
     std::optional<int> Wait();
-    /// Asks it to quit, and waits.
-    std::optional<int> Stop();
+    /// Asks it to quit with the signal, and waits.
+    std::optional<int> Stop(int signal = SIGTERM);
+    /// Ends it at once, as a crash would, and waits.
+    void Kill();
 
 private:
     bool HasEnded();

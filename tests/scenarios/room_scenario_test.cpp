@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "backend/backend.h"
+#include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "packer/packer.h"
 #include "scenarios/process.h"
@@ -50,6 +51,11 @@ protected:
     void OpenRoom(std::string_view serverScript, std::string_view clientScript) {
         Write("map/server/main.lua", serverScript);
         Write("map/client/main.lua", clientScript);
+        OpenRoom();
+    }
+
+    /// With the map that dataFolder/map holds.
+    void OpenRoom() {
         Write("config/server_cfg.json", backend.RoomServerConfig());
         Write("config/config.json", backend.ClientConfig());
         Write("config/config_en.json", backend.ClientConfig());
@@ -98,8 +104,9 @@ TEST_F(RoomScenario, AClientWatchesTheServersBoxFallAndALateOneFindsItOnTheGroun
     ASSERT_TRUE(ann.WaitForOutput("fell, rests at 2")) << ann.Output() << ann.Errors();
     test::Process bob = Client("bob");
     ASSERT_TRUE(bob.WaitForOutput("lay, rests at 2")) << bob.Output() << bob.Errors();
+    // An interrupt ends both sides as cleanly as the termination of the other test.
     for (test::Process* process : {&ann, &server}) {
-        EXPECT_EQ(process->Stop(), 0);
+        EXPECT_EQ(process->Stop(SIGINT), 0);
         EXPECT_THAT(process->Errors(), testing::HasSubstr("quovale: the map has loaded"));
     }
 }
@@ -175,6 +182,79 @@ TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
     test::Process annElsewhere = Client("ann");
     EXPECT_EQ(ann.Wait(), 6);
     EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_03"));
+}
+
+TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoom) {
+    OpenRoom("", "print('entered')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    server.Kill();
+    EXPECT_EQ(ann.Wait(), 6);
+    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: "));
+}
+
+TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {
+    constexpr std::string_view kWatchPlayers = R"(
+        World.Players.ChildRemoved:Connect(function(player) print(player.NickName .. " left") end)
+        repeat wait(0.1) until #World.Players:GetChildren() == 2
+        print("both in")
+    )";
+    OpenRoom(kWatchPlayers, kWatchPlayers);
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(ann.WaitForOutput("both in")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("both in")) << bob.Errors();
+    ann.Kill();
+    EXPECT_TRUE(server.WaitForOutput("ann left")) << server.Output() << server.Errors();
+    EXPECT_TRUE(bob.WaitForOutput("ann left")) << bob.Output() << bob.Errors();
+    // TODO(net/sync): the bodies that ann simulated are the server's again
+}
+
+TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
+    std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+    // What does not move, in tree order. Players differ in their cameras, and every avatar is someone's.
+    constexpr std::string_view kPrintTree = R"(
+        local function visit(object)
+            for _, child in ipairs(object:GetChildren()) do
+                if not child:IsA("Avatar") and not child:IsA("Camera") then
+                    local line = child:GetFullName() .. " " .. child.ClassName
+                    if child:IsA("BasePart") and child.Anchored then
+                        local at = child.Position
+                        line = line .. string.format(" at %.2f %.2f %.2f", at.x, at.y, at.z)
+                    end
+                    print(line)
+                    visit(child)
+                end
+            end
+        end
+        wait(1)
+        visit(World.WorkSpace)
+        print("end of tree")
+    )";
+    Write("map/server/tree.lua", kPrintTree);
+    Write("map/client/tree.lua", kPrintTree);
+    OpenRoom();
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(server.WaitForOutput("end of tree")) << server.Errors();
+    ASSERT_TRUE(ann.WaitForOutput("end of tree")) << ann.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("end of tree")) << bob.Errors();
+
+    const auto tree = [](const std::string& output) {
+        const size_t end = output.find("end of tree");
+        std::vector<std::string> lines;
+        for (const std::string_view line : SplitLines(std::string_view(output).substr(0, end)))
+            // TODO(net/sync): the welded assemblies of the car and the hammer reach clients; then keep them
+            if (line.starts_with("WorkSpace.") && !line.ends_with(" SplitParent")) lines.emplace_back(line);
+        return lines;
+    };
+    const std::vector<std::string> expected = tree(server.Output());
+    EXPECT_GT(expected.size(), 80u);
+    EXPECT_EQ(tree(ann.Output()), expected);
+    EXPECT_EQ(tree(bob.Output()), expected);
 }
 
 }  // namespace

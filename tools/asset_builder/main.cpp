@@ -2,6 +2,7 @@
 #include "asset_builder/bundles.h"
 #include "asset_builder/content_writer.h"
 #include "asset_builder/figure/figure.h"
+#include "asset_builder/joint_meshes.h"
 #include "asset_builder/primitive_meshes.h"
 #include "asset_builder/sounds.h"
 #include "engine/base/console.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     try {
         const qv::assets::ContentWriter content(argv[1]);
         qv::assets::WritePrimitiveMeshes(content);
+        qv::assets::WriteJointMeshes(content);
         qv::assets::WriteBasicTextures(content);
         qv::assets::WriteSounds(content);
         qv::assets::figure::WriteSkeleton(content);

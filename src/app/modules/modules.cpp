@@ -6,6 +6,7 @@
 #include "characters/avatar/register_classes.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/register_classes.h"
+#include "characters/vehicles/register_classes.h"
 #include "core/object_model/register_classes.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "net/sync/connect_rooms.h"
@@ -52,6 +53,7 @@ void RegisterAllClasses() {
     RegisterUiClasses();
     RegisterPlayerClasses();
     RegisterToolClasses();
+    RegisterVehicleClasses();
     RegisterAvatarClasses();
     RegisterAppearanceClasses();
 }
@@ -69,6 +71,7 @@ void ConnectAllModules() {
     ConnectInput();
     ConnectPlayers();
     ConnectTools();
+    ConnectVehicles();
     ConnectRooms();
     ConnectAvatars();
 }

@@ -65,7 +65,7 @@ void ServerController::Start() {
         InitWorld();
         Log("ServerController Start Success ...");
     } catch (const DecodeError& error) {
-        Outcome::Abort(ExitCode::BadSettings, fmt::format("server_cfg.json: {}", error.what()));
+        Outcome::Abort(ExitCode::BadSettings, error.what());
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::Failure, failure.what());
     }

@@ -1,15 +1,19 @@
 #include "characters/appearance/body_size_fitting.h"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "characters/appearance/body_point_service.h"
 #include "characters/appearance/body_size_service.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/body_size.h"
+#include "characters/tools/hook.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/values/vector3_value.h"
 #include "world/parts/meshes/mesh_system.h"
+#include "world/parts/meshes/special_mesh.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv::BodySizeFitting {
@@ -31,6 +35,19 @@ void SetBodyPartOffset(QVEntity& entity) {
     if (auto* part = entity.As<QVScenePrimitive>()) {
         part->Transform.SetDerivedLocalPosition(MeshSystem::GetHumanOffset(*part), Coordinate::Local);
     }
+}
+
+/// Moves the hook's offset and stretches its special mesh as far as its size changed from `before`. An axis on which
+/// it had no size is left as it is.
+void ScaleHookLook(QVHook& hook, Vector3 before) {
+    const Vector3 after = hook.Transform.Size();
+    const auto ratio = [](float now, float was) { return was != 0 && std::isfinite(now / was) ? now / was : 1.0f; };
+    const Vector3 change{ratio(after.x, before.x), ratio(after.y, before.y), ratio(after.z, before.z)};
+    if (change == Vector3::One()) return;
+    hook.Hook.PositionOffset.Set(Vector3::Scale(hook.Hook.PositionOffset(), change));
+    QVSpecialMesh* mesh = hook.GetSpecialMesh();
+    if (!mesh) mesh = hook.GetChild<QVSpecialMesh>();
+    if (mesh) mesh->SpecialMeshTransform.Scale.Set(Vector3::Scale(mesh->SpecialMeshTransform.Scale(), change));
 }
 
 }  // namespace
@@ -86,10 +103,44 @@ void AdjustmentWithOriginalSize(QVEntity& entity, QVAvatar& avatar) {
     if (part && !part->IsDestroyed()) BodyPointSevice::SetPointOffset(points, *part, coordinates);
 }
 
-void AdjustHookWithOriginalSize(QVAvatar& /*avatar*/) {
-    // TODO(characters/tools): once hooks are built, for each hook below the avatar in tree order: keep its first size
-    // as "OriginalSize", set its size to that times the scale of its HookPart, and scale its PositionOffset and its
-    // special mesh's Scale by how far the size changed; RevertHookWitOriginalSize undoes it when its tool is put down
+void AdjustHookWithOriginalSize(QVAvatar& avatar) {
+    std::vector<Handle<QVHook>> hooks;
+    const std::function<void(const QVEntity&)> collect = [&](const QVEntity& parent) {
+        for (QVEntity* child : parent.GetChildren()) {
+            if (auto* hook = child->As<QVHook>()) hooks.emplace_back(*hook);
+            collect(*child);
+        }
+    };
+    collect(avatar);
+    for (const Handle<QVHook>& hook : hooks) {
+        if (hook && !hook->IsDestroyed()) AdjustHookSingleWithOriginalSize(avatar, *hook);
+    }
+}
+
+void AdjustHookSingleWithOriginalSize(const QVAvatar& avatar, QVHook& hook) {
+    const QVBodySizeComponent* body = BodySizeOf(avatar);
+    const Vector3 before = hook.Transform.Size();
+    QVVector3Value* original = FindOriginalSize(hook);
+    if (!original) {
+        original = AddOriginalSize(hook);
+        if (!original) return;
+        original->Vector3Value.Value.Set(before);
+    }
+    const Vector3 kept = original->Vector3Value.Value();
+    if (body) {
+        hook.Transform.SetSize(Vector3::Scale(kept, BodySizeService::GetBodySizeScale(hook.Hook.HookPart(), *body)));
+    } else if (!Approximately(before, kept)) {
+        hook.Transform.SetSize(kept);
+    }
+    ScaleHookLook(hook, before);
+}
+
+void RevertHookWitOriginalSize(QVHook& hook) {
+    const QVVector3Value* original = FindOriginalSize(hook);
+    if (!original) return;
+    const Vector3 before = hook.Transform.Size();
+    hook.Transform.SetSize(original->Vector3Value.Value());
+    ScaleHookLook(hook, before);
 }
 
 void FitAvatar(QVAvatar& avatar) {

@@ -15,6 +15,8 @@ void RegisterAppearanceClasses() {
     AvatarHooks& avatars = AvatarHooks::Get();
     avatars.fitToBodySize = BodySizeFitting::FitAvatar;
     avatars.fitHooksToBodySize = BodySizeFitting::AdjustHookWithOriginalSize;
+    avatars.fitHookToBodySize = BodySizeFitting::AdjustHookSingleWithOriginalSize;
+    avatars.revertHookSize = BodySizeFitting::RevertHookWitOriginalSize;
 }
 
 }  // namespace qv

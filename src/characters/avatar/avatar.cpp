@@ -47,7 +47,7 @@ void QVAvatar::Awake() {
     if (PlayerCharacter.IsPlayer() || Humanoid.IsCollisionCallBack()) AddCollisionListener();
     PlayerStateManager.Init();
     Animator.Awake();
-    // TODO(world/physics): VehicleState.Awake()
+    VehicleState.Awake();
     State.Awake();
     if (IsActive) RegisterHandlers();
 }

@@ -10,6 +10,7 @@
 #include "characters/avatar/animation/state_component.h"
 #include "characters/avatar/body_slot.h"
 #include "characters/avatar/bone_node.h"
+#include "characters/avatar/components/move_point_component.h"
 #include "characters/avatar/components/physic_movement_component.h"
 #include "characters/avatar/components/player_character_component.h"
 #include "characters/avatar/components/skeleton_rotation_component.h"
@@ -18,6 +19,7 @@
 #include "characters/avatar/outfit/avatar_outfit.h"
 #include "characters/avatar/seating.h"
 #include "characters/players/states/player_state_manager.h"
+#include "characters/vehicles/vehicle_state_component.h"
 #include "world/joints/roles.h"
 #include "world/parts/body_part_holder.h"
 
@@ -42,7 +44,7 @@ public:
     QVAvatar();
     ~QVAvatar() override;
 
-    // TODO(world/physics): QVMovePointComponent MovePoint
+    QVMovePointComponent MovePoint{*this};
     QVPhysicMovementComponent PhysicMovement{*this};
     QVPlayerStateManagerComponent PlayerStateManager{*this};
     QVStateComponent State{*this};
@@ -51,7 +53,7 @@ public:
     QVAnimatorComponent Animator;
     QVHumanoidSkeletonRotationComponent HumanoidSkeletonRotation{*this};
     QVPlayerCharacterComponent PlayerCharacter{*this};
-    // TODO(world/physics): QVVehicleStateComponent VehicleState
+    QVVehicleStateComponent VehicleState{*this};
 
     AvatarOutfit Outfit{*this};
     AvatarSeating Seating{*this};

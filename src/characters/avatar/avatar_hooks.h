@@ -10,7 +10,9 @@
 namespace qv {
 
 class HealthPanel;
+class QVAnimation;
 class QVAvatar;
+class QVHook;
 class QVSceneInfo;
 class QVScenePrimitive;
 
@@ -25,9 +27,11 @@ struct AvatarHooks {
     /// A part has come off a dead avatar that this process simulates, and is to be simulated here too.
     std::function<void(QVScenePrimitive&)> takeAuthorityOfPart;
     std::function<bool(const QVSceneInfo&)> isNetworkOwnershipAuto;
-    /// For the speed bound of avatar states.
-    // TODO(net/sync): connect moveSpeedChanged once avatar states carry the move speed
+    /// A humanoid's move speed has changed; it bounds how fast a grounded avatar climbs.
     Signal<float /*moveSpeed*/> moveSpeedChanged;
+    /// The room server changed whether the animation's track plays on an avatar that this side simulates for its
+    /// player. True when the change was held back, to play with the poses of its step; false to play it at once.
+    std::function<bool(QVAnimation&, QVAvatar&)> holdBackTrackChange;
 
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;
@@ -43,6 +47,10 @@ struct AvatarHooks {
     std::function<void(QVAvatar&)> fitToBodySize;
     /// The same for the hooks alone.
     std::function<void(QVAvatar&)> fitHooksToBodySize;
+    /// One hook, for the avatar that has touched it.
+    std::function<void(const QVAvatar&, QVHook&)> fitHookToBodySize;
+    /// Gives a hook that is put down the size that it had before any avatar held it.
+    std::function<void(QVHook&)> revertHookSize;
 
     template <class Function, class... Args>
     static auto Call(const Function& hook, Args&&... args) {

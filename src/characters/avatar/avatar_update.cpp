@@ -49,7 +49,7 @@ void QVAvatar::OnUpdate() {
         return;
     }
     Animator.Update();
-    // TODO(world/physics): MovePoint.MoveUpdate()
+    MovePoint.MoveUpdate();
 }
 
 void QVAvatar::RefreshEffectLogic() {
@@ -67,7 +67,8 @@ void QVAvatar::RefreshEffectLogic() {
 void QVAvatar::OnFixedUpdate() {
     if (!IsActive) return;
     PlayerStateManager.FixedStep();
-    // TODO(world/physics): the step of VehicleState, then MovePoint.MoveUpdate()
+    VehicleState.FixedUpdate();
+    MovePoint.MoveUpdate();
     Seating.FixedStep();
 }
 

@@ -66,6 +66,7 @@ void ConnectAvatars() {
     parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();
+    ConnectMovePointMessages();
     RegisterStateMessages();
     RegisterAnimationTrackMessages();
     AssetHooks::Get().shapeCurve = [](const std::vector<ClipRecord::Key>& stored) {

@@ -4,6 +4,8 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
 #include "characters/players/states/player_base_state.h"
+#include "characters/vehicles/base_seat.h"
+#include "characters/vehicles/seating_helper.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/joint_entity.h"
@@ -117,7 +119,7 @@ void AvatarSeating::SitDown(QVScenePrimitive* seat, bool isSendLua) {
     if (!avatar_.Rigidbody() || !IsValid(seat) || !seat->IsKindOf(QVBaseSeatIndex)) return;
     const bool simulated = avatar_.IsOwnAuthority();
     if (simulated && avatar_.IsLostControl()) {
-        // TODO(world/vehicles): PhysicsHelper::CleanSeatState(*seat)
+        PhysicsHelper::CleanSeatState(seat->As<QVBaseSeat>());
         return;
     }
     physics::Body* seatBody = SeatBody(*seat);
@@ -135,7 +137,7 @@ void AvatarSeating::SitDown(QVScenePrimitive* seat, bool isSendLua) {
         FastenByJoint(*seat, *seatBody);
     } else {
         FollowByConstraint(*seat->GetGameObject());
-        // TODO(world/vehicles): PhysicsHelper::InitVehicleCenter(*seat, *seatBody)
+        PhysicsHelper::InitVehicleCenter(seat->As<QVBaseSeat>(), seatBody);
     }
     WidenAuthTouch(*seat);
     EnterSeatState(*seat, isSendLua);
@@ -199,12 +201,14 @@ void AvatarSeating::WidenAuthTouch(QVScenePrimitive& seat) {
     sphere->SetEnabled(IsVehicleSeat(seat));
     if (!IsVehicleSeat(seat)) return;
     sphere->SetRadius(std::max(sphere->Radius(), assembly->GetBounds().extents.Magnitude()));
-    // TODO(world/vehicles): the sphere becomes the TriggerCollider of VehicleState, with SphereRadius 1
+    avatar_.VehicleState.TriggerCollider = sphere;
+    avatar_.VehicleState.SphereRadius = 1;
 }
 
 void AvatarSeating::EnterSeatState(QVScenePrimitive& seat, bool isSendLua) {
     if (avatar_.IsOwnStateAuthority()) {
-        // TODO(world/vehicles): PhysicsHelper::HumanoidSeat(avatar_, seat), then UpdatePlayerSeatStateData(seat)
+        PhysicsHelper::HumanoidSeat(avatar_, &seat);
+        PhysicsHelper::UpdatePlayerSeatStateData(&seat);
         return;
     }
     CoreFunction::ServerPlayerStateExitEvent(avatar_);
@@ -252,7 +256,7 @@ void AvatarSeating::GetUpSeat(QVScenePrimitive* seat, int32_t newSeat) {
 
     if (!seat) return;
     seat_ = nullptr;
-    // TODO(world/vehicles): the seat's HasAvatar becomes false
+    if (auto* taken = seat->As<QVBaseSeat>()) taken->baseSeat().HasAvatar.Set(false);
     RaiseSeatEvent(IsVehicleSeat(*seat) ? QVEventType::onLeaveDriveState : QVEventType::onLeaveSeatState, avatar_,
                    *seat);
     if (IsValid(seat) && avatar_.IsActive) StepOff(*seat);
@@ -288,8 +292,13 @@ void AvatarSeating::BreakSeatState() {
 }
 
 void AvatarSeating::VacateSeat() {
-    // TODO(world/vehicles): if VehicleState names a seat: leave its assembly's playerGuids, ForceLeaveSeat, and clear
-    // the seat's HasAvatar and Guid
+    QVBaseSeat* seat = avatar_.VehicleState.Seat();
+    if (!seat) return;
+    if (QVSplitParent* assembly = PhysicsHelper::GetSplitTreeEntity(seat)) {
+        std::erase(assembly->SplitTree.playerGuids, avatar_.GetGuid());
+    }
+    PhysicsHelper::ForceLeaveSeat(avatar_);
+    seat->baseSeat().Free();
 }
 
 void AvatarSeating::Forget() {

@@ -1,6 +1,7 @@
 #include "characters/tools/tool.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
 #include "characters/tools/hook.h"
@@ -71,10 +72,10 @@ void QVTool::OfferTo(QVAvatar& avatar) {
     if (IsFree() && HasRoomForAnother(avatar)) SetParent(&avatar);
 }
 
-void QVTool::OnHookTouched(QVHook& /*hook*/, QVAvatar& avatar) {
+void QVTool::OnHookTouched(QVHook& hook, QVAvatar& avatar) {
     if (!IsFree() || !QVToolEntityService::TakePickUpTurn()) return;
     OfferTo(avatar);
-    // TODO(characters/animation): if the avatar has taken it, size the hook for its body
+    AvatarHooks::Call(AvatarHooks::Get().fitHookToBodySize, avatar, hook);
 }
 
 void QVTool::PutAway(const QVAvatar& avatar) {
@@ -172,13 +173,14 @@ void QVTool::ToolSetPlacePos(Vector3 point, QVHook& hook) {
         assembly->SplitTree.IsHook = false;
         assembly->AddUpdateEntity();
     }
-    // TODO(characters/animation): give the hook back the size that it had before it was held
+    AvatarHooks::Call(AvatarHooks::Get().revertHookSize, hook);
 }
 
 void QVTool::OnHookRefreshed(QVHook& hook) {
     if (const std::optional<Vector3> point = std::exchange(dropPoint_, std::nullopt); point && !avatar_) {
         QVToolEntityService::SetAllChildsColliderValue(hook, false);
         PutDown(*point, hook);
+        AvatarHooks::Call(AvatarHooks::Get().revertHookSize, hook);
     }
 }
 

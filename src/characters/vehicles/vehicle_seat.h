@@ -1,6 +1,7 @@
 #pragma once
 
 #include "characters/vehicles/base_seat.h"
+#include "characters/vehicles/vehicle_driver.h"
 #include "core/scene_format/enums/physics_enums.h"
 
 namespace qv {
@@ -44,11 +45,17 @@ class QVVehicleSeat : public QVBaseSeat {
 public:
     QVVehicleSeatComponent VehicleSeat{*this};
 
+    /// Turns its driver's input into the vehicle's motion. The driver's seat state runs it.
+    VehicleDriver& Driver() { return driver_; }
+
+    void Asleep() override;
     void ResetDriverData() override;
     void InitVehicleCenter(physics::Body& body) override;
 
 private:
     const QVBaseSeatComponent& SeatComponent() const override { return VehicleSeat; }
+
+    VehicleDriver driver_{*this};
 };
 
 }  // namespace qv

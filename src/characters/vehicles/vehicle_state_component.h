@@ -25,8 +25,13 @@ public:
     Handle<physics::SphereCollider> TriggerCollider;
     float SphereRadius = 0;
 
+    /// Seconds after getting up before a touch may seat the avatar again.
+    static constexpr double kResitInterval = 2;
+
     /// The seat that SeatGuid names, or null.
     QVBaseSeat* Seat() const;
+    /// The re-sit interval has passed since the avatar last got up.
+    bool CheckTime() const;
 
     void Awake();
     void FixedUpdate();
@@ -34,6 +39,9 @@ public:
 private:
     QVAvatar& Avatar() const;
     void SetSeatGuid(int32_t seatGuid);
+
+    /// Game time of the last getting up; none yet.
+    double leaveTime_ = -kResitInterval;
 };
 
 }  // namespace qv

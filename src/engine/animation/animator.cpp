@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include <cmath>
+
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
 
@@ -22,12 +24,79 @@ void Animator::OnEnable() {
         if (graph_) {
             graph_->AdvanceToThisFrame();
         }
+        AdvanceTree();
         WritePose();
     });
 }
 
 void Animator::CloneOnto(Node& copy) const {
-    copy.AddComponent<Animator>(isBone_).SetEnabled(IsEnabled());
+    Animator& animator = copy.AddComponent<Animator>(isBone_);
+    animator.parameters_ = parameters_;
+    animator.tree_ = tree_;
+    animator.treePhase_ = treePhase_;
+    animator.SetEnabled(IsEnabled());
+}
+
+void Animator::AddParameter(const std::string& name, float value) {
+    parameters_[name] = value;
+}
+
+bool Animator::SetFloat(std::string_view name, float value) {
+    const auto found = parameters_.find(name);
+    if (found == parameters_.end() || !std::isfinite(value)) {
+        return false;
+    }
+    found->second = value;
+    return true;
+}
+
+std::optional<float> Animator::GetFloat(std::string_view name) const {
+    const auto found = parameters_.find(name);
+    return found == parameters_.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::pair<const BlendTree::Motion*, std::pair<const BlendTree::Motion*, float>> Animator::TreeMix() const {
+    const float at = GetFloat(tree_.parameter).value_or(0);
+    const BlendTree::Motion* below = nullptr;
+    for (const BlendTree::Motion& motion : tree_.motions) {
+        if (!motion.clip || motion.clip->Length() <= 0) {
+            continue;
+        }
+        if (motion.threshold >= at) {
+            if (!below || !(motion.threshold > below->threshold)) {
+                return {&motion, {nullptr, 0}};
+            }
+            const float share = (at - below->threshold) / (motion.threshold - below->threshold);
+            return share <= 0 ? std::pair(below, std::pair<const BlendTree::Motion*, float>(nullptr, 0))
+                              : std::pair(below, std::pair(&motion, share));
+        }
+        below = &motion;
+    }
+    return {below, {nullptr, 0}};
+}
+
+void Animator::AdvanceTree() {
+    const auto [first, second] = TreeMix();
+    if (!first) {
+        return;
+    }
+    const float rate = GetFloat(tree_.rate).value_or(0);
+    // Cycles a second, mixed like the poses, so that a stride quickens smoothly as the mix nears the run.
+    const float pace = second.first
+                           ? std::lerp(1 / first->clip->Length(), 1 / second.first->clip->Length(), second.second)
+                           : 1 / first->clip->Length();
+    treePhase_ += static_cast<float>(Clock::DeltaTime()) * (rate > 0 ? rate : 1) * pace;
+    treePhase_ -= std::floor(treePhase_);
+}
+
+void Animator::BlendTreePose() {
+    const auto [first, second] = TreeMix();
+    if (first) {
+        Blend(first->clip, treePhase_ * first->clip->Length(), 1);
+    }
+    if (second.first) {
+        Blend(second.first->clip, treePhase_ * second.first->clip->Length(), second.second);
+    }
 }
 
 void Animator::CollectBones(Node& parent, const std::string& prefix) {
@@ -58,14 +127,13 @@ const Animator::Binding& Animator::Bind(const ClipPtr& clip) {
     return binding;
 }
 
-void Animator::Blend(const Playback& playback) {
-    if (!playback.clip || !(playback.weight > 0)) {
+void Animator::Blend(const ClipPtr& clip, float time, float weight) {
+    if (!clip || !(weight > 0)) {
         return;
     }
-    const float time = playback.ClipTime();
-    for (const auto& [track, bone] : Bind(playback.clip).links) {
+    for (const auto& [track, bone] : Bind(clip).links) {
         const LocalPose sampled = track->Sample(time, bone->pose);
-        bone->pose = playback.weight >= 1 ? sampled : Mix(bone->pose, sampled, playback.weight);
+        bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
     }
 }
 
@@ -73,10 +141,11 @@ void Animator::WritePose() {
     for (Bone& bone : bones_) {
         bone.pose = bone.rest;
     }
+    BlendTreePose();
     if (graph_) {
         for (const LayerMixer& mixer : graph_->Mixers()) {
             for (const Playback& playback : mixer.Playbacks()) {
-                Blend(playback);
+                Blend(playback.clip, playback.ClipTime(), playback.weight);
             }
         }
     }

@@ -24,7 +24,7 @@ struct RoomHooks {
     /// avatar.
     std::function<void(const Player&)> createPlayer;
     /// The player's avatar and entity are about to be destroyed.
-    // TODO(world/physics): free the avatar's seat, and hand what it simulates to a player who is joined to it.
+    // TODO(world/physics): hand what the avatar simulates to a player who is joined to it.
     Signal<const Player&> playerLeaving;
 
     /// The server world is about to be sent to an entering player.

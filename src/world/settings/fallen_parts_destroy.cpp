@@ -4,6 +4,8 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/layer_define.h"
 #include "engine/physics/collider.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "world/joints/roles.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
 
@@ -65,7 +67,11 @@ void FallenPartsDestroy::OnTrigger(physics::ContactPhase phase, physics::Collide
     } else if (fallen->IsCreateByServer) {
         return;
     }
-    // TODO(world/physics): for a vehicle seat, raise onLeaveDriveState with its driver's GUID and its own
+    if (fallen->IsKindOf(QVVehicleSeatIndex)) {
+        const auto* seat = fallen->As<WeldedSeat>();
+        LuaCmdService::CallLuaEvent(fallen->owner, LuaCmdService::OnlyEventType, QVEventType::onLeaveDriveState,
+                                    seat ? seat->OccupantGuid() : 0, fallen->GetGuid());
+    }
     if (!fallen->IsDestroyed()) WithEmptiedHolder(*fallen).Destroy();
 }
 

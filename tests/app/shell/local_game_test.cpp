@@ -1,5 +1,3 @@
-#include <malloc.h>
-
 #include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/shell/game_world_controller.h"
@@ -10,6 +8,7 @@
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/input/inject.h"
 #include "fixtures/legacy/legacy_file.h"
 #include "net/web/download_data.h"
 #include "net/web/store_local.h"
@@ -117,27 +116,73 @@ TEST_F(LocalGame, AResetEntersTheMapAgainAndAFailingModuleDoesNotKeepThePlayerIn
 }
 
 TEST_F(LocalGame, TwentyGamesLeaveNothingBehind) {
-    constexpr int kRounds = 20, kWarmRounds = 5;
-    Play(R"(print(_G.played) _G.played = true
-            for _ = 1, 50 do World.Create("Part", World.WorkSpace) end)");
+    constexpr int kRounds = 20, kWarmRounds = 6;
+    // Two maps, played in turn; each looks for what the other, or its own last game, might have left.
+    const auto pack = [&](std::string_view name, int parts) {
+        Write("map/server/main.lua", fmt::format(R"(print("{0} server", _G.played, World.WorkSpace:FindChild("Mark"))
+                                                    _G.played = true
+                                                    World.Create("Part", World.WorkSpace).Name = "Mark"
+                                                    for _ = 1, {1} do World.Create("Part", World.WorkSpace) end)",
+                                                 name, parts));
+        Write("map/client/main.lua", fmt::format(R"(print("{0} client", _G.seen) _G.seen = true
+                                                    EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", print)
+                                                    ScriptApiHelper.QVInput_SetInputServiceEvent(0))",
+                                                 name));
+        const auto archive = dataFolder / fmt::format("{}.zip", name);
+        EXPECT_TRUE(WriteFileAtomically(archive, packer::PackMap(dataFolder / "map")));
+        return archive;
+    };
+    const std::filesystem::path maps[] = {pack("one", 50), pack("two", 5)};
+    options.localMap = maps[0];
+    Start();
+    AwaitMap();
     RunLua("function Game.OpenLobby() inLobby = true end");
     LogService::EnableLog = false;
 
     size_t warmHeap = 0, heap = 0;
     for (int round = 1; round <= kRounds; ++round) {
-        GameProcessService::BackLobby();
-        test::StepFrames(4);
-        ASSERT_EQ(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Size(), 0u);
-        ASSERT_FALSE(LuaScriptManager::Instance().ServerServiceRun);
-        RunLua("assert(inLobby) inLobby = nil collectgarbage()");
-        heap = mallinfo2().uordblks;
+        heap = LeaveAndFindNothingLeft();
+        ASSERT_FALSE(HasFailure()) << round;
         if (round == kWarmRounds) warmHeap = heap;
+        ProgramOptions::Current().localMap = maps[round % 2];
         RunLua("Game.Login()");
         ASSERT_NO_FATAL_FAILURE(AwaitMap());
     }
-    EXPECT_EQ(printed, std::vector<std::string>(kRounds + 1, "nil"));
+    std::vector<std::string> expected;
+    for (int game = 0; game <= kRounds; ++game) {
+        const std::string name = game % 2 == 0 ? "one" : "two";
+        expected.insert(expected.end(), {name + " server\tnil\tnil", name + " client\tnil"});
+    }
+    EXPECT_EQ(printed, expected);
     // One game holds several hundred kilobytes; the log list and the like settle at a few.
     EXPECT_LT(heap, warmHeap + 64 * 1024);
+}
+
+TEST_F(LocalGame, OfflineAServerScriptMovesAPartWhatFallsIsRemovedAndTheKeyWalks) {
+    Play(R"(local falling = World.Create("Part", World.WorkSpace)
+            falling.Position = Vector3(40, -60, 0)
+            falling.Anchored = false
+            local guid = falling.Guid
+            local moved = World.Create("Part", World.WorkSpace)
+            moved.Position = Vector3(20, 1, 0)
+            moved.Position = moved.Position + Vector3(0, 0, 5)
+            print("moved to " .. moved.Position.z)
+            repeat wait(0.1) until not World.Find(guid)
+            print("fell"))",
+         R"(repeat wait(0.1) until World.Players:FindChildOfClass("Player")
+            local player = World.Players:FindChildOfClass("Player")
+            repeat wait(0.1) until World.Find(player.Avatar)
+            local avatar = World.Find(player.Avatar)
+            wait(1)
+            local from = avatar.Position
+            print("standing")
+            wait(1)
+            print(string.format("walked %.0f", (avatar.Position - from).magnitude)))");
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "standing") == 1; })) << log.Text();
+    input::inject::Press(input::KeyCode::W);
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() == 4; })) << log.Text();
+    input::inject::Release(input::KeyCode::W);
+    EXPECT_THAT(printed, testing::UnorderedElementsAre("moved to 5", "fell", "standing", testing::Ne("walked 0")));
 }
 
 TEST_F(LocalGame, ScriptsAskForPathsOnlyOnceTheyHaveSwitchedNavigationOn) {

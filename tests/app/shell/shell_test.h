@@ -1,14 +1,19 @@
 #pragma once
 
 #include <gmock/gmock.h>
+#include <malloc.h>
 
+#include "app/session/leaving.h"
 #include "app/shell/app_facade.h"
 #include "app/shell/program/application.h"
 #include "backend/backend.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
 #include "engine/io/files.h"
 #include "engine/scene/frame_loop.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "packer/packer.h"
+#include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_calls.h"
 #include "support/frames.h"
 
@@ -48,6 +53,30 @@ protected:
     void RunToEnd() {
         Start();
         ASSERT_TRUE(StepUntil(FrameLoop::IsQuitting)) << log.Text();
+    }
+
+    /// Leaves the game for the lobby, whose opening the test has replaced by setting `inLobby`, and checks that no
+    /// entity, script step flag or new global of the application state is left. Gives the heap's size then.
+    size_t LeaveAndFindNothingLeft() {
+        GameProcessService::BackLobby();
+        test::StepFrames(4);
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+        EXPECT_FALSE(CoreFunction::IsDestroyAlling);
+        const LuaScriptManager& steps = LuaScriptManager::Instance();
+        for (const bool step : {steps.ServerWorkSpaceRun, steps.ServerServiceRun, steps.ClientReplicatedFirstRun,
+                                steps.ClientStarterPlayerRun, steps.ClientStarterPackRun, steps.ClientStarterUiRun,
+                                steps.ClientStarterCharacterRun}) {
+            EXPECT_FALSE(step);
+        }
+        // The globals are compared with those after the first game.
+        RunLua(R"(assert(inLobby) inLobby = nil
+                  if not known then known = {} for name in pairs(_G) do known[name] = true end end
+                  local new = {}
+                  for name in pairs(_G) do if not known[name] then new[#new + 1] = tostring(name) end end
+                  assert(#new == 0, table.concat(new, " "))
+                  collectgarbage())");
+        return mallinfo2().uordblks;
     }
 
     /// Runs Lua in the application state. A failed `assert` throws.

@@ -6,11 +6,13 @@
 #include "app/shell/startup/launch_parameters.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "net/sync/server/server_config_setting.h"
 
 namespace qv {
 namespace {
@@ -84,11 +86,15 @@ TEST_F(StartUp, MaintenanceEndsItBeforeAnyScriptRuns) {
     RunLua("assert(Game == nil)");
 }
 
-TEST_F(StartUp, AMalformedSettingIsNamed) {
+TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
     Write("config/config-Edition.json", R"({"Other": 1, "EditionType": 3})");
     RunToEnd();
     EXPECT_EQ(Outcome::Code(), ExitCode::BadSettings);
     EXPECT_THAT(Outcome::Reason(), HasSubstr("config-Edition.json: \"EditionType\""));
+    // A file that the chosen folder lacks is the shipped one, and one that neither has is named.
+    EXPECT_THAT(ServerConfigSetting::Load().value().RoominfoUrl, HasSubstr("/match/roomInfo"));
+    EXPECT_THAT([] { ConfigFiles::Require<ConfigSetting>("absent.json"); },
+                testing::ThrowsMessage<DecodeError>(HasSubstr("absent.json is missing")));
 }
 
 TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {

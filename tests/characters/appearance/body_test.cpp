@@ -1,17 +1,34 @@
 #include "characters/appearance/attachment.h"
 #include "characters/appearance/body_point_service.h"
 #include "characters/appearance/body_size_controller.h"
+#include "characters/appearance/body_size_fitting.h"
 #include "characters/appearance/body_size_service.h"
 #include "characters/avatar/outfit/body_size.h"
+#include "characters/tools/hook.h"
+#include "characters/tools/tool.h"
 #include "core/scene_format/legacy/avatar_records.h"
 #include "dressed_test.h"
 #include "world/parts/containers/model.h"
+#include "world/parts/meshes/special_mesh.h"
+#include "world/physics/physics_hooks.h"
 
 namespace qv {
 namespace {
 
 using test::IsAt;
-using BodyTest = DressedTest;
+
+class BodyTest : public DressedTest {
+protected:
+    /// A hook of a tool that lies free in the workspace, with an offset and a special mesh to be stretched with it.
+    static QVHook& AddHook(HookHumanoidBodyPart point) {
+        auto& hook = Spawn<QVHook>(Spawn<QVTool>(Workspace()));
+        hook.Transform.SetSize({0.2f, 0.4f, 0.5f});
+        hook.Hook.HookPart.Set(point);
+        hook.Hook.PositionOffset.Set({0.1f, 0.2f, 0.3f});
+        Spawn<QVSpecialMesh>(hook).SpecialMeshTransform.Scale.Set({1, 2, 4});
+        return hook;
+    }
+};
 
 TEST_F(BodyTest, FactorsReachTheAvatarAndScaleTheHeadApart) {
     QVAvatar& avatar = AddAvatar();
@@ -101,6 +118,54 @@ TEST_F(BodyTest, TheControllerStretchesAnAnimatedBoneOnceAndKeepsTheFootDown) {
     test::StepFrames(1);
     EXPECT_THAT(hips.Position(), IsAt(0, 3, 0));
     EXPECT_THAT(foot.Position(), IsAt(0, 0, 0));
+}
+
+TEST_F(BodyTest, HooksAreSizedForTheirBodyPointFromTheirFirstSizeAndGivenItBack) {
+    QVAvatar& avatar = AddAvatar();
+    QVBodySizeComponent& size = avatar.GetChild<QVBodySize>()->BodySize;
+    size.HeightScale.Set(2);
+    size.HeadScale.Set(3);
+    const struct {
+        HookHumanoidBodyPart point;
+        Vector3 scale;
+    } cases[] = {{HookHumanoidBodyPart::ChestPoint, {1, 1, 2}}, {HookHumanoidBodyPart::HatPoint, {3, 3, 3}}};
+    for (const auto& [point, scale] : cases) {
+        SCOPED_TRACE(static_cast<int>(point));
+        QVHook& hook = AddHook(point);
+        const QVSpecialMesh& mesh = *hook.GetChild<QVSpecialMesh>();
+        BodySizeFitting::RevertHookWitOriginalSize(hook);
+        EXPECT_THAT(hook.Transform.Size(), IsAt(0.2f, 0.4f, 0.5f));
+        EXPECT_EQ(BodySizeFitting::FindOriginalSize(hook), nullptr);
+
+        // Fitting again starts from the first size and does not compound.
+        for (int time = 0; time < 2; ++time) BodySizeFitting::AdjustHookSingleWithOriginalSize(avatar, hook);
+        EXPECT_THAT(hook.Transform.Size(), test::IsWithin(1e-5f, Vector3::Scale({0.2f, 0.4f, 0.5f}, scale)));
+        EXPECT_THAT(hook.Hook.PositionOffset(), test::IsWithin(1e-5f, Vector3::Scale({0.1f, 0.2f, 0.3f}, scale)));
+        EXPECT_THAT(mesh.SpecialMeshTransform.Scale(), test::IsWithin(1e-5f, Vector3::Scale({1, 2, 4}, scale)));
+
+        BodySizeFitting::RevertHookWitOriginalSize(hook);
+        EXPECT_THAT(hook.Transform.Size(), IsAt(0.2f, 0.4f, 0.5f));
+        EXPECT_THAT(hook.Hook.PositionOffset(), IsAt(0.1f, 0.2f, 0.3f));
+        EXPECT_THAT(mesh.SpecialMeshTransform.Scale(), IsAt(1, 2, 4));
+        EXPECT_NE(BodySizeFitting::FindOriginalSize(hook), nullptr);
+    }
+}
+
+TEST_F(BodyTest, ATakenToolsHookFitsItsHolderAndIsGivenBackItsSizeWhenPutDown) {
+    QVAvatar& avatar = AddAvatar();
+    avatar.GetChild<QVBodySize>()->BodySize.HeightScale.Set(2);
+    QVHook& hook = AddHook(HookHumanoidBodyPart::RightPalmPoint);
+    hook.IsCreateByServer = true;
+    test::StepSeconds(QVTool::kPickUpBlockSeconds + 0.1);
+
+    PhysicsHooks::Get().hookTouched.Emit(hook, *avatar.GetBodyPart(BodySlot::RightHand));
+    ASSERT_EQ(hook.GetParent()->GetParent(), &avatar);
+    EXPECT_THAT(hook.Transform.Size(), IsAt(0.2f, 0.4f, 1));
+    EXPECT_THAT(hook.Hook.PositionOffset(), IsAt(0.1f, 0.2f, 0.6f));
+
+    hook.GetParent()->SetParent(&Workspace());
+    EXPECT_THAT(hook.Transform.Size(), IsAt(0.2f, 0.4f, 0.5f));
+    EXPECT_THAT(hook.Hook.PositionOffset(), IsAt(0.1f, 0.2f, 0.3f));
 }
 
 }  // namespace

@@ -198,6 +198,10 @@ TEST_F(AvatarTest, ATurnedJointHoldsItsAngleInEveryFrame) {
     avatar.HumanoidSkeletonRotation.Turn("Head", 30, 15);
     StepFrames(3);
     EXPECT_NEAR(avatar.GetSoltByName("Bip001 Head")->LocalEulerAngles().z, 45, 0.01f);
+
+    const QVAvatar& copy = Replicated(avatar);
+    EXPECT_EQ(copy.HumanoidSkeletonRotation.SkeletonName(), "Head");
+    EXPECT_EQ(copy.HumanoidSkeletonRotation.Angle(), 30);
 }
 
 TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {

@@ -1,12 +1,18 @@
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/avatar_hooks.h"
+#include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
 #include "net/room/player_mgr.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/sync_context.h"
 #include "net/sync/physics/worker_guest.h"
 #include "net/sync/physics/worker_host.h"
+#include "net/sync/replication/scoped_flag.h"
 #include "net/sync/state/packet_serializer.h"
+#include "resources/store/game_resource_manager.h"
 #include "world/joints/ownership/network_owner.h"
 
 namespace qv {
@@ -83,6 +89,22 @@ protected:
         return guids;
     }
 
+    /// A looping track of a two-second clip on the avatar.
+    QVAnimation& AddTrack(QVAvatar& avatar) {
+        static const std::string clipId = [] {
+            auto clip = std::make_shared<anim::Clip>();
+            clip->SetCurve("", "m_LocalPosition.x", Curve::Linear(0, 0, 2, 1));
+            const std::string id = "qvasset://QVAnimation/SyncWave";
+            GameResourceManager::Instance().AddQVAssetToCache(id, std::shared_ptr<const anim::Clip>(clip));
+            return id;
+        }();
+        auto& animation = Spawn<QVAnimation>(avatar);
+        animation.NewAnimation.Loop.Set(true);
+        animation.NewAnimation.TransitionTime.Set(0);
+        animation.NewAnimation.ClipId.Set(clipId);
+        return animation;
+    }
+
     PySyncDistributedWorkerHost& host = PhysicsSync::Get().StartHost();
     PySyncDistributedWorkerGuest& guest = PhysicsSync::Get().Guest();
     std::vector<Bytes> toGuest;
@@ -142,6 +164,42 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
         test::StepFrames(3);
         EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
     }
+}
+
+TEST_F(PhysicsWorlds, PosesCarryTheMoveSpeedBothWays) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});
+    Enter();
+    myCopy.State.SetMoveSpeed(3.25f, false);
+    theirs.State.SetMoveSpeed(5.5f, false);
+    EXPECT_TRUE(StepUntil([&] { return mine.State.MoveSpeed() == 3.25f && theirCopy.State.MoveSpeed() == 5.5f; }));
+    EXPECT_EQ(myCopy.State.MoveSpeed(), 3.25f);
+}
+
+TEST_F(PhysicsWorlds, AServerChangeToTheLocalAvatarsTrackWaitsForThePosesOfItsStep) {
+    QVAvatar& myCopy = AddPlayer(kLocalUid, {0, 3, 0}).second;
+    QVAvatar& theirCopy = AddPlayer(kOtherUid, {4, 3, 0}).second;
+    Enter();
+    QVAnimation& held = AddTrack(myCopy);
+    QVAnimation& destroyed = AddTrack(myCopy);
+    QVAnimation& atOnce = AddTrack(theirCopy);
+    QVAnimation& byScript = AddTrack(myCopy);
+    test::StepFrames(1);
+    const PySyncContext& context = *PhysicsSync::Get().ContextOf(CLIENT_OWNER);
+    const uint64_t due = context.GetSimulationFrame() + 11;
+    for (QVAnimation* animation : {&held, &destroyed, &atOnce}) {
+        const ScopedFlag fromServer(animation->IsServerSyncProperty, true);
+        animation->NewAnimation.PlayAnimationTrack.Set(true);
+    }
+    byScript.NewAnimation.PlayAnimationTrack.Set(true);
+    EXPECT_TRUE(atOnce.NewAnimation.IsAnimationPlaying()) << "another player's avatar is the server's to move";
+    EXPECT_TRUE(byScript.NewAnimation.IsAnimationPlaying());
+    destroyed.Destroy();
+    while (context.GetSimulationFrame() <= due) {
+        EXPECT_FALSE(held.NewAnimation.IsAnimationPlaying()) << "at step " << context.GetSimulationFrame();
+        test::StepFrames(1);
+    }
+    EXPECT_TRUE(held.NewAnimation.IsAnimationPlaying());
 }
 
 TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {

@@ -151,6 +151,25 @@ TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {
     EXPECT_EQ(avatar.Humanoid.Health(), 0);
 }
 
+TEST_F(AvatarControlTest, BuildingARigLeavesTheAvatarOneFreshRetargetObject) {
+    QVAvatar& avatar = AddAvatar();
+    const auto retargets = [&] {
+        std::vector<const QVEntity*> found;
+        for (const QVEntity* child : avatar.GetChildren()) {
+            if (child->IsKindOf(QVAvatarRetargetIndex) && !child->IsDestroyed()) found.push_back(child);
+        }
+        return found;
+    };
+    const std::string build = fmt::format("ScriptApiHelper.QVAvatar_BuildRigByAttachment({}, 1)", avatar.GetGuid());
+    RunOnServer(build);
+    const std::vector<const QVEntity*> first = retargets();
+    ASSERT_EQ(first.size(), 1u);
+    RunOnServer(build);
+    ASSERT_EQ(retargets().size(), 1u);
+    EXPECT_NE(retargets().front(), first.front());
+    RunOnServer("ScriptApiHelper.QVAvatar_BuildRigByAttachment(-5, 1)");
+}
+
 TEST_F(AvatarControlTest, AToolIsPutAwayInTheBackpackAndStaysInTheHandWithoutOne) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, 2);
     auto& tool = Spawn<QVTool>(Workspace());

@@ -10,12 +10,33 @@
 
 namespace qv::test {
 
-JointsTest::JointsTest() {
+void PrepareJoints() {
     RegisterPartClasses();
     RegisterJointClasses();
     ConnectJoints();
     GameResourceManager::Instance().LoadDefaultMesh();
     QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
+}
+
+QVSplitJoint& WeldParts(QVScenePrimitive& parent, const QVScenePrimitive& target, int32_t home) {
+    QVSplitJoint& weld = MakeEntity<QVSplitJoint>(parent.owner);
+    weld.joint.ConnectedTarget.Set(target.GetGuid());
+    weld.joint.SplitTreeGuid.Set(home != 0 ? home : GuidHelper::CreateGuid());
+    const QVSplitParent* own = AssemblyOf(parent);
+    const QVSplitParent* other = AssemblyOf(target);
+    const QVSplitParent* assembly = own && other && own != other ? nullptr : (own ? own : other);
+    weld.joint.SplitTreeUpdateGuid.Set(assembly ? assembly->GetGuid() : 0);
+    weld.EnterWorld();
+    weld.SetParent(&parent);
+    return weld;
+}
+
+QVSplitParent* AssemblyOf(const QVScenePrimitive& part) {
+    return dynamic_cast<QVSplitParent*>(part.SplitParent());
+}
+
+JointsTest::JointsTest() {
+    PrepareJoints();
 }
 
 QVPart& JointsTest::AddPart(Vector3 position, bool anchored, int32_t owner, const QVEntity* parent) {
@@ -28,26 +49,12 @@ QVPart& JointsTest::AddPart(Vector3 position, bool anchored, int32_t owner, cons
     return part;
 }
 
-QVSplitJoint& JointsTest::Weld(QVScenePrimitive& parent, const QVScenePrimitive& target, int32_t home) {
-    return Connect<QVSplitJoint>(parent, target, [&](QVSplitJointComponent& weld) {
-        weld.SplitTreeGuid.Set(home != 0 ? home : GuidHelper::CreateGuid());
-        const QVSplitParent* own = AssemblyOf(parent);
-        const QVSplitParent* other = AssemblyOf(target);
-        const QVSplitParent* assembly = own && other && own != other ? nullptr : (own ? own : other);
-        weld.SplitTreeUpdateGuid.Set(assembly ? assembly->GetGuid() : 0);
-    });
-}
-
 void JointsTest::FixedStep(int32_t owner) {
     QVGameUpdateService::FixedUpdate(owner);
 }
 
 void JointsTest::Simulate(float seconds, int32_t owner) {
     for (int steps = RoundToInt(seconds / Clock::FixedDeltaTime()); steps > 0; --steps) FixedStep(owner);
-}
-
-QVSplitParent* JointsTest::AssemblyOf(const QVScenePrimitive& part) {
-    return dynamic_cast<QVSplitParent*>(part.SplitParent());
 }
 
 }  // namespace qv::test

@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/guid_helper.h"
+#include "core/scene_format/scene_file_hooks.h"
 #include "engine/physics/joints.h"
 #include "joints_test.h"
+#include "resources/store/local_resources.h"
+#include "world/joints/joint_helper.h"
 #include "world/joints/kinds/character_joint.h"
+#include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/kinds/slider_joint.h"
@@ -13,6 +18,29 @@ namespace {
 
 using test::IsWithin;
 using JointKindsTest = test::JointsTest;
+
+TEST_F(JointKindsTest, EachKindIsMadeFromItsTemplateAndAWeldSoMadeWelds) {
+    SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+    for (const int32_t kind : {QVCharacterJointIndex, QVFixedJointIndex, QVHingeJointIndex, QVRodJointIndex,
+                               QVRopeJointIndex, QVSliderJointIndex, QVSpringJointIndex}) {
+        const QVJoint* joint = JointHelper::CreateJoint(kind, SERVER_OWNER);
+        ASSERT_NE(joint, nullptr) << kind;
+        EXPECT_EQ(joint->Class().Index(), kind);
+    }
+    EXPECT_EQ(JointHelper::CreateJoint(QVPartIndex, SERVER_OWNER), nullptr);
+
+    QVPart& a = AddPart({0, 5, 0});
+    QVPart& b = AddPart({1, 5, 0});
+    auto* weld = dynamic_cast<QVSplitJoint*>(JointHelper::CreateJoint(QVSplitJointIndex, SERVER_OWNER));
+    ASSERT_NE(weld, nullptr);
+    weld->SetParent(&a);
+    weld->joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+    weld->joint.ConnectedTarget.Set(b.GetGuid());
+    FixedStep();
+    ASSERT_NE(AssemblyOf(a), nullptr);
+    EXPECT_EQ(AssemblyOf(b), AssemblyOf(a));
+    SceneFileHooks::Get().loadTemplateBundle = {};
+}
 
 TEST_F(JointKindsTest, SliderLimitsAboveTheDefaultsSurviveEveryCopy) {
     QVPart& base = AddPart({0, 5, 0}, true);
@@ -100,6 +128,58 @@ TEST_F(JointKindsTest, ARopeIsSlackUntilItsLengthAndThenHolds) {
     EXPECT_LT(weight.GetGameObject()->Position().y, 7.9f);
     Simulate(3);
     EXPECT_NEAR(Vector3::Distance(weight.GetGameObject()->Position(), hook.GetGameObject()->Position()), 4, 0.1f);
+}
+
+TEST_F(JointKindsTest, ARodKeepsItsLengthWhileItSwings) {
+    QVPart& top = AddPart({0, 10, 0}, true);
+    QVPart& bob = AddPart({3, 10, 0});
+    Connect<QVRodJoint>(bob, top);
+    float lowest = 10;
+    float worst = 0;
+    for (int step = 0; step < 150; ++step) {
+        FixedStep();
+        const Vector3 place = bob.GetGameObject()->Position();
+        lowest = std::min(lowest, place.y);
+        worst = std::max(worst, std::abs(Vector3::Distance(place, top.GetGameObject()->Position()) - 3));
+    }
+    EXPECT_LT(lowest, 7.5f);
+    EXPECT_LT(worst, 0.03f);
+}
+
+TEST_F(JointKindsTest, AMotorHingeStopsAtEachOfItsLimits) {
+    struct Case {
+        float velocity;
+        float stop;
+    };
+    for (const Case c : {Case{90, 45}, Case{-90, -30}}) {
+        QVPart& base = AddPart({0, 5, 0}, true);
+        QVPart& paddle = AddPart({2, 5, 0});
+        paddle.Transform.SetSize({1, 0.2f, 3});
+        auto& hinge = Connect<QVHingeJoint>(base, paddle, [&](QVHingeJointComponent& joint) {
+            joint.UseMotor.Set(true);
+            joint.TargetVelocity.Set(c.velocity);
+            joint.Force.Set(500);
+            joint.UseLimits.Set(true);
+            joint.Min.Set(-30);
+            joint.Max.Set(45);
+        });
+        // The paddle's turn about the hinge's axis, the line from the base to it.
+        const auto turn = [&] {
+            const Quaternion rotation = paddle.GetGameObject()->Rotation();
+            return 2 * std::atan2(rotation.x, rotation.w) * 180 / std::numbers::pi_v<float>;
+        };
+        Simulate(2);
+        const float first = turn();
+        Simulate(1);
+        EXPECT_NEAR(turn(), first, 0.5f) << c.velocity;
+        EXPECT_NEAR(std::abs(first), std::abs(c.stop), 2) << c.velocity;
+        const auto* engine = dynamic_cast<const physics::HingeJoint*>(hinge.joint.ConnectedEngineJoint());
+        ASSERT_NE(engine, nullptr);
+        EXPECT_NEAR(engine->Angle(), c.stop, 2) << c.velocity;
+        hinge.Destroy();
+        base.Destroy();
+        paddle.Destroy();
+    }
 }
 
 }  // namespace

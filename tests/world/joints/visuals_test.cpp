@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/mesh.h"
 #include "fixtures/render/stage.h"
 #include "joints_test.h"
+#include "resources/formats/mesh_data.h"
+#include "resources/store/game_resource_manager.h"
 #include "world/joints/kinds/rod_joint.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/kinds/spring_joint.h"
@@ -50,6 +53,13 @@ TEST_F(JointVisualsTest, ARopeARodAndACoilAreDrawnBetweenTheirAnchorsInTheirColo
     int coil = 0;
     for (float x = 2; x <= 4; x += 0.05f) coil += stage.At({x, 0.3f, 0}) != sky;
     EXPECT_GT(coil, 3) << "the coil crosses the middle";
+}
+
+TEST_F(JointVisualsTest, TheRodMeshIsOneUnitAlongZ) {
+    const AssetPtr<MeshData> rod = GameResourceManager::Instance().LoadLocalQVMeshSync("qvasset://Mesh/Physics/Rod");
+    ASSERT_TRUE(rod);
+    EXPECT_THAT(rod->mesh->GetBounds().center, test::IsAt(0, 0, 0));
+    EXPECT_THAT(rod->mesh->GetBounds().Size(), test::IsAt(0.01f, 0.01f, 1));
 }
 
 }  // namespace

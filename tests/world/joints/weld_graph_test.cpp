@@ -118,7 +118,7 @@ TEST_P(RandomWeldsTest, AnySequenceOfChangesLeavesEachConnectedSetOneBody) {
         }
         if (round % 3 == 0) continue;
         FixedStep();
-        // Destroyed entities are freed at the end of the frame, so they leave the list before it.
+        // Before the destroyed welds are freed.
         std::erase_if(welds, [](const QVSplitJoint* weld) { return weld->IsDestroyed(); });
         FinishDestruction();
         SCOPED_TRACE(history);

@@ -79,6 +79,23 @@ Pose Jump(float progress) {
     return pose;
 }
 
+/// Where the jump ends, at the top with an arm thrown up and the knees drawn in, the body floats and sways a little
+/// until it falls or lands. It starts from the jump's last pose, so that it follows on without a jerk.
+Pose JumpLoop(float progress) {
+    Pose pose = Jump(1);
+    const float sway = 1 - Swell(progress), kick = Wave(progress, 0.25f);
+    pose(Limb::Chest) += {2 * sway, 3 * kick, 0};
+    pose(Limb::Head).x += 3 * sway;
+    pose(Limb::Arm, Side::Right) += {-6 * sway, 4 * kick, 0};
+    pose(Limb::Forearm, Side::Right).x += 6 * sway;
+    pose(Limb::Arm, Side::Left) += {5 * sway, -3 * kick, 0};
+    pose(Limb::Thigh, Side::Left).x -= 6 * kick;
+    pose(Limb::Calf, Side::Left).x += 8 * kick;
+    pose(Limb::Thigh, Side::Right).x += 5 * kick;
+    pose(Limb::Calf, Side::Right).x -= 5 * kick;
+    return pose;
+}
+
 Pose Fall(float progress) {
     Pose pose;
     pose(Limb::Chest) = {6, 0, 2 * Wave(progress)};
@@ -119,8 +136,9 @@ Pose Sit(float progress) {
 }
 
 constexpr Motion kMotions[] = {
-    {"Stand", 3.2f, true, Stand}, {"Run", 0.56f, true, Run},    {"Jump", 0.4f, false, Jump},
-    {"Fall", 0.8f, true, Fall},   {"Climb", 0.9f, true, Climb}, {"Sit", 3.2f, true, Sit},
+    {"Stand", 3.2f, true, Stand},       {"Run", 0.56f, true, Run},  {"Jump", 0.4f, false, Jump},
+    {"JumpLoop", 1.2f, true, JumpLoop}, {"Fall", 0.8f, true, Fall}, {"Climb", 0.9f, true, Climb},
+    {"Sit", 3.2f, true, Sit},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/animation_records.h"
@@ -64,6 +65,11 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     s.Accessor("CurrentWeight", Key{14}, &Self::CurrentWeight).NotStored();
     s.Field("IsAnimationPlaying", Key{15}, &Self::IsAnimationPlaying).NotStored().NoClone().ReadOnly();
     s.Field("PlayAnimationTrack", Key{17}, &Self::PlayAnimationTrack).NoClone().Apply([](Self& self) {
+        // The room server's change to an avatar that its own player simulates plays with the poses of its step.
+        if (self.Entity().IsServerSyncProperty && self.Parent &&
+            AvatarHooks::Call(AvatarHooks::Get().holdBackTrackChange, self.Animation(), *self.Parent)) {
+            return;
+        }
         self.OnPlayAnimationTrack(self.PlayAnimationTrack());
     });
     s.Field("AdjustWeight", Key{18}, &Self::AdjustWeight).NoClone().Apply(&Self::OnAdjustWeight);
@@ -187,8 +193,6 @@ void QVNewAnimationComponent::Restart() {
 }
 
 void QVNewAnimationComponent::OnPlayAnimationTrack(bool play) {
-    // TODO(net/sync): a change from the room server for a player's avatar that its own player simulates waits in the
-    // physics-sync context's animation buffer for a later physics frame
     play ? Start() : Stop();
 }
 

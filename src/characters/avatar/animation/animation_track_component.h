@@ -86,6 +86,8 @@ public:
     /// Fades to `TargetWeight` and then clears `AdjustWeight` without marking it.
     void SetAdjustWeightNoSyncEnd();
     void ResetAnimationPosition();
+    /// Starts or stops the track at once.
+    void OnPlayAnimationTrack(bool play);
 
     /// The first avatar at or above the entity.
     static QVAvatar* GetAnimationParent(QVEntity* entity);
@@ -98,7 +100,6 @@ private:
     bool CanPlay() const;
     void OnClipId();
     void OnClipLoaded(std::shared_ptr<const anim::Clip> clip);
-    void OnPlayAnimationTrack(bool play);
     void Start();
     void Stop();
     /// From position 0, after the clip or its loop flag changed.

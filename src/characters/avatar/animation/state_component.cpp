@@ -5,6 +5,7 @@
 #include "characters/avatar/avatar.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/animation_records.h"
+#include "engine/animation/animator.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
@@ -45,17 +46,19 @@ void QVStateComponent::SetAndApply(Property<T>& property, const T& value) {
     if (!avatar) return;
     // A player's state travels with its avatar's own stream.
     if (!avatar->PlayerCharacter.IsPlayer()) property.Mark();
-    Apply();
+    ApplyToAnimator();
 }
 
-void QVStateComponent::Apply() {
+void QVStateComponent::ApplyToAnimator() {
     const QVAvatar* avatar = Avatar();
-    if (!Executable() || !avatar || !avatar->Animator.GetAnimator()) return;
-    // TODO(engine/animation): a controller whose float parameters "Forward" and "Speed" take Speed and BlendTreeRatio
+    anim::Animator* animator = avatar ? avatar->Animator.GetAnimator() : nullptr;
+    if (!Executable() || !animator) return;
+    animator->SetFloat("Forward", Speed());
+    animator->SetFloat("Speed", BlendTreeRatio());
 }
 
 void QVStateComponent::Awake() {
-    Apply();
+    ApplyToAnimator();
     SetMoveSpeed(MoveSpeed(), false);
 }
 

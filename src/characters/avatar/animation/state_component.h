@@ -29,13 +29,14 @@ public:
     void Awake();
     /// With `resetMoveSpeed` an unchanged speed is reported again.
     void SetMoveSpeed(float moveSpeed, bool resetMoveSpeed);
+    /// Hands Speed and BlendTreeRatio to the skeleton's animator, once there is one and while awake.
+    void ApplyToAnimator();
 
 private:
     /// Null when its entity is not an avatar.
     QVAvatar* Avatar() const;
     template <class T>
     void SetAndApply(Property<T>& property, const T& value);
-    void Apply();
 };
 
 }  // namespace qv

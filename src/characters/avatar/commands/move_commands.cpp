@@ -9,6 +9,7 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/sender_rights.h"
+#include "world/physics/navigation/nav_mesh_builder.h"
 
 namespace qv {
 namespace {
@@ -85,7 +86,10 @@ void CoreFunction::Move(int32_t entityGuid, Vector2 dir, Vector2 originInput, bo
     OriginInput = originInput;
     QVAvatar* avatar = FindAvatar(entityGuid, scriptsOwner);
     if (!avatar) return;
-    // TODO(world/physics): while MovePoint.IsMoving, return for a zero dir, and otherwise stop that walk
+    if (avatar->MovePoint.IsMoving()) {
+        if (dir == Vector2{}) return;
+        avatar->MovePoint.IsMoving.Set(false);
+    }
 
     if (avatar->IsServerEntity() && !avatar->IsServerAuthority()) {
         SendToPlayer(avatar->GetNetworkOwner(), MsgTypeScPlayerMoveMsg,
@@ -107,15 +111,28 @@ MoveStatus CoreFunction::MoveTo(int32_t entityGuid, int32_t toPart, Vector3 poin
     if (avatar.IsServerEntity() && !avatar.IsOwnAuthority()) {
         SendToPlayer(avatar.GetNetworkOwner(), MsgTypeScPlayerMoveToMsg,
                      SC_PlayerMoveToMsg{entityGuid, toPart, point, stopTime, stopDistance});
+    } else {
+        avatar.MovePoint.MoveTo(toPart, point, stopTime, stopDistance);
     }
-    // TODO(world/physics): otherwise avatar.MovePoint.MoveTo
     return status;
 }
 
-MoveStatus CoreFunction::NavigateTo(int32_t entityGuid, Vector3 /*pos*/, int32_t scriptsOwner) {
-    // TODO(world/physics): when this is Done, MovePoint.NavigateTo; but a server that does not simulate the avatar
-    // waits for the navigation mesh, and sends the path to its present network owner in SC_PlayerNavigateToMsg
-    return CheckWalker(GetQVEntityByGuid(entityGuid, scriptsOwner));
+MoveStatus CoreFunction::NavigateTo(int32_t entityGuid, Vector3 pos, int32_t scriptsOwner) {
+    const MoveStatus status = CheckWalker(GetQVEntityByGuid(entityGuid, scriptsOwner));
+    if (status != MoveStatus::Done) return status;
+    QVAvatar& avatar = *FindAvatar(entityGuid, scriptsOwner);
+    if (!avatar.IsServerEntity() || avatar.IsOwnAuthority()) {
+        avatar.MovePoint.NavigateToPosition(pos);
+        return status;
+    }
+    // The client that simulates the avatar walks the path that the server finds once its mesh is baked.
+    QVNavMeshBuilder::Instance().WaitForCalculate([walker = Handle<QVEntity>(&avatar), pos] {
+        auto* found = walker ? walker->As<QVAvatar>() : nullptr;
+        if (!found) return;
+        SendToPlayer(found->GetNetworkOwner(), MsgTypeScPlayerNavigateToMsg,
+                     SC_PlayerNavigateToMsg{found->GetGuid(), found->MovePoint.CalculatePath(pos)});
+    });
+    return status;
 }
 
 void CoreFunction::Jump(QVAvatar& avatar) {

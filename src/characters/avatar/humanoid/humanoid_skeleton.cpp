@@ -10,6 +10,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/ragdoll/humanoid_config.h"
+#include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -27,6 +28,27 @@ constexpr float kMinGetUpSeconds = 0.5f;
 
 bool IsBone(const Node& node) {
     return node.Name().starts_with("Bip001");
+}
+
+/// The forward speed, in metres per second, at which the figure's run neither slides nor stumbles.
+constexpr float kRunningSpeed = 4;
+
+/// What the skeleton shows while no animation track covers it: standing still, running at full speed, and a mix of the
+/// two in between, by the animator's "Forward"; its "Speed" plays them faster. The avatar's state sets both.
+void GiveBaseMotion(anim::Animator& animator, const QVEntity& avatar) {
+    animator.AddParameter("Forward");
+    animator.AddParameter("Speed");
+    animator.SetBlendTree(
+        {.parameter = "Forward", .rate = "Speed", .motions = {{nullptr, 0}, {nullptr, kRunningSpeed}}});
+    const std::array clipIds{"qvasset://QVAnimation/Stand", "qvasset://QVAnimation/Run"};
+    for (size_t i = 0; i < clipIds.size(); ++i) {
+        GameResourceManager::Instance().LoadQVAsset<anim::Clip>(
+            clipIds[i],
+            [kept = Handle<anim::Animator>(animator), i](AssetPtr<anim::Clip> clip) {
+                if (kept && clip) kept->GetBlendTree().motions[i].clip = std::move(clip);
+            },
+            {.srcObj = &avatar});
+    }
 }
 
 }  // namespace
@@ -83,6 +105,7 @@ void QVHumanoidComponent::LoadHumanoid() {
 
     Node& bones = *body.Find(kSkeletonName);
     animator_ = bones.AddComponent<anim::Animator>(IsBone);
+    GiveBaseMotion(*animator_, avatar);
     if (!AppConst().isLoginorLobby && avatar.PlayerCharacter.IsPlayer()) CreateRagdoll(*node, bones);
     IsLoading.Store(false);
     if (EffectSwitch()) AttachEffect(bones);
@@ -94,6 +117,7 @@ void QVHumanoidComponent::LoadHumanoid() {
     avatar.IsHumanLoaded = true;
     QVHumanLoadedServices::Singleton().AddLoadedAvatar(avatar);
     avatar.Animator.SetAnimator(animator_.Get());
+    avatar.State.ApplyToAnimator();
     AnnounceLoaded();
     if (ragdoll_ && avatar.IsClientEntity()) avatar.State.State.Set(ActionState::Idle);
     RefreshHealth();

@@ -121,7 +121,8 @@ public:
 class PlayerSeatState : public PlayerBaseState {
 public:
     explicit PlayerSeatState(QVPlayerStateManagerComponent& manager);
-    // TODO(characters/vehicles): the sit request, the seat joint and driving, once world/vehicles seats avatars
+    // TODO(characters/players): ForceSit for PhysicsHelper::HumanoidSeat, and on a QVVehicleSeat: Driver().Begin(),
+    // Driver().Step(movement input) in each step that this process simulates the driver, and Driver().End()
 };
 
 /// On a ladder: anything ahead that the probes find to be made of separate rungs, and not one surface.

@@ -1,5 +1,7 @@
 #include "net/sync/physics/physics_sync.h"
 
+#include <algorithm>
+
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/object_hooks.h"
@@ -17,6 +19,7 @@
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
+#include "net/sync/state/sync_constants.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/scene_primitive.h"
 
@@ -160,6 +163,12 @@ void ConnectPhysicsSync() {
     };
     avatars.isNetworkOwnershipAuto = [](const QVSceneInfo& object) {
         return PhysicsHelper::GetNetworkOwnershipAuto(&object);
+    };
+    avatars.holdBackTrackChange = [](QVAnimation& animation, QVAvatar& avatar) {
+        if (avatar.IsDestroyed() || !avatar.PlayerCharacter.IsPlayer()) return false;
+        PySyncNeedSyncData* record = avatar.GetSyncNetComponent(true);
+        return record && record->GetAuthorityClientIndex() == avatar.PlayerCharacter.PlayerUid() &&
+               record->Context().AddWaitAnimation(animation);
     };
 
     const auto workers = [] {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
@@ -27,6 +29,9 @@ constexpr float kAvatarPriorityPenalty = 24;
 /// Sender frames after a teleport before a pose is believed again: a client's, then the room server's.
 constexpr int64_t kGuestTeleportFrames = 12;
 constexpr int64_t kHostTeleportFrames = 18;
+/// Steps by which an animation change waits for the poses that go with it: on the room server, and a client's more.
+constexpr uint64_t kHostAnimationDelay = 6;
+constexpr uint64_t kGuestAnimationDelay = 5;
 
 QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     QVSceneInfo* object = record.Object();
@@ -68,8 +73,41 @@ void PySyncContext::Deactivate() {
     RecodeData_.clear();
 }
 
+void AnimationBufferEntry::AddAnimation(QVAnimation& animation) {
+    animations.push_back({animation, animation.NewAnimation.PlayAnimationTrack()});
+}
+
 void PySyncContext::OnPhysicsStep() {
-    if (active_) ++simulationFrame_;
+    if (!active_) return;
+    if (AnimationBufferEntry* due = animationBuffer_.Find(static_cast<uint32_t>(simulationFrame_))) {
+        PlayAnimations(*due);
+    }
+    ++simulationFrame_;
+}
+
+bool PySyncContext::AddWaitAnimation(QVAnimation& animation) {
+    if (animation.IsDestroyed()) return false;
+    uint64_t frame = simulationFrame_ + kHostAnimationDelay;
+    if (IsClient()) frame += kGuestAnimationDelay;
+    AnimationBufferEntry* entry = animationBuffer_.Insert(static_cast<uint32_t>(frame));
+    if (!entry) return false;
+    // A slot that comes round again still holding changes of a step that never played plays them first.
+    if (entry->entityIndex != static_cast<uint32_t>(frame)) {
+        PlayAnimations(*entry);
+        entry->entityIndex = static_cast<uint32_t>(frame);
+    }
+    entry->AddAnimation(animation);
+    return true;
+}
+
+void PySyncContext::PlayAnimations(AnimationBufferEntry& entry) {
+    // Starting a track runs scripts, which may hold back further changes: play from a list of our own.
+    const std::vector<AnimationBufferEntry::AnimationState> due = std::exchange(entry.animations, {});
+    for (const auto& [animation, isPlay] : due) {
+        if (QVAnimation* target = animation.Get(); target && !target->IsDestroyed()) {
+            target->NewAnimation.OnPlayAnimationTrack(isPlay);
+        }
+    }
 }
 
 ConnectionData& PySyncContext::InitializeServerConnectionData(int32_t slot) {
@@ -249,12 +287,12 @@ RigidBodyState PySyncContext::GetCubeState(const PySyncNeedSyncData& record) {
 
 AvatarState PySyncContext::GetPlayerState(int32_t clientIndex, const QVAvatar& avatar) {
     const Node* node = avatar.GetGameObject();
-    // TODO(characters/animation): avatar_speed is the move speed of the avatar's state component.
     return {.client_index = clientIndex,
             .avatar_guid = avatar.GetGuid(),
             .head_position = node ? node->Position() : Vector3{},
             .head_rotation = node ? node->Rotation() : Quaternion{},
-            .avatar_state = static_cast<uint8_t>(avatar.CurrPlayerState())};
+            .avatar_state = static_cast<uint8_t>(avatar.CurrPlayerState()),
+            .avatar_speed = avatar.State.MoveSpeed()};
 }
 
 std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(ConnectionData& connection, int max) {
@@ -393,7 +431,10 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
         // On the host, only its player or the client that simulates it speaks for an avatar.
         if (!node || (toClientIndex == 0 && !MayReportAvatar(fromClientIndex, *avatar))) continue;
         const bool seated = avatar->CurrPlayerState() == PlayerActionStatus::Seat;
-        // TODO(characters/animation): the move speed of the avatar's state component follows state.avatar_speed.
+        // The local player's avatar keeps the speed of its own states unless they let the received one in.
+        if (owner_ == SERVER_OWNER || !avatar->IsLocalPlayer() || avatar->State.IsUseSynsMoveSpeed) {
+            avatar->State.SetMoveSpeed(state.avatar_speed, false);
+        }
         if (!seated) {
             node->SetRotation(state.head_rotation);
             if (physics::Body* body = avatar->Rigidbody()) body->SetVelocity({});

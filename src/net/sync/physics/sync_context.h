@@ -9,6 +9,7 @@
 
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
+#include "engine/scene/handle.h"
 #include "net/sync/physics/delta_buffer.h"
 #include "net/sync/physics/jitter_buffer.h"
 #include "net/sync/state/avatar_state.h"
@@ -18,6 +19,7 @@
 namespace qv {
 
 class PySyncNeedSyncData;
+class QVAnimation;
 class QVAvatar;
 class QVSceneInfo;
 
@@ -49,12 +51,29 @@ struct ConnectionData {
     void Reset();
 };
 
+/// The animation changes held back for one physics step, in the order in which they came.
+struct AnimationBufferEntry {
+    struct AnimationState {
+        Handle<QVAnimation> animation;
+        /// The track's `PlayAnimationTrack` when it was added.
+        bool isPlay = false;
+    };
+
+    std::vector<AnimationState> animations;
+    /// The step that the entry was last filled for.
+    uint32_t entityIndex = 0;
+
+    void AddAnimation(QVAnimation& animation);
+};
+
 /// The physics synchronisation of one world: its synchronised bodies, its links to peers and its frame counter. The
 /// room server's is the host (index 0); a client's is a guest whose index is its uid.
 class PySyncContext {
 public:
     /// Seconds over which a received avatar position is approached.
     static constexpr float kSmoothingTime = 0.1f;
+    /// Physics steps of held-back animation changes.
+    static constexpr size_t kAnimationBufferSize = 64;
 
     explicit PySyncContext(int32_t owner) : owner_(owner) {}
 
@@ -71,8 +90,12 @@ public:
     uint64_t GetSimulationFrame() const { return simulationFrame_; }
     uint16_t GetResetSequence() const { return resetSequence_; }
     void SetResetSequence(uint16_t sequence) { resetSequence_ = sequence; }
-    /// Counts one physics step while active.
+    /// Plays the animation changes due at this step and counts it, while active.
     void OnPhysicsStep();
+
+    /// Holds a start or stop of the animation's track back until the poses of this step have been played out: 6 steps
+    /// on the room server, 11 on a client. False when it is to be played at once.
+    bool AddWaitAnimation(QVAnimation& animation);
 
     ConnectionData& InitializeServerConnectionData(int32_t slot);
     ConnectionData* GetServerConnectionData(int32_t slot);
@@ -148,6 +171,7 @@ private:
     void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,
                         bool smoothing);
     void DestroyFallenPart(QVSceneInfo& object, float y) const;
+    static void PlayAnimations(AnimationBufferEntry& entry);
 
     const int32_t owner_;
     int32_t clientIndex_ = 0;
@@ -159,6 +183,7 @@ private:
     OrderedMap<int32_t, SyncInfo> registry_;
     std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
     std::unordered_map<int32_t, uint64_t> lastHighEnergyCollisionFrameNew_;
+    NetworkUtil::SequenceBuffer32<AnimationBufferEntry> animationBuffer_{kAnimationBufferSize};
     /// States of bodies that this client does not have yet.
     std::map<int32_t, RigidBodyState> RecodeData_;
 };

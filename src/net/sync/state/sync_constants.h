@@ -69,7 +69,4 @@ inline constexpr uint32_t DeltaSmallThreshold = (1 << DeltaSmallBits) - 1;
 inline constexpr int DeltaMediumBits = 10;
 inline constexpr uint32_t DeltaMediumThreshold = (1 << DeltaMediumBits) - 1;
 
-/// The speed in m/s at which a grounded avatar is lifted onto a higher floor. It follows the avatars' move speed.
-inline float AvatarYSpeed = 2;
-
 }  // namespace qv::PySyncContants

@@ -3,9 +3,12 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/player.h"
 #include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
+#include "characters/vehicles/base_seat.h"
+#include "characters/vehicles/seating_helper.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "engine/math/scalar.h"
@@ -66,10 +69,22 @@ void Jump(QVAvatar& avatar) {
     CoreFunction::Jump(avatar);
 }
 
+void Sit(int32_t avatarGuid, int32_t seatGuid, int32_t owner) {
+    QVAvatar* avatar = FindAvatar(avatarGuid, owner);
+    auto* seat = CoreFunction::GetQVEntityByGuid<QVBaseSeat>(seatGuid, owner);
+    if (!avatar || !seat) return;
+    if (owner == CLIENT_OWNER) {
+        PhysicsHelper::TryHumanoidSeat(*avatar, *seat);
+    } else if (owner == SERVER_OWNER) {
+        PhysicsHelper::CheckSeat(avatar, seat, true);
+    }
+}
+
 void StopMove(int32_t guid, int32_t owner) {
-    if (!FindAvatar(guid, owner)) return;
+    QVAvatar* avatar = FindAvatar(guid, owner);
+    if (!avatar) return;
     if (owner == SERVER_OWNER) {
-        // TODO(world/physics): the avatar's MovePoint.IsMoving = false, once avatars walk along paths
+        avatar->MovePoint.IsMoving.Set(false);
         return;
     }
     OutputMsgSystem::SendToServer(MsgType::MsgTypeCSorSCStopMovingMsg, SC_CS_StopMovingMsg{guid, 0});
@@ -200,6 +215,10 @@ void Heal(QVAvatar& avatar, double healValue) {
     avatar.Humanoid.Health.Set(SaturatingCast<int32_t>(health));
 }
 
+void BuildRigByAttachment(QVAvatar& avatar) {
+    GameProcessService::RenewAvatarRetarget(avatar);
+}
+
 void BeKilled(QVAvatar& avatar) {
     avatar.Humanoid.Health.Set(0);
 }
@@ -261,6 +280,8 @@ void BindCommands(lua::TableBinder helper) {
                   "avatarGuid, owner: into the backpack of its player; a tool of no player's is destroyed")
         .Function("QVAvatar_Heal", ByAvatar(&Heal), "avatarGuid, healValue, owner: never below 0")
         .Function("QVAvatar_BeKilled", ByAvatar(&BeKilled), "avatarGuid, owner")
+        .Function("QVAvatar_BuildRigByAttachment", ByAvatar(&BuildRigByAttachment),
+                  "avatarGuid, owner: fits it to the standard skeleton again, by its parts' attachments")
         .Function("QVAvatar_SetStateEnabled", &SetStateEnabled, "avatarGuid, state, value, owner")
         .Function("QVAvatar_EnterLostControl", ByAvatar(&EnterLostControl),
                   "avatarGuid, mode, owner: 0 motion, 1 ragdoll")
@@ -270,9 +291,8 @@ void BindCommands(lua::TableBinder helper) {
         .Function("QVAvatar_SetNetworkOwnershipAuto", ByAvatar(&SetNetworkOwnershipAuto),
                   "avatarGuid, owner: an avatar's owner is always chosen by hand, so this changes nothing")
         .Function("SetBoneAdditionalTransform", &SetBoneAdditionalTransform,
-                  "avatarGuid, owner, boneName, addPos, addRot: degrees; added in every frame from now on");
-    // TODO(characters/vehicles): QVAvatar_Sit, once seats are made and the room server takes kind 16
-    // TODO(characters/animation): QVAvatar_BuildRigByAttachment, once retargets exist
+                  "avatarGuid, owner, boneName, addPos, addRot: degrees; added in every frame from now on")
+        .Function("QVAvatar_Sit", &Sit, "avatarGuid, seatGuid, owner: the room server decides");
 }
 
 void MoveAlong(QVAvatar& avatar, Vector2 dir, Vector2 originInput, bool autoTurn) {

@@ -54,6 +54,8 @@ void QVWheel::Update() {
     Node* node = GetGameObject();
     if (!IsDrivenWheel() || !wheel || !wheel->IsActiveAndEnabled() || !node || !SplitParent()) return;
     const Vector3 position = wheel->WorldPosition();
+    // The origin itself stands for no pose yet.
+    if (position == Vector3{}) return;
     const Quaternion rotation = wheel->WorldRotation() * Quaternion::Euler(kAxleTurn);
     // Every move of the node disturbs the body, and a parked vehicle is to fall asleep.
     if (Approximately(position, node->Position()) && Approximately(rotation, node->Rotation())) return;

@@ -1,0 +1,52 @@
+#include "app/shell/shell_test.h"
+#include "core/runtime/log_service.h"
+#include "scenarios/process.h"
+
+namespace qv {
+namespace {
+
+/// A client in this process, in the room of a room server that runs as its own program.
+class RoomGame : public test::ShellTest {};
+
+TEST_F(RoomGame, TwentyGamesLeaveNothingBehind) {
+    constexpr int kRounds = 20, kWarmRounds = 6;
+    Write("map/server/main.lua", "World.Create('Part', World.WorkSpace).Name = 'Mark'");
+    Write("map/client/main.lua", R"(local marks = 0
+                                    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+                                        if child.Name == "Mark" then marks = marks + 1 end
+                                    end
+                                    print(_G.seen, marks) _G.seen = true)");
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+
+    // The client's script prints once it has entered and the server's entities have come.
+    const auto enter = [&] {
+        ASSERT_TRUE(test::StepUntil([&] { return !printed.empty() || Outcome::IsStopRequested(); }, 60))
+            << log.Text() << server.Errors();
+        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+    };
+    Start();
+    ASSERT_NO_FATAL_FAILURE(enter());
+    RunLua("function Game.OpenLobby() inLobby = true end");
+    LogService::EnableLog = false;
+
+    size_t warmHeap = 0, heap = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_EQ(printed, std::vector<std::string>{"nil\t1"}) << round;
+        printed.clear();
+        heap = LeaveAndFindNothingLeft();
+        ASSERT_FALSE(HasFailure()) << round;
+        if (round == kWarmRounds) warmHeap = heap;
+        RunLua("Game.Login()");
+        ASSERT_NO_FATAL_FAILURE(enter());
+    }
+    EXPECT_EQ(printed, std::vector<std::string>{"nil\t1"});
+    // A game holds some megabytes. The stand-in backend in this process keeps every request that it answers, the room
+    // server's polling among them, which comes to a few kilobytes a round.
+    EXPECT_LT(heap, warmHeap + 160 * 1024);
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+}  // namespace
+}  // namespace qv

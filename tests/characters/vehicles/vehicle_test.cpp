@@ -1,0 +1,349 @@
+#include "characters/avatar/avatar.h"
+#include "characters/vehicles/register_classes.h"
+#include "characters/vehicles/seat.h"
+#include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_seat.h"
+#include "core/object_model/guid_helper.h"
+#include "core/object_model/hierarchy/go_tree_helper.h"
+#include "engine/physics/body.h"
+#include "engine/physics/wheel_collider.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "fixtures/render/stage.h"
+#include "fixtures/room/room_wire.h"
+#include "net/room/messages/vehicle_messages.h"
+#include "net/room/player_mgr.h"
+#include "net/room/room_hooks.h"
+#include "support/frames.h"
+#include "world/joints/register_classes.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/joints/welds/split_parent.h"
+#include "world/physics/physics_module.h"
+#include "world/physics/wheels/wheel.h"
+#include "world/rendering/register_classes.h"
+#include "world/settings/game_setting.h"
+#include "world/settings/register_classes.h"
+
+namespace qv::test {
+namespace {
+
+double AsNumber(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> double {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(held)>>) {
+                return static_cast<double>(held);
+            } else {
+                return std::nan("");
+            }
+        },
+        value);
+}
+
+/// A frame on four wheels with a driver's seat, welded as the sample map's car is, standing on a floor.
+struct Car {
+    QVPart* frame = nullptr;
+    QVVehicleSeat* seat = nullptr;
+    std::vector<QVWheel*> wheels;
+
+    physics::Body& Body() const { return *frame->SplitParent()->Rigidbody(); }
+    Vector3 Position() const { return frame->GetGameObject()->Position(); }
+    Vector3 Forward() const { return frame->GetGameObject()->Forward(); }
+};
+
+class VehicleTest : public AvatarTest {
+protected:
+    VehicleTest() {
+        RegisterJointClasses();
+        RegisterPhysicsClasses();
+        RegisterVehicleClasses();
+        static std::once_flag connected;
+        std::call_once(connected, [] {
+            ConnectPhysics();
+            ConnectVehicles();
+        });
+    }
+
+    template <class T>
+    static T& Place(Vector3 position, Vector3 size, Vector3 rotation = {}) {
+        T& part = MakeEntity<T>(SERVER_OWNER);
+        part.Transform.SetPosition(position);
+        part.Transform.SetSize(size);
+        part.Transform.SetRotation(Quaternion::Euler(rotation));
+        if constexpr (std::is_same_v<T, QVWheel>) part.FileMesh.MeshId.Set("qvasset://QVMesh/Cylinder");
+        part.EnterWorld();
+        part.SetParent(&Workspace());
+        return part;
+    }
+
+    static void Weld(QVScenePrimitive& part, const QVPart& frame, int32_t treeGuid) {
+        auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
+        weld.joint.ConnectedTarget.Set(frame.GetGuid());
+        weld.joint.SplitTreeGuid.Set(treeGuid);
+        weld.EnterWorld();
+        weld.SetParent(&part);
+    }
+
+    /// With its middle `x` along the x axis.
+    static Car AddCar(float x = 0) {
+        if (x == 0) Place<QVPart>({0, -0.5f, 0}, {200, 1, 200}).PhysicsProperty.Anchored.Set(true);
+        Car car;
+        car.frame = &Place<QVPart>({x, 0.9f, 0}, {2, 0.4f, 3.6f});
+        car.frame->PhysicsProperty.Anchored.Set(false);
+        car.frame->Material.Color.Set({0.2f, 0.7f, 0.3f});
+        const int32_t tree = GuidHelper::CreateGuid();
+        car.seat = &Place<QVVehicleSeat>({x, 1.3f, -0.4f}, {1, 0.4f, 1});
+        Weld(*car.seat, *car.frame, tree);
+        for (const Vector3 at :
+             {Vector3{-1.15f, 0.45f, 1.2f}, {1.15f, 0.45f, 1.2f}, {-1.15f, 0.45f, -1.2f}, {1.15f, 0.45f, -1.2f}}) {
+            QVWheel& wheel = Place<QVWheel>(at + Vector3{x, 0, 0}, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
+            wheel.Material.Color.Set({0.1f, 0.1f, 0.1f});
+            Weld(wheel, *car.frame, tree);
+            car.wheels.push_back(&wheel);
+        }
+        QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+        StepFrames(2);
+        return car;
+    }
+
+    /// A player's avatar whose state machine may run.
+    static QVAvatar& AddPlayer(int32_t uid, Vector3 position) {
+        QVAvatar& avatar = AddAvatar(SERVER_OWNER, uid, position);
+        avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
+        return avatar;
+    }
+
+    /// Holds the driver's input for that long.
+    static void Drive(Car& car, Vector2 input, double seconds) {
+        for (int step = 0; step < seconds / Clock::kDefaultFixedStep; ++step) {
+            car.seat->Driver().Step(input);
+            StepFrames(1);
+        }
+    }
+};
+
+TEST_F(VehicleTest, ANewVehicleSeatHasItsDefaultsAndScriptWritesAreClamped) {
+    auto& seat = Spawn<QVVehicleSeat>(Workspace());
+    const QVVehicleSeatComponent& tuning = seat.VehicleSeat;
+    EXPECT_EQ(tuning.PowerMode(), PowerModeType::Torque);
+    EXPECT_EQ(tuning.MaxSteerAngle(), 60);
+    EXPECT_FLOAT_EQ(tuning.SpeedLimit(), 100);
+    EXPECT_TRUE(seat.isCanSeat());
+    EXPECT_TRUE(seat.IsA(QVVehicleSeatIndex) && seat.IsA(QVBaseSeatIndex) && seat.IsA(QVBasePartIndex));
+    EXPECT_FALSE(seat.IsA(QVSeatIndex));
+
+    const struct {
+        int index;
+        PropertyValue written;
+        double stored;
+    } writes[] = {{1, 5.0f, 1}, {1, -3.0f, -0.99}, {3, 150.0f, 100}, {11, 120, 90},
+                  {11, -5, 0},  {13, 250.0f, 200}, {6, 1e6f, 1e6}};
+    for (const auto& write : writes) {
+        seat.SetValueForLua(VehicleSeatComponentIndex, write.index, write.written);
+        EXPECT_NEAR(AsNumber(seat.GetValueForLua(VehicleSeatComponentIndex, write.index)), write.stored, 1e-6)
+            << "property " << write.index;
+    }
+}
+
+TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
+    QVAvatar& first = AddPlayer(5, {3, 0, 0});
+    QVAvatar& second = AddPlayer(6, {-3, 0, 0});
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    EXPECT_TRUE(seat.IsA(QVSeatIndex) && seat.IsA(QVBaseSeatIndex) && seat.IsA(QVBasePartIndex));
+    EXPECT_FALSE(seat.IsA(QVVehicleSeatIndex) || seat.IsA(QVWheelIndex));
+
+    PhysicsHelper::CheckSeat(&first, &seat, true);
+    EXPECT_TRUE(seat.Seat.HasAvatar());
+    EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+    EXPECT_EQ(first.VehicleState.SeatGuid(), seat.GetGuid());
+    EXPECT_EQ(first.Seating.SubjectSeat(), &seat);
+
+    // The first claim wins.
+    PhysicsHelper::CheckSeat(&second, &seat, true);
+    EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+    EXPECT_EQ(second.VehicleState.SeatGuid(), 0);
+
+    // Getting up leaves the seat, and a touch may not seat the avatar again at once; a script may.
+    first.VehicleState.SeatGuid.Set(0);
+    EXPECT_FALSE(seat.Seat.HasAvatar());
+    EXPECT_EQ(first.Seating.SubjectSeat(), nullptr);
+    seat.Seat.Free();
+    PhysicsHelper::CheckSeat(&first, &seat, false);
+    EXPECT_FALSE(seat.Seat.HasAvatar());
+    StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
+    PhysicsHelper::CheckSeat(&first, &seat, false);
+    EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
+}
+
+TEST_F(VehicleTest, ASeatThatSleepsOrWhosePlayerLeavesLetsItsAvatarGoAndACopyStartsFree) {
+    QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&avatar, &seat, true);
+    ASSERT_TRUE(avatar.Seating.AvatarHavSitDown());
+
+    // Loaded with fresh GUIDs, as a pasted or spawned copy is.
+    auto& copy = MakeEntity<QVSeat>(SERVER_OWNER);
+    GuidMap guids;
+    copy.Deserialize(seat.SerializerTemplate(), &guids);
+    QVEntity* const loaded[] = {&copy};
+    GoTreeHelper::ProcessGoTreeIDAfterLoad(loaded, &guids, false);
+    EXPECT_TRUE(copy.isCanSeat());
+    EXPECT_TRUE(seat.Seat.HasAvatar());
+
+    seat.SetParent(&Root(FrameWorkType::ServerStorage));
+    EXPECT_FALSE(seat.IsActive);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+    EXPECT_FALSE(avatar.Seating.AvatarHavSitDown());
+
+    seat.SetParent(&Workspace());
+    seat.Seat.Free();
+    StepSeconds(QVVehicleStateComponent::kResitInterval + 0.1);
+    PhysicsHelper::CheckSeat(&avatar, &seat, false);
+    ASSERT_EQ(avatar.VehicleState.SeatGuid(), seat.GetGuid());
+    RoomHooks::Get().playerLeaving.Emit(Player{.PlayerUid = 5, .EntityGuid = avatar.GetGuid()});
+    EXPECT_TRUE(seat.isCanSeat());
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+}
+
+TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
+    RegisterSettingClasses();
+    Root(FrameWorkType::GameSetting).As<QVGameSetting>()->GameSetting.FallenPartsDestroyHeight.Set(-10);
+    QVVehicleSeat& seat = Place<QVVehicleSeat>({0, -8, 0}, Vector3::One());
+    seat.VehicleSeat.Guid.Set(77);
+    const std::string seatGuid = std::to_string(seat.GetGuid());
+    const Handle<QVEntity> held(&seat);
+    RecordEvents(SERVER_OWNER);
+    StepSeconds(1);
+    EXPECT_EQ(Events({41}), "41 77 " + seatGuid);
+    EXPECT_FALSE(held);
+}
+
+TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
+    RoomWire wire;
+    QVAvatar& mine = AddPlayer(5, {3, 0, 0});
+    RoomWire::AddPlayer(5, mine.GetGuid());
+    RoomWire::AddPlayer(6);
+    AddFloor(SERVER_OWNER);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    StepFrames(3);
+    const QVSeatComponent& record = seat.Seat;
+
+    // Sit down: 16.
+    const CS_CheckHumanoidSeatMsg sit{.HumanoidGuid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
+    RoomWire::ToServer(6, MsgType::MsgTypeCsCheckHumanoidSeatMsg, sit);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), 0) << "another player may not seat it";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsCheckHumanoidSeatMsg, sit);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid());
+
+    // Free a seat or claim it: 12.
+    RoomWire::ToServer(6, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = false, .OwerGuid = 0});
+    EXPECT_TRUE(record.HasAvatar()) << "nor free the seat under it";
+
+    // Get up: 79.
+    const CS_SC_EntitySeatState leave{.Guid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
+    RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid()) << "nor get it up";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), 0);
+    EXPECT_EQ(record.Guid(), 0);
+    EXPECT_FALSE(record.HasAvatar());
+
+    RoomWire::ToServer(6, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
+    EXPECT_FALSE(record.HasAvatar()) << "nor claim a seat for it";
+    RoomWire::ToServer(5, MsgType::MsgTypeCsSyncSeatStateMsg,
+                       CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
+    EXPECT_EQ(record.Guid(), mine.GetGuid());
+    EXPECT_TRUE(record.HasAvatar());
+}
+
+TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
+    Car car = AddCar();
+    ASSERT_NE(car.frame->SplitParent(), nullptr);
+    ASSERT_NE(car.frame->SplitParent()->Rigidbody(), nullptr);
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    ASSERT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid());
+
+    car.seat->Driver().Begin();
+    for (const QVWheel* wheel : car.wheels) EXPECT_TRUE(wheel->IsDrivenWheel());
+    StepSeconds(1);
+    const Vector3 start = car.Position();
+
+    Drive(car, {0, 1}, 2);
+    EXPECT_FLOAT_EQ(car.seat->Driver().Throttle(), 1);
+    const Vector3 ahead = car.Position();
+    EXPECT_GT(ahead.z - start.z, 2) << "it rolls forward";
+    EXPECT_LT(std::abs(ahead.x - start.x), 0.5f) << "and straight";
+
+    const Vector3 heading = car.Forward();
+    Drive(car, {1, 1}, 2);
+    const Vector3 turned = car.Forward();
+    EXPECT_GT(Vector3::SignedAngle(heading, turned, Vector3::Up()), 10) << "steering right turns it right";
+
+    // With the driver gone, the wheels come straight and free.
+    car.seat->Driver().End();
+    for (const QVWheel* wheel : car.wheels) {
+        EXPECT_EQ(wheel->wheelCollider.Wheel()->SteerAngle(), 0);
+        EXPECT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 0);
+    }
+}
+
+TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOneDrivesNothing) {
+    AddCar();
+    float x = 0;
+    for (const PowerModeType mode : {PowerModeType::Speed, PowerModeType::Force, PowerModeType::Torque}) {
+        Car car = AddCar(x += 10);
+        car.seat->VehicleSeat.PowerMode.Set(mode);
+        car.seat->VehicleSeat.SpeedLimit.Set(18);
+        car.seat->Driver().Begin();
+        StepSeconds(1);
+        const float start = car.Position().z;
+        Drive(car, {0, 1}, 3);
+        EXPECT_GT(car.Position().z - start, 3) << "mode " << static_cast<int>(mode);
+        // Each step caps the speed before the engine's step adds the push of that step.
+        car.seat->Driver().Step({0, 1});
+        EXPECT_LT(car.Body().Velocity().Magnitude(), 5.001f) << "mode " << static_cast<int>(mode);
+        car.seat->Driver().End();
+    }
+
+    Car car = AddCar(-10);
+    car.seat->VehicleSeat.PowerMode.Set(PowerModeType{7});
+    car.seat->Driver().Begin();
+    StepSeconds(1);
+    const Vector3 start = car.Position();
+    Drive(car, {1, 1}, 1);
+    EXPECT_FLOAT_EQ(car.seat->Driver().Throttle(), 1);
+    EXPECT_LT(Vector3::Distance(car.Position(), start), 0.05f);
+}
+
+TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
+    RegisterRenderingClasses();
+    ConnectRendering();
+    RunAs(ApplicationType::Client);
+    Stage stage({320, 240});
+    Car car = AddCar();
+    car.seat->Driver().Begin();
+    Drive(car, {0.5f, 1}, 1.5);
+    car.seat->Driver().End();
+
+    const Vector3 at = car.Position();
+    const Vector3 back = -car.Forward();
+    stage.Look(at + back * 7 + Vector3{0, 4, 0}, at);
+    stage.Shoot();
+    // The frame's back, in its own shade of green, is drawn where the body has gone.
+    const Color32 frame = stage.At(at + back * 1.8f);
+    EXPECT_GT(frame.g, frame.r + 30);
+    EXPECT_GT(frame.g, frame.b + 30);
+    // Each wheel is drawn where its collider is, sprung and steered.
+    for (const QVWheel* wheel : car.wheels) {
+        EXPECT_THAT(wheel->GetGameObject()->Position(), IsWithin(0.01f, wheel->wheelCollider.Wheel()->WorldPosition()));
+    }
+}
+
+}  // namespace
+}  // namespace qv::test
