@@ -198,6 +198,33 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, AClientKicksOnlyItsOwnPlayer) {
+    OpenRoom("", R"(
+        local h, players = ScriptApiHelper, World.Players.QV___Guid
+        print("entered")
+        repeat wait(0.1) until h.GetPlayersForLua(players, 2) and h.GetPlayersForLua(players, 2).Count == 2
+        local me = h.GetLocalPlayerForLua(players, 2)
+        local list = h.GetPlayersForLua(players, 2)
+        local other = list[0] == me and list[1] or list[0]
+        if h.getMainPlayerIdForLua() == 2 then
+            h.KickPlayer(other, 2, "go away")
+            wait(2)
+            print("asked")
+            h.KickPlayer(me, 2, "leaving")
+        end
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("asked")) << bob.Output() << bob.Errors() << server.Errors();
+    // Had the first request gone out, the server would have sent bob away before he could say so.
+    EXPECT_EQ(bob.Wait(), 6);
+    EXPECT_THAT(bob.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_03, leaving"));
+    EXPECT_EQ(ann.Stop(), 0) << ann.Errors();
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
 TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
     OpenRoom("", "print('entered')");
     test::Process server = Server();

@@ -23,6 +23,7 @@ void ScriptApi::BindAllThemes() {
     BindInputQueries(*this);
     BindCameras(*this);
     BindAvatarControl(*this);
+    BindAnimations(*this);
     BindPlayers(*this);
     BindJoints(*this);
     BindTeleports(*this);

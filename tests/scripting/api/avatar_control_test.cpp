@@ -2,12 +2,17 @@
 
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/players/states/player_base_state.h"
+#include "characters/players/states/player_state_manager.h"
+#include "characters/players/sync_stand_in.h"
 #include "characters/tools/tool.h"
+#include "core/runtime/app_service.h"
 #include "engine/input/inject.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
+#include "support/frames.h"
 #include "world/parts/containers/model.h"
 #include "world/physics/physics_module.h"
 
@@ -97,6 +102,40 @@ TEST_F(AvatarControlTest, AClientsStopOfAWalkGoesToTheServer) {
     ASSERT_THAT(sent,
                 testing::ElementsAre(testing::Field(&test::SentMessage::kind, MsgType::MsgTypeCSorSCStopMovingMsg)));
     EXPECT_EQ(sent[0].As<SC_CS_StopMovingMsg>().Guid, mine.GetGuid());
+}
+
+TEST_F(AvatarControlTest, TheStateAndItsFlagsAreThoseOfTheStateMachine) {
+    test::SyncStandIn sync;
+    QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
+    AddFloor(SERVER_OWNER);
+    QVAvatar& guard = AddAvatar(SERVER_OWNER, -1, {0, 0.5f, 0});
+    guard.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    const std::string state = fmt::format("print(ScriptApiHelper.QVAvatar_GetCurrentState({}, 1))", guard.GetGuid());
+    ASSERT_TRUE(test::StepUntil([&] { return RunOnServer(state) == "1"; })) << "grounded";
+
+    const auto jump = [&](bool enabled) {
+        return RunOnServer(fmt::format(R"(
+            local h = ScriptApiHelper
+            h.QVAvatar_SetStateEnabled({0}, 2, {1}, 1)
+            h.QVAvatar_Jump({0}, 1)
+            print(h.QVAvatar_GetStateEnabled({0}, 2, 1)))",
+                                       guard.GetGuid(), enabled));
+    };
+    EXPECT_EQ(jump(false), "false");
+    EXPECT_FALSE(guard.PlayerStateManager.FindState(PlayerActionStatus::Jump)->CanEnter());
+    test::StepFrames(5);
+    EXPECT_EQ(RunOnServer(state), "1") << "a state that may not be entered is not";
+
+    EXPECT_EQ(jump(true), "true");
+    ASSERT_TRUE(test::StepUntil([&] { return RunOnServer(state) == "2"; }));
+    EXPECT_EQ(guard.PlayerStateManager.CurrState()->Status(), PlayerActionStatus::Jump);
+
+    QVAvatar& theirs = AddAvatar(CLIENT_OWNER, 2);
+    theirs.IsCreateByServer = true;
+    ASSERT_FALSE(theirs.IsOwnAuthority());
+    theirs.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(PlayerActionStatus::Seat);
+    EXPECT_EQ(RunOnClient(fmt::format("print(ScriptApiHelper.QVAvatar_GetCurrentState({}, 2))", theirs.GetGuid())), "4")
+        << "the state that the other side reported";
 }
 
 TEST_F(AvatarControlTest, HealingStaysBetweenZeroAndTheMaximumAndTruncates) {

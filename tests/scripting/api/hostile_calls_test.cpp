@@ -2,12 +2,15 @@
 
 #include <set>
 
+#include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
+#include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "resources/store/game_resource_manager.h"
 #include "scripting/api/script_api.h"
 #include "scripting/host/lua/state.h"
 #include "scripting/host/lua/value_types.h"
@@ -75,14 +78,25 @@ constexpr const char* kHostileMembers = R"(
 
 class HostileCallsTest : public test::AvatarTest {
 protected:
-    HostileCallsTest() { RegisterPlayerClasses(); }
+    static constexpr const char* kClip = "qvasset://QVAnimation/Hostile";
 
-    /// A live part, avatar and tool of each world, one that is gone, and numbers that are nobody's.
+    HostileCallsTest() {
+        RegisterPlayerClasses();
+        auto clip = std::make_shared<anim::Clip>();
+        clip->SetCurve("", "m_LocalPosition.x", Curve::Linear(0, 0, 1, 1));
+        GameResourceManager::Instance().AddQVAssetToCache(kClip, std::shared_ptr<const anim::Clip>(clip));
+    }
+
+    /// A live part, avatar with an animation, and tool of each world, one that is gone, and numbers that are nobody's.
     std::vector<int32_t> SomeGuids() {
         std::vector<int32_t> guids;
         for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
             guids.push_back(Spawn<QVPart>(Workspace(owner)).GetGuid());
-            guids.push_back(AddAvatar(owner, owner == CLIENT_OWNER ? kLocalUid : 2).GetGuid());
+            QVAvatar& avatar = AddAvatar(owner, owner == CLIENT_OWNER ? kLocalUid : 2);
+            guids.push_back(avatar.GetGuid());
+            auto& animation = Spawn<QVAnimation>(avatar);
+            animation.NewAnimation.ClipId.Set(kClip);
+            guids.push_back(animation.GetGuid());
             guids.push_back(Spawn<QVTool>(Workspace(owner)).GetGuid());
             guids.push_back(Spawn<QVPlayer>(Root(FrameWorkType::Players, owner)).GetGuid());
             QVEntity& gone = Spawn<QVPart>(Workspace(owner));

@@ -177,7 +177,6 @@ void BindQueries(lua::TableBinder helper) {
         .Function("QVAvatar_GetNetWorkOwner", ByAvatar(&GetNetWorkOwner, 0),
                   "avatarGuid, owner: the uid of the player who simulates it, 0 for the server")
         .Function("QVAvatar_GetNetworkOwnershipAuto", &GetNetworkOwnershipAuto, "guid, owner: of any placed object");
-    // TODO(characters/animation): QVAvatar_GetPlayingAnimation, once animation objects have tracks
 }
 
 // Commands.
@@ -329,8 +328,6 @@ void BindAvatarControl(ScriptApi& api) {
     BindQueries(api.Helper());
     BindCommands(api.Helper());
     BindAvatarObjects(api.Objects(QVAvatarIndex));
-    // TODO(characters/animation): the QVAnimation_ functions, QVAvatar_LoadAnimation, QVAvatar_LoadDanceAnimation
-    // and QVAvatar_ReleaseAnimation, once animation objects and their tracks exist
     // TODO(ui/widgets): QVFrameEmoji_Play and QVFrameEmoji_Stop, once frame emojis exist
     // TODO(characters/animation): InitQVDanceAnimationService, with the dances
 }

@@ -168,7 +168,7 @@ void BindModels(ScriptApi& api) {
         .Function("QVMaterial_GetMaterial", &GetMaterial, "guid, owner: -1 for a look that is no material type")
         .Function("QVPart_CreateSpecialMesh", &CreateSpecialMesh, "partGuid, owner: a new special mesh under it");
     // TODO(world/modelling): QVMesh_UnionOperationForLua and QVMesh_NegateOperationForLua, with the solid modeller
-    // TODO(characters/vehicles): ResetCarPosition, once vehicle seats exist
+    // TODO(characters/vehicles): ResetCarPosition, once vehicles can be righted and the reset messages are handled
     // TODO(world/rendering): GetLargerstDistanceForLua, with the camera's block distance
     // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
 }

@@ -101,7 +101,6 @@ void BindPlayerCommands(lua::TableBinder helper) {
                   "guid, owner: stops its input movement, not a walk along a path")
         .Function("RemoveAvatar", ByCharacter(&RemoveAvatar), "guid, owner")
         .Function("KickPlayer", &KickPlayer, "guid, owner, reason: a client can ask this only for its own player");
-    // TODO(characters/animation): StopPlayerAnimationByPlayer, once animation objects have tracks
 }
 
 QVPlayers* FindPlayers(int32_t guid, int32_t owner) {

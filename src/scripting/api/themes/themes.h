@@ -28,6 +28,8 @@ void BindInputQueries(ScriptApi& api);
 void BindCameras(ScriptApi& api);
 /// Moving, arming, healing and querying avatars.
 void BindAvatarControl(ScriptApi& api);
+/// The tracks of animation objects, and loading them onto avatars.
+void BindAnimations(ScriptApi& api);
 /// Players, their characters, and teams.
 void BindPlayers(ScriptApi& api);
 /// Joints between parts, what they join, and who simulates an object.
