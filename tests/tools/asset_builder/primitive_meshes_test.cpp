@@ -21,10 +21,12 @@ struct Shape {
     float volume;
 };
 
+// The wheel is a cylinder with its rims rounded off by a tenth.
 constexpr Shape kShapes[] = {
     {"Cube", 1, 1},           {"Sphere", 1, kPi / 6},        {"Capsule", 2, kPi / 6 + kPi / 4},
     {"Cylinder", 1, kPi / 4}, {"Cone", 1, 1.0f / 3},         {"Ladder", 1, 0.39f},
-    {"Triangle", 1, 0.5f},    {"CircularCone", 1, kPi / 12}, {"Annulus", 1.0f / 6, 2 * kPi* kPi * 5 / (12 * 12 * 12)}};
+    {"Triangle", 1, 0.5f},    {"CircularCone", 1, kPi / 12}, {"Annulus", 1.0f / 6, 2 * kPi* kPi * 5 / (12 * 12 * 12)},
+    {"Wheel", 1, 0.7725f}};
 
 render::MeshRenderer& Load(const Shape& shape) {
     const Bytes blob = ReadFile(ContentFolder() / fmt::format("QVMesh/{}.qv", shape.name)).value();
@@ -75,6 +77,29 @@ TEST_F(PrimitiveMeshesTest, ShowTheirOutsideUpright) {
     stage.Shoot();
     EXPECT_THAT(stage.At({-6.25f, 0.25f, -0.5f}), test::IsColor({255, 0, 0, 255}));
     EXPECT_THAT(stage.At({-5.75f, 0.25f, -0.5f}), test::IsColor({255, 255, 255, 255}));
+}
+
+TEST_F(PrimitiveMeshesTest, TheWheelIsRoundAboutTheZAxis) {
+    const render::Geometry& geometry = Load(kShapes[std::size(kShapes) - 1]).mesh->GetGeometry();
+    int tread = 0, sides = 0;
+    for (size_t i = 0; i < geometry.positions.size(); ++i) {
+        const Vector3 position = geometry.positions[i], normal = geometry.normals[i];
+        const float radius = std::hypot(position.x, position.y);
+        ASSERT_LT(radius, 0.5001f);
+        if (std::abs(position.z) < 0.41f) {
+            // The tread: on the rim, facing straight out from the axle.
+            EXPECT_NEAR(radius, 0.5f, 1e-5f);
+            EXPECT_TRUE(Approximately(normal, Vector3{position.x, position.y, 0}.Normalized()));
+            ++tread;
+        } else if (radius < 0.4f) {
+            // The flat sides face along the axle.
+            EXPECT_NEAR(std::abs(position.z), 0.5f, 1e-6f);
+            EXPECT_TRUE(Approximately(normal, Vector3{0, 0, position.z * 2}));
+            ++sides;
+        }
+    }
+    EXPECT_GT(tread, 32);
+    EXPECT_GT(sides, 32);
 }
 
 }  // namespace
