@@ -5,7 +5,6 @@
 #include "asset_builder/joint_meshes.h"
 #include "asset_builder/primitive_meshes.h"
 #include "asset_builder/sounds.h"
-#include "asset_builder/wheel_mesh.h"
 #include "engine/base/console.h"
 
 int main(int argc, char** argv) {
@@ -16,7 +15,6 @@ int main(int argc, char** argv) {
     try {
         const qv::assets::ContentWriter content(argv[1]);
         qv::assets::WritePrimitiveMeshes(content);
-        qv::assets::WriteWheelMesh(content);
         qv::assets::WriteJointMeshes(content);
         qv::assets::WriteBasicTextures(content);
         qv::assets::WriteSounds(content);

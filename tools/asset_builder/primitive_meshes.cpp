@@ -85,6 +85,27 @@ void Annulus(MeshBuilder& mesh) {
     mesh.AddLathe(outline, kSegments);
 }
 
+/// A tyre about the y axis with rounded shoulders, to be turned onto the wheel's axle.
+void Tyre(MeshBuilder& mesh) {
+    constexpr float kShoulder = 0.1f;
+    constexpr int kShoulderSteps = 4;
+    constexpr float kInner = kHalf - kShoulder;
+    Outline outline = {{{0, -kHalf}, {0, -1}}};
+    AddArc(outline, {kInner, -kInner}, kShoulder, -kShoulderSteps, 0, 4 * kShoulderSteps);
+    AddArc(outline, {kInner, kInner}, kShoulder, 0, kShoulderSteps, 4 * kShoulderSteps);
+    outline.push_back({{0, kHalf}, {0, 1}});
+    mesh.AddLathe(outline, kSegments);
+}
+
+/// Lays the y axis along z, keeping the faces' winding.
+render::Geometry TurnedOntoZ(render::Geometry geometry) {
+    const auto turn = [](Vector3 v) { return Vector3{v.x, -v.z, v.y}; };
+    for (Vector3& position : geometry.positions) position = turn(position);
+    for (Vector3& normal : geometry.normals) normal = turn(normal);
+    geometry.RecalculateTangents();
+    return geometry;
+}
+
 constexpr std::pair<const char*, void (*)(MeshBuilder&)> kShapes[] = {
     {"Cube", Cube},     {"Sphere", Sphere},  {"Capsule", Capsule},           {"Cylinder", Cylinder}, {"Cone", Pyramid},
     {"Ladder", Ladder}, {"Triangle", Wedge}, {"CircularCone", CircularCone}, {"Annulus", Annulus}};
@@ -97,6 +118,9 @@ void WritePrimitiveMeshes(const ContentWriter& content) {
         build(mesh);
         content.WriteAsset(fmt::format("QVMesh/{}", name), MakeMeshBlob(render::Mesh(mesh.Finish(), name)));
     }
+    MeshBuilder wheel;
+    Tyre(wheel);
+    content.WriteAsset("QVMesh/Wheel", MakeMeshBlob(render::Mesh(TurnedOntoZ(wheel.Finish()), "Wheel")));
 }
 
 }  // namespace qv::assets

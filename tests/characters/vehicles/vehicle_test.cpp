@@ -68,7 +68,7 @@ protected:
         part.Transform.SetPosition(position);
         part.Transform.SetSize(size);
         part.Transform.SetRotation(Quaternion::Euler(rotation));
-        if constexpr (std::is_same_v<T, QVWheel>) part.FileMesh.MeshId.Set("qvasset://QVMesh/Cylinder");
+        if constexpr (std::is_same_v<T, QVWheel>) part.FileMesh.MeshId.Set("qvasset://QVMesh/Wheel");
         part.EnterWorld();
         part.SetParent(&Workspace());
         return part;
@@ -94,7 +94,7 @@ protected:
         Weld(*car.seat, *car.frame, tree);
         for (const Vector3 at :
              {Vector3{-1.15f, 0.45f, 1.2f}, {1.15f, 0.45f, 1.2f}, {-1.15f, 0.45f, -1.2f}, {1.15f, 0.45f, -1.2f}}) {
-            QVWheel& wheel = Place<QVWheel>(at + Vector3{x, 0, 0}, {0.9f, 0.4f, 0.9f}, {0, 0, 90});
+            QVWheel& wheel = Place<QVWheel>(at + Vector3{x, 0, 0}, {0.9f, 0.9f, 0.4f}, {0, 90, 0});
             wheel.Material.Color.Set({0.1f, 0.1f, 0.1f});
             Weld(wheel, *car.frame, tree);
             car.wheels.push_back(&wheel);
@@ -364,6 +364,15 @@ TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
     // Each wheel is drawn where its collider is, sprung and steered.
     for (const QVWheel* wheel : car.wheels) {
         EXPECT_THAT(wheel->GetGameObject()->Position(), IsWithin(0.01f, wheel->wheelCollider.Wheel()->WorldPosition()));
+    }
+
+    // Seen from the side, a wheel stands round on its axle: its tyre is above, below, before and behind its hub.
+    const Node& body = *car.frame->GetGameObject();
+    const Vector3 hub = car.wheels[0]->GetGameObject()->Position();
+    stage.Look(hub - body.Right() * 4, hub);
+    stage.Shoot();
+    for (const Vector3 towards : {body.Up(), -body.Up(), body.Forward(), -body.Forward()}) {
+        EXPECT_LT(Brightness(stage.At(hub + towards * 0.3f)), 60);
     }
 }
 
