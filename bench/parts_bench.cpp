@@ -1,4 +1,12 @@
+// What loading and destroying a large scene of anchored parts costs, and how it grows with the scene.
+//
+// `parts_bench` prints the figures. `parts_bench N` loads and destroys N parts once and prints nothing, for a
+// profiler to count.
+
 #include <algorithm>
+#include <charconv>
+#include <string_view>
+#include <vector>
 
 #include "bare_step.h"
 #include "core/object_model/entity_manager.h"
@@ -19,11 +27,12 @@ namespace {
 
 constexpr int kParts = 20000;
 constexpr int kPartsInRow = 200;
-constexpr int kRounds = 3;
+/// Rounds measured of each size, after one that is not.
+constexpr int kRounds = 7;
 
 struct Costs {
-    double loadSeconds = kInfinity;
-    double destroySeconds = kInfinity;
+    double loadSeconds = 0;
+    double destroySeconds = 0;
     double kibPerPart = 0;
 };
 
@@ -48,50 +57,109 @@ void CheckGround(bool expected) {
     }
 }
 
-/// The best of a few rounds.
-Costs Measure(int parts) {
-    const Bytes file = MakeSceneFile(parts);
-    Costs best;
-    for (int round = 0; round < kRounds; ++round) {
-        // Each round starts from a heap without the holes that the one before left.
-        malloc_trim(0);
-        const double heapBefore = HeapKibInUse();
-        const double load = SecondsOf([&] {
-            QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, file, false);
-            CheckGround(true);
-        });
-        best.kibPerPart = std::max(best.kibPerPart, (HeapKibInUse() - heapBefore) / parts);
-        const double destroy = SecondsOf([] {
-            CoreFunction::GetWorkSpaceEntity(SERVER_OWNER)->GetChild<QVModel>()->Destroy();
-            FinishDestruction();
-            CheckGround(false);
-        });
-        best.loadSeconds = std::min(best.loadSeconds, load);
-        best.destroySeconds = std::min(best.destroySeconds, destroy);
-        ClearWorlds();
-    }
-    return best;
+/// Loads a scene into an empty server world and destroys it again, as a frame would.
+Costs LoadAndDestroy(const Bytes& file, int parts) {
+    // Each round starts from a heap without the holes that the one before left.
+    malloc_trim(0);
+    Costs costs;
+    const double heapBefore = HeapKibInUse();
+    costs.loadSeconds = SecondsOf([&] {
+        QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, file, false);
+        CheckGround(true);
+    });
+    costs.kibPerPart = (HeapKibInUse() - heapBefore) / parts;
+    costs.destroySeconds = SecondsOf([] {
+        CoreFunction::GetWorkSpaceEntity(SERVER_OWNER)->GetChild<QVModel>()->Destroy();
+        FinishDestruction();
+        CheckGround(false);
+    });
+    ClearWorlds();
+    return costs;
+}
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Spread {
+    double median = 0;
+    double least = 0;
+    double most = 0;
+};
+
+Spread SpreadOf(const std::vector<double>& values) {
+    return {Median(values), *std::ranges::min_element(values), *std::ranges::max_element(values)};
+}
+
+void PrintSpread(std::string_view name, const Spread& spread) {
+    PrintFigure(name, spread.median);
+    PrintFigure(fmt::format("{}_least", name), spread.least);
+    PrintFigure(fmt::format("{}_most", name), spread.most);
+}
+
+void Prepare() {
+    RegisterPartClasses();
+    GameResourceManager::Instance().LoadDefaultMesh();
 }
 
 void MeasureLoading() {
-    RegisterPartClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    Prepare();
     const double step = CompareWithBareStep([] {}).bare;
-    const Costs single = Measure(kParts);
-    const Costs twice = Measure(2 * kParts);
+    // Both files exist before anything is measured, and a discarded round of the larger one grows the heap and warms
+    // the caches, so that both sizes meet the same process state.
+    const Bytes single = MakeSceneFile(kParts);
+    const Bytes twice = MakeSceneFile(2 * kParts);
+    LoadAndDestroy(twice, 2 * kParts);
+
+    std::vector<double> loads, loadRatios, destroys, destroyRatios, kibs;
+    for (int round = 0; round < kRounds; ++round) {
+        // Taking turns at going first cancels whatever the order favours.
+        Costs small, large;
+        if (round % 2 == 0) {
+            small = LoadAndDestroy(single, kParts);
+            large = LoadAndDestroy(twice, 2 * kParts);
+        } else {
+            large = LoadAndDestroy(twice, 2 * kParts);
+            small = LoadAndDestroy(single, kParts);
+        }
+        loads.push_back(small.loadSeconds);
+        destroys.push_back(small.destroySeconds);
+        loadRatios.push_back(large.loadSeconds / small.loadSeconds);
+        destroyRatios.push_back(large.destroySeconds / small.destroySeconds);
+        kibs.push_back(small.kibPerPart);
+    }
+    const double load = Median(loads);
     PrintFigure("bare_step_ms", step * 1000);
-    PrintFigure("load_20000_ms", single.loadSeconds * 1000);
-    PrintFigure("load_steps", single.loadSeconds / step);
-    PrintFigure("part_kib", single.kibPerPart);
+    PrintFigure("load_20000_ms", load * 1000);
+    PrintFigure("load_steps", load / step);
+    PrintFigure("part_kib", *std::ranges::max_element(kibs));
     PrintFigure("part_object_bytes", sizeof(QVPart));
-    PrintFigure("load_growth", twice.loadSeconds / single.loadSeconds);
-    PrintFigure("destroy_20000_ms", single.destroySeconds * 1000);
-    PrintFigure("destroy_40000_ratio", twice.destroySeconds / single.destroySeconds);
+    PrintSpread("load_growth", SpreadOf(loadRatios));
+    PrintFigure("destroy_20000_ms", Median(destroys) * 1000);
+    PrintSpread("destroy_40000_ratio", SpreadOf(destroyRatios));
+}
+
+void Profile(int parts) {
+    Prepare();
+    const Bytes file = MakeSceneFile(parts);
+    LoadAndDestroy(file, parts);
 }
 
 }  // namespace
 }  // namespace qv::bench
 
-int main() {
-    qv::bench::MeasureLoading();
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        qv::bench::MeasureLoading();
+        return 0;
+    }
+    const std::string_view text = argv[1];
+    int parts = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), parts).ec != std::errc() || parts <= 0) {
+        fmt::print(stderr, "usage: parts_bench [parts]\n");
+        return 2;
+    }
+    qv::bench::Profile(parts);
 }

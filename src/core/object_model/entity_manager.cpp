@@ -95,6 +95,14 @@ void RemoveQVEntity(int32_t guid, int32_t owner) {
     State().worlds[owner].entities.Remove(guid);
 }
 
+void Reserve(int32_t owner, size_t count) {
+    Registry& state = State();
+    OrderedMap<int32_t, QVEntity*>& entities = state.worlds[owner].entities;
+    entities.Reserve(entities.Size() + count);
+    state.owned.Reserve(state.owned.Size() + count);
+    EngineObjectFactory::Reserve(count);
+}
+
 QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
     QVEntity** found = State().worlds[owner].entities.Find(guid);
     return found ? *found : nullptr;

@@ -35,6 +35,8 @@ namespace QVEntityManager {
 void AddQVEntity(int32_t guid, QVEntity& entity);
 void RemoveQVEntity(int32_t guid, int32_t owner);
 QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner);
+/// Makes room for `count` more entities in a world, as a load announces them, so that no table grows entity by entity.
+void Reserve(int32_t owner, size_t count);
 
 /// Null also when the entity is not a T.
 template <class T>

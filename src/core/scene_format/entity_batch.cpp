@@ -1,6 +1,7 @@
 #include "core/scene_format/entity_batch.h"
 
 #include "core/object_model/entity.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "core/runtime/log_service.h"
 
@@ -8,6 +9,12 @@ namespace qv {
 
 EntityBatch::EntityBatch(bool resetGuids) {
     if (resetGuids) resetGuids_.emplace();
+}
+
+void EntityBatch::Reserve(int32_t owner, size_t count) {
+    entities_.reserve(entities_.size() + count);
+    if (resetGuids_) resetGuids_->reserve(resetGuids_->size() + count);
+    QVEntityManager::Reserve(owner, count);
 }
 
 void EntityBatch::Add(QVEntity& entity) {

@@ -26,6 +26,8 @@ public:
     /// Old to new GUIDs; null when the batch keeps the stored ones.
     GuidMap* ResetGuids() { return resetGuids_ ? &*resetGuids_ : nullptr; }
 
+    /// Makes room for the `count` entities that a load announces, here and in the world's tables.
+    void Reserve(int32_t owner, size_t count);
     /// Add an entity before filling it, so that a failure takes it away too.
     void Add(QVEntity& entity);
     /// Those that still exist, in the order of their making.

@@ -73,6 +73,7 @@ using Decoder = EntityTemplateList (*)(ByteView);
 TaskOf<EntityList> LoadResource(int32_t owner, Bytes bytes, Decoder decode, EntityBatch& batch) {
     const EntityTemplateList templates = decode(std::exchange(bytes, {}));
     CheckStoredTree(templates);
+    batch.Reserve(owner, templates.size());
     for (size_t i = 0; i < templates.size(); ++i) {
         if (i > 0 && i % kResourceEntitiesPerFrame == 0) co_await NextFrame();
         QVEntity* entity = MakeEntityFromEntityInfo(owner, templates[i], batch);
@@ -106,6 +107,7 @@ EntityTemplateList GetSerializedDataArray(const std::filesystem::path& filePath)
 TaskOf<EntityList> LoadMap(int32_t owner, std::filesystem::path filePath, LoadProgress schedule, bool resetJoint,
                            EntityBatch& batch) {
     const EntityTemplateList templates = GetSerializedDataArray(filePath);
+    batch.Reserve(owner, templates.size());
     const size_t perFrame = std::max(kLeastMapEntitiesPerFrame, templates.size() / kMostFramesPerMap) + 1;
     size_t handled = 0;
     for (const QVEntitySerializerTemplate& stored : templates) {
@@ -130,6 +132,7 @@ EntityList LoadEntities(int32_t owner, bool needResetGuidAndGoTree, const Entity
                         bool resetJoint) {
     CheckStoredTree(templates);
     EntityBatch batch(needResetGuidAndGoTree);
+    batch.Reserve(owner, templates.size());
     try {
         for (const QVEntitySerializerTemplate& stored : templates) MakeEntityFromEntityInfo(owner, stored, batch);
         return batch.Finish(resetJoint);

@@ -64,6 +64,9 @@ public:
         return entries_.erase(entry);
     }
 
+    /// Makes room for `count` entries in all, so that growing to them rehashes nothing.
+    void Reserve(size_t count) { index_.reserve(count); }
+
     void Clear() {
         index_.clear();
         entries_.clear();

@@ -47,6 +47,10 @@ Node& GetRoot(int32_t owner) {
     return *root;
 }
 
+void Reserve(size_t count) {
+    LinkEntitys().reserve(LinkEntitys().size() + count);
+}
+
 Node& CreateGo(QVEntity& entity) {
     Node& node = CreateGameObject(entity.Name() + std::to_string(entity.GetGuid()), entity.owner);
     if (const auto* primitive = entity.As<QVBasePrimitive>()) {

@@ -24,6 +24,8 @@ void SetParent(Node* node, int32_t owner);
 /// The entity that the node with that InstanceId was made for, or null.
 QVEntity* GetEntityByGameObject(int32_t instanceId);
 void CleanEntityLink(const Node& node);
+/// Makes room for the links of `count` more nodes.
+void Reserve(size_t count);
 
 /// Destroys a node, if there is one, at the end of the frame.
 void DestoryAnyObject(Node* node);
