@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include "characters/tools/register_classes.h"
+#include "characters/tools/tool.h"
 #include "characters/vehicles/register_classes.h"
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_manager.h"
@@ -23,10 +25,11 @@ using enum MsgType;
 constexpr int32_t kAnn = 1, kBob = 2, kEve = 3;
 
 /// Two honest players and Eve, who has entered like them and then says whatever she likes. Each player simulates
-/// their own avatar, Bob also his car's wheel, and the server the rest.
+/// their own avatar, Bob also his car's wheel, and the server the rest. Ann holds a tool.
 class HostileClient : public AvatarTest, public PhysicsSyncHost {
 protected:
     HostileClient() {
+        RegisterToolClasses();
         // The server-side handlers beyond the avatars' own; the program connects these with the rest of its folders.
         static std::once_flag connected;
         std::call_once(connected, [] {
@@ -122,6 +125,7 @@ protected:
     QVAvatar& ann = AddAvatar(SERVER_OWNER, kAnn, {0, 0, 0});
     QVAvatar& bob = AddAvatar(SERVER_OWNER, kBob, {4, 0, 0});
     QVAvatar& eve = AddAvatar(SERVER_OWNER, kEve, {-4, 0, 0});
+    QVTool& tool = Spawn<QVTool>(ann);
     QVWheel& wheel = Spawn<QVWheel>(Workspace());
     QVPart& box = Spawn<QVPart>(Workspace());
     RoomWire wire;
@@ -132,11 +136,13 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
     const std::string annBefore = Describe(ann), bobBefore = Describe(bob);
     wire.Take();
 
-    // Other players' uids and avatars, the car that Bob drives, a server part, and the ids of the room service itself.
+    // Other players' uids, avatars and tools, the car that Bob drives, a server part, and the ids of the room service
+    // itself.
     const std::vector<int32_t> named{kAnn,
                                      kBob,
                                      ann.GetGuid(),
                                      bob.GetGuid(),
+                                     tool.GetGuid(),
                                      wheel.GetGuid(),
                                      box.GetGuid(),
                                      SERVER_OWNER,
