@@ -3,6 +3,7 @@
 #include "characters/tools/register_classes.h"
 #include "characters/tools/tool.h"
 #include "characters/vehicles/register_classes.h"
+#include "characters/vehicles/seat.h"
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -25,11 +26,13 @@ using enum MsgType;
 constexpr int32_t kAnn = 1, kBob = 2, kEve = 3;
 
 /// Two honest players and Eve, who has entered like them and then says whatever she likes. Each player simulates
-/// their own avatar, Bob also his car's wheel, and the server the rest. Ann holds a tool.
+/// their own avatar, Bob also his car's wheel, and the server the rest. Ann holds a tool; Bob sits in one seat and the
+/// other is free.
 class HostileClient : public AvatarTest, public PhysicsSyncHost {
 protected:
     HostileClient() {
         RegisterToolClasses();
+        RegisterVehicleClasses();
         // The server-side handlers beyond the avatars' own; the program connects these with the rest of its folders.
         static std::once_flag connected;
         std::call_once(connected, [] {
@@ -45,6 +48,8 @@ protected:
         RoomWire::AddPlayer(kEve, eve.GetGuid());
         simulatedBy[wheel.GetGuid()] = kBob;
         wheel.wheelCollider.IsAuto.Set(true);
+        bobsSeat.baseSeat().HasAvatar.Set(true);
+        bobsSeat.baseSeat().Guid.Set(bob.GetGuid());
         StepFrames(10);
     }
     ~HostileClient() override { ObjectHooks::Get().physicsSync = nullptr; }
@@ -115,7 +120,12 @@ protected:
         bodies.push_back(msgpack::Encode(CS_EntityWheelStateMsg{id, true}));
         bodies.push_back(msgpack::Encode(CS_EntityWheelStateMsg{id, false}));
         bodies.push_back(msgpack::Encode(SC_CS_StopMovingMsg{id, 1}));
-        bodies.push_back(msgpack::Encode(CS_SC_EntitySeatState{id, wheel.GetGuid(), 1, true}));
+        bodies.push_back(msgpack::Encode(CS_SC_EntitySeatState{id, bobsSeat.GetGuid(), 1, true}));
+        for (const uint8_t type : {uint8_t{0}, uint8_t{1}}) {
+            bodies.push_back(msgpack::Encode(CS_EntitySeatStateMsg{id, type, false, 0}));
+            bodies.push_back(msgpack::Encode(CS_EntitySeatStateMsg{id, type, true, ann.GetGuid()}));
+            bodies.push_back(msgpack::Encode(CS_CheckHumanoidSeatMsg{ann.GetGuid(), id}));
+        }
         bodies.push_back(Bytes{0xff, 0x00, 0xc1});
         bodies.push_back(Bytes{});
         return bodies;
@@ -128,6 +138,8 @@ protected:
     QVTool& tool = Spawn<QVTool>(ann);
     QVWheel& wheel = Spawn<QVWheel>(Workspace());
     QVPart& box = Spawn<QVPart>(Workspace());
+    QVSeat& bobsSeat = Spawn<QVSeat>(Workspace());
+    QVSeat& freeSeat = Spawn<QVSeat>(Workspace());
     RoomWire wire;
 };
 
@@ -145,6 +157,8 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
                                      tool.GetGuid(),
                                      wheel.GetGuid(),
                                      box.GetGuid(),
+                                     bobsSeat.GetGuid(),
+                                     freeSeat.GetGuid(),
                                      SERVER_OWNER,
                                      CLIENT_OWNER,
                                      kEveryPlayer,
@@ -154,8 +168,14 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
     for (const int32_t id : named) {
         for (Bytes& body : BodiesNaming(id)) bodies.push_back(std::move(body));
     }
+    const auto seats = [&] {
+        return std::tuple(bobsSeat.baseSeat().HasAvatar(), bobsSeat.baseSeat().Guid(), freeSeat.baseSeat().HasAvatar(),
+                          freeSeat.baseSeat().Guid());
+    };
+    const auto seatsBefore = seats();
     const auto unchanged = [&] {
-        return Describe(ann) == annBefore && Describe(bob) == bobBefore && wheel.wheelCollider.IsAuto() == wheelDriven;
+        return Describe(ann) == annBefore && Describe(bob) == bobBefore &&
+               wheel.wheelCollider.IsAuto() == wheelDriven && seats() == seatsBefore;
     };
     for (int32_t kind = 0; kind <= static_cast<int32_t>(MsgTypeS2C_TeleportFailed); ++kind) {
         for (const Bytes& body : bodies) {
@@ -168,6 +188,7 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
     EXPECT_EQ(Describe(ann), annBefore);
     EXPECT_EQ(Describe(bob), bobBefore);
     EXPECT_EQ(wheel.wheelCollider.IsAuto(), wheelDriven);
+    EXPECT_EQ(seats(), seatsBefore);
     EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(box.GetGuid(), SERVER_OWNER));
     // Nothing that would move, stop or seat an honest avatar went out to its player.
     for (const SentMessage& message : wire.Take()) {
