@@ -190,13 +190,19 @@ TEST_F(HostileClient, ChangesNothingForTheOthers) {
     EXPECT_EQ(wheel.wheelCollider.IsAuto(), wheelDriven);
     EXPECT_EQ(seats(), seatsBefore);
     EXPECT_TRUE(QVEntityManager::GetQVEntityByGuid(box.GetGuid(), SERVER_OWNER));
-    // Nothing that would move, stop or seat an honest avatar went out to its player.
-    for (const SentMessage& message : wire.Take()) {
-        if (message.uid != kAnn && message.uid != kBob) continue;
-        EXPECT_THAT(message.kind, testing::Not(testing::AnyOf(MsgTypeScPlayerMoveMsg, MsgTypeScPlayerJumpMsg,
-                                                              MsgTypeCSorSCStopMovingMsg, MsgTypeScHumanoidSitMsg)))
-            << "to " << message.uid;
-    }
+    // Not a word of it reached the honest players, though Eve's report on herself does.
+    const auto honestReceivers = [&] {
+        std::vector<int32_t> receivers;
+        for (const SentMessage& message : wire.Take()) {
+            if (message.uid == kAnn || message.uid == kBob) receivers.push_back(message.uid);
+        }
+        return receivers;
+    };
+    EXPECT_THAT(honestReceivers(), testing::IsEmpty());
+    Bytes ownState{static_cast<uint8_t>(PlayerActionStatus::Jump)};
+    ByteConvert::Append(ownState, eve.GetGuid());
+    RoomWire::RawToServer(kEve, MsgTypeCsPlayerStateMsg, ownState);
+    EXPECT_THAT(honestReceivers(), testing::UnorderedElementsAre(kAnn, kBob));
 
     // And the server still serves them: Ann's own turn and Bob's own wheel are taken.
     RoomWire::ToServer(kAnn, MsgTypeCsEntityTurnMsg, CS_EntityTurnMsg{ann.GetGuid(), 45});
