@@ -7,14 +7,10 @@
 #include "net/room/player_mgr.h"
 
 namespace qv {
-namespace {
-
-bool Simulates(int32_t sender, const QVSceneInfo& avatar) {
+bool Simulates(int32_t sender, const QVSceneInfo& object) {
     const PhysicsSyncHost* host = ObjectHooks::Get().physicsSync;
-    return host && sender > PhysicsSyncHost::kServerNetworkOwner && host->GetNetworkOwner(avatar) == sender;
+    return host && sender > PhysicsSyncHost::kServerNetworkOwner && host->GetNetworkOwner(object) == sender;
 }
-
-}  // namespace
 
 bool MayReportAvatar(int32_t sender, const QVSceneInfo& avatar) {
     const Player* player = PlayerMgr::FindByUid(sender);

@@ -8,6 +8,9 @@ namespace qv {
 
 class QVSceneInfo;
 
+/// Whether the sender's client simulates that object, so that its physics is taken from it.
+bool Simulates(int32_t sender, const QVSceneInfo& object);
+
 /// An avatar's state and pose are taken only from its own player or from the client that simulates it.
 bool MayReportAvatar(int32_t sender, const QVSceneInfo& avatar);
 

@@ -6,15 +6,16 @@
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/room_hooks.h"
+#include "net/room/sender_rights.h"
 #include "world/physics/wheels/wheel.h"
 
 namespace qv {
 namespace {
 
-void OnWheelState(const CS_EntityWheelStateMsg& state, int32_t /*sender*/) {
-    if (auto* wheel = CoreFunction::GetQVEntityByGuid<QVWheel>(state.Guid, SERVER_OWNER)) {
-        wheel->wheelCollider.IsAuto.Set(state.IsAuto);
-    }
+/// Whether a wheel drives is the car's own state, so only the client that simulates the car may report it.
+void OnWheelState(const CS_EntityWheelStateMsg& state, int32_t sender) {
+    auto* wheel = CoreFunction::GetQVEntityByGuid<QVWheel>(state.Guid, SERVER_OWNER);
+    if (wheel && Simulates(sender, *wheel)) wheel->wheelCollider.IsAuto.Set(state.IsAuto);
 }
 
 void SendWheelPos(int32_t uid, QVEntity& entity) {
