@@ -18,7 +18,8 @@ install_packages() {
         echo "This is not Debian: assuming that the equivalents of packages.txt are installed." >&2
         return
     fi
-    local missing apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq)
+    # Where no pseudo-terminal can be opened (a container without /dev/pts), apt would report an error for its log.
+    local missing apt=(env DEBIAN_FRONTEND=noninteractive apt-get -qq -o Dpkg::Use-Pty=0)
     mapfile -t missing < <(missing_packages)
     ((${#missing[@]})) || return 0
 
