@@ -31,26 +31,37 @@ local function clamp(value, low, high)
     return math.max(low, math.min(high, value))
 end
 
--- TODO(scripting/api): play and weigh the clips through the QVAnimation_ track functions, which tell the room, so that
--- the other players see them too; a change of this client's own copy stays here
+-- Changes of the clips go through the track functions, which pass them on to the room, so that the other players see
+-- them too.
+local api, owner = ScriptApiHelper, World.Owner
+
 local function play(name, on)
     local clip = clips[name]
-    if clip and clip.PlayAnimationTrack ~= on then clip.PlayAnimationTrack = on end
+    if not clip or clip.PlayAnimationTrack == on then return end
+    if on then
+        local weight = name == "Run" and runWeight or 1
+        api.QVAnimation_AdjustPlayAnimation(clip.QV___Guid, FADE, weight, clip.Speed, clip.Loop, LEVEL[name], owner)
+    else
+        api.QVAnimation_AdjustStopAnimation(clip.QV___Guid, FADE, owner)
+    end
 end
 
 local function setRunWeight(weight)
     local run = clips.Run
     if not run or math.abs(weight - runWeight) < SAME_WEIGHT and (weight > 0) == (runWeight > 0) then return end
     runWeight = weight
-    run.TargetWeight = weight
-    -- A change of the flag fades the playing clip to its target weight.
-    run.AdjustWeight = true
+    -- The playing clip fades to it.
+    api.QVAnimation_AdjustWeight(run.QV___Guid, weight, FADE, owner)
+end
+
+local function setSpeed(clip, speed)
+    api.QVAnimation_AdjustSpeed(clip.QV___Guid, speed, owner)
 end
 
 local function running(speed)
     if state ~= GROUND then return end
     setRunWeight(clamp(math.abs(speed) / FULL_RUN, 0, 1))
-    if clips.Run and speed ~= 0 then clips.Run.Speed = clamp(math.abs(speed) / RUN_PACE, SLOWEST, FASTEST) end
+    if clips.Run and speed ~= 0 then setSpeed(clips.Run, clamp(math.abs(speed) / RUN_PACE, SLOWEST, FASTEST)) end
 end
 
 local function switchPose(wanted)
@@ -83,18 +94,11 @@ while not folder do
     wait(0.1)
     folder = avatar:FindChild("Animation")
 end
-for name, level in pairs(LEVEL) do
+for name in pairs(LEVEL) do
     local clip = folder:FindChild(name)
-    if clip then
-        clip.Priority = level
-        clip.TransitionTime = FADE
-        clips[name] = clip
-    end
+    if clip then clips[name] = clip end
 end
-if clips.Run then
-    clips.Run.TargetWeight = 0
-    clips.Run.PlayAnimationTrack = true
-end
+play("Run", true)
 play("Stand", true)
 
 local guid = avatar.QV___Guid
@@ -108,6 +112,6 @@ EventManager.AddEventHandle(CLIMB_SPEED, function(who, speed)
     local climb = clips.Climb
     if who ~= guid or not climb then return end
     -- Hanging still holds the pose; climbing down plays it at the same rate.
-    climb.Speed = speed == 0 and 0 or clamp(math.abs(speed) / RUN_PACE * 2, SLOWEST, FASTEST)
+    setSpeed(climb, speed == 0 and 0 or clamp(math.abs(speed) / RUN_PACE * 2, SLOWEST, FASTEST))
 end)
 enter(ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
