@@ -41,15 +41,6 @@ protected:
         avatar.Humanoid.SkeletonAnimator()->WritePose();
     }
 
-    /// An avatar whose skeleton shows its rest pose: no base motion plays beneath its tracks.
-    static QVAvatar& AddStillAvatar(const std::string& templateName = "Avatarshop", Vector3 position = {},
-                                    float yaw = 0) {
-        QVAvatar& avatar = AddAvatar(templateName, position, yaw);
-        avatar.Humanoid.SkeletonAnimator()->SetBlendTree({});
-        avatar.Humanoid.SkeletonAnimator()->WritePose();
-        return avatar;
-    }
-
     static float SoleHeight(const QVAvatar& avatar, BodySlot foot) {
         const QVScenePrimitive& part = *avatar.GetBodyPart(foot);
         float lowest = kInfinity;
@@ -65,7 +56,7 @@ private:
 
 TEST_F(FigureTest, EachAttachmentLiesOnItsJointAndIsInTheTables) {
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
-        QVAvatar& avatar = AddStillAvatar(name, {2, 0, 3}, 40);
+        QVAvatar& avatar = AddAvatar(name, {2, 0, 3}, 40);
         const auto& rows = ConfigMgr::GetList<config::BodyPartAddMotor6DAndAttachmentConfig>();
         ASSERT_EQ(rows.size(), kBodySlotCount - 1);
         for (const auto& row : rows) {
@@ -92,7 +83,7 @@ TEST_F(FigureTest, ItsRigMatchesTheStandardSkeletonAndStaysPut) {
         FrameLoop::On(Phase::LateUpdate).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeLateUpdate); });
     for (const char* name : {"Avatarshop", "Avatarshopnv"}) {
         SCOPED_TRACE(name);
-        QVAvatar& avatar = AddStillAvatar(name);
+        QVAvatar& avatar = AddAvatar(name);
         Spawn<QVAvatarRetarget>(avatar);
         const BoneNode* root = avatar.GetBoneNode();
         ASSERT_TRUE(root);
@@ -179,7 +170,7 @@ TEST_F(FigureTest, TheBuiltInSoundsDecode) {
 TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     const Subscription updates =
         FrameLoop::On(Phase::Update).Connect([] { QVEventService::SendIn(NONE_OWNER, EventTypeUpdate); });
-    QVAvatar& avatar = AddStillAvatar();
+    QVAvatar& avatar = AddAvatar();
     const QVEntity* folder = avatar.MatchChild<QVEntity>([](QVEntity& e) { return e.Name() == "Animation"; }, false);
     ASSERT_TRUE(folder);
     auto* run = folder->MatchChild<QVAnimation>([](QVAnimation& e) { return e.Name() == "Run"; }, false);
@@ -201,33 +192,11 @@ TEST_F(FigureTest, PlaysTheClipsOfItsTemplateThroughItsAnimationObjects) {
     EXPECT_LT(Quaternion::Angle(rest, thigh.LocalRotation()), 0.01f) << "it stands again";
 }
 
-TEST_F(FigureTest, ItsForwardSpeedBlendsStandingIntoRunningBeneathItsTracks) {
+TEST_F(FigureTest, ItsStateSetsTheFloatParametersOfItsAnimator) {
     QVAvatar& avatar = AddAvatar();
     anim::Animator& animator = *avatar.Humanoid.SkeletonAnimator();
-    ASSERT_TRUE(test::StepUntil([&] {
-        return std::ranges::all_of(animator.GetBlendTree().motions,
-                                   [](const auto& motion) { return motion.clip != nullptr; });
-    }));
-    const Node& thigh = *avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh");
-    // How far the thigh swings over a second at that speed.
-    const auto swing = [&](float speed) {
-        avatar.State.Speed.Set(speed);
-        EXPECT_EQ(animator.GetFloat("Forward"), speed);
-        test::StepFrames();
-        const Quaternion first = thigh.LocalRotation();
-        float widest = 0;
-        for (int frame = 0; frame < 60; ++frame) {
-            test::StepFrames();
-            widest = std::max(widest, Quaternion::Angle(first, thigh.LocalRotation()));
-        }
-        return widest;
-    };
-    const float standing = swing(0), jogging = swing(2), running = swing(4);
-    EXPECT_LT(standing, 12);
-    EXPECT_GT(running, 40) << "the legs stride";
-    EXPECT_GT(jogging, standing + 5);
-    EXPECT_LT(jogging, running - 5);
-
+    avatar.State.Speed.Set(2);
+    EXPECT_EQ(animator.GetFloat("Forward"), 2);
     avatar.State.BlendTreeRatio.Set(2);
     EXPECT_EQ(animator.GetFloat("Speed"), 2);
 
@@ -263,14 +232,6 @@ TEST_F(FigureTest, ContactSheet) {
             const Color32 knee = stage.At(avatar.GetSoltByName("LeftUpperLegPoint")->Position());
             EXPECT_GT(knee.b, knee.g) << name << " " << shot.motion;
         }
-        // Half way to running speed, the base motion mixes standing and running.
-        anim::Animator& animator = *avatar.Humanoid.SkeletonAnimator();
-        animator.SetGraph(nullptr);
-        avatar.State.Speed.Set(2);
-        ASSERT_TRUE(test::StepUntil([&] { return animator.GetBlendTree().motions.back().clip != nullptr; }));
-        avatar.Transform.SetRotation(Quaternion::Euler(0, 270, 0));
-        test::StepFrames(20);
-        stage.Shoot();
         avatar.Destroy();
     }
 }

@@ -10,7 +10,6 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/ragdoll/humanoid_config.h"
-#include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -30,25 +29,11 @@ bool IsBone(const Node& node) {
     return node.Name().starts_with("Bip001");
 }
 
-/// The forward speed, in metres per second, at which the figure's run neither slides nor stumbles.
-constexpr float kRunningSpeed = 4;
-
-/// What the skeleton shows while no animation track covers it: standing still, running at full speed, and a mix of the
-/// two in between, by the animator's "Forward"; its "Speed" plays them faster. The avatar's state sets both.
-void GiveBaseMotion(anim::Animator& animator, const QVEntity& avatar) {
+/// The float parameters that the avatar's state sets. The official animation script, not the animator, mixes standing
+/// and running, through animation tracks that the room passes on to the other players.
+void GiveParameters(anim::Animator& animator) {
     animator.AddParameter("Forward");
     animator.AddParameter("Speed");
-    animator.SetBlendTree(
-        {.parameter = "Forward", .rate = "Speed", .motions = {{nullptr, 0}, {nullptr, kRunningSpeed}}});
-    const std::array clipIds{"qvasset://QVAnimation/Stand", "qvasset://QVAnimation/Run"};
-    for (size_t i = 0; i < clipIds.size(); ++i) {
-        GameResourceManager::Instance().LoadQVAsset<anim::Clip>(
-            clipIds[i],
-            [kept = Handle<anim::Animator>(animator), i](AssetPtr<anim::Clip> clip) {
-                if (kept && clip) kept->GetBlendTree().motions[i].clip = std::move(clip);
-            },
-            {.srcObj = &avatar});
-    }
 }
 
 }  // namespace
@@ -105,7 +90,7 @@ void QVHumanoidComponent::LoadHumanoid() {
 
     Node& bones = *body.Find(kSkeletonName);
     animator_ = bones.AddComponent<anim::Animator>(IsBone);
-    GiveBaseMotion(*animator_, avatar);
+    GiveParameters(*animator_);
     if (!AppConst().isLoginorLobby && avatar.PlayerCharacter.IsPlayer()) CreateRagdoll(*node, bones);
     IsLoading.Store(false);
     if (EffectSwitch()) AttachEffect(bones);
