@@ -1,6 +1,6 @@
 #include "characters/avatar/commands/move_commands.h"
-#include "core/object_model/placed/physics_sync_host.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/recyclable_byte_buffer.h"
@@ -11,24 +11,14 @@ namespace {
 using enum MsgType;
 
 /// Each player simulates their own avatar, and the server everything else.
-class CommandsTest : public AvatarTest, public PhysicsSyncHost {
+class CommandsTest : public AvatarTest {
 protected:
     CommandsTest() {
-        ObjectHooks::Get().physicsSync = this;
         RoomWire::AddPlayer(1, ann.GetGuid());
         RoomWire::AddPlayer(2);
     }
-    ~CommandsTest() override { ObjectHooks::Get().physicsSync = nullptr; }
 
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return kLocalUid; }
-    int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
-        return object.IsPlayerAvatar() ? object.As<QVAvatar>()->PlayerCharacter.PlayerUid() : kServerNetworkOwner;
-    }
-
+    SyncStandIn sync;
     RoomWire wire;
     QVAvatar& ann = AddAvatar(SERVER_OWNER, 1);
 };

@@ -12,8 +12,8 @@
 #include "engine/physics/settings.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "scripting/host/events/event_type.h"
-#include "sync_stand_in.h"
 
 namespace qv::test {
 namespace {

@@ -1,8 +1,8 @@
 #include "characters/players/states/player_base_state.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/recyclable_byte_buffer.h"
-#include "sync_stand_in.h"
 
 namespace qv::test {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
@@ -28,7 +29,7 @@ constexpr int32_t kAnn = 1, kBob = 2, kEve = 3;
 /// Two honest players and Eve, who has entered like them and then says whatever she likes. Each player simulates
 /// their own avatar, Bob also his car's wheel, and the server the rest. Ann holds a tool; Bob sits in one seat and the
 /// other is free.
-class HostileClient : public AvatarTest, public PhysicsSyncHost {
+class HostileClient : public AvatarTest {
 protected:
     HostileClient() {
         RegisterToolClasses();
@@ -41,28 +42,15 @@ protected:
             RegisterSoundMessages();
             RegisterTeleportRequests();
         });
-        ObjectHooks::Get().physicsSync = this;
         AddFloor(SERVER_OWNER);
         RoomWire::AddPlayer(kAnn, ann.GetGuid());
         RoomWire::AddPlayer(kBob, bob.GetGuid());
         RoomWire::AddPlayer(kEve, eve.GetGuid());
-        simulatedBy[wheel.GetGuid()] = kBob;
+        sync.simulatedBy[wheel.GetGuid()] = kBob;
         wheel.wheelCollider.IsAuto.Set(true);
         bobsSeat.baseSeat().HasAvatar.Set(true);
         bobsSeat.baseSeat().Guid.Set(bob.GetGuid());
         StepFrames(10);
-    }
-    ~HostileClient() override { ObjectHooks::Get().physicsSync = nullptr; }
-
-    void Attach(QVSceneInfo&, Component*) override {}
-    void Detach(QVSceneInfo&) override {}
-    void NoteInteraction(QVSceneInfo&) override {}
-    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
-    int32_t LocalPlayerId() const override { return kLocalUid; }
-    int32_t GetNetworkOwner(const QVSceneInfo& object) const override {
-        if (object.IsPlayerAvatar()) return object.As<QVAvatar>()->PlayerCharacter.PlayerUid();
-        const auto found = simulatedBy.find(object.GetGuid());
-        return found == simulatedBy.end() ? kServerNetworkOwner : found->second;
     }
 
     /// All that another client could see of an honest avatar, and all that hangs below it.
@@ -131,7 +119,7 @@ protected:
         return bodies;
     }
 
-    std::map<int32_t, int32_t> simulatedBy;
+    SyncStandIn sync;
     QVAvatar& ann = AddAvatar(SERVER_OWNER, kAnn, {0, 0, 0});
     QVAvatar& bob = AddAvatar(SERVER_OWNER, kBob, {4, 0, 0});
     QVAvatar& eve = AddAvatar(SERVER_OWNER, kEve, {-4, 0, 0});
