@@ -1,5 +1,6 @@
 #include "characters/appearance/register_classes.h"
 
+#include "characters/appearance/accessory.h"
 #include "characters/appearance/attachment.h"
 #include "characters/appearance/body_size_fitting.h"
 #include "characters/appearance/face.h"
@@ -9,6 +10,7 @@
 namespace qv {
 
 void RegisterAppearanceClasses() {
+    RegisterEntityClass<QVAccessory>(QVAccessoryIndex);
     RegisterEntityClass<QVAttachment>(QVAttachmentIndex);
     RegisterEntityClass<QVFace>(QVFaceIndex);
     RegisterEntityClass<QVSpecialsuit>(QVSpecialsuitIndex);

@@ -12,13 +12,20 @@ std::vector<QVHook*> HookHolder::Hooklist() const {
     return hooks;
 }
 
-void HookHolder::AddHook(QVHook& hook) {
-    const auto isIt = [&](const Handle<QVHook>& listed) { return listed.Get() == &hook; };
-    if (std::ranges::none_of(hooks_, isIt)) hooks_.emplace_back(hook);
+bool HookHolder::IsContianHook(const QVHook& hook) const {
+    return std::ranges::find(hooks_, &hook, &Handle<QVHook>::Get) != hooks_.end();
 }
 
-void HookHolder::RemoveHook(const QVHook& hook) {
-    std::erase_if(hooks_, [&](const Handle<QVHook>& listed) { return !listed || listed.Get() == &hook; });
+bool HookHolder::AddHook(QVHook& hook) {
+    if (IsContianHook(hook)) return false;
+    hooks_.emplace_back(hook);
+    return true;
+}
+
+bool HookHolder::RemoveHook(const QVHook& hook) {
+    const bool listed = IsContianHook(hook);
+    std::erase_if(hooks_, [&](const Handle<QVHook>& entry) { return !entry || entry.Get() == &hook; });
+    return listed;
 }
 
 }  // namespace qv

@@ -21,8 +21,10 @@ public:
 
     /// In the order in which they came.
     std::vector<QVHook*> Hooklist() const;
-    void AddHook(QVHook& hook);
-    void RemoveHook(const QVHook& hook);
+    bool IsContianHook(const QVHook& hook) const;
+    /// Each is false when it changes nothing.
+    bool AddHook(QVHook& hook);
+    bool RemoveHook(const QVHook& hook);
 
 protected:
     ~HookHolder() = default;

@@ -313,7 +313,7 @@ void QVNewAnimationComponent::EndPass(double lookAhead) {
     PlayAnimationTrack.Store(false);
     ReplaceStudioProperty(kPlayKey);
     Stop();
-    // TODO(characters/appearance): the dressing room's own callback, when it has set one, runs in place of PlayEnd
+    // TODO(app/dressing_room): the dressing room's own callback, when it has set one, runs in place of PlayEnd
     if (Entity().IsDestroyed()) return;
     if (PlayEnd) PlayEnd();
     ClearEventFlags();
