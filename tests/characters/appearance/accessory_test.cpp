@@ -54,6 +54,9 @@ TEST_F(AccessoryTest, AWornHatHangsOnItsPointAndLandsInFrontOfItsAvatarWhenTaken
     EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
     EXPECT_THAT(hook.Transform.WorldPosition(), test::IsWithin(1e-4f, ahead));
     EXPECT_THAT(ahead, test::IsWithin(1e-4f, Vector3{3, avatar.Transform.WorldPosition().y, 1}));
+
+    hat.SetParent(&avatar);
+    EXPECT_TRUE(HangsOn(hook, avatar));
 }
 
 TEST_F(AccessoryTest, FromAnythingButAnAvatarItsHooksAreFreedWhereTheyAre) {

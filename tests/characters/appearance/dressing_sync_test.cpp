@@ -62,7 +62,12 @@ TEST_F(DressingSyncTest, WhatTheServerPutsOnAnAvatarReachesTheClient) {
     ASSERT_NE(worn, nullptr);
     EXPECT_THAT(twin.Outfit.AvatarAccessoryList(), testing::ElementsAre(worn));
     ASSERT_EQ(worn->Hooklist().size(), 1u);
-    EXPECT_EQ(worn->Hooklist().front()->Wearer(true), &twin);
+    const QVHook& hook = *worn->Hooklist().front();
+    EXPECT_EQ(hook.Wearer(true), &twin);
+    EXPECT_TRUE(test::StepUntil([&] {
+        const Node* node = hook.GetGameObject();
+        return node && node->Parent() == twin.GetSoltByName("HatPoint");
+    }));
 }
 
 }  // namespace
