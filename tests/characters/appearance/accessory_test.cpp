@@ -2,10 +2,15 @@
 
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
+#include "core/object_model/guid_helper.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/entity_serializer.h"
 #include "dressed_test.h"
+#include "world/joints/register_classes.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/joints/welds/split_parent.h"
+#include "world/parts/part.h"
 
 namespace qv {
 namespace {
@@ -69,6 +74,33 @@ TEST_F(AccessoryTest, FromAnythingButAnAvatarItsHooksAreFreedWhereTheyAre) {
     EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
     EXPECT_EQ(hook.GetGameObject()->Parent(), &EngineObjectFactory::GetRoot(SERVER_OWNER));
     EXPECT_THAT(hook.Transform.WorldPosition(), IsAt(5, 2, 5));
+}
+
+TEST_F(AccessoryTest, AWeldedHookTakesItsWholeAssemblyAlong) {
+    RegisterJointClasses();
+    QVAvatar& avatar = AddAvatar();
+    QVHook& hook = AddHat(Workspace());
+    QVAccessory& hat = AccessoryOf(hook);
+    auto& feather = Spawn<QVPart>(hat, "Feather");
+    feather.Transform.SetWorldPosition({0, 0.2f, 0});
+    auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
+    weld.joint.ConnectedTarget.Set(hook.GetGuid());
+    weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+    weld.EnterWorld();
+    weld.SetParent(&feather);
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    ASSERT_NE(hook.SplitParent(), nullptr);
+
+    hat.SetParent(&avatar);
+    test::StepFrames(2);
+    const Vector3 ahead = CoreFunction::GetMainPlayerForwardPosition(avatar);
+    hat.SetParent(&Workspace());
+    const WeldedAssembly* assembly = hook.SplitParent();
+    ASSERT_NE(assembly, nullptr);
+    EXPECT_EQ(assembly->GetGameObject()->Parent(), &EngineObjectFactory::GetRoot(SERVER_OWNER));
+    EXPECT_THAT(assembly->Transform.WorldPosition(), test::IsWithin(1e-4f, ahead));
+    EXPECT_TRUE(hook.PhysicsProperty.CanCollide() && feather.PhysicsProperty.CanCollide());
+    EXPECT_EQ(feather.GetGameObject()->Layer(), LayerDefine::DefaultLayer);
 }
 
 TEST_F(AccessoryTest, KeepsTheAvatarsListInStepWithItsParent) {
