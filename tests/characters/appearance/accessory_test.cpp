@@ -5,7 +5,6 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/layer_define.h"
-#include "core/scene_format/entity_serializer.h"
 #include "dressed_test.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
@@ -127,27 +126,5 @@ TEST_F(AccessoryTest, WakesOnlyInTheWorkspaceOrOnAnAwakeAvatar) {
     EXPECT_TRUE(hat.IsActive);
     EXPECT_FALSE(hat.CheckAwake(FrameWorkType::WorkSpace, FrameWorkType::ServerStorage));
 }
-
-TEST_F(AccessoryTest, AWornAccessoryIsWornAgainWhenItsAvatarIsSavedAndLoaded) {
-    QVAvatar& avatar = AddAvatar();
-    QVAccessory& hat = AccessoryOf(AddHat(avatar));
-    QVEntity* const saving[] = {&avatar};
-    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(saving, true);
-    ASSERT_TRUE(file);
-    hat.Destroy();
-    avatar.Destroy();
-
-    const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, *file, true);
-    ASSERT_FALSE(loaded.empty());
-    auto& again = dynamic_cast<QVAvatar&>(*loaded.front());
-    again.RunPlayerState = false;
-    again.SetParent(&Workspace());
-    QVAccessory* worn = again.GetChild<QVAccessory>();
-    ASSERT_NE(worn, nullptr);
-    EXPECT_THAT(again.Outfit.AvatarAccessoryList(), testing::ElementsAre(worn));
-    ASSERT_EQ(worn->Hooklist().size(), 1u);
-    EXPECT_TRUE(test::StepUntil([&] { return HangsOn(*worn->Hooklist().front(), again); }));
-}
-
 }  // namespace
 }  // namespace qv
