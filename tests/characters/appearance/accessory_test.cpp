@@ -2,6 +2,7 @@
 
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
+#include "core/object_model/entity_cloning.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/layer_define.h"
@@ -107,6 +108,12 @@ TEST_F(AccessoryTest, KeepsTheAvatarsListInStepWithItsParent) {
     QVAvatar& second = AddAvatar("Avatarshop", {3, 0, 0});
     QVAccessory& hat = AccessoryOf(AddHat(first));
     EXPECT_TRUE(first.Outfit.IsContianAccessory(hat));
+    auto& copy = *CoreFunction::Clone(first, &Workspace())->As<QVAvatar>();
+    QVAccessory* copied = copy.GetChild<QVAccessory>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_THAT(copy.Outfit.AvatarAccessoryList(), testing::ElementsAre(copied));
+    EXPECT_THAT(copied->Hooklist(), testing::SizeIs(1));
+    EXPECT_THAT(first.Outfit.AvatarAccessoryList(), testing::ElementsAre(&hat));
 
     // Without a parent it is still worn; straight to another avatar it is worn by that one only.
     hat.GoTree.ClearParent();
