@@ -1,5 +1,7 @@
 #include "characters/appearance/accessory.h"
 
+#include "characters/appearance/body_size_fitting.h"
+#include "characters/avatar/outfit/body_size.h"
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
 #include "core/object_model/entity_cloning.h"
@@ -62,6 +64,16 @@ TEST_F(AccessoryTest, AWornHatHangsOnItsPointAndLandsInFrontOfItsAvatarWhenTaken
 
     hat.SetParent(&avatar);
     EXPECT_TRUE(HangsOn(hook, avatar));
+}
+
+TEST_F(AccessoryTest, ADroppedHookGetsItsFirstSizeBack) {
+    QVAvatar& avatar = AddAvatar();
+    avatar.GetChild<QVBodySize>()->BodySize.HeadScale.Set(2);
+    QVHook& hook = AddHat(avatar);
+    BodySizeFitting::AdjustHookWithOriginalSize(avatar);
+    EXPECT_THAT(hook.Transform.Size(), IsAt(0.6f, 0.2f, 0.6f));
+    AccessoryOf(hook).SetParent(&Workspace());
+    EXPECT_THAT(hook.Transform.Size(), IsAt(0.3f, 0.1f, 0.3f));
 }
 
 TEST_F(AccessoryTest, FromAnythingButAnAvatarItsHooksAreFreedWhereTheyAre) {
