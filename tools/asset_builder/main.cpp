@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
         qv::assets::WriteBasicTextures(content);
         qv::assets::WriteSounds(content);
         qv::assets::figure::WriteSkeleton(content);
+        qv::assets::figure::WriteSpawnEffect(content);
         qv::assets::figure::WriteTables(content);
         qv::assets::figure::WriteBodies(content);
         qv::assets::figure::WriteOutfits(content);

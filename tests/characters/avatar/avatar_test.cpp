@@ -204,6 +204,27 @@ TEST_F(AvatarTest, ATurnedJointHoldsItsAngleInEveryFrame) {
     EXPECT_EQ(copy.HumanoidSkeletonRotation.Angle(), 30);
 }
 
+TEST_F(AvatarTest, ShowsItsSpawnHaloOnlyWhileProtectedAndAlive) {
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, -1, {0, 1, 0});
+    const Node* halo = avatar.GetGameObject()->FindDescendant("CSTX (6)(Clone)");
+    ASSERT_NE(halo, nullptr);
+    EXPECT_FALSE(halo->IsActiveSelf());
+
+    avatar.Humanoid.ForceFiledDuration.Set(0.5f);
+    StepFrames(1);
+    EXPECT_TRUE(halo->IsActiveSelf());
+    EXPECT_NEAR(halo->LocalPosition().x, 0.8f, 1e-5f);
+    // Below the head, about the legs.
+    EXPECT_LT(halo->Position().y, avatar.GetAvatarHead()->Transform.WorldPosition().y - 0.5f);
+
+    StepSeconds(0.6);
+    EXPECT_FALSE(halo->IsActiveSelf());
+    avatar.Humanoid.ForceFiledDuration.Set(5);
+    avatar.Humanoid.Health.Set(0);
+    StepFrames(1);
+    EXPECT_FALSE(halo->IsActiveSelf());
+}
+
 TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {
     QVPart& floor = AddFloor(SERVER_OWNER);
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {2, 0, 0});

@@ -10,6 +10,8 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/ragdoll/humanoid_config.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
 #include "resources/store/local_resources.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -129,6 +131,14 @@ void QVHumanoidComponent::AttachEffect(Node& bones) {
     const Node* original = head ? QVLocalResourceService::LoadNodeTemplate("Effects/CSTX (6)") : nullptr;
     if (!original) return;
     Node& effect = original->Clone(head);
+    // The effect brings its colours in its vertices.
+    for (auto* renderer : effect.GetComponentsInChildren<render::MeshRenderer>(Inactive::Include)) {
+        if (const render::MaterialPtr plain = renderer->GetMaterial()) {
+            render::MaterialPtr coloured = plain->Clone();
+            coloured->SetKeyword("USE_VERTEXCOLOR", true);
+            renderer->SetMaterial(std::move(coloured));
+        }
+    }
     effect.SetName("CSTX (6)(Clone)");
     effect.SetLocalPosition(kEffectOffset);
     effect.SetActive(false);
