@@ -2,6 +2,9 @@
 
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/platform_avatar.h"
+#include "characters/players/backpack.h"
+#include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/avatar_records.h"
@@ -82,6 +85,26 @@ TEST_F(AvatarTest, DiesOnceAndFallsApart) {
 
     StepSeconds(2);
     EXPECT_NEAR(avatar.GetBodyPart(BodySlot::Head)->Transform.WorldPosition().y, 0.1f, 0.15f);
+}
+
+TEST_F(AvatarTest, DeathEmptiesOnlyTheBackpackOfThePlayerInItsOwnWorld) {
+    RegisterPlayerClasses();
+    const auto addPlayer = [](int32_t owner) -> QVPlayer& {
+        auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players, owner));
+        player.Player.PlayerUid.Set(5);
+        Spawn(Spawn<QVBackpack>(player), "Sword");
+        return player;
+    };
+    // The client's player comes first, as it would to a search by uid over both worlds.
+    const QVPlayer& onClient = addPlayer(CLIENT_OWNER);
+    const QVPlayer& onServer = addPlayer(SERVER_OWNER);
+    QVAvatar& avatar = MakeAvatar(SERVER_OWNER, 5);
+    avatar.PlayerCharacter.PlayerGuid.Set(onServer.GetGuid());
+    avatar.SetParent(&Workspace());
+
+    avatar.Humanoid.Health.Set(0);
+    EXPECT_TRUE(onServer.GetBackpack()->GetChildren().empty());
+    EXPECT_EQ(onClient.GetBackpack()->GetChildren().size(), 1u);
 }
 
 TEST_F(AvatarTest, APlayerCollapsesAsARagdollAndStaysDown) {
