@@ -2,12 +2,14 @@
 #include "characters/vehicles/register_classes.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/render/stage.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/vehicle_messages.h"
@@ -17,6 +19,7 @@
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/physics/physics_hooks.h"
 #include "world/physics/physics_module.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/rendering/register_classes.h"
@@ -258,6 +261,88 @@ TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
                        CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
     EXPECT_EQ(record.Guid(), mine.GetGuid());
     EXPECT_TRUE(record.HasAvatar());
+}
+
+TEST_F(VehicleTest, TheLocalPlayerTakesBySeatTouchOnlyASeatOfItsOwnWorldThatIsFree) {
+    QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 0});
+    QVAvatar& other = AddAvatar(CLIENT_OWNER, 7, {-3, 0, 0});
+    for (QVAvatar* avatar : {&mine, &other}) avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
+    AddFloor(CLIENT_OWNER);
+    const auto place = [](bool byServer) -> QVSeat& {
+        QVSeat& seat = MakeEntity<QVSeat>(CLIENT_OWNER);
+        seat.IsCreateByServer = byServer;
+        seat.Transform.SetPosition({0, 0.2f, byServer ? 3.0f : 0.0f});
+        seat.EnterWorld();
+        seat.SetParent(&Root(FrameWorkType::WorkSpace, CLIENT_OWNER));
+        return seat;
+    };
+    QVSeat& own = place(false);
+    QVSeat& replicated = place(true);
+    StepFrames(3);
+    const auto touch = [](QVAvatar& avatar, QVSeat& seat) {
+        PhysicsHooks::Get().avatarTouched.Emit(avatar, seat);
+        StepFrames(2);
+    };
+
+    touch(other, own);
+    touch(mine, replicated);
+    EXPECT_TRUE(own.isCanSeat()) << "another player's avatar takes nothing here";
+    EXPECT_TRUE(replicated.isCanSeat()) << "nor does a seat that the server made";
+
+    touch(mine, own);
+    EXPECT_EQ(own.Seat.Guid(), mine.GetGuid());
+    EXPECT_TRUE(own.Seat.HasAvatar());
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), own.GetGuid());
+    EXPECT_EQ(mine.CurrPlayerState(), PlayerActionStatus::Seat);
+
+    // Up again: the seat is free, but a touch within the re-sit interval does not take it.
+    StepSeconds(0.2);
+    mine.PhysicMovement.IsJump = true;
+    StepFrames(2);
+    ASSERT_EQ(mine.VehicleState.SeatGuid(), 0);
+    ASSERT_TRUE(own.isCanSeat());
+    touch(mine, own);
+    EXPECT_TRUE(own.isCanSeat());
+    StepSeconds(QVVehicleStateComponent::kResitInterval);
+    touch(mine, own);
+    EXPECT_EQ(own.Seat.Guid(), mine.GetGuid());
+}
+
+TEST_F(VehicleTest, AnOverturnedCarIsRightedAtTheAskOfItsDriverOnly) {
+    RoomWire wire;
+    SyncStandIn sync;
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    RoomWire::AddPlayer(5, driver.GetGuid());
+    RoomWire::AddPlayer(6);
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    ASSERT_EQ(car.seat->VehicleSeat.Guid(), driver.GetGuid());
+    car.Body().SetRotation(Quaternion::Euler({0, 30, 170}));
+    StepSeconds(2);
+    ASSERT_LT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0);
+    const Vector3 fallen = car.Body().Position();
+    const CS_SC_RetCarPosition reset{.Guid = car.seat->GetGuid()};
+
+    RoomWire::ToServer(6, MsgType::MsgTypeCsResetCarPosition, reset);
+    EXPECT_LT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0) << "a stranger may not right it";
+
+    RoomWire::ToServer(5, MsgType::MsgTypeCsResetCarPosition, reset);
+    EXPECT_THAT(car.Body().Position(), IsWithin(0.01f, fallen + Vector3{0, 1.6f, 0}));
+    EXPECT_GT(Vector3::Dot(car.Body().Rotation() * Vector3::Up(), Vector3::Up()), 0.999f);
+    EXPECT_EQ(car.Body().Velocity(), Vector3{});
+    StepSeconds(1);
+    EXPECT_GT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0.99f) << "it lands on its wheels";
+    EXPECT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid()) << "with its driver";
+
+    // A script of the server asks the driver's client, which simulates the car.
+    wire.Take();
+    CoreFunction::ResetCarPosition(car.seat->GetGuid(), driver.GetGuid(), SERVER_OWNER);
+    const std::vector<SentMessage> sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].uid, 5);
+    EXPECT_EQ(sent[0].kind, MsgType::MsgTypeScResetCarPosition);
+    EXPECT_EQ(sent[0].As<CS_SC_RetCarPosition>().Guid, car.seat->GetGuid());
 }
 
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
