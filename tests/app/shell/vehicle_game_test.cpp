@@ -24,6 +24,16 @@ constexpr std::string_view kSeatEvents = R"(
         EventManager.AddEventHandle(event, function(avatar, seat) print(WORLD .. " " .. event) end)
     end)";
 
+/// The driver's R rights the car.
+constexpr std::string_view kResetKey = R"(
+    local driving
+    EventManager.AddEventHandle(39, function(avatar, seat) driving = seat end)
+    EventManager.AddEventHandle(41, function() driving = nil end)
+    ScriptApiHelper.QVInput_SetInputServiceEvent(0)
+    EventManager.AddEventHandle("QVEVENT_INPUT_SERVICE", function(kind, values)
+        if kind == 0 and values[1] == 114 and driving then ScriptApiHelper.ResetCarPosition(driving, World.Owner) end
+    end))";
+
 class VehicleGame : public test::ShellTest {
 protected:
     void SetUp() override {
@@ -34,6 +44,7 @@ protected:
         std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
         Write("map/server/seat_events.lua", "WORLD = 'server'" + std::string(kSeatEvents));
         Write("map/client/seat_events.lua", "WORLD = 'client'" + std::string(kSeatEvents));
+        Write("map/client/reset.lua", kResetKey);
         ChooseLocalMap();
         Start();
         bool ready = false;
@@ -121,6 +132,18 @@ TEST_F(VehicleGame, ThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
     const float turned = Vector3::SignedAngle(heading, Seat()->GetGameObject()->Forward(), Vector3::Up());
     EXPECT_GT(turned, 5) << "D steers it right";
     test::StepFrames(48);
+
+    // Overturned, and righted by the map's script.
+    physics::Body& car = *Seat()->VehicleBody(false);
+    car.SetRotation(Quaternion::Euler({0, 0, 170}) * car.Rotation());
+    test::StepFrames(96);
+    ASSERT_LT(Vector3::Dot(Seat()->GetGameObject()->Up(), Vector3::Up()), 0);
+    inject::Press(KeyCode::R);
+    test::StepFrames(2);
+    inject::Release(KeyCode::R);
+    test::StepFrames(96);
+    EXPECT_GT(Vector3::Dot(Seat()->GetGameObject()->Up(), Vector3::Up()), 0.99f);
+    EXPECT_TRUE(Seated());
 
     // Space gets the driver out; the car is refused for two seconds, and then taken again.
     printed.clear();

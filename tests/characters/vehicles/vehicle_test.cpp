@@ -345,6 +345,33 @@ TEST_F(VehicleTest, AnOverturnedCarIsRightedAtTheAskOfItsDriverOnly) {
     EXPECT_EQ(sent[0].As<CS_SC_RetCarPosition>().Guid, car.seat->GetGuid());
 }
 
+TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt) {
+    RoomWire wire;
+    const struct {
+        std::function<void(int32_t owner)> command;
+        MsgType kind;
+    } commands[] = {
+        {[](int32_t owner) { CoreFunction::SeatStateChange(11, 1, true, 12, owner); },
+         MsgType::MsgTypeCsSyncSeatStateMsg},
+        {[](int32_t owner) { CoreFunction::WheelStateChange(11, true, owner); }, MsgType::MsgTypeCsSyncWheelStateMsg},
+        // Without a player in the seat, a client asks the server to right the vehicle.
+        {[](int32_t owner) { CoreFunction::ResetCarPosition(11, 0, owner); }, MsgType::MsgTypeCsResetCarPosition},
+    };
+    for (const auto& [command, kind] : commands) {
+        wire.Take();
+        command(SERVER_OWNER);
+        EXPECT_THAT(wire.Take(), testing::IsEmpty()) << static_cast<int>(kind);
+        command(CLIENT_OWNER);
+        const std::vector<SentMessage> sent = wire.Take();
+        ASSERT_EQ(sent.size(), 1u) << static_cast<int>(kind);
+        EXPECT_EQ(sent[0].uid, 0);
+        EXPECT_EQ(sent[0].kind, kind);
+    }
+    CoreFunction::SeatStateChange(11, 1, true, 12, CLIENT_OWNER);
+    const CS_EntitySeatStateMsg seat = wire.Take()[0].As<CS_EntitySeatStateMsg>();
+    EXPECT_EQ(std::tie(seat.Guid, seat.Type, seat.HasAvatar, seat.OwerGuid), std::make_tuple(11, uint8_t{1}, true, 12));
+}
+
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
     Car car = AddCar();
     ASSERT_NE(car.frame->SplitParent(), nullptr);
