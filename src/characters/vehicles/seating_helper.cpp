@@ -95,6 +95,7 @@ void CleanSeatState(QVBaseSeat* seat) {
         return;
     }
     if (seat->owner != CLIENT_OWNER || !avatar->IsOwnAuthority()) return;
+    if (auto* state = static_cast<PlayerSeatState*>(avatar->PlayerStateManager.GetSeatState())) state->ClearForceSit();
     const int32_t seatGuid = seat->GetGuid();
     seat->baseSeat().Free();
     CoreFunction::PlayerSeatStateChange(avatar->GetGuid(), seatGuid, 0, true, CLIENT_OWNER);
