@@ -1,5 +1,7 @@
 // The sample map's car, got into, driven and left with the official control script's keys, through the whole program.
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/session/scene_service.h"
 #include "app/shell/program/outcome.h"
@@ -10,6 +12,7 @@
 #include "core/object_model/entity_manager.h"
 #include "engine/input/inject.h"
 #include "engine/physics/body.h"
+#include "scenarios/process.h"
 #include "world/parts/welded_assembly.h"
 
 namespace qv {
@@ -45,14 +48,24 @@ protected:
         Write("map/server/seat_events.lua", "WORLD = 'server'" + std::string(kSeatEvents));
         Write("map/client/seat_events.lua", "WORLD = 'client'" + std::string(kSeatEvents));
         Write("map/client/reset.lua", kResetKey);
-        ChooseLocalMap();
+    }
+
+    /// Plays the map alone, or in the room of a room server that runs as its own program.
+    void Enter(bool alone) {
+        if (alone) {
+            ChooseLocalMap();
+        } else {
+            Write("config/server_cfg.json", backend.RoomServerConfig());
+            backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sample"}, packer::PackMap(dataFolder / "map")));
+            server.emplace(
+                std::vector<std::string>{"--type", "server", "--config", (dataFolder / "config").string(), "0"});
+        }
         Start();
-        bool ready = false;
-        const Subscription onReady = SceneService::Singleton().MapReady.Connect([&] { ready = true; });
-        ASSERT_TRUE(test::StepUntil([&] { return ready; })) << log.Text();
-        test::StepFrames(48);
-        ASSERT_TRUE(QVPlayer::Local() && Character());
-        ASSERT_TRUE(Seat());
+        ASSERT_TRUE(test::StepUntil(
+            [&] { return (QVPlayer::Local() && Character() && Seat()) || Outcome::IsStopRequested(); }, 60))
+            << log.Text() << (server ? server->Errors() : "");
+        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+        Frames(48);
     }
 
     void TearDown() override {
@@ -60,11 +73,12 @@ protected:
         // Leaving writes the last frame, when a picture is asked for.
         Outcome::RequestStop();
         EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
         ShellTest::TearDown();
     }
 
     static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
-    /// A game played alone has only the client's world.
+    /// Of the client's world, which is the only one of a game played alone.
     static QVVehicleSeat* Seat() {
         for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
             if (entity->Name() == "DriverSeat") return entity->As<QVVehicleSeat>();
@@ -76,7 +90,7 @@ protected:
     static bool Seated() { return Character()->VehicleState.SeatGuid() == Seat()->GetGuid(); }
 
     /// Walks toward the seat with the keys and jumps in, for at most that many frames; whether it sits.
-    static bool WalkIn(int frames = 480) {
+    bool WalkIn(int frames = 480) {
         for (int frame = 0; frame < frames && !Seated(); ++frame) {
             const Vector3 to = Car() - Where();
             inject::Release(KeyCode::W);
@@ -91,20 +105,37 @@ protected:
             } else {
                 inject::Release(KeyCode::Space);
             }
-            test::StepFrames(1);
+            Frames(1);
         }
         inject::ReleaseAll();
         return Seated();
     }
+
+    /// Frames of one fixed step each; in a room as long apart as that, for the room server runs in real time.
+    void Frames(int count = 1) {
+        for (int frame = 0; frame < count; ++frame) {
+            if (server) std::this_thread::sleep_for(std::chrono::duration<double>(Clock::kDefaultFixedStep));
+            test::StepFrames(1);
+        }
+    }
+
+    /// Where the character and the seat are, and what the programs wrote.
+    std::string Report() const {
+        return "at " + testing::PrintToString(Where()) + ", the seat at " + testing::PrintToString(Car()) + "\n" +
+               log.Text() + (server ? server->Output() + server->Errors() : "");
+    }
+
+    /// Gets into the car, drives it within its limit, rights it and gets out; gets in again once that may be.
+    void GetInDriveAndGetOut();
+
+    std::optional<test::Process> server;
 };
 
-TEST_F(VehicleGame, ThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
+void VehicleGame::GetInDriveAndGetOut() {
     const Vector3 start = Where();
     printed.clear();
-    ASSERT_TRUE(WalkIn()) << "at " << testing::PrintToString(Where()) << ", the seat at "
-                          << testing::PrintToString(Car()) << "\n"
-                          << log.Text();
-    test::StepFrames(24);
+    ASSERT_TRUE(WalkIn()) << Report();
+    Frames(24);
     EXPECT_GT(Vector3::Distance(start, Where()), 2) << "it walked there";
     EXPECT_THAT(printed, testing::Contains("client 39"));
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Seat);
@@ -117,7 +148,7 @@ TEST_F(VehicleGame, ThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
     float fastest = 0;
     inject::Press(KeyCode::W);
     for (int frame = 0; frame < 96; ++frame) {
-        test::StepFrames(1);
+        Frames(1);
         fastest = std::max(fastest, body.Velocity().Magnitude());
     }
     const Vector3 driven = Car() - parked;
@@ -127,30 +158,30 @@ TEST_F(VehicleGame, ThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
     EXPECT_GT(fastest, 4.5f);
 
     inject::Press(KeyCode::D);
-    test::StepFrames(48);
+    Frames(48);
     inject::ReleaseAll();
     const float turned = Vector3::SignedAngle(heading, Seat()->GetGameObject()->Forward(), Vector3::Up());
     EXPECT_GT(turned, 5) << "D steers it right";
-    test::StepFrames(48);
+    Frames(48);
 
     // Overturned, and righted by the map's script.
     physics::Body& car = *Seat()->VehicleBody(false);
     car.SetRotation(Quaternion::Euler({0, 0, 170}) * car.Rotation());
-    test::StepFrames(96);
+    Frames(96);
     ASSERT_LT(Vector3::Dot(Seat()->GetGameObject()->Up(), Vector3::Up()), 0);
     inject::Press(KeyCode::R);
-    test::StepFrames(2);
+    Frames(2);
     inject::Release(KeyCode::R);
-    test::StepFrames(96);
+    Frames(96);
     EXPECT_GT(Vector3::Dot(Seat()->GetGameObject()->Up(), Vector3::Up()), 0.99f);
     EXPECT_TRUE(Seated());
 
     // Space gets the driver out; the car is refused for two seconds, and then taken again.
     printed.clear();
     inject::Press(KeyCode::Space);
-    test::StepFrames(2);
+    Frames(2);
     inject::Release(KeyCode::Space);
-    test::StepFrames(24);
+    Frames(24);
     EXPECT_EQ(Character()->VehicleState.SeatGuid(), 0);
     EXPECT_NE(Character()->CurrPlayerState(), PlayerActionStatus::Seat);
     EXPECT_TRUE(Seat()->isCanSeat());
@@ -159,9 +190,20 @@ TEST_F(VehicleGame, ThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
         WalkIn(1);
         EXPECT_FALSE(Seated()) << frame;
     }
-    test::StepSeconds(2);
-    EXPECT_TRUE(WalkIn());
-    test::StepFrames(48);
+    // A room server counts the wait in real time.
+    (void)test::StepUntil([] { return false; }, 2.1);
+    EXPECT_TRUE(WalkIn()) << Report();
+    Frames(48);
+}
+
+TEST_F(VehicleGame, AloneThePlayerGetsIntoTheCarDrivesItWithinItsLimitAndGetsOut) {
+    ASSERT_NO_FATAL_FAILURE(Enter(true));
+    GetInDriveAndGetOut();
+}
+
+TEST_F(VehicleGame, InARoomThePlayerGetsIntoTheServersCarDrivesItAndGetsOut) {
+    ASSERT_NO_FATAL_FAILURE(Enter(false));
+    GetInDriveAndGetOut();
 }
 
 }  // namespace
