@@ -15,6 +15,9 @@
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/sync_context.h"
 #include "support/frames.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
@@ -370,6 +373,30 @@ TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt)
     CoreFunction::SeatStateChange(11, 1, true, 12, CLIENT_OWNER);
     const CS_EntitySeatStateMsg seat = wire.Take()[0].As<CS_EntitySeatStateMsg>();
     EXPECT_EQ(std::tie(seat.Guid, seat.Type, seat.HasAvatar, seat.OwerGuid), std::make_tuple(11, uint8_t{1}, true, 12));
+}
+
+TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    const PySyncNeedSyncData* record = PhysicsSync::Get().RecordOf(*car.frame->SplitParent());
+    ASSERT_NE(record, nullptr);
+    const auto now = [&] { return static_cast<int64_t>(record->Context().GetSimulationFrame()); };
+    const int64_t untouched = record->GetLastPlayerInteractionFrame();
+
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    for (int step = 0; step < 3; ++step) {
+        StepFrames(1);
+        EXPECT_GE(record->GetLastPlayerInteractionFrame(), now() - 1);
+        EXPECT_GT(record->GetLastPlayerInteractionFrame(), untouched);
+    }
+    driver.VehicleState.SeatGuid.Set(0);
+    const int64_t left = record->GetLastPlayerInteractionFrame();
+    StepFrames(3);
+    EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
+    PhysicsSync::Get().Reset();
 }
 
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
