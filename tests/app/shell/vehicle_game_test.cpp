@@ -6,6 +6,8 @@
 #include "app/session/scene_service.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/shell_test.h"
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
 #include "characters/players/player.h"
 #include "characters/vehicles/vehicle_seat.h"
@@ -139,6 +141,13 @@ void VehicleGame::GetInDriveAndGetOut() {
     EXPECT_GT(Vector3::Distance(start, Where()), 2) << "it walked there";
     EXPECT_THAT(printed, testing::Contains("client 39"));
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Seat);
+    const QVAnimation* sit = BaseAnimations::GetBaseAnimation(*Character(), "Sit");
+    ASSERT_NE(sit, nullptr);
+    EXPECT_GT(Character()->Animator.CurrentWeightOf(*sit), 0.9f) << "it sits";
+    // On the seat, facing where the car does.
+    const Node& seat = *Seat()->GetGameObject();
+    EXPECT_LT(Vector3::Distance(Where(), seat.Position()), 0.8f);
+    EXPECT_GT(Vector3::Dot(Character()->GetGameObject()->Forward(), seat.Forward()), 0.95f);
 
     // A slow car, to reach its limit within the test: 18 km/h is 5 m/s.
     Seat()->VehicleSeat.SpeedLimit.Set(18);
