@@ -19,6 +19,7 @@
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/physics/sync_context.h"
 #include "support/frames.h"
+#include "world/joints/ownership/network_owner.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -396,6 +397,23 @@ TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     const int64_t left = record->GetLastPlayerInteractionFrame();
     StepFrames(3);
     EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
+    PhysicsSync::Get().Reset();
+}
+
+TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    car.Body().SetRotation(Quaternion::Euler({0, 0, 170}));
+    StepSeconds(2);
+    QVSceneInfo* vehicle = car.frame->SplitParent();
+    for (const int32_t simulator : {5, PhysicsSyncHost::kServerNetworkOwner}) {
+        PhysicsHelper::SetNetworkOwner(vehicle, simulator);
+        const Vector3 fallen = car.Body().Position();
+        CoreFunction::ResetCarPositionFunc(car.seat->GetGuid(), SERVER_OWNER);
+        const float lift = simulator == PhysicsSyncHost::kServerNetworkOwner ? 1.6f : 0;
+        EXPECT_NEAR(car.Body().Position().y, fallen.y + lift, 0.01f) << simulator;
+    }
     PhysicsSync::Get().Reset();
 }
 
