@@ -3,7 +3,9 @@
 #include "characters/avatar/avatar.h"
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/physics_sync_host.h"
 #include "engine/physics/body.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/vehicle_messages.h"
@@ -34,6 +36,26 @@ void OnResetFromClient(const CS_SC_RetCarPosition& reset, int32_t sender) {
 
 void OnResetFromServer(const CS_SC_RetCarPosition& reset) {
     CoreFunction::ResetCarPositionFunc(reset.Guid, CLIENT_OWNER);
+}
+
+/// Whether a leave may release the seat's lock: not while a live occupant's vehicle is simulated by somebody else.
+bool MayRelease(const QVBaseSeat& seat, int32_t occupantGuid) {
+    const auto* occupant = occupantGuid == 0 ? nullptr : seat.Resolve<QVAvatar>(occupantGuid);
+    if (!EntityExtension::IsValid(occupant)) return true;
+    const int32_t simulator = PhysicsHelper::GetNetworkOwner(&seat);
+    return occupant->IsPlayerAvatar() ? simulator == occupant->PlayerCharacter.PlayerUid()
+                                      : simulator == PhysicsSyncHost::kServerNetworkOwner;
+}
+
+/// Passes the lock to another driver of the same vehicle, or else releases it. A passenger's seat in a welded vehicle
+/// never locked it.
+void ReleaseLock(QVBaseSeat& seat, int32_t leavingGuid) {
+    if (seat.IsKindOf(QVVehicleSeatIndex)) {
+        QVVehicleSeat* held = PhysicsHelper::FindHoldVehicleSeat(&seat, leavingGuid);
+        PhysicsHelper::SetNetworkOwnershipLocked(held ? static_cast<QVSceneInfo*>(held) : &seat, held != nullptr);
+    } else if (!PhysicsHelper::GetSplitTreeEntity(&seat)) {
+        PhysicsHelper::SetNetworkOwnershipLocked(&seat, false);
+    }
 }
 
 void StandStill(physics::Body& body, Vector3 position, Quaternion rotation) {
@@ -74,14 +96,9 @@ void RefreshVehicleState(int32_t entityGuid, int32_t seatGuid, uint8_t type, int
     auto* avatar = GetQVEntityByGuid<QVAvatar>(entityGuid, owner);
     if (!avatar || type != 0) return;
     if (auto* seat = GetQVEntityByGuid<QVBaseSeat>(seatGuid, owner)) {
+        const bool release = MayRelease(*seat, seat->baseSeat().Guid());
         seat->baseSeat().Free();
-        if (seat->IsKindOf(QVVehicleSeatIndex)) {
-            // Another driver of the same vehicle keeps it locked.
-            QVVehicleSeat* held = PhysicsHelper::FindHoldVehicleSeat(seat, entityGuid);
-            PhysicsHelper::SetNetworkOwnershipLocked(held ? static_cast<QVSceneInfo*>(held) : seat, held != nullptr);
-        } else if (!PhysicsHelper::GetSplitTreeEntity(seat)) {
-            PhysicsHelper::SetNetworkOwnershipLocked(seat, false);
-        }
+        if (release) ReleaseLock(*seat, entityGuid);
     }
     avatar->VehicleState.SeatGuid.Set(0);
 }

@@ -417,6 +417,25 @@ TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
     PhysicsSync::Get().Reset();
 }
 
+TEST_F(VehicleTest, ALeavingDriverUnlocksTheVehicleOnlyWhileItsPlayerSimulatesIt) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    const BodyAuthority& vehicle = *PhysicsSync::Get().RecordOf(*car.frame->SplitParent());
+    for (const int32_t simulator : {6, 5}) {
+        PhysicsHelper::CheckSeat(&driver, car.seat, true);
+        ASSERT_TRUE(vehicle.AuthorityLocked);
+        PhysicsHelper::SetNetworkOwner(car.frame->SplitParent(), simulator);
+        CoreFunction::RefreshVehicleState(driver.GetGuid(), car.seat->GetGuid(), 0, SERVER_OWNER);
+        EXPECT_EQ(driver.VehicleState.SeatGuid(), 0);
+        EXPECT_TRUE(car.seat->isCanSeat());
+        EXPECT_EQ(vehicle.AuthorityLocked, simulator != 5) << "simulated by " << simulator;
+    }
+    PhysicsSync::Get().Reset();
+}
+
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
     Car car = AddCar();
     ASSERT_NE(car.frame->SplitParent(), nullptr);
