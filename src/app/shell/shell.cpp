@@ -64,8 +64,9 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
-    for (const LuaService::Bindings bind : {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil,
-                                            BindHostApp, BindCoreFunction, BindCacheServerDataUtil, BindAiService}) {
+    for (const LuaService::Bindings bind :
+         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
+          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -6,6 +6,7 @@
 #include "characters/players/states/player_base_state.h"
 #include "characters/vehicles/base_seat.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/joint_entity.h"
@@ -297,7 +298,7 @@ void AvatarSeating::VacateSeat() {
     if (QVSplitParent* assembly = PhysicsHelper::GetSplitTreeEntity(seat)) {
         std::erase(assembly->SplitTree.playerGuids, avatar_.GetGuid());
     }
-    PhysicsHelper::ForceLeaveSeat(avatar_);
+    CoreFunction::ForceLeaveSeat(avatar_);
     seat->baseSeat().Free();
 }
 

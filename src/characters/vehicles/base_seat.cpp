@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "world/parts/welded_assembly.h"
@@ -46,7 +47,7 @@ void QVBaseSeat::Awake() {
 
 void QVBaseSeat::Asleep() {
     if (baseSeat().HasAvatar()) {
-        if (QVAvatar* avatar = Occupant()) PhysicsHelper::ForceLeaveSeat(*avatar);
+        if (QVAvatar* avatar = Occupant()) CoreFunction::ForceLeaveSeat(*avatar);
     }
     QVBasePart::Asleep();
 }

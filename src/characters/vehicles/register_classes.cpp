@@ -1,8 +1,10 @@
 #include "characters/vehicles/register_classes.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/players/states/player_states.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_extension.h"
@@ -34,8 +36,9 @@ void OnAvatarTouched(QVSceneInfo& touching, QVSceneInfo& other) {
         !avatar->VehicleState.CheckTime()) {
         return;
     }
-    seat->baseSeat().Reserve(avatar->GetGuid());
     avatar->VehicleState.SeatGuid.Set(seat->GetGuid());
+    if (auto* state = static_cast<PlayerSeatState*>(avatar->PlayerStateManager.GetSeatState()))
+        state->TryForceSit(seat);
 }
 
 /// Whether `sender` may name the avatar with that GUID, if it names one.
@@ -70,7 +73,7 @@ void OnSeatState(const CS_EntitySeatStateMsg& command, int32_t sender) {
 void OnPlayerSeatState(const CS_SC_EntitySeatState& change, int32_t sender) {
     const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(change.Guid, SERVER_OWNER);
     if (!avatar || !MayCommandAvatar(sender, *avatar)) return;
-    PhysicsHelper::RefreshVehicleState(change.Guid, change.SeatGuid, change.Type, SERVER_OWNER);
+    CoreFunction::RefreshVehicleState(change.Guid, change.SeatGuid, change.Type, SERVER_OWNER);
 }
 
 /// The seat of a player who leaves the room is free at once, for the next driver.
@@ -78,7 +81,7 @@ void OnPlayerLeaving(const Player& player) {
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(player.EntityGuid, SERVER_OWNER);
     QVBaseSeat* seat = avatar ? avatar->VehicleState.Seat() : nullptr;
     if (!seat) return;
-    PhysicsHelper::RefreshVehicleState(avatar->GetGuid(), seat->GetGuid(), 0, SERVER_OWNER);
+    CoreFunction::RefreshVehicleState(avatar->GetGuid(), seat->GetGuid(), 0, SERVER_OWNER);
 }
 
 void OnHumanoidSit(const SC_HumanoidSitMsg& sit) {
@@ -102,6 +105,7 @@ void ConnectVehicles() {
     CmdProcessSystems::On<CS_SC_EntitySeatState>(MsgType::MsgTypeCsOrScPlayerSeatStateMsg, OnPlayerSeatState);
     RoomHooks::Get().playerLeaving.Connect(OnPlayerLeaving).Detach();
     ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(MsgType::MsgTypeScHumanoidSitMsg, OnHumanoidSit);
+    RegisterVehicleMessages();
 }
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_base_state.h"
 #include "characters/players/states/player_states.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
@@ -94,39 +95,10 @@ void CleanSeatState(QVBaseSeat* seat) {
         return;
     }
     if (seat->owner != CLIENT_OWNER || !avatar->IsOwnAuthority()) return;
+    if (auto* state = static_cast<PlayerSeatState*>(avatar->PlayerStateManager.GetSeatState())) state->ClearForceSit();
     const int32_t seatGuid = seat->GetGuid();
     seat->baseSeat().Free();
-    PlayerSeatStateChange(avatar->GetGuid(), seatGuid, 0, true, CLIENT_OWNER);
-}
-
-void ForceLeaveSeat(QVAvatar& avatar) {
-    avatar.VehicleState.SeatGuid.Set(0);
-}
-
-void PlayerSeatStateChange(int32_t avatarGuid, int32_t seatGuid, uint8_t type, bool isDrive, int32_t owner) {
-    if (owner == SERVER_OWNER) {
-        RefreshVehicleState(avatarGuid, seatGuid, type, owner);
-    } else {
-        OutputMsgSystem::SendToServer(
-            MsgType::MsgTypeCsOrScPlayerSeatStateMsg,
-            CS_SC_EntitySeatState{.Guid = avatarGuid, .SeatGuid = seatGuid, .Type = type, .IsDrive = isDrive});
-    }
-}
-
-void RefreshVehicleState(int32_t avatarGuid, int32_t seatGuid, uint8_t type, int32_t owner) {
-    auto* avatar = qv::CoreFunction::GetQVEntityByGuid<QVAvatar>(avatarGuid, owner);
-    if (!avatar || type != 0) return;
-    if (auto* seat = qv::CoreFunction::GetQVEntityByGuid<QVBaseSeat>(seatGuid, owner)) {
-        seat->baseSeat().Free();
-        if (seat->IsKindOf(QVVehicleSeatIndex)) {
-            // Another driver of the same vehicle keeps it locked.
-            QVVehicleSeat* held = FindHoldVehicleSeat(seat, avatarGuid);
-            SetNetworkOwnershipLocked(held ? static_cast<QVSceneInfo*>(held) : seat, held != nullptr);
-        } else if (!GetSplitTreeEntity(seat)) {
-            SetNetworkOwnershipLocked(seat, false);
-        }
-    }
-    avatar->VehicleState.SeatGuid.Set(0);
+    CoreFunction::PlayerSeatStateChange(avatar->GetGuid(), seatGuid, 0, true, CLIENT_OWNER);
 }
 
 QVVehicleSeat* FindSplitTreeChildSeat(const QVSplitParent* assembly, int32_t avatarGuid) {

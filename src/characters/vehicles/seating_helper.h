@@ -32,12 +32,6 @@ void SendHumanoidSeatMsg(int32_t uid, int32_t avatarGuid, int32_t seatGuid);
 
 /// Frees a seat whose avatar may not stay.
 void CleanSeatState(QVBaseSeat* seat);
-/// Gets the avatar up from its seat.
-void ForceLeaveSeat(QVAvatar& avatar);
-/// A seated avatar has got up (type 0) in the world `owner`: from a client that is told to the server, which frees
-/// the seat, passes on or releases its lock, and clears the avatar's seat.
-void PlayerSeatStateChange(int32_t avatarGuid, int32_t seatGuid, uint8_t type, bool isDrive, int32_t owner);
-void RefreshVehicleState(int32_t avatarGuid, int32_t seatGuid, uint8_t type, int32_t owner);
 
 /// A vehicle seat, welded or joined to the object, on which an avatar other than that one sits; or null.
 QVVehicleSeat* FindHoldVehicleSeat(QVSceneInfo* object, int32_t avatarGuid);

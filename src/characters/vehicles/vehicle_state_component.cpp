@@ -2,12 +2,15 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/vehicles/base_seat.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/physics_sync_host.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/movement_records.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/tasks/clock.h"
+#include "world/parts/welded_assembly.h"
 
 namespace qv {
 namespace {
@@ -73,7 +76,12 @@ void QVVehicleStateComponent::FixedUpdate() {
     if (!seat) return;
     QVAvatar& avatar = Avatar();
     if (CoreFunction::IsNetWorkClientAppType() && !avatar.IsLocalPlayer()) return;
-    // TODO(net/sync): mark the seat's sync data as touched by a player in this simulation frame
+    // The vehicle counts as touched by a player in this simulation frame.
+    WeldedAssembly* assembly = seat->SplitParent();
+    QVSceneInfo& vehicle = assembly ? static_cast<QVSceneInfo&>(*assembly) : *seat;
+    PhysicsSyncHost* sync = ObjectHooks::Get().physicsSync;
+    if (!sync || !seat->GetGameObject() || !vehicle.GetSyncNetComponent(true)) return;
+    sync->NoteInteraction(vehicle);
     if (!CoreFunction::IsServerAppType() || !TriggerCollider) return;
     const physics::Body* body = seat->VehicleBody(false);
     if (!body) return;

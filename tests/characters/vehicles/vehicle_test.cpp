@@ -2,21 +2,28 @@
 #include "characters/vehicles/register_classes.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/render/stage.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/sync_context.h"
 #include "support/frames.h"
+#include "world/joints/ownership/network_owner.h"
 #include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/physics/physics_hooks.h"
 #include "world/physics/physics_module.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/rendering/register_classes.h"
@@ -258,6 +265,175 @@ TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
                        CS_EntitySeatStateMsg{.Guid = seat.GetGuid(), .HasAvatar = true, .OwerGuid = mine.GetGuid()});
     EXPECT_EQ(record.Guid(), mine.GetGuid());
     EXPECT_TRUE(record.HasAvatar());
+}
+
+TEST_F(VehicleTest, TheLocalPlayerTakesBySeatTouchOnlyASeatOfItsOwnWorldThatIsFree) {
+    QVAvatar& mine = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 0});
+    QVAvatar& other = AddAvatar(CLIENT_OWNER, 7, {-3, 0, 0});
+    for (QVAvatar* avatar : {&mine, &other}) avatar->PlayerStateManager.AvatarStatusSwitch.Set(true);
+    AddFloor(CLIENT_OWNER);
+    const auto place = [](bool byServer) -> QVSeat& {
+        QVSeat& seat = MakeEntity<QVSeat>(CLIENT_OWNER);
+        seat.IsCreateByServer = byServer;
+        seat.Transform.SetPosition({0, 0.2f, byServer ? 3.0f : 0.0f});
+        seat.EnterWorld();
+        seat.SetParent(&Root(FrameWorkType::WorkSpace, CLIENT_OWNER));
+        return seat;
+    };
+    QVSeat& own = place(false);
+    QVSeat& replicated = place(true);
+    StepFrames(3);
+    const auto touch = [](QVAvatar& avatar, QVSeat& seat) {
+        PhysicsHooks::Get().avatarTouched.Emit(avatar, seat);
+        StepFrames(2);
+    };
+
+    touch(other, own);
+    touch(mine, replicated);
+    EXPECT_TRUE(own.isCanSeat()) << "another player's avatar takes nothing here";
+    EXPECT_TRUE(replicated.isCanSeat()) << "nor does a seat that the server made";
+
+    touch(mine, own);
+    EXPECT_EQ(own.Seat.Guid(), mine.GetGuid());
+    EXPECT_TRUE(own.Seat.HasAvatar());
+    EXPECT_EQ(mine.VehicleState.SeatGuid(), own.GetGuid());
+    EXPECT_EQ(mine.CurrPlayerState(), PlayerActionStatus::Seat);
+
+    // Up again: the seat is free, but a touch within the re-sit interval does not take it.
+    StepSeconds(0.2);
+    mine.PhysicMovement.IsJump = true;
+    StepFrames(2);
+    ASSERT_EQ(mine.VehicleState.SeatGuid(), 0);
+    ASSERT_TRUE(own.isCanSeat());
+    touch(mine, own);
+    EXPECT_TRUE(own.isCanSeat());
+    StepSeconds(QVVehicleStateComponent::kResitInterval);
+    touch(mine, own);
+    EXPECT_EQ(own.Seat.Guid(), mine.GetGuid());
+}
+
+TEST_F(VehicleTest, AnOverturnedCarIsRightedAtTheAskOfItsDriverOnly) {
+    RoomWire wire;
+    SyncStandIn sync;
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    RoomWire::AddPlayer(5, driver.GetGuid());
+    RoomWire::AddPlayer(6);
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    ASSERT_EQ(car.seat->VehicleSeat.Guid(), driver.GetGuid());
+    car.Body().SetRotation(Quaternion::Euler({0, 30, 170}));
+    StepSeconds(2);
+    ASSERT_LT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0);
+    const Vector3 fallen = car.Body().Position();
+    const CS_SC_RetCarPosition reset{.Guid = car.seat->GetGuid()};
+
+    RoomWire::ToServer(6, MsgType::MsgTypeCsResetCarPosition, reset);
+    EXPECT_LT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0) << "a stranger may not right it";
+
+    RoomWire::ToServer(5, MsgType::MsgTypeCsResetCarPosition, reset);
+    EXPECT_THAT(car.Body().Position(), IsWithin(0.01f, fallen + Vector3{0, 1.6f, 0}));
+    EXPECT_GT(Vector3::Dot(car.Body().Rotation() * Vector3::Up(), Vector3::Up()), 0.999f);
+    EXPECT_EQ(car.Body().Velocity(), Vector3{});
+    StepSeconds(1);
+    EXPECT_GT(Vector3::Dot(car.frame->GetGameObject()->Up(), Vector3::Up()), 0.99f) << "it lands on its wheels";
+    EXPECT_EQ(driver.VehicleState.SeatGuid(), car.seat->GetGuid()) << "with its driver";
+
+    // A script of the server asks the driver's client, which simulates the car.
+    wire.Take();
+    CoreFunction::ResetCarPosition(car.seat->GetGuid(), driver.GetGuid(), SERVER_OWNER);
+    const std::vector<SentMessage> sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].uid, 5);
+    EXPECT_EQ(sent[0].kind, MsgType::MsgTypeScResetCarPosition);
+    EXPECT_EQ(sent[0].As<CS_SC_RetCarPosition>().Guid, car.seat->GetGuid());
+}
+
+TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt) {
+    RoomWire wire;
+    const struct {
+        std::function<void(int32_t owner)> command;
+        MsgType kind;
+    } commands[] = {
+        {[](int32_t owner) { CoreFunction::SeatStateChange(11, 1, true, 12, owner); },
+         MsgType::MsgTypeCsSyncSeatStateMsg},
+        {[](int32_t owner) { CoreFunction::WheelStateChange(11, true, owner); }, MsgType::MsgTypeCsSyncWheelStateMsg},
+        // Without a player in the seat, a client asks the server to right the vehicle.
+        {[](int32_t owner) { CoreFunction::ResetCarPosition(11, 0, owner); }, MsgType::MsgTypeCsResetCarPosition},
+    };
+    for (const auto& [command, kind] : commands) {
+        wire.Take();
+        command(SERVER_OWNER);
+        EXPECT_THAT(wire.Take(), testing::IsEmpty()) << static_cast<int>(kind);
+        command(CLIENT_OWNER);
+        const std::vector<SentMessage> sent = wire.Take();
+        ASSERT_EQ(sent.size(), 1u) << static_cast<int>(kind);
+        EXPECT_EQ(sent[0].uid, 0);
+        EXPECT_EQ(sent[0].kind, kind);
+    }
+    CoreFunction::SeatStateChange(11, 1, true, 12, CLIENT_OWNER);
+    const CS_EntitySeatStateMsg seat = wire.Take()[0].As<CS_EntitySeatStateMsg>();
+    EXPECT_EQ(std::tie(seat.Guid, seat.Type, seat.HasAvatar, seat.OwerGuid), std::make_tuple(11, uint8_t{1}, true, 12));
+}
+
+TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    const PySyncNeedSyncData* record = PhysicsSync::Get().RecordOf(*car.frame->SplitParent());
+    ASSERT_NE(record, nullptr);
+    const auto now = [&] { return static_cast<int64_t>(record->Context().GetSimulationFrame()); };
+    const int64_t untouched = record->GetLastPlayerInteractionFrame();
+
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    for (int step = 0; step < 3; ++step) {
+        StepFrames(1);
+        EXPECT_GE(record->GetLastPlayerInteractionFrame(), now() - 1);
+        EXPECT_GT(record->GetLastPlayerInteractionFrame(), untouched);
+    }
+    driver.VehicleState.SeatGuid.Set(0);
+    const int64_t left = record->GetLastPlayerInteractionFrame();
+    StepFrames(3);
+    EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
+    PhysicsSync::Get().Reset();
+}
+
+TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    car.Body().SetRotation(Quaternion::Euler({0, 0, 170}));
+    StepSeconds(2);
+    QVSceneInfo* vehicle = car.frame->SplitParent();
+    for (const int32_t simulator : {5, PhysicsSyncHost::kServerNetworkOwner}) {
+        PhysicsHelper::SetNetworkOwner(vehicle, simulator);
+        const Vector3 fallen = car.Body().Position();
+        CoreFunction::ResetCarPositionFunc(car.seat->GetGuid(), SERVER_OWNER);
+        const float lift = simulator == PhysicsSyncHost::kServerNetworkOwner ? 1.6f : 0;
+        EXPECT_NEAR(car.Body().Position().y, fallen.y + lift, 0.01f) << simulator;
+    }
+    PhysicsSync::Get().Reset();
+}
+
+TEST_F(VehicleTest, ALeavingDriverUnlocksTheVehicleOnlyWhileItsPlayerSimulatesIt) {
+    ConnectPhysicsSync();
+    PhysicsSync::Get().StartHost();
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    const BodyAuthority& vehicle = *PhysicsSync::Get().RecordOf(*car.frame->SplitParent());
+    for (const int32_t simulator : {6, 5}) {
+        PhysicsHelper::CheckSeat(&driver, car.seat, true);
+        ASSERT_TRUE(vehicle.AuthorityLocked);
+        PhysicsHelper::SetNetworkOwner(car.frame->SplitParent(), simulator);
+        CoreFunction::RefreshVehicleState(driver.GetGuid(), car.seat->GetGuid(), 0, SERVER_OWNER);
+        EXPECT_EQ(driver.VehicleState.SeatGuid(), 0);
+        EXPECT_TRUE(car.seat->isCanSeat());
+        EXPECT_EQ(vehicle.AuthorityLocked, simulator != 5) << "simulated by " << simulator;
+    }
+    PhysicsSync::Get().Reset();
 }
 
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {

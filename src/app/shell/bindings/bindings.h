@@ -23,5 +23,7 @@ void BindCoreFunction(lua::Binder& binder);
 void BindCacheServerDataUtil(lua::Binder& binder);
 /// `AiServiceCSharp`, the navigation of map scripts.
 void BindAiService(lua::Binder& binder);
+/// The seat, wheel and vehicle commands of `CoreFunction`, for map scripts.
+void BindVehicleFunctions(lua::Binder& binder);
 
 }  // namespace qv

@@ -5,12 +5,14 @@
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_state_manager.h"
 #include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/layer_define.h"
+#include "core/runtime/log_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/world.h"
@@ -464,6 +466,15 @@ void PlayerSeatState::ForceSit(QVEntity* seatEntity) {
     forceSitting_ = true;
 }
 
+void PlayerSeatState::TryForceSit(QVBaseSeat* seat) {
+    if (seat && !isActive() && !seat->baseSeat().HasAvatar()) {
+        if (!Avatar().VehicleState.CheckTime()) return;
+        ForceSit(seat);
+        seat->baseSeat().Reserve(Avatar().GetGuid());
+    }
+    LogService::LogWarning("TryForceSit");
+}
+
 void PlayerSeatState::ClearForceSit() {
     forceSeat_ = nullptr;
     forceSitting_ = false;
@@ -523,7 +534,7 @@ void PlayerSeatState::OnExitState() {
     QVAvatar& avatar = Avatar();
     QVEntity* seat = seat_.Get();
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
-    PhysicsHelper::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
+    CoreFunction::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
     ClearForceSit();
     seat_ = nullptr;

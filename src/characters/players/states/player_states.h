@@ -8,6 +8,7 @@
 
 namespace qv {
 
+class QVBaseSeat;
 class QVEntity;
 class QVVehicleSeat;
 
@@ -130,6 +131,9 @@ public:
     explicit PlayerSeatState(QVPlayerStateManagerComponent& manager);
     /// The state is entered on that seat at the next step, if it may be.
     void ForceSit(QVEntity* seatEntity);
+    /// From a touch in the client world: claims a free seat and asks for the state there, unless the state runs already
+    /// or the avatar has got up too lately.
+    void TryForceSit(QVBaseSeat* seat);
     void ClearForceSit();
     /// Goes on in the state on another seat.
     void ChangeSeat(QVEntity* seatEntity) { seat_ = seatEntity; }

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "characters/vehicles/vehicle_commands.h"
+#include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
@@ -168,7 +170,14 @@ void BindModels(ScriptApi& api) {
         .Function("QVMaterial_GetMaterial", &GetMaterial, "guid, owner: -1 for a look that is no material type")
         .Function("QVPart_CreateSpecialMesh", &CreateSpecialMesh, "partGuid, owner: a new special mesh under it");
     // TODO(world/modelling): QVMesh_UnionOperationForLua and QVMesh_NegateOperationForLua, with the solid modeller
-    // TODO(characters/vehicles): ResetCarPosition, once vehicles can be righted and the reset messages are handled
+    api.Helper().Function(
+        "ResetCarPosition",
+        [](int32_t partid, int32_t owner) {
+            if (const auto* seat = CoreFunction::GetQVEntityByGuid<QVVehicleSeat>(partid, owner)) {
+                CoreFunction::ResetCarPosition(partid, seat->VehicleSeat.Guid(), owner);
+            }
+        },
+        "partid, owner: rights the vehicle of a vehicle seat where its physics runs");
     // TODO(world/rendering): GetLargerstDistanceForLua, with the camera's block distance
     // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
 }
