@@ -1,9 +1,11 @@
 #include <cmath>
+#include <tuple>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/base_animations.h"
 #include "core/object_model/entity_manager.h"
+#include "core/scene_format/legacy/animation_records.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/input_msg_system.h"
@@ -146,6 +148,20 @@ TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
         track.AnimationTimePosition.Set(given);
         EXPECT_EQ(track.AnimationTimePosition(), kept) << given;
     }
+}
+
+TEST_F(AnimationTest, TakesItsClipAndLoopFromEachOlderRecord) {
+    auto& animation = Spawn<QVAnimation>(Workspace());
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    legacy::AnimationComponent clip;
+    clip.ClipId = "qvid://a";
+    clip.Speed = 0.5f;
+    ASSERT_TRUE(animation.IComponentToQVComponent(clip));
+    EXPECT_EQ(std::tuple(track.ClipId(), track.Speed(), track.Loop()), std::tuple("qvid://a", 0.5f, false));
+    legacy::AdditiveAnimationComponent layer;
+    layer.Loop = true;
+    ASSERT_TRUE(animation.IComponentToQVComponent(layer));
+    EXPECT_EQ(std::tuple(track.ClipId(), track.Speed(), track.Loop()), std::tuple("qvid://a", 0.5f, true));
 }
 
 TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
