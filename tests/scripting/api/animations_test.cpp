@@ -2,6 +2,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -9,6 +10,9 @@
 #include "net/room/messages/animation_messages.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "resources/store/game_resource_manager.h"
+#include "scripting/api/objects/object_binder.h"
+#include "scripting/api/script_api.h"
+#include "scripting/host/lua/value_types.h"
 #include "support/frames.h"
 
 namespace qv {
@@ -115,6 +119,20 @@ TEST_F(AnimationsTest, AScriptSetsTheWeightFlagAndEachWeightChangeInARowTakesEff
         track.ClearPropertyTag();
         EXPECT_FLOAT_EQ(weightAfter(call), weight) << call;
         EXPECT_TRUE(track.Tag() & (int64_t{1} << 18)) << "the flag goes to the clients again";
+    }
+}
+
+TEST_F(AnimationsTest, NoMethodOfAnObjectHidesAStoredPropertyOfItsClass) {
+    lua::State scratch(lua::StateType::Server);
+    lua::Binder binder(scratch);
+    lua::BindValueTypes(binder);
+    ScriptApi api(binder);
+    api.BindAllThemes();
+    for (const ObjectMember& member : api.Members().All()) {
+        if (member.kind != ObjectMember::Kind::Method) continue;
+        const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(member.classIndex, SERVER_OWNER);
+        EXPECT_FALSE(entity && entity->FindProperty(member.function.name))
+            << member.function.name << " of class " << member.classIndex;
     }
 }
 
