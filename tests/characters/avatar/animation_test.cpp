@@ -165,10 +165,14 @@ TEST_F(AnimationTest, TakesItsClipAndLoopFromEachOlderRecord) {
 }
 
 TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
-    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kPlayer);
+    QVAvatar& avatar = MakeAvatar(CLIENT_OWNER, kPlayer);
     QVNewAnimationComponent& track = AddTrack(avatar, AddClip("Wave", 2), true).NewAnimation;
+    // As a player who joins late receives the track: the flag arrives before the track wakes.
+    track.AdjustWeight.Set(true);
     track.PlayAnimationTrack.Set(true);
+    avatar.SetParent(&Workspace(CLIENT_OWNER));
     StepFrames(1, kFrame);
+    ASSERT_TRUE(track.IsAnimationPlaying());
     for (const float weight : {0.25f, 0.75f}) {
         track.TargetWeight.Set(weight);
         track.AdjustWeight.Set(true);
