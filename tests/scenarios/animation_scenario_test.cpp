@@ -9,8 +9,8 @@
 namespace qv {
 namespace {
 
-/// The first player to enter plays a pose on its own avatar; the second waits until it sees that pose fully mixed on
-/// the first one's avatar.
+/// The first player to enter plays a pose on its own avatar and then walks; the second waits until it sees the first
+/// one's avatar stand, sit and run.
 constexpr std::string_view kClientScript = R"(
 local function AvatarOf(uid)
     for _, child in ipairs(World.WorkSpace:GetChildren()) do
@@ -33,6 +33,12 @@ who.FromServer:Connect(function(me)
         wait(1)
         h.QVAnimation_AdjustPlayAnimation(mine.QV___Guid, 0, 1, 1, true, 3, World.Owner)
         print("sat")
+        -- What the official control script does while W is held: the official animation script fades the run in.
+        local guid = AvatarOf(me).QV___Guid
+        h.QVAvatar_Move(guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
+        wait(2)
+        h.QVAvatar_Move(guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+        print("walked")
     else
         -- What the official animation script of the other player plays.
         local standing = Clip(AvatarOf(other), "Stand")
@@ -40,6 +46,9 @@ who.FromServer:Connect(function(me)
         print("seen standing")
         repeat wait(0.1) until theirs.IsAnimationPlaying and theirs.CurrentWeight > 0.99
         print(string.format("seen sitting at level %d", theirs.Priority))
+        local run = Clip(AvatarOf(other), "Run")
+        repeat wait(0.05) until run.CurrentWeight > 0.9
+        print("seen running")
     end
 end)
 who:FireServer()
@@ -74,7 +83,7 @@ protected:
     backend::Backend backend;
 };
 
-TEST_F(AnimationScenario, APoseThatOnePlayerPlaysIsSeenByTheOther) {
+TEST_F(AnimationScenario, WhatOnePlayersAvatarPlaysTheOtherSeesItPlay) {
     OpenRoom();
     test::Process server = Server();
     test::Process ann = Client("ann");
@@ -83,6 +92,7 @@ TEST_F(AnimationScenario, APoseThatOnePlayerPlaysIsSeenByTheOther) {
     ASSERT_TRUE(ann.WaitForOutput("sat")) << ann.Output() << ann.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen standing")) << bob.Output() << bob.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen sitting at level 3")) << bob.Output() << bob.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen running")) << bob.Output() << ann.Output() << server.Errors();
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
