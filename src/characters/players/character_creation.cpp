@@ -82,7 +82,7 @@ QVAvatar* MakeFromTemplate(const Look& look, int32_t owner) {
 void Dress(QVAvatar& avatar, const Look& look) {
     if (!look.suit || !look.suit->BodyData) return;
     ShopOutfit::SetShopResource(avatar, *look.suit, look.customer);
-    // TODO(characters/animation): InitDanceAnimation from the suit's DanceData
+    // TODO(characters/dances): InitDanceAnimation from the suit's DanceData
     if (look.suit->AnimateData) {
         BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, look.customer.account, look.customer.md5);
     }

@@ -24,7 +24,6 @@ void Animator::OnEnable() {
         if (graph_) {
             graph_->AdvanceToThisFrame();
         }
-        AdvanceTree();
         WritePose();
     });
 }
@@ -32,8 +31,6 @@ void Animator::OnEnable() {
 void Animator::CloneOnto(Node& copy) const {
     Animator& animator = copy.AddComponent<Animator>(isBone_);
     animator.parameters_ = parameters_;
-    animator.tree_ = tree_;
-    animator.treePhase_ = treePhase_;
     animator.SetEnabled(IsEnabled());
 }
 
@@ -53,50 +50,6 @@ bool Animator::SetFloat(std::string_view name, float value) {
 std::optional<float> Animator::GetFloat(std::string_view name) const {
     const auto found = parameters_.find(name);
     return found == parameters_.end() ? std::nullopt : std::optional(found->second);
-}
-
-std::pair<const BlendTree::Motion*, std::pair<const BlendTree::Motion*, float>> Animator::TreeMix() const {
-    const float at = GetFloat(tree_.parameter).value_or(0);
-    const BlendTree::Motion* below = nullptr;
-    for (const BlendTree::Motion& motion : tree_.motions) {
-        if (!motion.clip || motion.clip->Length() <= 0) {
-            continue;
-        }
-        if (motion.threshold >= at) {
-            if (!below || !(motion.threshold > below->threshold)) {
-                return {&motion, {nullptr, 0}};
-            }
-            const float share = (at - below->threshold) / (motion.threshold - below->threshold);
-            return share <= 0 ? std::pair(below, std::pair<const BlendTree::Motion*, float>(nullptr, 0))
-                              : std::pair(below, std::pair(&motion, share));
-        }
-        below = &motion;
-    }
-    return {below, {nullptr, 0}};
-}
-
-void Animator::AdvanceTree() {
-    const auto [first, second] = TreeMix();
-    if (!first) {
-        return;
-    }
-    const float rate = GetFloat(tree_.rate).value_or(0);
-    // Cycles a second, mixed like the poses, so that a stride quickens smoothly as the mix nears the run.
-    const float pace = second.first
-                           ? std::lerp(1 / first->clip->Length(), 1 / second.first->clip->Length(), second.second)
-                           : 1 / first->clip->Length();
-    treePhase_ += static_cast<float>(Clock::DeltaTime()) * (rate > 0 ? rate : 1) * pace;
-    treePhase_ -= std::floor(treePhase_);
-}
-
-void Animator::BlendTreePose() {
-    const auto [first, second] = TreeMix();
-    if (first) {
-        Blend(first->clip, treePhase_ * first->clip->Length(), 1);
-    }
-    if (second.first) {
-        Blend(second.first->clip, treePhase_ * second.first->clip->Length(), second.second);
-    }
 }
 
 void Animator::CollectBones(Node& parent, const std::string& prefix) {
@@ -141,7 +94,6 @@ void Animator::WritePose() {
     for (Bone& bone : bones_) {
         bone.pose = bone.rest;
     }
-    BlendTreePose();
     if (graph_) {
         for (const LayerMixer& mixer : graph_->Mixers()) {
             for (const Playback& playback : mixer.Playbacks()) {

@@ -12,23 +12,6 @@
 
 namespace qv::anim {
 
-/// Clips spread along one float parameter of an animator. Where the parameter lies between two thresholds the clips on
-/// either side are mixed by how near it is to each; beyond the ends the end clip plays alone. The clips keep in step,
-/// each as far through its own length, and go round at the pace of the two mixed by the same shares.
-struct BlendTree {
-    struct Motion {
-        ClipPtr clip;
-        float threshold = 0;
-    };
-
-    std::string parameter;
-    /// Names a parameter that scales how fast the clips play while it is above 0; at 0 or below, or when empty, they
-    /// play at their own pace.
-    std::string rate;
-    /// In rising order of threshold. A motion whose clip is still missing is passed over.
-    std::vector<Motion> motions;
-};
-
 /// Poses the bones below its node in `Phase::Animation`. It rewrites every bone in every frame, from the rest pose if
 /// no clip moves it, so that late updates may add to the pose without their changes piling up. Its own node is never
 /// moved.
@@ -53,12 +36,6 @@ public:
     /// Empty for a parameter that it does not have.
     std::optional<float> GetFloat(std::string_view name) const;
 
-    /// Plays beneath the graph, so that any clip of the graph covers it where it has full weight.
-    void SetBlendTree(BlendTree tree) { tree_ = std::move(tree); }
-    BlendTree& GetBlendTree() { return tree_; }
-    /// How far the blend tree is through its cycle, from 0 to 1.
-    float BlendPhase() const { return treePhase_; }
-
 private:
     struct Bone {
         Handle<Node> node;
@@ -80,10 +57,6 @@ private:
     void CollectBones(Node& parent, const std::string& prefix);
     const Binding& Bind(const ClipPtr& clip);
     void Blend(const ClipPtr& clip, float time, float weight);
-    /// The two motions that the tree mixes now, the second with its weight; either may be null.
-    std::pair<const BlendTree::Motion*, std::pair<const BlendTree::Motion*, float>> TreeMix() const;
-    void AdvanceTree();
-    void BlendTreePose();
 
     BoneFilter isBone_;
     Handle<Graph> graph_;
@@ -92,8 +65,6 @@ private:
     std::vector<Binding> bindings_;
     Subscription eachFrame_;
     std::map<std::string, float, std::less<>> parameters_;
-    BlendTree tree_;
-    float treePhase_ = 0;
 };
 
 }  // namespace qv::anim

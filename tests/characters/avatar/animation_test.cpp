@@ -1,9 +1,11 @@
 #include <cmath>
+#include <tuple>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/base_animations.h"
 #include "core/object_model/entity_manager.h"
+#include "core/scene_format/legacy/animation_records.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/input_msg_system.h"
@@ -148,11 +150,29 @@ TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
     }
 }
 
+TEST_F(AnimationTest, TakesItsClipAndLoopFromEachOlderRecord) {
+    auto& animation = Spawn<QVAnimation>(Workspace());
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    legacy::AnimationComponent clip;
+    clip.ClipId = "qvid://a";
+    clip.Speed = 0.5f;
+    ASSERT_TRUE(animation.IComponentToQVComponent(clip));
+    EXPECT_EQ(std::tuple(track.ClipId(), track.Speed(), track.Loop()), std::tuple("qvid://a", 0.5f, false));
+    legacy::AdditiveAnimationComponent layer;
+    layer.Loop = true;
+    ASSERT_TRUE(animation.IComponentToQVComponent(layer));
+    EXPECT_EQ(std::tuple(track.ClipId(), track.Speed(), track.Loop()), std::tuple("qvid://a", 0.5f, true));
+}
+
 TEST_F(AnimationTest, AClientAppliesEveryWeightChangeFromTheServer) {
-    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kPlayer);
+    QVAvatar& avatar = MakeAvatar(CLIENT_OWNER, kPlayer);
     QVNewAnimationComponent& track = AddTrack(avatar, AddClip("Wave", 2), true).NewAnimation;
+    // As a player who joins late receives the track: the flag arrives before the track wakes.
+    track.AdjustWeight.Set(true);
     track.PlayAnimationTrack.Set(true);
+    avatar.SetParent(&Workspace(CLIENT_OWNER));
     StepFrames(1, kFrame);
+    ASSERT_TRUE(track.IsAnimationPlaying());
     for (const float weight : {0.25f, 0.75f}) {
         track.TargetWeight.Set(weight);
         track.AdjustWeight.Set(true);

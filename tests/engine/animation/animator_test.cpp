@@ -71,47 +71,16 @@ TEST_F(AnimatorTest, RewritesOnlyItsBonesAndSurvivesBadCurves) {
     EXPECT_EQ(root.Position(), Vector3::Zero());
 }
 
-TEST_F(AnimatorTest, AParameterSpreadsTheBlendTreesClipsBeneathTheGraph) {
-    Animator& animator = *root.GetComponent<Animator>();
-    animator.AddParameter("Forward");
-    animator.SetBlendTree({.parameter = "Forward", .motions = {{HoldX(0), 0}, {nullptr, 2}, {HoldX(10), 4}}});
-    EXPECT_FALSE(animator.SetFloat("Missing", 1));
-    EXPECT_FALSE(animator.GetFloat("Missing"));
-
-    const struct {
-        float forward;
-        float x;
-    } cases[] = {{-1, 0}, {0, 0}, {1, 2.5f}, {3, 7.5f}, {4, 10}, {9, 10}};
-    for (const auto& [forward, x] : cases) {
-        SCOPED_TRACE(forward);
-        ASSERT_TRUE(animator.SetFloat("Forward", forward));
-        test::StepFrames();
-        EXPECT_NEAR(arm.LocalPosition().x, x, 1e-4);
-    }
-    EXPECT_FALSE(animator.SetFloat("Forward", std::nanf("")));
-    EXPECT_EQ(animator.GetFloat("Forward"), 9);
-
-    graph.Mixer(0).Add(HoldX(100));
-    test::StepFrames();
-    EXPECT_NEAR(arm.LocalPosition().x, 100, 1e-4);
-}
-
-TEST_F(AnimatorTest, TheBlendTreesClipsKeepInStepAtTheirMixedLengthAndRate) {
+TEST_F(AnimatorTest, KeepsOnlyTheFiniteValuesOfTheParametersItHas) {
     Animator& animator = *root.GetComponent<Animator>();
     animator.AddParameter("Forward", 1);
-    animator.AddParameter("Speed");
-    const auto rise = [](float seconds) {
-        return MakeClip("Hips/Arm", "m_LocalPosition.x", Curve::Linear(0, 0, seconds, 10));
-    };
-    animator.SetBlendTree({.parameter = "Forward", .rate = "Speed", .motions = {{rise(1), 0}, {rise(2), 2}}});
-
-    // Halfway between, the mix goes round 0.75 times a second, and both clips are as far through theirs.
-    test::StepFrames(4, 1.0 / 6);
-    EXPECT_NEAR(animator.BlendPhase(), 0.5f, 1e-4);
-    EXPECT_NEAR(arm.LocalPosition().x, 5, 1e-3);
-    ASSERT_TRUE(animator.SetFloat("Speed", 2));
-    test::StepFrames(1, 1.0 / 6);
-    EXPECT_NEAR(animator.BlendPhase(), 0.75f, 1e-4);
+    EXPECT_FALSE(animator.SetFloat("Missing", 1));
+    EXPECT_FALSE(animator.GetFloat("Missing"));
+    EXPECT_TRUE(animator.SetFloat("Forward", 9));
+    EXPECT_FALSE(animator.SetFloat("Forward", std::nanf("")));
+    EXPECT_EQ(animator.GetFloat("Forward"), 9);
+    animator.AddParameter("Forward");
+    EXPECT_EQ(animator.GetFloat("Forward"), 0) << "declared again, it starts over";
 }
 
 }  // namespace

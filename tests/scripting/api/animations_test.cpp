@@ -2,6 +2,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -9,6 +10,10 @@
 #include "net/room/messages/animation_messages.h"
 #include "net/room/recyclable_byte_buffer.h"
 #include "resources/store/game_resource_manager.h"
+#include "scripting/api/objects/object_binder.h"
+#include "scripting/api/script_api.h"
+#include "scripting/host/lua/value_types.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -92,6 +97,43 @@ TEST_F(AnimationsTest, PlayingAtThePositionStartsATrackWhoseFlagIsSetAlready) {
                                       guids)),
               "0|2\ttrue\ttrue\t1\t0|true\ttrue");
     EXPECT_FLOAT_EQ(nod.NewAnimation.Speed(), 3);
+}
+
+TEST_F(AnimationsTest, AScriptSetsTheWeightFlagAndEachWeightChangeInARowTakesEffect) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 2);
+    QVAnimation& wave = AddTrack(avatar, AddClip("Wave"));
+    QVNewAnimationComponent& track = wave.NewAnimation;
+    track.TransitionTime.Set(0);
+    track.PlayAnimationTrack.Set(true);
+    const auto weightAfter = [&](const std::string& script) {
+        RunOnServer(fmt::format("local wave = World.Find({})\n{}", wave.GetGuid(), script));
+        test::StepFrames(1);
+        return track.CurrentWeight();
+    };
+    EXPECT_FLOAT_EQ(weightAfter("wave.TargetWeight = 0.25\nwave.AdjustWeight = true"), 0.25f);
+    EXPECT_TRUE(track.AdjustWeight());
+    const std::string helper = fmt::format("ScriptApiHelper.QVAnimation_AdjustWeight({}, ", wave.GetGuid());
+    for (const auto& [call, weight] : {std::pair<std::string, float>{"wave:AdjustTrackWeight(0.5, 0)", 0.5f},
+                                       {"wave:AdjustTrackWeight(0.75, 0)", 0.75f},
+                                       {helper + "0.25, 0, 1)", 0.25f}}) {
+        track.ClearPropertyTag();
+        EXPECT_FLOAT_EQ(weightAfter(call), weight) << call;
+        EXPECT_TRUE(track.Tag() & (int64_t{1} << 18)) << "the flag goes to the clients again";
+    }
+}
+
+TEST_F(AnimationsTest, NoMethodOfAnObjectHidesAStoredPropertyOfItsClass) {
+    lua::State scratch(lua::StateType::Server);
+    lua::Binder binder(scratch);
+    lua::BindValueTypes(binder);
+    ScriptApi api(binder);
+    api.BindAllThemes();
+    for (const ObjectMember& member : api.Members().All()) {
+        if (member.kind != ObjectMember::Kind::Method) continue;
+        const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(member.classIndex, SERVER_OWNER);
+        EXPECT_FALSE(entity && entity->FindProperty(member.function.name))
+            << member.function.name << " of class " << member.classIndex;
+    }
 }
 
 TEST_F(AnimationsTest, AClientAsksTheServerToLoadATrackOntoItsAvatar) {

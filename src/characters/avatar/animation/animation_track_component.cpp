@@ -72,7 +72,7 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
         }
         self.OnPlayAnimationTrack(self.PlayAnimationTrack());
     });
-    s.Field("AdjustWeight", Key{18}, &Self::AdjustWeight).NoClone().Apply(&Self::OnAdjustWeight);
+    s.Field("AdjustWeight", Key{18}, &Self::AdjustWeight).NoClone().OnChange(&Self::OnAdjustWeight);
     s.Field("AnimationTimePosition", Key{19}, &Self::AnimationTimePosition)
         .Marks(Marking::Never)
         .Getter(&Self::GetAnimationTimePosition)
@@ -252,9 +252,9 @@ void QVNewAnimationComponent::OnSpeed() {
 }
 
 void QVNewAnimationComponent::OnAdjustWeight() {
-    if (!CanPlay()) return;
-    Parent->Animator.SetWeight(Animation(), TargetWeight(), TransitionTime());
-    // What the server sends keeps the flag set; a receiver clears it, so that the next change in a row counts.
+    if (Executable() && CanPlay()) Parent->Animator.SetWeight(Animation(), TargetWeight(), TransitionTime());
+    // What the server sends keeps the flag set; a receiver clears it, so that the next change in a row counts. It does
+    // so also while the track cannot play, as a player who joins late gets the flag before the track wakes.
     if (AdjustWeight() && Entity().IsClientEntity()) AdjustWeight.Store(false);
 }
 

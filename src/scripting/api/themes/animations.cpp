@@ -62,6 +62,9 @@ void AdjustWeight(QVAnimation& animation, float weight, float fadeTime) {
     QVNewAnimationComponent& track = animation.NewAnimation;
     track.TargetWeight.Set(weight);
     track.TransitionTime.Set(fadeTime);
+    // The flag acts on its change, and nothing clears it in the server world: without this only the first call of a
+    // row would fade there, and only the first would reach the clients.
+    track.AdjustWeight.Store(false);
     track.AdjustWeight.Set(true);
     Tell<CS_AdjustWeightAnimationTrackMsg>(animation, MsgTypeCsAdjustWeightAnimationTrackMsg, weight, fadeTime);
 }
@@ -132,7 +135,7 @@ QVAnimation* Loadable(int32_t avatarGUID, int32_t animationGUID, int32_t owner) 
 void LoadAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
     const QVAnimation* animation = Loadable(avatarGUID, animationGUID, owner);
     if (!animation || owner != CLIENT_OWNER || animation->NewAnimation.ClipId().empty()) return;
-    // TODO(characters/animation): a dance object goes as its own kind, once dances exist
+    // TODO(characters/dances): a dance object goes as its own kind, once dances exist
     const QVEntity* parent = animation->GetParent();
     RecyclableByteBuffer body;
     body.Write(animation->GetGuid());
@@ -200,7 +203,8 @@ lua::Array<QVEntity*> PlayingOn(const QVAvatar& avatar, bool isonly) {
 void BindObjects(ScriptApi& api) {
     api.Objects(QVAnimationIndex)
         .Method("AdjustSpeed", &AdjustSpeed, "speed: a change below 0.01 is none")
-        .Method("AdjustWeight", &AdjustWeight, "weight, fadeTime")
+        // Not "AdjustWeight": that is the stored flag of the track, which scripts set as a property.
+        .Method("AdjustTrackWeight", &AdjustWeight, "weight, fadeTime")
         .Method("AdjustPriority", &AdjustPriority, "priority")
         .Method("PlayAnimation", &PlayOnObject, lua::Defaults(false), "[isPlayAtTimePosition]")
         .Method("StopAnimation", &StopAnimation)
@@ -237,7 +241,7 @@ void BindAnimations(ScriptApi& api) {
                   "avatarGuid, isonly, owner: the playing tracks below it; only the first with isonly")
         .Function("StopPlayerAnimationByPlayer", &StopPlayerAnimationByPlayer,
                   "guid, animationGuid, owner: while the player has an avatar");
-    // TODO(characters/animation): QVAvatar_LoadDanceAnimation, once dance objects exist
+    // TODO(characters/dances): QVAvatar_LoadDanceAnimation, once dance objects exist
 }
 
 }  // namespace qv

@@ -329,7 +329,7 @@ void BindAvatarControl(ScriptApi& api) {
     BindCommands(api.Helper());
     BindAvatarObjects(api.Objects(QVAvatarIndex));
     // TODO(ui/widgets): QVFrameEmoji_Play and QVFrameEmoji_Stop, once frame emojis exist
-    // TODO(characters/animation): InitQVDanceAnimationService, with the dances
+    // TODO(characters/dances): InitQVDanceAnimationService, with the dances
 }
 
 }  // namespace qv

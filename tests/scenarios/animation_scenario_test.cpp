@@ -1,0 +1,100 @@
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "engine/io/files.h"
+#include "packer/packer.h"
+#include "scenarios/process.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+/// The first player to enter plays a pose on its own avatar and then walks; the second waits until it sees the first
+/// one's avatar stand, sit and run.
+constexpr std::string_view kClientScript = R"(
+local function AvatarOf(uid)
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, owner = pcall(function() return child.PlayerUid end)
+        if ok and owner == uid then return child end
+    end
+end
+local function Clip(avatar, name)
+    repeat wait(0.1) until avatar:FindChild("Animation") and avatar.Animation:FindChild(name)
+    return avatar.Animation[name]
+end
+local who = World.WorkSpace.WhoAmI
+who.FromServer:Connect(function(me)
+    print("I am " .. me)
+    local other = 3 - me
+    repeat wait(0.1) until AvatarOf(me) and AvatarOf(other)
+    local h, mine, theirs = ScriptApiHelper, Clip(AvatarOf(me), "Sit"), Clip(AvatarOf(other), "Sit")
+    if me == 1 then
+        -- The pose that nothing but this call plays: the avatar stands on open ground.
+        wait(1)
+        h.QVAnimation_AdjustPlayAnimation(mine.QV___Guid, 0, 1, 1, true, 3, World.Owner)
+        print("sat")
+        -- What the official control script does while W is held: the official animation script fades the run in.
+        local guid = AvatarOf(me).QV___Guid
+        h.QVAvatar_Move(guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
+        wait(2)
+        h.QVAvatar_Move(guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+        print("walked")
+    else
+        -- What the official animation script of the other player plays.
+        local standing = Clip(AvatarOf(other), "Stand")
+        repeat wait(0.1) until standing.IsAnimationPlaying and standing.CurrentWeight > 0.99
+        print("seen standing")
+        repeat wait(0.1) until theirs.IsAnimationPlaying and theirs.CurrentWeight > 0.99
+        print(string.format("seen sitting at level %d", theirs.Priority))
+        local run = Clip(AvatarOf(other), "Run")
+        repeat wait(0.05) until run.CurrentWeight > 0.9
+        print("seen running")
+    end
+end)
+who:FireServer()
+)";
+
+constexpr std::string_view kServerScript = R"(
+local who = World.Create("EventObject", World.WorkSpace)
+who.Name = "WhoAmI"
+who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+)";
+
+class AnimationScenario : public test::EngineTest {
+protected:
+    void Write(const std::string& name, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
+    }
+
+    void OpenRoom() {
+        Write("map/server/main.lua", kServerScript);
+        Write("map/client/main.lua", kClientScript);
+        Write("config/server_cfg.json", backend.RoomServerConfig());
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        backend.rooms.Open(backend.Publish({.mapId = 1, .name = "clips"}, packer::PackMap(dataFolder / "map")));
+    }
+
+    test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
+    test::Process Client(const std::string& account) const {
+        return test::Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    }
+
+    backend::Backend backend;
+};
+
+TEST_F(AnimationScenario, WhatOnePlayersAvatarPlaysTheOtherSeesItPlay) {
+    OpenRoom();
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(ann.WaitForOutput("sat")) << ann.Output() << ann.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen standing")) << bob.Output() << bob.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen sitting at level 3")) << bob.Output() << bob.Errors() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen running")) << bob.Output() << ann.Output() << server.Errors();
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+}  // namespace
+}  // namespace qv
