@@ -1,11 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "backend/backend.h"
 #include "engine/base/text.h"
-#include "engine/io/files.h"
-#include "packer/packer.h"
-#include "scenarios/process.h"
-#include "support/engine_test.h"
+#include "scenarios/scenario_fixture.h"
 
 namespace qv {
 namespace {
@@ -48,45 +44,8 @@ who.Name = "WhoAmI"
 who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
 )";
 
-/// A client's way to find a player's avatar.
-constexpr std::string_view kAvatarOf = R"(
-local function AvatarOf(uid)
-    for _, child in ipairs(World.WorkSpace:GetChildren()) do
-        local ok, owner = pcall(function() return child.PlayerUid end)
-        if ok and owner == uid then return child end
-    end
-end
-)";
-
-/// A map that is published on the stand-in backend, and the settings that lead the program there.
-class RoomScenario : public test::EngineTest {
-protected:
-    void Write(const std::string& name, std::string_view text) {
-        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
-    }
-
-    void OpenRoom(std::string_view serverScript, std::string_view clientScript) {
-        Write("map/server/main.lua", serverScript);
-        Write("map/client/main.lua", clientScript);
-        OpenRoom();
-    }
-
-    /// With the map that dataFolder/map holds.
-    void OpenRoom() {
-        Write("config/server_cfg.json", backend.RoomServerConfig());
-        Write("config/config.json", backend.ClientConfig());
-        Write("config/config_en.json", backend.ClientConfig());
-        roomId = backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
-    }
-
-    test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
-    test::Process Client(const std::string& account) const {
-        return test::Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
-    }
-
-    backend::Backend backend;
-    uint64_t roomId = 0;
-};
+using test::kAvatarOf;
+using test::RoomScenario;
 
 TEST_F(RoomScenario, AnEarlyAndALateClientSeeTheSameBox) {
     OpenRoom(kServerScript, kClientScript);

@@ -29,7 +29,9 @@ constexpr ScriptFolder kScriptFolders[] = {{"server", QVServerLogicIndex, QVLuaS
 
 Roots ReadBuiltIn(SourceReader& reader, const fs::path& file) {
     Roots roots = reader.ReadScene(file);
-    DropUnregisteredClasses(roots);
+    // The framework lists every root, also those whose classes this build lacks; that is nothing for a map's author
+    // to mend, so it goes unsaid.
+    DropUnregisteredClasses(roots, false);
     return roots;
 }
 

@@ -147,13 +147,13 @@ bool IsRootClass(int16_t classIndex) {
     return isRoot;
 }
 
-void DropUnregisteredClasses(std::vector<SourceNode>& nodes) {
-    std::erase_if(nodes, [](const SourceNode& node) {
+void DropUnregisteredClasses(std::vector<SourceNode>& nodes, bool warn) {
+    std::erase_if(nodes, [warn](const SourceNode& node) {
         if (CanMakeEntity(node.classIndex)) return false;
-        console::Warning("{}: left out, because its class is not registered", node.place);
+        if (warn) console::Warning("{}: left out, because its class is not registered", node.place);
         return true;
     });
-    for (SourceNode& node : nodes) DropUnregisteredClasses(node.children);
+    for (SourceNode& node : nodes) DropUnregisteredClasses(node.children, warn);
 }
 
 }  // namespace qv::packer

@@ -95,6 +95,13 @@ TEST_F(PackerTest, AMapAddsToTheFrameworkAndLoadsWithItsValuesAndReferences) {
     }
 }
 
+TEST_F(PackerTest, FrameworkRootsOfClassesThatThisBuildLacksAreLeftOutQuietly) {
+    Write("content/framework/roots.json", R"([{"class": "TranslateService"}, {"class": "ServerStorage"}])");
+    Load(PackScene(R"({"class": "ServerStorage", "children": [{"class": "IntValue"}]})"));
+    EXPECT_EQ(Under(FrameWorkType::ServerStorage).size(), 1u);
+    EXPECT_EQ(console.Text(), "");
+}
+
 TEST_F(PackerTest, AValueThatTheSourceGivesIsSavedEvenIfItIsTheDefault) {
     const Archive archive =
         PackScene(R"({"class": "ServerStorage", "children": [{"class": "IntValue", "properties": {"Value": 0}}]})");

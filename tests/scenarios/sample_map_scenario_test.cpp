@@ -1,0 +1,151 @@
+#include <gmock/gmock.h>
+
+#include "scenarios/scenario_fixture.h"
+
+namespace qv::test {
+namespace {
+
+/// What the scripts below share: who this client is, and how to find things.
+constexpr std::string_view kPrelude = R"(
+local h = ScriptApiHelper
+local me = h.getMainPlayerIdForLua()
+local other = 3 - me
+
+local function Find(object, name)
+    for _, child in ipairs(object:GetChildren()) do
+        if child.Name == name then return child end
+        local found = Find(child, name)
+        if found then return found end
+    end
+end
+
+local function Flat(a, b)
+    return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
+end
+
+-- What the official control script does while a key is held, for that long; the direction is in the world.
+local function Walk(avatar, x, z, seconds)
+    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
+    wait(seconds)
+    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+end
+
+repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
+)";
+
+/// Where the first player to arrive says so; it is player 1.
+constexpr std::string_view kArrive = R"(
+print("I am " .. ScriptApiHelper.getMainPlayerIdForLua())
+)";
+
+/// Each client watches the other player from its own world: its avatar going away from where it stood, rising where
+/// it stood, and sitting in the car as the car goes; and the crates of the stack, whoever pushes them.
+constexpr std::string_view kWatch = R"(
+wait(1)
+local theirs = AvatarOf(other)
+local start = theirs.Position
+local crates = {}
+for i, crate in ipairs(World.WorkSpace.Stack:GetChildren()) do crates[i] = { crate, crate.Position } end
+local seat = Find(World.WorkSpace, "DriverSeat")
+local parked = seat.Position
+local seen = {}
+local function See(what, happened)
+    if happened and not seen[what] then
+        seen[what] = true
+        print("saw " .. what)
+    end
+end
+while true do
+    local at = theirs.Position
+    See(other .. " jump", Flat(at, start) < 1 and at.y > start.y + 0.4)
+    See(other .. " walk", Flat(at, start) > 4)
+    for _, crate in ipairs(crates) do See("the crates move", Flat(crate[1].Position, crate[2]) > 0.5) end
+    See(other .. " drive", Flat(seat.Position, parked) > 3 and Flat(at, seat.Position) < 1.5)
+    wait(0.05)
+end
+)";
+
+/// Both jump where they stand, then the first player walks up the path and barges into the middle of the stack,
+/// jumping at it, while the second walks off the other way.
+constexpr std::string_view kKnockOverTheStack = R"(
+local avatar = AvatarOf(me)
+wait(2)
+h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
+wait(1.5)
+if me == 1 then
+    -- Clear of the hammer's plinth and in front of the stack.
+    Walk(avatar, 0, 1, (10 - avatar.Position.z) / 4)
+    Walk(avatar, -1, 0, (avatar.Position.x + 6) / 4)
+    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
+    for _ = 1, 4 do
+        wait(0.3)
+        h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
+        wait(0.7)
+    end
+    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+else
+    Walk(avatar, -1, 0, 2)
+end
+print("done")
+)";
+
+/// The second player sits in the car and drives it up the yard; the first stays where it is.
+constexpr std::string_view kDriveTheCar = R"(
+local avatar = AvatarOf(me)
+wait(2)
+if me == 2 then
+    local seat = Find(World.WorkSpace, "DriverSeat")
+    h.QVAvatar_Sit(avatar.QV___Guid, seat.QV___Guid, World.Owner)
+    wait(1)
+    print("seated " .. tostring(h.QVAvatar_GetSubjectSeat(avatar.QV___Guid, World.Owner) == seat.QV___Guid))
+    local from = seat.Position
+    Walk(avatar, 0, 1, 3)
+    print(string.format("drove %.0f, %.1f from the seat", Flat(seat.Position, from), Flat(avatar.Position, seat.Position)))
+end
+)";
+
+/// The sample map as it ships, with the scenario's scripts beside its own on every client.
+class SampleMapScenario : public RoomScenario {
+protected:
+    void OpenSampleRoom(std::string_view act) {
+        CopySampleMap();
+        Write("map/client/watch.lua", std::string(kAvatarOf) + std::string(kPrelude) + std::string(kWatch));
+        Write("map/client/arrive.lua", kArrive);
+        Write("map/client/act.lua", std::string(kAvatarOf) + std::string(kPrelude) + std::string(act));
+        OpenRoom();
+    }
+};
+
+TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndKnockTheStackOverAndEachSeesTheOther) {
+    OpenSampleRoom(kKnockOverTheStack);
+    Process server = Server();
+    Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    Process bob = Client("bob");
+    for (const auto& [process, seen] : {std::pair{&ann, "saw 2 jump"},
+                                        {&bob, "saw 1 jump"},
+                                        {&ann, "saw 2 walk"},
+                                        {&bob, "saw 1 walk"},
+                                        {&ann, "saw the crates move"},
+                                        {&bob, "saw the crates move"}}) {
+        EXPECT_TRUE(process->WaitForOutput(seen)) << seen << "\n" << process->Output() << process->Errors();
+    }
+    // The map's own script hears of it too.
+    EXPECT_TRUE(server.WaitForOutput("The stack is down!")) << server.Output() << server.Errors();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(SampleMapScenario, APlayerDrivesTheCarAndTheOtherSeesItGo) {
+    OpenSampleRoom(kDriveTheCar);
+    Process server = Server();
+    Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("seated true")) << bob.Output() << bob.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("drove")) << bob.Output() << bob.Errors();
+    EXPECT_TRUE(ann.WaitForOutput("saw 2 drive")) << ann.Output() << bob.Output();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "backend/backend.h"
+#include "engine/io/files.h"
+#include "packer/packer.h"
+#include "scenarios/process.h"
+#include "support/engine_test.h"
+
+namespace qv::test {
+
+/// A client's way to find a player's avatar.
+constexpr std::string_view kAvatarOf = R"(
+local function AvatarOf(uid)
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, owner = pcall(function() return child.PlayerUid end)
+        if ok and owner == uid then return child end
+    end
+end
+)";
+
+/// A map that is published on the stand-in backend, and the settings that lead the program there.
+class RoomScenario : public EngineTest {
+protected:
+    void Write(const std::string& name, std::string_view text) {
+        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
+    }
+
+    void OpenRoom(std::string_view serverScript, std::string_view clientScript) {
+        Write("map/server/main.lua", serverScript);
+        Write("map/client/main.lua", clientScript);
+        OpenRoom();
+    }
+
+    /// With the map that dataFolder/map holds.
+    void OpenRoom() {
+        Write("config/server_cfg.json", backend.RoomServerConfig());
+        Write("config/config.json", backend.ClientConfig());
+        Write("config/config_en.json", backend.ClientConfig());
+        roomId = backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
+    }
+
+    /// Puts the sample map where OpenRoom() packs it from, for scripts to be added beside its own.
+    void CopySampleMap() const {
+        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+    }
+
+    Process Server() const { return Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
+    Process Client(const std::string& account) const {
+        return Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    }
+
+    backend::Backend backend;
+    uint64_t roomId = 0;
+};
+
+}  // namespace qv::test
