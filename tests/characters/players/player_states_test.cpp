@@ -200,6 +200,15 @@ TEST_F(LadderTest, RungsAreClimbedAndLeftAtTheTop) {
     EXPECT_TRUE(Body().UsesGravity());
 }
 
+TEST_F(LadderTest, StackedLadderPartsAreClimbedToTheTop) {
+    for (int piece = 0; piece < 4; ++piece) {
+        auto& ladder = AddBlock({0, piece + 0.5f, 0.55f}, {1.4f, 1, 0.4f});
+        ladder.Mesh.UseType.Set(MeshTypes::Ladder);
+    }
+    EXPECT_GT(WalkAhead(200), 3.5f);
+    EXPECT_NE(Entered().find("1 5"), std::string::npos);
+}
+
 TEST_F(LadderTest, AWallIsNotClimbed) {
     AddBlock({0, 1.5f, 0.5f}, {1, 3, 0.05f});
     EXPECT_LT(WalkAhead(96), 0.1f);
