@@ -11,7 +11,9 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
+#include "engine/physics/body.h"
 #include "world/parts/containers/workspace.h"
+#include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
 
 namespace qv {
@@ -28,12 +30,7 @@ protected:
             options.screenshot = std::filesystem::path(folder) /
                                  (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
         }
-        Write("map/server/main.lua", "");
-        // What an animation script hears of the local character's states.
-        Write("map/client/main.lua", R"(
-            EventManager.AddEventHandle(5, function(guid, state)
-                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
-            end))");
+        WriteMap();
         ChooseLocalMap();
         Start();
         bool ready = false;
@@ -41,6 +38,15 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return ready; })) << log.Text();
         test::StepFrames(48);
         ASSERT_TRUE(QVPlayer::Local() && Character());
+    }
+
+    virtual void WriteMap() {
+        Write("map/server/main.lua", "");
+        // What an animation script hears of the local character's states.
+        Write("map/client/main.lua", R"(
+            EventManager.AddEventHandle(5, function(guid, state)
+                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
+            end))");
     }
 
     void TearDown() override {
@@ -185,6 +191,54 @@ TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
     EXPECT_FLOAT_EQ(weight("Fall"), 0);
     EXPECT_FLOAT_EQ(weight("Jump"), 0);
     EXPECT_FLOAT_EQ(weight("Stand"), 1);
+}
+
+/// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
+/// for four seconds.
+class LiftMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "WorkSpace", "children": [
+                {"class": "Part", "name": "Ground", "properties": {"Anchored": true, "Position": [0, -0.5, 0], "Size": [60, 1, 60]}},
+                {"class": "Spawn", "name": "Start", "properties": {"Anchored": true, "Position": [0, 0.1, 0], "Size": [4, 0.2, 4]}},
+                {"class": "Part", "name": "Lift", "properties": {"Anchored": true, "Position": [0, 0.5, 6], "Size": [4, 1, 4]}}
+            ]}
+        ])");
+        Write("map/server/main.lua", R"(
+            local lift = World.WorkSpace.Lift
+            wait(2)
+            local t = 0
+            local ride
+            ride = UpdateBeat:Connect(function(dt)
+                t = math.min(t + dt, 4)
+                lift.Position = Vector3(3 * math.sin(t), 0.5 + 0.6 * math.sin(t / 2), 6)
+                if t == 4 then ride:Disconnect() end
+            end))");
+    }
+};
+
+TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
+    QVPart* lift = nullptr;
+    for (QVEntity* child : RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->GetChildren()) {
+        if (child->Name() == "Lift") lift = child->As<QVPart>();
+    }
+    ASSERT_TRUE(lift);
+    const Node& liftNode = *lift->GetGameObject();
+    Character()->Transform.SetPosition(liftNode.Position() + Vector3{0.5f, 1.2f, 0.5f});
+    test::StepFrames(24);
+    const auto offset = [&] { return Where() - liftNode.Position(); };
+    const Vector3 start = offset();
+    const Vector3 liftStart = liftNode.Position();
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        test::StepFrames(1, 1.0 / 60);
+        farthest = std::max(farthest, Vector3::Distance(liftNode.Position(), liftStart));
+        EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground) << frame;
+    }
+    ASSERT_GT(farthest, 2);
+    // Where it stood on the lift, though never still while the lift moves.
+    EXPECT_LT(Vector3::Distance(offset(), start), 0.01f);
 }
 
 }  // namespace
