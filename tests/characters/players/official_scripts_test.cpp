@@ -7,11 +7,13 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
+#include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/tools/hook.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
-#include "engine/physics/body.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
@@ -239,6 +241,83 @@ TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
     ASSERT_GT(farthest, 2);
     // Where it stood on the lift, though never still while the lift moves.
     EXPECT_LT(Vector3::Distance(offset(), start), 0.01f);
+}
+
+/// Five tools in the starter pack, and room for three in a backpack.
+class StarterTools : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "WorkSpace", "children": [
+                {"class": "Part", "name": "Ground", "properties": {"Anchored": true, "Position": [0, -0.5, 0], "Size": [60, 1, 60]}},
+                {"class": "Spawn", "name": "Start", "properties": {"Anchored": true, "Position": [0, 0.1, 0], "Size": [4, 0.2, 4]}}
+            ]},
+            {"class": "StarterPack", "properties": {"BackpackCellCount": 3}, "children": [
+                {"class": "Tool", "name": "T1", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [2, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T2", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [4, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T3", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [6, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T4", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [8, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T5", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [10, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]}
+            ]}
+        ])");
+    }
+
+    /// A local game has the client world alone.
+    static QVPlayer& Player() { return *QVPlayer::Local(); }
+    static std::vector<std::string> Carried() {
+        std::vector<std::string> names;
+        for (const QVEntity* tool : Player().GetBackpack()->GetChildren()) names.push_back(tool->Name());
+        return names;
+    }
+};
+
+TEST_F(StarterTools, TheBackpackTakesWhatFitsAndADroppedToolLiesAheadAWhile) {
+    EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
+    QVAvatar& character = *Player().GetCharacter();
+    auto& tool = *static_cast<QVTool*>(Player().GetBackpack()->GetChildren().front());
+    tool.SetParent(&character);
+    test::StepFrames(2);
+    EXPECT_EQ(character.CurrentTool.Get(), &tool);
+
+    tool.SetParent(CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER));
+    test::StepFrames(2);
+    EXPECT_FALSE(character.CurrentTool);
+    const Node& body = *character.GetGameObject();
+    const Vector3 away = tool.Hooklist().front()->GetGameObject()->Position() - body.Position();
+    EXPECT_NEAR(Vector3::Dot(Vector3{away.x, 0, away.z}, body.Forward()), 1, 0.1f);
+    EXPECT_FALSE(tool.Tool.IsCouldPickUp());
+    test::StepSeconds(2.9);
+    EXPECT_FALSE(tool.Tool.IsCouldPickUp());
+    test::StepSeconds(0.2);
+    EXPECT_TRUE(tool.Tool.IsCouldPickUp());
+}
+
+TEST_F(StarterTools, ACharacterThatDiesComesBackThreeSecondsLaterWithAFullBackpack) {
+    const Handle<QVAvatar> dead(*Player().GetCharacter());
+    Player().GetBackpack()->GetChildren().front()->Destroy();
+    test::StepFrames(1);
+    dead->Humanoid.Health.Set(0);
+    test::StepFrames(1);
+    EXPECT_TRUE(Carried().empty());
+    test::StepSeconds(2.9);
+    EXPECT_EQ(Player().GetCharacter(), dead.Get());
+    test::StepSeconds(0.3);
+    ASSERT_NE(Player().GetCharacter(), dead.Get());
+    EXPECT_FALSE(dead);
+    EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
+    // And it stands on the spawn.
+    test::StepFrames(48);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
 }
 
 }  // namespace
