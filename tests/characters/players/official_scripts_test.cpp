@@ -9,11 +9,13 @@
 #include "characters/avatar/avatar.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/players/teams/team_child.h"
 #include "characters/tools/hook.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
+#include "fixtures/parts/parts_test.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
@@ -318,6 +320,36 @@ TEST_F(StarterTools, ACharacterThatDiesComesBackThreeSecondsLaterWithAFullBackpa
     // And it stands on the spawn.
     test::StepFrames(48);
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
+/// Teams that the map leaves to be named and coloured.
+class TeamMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "Team", "children": [
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "Blue"},
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "#TeamChild#"}
+            ]}
+        ])");
+    }
+};
+
+TEST_F(TeamMap, UnnamedTeamsAreNumberedAndColouredInTurn) {
+    std::vector<std::string> names;
+    std::vector<Vector3> colours;
+    for (QVEntity* child : RootObjService::GetRootEntityByType(FrameWorkType::Team, CLIENT_OWNER)->GetChildren()) {
+        names.push_back(child->Name());
+        colours.push_back(child->As<QVTeamChild>()->TeamChild.TeamColor());
+    }
+    EXPECT_THAT(names, testing::ElementsAre("Team1", "Team2", "Blue", "Team4", "Team5"));
+    // The colour table's rows in turn; a named team keeps its own colour but takes its turn.
+    EXPECT_THAT(colours[0], test::IsAt(220 / 255.0f, 50 / 255.0f, 47 / 255.0f));
+    EXPECT_THAT(colours[1], test::IsAt(38 / 255.0f, 110 / 255.0f, 220 / 255.0f));
+    EXPECT_THAT(colours[4], test::IsAt(150 / 255.0f, 80 / 255.0f, 200 / 255.0f));
 }
 
 }  // namespace
