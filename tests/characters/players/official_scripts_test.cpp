@@ -16,6 +16,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
 #include "fixtures/parts/parts_test.h"
+#include "ui/containers/game_ui.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
@@ -195,6 +196,18 @@ TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
     EXPECT_FLOAT_EQ(weight("Fall"), 0);
     EXPECT_FLOAT_EQ(weight("Jump"), 0);
     EXPECT_FLOAT_EQ(weight("Stand"), 1);
+}
+
+TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
+    const QVEntity* folder = nullptr;
+    for (const QVEntity* child : QVPlayer::Local()->GetChildren()) {
+        if (child->As<QVGameUI>()) folder = child;
+    }
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Name(), "PlayerUI");
+    std::vector<std::string> panels;
+    for (const QVEntity* child : folder->GetChildren()) panels.push_back(child->Name());
+    EXPECT_THAT(panels, testing::Contains("UiBattery"));
 }
 
 /// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
