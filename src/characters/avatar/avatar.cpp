@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/players/states/player_base_state.h"
+#include "characters/players/states/player_states.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -141,8 +142,9 @@ PlayerActionStatus QVAvatar::CurrPlayerState() const {
 }
 
 bool QVAvatar::IsDriving() const {
-    // TODO(characters/players): there is a Seating.SubjectSeat(), and the current state is a seat state that IsDriving
-    return false;
+    const PlayerBaseState* state = PlayerStateManager.CurrState();
+    return Seating.SubjectSeat() && state && state->Status() == PlayerActionStatus::Seat &&
+           static_cast<const PlayerSeatState*>(state)->IsDriving;
 }
 
 bool QVAvatar::GetStateEnabled(PlayerActionStatus state) const {

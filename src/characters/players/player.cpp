@@ -75,7 +75,7 @@ void QVPlayer::ClearBackPack() {
 
 void QVPlayer::BecomeRobot() {
     isRobot_ = true;
-    // TODO(characters/players): PhysicsHelper::SetNetworkOwner(GetCharacter(), 0, true, true)
+    PhysicsHelper::SetNetworkOwner(GetCharacter(), 0, true, true);
 }
 
 void QVPlayer::SetTeamChildObj(QVTeamChild& team) {

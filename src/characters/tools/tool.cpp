@@ -85,8 +85,9 @@ void QVTool::PutAway(const QVAvatar& avatar) {
 
 void QVTool::BlockPickUpForAWhile() {
     Tool.IsCouldPickUp.Set(false);
-    GameResourceManager::Instance().Delay(kPickUpBlockSeconds, [tool = Handle<QVTool>(*this)] {
-        if (tool) tool->Tool.IsCouldPickUp.Set(true);
+    // Each move blocks anew, so the wait of an earlier one does not cut this one short.
+    GameResourceManager::Instance().Delay(kPickUpBlockSeconds, [tool = Handle<QVTool>(*this), block = ++blocks_] {
+        if (tool && tool->blocks_ == block) tool->Tool.IsCouldPickUp.Set(true);
     });
 }
 

@@ -64,6 +64,8 @@ private:
     void PutDown(Vector3 point, QVHook& hook);
 
     Handle<QVAvatar> avatar_;
+    /// How many times picking it up has been blocked.
+    uint32_t blocks_ = 0;
     /// Where it is to be put down once its welded assembly has been built.
     std::optional<Vector3> dropPoint_;
 };

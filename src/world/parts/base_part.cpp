@@ -5,6 +5,26 @@
 #include "world/physics/collision_meshes.h"
 
 namespace qv {
+namespace {
+
+/// A ladder collides as its two rails and four rungs apiece, the boxes that its built-in mesh is made of, so that
+/// the climbing probes tell the rungs and the gaps between them apart, as they do a ladder built of separate parts.
+void AddLadderColliders(Node& node) {
+    constexpr int kRungs = 4;
+    constexpr float kRail = 0.125f;
+    constexpr float kRungThickness = 1.0f / 16;
+    constexpr float kRungDepth = 0.75f;
+    for (const float side : {-1.0f, 1.0f}) {
+        node.AddComponent<physics::BoxCollider>(Vector3{kRail, 1, 1}).SetCenter({side * (0.5f - kRail / 2), 0, 0});
+    }
+    for (int rung = 0; rung < kRungs; ++rung) {
+        const float height = (static_cast<float>(rung) + 0.5f) / kRungs - 0.5f;
+        node.AddComponent<physics::BoxCollider>(Vector3{1 - 2 * kRail, kRungThickness, kRungDepth})
+            .SetCenter({0, height, 0});
+    }
+}
+
+}  // namespace
 
 void QVBasePart::Awake() {
     QVScenePrimitive::Awake();
@@ -32,6 +52,8 @@ void QVBasePart::AddMeshCollider(Node& node, const render::MeshPtr& mesh) {
         node.AddComponent<physics::SphereCollider>();
     } else if (shape == MeshTypes::Capsule) {
         node.AddComponent<physics::CapsuleCollider>();
+    } else if (shape == MeshTypes::Ladder && !IsBodyPart()) {
+        AddLadderColliders(node);
     } else if (IsBodyPart()) {
         node.AddComponent<physics::BoxCollider>(mesh->GetBounds().Size()).SetCenter(mesh->GetBounds().center);
     } else {

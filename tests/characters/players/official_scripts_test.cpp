@@ -7,11 +7,18 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
+#include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/players/teams/team_child.h"
+#include "characters/tools/hook.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
+#include "fixtures/parts/parts_test.h"
+#include "ui/containers/game_ui.h"
 #include "world/parts/containers/workspace.h"
+#include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
 
 namespace qv {
@@ -28,12 +35,7 @@ protected:
             options.screenshot = std::filesystem::path(folder) /
                                  (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
         }
-        Write("map/server/main.lua", "");
-        // What an animation script hears of the local character's states.
-        Write("map/client/main.lua", R"(
-            EventManager.AddEventHandle(5, function(guid, state)
-                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
-            end))");
+        WriteMap();
         ChooseLocalMap();
         Start();
         bool ready = false;
@@ -41,6 +43,15 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return ready; })) << log.Text();
         test::StepFrames(48);
         ASSERT_TRUE(QVPlayer::Local() && Character());
+    }
+
+    virtual void WriteMap() {
+        Write("map/server/main.lua", "");
+        // What an animation script hears of the local character's states.
+        Write("map/client/main.lua", R"(
+            EventManager.AddEventHandle(5, function(guid, state)
+                print("enter " .. state .. " now " .. ScriptApiHelper.QVAvatar_GetCurrentState(guid, World.Owner))
+            end))");
     }
 
     void TearDown() override {
@@ -185,6 +196,173 @@ TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
     EXPECT_FLOAT_EQ(weight("Fall"), 0);
     EXPECT_FLOAT_EQ(weight("Jump"), 0);
     EXPECT_FLOAT_EQ(weight("Stand"), 1);
+}
+
+TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
+    const QVEntity* folder = nullptr;
+    for (const QVEntity* child : QVPlayer::Local()->GetChildren()) {
+        if (child->As<QVGameUI>()) folder = child;
+    }
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Name(), "PlayerUI");
+    std::vector<std::string> panels;
+    for (const QVEntity* child : folder->GetChildren()) panels.push_back(child->Name());
+    EXPECT_THAT(panels, testing::Contains("UiBattery"));
+}
+
+/// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
+/// for four seconds.
+class LiftMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "WorkSpace", "children": [
+                {"class": "Part", "name": "Ground", "properties": {"Anchored": true, "Position": [0, -0.5, 0], "Size": [60, 1, 60]}},
+                {"class": "Spawn", "name": "Start", "properties": {"Anchored": true, "Position": [0, 0.1, 0], "Size": [4, 0.2, 4]}},
+                {"class": "Part", "name": "Lift", "properties": {"Anchored": true, "Position": [0, 0.5, 6], "Size": [4, 1, 4]}}
+            ]}
+        ])");
+        Write("map/server/main.lua", R"(
+            local lift = World.WorkSpace.Lift
+            wait(2)
+            local t = 0
+            local ride
+            ride = UpdateBeat:Connect(function(dt)
+                t = math.min(t + dt, 4)
+                lift.Position = Vector3(3 * math.sin(t), 0.5 + 0.6 * math.sin(t / 2), 6)
+                if t == 4 then ride:Disconnect() end
+            end))");
+    }
+};
+
+TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
+    QVPart* lift = nullptr;
+    for (QVEntity* child : RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->GetChildren()) {
+        if (child->Name() == "Lift") lift = child->As<QVPart>();
+    }
+    ASSERT_TRUE(lift);
+    const Node& liftNode = *lift->GetGameObject();
+    Character()->Transform.SetPosition(liftNode.Position() + Vector3{0.5f, 1.2f, 0.5f});
+    test::StepFrames(24);
+    const auto offset = [&] { return Where() - liftNode.Position(); };
+    const Vector3 start = offset();
+    const Vector3 liftStart = liftNode.Position();
+    float farthest = 0;
+    for (int frame = 0; frame < 60 * 6; ++frame) {
+        test::StepFrames(1, 1.0 / 60);
+        farthest = std::max(farthest, Vector3::Distance(liftNode.Position(), liftStart));
+        EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground) << frame;
+    }
+    ASSERT_GT(farthest, 2);
+    // Where it stood on the lift, though never still while the lift moves.
+    EXPECT_LT(Vector3::Distance(offset(), start), 0.01f);
+}
+
+/// Five tools in the starter pack, and room for three in a backpack.
+class StarterTools : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "WorkSpace", "children": [
+                {"class": "Part", "name": "Ground", "properties": {"Anchored": true, "Position": [0, -0.5, 0], "Size": [60, 1, 60]}},
+                {"class": "Spawn", "name": "Start", "properties": {"Anchored": true, "Position": [0, 0.1, 0], "Size": [4, 0.2, 4]}}
+            ]},
+            {"class": "StarterPack", "properties": {"BackpackCellCount": 3}, "children": [
+                {"class": "Tool", "name": "T1", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [2, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T2", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [4, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T3", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [6, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T4", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [8, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]},
+                {"class": "Tool", "name": "T5", "children": [
+                    {"class": "Hook", "name": "Grip", "properties": {"Position": [10, 0.2, 8], "Size": [0.2, 0.2, 0.6]}}
+                ]}
+            ]}
+        ])");
+    }
+
+    /// A local game has the client world alone.
+    static QVPlayer& Player() { return *QVPlayer::Local(); }
+    static std::vector<std::string> Carried() {
+        std::vector<std::string> names;
+        for (const QVEntity* tool : Player().GetBackpack()->GetChildren()) names.push_back(tool->Name());
+        return names;
+    }
+};
+
+TEST_F(StarterTools, TheBackpackTakesWhatFitsAndADroppedToolLiesAheadAWhile) {
+    EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
+    QVAvatar& character = *Player().GetCharacter();
+    auto& tool = *static_cast<QVTool*>(Player().GetBackpack()->GetChildren().front());
+    tool.SetParent(&character);
+    test::StepFrames(2);
+    EXPECT_EQ(character.CurrentTool.Get(), &tool);
+
+    tool.SetParent(CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER));
+    test::StepFrames(2);
+    EXPECT_FALSE(character.CurrentTool);
+    const Node& body = *character.GetGameObject();
+    const Vector3 away = tool.Hooklist().front()->GetGameObject()->Position() - body.Position();
+    EXPECT_NEAR(Vector3::Dot(Vector3{away.x, 0, away.z}, body.Forward()), 1, 0.1f);
+    EXPECT_FALSE(tool.Tool.IsCouldPickUp());
+    test::StepSeconds(2.9);
+    EXPECT_FALSE(tool.Tool.IsCouldPickUp());
+    test::StepSeconds(0.2);
+    EXPECT_TRUE(tool.Tool.IsCouldPickUp());
+}
+
+TEST_F(StarterTools, ACharacterThatDiesComesBackThreeSecondsLaterWithAFullBackpack) {
+    const Handle<QVAvatar> dead(*Player().GetCharacter());
+    Player().GetBackpack()->GetChildren().front()->Destroy();
+    test::StepFrames(1);
+    dead->Humanoid.Health.Set(0);
+    test::StepFrames(1);
+    EXPECT_TRUE(Carried().empty());
+    test::StepSeconds(2.9);
+    EXPECT_EQ(Player().GetCharacter(), dead.Get());
+    test::StepSeconds(0.3);
+    ASSERT_NE(Player().GetCharacter(), dead.Get());
+    EXPECT_FALSE(dead);
+    EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
+    // And it stands on the spawn.
+    test::StepFrames(48);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
+/// Teams that the map leaves to be named and coloured.
+class TeamMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        Write("map/scene.json", R"([
+            {"class": "Team", "children": [
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "Blue"},
+                {"class": "TeamChild", "name": "#TeamChild#"},
+                {"class": "TeamChild", "name": "#TeamChild#"}
+            ]}
+        ])");
+    }
+};
+
+TEST_F(TeamMap, UnnamedTeamsAreNumberedAndColouredInTurn) {
+    std::vector<std::string> names;
+    std::vector<Vector3> colours;
+    for (QVEntity* child : RootObjService::GetRootEntityByType(FrameWorkType::Team, CLIENT_OWNER)->GetChildren()) {
+        names.push_back(child->Name());
+        colours.push_back(child->As<QVTeamChild>()->TeamChild.TeamColor());
+    }
+    EXPECT_THAT(names, testing::ElementsAre("Team1", "Team2", "Blue", "Team4", "Team5"));
+    // The colour table's rows in turn; a named team keeps its own colour but takes its turn.
+    EXPECT_THAT(colours[0], test::IsAt(220 / 255.0f, 50 / 255.0f, 47 / 255.0f));
+    EXPECT_THAT(colours[1], test::IsAt(38 / 255.0f, 110 / 255.0f, 220 / 255.0f));
+    EXPECT_THAT(colours[4], test::IsAt(150 / 255.0f, 80 / 255.0f, 200 / 255.0f));
 }
 
 }  // namespace

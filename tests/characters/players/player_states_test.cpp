@@ -200,6 +200,15 @@ TEST_F(LadderTest, RungsAreClimbedAndLeftAtTheTop) {
     EXPECT_TRUE(Body().UsesGravity());
 }
 
+TEST_F(LadderTest, StackedLadderPartsAreClimbedToTheTop) {
+    for (int piece = 0; piece < 4; ++piece) {
+        auto& ladder = AddBlock({0, piece + 0.5f, 0.55f}, {1.4f, 1, 0.4f});
+        ladder.Mesh.UseType.Set(MeshTypes::Ladder);
+    }
+    EXPECT_GT(WalkAhead(200), 3.5f);
+    EXPECT_NE(Entered().find("1 5"), std::string::npos);
+}
+
 TEST_F(LadderTest, AWallIsNotClimbed) {
     AddBlock({0, 1.5f, 0.5f}, {1, 3, 0.05f});
     EXPECT_LT(WalkAhead(96), 0.1f);
@@ -252,6 +261,41 @@ TEST_F(GroundTest, AnIdleAvatarRidesAMovingPlatformWithoutBobbing) {
     // When the platform dips on the floor, the avatar follows a step late, by no more than a few centimetres.
     EXPECT_LT(highest - lowest, 0.03f);
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+}
+
+TEST_F(GroundTest, AnIdleAvatarRidesAPlatformThatAScriptPlacesEachFrame) {
+    // An anchored lift whose place is set every frame, as a tween would, at frames that do not match the steps: it
+    // rises, sinks and turns, and the avatar stands off its middle.
+    auto& platform = AddBlock({0, 0.25f, 0}, {4, 0.5f, 4});
+    avatar.Transform.SetPosition({0.8f, 0.7f, 0});
+    StepFrames(48);
+    ASSERT_EQ(avatar.CurrPlayerState(), Ground);
+    // In the platform's own axes.
+    const auto offset = [&] {
+        const Node& lift = *platform.GetGameObject();
+        return lift.Rotation().Inverse() * (avatar.GetGameObject()->Position() - lift.Position());
+    };
+    const Vector3 start = offset();
+    float furthest = 0;
+    for (int frame = 1; frame <= 120; ++frame) {
+        const float t = static_cast<float>(frame) / 60;
+        platform.Transform.SetPosition({1.5f * t, 0.25f + 0.8f * std::min(t, 2 - t), 0});
+        platform.Transform.SetRotation(Quaternion::Euler(0, 30 * t, 0));
+        StepFrames(1, 1.0 / 60);
+        furthest = std::max(furthest, Vector3::Distance(offset(), start));
+        EXPECT_EQ(avatar.CurrPlayerState(), Ground) << frame;
+    }
+    // Behind by at most what the lift moves in a frame without a step.
+    EXPECT_LT(furthest, 0.05f);
+    StepFrames(24);
+    EXPECT_LT(Vector3::Distance(offset(), start), 0.02f) << "it keeps sliding once the lift stops";
+    EXPECT_EQ(avatar.CurrPlayerState(), Ground);
+
+    // Put somewhere else at once, the lift leaves the avatar behind.
+    const float x = avatar.GetGameObject()->Position().x;
+    platform.Transform.SetPosition(platform.GetGameObject()->Position() + Vector3{1.2f, 0, 0});
+    StepFrames(24);
+    EXPECT_NEAR(avatar.GetGameObject()->Position().x, x, 0.05f);
 }
 
 TEST_F(GroundTest, RestsOnASlopeAndWalksUpItAlongTheGround) {
@@ -336,6 +380,7 @@ TEST_F(SeatStateTest, ASeatedAvatarStaysUntilAJumpAfterTheFirstTenthOfASecond) {
     EXPECT_NE(Events({static_cast<int>(QVEventType::onEnterSeatState)}).find(std::to_string(seat.GetGuid())),
               std::string::npos);
     EXPECT_FALSE(SeatState().IsDriving);
+    EXPECT_FALSE(avatar.IsDriving());
 
     // Too soon: the jump is spent, and the avatar stays.
     Jump();
@@ -365,6 +410,7 @@ TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
     StepFrames(1);
     ASSERT_EQ(avatar.CurrPlayerState(), Seat);
     EXPECT_TRUE(SeatState().IsDriving);
+    EXPECT_TRUE(avatar.IsDriving());
     EXPECT_NE(Events({static_cast<int>(QVEventType::onEnterDriveState)}), "");
 
     const Vector3 start = seat.GetGameObject()->Position();
@@ -379,6 +425,7 @@ TEST_F(SeatStateTest, OnAVehicleSeatTheAvatarDrivesItWithItsInput) {
     Jump();
     EXPECT_NE(avatar.CurrPlayerState(), Seat);
     EXPECT_FALSE(SeatState().IsDriving);
+    EXPECT_FALSE(avatar.IsDriving());
 }
 
 }  // namespace

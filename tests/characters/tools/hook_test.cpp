@@ -76,6 +76,7 @@ TEST_F(HookTest, KeepsItsHolderListsInStepWithItsParent) {
 }
 
 TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
+    RecordEvents(SERVER_OWNER);
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
     StepFrames(3);
     ASSERT_TRUE(avatar.IsHumanLoaded);
@@ -88,6 +89,10 @@ TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
     // As the collision collector reports a touch in the server world.
     PhysicsHooks::Get().hookTouched.Emit(hook, *avatar.GetBodyPart(BodySlot::RightHand));
     ASSERT_EQ(hook.GetParent()->GetParent(), &avatar);
+    const std::string tool = std::to_string(ToolOf(hook).GetGuid());
+    const std::initializer_list<int> kToolEvents{49, 50, 51};
+    StepFrames(1);
+    EXPECT_EQ(Events(kToolEvents), "49 " + tool);
     EXPECT_TRUE(hook.IsEquip());
     EXPECT_EQ(hook.GetOwnerAvatar(true), &avatar);
 
@@ -106,6 +111,8 @@ TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
 
     // Put down, it is an ordinary part again.
     ToolOf(hook).SetParent(&Workspace());
+    StepFrames(1);
+    EXPECT_EQ(Events(kToolEvents), "50 " + tool + "|51 " + tool);
     EXPECT_FALSE(hook.IsEquip());
     EXPECT_TRUE(hook.PhysicsProperty.CanCollide());
     EXPECT_NE(hook.GetGameObject()->Parent()->Name(), "RightPalmPoint");

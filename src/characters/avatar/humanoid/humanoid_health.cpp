@@ -107,7 +107,8 @@ void QVHumanoidComponent::AnnouncePlayerDeath() {
     // By then the avatar is often gone, as after a fall out of the world.
     GameResourceManager::Instance().Delay(ResurrectionTime(), [isLocal, player] {
         if (isLocal) CallDeathScreen("Hide");
-        if (player && player->IsServerEntity()) Resurrect(*player);
+        // A local game has only the client world, which then decides.
+        if (player && (player->IsServerEntity() || CoreFunction::IsLocalClientAppType())) Resurrect(*player);
     });
     if (player) player->ClearBackPack();
 }

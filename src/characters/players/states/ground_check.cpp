@@ -52,8 +52,11 @@ bool QVPlayerStateManagerComponent::CheckAvatarPosition(Vector3 pos, Vector3 dir
 }
 
 void QVPlayerStateManagerComponent::CheckGround() {
+    // Carried only by ground that it stood on in the step before as well.
+    lastGround_ = std::exchange(ground_, std::nullopt);
     if (!avatar_.Rigidbody() || CurrPlayerState() == Jump) return;
     if (!ownAuthorty_ && avatar_.IsPlayerAvatar()) return;
+    FollowPlacedGround();
     if (!avatar_.RootBoxCollider()) {
         CheckGroundWithoutRootBox();
     } else if (CurrPlayerState() == Seat) {
@@ -193,7 +196,34 @@ void QVPlayerStateManagerComponent::CheckGroundWithProbes() {
 void QVPlayerStateManagerComponent::LandOn(const physics::Hit& hit, bool centreGrounded) {
     avatar_.GroundCarry.PlayerFrictionMove(hit, ExtraVector);
     if (centreGrounded) avatar_.GroundCarry.AvatarBeltMoveLogic(hit, GroundNormal, ExtraVector);
+    RememberGround(hit);
     AddGroundForce(hit);
+}
+
+void QVPlayerStateManagerComponent::RememberGround(const physics::Hit& hit) {
+    // A simulated body has a velocity of its own, which the friction carry takes.
+    if (!hit.collider || (hit.body && !hit.body->IsKinematic())) return;
+    const Node& node = hit.collider->GetNode();
+    ground_ = GroundPlace{hit.collider, node.Position(), node.Rotation()};
+}
+
+void QVPlayerStateManagerComponent::FollowPlacedGround() {
+    const physics::Collider* collider = lastGround_ ? lastGround_->collider.Get() : nullptr;
+    physics::Body* body = avatar_.Rigidbody();
+    if (!collider || body->IsKinematic() || CurrPlayerState() == Climbing || CurrPlayerState() == Seat) return;
+    const Node& node = collider->GetNode();
+    const Vector3 from = body->Position();
+    // Where the avatar would be had it been fixed to the ground since the step before.
+    const Quaternion turned = node.Rotation() * lastGround_->rotation.Inverse();
+    const Vector3 moved = node.Position() + turned * (from - lastGround_->position) - from;
+    // Ground put somewhere else at once is not followed.
+    constexpr float kMostPerStep = 1;
+    if (moved.SqrMagnitude() < 1e-12f || moved.SqrMagnitude() > kMostPerStep * kMostPerStep) return;
+    if (RagdollIsActive(avatar_) && avatar_.GetGameObject()) {
+        avatar_.GetGameObject()->SetPosition(avatar_.GetGameObject()->Position() + moved);
+    } else {
+        body->SetPosition(from + moved);
+    }
 }
 
 void QVPlayerStateManagerComponent::SetAvatarPosition(Vector3 avatarPostion, float y, float avh, float curheight) {

@@ -8,6 +8,7 @@
 
 #include "core/object_model/component.h"
 #include "core/scene_format/enums/avatar_enums.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
 
@@ -105,6 +106,11 @@ private:
     bool CheckAvatarPosition(Vector3 pos, Vector3 dir, physics::Hit& hit, float distance) const;
     void SetAvatarPosition(Vector3 avatarPostion, float y, float avh, float curheight);
     void LandOn(const physics::Hit& hit, bool centreGrounded);
+    /// Ground that does not simulate, but that scripts may move by setting its place, and which has no velocity to
+    /// carry the avatar with: each step the avatar first goes the way that the ground under it went since the step
+    /// before, and then looks for the ground.
+    void RememberGround(const physics::Hit& hit);
+    void FollowPlacedGround();
     void AddGroundForce(const physics::Hit& hit) const;
     void DefensePenetrating();
 
@@ -126,6 +132,14 @@ private:
     Vector3 localStartPos_;
     float checkDistance_ = 0.5f;
     float groundDistance_ = 0.5f;
+    /// Where the ground that the avatar stood on was in the step before, and where it is in this one.
+    struct GroundPlace {
+        Handle<physics::Collider> collider;
+        Vector3 position;
+        Quaternion rotation;
+    };
+    std::optional<GroundPlace> lastGround_;
+    std::optional<GroundPlace> ground_;
     /// The pose of the last step that stood clear of the ceiling, with its velocity.
     std::optional<std::pair<Vector3, Vector3>> lastPose_;
 };
