@@ -8,9 +8,12 @@
 #include "app/shell/http/rest_server.h"
 #include "app/shell/shell_test.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/tools/hook.h"
 #include "core/object_model/entity_class.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
+#include "world/parts/containers/model.h"
+#include "world/parts/meshes/special_mesh.h"
 
 namespace qv {
 namespace {
@@ -159,6 +162,24 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
     shirt.Garment().TextureId.Set("qvid://T3.tex");
     const std::string blob(AsText(WriteEntityData(std::vector<QVEntity*>{&shirt}, EAssetType::Model)));
     const int shirtClass = shirt.Class().Index();
+    // And a hat: one hook with one mesh.
+    const std::string hatId = "T1.hat-000000000001";
+    QVModel& hat = MakeEntity<QVModel>(SERVER_OWNER);
+    hat.SetName("Hat");
+    hat.EnterWorld();
+    QVHook& hook = MakeEntity<QVHook>(SERVER_OWNER);
+    hook.EnterWorld();
+    hook.SetParent(&hat);
+    hook.Hook.HookPart.Set(HookHumanoidBodyPart::HatPoint);
+    hook.Hook.PositionOffset.Set({0, 0.1f, 0});
+    QVSpecialMesh& mesh = MakeEntity<QVSpecialMesh>(SERVER_OWNER);
+    mesh.EnterWorld();
+    mesh.SetParent(&hook);
+    mesh.FileMesh.MeshId.Set("qvid://T3.mesh");
+    const std::string hatBlob(AsText(WriteEntityData(std::vector<QVEntity*>{&hat}, EAssetType::Model)));
+    files.Get("/resource/" + hatId, [&](const httplib::Request&, httplib::Response& response) {
+        response.set_content(hatBlob, "application/octet-stream");
+    });
     std::atomic<int> shirtDownloads = 0, missingDownloads = 0;
     files.Get("/resource/" + shirtId, [&](const httplib::Request&, httplib::Response& response) {
         ++shirtDownloads;
@@ -204,6 +225,15 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
         EXPECT_EQ(shirtDownloads, 1);
         EXPECT_EQ(missingDownloads, round);
     }
+    const nlohmann::json accessory = nlohmann::json::parse(client.Get("/res/" + hatId)->body)[hatId];
+    ASSERT_EQ(accessory["Accessory"].size(), 1u) << accessory;
+    EXPECT_EQ(accessory["Accessory"][0]["HookPoint"], "HatPoint");
+    // The skeleton's node that holds the point.
+    EXPECT_EQ(accessory["Accessory"][0]["HookSlot"], "head_slot");
+    EXPECT_EQ(accessory["Accessory"][0]["PositionOffset"], nlohmann::json::parse(R"({"x":0,"y":0.1,"z":0})"));
+    EXPECT_EQ(accessory["Accessory"][0]["MeshId"], "T3.mesh");
+    EXPECT_EQ(accessory["Accessory"][0]["TextureId"], nullptr);
+
     // An id too short to be on a file server is not asked for.
     EXPECT_EQ(client.Get("/res/T1.short")->body, R"({"T1.short":404})");
 
