@@ -234,6 +234,9 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
     EXPECT_EQ(accessory["Accessory"][0]["MeshId"], "T3.mesh");
     EXPECT_EQ(accessory["Accessory"][0]["TextureId"], nullptr);
 
+    // An id stays one segment of the file server's path: a question mark in it is no query.
+    EXPECT_EQ(nlohmann::json::parse(client.Get("/res/" + hatId + "%3Fa")->body)[hatId + "?a"], 404);
+
     // An id too short to be on a file server is not asked for.
     EXPECT_EQ(client.Get("/res/T1.short")->body, R"({"T1.short":404})");
 

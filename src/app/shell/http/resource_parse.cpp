@@ -59,6 +59,19 @@ std::string Quote(std::string_view text) {
     return quoted + '"';
 }
 
+/// The id as one segment of the file server's path: it comes from outside, and must not reach another address.
+std::string PathSegment(std::string_view id) {
+    std::string segment;
+    for (const char c : id) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '~') {
+            segment += c;
+        } else {
+            segment += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+    }
+    return segment;
+}
+
 /// At most seven significant digits, as 0.5, 0.3333333 or 1E-05.
 std::string Number(float value) {
     return fmt::format("{:.7G}", value);
@@ -260,7 +273,7 @@ void ResourceParse::ParsePartEntity(const std::string& resId, std::function<void
             case eResPathType::ResTypeGlobal: server = serverCfg_.fileServerGlobalUrl; break;
         }
     }
-    DownloadEntityResource(server + "/resource/" + resId,
+    DownloadEntityResource(server + "/resource/" + PathSegment(resId),
                            [this, resId, action = std::move(action)](const std::optional<EntityList>& entities) {
                                Describe(resId, entities, action);
                            });
