@@ -1,6 +1,8 @@
 #include "app/shell/scenes.h"
 
 #include "app/shell/game_world_controller.h"
+#include "app/shell/http/http_server_mode.h"
+#include "app/shell/http/resource_parse.h"
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
@@ -42,6 +44,13 @@ void BuildGameScene(Scene& scene) {
     AddController<GameWorldController>(scene);
 }
 
+void BuildHttpServerScene(Scene&) {
+    Node& node = Node::Create("Controller");
+    node.AddComponent<HttpServerController>();
+    node.AddComponent<ServerInit>();
+    node.AddComponent<ResourceParse>();
+}
+
 }  // namespace
 
 void RegisterScenes() {
@@ -49,6 +58,7 @@ void RegisterScenes() {
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
     Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
     Scene::Register(kServerScene, AddController<ServerController>);
+    Scene::Register(kHttpServerScene, BuildHttpServerScene);
     Scene::Register(kLobbyScene, AddController<PlatformGameController>);
     Scene::Register(kGameScene, BuildGameScene);
     Scene::Register(kLauncherGameScene, BuildGameScene);

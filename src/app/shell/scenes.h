@@ -7,6 +7,7 @@ inline constexpr const char* kLoginScene = "LoginScene";
 inline constexpr const char* kLauncherLoginScene = "networklogin";
 inline constexpr const char* kStudioLaunchScene = "LaunchStudio";
 inline constexpr const char* kServerScene = "server";
+inline constexpr const char* kHttpServerScene = "httpserver";
 
 inline constexpr const char* kLobbyScene = "Lobby";
 inline constexpr const char* kGameScene = "gameworld";

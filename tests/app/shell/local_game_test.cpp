@@ -216,6 +216,21 @@ TEST_F(LocalGame, ASavedRankIsUploadedWithAllItsBits) {
     RunLua("assert(uploaded == '9223372036854775809', uploaded)");
 }
 
+TEST_F(LocalGame, TheApplicationKeepsThePlayersStoredDataThroughTheFacade) {
+    Play("");
+    RunLua(fmt::format(R"(local ok, absent = {}, {}
+        CoreFunction.SetLocalPlayerEnterGame("me", "{{}}", 1)
+        assert(CoreFunction.AddPlayerStoreData("me", "coins", "5", "") == ok)
+        assert(CoreFunction.UpdatePlayerStoreData("me", "coins", "6") == ok)
+        assert(CoreFunction.RemovePlayerStoreData("me", "coins") == ok)
+        assert(CoreFunction.UpdatePlayerRankParam("me", 1099511627777) == ok)
+        local rank = tostring(CoreFunction.GetPlayerRankParam("me"))
+        assert(rank:find("1099511627777"), rank)
+        assert(CoreFunction.AddPlayerStoreData("stranger", "coins", "5", "") == absent))",
+                       static_cast<int>(proto::RESP::EC_REQ_DATASTORE_OK),
+                       static_cast<int>(proto::RESP::EC_GAME_PLAYER_NOT_EXIST)));
+}
+
 TEST_F(LocalGame, AFailedDownloadCallsNobody) {
     backend.content.Add("there", AsBytes("content"));
     std::vector<std::string> received;

@@ -69,6 +69,26 @@ void BindForApplication(lua::Binder& binder) {
                   [](const std::string& account, const std::string& data, uint64_t rank) {
                       DataStore::Singleton().OnPlayerEnterGame(account, data, rank);
                   })
+        .Function("AddPlayerStoreData",
+                  [](const std::string& player, const std::string& key, const std::string& value,
+                     const std::string& eventName) {
+                      return static_cast<int32_t>(DataStore::Singleton().AddStoreData(player, key, value, eventName));
+                  })
+        .Function("UpdatePlayerStoreData",
+                  [](const std::string& player, const std::string& key, const std::string& value) {
+                      return static_cast<int32_t>(DataStore::Singleton().UpdateStoreData(player, key, value));
+                  })
+        .Function("RemovePlayerStoreData",
+                  [](const std::string& player, const std::string& key) {
+                      return static_cast<int32_t>(DataStore::Singleton().RemoveStoreData(player, key));
+                  })
+        .Function("UpdatePlayerRankParam",
+                  [](const std::string& player, uint64_t rank) {
+                      return static_cast<int32_t>(DataStore::Singleton().UpdateRankParam(player, rank));
+                  })
+        .Function("GetPlayerRankParam",
+                  [](const std::string& player) { return DataStore::Singleton().GetPlayerRankParam(player); })
+        .Function("SetSavePlayerDataToDB", &PlayerStore::SendSavePlayerDataToDB)
         .Function("GetAccountByStudio", [] { return AppConst().UserId; })
         .Function("GetNickNameByStudio", [] { return AppConst().NickName; })
         .Function("GetIconByStudio", [] { return AppConst().Icon; })

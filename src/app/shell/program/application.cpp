@@ -49,9 +49,9 @@ const char* FirstScene(ApplicationType type) {
                        : kLoginScene;
         case ApplicationType::Server: return kServerScene;
         case ApplicationType::Studio: return kStudioLaunchScene;
-        // TODO(resources/import): the scene of the HTTP-server mode
-        default: throw std::runtime_error("this build has no HTTP-server mode");
+        case ApplicationType::HttpServer: return kHttpServerScene;
     }
+    throw std::invalid_argument("no such application type");
 }
 
 /// The first signal asks for an orderly stop, and a second of its kind ends the process at once.

@@ -1,0 +1,391 @@
+#include "app/shell/http/resource_parse.h"
+
+#include "characters/appearance/attachment.h"
+#include "characters/appearance/face.h"
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/body_point.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/tools/hook.h"
+#include "core/object_model/entity_class.h"
+#include "core/object_model/entity_factory.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/console.h"
+#include "engine/io/http_client.h"
+#include "resources/formats/asset_blob.h"
+#include "resources/formats/entity_record.h"
+#include "resources/store/entity_resources.h"
+#include "resources/store/local_resources.h"
+#include "resources/store/resource_manager.h"
+#include "world/parts/containers/workspace.h"
+#include "world/parts/meshes/mesh_part.h"
+#include "world/parts/meshes/special_mesh.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kTag = "Http Server";
+constexpr std::string_view kAvatar404 = "Avatar 404";
+constexpr std::string_view kStars = "**************** ****************";
+/// The shortest id that a file server can have.
+constexpr size_t kShortestResId = 18;
+
+ResourceParse* instance = nullptr;
+
+void Console(std::string_view text) {
+    console::Info("{} - {}", kTag, text);
+}
+
+/// A JSON string; names and ids come from outside.
+std::string Quote(std::string_view text) {
+    std::string quoted = "\"";
+    for (const char c : text) {
+        switch (c) {
+            case '"': quoted += "\\\""; break;
+            case '\\': quoted += "\\\\"; break;
+            case '\n': quoted += "\\n"; break;
+            case '\r': quoted += "\\r"; break;
+            case '\t': quoted += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    quoted += fmt::format("\\u{:04x}", c);
+                } else {
+                    quoted += c;
+                }
+        }
+    }
+    return quoted + '"';
+}
+
+/// The id as one segment of the file server's path: it comes from outside, and must not reach another address.
+std::string PathSegment(std::string_view id) {
+    std::string segment;
+    for (const char c : id) {
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '~') {
+            segment += c;
+        } else {
+            segment += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        }
+    }
+    return segment;
+}
+
+/// At most seven significant digits, as 0.5, 0.3333333 or 1E-05.
+std::string Number(float value) {
+    return fmt::format("{:.7G}", value);
+}
+
+std::string Member(std::string_view name, std::string_view value) {
+    return fmt::format("\"{}\":{}", name, value);
+}
+
+std::string Vector(std::string_view name, Vector3 value) {
+    return Member(name,
+                  fmt::format("{{\"x\":{},\"y\":{},\"z\":{}}}", Number(value.x), Number(value.y), Number(value.z)));
+}
+
+std::string Transform(const QVBasePrimitive& entity) {
+    const QVLocalTransformComponent& transform = entity.Transform;
+    return Vector("Position", transform.LocalPosition()) + ',' +
+           Vector("Rotation", transform.LocalRotation().EulerAngles()) + ',' + Vector("Scale", transform.Scale());
+}
+
+std::string NameAndClass(const QVEntity& entity) {
+    return Member("Name", Quote(entity.Name())) + ',' + Member("Class", std::to_string(entity.Class().Index()));
+}
+
+std::string FrameImage(const QVFrameImageComponent& frames) {
+    return Member("TilesX", std::to_string(frames.TilesX())) + ',' + Member("TilesY", std::to_string(frames.TilesY())) +
+           ',' + Member("Count", std::to_string(frames.Count())) + ',' +
+           Member("FrameTime", Number(frames.Frametime()));
+}
+
+}  // namespace
+
+ResourceParse* ResourceParse::Instance() {
+    return instance;
+}
+
+void ResourceParse::OnCreate() {
+    instance = this;
+}
+
+void ResourceParse::Start() {
+    Init();
+}
+
+void ResourceParse::OnDestroy() {
+    if (instance == this) instance = nullptr;
+    if (QVAvatar* avatar = avatar_.Get()) avatar->Destroy();
+}
+
+void ResourceParse::Init() {
+    if (!serverCfg_.LoadServerCfg()) {
+        console::Error("|--------E--------| 加载配置文件失败! - {}", HttpServerConfig::GetConfigFile());
+        return;
+    }
+    ResourceManager::Instance().Initialize(std::string(AppConstants::ManifestDir),
+                                           [self = Handle<ResourceParse>(*this)] {
+                                               if (!self) return;
+                                               QVLocalResourceService::Init();
+                                               self->Tasks().Start(self->ServerInit());
+                                               // TODO(ui/fonts): the font bundle, once text is drawn in this mode
+                                           });
+}
+
+Task ResourceParse::ServerInit() {
+    Console(fmt::format("{} Init Finish. Ver:{}{}", kStars, version, kStars));
+    co_await WaitSeconds(1);
+    Console(fmt::format("{} Load Avatar. {}", kStars, kStars));
+    co_await WaitSeconds(1);
+    if (serverCfg_.timeout < 1 || serverCfg_.timeout > 5) serverCfg_.timeout = 1;
+    InitAvatar();
+}
+
+void ResourceParse::InitAvatar() {
+    const auto failed = [this] {
+        Console(fmt::format("{} Load Avatar Faild! {}", kStars, kStars));
+        isAvatarInit_ = false;
+    };
+    const auto valid = [](const std::string& text) { return !text.empty() && text != kAvatar404; };
+    std::string man;
+    ParseAvatarEntity(avatarManTemplate, [&](std::string text) { man = std::move(text); });
+    if (!valid(man)) return failed();
+    if (bDebug) Console(fmt::format("[Avatar_Man]:({})", avatarManTemplate));
+    resAvatarManCache_ = std::move(man);
+    // The man stays the template avatar on which accessories are described.
+    const Handle<QVAvatar> manAvatar = avatar_;
+
+    std::string woman;
+    ParseAvatarEntity(avatarWomanTemplate, [&](std::string text) { woman = std::move(text); });
+    avatar_ = manAvatar;
+    if (!valid(woman)) return failed();
+    if (bDebug) Console(fmt::format("[Avatar_Woman]:({})", avatarWomanTemplate));
+    Console(fmt::format("{} Load Avatar Finish. {}", kStars, kStars));
+    resAvatarWomanCache_ = std::move(woman);
+    isAvatarInit_ = true;
+    // TODO(resources/import): the start-up export of the avatars and the shop items, when switched on
+}
+
+QVEntity& ResourceParse::WorkSpace() {
+    if (!workSpace_) {
+        QVEntity* root = RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, SERVER_OWNER);
+        if (!root) {
+            root = &MakeEntity<QVWorkSpace>(SERVER_OWNER);
+            root->OnEntityDeserializered();
+        }
+        workSpace_ = root;
+    }
+    return *workSpace_;
+}
+
+void ResourceParse::ParseAvatarEntity(std::string_view templateName, const std::function<void(std::string)>& action) {
+    QVEntity& workSpace = WorkSpace();
+    const std::vector<QVEntity*> entities =
+        EntityFactory::CreateEntitiesByTemplateByFile(SERVER_OWNER, std::string(templateName));
+    QVAvatar* avatar = entities.empty() ? nullptr : entities.front()->As<QVAvatar>();
+    avatar_ = avatar;
+    if (!avatar) {
+        for (QVEntity* entity : entities) entity->Destroy();
+        return action(std::string(kAvatar404));
+    }
+    avatar->SetParent(&workSpace);
+
+    static constexpr BodySlot kOrder[] = {BodySlot::Root,         BodySlot::Head,          BodySlot::Chest,
+                                          BodySlot::Hip,          BodySlot::LeftArm,       BodySlot::LeftHand,
+                                          BodySlot::LeftUpperLeg, BodySlot::LeftLowerLeg,  BodySlot::LeftFoot,
+                                          BodySlot::LeftPalm,     BodySlot::LeftShoulder,  BodySlot::RightArm,
+                                          BodySlot::RightHand,    BodySlot::RightUpperLeg, BodySlot::RightLowerLeg,
+                                          BodySlot::RightFoot,    BodySlot::RightPalm,     BodySlot::RightShoulder};
+    std::string text = "[";
+    for (const BodySlot slot : kOrder) {
+        const QVScenePrimitive* part = avatar->GetBodyPart(slot);
+        const std::string object = part ? ParseAvatarSubEntity(*avatar, *part) : std::string();
+        if (object.empty()) continue;
+        if (text.size() > 1) text += ',';
+        text += object;
+    }
+    action(text + ']');
+}
+
+std::string ResourceParse::ParseAvatarSubEntity(const QVAvatar& avatar, const QVScenePrimitive& part) {
+    const QVMeshPart* mesh = part.As<QVMeshPart>();
+    if (!mesh) return {};
+    std::string text = '{' + NameAndClass(part) + ',' + Member("Part", Quote(part.GetPartName(avatar))) + ',' +
+                       Transform(part) + ',' + ParseResId(eResType::RES_MESH, mesh->FileMesh.MeshId()) + ',' +
+                       ParseResId(eResType::RES_TEXTURE, mesh->Texture.ReplaceTextureId()) + ',';
+    const Vector3 color = part.Material.Color();
+    text += Member("Color",
+                   fmt::format("{{\"r\":{},\"g\":{},\"b\":{}}}", Number(color.x), Number(color.y), Number(color.z))) +
+            ',' + Member("Transparency", Number(part.Material.Transparency()));
+    std::vector<std::string> points;
+    part.WalkDescendant<QVAttachment>([&](const QVAttachment& attachment) {
+        points.push_back('{' + Member("Name", Quote(attachment.Name())) + ',' + Transform(attachment) + '}');
+    });
+    if (!points.empty()) text += ',' + Member("ConnectPoint", fmt::format("[{}]", fmt::join(points, ",")));
+    return text + '}';
+}
+
+std::string ResourceParse::GetAvatarCache(std::string_view type) const {
+    if (isAvatarInit_ && type == "man") return resAvatarManCache_;
+    if (isAvatarInit_ && type == "woman") return resAvatarWomanCache_;
+    return std::string(res404);
+}
+
+void ResourceParse::ParseEntitys(const std::string& resIds, std::function<void(std::string)> action) {
+    if (!isAvatarInit_ || resIds.empty()) return action({});
+    std::vector<std::string> pieces;
+    for (size_t start = 0;;) {
+        const size_t end = resIds.find(',', start);
+        pieces.push_back(resIds.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    struct Gathering {
+        std::string text = "{";
+        size_t awaited = 0;
+        std::function<void(std::string)> action;
+    };
+    const auto gathering =
+        std::make_shared<Gathering>(Gathering{.awaited = pieces.size(), .action = std::move(action)});
+    for (const std::string& piece : pieces) {
+        ParsePartEntity(piece, [gathering](const std::string& id, const std::string& text) {
+            gathering->text += Quote(id) + ':' + text + ',';
+            if (--gathering->awaited > 0) return;
+            gathering->text.back() = '}';
+            gathering->action(std::move(gathering->text));
+        });
+    }
+}
+
+void ResourceParse::ParsePartEntity(const std::string& resId, std::function<void(std::string, std::string)> action) {
+    if (!isAvatarInit_) return action({}, {});
+    if (std::string cached = GetResourceFromCache(resId); !cached.empty()) return action(resId, std::move(cached));
+    std::string server;
+    if (bDebug) {
+        server = debugFileServerUrl;
+    } else {
+        switch (GetResType(resId)) {
+            case eResPathType::ResTypeNone: return action(resId, std::string(res404));
+            case eResPathType::ResTypeLocal: server = serverCfg_.fileServerLocalUrl; break;
+            case eResPathType::ResTypeGlobal: server = serverCfg_.fileServerGlobalUrl; break;
+        }
+    }
+    DownloadEntityResource(server + "/resource/" + PathSegment(resId),
+                           [this, resId, action = std::move(action)](const std::optional<EntityList>& entities) {
+                               Describe(resId, entities, action);
+                           });
+}
+
+std::string ResourceParse::GetResourceFromCache(const std::string& key) const {
+    if (!isAvatarInit_ || key.empty()) return {};
+    const auto found = resCache_.find(key);
+    return found == resCache_.end() ? std::string() : found->second;
+}
+
+void ResourceParse::AddResourceToCache(const std::string& key, const std::string& value) {
+    if (key.empty() || value.empty()) return;
+    resCache_.try_emplace(key, value);
+}
+
+std::string ResourceParse::ParseResId(eResType resType, std::string_view resId) {
+    static constexpr std::string_view kKeys[] = {"TextureId", "MeshId", "AnimId", "AudioId"};
+    const std::string_view key = kKeys[static_cast<size_t>(resType)];
+    if (resId.empty()) return Member(key, "null");
+    if (resId.starts_with(resPrefix)) resId.remove_prefix(resPrefix.size());
+    return Member(key, Quote(resId));
+}
+
+ResourceParse::eResPathType ResourceParse::GetResType(std::string_view sResId) {
+    if (sResId.size() < kShortestResId) return eResPathType::ResTypeNone;
+    return sResId[1] == '3' || sResId[1] == '4' ? eResPathType::ResTypeGlobal : eResPathType::ResTypeLocal;
+}
+
+void ResourceParse::DownloadEntityResource(const std::string& url, LoadCallback action) {
+    HttpRequest request = HttpRequest::Get(url);
+    request.timeout = serverCfg_.timeout;
+    SendHttp(std::move(request)).Then([this, url, action = std::move(action)](const HttpResponse& response) {
+        if (!response.IsOk()) {
+            const std::string error =
+                response.error.empty() ? fmt::format("status {}", response.status) : response.error;
+            LogService::Log("DownloadEntityResource url is:{}, error point is:{}", url, error);
+            return action(std::nullopt);
+        }
+        if (response.body.empty()) return action(std::nullopt);
+        try {
+            BinaryReaderEx reader(response.body);
+            if (ReadBlobType(reader) != EAssetType::Model) return action(std::nullopt);
+            Tasks().Start(VersionControl(SERVER_OWNER, ReadEntityRecord(reader), action));
+        } catch (const std::exception& failure) {
+            LogService::Log("DownloadEntityResource url is:{}, error point is:{}", url, failure.what());
+            action(std::nullopt);
+        }
+    });
+}
+
+void ResourceParse::Describe(const std::string& resId, const std::optional<EntityList>& entities,
+                             const std::function<void(std::string, std::string)>& action) {
+    if (!entities || entities->empty()) return action(resId, std::string(res404));
+    QVEntity& entity = *entities->front();
+    QVEntity& workSpace = WorkSpace();
+    if (&entity != &workSpace) entity.SetParent(&workSpace);
+
+    std::string text = '{' + NameAndClass(entity) + ',';
+    if (const QVGarment* garment = entity.As<QVGarment>()) {
+        text += ParseResId(eResType::RES_TEXTURE, const_cast<QVGarment*>(garment)->Garment().TextureId()) + ',';
+    } else if (const QVFace* face = entity.As<QVFace>()) {
+        text += ParseResId(eResType::RES_TEXTURE, face->Face.TextureId()) + ',' + FrameImage(face->FrameImage) + ',';
+    } else if (const QVAnimation* animation = entity.As<QVAnimation>()) {
+        text += ParseResId(eResType::RES_ANIMATION, animation->NewAnimation.ClipId()) + ',';
+    } else if (const QVMeshPart* mesh = entity.As<QVMeshPart>()) {
+        text += ParseResId(eResType::RES_MESH, mesh->FileMesh.MeshId()) + ',' +
+                ParseResId(eResType::RES_TEXTURE, mesh->Texture.ReplaceTextureId()) + ',';
+    } else {
+        text += DescribeAccessory(entity);
+    }
+    text.back() = '}';
+    AddResourceToCache(resId, text);
+    action(resId, text);
+    entity.Destroy();
+}
+
+std::string ResourceParse::DescribeAccessory(QVEntity& entity) {
+    std::vector<std::string> hooks;
+    std::vector<std::string> meshes;
+    std::vector<Handle<QVHook>> worn;
+    if (QVAvatar* avatar = avatar_.Get())
+        avatar->WalkDescendant<QVHook>([&](QVHook& hook) { worn.emplace_back(&hook); });
+    for (QVEntity* descendant : entity.GetDescendants()) {
+        if (QVHook* hook = descendant->As<QVHook>()) {
+            const std::string point(NameOf(hook->Hook.HookPart()));
+            const Node* body = avatar_ ? avatar_->Humanoid.Body() : nullptr;
+            const Node* slot = body ? body->FindDescendant(point) : nullptr;
+            const std::string hookSlot = slot && slot->Parent() ? Quote(slot->Parent()->Name()) : "null";
+            hooks.push_back(Member("HookPoint", Quote(point)) + ',' + Member("HookSlot", hookSlot) + ',' +
+                            Vector("PositionOffset", hook->Hook.PositionOffset()) + ',' +
+                            Vector("DirectionOffset", hook->Hook.DirectionOffset()));
+            // What the template wears at that point would be replaced by this accessory.
+            for (const Handle<QVHook>& other : worn) {
+                if (!other || other->Hook.HookPart() != hook->Hook.HookPart()) continue;
+                if (QVEntity* accessory = other->GetParent(); accessory && accessory != avatar_.Get()) {
+                    accessory->Destroy();
+                }
+            }
+            if (avatar_) {
+                entity.SetName(point);
+                entity.SetParent(avatar_.Get());
+            }
+        } else if (QVSpecialMesh* mesh = descendant->As<QVSpecialMesh>()) {
+            meshes.push_back(ParseResId(eResType::RES_MESH, mesh->FileMesh.MeshId()) + ',' +
+                             ParseResId(eResType::RES_TEXTURE, mesh->Texture.TextureId()));
+        }
+    }
+    if (hooks.size() != meshes.size()) return {};
+    std::vector<std::string> pairs;
+    for (size_t i = 0; i < hooks.size(); ++i) pairs.push_back('{' + hooks[i] + ',' + meshes[i] + '}');
+    return Member("Accessory", fmt::format("[{}]", fmt::join(pairs, ","))) + ',';
+}
+
+}  // namespace qv
