@@ -16,8 +16,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 
 // TODO(characters/animation): handle the dance messages, and the loading of a dance (20).
 // TODO(world/physics): handle the car resets of vehicle_messages.h.
-// TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
-// TODO(scripting/api): bind TransformHelper.Server_SyncPosition, Server_SyncRotation and Server_SyncScale as no-ops.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
 
 void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {

@@ -34,6 +34,7 @@ void ScriptApi::BindAllThemes() {
 
 void RegisterScriptApi() {
     RegisterTeleportRequests();
+    RegisterModelMessages();
     LuaService::AddBindings([](lua::Binder& binder) {
         if (binder.GetState().Type() != lua::StateType::Application) ScriptApi(binder).BindAllThemes();
     });

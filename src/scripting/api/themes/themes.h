@@ -18,6 +18,8 @@ void BindInputServices(ScriptApi& api);
 void BindTransforms(ScriptApi& api);
 /// Models moved, turned, scaled and welded about their core part, and the looks of parts.
 void BindModels(ScriptApi& api);
+/// The clients' handlers of the server's model moves, turns and scalings.
+void RegisterModelMessages();
 /// Rays and boxes against a world's physics, and its gravity.
 void BindRays(ScriptApi& api);
 /// Input settings and the mouse, by number.
