@@ -25,6 +25,7 @@ void ScriptApi::BindAllThemes() {
     BindAvatarControl(*this);
     BindAnimations(*this);
     BindPlayers(*this);
+    BindAppearance(*this);
     BindJoints(*this);
     BindTeleports(*this);
     BindSounds(*this);

@@ -34,6 +34,8 @@ void BindAvatarControl(ScriptApi& api);
 void BindAnimations(ScriptApi& api);
 /// Players, their characters, and teams.
 void BindPlayers(ScriptApi& api);
+/// Outfits and expressions from the content services, as new entities.
+void BindAppearance(ScriptApi& api);
 /// Joints between parts, what they join, and who simulates an object.
 void BindJoints(ScriptApi& api);
 /// Sending players to another game, the data that goes with them, and where a player plays.
