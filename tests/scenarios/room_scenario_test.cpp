@@ -251,6 +251,45 @@ TEST_F(RoomScenario, AClientSeatsItsAvatarAndTheOtherClientSeesTheSeat) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnTheServer) {
+    OpenRoom(R"(
+        local bell = World.Create("AudioSource", World.WorkSpace)
+        bell.Name, bell.PlayOnAwake, bell.AudioClip = "Bell", false, "qvasset://QVSound/Chime"
+        for _, name in ipairs({ "Played", "Paused", "Resumed", "Ended" }) do
+            bell[name]:Connect(function() print("server " .. name) end)
+        end
+        local ready, count = World.Create("EventObject", World.WorkSpace), 0
+        ready.Name = "Ready"
+        ready.FromClient:Connect(function()
+            count = count + 1
+            if count < 2 then return end
+            bell:Play()
+            wait(0.3)
+            bell:Pause()
+            wait(0.3)
+            bell:Play()
+        end)
+    )",
+             R"(
+        local bell
+        repeat wait(0.1) bell = World.WorkSpace:FindChild("Bell") until bell
+        for _, name in ipairs({ "Played", "Paused", "Resumed", "Ended" }) do
+            bell[name]:Connect(function() print(name) end)
+        end
+        wait(1)
+        World.WorkSpace.Ready:FireServer()
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    for (test::Process* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->WaitForOutput("Ended")) << client->Output() << client->Errors() << server.Errors();
+        EXPECT_EQ(client->Output(), "Played\nPaused\nResumed\nEnded\n");
+    }
+    EXPECT_EQ(server.Output(), "");
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(RoomScenario, AClientKicksOnlyItsOwnPlayer) {
     OpenRoom("", R"(
         local h, players = ScriptApiHelper, World.Players.QV___Guid
