@@ -157,6 +157,98 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, BothClientsReadWhereTheServersScriptPutsAPart) {
+    OpenRoom(R"(
+        local h = ScriptApiHelper
+        local part = World.Create("Part")
+        part.Name, part.Anchored = "Made", true
+        h.SetParentForLua(part.QV___Guid, World.WorkSpace.QV___Guid, 1)
+        h.SetWorldPositon(part.QV___Guid, Vector3(1, 2.5, -3), 1)
+    )",
+             R"(
+        local made
+        repeat wait(0.1) made = World.WorkSpace:FindChild("Made") until made
+        wait(0.5)
+        print("at " .. tostring(ScriptApiHelper.GetWorldPositon(made.QV___Guid, World.Owner)))
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    for (test::Process* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->WaitForOutput("at (1, 2.5, -3)"))
+            << client->Output() << client->Errors() << server.Errors();
+    }
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(RoomScenario, AClientSeatsItsAvatarAndTheOtherClientSeesTheSeat) {
+    OpenRoom(std::string(kWhoAmI) + R"(
+        local chair = World.Create("Seat", World.WorkSpace)
+        chair.Name, chair.Anchored, chair.Position = "Chair", true, Vector3(10, 0.5, 10)
+    )",
+             std::string(kAvatarOf) + R"(
+        local h, chair = ScriptApiHelper, World.WorkSpace.Chair
+        local who = World.WorkSpace.WhoAmI
+        who.FromServer:Connect(function(me)
+            print("I am " .. me)
+            repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
+            if me == 1 then
+                wait(1)
+                h.QVAvatar_Sit(AvatarOf(1).QV___Guid, chair.QV___Guid, World.Owner)
+            else
+                repeat wait(0.1) until h.QVAvatar_GetSubjectSeat(AvatarOf(1).QV___Guid, World.Owner) == chair.QV___Guid
+                print("seen seated")
+            end
+        end)
+        who:FireServer()
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("seen seated")) << bob.Output() << bob.Errors() << ann.Errors() << server.Errors();
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnTheServer) {
+    OpenRoom(R"(
+        local bell = World.Create("AudioSource", World.WorkSpace)
+        bell.Name, bell.PlayOnAwake, bell.AudioClip = "Bell", false, "qvasset://QVSound/Chime"
+        for _, name in ipairs({ "Played", "Paused", "Resumed", "Ended" }) do
+            bell[name]:Connect(function() print("server " .. name) end)
+        end
+        local ready, count = World.Create("EventObject", World.WorkSpace), 0
+        ready.Name = "Ready"
+        ready.FromClient:Connect(function()
+            count = count + 1
+            if count < 2 then return end
+            bell:Play()
+            wait(0.3)
+            bell:Pause()
+            wait(0.3)
+            bell:Play()
+        end)
+    )",
+             R"(
+        local bell
+        repeat wait(0.1) bell = World.WorkSpace:FindChild("Bell") until bell
+        for _, name in ipairs({ "Played", "Paused", "Resumed", "Ended" }) do
+            bell[name]:Connect(function() print(name) end)
+        end
+        wait(1)
+        World.WorkSpace.Ready:FireServer()
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    for (test::Process* client : {&ann, &bob}) {
+        ASSERT_TRUE(client->WaitForOutput("Ended")) << client->Output() << client->Errors() << server.Errors();
+        EXPECT_EQ(client->Output(), "Played\nPaused\nResumed\nEnded\n");
+    }
+    EXPECT_EQ(server.Output(), "");
+    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(RoomScenario, AClientKicksOnlyItsOwnPlayer) {
     OpenRoom("", R"(
         local h, players = ScriptApiHelper, World.Players.QV___Guid

@@ -26,6 +26,7 @@ local LIBRARIES = {
     FixedUpdateBeat = "Connect Wait",
     LateUpdateBeat = "Connect Wait",
     CoreFunction = "FireServer FireClient FireAllClient",
+    TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
 }
 
 -- The program's shell offers these; a test that runs scripts without the shell goes without them.

@@ -12,6 +12,8 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/input/cursor.h"
+#include "engine/render/settings.h"
 #include "net/protocol/records/outfit.h"
 #include "net/room/messages/teleport_messages.h"
 #include "world/input/mouse_service.h"
@@ -116,7 +118,8 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     mouse.MouseVisible = true;
     mouse.LeaveMouseLockMode();
     mouse.SetMouseIcon({});
-    // TODO(scripting/api): centre the cursor, as QVMouse_SetCursorPos would
+    const Vector2Int screen = render::ScreenSize();
+    input::WarpCursor(Vector2(static_cast<float>(screen.x / 2), static_cast<float>(screen.y / 2)));
     EndPresentSystems();
     LoadGameScene();
 }

@@ -1,6 +1,7 @@
 #include "engine/input/cursor.h"
 
 #include "engine/base/console.h"
+#include "engine/input/inject.h"
 #include "engine/scene/frame_loop.h"
 
 namespace qv::input {
@@ -10,6 +11,7 @@ struct Cursor {
     CursorLock lock = CursorLock::None;
     bool visible = true;
     std::shared_ptr<const CursorImage> image;
+    std::optional<Vector2> warp;
 };
 
 Cursor& TheCursor() {
@@ -50,6 +52,15 @@ void SetCursorImage(std::shared_ptr<const CursorImage> image) {
         return;
     }
     TheCursor().image = std::move(image);
+}
+
+void WarpCursor(Vector2 position) {
+    TheCursor().warp = position;
+    inject::MouseTo(position, {});
+}
+
+std::optional<Vector2> TakeCursorWarp() {
+    return std::exchange(TheCursor().warp, std::nullopt);
 }
 
 }  // namespace qv::input

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/math/color.h"
@@ -34,5 +35,11 @@ void SetCursorVisible(bool visible);
 std::shared_ptr<const CursorImage> GetCursorImage();
 /// Null for the system's arrow. An image whose pixels do not match its size is logged and ignored.
 void SetCursorImage(std::shared_ptr<const CursorImage> image);
+
+/// Puts the pointer at `position`, in pixels from the bottom left of the window: the mouse position moves there in the
+/// next frame, without a movement of the mouse.
+void WarpCursor(Vector2 position);
+/// The place that the window's pointer is still to be put at, once.
+std::optional<Vector2> TakeCursorWarp();
 
 }  // namespace qv::input

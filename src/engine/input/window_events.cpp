@@ -5,6 +5,7 @@
 #include "engine/input/cursor.h"
 #include "engine/input/inject.h"
 #include "engine/input/sdl_keys.h"
+#include "engine/math/scalar.h"
 #include "engine/scene/frame_loop.h"
 
 namespace qv::input {
@@ -97,8 +98,13 @@ void ApplyCursor() {
     // SDL itself does nothing when a setting is as it was.
     SDL_ShowCursor(IsCursorVisible() ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetRelativeMouseMode(GetCursorLock() == CursorLock::Locked ? SDL_TRUE : SDL_FALSE);
+    const std::optional<Vector2> warp = TakeCursorWarp();
     if (SDL_Window* window = SDL_GetKeyboardFocus()) {
         SDL_SetWindowMouseGrab(window, GetCursorLock() == CursorLock::Confined ? SDL_TRUE : SDL_FALSE);
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        if (warp) SDL_WarpMouseInWindow(window, RoundToInt(warp->x), height - RoundToInt(warp->y));
     }
 }
 

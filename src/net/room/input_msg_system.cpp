@@ -15,8 +15,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 }  // namespace
 
 // TODO(characters/dances): handle the dance messages, and the loading of a dance (20).
-// TODO(scripting/api): handle a model's move, rotation and scale, and the five teleport requests.
-// TODO(scripting/api): bind TransformHelper.Server_SyncPosition, Server_SyncRotation and Server_SyncScale as no-ops.
 // TODO(net/chat): leave the voice channel on MsgTypeScLAgoraByServerMsg.
 
 void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {

@@ -25,6 +25,7 @@ void ScriptApi::BindAllThemes() {
     BindAvatarControl(*this);
     BindAnimations(*this);
     BindPlayers(*this);
+    BindAppearance(*this);
     BindJoints(*this);
     BindTeleports(*this);
     BindSounds(*this);
@@ -34,6 +35,7 @@ void ScriptApi::BindAllThemes() {
 
 void RegisterScriptApi() {
     RegisterTeleportRequests();
+    RegisterModelMessages();
     LuaService::AddBindings([](lua::Binder& binder) {
         if (binder.GetState().Type() != lua::StateType::Application) ScriptApi(binder).BindAllThemes();
     });

@@ -58,6 +58,13 @@ TEST_F(WindowEventsTest, PointersCountUpFromTheBottomLeft) {
     EXPECT_EQ(Touches().at(0).position, Vector2(100, 75));
 }
 
+TEST_F(WindowEventsTest, AWarpedCursorIsThereInTheNextFrameWithoutAMovement) {
+    WarpCursor({100, 50});
+    test::StepFrames();
+    EXPECT_EQ(MousePosition(), Vector2(100, 50));
+    EXPECT_EQ(MouseMotion(), Vector2());
+}
+
 TEST_F(WindowEventsTest, TheWindowReportsTextFocusAndClosing) {
     Send({.text = {.type = SDL_TEXTINPUT, .text = "é"}});
     EXPECT_EQ(KeyboardEvents().at(0).text, "é");

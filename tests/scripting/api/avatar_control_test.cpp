@@ -5,6 +5,8 @@
 #include "characters/players/states/player_base_state.h"
 #include "characters/players/states/player_state_manager.h"
 #include "characters/tools/tool.h"
+#include "characters/vehicles/register_classes.h"
+#include "characters/vehicles/seat.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/inject.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -226,6 +228,34 @@ TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {
     EXPECT_EQ(Output(), "");
     test::RoomWire::ToServer(2, MsgType::MsgTypeCsSyncPlayerCollsionCallBackMsg, report);
     EXPECT_EQ(Output(), fmt::format("contact\t0\t{}\t{}", mine.GetGuid(), wall.GetGuid()));
+}
+
+TEST_F(AvatarControlTest, AClientsSeatIsAskedOfTheServerWhichSeatsItsAvatar) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectVehicles);
+    RegisterVehicleClasses();
+    test::RoomWire wire;
+    AddFloor(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kLocalUid, {3, 0, 0});
+    avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    test::RoomWire::AddPlayer(kLocalUid, avatar.GetGuid());
+    auto& seat = Spawn<QVSeat>(Workspace());
+    seat.Transform.SetPosition({0, 0.2f, 0});
+    seat.Transform.SetSize({1, 0.4f, 1});
+    Replicated(avatar).SetParent(&Workspace(CLIENT_OWNER));
+    Replicated(seat).SetParent(&Workspace(CLIENT_OWNER));
+    test::StepFrames(3);
+    wire.Take();
+
+    const std::string sit = fmt::format("ScriptApiHelper.QVAvatar_Sit({}, {}, 2)", avatar.GetGuid(), seat.GetGuid());
+    RunOnClient(sit);
+    std::vector<test::SentMessage> asked = wire.Take();
+    ASSERT_THAT(asked,
+                testing::ElementsAre(testing::Field(&test::SentMessage::kind, MsgType::MsgTypeCsCheckHumanoidSeatMsg)));
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0) << "nothing is seated before the server decides";
+    test::RoomWire::RawToServer(kLocalUid, asked[0].kind, asked[0].body);
+    EXPECT_EQ(RunOnServer(fmt::format("print(ScriptApiHelper.QVAvatar_GetSubjectSeat({}, 1))", avatar.GetGuid())),
+              std::to_string(seat.GetGuid()));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace {
 /// What would stop the run rather than test a function: the watchdog's own controls.
 const std::set<std::string, std::less<>> kSkipped = {"ScriptPushStep", "ScriptPopStep", "SetTimeoutCheckEnable"};
 
+/// The global tables of functions that scripts call.
+const std::set<std::string, std::less<>> kTables = {"ScriptApiHelper", "TransformHelper", "QVTweenService"};
+
 /// Calls each function with each bad value in every place, and then with a GUID first and the bad value after it.
 /// Every call must come back, as a result or as a Lua error with a message.
 constexpr const char* kHostileCalls = R"(
@@ -35,7 +38,8 @@ constexpr const char* kHostileCalls = R"(
     local calls, failures = 0, {}
     local function try(name, ...)
         calls = calls + 1
-        local ok, message = pcall(ScriptApiHelper[name], ...)
+        local owner, member = name:match("^(.-)%.(.+)$")
+        local ok, message = pcall(_G[owner][member], ...)
         if not ok and type(message) ~= "string" then failures[#failures + 1] = name end
     end
     for _, name in ipairs(names) do
@@ -122,9 +126,10 @@ protected:
     static std::vector<std::string> HelperNames(lua::State& state) {
         std::vector<std::string> names;
         for (const lua::Function& function : state.Functions()) {
-            if (function.owner == "ScriptApiHelper" && function.kind == lua::Function::Kind::Static &&
-                !kSkipped.contains(function.name) && (names.empty() || names.back() != function.name)) {
-                names.push_back(function.name);
+            const std::string name = function.owner + "." + function.name;
+            if (kTables.contains(function.owner) && function.kind == lua::Function::Kind::Static &&
+                !kSkipped.contains(function.name) && (names.empty() || names.back() != name)) {
+                names.push_back(name);
             }
         }
         return names;

@@ -92,6 +92,29 @@ TEST_F(JointsTest, AModelIsWeldedToItsFirstPartOnceForEachCall) {
     EXPECT_EQ(welds().size(), 4u);
 }
 
+TEST_F(JointsTest, AWeldedModelHoldsAsOneBodyUntilItsJointsAreDeleted) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& hub = AddCube({0, 10, 0});
+    QVPart& b = AddCube({1, 10, 0});
+    QVPart& c = AddCube({2, 10, 0});
+    for (QVPart* part : {&hub, &b, &c}) part->SetParent(&model);
+    // Held by the one anchored part, the others stay up only while they are welded to it.
+    hub.PhysicsProperty.Anchored.Set(true);
+    b.PhysicsProperty.Anchored.Set(false);
+    c.PhysicsProperty.Anchored.Set(false);
+    Server("h.QVModel_MakeJoints(a, 1)", model.GetGuid(), 0, 0);
+    ASSERT_EQ(hub.GetChildren().size(), 2u);
+    test::StepFrames(30);
+    EXPECT_NEAR(b.Transform.WorldPosition().y, 10, 0.01f);
+    EXPECT_NEAR(c.Transform.WorldPosition().y, 10, 0.01f);
+
+    Server("h.DeleteLinkedJoints(a, 1)", hub.GetGuid(), 0, 0);
+    test::StepFrames(30);
+    EXPECT_LT(b.Transform.WorldPosition().y, 9);
+    EXPECT_LT(c.Transform.WorldPosition().y, 9);
+    EXPECT_NEAR(hub.Transform.WorldPosition().y, 10, 0.01f);
+}
+
 TEST_F(JointsTest, APartsLookGoesByMaterialTypeNumber) {
     QVPart& part = AddCube({});
     const auto& model = Spawn<QVModel>(Workspace());

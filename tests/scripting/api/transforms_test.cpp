@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "fixtures/avatar/avatar_test.h"
+#include "fixtures/room/room_wire.h"
+#include "world/parts/containers/model.h"
 #include "world/parts/part.h"
 
 namespace qv {
@@ -42,6 +44,41 @@ TEST_F(TransformsTest, PositionsAndRotationsGoThroughTheWorldFrame) {
         "(1, 2.5, -3)\t(270, 0, 0)\t(0, 0, 0)\t(0, 0, 0)|(2, 2.5, -3)|(2, 2.5, -3)\t(1, 0, 0)\t0\t0.70710676908493"
         "\t0\t0.70710676908493|(0, 0, 0)");
     EXPECT_THAT(other.Transform.WorldPosition(), test::IsAt(-6, 0, -6));
+}
+
+TEST_F(TransformsTest, EachClientRepeatsOnItsCopyWhatTheServerDidToAModel) {
+    test::RoomWire wire;
+    test::RoomWire::AddPlayer(1);
+    auto& model = Spawn<QVModel>(Workspace());
+    QVPart& core = AddCube({});
+    QVPart& side = AddCube({2, 0, 0});
+    core.SetParent(&model);
+    side.SetParent(&model);
+    QVEntity& copy = Replicated(model);
+    copy.SetParent(&Workspace(CLIENT_OWNER));
+    Replicated(core).SetParent(&copy);
+    auto& sideCopy = Replicated(side);
+    sideCopy.SetParent(&copy);
+    wire.Take();
+
+    Server(R"(
+        h.QVModel_MoveTo(a, Vector3(0, 5, 0), 1)
+        h.QVModel_RotationTo(a, Vector3(0, 90, 0), 1)
+        h.QVModel_ScaleTo(a, Vector3(2, 2, 2), 1)
+        TransformHelper.Server_SyncPosition(b, Vector3(9, 9, 9), false)
+        TransformHelper.Server_SyncScale(b, Vector3(9, 9, 9)))",
+           model.GetGuid(), side.GetGuid());
+    std::vector<MsgType> kinds;
+    for (const test::SentMessage& sent : wire.Take()) {
+        if (sent.kind < MsgType::MsgTypeScMoveTo || sent.kind > MsgType::MsgTypeScScaleTo) continue;
+        kinds.push_back(sent.kind);
+        test::RoomWire::RawToClient(sent.kind, sent.body);
+    }
+    EXPECT_THAT(
+        kinds, testing::ElementsAre(MsgType::MsgTypeScMoveTo, MsgType::MsgTypeScRotationTo, MsgType::MsgTypeScScaleTo));
+    EXPECT_THAT(side.Transform.WorldPosition(), test::IsAt(0, 5, -4));
+    EXPECT_THAT(sideCopy.Transform.WorldPosition(), test::IsAt(0, 5, -4));
+    EXPECT_THAT(sideCopy.Transform.GetDerivedLocalScale(Coordinate::World), test::IsAt(2, 2, 2));
 }
 
 TEST_F(TransformsTest, LookAtPointsTheChosenFaceAndLerpDoesNotMove) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "fixtures/scripting/script_test.h"
+#include "world/rendering/environment/light.h"
 #include "world/rendering/register_classes.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/easing.h"
@@ -46,6 +47,24 @@ TEST_F(TweenTest, LoopsHoldTheirEndAndAFinishedTweenPlaysAgainWithItsDelay) {
     EXPECT_EQ(Trace(8), "0 5 10 step:0 5 10 done:10 10 ");
     RunOnServer("_G.tween:Play()");
     EXPECT_EQ(Trace(2), "0 5 ");
+}
+
+TEST_F(TweenTest, ALightsRangeLoopsWithARestAfterEachRound) {
+    auto& light = Spawn<QVLight>(Workspace(), "Lamp");
+    light.Light.LightRange.Set(0);
+    RunOnServer(R"(
+        local tween = QVTweenService.CreateTween(1, 3, 0, 2, 1, 0, 1)
+        tween:Join(script.Parent.Lamp, "LightRange", 10)
+        EventManager.AddEventHandle(EventManager.ConcatKey(26, tween.id), function() print("done") end)
+        EventManager.AddEventHandle(EventManager.ConcatKey(27, tween.id), function() print("step") end)
+        tween:Play())");
+    std::string trace;
+    for (int second = 1; second <= 10; ++second) {
+        for (int frame = 0; frame < 8; ++frame) FrameLoop::Step(0.125);
+        const std::string events = Output();
+        trace += fmt::format("{}{} ", events.empty() ? "" : events + ":", light.Light.LightRange());
+    }
+    EXPECT_EQ(trace, "5 10 step:0 5 10 step:0 5 10 done:10 10 ");
 }
 
 TEST_F(TweenTest, BackAndForthRestsAfterEachRoundTrip) {

@@ -95,7 +95,6 @@ void BindKeyActions(ScriptApi& api) {
 
 }  // namespace
 
-// TODO(scripting/api): the queries of keys, axes, touches and sensors, and the cursor's position
 void BindInputServices(ScriptApi& api) {
     BindEvents(api);
     BindMouse(api);

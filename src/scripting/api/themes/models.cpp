@@ -8,6 +8,8 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/base/text.h"
+#include "net/room/input_msg_system.h"
+#include "net/room/messages/transform_messages.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
@@ -180,6 +182,28 @@ void BindModels(ScriptApi& api) {
         "partid, owner: rights the vehicle of a vehicle seat where its physics runs");
     // TODO(world/rendering): GetLargerstDistanceForLua, with the camera's block distance
     // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
+    // The room server's own transform messages reach the clients by replication; these only let scripts call them.
+    api.Table("TransformHelper")
+        .Function(
+            "Server_SyncPosition", [](int32_t, Vector3, bool) {}, "guid, position, isEditor: does nothing")
+        .Function(
+            "Server_SyncRotation", [](int32_t, Vector3, bool) {}, "guid, rotation, isEditor: does nothing")
+        .Function(
+            "Server_SyncScale", [](int32_t, Vector3) {}, "guid, scale: does nothing");
+}
+
+void RegisterModelMessages() {
+    // Each client repeats on its own copy what the server did to a model.
+    using enum MsgType;
+    ClientCmdProcessSystem::On<SC_ModelMoveTo>(MsgTypeScMoveTo, [](const SC_ModelMoveTo& move) {
+        ChangeModel<&QVModel::MoveTo>(move.guid, move.position, CLIENT_OWNER);
+    });
+    ClientCmdProcessSystem::On<SC_ModelRotationTo>(MsgTypeScRotationTo, [](const SC_ModelRotationTo& turn) {
+        ChangeModel<&QVModel::RotationTo>(turn.guid, turn.rotation, CLIENT_OWNER);
+    });
+    ClientCmdProcessSystem::On<SC_ModelScaleTo>(MsgTypeScScaleTo, [](const SC_ModelScaleTo& scale) {
+        ChangeModel<&QVModel::ScaleTo>(scale.guid, scale.scale, CLIENT_OWNER);
+    });
 }
 
 }  // namespace qv

@@ -227,7 +227,6 @@ void BindPlayers(ScriptApi& api) {
     BindPlayerCommands(api.Helper());
     BindPlayerQueries(api.Helper());
     BindTeams(api.Helper());
-    // TODO(scripting/api): GetPlayerHeadPhizData, GetAvatarAppearance and GetEmoji, with the content services
 }
 
 }  // namespace qv

@@ -18,6 +18,8 @@ void BindInputServices(ScriptApi& api);
 void BindTransforms(ScriptApi& api);
 /// Models moved, turned, scaled and welded about their core part, and the looks of parts.
 void BindModels(ScriptApi& api);
+/// The clients' handlers of the server's model moves, turns and scalings.
+void RegisterModelMessages();
 /// Rays and boxes against a world's physics, and its gravity.
 void BindRays(ScriptApi& api);
 /// Input settings and the mouse, by number.
@@ -32,6 +34,8 @@ void BindAvatarControl(ScriptApi& api);
 void BindAnimations(ScriptApi& api);
 /// Players, their characters, and teams.
 void BindPlayers(ScriptApi& api);
+/// Outfits and expressions from the content services, as new entities.
+void BindAppearance(ScriptApi& api);
 /// Joints between parts, what they join, and who simulates an object.
 void BindJoints(ScriptApi& api);
 /// Sending players to another game, the data that goes with them, and where a player plays.

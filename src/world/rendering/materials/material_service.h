@@ -75,7 +75,8 @@ struct MaterialName {
 };
 
 /// In the application's language; both are empty unless the entity is a scene primitive.
-// TODO(scripting/api): bind this namespace, with `New` and `GetMaterialName`, for the application's Lua modules.
+// TODO(app/studio): bind this namespace, with `New` and `GetMaterialName`, once the application's Lua modules hold
+// entities.
 MaterialName GetMaterialName(const QVEntity* entity);
 
 }  // namespace MaterialServiceCSharp

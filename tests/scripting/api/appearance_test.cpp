@@ -1,0 +1,97 @@
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+#include "core/helpers/digest.h"
+#include "core/runtime/app_const.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/outfit.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/room/player_mgr.h"
+#include "resources/store/local_resources.h"
+#include "support/frames.h"
+
+namespace qv {
+namespace {
+
+/// The outfit service on loopback: it knows one account, and notes the queries that it gets.
+class AppearanceTest : public test::AvatarTest {
+protected:
+    AppearanceTest() {
+        SceneFileHooks::Get().loadTemplateBundle = ABReadManager::LoadTemplateBundle;
+        server.Get("/user/outfitsInfo", [this](const httplib::Request& request, httplib::Response& answer) {
+            const std::lock_guard lock(mutex);
+            const std::string account = request.get_param_value("account");
+            asked.push_back(account + " " + request.get_param_value("sign") + " " + request.get_param_value("lang"));
+            const bool known = account == "amy&b=1 c";
+            const proto::PlayerOutfitsInfo outfit{.Result = known ? 1u : 0u, .Account = account, .Nickname = "Amy"};
+            const Bytes body = ProtoTool::GetPacket(outfit);
+            answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::jthread([this] { server.listen_after_bind(); });
+        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
+        AppConst().QVAssetUrl = fmt::format("http://127.0.0.1:{}/", port);
+        AppConst().currentLanguage = "en_US";
+    }
+    ~AppearanceTest() override {
+        server.stop();
+        SceneFileHooks::Get().loadTemplateBundle = {};
+    }
+
+    std::vector<std::string> Asked() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+
+    /// What the event "made" brought, once it came.
+    std::string Made() {
+        std::string heard;
+        EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
+        return heard;
+    }
+
+    httplib::Server server;
+    std::jthread thread;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+};
+
+TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone) {
+    RunOnServer(R"(
+        EventManager.AddEventHandle("made", function(guid)
+            if not guid then return print("none") end
+            print(ScriptApiHelper.GetQVEntityName(guid, 1), ScriptApiHelper.GetParent(guid, 1),
+                  ScriptApiHelper.FindFirstChildOfClassForLua(guid, 114, false, 1) ~= -1)
+        end)
+        ScriptApiHelper.GetAvatarAppearance("amy&b=1 c", "made", 1))");
+    EXPECT_EQ(Made(), "Amy\t-1\ttrue");
+    EXPECT_THAT(Asked(),
+                testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + AppConst().OutfitSignSuffix) + " en_US"));
+
+    RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("bob", "made", 1))");
+    EXPECT_EQ(Made(), "none");
+}
+
+TEST_F(AppearanceTest, AnExpressionSlotThatIsEmptyAnswersAtTheEndOfTheFrameAndAMissingOneAtOnce) {
+    auto suit = std::make_shared<proto::SuitItem>();
+    suit->HeadPhizData.Ensure().HeadPhiz3.Ensure().name = "wink";
+    PlayerMgr::AddPlayer({.Account = "amy", .PlayerUid = 4, .curSuitItem = PlayerSuitItem{.SuitItem = suit}});
+    RunOnServer(R"(EventManager.AddEventHandle("face", function(...) print("face", select("#", ...)) end))");
+
+    EXPECT_EQ(RunOnServer(R"(
+        ScriptApiHelper.GetPlayerHeadPhizData(4, 0, "face", 1)
+        ScriptApiHelper.GetPlayerHeadPhizData(4, 17, "face", 1)
+        ScriptApiHelper.GetPlayerHeadPhizData(9, 3, "face", 1))"),
+              "face\t0|face\t0|face\t0");
+    EXPECT_EQ(RunOnServer(R"(ScriptApiHelper.GetPlayerHeadPhizData(4, 3, "face", 1))"), "");
+    test::StepFrames();
+    EXPECT_EQ(Output(), "face\t0");
+}
+
+}  // namespace
+}  // namespace qv
