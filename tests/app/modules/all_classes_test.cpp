@@ -97,6 +97,8 @@ protected:
         ASSERT_EQ(&copy->Class(), &original.Class());
         ForEachStoredRow(original, [&](QVComponent& component, const PropertyInfo& row, const std::string& name) {
             if (!GetParam().carries(component, row)) return;
+            // A client applies a weight change as it arrives and lowers the flag again.
+            if (name == "NewAnimation.AdjustWeight") return;
             const QVComponent* twin = copy->FindComponent(component.GetComponentIndex());
             ASSERT_NE(twin, nullptr) << name;
             EXPECT_TRUE(HaveTheSameValue(row, component, *twin))
