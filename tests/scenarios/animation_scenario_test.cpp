@@ -9,8 +9,8 @@
 namespace qv {
 namespace {
 
-/// The first player to enter plays a pose on its own avatar and then walks; the second waits until it sees the first
-/// one's avatar stand, sit and run.
+/// The first player to enter plays a pose on its own avatar, then walks and jumps; the second waits until it sees the
+/// first one's avatar stand, sit, run and float at the top of its jump.
 constexpr std::string_view kClientScript = R"(
 local function AvatarOf(uid)
     for _, child in ipairs(World.WorkSpace:GetChildren()) do
@@ -39,6 +39,9 @@ who.FromServer:Connect(function(me)
         wait(2)
         h.QVAvatar_Move(guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
         print("walked")
+        wait(1)
+        h.QVAvatar_Jump(guid, World.Owner)
+        print("jumped")
     else
         -- What the official animation script of the other player plays.
         local standing = Clip(AvatarOf(other), "Stand")
@@ -49,6 +52,9 @@ who.FromServer:Connect(function(me)
         local run = Clip(AvatarOf(other), "Run")
         repeat wait(0.05) until run.CurrentWeight > 0.9
         print("seen running")
+        local float = Clip(AvatarOf(other), "JumpLoop")
+        repeat wait(0.02) until float.IsAnimationPlaying
+        print("seen floating")
     end
 end)
 who:FireServer()
@@ -93,6 +99,7 @@ TEST_F(AnimationScenario, WhatOnePlayersAvatarPlaysTheOtherSeesItPlay) {
     ASSERT_TRUE(bob.WaitForOutput("seen standing")) << bob.Output() << bob.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen sitting at level 3")) << bob.Output() << bob.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen running")) << bob.Output() << ann.Output() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("seen floating")) << bob.Output() << ann.Output() << server.Errors();
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

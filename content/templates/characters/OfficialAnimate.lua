@@ -15,11 +15,11 @@ local SLOWEST, FASTEST = 0.5, 2
 -- A change of weight smaller than this is not faded again.
 local SAME_WEIGHT = 0.05
 local FADE = 0.2 -- seconds
--- How long the take-off shows before a fall, in seconds.
+-- How long the take-off shows before the figure floats in the air, in seconds.
 local JUMP_TIME = 0.3
 
 -- Standing lies beneath everything; the run covers it by its weight, and a pose covers both.
-local LEVEL = { Stand = 0, Run = 1, Jump = 2, Fall = 2, Climb = 2, Sit = 2 }
+local LEVEL = { Stand = 0, Run = 1, Jump = 2, JumpLoop = 2, Fall = 2, Climb = 2, Sit = 2 }
 local POSE = { [JUMP] = "Jump", [FALL] = "Fall", [SEAT] = "Sit", [CLIMBING] = "Climb" }
 
 local clips = {}
@@ -73,11 +73,12 @@ end
 
 local function enter(newState)
     state = newState
-    -- A jump is a state for one step only, so its clip plays on into the fall.
+    -- A jump is a state for one step only, so its clip plays on into the fall, and the figure then floats in the pose
+    -- in which it ends until it lands. A fall without a jump falls.
     if newState == FALL and pose == "Jump" then
         coroutine.start(function()
             wait(JUMP_TIME)
-            if state == FALL and pose == "Jump" then switchPose("Fall") end
+            if state == FALL and pose == "Jump" then switchPose(clips.JumpLoop and "JumpLoop" or "Fall") end
         end)
     else
         switchPose(POSE[newState])

@@ -1,16 +1,19 @@
 #include <cmath>
 #include <tuple>
 
+#include "backend/backend.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/base_animations.h"
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/animation_records.h"
 #include "engine/animation/clip.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/recyclable_byte_buffer.h"
+#include "resources/formats/clip_record.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
 
@@ -148,6 +151,28 @@ TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
         track.AnimationTimePosition.Set(given);
         EXPECT_EQ(track.AnimationTimePosition(), kept) << given;
     }
+}
+
+TEST_F(AnimationTest, AClipThatArrivesForAnIdGivenUpIsDropped) {
+    backend::Backend backend;
+    AppConst().QVAssetUrlCN = backend.Url();
+    backend.content.Add("Slow",
+                        MakeClipBlob({.curves = {{"m_LocalPosition.x", "", {{{0, 0, 1, 1}}, {{2, 2, 1, 1}}}}}}));
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, "qvid://Slow", true);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    const std::string quick = AddClip("Quick", 1);
+    track.ClipId.Set(quick);
+    track.PlayAnimationTrack.Set(true);
+    // The one download answers every caller, the track first.
+    bool arrived = false;
+    GameResourceManager::Instance().LoadQVAsset<anim::Clip>(
+        "qvid://Slow", [&](AssetPtr<anim::Clip> clip) { arrived = clip && clip->Length() == 2; });
+    ASSERT_TRUE(StepUntil([&] { return arrived; }));
+    EXPECT_FLOAT_EQ(track.AnimationLength(), 1);
+    EXPECT_FLOAT_EQ(track.Clip()->Length(), 1);
+    EXPECT_TRUE(track.IsAnimationPlaying());
+    AppConst() = {};
 }
 
 TEST_F(AnimationTest, TakesItsClipAndLoopFromEachOlderRecord) {
