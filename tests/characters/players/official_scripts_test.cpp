@@ -184,15 +184,17 @@ TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
     inject::Press(KeyCode::Space);
     test::StepFrames(4);
     EXPECT_GT(weight("Jump"), 0);
-    // The take-off plays on into the fall, which the landing ends.
-    bool fell = false;
-    for (int frame = 0; frame < 72 && !fell; ++frame) {
+    // The take-off plays on into the fall, where the figure floats in the jump's loop until the landing ends it.
+    bool floated = false;
+    for (int frame = 0; frame < 72 && !floated; ++frame) {
         test::StepFrames(1);
-        fell = weight("Fall") > 0.5f;
+        floated = weight("JumpLoop") > 0.5f;
     }
     inject::Release(KeyCode::Space);
-    EXPECT_TRUE(fell);
+    EXPECT_TRUE(floated);
+    EXPECT_FLOAT_EQ(weight("Fall"), 0);
     test::StepFrames(48);
+    EXPECT_FLOAT_EQ(weight("JumpLoop"), 0);
     EXPECT_FLOAT_EQ(weight("Fall"), 0);
     EXPECT_FLOAT_EQ(weight("Jump"), 0);
     EXPECT_FLOAT_EQ(weight("Stand"), 1);
