@@ -469,6 +469,25 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
     }
 }
 
+TEST_F(VehicleTest, ADefaultCarReachesFullTorqueInTenStepsAndIsCappedOnlyUnderThrottle) {
+    Car car = AddCar();
+    VehicleDriver& driver = car.seat->Driver();
+    driver.Begin();
+    for (int step = 1; step <= 10; ++step) {
+        driver.Step({0, 1});
+        EXPECT_EQ(driver.Throttle() == 1, step == 10) << step;
+    }
+    for (const QVWheel* wheel : car.wheels) EXPECT_FLOAT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 625);
+
+    // 100 km/h is 27.78 m/s.
+    const Vector3 fast = (car.Forward() + Vector3{0.1f, 0, 0}).Normalized() * 30;
+    car.Body().SetVelocity(fast);
+    driver.Step({});
+    EXPECT_NEAR(car.Body().Velocity().Magnitude(), 30, 0.01f) << "no throttle, no cap";
+    driver.Step({0, 1});
+    EXPECT_THAT(car.Body().Velocity(), IsWithin(0.01f, fast.Normalized() * (100 / 3.6f)));
+}
+
 TEST_F(VehicleTest, BackOnTheThrottleBrakesOrReversesByTheVehiclesOwnSpeed) {
     Car fast = AddCar();
     Car slow = AddCar(10);
