@@ -33,6 +33,10 @@ local LIBRARIES = {
 local SHELL_LIBRARIES = {
     AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
 }
+-- And these members of the libraries above.
+local SHELL_MEMBERS = {
+    CoreFunction = "SeatStateChange WheelStateChange PlayerSeatStateChange ResetCarPosition",
+}
 
 -- ScriptApiHelper is allowed as a whole, but for the watchdog's controls.
 local HIDDEN_HELPERS = { ScriptPushStep = true, ScriptPopStep = true, SetTimeoutCheckEnable = true }
@@ -70,6 +74,11 @@ for name, members in pairs(LIBRARIES) do
 end
 for name, members in pairs(SHELL_LIBRARIES) do
     if _G[name] then allowed[name] = pick(_G[name], members) end
+end
+for name, members in pairs(SHELL_MEMBERS) do
+    for member in members:gmatch("%S+") do
+        allowed[name][member] = _G[name][member]
+    end
 end
 allowed.EventManager =
     pick(EventManager, "AddEventHandle RemoveEventHandle RemoveEventHandleBySign SendLocalEvent ConcatKey")

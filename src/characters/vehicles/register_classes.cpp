@@ -14,6 +14,9 @@
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
 #include "net/room/sender_rights.h"
+#include "world/joints/body_lookup.h"
+#include "world/joints/ownership/network_owner.h"
+#include "world/joints/welds/split_parent.h"
 #include "world/physics/physics_hooks.h"
 
 namespace qv {
@@ -76,12 +79,26 @@ void OnPlayerSeatState(const CS_SC_EntitySeatState& change, int32_t sender) {
     CoreFunction::RefreshVehicleState(change.Guid, change.SeatGuid, change.Type, SERVER_OWNER);
 }
 
+/// A welded vehicle that the leaving player simulated goes to another player who rides in it.
+void HandToRider(const QVBaseSeat& seat, int32_t leavingUid) {
+    QVSplitParent* assembly = PhysicsHelper::GetSplitTreeEntity(&seat);
+    if (!assembly || PhysicsHelper::GetNetworkOwner(assembly) != leavingUid) return;
+    for (const int32_t guid : assembly->SplitTree.playerGuids) {
+        const auto* rider = assembly->Resolve<QVAvatar>(guid);
+        if (rider && rider->IsPlayerAvatar() && rider->PlayerCharacter.PlayerUid() != leavingUid) {
+            PhysicsHelper::SetNetworkOwner(assembly, rider->PlayerCharacter.PlayerUid());
+            return;
+        }
+    }
+}
+
 /// The seat of a player who leaves the room is free at once, for the next driver.
 void OnPlayerLeaving(const Player& player) {
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(player.EntityGuid, SERVER_OWNER);
     QVBaseSeat* seat = avatar ? avatar->VehicleState.Seat() : nullptr;
     if (!seat) return;
     CoreFunction::RefreshVehicleState(avatar->GetGuid(), seat->GetGuid(), 0, SERVER_OWNER);
+    HandToRider(*seat, player.PlayerUid);
 }
 
 void OnHumanoidSit(const SC_HumanoidSitMsg& sit) {

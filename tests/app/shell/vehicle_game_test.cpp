@@ -29,8 +29,10 @@ constexpr std::string_view kSeatEvents = R"(
         EventManager.AddEventHandle(event, function(avatar, seat) print(WORLD .. " " .. event) end)
     end)";
 
-/// The driver's R rights the car.
+/// The driver's R rights the car. The seat commands are there for map scripts too.
 constexpr std::string_view kResetKey = R"(
+    print("commands " .. type(CoreFunction.SeatStateChange) .. " " .. type(CoreFunction.WheelStateChange) .. " "
+          .. type(CoreFunction.PlayerSeatStateChange) .. " " .. type(CoreFunction.ResetCarPosition))
     local driving
     EventManager.AddEventHandle(39, function(avatar, seat) driving = seat end)
     EventManager.AddEventHandle(41, function() driving = nil end)
@@ -134,6 +136,7 @@ protected:
 };
 
 void VehicleGame::GetInDriveAndGetOut() {
+    EXPECT_THAT(printed, testing::Contains("commands function function function function"));
     const Vector3 start = Where();
     printed.clear();
     ASSERT_TRUE(WalkIn()) << Report();

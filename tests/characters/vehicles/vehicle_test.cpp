@@ -50,10 +50,23 @@ struct Car {
     QVPart* frame = nullptr;
     QVVehicleSeat* seat = nullptr;
     std::vector<QVWheel*> wheels;
+    /// Of the welds.
+    int32_t tree = 0;
 
     physics::Body& Body() const { return *frame->SplitParent()->Rigidbody(); }
     Vector3 Position() const { return frame->GetGameObject()->Position(); }
     Vector3 Forward() const { return frame->GetGameObject()->Forward(); }
+};
+
+/// The room server's physics synchronisation, while it lives.
+struct HostSync {
+    HostSync() {
+        ConnectPhysicsSync();
+        PhysicsSync::Get().StartHost();
+    }
+    ~HostSync() { PhysicsSync::Get().Reset(); }
+    HostSync(const HostSync&) = delete;
+    HostSync& operator=(const HostSync&) = delete;
 };
 
 class VehicleTest : public AvatarTest {
@@ -96,7 +109,7 @@ protected:
         car.frame = &Place<QVPart>({x, 0.9f, 0}, {2, 0.4f, 3.6f});
         car.frame->PhysicsProperty.Anchored.Set(false);
         car.frame->Material.Color.Set({0.2f, 0.7f, 0.3f});
-        const int32_t tree = GuidHelper::CreateGuid();
+        const int32_t tree = car.tree = GuidHelper::CreateGuid();
         car.seat = &Place<QVVehicleSeat>({x, 1.3f, -0.4f}, {1, 0.4f, 1});
         Weld(*car.seat, *car.frame, tree);
         for (const Vector3 at :
@@ -377,8 +390,7 @@ TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt)
 }
 
 TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
-    ConnectPhysicsSync();
-    PhysicsSync::Get().StartHost();
+    HostSync sync;
     Car car = AddCar();
     QVAvatar& driver = AddPlayer(5, {4, 0, 0});
     StepFrames(3);
@@ -397,12 +409,10 @@ TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     const int64_t left = record->GetLastPlayerInteractionFrame();
     StepFrames(3);
     EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
-    PhysicsSync::Get().Reset();
 }
 
 TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
-    ConnectPhysicsSync();
-    PhysicsSync::Get().StartHost();
+    HostSync sync;
     Car car = AddCar();
     car.Body().SetRotation(Quaternion::Euler({0, 0, 170}));
     StepSeconds(2);
@@ -414,12 +424,10 @@ TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
         const float lift = simulator == PhysicsSyncHost::kServerNetworkOwner ? 1.6f : 0;
         EXPECT_NEAR(car.Body().Position().y, fallen.y + lift, 0.01f) << simulator;
     }
-    PhysicsSync::Get().Reset();
 }
 
 TEST_F(VehicleTest, ALeavingDriverUnlocksTheVehicleOnlyWhileItsPlayerSimulatesIt) {
-    ConnectPhysicsSync();
-    PhysicsSync::Get().StartHost();
+    HostSync sync;
     Car car = AddCar();
     QVAvatar& driver = AddPlayer(5, {4, 0, 0});
     StepFrames(3);
@@ -433,7 +441,27 @@ TEST_F(VehicleTest, ALeavingDriverUnlocksTheVehicleOnlyWhileItsPlayerSimulatesIt
         EXPECT_TRUE(car.seat->isCanSeat());
         EXPECT_EQ(vehicle.AuthorityLocked, simulator != 5) << "simulated by " << simulator;
     }
-    PhysicsSync::Get().Reset();
+}
+
+TEST_F(VehicleTest, ACarWhoseDriverLeavesTheRoomGoesToAPassenger) {
+    HostSync sync;
+    Car car = AddCar();
+    auto& bench = Place<QVSeat>({0.5f, 1.3f, 0.8f}, {0.8f, 0.4f, 0.8f});
+    Weld(bench, *car.frame, car.tree);
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    QVAvatar& passenger = AddPlayer(6, {-4, 0, 0});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    PhysicsHelper::CheckSeat(&passenger, &bench, true);
+    StepFrames(3);
+    WeldedAssembly* vehicle = car.frame->SplitParent();
+    ASSERT_EQ(bench.SplitParent(), vehicle);
+    PhysicsHelper::SetNetworkOwner(vehicle, 5);
+
+    RoomHooks::Get().playerLeaving.Emit(Player{.PlayerUid = 5, .EntityGuid = driver.GetGuid()});
+    EXPECT_TRUE(car.seat->isCanSeat());
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(vehicle), 6);
 }
 
 TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundABend) {
@@ -467,6 +495,25 @@ TEST_F(VehicleTest, TheDriversThrottleAndSteeringDriveTheWheelsForwardAndRoundAB
         EXPECT_EQ(wheel->wheelCollider.Wheel()->SteerAngle(), 0);
         EXPECT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 0);
     }
+}
+
+TEST_F(VehicleTest, ADefaultCarReachesFullTorqueInTenStepsAndIsCappedOnlyUnderThrottle) {
+    Car car = AddCar();
+    VehicleDriver& driver = car.seat->Driver();
+    driver.Begin();
+    for (int step = 1; step <= 10; ++step) {
+        driver.Step({0, 1});
+        EXPECT_EQ(driver.Throttle() == 1, step == 10) << step;
+    }
+    for (const QVWheel* wheel : car.wheels) EXPECT_FLOAT_EQ(wheel->wheelCollider.Wheel()->MotorTorque(), 625);
+
+    // 100 km/h is 27.78 m/s.
+    const Vector3 fast = (car.Forward() + Vector3{0.1f, 0, 0}).Normalized() * 30;
+    car.Body().SetVelocity(fast);
+    driver.Step({});
+    EXPECT_NEAR(car.Body().Velocity().Magnitude(), 30, 0.01f) << "no throttle, no cap";
+    driver.Step({0, 1});
+    EXPECT_THAT(car.Body().Velocity(), IsWithin(0.01f, fast.Normalized() * (100 / 3.6f)));
 }
 
 TEST_F(VehicleTest, BackOnTheThrottleBrakesOrReversesByTheVehiclesOwnSpeed) {

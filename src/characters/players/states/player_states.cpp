@@ -534,6 +534,7 @@ void PlayerSeatState::OnExitState() {
     QVAvatar& avatar = Avatar();
     QVEntity* seat = seat_.Get();
     if (QVVehicleSeat* vehicle = VehicleSeat(); vehicle && IsDriving) vehicle->Driver().End();
+    LogService::LogWarning("OnDelayExitState");
     CoreFunction::PlayerSeatStateChange(avatar.GetGuid(), seat ? seat->GetGuid() : 0, 0, IsDriving, avatar.owner);
     if (auto* base = seat ? seat->As<QVBaseSeat>() : nullptr) base->baseSeat().Free();
     ClearForceSit();
