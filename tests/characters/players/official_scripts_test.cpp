@@ -210,6 +210,42 @@ TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
     EXPECT_THAT(panels, testing::Contains("UiBattery"));
 }
 
+/// The sample map, played alone.
+class SampleMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+    }
+
+    /// From there, with the camera looking along +z, holds W for that long.
+    void WalkNorthFrom(Vector3 start, double seconds) {
+        Camera().Camera.Yaw.Set(0);
+        Character()->Transform.SetPosition(start);
+        Character()->Transform.SetRotation({});
+        test::StepFrames(24);
+        EXPECT_GT(Ahead().z, 0.99f);
+        inject::Press(KeyCode::W);
+        test::StepSeconds(seconds);
+        inject::Release(KeyCode::W);
+    }
+};
+
+TEST_F(SampleMap, TheRampLeadsUpOntoTheDeck) {
+    WalkNorthFrom({9, 0.2f, 1}, 3);
+    test::StepFrames(24);
+    EXPECT_NEAR(Where().y, 3, 0.05f);
+    EXPECT_GT(Where().z, 10);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
+TEST_F(SampleMap, TheStepsLeadUpOntoTheTower) {
+    WalkNorthFrom({12, 3.2f, 12}, 2);
+    test::StepFrames(24);
+    EXPECT_NEAR(Where().y, 6, 0.05f);
+    EXPECT_GT(Where().z, 18);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
 /// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
 /// for four seconds.
 class LiftMap : public OfficialScripts {
