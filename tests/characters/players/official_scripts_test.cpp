@@ -238,6 +238,19 @@ TEST_F(SampleMap, TheRampLeadsUpOntoTheDeck) {
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
 }
 
+TEST_F(SampleMap, ACharacterHalfwayUpTheRampStandsStill) {
+    Character()->Transform.SetPosition({9, 2, 6.5f});
+    test::StepFrames(48);
+    ASSERT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+    const Vector3 rest = Where();
+    float farthest = 0;
+    for (int frame = 0; frame < 96; ++frame) {
+        test::StepFrames(1, 1.0 / 60);
+        farthest = std::max(farthest, Vector3::Distance(Where(), rest));
+    }
+    EXPECT_LT(farthest, 0.005f);
+}
+
 TEST_F(SampleMap, TheStepsLeadUpOntoTheTower) {
     WalkNorthFrom({12, 3.2f, 12}, 2);
     test::StepFrames(24);
