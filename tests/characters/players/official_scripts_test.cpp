@@ -297,14 +297,16 @@ TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
     const Vector3 start = offset();
     const Vector3 liftStart = liftNode.Position();
     float farthest = 0;
+    float slid = 0;
     for (int frame = 0; frame < 60 * 6; ++frame) {
         test::StepFrames(1, 1.0 / 60);
         farthest = std::max(farthest, Vector3::Distance(liftNode.Position(), liftStart));
+        slid = std::max(slid, Vector3::Distance(offset(), start));
         EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground) << frame;
     }
     ASSERT_GT(farthest, 2);
-    // Where it stood on the lift, though never still while the lift moves.
-    EXPECT_LT(Vector3::Distance(offset(), start), 0.01f);
+    // In every frame drawn, where it stood on the lift.
+    EXPECT_LT(slid, 0.01f);
 }
 
 /// Five tools in the starter pack, and room for three in a backpack.
