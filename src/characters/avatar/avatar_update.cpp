@@ -73,6 +73,7 @@ void QVAvatar::OnFixedUpdate() {
 }
 
 void QVAvatar::OnLateUpdate() {
+    PlayerStateManager.FollowGroundBetweenSteps();
     const bool marked = std::exchange(IsMarkRetarget, false);
     if (marked) AnimRetargetService::AddHumaniodAniReTarget(*this);
     if (boneNode_) AnimRetargetService::Retargeting(*boneNode_);

@@ -212,6 +212,55 @@ TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
     EXPECT_THAT(panels, testing::Contains("UiBattery"));
 }
 
+/// The sample map, played alone.
+class SampleMap : public OfficialScripts {
+protected:
+    void WriteMap() override {
+        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+    }
+
+    /// From there, with the camera looking along +z, holds W for that long.
+    void WalkNorthFrom(Vector3 start, double seconds) {
+        Camera().Camera.Yaw.Set(0);
+        Character()->Transform.SetPosition(start);
+        Character()->Transform.SetRotation({});
+        test::StepFrames(24);
+        EXPECT_GT(Ahead().z, 0.99f);
+        inject::Press(KeyCode::W);
+        test::StepSeconds(seconds);
+        inject::Release(KeyCode::W);
+    }
+};
+
+TEST_F(SampleMap, TheRampLeadsUpOntoTheDeck) {
+    WalkNorthFrom({9, 0.2f, 1}, 3);
+    test::StepFrames(24);
+    EXPECT_NEAR(Where().y, 3, 0.05f);
+    EXPECT_GT(Where().z, 10);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
+TEST_F(SampleMap, ACharacterHalfwayUpTheRampStandsStill) {
+    Character()->Transform.SetPosition({9, 2, 6.5f});
+    test::StepFrames(48);
+    ASSERT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+    const Vector3 rest = Where();
+    float farthest = 0;
+    for (int frame = 0; frame < 96; ++frame) {
+        test::StepFrames(1, 1.0 / 60);
+        farthest = std::max(farthest, Vector3::Distance(Where(), rest));
+    }
+    EXPECT_LT(farthest, 0.005f);
+}
+
+TEST_F(SampleMap, TheStepsLeadUpOntoTheTower) {
+    WalkNorthFrom({12, 3.2f, 12}, 2);
+    test::StepFrames(24);
+    EXPECT_NEAR(Where().y, 6, 0.05f);
+    EXPECT_GT(Where().z, 18);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+}
+
 /// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
 /// for four seconds.
 class LiftMap : public OfficialScripts {
@@ -250,14 +299,16 @@ TEST_F(LiftMap, ACharacterStandingOnTheLiftGoesWithIt) {
     const Vector3 start = offset();
     const Vector3 liftStart = liftNode.Position();
     float farthest = 0;
+    float slid = 0;
     for (int frame = 0; frame < 60 * 6; ++frame) {
         test::StepFrames(1, 1.0 / 60);
         farthest = std::max(farthest, Vector3::Distance(liftNode.Position(), liftStart));
+        slid = std::max(slid, Vector3::Distance(offset(), start));
         EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground) << frame;
     }
     ASSERT_GT(farthest, 2);
-    // Where it stood on the lift, though never still while the lift moves.
-    EXPECT_LT(Vector3::Distance(offset(), start), 0.01f);
+    // In every frame drawn, where it stood on the lift.
+    EXPECT_LT(slid, 0.01f);
 }
 
 /// Five tools in the starter pack, and room for three in a backpack.

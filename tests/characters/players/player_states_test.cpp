@@ -285,8 +285,8 @@ TEST_F(GroundTest, AnIdleAvatarRidesAPlatformThatAScriptPlacesEachFrame) {
         furthest = std::max(furthest, Vector3::Distance(offset(), start));
         EXPECT_EQ(avatar.CurrPlayerState(), Ground) << frame;
     }
-    // Behind by at most what the lift moves in a frame without a step.
-    EXPECT_LT(furthest, 0.05f);
+    // Not even in the frames without a physics step.
+    EXPECT_LT(furthest, 0.005f);
     StepFrames(24);
     EXPECT_LT(Vector3::Distance(offset(), start), 0.02f) << "it keeps sliding once the lift stops";
     EXPECT_EQ(avatar.CurrPlayerState(), Ground);

@@ -53,10 +53,10 @@ bool QVPlayerStateManagerComponent::CheckAvatarPosition(Vector3 pos, Vector3 dir
 
 void QVPlayerStateManagerComponent::CheckGround() {
     // Carried only by ground that it stood on in the step before as well.
-    lastGround_ = std::exchange(ground_, std::nullopt);
+    std::optional<GroundPlace> last = std::exchange(ground_, std::nullopt);
     if (!avatar_.Rigidbody() || CurrPlayerState() == Jump) return;
     if (!ownAuthorty_ && avatar_.IsPlayerAvatar()) return;
-    FollowPlacedGround();
+    if (last) FollowPlacedGround(*last, true);
     if (!avatar_.RootBoxCollider()) {
         CheckGroundWithoutRootBox();
     } else if (CurrPlayerState() == Seat) {
@@ -207,23 +207,32 @@ void QVPlayerStateManagerComponent::RememberGround(const physics::Hit& hit) {
     ground_ = GroundPlace{hit.collider, node.Position(), node.Rotation()};
 }
 
-void QVPlayerStateManagerComponent::FollowPlacedGround() {
-    const physics::Collider* collider = lastGround_ ? lastGround_->collider.Get() : nullptr;
+void QVPlayerStateManagerComponent::FollowPlacedGround(GroundPlace& last, bool inStep) {
+    const physics::Collider* collider = last.collider.Get();
     physics::Body* body = avatar_.Rigidbody();
-    if (!collider || body->IsKinematic() || CurrPlayerState() == Climbing || CurrPlayerState() == Seat) return;
+    Node* avatarNode = avatar_.GetGameObject();
+    if (!collider || !body || !avatarNode || body->IsKinematic()) return;
+    if (CurrPlayerState() == Climbing || CurrPlayerState() == Seat || CurrPlayerState() == Death) return;
     const Node& node = collider->GetNode();
-    const Vector3 from = body->Position();
-    // Where the avatar would be had it been fixed to the ground since the step before.
-    const Quaternion turned = node.Rotation() * lastGround_->rotation.Inverse();
-    const Vector3 moved = node.Position() + turned * (from - lastGround_->position) - from;
+    const GroundPlace now{last.collider, node.Position(), node.Rotation()};
+    // Between steps the engine's transform is what is drawn, and the body takes it at the next step.
+    const bool byTransform = !inStep || RagdollIsActive(avatar_);
+    const Vector3 from = byTransform ? avatarNode->Position() : body->Position();
+    // Where the avatar would be had it been fixed to the ground since then.
+    const Vector3 moved = now.position + now.rotation * last.rotation.Inverse() * (from - last.position) - from;
+    last = now;
     // Ground put somewhere else at once is not followed.
-    constexpr float kMostPerStep = 1;
-    if (moved.SqrMagnitude() < 1e-12f || moved.SqrMagnitude() > kMostPerStep * kMostPerStep) return;
-    if (RagdollIsActive(avatar_) && avatar_.GetGameObject()) {
-        avatar_.GetGameObject()->SetPosition(avatar_.GetGameObject()->Position() + moved);
+    constexpr float kMostAtOnce = 1;
+    if (moved.SqrMagnitude() < 1e-12f || moved.SqrMagnitude() > kMostAtOnce * kMostAtOnce) return;
+    if (byTransform) {
+        avatarNode->SetPosition(from + moved);
     } else {
         body->SetPosition(from + moved);
     }
+}
+
+void QVPlayerStateManagerComponent::FollowGroundBetweenSteps() {
+    if (ground_ && ownAuthorty_) FollowPlacedGround(*ground_, false);
 }
 
 void QVPlayerStateManagerComponent::SetAvatarPosition(Vector3 avatarPostion, float y, float avh, float curheight) {

@@ -66,6 +66,9 @@ public:
     void ChangeUnOwnAuthorityPlayerState(PlayerActionStatus status);
     /// Ends the current state at once; the next step chooses anew.
     void ForceLeaveCurrState();
+    /// Once a frame, after the scripts' updates: goes on with ground that scripts move, so that frames without a
+    /// physics step do not show the avatar left behind.
+    void FollowGroundBetweenSteps();
     /// Fits the ground probes to the avatar's root box.
     void RefreshCheckRange(Vector3 tempSize, Vector3 tempCenter);
 
@@ -110,7 +113,9 @@ private:
     /// carry the avatar with: each step the avatar first goes the way that the ground under it went since the step
     /// before, and then looks for the ground.
     void RememberGround(const physics::Hit& hit);
-    void FollowPlacedGround();
+    struct GroundPlace;
+    /// Moves the avatar as the ground has moved since `last`, which then becomes where the ground is now.
+    void FollowPlacedGround(GroundPlace& last, bool inStep);
     void AddGroundForce(const physics::Hit& hit) const;
     void DefensePenetrating();
 
@@ -132,13 +137,12 @@ private:
     Vector3 localStartPos_;
     float checkDistance_ = 0.5f;
     float groundDistance_ = 0.5f;
-    /// Where the ground that the avatar stood on was in the step before, and where it is in this one.
+    /// Where the ground that the avatar stood on in the last step was, when the avatar last followed it.
     struct GroundPlace {
         Handle<physics::Collider> collider;
         Vector3 position;
         Quaternion rotation;
     };
-    std::optional<GroundPlace> lastGround_;
     std::optional<GroundPlace> ground_;
     /// The pose of the last step that stood clear of the ceiling, with its velocity.
     std::optional<std::pair<Vector3, Vector3>> lastPose_;
