@@ -261,6 +261,25 @@ TEST_F(SampleMap, TheStepsLeadUpOntoTheTower) {
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
 }
 
+TEST_F(SampleMap, TheLadderLeadsUpTheTowersSide) {
+    // From the east, with the camera looking west at the ladder.
+    Camera().Camera.Yaw.Set(-90);
+    Character()->Transform.SetPosition({17.5f, 0.2f, 20});
+    test::StepFrames(24);
+    ASSERT_LT(Ahead().x, -0.99f);
+    inject::Press(KeyCode::W);
+    bool climbed = false;
+    float highest = 0;
+    for (int frame = 0; frame < 48 * 6; ++frame) {
+        test::StepFrames(1);
+        climbed = climbed || Character()->CurrPlayerState() == PlayerActionStatus::Climbing;
+        highest = std::max(highest, Where().y);
+    }
+    inject::Release(KeyCode::W);
+    EXPECT_TRUE(climbed);
+    EXPECT_GT(highest, 5.5f);
+}
+
 /// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,
 /// for four seconds.
 class LiftMap : public OfficialScripts {
