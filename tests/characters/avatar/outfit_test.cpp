@@ -84,6 +84,12 @@ TEST_F(OutfitTest, BodyPointsMoveTheirNodesAndFollowACopy) {
     auto& copy = *CoreFunction::Clone(avatar, &Workspace())->As<QVAvatar>();
     EXPECT_THAT(copy.GetSoltByName("BeltPoint")->LocalPosition(), IsAt(1, 2, 3));
 
+    Node& grip = *avatar.GetSoltByName("RightHandPoint");
+    grip.SetLocalPosition({7, 7, 7});
+    points.RightHand.SetPoint(1, {0, 1, 0});
+    EXPECT_THAT(avatar.GetSoltByName("RightHandlePoint")->LocalPosition(), IsAt(0, 1, 0));
+    EXPECT_THAT(grip.LocalPosition(), IsAt(7, 7, 7));
+
     avatar.GetSoltByName("RightHandlePoint")->DestroyImmediate();
     const Node& forearm = *avatar.GetBodyPart(BodySlot::RightHand)->GetGameObject();
     const Vector3 before = forearm.LocalPosition();

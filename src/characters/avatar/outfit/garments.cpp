@@ -22,7 +22,8 @@ void DescribeGarment(Schema<Self>& s) {
     const auto reapply = [](Self& self) { static_cast<QVGarment&>(self.Entity()).Reapply(); };
     s.Field("TextureId", Key{0}, &Self::TextureId).Apply(reapply).Legacy(&Old::TextureId);
     s.template Dropped<int64_t>("GoodsID_TextureId", Key{1});
-    s.Field("Weight", Key{2}, &Self::Weight).Apply(reapply).Legacy(&Old::Weight);
+    // Scripts pick one of the three lowest layers; an outfit from the shop may rank its garments higher.
+    s.Field("Weight", Key{2}, &Self::Weight).Apply(reapply).Range(0, 2).Legacy(&Old::Weight);
 }
 
 bool IsTrunk(BodySlot slot) {
