@@ -44,6 +44,19 @@ TEST_F(OutfitTest, ShirtAndPantsShareTheTrunkByWeight) {
     EXPECT_EQ(Shown(), "[s+][s+][+][+]");
 }
 
+TEST_F(OutfitTest, AShirtWithoutPantsLeavesTheHipItsOwnLook) {
+    avatar.Outfit.MeshPartAt(BodySlot::Hip)->Texture.SetReplaceTextureId("skin");
+    auto& shirt = Wear<QVShirt>("s");
+    EXPECT_EQ(Shown(), "[s+][s+][skin+][+]");
+    shirt.Shirt.TextureId.Set("t");
+    auto& pants = Wear<QVPants>("p", 1);
+    EXPECT_EQ(Shown(), "[t+][t+p][t+p][p+]");
+    pants.Destroy();
+    avatar.Outfit.MeshPartAt(BodySlot::Hip)->Texture.SetReplaceTextureId("skin");
+    shirt.Destroy();
+    EXPECT_EQ(Shown(), "[+][+][skin+][+]");
+}
+
 TEST_F(OutfitTest, ASecondShirtTakesOverFromTheFirst) {
     Wear<QVPants>("p");
     auto& first = Wear<QVShirt>("a");

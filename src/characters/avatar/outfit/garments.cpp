@@ -55,6 +55,11 @@ void Dress(QVScenePrimitive& part, const Layers& layers) {
     if (layers.secondary != mesh->Texture.SecondaryTextureId()) mesh->Texture.SetSecondaryTextureId(layers.secondary);
 }
 
+void ClearSecondary(QVScenePrimitive& part) {
+    auto* mesh = part.As<QVMeshPart>();
+    if (mesh && !mesh->Texture.SecondaryTextureId().empty()) mesh->Texture.SetSecondaryTextureId({});
+}
+
 }  // namespace
 
 QVShirtComponent::QVShirtComponent(QVEntity& entity) : QVGarmentComponent(entity, SchemaOf<QVShirtComponent>()) {}
@@ -85,13 +90,18 @@ bool QVGarment::Covers(BodySlot slot) const {
     return Kind() == AppearanceKind::Shirt ? GlobalDefine::IsShirtContains(name) : GlobalDefine::IsPantsContains(name);
 }
 
+bool QVGarment::SharesHip(BodySlot slot) const {
+    return slot != BodySlot::Hip || Kind() != AppearanceKind::Shirt || GetAvatar()->Outfit.Get<QVPants>();
+}
+
 void QVGarment::ApplyTo(BodySlot slot, QVScenePrimitive& part) {
-    if (!Covers(slot)) return;
+    if (!Covers(slot) || !SharesHip(slot)) return;
     Dress(part, IsTrunk(slot) ? TrunkLayers(slot, GetAvatar()->Outfit) : Layers{Garment().TextureId(), {}});
 }
 
 void QVGarment::TakeOff(BodySlot slot, QVScenePrimitive& part, bool isReplaced) {
     if (!Covers(slot) || isReplaced) return;
+    if (!SharesHip(slot)) return ClearSecondary(part);
     Dress(part, IsTrunk(slot) ? TrunkLayers(slot, GetAvatar()->Outfit) : Layers{});
 }
 
