@@ -44,6 +44,19 @@ TEST_F(OutfitTest, ShirtAndPantsShareTheTrunkByWeight) {
     EXPECT_EQ(Shown(), "[s+][s+][+][+]");
 }
 
+TEST_F(OutfitTest, AShirtWithoutPantsLeavesTheHipItsOwnLook) {
+    avatar.Outfit.MeshPartAt(BodySlot::Hip)->Texture.SetReplaceTextureId("skin");
+    auto& shirt = Wear<QVShirt>("s");
+    EXPECT_EQ(Shown(), "[s+][s+][skin+][+]");
+    shirt.Shirt.TextureId.Set("t");
+    auto& pants = Wear<QVPants>("p", 1);
+    EXPECT_EQ(Shown(), "[t+][t+p][t+p][p+]");
+    pants.Destroy();
+    avatar.Outfit.MeshPartAt(BodySlot::Hip)->Texture.SetReplaceTextureId("skin");
+    shirt.Destroy();
+    EXPECT_EQ(Shown(), "[+][+][skin+][+]");
+}
+
 TEST_F(OutfitTest, ASecondShirtTakesOverFromTheFirst) {
     Wear<QVPants>("p");
     auto& first = Wear<QVShirt>("a");
@@ -83,6 +96,12 @@ TEST_F(OutfitTest, BodyPointsMoveTheirNodesAndFollowACopy) {
 
     auto& copy = *CoreFunction::Clone(avatar, &Workspace())->As<QVAvatar>();
     EXPECT_THAT(copy.GetSoltByName("BeltPoint")->LocalPosition(), IsAt(1, 2, 3));
+
+    Node& grip = *avatar.GetSoltByName("RightHandPoint");
+    grip.SetLocalPosition({7, 7, 7});
+    points.RightHand.SetPoint(1, {0, 1, 0});
+    EXPECT_THAT(avatar.GetSoltByName("RightHandlePoint")->LocalPosition(), IsAt(0, 1, 0));
+    EXPECT_THAT(grip.LocalPosition(), IsAt(7, 7, 7));
 
     avatar.GetSoltByName("RightHandlePoint")->DestroyImmediate();
     const Node& forearm = *avatar.GetBodyPart(BodySlot::RightHand)->GetGameObject();

@@ -10,6 +10,9 @@ namespace {
 
 using Self = QVBodyPointComponent;
 
+/// How far from its slot a script may put a point, on each axis, in metres.
+constexpr double kMaxScriptOffset = 100;
+
 /// In the order of HookHumanoidBodyPart, in which the points of each part stand together.
 constexpr std::string_view kPointNames[] = {
     "HeadPoint",          "HairPoint",      "NeckPoint",          "FacePoint",          "GlassesPoint",
@@ -79,7 +82,9 @@ void Describe(Schema<Self>& s, BodySlot slot) {
     for (int key = 0; key < part.count; ++key) {
         const auto get = [key](const Self& self) { return self.Point(key); };
         const auto set = [key](Self& self, Vector3 offset) { self.SetPoint(key, offset); };
-        s.Accessor(kPointNames[static_cast<int>(part.first) + key], Key{key}, get, set).Cloned();
+        s.Accessor(kPointNames[static_cast<int>(part.first) + key], Key{key}, get, set)
+            .Cloned()
+            .Range(-kMaxScriptOffset, kMaxScriptOffset);
     }
     if (part.describeLegacy) part.describeLegacy(s);
 }
@@ -113,17 +118,23 @@ void QVBodyPointComponent::SetPoint(int key, Vector3 offset) {
     points_.at(static_cast<size_t>(key)) = offset;
     ReplaceProperty(key);
     QVAvatar* avatar = static_cast<QVBodyPoint&>(Entity()).GetAvatar();
-    if (avatar && Executable()) ExecuteAvatarPoint(*avatar);
+    if (const Node* slot = avatar && Executable() ? SlotOn(*avatar) : nullptr) PlacePoint(*slot, key);
 }
 
 void QVBodyPointComponent::ExecuteAvatarPoint(QVAvatar& avatar) const {
-    const Node* slot = avatar.GetSoltByName(ToLower(NameOf(slot_)) + "_slot");
+    const Node* slot = SlotOn(avatar);
     if (!slot) return;
+    for (int key = 0; key < PointCount(); ++key) PlacePoint(*slot, key);
+}
+
+const Node* QVBodyPointComponent::SlotOn(QVAvatar& avatar) const {
+    return avatar.GetSoltByName(ToLower(NameOf(slot_)) + "_slot");
+}
+
+void QVBodyPointComponent::PlacePoint(const Node& slot, int key) const {
     // Behind the points hang the body part and what is worn, which a slot with too few points must leave alone.
-    const std::string_view* names = &kPointNames[static_cast<int>(PointsOfPart(slot_).first)];
-    for (int key = 0; key < PointCount(); ++key) {
-        if (Node* node = slot->Find(names[key])) node->SetLocalPosition(Point(key));
-    }
+    const std::string_view name = kPointNames[static_cast<int>(PointsOfPart(slot_).first) + key];
+    if (Node* node = slot.Find(name)) node->SetLocalPosition(Point(key));
 }
 
 QVBodyPointComponent* QVBodyPoint::PointsOf(BodySlot slot) const {

@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class Node;
+
 /// The name of a point's node in the skeleton, and of its property, such as "HatPoint". Empty for None.
 std::string_view NameOf(HookHumanoidBodyPart point);
 
@@ -24,12 +26,16 @@ public:
     BodySlot Slot() const { return slot_; }
     int PointCount() const;
     Vector3 Point(int key) const { return points_.at(static_cast<size_t>(key)); }
-    /// Marks the point even if it is unchanged, and moves its node on a living avatar.
+    /// Marks the point even if it is unchanged, and moves its node, and only that, on a living avatar.
     void SetPoint(int key, Vector3 offset);
     /// Moves the nodes of all its points. One that the skeleton lacks is skipped.
     void ExecuteAvatarPoint(QVAvatar& avatar) const;
 
 private:
+    const Node* SlotOn(QVAvatar& avatar) const;
+    /// Moves the node of one point under its slot, if the slot has it.
+    void PlacePoint(const Node& slot, int key) const;
+
     BodySlot slot_;
     std::array<Vector3, kMaxPoints> points_{};
 };

@@ -22,7 +22,8 @@ void DescribeGarment(Schema<Self>& s) {
     const auto reapply = [](Self& self) { static_cast<QVGarment&>(self.Entity()).Reapply(); };
     s.Field("TextureId", Key{0}, &Self::TextureId).Apply(reapply).Legacy(&Old::TextureId);
     s.template Dropped<int64_t>("GoodsID_TextureId", Key{1});
-    s.Field("Weight", Key{2}, &Self::Weight).Apply(reapply).Legacy(&Old::Weight);
+    // Scripts pick one of the three lowest layers; an outfit from the shop may rank its garments higher.
+    s.Field("Weight", Key{2}, &Self::Weight).Apply(reapply).Range(0, 2).Legacy(&Old::Weight);
 }
 
 bool IsTrunk(BodySlot slot) {
@@ -52,6 +53,11 @@ void Dress(QVScenePrimitive& part, const Layers& layers) {
     }
     // Every write starts a load.
     if (layers.secondary != mesh->Texture.SecondaryTextureId()) mesh->Texture.SetSecondaryTextureId(layers.secondary);
+}
+
+void ClearSecondary(QVScenePrimitive& part) {
+    auto* mesh = part.As<QVMeshPart>();
+    if (mesh && !mesh->Texture.SecondaryTextureId().empty()) mesh->Texture.SetSecondaryTextureId({});
 }
 
 }  // namespace
@@ -84,13 +90,18 @@ bool QVGarment::Covers(BodySlot slot) const {
     return Kind() == AppearanceKind::Shirt ? GlobalDefine::IsShirtContains(name) : GlobalDefine::IsPantsContains(name);
 }
 
+bool QVGarment::SharesHip(BodySlot slot) const {
+    return slot != BodySlot::Hip || Kind() != AppearanceKind::Shirt || GetAvatar()->Outfit.Get<QVPants>();
+}
+
 void QVGarment::ApplyTo(BodySlot slot, QVScenePrimitive& part) {
-    if (!Covers(slot)) return;
+    if (!Covers(slot) || !SharesHip(slot)) return;
     Dress(part, IsTrunk(slot) ? TrunkLayers(slot, GetAvatar()->Outfit) : Layers{Garment().TextureId(), {}});
 }
 
 void QVGarment::TakeOff(BodySlot slot, QVScenePrimitive& part, bool isReplaced) {
     if (!Covers(slot) || isReplaced) return;
+    if (!SharesHip(slot)) return ClearSecondary(part);
     Dress(part, IsTrunk(slot) ? TrunkLayers(slot, GetAvatar()->Outfit) : Layers{});
 }
 

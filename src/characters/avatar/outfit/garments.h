@@ -49,6 +49,8 @@ public:
 
 private:
     bool Covers(BodySlot slot) const;
+    /// A shirt has a share of the hip only while pants are worn; alone it leaves the hip's own look.
+    bool SharesHip(BodySlot slot) const;
 };
 
 class QVShirt : public QVGarment {
