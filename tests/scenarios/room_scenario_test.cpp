@@ -249,6 +249,36 @@ TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnT
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(RoomScenario, AClientSeesTheRangeThatAServersTweenGivesALight) {
+    OpenRoom(R"(
+        local lamp = World.Create("Light", World.WorkSpace)
+        lamp.Name, lamp.LightRange = "Lamp", 0
+        local ready = World.Create("EventObject", World.WorkSpace)
+        ready.Name = "Ready"
+        ready.FromClient:Connect(function()
+            local tween = QVTweenService.CreateTween(World.Owner, 3, 0, 2, 1, 0, 1)
+            tween:Join(lamp, "LightRange", 10)
+            tween:Play()
+        end)
+    )",
+             R"(
+        local lamp
+        repeat wait(0.1) lamp = World.WorkSpace:FindChild("Lamp") until lamp
+        World.WorkSpace.Ready:FireServer()
+        local between, top = false, false
+        repeat
+            wait(0.05)
+            between = between or (lamp.LightRange > 2 and lamp.LightRange < 8)
+            top = top or lamp.LightRange > 9.5
+        until between and top
+        print("seen it rise")
+    )");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("seen it rise")) << ann.Output() << ann.Errors() << server.Errors();
+    for (test::Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(RoomScenario, AClientKicksOnlyItsOwnPlayer) {
     OpenRoom("", R"(
         local h, players = ScriptApiHelper, World.Players.QV___Guid
