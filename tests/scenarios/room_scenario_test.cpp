@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <ranges>
+#include <sstream>
+
 #include "backend/backend.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
@@ -177,8 +180,17 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                 local avatar = AvatarOf(1)
                 wait(0.5)
                 local start = avatar.Position
-                repeat wait(0.1) until Flat(avatar.Position, start) > 4
-                print("seen walking")
+                -- The speed of every frame from the first step to the stop.
+                local last, speeds, still = start, {}, 0
+                UpdateBeat:Connect(function(deltaTime)
+                    local now = avatar.Position
+                    local speed = Flat(now, last) / deltaTime
+                    last = now
+                    if speed > 0.01 or #speeds > 0 then speeds[#speeds + 1] = string.format("%.1f", speed) end
+                    still = speed > 0.01 and 0 or still + deltaTime
+                end)
+                repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5
+                print("seen walking " .. table.concat(speeds, " "))
             end
         end)
         who:FireServer()
@@ -193,8 +205,22 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     float walked = 0;
     ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f", &walked), 1) << ann.Output();
     EXPECT_GT(walked, 4.5f);
-    // TODO(net/sync): the other client sees the walk in bursts, from under 1 to over 13 m/s a frame; once remote
-    // avatars glide, check that each frame's speed stays near 4 m/s
+    // The other client sees it glide: once under way, every frame goes at about the walking speed.
+    const std::string seen = bob.Output().substr(bob.Output().find("seen walking") + 12);
+    std::vector<float> speeds;
+    for (std::istringstream words(seen); float speed : std::views::istream<float>(words)) speeds.push_back(speed);
+    const auto underWay = [](float speed) { return speed > 3; };
+    const auto first = std::ranges::find_if(speeds, underWay);
+    const auto last = std::ranges::find_if(speeds | std::views::reverse, underWay).base();
+    // A second and a half at 35 frames a second, less the starting and stopping.
+    ASSERT_GT(last - first, 30) << seen;
+    // Frames of a busy machine come late, and a late one may end between two steps of the walker.
+    for (auto speed = first; speed != last; ++speed) {
+        EXPECT_NEAR(*speed, 4, 1.5) << "in frame " << speed - speeds.begin() << " of" << seen;
+    }
+    std::vector<float> sorted(first, last);
+    std::ranges::nth_element(sorted, sorted.begin() + sorted.size() / 2);
+    EXPECT_NEAR(sorted[sorted.size() / 2], 4, 0.2) << seen;
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
