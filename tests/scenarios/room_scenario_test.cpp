@@ -325,8 +325,7 @@ TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
         const size_t end = output.find("end of tree");
         std::vector<std::string> lines;
         for (const std::string_view line : SplitLines(std::string_view(output).substr(0, end)))
-            // TODO(net/sync): the welded assemblies of the car and the hammer reach clients; then keep them
-            if (line.starts_with("WorkSpace.") && !line.ends_with(" SplitParent")) lines.emplace_back(line);
+            if (line.starts_with("WorkSpace.")) lines.emplace_back(line);
         return lines;
     };
     const std::vector<std::string> expected = tree(server.Output());
