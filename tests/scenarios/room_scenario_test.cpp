@@ -278,16 +278,46 @@ TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {
         repeat wait(0.1) until #World.Players:GetChildren() == 2
         print("both in")
     )";
-    OpenRoom(kWatchPlayers, kWatchPlayers);
+    // Out of every avatar's reach, so that only the server's word gives it to a player.
+    constexpr std::string_view kWatchCrate = R"(
+        local function Owner(crate) return ScriptApiHelper.GetNetworkOwner(crate.QV___Guid, World.Owner) end
+        repeat wait(0.1) until World.WorkSpace:FindChild("Crate")
+        local crate = World.WorkSpace.Crate
+        repeat wait(0.1) until Owner(crate) > 0
+        print("player " .. Owner(crate) .. " simulates the crate")
+        repeat wait(0.1) until Owner(crate) == 0
+        print("the crate is the server's")
+    )";
+    OpenRoom(std::string(kWatchPlayers) + R"(
+        local crate = World.Create("Part", World.WorkSpace)
+        crate.Name, crate.Anchored, crate.Position = "Crate", false, Vector3(40, 1, 40)
+        for _, player in ipairs(World.Players:GetChildren()) do
+            if player.NickName == "ann" then
+                ScriptApiHelper.SetNetworkOwner(crate.QV___Guid, player.PlayerUid, World.Owner)
+            end
+        end
+    )" + std::string(kWatchCrate),
+             std::string(kWatchPlayers) + std::string(kWatchCrate));
     test::Process server = Server();
     test::Process ann = Client("ann");
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("both in")) << ann.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("both in")) << bob.Errors();
+    ASSERT_TRUE(server.WaitForOutput("simulates the crate")) << server.Output() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("simulates the crate")) << bob.Output() << bob.Errors();
+    // Ann's own client names the same player: itself.
+    ASSERT_TRUE(ann.WaitForOutput("simulates the crate")) << ann.Output() << ann.Errors();
+    const auto claim = [](const std::string& output) {
+        const size_t at = output.find("player ");
+        return output.substr(at, output.find('\n', at) - at);
+    };
+    EXPECT_EQ(claim(ann.Output()), claim(server.Output()));
     ann.Kill();
     EXPECT_TRUE(server.WaitForOutput("ann left")) << server.Output() << server.Errors();
     EXPECT_TRUE(bob.WaitForOutput("ann left")) << bob.Output() << bob.Errors();
-    // TODO(net/sync): the bodies that ann simulated are the server's again
+    // What ann simulated is the server's again, for bob too.
+    EXPECT_TRUE(server.WaitForOutput("the crate is the server's")) << server.Output() << server.Errors();
+    EXPECT_TRUE(bob.WaitForOutput("the crate is the server's")) << bob.Output() << bob.Errors();
 }
 
 TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
