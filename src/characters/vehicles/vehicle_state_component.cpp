@@ -2,6 +2,8 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/vehicles/base_seat.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/placed/physics_sync_host.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/movement_records.h"
@@ -73,7 +75,8 @@ void QVVehicleStateComponent::FixedUpdate() {
     if (!seat) return;
     QVAvatar& avatar = Avatar();
     if (CoreFunction::IsNetWorkClientAppType() && !avatar.IsLocalPlayer()) return;
-    // TODO(net/sync): mark the seat's sync data as touched by a player in this simulation frame
+    // The seat's body, or its assembly's, counts as touched by a player in this step.
+    if (PhysicsSyncHost* sync = ObjectHooks::Get().physicsSync) sync->NoteInteraction(*seat);
     if (!CoreFunction::IsServerAppType() || !TriggerCollider) return;
     const physics::Body* body = seat->VehicleBody(false);
     if (!body) return;

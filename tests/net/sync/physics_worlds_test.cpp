@@ -17,6 +17,7 @@
 #include "net/sync/stream/simulator.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/physics/welds.h"
 
 namespace qv {
 namespace {
@@ -234,6 +235,24 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     // Within the other avatar's reach, but nearer to its owner's.
     EXPECT_EQ(owner(mineAlready), kLocalUid);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+TEST_F(PhysicsWorlds, APlayersTouchOnAWeldedPartCountsForItsAssembly) {
+    const auto part = [&](Vector3 position) -> QVPart& {
+        auto& made = Spawn<QVPart>(Workspace());
+        made.Transform.SetPosition(position);
+        made.PhysicsProperty.Anchored.Set(false);
+        return made;
+    };
+    QVPart& seat = part({0, 1, 0});
+    test::Weld(seat, part({0, 2, 0}));
+    test::StepFrames(5);
+    PySyncNeedSyncData* record = seat.GetSyncNetComponent(true);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record, PhysicsSync::Get().RecordOf(seat)) << "the assembly's";
+    PhysicsSync::Get().NoteInteraction(seat);
+    EXPECT_EQ(record->GetLastPlayerInteractionFrame(),
+              PhysicsSync::Get().ContextOf(SERVER_OWNER)->GetSimulationFrame());
 }
 
 TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {
