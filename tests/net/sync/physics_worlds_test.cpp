@@ -13,10 +13,13 @@
 #include "net/sync/physics/worker_guest.h"
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/replication/scoped_flag.h"
+#include "net/sync/server/player_admission.h"
 #include "net/sync/state/packet_serializer.h"
 #include "net/sync/stream/simulator.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/joints/register_classes.h"
 #include "world/physics/welds.h"
 
 namespace qv {
@@ -253,6 +256,26 @@ TEST_F(PhysicsWorlds, APlayersTouchOnAWeldedPartCountsForItsAssembly) {
     PhysicsSync::Get().NoteInteraction(seat);
     EXPECT_EQ(record->GetLastPlayerInteractionFrame(),
               PhysicsSync::Get().ContextOf(SERVER_OWNER)->GetSimulationFrame());
+}
+
+TEST_F(PhysicsWorlds, AnAvatarThatALeavingPlayerSimulatedGoesToItsOwnPlayer) {
+    RegisterJointClasses();
+    ConnectJoints();
+    QVAvatar& leaving = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    QVAvatar& staying = AddPlayer(kOtherUid, {1, 3, 0}).first;
+    const auto hand = [](QVAvatar& avatar) {
+        return avatar.MatchChild<QVMeshPart>([](QVMeshPart& part) { return part.Name() == "RightHand"; }, false);
+    };
+    ASSERT_NE(hand(leaving), nullptr);
+    auto& hinge = MakeEntity<QVHingeJoint>(SERVER_OWNER);
+    hinge.joint.ConnectedTarget.Set(hand(staying)->GetGuid());
+    hinge.EnterWorld();
+    hinge.SetParent(hand(leaving));
+    PhysicsHelper::SetNetworkOwner(&staying, kLocalUid, false, false);
+    ASSERT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kLocalUid);
+
+    PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
 }
 
 TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {
