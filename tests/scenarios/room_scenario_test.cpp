@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include <ranges>
+#include <sstream>
+
+#include "backend/backend.h"
 #include "engine/base/text.h"
 #include "scenarios/scenario_fixture.h"
 
@@ -136,8 +140,17 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                 local avatar = AvatarOf(1)
                 wait(0.5)
                 local start = avatar.Position
-                repeat wait(0.1) until Flat(avatar.Position, start) > 4
-                print("seen walking")
+                -- The speed of every frame from the first step to the stop.
+                local last, speeds, still = start, {}, 0
+                UpdateBeat:Connect(function(deltaTime)
+                    local now = avatar.Position
+                    local speed = Flat(now, last) / deltaTime
+                    last = now
+                    if speed > 0.01 or #speeds > 0 then speeds[#speeds + 1] = string.format("%.1f", speed) end
+                    still = speed > 0.01 and 0 or still + deltaTime
+                end)
+                repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5
+                print("seen walking " .. table.concat(speeds, " "))
             end
         end)
         who:FireServer()
@@ -152,8 +165,22 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     float walked = 0;
     ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f", &walked), 1) << ann.Output();
     EXPECT_GT(walked, 4.5f);
-    // TODO(net/sync): the other client sees the walk in bursts, from under 1 to over 13 m/s a frame; once remote
-    // avatars glide, check that each frame's speed stays near 4 m/s
+    // The other client sees it glide: once under way, every frame goes at about the walking speed.
+    const std::string seen = bob.Output().substr(bob.Output().find("seen walking") + 12);
+    std::vector<float> speeds;
+    for (std::istringstream words(seen); float speed : std::views::istream<float>(words)) speeds.push_back(speed);
+    const auto underWay = [](float speed) { return speed > 3; };
+    const auto first = std::ranges::find_if(speeds, underWay);
+    const auto last = std::ranges::find_if(speeds | std::views::reverse, underWay).base();
+    // A second and a half at 35 frames a second, less the starting and stopping.
+    ASSERT_GT(last - first, 30) << seen;
+    // Frames of a busy machine come late, and a late one may end between two steps of the walker.
+    for (auto speed = first; speed != last; ++speed) {
+        EXPECT_NEAR(*speed, 4, 1.5) << "in frame " << speed - speeds.begin() << " of" << seen;
+    }
+    std::vector<float> sorted(first, last);
+    std::ranges::nth_element(sorted, sorted.begin() + sorted.size() / 2);
+    EXPECT_NEAR(sorted[sorted.size() / 2], 4, 0.2) << seen;
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
@@ -333,16 +360,46 @@ TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {
         repeat wait(0.1) until #World.Players:GetChildren() == 2
         print("both in")
     )";
-    OpenRoom(kWatchPlayers, kWatchPlayers);
+    // Out of every avatar's reach, so that only the server's word gives it to a player.
+    constexpr std::string_view kWatchCrate = R"(
+        local function Owner(crate) return ScriptApiHelper.GetNetworkOwner(crate.QV___Guid, World.Owner) end
+        repeat wait(0.1) until World.WorkSpace:FindChild("Crate")
+        local crate = World.WorkSpace.Crate
+        repeat wait(0.1) until Owner(crate) > 0
+        print("player " .. Owner(crate) .. " simulates the crate")
+        repeat wait(0.1) until Owner(crate) == 0
+        print("the crate is the server's")
+    )";
+    OpenRoom(std::string(kWatchPlayers) + R"(
+        local crate = World.Create("Part", World.WorkSpace)
+        crate.Name, crate.Anchored, crate.Position = "Crate", false, Vector3(40, 1, 40)
+        for _, player in ipairs(World.Players:GetChildren()) do
+            if player.NickName == "ann" then
+                ScriptApiHelper.SetNetworkOwner(crate.QV___Guid, player.PlayerUid, World.Owner)
+            end
+        end
+    )" + std::string(kWatchCrate),
+             std::string(kWatchPlayers) + std::string(kWatchCrate));
     test::Process server = Server();
     test::Process ann = Client("ann");
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("both in")) << ann.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("both in")) << bob.Errors();
+    ASSERT_TRUE(server.WaitForOutput("simulates the crate")) << server.Output() << server.Errors();
+    ASSERT_TRUE(bob.WaitForOutput("simulates the crate")) << bob.Output() << bob.Errors();
+    // Ann's own client names the same player: itself.
+    ASSERT_TRUE(ann.WaitForOutput("simulates the crate")) << ann.Output() << ann.Errors();
+    const auto claim = [](const std::string& output) {
+        const size_t at = output.find("player ");
+        return output.substr(at, output.find('\n', at) - at);
+    };
+    EXPECT_EQ(claim(ann.Output()), claim(server.Output()));
     ann.Kill();
     EXPECT_TRUE(server.WaitForOutput("ann left")) << server.Output() << server.Errors();
     EXPECT_TRUE(bob.WaitForOutput("ann left")) << bob.Output() << bob.Errors();
-    // TODO(net/sync): the bodies that ann simulated are the server's again
+    // What ann simulated is the server's again, for bob too.
+    EXPECT_TRUE(server.WaitForOutput("the crate is the server's")) << server.Output() << server.Errors();
+    EXPECT_TRUE(bob.WaitForOutput("the crate is the server's")) << bob.Output() << bob.Errors();
 }
 
 TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
@@ -380,8 +437,7 @@ TEST_F(RoomScenario, ALateClientHasTheServersTreeOfTheSampleMap) {
         const size_t end = output.find("end of tree");
         std::vector<std::string> lines;
         for (const std::string_view line : SplitLines(std::string_view(output).substr(0, end)))
-            // TODO(net/sync): the welded assemblies of the car and the hammer reach clients; then keep them
-            if (line.starts_with("WorkSpace.") && !line.ends_with(" SplitParent")) lines.emplace_back(line);
+            if (line.starts_with("WorkSpace.")) lines.emplace_back(line);
         return lines;
     };
     const std::vector<std::string> expected = tree(server.Output());

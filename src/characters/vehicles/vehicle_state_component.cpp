@@ -76,12 +76,8 @@ void QVVehicleStateComponent::FixedUpdate() {
     if (!seat) return;
     QVAvatar& avatar = Avatar();
     if (CoreFunction::IsNetWorkClientAppType() && !avatar.IsLocalPlayer()) return;
-    // The vehicle counts as touched by a player in this simulation frame.
-    WeldedAssembly* assembly = seat->SplitParent();
-    QVSceneInfo& vehicle = assembly ? static_cast<QVSceneInfo&>(*assembly) : *seat;
-    PhysicsSyncHost* sync = ObjectHooks::Get().physicsSync;
-    if (!sync || !seat->GetGameObject() || !vehicle.GetSyncNetComponent(true)) return;
-    sync->NoteInteraction(vehicle);
+    // The seat's body, or its assembly's, counts as touched by a player in this step.
+    if (PhysicsSyncHost* sync = ObjectHooks::Get().physicsSync) sync->NoteInteraction(*seat);
     if (!CoreFunction::IsServerAppType() || !TriggerCollider) return;
     const physics::Body* body = seat->VehicleBody(false);
     if (!body) return;

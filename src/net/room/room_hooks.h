@@ -24,12 +24,11 @@ struct RoomHooks {
     /// avatar.
     std::function<void(const Player&)> createPlayer;
     /// The player's avatar and entity are about to be destroyed.
-    // TODO(world/physics): hand what the avatar simulates to a player who is joined to it.
     Signal<const Player&> playerLeaving;
 
     /// The server world is about to be sent to an entering player.
     Signal<> snapshotStarting;
-    /// For each entity of that snapshot, assemblies first, after all have been sent and before the end is announced.
+    /// For each entity of that snapshot, in the order sent, after all have been sent and before the end is announced.
     Signal<int32_t /*uid*/, QVEntity&> snapshotSent;
     /// For replication: the server has rebuilt this welded assembly.
     Signal<QVEntity&> assemblyRebuilt;

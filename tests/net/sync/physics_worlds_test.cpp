@@ -1,3 +1,5 @@
+#include <ranges>
+
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "engine/animation/clip.h"
@@ -11,9 +13,14 @@
 #include "net/sync/physics/worker_guest.h"
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/replication/scoped_flag.h"
+#include "net/sync/server/player_admission.h"
 #include "net/sync/state/packet_serializer.h"
+#include "net/sync/stream/simulator.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/joints/register_classes.h"
+#include "world/physics/welds.h"
 
 namespace qv {
 namespace {
@@ -109,6 +116,10 @@ protected:
     PySyncDistributedWorkerGuest& guest = PhysicsSync::Get().Guest();
     std::vector<Bytes> toGuest;
 };
+
+float Planar(Vector3 move) {
+    return std::hypot(move.x, move.z);
+}
 
 MATCHER_P(IsOver, expected, "") {
     const Vector3 at = arg.GetGameObject()->Position();
@@ -227,6 +238,105 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     // Within the other avatar's reach, but nearer to its owner's.
     EXPECT_EQ(owner(mineAlready), kLocalUid);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+TEST_F(PhysicsWorlds, APlayersTouchOnAWeldedPartCountsForItsAssembly) {
+    const auto part = [&](Vector3 position) -> QVPart& {
+        auto& made = Spawn<QVPart>(Workspace());
+        made.Transform.SetPosition(position);
+        made.PhysicsProperty.Anchored.Set(false);
+        return made;
+    };
+    QVPart& seat = part({0, 1, 0});
+    test::Weld(seat, part({0, 2, 0}));
+    test::StepFrames(5);
+    PySyncNeedSyncData* record = seat.GetSyncNetComponent(true);
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record, PhysicsSync::Get().RecordOf(seat)) << "the assembly's";
+    PhysicsSync::Get().NoteInteraction(seat);
+    EXPECT_EQ(record->GetLastPlayerInteractionFrame(),
+              PhysicsSync::Get().ContextOf(SERVER_OWNER)->GetSimulationFrame());
+}
+
+TEST_F(PhysicsWorlds, AnAvatarThatALeavingPlayerSimulatedGoesToItsOwnPlayer) {
+    RegisterJointClasses();
+    ConnectJoints();
+    QVAvatar& leaving = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    QVAvatar& staying = AddPlayer(kOtherUid, {1, 3, 0}).first;
+    const auto hand = [](QVAvatar& avatar) {
+        return avatar.MatchChild<QVMeshPart>([](QVMeshPart& part) { return part.Name() == "RightHand"; }, false);
+    };
+    ASSERT_NE(hand(leaving), nullptr);
+    auto& hinge = MakeEntity<QVHingeJoint>(SERVER_OWNER);
+    hinge.joint.ConnectedTarget.Set(hand(staying)->GetGuid());
+    hinge.EnterWorld();
+    hinge.SetParent(hand(leaving));
+    PhysicsHelper::SetNetworkOwner(&staying, kLocalUid, false, false);
+    ASSERT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kLocalUid);
+
+    PlayerMgr::OnPlayerLeaveGameByUid(kLocalUid);
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&staying), kOtherUid);
+}
+
+TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});
+    NetworkUtil::Simulator network(7);
+    network.SetLatency(100);
+    network.SetJitter(20);
+    constexpr int32_t kServer = 0;
+    guest.send = [&](ByteView packet) { network.SendPacket(kLocalUid, kServer, Received(kLocalUid, packet)); };
+    host.send = [&](int32_t uid, ByteView packet) { network.SendPacket(kServer, uid, Received(0, packet)); };
+
+    // Each walks at 4 m/s, one step at a time: this client's avatar here, the other player's on the server, as its
+    // own client would have it played out there.
+    constexpr float kSpeed = 4;
+    bool walking = false;
+    std::vector<float> onServer;
+    Vector3 last;
+    const Subscription step = FrameLoop::On(Phase::FixedStep).Connect([&] {
+        for (Node* node : {myCopy.GetGameObject(), theirs.GetGameObject()}) {
+            if (walking) node->SetPosition(node->Position() + Vector3{0, 0, kSpeed / PhysicsFrameRate});
+        }
+        const Vector3 now = mine.GetGameObject()->Position();
+        onServer.push_back(Planar(now - last) * PhysicsFrameRate);
+        last = now;
+        network.AdvanceTime(Clock::Time());
+        while (std::optional<NetworkUtil::Simulator::PacketEntry> packet = network.ReceivePacket()) {
+            if (packet->to == kServer) {
+                host.OnProcessPacketsFromConnectedClientForCaching(packet->from, packet->packetData);
+            } else {
+                guest.OnProcessPacketsFromServerForCaching(packet->packetData);
+            }
+        }
+    });
+    Enter();
+    // A client's frames do not keep time with the steps.
+    constexpr double kFrame = 1.0 / 35;
+    std::vector<float> onClient;
+    Vector3 seen = theirCopy.GetGameObject()->Position();
+    last = mine.GetGameObject()->Position();
+    onServer.clear();
+    for (double time = 0; time < 4; time += kFrame) {
+        walking = time < 3;
+        test::StepFrames(1, kFrame);
+        const Vector3 now = theirCopy.GetGameObject()->Position();
+        onClient.push_back(Planar(now - seen) / static_cast<float>(kFrame));
+        seen = now;
+    }
+
+    for (const auto& [where, speeds] : {std::pair{"server", &onServer}, std::pair{"client", &onClient}}) {
+        const auto underWay = [](float speed) { return speed > 1; };
+        const auto first = std::ranges::find_if(*speeds, underWay);
+        const auto end = std::ranges::find_if(*speeds | std::views::reverse, underWay).base();
+        ASSERT_GT(end - first, 100) << where;
+        // Poses of the start and of the stop are interpolated with those of a standstill.
+        constexpr int kPoseInterval = AvatarsSyncFrameRateCap * 2;
+        for (auto speed = first + kPoseInterval; speed < end - kPoseInterval; ++speed) {
+            ASSERT_NEAR(*speed, kSpeed, 0.2f)
+                << where << " at " << speed - speeds->begin() << testing::PrintToString(*speeds);
+        }
+    }
 }
 
 }  // namespace

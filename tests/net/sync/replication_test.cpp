@@ -11,7 +11,9 @@
 #include "net/sync/replication/change_log.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
+#include "world/parts/part.h"
 #include "world/parts/register_classes.h"
+#include "world/physics/welds.h"
 
 namespace qv {
 namespace {
@@ -141,6 +143,35 @@ TEST_F(Replication, BrokenBodiesLeaveNothingBehind) {
     change.resize(5);
     wire.RawToClient(MsgType::MsgTypeScSyncPropertyMsg, change);
     EXPECT_FALSE(QVEntityManager::GetQVEntityByGuid(known.GetGuid(), CLIENT_OWNER)->IsServerSyncProperty);
+}
+
+TEST_F(Replication, ALateJoinerGetsAWeldedAssemblyWhereTheServerHasIt) {
+    const auto part = [](std::string name) -> QVPart& {
+        auto& made = Spawn<QVPart>(Workspace(), name);
+        made.PhysicsProperty.Anchored.Set(false);
+        return made;
+    };
+    QVPart& bonnet = part("Bonnet");
+    QVPart& frame = part("Frame");
+    test::Weld(bonnet, frame);
+    part("Plinth");
+    const auto* assembly = bonnet.SplitParent();
+    ASSERT_NE(assembly, nullptr);
+
+    Join();
+    QVSplitParent::ExecuteSplitTree(CLIENT_OWNER);
+    const auto names = [](int32_t owner) {
+        std::vector<std::string> children;
+        for (const QVEntity* child : Workspace(owner).GetChildren()) children.push_back(child->Name());
+        return children;
+    };
+    EXPECT_EQ(names(CLIENT_OWNER), names(SERVER_OWNER));
+    for (const QVPart* member : {&bonnet, &frame}) {
+        const auto* twin = QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(member->GetGuid(), CLIENT_OWNER);
+        ASSERT_NE(twin, nullptr);
+        ASSERT_NE(twin->SplitParent(), nullptr) << member->Name();
+        EXPECT_EQ(twin->SplitParent()->GetGuid(), assembly->GetGuid());
+    }
 }
 
 }  // namespace

@@ -12,6 +12,15 @@ using namespace PySyncContants;
 /// Frames around the playout clock that may hold the avatars of an interval.
 constexpr int64_t kInterpolationReach = 16;
 constexpr double kFrameTime = 1.0 / PhysicsFrameRate;
+/// Avatars are interpolated this much behind the bodies. Poses come every sixth step and the bodies are played six
+/// steps behind the newest packet, so the pose after the clock would often not be there yet and the avatar would halt,
+/// then leap; one more interval of poses lets them arrive up to that much late.
+constexpr double kAvatarDelay = AvatarsSyncFrameRateCap * kFrameTime;
+/// The avatars' clock follows the playout clock, which jumps when the playout starts again, within about this time;
+/// a jump of a step then changes their speed by a few percent rather than moving them at once.
+constexpr double kAvatarClockSlew = 0.5;
+/// A farther jump, in frames, is taken at once.
+constexpr double kAvatarClockSnap = 2 * PhysicsFrameRate;
 
 }  // namespace
 
@@ -23,6 +32,7 @@ void PySyncJitterBuffer::Reset() {
     interpolating_ = false;
     startFrame_ = endFrame_ = 0;
     startTime_ = endTime_ = 0;
+    avatarFrame_ = -1;
     buffer_.Reset();
 }
 
@@ -33,7 +43,19 @@ void PySyncJitterBuffer::Start(int64_t initialFrame) {
 }
 
 void PySyncJitterBuffer::AdvanceTime(double deltaTime) {
-    if (time_ >= 0) time_ += deltaTime;
+    if (time_ < 0) return;
+    time_ += deltaTime;
+    const double playout = PlayoutFrame();
+    if (avatarFrame_ < 0) return;
+    avatarFrame_ += deltaTime * PhysicsFrameRate;
+    const double behind = playout - avatarFrame_;
+    avatarFrame_ = std::abs(behind) > kAvatarClockSnap
+                       ? playout
+                       : avatarFrame_ + behind * std::min(1.0, deltaTime / kAvatarClockSlew);
+}
+
+double PySyncJitterBuffer::PlayoutFrame() const {
+    return time_ * PhysicsFrameRate + static_cast<double>(initialFrame_);
 }
 
 PySyncJitterBuffer::Entry* PySyncJitterBuffer::Insert(uint32_t frame) {
@@ -52,8 +74,11 @@ const PySyncJitterBuffer::Entry* PySyncJitterBuffer::EntryWithAvatars(int64_t fr
 
 bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, Interpolated& result) {
     result = {};
-    double frame = time_ * PhysicsFrameRate + static_cast<double>(initialFrame_);
-    if (time_ < 0 || frame < 0) return false;
+    if (time_ < 0) return false;
+    if (avatarFrame_ < 0) avatarFrame_ = PlayoutFrame();
+    const double time = (avatarFrame_ - static_cast<double>(initialFrame_)) / PhysicsFrameRate - kAvatarDelay;
+    double frame = time * PhysicsFrameRate + static_cast<double>(initialFrame_);
+    if (frame < 0) return false;
     if (remoteFrameLimit != 0 && frame > static_cast<double>(remoteFrameLimit)) {
         frame = static_cast<double>(remoteFrameLimit);
     }
@@ -64,7 +89,7 @@ bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, In
         // The lowest frame whose tick holds the clock opens the interval.
         for (int64_t candidate = current + 1; candidate >= std::max<int64_t>(current - 15, 0); --candidate) {
             const double t = TimeOf(candidate);
-            if (EntryWithAvatars(candidate) && t <= time_ && time_ <= t + NumJitterBufferFrames * kFrameTime) {
+            if (EntryWithAvatars(candidate) && t <= time && time <= t + NumJitterBufferFrames * kFrameTime) {
                 interpolating_ = true;
                 startFrame_ = endFrame_ = candidate;
                 startTime_ = endTime_ = t;
@@ -73,14 +98,14 @@ bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, In
         if (!interpolating_) return false;
     }
 
-    if (time_ >= endTime_) {
+    if (time >= endTime_) {
         startFrame_ = endFrame_;
         startTime_ = endTime_;
         std::optional<int64_t> earlier;
         bool found = false;
         for (int64_t candidate = startFrame_ + 1; candidate <= startFrame_ + kInterpolationReach; ++candidate) {
             if (!EntryWithAvatars(candidate)) continue;
-            if (TimeOf(candidate) >= time_) {
+            if (TimeOf(candidate) >= time) {
                 endFrame_ = candidate;
                 endTime_ = TimeOf(candidate) + kFrameTime;
                 found = true;
@@ -90,13 +115,13 @@ bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, In
         }
         if (!found && earlier) {
             endFrame_ = *earlier;
-            endTime_ = time_ + kFrameTime;
+            endTime_ = time + kFrameTime;
         }
     }
-    if (time_ > endTime_) return false;
+    if (time > endTime_) return false;
 
     const double span = endTime_ - startTime_;
-    const double alpha = span > 0 ? std::clamp((time_ - startTime_) / span, 0.0, 1.0) : 0.0;
+    const double alpha = span > 0 ? std::clamp((time - startTime_) / span, 0.0, 1.0) : 0.0;
     const Entry* start = GetEntry(static_cast<uint32_t>(startFrame_));
     const Entry* end = GetEntry(static_cast<uint32_t>(endFrame_));
     if (!start || !end) return true;

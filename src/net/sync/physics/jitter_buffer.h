@@ -50,6 +50,8 @@ public:
 
 private:
     const Entry* EntryWithAvatars(int64_t frame) const;
+    /// The remote frame that the clock stands at.
+    double PlayoutFrame() const;
     double TimeOf(int64_t frame) const;
 
     double time_ = -1;
@@ -59,6 +61,9 @@ private:
     double startTime_ = 0;
     int64_t endFrame_ = 0;
     double endTime_ = 0;
+    /// The remote frame at which the avatars are shown, before their delay: the clock's, without its jumps. -1 until
+    /// the first avatars are asked for.
+    double avatarFrame_ = -1;
     NetworkUtil::SequenceBuffer<Entry, uint32_t> buffer_;
 };
 

@@ -101,7 +101,8 @@ void PhysicsSync::Detach(QVSceneInfo& object) {
 }
 
 void PhysicsSync::NoteInteraction(QVSceneInfo& object) {
-    if (PySyncNeedSyncData* record = RecordOf(object)) {
+    // A welded part's body is its assembly's.
+    if (PySyncNeedSyncData* record = object.GetSyncNetComponent(true)) {
         record->SetLastPlayerInteractionFrame(static_cast<int64_t>(record->Context().GetSimulationFrame()));
     }
 }

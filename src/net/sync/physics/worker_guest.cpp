@@ -140,9 +140,9 @@ void PySyncDistributedWorkerGuest::OnFrame(float deltaTime) {
     renderTime_ += deltaTime;
     if (state_ != GuestState::Connected) return;
     ConnectionData& connection = *Context().GetClientConnectionData();
-    constexpr int64_t kSmoothLag = 3;
-    ApplyInterpolatedAvatars(connection, 0, clientIndex_,
-                             connection.packetFrameNumber - connection.remoteFrameNumber < kSmoothLag);
+    // The poses are interpolated already and are placed as they are: smoothing them in the frames where the newest
+    // packet is near the playout, and not in the others, made the avatar lag and leap by turns.
+    ApplyInterpolatedAvatars(connection, 0, clientIndex_, false);
     connection.jitterBuffer.AdvanceTime(deltaTime);
     Context().AvatarSmoothingBlend(deltaTime);
 }

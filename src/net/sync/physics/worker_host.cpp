@@ -99,6 +99,7 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
         if (enableJitterBuffer) ProcessStateUpdateFromJitterBuffer(*connection, slot, 0, true);
         if (!connection->firstRemotePacket) ++connection->remoteFrameNumber;
     }
+    PlayOutAvatars(kPhysicsStep);
     if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0 &&
         QVAppService::sharedInstance().PhysicsSimulationEnabled) {
         SendPacketsToConnectedClients();
@@ -148,12 +149,16 @@ std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) c
 
 void PySyncDistributedWorkerHost::OnFrame(float deltaTime) {
     renderTime_ += deltaTime;
+}
+
+void PySyncDistributedWorkerHost::PlayOutAvatars(double deltaTime) {
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (!connection || clients_[slot].state != ClientState::Connected) continue;
-        ApplyInterpolatedAvatars(*connection, slot, 0, connection->remoteFrameNumber >= connection->packetFrameNumber);
+        // Interpolated already, and placed as they are (see the guest).
+        ApplyInterpolatedAvatars(*connection, slot, 0, false);
     }
-    Context().AvatarSmoothingBlend(deltaTime);
+    Context().AvatarSmoothingBlend(static_cast<float>(deltaTime));
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (connection && clients_[slot].state == ClientState::Connected)

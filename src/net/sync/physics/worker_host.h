@@ -56,6 +56,10 @@ private:
     void OnProcessPacketsFromConnectedClient(const PacketCache& cached);
     void SendPacketsToConnectedClients();
     std::vector<AvatarState> AvatarsFor(int32_t slot) const;
+    /// Moves the clients' avatars to where their poses say at the playout clock, and advances the clock. The room
+    /// server does this every physics step rather than every frame: it runs fewer frames than steps, and a pose that
+    /// it sends must be where the avatar was at the step under whose number it goes.
+    void PlayOutAvatars(double deltaTime);
 
     std::array<ClientData, PySyncContants::MaxClients> clients_{};
     std::set<int32_t> mapHasSendOver_;

@@ -104,9 +104,9 @@ void SendAllMapData(int32_t playerId) {
     std::vector<QVEntity*> entities = VisibleEntities();
     const size_t perReport = entities.size() / kProgressReports;
     std::erase_if(entities, [&](const QVEntity* entity) { return !IsVisibleTo(playerId, entity->SyncFlagPlayerId); });
-    // A welded part looks for its assembly as soon as it is made.
-    std::ranges::stable_partition(entities, IsAssembly);
-
+    // In tree order, welded assemblies too: sent ahead of the roots they would have no parent on the client, and ahead
+    // of the rest they would stand first among the workspace's children. A welded part that comes before its assembly
+    // makes it under the same GUID, and the assembly's own message then fills it.
     int32_t progress = 0;
     size_t sinceReport = 0;
     for (const QVEntity* entity : entities) {

@@ -1,6 +1,8 @@
 #include "net/sync/server/player_admission.h"
 
+#include "characters/avatar/avatar.h"
 #include "core/object_model/entity.h"
+#include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -18,6 +20,7 @@
 #include "net/sync/server/server_state.h"
 #include "net/web/data_store.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "world/joints/ownership/network_owner.h"
 
 namespace qv::PlayerMgr {
 namespace {
@@ -94,6 +97,17 @@ void OnPlayerEnterGame(const proto::BattlePlayerInfo& enterPlayer) {
     if (FindByUid(uid)) RoomServerHooks::Get().playerEntered.Emit(uid);
 }
 
+/// Another player's avatar that is joined to the leaving one, and that it simulated, is simulated by its own player
+/// from now on, with what is joined to it.
+void HandOverJoinedAvatar(const Player& player) {
+    auto* avatar = QVEntityManager::GetQVEntityByGuid<QVAvatar>(player.EntityGuid, SERVER_OWNER);
+    if (!avatar || PhysicsHelper::GetNetworkOwner(avatar) != player.PlayerUid) return;
+    auto* joined = dynamic_cast<QVAvatar*>(avatar->GetAvatarRelateJoint(avatar, false));
+    if (EntityExtension::IsValid(joined) && avatar->IsSameOwnerShip(joined)) {
+        PhysicsHelper::SetNetworkOwner(joined, joined->PlayerCharacter.PlayerUid(), false, true);
+    }
+}
+
 void OnPlayerLeaveGameByUid(int32_t uid) {
     // The scripts that hear of the departure may kick this very player.
     static std::set<int32_t> leaving;
@@ -102,6 +116,7 @@ void OnPlayerLeaveGameByUid(int32_t uid) {
     LogService::Log("PlayerMgr::OnPlayerLeaveGame playerAccount={0} playerUid={1} ", player.Account, uid);
 
     RoomHooks::Get().playerLeaving.EmitGuarded(player);
+    GuardedCall("a player's departure", [&] { HandOverJoinedAvatar(player); });
     for (const int32_t guid : {player.EntityGuid, player.Guid}) {
         GuardedCall("a player's departure", [&] { DestroyServerEntity(guid); });
     }
