@@ -199,7 +199,8 @@ void ClearAllQVEntity() {
     EntityPendingLinker::Clean();
     EngineObjectFactory::Reset();
     ReleaseScenes();
-    ObjectHooks::Get().worldsCleared.Emit();
+    // One service that fails to forget its world must not keep the others from forgetting theirs.
+    ObjectHooks::Get().worldsCleared.EmitGuarded();
     CoreFunction::IsDestroyAlling = wasDestroyingAll;
 }
 

@@ -198,12 +198,15 @@ TEST_F(LocalGame, ScriptsAskForPathsOnlyOnceTheyHaveSwitchedNavigationOn) {
 
 TEST_F(LocalGame, AFailingStepDoesNotEndTheTeardown) {
     Play("");
+    bool laterServiceForgot = false;
     {
         const Subscription failing = ObjectHooks::Get().worldsCleared.Connect([] { throw std::runtime_error("bad"); });
+        const Subscription later = ObjectHooks::Get().worldsCleared.Connect([&] { laterServiceForgot = true; });
         GameWorldController::Instance->EndSystem();
     }
     EXPECT_FALSE(CoreFunction::IsDestroyAlling);
     EXPECT_FALSE(LuaScriptManager::Instance().ServerServiceRun);
+    EXPECT_TRUE(laterServiceForgot);
 }
 
 TEST_F(LocalGame, ASavedRankIsUploadedWithAllItsBits) {
