@@ -141,8 +141,10 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                 wait(0.5)
                 local start = avatar.Position
                 -- The speed of every frame from the first step to the stop.
-                local last, speeds, still = start, {}, 0
+                local last, speeds, still, seen = start, {}, 0, false
                 UpdateBeat:Connect(function(deltaTime)
+                    -- The walker's avatar goes when its player leaves.
+                    if seen then return end
                     local now = avatar.Position
                     local speed = Flat(now, last) / deltaTime
                     last = now
@@ -150,6 +152,7 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                     still = speed > 0.01 and 0 or still + deltaTime
                 end)
                 repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5
+                seen = true
                 print("seen walking " .. table.concat(speeds, " "))
             end
         end)
