@@ -94,8 +94,9 @@ if me == 3 then
         wait(0.1)
     end
     print("tried " .. tries)
-    -- What she does with her own avatar is hers to do, and the others see it.
-    Walk(AvatarOf(3), 0, -1, 1.5)
+    -- What she does with her own avatar is hers to do, and the others see it. She puts it out of everyone's way.
+    AvatarOf(3).Position = Vector3(20, 1, -10)
+    wait(1)
     done:FireServer()
     return
 end
@@ -116,7 +117,7 @@ print("before: " .. Describe())
 done.FromServer:Connect(function()
     wait(1)
     print("after: " .. Describe())
-    print(string.format("Eve walked %.0f", Flat(eve.Position, eveStart)))
+    print(string.format("Eve went %.0f", Flat(eve.Position, eveStart)))
     -- And the room still does what the honest players ask.
     if me == 1 then
         Walk(AvatarOf(1), 0, -1, 1)
@@ -152,11 +153,11 @@ TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
 
     ASSERT_TRUE(eve.WaitForOutput("tried")) << eve.Output() << eve.Errors();
     for (Process* honest : {&ann, &bob}) {
-        ASSERT_TRUE(honest->WaitForOutput("Eve walked")) << honest->Output() << honest->Errors();
+        ASSERT_TRUE(honest->WaitForOutput("Eve went")) << honest->Output() << honest->Errors();
         EXPECT_EQ(LineOf(honest->Output(), "after: "), LineOf(honest->Output(), "before: ")) << honest->Output();
-        float walked = 0;
-        EXPECT_EQ(std::sscanf(LineOf(honest->Output(), "Eve walked ").c_str(), "%f", &walked), 1);
-        EXPECT_GT(walked, 3) << honest->Output();
+        float went = 0;
+        EXPECT_EQ(std::sscanf(LineOf(honest->Output(), "Eve went ").c_str(), "%f", &went), 1);
+        EXPECT_GT(went, 15) << honest->Output();
     }
     EXPECT_TRUE(bob.WaitForOutput("Ann walks on")) << bob.Output();
     for (Process* process : {&ann, &bob, &eve, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
