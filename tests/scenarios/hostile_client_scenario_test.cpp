@@ -22,24 +22,6 @@ local h = ScriptApiHelper
 local me = h.getMainPlayerIdForLua()
 print("I am " .. me)
 
-local function Find(object, name)
-    for _, child in ipairs(object:GetChildren()) do
-        if child.Name == name then return child end
-        local found = Find(child, name)
-        if found then return found end
-    end
-end
-
-local function Flat(a, b)
-    return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
-end
-
-local function Walk(avatar, x, z, seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
-    wait(seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
-end
-
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2) and AvatarOf(3)
 local done = World.WorkSpace.EveIsDone
 
@@ -141,7 +123,7 @@ std::string LineOf(const std::string& output, std::string_view start) {
 TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
     CopySampleMap();
     Write("map/server/eve.lua", kServerScript);
-    Write("map/client/eve.lua", std::string(kAvatarOf) + std::string(kClientScript));
+    Write("map/client/eve.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kClientScript));
     OpenRoom();
     Process server = Server();
     Process ann = Client("ann");

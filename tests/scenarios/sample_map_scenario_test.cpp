@@ -5,30 +5,11 @@
 namespace qv::test {
 namespace {
 
-/// What the scripts below share: who this client is, and how to find things.
+/// What the scripts below share: who this client is, once both players are in.
 constexpr std::string_view kPrelude = R"(
 local h = ScriptApiHelper
 local me = h.getMainPlayerIdForLua()
 local other = 3 - me
-
-local function Find(object, name)
-    for _, child in ipairs(object:GetChildren()) do
-        if child.Name == name then return child end
-        local found = Find(child, name)
-        if found then return found end
-    end
-end
-
-local function Flat(a, b)
-    return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
-end
-
--- What the official control script does while a key is held, for that long; the direction is in the world.
-local function Walk(avatar, x, z, seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
-    wait(seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
-end
 
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
 )";
@@ -109,9 +90,11 @@ class SampleMapScenario : public RoomScenario {
 protected:
     void OpenSampleRoom(std::string_view act) {
         CopySampleMap();
-        Write("map/client/watch.lua", std::string(kAvatarOf) + std::string(kPrelude) + std::string(kWatch));
+        Write("map/client/watch.lua",
+              std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(kWatch));
         Write("map/client/arrive.lua", kArrive);
-        Write("map/client/act.lua", std::string(kAvatarOf) + std::string(kPrelude) + std::string(act));
+        Write("map/client/act.lua",
+              std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(act));
         OpenRoom();
     }
 };
