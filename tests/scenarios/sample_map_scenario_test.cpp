@@ -14,6 +14,24 @@ local other = 3 - me
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
 )";
 
+/// The start of what each player does: when the other watches.
+constexpr std::string_view kWhenWatched = R"(
+local watched = false
+World.WorkSpace.Ready.FromServer:Connect(function() watched = true end)
+repeat wait(0.1) until watched
+)";
+
+/// Once both clients watch, both may act.
+constexpr std::string_view kReady = R"(
+local ready = World.Create("EventObject", World.WorkSpace)
+ready.Name = "Ready"
+local watching = 0
+ready.FromClient:Connect(function()
+    watching = watching + 1
+    if watching == 2 then ready:FireAllClients() end
+end)
+)";
+
 /// Where the first player to arrive says so; it is player 1.
 constexpr std::string_view kArrive = R"(
 print("I am " .. ScriptApiHelper.getMainPlayerIdForLua())
@@ -29,6 +47,8 @@ local crates = {}
 for i, crate in ipairs(World.WorkSpace.Stack:GetChildren()) do crates[i] = { crate, crate.Position } end
 local seat = Find(World.WorkSpace, "DriverSeat")
 local parked = seat.Position
+World.WorkSpace.Ready:FireServer()
+local lowest = start.y
 local seen = {}
 local function See(what, happened)
     if happened and not seen[what] then
@@ -38,7 +58,8 @@ local function See(what, happened)
 end
 while true do
     local at = theirs.Position
-    See(other .. " jump", Flat(at, start) < 1 and at.y > start.y + 0.4)
+    lowest = math.min(lowest, at.y)
+    See(other .. " jump", Flat(at, start) < 1 and at.y > lowest + 0.4)
     See(other .. " walk", Flat(at, start) > 4)
     for _, crate in ipairs(crates) do See("the crates move", Flat(crate[1].Position, crate[2]) > 0.5) end
     See(other .. " drive", Flat(seat.Position, parked) > 3 and Flat(at, seat.Position) < 1.5)
@@ -50,7 +71,7 @@ end
 /// jumping at it, while the second walks off the other way.
 constexpr std::string_view kKnockOverTheStack = R"(
 local avatar = AvatarOf(me)
-wait(2)
+wait(0.5)
 h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
 wait(1.5)
 if me == 1 then
@@ -58,7 +79,7 @@ if me == 1 then
     Walk(avatar, 0, 1, (10 - avatar.Position.z) / 4)
     Walk(avatar, -1, 0, (avatar.Position.x + 6) / 4)
     h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
-    for _ = 1, 4 do
+    for _ = 1, 6 do
         wait(0.3)
         h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
         wait(0.7)
@@ -73,7 +94,7 @@ print("done")
 /// The second player sits in the car and drives it up the yard; the first stays where it is.
 constexpr std::string_view kDriveTheCar = R"(
 local avatar = AvatarOf(me)
-wait(2)
+wait(0.5)
 if me == 2 then
     local seat = Find(World.WorkSpace, "DriverSeat")
     h.QVAvatar_Sit(avatar.QV___Guid, seat.QV___Guid, World.Owner)
@@ -93,8 +114,9 @@ protected:
         Write("map/client/watch.lua",
               std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(kWatch));
         Write("map/client/arrive.lua", kArrive);
-        Write("map/client/act.lua",
-              std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(act));
+        Write("map/server/ready.lua", kReady);
+        Write("map/client/act.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) +
+                                        std::string(kWhenWatched) + std::string(act));
         OpenRoom();
     }
 };
