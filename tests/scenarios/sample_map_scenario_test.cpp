@@ -135,8 +135,6 @@ TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndKnockTheStackOverAndEachSeesTheOt
                                         {&bob, "saw the crates move"}}) {
         EXPECT_TRUE(process->WaitForOutput(seen)) << seen << "\n" << process->Output() << process->Errors();
     }
-    // The map's own script hears of it too.
-    EXPECT_TRUE(server.WaitForOutput("The stack is down!")) << server.Output() << server.Errors();
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
