@@ -121,7 +121,7 @@ protected:
     }
 };
 
-TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndKnockTheStackOverAndEachSeesTheOther) {
+TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndPushTheStackAndEachSeesTheOther) {
     OpenSampleRoom(kKnockOverTheStack);
     Process server = Server();
     Process ann = Client("ann");
