@@ -22,24 +22,6 @@ local h = ScriptApiHelper
 local me = h.getMainPlayerIdForLua()
 print("I am " .. me)
 
-local function Find(object, name)
-    for _, child in ipairs(object:GetChildren()) do
-        if child.Name == name then return child end
-        local found = Find(child, name)
-        if found then return found end
-    end
-end
-
-local function Flat(a, b)
-    return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
-end
-
-local function Walk(avatar, x, z, seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
-    wait(seconds)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
-end
-
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2) and AvatarOf(3)
 local done = World.WorkSpace.EveIsDone
 
@@ -94,8 +76,9 @@ if me == 3 then
         wait(0.1)
     end
     print("tried " .. tries)
-    -- What she does with her own avatar is hers to do, and the others see it.
-    Walk(AvatarOf(3), 0, -1, 1.5)
+    -- What she does with her own avatar is hers to do, and the others see it. She puts it out of everyone's way.
+    AvatarOf(3).Position = Vector3(20, 1, -10)
+    wait(1)
     done:FireServer()
     return
 end
@@ -116,7 +99,7 @@ print("before: " .. Describe())
 done.FromServer:Connect(function()
     wait(1)
     print("after: " .. Describe())
-    print(string.format("Eve walked %.0f", Flat(eve.Position, eveStart)))
+    print(string.format("Eve went %.0f", Flat(eve.Position, eveStart)))
     -- And the room still does what the honest players ask.
     if me == 1 then
         Walk(AvatarOf(1), 0, -1, 1)
@@ -140,7 +123,7 @@ std::string LineOf(const std::string& output, std::string_view start) {
 TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
     CopySampleMap();
     Write("map/server/eve.lua", kServerScript);
-    Write("map/client/eve.lua", std::string(kAvatarOf) + std::string(kClientScript));
+    Write("map/client/eve.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kClientScript));
     OpenRoom();
     Process server = Server();
     Process ann = Client("ann");
@@ -152,11 +135,11 @@ TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
 
     ASSERT_TRUE(eve.WaitForOutput("tried")) << eve.Output() << eve.Errors();
     for (Process* honest : {&ann, &bob}) {
-        ASSERT_TRUE(honest->WaitForOutput("Eve walked")) << honest->Output() << honest->Errors();
+        ASSERT_TRUE(honest->WaitForOutput("Eve went")) << honest->Output() << honest->Errors();
         EXPECT_EQ(LineOf(honest->Output(), "after: "), LineOf(honest->Output(), "before: ")) << honest->Output();
-        float walked = 0;
-        EXPECT_EQ(std::sscanf(LineOf(honest->Output(), "Eve walked ").c_str(), "%f", &walked), 1);
-        EXPECT_GT(walked, 3) << honest->Output();
+        float went = 0;
+        EXPECT_EQ(std::sscanf(LineOf(honest->Output(), "Eve went ").c_str(), "%f", &went), 1);
+        EXPECT_GT(went, 15) << honest->Output();
     }
     EXPECT_TRUE(bob.WaitForOutput("Ann walks on")) << bob.Output();
     for (Process* process : {&ann, &bob, &eve, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();

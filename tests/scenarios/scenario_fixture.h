@@ -22,6 +22,28 @@ local function AvatarOf(uid)
 end
 )";
 
+/// More for clients' scripts that look about them and walk: `AvatarOf` first.
+constexpr std::string_view kFindAndWalk = R"(
+local function Find(object, name)
+    for _, child in ipairs(object:GetChildren()) do
+        if child.Name == name then return child end
+        local found = Find(child, name)
+        if found then return found end
+    end
+end
+
+local function Flat(a, b)
+    return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
+end
+
+-- What the official control script does while a key is held, for that long; the direction is in the world.
+local function Walk(avatar, x, z, seconds)
+    ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
+    wait(seconds)
+    ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+end
+)";
+
 /// A map that is published on the stand-in backend, and the settings that lead the program there.
 class RoomScenario : public EngineTest {
 protected:
