@@ -25,7 +25,10 @@ print("I am " .. me)
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2) and AvatarOf(3)
 local done = World.WorkSpace.EveIsDone
 
+-- Eve stands apart, so that nobody is jostled by her avatar.
+local apart = Vector3(20, 1, -10)
 if me == 3 then
+    AvatarOf(3).Position = apart
     wait(4)
     -- Every id that names someone else's things, or the room's own, and what no id looks like.
     local players = {}
@@ -76,8 +79,8 @@ if me == 3 then
         wait(0.1)
     end
     print("tried " .. tries)
-    -- What she does with her own avatar is hers to do, and the others see it. She puts it out of everyone's way.
-    AvatarOf(3).Position = Vector3(20, 1, -10)
+    -- What she does with her own avatar is hers to do, and the others see it. She takes it further away.
+    AvatarOf(3).Position = Vector3(-20, 1, -10)
     wait(1)
     done:FireServer()
     return
@@ -93,6 +96,7 @@ local function Describe()
 end
 
 local eve = AvatarOf(3)
+repeat wait(0.1) until Flat(eve.Position, apart) < 2
 local eveStart = eve.Position
 wait(2)
 print("before: " .. Describe())
