@@ -161,6 +161,19 @@ TEST_F(AnimationTest, ATrackPlaysOnlyOnALevelOfTheAvatarAboveIt) {
     EXPECT_FALSE(avatar.Animator.HasPlayables());
 }
 
+TEST_F(AnimationTest, APlayingTrackMovedToAnotherAvatarStopsOnTheFirstAndPlaysOnTheSecond) {
+    QVAvatar& first = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAvatar& second = AddAvatar(SERVER_OWNER, 6);
+    QVAnimation& animation = AddTrack(first, AddClip("Wave", 2), true);
+    RecordEvents(SERVER_OWNER);
+    animation.NewAnimation.PlayAnimationTrack.Set(true);
+    animation.SetParent(&second);
+    const std::string id = Guid(animation);
+    EXPECT_EQ(Events({79, 80}), "79 " + Guid(first) + " " + id + "|80 " + id + "|79 " + Guid(second) + " " + id);
+    EXPECT_FALSE(first.Animator.HasPlayables());
+    EXPECT_TRUE(second.Animator.IsConnected(animation));
+}
+
 TEST_F(AnimationTest, TheServersStreamStartsAPlayingTrackOverOnlyForANewLoopFlag) {
     QVAvatar& avatar = MakeAvatar(CLIENT_OWNER, kPlayer);
     QVAnimation& animation = AddTrack(avatar, AddClip("Walk", 2), true);
