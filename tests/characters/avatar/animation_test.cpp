@@ -161,15 +161,21 @@ TEST_F(AnimationTest, ATrackPlaysOnlyOnALevelOfTheAvatarAboveIt) {
     EXPECT_FALSE(avatar.Animator.HasPlayables());
 }
 
-TEST_F(AnimationTest, APlayingTrackMovedToAnotherAvatarStopsOnTheFirstAndPlaysOnTheSecond) {
+TEST_F(AnimationTest, APlayingTrackMovedWithinItsAvatarPlaysOnAndMovedToAnotherStartsThere) {
     QVAvatar& first = AddAvatar(SERVER_OWNER, kPlayer);
     QVAvatar& second = AddAvatar(SERVER_OWNER, 6);
     QVAnimation& animation = AddTrack(first, AddClip("Wave", 2), true);
-    RecordEvents(SERVER_OWNER);
     animation.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(8, kFrame);
+    RecordEvents(SERVER_OWNER);
+    animation.SetParent(&Spawn(first, "Animation"));
+    StepFrames(1, kFrame);
+    EXPECT_NEAR(animation.NewAnimation.PlayTime(), 9 * kFrame, 1e-6) << "not started over";
+    EXPECT_EQ(Events({79, 80, 97}), "");
+
     animation.SetParent(&second);
     const std::string id = Guid(animation);
-    EXPECT_EQ(Events({79, 80}), "79 " + Guid(first) + " " + id + "|80 " + id + "|79 " + Guid(second) + " " + id);
+    EXPECT_EQ(Events({79, 80}), "80 " + id + "|79 " + Guid(second) + " " + id);
     EXPECT_FALSE(first.Animator.HasPlayables());
     EXPECT_TRUE(second.Animator.IsConnected(animation));
 }
