@@ -144,6 +144,68 @@ TEST_F(AnimationTest, SleepingStopsAtOnceAndKeepsTheFadeTime) {
     EXPECT_TRUE(avatar.Animator.IsConnected(animation));
 }
 
+TEST_F(AnimationTest, ATrackPlaysOnlyOnALevelOfTheAvatarAboveIt) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Wave", 2), true);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    track.PlayAnimationTrack.Set(true);
+    track.AnimationPriority.Set(7);
+    EXPECT_FALSE(avatar.Animator.IsConnected(animation)) << "no level is called 7";
+    track.AnimationPriority.Set(static_cast<int32_t>(AnimationPriority::Pose));
+    EXPECT_TRUE(avatar.Animator.IsConnected(animation));
+
+    animation.SetParent(&Workspace());
+    ASSERT_FALSE(track.IsAnimationPlaying());
+    animation.SetValueForLua(NewAnimationComponentIndex, 10, true);
+    EXPECT_FALSE(track.IsAnimationPlaying()) << "the Play switch of a track that has left its avatar";
+    EXPECT_FALSE(avatar.Animator.HasPlayables());
+}
+
+TEST_F(AnimationTest, APlayingTrackMovedWithinItsAvatarPlaysOnAndMovedToAnotherStartsThere) {
+    QVAvatar& first = AddAvatar(SERVER_OWNER, kPlayer);
+    QVAvatar& second = AddAvatar(SERVER_OWNER, 6);
+    QVAnimation& animation = AddTrack(first, AddClip("Wave", 2), true);
+    animation.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(8, kFrame);
+    RecordEvents(SERVER_OWNER);
+    animation.SetParent(&Spawn(first, "Animation"));
+    StepFrames(1, kFrame);
+    EXPECT_NEAR(animation.NewAnimation.PlayTime(), 9 * kFrame, 1e-6) << "not started over";
+    EXPECT_EQ(Events({79, 80, 97}), "");
+
+    animation.SetParent(&second);
+    const std::string id = Guid(animation);
+    EXPECT_EQ(Events({79, 80}), "80 " + id + "|79 " + Guid(second) + " " + id);
+    EXPECT_FALSE(first.Animator.HasPlayables());
+    EXPECT_TRUE(second.Animator.IsConnected(animation));
+}
+
+TEST_F(AnimationTest, TheServersStreamStartsAPlayingTrackOverOnlyForANewLoopFlag) {
+    QVAvatar& avatar = MakeAvatar(CLIENT_OWNER, kPlayer);
+    QVAnimation& animation = AddTrack(avatar, AddClip("Walk", 2), true);
+    QVNewAnimationComponent& track = animation.NewAnimation;
+    track.PlayAnimationTrack.Set(true);
+    avatar.SetParent(&Workspace(CLIENT_OWNER));
+    // The server sends every marked property of the track with each change, the loop flag among them.
+    const auto receive = [&](bool loop) {
+        const bool kept = track.Loop();
+        track.Loop.Store(loop);
+        Bytes stream;
+        animation.SerializerTemplateByStream(stream);
+        track.Loop.Store(kept);
+        animation.IsServerSyncProperty = true;
+        animation.DeserializeByStream(stream);
+        animation.IsServerSyncProperty = false;
+    };
+    StepFrames(16, kFrame);
+    receive(true);
+    StepFrames(1, kFrame);
+    EXPECT_NEAR(track.PlayTime(), 17 * kFrame, 1e-6);
+    receive(false);
+    EXPECT_EQ(track.PlayTime(), 0) << "a new flag starts the clip over";
+    EXPECT_FALSE(track.Loop());
+}
+
 TEST_F(AnimationTest, APositionIsBroughtWithinTheClip) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
     QVNewAnimationComponent& track = AddTrack(avatar, AddClip("Seek", 2), false).NewAnimation;

@@ -12,6 +12,8 @@ QVAnimation::QVAnimation() {
 }
 
 bool QVAnimation::CheckAwake(FrameWorkType, FrameWorkType newType) {
+    // A move that keeps it below its avatar in the workspace leaves it playing as it was.
+    if (IsActive) return false;
     QVAvatar* avatar = QVNewAnimationComponent::GetAnimationParent(GetParent());
     if (!avatar || newType != FrameWorkType::WorkSpace) return false;
     NewAnimation.Parent = avatar;

@@ -141,6 +141,8 @@ void QVNewAnimationComponent::Asleep() {
     TransitionTime.Store(0);
     Stop();
     TransitionTime.Store(fade);
+    // Until it wakes below an avatar again it plays on none, also when its clip arrives late or a script flips Play.
+    Parent = nullptr;
 }
 
 void QVNewAnimationComponent::OnClipId() {
@@ -237,9 +239,13 @@ void QVNewAnimationComponent::SetPlay(bool play) {
 }
 
 void QVNewAnimationComponent::OnLoop() {
-    if (!clip_) return;
-    if (Parent) Parent->Animator.SetLooping(Animation(), Loop());
-    if (Parent && IsAnimationPlaying()) Restart();
+    if (!clip_ || !Parent) return;
+    QVAnimatorComponent& animator = Parent->Animator;
+    // The room server's stream of a track carries the flag again with each of its other changes, so a receiver starts
+    // the clip over only for a new value.
+    if (Entity().IsServerSyncProperty && animator.LoopingOf(Animation()) == Loop()) return;
+    animator.SetLooping(Animation(), Loop());
+    if (IsAnimationPlaying()) Restart();
 }
 
 void QVNewAnimationComponent::OnPriority() {

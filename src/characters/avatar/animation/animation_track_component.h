@@ -76,7 +76,7 @@ public:
     void SetPlay(bool play);
 
     void Awake();
-    /// Stops at once and keeps `TransitionTime`.
+    /// Stops at once, keeps `TransitionTime` and leaves the avatar.
     void Asleep();
     void OnUpdate();
     /// Fetches the clip early.

@@ -52,8 +52,8 @@ void QVAnimatorComponent::CrossFade(QVAnimation& animation, float transitionDura
     const QVNewAnimationComponent& track = animation.NewAnimation;
     if (!track.IsAnimationPlaying()) return;
     const int32_t level = static_cast<int32_t>(track.AnimationPriority());
-    // A track whose level is none of the four is never connected.
-    if (level < 0 || level >= kLevelCount) return;
+    // A track whose level is none of the four is never connected, nor left on the level that it had.
+    if (level < 0 || level >= kLevelCount) return Remove(animation);
     const auto priority = static_cast<AnimationPriority>(level);
 
     if (PlayableInfo* info = Find(animation)) {
@@ -165,6 +165,12 @@ double QVAnimatorComponent::GetTime(const QVAnimation& animation) const {
 void QVAnimatorComponent::SetLooping(QVAnimation& animation, bool looping) {
     const PlayableInfo* info = Find(animation);
     if (anim::Playback* playback = info ? info->playback.Get() : nullptr) playback->looping = looping;
+}
+
+std::optional<bool> QVAnimatorComponent::LoopingOf(const QVAnimation& animation) const {
+    const PlayableInfo* info = Find(animation);
+    const anim::Playback* playback = info ? info->playback.Get() : nullptr;
+    return playback ? std::optional(playback->looping) : std::nullopt;
 }
 
 float QVAnimatorComponent::CurrentWeightOf(const QVAnimation& animation) const {

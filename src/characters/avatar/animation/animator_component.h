@@ -54,6 +54,8 @@ public:
     double GetTime(const QVAnimation& animation) const;
     /// Whether a connected clip starts again at its end. Each track keeps its own flag, as tracks share clips.
     void SetLooping(QVAnimation& animation, bool looping);
+    /// The loop flag that the connected clip plays with; empty when it is not connected.
+    std::optional<bool> LoopingOf(const QVAnimation& animation) const;
     /// The weight last written for the clip; 0 when it is not connected.
     float CurrentWeightOf(const QVAnimation& animation) const;
     bool IsConnected(const QVAnimation& animation) const { return Find(animation) != nullptr; }
