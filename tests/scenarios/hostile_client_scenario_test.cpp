@@ -106,7 +106,10 @@ done.FromServer:Connect(function()
     print(string.format("Eve went %.0f", Flat(eve.Position, eveStart)))
     -- And the room still does what the honest players ask.
     if me == 1 then
-        Walk(AvatarOf(1), 0, -1, 1)
+        -- Away from Bob, wherever the two were placed.
+        local from, to = AvatarOf(2).Position, AvatarOf(1).Position
+        local away = Flat(to, from)
+        Walk(AvatarOf(1), (to.x - from.x) / away, (to.z - from.z) / away, 1)
     else
         local ann = AvatarOf(1)
         local start = ann.Position
