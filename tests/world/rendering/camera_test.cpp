@@ -1,5 +1,7 @@
 #include "world/rendering/camera/camera.h"
 
+#include <tuple>
+
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
 #include "engine/render/camera.h"
@@ -73,6 +75,30 @@ TEST_F(CameraTest, ItJumpsInFrontOfAWallAndGlidesBackOut) {
     wall.Destroy();
     Frame();
     EXPECT_NEAR(camera->Camera.GetRealtimeDistance(), Lerp(pulledIn, 5, 8 * 0.05f), 1e-3f);
+}
+
+TEST_F(CameraTest, TheBlockDistanceTellsHowFarAWallPullsTheCameraIn) {
+    const int32_t guid = camera->GetGuid();
+    Frame();
+    EXPECT_NEAR(CoreFunction::GetCameraBlockDistance(guid, CLIENT_OWNER), 0, 0.01f);
+    camera->Camera.Occlusion.Set(true);
+    AddWall();
+    Frame();
+    EXPECT_NEAR(CoreFunction::GetCameraBlockDistance(guid, CLIENT_OWNER), 5 - camera->Camera.GetRealtimeDistance(),
+                0.01f);
+    // What is no camera, or no camera of that world, is never pulled in.
+    EXPECT_EQ(CoreFunction::GetCameraBlockDistance(camera->Camera.Subject(), CLIENT_OWNER), 0);
+    EXPECT_EQ(CoreFunction::GetCameraBlockDistance(guid, SERVER_OWNER), 0);
+
+    // The helper beneath: the set distance less the given one, within 0 and the set distance.
+    for (const auto& [distance, given, expected] :
+         {std::tuple{3.0f, 5.0f, 0.0f}, {8.0f, 5.0f, 3.0f}, {8.0f, -1.0f, 8.0f}}) {
+        camera->Camera.SetDistance(distance);
+        EXPECT_FLOAT_EQ(CoreFunction::GetLargerstBlockDistance(camera.Get(), {}, {}, given), expected) << distance;
+    }
+    const QVEntity* part = camera->Resolve(camera->Camera.Subject());
+    EXPECT_FLOAT_EQ(CoreFunction::GetLargerstBlockDistance(part, {}, {}, 5), 5);
+    EXPECT_FLOAT_EQ(CoreFunction::GetLargerstBlockDistance(nullptr, {}, {}, 5), 5);
 }
 
 TEST_F(CameraTest, AFadedWallGetsItsOwnLookBackWhateverTheFactorWas) {

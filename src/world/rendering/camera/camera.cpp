@@ -1,5 +1,7 @@
 #include "world/rendering/camera/camera.h"
 
+#include <algorithm>
+
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_service.h"
@@ -135,6 +137,22 @@ float CoreFunction::GetCameraRealtimeDistance(int32_t guid, int32_t owner) {
 Vector3 CoreFunction::GetCameraFollowPoint(int32_t guid, int32_t owner) {
     const auto* camera = GetQVEntityByGuid<QVCamera>(guid, owner);
     return camera ? camera->Camera.GetFollowPoint() : Vector3{};
+}
+
+float CoreFunction::GetLargerstBlockDistance(const QVEntity* entity, Vector3, Vector3, float maxDistance) {
+    const auto* camera = entity ? entity->As<QVCamera>() : nullptr;
+    if (!camera) return maxDistance;
+    const float distance = camera->Camera.Distance();
+    return std::clamp(distance - maxDistance, 0.0f, std::max(distance, 0.0f));
+}
+
+float CoreFunction::GetCameraBlockDistance(int32_t guid, int32_t owner) {
+    auto* camera = GetQVEntityByGuid<QVCamera>(guid, owner);
+    const QVSceneInfo* subject = camera ? camera->Camera.FindSubject() : nullptr;
+    if (!subject || !camera->GetGameObject()) return 0;
+    const Vector3 from = camera->GetGameObject()->Position();
+    const Vector3 to = subject->GetGameObject()->Position();
+    return GetLargerstBlockDistance(camera, from, to, Vector3::Distance(from, to));
 }
 
 }  // namespace qv

@@ -39,6 +39,12 @@ namespace CoreFunction {
 /// See QVCameraComponent; zero without such a camera.
 float GetCameraRealtimeDistance(int32_t guid, int32_t owner);
 Vector3 GetCameraFollowPoint(int32_t guid, int32_t owner);
+/// How much nearer than `maxDistance` a camera may stand: its distance less `maxDistance`, kept within 0 and that
+/// distance. Anything that is no camera gives `maxDistance` back. The two points do not enter the result.
+float GetLargerstBlockDistance(const QVEntity* entity, Vector3 origin, Vector3 end, float maxDistance);
+/// How far a camera stands nearer to its subject than its set distance: 0 at its full distance. Also 0 for what is
+/// no camera of that world, or has no subject there.
+float GetCameraBlockDistance(int32_t guid, int32_t owner);
 
 }  // namespace CoreFunction
 }  // namespace qv

@@ -81,12 +81,14 @@ public:
 
     void OnDeserialize(msgpack::Reader& reader, int key) override;
 
+    /// The entity followed, while it is placed in the world; forgets one that has been destroyed.
+    QVSceneInfo* FindSubject();
+
 private:
     QVBasePrimitive* Placed() const;
     void RefreshCameraRotation();
     void ApplyLens();
 
-    QVSceneInfo* FindSubject();
     void SwingBehind(const QVSceneInfo& subject);
     /// Returns how far from the point the camera ends up.
     float PlaceBehind(QVSceneInfo& subject, Vector3 followPoint);
