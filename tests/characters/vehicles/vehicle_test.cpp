@@ -243,8 +243,9 @@ TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
     RoomWire wire;
     QVAvatar& mine = AddPlayer(5, {3, 0, 0});
+    QVAvatar& theirs = AddPlayer(6, {-3, 0, 0});
     RoomWire::AddPlayer(5, mine.GetGuid());
-    RoomWire::AddPlayer(6);
+    RoomWire::AddPlayer(6, theirs.GetGuid());
     AddFloor(SERVER_OWNER);
     QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
     StepFrames(3);
@@ -266,6 +267,10 @@ TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
     const CS_SC_EntitySeatState leave{.Guid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
     RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
     EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid()) << "nor get it up";
+    RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg,
+                       CS_SC_EntitySeatState{.Guid = theirs.GetGuid(), .SeatGuid = seat.GetGuid()});
+    EXPECT_EQ(record.Guid(), mine.GetGuid()) << "nor free its seat in the name of its own avatar";
+    EXPECT_TRUE(record.HasAvatar());
     RoomWire::ToServer(5, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
     EXPECT_EQ(mine.VehicleState.SeatGuid(), 0);
     EXPECT_EQ(record.Guid(), 0);
@@ -387,6 +392,51 @@ TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt)
     CoreFunction::SeatStateChange(11, 1, true, 12, CLIENT_OWNER);
     const CS_EntitySeatStateMsg seat = wire.Take()[0].As<CS_EntitySeatStateMsg>();
     EXPECT_EQ(std::tie(seat.Guid, seat.Type, seat.HasAvatar, seat.OwerGuid), std::make_tuple(11, uint8_t{1}, true, 12));
+}
+
+/// Says that one player, or the server, simulates everything.
+class OwnedBy final : public PhysicsSyncHost {
+public:
+    explicit OwnedBy(int32_t owner) : owner_(owner) { ObjectHooks::Get().physicsSync = this; }
+    ~OwnedBy() override { ObjectHooks::Get().physicsSync = nullptr; }
+    OwnedBy(const OwnedBy&) = delete;
+    OwnedBy& operator=(const OwnedBy&) = delete;
+
+    void Attach(QVSceneInfo&, Component*) override {}
+    void Detach(QVSceneInfo&) override {}
+    void NoteInteraction(QVSceneInfo&) override {}
+    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
+    int32_t LocalPlayerId() const override { return -1; }
+    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return owner_; }
+
+private:
+    int32_t owner_;
+};
+
+TEST_F(VehicleTest, TheServerTellsAPlayersClientAndTheClientThatSimulatesItsAvatarToSitIt) {
+    RoomWire wire;
+    QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
+    RoomWire::AddPlayer(5, avatar.GetGuid());
+    RoomWire::AddPlayer(7);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    const struct {
+        int32_t owner;
+        std::vector<int32_t> told;
+    } cases[] = {{PhysicsSyncHost::kServerNetworkOwner, {5}}, {5, {5}}, {7, {5, 7}}};
+    for (const auto& [owner, told] : cases) {
+        const OwnedBy simulator(owner);
+        wire.Take();
+        PhysicsHelper::HumanoidSeatServer(avatar, seat);
+        std::vector<int32_t> receivers;
+        for (const SentMessage& sent : wire.Take()) {
+            ASSERT_EQ(sent.kind, MsgType::MsgTypeScHumanoidSitMsg);
+            const auto sit = sent.As<SC_HumanoidSitMsg>();
+            EXPECT_EQ(std::make_pair(sit.HumanoidGuid, sit.SeatGuid), std::make_pair(avatar.GetGuid(), seat.GetGuid()));
+            receivers.push_back(sent.uid);
+        }
+        EXPECT_EQ(receivers, told) << "simulated by " << owner;
+    }
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0) << "a player's avatar is seated by its client";
 }
 
 TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
