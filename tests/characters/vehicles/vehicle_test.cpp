@@ -616,6 +616,17 @@ TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOn
     EXPECT_LT(Vector3::Distance(car.Position(), start), 0.05f);
 }
 
+TEST_F(VehicleTest, ATiltedCarTurnsAboutTheVertical) {
+    Car car = AddCar();
+    car.seat->VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+    car.seat->Driver().Begin();
+    car.Body().SetRotation(Quaternion::Euler({0, 0, 30}));
+    StepFrames(1);
+    ASSERT_LT(Vector3::Dot(car.seat->GetGameObject()->Up(), Vector3::Up()), 0.95f);
+    car.seat->Driver().Step({1, 0});
+    EXPECT_THAT(car.Body().AngularVelocity(), IsWithin(1e-4f, Vector3{0, 0.1f * 3, 0}));
+}
+
 TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
     RegisterRenderingClasses();
     ConnectRendering();
