@@ -439,6 +439,39 @@ TEST_F(VehicleTest, TheServerTellsAPlayersClientAndTheClientThatSimulatesItsAvat
     EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0) << "a player's avatar is seated by its client";
 }
 
+TEST_F(VehicleTest, CleaningASeatGetsItsSittingAvatarUpOrElseFreesItAndTellsTheServer) {
+    RoomWire wire;
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 0});
+    avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    AddFloor(CLIENT_OWNER);
+    QVSeat& seat = MakeEntity<QVSeat>(CLIENT_OWNER);
+    seat.Transform.SetPosition({0, 0.2f, 0});
+    seat.EnterWorld();
+    seat.SetParent(&Root(FrameWorkType::WorkSpace, CLIENT_OWNER));
+    StepFrames(3);
+
+    // Claimed, but not sat on yet.
+    seat.Seat.Reserve(avatar.GetGuid());
+    ASSERT_NE(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    wire.Take();
+    PhysicsHelper::CleanSeatState(&seat);
+    EXPECT_TRUE(seat.isCanSeat());
+    const std::vector<SentMessage> sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, MsgType::MsgTypeCsOrScPlayerSeatStateMsg);
+    const auto leave = sent[0].As<CS_SC_EntitySeatState>();
+    EXPECT_EQ(std::make_tuple(leave.Guid, leave.SeatGuid, leave.Type, leave.IsDrive),
+              std::make_tuple(avatar.GetGuid(), seat.GetGuid(), uint8_t{0}, true));
+
+    // Sitting: it is got up.
+    avatar.VehicleState.SeatGuid.Set(seat.GetGuid());
+    StepFrames(2);
+    ASSERT_EQ(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    PhysicsHelper::CleanSeatState(&seat);
+    EXPECT_NE(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+}
+
 TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     HostSync sync;
     Car car = AddCar();
