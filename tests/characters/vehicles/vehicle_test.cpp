@@ -7,6 +7,7 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
@@ -62,9 +63,14 @@ struct Car {
 struct HostSync {
     HostSync() {
         ConnectPhysicsSync();
+        // A stand-in of an earlier test may have taken the hook, which is connected only once.
+        ObjectHooks::Get().physicsSync = &PhysicsSync::Get();
         PhysicsSync::Get().StartHost();
     }
-    ~HostSync() { PhysicsSync::Get().Reset(); }
+    ~HostSync() {
+        PhysicsSync::Get().Reset();
+        ObjectHooks::Get().physicsSync = nullptr;
+    }
     HostSync(const HostSync&) = delete;
     HostSync& operator=(const HostSync&) = delete;
 };
@@ -81,6 +87,8 @@ protected:
             ConnectVehicles();
         });
     }
+    // The next test runs as the room server again, as a process does unless it is told otherwise.
+    ~VehicleTest() override { RunAs(ApplicationType::Server); }
 
     template <class T>
     static T& Place(Vector3 position, Vector3 size, Vector3 rotation = {}) {
@@ -492,6 +500,26 @@ TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     const int64_t left = record->GetLastPlayerInteractionFrame();
     StepFrames(3);
     EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
+}
+
+TEST_F(VehicleTest, OnTheRoomServerADriversTouchWidensWithTheVehiclesSpeedAndKeepsItBetweenTheBands) {
+    RunAs(ApplicationType::Server);
+    HostSync sync;
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    StepFrames(1);
+    const physics::SphereCollider* touch = driver.VehicleState.TriggerCollider.Get();
+    ASSERT_NE(touch, nullptr);
+    ASSERT_EQ(driver.VehicleState.SphereRadius, 1);
+    // In m/s, and the radius then.
+    const std::pair<float, float> speeds[] = {{3, 1}, {10, 12}, {17, 12}, {30, 24}, {40, 24}, {60, 36}, {3, 1}};
+    for (const auto& [speed, radius] : speeds) {
+        car.Body().SetVelocity(car.Forward() * speed);
+        driver.VehicleState.FixedUpdate();
+        EXPECT_FLOAT_EQ(touch->Radius(), radius) << speed << " m/s";
+    }
 }
 
 TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
