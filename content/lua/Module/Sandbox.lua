@@ -32,6 +32,7 @@ local LIBRARIES = {
 -- The program's shell offers these; a test that runs scripts without the shell goes without them.
 local SHELL_LIBRARIES = {
     AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
+    PhysicsHelper = "HumanoidSeatServer GetSpeed",
 }
 -- And these members of the libraries above.
 local SHELL_MEMBERS = {

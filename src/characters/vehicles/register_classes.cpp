@@ -76,6 +76,9 @@ void OnSeatState(const CS_EntitySeatStateMsg& command, int32_t sender) {
 void OnPlayerSeatState(const CS_SC_EntitySeatState& change, int32_t sender) {
     const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(change.Guid, SERVER_OWNER);
     if (!avatar || !MayCommandAvatar(sender, *avatar)) return;
+    // Nor may a client free the seat of somebody else's avatar by naming it with its own.
+    const auto* seat = CoreFunction::GetQVEntityByGuid<QVBaseSeat>(change.SeatGuid, SERVER_OWNER);
+    if (seat && !MayCommand(sender, seat->baseSeat().Guid())) return;
     CoreFunction::RefreshVehicleState(change.Guid, change.SeatGuid, change.Type, SERVER_OWNER);
 }
 

@@ -97,7 +97,8 @@ void VehicleDriver::DriveBySpeed(physics::Body& body) {
     const QVVehicleSeatComponent& tuning = seat_.VehicleSeat;
     const Node& seat = *seat_.GetGameObject();
     body.SetMaxAngularVelocity(tuning.MaxSpeedAngular());
-    if (steer_ != 0) body.SetAngularVelocity(seat.Up() * (steer_ * tuning.MaxSpeedAngular()));
+    // A vehicle turns about the vertical, also on a slope or on its side.
+    if (steer_ != 0) body.SetAngularVelocity(Vector3::Up() * (steer_ * tuning.MaxSpeedAngular()));
     if (throttle_ > 0) body.SetVelocity(seat.Forward() * (throttle_ * tuning.Speed()));
     if (throttle_ < 0) body.SetVelocity(-seat.Forward() * (-throttle_ * tuning.ReverseSpeed()));
 }
@@ -105,7 +106,7 @@ void VehicleDriver::DriveBySpeed(physics::Body& body) {
 void VehicleDriver::DriveByForce(physics::Body& body) {
     const QVVehicleSeatComponent& tuning = seat_.VehicleSeat;
     const Node& seat = *seat_.GetGameObject();
-    body.AddTorque(seat.Up() * (steer_ * tuning.MaxForceTorque()));
+    body.AddTorque(Vector3::Up() * (steer_ * tuning.MaxForceTorque()));
     body.AddForce(seat.Forward() * (std::max(throttle_, 0.0f) * tuning.MaxForce()));
     if (throttle_ < 0) body.AddForce(-seat.Forward() * (-throttle_ * tuning.MaxReverseForce()));
 }

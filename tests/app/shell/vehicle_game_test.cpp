@@ -32,7 +32,8 @@ constexpr std::string_view kSeatEvents = R"(
 /// The driver's R rights the car. The seat commands are there for map scripts too.
 constexpr std::string_view kResetKey = R"(
     print("commands " .. type(CoreFunction.SeatStateChange) .. " " .. type(CoreFunction.WheelStateChange) .. " "
-          .. type(CoreFunction.PlayerSeatStateChange) .. " " .. type(CoreFunction.ResetCarPosition))
+          .. type(CoreFunction.PlayerSeatStateChange) .. " " .. type(CoreFunction.ResetCarPosition) .. " "
+          .. type(PhysicsHelper.HumanoidSeatServer) .. " " .. type(PhysicsHelper.GetSpeed))
     local driving
     EventManager.AddEventHandle(39, function(avatar, seat) driving = seat end)
     EventManager.AddEventHandle(41, function() driving = nil end)
@@ -136,7 +137,7 @@ protected:
 };
 
 void VehicleGame::GetInDriveAndGetOut() {
-    EXPECT_THAT(printed, testing::Contains("commands function function function function"));
+    EXPECT_THAT(printed, testing::Contains("commands function function function function function function"));
     const Vector3 start = Where();
     printed.clear();
     ASSERT_TRUE(WalkIn()) << Report();

@@ -7,6 +7,7 @@
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
@@ -62,9 +63,14 @@ struct Car {
 struct HostSync {
     HostSync() {
         ConnectPhysicsSync();
+        // A stand-in of an earlier test may have taken the hook, which is connected only once.
+        ObjectHooks::Get().physicsSync = &PhysicsSync::Get();
         PhysicsSync::Get().StartHost();
     }
-    ~HostSync() { PhysicsSync::Get().Reset(); }
+    ~HostSync() {
+        PhysicsSync::Get().Reset();
+        ObjectHooks::Get().physicsSync = nullptr;
+    }
     HostSync(const HostSync&) = delete;
     HostSync& operator=(const HostSync&) = delete;
 };
@@ -81,6 +87,8 @@ protected:
             ConnectVehicles();
         });
     }
+    // The next test runs as the room server again, as a process does unless it is told otherwise.
+    ~VehicleTest() override { RunAs(ApplicationType::Server); }
 
     template <class T>
     static T& Place(Vector3 position, Vector3 size, Vector3 rotation = {}) {
@@ -243,8 +251,9 @@ TEST_F(VehicleTest, AVehicleSeatThatFallsOffTheMapTellsTheScriptsWhoDroveIt) {
 TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
     RoomWire wire;
     QVAvatar& mine = AddPlayer(5, {3, 0, 0});
+    QVAvatar& theirs = AddPlayer(6, {-3, 0, 0});
     RoomWire::AddPlayer(5, mine.GetGuid());
-    RoomWire::AddPlayer(6);
+    RoomWire::AddPlayer(6, theirs.GetGuid());
     AddFloor(SERVER_OWNER);
     QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
     StepFrames(3);
@@ -266,6 +275,10 @@ TEST_F(VehicleTest, SeatMessagesFromAClientMoveOnlyItsOwnAvatar) {
     const CS_SC_EntitySeatState leave{.Guid = mine.GetGuid(), .SeatGuid = seat.GetGuid()};
     RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
     EXPECT_EQ(mine.VehicleState.SeatGuid(), seat.GetGuid()) << "nor get it up";
+    RoomWire::ToServer(6, MsgType::MsgTypeCsOrScPlayerSeatStateMsg,
+                       CS_SC_EntitySeatState{.Guid = theirs.GetGuid(), .SeatGuid = seat.GetGuid()});
+    EXPECT_EQ(record.Guid(), mine.GetGuid()) << "nor free its seat in the name of its own avatar";
+    EXPECT_TRUE(record.HasAvatar());
     RoomWire::ToServer(5, MsgType::MsgTypeCsOrScPlayerSeatStateMsg, leave);
     EXPECT_EQ(mine.VehicleState.SeatGuid(), 0);
     EXPECT_EQ(record.Guid(), 0);
@@ -389,6 +402,84 @@ TEST_F(VehicleTest, SeatAndWheelCommandsOfAClientGoToTheServerAndAreNotSentByIt)
     EXPECT_EQ(std::tie(seat.Guid, seat.Type, seat.HasAvatar, seat.OwerGuid), std::make_tuple(11, uint8_t{1}, true, 12));
 }
 
+/// Says that one player, or the server, simulates everything.
+class OwnedBy final : public PhysicsSyncHost {
+public:
+    explicit OwnedBy(int32_t owner) : owner_(owner) { ObjectHooks::Get().physicsSync = this; }
+    ~OwnedBy() override { ObjectHooks::Get().physicsSync = nullptr; }
+    OwnedBy(const OwnedBy&) = delete;
+    OwnedBy& operator=(const OwnedBy&) = delete;
+
+    void Attach(QVSceneInfo&, Component*) override {}
+    void Detach(QVSceneInfo&) override {}
+    void NoteInteraction(QVSceneInfo&) override {}
+    void SetNetworkOwner(QVSceneInfo&, int32_t) override {}
+    int32_t LocalPlayerId() const override { return -1; }
+    int32_t GetNetworkOwner(const QVSceneInfo&) const override { return owner_; }
+
+private:
+    int32_t owner_;
+};
+
+TEST_F(VehicleTest, TheServerTellsAPlayersClientAndTheClientThatSimulatesItsAvatarToSitIt) {
+    RoomWire wire;
+    QVAvatar& avatar = AddPlayer(5, {3, 0, 0});
+    RoomWire::AddPlayer(5, avatar.GetGuid());
+    RoomWire::AddPlayer(7);
+    QVSeat& seat = Place<QVSeat>({0, 0.2f, 0}, {1, 0.4f, 1});
+    const struct {
+        int32_t owner;
+        std::vector<int32_t> told;
+    } cases[] = {{PhysicsSyncHost::kServerNetworkOwner, {5}}, {5, {5}}, {7, {5, 7}}};
+    for (const auto& [owner, told] : cases) {
+        const OwnedBy simulator(owner);
+        wire.Take();
+        PhysicsHelper::HumanoidSeatServer(avatar, seat);
+        std::vector<int32_t> receivers;
+        for (const SentMessage& sent : wire.Take()) {
+            ASSERT_EQ(sent.kind, MsgType::MsgTypeScHumanoidSitMsg);
+            const auto sit = sent.As<SC_HumanoidSitMsg>();
+            EXPECT_EQ(std::make_pair(sit.HumanoidGuid, sit.SeatGuid), std::make_pair(avatar.GetGuid(), seat.GetGuid()));
+            receivers.push_back(sent.uid);
+        }
+        EXPECT_EQ(receivers, told) << "simulated by " << owner;
+    }
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0) << "a player's avatar is seated by its client";
+}
+
+TEST_F(VehicleTest, CleaningASeatGetsItsSittingAvatarUpOrElseFreesItAndTellsTheServer) {
+    RoomWire wire;
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid, {3, 0, 0});
+    avatar.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    AddFloor(CLIENT_OWNER);
+    QVSeat& seat = MakeEntity<QVSeat>(CLIENT_OWNER);
+    seat.Transform.SetPosition({0, 0.2f, 0});
+    seat.EnterWorld();
+    seat.SetParent(&Root(FrameWorkType::WorkSpace, CLIENT_OWNER));
+    StepFrames(3);
+
+    // Claimed, but not sat on yet.
+    seat.Seat.Reserve(avatar.GetGuid());
+    ASSERT_NE(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    wire.Take();
+    PhysicsHelper::CleanSeatState(&seat);
+    EXPECT_TRUE(seat.isCanSeat());
+    const std::vector<SentMessage> sent = wire.Take();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].kind, MsgType::MsgTypeCsOrScPlayerSeatStateMsg);
+    const auto leave = sent[0].As<CS_SC_EntitySeatState>();
+    EXPECT_EQ(std::make_tuple(leave.Guid, leave.SeatGuid, leave.Type, leave.IsDrive),
+              std::make_tuple(avatar.GetGuid(), seat.GetGuid(), uint8_t{0}, true));
+
+    // Sitting: it is got up.
+    avatar.VehicleState.SeatGuid.Set(seat.GetGuid());
+    StepFrames(2);
+    ASSERT_EQ(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    PhysicsHelper::CleanSeatState(&seat);
+    EXPECT_NE(avatar.CurrPlayerState(), PlayerActionStatus::Seat);
+    EXPECT_EQ(avatar.VehicleState.SeatGuid(), 0);
+}
+
 TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     HostSync sync;
     Car car = AddCar();
@@ -409,6 +500,26 @@ TEST_F(VehicleTest, ADrivenVehicleCountsAsTouchedByAPlayerInEveryStep) {
     const int64_t left = record->GetLastPlayerInteractionFrame();
     StepFrames(3);
     EXPECT_EQ(record->GetLastPlayerInteractionFrame(), left) << "not once the driver is up";
+}
+
+TEST_F(VehicleTest, OnTheRoomServerADriversTouchWidensWithTheVehiclesSpeedAndKeepsItBetweenTheBands) {
+    RunAs(ApplicationType::Server);
+    HostSync sync;
+    Car car = AddCar();
+    QVAvatar& driver = AddPlayer(5, {4, 0, 0});
+    StepFrames(3);
+    PhysicsHelper::CheckSeat(&driver, car.seat, true);
+    StepFrames(1);
+    const physics::SphereCollider* touch = driver.VehicleState.TriggerCollider.Get();
+    ASSERT_NE(touch, nullptr);
+    ASSERT_EQ(driver.VehicleState.SphereRadius, 1);
+    // In m/s, and the radius then.
+    const std::pair<float, float> speeds[] = {{3, 1}, {10, 12}, {17, 12}, {30, 24}, {40, 24}, {60, 36}, {3, 1}};
+    for (const auto& [speed, radius] : speeds) {
+        car.Body().SetVelocity(car.Forward() * speed);
+        driver.VehicleState.FixedUpdate();
+        EXPECT_FLOAT_EQ(touch->Radius(), radius) << speed << " m/s";
+    }
 }
 
 TEST_F(VehicleTest, OnlyThePeerThatSimulatesAVehicleRightsIt) {
@@ -564,6 +675,17 @@ TEST_F(VehicleTest, EveryPowerModeDrivesForwardWithinTheSpeedLimitAndAnUnknownOn
     Drive(car, {1, 1}, 1);
     EXPECT_FLOAT_EQ(car.seat->Driver().Throttle(), 1);
     EXPECT_LT(Vector3::Distance(car.Position(), start), 0.05f);
+}
+
+TEST_F(VehicleTest, ATiltedCarTurnsAboutTheVertical) {
+    Car car = AddCar();
+    car.seat->VehicleSeat.PowerMode.Set(PowerModeType::Speed);
+    car.seat->Driver().Begin();
+    car.Body().SetRotation(Quaternion::Euler({0, 0, 30}));
+    StepFrames(1);
+    ASSERT_LT(Vector3::Dot(car.seat->GetGameObject()->Up(), Vector3::Up()), 0.95f);
+    car.seat->Driver().Step({1, 0});
+    EXPECT_THAT(car.Body().AngularVelocity(), IsWithin(1e-4f, Vector3{0, 0.1f * 3, 0}));
 }
 
 TEST_F(VehicleTest, TheDrawnCarAndItsWheelsFollowTheDrivenBody) {
