@@ -6,6 +6,7 @@ local player = script.Parent.Parent
 local KEYBOARD = 6 -- the device of an input event
 local INPUT_BEGIN, INPUT_END = 0, 2
 local JUMP = 32
+local SEATED = 4 -- the character's state on a seat
 -- Each key pushes along the camera's axes: x across the view, y into it.
 local PUSH = {
     [119] = { 0, 1 }, [115] = { 0, -1 }, [97] = { -1, 0 }, [100] = { 1, 0 }, -- w s a d
@@ -37,7 +38,10 @@ local function steer()
         if held[key] then ix, iy = ix + push[1], iy + push[2] end
     end
     local x, z = 0, 0
-    if ix ~= 0 or iy ~= 0 then
+    if ScriptApiHelper.QVAvatar_GetCurrentState(avatar, World.Owner) == SEATED then
+        -- A driver's keys are throttle and steering, whichever way the camera looks.
+        x, z = ix, iy
+    elseif ix ~= 0 or iy ~= 0 then
         local yaw = cameraYaw()
         local sin, cos = math.sin(yaw), math.cos(yaw)
         -- Forward is (sin, cos) on the ground and right is (cos, -sin).

@@ -12,10 +12,13 @@
 #include "characters/players/player.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
 #include "engine/physics/body.h"
 #include "scenarios/process.h"
+#include "world/parts/containers/workspace.h"
 #include "world/parts/welded_assembly.h"
+#include "world/rendering/camera/camera.h"
 
 namespace qv {
 namespace {
@@ -93,6 +96,12 @@ protected:
     static Vector3 Where() { return Character()->GetGameObject()->Position(); }
     static Vector3 Car() { return Seat()->GetGameObject()->Position(); }
     static bool Seated() { return Character()->VehicleState.SeatGuid() == Seat()->GetGuid(); }
+    static void TurnTheCamera(float degrees) {
+        const auto* workspace =
+            RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
+        auto* camera = CoreFunction::GetQVEntityByGuid<QVCamera>(workspace->MapCamera.CurCamera(), CLIENT_OWNER);
+        camera->Camera.Yaw.Set(camera->Camera.Yaw() + degrees);
+    }
 
     /// Walks toward the seat with the keys and jumps in, for at most that many frames; whether it sits.
     bool WalkIn(int frames = 480) {
@@ -159,6 +168,8 @@ void VehicleGame::GetInDriveAndGetOut() {
     const Vector3 parked = Car();
     const Vector3 heading = Seat()->GetGameObject()->Forward();
     float fastest = 0;
+    // Whichever way the camera looks, W is the throttle.
+    TurnTheCamera(90);
     inject::Press(KeyCode::W);
     for (int frame = 0; frame < 96; ++frame) {
         Frames(1);
