@@ -29,8 +29,8 @@ BuiltScene BuildScene(std::span<const SourceNode> tops, ScriptStorage scripts);
 /// Whether the class is that of a framework root.
 bool IsRootClass(int16_t classIndex);
 
-/// Takes out the objects whose classes this build does not have, with a warning for each if `warn`.
-// TODO(app/modules): remove this once every class is registered
+/// Takes out the objects whose classes this build does not have, with a warning for each if `warn`. Maps and the
+/// framework may name classes of subjects that this build lacks, such as the translation service.
 void DropUnregisteredClasses(std::vector<SourceNode>& nodes, bool warn = true);
 
 }  // namespace qv::packer

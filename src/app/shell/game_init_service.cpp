@@ -42,7 +42,8 @@ void Initialize() {
     ResourceManagerInit();
     TableDefine::Initialize();
     QVGameSettingService::ReadGameSettingInfo();
-    // TODO(world/rendering): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its mesh type
+    // TODO(world/rendering/instancing): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its
+    // mesh type
 }
 
 QVEventService::Registration InitLogin() {

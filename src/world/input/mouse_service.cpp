@@ -35,7 +35,7 @@ void ShowAsCursor(const render::Texture& texture) {
         input::CursorImage{.size = texture.Size(), .pixels = {pixels.begin(), pixels.end()}}));
 }
 
-// TODO(world/rendering): a collider on the terrain layer stands for the world's active terrain
+// TODO(world/terrain): a collider on the terrain layer stands for the world's active terrain
 MouseHit Describe(const physics::Hit& hit) {
     const QVEntity* entity = GameObjectExtensions::GetQVEntity(&hit.collider->GetNode());
     return entity ? MouseHit{entity->GetGuid(), hit.point, hit.normal} : MouseHit{};

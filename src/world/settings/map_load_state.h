@@ -28,7 +28,7 @@ struct MapLoadState {
     float g_curEntityShcedule = 0;
     float g_curCreatePlayerSchedule = 0;
     /// A terrain sets it to 0 when it wakes and raises it as it is built; without one there is nothing to wait for.
-    // TODO(world/rendering): a terrain that wakes outside Studio loads itself from MapPath and reports here
+    // TODO(world/terrain): a terrain that wakes outside Studio loads itself from MapPath and reports here
     float g_curTerrainShcedule = 1;
 };
 
