@@ -107,8 +107,8 @@ void QVHumanoidComponent::AnnouncePlayerDeath() {
     // By then the avatar is often gone, as after a fall out of the world.
     GameResourceManager::Instance().Delay(ResurrectionTime(), [isLocal, player] {
         if (isLocal) CallDeathScreen("Hide");
-        // A local game has only the client world, which then decides.
-        if (player && (player->IsServerEntity() || CoreFunction::IsLocalClientAppType())) Resurrect(*player);
+        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
+        if (player && player->IsServerEntity()) Resurrect(*player);
     });
     if (player) player->ClearBackPack();
 }
