@@ -192,6 +192,21 @@ TEST_F(OfficialScripts, TheRightButtonOrbitsAndTheWheelZooms) {
     EXPECT_GT(Vector3::Dot(Walk(KeyCode::W).Normalized(), ahead), 0.98f);
 }
 
+TEST_F(OfficialScripts, TheCameraFollowsEachNewCharacterButLeavesAMapItsOwnShots) {
+    // A map's script looks elsewhere for a while; the camera stays with what it chose.
+    const int32_t elsewhere = CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER)->GetChildren().front()->GetGuid();
+    Camera().Camera.Subject.Set(elsewhere);
+    test::StepFrames(12);
+    EXPECT_EQ(Camera().Camera.Subject(), elsewhere);
+
+    const Handle<QVAvatar> dead(*Character());
+    dead->Humanoid.Health.Set(0);
+    test::StepSeconds(3.5);
+    ASSERT_NE(Character(), dead.Get());
+    test::StepFrames(2);
+    EXPECT_EQ(Camera().Camera.Subject(), Character()->GetGuid());
+}
+
 TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
     const auto weight = [](std::string_view name) {
         const QVAnimation* clip = BaseAnimations::GetBaseAnimation(*Character(), name);
