@@ -10,6 +10,9 @@ local LOWEST_PITCH, HIGHEST_PITCH = -60, 80
 local NEAREST, FARTHEST, ZOOM_STEP = 2, 40, 1.15
 
 local orbiting = false
+-- The camera and the character it was last pointed at: a new character, or a camera put in place of the last one,
+-- is followed again, while a subject that a map's script chooses in between is left alone.
+local followingWith, following
 
 local function clamp(value, low, high)
     return math.max(low, math.min(high, value))
@@ -43,7 +46,8 @@ UpdateBeat:Connect(function()
     local camera = currentCamera()
     local avatar = player.Avatar
     if not camera or not World.Find(avatar) then return end
-    if camera.Subject ~= avatar then
+    if camera.QV___Guid ~= followingWith or avatar ~= following then
+        followingWith, following = camera.QV___Guid, avatar
         camera.CameraType = FOLLOW
         camera.Subject = avatar
     end

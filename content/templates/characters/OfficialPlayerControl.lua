@@ -16,7 +16,10 @@ local PUSH = {
 local SAME_DIRECTION = 0.001
 
 local held = {}
+-- What was last sent, and to which character in which state: while keys are held, a new character, or one that let
+-- go of its input (knocked over, getting up, seated), is sent the direction again.
 local lastX, lastZ = 0, 0
+local sentTo, sentIn
 
 -- Its GUID, while it exists; GUIDs may be negative.
 local function character()
@@ -47,8 +50,11 @@ local function steer()
         -- Forward is (sin, cos) on the ground and right is (cos, -sin).
         x, z = sin * iy + cos * ix, cos * iy - sin * ix
     end
-    if math.abs(x - lastX) + math.abs(z - lastZ) < SAME_DIRECTION then return end
-    lastX, lastZ = x, z
+    local state = ScriptApiHelper.QVAvatar_GetCurrentState(avatar, World.Owner)
+    local changed = math.abs(x - lastX) + math.abs(z - lastZ) >= SAME_DIRECTION
+    local again = (x ~= 0 or z ~= 0) and (avatar ~= sentTo or state ~= sentIn)
+    if not changed and not again then return end
+    lastX, lastZ, sentTo, sentIn = x, z, avatar, state
     ScriptApiHelper.QVAvatar_Move(avatar, Vector2.New(x, z), Vector2.New(ix, iy), true, World.Owner)
 end
 

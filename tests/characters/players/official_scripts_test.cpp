@@ -110,6 +110,36 @@ TEST_F(OfficialScripts, KeysWalkTheCharacterWhereTheCameraLooks) {
     EXPECT_LT(Vector3::Distance(Where(), rest), 0.005f);
 }
 
+TEST_F(OfficialScripts, AKeyHeldWhileTheCharacterIsKnockedOverOrDiesWalksItOnAfterwards) {
+    auto walked = [] {
+        const Vector3 from = Where();
+        test::StepFrames(24);
+        const Vector3 moved = Where() - from;
+        return Vector3{moved.x, 0, moved.z}.Magnitude();
+    };
+    inject::Press(KeyCode::W);
+    test::StepFrames(24);
+    ASSERT_GT(walked(), 1.5f);
+
+    // Knocked over, the character lets go of its input, and takes it up again once on its feet.
+    Character()->Humanoid.IsLostControlState.Set(true);
+    test::StepFrames(12);
+    ASSERT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::LostControl);
+    Character()->Humanoid.IsLostControlState.Set(false);
+    test::StepFrames(12);
+    EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
+    EXPECT_GT(walked(), 1.5f);
+
+    // The character that comes after a death walks at once as well.
+    const Handle<QVAvatar> dead(*Character());
+    dead->Humanoid.Health.Set(0);
+    test::StepSeconds(3.5);
+    ASSERT_NE(Character(), dead.Get());
+    test::StepFrames(24);
+    EXPECT_GT(walked(), 1.5f);
+    inject::Release(KeyCode::W);
+}
+
 TEST_F(OfficialScripts, SpaceJumpsOnceAndTheCharacterLands) {
     const float ground = Where().y;
     printed.clear();
@@ -160,6 +190,21 @@ TEST_F(OfficialScripts, TheRightButtonOrbitsAndTheWheelZooms) {
     // Walking forward now follows the turned camera.
     const Vector3 ahead = Ahead();
     EXPECT_GT(Vector3::Dot(Walk(KeyCode::W).Normalized(), ahead), 0.98f);
+}
+
+TEST_F(OfficialScripts, TheCameraFollowsEachNewCharacterButLeavesAMapItsOwnShots) {
+    // A map's script looks elsewhere for a while; the camera stays with what it chose.
+    const int32_t elsewhere = CoreFunction::GetWorkSpaceEntity(CLIENT_OWNER)->GetChildren().front()->GetGuid();
+    Camera().Camera.Subject.Set(elsewhere);
+    test::StepFrames(12);
+    EXPECT_EQ(Camera().Camera.Subject(), elsewhere);
+
+    const Handle<QVAvatar> dead(*Character());
+    dead->Humanoid.Health.Set(0);
+    test::StepSeconds(3.5);
+    ASSERT_NE(Character(), dead.Get());
+    test::StepFrames(2);
+    EXPECT_EQ(Camera().Camera.Subject(), Character()->GetGuid());
 }
 
 TEST_F(OfficialScripts, TheCharacterPlaysTheClipOfWhatItDoes) {
