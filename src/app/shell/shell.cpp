@@ -66,7 +66,7 @@ void ConnectShell() {
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions}) {
+          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -144,8 +144,9 @@ TEST_F(Input, TheMouseCanStandInForAFinger) {
         print(api.GetUserInputServiceForLua(20013))
         print(api.GetNoEntityClassPropertiesForLua(1001, 20003))
         print(api.GetNoEntityClassPropertiesForLua(2000, 20003))
-        print(select("#", api.GetUserInputServiceForLua())))"),
-              "1|150|nil|0");
+        print(select("#", api.GetUserInputServiceForLua()))
+        print(api.GetUserInputServiceForLua(20005), select("#", api.GetUserInputServiceForLua(20016))))"),
+              "1|150|nil|0|nil\t0");
     EXPECT_EQ(Frame(), "30 3,0");
 }
 

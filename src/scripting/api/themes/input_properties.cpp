@@ -14,11 +14,14 @@ namespace {
 enum class InputKey : int32_t {
     HasAccelerometer = 20000,
     HasGyroscope = 20001,
+    Unused1 = 20002,
     MouseSensitivity = 20003,
     CursorLock = 20004,
+    Unused2 = 20005,
     HasMouse = 20006,
     CursorVisible = 20007,
     CompositionPosition = 20008,
+    Unused3 = 20009,
     IsComposing = 20010,
     HasTouchScreen = 20011,
     MouseSimulatesTouch = 20012,
@@ -31,8 +34,12 @@ enum class MouseKey : int32_t { Position = 20000, ViewWidth, ViewHeight, X, Y, C
 
 constexpr int32_t kMouseClassId = 1001;
 
-ScriptValue GetUserInputService(InputKey key) {
+/// Nothing for a number that is no setting; nil for the three that are kept free.
+std::optional<ScriptValue> GetUserInputService(InputKey key) {
     switch (key) {
+        case InputKey::Unused1:
+        case InputKey::Unused2:
+        case InputKey::Unused3: return ScriptValue();
         case InputKey::HasAccelerometer:
         case InputKey::HasGyroscope: return false;
         case InputKey::MouseSensitivity: return MouseService::ShareInstance().PCSencitivity;
@@ -48,7 +55,7 @@ ScriptValue GetUserInputService(InputKey key) {
         case InputKey::TextFieldHasFocus: return InputService::Instance().IsInputFiledFocus;
         case InputKey::TouchSensitivity: return MouseService::ShareInstance().TouchSencitivity;
     }
-    return {};
+    return std::nullopt;
 }
 
 void SetUserInputService(InputKey key, lua_State* L, int value) {
@@ -88,7 +95,9 @@ bool HasArguments(lua_State* L, int count) {
 
 int GetUserInputServiceForLua(lua_State* L) {
     if (!HasArguments(L, 1)) return 0;
-    GetUserInputService(lua::Get<InputKey>(L, 1)).Push(L);
+    const std::optional<ScriptValue> value = GetUserInputService(lua::Get<InputKey>(L, 1));
+    if (!value) return 0;
+    value->Push(L);
     return 1;
 }
 
