@@ -130,10 +130,12 @@ TEST_F(OfficialScripts, AKeyHeldWhileTheCharacterIsKnockedOverOrDiesWalksItOnAft
     EXPECT_EQ(Character()->CurrPlayerState(), PlayerActionStatus::Ground);
     EXPECT_GT(walked(), 1.5f);
 
-    // The character that comes after a death walks at once as well.
+    // A character that a map loads after a death walks at once as well.
     const Handle<QVAvatar> dead(*Character());
     dead->Humanoid.Health.Set(0);
-    test::StepSeconds(3.5);
+    test::StepFrames(12);
+    QVPlayer::Local()->LoadCharacter();
+    test::StepFrames(2);
     ASSERT_NE(Character(), dead.Get());
     test::StepFrames(24);
     EXPECT_GT(walked(), 1.5f);
@@ -199,11 +201,13 @@ TEST_F(OfficialScripts, TheCameraFollowsEachNewCharacterButLeavesAMapItsOwnShots
     test::StepFrames(12);
     EXPECT_EQ(Camera().Camera.Subject(), elsewhere);
 
+    // A new character, as a map may load after a death, is followed again.
     const Handle<QVAvatar> dead(*Character());
     dead->Humanoid.Health.Set(0);
-    test::StepSeconds(3.5);
-    ASSERT_NE(Character(), dead.Get());
+    test::StepFrames(12);
+    QVPlayer::Local()->LoadCharacter();
     test::StepFrames(2);
+    ASSERT_NE(Character(), dead.Get());
     EXPECT_EQ(Camera().Camera.Subject(), Character()->GetGuid());
 }
 
