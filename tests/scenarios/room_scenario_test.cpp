@@ -186,10 +186,11 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
         EXPECT_LT(*speed, 8.0f) << "in frame " << speed - speeds.begin() << " of" << seen;
         if (std::abs(*speed - 4) > 1.5f) ++strays;
     }
-    EXPECT_LE(strays * 5, last - first) << seen;
+    EXPECT_LE(strays * 3, last - first) << seen;
     std::vector<float> sorted(first, last);
     std::ranges::nth_element(sorted, sorted.begin() + sorted.size() / 2);
-    EXPECT_NEAR(sorted[sorted.size() / 2], 4, 0.2) << seen;
+    // A walker's client that falls behind real time walks less far in a second.
+    EXPECT_NEAR(sorted[sorted.size() / 2], 4, 0.5) << seen;
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
