@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstdio>
+
 #include "engine/base/text.h"
 #include "scenarios/scenario_fixture.h"
 
@@ -127,6 +130,19 @@ std::string LineOf(const std::string& output, std::string_view start) {
     return "none";
 }
 
+/// Two descriptions of the honest players agree: in everything but their places exactly, and in their places within
+/// what two avatars that stand close together may jostle each other.
+void ExpectTheSame(const std::string& before, const std::string& after, const std::string& output) {
+    constexpr const char* kForm = "me at %f %f %f, the other at %f %f %f, %n";
+    std::array<float, 6> was{}, is{};
+    int wasRest = 0, isRest = 0;
+    ASSERT_EQ(std::sscanf(before.c_str(), kForm, &was[0], &was[1], &was[2], &was[3], &was[4], &was[5], &wasRest), 6)
+        << output;
+    ASSERT_EQ(std::sscanf(after.c_str(), kForm, &is[0], &is[1], &is[2], &is[3], &is[4], &is[5], &isRest), 6) << output;
+    for (size_t axis = 0; axis < was.size(); ++axis) EXPECT_NEAR(is[axis], was[axis], 0.3f) << output;
+    EXPECT_EQ(after.substr(isRest), before.substr(wasRest)) << output;
+}
+
 TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
     CopySampleMap();
     Write("map/server/eve.lua", kServerScript);
@@ -143,7 +159,7 @@ TEST_F(RoomScenario, AClientThatNamesOthersThingsChangesNothingForThem) {
     ASSERT_TRUE(eve.WaitForOutput("tried")) << eve.Output() << eve.Errors();
     for (Process* honest : {&ann, &bob}) {
         ASSERT_TRUE(honest->WaitForOutput("Eve went")) << honest->Output() << honest->Errors();
-        EXPECT_EQ(LineOf(honest->Output(), "after: "), LineOf(honest->Output(), "before: ")) << honest->Output();
+        ExpectTheSame(LineOf(honest->Output(), "before: "), LineOf(honest->Output(), "after: "), honest->Output());
         float went = 0;
         EXPECT_EQ(std::sscanf(LineOf(honest->Output(), "Eve went ").c_str(), "%f", &went), 1);
         EXPECT_GT(went, 15) << honest->Output();
