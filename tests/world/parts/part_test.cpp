@@ -109,6 +109,32 @@ TEST_F(PartTest, ABodyPartHangsOnTheBoneOfItsNameUntilItLeaves) {
     EXPECT_EQ(part.GetGameObject()->Layer(), LayerDefine::DefaultLayer);
 }
 
+TEST_F(PartTest, ScriptsReachItsPropertiesWithinTheirRanges) {
+    QVPart& part = AddPart();
+    const struct {
+        int32_t component, index;
+        PropertyValue written, read;
+    } writes[] = {
+        {LocalTransformComponentIndex, 1, Vector3{-5, 0.01f, 2000}, Vector3{0.02f, 0.02f, 1024}},
+        {LocalTransformComponentIndex, 0, Vector3{5000, 1, -5000}, Vector3{4096, 1, -4096}},
+        {MaterialComponentIndex, 0, Vector3{300, -1, 127.5f}, Vector3{255, 0, 127.5f}},
+        {PhysicsPropertyComponentIndex, 16, 150.0f, 100.0f},
+        {PhysicsPropertyComponentIndex, 7, Vector3{20000, 0, 0}, Vector3{10000, 0, 0}},
+        {MeshComponentIndex, 0, EnumValue{1}, EnumValue{1}},
+    };
+    for (const auto& [component, index, written, read] : writes) {
+        SCOPED_TRACE(testing::Message() << component << "." << index);
+        part.SetValueForLua(component, index, written);
+        EXPECT_EQ(part.GetValueForLua(component, index), read);
+    }
+    EXPECT_THAT(part.Material.Color(), IsAt(1, 0, 0.5f));
+
+    const float mass = part.PhysicsProperty.Mass();
+    part.SetValueForLua(PhysicsPropertyComponentIndex, 12, mass + 5);
+    EXPECT_EQ(part.PhysicsProperty.Mass(), mass);
+    EXPECT_EQ(part.GetValueForLua(PhysicsPropertyComponentIndex, 8), PropertyValue{});
+}
+
 TEST_F(PartTest, CharactersStartOnTopOfTheirSpawnPointOrTheFirstOpenOne) {
     QVAppService::sharedInstance().IsPlayingMode = PlayingMode::normalPlay;
     QVSpawn& first = AddPart<QVSpawn>({}, {10, 1, 2});
