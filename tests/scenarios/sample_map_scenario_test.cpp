@@ -56,7 +56,9 @@ local function See(what, happened)
         print("saw " .. what)
     end
 end
-while true do
+-- Until the other player leaves, and its avatar with it.
+local theirsGuid = theirs.QV___Guid
+while World.Find(theirsGuid) do
     local at = theirs.Position
     lowest = math.min(lowest, at.y)
     See(other .. " jump", Flat(at, start) < 1 and at.y > lowest + 0.4)

@@ -68,7 +68,9 @@ class Game:
             command += ["--screenshot", screenshot]
         self.popen = subprocess.Popen(
             command,
-            env={**os.environ, "DISPLAY": display},
+            # The display's libraries (its message bus, the graphics driver) keep memory until the process ends, which
+            # a sanitized build would report as leaks of the game; the headless tests check the game's own.
+            env={**os.environ, "DISPLAY": display, "LSAN_OPTIONS": "detect_leaks=0"},
             stdin=subprocess.DEVNULL,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
