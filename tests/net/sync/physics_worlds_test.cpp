@@ -4,6 +4,7 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
+#include "engine/ragdoll/reaction.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
 #include "net/room/player_mgr.h"
@@ -175,6 +176,27 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
         test::StepFrames(3);
         EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
     }
+}
+
+TEST_F(PhysicsWorlds, AFallenAvatarsRagdollIsCarriedToItsPose) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});
+    Enter();
+    test::StepSeconds(0.5);
+    anim::Reaction* reaction = theirCopy.Humanoid.ReactionAvatar();
+    const anim::Ragdoll* ragdoll = theirCopy.Humanoid.AnimAvatar();
+    ASSERT_TRUE(reaction && ragdoll);
+    reaction->canGetUp = false;
+    reaction->SetState(anim::ReactionState::Unpinned);
+    theirs.PlayerStateManager.ChangeUnOwnAuthorityPlayerState(PlayerActionStatus::LostControl);
+
+    // The ragdoll lies where its own physics put it, and only the pose can bring it to where the player fell.
+    theirs.GetGameObject()->SetPosition({-3, 3, 1});
+    EXPECT_TRUE(StepUntil([&] {
+        const Vector3 root = ragdoll->RootPosition();
+        return std::abs(root.x + 3) < 0.2f && std::abs(root.z - 1) < 0.2f;
+    }));
+    EXPECT_EQ(reaction->State(), anim::ReactionState::Unpinned);
 }
 
 TEST_F(PhysicsWorlds, PosesCarryTheMoveSpeedBothWays) {

@@ -10,6 +10,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/physics/body.h"
+#include "engine/ragdoll/reaction.h"
 #include "net/room/sender_rights.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/stream/util.h"
@@ -24,6 +25,8 @@ constexpr float kMinPositionError = 0.01f;
 constexpr float kMinRotationError = 0.01f;
 /// Steps over which a smooth-synchronised body closes the gap to its received position.
 constexpr float kCorrectionSteps = 30;
+/// Squared metres by which a fallen ragdoll may lie away from its avatar's pose.
+constexpr float kFallenRagdollError = 0.02f;
 /// A player avatar's own body waits this much longer for its turn.
 constexpr float kAvatarPriorityPenalty = 24;
 /// Sender frames after a teleport before a pose is believed again: a client's, then the room server's.
@@ -456,6 +459,7 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
         }
         smoothing.smoothing = !seated;
         smoothing.smoothingTime = isSmooth ? kSmoothingTime : 0;
+        smoothing.state = static_cast<PlayerActionStatus>(state.avatar_state);
         smoothing.targetPos = state.head_position;
     }
 }
@@ -471,8 +475,19 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
         const float t =
             smoothing.smoothingTime <= 0 ? 1 : std::clamp(smoothing.time / smoothing.smoothingTime, 0.0f, 1.0f);
         const Vector3 position = node->Position();
-        node->SetPosition(position + (smoothing.targetPos - position) * t);
-        if (physics::Body* body = avatar->Rigidbody()) body->SetPosition(node->Position());
+        const Vector3 target = position + (smoothing.targetPos - position) * t;
+        const anim::Reaction* reaction = avatar->Humanoid.ReactionAvatar();
+        if (reaction && smoothing.state == PlayerActionStatus::LostControl &&
+            reaction->State() == anim::ReactionState::Unpinned) {
+            // A fallen ragdoll carries the avatar along itself: it is moved only when it lies too far from the pose.
+            anim::Ragdoll* ragdoll = avatar->Humanoid.AnimAvatar();
+            if (ragdoll && (ragdoll->RootPosition() - smoothing.targetPos).SqrMagnitude() > kFallenRagdollError) {
+                ragdoll->SetRootPosition(target);
+            }
+        } else {
+            node->SetPosition(target);
+            if (physics::Body* body = avatar->Rigidbody()) body->SetPosition(node->Position());
+        }
         if (t >= 1) smoothing.smoothing = false;
     }
 }

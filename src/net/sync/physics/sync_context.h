@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/scene_format/enums/avatar_enums.h"
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
@@ -163,6 +164,8 @@ private:
         float time = 0;
         float smoothingTime = 0;
         bool smoothing = false;
+        /// The player state of the latest pose.
+        PlayerActionStatus state = PlayerActionStatus::None;
     };
 
     bool IsReady(const PySyncNeedSyncData* record) const;
