@@ -88,8 +88,8 @@ void QVAvatar::AddPlayerSyncNetComponent() {
 
 void QVAvatar::AddCollisionListener() {
     const auto& add = PartHooks::Get().addCollisionListener;
-    // TODO(world/physics): set the listener's IsSendToChild
-    if (add && GetGameObject() && !collisionListener_) collisionListener_ = add(*GetGameObject());
+    // The body parts' contacts are the avatar's too.
+    if (add && GetGameObject() && !collisionListener_) collisionListener_ = add(*GetGameObject(), true);
 }
 
 void QVAvatar::CalcPlayerMass() {

@@ -35,9 +35,10 @@ struct PartHooks {
     /// For the camera registry: the editor now shows the world whose current camera this is.
     Signal<int32_t /*cameraGuid*/, int32_t /*owner*/> currentCameraShown;
 
-    /// These put a listener on a part's node and return it: one for contacts and triggers that begin or end, and one
+    /// These put a listener on a part's node and return it: one for contacts and triggers that begin or end (which,
+    /// with `sendToChild`, also passes a contact on to the node below that was touched, if that listens too), and one
     /// for the contacts that stay, which drive a belt.
-    std::function<Component&(Node&)> addCollisionListener;
+    std::function<Component&(Node&, bool sendToChild)> addCollisionListener;
     std::function<Component&(Node&)> addCollisionStayListener;
 
     /// Whether the part is among the humanoid parts that have finished loading.

@@ -43,7 +43,11 @@ void OnClientCollision(const CS_PlayerCollsionCallBack& report, int32_t sender) 
 
 void ConnectCollisions() {
     PartHooks& parts = PartHooks::Get();
-    parts.addCollisionListener = [](Node& node) -> Component& { return node.AddComponent<BehaviourCallBack>(); };
+    parts.addCollisionListener = [](Node& node, bool sendToChild) -> Component& {
+        BehaviourCallBack& listener = node.AddComponent<BehaviourCallBack>();
+        listener.IsSendToChild = sendToChild;
+        return listener;
+    };
     parts.addCollisionStayListener = [](Node& node) -> Component& {
         return node.AddComponent<CollisionStayCallBack>();
     };

@@ -174,7 +174,7 @@ void QVPhysicsPropertyComponent::ListenToCollisions(Node& node) {
     const QVEntity* hookParent = Entity().IsKindOf(QVHookIndex) ? Entity().GetParent() : nullptr;
     const bool listens = isBelt_ || IsCollisionCallBack() || (hookParent && hookParent->IsKindOf(QVToolIndex));
     if (const auto& add = PartHooks::Get().addCollisionListener; listens && !behaviourCallBack_ && add) {
-        behaviourCallBack_ = add(node);
+        behaviourCallBack_ = add(node, false);
     }
     if (behaviourCallBack_) behaviourCallBack_->SetEnabled(listens);
     if (WeldedAssembly* assembly = Part().SplitParent(); assembly && listens) assembly->AddCollisionCallBack();
