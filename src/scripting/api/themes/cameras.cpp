@@ -1,5 +1,9 @@
+#include <algorithm>
+
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/base_primitive.h"
 #include "engine/render/camera.h"
+#include "engine/scene/node.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
@@ -36,6 +40,26 @@ int32_t GetCurrentCamera(int32_t owner) {
     return ScriptApiHelper::GuidOf(QVGameMainCameraService::Instance().GetCurrCamera(owner));
 }
 
+/// Where a followed object stands: a placed one by its transform, anything else by its engine object.
+std::optional<Vector3> PositionOf(const QVSceneInfo& subject) {
+    if (const auto* placed = subject.As<QVBasePrimitive>()) return placed->Transform.WorldPosition();
+    const Node* node = subject.GetGameObject();
+    return node ? std::optional(node->Position()) : std::nullopt;
+}
+
+/// How much nearer to its subject the camera stands than its set distance: 0 at the full distance. A camera that
+/// follows nothing of its world stands at its full distance, and so does anything that is no camera.
+float GetLargerstDistanceForLua(int32_t guid, int32_t owner) {
+    const auto* camera = CoreFunction::GetQVEntityByGuid<QVCamera>(guid, owner);
+    const auto* subject =
+        camera ? CoreFunction::GetQVEntityByGuid<QVSceneInfo>(camera->Camera.Subject(), owner) : nullptr;
+    const std::optional<Vector3> target = subject ? PositionOf(*subject) : std::nullopt;
+    if (!target) return 0;
+    const float distance = std::max(camera->Camera.Distance(), 0.0f);
+    const float standing = Vector3::Distance(camera->Transform.WorldPosition(), *target);
+    return std::min(std::max(distance - standing, 0.0f), distance);
+}
+
 }  // namespace
 
 void BindCameras(ScriptApi& api) {
@@ -49,7 +73,9 @@ void BindCameras(ScriptApi& api) {
         .Function("CameraUtility_WorldToScreenPoint", &ConvertPoint<&Camera::WorldToScreenPoint>,
                   "guid, point, owner: pixels, and z the distance in front of the camera; zero for no camera")
         .Function("CameraUtility_WorldToViewportPoint", &ConvertPoint<&Camera::WorldToViewportPoint>,
-                  "guid, point, owner");
+                  "guid, point, owner")
+        .Function("GetLargerstDistanceForLua", &GetLargerstDistanceForLua,
+                  "cameraGuid, owner: how much nearer to its subject it stands than its distance; 0 at full distance");
 }
 
 }  // namespace qv

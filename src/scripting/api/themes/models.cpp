@@ -180,7 +180,6 @@ void BindModels(ScriptApi& api) {
             }
         },
         "partid, owner: rights the vehicle of a vehicle seat where its physics runs");
-    // TODO(world/rendering): GetLargerstDistanceForLua, with the camera's block distance
     // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
     // The room server's own transform messages reach the clients by replication; these only let scripts call them.
     api.Table("TransformHelper")
