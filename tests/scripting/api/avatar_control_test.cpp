@@ -15,6 +15,7 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "support/frames.h"
+#include "world/input/mouse_service.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/part.h"
 #include "world/physics/physics_module.h"
@@ -214,6 +215,21 @@ TEST_F(AvatarControlTest, AnUnknownCameraSeesNothing) {
               h.CameraUtility_WorldToScreenPoint(999, Vector3(1, 2, 3), 2))
     )"),
               "-1\t(0, 0, 0)\t(0, 0, 0)\t(0, 0, 0)");
+}
+
+TEST_F(AvatarControlTest, ThePickFilterKeepsRepeatsAndTheListThatAScriptHoldsFollowsIt) {
+    EXPECT_EQ(RunOnClient(R"(
+        local h = ScriptApiHelper
+        h.QVMouse_SetFilter({ 5, 7, 5 })
+        local held = h.QVMouse_GetTargetFilterInstance()
+        h.QVMouse_RemoveFilter(5)
+        print(held.Count, held[0], held[1])
+        h.QVMouse_AddFilter(7)
+        h.QVMouse_AddFilter(9)
+        print(held.Count, held[2], held == h.QVMouse_GetTargetFilterInstance())
+    )"),
+              "2\t7\t5|3\t9\ttrue");
+    MouseService::ShareInstance().Clear();
 }
 
 TEST_F(AvatarControlTest, ACameraTellsHowMuchNearerToItsSubjectItStandsThanItsDistance) {
