@@ -229,6 +229,8 @@ TEST_F(AvatarControlTest, ThePickFilterKeepsRepeatsAndTheListThatAScriptHoldsFol
         print(held.Count, held[2], held == h.QVMouse_GetTargetFilterInstance())
     )"),
               "2\t7\t5|3\t9\ttrue");
+    EXPECT_THAT(RunOnClient("ScriptApiHelper.QVMouse_AddFilter(1, 2)"),
+                testing::HasSubstr("no overload for method takes '2' arguments"));
     MouseService::ShareInstance().Clear();
 }
 

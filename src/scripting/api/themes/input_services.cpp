@@ -1,6 +1,9 @@
 #include <lua.hpp>
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/input/key_code.h"
 #include "scripting/api/script_api.h"
@@ -29,9 +32,22 @@ int PushFilter(lua_State* L) {
     return 1;
 }
 
-/// Changes the filter by the arguments, and shows the change in the list of this state if a script has taken it.
+/// These read the stack themselves, so they count their arguments as the others have them counted.
+void ExpectArguments(lua_State* L, int count) {
+    if (lua_gettop(L) != count) {
+        throw std::invalid_argument(fmt::format("no overload for method takes '{}' arguments", lua_gettop(L)));
+    }
+}
+
+int GetFilter(lua_State* L) {
+    ExpectArguments(L, 0);
+    return PushFilter(L);
+}
+
+/// Changes the filter by the argument, and shows the change in the list of this state if a script has taken it.
 template <void (*kChange)(lua_State*)>
 int ChangeFilter(lua_State* L) {
+    ExpectArguments(L, 1);
     kChange(L);
     lua_getfield(L, LUA_REGISTRYINDEX, kFilterList);
     const bool isTaken = !lua_isnil(L, -1);
@@ -91,8 +107,7 @@ void BindMouse(ScriptApi& api) {
         .Function("QVMouse_SetFilter", &ChangeFilter<&SetFilter>, "guids: what the mouse sees through, repeats kept")
         .Function("QVMouse_AddFilter", &ChangeFilter<&AddFilter>, "guid: unless the filter has it")
         .Function("QVMouse_RemoveFilter", &ChangeFilter<&RemoveFilter>, "guid: once")
-        .Function("QVMouse_GetTargetFilterInstance", &PushFilter,
-                  "the filter: the same list each time, kept up to date")
+        .Function("QVMouse_GetTargetFilterInstance", &GetFilter, "the filter: the same list each time, kept up to date")
         .Function(
             "QVMouse_GetMouseHit",
             [] {
