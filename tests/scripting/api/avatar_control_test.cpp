@@ -15,8 +15,11 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "support/frames.h"
+#include "world/input/mouse_service.h"
 #include "world/parts/containers/model.h"
+#include "world/parts/part.h"
 #include "world/physics/physics_module.h"
+#include "world/rendering/camera/camera.h"
 
 namespace qv {
 namespace {
@@ -212,6 +215,44 @@ TEST_F(AvatarControlTest, AnUnknownCameraSeesNothing) {
               h.CameraUtility_WorldToScreenPoint(999, Vector3(1, 2, 3), 2))
     )"),
               "-1\t(0, 0, 0)\t(0, 0, 0)\t(0, 0, 0)");
+}
+
+TEST_F(AvatarControlTest, ThePickFilterKeepsRepeatsAndTheListThatAScriptHoldsFollowsIt) {
+    EXPECT_EQ(RunOnClient(R"(
+        local h = ScriptApiHelper
+        h.QVMouse_SetFilter({ 5, 7, 5 })
+        local held = h.QVMouse_GetTargetFilterInstance()
+        h.QVMouse_RemoveFilter(5)
+        print(held.Count, held[0], held[1])
+        h.QVMouse_AddFilter(7)
+        h.QVMouse_AddFilter(9)
+        print(held.Count, held[2], held == h.QVMouse_GetTargetFilterInstance())
+    )"),
+              "2\t7\t5|3\t9\ttrue");
+    EXPECT_THAT(RunOnClient("ScriptApiHelper.QVMouse_AddFilter(1, 2)"),
+                testing::HasSubstr("no overload for method takes '2' arguments"));
+    MouseService::ShareInstance().Clear();
+}
+
+TEST_F(AvatarControlTest, ACameraTellsHowMuchNearerToItsSubjectItStandsThanItsDistance) {
+    auto& subject = Spawn<QVPart>(Workspace(SERVER_OWNER));
+    subject.Transform.SetPosition({0, 0, 10});
+    auto& camera = Spawn<QVCamera>(Workspace(SERVER_OWNER));
+    camera.Camera.Distance.Set(5);
+    camera.Camera.Subject.Set(subject.GetGuid());
+    auto& idle = Spawn<QVCamera>(Workspace(SERVER_OWNER));
+    const std::string check = fmt::format(R"(
+        local h, c = ScriptApiHelper, {}
+        print(h.GetLargerstDistanceForLua(c, 1), h.GetLargerstDistanceForLua(c, 2), h.GetLargerstDistanceForLua({}, 1),
+              h.GetLargerstDistanceForLua({}, 1)))",
+                                          camera.GetGuid(), idle.GetGuid(), subject.GetGuid());
+    // Pulled in to 3 of its 5, then standing beyond its distance, then in its subject.
+    const std::pair<Vector3, const char*> cases[] = {
+        {{0, 0, 7}, "2\t0\t0\t0"}, {{0, 0, 2}, "0\t0\t0\t0"}, {{0, 0, 10}, "5\t0\t0\t0"}};
+    for (const auto& [position, expected] : cases) {
+        camera.Transform.SetPosition(position);
+        EXPECT_EQ(RunOnServer(check), expected) << position.z;
+    }
 }
 
 TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {

@@ -7,6 +7,7 @@
 #include "fixtures/room/room_wire.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/protocol/proto_tool.h"
+#include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/sync/server/physic_network_service_helper.h"
@@ -104,6 +105,67 @@ TEST_F(LocationTest, AnAccountIsAskedForWholeAndTheAnswerGoesToTheClientThatAske
     EXPECT_TRUE(test::StepUntil([&] { return Asked().size() == 2; }));
     test::StepFrames(3);
     EXPECT_EQ(Output(), "");
+}
+
+/// The data store on loopback: it holds "saved" for every account, and refuses to store anything.
+class TeleportDataTest : public TeleportsTest {
+protected:
+    TeleportDataTest() {
+        server.set_keep_alive_max_count(1);
+        server.Post("/playing/getTeleportData", [this](const httplib::Request& request, httplib::Response& answer) {
+            Note("get " + ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body)).accountId);
+            Answer(answer,
+                   proto::D2C_Resp_GetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Ok, .strData = "saved"});
+        });
+        server.Post("/playing/setTeleportData", [this](const httplib::Request&, httplib::Response& answer) {
+            Note("set");
+            Answer(answer, proto::D2C_Resp_SetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Error});
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::jthread([this] { server.listen_after_bind(); });
+        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
+        AppConst().QVDataStoreUrl = AppConst().GatewayUrl = fmt::format("http://127.0.0.1:{}/", port);
+    }
+    ~TeleportDataTest() override {
+        server.stop();
+        AppConst().QVDataStoreUrl.clear();
+        AppConst().GatewayUrl.clear();
+    }
+
+    void Note(std::string request) {
+        const std::lock_guard lock(mutex);
+        asked.push_back(std::move(request));
+    }
+    std::vector<std::string> Asked() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+    static void Answer(httplib::Response& answer, const auto& record) {
+        const Bytes body = ProtoTool::GetPacket(record);
+        answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+    }
+
+    httplib::Server server;
+    std::jthread thread;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+};
+
+TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWithoutData) {
+    RunOnServer(R"(
+        EventManager.AddEventHandle("read", function(code, data) print(code .. " " .. data) end)
+        ScriptApiHelper.Teleport("5", { "player1" }, "", false, "player1", 1)
+        ScriptApiHelper.GetTeleportData("player1", "read", 1))");
+    std::string heard;
+    EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
+    EXPECT_EQ(heard, "0 saved");
+    EXPECT_THAT(Asked(), ElementsAre("get player1"));
+    const auto sent = wire.Take();
+    ASSERT_FALSE(sent.empty());
+    for (const test::SentMessage& message : sent) {
+        EXPECT_EQ(message.kind, MsgTypeS2C_GetTeleportData);
+        EXPECT_EQ(message.As<SC_GetTeleportData>().strData, "saved");
+    }
 }
 
 }  // namespace

@@ -49,7 +49,9 @@ void BindCameras(ScriptApi& api) {
         .Function("CameraUtility_WorldToScreenPoint", &ConvertPoint<&Camera::WorldToScreenPoint>,
                   "guid, point, owner: pixels, and z the distance in front of the camera; zero for no camera")
         .Function("CameraUtility_WorldToViewportPoint", &ConvertPoint<&Camera::WorldToViewportPoint>,
-                  "guid, point, owner");
+                  "guid, point, owner")
+        .Function("GetLargerstDistanceForLua", &CoreFunction::GetCameraBlockDistance,
+                  "cameraGuid, owner: how much nearer to its subject it stands than its distance; 0 at full distance");
 }
 
 }  // namespace qv

@@ -1,3 +1,10 @@
+#include <lua.hpp>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <stdexcept>
+
 #include "engine/input/key_code.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
@@ -15,6 +22,56 @@ MouseService& Mouse() {
 
 ContextService& Actions() {
     return ContextService::Instance();
+}
+
+/// The pick filter as the scripts of a state hold it: one list, which every change of the filter refills.
+constexpr const char* kFilterList = "pickFilter";
+
+int PushFilter(lua_State* L) {
+    lua::Push(L, lua::SharedList<int32_t>{kFilterList, Mouse().TargetFilterInstance()});
+    return 1;
+}
+
+/// These read the stack themselves, so they count their arguments as the others have them counted.
+void ExpectArguments(lua_State* L, int count) {
+    if (lua_gettop(L) != count) {
+        throw std::invalid_argument(fmt::format("no overload for method takes '{}' arguments", lua_gettop(L)));
+    }
+}
+
+int GetFilter(lua_State* L) {
+    ExpectArguments(L, 0);
+    return PushFilter(L);
+}
+
+/// Changes the filter by the argument, and shows the change in the list of this state if a script has taken it.
+template <void (*kChange)(lua_State*)>
+int ChangeFilter(lua_State* L) {
+    ExpectArguments(L, 1);
+    kChange(L);
+    lua_getfield(L, LUA_REGISTRYINDEX, kFilterList);
+    const bool isTaken = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (isTaken) lua_pop(L, PushFilter(L));
+    return 0;
+}
+
+void SetFilter(lua_State* L) {
+    Mouse().SetFilters(lua::Get<std::vector<int32_t>>(L, 1));
+}
+
+void AddFilter(lua_State* L) {
+    Mouse().AddFilterInstance(lua::Get<int32_t>(L, 1));
+}
+
+/// One of them: a GUID that the filter holds twice stays once.
+void RemoveFilter(lua_State* L) {
+    const auto guid = lua::Get<int32_t>(L, 1);
+    std::vector<int32_t> guids = Mouse().TargetFilterInstance();
+    const auto found = std::ranges::find(guids, guid);
+    if (found == guids.end()) return;
+    guids.erase(found);
+    Mouse().SetFilters(std::move(guids));
 }
 
 std::vector<std::string> FunctionNames(const std::vector<ActionInfo>& actions) {
@@ -47,10 +104,10 @@ void BindMouse(ScriptApi& api) {
         .Function("QVMouse_IsMouseInGameView", &MouseService::IsMouseInGameView)
         .Function("QVMouse_SetMouseIcon", [](const std::string& assetId) { Mouse().SetMouseIcon(assetId); })
         .Function("QVMouse_GetMouseIcon", [] { return Mouse().MouseIcon(); })
-        .Function("QVMouse_SetFilter", [](std::vector<int32_t> guids) { Mouse().SetFilters(std::move(guids)); })
-        .Function("QVMouse_AddFilter", [](int32_t guid) { Mouse().AddFilterInstance(guid); })
-        .Function("QVMouse_RemoveFilter", [](int32_t guid) { Mouse().RemoveFilterInstance(guid); })
-        .Function("QVMouse_GetTargetFilterInstance", [] { return Mouse().TargetFilterInstance(); })
+        .Function("QVMouse_SetFilter", &ChangeFilter<&SetFilter>, "guids: what the mouse sees through, repeats kept")
+        .Function("QVMouse_AddFilter", &ChangeFilter<&AddFilter>, "guid: unless the filter has it")
+        .Function("QVMouse_RemoveFilter", &ChangeFilter<&RemoveFilter>, "guid: once")
+        .Function("QVMouse_GetTargetFilterInstance", &GetFilter, "the filter: the same list each time, kept up to date")
         .Function(
             "QVMouse_GetMouseHit",
             [] {

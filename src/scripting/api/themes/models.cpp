@@ -19,7 +19,6 @@
 #include "world/joints/welds/split_joint.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/camera/camera.h"
 #include "world/rendering/materials/material_component.h"
 
 namespace qv {
@@ -181,8 +180,6 @@ void BindModels(ScriptApi& api) {
             }
         },
         "partid, owner: rights the vehicle of a vehicle seat where its physics runs");
-    api.Helper().Function("GetLargerstDistanceForLua", &CoreFunction::GetCameraBlockDistance,
-                          "guid, owner: how far a camera stands nearer to its subject than its set distance");
     // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
     // The room server's own transform messages reach the clients by replication; these only let scripts call them.
     api.Table("TransformHelper")
