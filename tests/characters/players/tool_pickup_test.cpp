@@ -137,6 +137,11 @@ void HammerPickUp::PickUpTheHammer() {
     EXPECT_GT(Vector3::Distance(handle->Position(), held), 2);
     EXPECT_LT(Vector3::Distance(handle->Position(), Where()), 1.5f);
     EXPECT_EQ(Character()->CurrentTool.Get(), hammer);
+    // A near view from the side, for the picture.
+    Camera().Camera.Yaw.Set(-90);
+    Camera().Camera.Pitch.Set(10);
+    Camera().Camera.Distance.Set(2.5f);
+    Frames(12);
 }
 
 TEST_F(HammerPickUp, AloneWalkingIntoTheHandleTakesTheHammerInTheRightHand) {
