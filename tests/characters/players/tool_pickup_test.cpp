@@ -22,6 +22,25 @@ namespace {
 using input::KeyCode;
 namespace inject = input::inject;
 
+/// What a client sees of the hammer: who holds it, once someone does.
+constexpr std::string_view kWatchTheHammer = R"(
+    local function Find(object, name)
+        for _, child in ipairs(object:GetChildren()) do
+            if child.Name == name then return child end
+            local found = Find(child, name)
+            if found then return found end
+        end
+    end
+    local hammer
+    repeat wait(0.1) hammer = Find(World.WorkSpace, "Hammer") until hammer
+    print("watching the Hammer")
+    local held, uid
+    repeat
+        wait(0.1)
+        held, uid = pcall(function() return hammer.Parent.PlayerUid end)
+    until held and uid
+    print("the Hammer is held by player " .. uid))";
+
 /// The sample map, played alone or in the room of a room server that runs as its own program.
 class HammerPickUp : public test::ShellTest {
 protected:
@@ -31,6 +50,7 @@ protected:
                                  (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
         }
         std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+        Write("map/client/watch_the_hammer.lua", kWatchTheHammer);
     }
 
     void Enter(bool alone) {
@@ -41,6 +61,10 @@ protected:
             backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sample"}, packer::PackMap(dataFolder / "map")));
             server.emplace(
                 std::vector<std::string>{"--type", "server", "--config", (dataFolder / "config").string(), "0"});
+            // Another player, who stays on the spawn and watches.
+            watcher.emplace(std::vector<std::string>{"--headless", "--log", "--config",
+                                                     (dataFolder / "config").string(), "--account", "watcher"});
+            ASSERT_TRUE(watcher->WaitForOutput("watching the Hammer")) << watcher->Errors();
         }
         Start();
         ASSERT_TRUE(test::StepUntil(
@@ -56,6 +80,7 @@ protected:
         // Leaving writes the last frame, when a picture is asked for.
         Outcome::RequestStop();
         EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        if (watcher) EXPECT_EQ(watcher->Stop(), 0) << watcher->Errors();
         if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
         ShellTest::TearDown();
     }
@@ -107,6 +132,7 @@ protected:
     void PickUpTheHammer();
 
     std::optional<test::Process> server;
+    std::optional<test::Process> watcher;
 };
 
 void HammerPickUp::PickUpTheHammer() {
@@ -137,6 +163,11 @@ void HammerPickUp::PickUpTheHammer() {
     EXPECT_GT(Vector3::Distance(handle->Position(), held), 2);
     EXPECT_LT(Vector3::Distance(handle->Position(), Where()), 1.5f);
     EXPECT_EQ(Character()->CurrentTool.Get(), hammer);
+    // The other player sees it in this player's hand.
+    if (watcher) {
+        const std::string holder = std::to_string(QVPlayer::Local()->Player.PlayerUid());
+        EXPECT_TRUE(watcher->WaitForOutput("the Hammer is held by player " + holder)) << watcher->Output();
+    }
     // A near view from the side, for the picture.
     Camera().Camera.Yaw.Set(-90);
     Camera().Camera.Pitch.Set(10);
