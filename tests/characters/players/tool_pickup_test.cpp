@@ -13,6 +13,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
 #include "scenarios/process.h"
+#include "scenarios/scenario_fixture.h"
 #include "world/parts/containers/workspace.h"
 #include "world/rendering/camera/camera.h"
 
@@ -22,24 +23,17 @@ namespace {
 using input::KeyCode;
 namespace inject = input::inject;
 
-/// What a client sees of the hammer: who holds it, once someone does.
+/// What a client sees of the hammer (after `kFindAndWalk`): who holds it, once someone does.
 constexpr std::string_view kWatchTheHammer = R"(
-    local function Find(object, name)
-        for _, child in ipairs(object:GetChildren()) do
-            if child.Name == name then return child end
-            local found = Find(child, name)
-            if found then return found end
-        end
-    end
-    local hammer
-    repeat wait(0.1) hammer = Find(World.WorkSpace, "Hammer") until hammer
-    print("watching the Hammer")
-    local held, uid
-    repeat
-        wait(0.1)
-        held, uid = pcall(function() return hammer.Parent.PlayerUid end)
-    until held and uid
-    print("the Hammer is held by player " .. uid))";
+local hammer
+repeat wait(0.1) hammer = Find(World.WorkSpace, "Hammer") until hammer
+print("watching the Hammer")
+local held, uid
+repeat
+    wait(0.1)
+    held, uid = pcall(function() return hammer.Parent.PlayerUid end)
+until held and uid
+print("the Hammer is held by player " .. uid))";
 
 /// The sample map, played alone or in the room of a room server that runs as its own program.
 class HammerPickUp : public test::ShellTest {
@@ -50,7 +44,7 @@ protected:
                                  (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
         }
         std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
-        Write("map/client/watch_the_hammer.lua", kWatchTheHammer);
+        Write("map/client/watch_the_hammer.lua", std::string(test::kFindAndWalk) + std::string(kWatchTheHammer));
     }
 
     void Enter(bool alone) {
