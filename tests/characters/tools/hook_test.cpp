@@ -22,9 +22,9 @@ protected:
     }
 
     /// A free tool lying in the server's workspace, with one hook.
-    static QVHook& AddTool(Vector3 position = {3, 0.5f, 0}) {
-        auto& tool = Spawn<QVTool>(Workspace());
-        auto& hook = MakeEntity<QVHook>(SERVER_OWNER);
+    static QVHook& AddTool(Vector3 position = {3, 0.5f, 0}, int32_t owner = SERVER_OWNER) {
+        auto& tool = Spawn<QVTool>(Workspace(owner));
+        auto& hook = MakeEntity<QVHook>(owner);
         hook.Transform.SetPosition(position);
         hook.PhysicsProperty.Anchored.Set(true);
         hook.EnterWorld();
@@ -130,6 +130,26 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5, {0, 0.5f, 0});
     StepFrames(10);
     EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
+}
+
+TEST_F(HookTest, AClientWorldPicksUpByTouchOnlyInALocalGame) {
+    static std::once_flag connected;
+    std::call_once(connected, ConnectPhysics);
+    RunAs(ApplicationType::Client);
+    for (const bool local : {false, true}) {
+        QVAppService::sharedInstance().IsLocalMode = local;
+        const float x = local ? 10 : 0;
+        AddFloor(CLIENT_OWNER);
+        // As a room's client gets it from the server, or a local game loads it.
+        QVHook& hook = AddTool({x, 1, 0}, CLIENT_OWNER);
+        hook.IsCreateByServer = !local;
+        WaitForPickUp();
+
+        QVAvatar& avatar = AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
+        StepFrames(10);
+        // In a room the server decides, and the client hears of it.
+        EXPECT_EQ(ToolOf(hook).GetParent(), local ? &avatar : &Workspace(CLIENT_OWNER)) << local;
+    }
 }
 
 TEST_F(HookTest, TouchesTakeOneToolAtATimeAndOnlyFromLivingBodyParts) {

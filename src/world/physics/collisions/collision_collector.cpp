@@ -5,6 +5,7 @@
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
@@ -79,8 +80,10 @@ private:
         return isAvatar_ && reports && reports(receiver_);
     }
 
+    /// Touches pick tools up where the server decides; a local game has no server world and decides for itself.
     bool IsServerHook() const {
-        return receiver_.IsKindOf(QVHookIndex) && receiver_.IsServerEntity() && receiver_.IsCreateByServer;
+        if (!receiver_.IsKindOf(QVHookIndex)) return false;
+        return (receiver_.IsServerEntity() && receiver_.IsCreateByServer) || CoreFunction::IsLocalClientAppType();
     }
 
     void Convey(const CollisionInfo& report, const QVSceneInfo* other) {

@@ -1,0 +1,183 @@
+// Picking up the sample map's hammer by walking into its handle, through the whole program.
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "app/shell/program/outcome.h"
+#include "app/shell/shell_test.h"
+#include "characters/avatar/avatar.h"
+#include "characters/players/player.h"
+#include "characters/tools/hook.h"
+#include "characters/tools/tool.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "engine/input/inject.h"
+#include "scenarios/process.h"
+#include "scenarios/scenario_fixture.h"
+#include "world/parts/containers/workspace.h"
+#include "world/rendering/camera/camera.h"
+
+namespace qv {
+namespace {
+
+using input::KeyCode;
+namespace inject = input::inject;
+
+/// What a client sees of the hammer (after `kFindAndWalk`): who holds it, once someone does.
+constexpr std::string_view kWatchTheHammer = R"(
+local hammer
+repeat wait(0.1) hammer = Find(World.WorkSpace, "Hammer") until hammer
+print("watching the Hammer")
+local held, uid
+repeat
+    wait(0.1)
+    held, uid = pcall(function() return hammer.Parent.PlayerUid end)
+until held and uid
+print("the Hammer is held by player " .. uid))";
+
+/// The sample map, played alone or in the room of a room server that runs as its own program.
+class HammerPickUp : public test::ShellTest {
+protected:
+    void SetUp() override {
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            options.screenshot = std::filesystem::path(folder) /
+                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
+        }
+        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+        Write("map/client/watch_the_hammer.lua", std::string(test::kFindAndWalk) + std::string(kWatchTheHammer));
+    }
+
+    void Enter(bool alone) {
+        if (alone) {
+            ChooseLocalMap();
+        } else {
+            Write("config/server_cfg.json", backend.RoomServerConfig());
+            backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sample"}, packer::PackMap(dataFolder / "map")));
+            server.emplace(
+                std::vector<std::string>{"--type", "server", "--config", (dataFolder / "config").string(), "0"});
+            // Another player, who stays on the spawn and watches.
+            watcher.emplace(std::vector<std::string>{"--headless", "--log", "--config",
+                                                     (dataFolder / "config").string(), "--account", "watcher"});
+            ASSERT_TRUE(watcher->WaitForOutput("watching the Hammer")) << watcher->Errors();
+        }
+        Start();
+        ASSERT_TRUE(test::StepUntil(
+            [&] { return (QVPlayer::Local() && Character() && Hammer()) || Outcome::IsStopRequested(); }, 60))
+            << log.Text() << (server ? server->Errors() : "");
+        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+        // A tool that has just been put in its place cannot be picked up for a while.
+        Frames(static_cast<int>(QVTool::kPickUpBlockSeconds / Clock::kDefaultFixedStep) + 12);
+    }
+
+    void TearDown() override {
+        inject::ReleaseAll();
+        // Leaving writes the last frame, when a picture is asked for.
+        Outcome::RequestStop();
+        EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        if (watcher) EXPECT_EQ(watcher->Stop(), 0) << watcher->Errors();
+        if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
+        ShellTest::TearDown();
+    }
+
+    static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
+    static QVCamera& Camera() {
+        const auto* workspace =
+            RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
+        return *CoreFunction::GetQVEntityByGuid<QVCamera>(workspace->MapCamera.CurCamera(), CLIENT_OWNER);
+    }
+    static Vector3 Where() { return Character()->GetGameObject()->Position(); }
+
+    /// The hammer of the client's world, wherever it is now.
+    static QVTool* Hammer() {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
+            if (auto* tool = entity->As<QVTool>(); tool && tool->Name() == "Hammer") return tool;
+        }
+        return nullptr;
+    }
+
+    /// Frames of one fixed step each; in a room as long apart as that, for the room server runs in real time.
+    void Frames(int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            if (server) std::this_thread::sleep_for(std::chrono::duration<double>(Clock::kDefaultFixedStep));
+            test::StepFrames(1);
+        }
+    }
+
+    /// From there, with the camera looking along +z, holds W for that many frames.
+    void WalkNorthFrom(Vector3 start, int frames) {
+        Camera().Camera.Yaw.Set(0);
+        Character()->Transform.SetPosition(start);
+        Character()->Transform.SetRotation({});
+        Frames(24);
+        inject::Press(KeyCode::W);
+        Frames(frames);
+        inject::Release(KeyCode::W);
+        Frames(24);
+    }
+
+    /// What the map's tool script has printed, in whichever world runs it.
+    std::string ScriptOutput() const {
+        std::string text = server ? server->Output() : "";
+        for (const std::string& line : printed) text += line + "\n";
+        return text;
+    }
+
+    /// Walks into the handle; the hammer is then held in the right hand and goes where the character goes.
+    void PickUpTheHammer();
+
+    std::optional<test::Process> server;
+    std::optional<test::Process> watcher;
+};
+
+void HammerPickUp::PickUpTheHammer() {
+    QVTool* hammer = Hammer();
+    EXPECT_FALSE(Character()->CurrentTool);
+    EXPECT_EQ(ScriptOutput().find("Hammer picked up"), std::string::npos);
+
+    // From the path south of the plinth, straight at the handle's end.
+    WalkNorthFrom({-3, 0.2f, 3}, 72);
+    if (server) (void)test::StepUntil([&] { return Character()->CurrentTool.Get() != nullptr; }, 5);
+    EXPECT_NE(ScriptOutput().find("Hammer picked up"), std::string::npos) << ScriptOutput();
+    EXPECT_EQ(Character()->CurrentTool.Get(), hammer);
+    EXPECT_EQ(hammer->GetParent(), Character());
+    ASSERT_EQ(hammer->Hooklist().size(), 1u);
+    const QVHook& hook = *hammer->Hooklist().front();
+    EXPECT_TRUE(hook.IsEquip());
+
+    // The handle, with the head welded to it, hangs from the right palm.
+    const Node* handle = hook.GetGameObject();
+    const Node* slot = handle->Parent();
+    while (slot && slot->Name() != "RightPalmPoint") slot = slot->Parent();
+    EXPECT_TRUE(slot) << handle->Parent()->Name();
+    EXPECT_LT(Vector3::Distance(handle->Position(), Where()), 1.5f);
+
+    // Carried away from the plinth.
+    const Vector3 held = handle->Position();
+    WalkNorthFrom(Where() + Vector3{3, 0, -3}, 24);
+    EXPECT_GT(Vector3::Distance(handle->Position(), held), 2);
+    EXPECT_LT(Vector3::Distance(handle->Position(), Where()), 1.5f);
+    EXPECT_EQ(Character()->CurrentTool.Get(), hammer);
+    // The other player sees it in this player's hand.
+    if (watcher) {
+        const std::string holder = std::to_string(QVPlayer::Local()->Player.PlayerUid());
+        EXPECT_TRUE(watcher->WaitForOutput("the Hammer is held by player " + holder)) << watcher->Output();
+    }
+    // A near view from the side, for the picture.
+    Camera().Camera.Yaw.Set(-90);
+    Camera().Camera.Pitch.Set(10);
+    Camera().Camera.Distance.Set(2.5f);
+    Frames(12);
+}
+
+TEST_F(HammerPickUp, AloneWalkingIntoTheHandleTakesTheHammerInTheRightHand) {
+    ASSERT_NO_FATAL_FAILURE(Enter(true));
+    PickUpTheHammer();
+}
+
+TEST_F(HammerPickUp, InARoomWalkingIntoTheHandleTakesTheServersHammerInTheRightHand) {
+    ASSERT_NO_FATAL_FAILURE(Enter(false));
+    PickUpTheHammer();
+}
+
+}  // namespace
+}  // namespace qv
