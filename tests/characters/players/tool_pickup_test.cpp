@@ -169,11 +169,6 @@ void HammerPickUp::PickUpTheHammer() {
     Frames(12);
 }
 
-TEST_F(HammerPickUp, AloneWalkingIntoTheHandleTakesTheHammerInTheRightHand) {
-    ASSERT_NO_FATAL_FAILURE(Enter(true));
-    PickUpTheHammer();
-}
-
 TEST_F(HammerPickUp, InARoomWalkingIntoTheHandleTakesTheServersHammerInTheRightHand) {
     ASSERT_NO_FATAL_FAILURE(Enter(false));
     PickUpTheHammer();

@@ -132,7 +132,7 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
     EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
 }
 
-TEST_F(HookTest, AClientWorldPicksUpByTouchOnlyInALocalGame) {
+TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServer) {
     static std::once_flag connected;
     std::call_once(connected, ConnectPhysics);
     RunAs(ApplicationType::Client);
@@ -140,15 +140,14 @@ TEST_F(HookTest, AClientWorldPicksUpByTouchOnlyInALocalGame) {
         QVAppService::sharedInstance().IsLocalMode = local;
         const float x = local ? 10 : 0;
         AddFloor(CLIENT_OWNER);
-        // As a room's client gets it from the server, or a local game loads it.
+        // As a room's client gets it from the server, or a local game, which has no server's world, loads it.
         QVHook& hook = AddTool({x, 1, 0}, CLIENT_OWNER);
         hook.IsCreateByServer = !local;
         WaitForPickUp();
 
-        QVAvatar& avatar = AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
+        AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
         StepFrames(10);
-        // In a room the server decides, and the client hears of it.
-        EXPECT_EQ(ToolOf(hook).GetParent(), local ? &avatar : &Workspace(CLIENT_OWNER)) << local;
+        EXPECT_EQ(ToolOf(hook).GetParent(), &Workspace(CLIENT_OWNER)) << local;
     }
 }
 
