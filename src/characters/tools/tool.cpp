@@ -75,7 +75,8 @@ void QVTool::OfferTo(QVAvatar& avatar) {
 void QVTool::OnHookTouched(QVHook& hook, QVAvatar& avatar) {
     if (!IsFree() || !QVToolEntityService::TakePickUpTurn()) return;
     OfferTo(avatar);
-    AvatarHooks::Call(AvatarHooks::Get().fitHookToBodySize, avatar, hook);
+    // A tool left lying, for want of room, keeps its size.
+    if (GetParent() == &avatar) AvatarHooks::Call(AvatarHooks::Get().fitHookToBodySize, avatar, hook);
 }
 
 void QVTool::PutAway(const QVAvatar& avatar) {
