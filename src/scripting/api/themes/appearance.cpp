@@ -152,7 +152,7 @@ void BindAppearance(ScriptApi& api) {
         .Function("GetPlayerHeadPhizData", &GetPlayerHeadPhizData,
                   "userId, index, eventName, owner: raises the event with the expression's entity and name, or "
                   "without values");
-    // TODO(engine/tasks): GetEmoji, once scripts can hand routines to the engine's task runner
+    // GetEmoji is not bound: it returns a routine for the engine's task runner, to which scripts cannot hand one.
 }
 
 }  // namespace qv

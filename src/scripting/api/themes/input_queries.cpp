@@ -120,7 +120,7 @@ void BindDevice(lua::TableBinder helper) {
         .Function(
             "QVInput_GetAxisRaw", [](int32_t index) { return input::RawAxis(RawAxisName(index)); },
             "index: 1 \"Vertical\", else \"Horizontal\"")
-        // TODO(engine/input): the motion sensors; until then the device has none, and these are zero.
+        // A desktop has no motion sensors, so gravity and the rate of turning read zero.
         .Function("QVInput_GetGravity", [] { return Vector3{}; })
         .Function(
             "QVInput_GetDeviceRotation", [] { return Vector3{}; }, "the rate, not the attitude")

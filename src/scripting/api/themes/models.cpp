@@ -180,7 +180,7 @@ void BindModels(ScriptApi& api) {
             }
         },
         "partid, owner: rights the vehicle of a vehicle seat where its physics runs");
-    // TODO(scripting/api): GetColloderBoundsSize, once scripts can hold engine colliders
+    // GetColloderBoundsSize is not bound: it takes engine colliders, which no script can hold.
     // The room server's own transform messages reach the clients by replication; these only let scripts call them.
     api.Table("TransformHelper")
         .Function(

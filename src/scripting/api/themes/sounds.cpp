@@ -45,7 +45,7 @@ void BindSounds(ScriptApi& api) {
         .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
         .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
         .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
-    // TODO(world/rendering): TextAudioFuncPlay, TextAudioFuncStop and TextAudioFuncPause, once text is spoken
+    // TODO(app/i18n): TextAudioFuncPlay, TextAudioFuncStop and TextAudioFuncPause, once text is spoken
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)
