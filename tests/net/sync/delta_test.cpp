@@ -69,5 +69,28 @@ TEST(DeltaDecoding, APacketWhoseBaselineIsGoneIsRefusedWhole) {
     EXPECT_FALSE(Received().GetCubeState(10, 1, kBody + 1));
 }
 
+TEST(DeltaBuffer, APacketKeepsItsOwnBodiesUpToItsPlaces) {
+    PySyncDeltaBuffer buffer;
+    buffer.AddPacket(10, 1);
+    RigidBodyState later = Baseline();
+    later.authorityIndex = 4;
+    for (int32_t body = 0; body < PySyncContants::NumMaxSyncRigidBodies - 1; ++body) {
+        ASSERT_TRUE(buffer.AddCubeState(10, body, Baseline()));
+    }
+    ASSERT_TRUE(buffer.AddCubeState(10, 0, later));
+    EXPECT_FALSE(buffer.AddCubeState(10, 99, Baseline()));
+    EXPECT_FALSE(buffer.AddCubeState(11, 0, Baseline()));
+    ASSERT_EQ(buffer.GetPacketData(10, 1)->NumCubes(), PySyncContants::NumMaxSyncRigidBodies);
+    // A body named twice reads as its later state.
+    EXPECT_EQ(buffer.GetCubeState(10, 1, 0)->authorityIndex, 4);
+
+    // The slot's next packet holds only its own bodies.
+    buffer.AddPacket(10 + 256, 1);
+    buffer.AddCubeState(10 + 256, kBody, later);
+    EXPECT_EQ(buffer.GetPacketData(10 + 256, 1)->NumCubes(), 1);
+    EXPECT_FALSE(buffer.GetCubeState(10 + 256, 1, 0));
+    EXPECT_EQ(buffer.GetCubeState(10 + 256, 1, kBody)->authorityIndex, 4);
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "net/sync/physics/delta_buffer.h"
 
+#include <algorithm>
+
 #include "core/runtime/log_service.h"
 #include "net/sync/state/prediction.h"
 
@@ -20,29 +22,36 @@ const char* SuffixOf(BodyCoding coding) {
 
 }  // namespace
 
+const RigidBodyState* PySyncDeltaBuffer::Entry::Find(int32_t cubeId) const {
+    const auto found = std::ranges::find(cubeIds.rbegin(), cubeIds.rend(), cubeId);
+    return found == cubeIds.rend() ? nullptr : &cubeState[static_cast<size_t>(cubeIds.rend() - found - 1)];
+}
+
 bool PySyncDeltaBuffer::AddPacket(uint16_t sequence, uint16_t resetSequence) {
     Entry* entry = buffer_.Insert(sequence);
     if (!entry) return false;
     entry->resetSequence = resetSequence;
-    entry->numCubes = 0;
-    entry->rigidBodyLookup.clear();
+    entry->cubeIds.clear();
+    entry->cubeState.clear();
     return true;
 }
 
 bool PySyncDeltaBuffer::AddCubeState(uint16_t sequence, int32_t cubeId, const RigidBodyState& state) {
     Entry* entry = buffer_.Find(sequence);
-    if (!entry || entry->numCubes >= PySyncContants::NumMaxSyncRigidBodies) return false;
-    entry->cubeIds[entry->numCubes] = cubeId;
-    entry->cubeState[entry->numCubes] = state;
-    entry->rigidBodyLookup[cubeId] = entry->numCubes++;
+    if (!entry || entry->NumCubes() >= PySyncContants::NumMaxSyncRigidBodies) return false;
+    if (entry->cubeIds.empty()) {
+        // Room for a full packet at once, rather than in steps.
+        entry->cubeIds.reserve(PySyncContants::MaxStateUpdates);
+        entry->cubeState.reserve(PySyncContants::MaxStateUpdates);
+    }
+    entry->cubeIds.push_back(cubeId);
+    entry->cubeState.push_back(state);
     return true;
 }
 
 const RigidBodyState* PySyncDeltaBuffer::GetCubeState(uint16_t sequence, uint16_t resetSequence, int32_t cubeId) const {
     const Entry* entry = GetPacketData(sequence, resetSequence);
-    if (!entry || entry->numCubes == 0) return nullptr;
-    const auto found = entry->rigidBodyLookup.find(cubeId);
-    return found == entry->rigidBodyLookup.end() ? nullptr : &entry->cubeState[found->second];
+    return entry ? entry->Find(cubeId) : nullptr;
 }
 
 const PySyncDeltaBuffer::Entry* PySyncDeltaBuffer::GetPacketData(uint16_t sequence, uint16_t resetSequence) const {
@@ -54,8 +63,8 @@ void PySyncDeltaBuffer::Reset() {
     buffer_.Reset();
     for (Entry& entry : buffer_.Entries()) {
         entry.resetSequence = 0;
-        entry.numCubes = 0;
-        entry.rigidBodyLookup.clear();
+        entry.cubeIds.clear();
+        entry.cubeState.clear();
     }
 }
 

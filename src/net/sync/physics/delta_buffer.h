@@ -1,9 +1,7 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "net/sync/state/packets.h"
@@ -16,13 +14,17 @@ namespace qv {
 /// What each packet of one link carried, by packet sequence: the baselines of later packets.
 class PySyncDeltaBuffer {
 public:
+    /// The bodies of one packet, in the order in which they were added, at most `NumMaxSyncRigidBodies`. A packet
+    /// carries up to 26, and a server keeps 256 packets for each client, so an entry holds only what its packet
+    /// carried; its room is kept for the packet that reuses the slot.
     struct Entry {
         uint16_t resetSequence = 0;
-        int32_t numCubes = 0;
-        /// Body id to its place in this packet.
-        std::unordered_map<int32_t, int32_t> rigidBodyLookup;
-        std::array<int32_t, PySyncContants::NumMaxSyncRigidBodies> cubeIds{};
-        std::array<RigidBodyState, PySyncContants::NumMaxSyncRigidBodies> cubeState{};
+        std::vector<int32_t> cubeIds;
+        std::vector<RigidBodyState> cubeState;
+
+        int32_t NumCubes() const { return static_cast<int32_t>(cubeIds.size()); }
+        /// The place of the body in the packet; the last one where a packet named it twice.
+        const RigidBodyState* Find(int32_t cubeId) const;
     };
 
     /// Opens an empty entry; false when the sequence is older than the buffer's window.

@@ -195,7 +195,7 @@ void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connectio
     for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
         const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);
         if (!entry) continue;
-        for (int32_t i = 0; i < entry->numCubes; ++i) {
+        for (size_t i = 0; i < entry->cubeIds.size(); ++i) {
             context_.UpdateMostRecentAckedState(connection, entry->cubeIds[i], sequence, reset, entry->cubeState[i]);
         }
     }

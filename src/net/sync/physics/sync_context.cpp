@@ -162,7 +162,9 @@ bool PySyncContext::UpdateMostRecentAckedState(ConnectionData& connection, int32
 }
 
 void PySyncContext::Register(PySyncNeedSyncData& record) {
-    registry_[record.GetCubeId()].record = &record;
+    SyncInfo& info = registry_[record.GetCubeId()];
+    info.record = &record;
+    info.noAvatar = false;
 }
 
 void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
@@ -240,7 +242,7 @@ void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSp
 }
 
 void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex) {
-    for (const auto& [id, info] : registry_) {
+    for (auto& [id, info] : registry_) {
         const PySyncNeedSyncData& record = *info.record;
         float& accumulator = connection.priorityDataNew[id];
         if (record.IsHeldByPlayer()) {
@@ -270,7 +272,12 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
              record.IsAuthorityManual() != last->second.authorityManual)) {
             accumulator = 1'000'000;
         }
-        if (!AvatarOf(record) && !IsNeedSend(*body, record, last->second)) accumulator = -1;
+        if (IsNeedSend(*body, record, last->second)) continue;
+        // What has not moved since it was last sent waits, but for an avatar.
+        if (info.noAvatar || !AvatarOf(record)) {
+            accumulator = -1;
+            info.noAvatar = info.noAvatar || record.Object() != nullptr;
+        }
     }
 }
 

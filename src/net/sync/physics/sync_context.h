@@ -155,6 +155,8 @@ public:
 private:
     struct SyncInfo {
         PySyncNeedSyncData* record = nullptr;
+        /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
+        bool noAvatar = false;
         bool waitFrame = false;
         uint64_t waitForFrameNum = 0;
         int64_t remoteWaitFrameNum = 0;
