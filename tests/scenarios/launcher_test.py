@@ -5,6 +5,7 @@ import signal
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 from pathlib import Path
 
@@ -58,6 +59,17 @@ class LauncherTest(unittest.TestCase):
         launcher.send_signal(signal.SIGINT)
         _, errors = launcher.communicate()
         self.assertEqual(launcher.returncode, 0, errors)
+        self.assertEqual([pid for pid in children if Path(f"/proc/{pid}").exists()], [])
+
+    def test_a_reader_of_the_output_that_goes_away_leaves_the_game_to_its_end(self):
+        launcher = self.launch('while true do print("tick") wait(0.1) end')
+        children = self.children_in_game(launcher)
+        launcher.stdout.close()  # As `./run | head -1` does, or the reader in a pipe that Ctrl-C ended too.
+        time.sleep(0.5)
+        self.assertIsNone(launcher.poll())
+        launcher.send_signal(signal.SIGINT)
+        errors = launcher.stderr.read()
+        self.assertEqual(launcher.wait(), 0, errors)
         self.assertEqual([pid for pid in children if Path(f"/proc/{pid}").exists()], [])
 
     def test_a_server_that_dies_ends_the_run(self):

@@ -45,8 +45,18 @@ def parse_arguments():
     return options
 
 
+def write(stream, text):
+    """Writes a line. Once its reader has gone (a pipe's reader that Ctrl-C ended too), the game goes on without it."""
+    try:
+        print(text, file=stream, flush=True)
+    except OSError:
+        nowhere = os.open(os.devnull, os.O_WRONLY)
+        os.dup2(nowhere, stream.fileno())
+        os.close(nowhere)
+
+
 def report(text):
-    print(text, file=sys.stderr, flush=True)
+    write(sys.stderr, text)
 
 
 def map_id_of(archive):
@@ -134,7 +144,7 @@ class Game:
 
     @staticmethod
     def print_output(process, line):
-        print(f"[{process.name}] {line}", flush=True)
+        write(sys.stdout, f"[{process.name}] {line}")
 
     def print_log(self, process, line):
         if line == LOADED:
