@@ -120,7 +120,7 @@ class Game:
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 
-        server = self.start("server", "quovale", ["--type", "server", "--config", settings, 0])
+        server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
         return ["--config", settings, "--map-id", map_id]

@@ -75,6 +75,11 @@ void ServerController::InitNetwork() const {
     Log("ServerController Init Network...");
     PhysicNetworkService& network = PhysicNetworkService::Singleton();
     network.ServerPort = Port != 0 ? Port : PortArgument().value_or(network.ServerPort);
+    if (const std::string& listen = ProgramOptions::Current().listen; !listen.empty()) {
+        const std::vector<EndPoint> address = EndPoint::Resolve(listen, network.ServerPort);
+        if (address.empty()) throw std::runtime_error(fmt::format("cannot listen at {}", listen));
+        network.ListenAddress = address.front();
+    }
     if (!network.Connect2Server())
         throw std::runtime_error(fmt::format("cannot listen on port {}", network.ServerPort));
     Outcome::Announce(fmt::format("listening on port {}", network.ServerPort));

@@ -1,3 +1,6 @@
+#include <fstream>
+#include <sstream>
+
 #include "fixtures/net/lossy_relay.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/room_connection.h"
@@ -285,6 +288,27 @@ TEST_F(KcpServerTest, ASecondServerCannotShareThePort) {
     second.Connect();
     EXPECT_FALSE(second.LocalPort());
     EXPECT_THAT(log.Text(), HasSubstr("&&&&& e.Message:"));
+}
+
+/// The local address of the UDP socket bound to that port, as the kernel lists it ("0100007F" is 127.0.0.1).
+std::string BoundAddressOf(uint16_t port) {
+    std::ifstream table("/proc/net/udp");
+    const std::string suffix = fmt::format(":{:04X}", port);
+    for (std::string line; std::getline(table, line);) {
+        std::istringstream words(line);
+        std::string slot, local;
+        words >> slot >> local;
+        if (local.ends_with(suffix)) return local.substr(0, local.size() - suffix.size());
+    }
+    return "none";
+}
+
+TEST_F(KcpServerTest, ListensOnEveryAddressOrOnlyOnTheOneItIsGiven) {
+    EXPECT_EQ(BoundAddressOf(Address().port), "00000000");
+    KcpServerNetworkInterface loopback(0, {}, EndPoint::Loopback(0));
+    loopback.Connect();
+    ASSERT_TRUE(loopback.LocalPort());
+    EXPECT_EQ(BoundAddressOf(*loopback.LocalPort()), "0100007F");
 }
 
 }  // namespace

@@ -55,6 +55,12 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
 }
 
+void AddServerOptions(CLI::App& app, ProgramOptions& options) {
+    CLI::App& server = *app.add_option_group("Room server");
+    server.add_option("--listen", options.listen, "Listen at this numeric address only, such as 127.0.0.1")
+        ->check(CLI::ValidIPV4);
+}
+
 }  // namespace
 
 ProgramOptions& ProgramOptions::Current() {
@@ -69,6 +75,7 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
     app.allow_extras();
     AddGeneralOptions(app, options);
     AddClientOptions(app, options);
+    AddServerOptions(app, options);
     try {
         app.parse(std::vector(words.rbegin(), words.rend() - 1));
         options.arguments = app.remaining();

@@ -41,6 +41,9 @@ struct ProgramOptions {
     Vector2Int screenSize{1280, 720};
     std::filesystem::path screenshot;
 
+    /// Where a room server listens; every local address when empty.
+    std::string listen;
+
     /// What is left once the options above are taken out, the program's path first. It may hold credentials.
     std::vector<std::string> arguments{"quovale"};
 };

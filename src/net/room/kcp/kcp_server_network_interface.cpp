@@ -58,9 +58,10 @@ uint32_t KcpServerNetworkInterface::ClientData::KcpTime() const {
     return static_cast<uint32_t>(ClientNow() - startTime);
 }
 
-KcpServerNetworkInterface::KcpServerNetworkInterface(int port, OnRecData onRecData)
+KcpServerNetworkInterface::KcpServerNetworkInterface(int port, OnRecData onRecData, std::optional<EndPoint> address)
     : serverPort_(port),
       onRecData_(std::move(onRecData)),
+      address_(address),
       closeTimer_([this](RoomCloseTimer::Notice notice) { PostNotice(notice); }),
       lastUpdateTime_(ClientNow()) {}
 
@@ -75,7 +76,9 @@ void KcpServerNetworkInterface::Connect() {
         UdpSocket socket;
         socket.SetSendBufferSize(AppConst().SockSendBufferLen);
         socket.SetReceiveBufferSize(AppConst().RecvBufferCount);
-        socket.Bind(EndPoint::Any(static_cast<uint16_t>(serverPort_)));
+        EndPoint local = address_.value_or(EndPoint{});
+        local.port = static_cast<uint16_t>(serverPort_);
+        socket.Bind(local);
         socket_ = std::move(socket);
     } catch (const std::exception& error) {
         LogService::LogError("&&&&& e.Message:{}", error.what());

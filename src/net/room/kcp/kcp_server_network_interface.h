@@ -26,8 +26,8 @@ public:
     /// Handshakes that have not gone on yet; one more displaces the oldest.
     static constexpr size_t kMaxUnconfirmed = 4096;
 
-    /// Listens on every local IPv4 address. Port 0 picks a free one.
-    KcpServerNetworkInterface(int port, OnRecData onRecData);
+    /// Listens on every local IPv4 address, or on `address` where that is set. Port 0 picks a free one.
+    KcpServerNetworkInterface(int port, OnRecData onRecData, std::optional<EndPoint> address = std::nullopt);
 
     /// Opens the socket. A failure is logged and leaves `LocalPort` empty.
     void Connect() override;
@@ -118,6 +118,7 @@ private:
 
     const int serverPort_;
     const OnRecData onRecData_;
+    const std::optional<EndPoint> address_;
     std::optional<UdpSocket> socket_;
     Bytes receiveBuffer_ = Bytes(UdpSocket::kMaxDatagram);
 

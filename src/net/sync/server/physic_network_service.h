@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/tasks/task.h"
@@ -23,6 +24,8 @@ public:
 
     /// 0 takes a free port, which Connect2Server then stores here.
     int32_t ServerPort = 7000;
+    /// The address to listen on; every local one when empty.
+    std::optional<EndPoint> ListenAddress;
     /// The length of the last frame, for the diagnostics.
     float serverDelteTime = 0;
 
