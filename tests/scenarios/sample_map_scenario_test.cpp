@@ -12,10 +12,16 @@ local me = h.getMainPlayerIdForLua()
 local other = 3 - me
 
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
+
+-- Where each player stands to start, apart on the spawn, so that neither bumps into the other.
+local places = { Vector3(-1.5, 0, -1), Vector3(1.5, 0, -1) }
+local function InPlace(uid) return Flat(AvatarOf(uid).Position, places[uid]) < 0.5 end
 )";
 
-/// The start of what each player does: when the other watches.
+/// The start of what each player does: in its place, and when the other watches.
 constexpr std::string_view kWhenWatched = R"(
+local mine = AvatarOf(me)
+mine.Position = Vector3(places[me].x, mine.Position.y + 0.5, places[me].z)
 local watched = false
 World.WorkSpace.Ready.FromServer:Connect(function() watched = true end)
 repeat wait(0.1) until watched
@@ -40,6 +46,7 @@ print("I am " .. ScriptApiHelper.getMainPlayerIdForLua())
 /// Each client watches the other player from its own world: its avatar going away from where it stood, rising where
 /// it stood, and sitting in the car as the car goes; and the crates of the stack, whoever pushes them.
 constexpr std::string_view kWatch = R"(
+repeat wait(0.1) until InPlace(other)
 wait(1)
 local theirs = AvatarOf(other)
 local start = theirs.Position
@@ -70,8 +77,9 @@ end
 )";
 
 /// Both jump where they stand, then the first player walks up the path and barges into the middle of the stack,
-/// jumping at it until a crate moves, while the second walks off the other way. Each walks to a place, not for a
-/// time, so that late frames on a busy machine take it there all the same.
+/// jumping at it until it has shoved a crate well further than the other client must see, while the second walks off
+/// the other way. Each walks to a place, not for a time, so that late frames on a busy machine take it there all the
+/// same.
 constexpr std::string_view kKnockOverTheStack = R"(
 local avatar = AvatarOf(me)
 wait(0.5)
@@ -85,7 +93,7 @@ if me == 1 then
     for i, crate in ipairs(World.WorkSpace.Stack:GetChildren()) do crates[i] = { crate, crate.Position } end
     local function Moved()
         for _, crate in ipairs(crates) do
-            if Flat(crate[1].Position, crate[2]) > 0.5 then return true end
+            if Flat(crate[1].Position, crate[2]) > 2 then return true end
         end
     end
     local jumped = 0
@@ -96,7 +104,7 @@ if me == 1 then
     end, Moved)
 else
     local start = avatar.Position
-    WalkTo(avatar, start.x - 6, start.z)
+    WalkTo(avatar, start.x, start.z - 6)
 end
 print("done")
 )";
