@@ -11,8 +11,15 @@ namespace {
 
 constexpr int32_t kEve = 3;
 
-/// Tells every client when Eve has had her say.
+/// Tells Eve when both honest players have noted how things stand, and every client when Eve has had her say.
 constexpr std::string_view kServerScript = R"(
+local noted, count = World.Create("EventObject", World.WorkSpace), 0
+noted.Name = "Noted"
+noted.FromClient:Connect(function(uid)
+    if uid == 3 then return end
+    count = count + 1
+    if count == 2 then noted:FireClient(3) end
+end)
 local done = World.Create("EventObject", World.WorkSpace)
 done.Name = "EveIsDone"
 done.FromClient:Connect(function(uid)
@@ -28,11 +35,14 @@ print("I am " .. me)
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2) and AvatarOf(3)
 local done = World.WorkSpace.EveIsDone
 
--- Eve stands apart, so that nobody is jostled by her avatar.
-local apart = Vector3(20, 1, -10)
+-- Everyone stands apart, so that nobody is jostled by another's avatar.
+local apart = { Vector3(-4, 1, -16), Vector3(4, 1, -16), Vector3(20, 1, -10) }
+AvatarOf(me).Position = apart[me]
 if me == 3 then
-    AvatarOf(3).Position = apart
-    wait(4)
+    -- Not before the honest players have noted how things stand.
+    local noted = false
+    World.WorkSpace.Noted.FromServer:Connect(function() noted = true end)
+    repeat wait(0.1) until noted
     -- Every id that names someone else's things, or the room's own, and what no id looks like.
     local players = {}
     for _, player in ipairs(World.Players:GetChildren()) do
@@ -99,10 +109,12 @@ local function Describe()
 end
 
 local eve = AvatarOf(3)
-repeat wait(0.1) until Flat(eve.Position, apart) < 2
+local function Apart(uid) return Flat(AvatarOf(uid).Position, apart[uid]) < 1 end
+repeat wait(0.1) until Apart(1) and Apart(2) and Apart(3)
 local eveStart = eve.Position
 wait(2)
 print("before: " .. Describe())
+World.WorkSpace.Noted:FireServer()
 done.FromServer:Connect(function()
     wait(1)
     print("after: " .. Describe())
@@ -112,7 +124,7 @@ done.FromServer:Connect(function()
         -- Away from Bob, wherever the two were placed.
         local from, to = AvatarOf(2).Position, AvatarOf(1).Position
         local away = Flat(to, from)
-        Walk(AvatarOf(1), (to.x - from.x) / away, (to.z - from.z) / away, 1)
+        WalkTo(AvatarOf(1), to.x + 4 * (to.x - from.x) / away, to.z + 4 * (to.z - from.z) / away)
     else
         local ann = AvatarOf(1)
         local start = ann.Position
@@ -131,7 +143,7 @@ std::string LineOf(const std::string& output, std::string_view start) {
 }
 
 /// Two descriptions of the honest players agree: in everything but their places exactly, and in their places within
-/// what two avatars that stand close together may jostle each other.
+/// a step of the printing, which a still avatar's last digit may round either way.
 void ExpectTheSame(const std::string& before, const std::string& after, const std::string& output) {
     constexpr const char* kForm = "me at %f %f %f, the other at %f %f %f, %n";
     std::array<float, 6> was{}, is{};
@@ -139,7 +151,7 @@ void ExpectTheSame(const std::string& before, const std::string& after, const st
     ASSERT_EQ(std::sscanf(before.c_str(), kForm, &was[0], &was[1], &was[2], &was[3], &was[4], &was[5], &wasRest), 6)
         << output;
     ASSERT_EQ(std::sscanf(after.c_str(), kForm, &is[0], &is[1], &is[2], &is[3], &is[4], &is[5], &isRest), 6) << output;
-    for (size_t axis = 0; axis < was.size(); ++axis) EXPECT_NEAR(is[axis], was[axis], 0.3f) << output;
+    for (size_t axis = 0; axis < was.size(); ++axis) EXPECT_NEAR(is[axis], was[axis], 0.11f) << output;
     EXPECT_EQ(after.substr(isRest), before.substr(wasRest)) << output;
 }
 

@@ -117,28 +117,40 @@ TEST_F(RoomScenario, WhereAClientPutsItsAvatarTheOtherClientSeesIt) {
 }
 
 TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
-    OpenRoom(kWhoAmI, std::string(kAvatarOf) + R"(
+    // The walker stands clear of the other avatar, sets off once the other client watches, and walks a distance
+    // rather than for a time, so that nothing in its way and no late frame of a busy machine shortens the glide.
+    OpenRoom(std::string(kWhoAmI) + R"(
+        local watching = World.Create("EventObject", World.WorkSpace)
+        watching.Name = "Watching"
+        watching.FromClient:Connect(function() watching:FireAllClients() end)
+    )",
+             std::string(kAvatarOf) + R"(
         local function Flat(a, b)
             return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
         end
         local who = World.WorkSpace.WhoAmI
+        local clear = Vector3(-6, 3, -4)
         who.FromServer:Connect(function(me)
             print("I am " .. me)
             if me == 1 then
-                repeat wait(0.1) until AvatarOf(2)
+                AvatarOf(1).Position = clear
+                local watched = false
+                World.WorkSpace.Watching.FromServer:Connect(function() watched = true end)
+                repeat wait(0.1) until watched
+                local avatar = AvatarOf(1)
+                local start = avatar.Position
+                -- What the official control script does while W is held, and for how long in game time.
+                local held, walking = 0, true
+                UpdateBeat:Connect(function(deltaTime) if walking then held = held + deltaTime end end)
+                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
+                repeat wait(0.02) until Flat(avatar.Position, start) > 8
+                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+                walking = false
+                print(string.format("walked %.1f in %.2f", Flat(avatar.Position, start), held))
+            else
+                repeat wait(0.1) until AvatarOf(1) and Flat(AvatarOf(1).Position, clear) < 0.5
                 local avatar = AvatarOf(1)
                 wait(1)
-                local start = avatar.Position
-                -- What the official control script does while W is held.
-                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
-                wait(1.5)
-                ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
-                wait(0.5)
-                print(string.format("walked %.1f", Flat(avatar.Position, start)))
-            else
-                repeat wait(0.1) until AvatarOf(1)
-                local avatar = AvatarOf(1)
-                wait(0.5)
                 local start = avatar.Position
                 -- The speed of every frame from the first step to the stop.
                 local last, speeds, still, seen = start, {}, 0, false
@@ -151,6 +163,7 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                     if speed > 0.01 or #speeds > 0 then speeds[#speeds + 1] = string.format("%.1f", speed) end
                     still = speed > 0.01 and 0 or still + deltaTime
                 end)
+                World.WorkSpace.Watching:FireServer()
                 repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5
                 seen = true
                 print("seen walking " .. table.concat(speeds, " "))
@@ -164,10 +177,11 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     test::Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("walked")) << ann.Output() << ann.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen walking")) << bob.Output() << bob.Errors();
-    // At 4 m/s for a second and a half, less the start.
-    float walked = 0;
-    ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f", &walked), 1) << ann.Output();
-    EXPECT_GT(walked, 4.5f);
+    // At 4 m/s in the walker's own game time, less the start.
+    float walked = 0, held = 0;
+    ASSERT_EQ(std::sscanf(ann.Output().c_str(), "I am 1\nwalked %f in %f", &walked, &held), 2) << ann.Output();
+    EXPECT_GT(walked, 8);
+    EXPECT_NEAR(walked / held, 4, 0.6f) << ann.Output();
     // The other client sees it glide: once under way, every frame goes at about the walking speed.
     const std::string seen = bob.Output().substr(bob.Output().find("seen walking") + 12);
     std::vector<float> speeds;
@@ -175,7 +189,7 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
     const auto underWay = [](float speed) { return speed > 3; };
     const auto first = std::ranges::find_if(speeds, underWay);
     const auto last = std::ranges::find_if(speeds | std::views::reverse, underWay).base();
-    // A second and a half at 35 frames a second, less the starting and stopping.
+    // Two seconds, less the starting and stopping, at the 35 frames a second of an idle machine or fewer.
     ASSERT_GT(last - first, 30) << seen;
     // Frames of a busy machine come late, and a late one may end between two steps of the walker, so some frames
     // stray; poses arriving in bursts make most of them stray. The exact glide is shown in one process, under a

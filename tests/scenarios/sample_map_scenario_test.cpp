@@ -12,10 +12,16 @@ local me = h.getMainPlayerIdForLua()
 local other = 3 - me
 
 repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
+
+-- Where each player stands to start, apart on the spawn, so that neither bumps into the other.
+local places = { Vector3(-1.5, 0, -1), Vector3(1.5, 0, -1) }
+local function InPlace(uid) return Flat(AvatarOf(uid).Position, places[uid]) < 0.5 end
 )";
 
-/// The start of what each player does: when the other watches.
+/// The start of what each player does: in its place, and when the other watches.
 constexpr std::string_view kWhenWatched = R"(
+local mine = AvatarOf(me)
+mine.Position = Vector3(places[me].x, mine.Position.y + 0.5, places[me].z)
 local watched = false
 World.WorkSpace.Ready.FromServer:Connect(function() watched = true end)
 repeat wait(0.1) until watched
@@ -40,6 +46,7 @@ print("I am " .. ScriptApiHelper.getMainPlayerIdForLua())
 /// Each client watches the other player from its own world: its avatar going away from where it stood, rising where
 /// it stood, and sitting in the car as the car goes; and the crates of the stack, whoever pushes them.
 constexpr std::string_view kWatch = R"(
+repeat wait(0.1) until InPlace(other)
 wait(1)
 local theirs = AvatarOf(other)
 local start = theirs.Position
@@ -70,7 +77,9 @@ end
 )";
 
 /// Both jump where they stand, then the first player walks up the path and barges into the middle of the stack,
-/// jumping at it, while the second walks off the other way.
+/// jumping at it until it has shoved a crate well further than the other client must see, while the second walks off
+/// the other way. Each walks to a place, not for a time, so that late frames on a busy machine take it there all the
+/// same.
 constexpr std::string_view kKnockOverTheStack = R"(
 local avatar = AvatarOf(me)
 wait(0.5)
@@ -78,32 +87,45 @@ h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
 wait(1.5)
 if me == 1 then
     -- Clear of the hammer's plinth and in front of the stack.
-    Walk(avatar, 0, 1, (10 - avatar.Position.z) / 4)
-    Walk(avatar, -1, 0, (avatar.Position.x + 6) / 4)
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
-    for _ = 1, 6 do
-        wait(0.3)
-        h.QVAvatar_Jump(avatar.QV___Guid, World.Owner)
-        wait(0.7)
+    WalkTo(avatar, 0, 10)
+    WalkTo(avatar, -6, 10)
+    local crates = {}
+    for i, crate in ipairs(World.WorkSpace.Stack:GetChildren()) do crates[i] = { crate, crate.Position } end
+    local function Moved()
+        for _, crate in ipairs(crates) do
+            if Flat(crate[1].Position, crate[2]) > 2 then return true end
+        end
     end
-    h.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+    local jumped = 0
+    WalkUntil(avatar, function()
+        jumped = jumped + 1
+        if jumped % 20 == 6 then h.QVAvatar_Jump(avatar.QV___Guid, World.Owner) end
+        return 0, 1
+    end, Moved)
 else
-    Walk(avatar, -1, 0, 2)
+    local start = avatar.Position
+    WalkTo(avatar, start.x, start.z - 6)
 end
 print("done")
 )";
 
-/// The second player sits in the car and drives it up the yard; the first stays where it is.
+/// The second player sits in the car and drives it up the yard until it has gone well past what the other player
+/// must see; the first stays where it is.
 constexpr std::string_view kDriveTheCar = R"(
 local avatar = AvatarOf(me)
 wait(0.5)
 if me == 2 then
     local seat = Find(World.WorkSpace, "DriverSeat")
     h.QVAvatar_Sit(avatar.QV___Guid, seat.QV___Guid, World.Owner)
-    wait(1)
-    print("seated " .. tostring(h.QVAvatar_GetSubjectSeat(avatar.QV___Guid, World.Owner) == seat.QV___Guid))
+    local function Seated() return h.QVAvatar_GetSubjectSeat(avatar.QV___Guid, World.Owner) == seat.QV___Guid end
+    for _ = 1, 200 do
+        if Seated() then break end
+        wait(0.1)
+    end
+    wait(0.5)
+    print("seated " .. tostring(Seated()))
     local from = seat.Position
-    Walk(avatar, 0, 1, 3)
+    WalkUntil(avatar, function() return 0, 1 end, function() return Flat(seat.Position, from) > 6 end)
     print(string.format("drove %.0f, %.1f from the seat", Flat(seat.Position, from), Flat(avatar.Position, seat.Position)))
 end
 )";

@@ -36,11 +36,34 @@ local function Flat(a, b)
     return math.sqrt((a.x - b.x) ^ 2 + (a.z - b.z) ^ 2)
 end
 
--- What the official control script does while a key is held, for that long; the direction is in the world.
-local function Walk(avatar, x, z, seconds)
-    ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
-    wait(seconds)
+-- Does what the official control script does while keys are held, steering as it goes, until `arrived()` holds;
+-- whether it did before a minute of waits was over (longer on a slow machine, whose waits come late). The direction
+-- to take is `heading()`, in the world.
+local function WalkUntil(avatar, heading, arrived)
+    for _ = 1, 1200 do
+        if arrived() then break end
+        local x, z = heading()
+        ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(x, z), Vector2.New(0, 1), true, World.Owner)
+        wait(0.05)
+    end
     ScriptApiHelper.QVAvatar_Move(avatar.QV___Guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
+    return arrived()
+end
+
+-- Walks to within `near` of the place on the ground, or just past it, however late the frames come.
+local function WalkTo(avatar, x, z, near)
+    local to = Vector3(x, 0, z)
+    local from = avatar.Position
+    local function Heading()
+        local at = avatar.Position
+        local away = math.max(Flat(at, to), 0.001)
+        return (x - at.x) / away, (z - at.z) / away
+    end
+    local function Arrived()
+        local at = avatar.Position
+        return Flat(at, to) < (near or 0.5) or (x - at.x) * (x - from.x) + (z - at.z) * (z - from.z) <= 0
+    end
+    return WalkUntil(avatar, Heading, Arrived)
 end
 )";
 

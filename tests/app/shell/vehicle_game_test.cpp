@@ -103,9 +103,11 @@ protected:
         camera->Camera.Yaw.Set(camera->Camera.Yaw() + degrees);
     }
 
-    /// Walks toward the seat with the keys and jumps in, for at most that many frames; whether it sits.
+    /// Walks toward the seat with the keys and jumps in, for at most that many frames; whether it sits. In a room, a
+    /// longer try takes as many more frames as come in half a minute, for a busy machine's room server answers late.
     bool WalkIn(int frames = 480) {
-        for (int frame = 0; frame < frames && !Seated(); ++frame) {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(server && frames > 1 ? 30 : 0);
+        for (int frame = 0; (frame < frames || std::chrono::steady_clock::now() < patience) && !Seated(); ++frame) {
             const Vector3 to = Car() - Where();
             inject::Release(KeyCode::W);
             inject::Release(KeyCode::S);
