@@ -1,23 +1,13 @@
 #include <gmock/gmock.h>
 
-#include "backend/backend.h"
-#include "engine/io/files.h"
-#include "packer/packer.h"
-#include "scenarios/process.h"
-#include "support/engine_test.h"
+#include "scenarios/scenario_fixture.h"
 
-namespace qv {
+namespace qv::test {
 namespace {
 
 /// The first player to enter plays a pose on its own avatar, then walks and jumps; the second waits until it sees the
 /// first one's avatar stand, sit, run and float at the top of its jump.
 constexpr std::string_view kClientScript = R"(
-local function AvatarOf(uid)
-    for _, child in ipairs(World.WorkSpace:GetChildren()) do
-        local ok, owner = pcall(function() return child.PlayerUid end)
-        if ok and owner == uid then return child end
-    end
-end
 local function Clip(avatar, name)
     repeat wait(0.1) until avatar:FindChild("Animation") and avatar.Animation:FindChild(name)
     return avatar.Animation[name]
@@ -66,42 +56,21 @@ who.Name = "WhoAmI"
 who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
 )";
 
-class AnimationScenario : public test::EngineTest {
-protected:
-    void Write(const std::string& name, std::string_view text) {
-        ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
-    }
-
-    void OpenRoom() {
-        Write("map/server/main.lua", kServerScript);
-        Write("map/client/main.lua", kClientScript);
-        Write("config/server_cfg.json", backend.RoomServerConfig());
-        Write("config/config.json", backend.ClientConfig());
-        Write("config/config_en.json", backend.ClientConfig());
-        backend.rooms.Open(backend.Publish({.mapId = 1, .name = "clips"}, packer::PackMap(dataFolder / "map")));
-    }
-
-    test::Process Server() const { return test::Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
-    test::Process Client(const std::string& account) const {
-        return test::Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
-    }
-
-    backend::Backend backend;
-};
+using AnimationScenario = RoomScenario;
 
 TEST_F(AnimationScenario, WhatOnePlayersAvatarPlaysTheOtherSeesItPlay) {
-    OpenRoom();
-    test::Process server = Server();
-    test::Process ann = Client("ann");
+    OpenRoom(kServerScript, std::string(kAvatarOf) + std::string(kClientScript));
+    Process server = Server();
+    Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
-    test::Process bob = Client("bob");
+    Process bob = Client("bob");
     ASSERT_TRUE(ann.WaitForOutput("sat")) << ann.Output() << ann.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen standing")) << bob.Output() << bob.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen sitting at level 3")) << bob.Output() << bob.Errors() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen running")) << bob.Output() << ann.Output() << server.Errors();
     ASSERT_TRUE(bob.WaitForOutput("seen floating")) << bob.Output() << ann.Output() << server.Errors();
-    for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
 }  // namespace
-}  // namespace qv
+}  // namespace qv::test

@@ -8,6 +8,7 @@
 #include "fixtures/net/lossy_relay.h"
 #include "packer/packer.h"
 #include "scenarios/process.h"
+#include "scenarios/scenario_fixture.h"
 #include "support/engine_test.h"
 
 namespace qv {
@@ -135,13 +136,7 @@ TEST_F(RoomSyncScenario, ThroughLossAndJitterEveryPeerSeesTheBoxesRestWhereTheSe
 }
 
 TEST_F(RoomSyncScenario, AKilledClientIsRemovedAndTheServerSimulatesWhatItHeld) {
-    OpenRoom(R"(
-        local function AvatarOf(uid)
-            for _, child in ipairs(World.WorkSpace:GetChildren()) do
-                local ok, owner = pcall(function() return child.PlayerUid end)
-                if ok and owner == uid then return child end
-            end
-        end
+    OpenRoom(std::string(test::kAvatarOf) + R"(
         repeat wait(0.1) until AvatarOf(1)
         local box = World.Create("Part", World.WorkSpace)
         box.Name, box.Size, box.Anchored = "Box", Vector3(1, 1, 1), false
