@@ -1,24 +1,14 @@
 // The sample map's car, got into, driven and left with the official control script's keys, through the whole program.
 #include <chrono>
-#include <cstdlib>
-#include <thread>
 
 #include "app/session/scene_service.h"
-#include "app/shell/program/outcome.h"
-#include "app/shell/shell_test.h"
+#include "app/shell/sample_map_game.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/base_animations.h"
-#include "characters/avatar/avatar.h"
-#include "characters/players/player.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
-#include "core/object_model/hierarchy/root_obj_service.h"
-#include "engine/input/inject.h"
 #include "engine/physics/body.h"
-#include "scenarios/process.h"
-#include "world/parts/containers/workspace.h"
 #include "world/parts/welded_assembly.h"
-#include "world/rendering/camera/camera.h"
 
 namespace qv {
 namespace {
@@ -45,14 +35,10 @@ constexpr std::string_view kResetKey = R"(
         if kind == 0 and values[1] == 114 and driving then ScriptApiHelper.ResetCarPosition(driving, World.Owner) end
     end))";
 
-class VehicleGame : public test::ShellTest {
+class VehicleGame : public test::SampleMapGame {
 protected:
     void SetUp() override {
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            options.screenshot = std::filesystem::path(folder) /
-                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
-        }
-        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+        SampleMapGame::SetUp();
         Write("map/server/seat_events.lua", "WORLD = 'server'" + std::string(kSeatEvents));
         Write("map/client/seat_events.lua", "WORLD = 'client'" + std::string(kSeatEvents));
         Write("map/client/reset.lua", kResetKey);
@@ -60,32 +46,11 @@ protected:
 
     /// Plays the map alone, or in the room of a room server that runs as its own program.
     void Enter(bool alone) {
-        if (alone) {
-            ChooseLocalMap();
-        } else {
-            Write("config/server_cfg.json", backend.RoomServerConfig());
-            backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sample"}, packer::PackMap(dataFolder / "map")));
-            server.emplace(
-                std::vector<std::string>{"--type", "server", "--config", (dataFolder / "config").string(), "0"});
-        }
-        Start();
-        ASSERT_TRUE(test::StepUntil(
-            [&] { return (QVPlayer::Local() && Character() && Seat()) || Outcome::IsStopRequested(); }, 60))
-            << log.Text() << (server ? server->Errors() : "");
-        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+        if (!alone) OpenRoom();
+        ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Seat() != nullptr; }));
         Frames(48);
     }
 
-    void TearDown() override {
-        inject::ReleaseAll();
-        // Leaving writes the last frame, when a picture is asked for.
-        Outcome::RequestStop();
-        EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
-        if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
-        ShellTest::TearDown();
-    }
-
-    static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
     /// Of the client's world, which is the only one of a game played alone.
     static QVVehicleSeat* Seat() {
         for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
@@ -93,15 +58,9 @@ protected:
         }
         return nullptr;
     }
-    static Vector3 Where() { return Character()->GetGameObject()->Position(); }
     static Vector3 Car() { return Seat()->GetGameObject()->Position(); }
     static bool Seated() { return Character()->VehicleState.SeatGuid() == Seat()->GetGuid(); }
-    static void TurnTheCamera(float degrees) {
-        const auto* workspace =
-            RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
-        auto* camera = CoreFunction::GetQVEntityByGuid<QVCamera>(workspace->MapCamera.CurCamera(), CLIENT_OWNER);
-        camera->Camera.Yaw.Set(camera->Camera.Yaw() + degrees);
-    }
+    static void TurnTheCamera(float degrees) { Camera().Camera.Yaw.Set(Camera().Camera.Yaw() + degrees); }
 
     /// Walks toward the seat with the keys and jumps in, for at most that many frames; whether it sits. In a room, a
     /// longer try takes as many more frames as come in half a minute, for a busy machine's room server answers late.
@@ -127,14 +86,6 @@ protected:
         return Seated();
     }
 
-    /// Frames of one fixed step each; in a room as long apart as that, for the room server runs in real time.
-    void Frames(int count = 1) {
-        for (int frame = 0; frame < count; ++frame) {
-            if (server) std::this_thread::sleep_for(std::chrono::duration<double>(Clock::kDefaultFixedStep));
-            test::StepFrames(1);
-        }
-    }
-
     /// Where the character and the seat are, and what the programs wrote.
     std::string Report() const {
         return "at " + testing::PrintToString(Where()) + ", the seat at " + testing::PrintToString(Car()) + "\n" +
@@ -143,8 +94,6 @@ protected:
 
     /// Gets into the car, drives it within its limit, rights it and gets out; gets in again once that may be.
     void GetInDriveAndGetOut();
-
-    std::optional<test::Process> server;
 };
 
 void VehicleGame::GetInDriveAndGetOut() {

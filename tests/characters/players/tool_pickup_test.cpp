@@ -1,21 +1,10 @@
 // Picking up the sample map's hammer by walking into its handle, through the whole program.
-#include <chrono>
-#include <cstdlib>
-#include <thread>
 
-#include "app/shell/program/outcome.h"
-#include "app/shell/shell_test.h"
-#include "characters/avatar/avatar.h"
-#include "characters/players/player.h"
+#include "app/shell/sample_map_game.h"
 #include "characters/tools/hook.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
-#include "core/object_model/hierarchy/root_obj_service.h"
-#include "engine/input/inject.h"
-#include "scenarios/process.h"
 #include "scenarios/scenario_fixture.h"
-#include "world/parts/containers/workspace.h"
-#include "world/rendering/camera/camera.h"
 
 namespace qv {
 namespace {
@@ -35,57 +24,29 @@ repeat
 until held and uid
 print("the Hammer is held by player " .. uid))";
 
-/// The sample map, played alone or in the room of a room server that runs as its own program.
-class HammerPickUp : public test::ShellTest {
+/// The sample map in the room of a room server that runs as its own program, with another player who watches.
+class HammerPickUp : public test::SampleMapGame {
 protected:
     void SetUp() override {
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            options.screenshot = std::filesystem::path(folder) /
-                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
-        }
-        std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
+        SampleMapGame::SetUp();
         Write("map/client/watch_the_hammer.lua", std::string(test::kFindAndWalk) + std::string(kWatchTheHammer));
     }
 
-    void Enter(bool alone) {
-        if (alone) {
-            ChooseLocalMap();
-        } else {
-            Write("config/server_cfg.json", backend.RoomServerConfig());
-            backend.rooms.Open(backend.Publish({.mapId = 1, .name = "sample"}, packer::PackMap(dataFolder / "map")));
-            server.emplace(
-                std::vector<std::string>{"--type", "server", "--config", (dataFolder / "config").string(), "0"});
-            // Another player, who stays on the spawn and watches.
-            watcher.emplace(std::vector<std::string>{"--headless", "--log", "--config",
-                                                     (dataFolder / "config").string(), "--account", "watcher"});
-            ASSERT_TRUE(watcher->WaitForOutput("watching the Hammer")) << watcher->Errors();
-        }
-        Start();
-        ASSERT_TRUE(test::StepUntil(
-            [&] { return (QVPlayer::Local() && Character() && Hammer()) || Outcome::IsStopRequested(); }, 60))
-            << log.Text() << (server ? server->Errors() : "");
-        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+    void Enter() {
+        OpenRoom();
+        // Another player, who stays on the spawn and watches.
+        watcher.emplace(std::vector<std::string>{"--headless", "--log", "--config", (dataFolder / "config").string(),
+                                                 "--account", "watcher"});
+        ASSERT_TRUE(watcher->WaitForOutput("watching the Hammer")) << watcher->Errors();
+        ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Hammer() != nullptr; }));
         // A tool that has just been put in its place cannot be picked up for a while.
         Frames(static_cast<int>(QVTool::kPickUpBlockSeconds / Clock::kDefaultFixedStep) + 12);
     }
 
     void TearDown() override {
-        inject::ReleaseAll();
-        // Leaving writes the last frame, when a picture is asked for.
-        Outcome::RequestStop();
-        EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
         if (watcher) EXPECT_EQ(watcher->Stop(), 0) << watcher->Errors();
-        if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
-        ShellTest::TearDown();
+        SampleMapGame::TearDown();
     }
-
-    static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
-    static QVCamera& Camera() {
-        const auto* workspace =
-            RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, CLIENT_OWNER)->As<QVWorkSpace>();
-        return *CoreFunction::GetQVEntityByGuid<QVCamera>(workspace->MapCamera.CurCamera(), CLIENT_OWNER);
-    }
-    static Vector3 Where() { return Character()->GetGameObject()->Position(); }
 
     /// The hammer of the client's world, wherever it is now.
     static QVTool* Hammer() {
@@ -93,14 +54,6 @@ protected:
             if (auto* tool = entity->As<QVTool>(); tool && tool->Name() == "Hammer") return tool;
         }
         return nullptr;
-    }
-
-    /// Frames of one fixed step each; in a room as long apart as that, for the room server runs in real time.
-    void Frames(int count) {
-        for (int frame = 0; frame < count; ++frame) {
-            if (server) std::this_thread::sleep_for(std::chrono::duration<double>(Clock::kDefaultFixedStep));
-            test::StepFrames(1);
-        }
     }
 
     /// From there, with the camera looking along +z, holds W for that many frames.
@@ -125,7 +78,6 @@ protected:
     /// Walks into the handle; the hammer is then held in the right hand and goes where the character goes.
     void PickUpTheHammer();
 
-    std::optional<test::Process> server;
     std::optional<test::Process> watcher;
 };
 
@@ -170,7 +122,7 @@ void HammerPickUp::PickUpTheHammer() {
 }
 
 TEST_F(HammerPickUp, InARoomWalkingIntoTheHandleTakesTheServersHammerInTheRightHand) {
-    ASSERT_NO_FATAL_FAILURE(Enter(false));
+    ASSERT_NO_FATAL_FAILURE(Enter());
     PickUpTheHammer();
 }
 
