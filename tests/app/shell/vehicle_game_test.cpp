@@ -74,8 +74,8 @@ protected:
             inject::Release(KeyCode::D);
             if (std::abs(to.z) > 0.3f) inject::Press(to.z > 0 ? KeyCode::W : KeyCode::S);
             if (std::abs(to.x) > 0.3f) inject::Press(to.x > 0 ? KeyCode::D : KeyCode::A);
-            // Beside the car, up onto the seat.
-            if (Vector3{to.x, 0, to.z}.Magnitude() < 1.6f && frame % 24 == 0) {
+            // Beside the car, up onto the seat; from a corner of the car too, where the body keeps it further off.
+            if (Vector3{to.x, 0, to.z}.Magnitude() < 2.2f && frame % 24 == 0) {
                 inject::Press(KeyCode::Space);
             } else {
                 inject::Release(KeyCode::Space);
