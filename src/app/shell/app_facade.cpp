@@ -24,7 +24,7 @@ struct LuaManagerHolder : Component {
 };
 
 void SocketCommand(const std::any& body) {
-    // TODO(resources/import): in the editor, message 2011 starts the download of the official resources
+    // TODO(app/studio): in the editor, message 2011 starts the download of the official resources
     if (const auto* message = std::any_cast<SocketMessage>(&body)) {
         Util::CallMethod("Network", "OnSocket", ToScriptValues({int64_t{message->first}, message->second}));
     }

@@ -36,6 +36,6 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType);
 void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order);
 
 // TODO(app/tools): ChangeGameStateToStudioMain loads the editor's scene "Studio"
-// TODO(resources/import): StartDownLoadResStudio starts the download of the official resources
+// TODO(app/studio): StartDownLoadResStudio starts the download of the official resources
 
 }  // namespace qv::LuaCallCsharpHelper

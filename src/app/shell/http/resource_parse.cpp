@@ -166,7 +166,7 @@ void ResourceParse::InitAvatar() {
     Console(fmt::format("{} Load Avatar Finish. {}", kStars, kStars));
     resAvatarWomanCache_ = std::move(woman);
     isAvatarInit_ = true;
-    // TODO(resources/import): the start-up export of the avatars and the shop items, when switched on
+    // The start-up export of the avatars and the shop items is not built: its switch is off and nothing turns it on.
 }
 
 QVEntity& ResourceParse::WorkSpace() {
