@@ -55,8 +55,10 @@ protected:
     void TearDown() override {
         input::inject::ReleaseAll();
         // Leaving writes the last frame, when a picture is asked for.
-        Outcome::RequestStop();
-        EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        if (application) {
+            Outcome::RequestStop();
+            EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
+        }
         if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
         ShellTest::TearDown();
     }
