@@ -264,6 +264,15 @@ void QVNewAnimationComponent::OnAdjustWeight() {
     if (AdjustWeight() && Entity().IsClientEntity()) AdjustWeight.Store(false);
 }
 
+void QVNewAnimationComponent::StartPlaying(float fadeTime, float weight, float speed, bool loop, int32_t priority) {
+    Speed.Set(speed);
+    Loop.Set(loop);
+    AnimationPriority.Set(priority);
+    TransitionTime.Set(fadeTime);
+    TargetWeight.Set(weight);
+    PlayAnimationTrack.Set(true);
+}
+
 void QVNewAnimationComponent::SetAdjustWeightNoSyncEnd() {
     if (Executable() && CanPlay()) Parent->Animator.SetWeight(Animation(), TargetWeight(), TransitionTime());
     AdjustWeight.Store(false);

@@ -83,6 +83,8 @@ public:
     void PreLoad();
     /// Stops at once and drops the clip, without telling scripts.
     void StopAnimationTrack();
+    /// Sets how the track is to play, and plays it: what a request to play a track asks, wherever it comes from.
+    void StartPlaying(float fadeTime, float weight, float speed, bool loop, int32_t priority);
     /// Fades to `TargetWeight` and then clears `AdjustWeight` without marking it.
     void SetAdjustWeightNoSyncEnd();
     void ResetAnimationPosition();

@@ -96,14 +96,8 @@ void QVAnimationTrackService::PlayAnimationTrack(int32_t playerID, int32_t avata
                                                  float fadeTime, float weight, float speed, bool loop, int32_t priority,
                                                  int32_t owner) {
     if (!IsLevel(priority) || !AllFinite({fadeTime, weight, speed})) return;
-    Apply(playerID, avatarGUID, animationGUID, owner, [&](QVNewAnimationComponent& track) {
-        track.Speed.Set(speed);
-        track.Loop.Set(loop);
-        track.AnimationPriority.Set(priority);
-        track.TransitionTime.Set(fadeTime);
-        track.TargetWeight.Set(weight);
-        track.PlayAnimationTrack.Set(true);
-    });
+    Apply(playerID, avatarGUID, animationGUID, owner,
+          [&](QVNewAnimationComponent& track) { track.StartPlaying(fadeTime, weight, speed, loop, priority); });
 }
 
 void QVAnimationTrackService::StopAnimationTrack(int32_t playerID, int32_t avatarGUID, int32_t animationGUID,

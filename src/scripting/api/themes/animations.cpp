@@ -92,13 +92,7 @@ void StopAnimation(QVAnimation& animation) {
 void AdjustPlayAnimation(QVAnimation& animation, float fadeTime, float weight, float speed, bool loop,
                          int32_t priority) {
     if (!AllFinite({fadeTime, weight, speed})) return;
-    QVNewAnimationComponent& track = animation.NewAnimation;
-    track.AnimationPriority.Set(priority);
-    track.TransitionTime.Set(fadeTime);
-    track.TargetWeight.Set(weight);
-    track.Speed.Set(speed);
-    track.Loop.Set(loop);
-    track.PlayAnimationTrack.Set(true);
+    animation.NewAnimation.StartPlaying(fadeTime, weight, speed, loop, priority);
     Tell<CS_PlayAnimationTrackMsg>(animation, MsgTypeCsPlayAnimationTrackMsg, fadeTime, weight, speed, loop, priority);
 }
 
