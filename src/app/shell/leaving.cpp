@@ -1,4 +1,6 @@
-#include "app/session/leaving.h"
+#include "app/shell/leaving.h"
+
+#include <utility>
 
 #include "app/session/package_points.h"
 #include "app/session/scene_service.h"
@@ -18,6 +20,7 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/room_links.h"
 #include "net/sync/client/client_network_service.h"
+#include "net/sync/client/client_room_hooks.h"
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/physics/worker_guest.h"
 #include "net/sync/server/physic_network_service.h"
@@ -25,7 +28,9 @@
 #include "net/web/data_store.h"
 #include "net/web/network_manager.h"
 #include "resources/store/game_resource_manager.h"
+#include "scripting/host/lua/binder.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_service.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv::GameProcessService {
@@ -202,3 +207,37 @@ void BackLogin() {
 }
 
 }  // namespace qv::GameProcessService
+
+namespace qv {
+namespace {
+
+void BindLeaving(lua::Binder& binder) {
+    using namespace GameProcessService;
+    binder.Table("GameProcessService", lua::Audience::Application)
+        .Function("BackLobby", &BackLobby)
+        .Function("BackLogin", &BackLogin)
+        .Function("LoadingPageQuitBtnEvent", &LoadingPageQuitBtnEvent)
+        .Function("SetupPageQuitBtnEvent", &SetupPageQuitBtnEvent)
+        .Function("StatisticalGameTime", &StatisticalGameTime)
+        .Function("OnPlayerLeaveRoom", &OnPlayerLeaveRoom)
+        .Function("EndClient", &EndClient)
+        .Function("ClientResetMap", &ClientResetMap)
+        .Function("ServerKickPlayer", &ServerKickPlayer)
+        .Function("ReqResetMap", &ReqResetMap);
+}
+
+}  // namespace
+
+void ConnectLeaving() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ClientRoomHooks& client = ClientRoomHooks::Get();
+    client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
+    client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
+    client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
+    // TODO(net/chat): leave voice and chat first
+    client.teleporting.Connect(GameProcessService::EndClient).Detach();
+    LuaService::AddBindings(BindLeaving);
+}
+
+}  // namespace qv

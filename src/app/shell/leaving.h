@@ -33,3 +33,11 @@ void ReqResetMap();
 void BackLogin();
 
 }  // namespace qv::GameProcessService
+
+namespace qv {
+
+/// Leaves the game when the room refuses, resets, kicks or moves this client, and offers GameProcessService to the
+/// application's Lua modules. A second call does nothing.
+void ConnectLeaving();
+
+}  // namespace qv
