@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/sync/state/snapshot.h"
+#include "net/stream/state/snapshot.h"
 
 namespace qv {
 

@@ -1,11 +1,11 @@
-#include "net/sync/state/snapshot.h"
+#include "net/stream/state/snapshot.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "engine/math/scalar.h"
-#include "net/sync/state/sync_constants.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv {
 

@@ -1,11 +1,11 @@
-#include "net/sync/stream/write_stream.h"
+#include "net/stream/write_stream.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "engine/base/unicode.h"
 #include "net/room/recyclable_byte_buffer.h"
-#include "net/sync/stream/util.h"
+#include "net/stream/util.h"
 
 namespace qv::NetworkUtil {
 

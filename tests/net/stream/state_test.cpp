@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/prediction.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/prediction.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/sync/stream/bit_packer.h"
+#include "net/stream/bit_packer.h"
 
 #include <algorithm>
 #include <stdexcept>

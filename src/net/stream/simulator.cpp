@@ -1,4 +1,4 @@
-#include "net/sync/stream/simulator.h"
+#include "net/stream/simulator.h"
 
 #include <utility>
 

@@ -1,6 +1,6 @@
-#include "net/sync/state/avatar_state.h"
+#include "net/stream/state/avatar_state.h"
 
-#include "net/sync/state/sync_constants.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/base/decode_error.h"
-#include "net/sync/stream/bit_packer.h"
+#include "net/stream/bit_packer.h"
 
 namespace qv::NetworkUtil {
 

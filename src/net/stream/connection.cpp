@@ -1,4 +1,4 @@
-#include "net/sync/stream/connection.h"
+#include "net/stream/connection.h"
 
 #include <algorithm>
 

@@ -1,10 +1,10 @@
-#include "net/sync/stream/read_stream.h"
+#include "net/stream/read_stream.h"
 
 #include <algorithm>
 #include <bit>
 
 #include "engine/base/unicode.h"
-#include "net/sync/stream/util.h"
+#include "net/stream/util.h"
 
 namespace qv::NetworkUtil {
 namespace {

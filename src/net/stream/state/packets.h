@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/rigid_body_state.h"
-#include "net/sync/state/sync_constants.h"
-#include "net/sync/stream/packet_header.h"
+#include "net/stream/packet_header.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/rigid_body_state.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv {
 

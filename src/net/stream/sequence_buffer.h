@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "net/sync/stream/util.h"
+#include "net/stream/util.h"
 
 namespace qv::NetworkUtil {
 

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "net/sync/state/packet_serializer.h"
+#include "net/stream/state/packet_serializer.h"
 
 namespace qv {
 namespace {

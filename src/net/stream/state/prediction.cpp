@@ -1,8 +1,8 @@
-#include "net/sync/state/prediction.h"
+#include "net/stream/state/prediction.h"
 
 #include <algorithm>
 
-#include "net/sync/state/sync_constants.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv::PySyncPrediction {
 namespace {

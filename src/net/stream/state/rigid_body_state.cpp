@@ -1,4 +1,4 @@
-#include "net/sync/state/rigid_body_state.h"
+#include "net/stream/state/rigid_body_state.h"
 
 namespace qv {
 

@@ -1,8 +1,8 @@
-#include "net/sync/state/packet_serializer.h"
+#include "net/stream/state/packet_serializer.h"
 
 #include <algorithm>
 
-#include "net/sync/stream/util.h"
+#include "net/stream/util.h"
 
 namespace qv::PacketSerializer {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "net/sync/state/packets.h"
-#include "net/sync/stream/read_stream.h"
-#include "net/sync/stream/write_stream.h"
+#include "net/stream/read_stream.h"
+#include "net/stream/state/packets.h"
+#include "net/stream/write_stream.h"
 
 /// The bits of the physics-sync packets. Writers expect every value within its range. Readers throw
 /// `SerializeException` for a packet that ends early or holds a count or an index beyond its table.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "net/sync/state/rigid_body_state.h"
+#include "net/stream/state/rigid_body_state.h"
 
 namespace qv::PySyncPrediction {
 

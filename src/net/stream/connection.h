@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
-#include "net/sync/stream/packet_header.h"
-#include "net/sync/stream/sequence_buffer.h"
+#include "net/stream/packet_header.h"
+#include "net/stream/sequence_buffer.h"
 
 namespace qv::NetworkUtil {
 

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
-#include "net/sync/stream/connection.h"
-#include "net/sync/stream/read_stream.h"
-#include "net/sync/stream/simulator.h"
-#include "net/sync/stream/write_stream.h"
+#include "net/stream/connection.h"
+#include "net/stream/read_stream.h"
+#include "net/stream/simulator.h"
+#include "net/stream/write_stream.h"
 
 namespace qv::NetworkUtil {
 namespace {

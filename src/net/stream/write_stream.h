@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "net/sync/stream/bit_packer.h"
+#include "net/stream/bit_packer.h"
 
 namespace qv {
 class RecyclableByteBuffer;
