@@ -27,7 +27,7 @@ files["content/lua/Logic"] = {
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]
 
--- Map code sees what content/lua/Module/Sandbox.lua allows.
+-- Map code sees what content/lua/Module/AllowList.lua lists.
 stds.map = {
     read_globals = {
         "script", "World", "ScriptApiHelper", "CoreFunction", "EventManager", "warn", "time",
