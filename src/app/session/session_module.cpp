@@ -53,7 +53,6 @@ void ConnectRoom() {
     client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    // TODO(net/chat): leave voice and chat first
     client.teleporting.Connect(GameProcessService::EndClient).Detach();
     ClientCmdProcessSystem::On<SC_CreatePlayerProgressMsg>([](const SC_CreatePlayerProgressMsg& message) {
         RaisePlayerProgress(static_cast<float>(message.Progress) / 100);
