@@ -111,7 +111,10 @@ private:
 }  // namespace
 
 void Object3D::SplitFaces(Object3D& object) {
-    const size_t limit = 20 * faces_.size();
+    // A guard against cuts that never end. A face is cut about once for each face of the other object that crosses
+    // it, so the bound grows with both: a coarse block with a finely rounded hole through it needs far more than
+    // twenty pieces for each of its own faces.
+    const size_t limit = 20 * (faces_.size() + object.faces_.size());
     if (!bound_.Overlap(object.bound_)) return;
     FaceBoundGrid otherFaces(object);
     for (size_t i = 0; i < faces_.size();) {

@@ -51,14 +51,21 @@ DVector3 SolidraLine::ComputeLineIntersection(const SolidraLine& other) const {
     const DVector3& q = other.startPoint_;
     const DVector3& w = other.direction_;
     static constexpr int kPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-    for (const auto& [a, b] : kPairs) {
-        const double determinant = w[a] * u[b] - w[b] * u[a];
-        if (std::abs(determinant) > EqualityTolerance) {
-            const double k = (w[a] * (q[b] - p[b]) - w[b] * (q[a] - p[a])) / determinant;
-            return p + u * k;
-        }
+    double determinants[3];
+    int chosen = -1, best = 0;
+    for (int pair = 0; pair < 3; ++pair) {
+        const auto [a, b] = kPairs[pair];
+        determinants[pair] = w[a] * u[b] - w[b] * u[a];
+        if (chosen < 0 && std::abs(determinants[pair]) > EqualityTolerance) chosen = pair;
+        if (std::abs(determinants[pair]) > std::abs(determinants[best])) best = pair;
     }
-    return DVector3::Zero();
+    if (chosen < 0) return DVector3::Zero();
+    // The first pair that will do is used, unless the lines run almost parallel in that projection: there the
+    // crossing could be off by far more than the vertex tolerance, and a cut would leave a crack or an overlap.
+    if (std::abs(determinants[chosen]) < 1e-4 * std::abs(determinants[best])) chosen = best;
+    const auto [a, b] = kPairs[chosen];
+    const double k = (w[a] * (q[b] - p[b]) - w[b] * (q[a] - p[a])) / determinants[chosen];
+    return p + u * k;
 }
 
 double SolidraLine::ComputePointToPointDistance(const DVector3& otherPoint) const {

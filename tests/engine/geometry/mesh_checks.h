@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 
 #include "engine/geometry/primitives.h"
 #include "engine/geometry/solid.h"
@@ -28,31 +28,42 @@ inline double Volume(const Solid& solid) {
     return sum / 6;
 }
 
-/// Closed and consistently wound: once coincident positions are merged, every edge is met once in each direction.
-/// The two operands' corners on the crossing are separate vertices, so positions are merged within `tolerance`.
+/// Closed and consistently wound: every edge is covered, all along its length, by edges that run the other way.
+/// The modeller leaves vertices where its cuts meet the middle of a neighbour's edge, so an edge may be met by
+/// several shorter ones; and the two operands' corners on their crossing are separate vertices.
 inline ::testing::AssertionResult IsClosed(const Solid& solid, double tolerance = 1e-7) {
     const auto v = solid.Vertices();
     const auto i = solid.Indices();
-    std::vector<int32_t> id(v.size());
-    for (size_t a = 0; a < v.size(); ++a) {
-        id[a] = static_cast<int32_t>(a);
-        for (size_t b = 0; b < a; ++b)
-            if (v[a].Equals(v[b], tolerance)) {
-                id[a] = id[b];
-                break;
-            }
-    }
-    std::map<std::pair<int32_t, int32_t>, int> edges;
-    for (size_t k = 0; k + 2 < i.size(); k += 3) {
-        const int32_t c[3] = {id[i[k]], id[i[k + 1]], id[i[k + 2]]};
-        if (c[0] == c[1] || c[1] == c[2] || c[2] == c[0]) return ::testing::AssertionFailure() << "a flat triangle";
-        for (int e = 0; e < 3; ++e) ++edges[{c[e], c[(e + 1) % 3]}];
-    }
-    for (const auto& [edge, count] : edges) {
-        const auto back = edges.find({edge.second, edge.first});
-        if (back == edges.end() || back->second != count)
+    struct Edge {
+        DVector3 from, to;
+    };
+    std::vector<Edge> edges;
+    for (size_t k = 0; k + 2 < i.size(); k += 3)
+        for (int e = 0; e < 3; ++e) edges.push_back({v[i[k + e]], v[i[k + (e + 1) % 3]]});
+    for (const Edge& edge : edges) {
+        const DVector3 span = edge.to - edge.from;
+        const double length = span.Length();
+        if (!(length > tolerance)) continue;
+        const DVector3 along = span / length;
+        // The stretches of [0, length] that reverse edges on the same line cover.
+        std::vector<std::pair<double, double>> covered;
+        for (const Edge& other : edges) {
+            const auto offset = [&](const DVector3& p, double& t) {
+                t = DVector3::Dot(p - edge.from, along);
+                return (edge.from + along * t - p).Length() < tolerance;
+            };
+            double t0, t1;
+            if (!offset(other.from, t0) || !offset(other.to, t1) || !(t1 < t0)) continue;
+            covered.emplace_back(t1, t0);
+        }
+        std::sort(covered.begin(), covered.end());
+        double reached = 0;
+        for (const auto& [low, high] : covered)
+            if (low <= reached + tolerance) reached = std::max(reached, high);
+        if (reached < length - tolerance)
             return ::testing::AssertionFailure()
-                   << "an open edge at " << v[edge.first].ToString() << " - " << v[edge.second].ToString();
+                   << "an open edge from " << edge.from.ToString() << " to " << edge.to.ToString() << ", covered to "
+                   << reached << " of " << length;
     }
     return ::testing::AssertionSuccess();
 }
