@@ -98,7 +98,6 @@ void LeaveStudioPlay() {
 
 void LeaveClientGame() {
     GameWorldController::WantQuit();
-    // TODO(net/chat): leave the voice channel; a failure is logged and does not stop the leaving
     if (AppConst().isDependent) {
         if (GameWorldController* game = GameWorldController::Instance.Get()) game->normalQuitGame = true;
         FrameLoop::RequestQuit();
@@ -151,7 +150,6 @@ void OnPlayerLeaveRoom() {
     } else {
         LeaveClientGame();
     }
-    // TODO(net/chat): disconnect the chat client
     QVAppService::sharedInstance().CanScreenShotByApp = false;
     LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:False");
 }
@@ -235,7 +233,6 @@ void ConnectLeaving() {
     client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    // TODO(net/chat): leave voice and chat first
     client.teleporting.Connect(GameProcessService::EndClient).Detach();
     LuaService::AddBindings(BindLeaving);
 }
