@@ -1,4 +1,4 @@
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/quality_setting_service.h"
 
 #include "core/runtime/log_service.h"
 #include "core/runtime/tables/config_mgr.h"

@@ -1,4 +1,4 @@
-#include "world/rendering/profiler_helper.h"
+#include "world/materials/profiler_helper.h"
 
 #include <malloc.h>
 

@@ -1,6 +1,6 @@
-#include "world/rendering/materials/standard_shader_helper.h"
+#include "world/materials/standard_shader_helper.h"
 
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/quality_setting_service.h"
 
 namespace qv::MyStandardShaderHelper {
 namespace {

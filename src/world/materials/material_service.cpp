@@ -1,4 +1,4 @@
-#include "world/rendering/materials/material_service.h"
+#include "world/materials/material_service.h"
 
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity.h"
@@ -7,9 +7,9 @@
 #include "engine/base/text.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/scene/frame_loop.h"
-#include "world/rendering/materials/material_component.h"
-#include "world/rendering/materials/standard_shader_helper.h"
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/material_component.h"
+#include "world/materials/quality_setting_service.h"
+#include "world/materials/standard_shader_helper.h"
 
 namespace qv::MaterialService {
 namespace {

@@ -1,8 +1,8 @@
-#include "world/rendering/texture_requests.h"
+#include "world/materials/texture_requests.h"
 
 #include "core/object_model/entity.h"
 #include "resources/store/game_resource_manager.h"
-#include "world/rendering/profiler_helper.h"
+#include "world/materials/profiler_helper.h"
 
 namespace qv {
 

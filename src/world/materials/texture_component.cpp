@@ -1,10 +1,10 @@
-#include "world/rendering/materials/texture_component.h"
+#include "world/materials/texture_component.h"
 
 #include "core/object_model/entity.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/mesh_records.h"
-#include "world/rendering/texture_requests.h"
+#include "world/materials/texture_requests.h"
 
 namespace qv {
 

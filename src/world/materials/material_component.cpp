@@ -1,4 +1,4 @@
-#include "world/rendering/materials/material_component.h"
+#include "world/materials/material_component.h"
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/scene_info.h"
@@ -8,10 +8,10 @@
 #include "core/runtime/tables/body_part_names.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "engine/render/material.h"
-#include "world/rendering/colors.h"
-#include "world/rendering/materials/material_service.h"
-#include "world/rendering/materials/texture_component.h"
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/colors.h"
+#include "world/materials/material_service.h"
+#include "world/materials/quality_setting_service.h"
+#include "world/materials/texture_component.h"
 
 namespace qv {
 namespace {
