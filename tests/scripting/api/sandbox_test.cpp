@@ -71,6 +71,7 @@ TEST_F(Sandbox, HostileScriptsFail) {
          "World.Create('IntValue', script)",
          "too many nested"},
         {"print(pcall(string.find, ('a'):rep(9999), ('a?'):rep(9999)))", "too complex"},
+        {"print(pcall(string.find, string.rep('a', 3000), 'a-a-a-a-b'))", "pattern too complex for its subject"},
         {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
         {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
         {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
