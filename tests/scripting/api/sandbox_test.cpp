@@ -111,6 +111,18 @@ TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
     }
 }
 
+TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
+    RunOnClient(
+        "UpdateBeat:Connect(function() print('beat') ScriptApiHelper.Stall(20.001) while true do end end)\n"
+        "UpdateBeat:Connect(function() print('other') end)");
+    test::StepFrames(3);
+    const std::string output = Output();
+    EXPECT_THAT(output, HasSubstr("script timeout"));
+    EXPECT_THAT(output, HasSubstr("the handler ran too long and is disconnected"));
+    EXPECT_EQ(std::ranges::count(output, 'b'), 1) << output;
+    EXPECT_THAT(output, HasSubstr("other|other|other"));
+}
+
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     RunAs(ApplicationType::Server);
