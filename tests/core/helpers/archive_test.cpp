@@ -125,6 +125,21 @@ TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
     limits = usual;
 }
 
+TEST_F(Archive, EntriesThatWouldLandOnOneFileAreRefused) {
+    for (const auto& names : {std::vector<std::string_view>{"scene", "extra"}, {"a/b.png", "a/./b.png"}}) {
+        const Bytes archive = [&] {
+            ZipWriter writer;
+            for (const std::string_view name : names) writer.Add(name, AsBytes(name));
+            return writer.Finish();
+        }();
+        EXPECT_THAT([&] { ZipHelper::UnZip(archive, dataFolder / "map", "scene"); },
+                    testing::ThrowsMessage<DecodeError>(HasSubstr("would both be written as")))
+            << names[1];
+        EXPECT_THAT(Written(), testing::IsEmpty()) << names[1];
+    }
+    EXPECT_THROW(ZipHelper::UnZip(ZipOf({"1.csv", "2.csv"}), dataFolder / "map", "", 9), DecodeError);
+}
+
 TEST_F(Archive, AGuidRenamesTheEntries) {
     ZipHelper::UnZip(ZipOf({"a/tex.v2.png", "model"}), dataFolder.Path(), "", 12);
     EXPECT_THAT(Written(), ElementsAre("12=model", "12.png=a/tex.v2.png"));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <memory>
 
 #include "core/helpers/files/zip_writer.h"
@@ -181,19 +182,33 @@ std::string OutputName(const std::string& entryName, std::string_view outName, i
 void Extract(ByteView archive, const fs::path& folder, std::string_view outName, int64_t guid,
              const ExtractListener& onExtracted) {
     ZipReader reader(archive, Settings());
-    fs::create_directories(folder);
-    for (size_t index = 0; index < reader.EntryCount(); ++index) {
+    // Where each entry goes. Two that would land on one file are refused before anything is written: otherwise an
+    // extra entry without an extension would take the scene's place.
+    std::vector<std::optional<fs::path>> files(reader.EntryCount());
+    std::map<fs::path, std::string> takenBy;
+    for (size_t index = 0; index < files.size(); ++index) {
         const std::string name = reader.Name(index);
-        if (IsFolderOrNameless(name)) continue;
+        if (IsFolderOrNameless(name) || !SafeJoin(folder, name)) continue;
+        files[index] = SafeJoin(folder, OutputName(name, outName, guid));
+        if (!files[index]) continue;
+        const auto [taken, isFree] = takenBy.emplace(*files[index], name);
+        if (!isFree) {
+            throw DecodeError(fmt::format("zip entries \"{}\" and \"{}\" would both be written as {}", taken->second,
+                                          name, files[index]->filename().string()));
+        }
+    }
+    fs::create_directories(folder);
+    for (size_t index = 0; index < files.size(); ++index) {
+        if (!files[index]) continue;
+        const fs::path& file = *files[index];
+        const std::string name = reader.Name(index);
         LogService::Log("unZip File Name {0}", name);
-        const auto file = SafeJoin(folder, name) ? SafeJoin(folder, OutputName(name, outName, guid)) : std::nullopt;
-        if (!file) continue;
-        LogService::Log("{0}{1}", file->string(), Contains(name, ".") || outName.empty() ? "" : "====here");
-        FileInTheMaking written(*file);
+        LogService::Log("{0}{1}", file.string(), Contains(name, ".") || outName.empty() ? "" : "====here");
+        FileInTheMaking written(file);
         reader.Stream(index, [&](ByteView piece) { written.Write(piece); });
         written.Finish();
         if (onExtracted) {
-            onExtracted(name, *file);
+            onExtracted(name, file);
         }
     }
 }
