@@ -196,5 +196,70 @@ TEST_F(ParticleDrawing, EachSystemIsOneDrawCallAndSimulatesUnseen) {
     EXPECT_NEAR(systems[0]->ParticleCount(), 200, 2) << "out of sight it simulates on";
 }
 
+TEST_F(ParticleDrawing, BillboardsTurnByTheirAlignment) {
+    struct Case {
+        RenderAlignment alignment;
+        Vector3 nodeTurn;  ///< Degrees.
+        bool seenFromAbove;
+    };
+    // The node's +z points down after a quarter turn about x, and so do the particles' flight and its local axes.
+    for (const auto& [alignment, turn, fromAbove] :
+         {Case{RenderAlignment::View, {}, true}, Case{RenderAlignment::World, {}, false},
+          Case{RenderAlignment::Local, {90, 0, 0}, true}, Case{RenderAlignment::Local, {}, false},
+          Case{RenderAlignment::Facing, {}, true}, Case{RenderAlignment::Velocity, {90, 0, 0}, true},
+          Case{RenderAlignment::Velocity, {}, false}}) {
+        ParticleSettings settings = Still();
+        settings.main.startSpeed = MinMaxCurve::Constant(0.001f);
+        settings.renderer.alignment = alignment;
+        ParticleSystem& system = AddSystem(kAhead, settings, Paint(Color::Red(), kAdditive));
+        system.GetNode().SetEulerAngles(turn);
+        stage.Look(kAhead + Vector3{0, 5, 0.01f}, kAhead);
+        stage.Shoot();
+        EXPECT_THAT(stage.At(kAhead), IsColor(fromAbove ? Color::Red() : Color::Black()))
+            << static_cast<int>(alignment) << " turned " << turn.x;
+        system.GetNode().DestroyImmediate();
+    }
+}
+
+TEST_F(ParticleDrawing, TheStopActionRunsOnceTheLastParticleHasDied) {
+    static_assert(!std::is_default_constructible_v<ParticleSystem>, "only a renderer makes one");
+    ParticleSettings settings;
+    settings.main.looping = false;
+    settings.main.duration = 0.5f;
+    settings.main.startLifetime = MinMaxCurve::Constant(0.5f);
+    for (const StopAction action : {StopAction::Callback, StopAction::Disable, StopAction::Destroy}) {
+        settings.main.stopAction = action;
+        Node& node = Node::Create();
+        const Handle<Node> handle = node;
+        auto& system = node.AddComponent<ParticleSystem>(stage.renderer, settings);
+        int calls = 0;
+        const Subscription counting = system.stopped.Connect([&] { ++calls; });
+        test::StepSeconds(0.9);
+        ASSERT_TRUE(handle);
+        EXPECT_TRUE(node.IsActiveSelf());
+        test::StepSeconds(0.2);
+        EXPECT_EQ(calls, action == StopAction::Callback ? 1 : 0);
+        EXPECT_EQ(handle && handle->IsActiveSelf(), action == StopAction::Callback);
+        EXPECT_EQ(!handle, action == StopAction::Destroy);
+        if (handle) {
+            handle->DestroyImmediate();
+        }
+    }
+}
+
+TEST_F(ParticleDrawing, ACloneCarriesTheSettingsAndPlaysAfresh) {
+    ParticleSettings settings = Still();
+    settings.main.startColor = MinMaxGradient::Constant(Color::Green());
+    ParticleSystem& system = AddSystem({-1, 0, 5}, settings, Paint(Color::White(), kAdditive));
+    Node& copy = system.GetNode().Clone();
+    copy.SetPosition({1, 0, 5});
+    ParticleSystem* cloned = copy.GetComponent<ParticleSystem>();
+    ASSERT_TRUE(cloned);
+    EXPECT_EQ(cloned->ParticleCount(), 0);
+    cloned->Emit(1);
+    stage.Shoot();
+    EXPECT_THAT(stage.At({1, 0, 5}), IsColor(Color::Green()));
+}
+
 }  // namespace
 }  // namespace qv::effects
