@@ -1,18 +1,11 @@
 #include "engine/effects/baked_values.h"
 
 namespace qv::effects::detail {
-namespace {
-
-template <class Value, class Evaluate>
-std::array<Value, kSamples + 1> Tabulate(Evaluate evaluate) {
-    std::array<Value, kSamples + 1> table{};
-    for (int i = 0; i <= kSamples; ++i) table[i] = evaluate(static_cast<float>(i) / kSamples);
-    return table;
-}
-
-}  // namespace
 
 BakedCurve::BakedCurve(const MinMaxCurve& source) {
+    const auto scaled = [&](const Curve& curve) {
+        return Tabulate([&](float t) { return curve.Evaluate(t) * source.multiplier; });
+    };
     switch (source.mode) {
         case CurveMode::Constant: low_ = source.constant; break;
         case CurveMode::TwoConstants:
@@ -22,12 +15,12 @@ BakedCurve::BakedCurve(const MinMaxCurve& source) {
             break;
         case CurveMode::Curve:
             kind_ = Kind::Table;
-            lowTable_ = Tabulate<float>([&](float t) { return source.curve.Evaluate(t) * source.multiplier; });
+            lowTable_ = scaled(source.curve);
             break;
         case CurveMode::TwoCurves:
             kind_ = Kind::TwoTables;
-            lowTable_ = Tabulate<float>([&](float t) { return source.curve.Evaluate(t) * source.multiplier; });
-            highTable_ = Tabulate<float>([&](float t) { return source.maxCurve.Evaluate(t) * source.multiplier; });
+            lowTable_ = scaled(source.curve);
+            highTable_ = scaled(source.maxCurve);
             break;
         default: break;  // An unknown mode is a constant 0.
     }
@@ -39,28 +32,26 @@ Color ClampedLinear(Color srgb) {
 }
 
 BakedGradient::BakedGradient(const MinMaxGradient& source) {
-    const auto table = [](const Gradient& gradient) {
-        return Tabulate<Color>([&](float t) { return ClampedLinear(gradient.Evaluate(t)); });
+    const auto linear = [](const Gradient& gradient) {
+        return Tabulate([&](float t) { return ClampedLinear(gradient.Evaluate(t)); });
     };
+    low_ = high_ = Color::White();
     switch (source.mode) {
         case ColorMode::Color: low_ = ClampedLinear(source.color); break;
         case ColorMode::TwoColors:
-            kind_ = Kind::TwoColors;
+            kind_ = Kind::TwoConstants;
             low_ = ClampedLinear(source.color);
             high_ = ClampedLinear(source.maxColor);
             break;
         case ColorMode::Gradient:
-            kind_ = Kind::Table;
-            lowTable_ = table(source.gradient);
+        case ColorMode::RandomColor:
+            kind_ = source.mode == ColorMode::Gradient ? Kind::Table : Kind::PickedFromTable;
+            lowTable_ = linear(source.gradient);
             break;
         case ColorMode::TwoGradients:
             kind_ = Kind::TwoTables;
-            lowTable_ = table(source.gradient);
-            highTable_ = table(source.maxGradient);
-            break;
-        case ColorMode::RandomColor:
-            kind_ = Kind::PickedFromTable;
-            lowTable_ = table(source.gradient);
+            lowTable_ = linear(source.gradient);
+            highTable_ = linear(source.maxGradient);
             break;
         default: break;  // An unknown mode is white.
     }
