@@ -16,10 +16,10 @@ namespace qv::ui {
 
 using test::IsColor;
 
-/// A black screen of 400 by 300 pixels with an empty screen canvas. Any OpenGL error fails the test.
+/// A black screen of 480 by 420 pixels with an empty screen canvas. Any OpenGL error fails the test.
 class UiPictureTest : public test::EngineTest {
 protected:
-    static constexpr Vector2Int kScreen{400, 300};
+    static constexpr Vector2Int kScreen{480, 420};
 
     UiPictureTest() {
         stage.Camera().backgroundColor = Color::Black();
@@ -52,9 +52,11 @@ protected:
         return stage.Shoot();
     }
 
+public:
     /// A pixel of the last picture, from the bottom left.
     Color32 At(int x, int y) const { return picture().At(x, kScreen.y - 1 - y); }
 
+protected:
     const render::Image& picture() const { return lastPicture_; }
     const render::Image& ShootAndKeep() { return lastPicture_ = Shoot(); }
 
