@@ -10,6 +10,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace qv::ui {
 namespace {
@@ -140,6 +141,8 @@ void EventSystem::Process() {
     if (!enabled) {
         return;
     }
+    // Rays must meet the elements where they stand now, also those made since the last frame was drawn.
+    UiSystem::LayoutAll();
     const std::vector<input::Touch> touches = input::Touches();
     for (auto& [id, state] : pointers_) state.seen = false;
     for (const input::Touch& touch : touches) {

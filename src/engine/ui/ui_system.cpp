@@ -1,5 +1,6 @@
 #include "engine/ui/ui_system.h"
 
+#include "engine/input/input.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/canvas.h"
@@ -35,6 +36,8 @@ void UiSystem::Install() {
         return;
     }
     hooks.installed = true;
+    // Reading the input first makes it join the frame loop before the event system, which must see this frame's.
+    (void)input::MousePosition();
     hooks.onInput = FrameLoop::On(Phase::Input).Connect([] { EventSystem::Current().Process(); });
     hooks.onLayout = FrameLoop::On(Phase::PreRender).Connect([] {
         LayoutAll();
