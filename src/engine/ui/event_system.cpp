@@ -59,6 +59,24 @@ bool TakesRay(const Graphic& graphic, Vector2 screenPoint) {
 
 }  // namespace
 
+std::optional<Vector2> ScreenPointToLocal(const Node& node, Vector2 screenPoint) {
+    const RectTransform* rect = RectTransform::Of(node);
+    const Canvas* canvas = rect ? rect->FindCanvas() : nullptr;
+    Vector3 origin{screenPoint.x, screenPoint.y, -1};
+    Vector3 direction = Vector3::Forward();
+    if (canvas && canvas->GetRenderMode() == RenderMode::World) {
+        const render::Camera* camera = render::Camera::Main();
+        if (!camera) {
+            return std::nullopt;
+        }
+        const Ray ray = camera->ScreenPointToRay(screenPoint);
+        origin = ray.origin;
+        direction = ray.direction;
+    }
+    float distance = 0;
+    return HitInPlane(node, origin, direction, distance);
+}
+
 EventSystem& EventSystem::Current() {
     static auto* system = [] {
         auto* made = new EventSystem;

@@ -8,6 +8,10 @@
 
 namespace qv::ui {
 
+/// Where the ray through a screen point meets the plane of a node, in the node's space: straight along z for screen
+/// canvases, from the main camera for world canvases. None when it misses the plane.
+std::optional<Vector2> ScreenPointToLocal(const Node& node, Vector2 screenPoint);
+
 /// Feeds pointer and keyboard input to the interface. Each frame it casts each pointer's ray through the canvases, from
 /// the last drawn down, before the world sees the pointer; sends enter and exit, down, up, click, drag, drop and scroll
 /// to the handlers; keeps the selected node, which gets the keyboard, and moves the selection with the arrows.

@@ -38,6 +38,13 @@ void Graphic::SetColor(Color color) {
     }
 }
 
+void Graphic::SetTint(Color tint) {
+    if (tint != tint_) {
+        tint_ = tint;
+        SetDirty();
+    }
+}
+
 void Graphic::SetMaterial(render::MaterialPtr material) {
     if (material != material_) {
         material_ = std::move(material);

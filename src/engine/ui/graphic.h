@@ -19,6 +19,11 @@ public:
     const Color& GetColor() const { return color_; }
     /// sRGB with straight alpha.
     void SetColor(Color color);
+    /// A colour that the colour is multiplied by, for the states of a selectable; white by default.
+    const Color& Tint() const { return tint_; }
+    void SetTint(Color tint);
+    /// The colour that it is drawn in: its colour times its tint.
+    Color DrawnColor() const { return color_ * tint_; }
     /// Whether pointer rays stop at it. Off, they pass on to what lies below.
     bool IsRaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
@@ -53,6 +58,7 @@ protected:
 
 private:
     Color color_ = Color::White();
+    Color tint_ = Color::White();
     render::MaterialPtr material_;
     UiMesh mesh_;
     uint64_t builtRevision_ = 0;

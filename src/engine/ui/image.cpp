@@ -78,6 +78,13 @@ void Image::SetSprite(SpritePtr sprite) {
     SetDirty();
 }
 
+void Image::SetOverrideSprite(SpritePtr sprite) {
+    if (sprite != overrideSprite_) {
+        overrideSprite_ = std::move(sprite);
+        SetDirty();
+    }
+}
+
 void Image::SetType(Type type) {
     type_ = type;
     SetDirty();
@@ -114,28 +121,30 @@ void Image::SetPreserveAspect(bool preserve) {
 }
 
 void Image::SetNativeSize() {
-    if (sprite_) {
-        const float scale = kReferencePixelsPerUnit / (sprite_->pixelsPerUnit > 0 ? sprite_->pixelsPerUnit : 100);
-        Rect().SetSizeDelta(sprite_->PixelRect().Size() * scale);
+    if (ActiveSprite()) {
+        const float scale =
+            kReferencePixelsPerUnit / (ActiveSprite()->pixelsPerUnit > 0 ? ActiveSprite()->pixelsPerUnit : 100);
+        Rect().SetSizeDelta(ActiveSprite()->PixelRect().Size() * scale);
     }
 }
 
 Vector4 Image::ScaledBorder() const {
-    if (!sprite_) {
+    if (!ActiveSprite()) {
         return {};
     }
-    const float scale = kReferencePixelsPerUnit / (sprite_->pixelsPerUnit > 0 ? sprite_->pixelsPerUnit : 100);
-    const Vector4 b = sprite_->border;
+    const float scale =
+        kReferencePixelsPerUnit / (ActiveSprite()->pixelsPerUnit > 0 ? ActiveSprite()->pixelsPerUnit : 100);
+    const Vector4 b = ActiveSprite()->border;
     return {std::max(b.x, 0.0f) * scale, std::max(b.y, 0.0f) * scale, std::max(b.z, 0.0f) * scale,
             std::max(b.w, 0.0f) * scale};
 }
 
 qv::Rect Image::DrawnRect() const {
     qv::Rect rect = Rect().GetRect();
-    if (!preserveAspect_ || !sprite_ || (type_ != Type::Simple && type_ != Type::Filled)) {
+    if (!preserveAspect_ || !ActiveSprite() || (type_ != Type::Simple && type_ != Type::Filled)) {
         return rect;
     }
-    const Vector2 size = sprite_->PixelRect().Size();
+    const Vector2 size = ActiveSprite()->PixelRect().Size();
     if (size.x <= 0 || size.y <= 0 || rect.width <= 0 || rect.height <= 0) {
         return rect;
     }
@@ -153,19 +162,21 @@ qv::Rect Image::DrawnRect() const {
 }
 
 void Image::Populate(UiMesh& mesh) {
-    const render::TexturePtr& texture = sprite_ && sprite_->texture ? sprite_->texture : WhiteTexture();
+    const render::TexturePtr& texture =
+        ActiveSprite() && ActiveSprite()->texture ? ActiveSprite()->texture : WhiteTexture();
     MeshPiece& piece = mesh.PieceFor(texture, GetMaterial());
     const qv::Rect rect = DrawnRect();
-    const Color color = GetColor();
-    switch (sprite_ ? type_ : Type::Simple) {
+    const Color color = DrawnColor();
+    switch (ActiveSprite() ? type_ : Type::Simple) {
         case Type::Sliced:
-            return sprite_->HasBorder() ? PopulateSliced(piece, rect, color)
-                                        : piece.AddQuad(rect.Min(), rect.Max(), {sprite_->Uvs().x, sprite_->Uvs().y},
-                                                        {sprite_->Uvs().z, sprite_->Uvs().w}, color);
+            return ActiveSprite()->HasBorder()
+                       ? PopulateSliced(piece, rect, color)
+                       : piece.AddQuad(rect.Min(), rect.Max(), {ActiveSprite()->Uvs().x, ActiveSprite()->Uvs().y},
+                                       {ActiveSprite()->Uvs().z, ActiveSprite()->Uvs().w}, color);
         case Type::Tiled: return PopulateTiled(piece, rect, color);
         case Type::Filled: return PopulateFilled(piece, rect, color);
         default: {
-            const Vector4 uvs = sprite_ ? sprite_->Uvs() : Vector4(0, 0, 1, 1);
+            const Vector4 uvs = ActiveSprite() ? ActiveSprite()->Uvs() : Vector4(0, 0, 1, 1);
             piece.AddQuad(rect.Min(), rect.Max(), {uvs.x, uvs.y}, {uvs.z, uvs.w}, color);
         }
     }
@@ -184,9 +195,9 @@ void Image::PopulateSliced(MeshPiece& piece, const qv::Rect& rect, Color color) 
         border.y *= scale;
         border.w *= scale;
     }
-    const Vector4 uvs = sprite_->Uvs();
-    const Vector2 pixels = sprite_->PixelRect().Size();
-    const Vector4 b = sprite_->border;
+    const Vector4 uvs = ActiveSprite()->Uvs();
+    const Vector2 pixels = ActiveSprite()->PixelRect().Size();
+    const Vector4 b = ActiveSprite()->border;
     const float du = (uvs.z - uvs.x) / std::max(pixels.x, 1.0f);
     const float dv = (uvs.w - uvs.y) / std::max(pixels.y, 1.0f);
     const float xs[4] = {rect.x, rect.x + border.x, rect.Max().x - border.z, rect.Max().x};
@@ -205,9 +216,10 @@ void Image::PopulateSliced(MeshPiece& piece, const qv::Rect& rect, Color color) 
 }
 
 void Image::PopulateTiled(MeshPiece& piece, const qv::Rect& rect, Color color) const {
-    const Vector4 uvs = sprite_->Uvs();
-    const float scale = kReferencePixelsPerUnit / (sprite_->pixelsPerUnit > 0 ? sprite_->pixelsPerUnit : 100);
-    const Vector2 tile = sprite_->PixelRect().Size() * scale;
+    const Vector4 uvs = ActiveSprite()->Uvs();
+    const float scale =
+        kReferencePixelsPerUnit / (ActiveSprite()->pixelsPerUnit > 0 ? ActiveSprite()->pixelsPerUnit : 100);
+    const Vector2 tile = ActiveSprite()->PixelRect().Size() * scale;
     if (tile.x <= 0 || tile.y <= 0 || rect.width <= 0 || rect.height <= 0) {
         return;
     }
@@ -229,7 +241,7 @@ void Image::PopulateTiled(MeshPiece& piece, const qv::Rect& rect, Color color) c
 }
 
 void Image::PopulateFilled(MeshPiece& piece, const qv::Rect& rect, Color color) const {
-    const Vector4 uvs = sprite_->Uvs();
+    const Vector4 uvs = ActiveSprite()->Uvs();
     const float amount = fillAmount_;
     if (amount <= 0) {
         return;

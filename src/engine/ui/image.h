@@ -14,6 +14,11 @@ public:
 
     const SpritePtr& GetSprite() const { return sprite_; }
     void SetSprite(SpritePtr sprite);
+    /// Drawn in the place of the sprite while set, as a selectable does for its states.
+    const SpritePtr& OverrideSprite() const { return overrideSprite_; }
+    void SetOverrideSprite(SpritePtr sprite);
+    /// The sprite that is drawn.
+    const SpritePtr& ActiveSprite() const { return overrideSprite_ ? overrideSprite_ : sprite_; }
     Type GetType() const { return type_; }
     /// Any number outside the four draws as `Simple`.
     void SetType(Type type);
@@ -48,6 +53,7 @@ private:
     Vector4 ScaledBorder() const;
 
     SpritePtr sprite_;
+    SpritePtr overrideSprite_;
     Type type_ = Type::Simple;
     FillMethod fillMethod_ = FillMethod::Horizontal;
     float fillAmount_ = 1;

@@ -142,7 +142,7 @@ void Text::Populate(UiMesh& mesh) {
     GlyphAtlas& atlas = GlyphAtlas::Shared();
     const TextLayout& layout = Layout();
     const ShapedText& shaped = Shaped();
-    const Color base = GetColor();
+    const Color base = DrawnColor();
     const render::MaterialPtr& material = GetMaterial();
     const float outline = material ? std::clamp(material->GetFloat("_OutlineWidth"), 0.0f, 1.0f) : 0;
     const Color outlineColor = material ? material->GetColor("_OutlineColor", Color::Black()) : Color::Black();
