@@ -1,14 +1,6 @@
 #include "engine/ui/event_system.h"
 
-#include <gmock/gmock.h>
-
-#include "engine/input/inject.h"
-#include "engine/input/input.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
-#include "support/engine_test.h"
-#include "support/frames.h"
+#include "ui_event_test.h"
 
 namespace qv::ui {
 namespace {
@@ -47,42 +39,23 @@ private:
     void Note(const std::string& what) { journal.push_back(GetNode().Name() + " " + what); }
 };
 
-class EventSystemTest : public test::EngineTest {
+class EventSystemTest : public UiEventTest {
 protected:
-    EventSystemTest() {
-        journal.clear();
-        Canvas::SetScreenSize({400, 300});
-        canvas = &Node::Create("Canvas").AddComponent<Canvas>();
-    }
+    EventSystemTest() { journal.clear(); }
 
-    /// An image from `min` of `size` in pixels, which records its events.
+    /// An image that records its events.
     Image& Add(const std::string& name, Vector2 min, Vector2 size, Canvas* on = nullptr) {
-        Node& node = Node::Create(name, &(on ? on : canvas)->GetNode());
-        RectTransform& rect = node.AddComponent<RectTransform>();
-        rect.SetAnchorMin({0, 0});
-        rect.SetAnchorMax({0, 0});
-        rect.SetPivot({0, 0});
-        rect.SetSizeDelta(size);
-        rect.SetAnchoredPosition(min);
+        Node& node = Place(name, min, size, on ? &on->GetNode() : nullptr).GetNode();
         node.AddComponent<Recorder>();
         return node.AddComponent<Image>();
-    }
-
-    static void MoveTo(Vector2 position) {
-        input::inject::MouseTo(position);
-        test::StepFrames(1);
     }
 
     static void Click(Vector2 position) {
         MoveTo(position);
         journal.clear();
-        input::inject::Press(KeyCode::Mouse0);
-        test::StepFrames(1);
-        input::inject::Release(KeyCode::Mouse0);
-        test::StepFrames(1);
+        Press();
+        Release();
     }
-
-    Canvas* canvas;
 };
 
 TEST_F(EventSystemTest, TheLastDrawnElementTakesThePointerFirst) {
