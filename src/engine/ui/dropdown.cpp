@@ -61,15 +61,32 @@ void Dropdown::CloneOnto(Node& copy) const {
     clone.CopySelectable(*this);
     clone.options_ = options_;
     clone.value_ = value_;
-    // Parts below the original are the copy's own parts in the same places.
-    const auto mapped = [&](const auto& handle) -> Node* {
-        return handle ? Follow(copy, IndexPath(GetNode(), handle->GetNode())) : nullptr;
+    // Parts below the original are the copy's own parts in the same places; parts elsewhere are shared.
+    const Dropdown& parts = Parts();
+    const auto path = [&](const auto& handle) -> std::optional<std::vector<int>> {
+        return handle ? IndexPath(GetNode(), handle->GetNode()) : std::nullopt;
     };
-    if (Node* node = mapped(template_)) clone.template_ = RectTransform::Of(*node);
-    if (Node* node = mapped(captionText_)) clone.captionText_ = node->GetComponent<Text>();
-    if (Node* node = mapped(captionImage_)) clone.captionImage_ = node->GetComponent<Image>();
-    if (Node* node = mapped(itemText_)) clone.itemText_ = node->GetComponent<Text>();
-    if (Node* node = mapped(itemImage_)) clone.itemImage_ = node->GetComponent<Image>();
+    clone.template_ = parts.template_;
+    clone.captionText_ = parts.captionText_;
+    clone.captionImage_ = parts.captionImage_;
+    clone.itemText_ = parts.itemText_;
+    clone.itemImage_ = parts.itemImage_;
+    clone.copiedParts_ = {path(parts.template_), path(parts.captionText_), path(parts.captionImage_),
+                          path(parts.itemText_), path(parts.itemImage_)};
+}
+
+const Dropdown& Dropdown::Parts() const {
+    if (copiedParts_) {
+        const auto paths = *copiedParts_;
+        copiedParts_.reset();
+        Node& own = GetNode();
+        if (Node* node = Follow(own, paths[0])) template_ = RectTransform::Of(*node);
+        if (Node* node = Follow(own, paths[1])) captionText_ = node->GetComponent<Text>();
+        if (Node* node = Follow(own, paths[2])) captionImage_ = node->GetComponent<Image>();
+        if (Node* node = Follow(own, paths[3])) itemText_ = node->GetComponent<Text>();
+        if (Node* node = Follow(own, paths[4])) itemImage_ = node->GetComponent<Image>();
+    }
+    return *this;
 }
 
 void Dropdown::OnDisable() {
@@ -107,6 +124,7 @@ void Dropdown::Set(int value, bool notify) {
 }
 
 void Dropdown::RefreshShownValue() {
+    Parts();
     const Option* shown = value_ >= 0 && value_ < static_cast<int>(options_.size()) ? &options_[value_] : nullptr;
     if (Text* caption = captionText_.Get()) {
         caption->SetText(shown ? shown->text : "");
@@ -149,6 +167,7 @@ void Dropdown::OnCancel(BaseEventData&) {
 }
 
 void Dropdown::Show() {
+    Parts();
     RectTransform* templateRect = template_.Get();
     if (IsExpanded() || !templateRect || !IsActiveAndEnabled() || !IsInteractable()) {
         return;

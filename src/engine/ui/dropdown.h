@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,16 +38,16 @@ public:
     void RefreshShownValue();
 
     /// The subtree that is copied to make the list; it stays hidden itself.
-    RectTransform* Template() const { return template_.Get(); }
+    RectTransform* Template() const { return Parts().template_.Get(); }
     void SetTemplate(RectTransform* rect);
-    Text* CaptionText() const { return captionText_.Get(); }
+    Text* CaptionText() const { return Parts().captionText_.Get(); }
     void SetCaptionText(Text* text);
-    Image* CaptionImage() const { return captionImage_.Get(); }
+    Image* CaptionImage() const { return Parts().captionImage_.Get(); }
     void SetCaptionImage(Image* image);
     /// The text and image of the template's row, which each row's copy shows its option on.
-    Text* ItemText() const { return itemText_.Get(); }
+    Text* ItemText() const { return Parts().itemText_.Get(); }
     void SetItemText(Text* text) { itemText_ = text; }
-    Image* ItemImage() const { return itemImage_.Get(); }
+    Image* ItemImage() const { return Parts().itemImage_.Get(); }
     void SetItemImage(Image* image) { itemImage_ = image; }
 
     bool IsExpanded() const { return static_cast<bool>(list_); }
@@ -66,14 +68,18 @@ private:
     void CloneOnto(Node& copy) const override;
     void OnDisable() override;
     void Set(int value, bool notify);
+    /// A copy finds its parts below itself once the whole copy exists, which is after its own cloning.
+    const Dropdown& Parts() const;
 
     std::vector<Option> options_;
     int value_ = 0;
-    Handle<RectTransform> template_;
-    Handle<Text> captionText_;
-    Handle<Image> captionImage_;
-    Handle<Text> itemText_;
-    Handle<Image> itemImage_;
+    mutable Handle<RectTransform> template_;
+    mutable Handle<Text> captionText_;
+    mutable Handle<Image> captionImage_;
+    mutable Handle<Text> itemText_;
+    mutable Handle<Image> itemImage_;
+    /// Of the original's parts, below the original, until a copy has found its own.
+    mutable std::optional<std::array<std::optional<std::vector<int>>, 5>> copiedParts_;
     Handle<Node> list_;
     Handle<Node> blocker_;
     std::vector<Handle<Node>> rows_;
