@@ -12,8 +12,8 @@
 #include "engine/physics/body.h"
 #include "engine/ragdoll/reaction.h"
 #include "net/room/sender_rights.h"
+#include "net/stream/util.h"
 #include "net/sync/physics/need_sync_data.h"
-#include "net/sync/stream/util.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {

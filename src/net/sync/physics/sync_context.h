@@ -11,11 +11,11 @@
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "net/stream/connection.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/packets.h"
 #include "net/sync/physics/delta_buffer.h"
 #include "net/sync/physics/jitter_buffer.h"
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/packets.h"
-#include "net/sync/stream/connection.h"
 #include "world/joints/ownership/body_authority.h"
 
 namespace qv {
