@@ -21,6 +21,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/web/web_hooks.h"
+#include "scripting/host/states/watchdog.h"
 
 namespace qv {
 namespace {
@@ -57,7 +58,10 @@ const char* FirstScene(ApplicationType type) {
 /// The first signal asks for an orderly stop, and a second of its kind ends the process at once.
 void HandleSignals() {
     struct sigaction stop {};
-    stop.sa_handler = [](int) { Outcome::RequestStop(); };
+    stop.sa_handler = [](int) {
+        Outcome::RequestStop();
+        LuaScriptRunningWatcher::RequestEnd();
+    };
     stop.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);

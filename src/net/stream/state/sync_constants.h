@@ -7,7 +7,7 @@ namespace qv::PySyncContants {
 
 /// Slot 0 is the room server; 1 to 20 are clients.
 inline constexpr int MaxClients = 21;
-/// Authority 0 is the room server; n is the client with index n - 1.
+/// Authority 0 is the room server; n is the client with index n - 1. SyncOwner converts between the numberings.
 inline constexpr int MaxAuthority = 22;
 inline constexpr int NumMaxSyncRigidBodies = 64;
 /// Bodies in one packet.

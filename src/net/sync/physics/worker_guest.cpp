@@ -127,7 +127,7 @@ std::vector<AvatarState> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() 
         const QVSceneInfo* object = record->Object();
         const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
         if (!avatar || !avatar->IsClientEntity() || !avatar->PlayerCharacter.IsPlayer() || !record->isAttachOnAvatar ||
-            record->GetAuthorityIndex() != local + 1) {
+            record->GetSyncOwner() != SyncOwner::OfUid(local)) {
             continue;
         }
         avatars.push_back(PySyncContext::GetPlayerState(avatar->PlayerCharacter.PlayerUid(), *avatar));

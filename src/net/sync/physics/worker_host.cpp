@@ -141,7 +141,7 @@ std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) c
         const QVSceneInfo* object = record ? record->Object() : nullptr;
         const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
         // A client simulates its own avatar and never gets it back.
-        if (avatar && record->GetAuthorityIndex() != slot + 1)
+        if (avatar && record->GetSyncOwner() != SyncOwner::OfClientIndex(slot))
             avatars.push_back(PySyncContext::GetPlayerState(uid, *avatar));
     }
     return avatars;
