@@ -2,8 +2,8 @@
 
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_states.h"
 #include "characters/tools/tool.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"

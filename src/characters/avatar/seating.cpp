@@ -3,7 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
-#include "characters/players/states/player_base_state.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "characters/vehicles/base_seat.h"
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_commands.h"

@@ -1,7 +1,7 @@
 #include "characters/vehicles/register_classes.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_commands.h"

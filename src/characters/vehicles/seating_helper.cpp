@@ -1,8 +1,8 @@
 #include "characters/vehicles/seating_helper.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_states.h"
 #include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_extension.h"

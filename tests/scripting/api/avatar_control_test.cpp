@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_state_manager.h"
 #include "characters/tools/tool.h"
 #include "characters/vehicles/register_classes.h"
 #include "characters/vehicles/seat.h"

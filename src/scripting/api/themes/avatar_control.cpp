@@ -2,10 +2,10 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "characters/players/backpack.h"
 #include "characters/players/character_creation.h"
 #include "characters/players/player.h"
-#include "characters/players/states/player_base_state.h"
 #include "characters/tools/tool.h"
 #include "characters/vehicles/base_seat.h"
 #include "characters/vehicles/seating_helper.h"

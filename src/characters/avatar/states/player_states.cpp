@@ -1,9 +1,9 @@
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
 
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_state_manager.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
