@@ -198,8 +198,6 @@ public:
 
     // Tools and accessories.
 
-    /// Picks up the tool that this hook belongs to, if it is free and the backpack has room.
-    void EquipHook(QVEntity& hook);
     /// Those of its accessories, then those of its tool.
     std::vector<QVScenePrimitive*> WornHooks() const;
 

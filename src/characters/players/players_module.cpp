@@ -29,6 +29,24 @@ void SetMaxPlayers(int32_t owner, int32_t maxNum) {
     if (QVPlayers* root = QVPlayers::Of(owner)) root->Players.MaxPlayers.Set(maxNum);
 }
 
+void TakePlayersAccount(QVAvatar& avatar) {
+    if (const auto* player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid())) {
+        avatar.PlayerId = player->Player.Account();
+    }
+}
+
+std::function<void()> OnPlayerDied(QVAvatar& avatar) {
+    const Handle<QVPlayer> player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid());
+    if (!player) return {};
+    player->ClearBackPack();
+    return [player] {
+        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
+        if (!player || !player->IsServerEntity()) return;
+        const QVPlayers* root = QVPlayers::Of(player->owner);
+        if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
+    };
+}
+
 }  // namespace
 
 void RegisterPlayerClasses() {
@@ -54,6 +72,12 @@ void ConnectPlayers() {
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
     AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
+    ConnectAvatarsToPlayers();
+}
+
+void ConnectAvatarsToPlayers() {
+    AvatarHooks::Get().playerGiven = TakePlayersAccount;
+    AvatarHooks::Get().playerDied = OnPlayerDied;
 }
 
 }  // namespace qv
