@@ -4,6 +4,7 @@
 
 #include "characters/appearance/register_classes.h"
 #include "characters/avatar/register_classes.h"
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/register_classes.h"
 #include "characters/vehicles/register_classes.h"
@@ -70,7 +71,7 @@ void ConnectAllModules() {
     ConnectInput();
     ConnectPlayers();
     ConnectTools();
-    ConnectVehicles();
+    ConnectSeating();
     ConnectRooms();
     ConnectAvatars();
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves

@@ -18,8 +18,8 @@
 #include "characters/avatar/humanoid/humanoid_component.h"
 #include "characters/avatar/outfit/avatar_outfit.h"
 #include "characters/avatar/seating.h"
+#include "characters/avatar/seating/vehicle_state_component.h"
 #include "characters/avatar/states/player_state_manager.h"
-#include "characters/vehicles/vehicle_state_component.h"
 #include "world/joints/roles.h"
 #include "world/parts/body_part_holder.h"
 

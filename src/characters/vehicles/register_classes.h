@@ -2,8 +2,7 @@
 
 namespace qv {
 
+/// Seats, and the vehicle seats that drive welded vehicles.
 void RegisterVehicleClasses();
-/// Seats taken by touch, and the seat messages of the room.
-void ConnectVehicles();
 
 }  // namespace qv

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/avatar/states/player_base_state.h"
 #include "characters/avatar/states/player_state_manager.h"
 #include "characters/players/backpack.h"
@@ -273,7 +274,7 @@ TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {
 
 TEST_F(AvatarControlTest, AClientsSeatIsAskedOfTheServerWhichSeatsItsAvatar) {
     static std::once_flag connected;
-    std::call_once(connected, ConnectVehicles);
+    std::call_once(connected, ConnectSeating);
     RegisterVehicleClasses();
     test::RoomWire wire;
     AddFloor(SERVER_OWNER);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
