@@ -25,6 +25,8 @@ std::vector<Canvas*>& Registry() {
 constexpr float kCellSize = 64;
 constexpr int kMaxCells = 64;
 
+uint64_t generation = 1;
+
 }  // namespace
 
 struct Canvas::Element {
@@ -58,8 +60,13 @@ const render::MaterialPtr& DefaultMaterial() {
     return material;
 }
 
+uint64_t Canvas::Generation() {
+    return generation;
+}
+
 void Canvas::OnCreate() {
     UiSystem::Install();
+    ++generation;
     Registry().push_back(this);
     castsShadows = false;
     receivesShadows = false;
@@ -68,6 +75,7 @@ void Canvas::OnCreate() {
 }
 
 void Canvas::OnDestroy() {
+    ++generation;
     std::erase(Registry(), this);
 }
 
@@ -79,11 +87,13 @@ void Canvas::CloneOnto(Node& copy) const {
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
+    ++generation;
     renderMode_ = mode;
     MarkDirty();
 }
 
 void Canvas::SetSortingOrder(int order) {
+    ++generation;
     sortingOrder_ = order;
 }
 
@@ -201,7 +211,19 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
         }
         drawOrder_.emplace_back(graphic);
         const UiMesh& mesh = graphic->Mesh();
-        const Matrix4x4 toCanvas = GetNode().WorldToLocal() * node.LocalToWorld();
+        const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
+        {
+            const qv::Rect rect = graphic->Rect().GetRect();
+            Vector2 low{kInfinity, kInfinity};
+            Vector2 high = -low;
+            for (const Vector2 corner :
+                 {rect.Min(), rect.Max(), Vector2(rect.x, rect.Max().y), Vector2(rect.Max().x, rect.y)}) {
+                const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
+                low = Vector2::Min(low, {point.x, point.y});
+                high = Vector2::Max(high, {point.x, point.y});
+            }
+            drawBounds_.push_back(qv::Rect::FromMinMax(low, high));
+        }
         for (const MeshPiece& piece : mesh.pieces) {
             if (piece.vertices.empty()) {
                 continue;
@@ -222,8 +244,11 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
 }
 
 void Canvas::Rebuild() {
+    ++generation;
     dirty_ = false;
     drawOrder_.clear();
+    drawBounds_.clear();
+    toCanvas_ = GetNode().WorldToLocal();
     std::vector<Element> elements;
     Gather(GetNode(), 1, elements);
 

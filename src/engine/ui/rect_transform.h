@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
@@ -64,6 +65,8 @@ public:
 
     /// Places the node again after its parent's rectangle changed, and its children after it.
     void Place();
+    /// Places the elements that got another parent since the last call. The layout pass calls it.
+    static void PlacePending();
 
     /// The canvas that draws this element: the nearest one on this node or above it.
     Canvas* FindCanvas() const;
@@ -75,6 +78,7 @@ private:
     void OnNodeChanged(NodeChange changes, Node& origin) override;
     void CloneOnto(Node& copy) const override;
 
+    static std::vector<Handle<RectTransform>>& PendingPlacements();
     /// The parent's rectangle in the parent's own space; empty at the origin without a rect transform above.
     Rect ParentRect() const;
     /// Where the anchored position counts from, in the parent's space.
