@@ -94,6 +94,8 @@ private:
     std::vector<Handle<Graphic>> drawOrder_;
     std::vector<qv::Rect> drawBounds_;
     Matrix4x4 toCanvas_;
+    /// The cells of the overlap search, kept for the room of their lists.
+    std::vector<std::vector<uint32_t>> cells_;
     std::vector<CanvasBatch> batches_;
     std::map<std::pair<const render::Material*, const render::Texture*>, render::MaterialPtr> materials_;
 };
@@ -111,6 +113,8 @@ public:
     bool ignoreParentGroups = false;
 
 private:
+    void OnCreate() override;
+    void OnDestroy() override;
     void CloneOnto(Node& copy) const override;
 
     float alpha_ = 1;

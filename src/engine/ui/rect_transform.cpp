@@ -30,6 +30,10 @@ void RectTransform::OnCreate() {
 }
 
 void RectTransform::OnNodeChanged(NodeChange changes, Node& origin) {
+    if (HasAny(changes, NodeChange::Reparented)) {
+        canvasKnown_ = false;
+        parentRect_.Reset();
+    }
     if (placing_) {
         return;
     }
@@ -59,8 +63,12 @@ void RectTransform::CloneOnto(Node& copy) const {
 }
 
 Rect RectTransform::ParentRect() const {
-    const Node* parent = GetNode().Parent();
-    const RectTransform* rect = parent ? Of(*parent) : nullptr;
+    const RectTransform* rect = parentRect_.Get();
+    if (!rect) {
+        const Node* parent = GetNode().Parent();
+        rect = parent ? Of(*parent) : nullptr;
+        parentRect_ = rect;
+    }
     return rect ? rect->GetRect() : Rect{};
 }
 
@@ -191,12 +199,15 @@ void RectTransform::Place() {
 }
 
 Canvas* RectTransform::FindCanvas() const {
-    for (const Node* node = &GetNode(); node; node = node->Parent()) {
-        if (Canvas* canvas = node->GetComponent<Canvas>()) {
-            return canvas;
+    if (!canvasKnown_) {
+        canvas_ = nullptr;
+        for (const Node* node = &GetNode(); node && !canvas_; node = node->Parent()) {
+            const RectTransform* rect = node == &GetNode() ? this : Of(*node);
+            canvas_ = rect ? rect->ownCanvas_ : node->GetComponent<Canvas>();
         }
+        canvasKnown_ = true;
     }
-    return nullptr;
+    return canvas_;
 }
 
 void RectTransform::MarkCanvasDirty() const {
