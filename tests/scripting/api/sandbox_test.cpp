@@ -30,8 +30,17 @@ protected:
                 .Table("ScriptApiHelper", lua::Audience::Maps)
                 .Function("Stall", &Stall)
                 .Function("Later", [this](std::function<void()> callback) { later = std::move(callback); })
-                .Function("EndGame", &LuaService::DestroyServerLuaState);
+                .Function("EndGame", &LuaService::DestroyServerLuaState)
+                .Function("Unlisted", [] { return 1; });
+            List(*slot->Lua, "Stall Later EndGame");
         }
+    }
+
+    /// Gives maps these helpers of the test's own, as a line in the allow list would.
+    static void List(lua::State& state, const std::string& helpers) {
+        state.Run("local sandbox = require('Module.Sandbox') for name in ('" + helpers +
+                      "'):gmatch('%S+') do sandbox.Allow('ScriptApiHelper', name) end",
+                  "@test");
     }
 
     /// Lets that much time pass inside the calling script, and has the watchdog look.
@@ -71,6 +80,7 @@ TEST_F(Sandbox, HostileScriptsFail) {
          "World.Create('IntValue', script)",
          "too many nested"},
         {"print(pcall(string.find, ('a'):rep(9999), ('a?'):rep(9999)))", "too complex"},
+        {"print(pcall(string.find, string.rep('a', 3000), 'a-a-a-a-b'))", "pattern too complex for its subject"},
         {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
         {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
         {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
@@ -85,6 +95,17 @@ TEST_F(Sandbox, HostileScriptsFail) {
         EXPECT_EQ(RunOnServer("script.Destroyed:Connect(function() print('fine') end) script:Destroy()"), "fine")
             << code;
     }
+}
+
+TEST_F(Sandbox, AHelperStaysUnreachableUntilItIsListed) {
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.Unlisted, pcall(ScriptApiHelper.Unlisted))"),
+              "nil\tfalse\tattempt to call a nil value");
+    // A script may keep a value of its own under a name that is not listed, as it may in any table.
+    EXPECT_EQ(RunOnClient("ScriptApiHelper.Unlisted = 2 print(ScriptApiHelper.Unlisted)"), "2");
+
+    List(*QVLuaRunService::LuaRunData().Lua, "Unlisted");
+    EXPECT_EQ(RunOnServer("print(pcall(ScriptApiHelper.Unlisted))"), "true\t1");
+    EXPECT_THAT(RunOnServer("ScriptApiHelper.Unlisted = print"), HasSubstr("ScriptApiHelper.Unlisted is read-only"));
 }
 
 TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
@@ -108,6 +129,18 @@ TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
         EXPECT_THAT(output + Output(), HasSubstr("error 1: script timeout")) << loop;
         EXPECT_EQ(RunOnClient("ScriptApiHelper.Stall(20) print('in time')"), "in time") << loop;
     }
+}
+
+TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
+    RunOnClient(
+        "UpdateBeat:Connect(function() print('beat') ScriptApiHelper.Stall(20.001) while true do end end)\n"
+        "UpdateBeat:Connect(function() print('other') end)");
+    test::StepFrames(3);
+    const std::string output = Output();
+    EXPECT_THAT(output, HasSubstr("script timeout"));
+    EXPECT_THAT(output, HasSubstr("the handler ran too long and is disconnected"));
+    EXPECT_EQ(std::ranges::count(output, 'b'), 1) << output;
+    EXPECT_THAT(output, HasSubstr("other|other|other"));
 }
 
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {

@@ -20,9 +20,9 @@
 #include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/materials/material_service.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/physics_queries.h"
-#include "world/rendering/materials/material_service.h"
 
 namespace qv {
 namespace {
@@ -87,7 +87,7 @@ void StopMove(int32_t guid, int32_t owner) {
         avatar->MovePoint.IsMoving.Set(false);
         return;
     }
-    OutputMsgSystem::SendToServer(MsgType::MsgTypeCSorSCStopMovingMsg, SC_CS_StopMovingMsg{guid, 0});
+    OutputMsgSystem::SendToServer(SC_CS_StopMovingMsg{guid, 0});
 }
 
 // Queries.
@@ -254,9 +254,9 @@ void SendStateEnabled(const QVAvatar& avatar, PlayerActionStatus state, bool val
     if (!avatar.PlayerCharacter.IsPlayer() || !QVPlayer::Of(avatar)) return;
     const SC_PlayerStateCanEnterMsg message{avatar.GetGuid(), state, value};
     if (avatar.owner == SERVER_OWNER) {
-        OutputMsgSystem::SendToPlayer(uid, MsgType::MsgTypeScPlayerStateCanEnterMsg, message);
+        OutputMsgSystem::SendToPlayer(uid, message);
     } else if (avatar.GetGuid() == QVGameMainPlayerService::sharedInstance().EntityGuid) {
-        OutputMsgSystem::SendToServer(MsgType::MsgTypeScPlayerStateCanEnterMsg, message);
+        OutputMsgSystem::SendToServer(message);
     }
 }
 

@@ -17,9 +17,9 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/welds/split_joint.h"
+#include "world/materials/material_component.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/materials/material_component.h"
 
 namespace qv {
 namespace {
@@ -193,16 +193,13 @@ void BindModels(ScriptApi& api) {
 
 void RegisterModelMessages() {
     // Each client repeats on its own copy what the server did to a model.
-    using enum MsgType;
-    ClientCmdProcessSystem::On<SC_ModelMoveTo>(MsgTypeScMoveTo, [](const SC_ModelMoveTo& move) {
-        ChangeModel<&QVModel::MoveTo>(move.guid, move.position, CLIENT_OWNER);
-    });
-    ClientCmdProcessSystem::On<SC_ModelRotationTo>(MsgTypeScRotationTo, [](const SC_ModelRotationTo& turn) {
+    ClientCmdProcessSystem::On<SC_ModelMoveTo>(
+        [](const SC_ModelMoveTo& move) { ChangeModel<&QVModel::MoveTo>(move.guid, move.position, CLIENT_OWNER); });
+    ClientCmdProcessSystem::On<SC_ModelRotationTo>([](const SC_ModelRotationTo& turn) {
         ChangeModel<&QVModel::RotationTo>(turn.guid, turn.rotation, CLIENT_OWNER);
     });
-    ClientCmdProcessSystem::On<SC_ModelScaleTo>(MsgTypeScScaleTo, [](const SC_ModelScaleTo& scale) {
-        ChangeModel<&QVModel::ScaleTo>(scale.guid, scale.scale, CLIENT_OWNER);
-    });
+    ClientCmdProcessSystem::On<SC_ModelScaleTo>(
+        [](const SC_ModelScaleTo& scale) { ChangeModel<&QVModel::ScaleTo>(scale.guid, scale.scale, CLIENT_OWNER); });
 }
 
 }  // namespace qv
