@@ -47,7 +47,6 @@ void RegisterAllClasses() {
     RegisterRenderingClasses();
     RegisterPartClasses();
     RegisterJointClasses();
-    RegisterPhysicsClasses();
     RegisterSettingClasses();
     RegisterInputClasses();
     RegisterUiClasses();
