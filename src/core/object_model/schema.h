@@ -196,7 +196,7 @@ public:
     explicit Schema(ComponentSchema& schema) : schema_(schema) {}
 
     /// Names the component and gives it the index under which it is stored, sent and reached from scripts.
-    void Component(std::string_view name, QVComponentIndex index) {
+    void Component(std::string_view name, int32_t index) {
         schema_.name = name;
         schema_.index = index;
     }

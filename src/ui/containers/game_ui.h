@@ -22,12 +22,14 @@ public:
 /// The root of the interface that every player gets a copy of.
 class QVStarterUI : public FrameworkRoot<FrameWorkType::GameUI> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StarterUI", QVStarterUIIndex); }
     QVGameUIActivateComponent GameUIActivate{*this};
 };
 
 /// One player's copy. On that player's client it starts the local scripts below it.
 class QVGameUI : public QVFolder {
 public:
+    static void Describe(ClassSchema& s) { s.Class("GameUI", QVGameUIIndex); }
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     void Awake() override;
 };

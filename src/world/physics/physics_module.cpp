@@ -72,16 +72,20 @@ void ConnectNavigation() {
 }  // namespace
 
 void RegisterPhysicsClasses() {
-    RegisterEntityClass<QVWheel>(QVWheelIndex);
-    RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
-    RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
-    RegisterEntityClass<QVExplosion>(QVExplosionIndex);
+    RegisterEntityClass<QVWheel>();
+    RegisterEntityClass<QVConstantForce>();
+    RegisterEntityClass<QVConstantTorque>();
+    RegisterEntityClass<QVExplosion>();
 }
 
 void ConnectPhysics() {
     ConnectCollisions();
     ConnectWheelMessages();
     ConnectNavigation();
+}
+
+Module PhysicsModule() {
+    return {.classes = RegisterPhysicsClasses, .connect = ConnectPhysics};
 }
 
 }  // namespace qv

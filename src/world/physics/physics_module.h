@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_model/module.h"
+
 namespace qv {
 
 /// Registers wheels, constant forces and explosions.
@@ -7,5 +9,8 @@ void RegisterPhysicsClasses();
 
 /// Connects collisions, wheels and the navigation mesh to the parts, the world's step and the room. Call it once.
 void ConnectPhysics();
+
+/// Wheels, forces, explosions, collisions and the navigation mesh. The one line of app/modules.
+Module PhysicsModule();
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
@@ -117,7 +118,7 @@ protected:
         lua::Binder binder(scratch);
         lua::BindValueTypes(binder);
         ScriptApi api(binder);
-        api.BindAllThemes();
+        BindAllScripts(api);
         std::vector<std::string> names;
         for (const ObjectMember& member : api.Members().All()) names.push_back(member.function.name);
         return names;

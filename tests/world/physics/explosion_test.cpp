@@ -11,7 +11,7 @@
 #include "support/frames.h"
 #include "welds.h"
 #include "world/joints/welds/split_parent.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/physics_module.h"
 
 namespace qv {

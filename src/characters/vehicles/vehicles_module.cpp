@@ -1,4 +1,4 @@
-#include "characters/vehicles/register_classes.h"
+#include "characters/vehicles/vehicles_module.h"
 
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_states.h"
@@ -113,9 +113,9 @@ void OnHumanoidSit(const SC_HumanoidSitMsg& sit) {
 }  // namespace
 
 void RegisterVehicleClasses() {
-    RegisterEntityBase<QVBaseSeat>(QVBaseSeatIndex);
-    RegisterEntityClass<QVSeat>(QVSeatIndex);
-    RegisterEntityClass<QVVehicleSeat>(QVVehicleSeatIndex);
+    RegisterEntityClass<QVBaseSeat>();
+    RegisterEntityClass<QVSeat>();
+    RegisterEntityClass<QVVehicleSeat>();
 }
 
 void ConnectVehicles() {
@@ -126,6 +126,10 @@ void ConnectVehicles() {
     RoomHooks::Get().playerLeaving.Connect(OnPlayerLeaving).Detach();
     ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(MsgType::MsgTypeScHumanoidSitMsg, OnHumanoidSit);
     RegisterVehicleMessages();
+}
+
+Module VehiclesModule() {
+    return {.classes = RegisterVehicleClasses, .connect = ConnectVehicles};
 }
 
 }  // namespace qv

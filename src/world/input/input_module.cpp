@@ -1,4 +1,4 @@
-#include "world/input/register_classes.h"
+#include "world/input/input_module.h"
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/object_hooks.h"
@@ -10,7 +10,7 @@
 namespace qv {
 
 void RegisterInputClasses() {
-    RegisterEntityClass<QVClickTrigger>(QVClickTriggerIndex);
+    RegisterEntityClass<QVClickTrigger>();
 }
 
 void ConnectInput() {
@@ -19,6 +19,10 @@ void ConnectInput() {
         ContextService::Instance().UnbindAllAction();
         MouseService::ShareInstance().Clear();
     });
+}
+
+Module InputModule() {
+    return {.classes = RegisterInputClasses, .connect = ConnectInput};
 }
 
 }  // namespace qv

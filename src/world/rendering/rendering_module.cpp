@@ -1,4 +1,4 @@
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 
 #include "core/object_model/object_hooks.h"
 #include "engine/render/settings.h"
@@ -16,11 +16,11 @@
 namespace qv {
 
 void RegisterRenderingClasses() {
-    RegisterEntityClass<QVAudioSource>(QVAudioSourceIndex);
-    RegisterEntityClass<QVCamera>(QVCameraIndex);
-    RegisterEntityClass<QVRenderTexture>(QVRenderTextureIndex);
-    RegisterEntityClass<QVEnvironment>(QVEnvironmentIndex);
-    RegisterEntityClass<QVLight>(QVLightIndex);
+    RegisterEntityClass<QVAudioSource>();
+    RegisterEntityClass<QVCamera>();
+    RegisterEntityClass<QVRenderTexture>();
+    RegisterEntityClass<QVEnvironment>();
+    RegisterEntityClass<QVLight>();
 }
 
 void ConnectRendering() {
@@ -33,6 +33,10 @@ void ConnectRendering() {
         FrameLoop::On(Phase::Update).Connect([] { QVTweenService::Advance(Clock::DeltaTime()); }),
     };
     RegisterSoundMessages();
+}
+
+Module RenderingModule() {
+    return {.classes = RegisterRenderingClasses, .connect = ConnectRendering};
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "world/settings/register_classes.h"
+#include "world/settings/settings_module.h"
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/object_hooks.h"
@@ -11,7 +11,7 @@
 namespace qv {
 
 void RegisterSettingClasses() {
-    RegisterEntityClass<QVGameSetting>(QVGameSettingIndex);
+    RegisterEntityClass<QVGameSetting>();
 }
 
 void ConnectSettings() {
@@ -34,6 +34,10 @@ void ConnectSettings() {
             QVNavMeshBuildSettingComponent::ResetBuildSetting();
         })
         .Detach();
+}
+
+Module SettingsModule() {
+    return {.classes = RegisterSettingClasses, .connect = ConnectSettings};
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "net/sync/connect_rooms.h"
+#include "net/sync/sync_module.h"
 
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/replication/client_replication.h"
@@ -15,6 +15,10 @@ void ConnectRooms() {
     RegisterRoomServerHandlers();
     RegisterTeleportHandlers();
     ConnectPhysicsSync();
+}
+
+Module SyncModule() {
+    return {.connect = ConnectRooms};
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "characters/appearance/register_classes.h"
+#include "characters/appearance/appearance_module.h"
 
 #include "characters/appearance/accessory.h"
 #include "characters/appearance/attachment.h"
@@ -10,15 +10,19 @@
 namespace qv {
 
 void RegisterAppearanceClasses() {
-    RegisterEntityClass<QVAccessory>(QVAccessoryIndex);
-    RegisterEntityClass<QVAttachment>(QVAttachmentIndex);
-    RegisterEntityClass<QVFace>(QVFaceIndex);
-    RegisterEntityClass<QVSpecialsuit>(QVSpecialsuitIndex);
+    RegisterEntityClass<QVAccessory>();
+    RegisterEntityClass<QVAttachment>();
+    RegisterEntityClass<QVFace>();
+    RegisterEntityClass<QVSpecialsuit>();
     AvatarHooks& avatars = AvatarHooks::Get();
     avatars.fitToBodySize = BodySizeFitting::FitAvatar;
     avatars.fitHooksToBodySize = BodySizeFitting::AdjustHookWithOriginalSize;
     avatars.fitHookToBodySize = BodySizeFitting::AdjustHookSingleWithOriginalSize;
     avatars.revertHookSize = BodySizeFitting::RevertHookWitOriginalSize;
+}
+
+Module AppearanceModule() {
+    return {.classes = RegisterAppearanceClasses};
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
@@ -61,17 +61,17 @@ void OnSplitFinish(const SC_SplitParentTo& message) {
 }  // namespace
 
 void RegisterJointClasses() {
-    RegisterEntityBase<QVJoint>(QVJointIndex);
-    RegisterEntityClass<QVCharacterJoint>(QVCharacterJointIndex);
-    RegisterEntityClass<QVFixedJoint>(QVFixedJointIndex);
-    RegisterEntityClass<QVHingeJoint>(QVHingeJointIndex);
-    RegisterEntityClass<QVRodJoint>(QVRodJointIndex);
-    RegisterEntityClass<QVRopeJoint>(QVRopeJointIndex);
-    RegisterEntityClass<QVSliderJoint>(QVSliderJointIndex);
-    RegisterEntityClass<QVSplitJoint>(QVSplitJointIndex);
-    RegisterEntityClass<QVSpringJoint>(QVSpringJointIndex);
-    RegisterEntityClass<QVSplitParent>(QVSplitParentIndex);
-    RegisterEntityClass<QVConnectPoint>(QVConnectPointIndex);
+    RegisterEntityClass<QVJoint>();
+    RegisterEntityClass<QVCharacterJoint>();
+    RegisterEntityClass<QVFixedJoint>();
+    RegisterEntityClass<QVHingeJoint>();
+    RegisterEntityClass<QVRodJoint>();
+    RegisterEntityClass<QVRopeJoint>();
+    RegisterEntityClass<QVSliderJoint>();
+    RegisterEntityClass<QVSplitJoint>();
+    RegisterEntityClass<QVSpringJoint>();
+    RegisterEntityClass<QVSplitParent>();
+    RegisterEntityClass<QVConnectPoint>();
 }
 
 void ConnectJoints() {
@@ -85,6 +85,10 @@ void ConnectJoints() {
         ObjectHooks::Get().worldsCleared.Connect(ResetJoints),
     };
     ClientCmdProcessSystem::On<SC_SplitParentTo>(MsgType::MsgTypeScSendSplitFinish, OnSplitFinish);
+}
+
+Module JointsModule() {
+    return {.classes = RegisterJointClasses, .connect = ConnectJoints};
 }
 
 }  // namespace qv

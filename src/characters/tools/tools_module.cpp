@@ -1,4 +1,4 @@
-#include "characters/tools/register_classes.h"
+#include "characters/tools/tools_module.h"
 
 #include "characters/tools/hook.h"
 #include "characters/tools/tool.h"
@@ -16,13 +16,17 @@ void OnHookTouched(QVSceneInfo& hook, QVSceneInfo& other) {
 }  // namespace
 
 void RegisterToolClasses() {
-    RegisterEntityClass<QVHook>(QVHookIndex);
-    RegisterEntityClass<QVTool>(QVToolIndex);
+    RegisterEntityClass<QVHook>();
+    RegisterEntityClass<QVTool>();
 }
 
 void ConnectTools() {
     PhysicsHooks::Get().hookTouched.Connect(OnHookTouched).Detach();
     ObjectHooks::Get().worldsCleared.Connect(QVToolEntityService::ResetPickUpTurn).Detach();
+}
+
+Module ToolsModule() {
+    return {.classes = RegisterToolClasses, .connect = ConnectTools};
 }
 
 }  // namespace qv

@@ -1,4 +1,4 @@
-#include "characters/avatar/register_classes.h"
+#include "characters/avatar/avatar_module.h"
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
@@ -45,18 +45,18 @@ bool IsLocalRagdollUnpinned() {
 }  // namespace
 
 void RegisterAvatarClasses() {
-    RegisterEntityClass<QVAvatar>(QVAvatarIndex);
-    RegisterEntityClass<QVPlatformAvatar>(QVPlatformAvatarIndex);
-    RegisterEntityClass<QVMotor6D>(QVMotor6DIndex);
-    RegisterEntityClass<QVAnimation>(QVAnimationIndex);
-    RegisterEntityClass<QVAvatarRetarget>(QVAvatarRetargetIndex);
-    RegisterEntityBase<QVAvatarAppearance>(QVAvatarAppearanceIndex);
-    RegisterEntityClass<QVShirt>(QVShirtIndex);
-    RegisterEntityClass<QVPants>(QVPantsIndex);
-    RegisterEntityClass<QVShoes>(QVShoesIndex);
-    RegisterEntityClass<QVBodyColors>(QVBodyColorsIndex);
-    RegisterEntityClass<QVBodyPoint>(QVBodyPointIndex);
-    RegisterEntityClass<QVBodySize>(QVBodySizeIndex);
+    RegisterEntityClass<QVAvatar>();
+    RegisterEntityClass<QVPlatformAvatar>();
+    RegisterEntityClass<QVMotor6D>();
+    RegisterEntityClass<QVAnimation>();
+    RegisterEntityClass<QVAvatarRetarget>();
+    RegisterEntityClass<QVAvatarAppearance>();
+    RegisterEntityClass<QVShirt>();
+    RegisterEntityClass<QVPants>();
+    RegisterEntityClass<QVShoes>();
+    RegisterEntityClass<QVBodyColors>();
+    RegisterEntityClass<QVBodyPoint>();
+    RegisterEntityClass<QVBodySize>();
 }
 
 void ConnectAvatars() {
@@ -74,6 +74,10 @@ void ConnectAvatars() {
         for (const ClipRecord::Key& key : stored) keys.emplace_back(key.key, key.tangentMode);
         return AnimationUtil::ShapeCurve(keys);
     };
+}
+
+Module AvatarModule() {
+    return {.classes = RegisterAvatarClasses, .connect = ConnectAvatars};
 }
 
 }  // namespace qv
