@@ -1,5 +1,7 @@
 #include "characters/vehicles/vehicles_module.h"
 
+#include "characters/vehicles/script_functions/script_functions.h"
+
 #include "characters/avatar/avatar.h"
 #include "characters/players/states/player_states.h"
 #include "characters/vehicles/seat.h"
@@ -129,7 +131,7 @@ void ConnectVehicles() {
 }
 
 Module VehiclesModule() {
-    return {.classes = RegisterVehicleClasses, .connect = ConnectVehicles};
+    return {.classes = RegisterVehicleClasses, .connect = ConnectVehicles, .scripts = BindVehicles};
 }
 
 }  // namespace qv

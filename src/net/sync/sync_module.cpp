@@ -6,6 +6,9 @@
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/teleport/teleport_events.h"
 
+#include "net/sync/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
+
 namespace qv {
 
 void ConnectRooms() {
@@ -17,8 +20,17 @@ void ConnectRooms() {
     ConnectPhysicsSync();
 }
 
+void BindSyncScripts(ScriptApi& api) {
+    BindTeleports(api);
+}
+
+void ConnectSync() {
+    ConnectRooms();
+    RegisterTeleportRequests();
+}
+
 Module SyncModule() {
-    return {.connect = ConnectRooms};
+    return {.connect = ConnectSync, .scripts = BindSyncScripts};
 }
 
 }  // namespace qv

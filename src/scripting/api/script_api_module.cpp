@@ -11,22 +11,11 @@ void BindThemes(ScriptApi& api) {
     BindPropertyBridge(api);
     BindEntityQueries(api);
     BindObjectBasics(api);
-    BindTransforms(api);
-    BindModels(api);
-    BindRays(api);
-    BindInputServices(api);
-    BindInputProperties(api);
-    BindInputQueries(api);
-    BindCameras(api);
     BindAvatarControl(api);
     BindAnimations(api);
     BindPlayers(api);
     BindAppearance(api);
-    BindJoints(api);
-    BindTeleports(api);
-    BindSounds(api);
     BindPreloads(api);
-    BindTweens(api);
 }
 
 }  // namespace
@@ -35,13 +24,8 @@ ScriptApi::ScriptApi(lua::Binder& binder) : binder_(binder) {
     BindObjectClass(binder, members_);
 }
 
-void ConnectScriptApi() {
-    RegisterTeleportRequests();
-    RegisterModelMessages();
-}
-
 Module ScriptApiModule() {
-    return {.connect = ConnectScriptApi, .scripts = BindThemes};
+    return {.scripts = BindThemes};
 }
 
 }  // namespace qv

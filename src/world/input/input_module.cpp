@@ -7,6 +7,9 @@
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
 
+#include "scripting/api/script_api.h"
+#include "world/input/script_functions/script_functions.h"
+
 namespace qv {
 
 void RegisterInputClasses() {
@@ -21,8 +24,14 @@ void ConnectInput() {
     });
 }
 
+void BindInputScripts(ScriptApi& api) {
+    BindInputServices(api);
+    BindInputProperties(api);
+    BindInputQueries(api);
+}
+
 Module InputModule() {
-    return {.classes = RegisterInputClasses, .connect = ConnectInput};
+    return {.classes = RegisterInputClasses, .connect = ConnectInput, .scripts = BindInputScripts};
 }
 
 }  // namespace qv

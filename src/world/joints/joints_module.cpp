@@ -21,6 +21,9 @@
 #include "world/parts/scene_primitive.h"
 #include "world/physics/game_update_service.h"
 
+#include "scripting/api/script_api.h"
+#include "world/joints/script_functions/script_functions.h"
+
 namespace qv {
 namespace {
 
@@ -87,8 +90,12 @@ void ConnectJoints() {
     ClientCmdProcessSystem::On<SC_SplitParentTo>(MsgType::MsgTypeScSendSplitFinish, OnSplitFinish);
 }
 
+void BindJointsScripts(ScriptApi& api) {
+    BindJoints(api);
+}
+
 Module JointsModule() {
-    return {.classes = RegisterJointClasses, .connect = ConnectJoints};
+    return {.classes = RegisterJointClasses, .connect = ConnectJoints, .scripts = BindJointsScripts};
 }
 
 }  // namespace qv

@@ -8,6 +8,9 @@
 #include "world/parts/part.h"
 #include "world/parts/spawn/spawn.h"
 
+#include "scripting/api/script_api.h"
+#include "world/parts/script_functions/script_functions.h"
+
 namespace qv {
 
 void RegisterPartClasses() {
@@ -22,8 +25,13 @@ void RegisterPartClasses() {
     RegisterEntityClass<QVWorkSpace>();
 }
 
+void BindPartsScripts(ScriptApi& api) {
+    BindTransforms(api);
+    BindModels(api);
+}
+
 Module PartsModule() {
-    return {.classes = RegisterPartClasses};
+    return {.classes = RegisterPartClasses, .connect = RegisterModelMessages, .scripts = BindPartsScripts};
 }
 
 }  // namespace qv

@@ -17,6 +17,9 @@
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
 
+#include "scripting/api/script_api.h"
+#include "world/physics/script_functions/script_functions.h"
+
 namespace qv {
 namespace {
 
@@ -84,8 +87,12 @@ void ConnectPhysics() {
     ConnectNavigation();
 }
 
+void BindPhysicsScripts(ScriptApi& api) {
+    BindRays(api);
+}
+
 Module PhysicsModule() {
-    return {.classes = RegisterPhysicsClasses, .connect = ConnectPhysics};
+    return {.classes = RegisterPhysicsClasses, .connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

@@ -13,6 +13,9 @@
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/tween.h"
 
+#include "scripting/api/script_api.h"
+#include "world/rendering/script_functions/script_functions.h"
+
 namespace qv {
 
 void RegisterRenderingClasses() {
@@ -35,8 +38,14 @@ void ConnectRendering() {
     RegisterSoundMessages();
 }
 
+void BindRenderingScripts(ScriptApi& api) {
+    BindMaterials(api);
+    BindSounds(api);
+    BindTweens(api);
+}
+
 Module RenderingModule() {
-    return {.classes = RegisterRenderingClasses, .connect = ConnectRendering};
+    return {.classes = RegisterRenderingClasses, .connect = ConnectRendering, .scripts = BindRenderingScripts};
 }
 
 }  // namespace qv

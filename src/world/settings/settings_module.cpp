@@ -8,6 +8,9 @@
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
 
+#include "scripting/api/script_api.h"
+#include "world/settings/script_functions/script_functions.h"
+
 namespace qv {
 
 void RegisterSettingClasses() {
@@ -36,8 +39,12 @@ void ConnectSettings() {
         .Detach();
 }
 
+void BindSettingsScripts(ScriptApi& api) {
+    BindCameras(api);
+}
+
 Module SettingsModule() {
-    return {.classes = RegisterSettingClasses, .connect = ConnectSettings};
+    return {.classes = RegisterSettingClasses, .connect = ConnectSettings, .scripts = BindSettingsScripts};
 }
 
 }  // namespace qv

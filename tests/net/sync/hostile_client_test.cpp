@@ -14,7 +14,7 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
-#include "scripting/api/themes/themes.h"
+#include "net/sync/script_functions/script_functions.h"
 #include "world/physics/wheels/wheel.h"
 #include "world/physics/wheels/wheel_messages.h"
 #include "world/rendering/sound/audio_source.h"

@@ -9,8 +9,8 @@
 #include "engine/physics/world.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_value_stack.h"
-#include "scripting/api/themes/themes.h"
 #include "world/physics/physics_queries.h"
+#include "world/physics/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

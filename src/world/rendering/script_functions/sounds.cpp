@@ -8,7 +8,7 @@
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
+#include "world/rendering/script_functions/script_functions.h"
 #include "world/rendering/sound/audio_source.h"
 
 namespace qv {

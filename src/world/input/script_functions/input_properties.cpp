@@ -2,11 +2,11 @@
 #include "engine/input/cursor.h"
 #include "engine/input/input.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "world/input/input_helper.h"
 #include "world/input/input_hooks.h"
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
+#include "world/input/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

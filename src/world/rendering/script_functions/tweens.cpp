@@ -5,7 +5,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "scripting/api/objects/property_values.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
+#include "world/rendering/script_functions/script_functions.h"
 #include "world/rendering/tween/tween.h"
 
 namespace qv {

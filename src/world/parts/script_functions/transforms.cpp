@@ -5,7 +5,7 @@
 #include "core/object_model/placed/base_primitive.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/sides.h"
-#include "scripting/api/themes/themes.h"
+#include "world/parts/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

@@ -8,10 +8,10 @@
 #include "engine/scene/node.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/sides.h"
-#include "scripting/api/themes/key_codes.h"
-#include "scripting/api/themes/themes.h"
 #include "world/input/input_helper.h"
 #include "world/input/mouse_service.h"
+#include "world/input/script_functions/key_codes.h"
+#include "world/input/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

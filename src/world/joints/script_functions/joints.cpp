@@ -8,12 +8,13 @@
 #include "engine/physics/world.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "world/joints/joint.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/joints/script_functions/script_functions.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/parts/base_part.h"
+#include "world/parts/containers/model.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
 #include "world/physics/physics_queries.h"
@@ -238,6 +239,28 @@ void SetNetworkOwnershipAuto(int32_t guid, int32_t owner) {
     if (QVSceneInfo* placed = FindPlaced(guid, owner)) PhysicsHelper::SetNetworkOwnershipAuto(placed, true);
 }
 
+/// Welds every weldable part of the model to the first. A second call welds them again.
+void MakeJoints(int32_t guid, int32_t owner) {
+    const auto* model = CoreFunction::GetQVEntityByGuid<QVModel>(guid, owner);
+    if (!model) return;
+    std::vector<QVEntity*> candidates;
+    for (QVEntity* descendant : model->GetDescendants()) {
+        if (!descendant->IsDestroyed() && JointHelper::IsCanAutoSplit(descendant)) candidates.push_back(descendant);
+    }
+    if (candidates.size() < 2) return;
+    QVEntity* hub = candidates.front();
+    for (const QVEntity* candidate : std::span(candidates).subspan(1)) {
+        if (hub->IsA(QVToolIndex) || candidate->IsA(QVToolIndex)) continue;
+        auto* weld = dynamic_cast<QVSplitJoint*>(JointHelper::CreateJoint(QVSplitJointIndex, owner));
+        if (!weld) continue;
+        weld->SetParent(hub);
+        weld->joint.ConnectedAnchor.Set({});
+        weld->joint.Anchor.Set({});
+        weld->joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+        weld->joint.ConnectedTarget.Set(candidate->GetGuid());
+    }
+}
+
 }  // namespace
 
 void BindJoints(ScriptApi& api) {
@@ -253,11 +276,16 @@ void BindJoints(ScriptApi& api) {
         .Function("GetTriggeringPart", &GetTriggeringPart, "guid, owner: what overlaps it, by its shape")
         .Function("GetAttachmentPos", &GetAttachmentPos, "parentGuid, owner: of its first attachment")
         .Function("GetHookByTool", &GetHookByTool, "tool: its first child")
+        .Function("QVModel_MakeJoints", &MakeJoints, "guid, owner: welds its parts to the first of them")
         .Function("GetConnectedPart", &GetConnectedPart, "tool: the part that its hook is welded to")
         .Function("GetNetworkOwner", &GetNetworkOwner, "guid, owner: the player's uid, 0 for the server, -1 for none")
         .Function("SetNetworkOwner", &SetNetworkOwner, "guid, playerUid, owner: with what is joined to it")
         .Function("GetNetworkOwnershipAuto", &GetNetworkOwnershipAuto, "guid, owner")
         .Function("SetNetworkOwnershipAuto", &SetNetworkOwnershipAuto, "guid, owner: not for avatars");
+    api.Objects(QVModelIndex)
+        .Method(
+            "MakeJoints", [](const QVModel& model) { MakeJoints(model.GetGuid(), model.owner); },
+            "welds its parts to the first of them");
 }
 
 }  // namespace qv

@@ -2,9 +2,9 @@
 #include "engine/render/camera.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "world/rendering/camera/camera.h"
 #include "world/settings/main_camera_service.h"
+#include "world/settings/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

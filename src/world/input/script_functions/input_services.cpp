@@ -7,11 +7,11 @@
 
 #include "engine/input/key_code.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "world/input/context_service.h"
 #include "world/input/input_helper.h"
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
+#include "world/input/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "scripting/api/themes/key_codes.h"
+#include "world/input/script_functions/key_codes.h"
 
 #include <fmt/format.h>
 

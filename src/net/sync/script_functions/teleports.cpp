@@ -13,11 +13,11 @@
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
+#include "net/sync/script_functions/script_functions.h"
 #include "net/sync/server/physic_network_service_helper.h"
 #include "net/sync/server/server_state.h"
 #include "net/sync/teleport/teleport_helper.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
