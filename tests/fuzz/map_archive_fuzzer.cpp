@@ -9,7 +9,7 @@
 #include <string>
 
 #include "core/helpers/files/zip_helper.h"
-#include "core/scene_format/scene_file.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "engine/base/decode_error.h"
 
 namespace {

@@ -36,6 +36,11 @@ const Module kModules[] = {
     ObjectModelModule(), ScriptHostModule(), ScriptApiModule(), RenderingModule(),  PartsModule(),   PhysicsModule(),
     JointsModule(),      SettingsModule(),   InputModule(),     ContainersModule(), PlayersModule(), ToolsModule(),
     VehiclesModule(),    SyncModule(),       AvatarModule(),    AppearanceModule(),
+    // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
+    // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
+    // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
+    // and connects the voice and chat signals of PlayerHooks, ClientRoomHooks and WebHooks.
+    // TODO(net/chat): the chat and voice module
 };
 
 void RaiseObjectAssetLoaded(int32_t owner, int32_t guid) {

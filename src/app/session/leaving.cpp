@@ -93,7 +93,6 @@ void LeaveStudioPlay() {
 
 void LeaveClientGame() {
     GameWorldController::WantQuit();
-    // TODO(net/chat): leave the voice channel; a failure is logged and does not stop the leaving
     if (AppConst().isDependent) {
         if (GameWorldController* game = GameWorldController::Instance.Get()) game->normalQuitGame = true;
         FrameLoop::RequestQuit();
@@ -146,7 +145,6 @@ void OnPlayerLeaveRoom() {
     } else {
         LeaveClientGame();
     }
-    // TODO(net/chat): disconnect the chat client
     QVAppService::sharedInstance().CanScreenShotByApp = false;
     LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:False");
 }

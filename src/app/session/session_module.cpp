@@ -9,7 +9,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
-#include "net/room/messages/replication_messages.h"
+#include "net/room/messages/avatar_messages.h"
 #include "net/room/network_utility.h"
 #include "net/sync/client/client_network_service.h"
 #include "net/sync/client/client_room_hooks.h"
@@ -53,11 +53,10 @@ void ConnectRoom() {
     client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
     client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
     client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    // TODO(net/chat): leave voice and chat first
     client.teleporting.Connect(GameProcessService::EndClient).Detach();
-    ClientCmdProcessSystem::On<SC_SyncProgressMsg>(
-        MsgType::MsgTypeScCreatePlayerProgressMsg,
-        [](const SC_SyncProgressMsg& message) { RaisePlayerProgress(static_cast<float>(message.Progress) / 100); });
+    ClientCmdProcessSystem::On<SC_CreatePlayerProgressMsg>([](const SC_CreatePlayerProgressMsg& message) {
+        RaisePlayerProgress(static_cast<float>(message.Progress) / 100);
+    });
 }
 
 void BindLeaving(lua::Binder& binder) {

@@ -41,7 +41,7 @@ void AddOfficialScripts(QVEntity& folder, int32_t uid) {
 void OnChangeScenePlayerArrived(const QVPlayer&) {
     if (CoreFunction::IsStudioAppType() || !std::exchange(AppConst().IsChangeScene, false)) return;
     const std::string account = ClientNetworkService::Singleton().matchInfo.account;
-    OutputMsgSystem::SendToServer(MsgType::MsgTypeC2S_PlayerArrived, CS_PlayerArrived{account});
+    OutputMsgSystem::SendToServer(CS_PlayerArrived{account});
     LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, "TELEPORT_LOCALPLAYERARRIVED", account);
 }
 

@@ -99,7 +99,6 @@ void GameWorldController::Update() {
     StatsCounterHelper::Trick(std::exchange(physicsTime_, 0), EStatsCountType::PhysicsTimePerRenderFrame);
     QVGameUpdateService::Update(CLIENT_OWNER);
     QVGameUpdateService::LuaUpdateSystem();
-    // TODO(net/chat): turn the queued chat results into script events
 }
 
 void GameWorldController::FixedUpdate() {
@@ -135,7 +134,6 @@ void GameWorldController::EndSystem() {
 void GameWorldController::OnDestroy() {
     subscriptions_.clear();
     gameState_ = {};
-    // TODO(net/chat): disconnect the chat client and leave the voice channel
     isLocal_ ? LuaService::DestroyServerLuaState() : ClientNetworkService::Singleton().Cleanup();
     LuaService::DestroyLocalLuaState();
 }

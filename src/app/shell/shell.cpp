@@ -32,7 +32,7 @@ void ConnectScriptLog() {
         })
         .Detach();
     FrameLoop::On(Phase::Update).Connect([] { LogServiceReciver::Instance().SendMsg(); }).Detach();
-    ClientCmdProcessSystem::On<SC_SyncLogMsg>(MsgType::MsgTypeScLogServicesMsg, [](const SC_SyncLogMsg& message) {
+    ClientCmdProcessSystem::On<SC_SyncLogMsg>([](const SC_SyncLogMsg& message) {
         if (message.logMsgs) LogServiceReciver::ReciveMsg(*message.logMsgs);
     });
 }

@@ -22,6 +22,9 @@
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 
+#include "characters/avatar/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
+
 namespace qv {
 namespace {
 
@@ -76,8 +79,13 @@ void ConnectAvatars() {
     };
 }
 
+void BindAvatarScripts(ScriptApi& api) {
+    BindAvatarControl(api);
+    BindAnimations(api);
+}
+
 Module AvatarModule() {
-    return {.classes = RegisterAvatarClasses, .connect = ConnectAvatars};
+    return {.classes = RegisterAvatarClasses, .connect = ConnectAvatars, .scripts = BindAvatarScripts};
 }
 
 }  // namespace qv

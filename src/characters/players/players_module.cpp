@@ -16,6 +16,9 @@
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
 
+#include "characters/players/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
+
 namespace qv {
 namespace {
 
@@ -56,8 +59,12 @@ void ConnectPlayers() {
     AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
 }
 
+void BindPlayersScripts(ScriptApi& api) {
+    BindPlayers(api);
+}
+
 Module PlayersModule() {
-    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers};
+    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers, .scripts = BindPlayersScripts};
 }
 
 }  // namespace qv

@@ -122,11 +122,11 @@ void RegisterVehicleClasses() {
 
 void ConnectVehicles() {
     PhysicsHooks::Get().avatarTouched.Connect(OnAvatarTouched).Detach();
-    CmdProcessSystems::On<CS_CheckHumanoidSeatMsg>(MsgType::MsgTypeCsCheckHumanoidSeatMsg, OnCheckSeat);
-    CmdProcessSystems::On<CS_EntitySeatStateMsg>(MsgType::MsgTypeCsSyncSeatStateMsg, OnSeatState);
-    CmdProcessSystems::On<CS_SC_EntitySeatState>(MsgType::MsgTypeCsOrScPlayerSeatStateMsg, OnPlayerSeatState);
+    CmdProcessSystems::On<CS_CheckHumanoidSeatMsg>(OnCheckSeat);
+    CmdProcessSystems::On<CS_EntitySeatStateMsg>(OnSeatState);
+    CmdProcessSystems::On<CS_SC_EntitySeatState>(OnPlayerSeatState);
     RoomHooks::Get().playerLeaving.Connect(OnPlayerLeaving).Detach();
-    ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(MsgType::MsgTypeScHumanoidSitMsg, OnHumanoidSit);
+    ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(OnHumanoidSit);
     RegisterVehicleMessages();
 }
 

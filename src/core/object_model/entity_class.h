@@ -46,12 +46,15 @@ private:
 /// What is known at run time of one C++ class of entities.
 class EntityClass {
 public:
+    /// Makes a blank of the class, or null for a class without a default constructor.
     using Constructor = QVEntity* (*)();
+    /// Whether an entity is of the class or derives from it.
     using InstanceTest = bool (*)(const QVEntity&);
 
     /// How many classes and bases can be registered in one process.
     static constexpr size_t kMaxClasses = 512;
 
+    /// ClassOf makes the one of each class.
     explicit EntityClass(Constructor construct) : construct_(construct) {}
 
     /// NoEntityIndex until the class is registered.
@@ -76,6 +79,7 @@ private:
     size_t kindsKnownFor_ = 0;
 };
 
+/// The one EntityClass of T, registered or not.
 template <class T>
 EntityClass& ClassOf() {
     static EntityClass entityClass([]() -> QVEntity* {

@@ -22,6 +22,8 @@ void ConnectRooms() {
 
 void BindSyncScripts(ScriptApi& api) {
     BindTeleports(api);
+    BindAppearance(api);
+    BindKicks(api);
 }
 
 void ConnectSync() {

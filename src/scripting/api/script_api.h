@@ -19,9 +19,10 @@ public:
     /// Gives the state its scene objects.
     explicit ScriptApi(lua::Binder& binder);
 
-    /// The flat functions, which take GUIDs and a world.
+    /// The flat functions, which take GUIDs and a world. Map code sees each once content/lua/Module/AllowList.lua
+    /// lists its name.
     lua::TableBinder Helper() const { return Table("ScriptApiHelper"); }
-    /// Another global table. Map code sees it once content/lua/Module/Sandbox.lua lists it.
+    /// Another global table. Map code sees it once content/lua/Module/AllowList.lua lists it.
     lua::TableBinder Table(const char* name) const { return binder_.Table(name, lua::Audience::Maps); }
     /// The members of the objects of a class and of those derived from it; QVObjectIndex is every class.
     ObjectBinder Objects(int16_t classIndex) const { return {binder_.GetState(), *members_, classIndex}; }

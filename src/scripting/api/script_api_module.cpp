@@ -11,11 +11,6 @@ void BindThemes(ScriptApi& api) {
     BindPropertyBridge(api);
     BindEntityQueries(api);
     BindObjectBasics(api);
-    BindAvatarControl(api);
-    BindAnimations(api);
-    BindPlayers(api);
-    BindAppearance(api);
-    BindPreloads(api);
 }
 
 }  // namespace

@@ -36,9 +36,8 @@ void RaiseWebEvent(const WebScriptEvent& event) {
 
 void RegisterProfilerHandlers() {
     CmdProcessSystems::On<CS_RequestSerInfosMsg>(
-        MsgType::MsgTypeCsRequestSerScrptMsg,
         [](const auto& request, int32_t) { LuaProfilerHelper::Instance().ReciveRequest(request.isRequesting); });
-    ClientCmdProcessSystem::On<SC_LuaScrptProfilerMsg>(MsgType::MsgTypeScScrptProfilerMsg, [](const auto& answer) {
+    ClientCmdProcessSystem::On<SC_LuaScrptProfilerMsg>([](const auto& answer) {
         if (answer.infos) LuaProfilerHelper::Instance().ReciveInfos(*answer.infos);
     });
 }

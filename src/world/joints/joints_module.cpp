@@ -87,7 +87,7 @@ void ConnectJoints() {
         RoomHooks::Get().snapshotSent.Connect(AnnounceAssembly),
         ObjectHooks::Get().worldsCleared.Connect(ResetJoints),
     };
-    ClientCmdProcessSystem::On<SC_SplitParentTo>(MsgType::MsgTypeScSendSplitFinish, OnSplitFinish);
+    ClientCmdProcessSystem::On<SC_SplitParentTo>(OnSplitFinish);
 }
 
 void BindJointsScripts(ScriptApi& api) {

@@ -56,8 +56,7 @@ void ConnectCollisions() {
     };
     GameUpdateHooks::Get().executeCollisions.Connect([] { CollisionCollector::Instance().Execute(); }).Detach();
     ObjectHooks::Get().worldsCleared.Connect([] { CollisionCollector::Instance().Clear(); }).Detach();
-    CmdProcessSystems::On<CS_PlayerCollsionCallBack>(MsgType::MsgTypeCsSyncPlayerCollsionCallBackMsg,
-                                                     OnClientCollision);
+    CmdProcessSystems::On<CS_PlayerCollsionCallBack>(OnClientCollision);
 }
 
 void ConnectNavigation() {

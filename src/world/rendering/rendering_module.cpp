@@ -42,6 +42,7 @@ void BindRenderingScripts(ScriptApi& api) {
     BindMaterials(api);
     BindSounds(api);
     BindTweens(api);
+    BindPreloads(api);
 }
 
 Module RenderingModule() {

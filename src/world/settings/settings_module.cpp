@@ -27,7 +27,6 @@ void ConnectSettings() {
     parts.currentCameraShown.Connect([&cameras](int32_t guid, int32_t owner) { cameras.ActiveCamera(guid, owner); })
         .Detach();
     ClientCmdProcessSystem::On<SCMsg_ActiveCamera>(
-        MsgType::MsgTypeSC_ActiveCamera,
         [&cameras](const SCMsg_ActiveCamera& message) { cameras.ActiveCamera(message.Guid, CLIENT_OWNER); });
 
     ObjectHooks::Get()

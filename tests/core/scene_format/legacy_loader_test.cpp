@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/object_model/values/color3_value.h"
 #include "core/runtime/log_service.h"
-#include "core/scene_format/legacy/entity_serializer.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "core/scene_format/msgpack/lz4_frame.h"
 #include "engine/base/decode_error.h"

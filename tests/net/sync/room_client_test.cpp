@@ -120,8 +120,8 @@ TEST_F(RoomClient, GivesUpOnASilentServer) {
 
 TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     Play();
-    OutputMsgSystem::SendToPlayer(1, MsgType::MsgTypeS2C_Teleport, SC_ChangeSceneMsg{.psAddr = "there:7001"});
-    OutputMsgSystem::SendToPlayer(1, MsgType::MsgTypeS2C_Teleport, SC_ChangeSceneMsg{.psAddr = "stale"});
+    OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "there:7001"});
+    OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "stale"});
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("to there 7001"));
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));

@@ -30,8 +30,17 @@ protected:
                 .Table("ScriptApiHelper", lua::Audience::Maps)
                 .Function("Stall", &Stall)
                 .Function("Later", [this](std::function<void()> callback) { later = std::move(callback); })
-                .Function("EndGame", &LuaService::DestroyServerLuaState);
+                .Function("EndGame", &LuaService::DestroyServerLuaState)
+                .Function("Unlisted", [] { return 1; });
+            List(*slot->Lua, "Stall Later EndGame");
         }
+    }
+
+    /// Gives maps these helpers of the test's own, as a line in the allow list would.
+    static void List(lua::State& state, const std::string& helpers) {
+        state.Run("local sandbox = require('Module.Sandbox') for name in ('" + helpers +
+                      "'):gmatch('%S+') do sandbox.Allow('ScriptApiHelper', name) end",
+                  "@test");
     }
 
     /// Lets that much time pass inside the calling script, and has the watchdog look.
@@ -85,6 +94,17 @@ TEST_F(Sandbox, HostileScriptsFail) {
         EXPECT_EQ(RunOnServer("script.Destroyed:Connect(function() print('fine') end) script:Destroy()"), "fine")
             << code;
     }
+}
+
+TEST_F(Sandbox, AHelperStaysUnreachableUntilItIsListed) {
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.Unlisted, pcall(ScriptApiHelper.Unlisted))"),
+              "nil\tfalse\tattempt to call a nil value");
+    // A script may keep a value of its own under a name that is not listed, as it may in any table.
+    EXPECT_EQ(RunOnClient("ScriptApiHelper.Unlisted = 2 print(ScriptApiHelper.Unlisted)"), "2");
+
+    List(*QVLuaRunService::LuaRunData().Lua, "Unlisted");
+    EXPECT_EQ(RunOnServer("print(pcall(ScriptApiHelper.Unlisted))"), "true\t1");
+    EXPECT_THAT(RunOnServer("ScriptApiHelper.Unlisted = print"), HasSubstr("ScriptApiHelper.Unlisted is read-only"));
 }
 
 TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {

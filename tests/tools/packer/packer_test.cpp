@@ -8,7 +8,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/property_info.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "fixtures/world/world_test.h"

@@ -134,15 +134,15 @@ void RegisterReplicationHandlers() {
     using enum MsgType;
     OnRaw(MsgTypeScSyncPropertyMsg, OnProperties);
     OnRaw(MsgTypeScSyncCreateObjectMsg, OnCreation);
-    On<SC_ScSyncSetParentMsg>(MsgTypeScSyncSetParentMsg, OnMove);
-    On<SC_ScSyncDeleteMsg>(MsgTypeScSyncDeleteMsg, OnDeletion);
+    On<SC_ScSyncSetParentMsg>(OnMove);
+    On<SC_ScSyncDeleteMsg>(OnDeletion);
     OnRaw(MsgTypeScSendMapEntityOver, OnMapEnd);
-    On<SC_SyncEntityVersionMsg>(MsgTypeScSyncEntityVersion, OnEntityVersion);
-    On<SC_SyncPostionMsg>(MsgTypeScSyncPositionMsg, OnPosition);
-    On<SC_SyncPostionMsg>(MsgTypeScSyncPositionEditorMsg, OnPosition);
-    On<SC_SyncRotationMsg>(MsgTypeScSyncRotationMsg, OnRotation);
-    On<SC_SyncRotationMsg>(MsgTypeScSyncRotationEditorMsg, OnRotation);
-    On<SC_SyncScaleMsg>(MsgTypeScSyncScaleMsg, OnScale);
+    On<SC_SyncEntityVersionMsg>(OnEntityVersion);
+    On<SC_SyncPostionMsg>(OnPosition);
+    On<SC_SyncPositionEditorMsg>(OnPosition);
+    On<SC_SyncRotationMsg>(OnRotation);
+    On<SC_SyncRotationEditorMsg>(OnRotation);
+    On<SC_SyncScaleMsg>(OnScale);
 }
 
 }  // namespace qv

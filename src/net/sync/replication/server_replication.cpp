@@ -95,7 +95,7 @@ void ExecutePropertyRecord() {
             receiver, OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body), message.msgIndex);
     }
     for (const int32_t guid : std::exchange(ThisFrame().rebuiltAssemblies, {})) {
-        OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeScSendSplitFinish, SC_SplitParentTo{guid});
+        OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_SplitParentTo{guid});
     }
 }
 
@@ -116,13 +116,12 @@ void SendAllMapData(int32_t playerId) {
         if (sinceReport >= perReport) {
             sinceReport = 0;
             progress += kProgressStep;
-            OutputMsgSystem::SendToPlayer(playerId, MsgType::MsgTypeScCreatePlayerProgressMsg,
-                                          SC_CreatePlayerProgressMsg{progress});
+            OutputMsgSystem::SendToPlayer(playerId, SC_CreatePlayerProgressMsg{progress});
         }
         ++sinceReport;
     }
     for (QVEntity* entity : entities) RoomHooks::Get().snapshotSent.Emit(playerId, *entity);
-    OutputMsgSystem::SendToPlayer(playerId, MsgType::MsgTypeScSendMapEntityOver, ScSendMapEntityOver{});
+    OutputMsgSystem::SendToPlayer(playerId, ScSendMapEntityOver{});
 }
 
 }  // namespace qv::ServerSyncPropertyUtility

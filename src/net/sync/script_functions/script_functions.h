@@ -8,5 +8,9 @@ class ScriptApi;
 void BindTeleports(ScriptApi& api);
 /// The room server's handlers of the teleport requests that clients send.
 void RegisterTeleportRequests();
+/// Outfits and expressions from the content services, as new entities.
+void BindAppearance(ScriptApi& api);
+/// Removing players from the room.
+void BindKicks(ScriptApi& api);
 
 }  // namespace qv

@@ -24,7 +24,6 @@ namespace qv {
 namespace {
 
 using Accounts = std::vector<std::string>;
-using enum MsgType;
 
 /// The answer goes to every player when the call came from no client.
 constexpr int32_t kNoClient = -1;
@@ -78,7 +77,7 @@ void Teleport(const std::string& placeId, const Accounts& accounts, const std::s
     if (!HasLeader(accounts, leader)) return;
     if (owner == SERVER_OWNER) return TeleportFromServer(placeId, accounts, data, leader, 0);
     if (owner == CLIENT_OWNER)
-        OutputMsgSystem::SendToServer(MsgTypeC2S_Teleport, CS_TeleportMsg{placeId, accounts, data, isPrivate, leader});
+        OutputMsgSystem::SendToServer(CS_TeleportMsg{placeId, accounts, data, isPrivate, leader});
 }
 
 /// A room id that is not a number is any room.
@@ -89,8 +88,7 @@ void TeleportTo(const std::string& placeId, const std::string& roomId, const Acc
         return TeleportFromServer(placeId, accounts, data, leader, ParseNumber<uint64_t>(roomId).value_or(0));
     }
     if (owner == CLIENT_OWNER) {
-        OutputMsgSystem::SendToServer(MsgTypeC2S_TeleportTo,
-                                      CS_TeleportToMsg{placeId, accounts, roomId, data, isPrivate, leader});
+        OutputMsgSystem::SendToServer(CS_TeleportToMsg{placeId, accounts, roomId, data, isPrivate, leader});
     }
 }
 
@@ -99,15 +97,14 @@ int32_t LocalPlayerId() {
 }
 
 template <class Message>
-void Answer(int32_t clientPlayerId, MsgType kind, const Message& message) {
-    OutputMsgSystem::SendToPlayer(clientPlayerId == kNoClient ? kEveryPlayer : clientPlayerId, kind, message);
+void Answer(int32_t clientPlayerId, const Message& message) {
+    OutputMsgSystem::SendToPlayer(clientPlayerId == kNoClient ? kEveryPlayer : clientPlayerId, message);
 }
 
 void GetPlayerCurrentLocation(const std::string& account, const std::string& eventName, int32_t owner,
                               int32_t clientPlayerId) {
     if (owner == CLIENT_OWNER) {
-        OutputMsgSystem::SendToServer(MsgTypeC2S_GetPlayerCurrentLocation,
-                                      CS_GetPlayerCurrentLocation{account, eventName, LocalPlayerId()});
+        OutputMsgSystem::SendToServer(CS_GetPlayerCurrentLocation{account, eventName, LocalPlayerId()});
     }
     if (owner != SERVER_OWNER) return;
     const std::string url =
@@ -116,43 +113,40 @@ void GetPlayerCurrentLocation(const std::string& account, const std::string& eve
         const auto answer = ProtoTool::TryGetStruct<proto::Match2C_RespUserPlay>(body);
         if (!answer || answer->Result != proto::Code(proto::RESP::EC_SUCCESS)) return;
         Raise(eventName, std::to_string(answer->mapGuid), std::to_string(answer->roomId));
-        Answer(clientPlayerId, MsgTypeS2C_GetPlayerCurrentLocation,
-               SC_GetPlayerCurrentLocation{eventName, answer->mapGuid, answer->roomId});
+        Answer(clientPlayerId, SC_GetPlayerCurrentLocation{eventName, answer->mapGuid, answer->roomId});
     });
 }
 
 void GetTeleportData(const std::string& account, const std::string& eventName, int32_t owner, int32_t clientPlayerId) {
     if (owner == CLIENT_OWNER) {
-        OutputMsgSystem::SendToServer(MsgTypeC2S_GetTeleportData,
-                                      CS_GetTeleportData{account, eventName, LocalPlayerId()});
+        OutputMsgSystem::SendToServer(CS_GetTeleportData{account, eventName, LocalPlayerId()});
     }
     if (owner != SERVER_OWNER) return;
     const proto::C2D_Req_GetTeleportData request{.accountId = account, .gameGuid = ServerState::Instance().GameId};
-    Teleports().wwwPostReqest(
-        DataStoreRoute("playing/getTeleportData"), ProtoTool::GetPacket(request), [=](ByteView body) {
-            const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_GetTeleportData>(body);
-            if (!answer) return;
-            const auto errCode = static_cast<int32_t>(answer->errCode);
-            Raise(eventName, errCode, answer->strData);
-            Answer(clientPlayerId, MsgTypeS2C_GetTeleportData, SC_GetTeleportData{eventName, errCode, answer->strData});
-        });
+    Teleports().wwwPostReqest(DataStoreRoute("playing/getTeleportData"), ProtoTool::GetPacket(request),
+                              [=](ByteView body) {
+                                  const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_GetTeleportData>(body);
+                                  if (!answer) return;
+                                  const auto errCode = static_cast<int32_t>(answer->errCode);
+                                  Raise(eventName, errCode, answer->strData);
+                                  Answer(clientPlayerId, SC_GetTeleportData{eventName, errCode, answer->strData});
+                              });
 }
 
 void DelTeleportData(const std::string& account, const std::string& eventName, int32_t owner, int32_t clientPlayerId) {
     if (owner == CLIENT_OWNER) {
-        OutputMsgSystem::SendToServer(MsgTypeC2S_DeleteTeleportData,
-                                      CS_DeleteTeleportData{account, eventName, LocalPlayerId()});
+        OutputMsgSystem::SendToServer(CS_DeleteTeleportData{account, eventName, LocalPlayerId()});
     }
     if (owner != SERVER_OWNER) return;
     const proto::C2D_Req_DelTeleportData request{.accountId = account, .gameGuid = ServerState::Instance().GameId};
-    Teleports().wwwPostReqest(
-        DataStoreRoute("playing/delTeleportData"), ProtoTool::GetPacket(request), [=](ByteView body) {
-            const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_DelTeleportData>(body);
-            if (!answer) return;
-            const auto errCode = static_cast<int32_t>(answer->errCode);
-            Raise(eventName, errCode);
-            Answer(clientPlayerId, MsgTypeS2C_DeleteTeleportData, SC_DeleteTeleportData{eventName, errCode});
-        });
+    Teleports().wwwPostReqest(DataStoreRoute("playing/delTeleportData"), ProtoTool::GetPacket(request),
+                              [=](ByteView body) {
+                                  const auto answer = ProtoTool::TryGetStruct<proto::D2C_Resp_DelTeleportData>(body);
+                                  if (!answer) return;
+                                  const auto errCode = static_cast<int32_t>(answer->errCode);
+                                  Raise(eventName, errCode);
+                                  Answer(clientPlayerId, SC_DeleteTeleportData{eventName, errCode});
+                              });
 }
 
 /// The account of the connection that a message came from; empty for a sender without a player.
@@ -162,11 +156,12 @@ std::string AccountOf(int32_t sender) {
 }
 
 /// Whether the client named its own account, which is the only one that it may act for.
-bool IsOwnAccount(int32_t sender, const std::optional<std::string>& account, MsgType kind) {
+template <RoomMessage Message>
+bool IsOwnAccount(int32_t sender, const std::optional<std::string>& account) {
     const std::string own = AccountOf(sender);
     if (!own.empty() && account == own) return true;
-    LogService::LogWarning("Refused message {0} of player {1}: it names another account", static_cast<int>(kind),
-                           sender);
+    LogService::LogWarning("Refused message {0} of player {1}: it names another account",
+                           static_cast<int>(Message::kKind), sender);
     return false;
 }
 
@@ -197,30 +192,27 @@ void BindTeleports(ScriptApi& api) {
 void RegisterTeleportRequests() {
     // A client acts only for itself: the leader of a move and the owner of the data must be its own account, and the
     // answer goes back to its connection, whatever player the message names.
-    CmdProcessSystems::On<CS_TeleportMsg>(MsgTypeC2S_Teleport, [](const CS_TeleportMsg& move, int32_t sender) {
-        if (!IsOwnAccount(sender, move.leaderPlayerId, MsgTypeC2S_Teleport)) return;
+    CmdProcessSystems::On<CS_TeleportMsg>([](const CS_TeleportMsg& move, int32_t sender) {
+        if (!IsOwnAccount<CS_TeleportMsg>(sender, move.leaderPlayerId)) return;
         Teleport(move.placeId.value_or(""), move.playerIdList.value_or(Accounts()), move.teleportData.value_or(""),
                  move.isPrivate, *move.leaderPlayerId, SERVER_OWNER);
     });
-    CmdProcessSystems::On<CS_TeleportToMsg>(MsgTypeC2S_TeleportTo, [](const CS_TeleportToMsg& move, int32_t sender) {
-        if (!IsOwnAccount(sender, move.leaderPlayerId, MsgTypeC2S_TeleportTo)) return;
+    CmdProcessSystems::On<CS_TeleportToMsg>([](const CS_TeleportToMsg& move, int32_t sender) {
+        if (!IsOwnAccount<CS_TeleportToMsg>(sender, move.leaderPlayerId)) return;
         TeleportTo(move.placeId.value_or(""), move.roomId.value_or(""), move.playerIdList.value_or(Accounts()),
                    move.teleportData.value_or(""), move.isPrivate, *move.leaderPlayerId, SERVER_OWNER);
     });
-    CmdProcessSystems::On<CS_GetPlayerCurrentLocation>(
-        MsgTypeC2S_GetPlayerCurrentLocation, [](const CS_GetPlayerCurrentLocation& ask, int32_t sender) {
-            GetPlayerCurrentLocation(ask.Account.value_or(""), ask.eventParam.value_or(""), SERVER_OWNER, sender);
-        });
-    CmdProcessSystems::On<CS_GetTeleportData>(
-        MsgTypeC2S_GetTeleportData, [](const CS_GetTeleportData& ask, int32_t sender) {
-            if (!IsOwnAccount(sender, ask.playerId, MsgTypeC2S_GetTeleportData)) return;
-            GetTeleportData(*ask.playerId, ask.eventName.value_or(""), SERVER_OWNER, sender);
-        });
-    CmdProcessSystems::On<CS_DeleteTeleportData>(
-        MsgTypeC2S_DeleteTeleportData, [](const CS_DeleteTeleportData& ask, int32_t sender) {
-            if (!IsOwnAccount(sender, ask.account, MsgTypeC2S_DeleteTeleportData)) return;
-            DelTeleportData(*ask.account, ask.eventName.value_or(""), SERVER_OWNER, sender);
-        });
+    CmdProcessSystems::On<CS_GetPlayerCurrentLocation>([](const CS_GetPlayerCurrentLocation& ask, int32_t sender) {
+        GetPlayerCurrentLocation(ask.Account.value_or(""), ask.eventParam.value_or(""), SERVER_OWNER, sender);
+    });
+    CmdProcessSystems::On<CS_GetTeleportData>([](const CS_GetTeleportData& ask, int32_t sender) {
+        if (!IsOwnAccount<CS_GetTeleportData>(sender, ask.playerId)) return;
+        GetTeleportData(*ask.playerId, ask.eventName.value_or(""), SERVER_OWNER, sender);
+    });
+    CmdProcessSystems::On<CS_DeleteTeleportData>([](const CS_DeleteTeleportData& ask, int32_t sender) {
+        if (!IsOwnAccount<CS_DeleteTeleportData>(sender, ask.account)) return;
+        DelTeleportData(*ask.account, ask.eventName.value_or(""), SERVER_OWNER, sender);
+    });
 }
 
 }  // namespace qv

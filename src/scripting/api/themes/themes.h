@@ -12,16 +12,6 @@ void BindPropertyBridge(ScriptApi& api);
 void BindEntityQueries(ScriptApi& api);
 /// The same on objects, with `World` and the event objects.
 void BindObjectBasics(ScriptApi& api);
-/// Moving, arming, healing and querying avatars.
-void BindAvatarControl(ScriptApi& api);
-/// The tracks of animation objects, and loading them onto avatars.
-void BindAnimations(ScriptApi& api);
-/// Players, their characters, and teams.
-void BindPlayers(ScriptApi& api);
-/// Outfits and expressions from the content services, as new entities.
-void BindAppearance(ScriptApi& api);
-/// Preloading assets, their counts, and the local time.
-void BindPreloads(ScriptApi& api);
 
 // TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
 

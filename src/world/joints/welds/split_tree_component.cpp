@@ -173,7 +173,7 @@ void QVSplitTreeComponent::AddCollisionStayCallBack(bool stay) {
 
 void QVSplitTreeComponent::SendSplitFinish(int32_t uid) const {
     if (!Entity().IsServerEntity() || current_.Empty()) return;
-    OutputMsgSystem::SendToPlayer(uid, MsgType::MsgTypeScSendSplitFinish, SC_SplitParentTo{.Guid = GetObjGuid()});
+    OutputMsgSystem::SendToPlayer(uid, SC_SplitParentTo{.Guid = GetObjGuid()});
 }
 
 }  // namespace qv

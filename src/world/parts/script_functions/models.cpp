@@ -112,16 +112,13 @@ void BindModels(ScriptApi& api) {
 
 void RegisterModelMessages() {
     // Each client repeats on its own copy what the server did to a model.
-    using enum MsgType;
-    ClientCmdProcessSystem::On<SC_ModelMoveTo>(MsgTypeScMoveTo, [](const SC_ModelMoveTo& move) {
-        ChangeModel<&QVModel::MoveTo>(move.guid, move.position, CLIENT_OWNER);
-    });
-    ClientCmdProcessSystem::On<SC_ModelRotationTo>(MsgTypeScRotationTo, [](const SC_ModelRotationTo& turn) {
+    ClientCmdProcessSystem::On<SC_ModelMoveTo>(
+        [](const SC_ModelMoveTo& move) { ChangeModel<&QVModel::MoveTo>(move.guid, move.position, CLIENT_OWNER); });
+    ClientCmdProcessSystem::On<SC_ModelRotationTo>([](const SC_ModelRotationTo& turn) {
         ChangeModel<&QVModel::RotationTo>(turn.guid, turn.rotation, CLIENT_OWNER);
     });
-    ClientCmdProcessSystem::On<SC_ModelScaleTo>(MsgTypeScScaleTo, [](const SC_ModelScaleTo& scale) {
-        ChangeModel<&QVModel::ScaleTo>(scale.guid, scale.scale, CLIENT_OWNER);
-    });
+    ClientCmdProcessSystem::On<SC_ModelScaleTo>(
+        [](const SC_ModelScaleTo& scale) { ChangeModel<&QVModel::ScaleTo>(scale.guid, scale.scale, CLIENT_OWNER); });
 }
 
 }  // namespace qv

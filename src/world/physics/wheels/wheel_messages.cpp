@@ -38,7 +38,7 @@ void OnWheelPos(RecyclableByteBuffer& body) {
 }  // namespace
 
 void ConnectWheelMessages() {
-    CmdProcessSystems::On<CS_EntityWheelStateMsg>(MsgType::MsgTypeCsSyncWheelStateMsg, OnWheelState);
+    CmdProcessSystems::On<CS_EntityWheelStateMsg>(OnWheelState);
     ClientCmdProcessSystem::OnRaw(MsgType::MsgTypeScSendWheelPos, OnWheelPos);
     RoomHooks::Get().snapshotSent.Connect(SendWheelPos).Detach();
 }

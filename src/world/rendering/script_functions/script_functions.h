@@ -10,5 +10,7 @@ void BindSounds(ScriptApi& api);
 void BindTweens(ScriptApi& api);
 /// The looks of parts, by the numbers of the material table.
 void BindMaterials(ScriptApi& api);
+/// Preloading assets, their counts, and the local time.
+void BindPreloads(ScriptApi& api);
 
 }  // namespace qv

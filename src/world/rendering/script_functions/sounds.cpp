@@ -19,7 +19,6 @@ using enum AudioSourceStatus;
 void PlayAnimationSound(int32_t guid, int32_t state, bool clientSync) {
     if (!clientSync || !QVAppService::sharedInstance().IsGameClient()) return;
     OutputMsgSystem::SendToServer(
-        MsgType::MsgTypeCsPlayAnimationSoundMsg,
         CS_PlayAnimationSoundMsg{QVGameMainPlayerService::sharedInstance().PlayerId, guid, state});
 }
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <span>
 
-#include "core/scene_format/entity_batch.h"
+#include "core/object_model/serialization/entity_batch.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "core/scene_format/save_map_data.h"
-#include "core/scene_format/scene_file.h"
 
 /// Turns entities into scene and template files, and back. Main thread only; docs/scene-files.md has the format.
 ///

@@ -1,7 +1,7 @@
 #include "core/helpers/digest.h"
 #include "core/object_model/entity.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/log_service.h"
-#include "core/scene_format/entity_serializer.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/base/decode_error.h"
 

@@ -1,4 +1,4 @@
-#include "core/scene_format/scene_file.h"
+#include "core/object_model/serialization/scene_file.h"
 
 #include <fmt/core.h>
 

@@ -1,4 +1,4 @@
-#include "core/scene_format/entity_batch.h"
+#include "core/object_model/serialization/entity_batch.h"
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"

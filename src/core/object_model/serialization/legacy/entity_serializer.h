@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "core/scene_format/entity_batch.h"
+#include "core/object_model/serialization/entity_batch.h"
 #include "core/scene_format/legacy/file_version.h"
 #include "engine/base/bytes.h"
 #include "engine/tasks/task.h"

@@ -1,4 +1,4 @@
-#include "core/scene_format/legacy/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 
 #include "core/object_model/entity.h"
 #include "core/runtime/log_service.h"

@@ -16,13 +16,13 @@
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/player_mgr.h"
 #include "net/sync/client/client_network_service.h"
+#include "net/sync/script_functions/script_functions.h"
 #include "net/web/endpoints/outfit_lookups.h"
 #include "net/web/http_url.h"
 #include "net/web/web_request.h"
 #include "net/web/www_param.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {

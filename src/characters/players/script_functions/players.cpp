@@ -2,18 +2,15 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/players/player.h"
+#include "characters/players/script_functions/script_functions.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
-#include "net/protocol/records/room_connection.h"
-#include "net/sync/client/client_network_service.h"
-#include "net/sync/server/physic_network_service.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 
 namespace qv {
 namespace {
@@ -75,23 +72,6 @@ void RemoveAvatar(QVAvatar& avatar) {
     Destroy(avatar);
 }
 
-/// The room server removes the player; a client may only ask to leave itself.
-void KickPlayer(int32_t guid, int32_t owner, const std::string& reason) {
-    const QVPlayer* player = FindPlayer(guid, owner);
-    if (!player) return;
-    const std::string& account = player->Player.Account();
-    if (owner != SERVER_OWNER) {
-        if (player->IsLocalPlayer()) ClientNetworkService::Singleton().SendKickPlayer(reason, account);
-        return;
-    }
-    if (QVAppService::sharedInstance().IsStudioAppType()) {
-        // TODO(app/tools): the editor's own room service kicks the connection of that PlayerUid
-        return;
-    }
-    const proto::SCKickPlayer kick{.account = account, .reason = reason, .kickType = proto::KickType::Unknown};
-    PhysicNetworkService::Singleton().KickPlayerByUid(player->Player.PlayerUid(), kick);
-}
-
 void BindPlayerCommands(lua::TableBinder helper) {
     helper.Function("ClearAvatarAppearance", ByCharacter(&ClearAvatarAppearance), "guid, owner: of the player's avatar")
         .Function("LoadCharacter", &LoadCharacter, "guid, avatarGuid, owner: a copy of that avatar, or the default")
@@ -99,8 +79,7 @@ void BindPlayerCommands(lua::TableBinder helper) {
         .Function("PlayerMove", ByCharacter(&PlayerMove), "guid, dir, originInput, autoTurn, owner")
         .Function("BreakClientAutoLogicByPlayer", ByCharacter(&BreakClientAutoLogic),
                   "guid, owner: stops its input movement, not a walk along a path")
-        .Function("RemoveAvatar", ByCharacter(&RemoveAvatar), "guid, owner")
-        .Function("KickPlayer", &KickPlayer, "guid, owner, reason: a client can ask this only for its own player");
+        .Function("RemoveAvatar", ByCharacter(&RemoveAvatar), "guid, owner");
 }
 
 QVPlayers* FindPlayers(int32_t guid, int32_t owner) {
@@ -209,12 +188,6 @@ void BindPlayerObjects(ObjectBinder players) {
         .Method(
             "LoadCharacter", [](QVPlayer& player, const QVAvatar* source) { player.LoadCharacter(source); },
             lua::Defaults(std::monostate()), "[avatar]: a copy of that avatar, or the default")
-        .Method(
-            "Kick",
-            [](const QVPlayer& player, const std::string& reason) {
-                KickPlayer(player.GetGuid(), player.owner, reason);
-            },
-            "reason: a client can ask this only for its own player")
         .Method(
             "JoinTeam", [](QVPlayer& player, QVTeamChild& team) { team.AddPlayer(player); }, "team")
         .Method("LeaveTeam", &LeaveTeam);

@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/script_functions/script_functions.h"
 #include "characters/players/backpack.h"
 #include "characters/players/character_creation.h"
 #include "characters/players/player.h"
@@ -17,7 +18,6 @@
 #include "net/room/output_msg_system.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/scene_primitive.h"
@@ -87,7 +87,7 @@ void StopMove(int32_t guid, int32_t owner) {
         avatar->MovePoint.IsMoving.Set(false);
         return;
     }
-    OutputMsgSystem::SendToServer(MsgType::MsgTypeCSorSCStopMovingMsg, SC_CS_StopMovingMsg{guid, 0});
+    OutputMsgSystem::SendToServer(SC_CS_StopMovingMsg{guid, 0});
 }
 
 // Queries.
@@ -254,9 +254,9 @@ void SendStateEnabled(const QVAvatar& avatar, PlayerActionStatus state, bool val
     if (!avatar.PlayerCharacter.IsPlayer() || !QVPlayer::Of(avatar)) return;
     const SC_PlayerStateCanEnterMsg message{avatar.GetGuid(), state, value};
     if (avatar.owner == SERVER_OWNER) {
-        OutputMsgSystem::SendToPlayer(uid, MsgType::MsgTypeScPlayerStateCanEnterMsg, message);
+        OutputMsgSystem::SendToPlayer(uid, message);
     } else if (avatar.GetGuid() == QVGameMainPlayerService::sharedInstance().EntityGuid) {
-        OutputMsgSystem::SendToServer(MsgType::MsgTypeScPlayerStateCanEnterMsg, message);
+        OutputMsgSystem::SendToServer(message);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/script_functions/script_functions.h"
 #include "characters/players/player.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
@@ -12,7 +13,6 @@
 #include "net/room/recyclable_byte_buffer.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 
 namespace qv {
 namespace {
@@ -35,12 +35,12 @@ auto ByAnimation(void (*function)(QVAnimation&, Arguments...)) {
 /// After a change in the client world, the room server makes it on its copy and passes it on. A track that plays on
 /// no avatar has no copy there to name, so it stays a change of this client's own.
 template <class Record, class... Fields>
-void Tell(const QVAnimation& animation, MsgType kind, Fields... fields) {
+void Tell(const QVAnimation& animation, Fields... fields) {
     if (animation.owner != CLIENT_OWNER) return;
     const QVAvatar* avatar = animation.NewAnimation.Parent.Get();
     if (!avatar) return;
     const int32_t playerID = QVGameMainPlayerService::sharedInstance().PlayerId;
-    OutputMsgSystem::SendToServer(kind, Record{playerID, avatar->GetGuid(), animation.GetGuid(), fields...});
+    OutputMsgSystem::SendToServer(Record{playerID, avatar->GetGuid(), animation.GetGuid(), fields...});
 }
 
 /// Fades, weights and speeds that are not numbers are no change.
@@ -54,7 +54,7 @@ void AdjustSpeed(QVAnimation& animation, float speed) {
     QVNewAnimationComponent& track = animation.NewAnimation;
     if (!(std::fabs(speed - track.Speed()) >= 0.01f)) return;
     track.Speed.Set(speed);
-    Tell<CS_AdjustSpeedAnimationTrackMsg>(animation, MsgTypeCsAdjustSpeedAnimationTrackMsg, speed);
+    Tell<CS_AdjustSpeedAnimationTrackMsg>(animation, speed);
 }
 
 void AdjustWeight(QVAnimation& animation, float weight, float fadeTime) {
@@ -66,12 +66,12 @@ void AdjustWeight(QVAnimation& animation, float weight, float fadeTime) {
     // row would fade there, and only the first would reach the clients.
     track.AdjustWeight.Store(false);
     track.AdjustWeight.Set(true);
-    Tell<CS_AdjustWeightAnimationTrackMsg>(animation, MsgTypeCsAdjustWeightAnimationTrackMsg, weight, fadeTime);
+    Tell<CS_AdjustWeightAnimationTrackMsg>(animation, weight, fadeTime);
 }
 
 void AdjustPriority(QVAnimation& animation, int32_t priority) {
     animation.NewAnimation.AnimationPriority.Set(priority);
-    Tell<CS_AdjustPriorityAnimationTrackMsg>(animation, MsgTypeCsAdjustPriorityAnimationTrackMsg, priority);
+    Tell<CS_AdjustPriorityAnimationTrackMsg>(animation, priority);
 }
 
 /// From the stored time position. Playing at it starts the track even when its flag is set already.
@@ -93,7 +93,7 @@ void AdjustPlayAnimation(QVAnimation& animation, float fadeTime, float weight, f
                          int32_t priority) {
     if (!AllFinite({fadeTime, weight, speed})) return;
     animation.NewAnimation.StartPlaying(fadeTime, weight, speed, loop, priority);
-    Tell<CS_PlayAnimationTrackMsg>(animation, MsgTypeCsPlayAnimationTrackMsg, fadeTime, weight, speed, loop, priority);
+    Tell<CS_PlayAnimationTrackMsg>(animation, fadeTime, weight, speed, loop, priority);
 }
 
 void AdjustStopAnimation(QVAnimation& animation, float fadeTime) {
@@ -101,7 +101,7 @@ void AdjustStopAnimation(QVAnimation& animation, float fadeTime) {
     QVNewAnimationComponent& track = animation.NewAnimation;
     track.TransitionTime.Set(fadeTime);
     track.PlayAnimationTrack.Set(false);
-    Tell<CS_StopAnimationTrackMsg>(animation, MsgTypeCsStopAnimationTrackMsg, fadeTime);
+    Tell<CS_StopAnimationTrackMsg>(animation, fadeTime);
 }
 
 /// The position that the track kept, which lies within its clip, is what the server is told.
@@ -109,8 +109,7 @@ void AdjustAnimationTimePosition(QVAnimation& animation, double timePosition) {
     QVNewAnimationComponent& track = animation.NewAnimation;
     if (!track.Clip()) return;
     track.AnimationTimePosition.Set(timePosition);
-    Tell<CS_AdjustTimePositionAnimationTrackMsg>(animation, MsgTypeCsAdjustTimePositionAnimationTrackMsg,
-                                                 track.AnimationTimePosition());
+    Tell<CS_AdjustTimePositionAnimationTrackMsg>(animation, track.AnimationTimePosition());
 }
 
 // Loading onto avatars.
@@ -148,7 +147,7 @@ void ReleaseAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) 
     const int32_t playerID = QVGameMainPlayerService::sharedInstance().PlayerId;
     const CS_ReleaseAnimationTrackMsg message{playerID, parent ? parent->GetGuid() : avatarGUID, animation->GetGuid()};
     if (!Destroy(*animation) || owner != CLIENT_OWNER) return;
-    OutputMsgSystem::SendToServer(MsgTypeCsReleaseAnimationTrackMsg, message);
+    OutputMsgSystem::SendToServer(message);
 }
 
 /// Never nil.

@@ -10,8 +10,8 @@
 #include "resources/store/asset_counters.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/api/script_api.h"
-#include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/script_functions/script_functions.h"
 
 namespace qv {
 namespace {
