@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/object_model/module.h"
+
 namespace qv {
 
 /// Players, teams, backpacks and the roots that hold their templates.
@@ -10,5 +12,8 @@ void ConnectPlayers();
 /// Gives avatars their player's account, and has a player's death empty the backpack and bring the player back. Part
 /// of ConnectPlayers.
 void ConnectAvatarsToPlayers();
+
+/// Players, teams, backpacks and their messages. The one line of app/modules.
+Module PlayersModule();
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "characters/avatar/seating/seat_messages.h"
 
+#include "characters/avatar/script_functions/script_functions.h"
+
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/seating/seating_helper.h"
 #include "characters/avatar/seating/vehicle_commands.h"
@@ -120,6 +122,10 @@ void ConnectSeating() {
     RoomHooks::Get().playerLeaving.Connect(OnPlayerLeaving).Detach();
     ClientCmdProcessSystem::On<SC_HumanoidSitMsg>(OnHumanoidSit);
     RegisterVehicleMessages();
+}
+
+Module SeatingModule() {
+    return {.connect = ConnectSeating, .scripts = BindVehicles};
 }
 
 }  // namespace qv

@@ -1,8 +1,0 @@
-#pragma once
-
-namespace qv {
-
-/// Seats, and the vehicle seats that drive welded vehicles.
-void RegisterVehicleClasses();
-
-}  // namespace qv
