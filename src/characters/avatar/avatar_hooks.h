@@ -39,6 +39,12 @@ struct AvatarHooks {
     /// A player's avatar has died. Empties the player's backpack, and gives what brings the player back after a while,
     /// or nothing without a player.
     std::function<std::function<void()>(QVAvatar&)> playerDied;
+    /// Whether the player that the avatar names is among its world's players.
+    std::function<bool(const QVAvatar&)> hasPlayer;
+    /// Whether the player of that GUID in the world `owner` has an avatar.
+    std::function<bool(int32_t playerGuid, int32_t owner)> playerHasCharacter;
+    /// Fits the avatar to the standard skeleton again, by its parts' attachments.
+    std::function<void(QVAvatar&)> renewRetarget;
 
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;

@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
@@ -12,6 +13,7 @@
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
+#include "core/object_model/entity_manager.h"
 #include "net/room/room_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
@@ -81,6 +83,12 @@ void ConnectPlayers() {
 void ConnectAvatarsToPlayers() {
     AvatarHooks::Get().playerGiven = TakePlayersAccount;
     AvatarHooks::Get().playerDied = OnPlayerDied;
+    AvatarHooks::Get().hasPlayer = [](const QVAvatar& avatar) { return QVPlayer::Of(avatar) != nullptr; };
+    AvatarHooks::Get().playerHasCharacter = [](int32_t guid, int32_t owner) {
+        const auto* player = CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, owner);
+        return player && player->GetCharacter();
+    };
+    AvatarHooks::Get().renewRetarget = GameProcessService::RenewAvatarRetarget;
 }
 
 void BindPlayersScripts(ScriptApi& api) {

@@ -5,6 +5,7 @@
 #include "characters/avatar/states/player_state_manager.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "characters/tools/tool.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -27,7 +28,10 @@ namespace {
 
 using input::KeyCode;
 
-class AvatarControlTest : public test::AvatarTest {};
+class AvatarControlTest : public test::AvatarTest {
+protected:
+    AvatarControlTest() { ConnectAvatarsToPlayers(); }
+};
 
 TEST_F(AvatarControlTest, TheDeviceQueriesReadThisFramesKeysAxesAndTouches) {
     input::inject::Press(KeyCode::W);
