@@ -1,5 +1,7 @@
 #include "world/parts/conveyor_belt.h"
 
+#include "world/rendering/camera/camera.h"
+
 #include <optional>
 
 #include "core/object_model/entity_extension.h"
