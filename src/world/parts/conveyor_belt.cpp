@@ -1,7 +1,5 @@
 #include "world/parts/conveyor_belt.h"
 
-#include "world/rendering/camera/camera.h"
-
 #include <optional>
 
 #include "core/object_model/entity_extension.h"
