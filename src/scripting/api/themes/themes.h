@@ -13,6 +13,4 @@ void BindEntityQueries(ScriptApi& api);
 /// The same on objects, with `World` and the event objects.
 void BindObjectBasics(ScriptApi& api);
 
-// TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
-
 }  // namespace qv

@@ -5,7 +5,7 @@
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/materials/material_component.h"
+#include "world/materials/material_component.h"
 #include "world/rendering/script_functions/script_functions.h"
 
 namespace qv {
