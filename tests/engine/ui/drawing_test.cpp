@@ -1,7 +1,9 @@
 #include "ui_picture_test.h"
 
 #include "engine/render/builtin_assets.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/ui/event_system.h"
 
 namespace qv::ui {
 namespace {
@@ -110,6 +112,35 @@ TEST_F(Drawing, SlicedImageKeepsItsBorderAtEverySize) {
     }
     // The three share their texture and so one draw call.
     EXPECT_EQ(canvas->Batches().size(), 1u);
+}
+
+TEST_F(Drawing, AWorldCanvasReadsFromItsFrontAndTakesRays) {
+    // A canvas of 400 by 300 units, a hundredth of a metre each, ten metres ahead of the camera.
+    Node& node = Node::Create("World");
+    Canvas& world = node.AddComponent<Canvas>();
+    world.SetRenderMode(RenderMode::World);
+    RectTransform::Of(node)->SetSizeDelta({400, 300});
+    node.SetPosition({0, 0, 10});
+    node.SetLocalScale({0.01f, 0.01f, 0.01f});
+    Image& left = AddImage({0, 0}, {200, 300}, Color::Red(), &node);
+    AddImage({200, 0}, {200, 300}, Color::Green(), &node);
+    ShootAndKeep();
+
+    const auto pixel = [&](Vector3 point) {
+        const Vector3 screen = stage.Camera().WorldToScreenPoint(point);
+        return Vector2(screen.x, screen.y);
+    };
+    const Vector2 onLeft = pixel({-1, 0, 10});
+    const Vector2 onRight = pixel({1, 0, 10});
+    EXPECT_THAT(At(static_cast<int>(onLeft.x), static_cast<int>(onLeft.y)), IsColor(Color::Red()));
+    EXPECT_THAT(At(static_cast<int>(onRight.x), static_cast<int>(onRight.y)), IsColor(Color::Green()));
+    EXPECT_THAT(At(5, 5), IsColor(Color::Black()));
+
+    const std::vector<RaycastResult> hits = EventSystem::Current().RaycastAll(onLeft);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().graphic.Get(), &left);
+    EXPECT_NEAR(hits.front().distance, 10.05f - 0.3f, 0.05f) << "from the near plane";
+    EXPECT_TRUE(EventSystem::Current().RaycastAll(pixel({3, 0, 10})).empty());
 }
 
 }  // namespace
