@@ -16,10 +16,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// A folder of this process's own, with the extraction's target inside it.
+/// A folder of this process's own, with the extraction's target inside it. It goes when the run ends.
 const fs::path& Sandbox() {
-    static const fs::path folder = fs::temp_directory_path() / ("map_archive_fuzzer." + std::to_string(getpid()));
-    return folder;
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("map_archive_fuzzer." + std::to_string(getpid()));
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 void CheckNothingEscaped() {

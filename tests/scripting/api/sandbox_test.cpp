@@ -80,6 +80,7 @@ TEST_F(Sandbox, HostileScriptsFail) {
          "World.Create('IntValue', script)",
          "too many nested"},
         {"print(pcall(string.find, ('a'):rep(9999), ('a?'):rep(9999)))", "too complex"},
+        {"print(pcall(string.find, string.rep('a', 3000), 'a-a-a-a-b'))", "pattern too complex for its subject"},
         {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
         {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
         {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
@@ -128,6 +129,18 @@ TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
         EXPECT_THAT(output + Output(), HasSubstr("error 1: script timeout")) << loop;
         EXPECT_EQ(RunOnClient("ScriptApiHelper.Stall(20) print('in time')"), "in time") << loop;
     }
+}
+
+TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
+    RunOnClient(
+        "UpdateBeat:Connect(function() print('beat') ScriptApiHelper.Stall(20.001) while true do end end)\n"
+        "UpdateBeat:Connect(function() print('other') end)");
+    test::StepFrames(3);
+    const std::string output = Output();
+    EXPECT_THAT(output, HasSubstr("script timeout"));
+    EXPECT_THAT(output, HasSubstr("the handler ran too long and is disconnected"));
+    EXPECT_EQ(std::ranges::count(output, 'b'), 1) << output;
+    EXPECT_THAT(output, HasSubstr("other|other|other"));
 }
 
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {

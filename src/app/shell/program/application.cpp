@@ -3,10 +3,10 @@
 #include <csignal>
 
 #include "app/modules/modules.h"
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
 #include "app/shell/game_world_controller.h"
+#include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
@@ -21,6 +21,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/web/web_hooks.h"
+#include "scripting/host/states/watchdog.h"
 
 namespace qv {
 namespace {
@@ -57,7 +58,10 @@ const char* FirstScene(ApplicationType type) {
 /// The first signal asks for an orderly stop, and a second of its kind ends the process at once.
 void HandleSignals() {
     struct sigaction stop {};
-    stop.sa_handler = [](int) { Outcome::RequestStop(); };
+    stop.sa_handler = [](int) {
+        Outcome::RequestStop();
+        LuaScriptRunningWatcher::RequestEnd();
+    };
     stop.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
@@ -77,6 +81,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectAllModules();
     ConnectShell();
     ConnectSession();
+    ConnectLeaving();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
 

@@ -17,6 +17,8 @@ namespace {
 constexpr std::chrono::seconds kCheckInterval{1};
 
 std::atomic<bool> isNewTimeout = false;
+std::atomic<bool> isEndRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 
 int64_t GetTime() {
     return std::llround(Clock::RealTime() * 1000);
@@ -68,6 +70,10 @@ void LuaScriptRunningWatcher::Forget(const lua::State& state) {
     std::erase(steps_, &state);
 }
 
+void LuaScriptRunningWatcher::RequestEnd() {
+    isEndRequested = true;
+}
+
 void LuaScriptRunningWatcher::Start() {
     if (IsListening()) return;
     stopping_ = false;
@@ -75,6 +81,7 @@ void LuaScriptRunningWatcher::Start() {
 }
 
 void LuaScriptRunningWatcher::Stop() {
+    isEndRequested = false;
     if (!IsListening()) return;
     {
         const std::lock_guard hold(lock_);
@@ -96,13 +103,15 @@ void LuaScriptRunningWatcher::Listen() {
 
 void LuaScriptRunningWatcher::CheckScriptTimeOut() {
     const std::lock_guard hold(lock_);
-    if (steps_.empty() || GetTime() - timeStart_ <= kLimitMilliseconds) return;
+    const bool ending = isEndRequested;
+    if (steps_.empty() || (!ending && GetTime() - timeStart_ <= kLimitMilliseconds)) return;
 
-    LogService::Log("Invoke time out try to set lua error!");
+    LogService::Log(ending ? "The program is to end: stopping the script that runs"
+                           : "Invoke time out try to set lua error!");
     lua::State& stuck = *steps_.back();
     steps_.pop_back();
     timeStart_ = GetTime();
-    if (exitsOnTimeout_) {
+    if (exitsOnTimeout_ && !ending) {
         LogService::LogError("Script Time out and will quit. And quene count is {0}", steps_.size());
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);
