@@ -19,6 +19,13 @@ TEST_F(Drawing, HalfTransparentPanelBlendsOverTheWorld) {
     EXPECT_THAT(At(438, 408), IsColor(half));
     EXPECT_THAT(At(39, 200), IsColor(Color::Black()));
     EXPECT_THAT(At(200, 411), IsColor(Color::Black()));
+
+    // A group at half alpha over an opaque panel looks the same.
+    Image& panel = *canvas->GetNode().Children().First()->GetComponent<Image>();
+    panel.SetColor(Color::White());
+    canvas->GetNode().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    ShootAndKeep();
+    EXPECT_THAT(At(200, 200), IsColor(half));
 }
 
 TEST_F(Drawing, LaterSiblingsDrawOverEarlierOnes) {
