@@ -408,8 +408,8 @@ Bounds Canvas::WorldBounds() const {
 }
 
 void Canvas::Collect(const render::View& /*view*/, render::DrawList& list) {
+    // The layout pass has built the batches already; a camera only collects them.
     if (renderMode_ == RenderMode::World) {
-        Layout();
         AppendTo(list, sortingOrder_ * 1000);
     }
 }
