@@ -271,7 +271,11 @@ void Canvas::Rebuild() {
     drawBounds_.clear();
     toCanvas_ = GetNode().WorldToLocal();
     std::vector<Element> elements;
+    elements.reserve(lastElementCount_);
+    drawOrder_.reserve(lastElementCount_);
+    drawBounds_.reserve(lastElementCount_);
     Gather(GetNode(), 1, elements);
+    lastElementCount_ = elements.size();
 
     // Keys of texture and material, numbered by first use.
     std::vector<std::pair<const render::Material*, const render::Texture*>> keys;

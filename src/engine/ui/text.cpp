@@ -91,7 +91,7 @@ void Text::Reshape() {
 }
 
 void Text::Relayout() {
-    layout_.reset();
+    layoutStale_ = true;
     SetDirty();
 }
 
@@ -108,11 +108,15 @@ const ShapedText& Text::Shaped() {
 }
 
 const TextLayout& Text::Layout() {
-    if (!layout_ || layoutRevision_ != Rect().Revision()) {
+    if (!layout_ || layoutStale_ || layoutRevision_ != Rect().Revision()) {
+        layoutStale_ = false;
         const FontPtr font = font_ ? font_ : FontLibrary::Default();
         TextSettings settings = settings_;
         settings.font = font.get();
-        layout_ = LayOut(Shaped(), settings, Rect().GetRect());
+        if (!layout_) {
+            layout_.emplace();
+        }
+        LayOut(Shaped(), settings, Rect().GetRect(), *layout_);
         layoutRevision_ = Rect().Revision();
     }
     return *layout_;

@@ -74,6 +74,7 @@ private:
     std::optional<ShapedText> shaped_;
     std::optional<TextLayout> layout_;
     uint64_t layoutRevision_ = 0;
+    bool layoutStale_ = true;
     uint64_t atlasGeneration_ = 0;
     /// The quads of the last build, kept for the room of the list.
     struct Quad {
