@@ -29,14 +29,18 @@ bool ControlHeld() {
            input::IsHeld(KeyCode::LeftCommand) || input::IsHeld(KeyCode::RightCommand);
 }
 
-/// The system's text input runs only with a window; without one, as in tests, typed text is injected.
-void SetSystemTextInput(bool on) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return;
+/// Starts the system's text input, which runs only with a window; without one, as in tests, typed text is injected.
+/// Returns whether this call started it, so that stopping leaves alone what others started.
+bool StartSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive()) {
+        return false;
     }
-    if (on) {
-        SDL_StartTextInput();
-    } else {
+    SDL_StartTextInput();
+    return true;
+}
+
+void StopSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_StopTextInput();
     }
 }
@@ -218,7 +222,12 @@ void InputField::SetFocused(bool focused) {
         return;
     }
     focused_ = focused;
-    SetSystemTextInput(focused);
+    if (focused) {
+        startedTextInput_ = StartSystemTextInput();
+    } else if (startedTextInput_) {
+        StopSystemTextInput();
+        startedTextInput_ = false;
+    }
     composition_.clear();
     RefreshDisplay();
     onFocusChanged.Emit(focused);
