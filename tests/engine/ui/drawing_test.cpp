@@ -4,6 +4,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 
 namespace qv::ui {
 namespace {
@@ -148,6 +149,41 @@ TEST_F(Drawing, AWorldCanvasReadsFromItsFrontAndTakesRays) {
     EXPECT_EQ(hits.front().graphic.Get(), &left);
     EXPECT_NEAR(hits.front().distance, 10.05f - 0.3f, 0.05f) << "from the near plane";
     EXPECT_TRUE(EventSystem::Current().RaycastAll(pixel({3, 0, 10})).empty());
+}
+
+TEST_F(Drawing, AFocusedFieldDrawsItsCaretAndItsSelectionUnderTheText) {
+    Image& box = AddImage({40, 180}, {400, 60}, Color::Gray());
+    InputField& field = box.GetNode().AddComponent<InputField>();
+    Text& text = Place({10, 5}, {380, 50}, &box.GetNode()).GetNode().AddComponent<Text>();
+    text.SetFontSize(32);
+    text.SetColor(Color::White());
+    text.SetAlignment(TextAlignment::MiddleLeft);
+    field.SetTextComponent(&text);
+    field.customCaretColor = true;
+    field.caretColor = Color::Red();
+    field.selectionColor = Color::Blue();
+    field.SetCaretWidth(3);
+    field.SetText("abc");
+    field.ActivateInputField();
+    field.caretBlinkRate = 0;
+    test::StepFrames(1);
+    ShootAndKeep();
+    const auto count = [&](Color color) {
+        const Color32 target = Color32::FromColor(color);
+        int found = 0;
+        for (int y = 180; y < 240; ++y) {
+            for (int x = 40; x < 440; ++x) found += At(x, y) == Color32{target.r, target.g, target.b, 255};
+        }
+        return found;
+    };
+    EXPECT_GT(count(Color::Red()), 3 * 20) << "a caret three pixels wide after the text";
+    EXPECT_EQ(count(Color::Blue()), 0);
+
+    field.SetSelection(0, 3);
+    test::StepFrames(1);
+    ShootAndKeep();
+    EXPECT_EQ(count(Color::Red()), 0) << "a selection hides the caret";
+    EXPECT_GT(count(Color::Blue()), 40 * 20);
 }
 
 }  // namespace
