@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -86,9 +87,21 @@ render::DrawList UiSystem::OverlayList() {
 void UiSystem::DrawOverlays(render::Renderer& renderer) {
     LayoutAll();
     const render::DrawList list = OverlayList();
-    if (!list.items.empty()) {
-        renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
+    if (list.items.empty()) {
+        return;
     }
+    // Fog belongs to the world. The renderer takes it from the environment for every view, so it is off while the
+    // screen is drawn, and back on at once, before anything else can see it.
+    render::Fog& fog = render::GetEnvironment().fog;
+    const bool foggy = fog.enabled;
+    fog.enabled = false;
+    try {
+        renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
+    } catch (...) {
+        fog.enabled = foggy;
+        throw;
+    }
+    fog.enabled = foggy;
 }
 
 }  // namespace qv::ui

@@ -3,6 +3,8 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shapes.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
 
@@ -27,6 +29,20 @@ TEST_F(Drawing, HalfTransparentPanelBlendsOverTheWorld) {
     canvas->GetNode().AddComponent<CanvasGroup>().SetAlpha(0.5f);
     ShootAndKeep();
     EXPECT_THAT(At(200, 200), IsColor(half));
+}
+
+TEST_F(Drawing, ScreenCanvasesLieOverTheNearestObjectOfTheWorld) {
+    Node& box = Node::Create("Box");
+    box.SetPosition({0, 0, 1});
+    auto material = std::make_shared<render::Material>(render::kUnlitShader);
+    material->SetColor(render::kBaseColor, Color::Green());
+    box.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(render::MakeCube()), material);
+    AddImage({0, 0}, {240, 420}, Color::Red());
+    // Fog is the world's: it greys the box, and leaves the screen's elements as they are.
+    render::GetEnvironment().fog = {.enabled = true, .color = Color::Blue(), .start = 0, .end = 2};
+    ShootAndKeep();
+    EXPECT_THAT(At(230, 210), IsColor(Color::Red()));
+    EXPECT_NE(At(250, 210), Color32::FromColor(Color::Green()));
 }
 
 TEST_F(Drawing, LaterSiblingsDrawOverEarlierOnes) {
