@@ -90,18 +90,24 @@ void UiSystem::DrawOverlays(render::Renderer& renderer) {
     if (list.items.empty()) {
         return;
     }
-    // Fog belongs to the world. The renderer takes it from the environment for every view, so it is off while the
-    // screen is drawn, and back on at once, before anything else can see it.
-    render::Fog& fog = render::GetEnvironment().fog;
-    const bool foggy = fog.enabled;
-    fog.enabled = false;
-    try {
-        renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
-    } catch (...) {
-        fog.enabled = foggy;
-        throw;
-    }
-    fog.enabled = foggy;
+    // Fog belongs to the world, and the edge filter would blur the glyphs, whose coverage is smooth already. The
+    // renderer takes both from the process's settings for every view, so they are off while the screen is drawn and
+    // back at once, before anything else can see them.
+    struct Settings {
+        render::Fog& fog = render::GetEnvironment().fog;
+        int& antiAliasing = render::GetQuality().antiAliasing;
+        const bool foggy = fog.enabled;
+        const int samples = antiAliasing;
+        Settings() {
+            fog.enabled = false;
+            antiAliasing = 0;
+        }
+        ~Settings() {
+            fog.enabled = foggy;
+            antiAliasing = samples;
+        }
+    } overlaySettings;
+    renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
 }
 
 }  // namespace qv::ui

@@ -40,9 +40,13 @@ TEST_F(Drawing, ScreenCanvasesLieOverTheNearestObjectOfTheWorld) {
     AddImage({0, 0}, {240, 420}, Color::Red());
     // Fog is the world's: it greys the box, and leaves the screen's elements as they are.
     render::GetEnvironment().fog = {.enabled = true, .color = Color::Blue(), .start = 0, .end = 2};
+    // The edge filter is the world's too; the screen is drawn without it, and it is left as it was.
+    render::GetQuality().antiAliasing = 4;
     ShootAndKeep();
     EXPECT_THAT(At(230, 210), IsColor(Color::Red()));
     EXPECT_NE(At(250, 210), Color32::FromColor(Color::Green()));
+    EXPECT_TRUE(render::GetEnvironment().fog.enabled);
+    EXPECT_EQ(render::GetQuality().antiAliasing, 4);
 }
 
 TEST_F(Drawing, LaterSiblingsDrawOverEarlierOnes) {
