@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/math/scalar.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/settings.h"
@@ -292,17 +293,15 @@ void Canvas::Rebuild() {
     // An element must be drawn after every earlier one that it overlaps, and one step later if that one is in another
     // batch. Elements of equal depth and key then share a batch.
     const qv::Rect area = RectTransform::Of(GetNode())->GetRect();
-    const int columns = std::clamp(static_cast<int>(std::ceil(area.width / kCellSize)), 1, kMaxCells);
-    const int rows = std::clamp(static_cast<int>(std::ceil(area.height / kCellSize)), 1, kMaxCells);
+    const int columns = std::clamp(CeilToInt(area.width / kCellSize), 1, kMaxCells);
+    const int rows = std::clamp(CeilToInt(area.height / kCellSize), 1, kMaxCells);
     const Vector2 cell{std::max(area.width, 1.0f) / columns, std::max(area.height, 1.0f) / rows};
     std::vector<std::vector<uint32_t>>& cells = cells_;
     for (std::vector<uint32_t>& cell : cells) cell.clear();
     cells.resize(static_cast<size_t>(columns) * rows);
     const auto cellRange = [&](const qv::Rect& bounds) {
-        const auto column = [&](float x) {
-            return std::clamp(static_cast<int>((x - area.x) / cell.x), 0, columns - 1);
-        };
-        const auto row = [&](float y) { return std::clamp(static_cast<int>((y - area.y) / cell.y), 0, rows - 1); };
+        const auto column = [&](float x) { return std::clamp(TruncateToInt((x - area.x) / cell.x), 0, columns - 1); };
+        const auto row = [&](float y) { return std::clamp(TruncateToInt((y - area.y) / cell.y), 0, rows - 1); };
         return std::array{column(bounds.x), row(bounds.y), column(bounds.Max().x), row(bounds.Max().y)};
     };
     for (uint32_t index = 0; index < elements.size(); ++index) {

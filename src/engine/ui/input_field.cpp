@@ -8,6 +8,7 @@
 #include "engine/base/unicode.h"
 #include "engine/input/clipboard.h"
 #include "engine/input/input.h"
+#include "engine/math/scalar.h"
 #include "engine/render/settings.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
@@ -412,8 +413,7 @@ void InputField::PlaceCaretGraphic() {
             text->CaretPosition(CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())));
         const Vector3 screen = text->GetNode().TransformPoint({local.x, local.y, 0});
         const int height = render::ScreenSize().y;
-        SDL_Rect rect{static_cast<int>(screen.x), height - static_cast<int>(screen.y), 1,
-                      static_cast<int>(text->FontSize())};
+        SDL_Rect rect{TruncateToInt(screen.x), height - TruncateToInt(screen.y), 1, TruncateToInt(text->FontSize())};
         SDL_SetTextInputRect(&rect);
     }
 }

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/scalar.h"
+
 namespace qv::ui {
 namespace {
 
@@ -209,8 +211,8 @@ void LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& 
         return;
     }
     // The largest whole size that fits, by halving the range; the smallest bound when none does.
-    int low = std::max(1, static_cast<int>(std::ceil(settings.autoSizeMin)));
-    int high = std::max(low, static_cast<int>(std::floor(settings.autoSizeMax)));
+    int low = std::max(1, CeilToInt(settings.autoSizeMin));
+    int high = std::max(low, FloorToInt(settings.autoSizeMax));
     if (!Place(shaped, settings, rect, static_cast<float>(low), layout)) {
         return;
     }
