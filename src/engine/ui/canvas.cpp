@@ -257,6 +257,10 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
                 min = Vector2::Min(min, {point.x, point.y});
                 max = Vector2::Max(max, {point.x, point.y});
             }
+            // An element placed at numbers that are not finite draws nothing, rather than spoil its batch.
+            if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y)) {
+                continue;
+            }
             elements.push_back({graphic, &piece, toCanvas, qv::Rect::FromMinMax(min, max), alpha, 0});
         }
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/render/mesh.h"
 #include "engine/ui/ui_system.h"
 #include "ui_event_test.h"
 
@@ -171,6 +172,20 @@ TEST_F(EventSystemTest, AScalerFitsTheCanvasToTheScreen) {
     Add("Corner", {0, 0}, {10, 10});
     Click({15, 15});
     EXPECT_THAT(journal, ElementsAre("Corner down", "Corner up", "Corner click"));
+}
+
+TEST_F(EventSystemTest, ElementsAtNumbersThatAreNotFiniteAreLeftOut) {
+    Add("Button", {50, 50}, {100, 100});
+    Image& lost = Add("Lost", {0, 0}, {10, 10});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RectTransform::Of(lost.GetNode())->SetSizeDelta({nan, kInfinity});
+    RectTransform::Of(lost.GetNode())->SetAnchoredPosition({nan, nan});
+    Click({60, 60});
+    EXPECT_THAT(journal, ElementsAre("Button down", "Button up", "Button click"));
+    ASSERT_EQ(canvas->Batches().size(), 1u);
+    for (const Vector3& position : canvas->Batches().front().mesh->GetGeometry().positions) {
+        EXPECT_TRUE(position.IsFinite());
+    }
 }
 
 }  // namespace
