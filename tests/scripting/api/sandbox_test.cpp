@@ -145,12 +145,17 @@ TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
 
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The dying process runs the test again from the start and has no chance to remove its folders: they go in ours.
+    const char* usualTemporary = std::getenv("TMPDIR");
+    const std::string keptTemporary = usualTemporary ? usualTemporary : "";
+    setenv("TMPDIR", dataFolder.Path().c_str(), 1);
     RunAs(ApplicationType::Server);
     const auto getStuck = [this] {
         console::SetSink([](auto, std::string_view line) { fmt::print(stderr, "{}\n", line); });
         RunOnServer("ScriptApiHelper.Stall(21) while true do end");
     };
     EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1), "Script Time out and will quit. And quene count is 0");
+    usualTemporary ? setenv("TMPDIR", keptTemporary.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(Sandbox, AScriptMayEndItsOwnState) {
