@@ -6,8 +6,8 @@ local host = {}
 -- The program runs its Lua with the compiler off.
 jit.off()
 
-local MODULES = { "Module.AllowList", "Module.EventManager", "Module.Handlers", "Module.Objects", "Module.Sandbox",
-    "Module.Scripts", "Module.Tasks" }
+local MODULES = { "Module.AllowList", "Module.EventManager", "Module.Framework", "Module.Handlers", "Module.Objects",
+    "Module.Remote", "Module.Sandbox", "Module.Scripts", "Module.Tasks" }
 
 local original = {
     gsub = string.gsub, format = string.format, sort = table.sort, resume = coroutine.resume, wrap = coroutine.wrap,
@@ -15,7 +15,8 @@ local original = {
 local GLOBALS = { "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService",
     "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray", "Bounds", "int64",
     "uint64", "wait", "WaitForSeconds", "WaitForFixedUpdate", "WaitForEndOfFrame", "Yield", "StopCoroutine",
-    "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "Update", "FixedUpdate", "LateUpdate" }
+    "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "Update", "FixedUpdate", "LateUpdate", "EventManager",
+    "___Factory", "__EvnMetatable", "__RunScript" }
 
 local function class(name)
     return setmetatable({ New = function(...) return { ... } end }, { __metatable = name })

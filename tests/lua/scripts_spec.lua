@@ -75,6 +75,27 @@ describe("a script", function()
         assert.are.equal("again", printed())
     end)
 
+    it("runs a callback that the host keeps as a task of the script that gave it, while that lives", function()
+        local adapt, heard = nil, {}
+        __host.SetCallbackAdapter = function(adapter) adapt = adapter end
+        require("Module.Framework").Start()
+        local callback
+        local owner = host.RunTask(function()
+            callback = adapt(function(value)
+                heard[#heard + 1] = value
+                wait()
+                heard[#heard + 1] = "after " .. value
+            end)
+        end, 5)
+        callback("first")
+        assert.are.same({ "first" }, heard)
+        host.Frame()
+        assert.are.same({ "first", "after first" }, heard)
+        owner.alive = false
+        callback("second")
+        assert.are.same({ "first", "after first" }, heard)
+    end)
+
     it("requires a module script once, and waits while it loads", function()
         shared.slow = moduleScript(10, "print('loading') wait() return { answer = 42 }")
         start(1, "print('first', require(_G.slow).answer)")

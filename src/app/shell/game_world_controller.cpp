@@ -1,10 +1,10 @@
 #include "app/shell/game_world_controller.h"
 
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/shell/anti_addiction.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
+#include "app/shell/leaving.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"

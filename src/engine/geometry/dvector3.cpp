@@ -27,18 +27,6 @@ void DVector3::Set(int index, double value) {
     }
 }
 
-double DVector3::Length() const {
-    return std::sqrt(LengthSquared());
-}
-
-DVector3 DVector3::GetNormal() const {
-    return *this * (1 / Length());
-}
-
-void DVector3::Normalize() {
-    *this = GetNormal();
-}
-
 double DVector3::ComponentMin(const DVector3& v) {
     return std::min({v.x, v.y, v.z});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <string>
 #include <vector>
@@ -35,12 +36,12 @@ struct DVector3 {
     /// Throws std::logic_error for an index other than 0, 1 or 2.
     void Set(int index, double value);
 
-    double Length() const;
+    double Length() const { return std::sqrt(LengthSquared()); }
     constexpr double LengthSquared() const { return x * x + y * y + z * z; }
     /// Each component times 1 / Length: not a number for the zero vector.
-    DVector3 GetNormal() const;
+    DVector3 GetNormal() const { return *this * (1 / Length()); }
     /// Makes the vector unit length in place, as GetNormal.
-    void Normalize();
+    void Normalize() { *this = GetNormal(); }
     static DVector3 Normalize(const DVector3& v) { return v.GetNormal(); }
     constexpr std::array<double, 3> ToArray() const { return {x, y, z}; }
 

@@ -1,5 +1,6 @@
 #include "engine/geometry/face.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qv::geometry {
@@ -78,6 +79,38 @@ bool SolidraFace::ContainsPoint(const DVector3& point) {
         on = on || side == Side::ON;
     }
     return (up && down) || on;
+}
+
+SolidraFace::Window SolidraFace::ContainmentWindow() {
+    const DVector3 normal = GetNormal();
+    Window window{};
+    if (std::abs(normal.x) > EqualityTolerance)
+        window.axes[0] = 1, window.axes[1] = 2;
+    else if (std::abs(normal.y) > EqualityTolerance)
+        window.axes[0] = 0, window.axes[1] = 2;
+    else
+        window.axes[0] = 0, window.axes[1] = 1;
+    const DVector3* corners[3] = {&v1->Position, &v2->Position, &v3->Position};
+    // An edge's value at a point is found through its slope, whose rounding grows with the slope and the size of
+    // the coordinates: the window is widened by far more than that, and by the tolerance of the ON test.
+    double steepest = 1, largest = 1;
+    for (int e = 0; e < 3; ++e) {
+        const DVector3& a = *corners[e];
+        const DVector3& b = *corners[(e + 1) % 3];
+        for (int k = 0; k < 2; ++k) {
+            const double run = std::abs(a[window.axes[0]] - b[window.axes[0]]);
+            const double rise = std::abs(a[window.axes[1]] - b[window.axes[1]]);
+            if (run > EqualityTolerance) steepest = std::max(steepest, rise / run);
+            largest = std::max({largest, std::abs(a[window.axes[k]]), std::abs(b[window.axes[k]])});
+        }
+    }
+    const double margin = 1e-9 + 1e-12 * steepest * largest;
+    for (int k = 0; k < 2; ++k) {
+        const int axis = window.axes[k];
+        window.low[k] = std::min({(*corners[0])[axis], (*corners[1])[axis], (*corners[2])[axis]}) - margin;
+        window.high[k] = std::max({(*corners[0])[axis], (*corners[1])[axis], (*corners[2])[axis]}) + margin;
+    }
+    return window;
 }
 
 std::string SolidraFace::ToString() const {

@@ -38,6 +38,19 @@ public:
 
     /// For a point in the face's plane: whether it lies in the triangle or on its edges.
     bool ContainsPoint(const DVector3& point);
+
+    /// The box, in the two axes that ContainsPoint projects on, outside which it is false for every point: a cheap
+    /// test that passes over most faces before the exact one.
+    struct Window {
+        int axes[2];
+        double low[2], high[2];
+
+        bool Holds(const DVector3& point) const {
+            return point[axes[0]] >= low[0] && point[axes[0]] <= high[0] && point[axes[1]] >= low[1] &&
+                   point[axes[1]] <= high[1];
+        }
+    };
+    Window ContainmentWindow();
     static Side LinePositionInX(const DVector3& point, const DVector3& pointLine1, const DVector3& pointLine2);
     static Side LinePositionInY(const DVector3& point, const DVector3& pointLine1, const DVector3& pointLine2);
     static Side LinePositionInZ(const DVector3& point, const DVector3& pointLine1, const DVector3& pointLine2);

@@ -25,6 +25,9 @@ void Object3D::ClassifyFaces(Object3D& object, PerturbationRandom& random) {
         face->v3->AddAdjacentVertex(*face->v1);
         face->v3->AddAdjacentVertex(*face->v2);
     }
+    // The other object's faces stay as they are while this one is classified.
+    object.rayWindows_.clear();
+    for (SolidraFace* face : object.faces_) object.rayWindows_.push_back(face->ContainmentWindow());
     for (SolidraFace* face : faces_) {
         if (face->SimpleClassify()) continue;
         face->RayTraceClassify(object, random);
@@ -54,28 +57,36 @@ void SolidraFace::RayTraceClassify(Object3D& object, PerturbationRandom& random)
     double closestDistance = std::numeric_limits<double>::max();
     int restarts = 0;
     const std::vector<SolidraFace*>& faces = object.Faces();
+    const std::vector<Window>& windows = object.RayWindows();
+    const bool windowed = windows.size() == faces.size();
     for (size_t i = 0; i < faces.size(); ++i) {
         SolidraFace& face = *faces[i];
-        const DVector3 intersection = ray.ComputePlaneIntersection(face.GetPlane());
-        if (intersection.x == std::numeric_limits<double>::infinity()) continue;
-        const double dotProduct = DVector3::Dot(face.GetNormal(), ray.Direction());
+        const SolidraPlane& plane = face.GetPlane();
+        // The line's meeting with the plane, as SolidraLine::ComputePlaneIntersection finds it, taken apart so that
+        // faces the ray cannot meet are passed over before the costlier tests.
+        const double dotProduct = DVector3::Dot(plane.Normal(), ray.Direction());
+        const double offset = DVector3::Dot(plane.Normal(), ray.GetPoint()) - plane.Distance();
+        if (std::abs(dotProduct) < t) {
+            // Along the plane: in it (the centre lies in it too) the ray is nudged and cast again; beside it the
+            // plane is never met.
+            if (!(std::abs(offset) < t) || restarts == kMaxRayRestarts) continue;
+            ++restarts;
+            ray.PerturbDirection(random);
+            closestDistance = std::numeric_limits<double>::max();
+            i = static_cast<size_t>(-1);
+            continue;
+        }
+        if (!(std::abs(dotProduct) > t)) continue;
+        const DVector3 intersection = ray.GetPoint() + ray.Direction() * (-offset / dotProduct);
+        if (windowed && !windows[i].Holds(intersection)) continue;
         const double distance = ray.ComputePointToPointDistance(intersection);
         if (std::abs(distance) < t) {
-            if (std::abs(dotProduct) < t) {
-                if (restarts == kMaxRayRestarts) continue;
-                ++restarts;
-                ray.PerturbDirection(random);
-                closestDistance = std::numeric_limits<double>::max();
-                i = static_cast<size_t>(-1);
-                continue;
-            }
-            if (std::abs(dotProduct) > t && face.ContainsPoint(intersection)) {
+            if (face.ContainsPoint(intersection)) {
                 closest = &face;
                 closestDistance = 0;
                 break;
             }
-        } else if (std::abs(dotProduct) > t && distance < closestDistance && distance > t &&
-                   face.ContainsPoint(intersection)) {
+        } else if (distance < closestDistance && distance > t && face.ContainsPoint(intersection)) {
             closest = &face;
             closestDistance = distance;
         }

@@ -49,12 +49,13 @@ public:
     static Vector2 InterpolateUV(const SolidraVertex& v1, const SolidraVertex& v2, const SolidraVertex& v3,
                                  const DVector3& position);
 
+    /// The containment windows of the faces, in face order, as the last ClassifyFaces of another object left them.
+    const std::vector<SolidraFace::Window>& RayWindows() const { return rayWindows_; }
+
     const std::vector<SolidraFace*>& Faces() const { return faces_; }
     const std::vector<SolidraVertex*>& Vertices() const { return vertices_; }
 
 private:
-    friend class ObjectSplitting;
-
     void SplitFace(int facePos, Segment& segment1, Segment& segment2);
     void BreakFaceInTwo(int facePos, const DVector3& newPos, int splitEdge);
     void BreakFaceInTwo(int facePos, const DVector3& newPos, const SolidraVertex& endVertex);
@@ -73,6 +74,7 @@ private:
     SolidraBound bound_;
     std::vector<SolidraFace*> faces_;
     std::vector<SolidraVertex*> vertices_;
+    std::vector<SolidraFace::Window> rayWindows_;
     std::deque<SolidraVertex> vertexArena_;
     std::deque<SolidraFace> faceArena_;
     PointGrid vertexGrid_;

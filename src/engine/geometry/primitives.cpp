@@ -33,12 +33,14 @@ TriangleMesh Box(Vector3 size) {
         AddPolygon(mesh, {center - u - v, center + u - v, center + u + v, center - u + v});
     };
     const Vector3 x{h.x, 0, 0}, y{0, h.y, 0}, z{0, 0, h.z};
-    side(x, y, z);
+    // Each side shares corners with one before it, so that a single pass over the triangles in order finds the
+    // whole box connected.
     side(-x, z, y);
-    side(y, z, x);
     side(-y, x, z);
-    side(z, x, y);
     side(-z, y, x);
+    side(x, y, z);
+    side(y, z, x);
+    side(z, x, y);
     return mesh;
 }
 

@@ -10,12 +10,8 @@
 #include "world/parts/scene_primitive.h"
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
-#include "world/physics/forces/constant_force.h"
-#include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
-#include "world/physics/wheels/wheel.h"
-#include "world/physics/wheels/wheel_messages.h"
 
 namespace qv {
 namespace {
@@ -70,16 +66,8 @@ void ConnectNavigation() {
 
 }  // namespace
 
-void RegisterPhysicsClasses() {
-    RegisterEntityClass<QVWheel>(QVWheelIndex);
-    RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
-    RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
-    RegisterEntityClass<QVExplosion>(QVExplosionIndex);
-}
-
 void ConnectPhysics() {
     ConnectCollisions();
-    ConnectWheelMessages();
     ConnectNavigation();
 }
 

@@ -3,10 +3,10 @@
 #include <csignal>
 
 #include "app/modules/modules.h"
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
 #include "app/shell/game_world_controller.h"
+#include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
@@ -83,6 +83,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectAllModules();
     ConnectShell();
     ConnectSession();
+    ConnectLeaving();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
 

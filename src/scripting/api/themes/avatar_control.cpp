@@ -20,9 +20,9 @@
 #include "scripting/api/themes/themes.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/materials/material_service.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/physics_queries.h"
-#include "world/rendering/materials/material_service.h"
 
 namespace qv {
 namespace {

@@ -17,9 +17,9 @@
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/joint_helper.h"
 #include "world/joints/welds/split_joint.h"
+#include "world/materials/material_component.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/materials/material_component.h"
 
 namespace qv {
 namespace {

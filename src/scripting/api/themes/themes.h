@@ -49,6 +49,4 @@ void BindSounds(ScriptApi& api);
 /// `QVTween`, `QVTweenService`, and `Tween` on every object.
 void BindTweens(ScriptApi& api);
 
-// TODO(net/chat): give ScriptApiHelper the text-filter, friend and message properties, with Helper().Variable
-
 }  // namespace qv

@@ -2,10 +2,10 @@
 
 #include "core/object_model/placed/scene_info.h"
 #include "resources/store/asset_counters.h"
+#include "world/materials/texture_component.h"
 #include "world/parts/components/mesh_render_component.h"
 #include "world/parts/components/size_component.h"
 #include "world/parts/meshes/file_mesh_component.h"
-#include "world/rendering/materials/texture_component.h"
 
 namespace qv {
 
