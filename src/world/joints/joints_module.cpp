@@ -1,5 +1,7 @@
 #include "world/joints/joints_module.h"
 
+#include <mutex>
+
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "net/room/input_msg_system.h"
@@ -7,6 +9,8 @@
 #include "net/room/room_hooks.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/connect_point.h"
+#include "world/joints/forces/constant_force.h"
+#include "world/joints/forces/explosion.h"
 #include "world/joints/kinds/character_joint.h"
 #include "world/joints/kinds/fixed_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
@@ -17,6 +21,8 @@
 #include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/joints/wheels/wheel.h"
+#include "world/joints/wheels/wheel_messages.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/game_update_service.h"
@@ -75,9 +81,15 @@ void RegisterJointClasses() {
     RegisterEntityClass<QVSpringJoint>();
     RegisterEntityClass<QVSplitParent>();
     RegisterEntityClass<QVConnectPoint>();
+    RegisterEntityClass<QVWheel>();
+    RegisterEntityClass<QVConstantForce>();
+    RegisterEntityClass<QVConstantTorque>();
+    RegisterEntityClass<QVExplosion>();
 }
 
 void ConnectJoints() {
+    static std::once_flag wheels;
+    std::call_once(wheels, ConnectWheelMessages);
     static const Subscription subscriptions[] = {
         GameUpdateHooks::Get().deleteJoints.Connect(QVSplitJoint::DeleteJoints),
         GameUpdateHooks::Get().executeSplitTree.Connect(QVSplitParent::ExecuteSplitTree),

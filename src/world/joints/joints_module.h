@@ -4,13 +4,13 @@
 
 namespace qv {
 
-/// The joints, the connect point and the welded assembly.
+/// The joints, the connect point, the welded assembly, wheels, constant forces and explosions.
 void RegisterJointClasses();
 
-/// Gives assemblies their place in the fixed step and in a room. A second call does nothing.
+/// Gives assemblies and wheels their place in the fixed step and in a room. A second call does nothing.
 void ConnectJoints();
 
-/// Joints, connect points and welded assemblies. The one line of app/modules.
+/// Joints, connect points, welded assemblies, wheels and forces. The one line of app/modules.
 Module JointsModule();
 
 }  // namespace qv

@@ -10,12 +10,8 @@
 #include "world/parts/scene_primitive.h"
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
-#include "world/physics/forces/constant_force.h"
-#include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
-#include "world/physics/wheels/wheel.h"
-#include "world/physics/wheels/wheel_messages.h"
 
 #include "scripting/api/script_api.h"
 #include "world/physics/script_functions/script_functions.h"
@@ -73,16 +69,8 @@ void ConnectNavigation() {
 
 }  // namespace
 
-void RegisterPhysicsClasses() {
-    RegisterEntityClass<QVWheel>();
-    RegisterEntityClass<QVConstantForce>();
-    RegisterEntityClass<QVConstantTorque>();
-    RegisterEntityClass<QVExplosion>();
-}
-
 void ConnectPhysics() {
     ConnectCollisions();
-    ConnectWheelMessages();
     ConnectNavigation();
 }
 
@@ -91,7 +79,7 @@ void BindPhysicsScripts(ScriptApi& api) {
 }
 
 Module PhysicsModule() {
-    return {.classes = RegisterPhysicsClasses, .connect = ConnectPhysics, .scripts = BindPhysicsScripts};
+    return {.connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

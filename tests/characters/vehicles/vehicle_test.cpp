@@ -24,9 +24,10 @@
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/joints/wheels/wheel.h"
+#include "world/joints/wheels/wheel_messages.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_module.h"
-#include "world/physics/wheels/wheel.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/game_setting.h"
 #include "world/settings/settings_module.h"
@@ -79,11 +80,11 @@ class VehicleTest : public AvatarTest {
 protected:
     VehicleTest() {
         RegisterJointClasses();
-        RegisterPhysicsClasses();
         RegisterVehicleClasses();
         static std::once_flag connected;
         std::call_once(connected, [] {
             ConnectPhysics();
+            ConnectWheelMessages();
             ConnectVehicles();
         });
     }

@@ -15,8 +15,8 @@
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/sync/script_functions/script_functions.h"
-#include "world/physics/wheels/wheel.h"
-#include "world/physics/wheels/wheel_messages.h"
+#include "world/joints/wheels/wheel.h"
+#include "world/joints/wheels/wheel_messages.h"
 #include "world/rendering/sound/audio_source.h"
 
 namespace qv::test {

@@ -4,8 +4,8 @@
 #include "engine/base/text.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
-#include "world/parts/scene_primitive.h"
 #include "world/materials/material_component.h"
+#include "world/parts/scene_primitive.h"
 #include "world/rendering/script_functions/script_functions.h"
 
 namespace qv {

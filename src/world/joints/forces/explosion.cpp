@@ -1,4 +1,4 @@
-#include "world/physics/forces/explosion.h"
+#include "world/joints/forces/explosion.h"
 
 #include <unordered_set>
 

@@ -1,4 +1,4 @@
-#include "world/physics/body_settings.h"
+#include "world/parts/bodies/body_settings.h"
 
 #include "engine/physics/body.h"
 

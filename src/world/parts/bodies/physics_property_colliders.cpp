@@ -6,12 +6,12 @@
 #include "core/runtime/tables/environment_rows.h"
 #include "engine/physics/collider.h"
 #include "world/materials/material_service.h"
+#include "world/parts/bodies/body_settings.h"
+#include "world/parts/bodies/physics_property_component.h"
 #include "world/parts/body_part_holder.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
-#include "world/physics/body_settings.h"
-#include "world/physics/physics_property_component.h"
 
 // QVPhysicsPropertyComponent: colliders, surfaces and collision listeners.
 

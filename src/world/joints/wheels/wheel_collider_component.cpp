@@ -1,4 +1,4 @@
-#include "world/physics/wheels/wheel_collider_component.h"
+#include "world/joints/wheels/wheel_collider_component.h"
 
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -8,7 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/wheel_collider.h"
 #include "world/joints/ownership/body_authority.h"
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 namespace qv {
 

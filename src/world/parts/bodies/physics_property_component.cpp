@@ -1,4 +1,4 @@
-#include "world/physics/physics_property_component.h"
+#include "world/parts/bodies/physics_property_component.h"
 
 #include <algorithm>
 
@@ -10,10 +10,10 @@
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "engine/physics/body.h"
+#include "world/parts/bodies/body_settings.h"
 #include "world/parts/body_part_holder.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
-#include "world/physics/body_settings.h"
 
 // The schema and the body. Colliders, surfaces and listeners are in physics_property_colliders.cpp.
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "world/joints/roles.h"
+#include "world/joints/wheels/wheel_collider_component.h"
 #include "world/parts/meshes/mesh_part.h"
-#include "world/physics/wheels/wheel_collider_component.h"
 
 namespace qv {
 

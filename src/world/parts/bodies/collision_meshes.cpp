@@ -1,4 +1,4 @@
-#include "world/physics/collision_meshes.h"
+#include "world/parts/bodies/collision_meshes.h"
 
 #include <unordered_map>
 

@@ -1,4 +1,4 @@
-#include "world/physics/wheels/wheel_messages.h"
+#include "world/joints/wheels/wheel_messages.h"
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
@@ -7,7 +7,7 @@
 #include "net/room/output_msg_system.h"
 #include "net/room/room_hooks.h"
 #include "net/room/sender_rights.h"
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "world/physics/forces/constant_force.h"
+#include "world/joints/forces/constant_force.h"
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/scene_info.h"

@@ -1,4 +1,4 @@
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 #include "engine/physics/wheel_collider.h"
 #include "world/joints/welds/split_parent.h"
