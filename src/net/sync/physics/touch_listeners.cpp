@@ -1,6 +1,7 @@
 #include "net/sync/physics/touch_listeners.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/game_services.h"
 #include "engine/physics/body.h"
@@ -9,6 +10,8 @@
 #include "net/sync/physics/sync_context.h"
 #include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/parts/scene_primitive.h"
+#include "world/parts/welded_assembly.h"
 
 namespace qv {
 namespace {
@@ -21,6 +24,24 @@ PySyncNeedSyncData* RecordOf(const physics::Collider& collider) {
     QVEntity* entity = GameObjectExtensions::GetQVEntity(body ? &body->GetNode() : &collider.GetNode());
     const auto* object = entity ? entity->As<QVSceneInfo>() : nullptr;
     return object ? object->GetSyncNetComponent(true) : nullptr;
+}
+
+/// A tool that nobody holds: one of its parts, or the assembly that welds them.
+///
+/// An avatar's reach or walk does not hand such a tool over: the walker's client would push it away with its body
+/// before the room server, whose copy of the walker lags, saw the touch that picks it up. The server keeps simulating
+/// it, and sees the touch in its own steps. What a client's body knocks still goes to that client.
+bool IsLooseTool(const PySyncNeedSyncData& record) {
+    const QVSceneInfo* object = record.Object();
+    const QVEntity* entity = object;
+    if (const auto* assembly = object ? object->As<WeldedAssembly>() : nullptr) {
+        const std::vector<QVScenePrimitive*> members = assembly->Members();
+        entity = members.empty() ? nullptr : members.front();
+    }
+    for (; entity; entity = entity->GetParent()) {
+        if (const auto* tool = entity->As<QVTool>()) return !tool->HolderAvatar();
+    }
+    return false;
 }
 
 bool InLargePile(const PySyncNeedSyncData& record) {
@@ -108,7 +129,7 @@ void PySyncTouching::OnTrigger(physics::ContactPhase phase, physics::Collider& o
         if (avatar->IsLocalPlayer() && MayTouchOnClient(*touched)) MakeDynamic(*touched);
         return;
     }
-    if (touched->IsAuthorityManual() || InLargePile(*touched)) return;
+    if (touched->IsAuthorityManual() || InLargePile(*touched) || IsLooseTool(*touched)) return;
     if (touched->GetAuthorityIndex() != 0 && !IsNearerThanOwner(*touched, avatar_)) return;
     touched->TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
 }
@@ -129,7 +150,7 @@ void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const p
     if (other && record_.isAttachOnAvatar) {
         if (context.IsServer()) {
             if (other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
-                if (!other->AuthorityLocked && !InLargePile(*other)) {
+                if (!other->AuthorityLocked && !InLargePile(*other) && !IsLooseTool(*other)) {
                     other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
                 }
                 return;
