@@ -13,6 +13,7 @@
 #include "engine/ragdoll/reaction.h"
 #include "net/room/sender_rights.h"
 #include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/touch_listeners.h"
 #include "net/sync/stream/util.h"
 #include "world/settings/game_setting_service.h"
 
@@ -82,6 +83,13 @@ void AnimationBufferEntry::AddAnimation(QVAnimation& animation) {
 
 void PySyncContext::OnPhysicsStep() {
     if (!active_) return;
+    // What came within an avatar's reach in the step just taken. A hand-over may let go of records.
+    for (const auto& [id, info] : registry_) {
+        if (info.record->Reach()) reaching_.push_back(id);
+    }
+    for (const int32_t id : std::exchange(reaching_, {})) {
+        if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
+    }
     if (AnimationBufferEntry* due = animationBuffer_.Find(static_cast<uint32_t>(simulationFrame_))) {
         PlayAnimations(*due);
     }

@@ -189,6 +189,8 @@ private:
     std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
     std::unordered_map<int32_t, uint64_t> lastHighEnergyCollisionFrameNew_;
     NetworkUtil::SequenceBuffer32<AnimationBufferEntry> animationBuffer_{kAnimationBufferSize};
+    /// Scratch: the avatars whose reach is looked at in this step.
+    std::vector<int32_t> reaching_;
     /// States of bodies that this client does not have yet.
     std::map<int32_t, RigidBodyState> RecodeData_;
 };
