@@ -36,6 +36,8 @@ constexpr int64_t kHostTeleportFrames = 18;
 /// Steps by which an animation change waits for the poses that go with it: on the room server, and a client's more.
 constexpr uint64_t kHostAnimationDelay = 6;
 constexpr uint64_t kGuestAnimationDelay = 5;
+/// Steps between two looks at what an avatar reaches.
+constexpr uint64_t kReachSteps = 3;
 
 QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     QVSceneInfo* object = record.Object();
@@ -84,9 +86,10 @@ void AnimationBufferEntry::AddAnimation(QVAnimation& animation) {
 
 void PySyncContext::OnPhysicsStep() {
     if (!active_) return;
-    // What came within an avatar's reach in the step just taken. A hand-over may let go of records.
+    // What came within an avatar's reach. Each avatar looks in every third step, a third of them in each: a body
+    // crosses 20 m of reach in no fewer than 30 steps. A hand-over may let go of records.
     for (const auto& [id, info] : registry_) {
-        if (info.record->Reach()) reaching_.push_back(id);
+        if (info.record->Reach() && (info.order + simulationFrame_) % kReachSteps == 0) reaching_.push_back(id);
     }
     for (const int32_t id : std::exchange(reaching_, {})) {
         if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
