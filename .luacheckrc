@@ -27,7 +27,7 @@ files["content/lua/Logic"] = {
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]
 
--- Map code sees what content/lua/Module/Sandbox.lua allows.
+-- Map code sees what content/lua/Module/AllowList.lua lists.
 stds.map = {
     read_globals = {
         "script", "World", "ScriptApiHelper", "CoreFunction", "EventManager", "warn", "time",
@@ -39,3 +39,12 @@ stds.map = {
 -- 122 is the assignment to a field of a global, which is how scripts set properties.
 files["content/maps"] = { std = "+map", ignore = { "122" } }
 files["content/templates"] = files["content/maps"]
+
+-- The framework's own tests, run by busted, with stand-ins for what the host binds.
+files["tests/lua"] = {
+    std = "+busted",
+    globals = {
+        "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService", "World",
+        "coroutine", "string", "table", "wait", "Update", "FixedUpdate", "LateUpdate",
+    },
+}

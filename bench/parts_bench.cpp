@@ -11,7 +11,7 @@
 #include "bare_step.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
 #include "entities.h"
@@ -20,7 +20,7 @@
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 
 namespace qv::bench {
 namespace {

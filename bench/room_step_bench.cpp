@@ -2,9 +2,9 @@
 
 #include "bare_step.h"
 #include "core/object_model/entity_manager.h"
-#include "core/object_model/register_classes.h"
+#include "core/object_model/object_model_module.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/app_service.h"
-#include "core/scene_format/entity_serializer.h"
 #include "engine/physics/body.h"
 #include "engine/scene/destruction.h"
 #include "engine/scene/frame_loop.h"
@@ -13,7 +13,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv::bench {

@@ -9,17 +9,23 @@
 #include <string>
 
 #include "core/helpers/files/zip_helper.h"
-#include "core/scene_format/scene_file.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "engine/base/decode_error.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-/// A folder of this process's own, with the extraction's target inside it.
+/// A folder of this process's own, with the extraction's target inside it. It goes when the run ends.
 const fs::path& Sandbox() {
-    static const fs::path folder = fs::temp_directory_path() / ("map_archive_fuzzer." + std::to_string(getpid()));
-    return folder;
+    static const struct Folder {
+        fs::path path = fs::temp_directory_path() / ("map_archive_fuzzer." + std::to_string(getpid()));
+        ~Folder() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
 }
 
 void CheckNothingEscaped() {

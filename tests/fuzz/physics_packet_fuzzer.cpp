@@ -1,7 +1,7 @@
 // The physics stream's packets, as a peer receives them: the first byte says which kind, as on the wire.
 
 #include "engine/base/decode_error.h"
-#include "net/sync/state/packet_serializer.h"
+#include "net/stream/state/packet_serializer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace qv;

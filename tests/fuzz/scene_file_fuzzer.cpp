@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "core/scene_format/scene_file.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "engine/base/decode_error.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include "app/modules/modules.h"
 #include "core/object_model/entity_manager.h"
-#include "core/scene_format/entity_serializer.h"
-#include "core/scene_format/legacy/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "engine/base/decode_error.h"
 #include "engine/scene/destruction.h"
 

@@ -70,6 +70,23 @@ TEST_F(LocalScenario, AnInterruptOrATerminationLeavesTheGameAndEndsWell) {
     }
 }
 
+TEST_F(LocalScenario, AScriptThatNeverReturnsKeepsNoGameFromEnding) {
+    const std::pair<const char*, const char*> stuck[] = {
+        {"while true do end", "main.lua:2: script timeout"},
+        {"string.find(string.rep('a', 3000), 'a-a-a-a-b')", "main.lua:2: pattern too complex"},
+    };
+    for (const auto& [code, message] : stuck) {
+        test::Process game = Play(fmt::format("print('in')\nUpdateBeat:Connect(function() {} end)", code), {"--log"});
+        ASSERT_TRUE(game.WaitForOutput("in")) << game.Errors();
+        EXPECT_TRUE(game.Stop(SIGTERM).has_value()) << code << game.Errors();
+        EXPECT_THAT(game.Output(), HasSubstr(message)) << code;
+        // Stopped for the request, not after the watchdog's limit.
+        if (std::string_view(code).starts_with("while")) {
+            EXPECT_THAT(game.Errors(), HasSubstr("The program is to end")) << code;
+        }
+    }
+}
+
 TEST_F(LocalScenario, HelpNamesTheTypesAndTheExitCodes) {
     test::Process help({"--help"});
     EXPECT_EQ(help.Wait(), 0);

@@ -226,7 +226,12 @@ void GameDataService::ServeTeleportData() {
 }
 
 void GameDataService::Load() {
-    if (file_.empty() || !std::filesystem::exists(file_)) {
+    if (file_.empty()) {
+        return;
+    }
+    // A run that was killed while it saved left its unfinished copy beside the store.
+    RemoveAbandonedWrites(file_.parent_path().empty() ? "." : file_.parent_path());
+    if (!std::filesystem::exists(file_)) {
         return;
     }
     try {

@@ -63,6 +63,7 @@ void AddScripts(Roots& roots, const fs::path& mapFolder, const ScriptFolder& fol
 
 Roots ReadMap(const fs::path& folder, const fs::path& content) {
     if (!fs::is_directory(folder)) throw SourceError(folder.string(), "expected a map's source folder");
+    CheckMapFolder(folder);
     SourceReader reader(content / "templates");
     Roots roots = ReadBuiltIn(reader, content / "framework/roots.json");
     const fs::path scene = folder / "scene.json";

@@ -6,7 +6,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "core/object_model/properties/property_info.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "engine/base/console.h"
 #include "packer/property_writer.h"
 #include "packer/source_error.h"

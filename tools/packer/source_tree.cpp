@@ -66,9 +66,19 @@ int16_t ClassIndex(const std::string& className, const std::string& place) {
     throw SourceError(place, fmt::format("unknown class \"{}\"; {}", className, Suggestion(className, known)));
 }
 
+/// Whether `file`, as the file system resolves it, lies within `folder`, as it resolves.
+bool ResolvesWithin(const fs::path& folder, const fs::path& file) {
+    std::error_code error;
+    const fs::path base = fs::canonical(folder, error);
+    const fs::path target = error ? fs::path() : fs::canonical(file, error);
+    if (error) return false;
+    const auto [rest, unused] = std::ranges::mismatch(base, target);
+    return rest == base.end() && target != base;
+}
+
 SourceScript ReadScript(const fs::path& folder, const std::string& path, const std::string& place) {
     const std::optional<fs::path> file = SafeJoin(folder, path);
-    std::optional<std::string> code = file ? ReadTextFile(*file) : std::nullopt;
+    std::optional<std::string> code = file && ResolvesWithin(folder, *file) ? ReadTextFile(*file) : std::nullopt;
     if (!code) throw SourceError(place, fmt::format("script \"{}\": expected a file within {}", path, folder.string()));
     return {path, std::move(*code)};
 }
@@ -188,6 +198,22 @@ void MergeInto(std::vector<SourceNode>& tree, std::vector<SourceNode> additions)
         Append(same->properties, std::move(addition.properties));
         MergeInto(same->children, std::move(addition.children));
     }
+}
+
+void CheckMapFolder(const fs::path& folder) {
+    std::error_code error;
+    for (auto entry = fs::recursive_directory_iterator(folder, error); !error && entry != fs::end(entry);
+         entry.increment(error)) {
+        const fs::file_status status = entry->symlink_status(error);
+        if (error) break;
+        if (fs::is_symlink(status)) {
+            throw SourceError(entry->path().string(), "a map's folder may hold no symbolic links; copy the file in");
+        }
+        if (!fs::is_regular_file(status) && !fs::is_directory(status)) {
+            throw SourceError(entry->path().string(), "a map's folder may hold only files and folders");
+        }
+    }
+    if (error) throw SourceError(folder.string(), "cannot be read: " + error.message());
 }
 
 std::vector<fs::path> FilesIn(const fs::path& folder, std::string_view extension) {

@@ -85,6 +85,10 @@ SourceNode PlainNode(int16_t classIndex, std::string place);
 /// Adds objects to a tree. One that has the class and name of an object that was there before adds to that object.
 void MergeInto(std::vector<SourceNode>& tree, std::vector<SourceNode> additions);
 
+/// Throws SourceError unless everything under the folder is a plain file or folder: a symbolic link could bring in any
+/// file of the machine that packs it.
+void CheckMapFolder(const std::filesystem::path& folder);
+
 /// The files directly in a folder that have that extension, sorted; none if there is no such folder.
 std::vector<std::filesystem::path> FilesIn(const std::filesystem::path& folder, std::string_view extension);
 

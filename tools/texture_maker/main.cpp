@@ -1,4 +1,4 @@
-// Makes the base materials, their textures and the skies from content/recipes.
+// Makes the base materials, their textures and the skies from content/recipes, and the default particle.
 // Usage: make_textures <content source folder> <built "builtin" folder>
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include "engine/base/console.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "texture_maker/glow_painter.h"
 #include "texture_maker/sky_painter.h"
 #include "texture_maker/surface_painter.h"
 
@@ -70,6 +71,8 @@ bool ForEachRecipe(const fs::path& file, Make make) {
 }
 
 bool MakeAll(const fs::path& content, const fs::path& out) {
+    constexpr int kParticleSize = 64;
+    Write(out / "Texture/Particle/prticle_default.png", PaintGlow(kParticleSize).EncodePng());
     return ForEachRecipe(content / "recipes/materials.txt",
                          [&](const Recipe& recipe) {
                              MakeMaterial(recipe, Read(content / "tables/MaterialPhysicInfoConfig.tsv"), out);

@@ -58,11 +58,19 @@ function Handlers.RemoveFrom(list, action)
     removeAll(matching)
 end
 
--- Each handler runs as a task of its own, so neither its error nor its waiting holds up the others.
+-- Each handler runs as a task of its own, so neither its error nor its waiting holds up the others. One that the
+-- watchdog had to stop would hold up the program again at every delivery, so it is disconnected, and the log says so.
 function Handlers.Fire(list, ...)
     for index = 1, list and #list or 0 do
         local handler = list[index]
-        if handler.connected then Tasks.Spawn(handler.owner, handler.action, ...) end
+        if handler.connected and handler.owner.alive then
+            local _, failure = Tasks.Run(handler.owner, handler.action, ...)
+            Tasks.Report(failure)
+            if Tasks.IsTimeout(failure) then
+                removeAll({ [handler] = true })
+                Tasks.Report((failure:gsub("__script_timeout__", "the handler ran too long and is disconnected")))
+            end
+        end
     end
 end
 

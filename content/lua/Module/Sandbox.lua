@@ -1,46 +1,13 @@
--- Everything that map code can reach. Maps are strangers' code: what is not listed here does not exist for them.
--- Scripts get copies of the libraries, so nothing that they change reaches the framework.
+-- The globals of map code, made from Module/AllowList.lua. Scripts get copies of the libraries and views of the
+-- program's tables, so nothing that they change reaches the framework.
 
+local AllowList = require("Module.AllowList")
 local EventManager = require("Module.EventManager")
 local Objects = require("Module.Objects")
 local Tasks = require("Module.Tasks")
 local cjson = require("cjson")
 
 local host = __host
-
-local GLOBALS = [[
-    _VERSION assert error getmetatable ipairs next pairs pcall rawequal rawget rawset select setmetatable tonumber
-    tostring type unpack
-    wait WaitForFixedUpdate WaitForEndOfFrame
-    Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween QVTweenService KeyCode
-]]
-
-local LIBRARIES = {
-    math = [[abs acos asin atan atan2 ceil cos cosh deg exp floor fmod frexp huge ldexp log log10 max min modf pi pow
-        rad random randomseed sin sinh sqrt tan tanh]],
-    string = "byte char find format gmatch gsub len lower match rep reverse sub upper",
-    table = "concat insert maxn remove sort",
-    os = "clock date difftime time",
-    coroutine = "create resume running start status stop wrap yield",
-    UpdateBeat = "Connect Wait",
-    FixedUpdateBeat = "Connect Wait",
-    LateUpdateBeat = "Connect Wait",
-    CoreFunction = "FireServer FireClient FireAllClient",
-    TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
-}
-
--- The program's shell offers these; a test that runs scripts without the shell goes without them.
-local SHELL_LIBRARIES = {
-    AiServiceCSharp = "CalculateNavMesh GetPath AgentMoveToPoint",
-    PhysicsHelper = "HumanoidSeatServer GetSpeed",
-}
--- And these members of the libraries above.
-local SHELL_MEMBERS = {
-    CoreFunction = "SeatStateChange WheelStateChange PlayerSeatStateChange ResetCarPosition",
-}
-
--- ScriptApiHelper is allowed as a whole, but for the watchdog's controls.
-local HIDDEN_HELPERS = { ScriptPushStep = true, ScriptPopStep = true, SetTimeoutCheckEnable = true }
 
 local MAX_JSON_BYTES = 16 * 1024 * 1024
 local MAX_JSON_DEPTH = 100
@@ -69,38 +36,75 @@ local function pick(source, names)
     return picked
 end
 
-local allowed = pick(_G, GLOBALS)
-for name, members in pairs(LIBRARIES) do
+local function names(list)
+    local set = {}
+    for name in (list or ""):gmatch("%S+") do
+        set[name] = true
+    end
+    return set
+end
+
+-- Shows the listed members of `source` and nothing else. A listed function cannot be replaced, also once it has been
+-- read; any other name that a script sets is kept for the scripts of its side.
+local function view(name, source, listed)
+    local functions, own = {}, {}
+    return setmetatable({}, {
+        __metatable = name,
+        __index = function(_, member)
+            local value = functions[member]
+            if value ~= nil then return value end
+            if not listed[member] then return own[member] end
+            value = source[member]
+            if type(value) == "function" then functions[member] = value end
+            return value
+        end,
+        __newindex = function(_, member, value)
+            if not listed[member] then
+                own[member] = value
+            elseif functions[member] ~= nil or rawget(source, member) ~= nil then
+                error(name .. "." .. tostring(member) .. " is read-only", 2)
+            else
+                source[member] = value
+            end
+        end,
+    })
+end
+
+local allowed = pick(_G, AllowList.globals)
+for name, members in pairs(AllowList.libraries) do
     allowed[name] = pick(_G[name], members)
 end
-for name, members in pairs(SHELL_LIBRARIES) do
-    if _G[name] then allowed[name] = pick(_G[name], members) end
-end
-for name, members in pairs(SHELL_MEMBERS) do
-    for member in members:gmatch("%S+") do
-        allowed[name][member] = _G[name][member]
+
+-- The members that each helper shows, by the helper's name.
+local listings = {}
+local function give(name, source)
+    local listed, shellMembers = names(AllowList.helpers[name]), AllowList.shell[name] or ""
+    for member in shellMembers:gmatch("%S+") do
+        listed[member] = true
     end
+    listings[name] = listed
+    if AllowList.views[name] then
+        allowed[name] = view(name, source, listed)
+        return
+    end
+    local copy = pick(source, AllowList.helpers[name] or "")
+    for member in shellMembers:gmatch("%S+") do
+        copy[member] = source[member]
+    end
+    allowed[name] = copy
 end
+for name in pairs(AllowList.helpers) do
+    give(name, assert(_G[name], name))
+end
+for name in pairs(AllowList.shell) do
+    if not listings[name] and _G[name] then give(name, _G[name]) end
+end
+
 allowed.EventManager =
     pick(EventManager, "AddEventHandle RemoveEventHandle RemoveEventHandleBySign SendLocalEvent ConcatKey")
 allowed.___Factory = pick(Objects, "GetLuaObjectWithGuid")
 allowed.time = Tasks.Time
 allowed._G = {} -- For the scripts of one side to share.
-
-local helper = ScriptApiHelper
-allowed.ScriptApiHelper = setmetatable({}, {
-    __metatable = "ScriptApiHelper",
-    __index = function(cache, name)
-        if HIDDEN_HELPERS[name] then return nil end
-        local value = helper[name]
-        if type(value) == "function" then rawset(cache, name, value) end
-        return value
-    end,
-    __newindex = function(_, name, value)
-        if rawget(helper, name) ~= nil then error("ScriptApiHelper." .. tostring(name) .. " is read-only", 2) end
-        helper[name] = value
-    end,
-})
 
 local Sandbox = { environmentMetatable = { __index = allowed, __metatable = "globals" } }
 
@@ -172,6 +176,12 @@ Sandbox.modules = {
     ["cjson"] = { encode = encode, decode = cjson.decode, null = cjson.null },
     ["cjson.safe"] = { encode = safe(encode), decode = safe(cjson.decode), null = cjson.null },
 }
+
+-- Gives maps one more member of a viewed table, as if it were listed: for the program's tests, which bind helpers of
+-- their own. Map code cannot reach the sandbox.
+function Sandbox.Allow(name, member)
+    listings[name][member] = true
+end
 
 function Sandbox.SetRequire(require)
     allowed.require = require

@@ -98,6 +98,13 @@ function Tasks.Run(owner, action, ...)
     return thread, resume(thread, owner, action, ...)
 end
 
+Tasks.Report = report
+
+-- True for the error that the watchdog raises in a task that has run too long.
+function Tasks.IsTimeout(failure)
+    return type(failure) == "string" and failure:find("__script_timeout__", 1, true) ~= nil
+end
+
 -- The same, but an error is logged. Returns the task's first result, if it has ended.
 function Tasks.Spawn(owner, action, ...)
     if not owner.alive then return nil end

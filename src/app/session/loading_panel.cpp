@@ -1,6 +1,6 @@
 #include "app/session/loading_panel.h"
 
-#include "app/shell/util.h"
+#include "app/session/game_session_hooks.h"
 #include "core/helpers/language_utils.h"
 
 namespace qv::LoadingPanel {
@@ -13,16 +13,16 @@ std::string Translated(Text text) {
 }  // namespace
 
 void SetProgress(float share, Text text) {
-    Util::CallMethod("Game", "SetLoadMapResProcess", {share, Translated(text)});
+    CallApplicationLua("Game", "SetLoadMapResProcess", {share, Translated(text)});
 }
 
 void SetTip(Text text) {
-    Util::CallMethod("Game", "SetTips", {Translated(text)});
+    CallApplicationLua("Game", "SetTips", {Translated(text)});
 }
 
 void ShowDownloadFailure() {
-    Util::CallMethod("PopupwindowPanelCtrl", "ShowMessage",
-                     {Translated(Text::DownloadFailed), "返回换装场景", ScriptValue(), 0});
+    CallApplicationLua("PopupwindowPanelCtrl", "ShowMessage",
+                       {Translated(Text::DownloadFailed), "返回换装场景", ScriptValue(), 0});
 }
 
 }  // namespace qv::LoadingPanel

@@ -1,11 +1,10 @@
 #include "app/session/loading_progress.h"
 
+#include "app/session/game_session_hooks.h"
 #include "app/session/loading_panel.h"
 #include "app/session/package_points.h"
 #include "app/session/progress_bar_value.h"
 #include "app/session/session_players.h"
-#include "app/shell/interface_for_app.h"
-#include "app/shell/util.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
@@ -14,6 +13,7 @@
 #include "engine/tasks/clock.h"
 #include "engine/tasks/guarded_call.h"
 #include "net/sync/server/server_state.h"
+#include "net/web/record_point_to_server.h"
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_service.h"
 #include "world/settings/map_load_state.h"
@@ -75,13 +75,13 @@ void OnLoadMapFinish() {
     LogHostTiming("slid progress is 100%");
     // A server waits for its first player.
     if (!app.IsGameServer()) app.PhysicsSimulationEnabled = true;
-    Util::CallMethod("LoadingPanelCtrl", "Close");
+    CallApplicationLua("LoadingPanelCtrl", "Close");
     RecordPackagePoint("LoadMapEndForDependentPackage", "LoadMapEndForPlatsubmitPackage");
     RecordPackagePoint("DisplayGameSceneForDependentPackage", "DisplayGameSceneForPlatsubmitPackage");
-    InterfaceForApp::toAppForEnterGame();
+    GameSessionHooks::Call(GameSessionHooks::Get().hostEnterGame);
     app.CanScreenShotByApp = true;
     LogService::Log("QVAppService.sharedInstance.CanScreenShotByApp:True");
-    InterfaceForApp::toAppForRoute("/action/engineLoadEnd");
+    GameSessionHooks::Call(GameSessionHooks::Get().hostRoute, "/action/engineLoadEnd");
 }
 
 }  // namespace

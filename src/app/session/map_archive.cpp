@@ -4,18 +4,20 @@
 
 #include <random>
 
+#include "app/session/game_session_hooks.h"
 #include "app/session/loading_panel.h"
 #include "app/session/package_points.h"
-#include "app/shell/app_view.h"
-#include "app/shell/util.h"
 #include "core/helpers/digest.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/http_client.h"
 #include "engine/tasks/background.h"
+#include "net/web/record_point_to_server.h"
 #include "resources/store/asset_ids.h"
 
 namespace qv {
@@ -28,7 +30,7 @@ constexpr int kMaxDownloads = 3;
 
 struct MapFiles {
     explicit MapFiles(const std::string& mapFile)
-        : archive(Util::DataPath() / Util::SceneFolderName() / mapFile),
+        : archive(DataFolder() / SceneFolderName() / mapFile),
           folder(archive.parent_path() / "Extract" / mapFile),
           scene(folder / mapFile) {}
 
@@ -66,7 +68,7 @@ float ShowHeadStart() {
 void ShowTransfer(uint64_t received, uint64_t total, float headStart) {
     const float share = static_cast<float>(received) / static_cast<float>(total);
     if (AppConst().iosReview) {
-        Util::CallMethod("LoadingPanelCtrl", "ActiveProgress");
+        CallApplicationLua("LoadingPanelCtrl", "ActiveProgress");
     } else if (share >= headStart) {
         LoadingPanel::SetProgress(share, Text::Downloading);
     }
@@ -154,7 +156,7 @@ Task ObtainArchive(MapSource source, MapFiles files) {
         co_await DownloadMapFile(source, files.archive);
         if (co_await CheckArchive(files, source.mapMD5)) co_return;
     }
-    AppView::UpdateDownLoadFailMessage();
+    GameSessionHooks::Call(GameSessionHooks::Get().downloadFailed);
     throw std::runtime_error("SceneService.LoadSceneData Try Download File More Than 3 , Try Exit Application Again");
 }
 
@@ -179,6 +181,10 @@ size_t Unpack(const MapFiles& files) {
 }
 
 }  // namespace
+
+std::string_view SceneFolderName() {
+    return CoreFunction::IsServerAppType() ? "ServerScene" : "Scene";
+}
 
 void RequirePlainFileName(std::string_view name, std::string_view what) {
     constexpr std::string_view kForbidden("/\\\0", 3);

@@ -17,6 +17,9 @@ struct MapSource {
     std::string mapMD5;
 };
 
+/// The folder under the data folder that holds the map archives: a room server keeps its own.
+std::string_view SceneFolderName();
+
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
 

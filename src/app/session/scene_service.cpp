@@ -5,13 +5,14 @@
 #include "app/session/map_archive.h"
 #include "app/session/map_version.h"
 #include "app/session/package_points.h"
+#include "app/session/session_lifecycle.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/owner.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
-#include "core/scene_format/entity_serializer.h"
-#include "core/scene_format/legacy/entity_serializer.h"
 #include "engine/io/folders.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/future.h"
@@ -70,10 +71,12 @@ void SceneService::LoadRemoteScene(const std::string& mapFile, const std::string
                                    bool onlyLoadStaticEntity, int32_t owner) {
     LogService::Log("SceneService.LoadRemoteScene map:{0} mapName:{1} mapMD5:{2} onlyLoadStaticEntity:{3}", mapFile,
                     mapName, mapMD5, onlyLoadStaticEntity);
+    SessionLifecycle::Get().BeginEntering(owner);
     loading_.Start(Reported(FetchAndLoad({mapFile, mapName, mapMD5}, owner)));
 }
 
 void SceneService::LoadLocalMap(const fs::path& path, const std::string& mapName, int32_t owner) {
+    SessionLifecycle::Get().BeginEntering(owner);
     loading_.Start(Reported(Load(path, mapName, owner)));
 }
 
@@ -117,7 +120,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
         throw std::runtime_error("SceneService.LoadLocalMap mapfile not exists at : " + sceneFile.string());
     }
 
-    loading_.Start(Reported(RunProgress(mapName)));
+    loading_.Start(Reported(RunProgress(mapName, owner)));
     EntityLoading.Emit();
     NetworkUtility::SetNetWorkStatus(NetWorkStatus::LoadEntity);
     ScriptAssets::InitLuaScriptAssets(path, guid);
@@ -128,12 +131,13 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     }
 }
 
-Task SceneService::RunProgress(std::string mapName) {
+Task SceneService::RunProgress(std::string mapName, int32_t owner) {
     LoadingPanel::SetTip(LoadingPanel::Text::LoadingTip);
     LogHostTiming("load map start");
     co_await UpdateProgress();
     co_await EndOfFrame();
     FinishLoading(mapName);
+    SessionLifecycle::Get().FinishEntering(owner);
     MapReady.EmitGuarded();
 }
 

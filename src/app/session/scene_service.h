@@ -14,7 +14,8 @@ struct MapSource;
 
 /// Switches scenes and loads maps into worlds: see docs/session.md. Main thread only.
 ///
-/// A load ends in MapReady or LoadFailed, unless it is stopped, as it is when the worlds are cleared.
+/// A load ends in MapReady or LoadFailed, unless it is stopped, as it is when the worlds are cleared. The world's
+/// SessionLifecycle enters with it.
 class SceneService {
 public:
     /// Made on first use. `FrameLoop::Reset` ends it.
@@ -53,7 +54,7 @@ private:
     Task Reported(Task step);
     Task FetchAndLoad(MapSource source, int32_t owner);
     Task Load(std::filesystem::path path, std::string mapName, int32_t owner);
-    Task RunProgress(std::string mapName);
+    Task RunProgress(std::string mapName, int32_t owner);
     Task ReadEntities(std::filesystem::path sceneFile, int32_t owner);
     void AwaitEntitiesFromRoom();
 

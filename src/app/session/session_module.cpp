@@ -1,6 +1,5 @@
 #include "app/session/session_module.h"
 
-#include "app/session/leaving.h"
 #include "app/session/official_templates.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_players.h"
@@ -9,16 +8,13 @@
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
-#include "net/room/messages/replication_messages.h"
+#include "net/room/messages/avatar_messages.h"
 #include "net/room/network_utility.h"
 #include "net/sync/client/client_network_service.h"
-#include "net/sync/client/client_room_hooks.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/web/web_hooks.h"
-#include "scripting/host/lua/binder.h"
 #include "scripting/host/script_hooks.h"
-#include "scripting/host/states/lua_service.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {
@@ -28,7 +24,7 @@ int64_t MapIdOf(std::string_view guid) {
     return ParseNumber<int64_t>(guid).value_or(0);
 }
 
-// TODO(app/tools): in Studio, answer with the edited item's ids
+// TODO(app/studio): in Studio, answer with the edited item's ids
 CurrentGame DescribeCurrentGame() {
     if (CoreFunction::IsServerAppType()) {
         const ServerState& room = ServerState::Instance();
@@ -49,34 +45,12 @@ void ConnectRoom() {
         .loadMap.Connect([](const ServerState&) { CoreFunction::ServerLoadRemoteScene(false, SERVER_OWNER); })
         .Detach();
 
-    ClientRoomHooks& client = ClientRoomHooks::Get();
-    client.refused.Connect(GameProcessService::OnPlayerLeaveRoom).Detach();
-    client.resetMap.Connect(GameProcessService::ClientResetMap).Detach();
-    client.kicked.Connect(GameProcessService::ServerKickPlayer).Detach();
-    // TODO(net/chat): leave voice and chat first
-    client.teleporting.Connect(GameProcessService::EndClient).Detach();
-    ClientCmdProcessSystem::On<SC_SyncProgressMsg>(
-        MsgType::MsgTypeScCreatePlayerProgressMsg,
-        [](const SC_SyncProgressMsg& message) { RaisePlayerProgress(static_cast<float>(message.Progress) / 100); });
-}
-
-void BindLeaving(lua::Binder& binder) {
-    using namespace GameProcessService;
-    binder.Table("GameProcessService", lua::Audience::Application)
-        .Function("BackLobby", &BackLobby)
-        .Function("BackLogin", &BackLogin)
-        .Function("LoadingPageQuitBtnEvent", &LoadingPageQuitBtnEvent)
-        .Function("SetupPageQuitBtnEvent", &SetupPageQuitBtnEvent)
-        .Function("StatisticalGameTime", &StatisticalGameTime)
-        .Function("OnPlayerLeaveRoom", &OnPlayerLeaveRoom)
-        .Function("EndClient", &EndClient)
-        .Function("ClientResetMap", &ClientResetMap)
-        .Function("ServerKickPlayer", &ServerKickPlayer)
-        .Function("ReqResetMap", &ReqResetMap);
+    ClientCmdProcessSystem::On<SC_CreatePlayerProgressMsg>([](const SC_CreatePlayerProgressMsg& message) {
+        RaisePlayerProgress(static_cast<float>(message.Progress) / 100);
+    });
 }
 
 void ConnectScripts() {
-    LuaService::AddBindings(BindLeaving);
     ScriptHostHooks& scripts = ScriptHostHooks::Get();
     scripts.usesOfficialTemplate = [](int32_t owner, OfficialTagType type) -> std::optional<bool> {
         const QVInnerProcessComponent* procedure = GameProcessService::GetOfficialConfig(owner);

@@ -2,7 +2,7 @@
 
 namespace qv {
 
-/// Connects map loading, leaving and the official templates to the hooks of the folders below. A second call does
+/// Connects map loading and the official templates to the hooks of the folders below. A second call does
 /// nothing.
 void ConnectSession();
 

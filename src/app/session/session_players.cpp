@@ -2,7 +2,6 @@
 
 #include "app/session/official_templates.h"
 #include "app/session/package_points.h"
-#include "app/shell/util.h"
 #include "characters/players/player.h"
 #include "characters/players/player_hooks.h"
 #include "characters/players/player_service.h"
@@ -10,6 +9,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "net/room/messages/teleport_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
@@ -41,7 +41,7 @@ void AddOfficialScripts(QVEntity& folder, int32_t uid) {
 void OnChangeScenePlayerArrived(const QVPlayer&) {
     if (CoreFunction::IsStudioAppType() || !std::exchange(AppConst().IsChangeScene, false)) return;
     const std::string account = ClientNetworkService::Singleton().matchInfo.account;
-    OutputMsgSystem::SendToServer(MsgType::MsgTypeC2S_PlayerArrived, CS_PlayerArrived{account});
+    OutputMsgSystem::SendToServer(CS_PlayerArrived{account});
     LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, "TELEPORT_LOCALPLAYERARRIVED", account);
 }
 
@@ -52,7 +52,7 @@ void CreateLocalPlayer() {
     if (!registered) return LogService::LogError("The local game has no player");
     Player record = *registered;
     LogService::Log("Player name:{0} icon:{1}", record.NickName, record.Icon);
-    if (AppConst().isDependent) record.NickName = Util::UrlDecode(record.NickName);
+    if (AppConst().isDependent) record.NickName = UrlDecode(record.NickName);
     record.Guid = GuidHelper::CreateGuid();
     CreatePlayer(record, CLIENT_OWNER, std::nullopt);
 }

@@ -1,10 +1,10 @@
 #include "app/shell/game_world_controller.h"
 
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/shell/anti_addiction.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
+#include "app/shell/leaving.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
@@ -99,7 +99,6 @@ void GameWorldController::Update() {
     StatsCounterHelper::Trick(std::exchange(physicsTime_, 0), EStatsCountType::PhysicsTimePerRenderFrame);
     QVGameUpdateService::Update(CLIENT_OWNER);
     QVGameUpdateService::LuaUpdateSystem();
-    // TODO(net/chat): turn the queued chat results into script events
 }
 
 void GameWorldController::FixedUpdate() {
@@ -135,7 +134,6 @@ void GameWorldController::EndSystem() {
 void GameWorldController::OnDestroy() {
     subscriptions_.clear();
     gameState_ = {};
-    // TODO(net/chat): disconnect the chat client and leave the voice channel
     isLocal_ ? LuaService::DestroyServerLuaState() : ClientNetworkService::Singleton().Cleanup();
     LuaService::DestroyLocalLuaState();
 }

@@ -1,10 +1,10 @@
 #include "app/shell/login_controllers.h"
 
-#include "app/session/leaving.h"
 #include "app/shell/app_facade.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
 #include "app/shell/interface_for_app.h"
+#include "app/shell/leaving.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"

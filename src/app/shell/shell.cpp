@@ -1,5 +1,7 @@
 #include "app/shell/shell.h"
 
+#include "app/session/game_session_hooks.h"
+
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
@@ -32,7 +34,7 @@ void ConnectScriptLog() {
         })
         .Detach();
     FrameLoop::On(Phase::Update).Connect([] { LogServiceReciver::Instance().SendMsg(); }).Detach();
-    ClientCmdProcessSystem::On<SC_SyncLogMsg>(MsgType::MsgTypeScLogServicesMsg, [](const SC_SyncLogMsg& message) {
+    ClientCmdProcessSystem::On<SC_SyncLogMsg>([](const SC_SyncLogMsg& message) {
         if (message.logMsgs) LogServiceReciver::ReciveMsg(*message.logMsgs);
     });
 }
@@ -64,6 +66,11 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
+    GameSessionHooks& session = GameSessionHooks::Get();
+    session.callApplicationLua = Util::CallMethod;
+    session.hostEnterGame = InterfaceForApp::toAppForEnterGame;
+    session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
+    session.downloadFailed = AppView::UpdateDownLoadFailMessage;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
           BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {

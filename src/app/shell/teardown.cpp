@@ -1,5 +1,6 @@
 #include "app/shell/teardown.h"
 
+#include "app/session/session_lifecycle.h"
 #include "app/shell/util.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
@@ -17,6 +18,8 @@ namespace qv::CoreFunction {
 
 void DestoryGameAllEntity(int32_t /*owner*/) {
     const auto step = [](auto action) { GuardedCall("the teardown of a game", action); };
+    SessionLifecycle& lifecycle = SessionLifecycle::Get();
+    const std::vector<int32_t> leftWorlds = lifecycle.BeginLeaving();
     IsDestroyAlling = true;
     // The registries of cameras, assemblies, input and the like follow ObjectHooks::worldsCleared.
     step(QVEntityManager::ClearAllQVEntity);
@@ -26,6 +29,7 @@ void DestoryGameAllEntity(int32_t /*owner*/) {
         controller->Tasks().StopAll();
     }
     IsDestroyAlling = false;
+    lifecycle.FinishLeaving(leftWorlds);
 }
 
 bool IsExistStoreLocalFile(const std::string& mapGuid) {

@@ -6,7 +6,8 @@
 namespace qv::CoreFunction {
 
 /// Ends a game: destroys the entities of both worlds, whichever is named, and resets every service that holds something
-/// of them. A step that fails is logged, and the others still run.
+/// of them. A step that fails is logged, and the others still run. The worlds in a game leave it by SessionLifecycle
+/// around this.
 void DestoryGameAllEntity(int32_t owner);
 
 /// Whether a local game of that map has saved anything.

@@ -21,18 +21,11 @@ void CallMethodEx(std::string_view function, const ScriptValue::List& arguments 
 
 /// The folder under which everything is written.
 std::filesystem::path DataPath();
-/// The folder under it that holds the map archives.
-std::string_view SceneFolderName();
 
 /// Records an analytics point without a description for the signed-in user.
 void RecordPoint(const std::string& point, RecordPointToServer::SendType type);
 
-/// Logs the date and time, directly followed by the text.
-void DebugTimeLog(std::string_view text);
-
-/// Undoes percent escapes, and reads "+" as a blank. A malformed escape stays as it is.
-std::string UrlDecode(std::string_view text);
-/// The same, with a line in the log.
+/// UrlDecode, with a line in the log.
 std::string GetUrlDecodeName(std::string_view text);
 
 /// A desktop's window does not turn: these only tell the host app.

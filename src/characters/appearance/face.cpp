@@ -4,9 +4,9 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/avatar_records.h"
+#include "world/materials/texture_requests.h"
 #include "world/parts/meshes/mesh_part.h"
 #include "world/physics/game_update_service.h"
-#include "world/rendering/texture_requests.h"
 
 namespace qv {
 namespace {

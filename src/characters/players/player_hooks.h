@@ -18,13 +18,13 @@ struct PlayerHooks {
     /// The built-in controls and panels belong in this folder now, for the player with that uid.
     Signal<QVEntity& /*playerScripts*/, int32_t /*uid*/> addOfficialScripts;
 
-    /// This process's own player has appeared in the client world.
-    // TODO(net/chat): outside Studio, forget the friends, connect again and fetch the ignored players
+    /// This process's own player has appeared in the client world. Outside Studio the chat forgets the friends here,
+    /// connects again and fetches the ignored players.
     Signal<QVPlayer&> localPlayerStarted;
     /// It has been idle for too long, and asks to be removed from the room.
     Signal<const std::string& /*reason*/, const std::string& /*account*/> idleKick;
 
-    // TODO(net/chat): connect the voice service to these three
+    /// For the voice service: join a channel, leave it, and mute or unmute a player in it.
     Signal<std::string_view /*channel*/, QVPlayer&> joinVoiceChannel;
     Signal<> leaveVoiceChannel;
     Signal<std::string_view /*uid*/, bool /*muted*/> muteRemoteVoice;

@@ -38,7 +38,7 @@ enum class Progress : int32_t { Placed = 70, UiFolder = 20, HalfOfUi = 35, Backp
 
 void DoCreatePlayerProgess(const QVPlayer& player, Progress progress) {
     if (!player.IsServerEntity() || player.IsDestroyed()) return;
-    OutputMsgSystem::SendToPlayer(player.Player.PlayerUid(), MsgType::MsgTypeScCreatePlayerProgressMsg,
+    OutputMsgSystem::SendToPlayer(player.Player.PlayerUid(),
                                   SC_CreatePlayerProgressMsg{static_cast<int32_t>(progress)});
 }
 

@@ -17,8 +17,8 @@ void ExitChannel() {
 }
 
 template <class Record>
-void OnOrder(MsgType kind, void (*obey)(PlayerVoice&, const Record&)) {
-    ClientCmdProcessSystem::On<Record>(kind, [obey](const Record& order) {
+void OnOrder(void (*obey)(PlayerVoice&, const Record&)) {
+    ClientCmdProcessSystem::On<Record>([obey](const Record& order) {
         if (QVPlayer* player = QVPlayer::Local()) obey(player->Voice, order);
     });
 }
@@ -87,14 +87,13 @@ void PlayerVoice::SetAMuteBPlayerByServer(std::string_view playerId, bool muted)
 }
 
 void RegisterVoiceHandlers() {
-    OnOrder<SC_AMuteBByServerMsg>(MsgType::MsgTypeScAMuteBByServerMsg, [](auto& voice, const auto& order) {
+    OnOrder<SC_AMuteBByServerMsg>([](auto& voice, const auto& order) {
         voice.SetAMuteBPlayerByServer(order.PlayerAId.value_or(""), order.IsMute);
     });
-    OnOrder<SC_MuteBByServerMsg>(MsgType::MsgTypeScMuteBByServerMsg, [](auto& voice, const auto& order) {
+    OnOrder<SC_MuteBByServerMsg>([](auto& voice, const auto& order) {
         voice.MuteOtherPlayerByServer(order.PlayerId.value_or(""), order.IsMute);
     });
-    OnOrder<SC_MuteAllMsg>(MsgType::MsgTypeScMuteAllMsg,
-                           [](auto& voice, const auto& order) { voice.SetMuteAllPlayerByServer(order.IsMuteAll); });
+    OnOrder<SC_MuteAllMsg>([](auto& voice, const auto& order) { voice.SetMuteAllPlayerByServer(order.IsMuteAll); });
 }
 
 }  // namespace qv

@@ -17,7 +17,7 @@
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/joints/welds/vehicle_frame.h"
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 namespace qv::PhysicsHelper {
 namespace {
@@ -50,7 +50,7 @@ void CheckSeat(QVAvatar* avatar, QVBaseSeat* seat, bool isFromLua) {
 }
 
 void TryHumanoidSeat(const QVEntity& avatar, const QVEntity& seat) {
-    OutputMsgSystem::Send(seat.owner, kEveryPlayer, MsgType::MsgTypeCsCheckHumanoidSeatMsg,
+    OutputMsgSystem::Send(seat.owner, kEveryPlayer,
                           CS_CheckHumanoidSeatMsg{.HumanoidGuid = avatar.GetGuid(), .SeatGuid = seat.GetGuid()});
 }
 
@@ -76,8 +76,7 @@ void HumanoidSeatServer(QVAvatar& avatar, QVEntity& seat) {
 }
 
 void SendHumanoidSeatMsg(int32_t uid, int32_t avatarGuid, int32_t seatGuid) {
-    OutputMsgSystem::SendToPlayer(uid, MsgType::MsgTypeScHumanoidSitMsg,
-                                  SC_HumanoidSitMsg{.HumanoidGuid = avatarGuid, .SeatGuid = seatGuid});
+    OutputMsgSystem::SendToPlayer(uid, SC_HumanoidSitMsg{.HumanoidGuid = avatarGuid, .SeatGuid = seatGuid});
 }
 
 void CleanSeatState(QVBaseSeat* seat) {

@@ -72,14 +72,12 @@ namespace CoreFunction {
 void SeatStateChange(int32_t entityGuid, uint8_t type, bool hasAvatar, int32_t OwerGuid, int32_t owner) {
     if (owner != CLIENT_OWNER) return;
     OutputMsgSystem::SendToServer(
-        MsgType::MsgTypeCsSyncSeatStateMsg,
         CS_EntitySeatStateMsg{.Guid = entityGuid, .Type = type, .HasAvatar = hasAvatar, .OwerGuid = OwerGuid});
 }
 
 void WheelStateChange(int32_t entityGuid, bool isAuto, int32_t owner) {
     if (owner != CLIENT_OWNER) return;
-    OutputMsgSystem::SendToServer(MsgType::MsgTypeCsSyncWheelStateMsg,
-                                  CS_EntityWheelStateMsg{.Guid = entityGuid, .IsAuto = isAuto});
+    OutputMsgSystem::SendToServer(CS_EntityWheelStateMsg{.Guid = entityGuid, .IsAuto = isAuto});
 }
 
 void PlayerSeatStateChange(int32_t entityGuid, int32_t seatGuid, uint8_t type, bool isDrive, int32_t owner) {
@@ -87,7 +85,6 @@ void PlayerSeatStateChange(int32_t entityGuid, int32_t seatGuid, uint8_t type, b
         RefreshVehicleState(entityGuid, seatGuid, type, owner);
     } else {
         OutputMsgSystem::SendToServer(
-            MsgType::MsgTypeCsOrScPlayerSeatStateMsg,
             CS_SC_EntitySeatState{.Guid = entityGuid, .SeatGuid = seatGuid, .Type = type, .IsDrive = isDrive});
     }
 }
@@ -108,8 +105,8 @@ void ResetCarPosition(int32_t nGuid, int32_t nPlayerGuid, int32_t owner) {
     const bool byPlayer = driver && driver->IsPlayerAvatar();
     if (owner == SERVER_OWNER) {
         if (byPlayer) {
-            OutputMsgSystem::SendToPlayer(driver->PlayerCharacter.PlayerUid(), MsgType::MsgTypeScResetCarPosition,
-                                          CS_SC_RetCarPosition{.Guid = nGuid});
+            OutputMsgSystem::SendToPlayer(driver->PlayerCharacter.PlayerUid(),
+                                          SC_RetCarPosition(CS_SC_RetCarPosition{.Guid = nGuid}));
         } else {
             ResetCarPositionFunc(nGuid, SERVER_OWNER);
         }
@@ -117,7 +114,7 @@ void ResetCarPosition(int32_t nGuid, int32_t nPlayerGuid, int32_t owner) {
         if (byPlayer) {
             ResetCarPositionFunc(nGuid, CLIENT_OWNER);
         } else {
-            OutputMsgSystem::SendToServer(MsgType::MsgTypeCsResetCarPosition, CS_SC_RetCarPosition{.Guid = nGuid});
+            OutputMsgSystem::SendToServer(CS_SC_RetCarPosition{.Guid = nGuid});
         }
     }
 }
@@ -151,8 +148,8 @@ void ForceLeaveSeat(QVAvatar& avatar) {
 }  // namespace CoreFunction
 
 void RegisterVehicleMessages() {
-    CmdProcessSystems::On<CS_SC_RetCarPosition>(MsgType::MsgTypeCsResetCarPosition, OnResetFromClient);
-    ClientCmdProcessSystem::On<CS_SC_RetCarPosition>(MsgType::MsgTypeScResetCarPosition, OnResetFromServer);
+    CmdProcessSystems::On<CS_SC_RetCarPosition>(OnResetFromClient);
+    ClientCmdProcessSystem::On<SC_RetCarPosition>(OnResetFromServer);
 }
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/base_primitive.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 
 namespace qv::EntityFactory {
 

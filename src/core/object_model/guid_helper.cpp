@@ -1,24 +1,51 @@
 #include "core/object_model/guid_helper.h"
 
-#include <random>
+#include <sys/random.h>
+
+#include <cerrno>
+#include <system_error>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 
 namespace qv::GuidHelper {
 
-int32_t CreateGuid() {
-    static std::mt19937 random = [] {
-        std::random_device device;
-        std::seed_seq seed{device(), device(), device(), device()};
-        return std::mt19937(seed);
-    }();
-    return CreateGuid([] { return static_cast<uint32_t>(random()); });
+WideGuid DrawWideGuid() {
+    WideGuid guid;
+    for (size_t filled = 0; filled < guid.size();) {
+        const ssize_t got = getrandom(guid.data() + filled, guid.size() - filled, 0);
+        if (got > 0) {
+            filled += static_cast<size_t>(got);
+        } else if (errno != EINTR) {
+            throw std::system_error(errno, std::generic_category(), "no randomness for a GUID");
+        }
+    }
+    // Version 4 in the high bits of the third field, which is little-endian; the variant in byte 8.
+    guid[7] = static_cast<uint8_t>((guid[7] & 0x0F) | 0x40);
+    guid[8] = static_cast<uint8_t>((guid[8] & 0x3F) | 0x80);
+    return guid;
 }
 
-int32_t CreateGuid(const std::function<uint32_t()>& draw) {
+int32_t Fold(const WideGuid& guid) {
+    const auto little = [&](size_t at, size_t length) {
+        uint32_t value = 0;
+        for (size_t i = length; i-- > 0;) value = value << 8 | guid[at + i];
+        return value;
+    };
+    const uint32_t first = little(0, 4);
+    const uint32_t middle = little(4, 2) << 16 | little(6, 2);
+    const uint32_t ends = uint32_t{guid[10]} << 24 | guid[15];
+    return static_cast<int32_t>(first ^ middle ^ ends);
+}
+
+int32_t CreateGuid() {
+    return CreateGuid(DrawWideGuid);
+}
+
+int32_t CreateGuid(const std::function<WideGuid()>& draw) {
     while (true) {
-        const auto guid = static_cast<int32_t>(draw());
+        const int32_t guid = Fold(draw());
+        // The server world is where a GUID must be unique; one of the client world would be replaced in its registry.
         const bool taken = QVEntityManager::GetQVEntityByGuid(guid, SERVER_OWNER) ||
                            QVEntityManager::GetQVEntityByGuid(guid, CLIENT_OWNER);
         if (IsGuidValid(guid) && !taken) return guid;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -35,10 +36,20 @@ constexpr bool IsGuidValid(int32_t guid) {
     return guid != GuidInValid && guid != -1;
 }
 
-/// A random valid GUID that no entity of either world is registered under.
+/// A 128-bit GUID in its 16-byte form, whose fields are little-endian.
+using WideGuid = std::array<uint8_t, 16>;
+
+/// A fresh random version 4 GUID, from the operating system's randomness.
+WideGuid DrawWideGuid();
+/// Folds a 128-bit GUID to 32 bits: its first field, XOR its two 16-bit fields side by side, XOR bytes 10 and 15 at
+/// the two ends of a word.
+int32_t Fold(const WideGuid& guid);
+
+/// A fresh GUID: the fold of a fresh 128-bit one, drawn again while it is not valid or an entity of either world is
+/// registered under it.
 int32_t CreateGuid();
-/// The first number from `draw` that is a valid GUID and free in both worlds.
-int32_t CreateGuid(const std::function<uint32_t()>& draw);
+/// The same with the 128-bit GUIDs that `draw` gives.
+int32_t CreateGuid(const std::function<WideGuid()>& draw);
 
 /// Gives an entity that is not registered yet a fresh GUID and no player, and records old to new in the map, if any.
 void ResetGuid(QVEntity& entity, GuidMap* resetGuids);

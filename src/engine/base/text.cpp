@@ -1,6 +1,7 @@
 #include "engine/base/text.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace qv {
 namespace {
@@ -87,6 +88,24 @@ std::optional<bool> ParseBool(std::string_view text) {
         }
     }
     return std::nullopt;
+}
+
+std::string UrlDecode(std::string_view text) {
+    constexpr int kHexadecimal = 16;
+    constexpr size_t kDigits = 2;
+    std::string decoded;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const std::string_view digits = text.substr(i + 1, kDigits);
+        uint8_t byte = 0;
+        if (text[i] == '%' &&
+            std::from_chars(digits.begin(), digits.end(), byte, kHexadecimal).ptr - digits.begin() == kDigits) {
+            decoded += static_cast<char>(byte);
+            i += kDigits;
+        } else {
+            decoded += text[i] == '+' ? ' ' : text[i];
+        }
+    }
+    return decoded;
 }
 
 }  // namespace qv

@@ -31,6 +31,9 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 /// Replaces each occurrence once, from left to right.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+/// Undoes percent escapes, and reads "+" as a blank. A malformed escape stays as it is.
+std::string UrlDecode(std::string_view text);
+
 namespace detail {
 /// Drops the white space around a number and a leading plus sign, neither of which std::from_chars accepts.
 std::string_view BareNumber(std::string_view text);

@@ -1,10 +1,12 @@
 #include "engine/io/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <fstream>
 
 #include "engine/base/console.h"
@@ -48,12 +50,14 @@ std::error_code WriteAndSync(int file, ByteView content) {
     return fdatasync(file) == 0 ? std::error_code() : LastError();
 }
 
+constexpr std::string_view kAsidePrefix = ".writing-";
+
 std::error_code Replace(const fs::path& path, ByteView content, FileAccess access) {
     static std::atomic<uint64_t> serial = 0;
     fs::path aside;
     int file = -1;
     do {
-        aside = path.parent_path() / fmt::format(".writing-{}-{}", getpid(), ++serial);
+        aside = path.parent_path() / fmt::format("{}{}-{}", kAsidePrefix, getpid(), ++serial);
         file = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                     access == FileAccess::OwnerOnly ? kOwnerOnlyMode : kEveryoneMode);
     } while (file < 0 && errno == EEXIST);
@@ -82,6 +86,20 @@ std::optional<Bytes> ReadFile(const fs::path& path) {
 
 std::optional<std::string> ReadTextFile(const fs::path& path) {
     return ReadWhole<std::string>(path);
+}
+
+void RemoveAbandonedWrites(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kAsidePrefix)) continue;
+        const std::string_view rest = std::string_view(name).substr(kAsidePrefix.size());
+        pid_t writer = 0;
+        const auto [end, parsed] = std::from_chars(rest.data(), rest.data() + rest.size(), writer);
+        if (parsed != std::errc() || end == rest.data() + rest.size() || *end != '-' || writer <= 0) continue;
+        if (writer == getpid() || kill(writer, 0) == 0 || errno != ESRCH) continue;
+        fs::remove(entry.path(), error);
+    }
 }
 
 bool WriteFileAtomically(const fs::path& path, ByteView content, FileAccess access) {

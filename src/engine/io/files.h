@@ -23,6 +23,10 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path);
 [[nodiscard]] bool WriteFileAtomically(const std::filesystem::path& path, std::string_view content,
                                        FileAccess access = FileAccess::Everyone);
 
+/// Removes what writes of `WriteFileAtomically` left in the folder when their process was killed: files set aside by a
+/// process that no longer runs.
+void RemoveAbandonedWrites(const std::filesystem::path& folder);
+
 /// The path of `name`, which comes from outside, under `folder`. Both kinds of slash separate.
 /// Nothing if the name is absolute, has a ".." step or a NUL, or names the folder itself.
 std::optional<std::filesystem::path> SafeJoin(const std::filesystem::path& folder, std::string_view name);

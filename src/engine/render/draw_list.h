@@ -20,6 +20,13 @@ struct DrawOptions {
     std::optional<float> amountOverride;
 };
 
+/// One of many copies of a mesh that a single item draws, such as the particles of a system.
+struct MeshInstance {
+    Vector4 worldRows[3];         ///< The top three rows of its local-to-world matrix.
+    Color tint = Color::White();  ///< Linear; multiplies the material's colour.
+    Vector4 uvRect{1, 1, 0, 0};   ///< Scale and offset of the texture coordinates, applied before the material's.
+};
+
 /// One sub-mesh to draw. The mesh and material must be held by shared pointers, and stay until it is drawn.
 struct DrawItem {
     const Mesh* mesh = nullptr;
@@ -29,6 +36,9 @@ struct DrawItem {
     Bounds bounds;  ///< In the world.
     int layer = 0;
     DrawOptions options;
+    /// When set, the sub-mesh is drawn once for each of these in place of `localToWorld`, all in one call, and sorted
+    /// as one object by its bounds.
+    std::shared_ptr<const std::vector<MeshInstance>> instances;
 };
 
 /// The numbers are stored in files. A light of any other kind stays dark.

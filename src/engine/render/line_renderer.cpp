@@ -4,18 +4,16 @@
 #include "engine/scene/node.h"
 
 namespace qv::render {
-namespace {
 
-/// `facing` gives the direction that the ribbon's front is to show at a point.
-template <class Facing>
-Geometry MakeRibbon(const Line& line, const std::vector<Vector3>& path, Facing facing) {
+Geometry MakeRibbon(const RibbonLook& line, std::span<const Vector3> path, bool loop,
+                    const std::function<Vector3(Vector3)>& facing) {
     std::vector<float> travelled(path.size());
     for (size_t i = 1; i < path.size(); ++i) travelled[i] = travelled[i - 1] + Vector3::Distance(path[i - 1], path[i]);
 
     Geometry ribbon;
     auto& indices = ribbon.subMeshes.emplace_back();
     const size_t last = path.size() - 1;
-    const bool closed = line.loop && path.front() == path.back();
+    const bool closed = loop && path.front() == path.back();
     for (size_t i = 0; i <= last; ++i) {
         const Vector3 before = i > 0 ? path[i - 1] : path[closed ? last - 1 : 0];
         const Vector3 after = i < last ? path[i + 1] : path[closed ? 1 : last];
@@ -40,8 +38,6 @@ Geometry MakeRibbon(const Line& line, const std::vector<Vector3>& path, Facing f
     }
     return ribbon;
 }
-
-}  // namespace
 
 std::vector<Vector3> LineRenderer::WorldPoints() const {
     std::vector<Vector3> path;
@@ -75,7 +71,7 @@ void LineRenderer::Collect(const View& view, DrawList& list) {
         return;
     }
     ribbon_ = ribbon_ ? ribbon_ : std::make_shared<Mesh>();
-    ribbon_->SetGeometry(MakeRibbon(*this, path, [&](Vector3 point) {
+    ribbon_->SetGeometry(MakeRibbon(*this, path, loop, [&](Vector3 point) {
         if (alignment == LineAlignment::LocalZ) {
             return -GetNode().Forward();
         }

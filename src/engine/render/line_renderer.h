@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/math/curve.h"
 #include "engine/math/gradient.h"
 #include "engine/render/drawable.h"
+#include "engine/render/mesh.h"
 
 namespace qv::render {
 
@@ -17,17 +20,27 @@ enum class LineTextureMode {
     RepeatPerSegment  ///< Once between each two points.
 };
 
-/// The shape of a ribbon. Width and colour run from 0 at its start to 1 at its end; u runs along it and v across.
-struct Line {
-    std::vector<Vector3> points;
-    bool worldSpace = true;  ///< Otherwise the points are in the node's space.
-    bool loop = false;
+/// How a ribbon looks along its path. Width and colour run from 0 at its start to 1 at its end; u runs along it and v
+/// across.
+struct RibbonLook {
     Curve widthCurve = Curve::Constant(0, 1, 1);
     float widthMultiplier = 1;
     Gradient colors;
     LineAlignment alignment = LineAlignment::View;
     LineTextureMode textureMode = LineTextureMode::Stretch;
 };
+
+/// The shape of a ribbon.
+struct Line : RibbonLook {
+    std::vector<Vector3> points;
+    bool worldSpace = true;  ///< Otherwise the points are in the node's space.
+    bool loop = false;
+};
+
+/// A ribbon along two or more world points without repeats; closed when the last repeats the first. `facing(point)`
+/// gives the direction in which the ribbon's front is to face there.
+Geometry MakeRibbon(const RibbonLook& look, std::span<const Vector3> path, bool closed,
+                    const std::function<Vector3(Vector3)>& facing);
 
 /// Draws a ribbon through a list of points.
 class LineRenderer : public Drawable, public Line {

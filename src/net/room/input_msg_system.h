@@ -5,7 +5,7 @@
 
 #include "core/object_model/owner.h"
 #include "core/scene_format/msgpack/codec.h"
-#include "net/room/messages/msg_type.h"
+#include "net/room/messages/message_record.h"
 #include "net/room/recyclable_byte_buffer.h"
 
 // Each folder registers the handlers of its own subject, from its Register...() function. A kind has one handler per
@@ -23,10 +23,11 @@ using Handler = std::function<void(RecyclableByteBuffer& body, int32_t sender)>;
 /// `body` stands just behind the kind.
 void OnRaw(MsgType kind, Handler handler);
 
-/// Calls `handler(const Record&, int32_t sender)`.
-template <class Record, class Callback>
-void On(MsgType kind, Callback handler) {
-    OnRaw(kind, [handler](RecyclableByteBuffer& body, int32_t sender) {
+/// Calls `handler(const Record&, int32_t sender)` for each message of the record's kind.
+template <RoomMessage Record, class Callback>
+    requires std::invocable<const Callback&, const Record&, int32_t>
+void On(Callback handler) {
+    OnRaw(Record::kKind, [handler](RecyclableByteBuffer& body, int32_t sender) {
         handler(msgpack::Decode<Record>(body.Remaining()), sender);
     });
 }
@@ -41,10 +42,11 @@ using Handler = std::function<void(RecyclableByteBuffer& body)>;
 /// `body` stands just behind the kind.
 void OnRaw(MsgType kind, Handler handler);
 
-/// Calls `handler(const Record&)`.
-template <class Record, class Callback>
-void On(MsgType kind, Callback handler) {
-    OnRaw(kind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); });
+/// Calls `handler(const Record&)` for each message of the record's kind.
+template <RoomMessage Record, class Callback>
+    requires std::invocable<const Callback&, const Record&>
+void On(Callback handler) {
+    OnRaw(Record::kKind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); });
 }
 
 }  // namespace ClientCmdProcessSystem

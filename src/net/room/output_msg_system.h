@@ -4,7 +4,7 @@
 
 #include "core/object_model/owner.h"
 #include "core/scene_format/msgpack/codec.h"
-#include "net/room/messages/msg_type.h"
+#include "net/room/messages/message_record.h"
 
 namespace qv {
 
@@ -25,19 +25,21 @@ void SendRaw(int32_t owner, int32_t uid, MsgType kind, ByteView body);
 /// From the server world to everybody except one player.
 void SendRawToOthers(int32_t exceptUid, MsgType kind, ByteView body);
 
-template <class Record>
-void Send(int32_t owner, int32_t uid, MsgType kind, const Record& record) {
-    SendRaw(owner, uid, kind, msgpack::Encode(record));
+/// Sends a record as its own kind: from the client world to the server whatever the uid, or from the server world to
+/// one player or, with kEveryPlayer, to all.
+template <RoomMessage Record>
+void Send(int32_t owner, int32_t uid, const Record& record) {
+    SendRaw(owner, uid, Record::kKind, msgpack::Encode(record));
 }
 
-template <class Record>
-void SendToServer(MsgType kind, const Record& record) {
-    Send(CLIENT_OWNER, kEveryPlayer, kind, record);
+template <RoomMessage Record>
+void SendToServer(const Record& record) {
+    Send(CLIENT_OWNER, kEveryPlayer, record);
 }
 
-template <class Record>
-void SendToPlayer(int32_t uid, MsgType kind, const Record& record) {
-    Send(SERVER_OWNER, uid, kind, record);
+template <RoomMessage Record>
+void SendToPlayer(int32_t uid, const Record& record) {
+    Send(SERVER_OWNER, uid, record);
 }
 
 }  // namespace OutputMsgSystem

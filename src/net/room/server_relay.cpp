@@ -46,7 +46,7 @@ size_t HeldLuaEventBytes() {
 
 void ExecuteEndSendLuaEvent() {
     for (const SC_LuaMsg& message : std::exchange(HeldTexts(), {}).texts) {
-        OutputMsgSystem::SendToPlayer(message.Guid, MsgType::MsgTypeScLuaMsg, message);
+        OutputMsgSystem::SendToPlayer(message.Guid, message);
     }
 }
 

@@ -59,8 +59,7 @@ struct WebHooks {
     /// The error text of a request for a room that got no answer.
     Signal<const std::string&> roomRequestFailed;
 
-    /// The player is about to follow a friend into another room.
-    // TODO(net/chat): leave the current chat room
+    /// The player is about to follow a friend into another room, and leaves the current chat room.
     Signal<> followingFriend;
 
     static WebHooks& Get();

@@ -3,8 +3,8 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
-#include "core/scene_format/entity_serializer.h"
-#include "core/scene_format/legacy/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "resources/store/game_resource_manager.h"
 
 namespace qv {

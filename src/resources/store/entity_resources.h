@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "core/scene_format/entity_batch.h"
+#include "core/object_model/serialization/entity_batch.h"
 #include "resources/formats/entity_record.h"
 
 namespace qv {

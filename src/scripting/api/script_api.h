@@ -13,15 +13,16 @@ namespace qv {
 ///         api.Objects(QVDoorIndex).Method("Open", &QVDoor::Open).Event("Opened", QVEventType::DoorOpened, "self");
 ///     }
 ///
-/// Each theme is one file in themes/, one line in themes/themes.h and one in register_api.cpp.
+/// A folder binds its functions in the `scripts` function of its module (core/object_model/module.h).
 class ScriptApi {
 public:
     /// Gives the state its scene objects.
     explicit ScriptApi(lua::Binder& binder);
 
-    /// The flat functions, which take GUIDs and a world.
+    /// The flat functions, which take GUIDs and a world. Map code sees each once content/lua/Module/AllowList.lua
+    /// lists its name.
     lua::TableBinder Helper() const { return Table("ScriptApiHelper"); }
-    /// Another global table. Map code sees it once content/lua/Module/Sandbox.lua lists it.
+    /// Another global table. Map code sees it once content/lua/Module/AllowList.lua lists it.
     lua::TableBinder Table(const char* name) const { return binder_.Table(name, lua::Audience::Maps); }
     /// The members of the objects of a class and of those derived from it; QVObjectIndex is every class.
     ObjectBinder Objects(int16_t classIndex) const { return {binder_.GetState(), *members_, classIndex}; }
@@ -30,9 +31,8 @@ public:
     lua::Binder& GetBinder() const { return binder_; }
     /// Bound functions may keep this pointer.
     lua::State* GetState() const { return &binder_.GetState(); }
+    /// The members that objects have been given so far, for the reference.
     const ObjectMembers& Members() const { return *members_; }
-
-    void BindAllThemes();
 
 private:
     lua::Binder& binder_;

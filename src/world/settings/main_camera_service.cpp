@@ -61,7 +61,7 @@ void QVGameMainCameraService::ActiveCamera(CameraEntity& camera) {
         return;
     } else if (camera.IsServerEntity()) {
         currentGuid_ = camera.GetGuid();
-        OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeSC_ActiveCamera, SCMsg_ActiveCamera{currentGuid_});
+        OutputMsgSystem::SendToPlayer(kEveryPlayer, SCMsg_ActiveCamera{currentGuid_});
     } else {
         LogService::LogError("<ActiveCamera> 不应该出现的情况，在非运行模式下激活非运行场景的相机");
     }

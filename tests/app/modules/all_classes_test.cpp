@@ -4,7 +4,7 @@
 #include "app/modules/other_values.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "engine/base/decode_error.h"
 #include "fixtures/world/world_test.h"
 

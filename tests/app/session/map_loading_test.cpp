@@ -4,7 +4,9 @@
 #include "app/session/map_version.h"
 #include "app/session/progress_bar_value.h"
 #include "app/session/scene_service.h"
+#include "app/session/session_lifecycle.h"
 #include "app/session/session_module.h"
+#include "app/shell/teardown.h"
 #include "backend/backend.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/entity_manager.h"
@@ -209,6 +211,38 @@ TEST_F(MapLoading, TheVersionFile) {
 
     ASSERT_TRUE(WriteFileAtomically(file, "EntityVersion:six"));
     EXPECT_THROW(ReadMapVersion(file), DecodeError);
+}
+
+TEST_F(MapLoading, AGameEntersAndLeavesOnceThroughTheLifecycle) {
+    std::vector<std::string> heard;
+    SessionLifecycle& lifecycle = SessionLifecycle::Get();
+    const auto record = [&](const char* stage) {
+        return [&heard, stage](int32_t owner) {
+            heard.push_back(fmt::format("{} {}{}", stage, owner, HasPart("First") ? " with the map" : ""));
+        };
+    };
+    std::vector<Subscription> listening;
+    listening.push_back(lifecycle.entering.Connect(record("entering")));
+    listening.push_back(lifecycle.entered.Connect(record("entered")));
+    listening.push_back(lifecycle.leaving.Connect(record("leaving")));
+    listening.push_back(lifecycle.leaving.Connect([](int32_t) { throw std::runtime_error("a listener failed"); }));
+    listening.push_back(lifecycle.left.Connect(record("left")));
+
+    for (int game = 0; game < 2; ++game) {
+        heard.clear();
+        ASSERT_EQ(Load(Md5Hex(archive)), "ready");
+        // A second load into a world that is in a game belongs to that game.
+        ASSERT_EQ(Load(Md5Hex(archive)), "ready");
+        CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
+        CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
+        EXPECT_THAT(heard,
+                    testing::ElementsAre("entering 1", "entered 1 with the map", "leaving 1 with the map", "left 1"));
+    }
+
+    heard.clear();
+    EXPECT_THAT(Load(Md5Hex("another map")), HasSubstr("More Than 3"));
+    CoreFunction::DestoryGameAllEntity(SERVER_OWNER);
+    EXPECT_THAT(heard, testing::ElementsAre("entering 1", "leaving 1", "left 1"));
 }
 
 TEST(ProgressBar, FollowsCreepsAndFinishes) {

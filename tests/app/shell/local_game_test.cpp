@@ -1,6 +1,6 @@
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/shell/game_world_controller.h"
+#include "app/shell/leaving.h"
 #include "app/shell/shell_test.h"
 #include "app/shell/teardown.h"
 #include "core/helpers/files/zip_writer.h"

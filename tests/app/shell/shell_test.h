@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <malloc.h>
 
-#include "app/session/leaving.h"
 #include "app/shell/app_facade.h"
+#include "app/shell/leaving.h"
 #include "app/shell/program/application.h"
 #include "backend/backend.h"
 #include "core/object_model/entity_manager.h"

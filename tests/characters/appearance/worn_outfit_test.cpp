@@ -4,7 +4,7 @@
 #include "characters/avatar/outfit/garments.h"
 #include "characters/tools/hook.h"
 #include "core/object_model/entity_manager.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "dressed_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/sync/replication/server_replication.h"

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "core/helpers/compression.h"
 #include "core/helpers/digest.h"
 #include "core/helpers/files/file_helper.h"
@@ -72,6 +74,70 @@ TEST_F(Archive, AMapKeepsItsSceneFileAndStaysInItsFolder) {
     ZipHelper::UnZip(ZipOf({"scene", "tex/", "tex\\草.png", "", "../up.txt", "../up", absolute}), dataFolder / "map",
                      "out");
     EXPECT_THAT(Written(), ElementsAre("map/out=scene", "map/tex/草.png=tex\\草.png"));
+}
+
+TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
+    ZipHelper::Limits& limits = ZipHelper::Settings();
+    const ZipHelper::Limits usual = std::exchange(
+        limits, {.maxUnpackedBytes = 5 << 20, .maxEntryBytes = 3 << 20, .maxRatio = 200, .maxEntries = 4});
+    std::mt19937 random(3);
+    const auto noise = [&](size_t size) {
+        Bytes bytes(size);
+        for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+        return bytes;
+    };
+    const auto zip = [](const std::vector<std::pair<std::string, Bytes>>& entries) {
+        ZipWriter writer;
+        for (const auto& [name, data] : entries) writer.Add(name, data);
+        return writer.Finish();
+    };
+    // An archive of one entry that claims to unpack to a single byte, in its local header and in its directory.
+    const auto understated = [](Bytes archive) {
+        const auto claimOneByte = [&](size_t at) { std::copy_n("\1\0\0\0", 4, archive.begin() + at); };
+        claimOneByte(22);
+        const std::string_view text(reinterpret_cast<const char*>(archive.data()), archive.size());
+        claimOneByte(text.find("PK\1\2") + 24);
+        return archive;
+    };
+    const std::pair<const char*, Bytes> bombs[] = {
+        {"more than 3145728 bytes", understated(zip({{"big.bin", noise(4 << 20)}}))},
+        {"more than 3145728 bytes", zip({{"a.bin", noise(1 << 20)}, {"big.bin", noise(4 << 20)}})},
+        {"archive unpacks to more than 5242880",
+         zip({{"a", noise(2 << 20)}, {"b", noise(2 << 20)}, {"c", noise(2 << 20)}})},
+        {"200 times its packed size", zip({{"zeros.bin", Bytes(3 << 20)}})},
+        {"5 entries, more than 4", zip({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}})},
+    };
+    for (const auto& [reason, archive] : bombs) {
+        try {
+            ZipHelper::UnZip(archive, dataFolder / "map", "scene");
+            ADD_FAILURE() << reason;
+        } catch (const DecodeError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(reason));
+        }
+        EXPECT_THAT(Written(), testing::IsEmpty()) << reason;
+        EXPECT_THROW(ZipHelper::UnZip(archive, [](const std::string&, const Bytes&) {}), DecodeError) << reason;
+    }
+    // Just within every limit: a megabyte of zeros packs well past the ratio, but is too small to count.
+    ZipHelper::UnZip(zip({{"scene", noise(3 << 20)}, {"z.bin", Bytes(1 << 20)}, {"c.csv", noise(1 << 20)}}),
+                     dataFolder / "map", "scene");
+    EXPECT_EQ(std::filesystem::file_size(dataFolder / "map/scene"), 3u << 20);
+    EXPECT_EQ(std::filesystem::file_size(dataFolder / "map/z.bin"), 1u << 20);
+    limits = usual;
+}
+
+TEST_F(Archive, EntriesThatWouldLandOnOneFileAreRefused) {
+    for (const auto& names : {std::vector<std::string_view>{"scene", "extra"}, {"a/b.png", "a/./b.png"}}) {
+        const Bytes archive = [&] {
+            ZipWriter writer;
+            for (const std::string_view name : names) writer.Add(name, AsBytes(name));
+            return writer.Finish();
+        }();
+        EXPECT_THAT([&] { ZipHelper::UnZip(archive, dataFolder / "map", "scene"); },
+                    testing::ThrowsMessage<DecodeError>(HasSubstr("would both be written as")))
+            << names[1];
+        EXPECT_THAT(Written(), testing::IsEmpty()) << names[1];
+    }
+    EXPECT_THROW(ZipHelper::UnZip(ZipOf({"1.csv", "2.csv"}), dataFolder / "map", "", 9), DecodeError);
 }
 
 TEST_F(Archive, AGuidRenamesTheEntries) {

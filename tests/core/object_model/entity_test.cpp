@@ -1,3 +1,5 @@
+#include <numeric>
+
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_factory.h"
@@ -23,8 +25,10 @@ std::vector<int32_t> Indices(const QVEntitySerializerTemplate& record) {
 }
 
 TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
-    EXPECT_EQ(ClassNames().size(), 127u);
-    EXPECT_EQ(GetEntityIndexByClassName("Point"), 91);
+    // Registered classes and those that files name but nobody builds yet are both known; the golden list of
+    // tests/app/modules holds the whole table.
+    EXPECT_EQ(GetEntityIndexByClassName("Folder"), 6);
+    EXPECT_EQ(GetEntityIndexByClassName("UiButton"), 16);
     EXPECT_EQ(GetEntityIndexByClassName("part"), -1);
     EXPECT_EQ(GetClassNameByEntityIndex(108), "Trail");
     EXPECT_EQ(GetClassNameByEntityIndex(1007), std::nullopt);
@@ -41,7 +45,26 @@ TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
     QVEntity& unlisted = Spawn<Unlisted>(Workspace());
     EXPECT_TRUE(unlisted.IsA(QVPartIndex));
     EXPECT_EQ(unlisted.SerializerTemplate(), QVEntitySerializerTemplate{.EntityIndex = -1});
-    EXPECT_THROW(RegisterEntityClass<Unlisted>(QVPartIndex), std::logic_error);
+    // Without a Describe of its own it would take its base's number.
+    EXPECT_THROW(RegisterEntityClass<Unlisted>(), std::logic_error);
+}
+
+struct Misnamed : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Sparkle", QVTrailRendererIndex); }
+};
+struct Renumbered : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Trail", 600); }
+};
+struct Namesake : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Folder", 601); }
+};
+
+TEST_F(EntityTest, AClassCannotContradictTheNamesAndNumbersThatFilesKnow) {
+    EXPECT_THROW(RegisterEntityClass<Misnamed>(), std::logic_error);
+    EXPECT_THROW(RegisterEntityClass<Renumbered>(), std::logic_error);
+    EXPECT_THROW(RegisterEntityClass<Namesake>(), std::logic_error);
+    EXPECT_EQ(GetClassNameByEntityIndex(QVTrailRendererIndex), "Trail");
+    EXPECT_EQ(GetEntityIndexByClassName("Sparkle"), NoEntityIndex);
 }
 
 TEST_F(EntityTest, RecordsLeaveOutWhatIsUnmarkedOrNotSynced) {
@@ -90,13 +113,30 @@ TEST_F(EntityTest, ARegisteredEntityKeepsItsGuid) {
     EXPECT_EQ(folder.GetGuid(), guid);
 }
 
-TEST_F(EntityTest, ANewGuidIsValidAndFreeInBothWorlds) {
-    const auto server = static_cast<uint32_t>(Spawn<Folder>(Workspace()).GetGuid());
-    const auto client = static_cast<uint32_t>(Spawn<Folder>(Workspace(CLIENT_OWNER)).GetGuid());
-    const uint32_t draws[] = {0, 0xFFFFFFFF, server, client, 77};
+TEST_F(EntityTest, ANewGuidIsTheFoldOfAWideOneValidAndFreeInBothWorlds) {
+    GuidHelper::WideGuid counting;
+    std::iota(counting.begin(), counting.end(), uint8_t{0});
+    // 0x03020100 ^ 0x05040706 ^ 0x0a00000f
+    EXPECT_EQ(GuidHelper::Fold(counting), 0x0c060609);
+
+    // A wide GUID that folds to `value`: only its first field is set.
+    const auto foldingTo = [](int32_t value) {
+        GuidHelper::WideGuid guid{};
+        for (size_t i = 0; i < 4; ++i) guid[i] = static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i));
+        return guid;
+    };
+    const int32_t server = Spawn<Folder>(Workspace()).GetGuid();
+    const int32_t client = Spawn<Folder>(Workspace(CLIENT_OWNER)).GetGuid();
+    const GuidHelper::WideGuid draws[] = {foldingTo(0), foldingTo(-1), foldingTo(server), foldingTo(client),
+                                          foldingTo(77)};
     size_t next = 0;
     EXPECT_EQ(GuidHelper::CreateGuid([&] { return draws[next++]; }), 77);
     EXPECT_EQ(next, std::size(draws));
+
+    const GuidHelper::WideGuid fresh = GuidHelper::DrawWideGuid();
+    EXPECT_EQ(fresh[7] >> 4, 4) << "version 4";
+    EXPECT_EQ(fresh[8] >> 6, 2) << "the standard variant";
+    EXPECT_NE(fresh, GuidHelper::DrawWideGuid());
 }
 
 TEST_F(EntityTest, DestroyingABlankLeavesTheEntityWhoseGuidItRead) {

@@ -1,4 +1,4 @@
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 
 #include <gmock/gmock.h>
 

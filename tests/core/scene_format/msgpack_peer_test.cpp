@@ -3,11 +3,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/object_model/serialization/scene_file.h"
 #include "core/scene_format/hex.h"
 #include "core/scene_format/msgpack/lz4_frame.h"
 #include "core/scene_format/msgpack/map_codec.h"
 #include "core/scene_format/msgpack/record.h"
-#include "core/scene_format/scene_file.h"
 
 namespace qv::msgpack {
 namespace {

@@ -74,11 +74,21 @@ TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 4)));
 }
 
+// A record names its own kind, so that neither a handler nor a send can pair it with another body.
+template <class Record, class Handler>
+concept ServerHandles = requires(Handler handler) { CmdProcessSystems::On<Record>(handler); };
+template <class Record>
+concept Sendable = requires(const Record& record) { OutputMsgSystem::SendToServer(record); };
+static_assert(ServerHandles<CS_EntityJumpMsg, void (*)(const CS_EntityJumpMsg&, int32_t)>);
+static_assert(!ServerHandles<CS_EntityJumpMsg, void (*)(const CS_EntityTurnMsg&, int32_t)>);
+static_assert(!ServerHandles<SC_SyncComponent, void (*)(const SC_SyncComponent&, int32_t)>);
+static_assert(Sendable<CS_EntityJumpMsg> && !Sendable<SC_SyncComponent>);
+
 TEST_F(Messaging, HandlersLearnTheSenderAndBadBodiesFailAlone) {
     static std::vector<std::pair<int, int>> jumps;
     constexpr MsgType kJump = MsgType::MsgTypeCsEntityJumpMsg;
     CmdProcessSystems::On<CS_EntityJumpMsg>(
-        kJump, [](const CS_EntityJumpMsg& jump, int32_t sender) { jumps.emplace_back(sender, jump.Guid); });
+        [](const CS_EntityJumpMsg& jump, int32_t sender) { jumps.emplace_back(sender, jump.Guid); });
 
     for (const Bytes& bad : {Bytes{}, Bytes{0xc0}, Bytes{0x91}, Bytes{0x91, 0xa1, 'x'}})
         wire.RawToServer(1, kJump, bad);

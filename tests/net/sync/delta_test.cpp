@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "net/stream/state/prediction.h"
 #include "net/sync/physics/delta_buffer.h"
-#include "net/sync/state/prediction.h"
 
 namespace qv {
 namespace {

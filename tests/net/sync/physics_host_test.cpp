@@ -1,9 +1,9 @@
 #include "engine/physics/body.h"
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
+#include "net/stream/state/packet_serializer.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/physics_sync.h"
-#include "net/sync/state/packet_serializer.h"
 #include "room_test.h"
 #include "world/parts/part.h"
 

@@ -9,6 +9,8 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
 #include "net/room/player_mgr.h"
+#include "net/stream/simulator.h"
+#include "net/stream/state/packet_serializer.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/physics/sync_context.h"
@@ -16,12 +18,10 @@
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/server/player_admission.h"
-#include "net/sync/state/packet_serializer.h"
-#include "net/sync/stream/simulator.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/network_owner.h"
-#include "world/joints/register_classes.h"
 #include "world/physics/welds.h"
 
 namespace qv {

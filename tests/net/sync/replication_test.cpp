@@ -5,14 +5,15 @@
 #include "core/object_model/values/int_value.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/world/world_test.h"
+#include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/room_hooks.h"
-#include "net/sync/connect_rooms.h"
 #include "net/sync/replication/change_log.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
+#include "net/sync/sync_module.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/welds.h"
 
 namespace qv {
@@ -158,7 +159,15 @@ TEST_F(Replication, ALateJoinerGetsAWeldedAssemblyWhereTheServerHasIt) {
     const auto* assembly = bonnet.SplitParent();
     ASSERT_NE(assembly, nullptr);
 
-    Join();
+    // A part names its assembly, which is therefore made before anything else.
+    wire.AddPlayer(1);
+    ServerSyncPropertyUtility::SendAllMapData(1);
+    const std::vector<test::SentMessage> snapshot = wire.Take();
+    const auto creation = std::ranges::find(snapshot, MsgType{kCreation}, &test::SentMessage::kind);
+    ASSERT_NE(creation, snapshot.end());
+    const auto guid = ByteConvert::GetBytes(assembly->GetGuid());
+    EXPECT_TRUE(std::equal(guid.begin(), guid.end(), creation->body.begin()));
+    for (const test::SentMessage& message : snapshot) wire.RawToClient(message.kind, message.body);
     QVSplitParent::ExecuteSplitTree(CLIENT_OWNER);
     const auto names = [](int32_t owner) {
         std::vector<std::string> children;

@@ -112,16 +112,18 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
 TEST_F(RoomClient, GivesUpOnASilentServer) {
     Play();
     serverSteps.Disconnect();
-    test::StepSeconds(55);
+    test::StepSeconds(29);
     EXPECT_EQ(Client().NetworkState(), State::Connected);
-    AwaitClose();
+    test::StepSeconds(2);
+    EXPECT_EQ(Client().NetworkState(), State::Closed);
+    test::StepFrames(3);
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_01 "));
 }
 
 TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     Play();
-    OutputMsgSystem::SendToPlayer(1, MsgType::MsgTypeS2C_Teleport, SC_ChangeSceneMsg{.psAddr = "there:7001"});
-    OutputMsgSystem::SendToPlayer(1, MsgType::MsgTypeS2C_Teleport, SC_ChangeSceneMsg{.psAddr = "stale"});
+    OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "there:7001"});
+    OutputMsgSystem::SendToPlayer(1, SC_ChangeSceneMsg{.psAddr = "stale"});
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("to there 7001"));
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));

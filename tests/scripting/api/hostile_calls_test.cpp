@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
-#include <set>
+#include <iterator>
+#include <sstream>
 
+#include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
@@ -20,11 +22,42 @@
 namespace qv {
 namespace {
 
-/// What would stop the run rather than test a function: the watchdog's own controls.
-const std::set<std::string, std::less<>> kSkipped = {"ScriptPushStep", "ScriptPopStep", "SetTimeoutCheckEnable"};
+/// The functions of the program's tables in the maps' allow list that this state binds, as "Table.member".
+constexpr const char* kListedFunctions = R"(
+    local list, names = require("Module.AllowList"), {}
+    for _, members in ipairs({ list.helpers, list.shell }) do
+        for owner, listed in pairs(members) do
+            for member in listed:gmatch("%S+") do
+                if rawget(_G, owner) and type(_G[owner][member]) == "function" then
+                    names[#names + 1] = owner .. "." .. member
+                end
+            end
+        end
+    end
+    table.sort(names)
+    return table.concat(names, " ")
+)";
 
-/// The global tables of functions that scripts call.
-const std::set<std::string, std::less<>> kTables = {"ScriptApiHelper", "TransformHelper", "QVTweenService"};
+/// Which of the functions bound on the viewed tables map code reaches without their being listed, or does not reach
+/// though they are, and which listed names outside the shell are bound nowhere.
+constexpr const char* kListingFaults = R"(
+    local bound = ...
+    local list, seen, faults = require("Module.AllowList"), require("Module.Sandbox").NewEnvironment(), {}
+    local function isListed(owner, member)
+        return (" " .. (list.helpers[owner] or "") .. " " .. (list.shell[owner] or "") .. " "):find(
+            "%s" .. member .. "%s") ~= nil
+    end
+    for _, name in ipairs(bound:ToTable()) do
+        local owner, member = name:match("^(.-)%.(.+)$")
+        if (seen[owner][member] ~= nil) ~= isListed(owner, member) then faults[#faults + 1] = name end
+    end
+    for owner, listed in pairs(list.helpers) do
+        for member in listed:gmatch("%S+") do
+            if _G[owner][member] == nil then faults[#faults + 1] = "stale " .. owner .. "." .. member end
+        end
+    end
+    return table.concat(faults, " ")
+)";
 
 /// Calls each function with each bad value in every place, and then with a GUID first and the bad value after it.
 /// Every call must come back, as a result or as a Lua error with a message.
@@ -117,22 +150,21 @@ protected:
         lua::Binder binder(scratch);
         lua::BindValueTypes(binder);
         ScriptApi api(binder);
-        api.BindAllThemes();
+        BindAllScripts(api);
         std::vector<std::string> names;
         for (const ObjectMember& member : api.Members().All()) names.push_back(member.function.name);
         return names;
     }
 
-    static std::vector<std::string> HelperNames(lua::State& state) {
-        std::vector<std::string> names;
-        for (const lua::Function& function : state.Functions()) {
-            const std::string name = function.owner + "." + function.name;
-            if (kTables.contains(function.owner) && function.kind == lua::Function::Kind::Static &&
-                !kSkipped.contains(function.name) && (names.empty() || names.back() != name)) {
-                names.push_back(name);
-            }
-        }
-        return names;
+    static std::vector<std::string> ListedFunctions(lua::State& state) {
+        std::string names;
+        state.Protected([&](lua_State* L) {
+            ASSERT_EQ(luaL_loadstring(L, kListedFunctions), 0);
+            lua_call(L, 0, 1);
+            names = lua::Get<std::string>(L, -1);
+        });
+        std::istringstream words(names);
+        return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
     }
 };
 
@@ -141,8 +173,8 @@ TEST_F(HostileCallsTest, NoArgumentsMakeAHelperFunctionFailOtherwiseThanByALuaEr
     test::StepFrames();
     for (QVLuaRunService* run : QVLuaRunService::Both()) {
         lua::State& state = *run->Lua;
-        const std::vector<std::string> names = HelperNames(state);
-        ASSERT_GT(names.size(), 100u);
+        const std::vector<std::string> names = ListedFunctions(state);
+        ASSERT_GT(names.size(), 200u);
         int calls = 0;
         std::string failures;
         state.Protected([&](lua_State* L) {
@@ -156,6 +188,31 @@ TEST_F(HostileCallsTest, NoArgumentsMakeAHelperFunctionFailOtherwiseThanByALuaEr
         EXPECT_GT(calls, 10000);
         EXPECT_EQ(failures, "");
         test::StepFrames();
+    }
+}
+
+TEST_F(HostileCallsTest, MapsReachTheListedHelpersAndNoOthers) {
+    for (QVLuaRunService* run : QVLuaRunService::Both()) {
+        lua::State& state = *run->Lua;
+        std::vector<std::string> bound;
+        for (const lua::Function& function : state.Functions()) {
+            if ((function.owner == "ScriptApiHelper" || function.owner == "QVTweenService") &&
+                function.kind == lua::Function::Kind::Static) {
+                bound.push_back(function.owner + "." + function.name);
+            }
+        }
+        ASSERT_GT(bound.size(), 200u);
+        std::string faults;
+        state.Protected([&](lua_State* L) {
+            ASSERT_EQ(luaL_loadstring(L, kListingFaults), 0);
+            lua::Push(L, bound);
+            lua_call(L, 1, 1);
+            faults = lua::Get<std::string>(L, -1);
+        });
+        EXPECT_EQ(faults, "");
+        // The watchdog's controls were among them, and are the framework's alone.
+        EXPECT_THAT(bound,
+                    testing::IsSupersetOf({"ScriptApiHelper.SetTimeoutCheckEnable", "ScriptApiHelper.ScriptPushStep"}));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/object_model/map_budget.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
@@ -30,8 +31,17 @@ protected:
                 .Table("ScriptApiHelper", lua::Audience::Maps)
                 .Function("Stall", &Stall)
                 .Function("Later", [this](std::function<void()> callback) { later = std::move(callback); })
-                .Function("EndGame", &LuaService::DestroyServerLuaState);
+                .Function("EndGame", &LuaService::DestroyServerLuaState)
+                .Function("Unlisted", [] { return 1; });
+            List(*slot->Lua, "Stall Later EndGame");
         }
+    }
+
+    /// Gives maps these helpers of the test's own, as a line in the allow list would.
+    static void List(lua::State& state, const std::string& helpers) {
+        state.Run("local sandbox = require('Module.Sandbox') for name in ('" + helpers +
+                      "'):gmatch('%S+') do sandbox.Allow('ScriptApiHelper', name) end",
+                  "@test");
     }
 
     /// Lets that much time pass inside the calling script, and has the watchdog look.
@@ -71,6 +81,7 @@ TEST_F(Sandbox, HostileScriptsFail) {
          "World.Create('IntValue', script)",
          "too many nested"},
         {"print(pcall(string.find, ('a'):rep(9999), ('a?'):rep(9999)))", "too complex"},
+        {"print(pcall(string.find, string.rep('a', 3000), 'a-a-a-a-b'))", "pattern too complex for its subject"},
         {"local t = {} for _ = 1, 60 do t = {t, t} end require('cjson').encode(t)", "too large"},
         {"local t = {} while true do t[#t + 1] = {} end", "not enough memory"},
         {"while true do CoreFunction.FireServer(('x'):rep(1e6)) end", "too much is waiting"},
@@ -85,6 +96,17 @@ TEST_F(Sandbox, HostileScriptsFail) {
         EXPECT_EQ(RunOnServer("script.Destroyed:Connect(function() print('fine') end) script:Destroy()"), "fine")
             << code;
     }
+}
+
+TEST_F(Sandbox, AHelperStaysUnreachableUntilItIsListed) {
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.Unlisted, pcall(ScriptApiHelper.Unlisted))"),
+              "nil\tfalse\tattempt to call a nil value");
+    // A script may keep a value of its own under a name that is not listed, as it may in any table.
+    EXPECT_EQ(RunOnClient("ScriptApiHelper.Unlisted = 2 print(ScriptApiHelper.Unlisted)"), "2");
+
+    List(*QVLuaRunService::LuaRunData().Lua, "Unlisted");
+    EXPECT_EQ(RunOnServer("print(pcall(ScriptApiHelper.Unlisted))"), "true\t1");
+    EXPECT_THAT(RunOnServer("ScriptApiHelper.Unlisted = print"), HasSubstr("ScriptApiHelper.Unlisted is read-only"));
 }
 
 TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
@@ -110,14 +132,59 @@ TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
     }
 }
 
+TEST_F(Sandbox, WhatScriptsMakeTheProgramHoldIsWithinABudget) {
+    const size_t usualLimit = MapBudget::Limit();
+    MapBudget::SetLimit(8 << 20);
+    const std::pair<const char*, const char*> growths[] = {
+        {"local p = World.Create('IntValue', World.WorkSpace) "
+         "for i = 1, 100 do p:AddTag(string.rep('x', 2 ^ 20) .. i) end",
+         "hold more than the 8 MiB"},
+        {"local v = World.Create('StringValue', World.WorkSpace) "
+         "for _ = 1, 100 do v.Value = string.rep('y', 2 ^ 20) end print('the same text again and again')",
+         "the same text again and again"},
+        {"for i = 1, 100 do World.Create('StringValue', World.WorkSpace).Value = string.rep('z', 2 ^ 20) .. i end",
+         "hold more than"},
+        {"for _ = 1, 1e6 do World.Create('IntValue', World.WorkSpace) end", "hold more than"},
+        {"local f = World.Create('IntValue', World.WorkSpace) for _ = 1, 3000 do World.Create('IntValue', f) end "
+         "f:Clone(World.WorkSpace)",
+         "hold more than"},
+    };
+    for (const auto& [code, outcome] : growths) {
+        EXPECT_THAT(RunOnServer(code), HasSubstr(outcome)) << code;
+        EXPECT_LE(MapBudget::Held(SERVER_OWNER), MapBudget::Limit()) << code;
+        // What is destroyed gives its share back.
+        EXPECT_EQ(RunOnServer("for _, c in ipairs(World.WorkSpace:GetChildren()) do c:Destroy() end"), "");
+        test::StepFrames();
+        EXPECT_LT(MapBudget::Held(SERVER_OWNER), MapBudget::Limit() / 8) << code;
+    }
+    MapBudget::SetLimit(usualLimit);
+}
+
+TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
+    RunOnClient(
+        "UpdateBeat:Connect(function() print('beat') ScriptApiHelper.Stall(20.001) while true do end end)\n"
+        "UpdateBeat:Connect(function() print('other') end)");
+    test::StepFrames(3);
+    const std::string output = Output();
+    EXPECT_THAT(output, HasSubstr("script timeout"));
+    EXPECT_THAT(output, HasSubstr("the handler ran too long and is disconnected"));
+    EXPECT_EQ(std::ranges::count(output, 'b'), 1) << output;
+    EXPECT_THAT(output, HasSubstr("other|other|other"));
+}
+
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The dying process runs the test again from the start and has no chance to remove its folders: they go in ours.
+    const char* usualTemporary = std::getenv("TMPDIR");
+    const std::string keptTemporary = usualTemporary ? usualTemporary : "";
+    setenv("TMPDIR", dataFolder.Path().c_str(), 1);
     RunAs(ApplicationType::Server);
     const auto getStuck = [this] {
         console::SetSink([](auto, std::string_view line) { fmt::print(stderr, "{}\n", line); });
         RunOnServer("ScriptApiHelper.Stall(21) while true do end");
     };
     EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1), "Script Time out and will quit. And quene count is 0");
+    usualTemporary ? setenv("TMPDIR", keptTemporary.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(Sandbox, AScriptMayEndItsOwnState) {

@@ -62,6 +62,18 @@ TEST_F(Watchdog, MeasuresFromTheLatestMarkAndCatchesTheStateThatOpenedTheStep) {
     EXPECT_EQ(After(21), "") << "stopping forgets the open steps";
 }
 
+TEST_F(Watchdog, StopsTheOpenStepAtOnceWhenTheProgramIsToEnd) {
+    watcher.PushStep(server);
+    watcher.PushStep(local);
+    LuaScriptRunningWatcher::RequestEnd();
+    EXPECT_EQ(After(0.5), "local");
+    EXPECT_EQ(After(0.5), "server") << "a room server does not exit for it either";
+    watcher.Stop();
+    watcher.PushStep(local);
+    EXPECT_EQ(After(0.5), "") << "stopping forgets the request";
+    watcher.PopStep(local);
+}
+
 TEST_F(Watchdog, SurvivesTheEndOfTheStateThatItWatches) {
     {
         lua::State gone(lua::StateType::Local);

@@ -157,6 +157,18 @@ TEST_F(BackendTest, KeepsTheDataStoreBetweenRunsAndNeverOverwritesADamagedFile) 
     EXPECT_THROW(Backend{options}, DecodeError);
 }
 
+TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
+    // No process can have a number above the kernel's largest; a living one's copy may still be on its way.
+    const std::filesystem::path dead = dataFolder / ".writing-4194305-3";
+    const std::filesystem::path living = dataFolder / fmt::format(".writing-{}-1", getppid());
+    const std::filesystem::path other = dataFolder / ".writing-notes";
+    for (const auto& file : {dead, living, other}) ASSERT_TRUE(WriteFileAtomically(file, "{\"values\""));
+    const Backend run({.dataFile = dataFolder / "data.json"});
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(living));
+    EXPECT_TRUE(std::filesystem::exists(other));
+}
+
 TEST_F(BackendTest, RefusesGarbageAndAPortInUse) {
     EXPECT_EQ(Fetch(HttpRequest::Post(Setting("HeatUrl"), {0xFF})).status, 400);
     const int port = std::stoi(backend.Url().substr(backend.Url().rfind(':') + 1));

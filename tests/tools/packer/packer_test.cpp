@@ -1,6 +1,7 @@
 #include "packer/packer.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 #include "core/helpers/digest.h"
 #include "core/helpers/files/zip_helper.h"
@@ -8,7 +9,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/property_info.h"
-#include "core/scene_format/entity_serializer.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "fixtures/world/world_test.h"
@@ -185,6 +186,32 @@ TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
         EXPECT_THAT([&] { PackScene(scene); }, testing::ThrowsMessage<SourceError>(HasSubstr(message))) << child;
         EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), 0u);
     }
+}
+
+TEST_F(PackerTest, AMapFolderBringsInNothingFromElsewhere) {
+    namespace fs = std::filesystem;
+    Write("secret.txt", "password");
+    Write("content/templates/Peek.json", R"({"class": "LuaScript", "script": "peek.lua"})");
+    fs::create_symlink(dataFolder / "secret.txt", dataFolder / "content/templates/peek.lua");
+    const std::pair<const char*, std::function<void()>> links[] = {
+        {"languages.csv", [&] { fs::create_symlink(dataFolder / "secret.txt", dataFolder / "map/languages.csv"); }},
+        {"server/a.lua", [&] { fs::create_symlink(dataFolder / "secret.txt", dataFolder / "map/server/a.lua"); }},
+        {"data", [&] { fs::create_directory_symlink(dataFolder.Path(), dataFolder / "map/data"); }},
+        {"pipe", [&] { ASSERT_EQ(mkfifo((dataFolder / "map/pipe").c_str(), 0600), 0); }},
+    };
+    for (const auto& [name, make] : links) {
+        fs::remove_all(dataFolder / "map");
+        Write("map/server/b.lua", "print(1)");
+        make();
+        EXPECT_THAT(
+            [&] { Pack(dataFolder / "content"); },
+            testing::ThrowsMessage<SourceError>(HasSubstr(fmt::format("map/{}: a map's folder may hold", name))))
+            << name;
+    }
+    // A path that only the file system turns into one outside, through a link of the templates' folder.
+    fs::remove_all(dataFolder / "map");
+    EXPECT_THAT([&] { PackScene(R"([{"class": "ServerStorage", "children": [{"template": "Peek"}]}])"); },
+                testing::ThrowsMessage<SourceError>(HasSubstr(R"(script "peek.lua": expected a file within)")));
 }
 
 TEST_F(PackerTest, ANamedTemplateReplacesThePlainOneOfItsClass) {

@@ -6,6 +6,7 @@
 #include "net/sync/room_test.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/kinds/hinge_joint.h"
+#include "world/joints/ownership/body_authority.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/part.h"
 #include "world/physics/game_update_service.h"
@@ -58,6 +59,32 @@ protected:
 private:
     int placed_ = 0;
 };
+
+// The physics stream and stored records carry authority indexes, so these numbers are part of the wire format.
+TEST(SyncOwnerNumbering, ConvertsBetweenUidsAuthorityIndexesAndClientIndexes) {
+    struct Row {
+        SyncOwner owner;
+        int32_t authorityIndex, uid;
+        bool isServer;
+    };
+    const Row rows[] = {
+        {SyncOwner::Server(), 0, 0, true},
+        {SyncOwner::OfUid(0), 0, 0, true},
+        {SyncOwner::OfUid(3), 4, 3, false},
+        {SyncOwner::OfUid(-1), 0, 0, true},
+        {SyncOwner::OfClientIndex(3), 4, 3, false},
+        // The room server's own context.
+        {SyncOwner::OfClientIndex(0), 1, 0, true},
+        {SyncOwner::OfAuthorityIndex(21), 21, 20, false},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(row.owner.AuthorityIndex(), row.authorityIndex) << row.authorityIndex;
+        EXPECT_EQ(row.owner.Uid(), row.uid) << row.authorityIndex;
+        EXPECT_EQ(row.owner.IsServer(), row.isServer) << row.authorityIndex;
+    }
+    EXPECT_EQ(SyncOwner::OfUid(3), SyncOwner::OfClientIndex(3));
+    EXPECT_NE(SyncOwner::OfUid(0), SyncOwner::OfClientIndex(0));
+}
 
 TEST_F(Ownership, SpreadsAlongJointsAndWeldsToEveryBodyOnce) {
     QVPart& a = AddPart();

@@ -6,8 +6,8 @@
 #include "engine/render/material.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/settings.h"
+#include "world/materials/quality_setting_service.h"
 #include "world/rendering/look_test.h"
-#include "world/rendering/quality_setting_service.h"
 
 namespace qv {
 namespace {

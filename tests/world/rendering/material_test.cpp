@@ -3,12 +3,12 @@
 #include "core/runtime/tables/environment_rows.h"
 #include "core/scene_format/legacy/mesh_records.h"
 #include "fixtures/render/stage.h"
+#include "world/materials/material_service.h"
+#include "world/materials/standard_shader_helper.h"
 #include "world/parts/meshes/mesh_part.h"
 #include "world/parts/part_hooks.h"
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/look_test.h"
-#include "world/rendering/materials/material_service.h"
-#include "world/rendering/materials/standard_shader_helper.h"
 
 namespace qv {
 namespace {

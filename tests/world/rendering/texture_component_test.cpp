@@ -1,4 +1,4 @@
-#include "world/rendering/materials/texture_component.h"
+#include "world/materials/texture_component.h"
 
 #include "world/rendering/look_test.h"
 

@@ -1,3 +1,4 @@
+#include "app/session/map_archive.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/program/options.h"
 #include "app/shell/util.h"
@@ -22,7 +23,7 @@ std::tuple<std::string, std::string> InstallLocalMap() {
     if (!archive) throw std::runtime_error("cannot read " + Options().localMap.string());
     const std::string md5 = Md5Hex(*archive);
     const std::string fileName = "local" + md5;
-    const std::filesystem::path target = Util::DataPath() / Util::SceneFolderName() / fileName;
+    const std::filesystem::path target = Util::DataPath() / SceneFolderName() / fileName;
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
     return {fileName, md5};
 }

@@ -1,5 +1,7 @@
 #include <random>
 
+#include "app/session/map_archive.h"
+#include "app/session/package_points.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/desktop.h"
 #include "app/shell/util.h"
@@ -104,7 +106,7 @@ std::string Get32Byte() {
 
 void BindFoldersAndDigests(lua::TableBinder& util) {
     util.StaticProperty("DataPath", [] { return Util::DataPath().string() + "/"; })
-        .StaticProperty("SceneFolderName", &Util::SceneFolderName)
+        .StaticProperty("SceneFolderName", &SceneFolderName)
         .StaticProperty("StreamingPath", [] { return ContentFolder().string() + "/"; })
         .Function("AppContentPath", [] { return ContentFolder().string() + "/"; })
         .Function("GetRelativePath", [] { return ContentFolder().string() + "/"; })
@@ -148,7 +150,7 @@ void BindTexts(lua::TableBinder& util) {
         .Function("Log", [](std::string_view text) { LogService::Log(text); })
         .Function("LogWarning", [](std::string_view text) { LogService::LogWarning(text); })
         .Function("LogError", [](std::string_view text) { LogService::LogError(text); })
-        .Function("DebugTimeLog", &Util::DebugTimeLog);
+        .Function("DebugTimeLog", &DebugTimeLog);
 }
 
 void BindProcess(lua::TableBinder& util) {

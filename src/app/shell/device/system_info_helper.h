@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/quality_setting_service.h"
 
 namespace qv {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/shell/http/http_server_config.h"
-#include "core/scene_format/entity_batch.h"
+#include "core/object_model/serialization/entity_batch.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 

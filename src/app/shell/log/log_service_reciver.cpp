@@ -32,7 +32,7 @@ void LogServiceReciver::SendMsg() {
     waiting_.erase(waiting_.begin(), end);
     const std::string& author = AppConst().AuthorAccount;
     if (const Player* player = author.empty() ? nullptr : PlayerMgr::FindByAccount(author)) {
-        OutputMsgSystem::SendToPlayer(player->PlayerUid, MsgType::MsgTypeScLogServicesMsg, batch);
+        OutputMsgSystem::SendToPlayer(player->PlayerUid, batch);
     }
 }
 

@@ -5,14 +5,15 @@
 #include <thread>
 
 #include "app/modules/modules.h"
-#include "app/session/leaving.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
 #include "app/shell/game_world_controller.h"
+#include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/teardown.h"
+#include "core/object_model/map_budget.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -23,6 +24,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/web/web_hooks.h"
+#include "scripting/host/states/watchdog.h"
 
 namespace qv {
 namespace {
@@ -34,6 +36,7 @@ bool Adopt(const ProgramOptions& options) {
     ConfigFiles::SetShippedFolder(options.configFolder);
     LogService::EnableLog = options.log;
     LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
+    MapBudget::SetLimit(size_t{options.scriptMemory} << 20);
     QVAppService::sharedInstance().AppType = options.type;
     render::SetScreenSize(options.screenSize);
     // Outside the editor its options keep their initial values.
@@ -59,7 +62,10 @@ const char* FirstScene(ApplicationType type) {
 /// The first signal asks for an orderly stop, and a second of its kind ends the process at once.
 void HandleSignals() {
     struct sigaction stop {};
-    stop.sa_handler = [](int) { Outcome::RequestStop(); };
+    stop.sa_handler = [](int) {
+        Outcome::RequestStop();
+        LuaScriptRunningWatcher::RequestEnd();
+    };
     stop.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &stop, nullptr);
     sigaction(SIGTERM, &stop, nullptr);
@@ -79,6 +85,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectAllModules();
     ConnectShell();
     ConnectSession();
+    ConnectLeaving();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
     if (options.frameDelay > 0) {

@@ -118,7 +118,6 @@ void GameManager::OnCreate() {
     using enum ApplicationEvent;
     subscriptions_.push_back(
         FrameLoop::FocusChanged().Connect([](bool on) { TellScripts(on ? FocusGained : FocusLost); }));
-    // TODO(net/chat): pause and resume the voice channel, and destroy the voice engine with the manager
     subscriptions_.push_back(FrameLoop::PauseChanged().Connect([](bool on) { TellScripts(on ? Paused : Resumed); }));
     subscriptions_.push_back(FrameLoop::Quitting().Connect([] { TellScripts(Quitting); }));
     Init();

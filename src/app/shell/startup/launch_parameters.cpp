@@ -29,7 +29,7 @@ std::string LauncherText(const std::vector<std::string>& arguments) {
     const std::string escaped = arguments.size() < kSplitArgumentCount
                                     ? arguments.back()
                                     : fmt::to_string(fmt::join(arguments.begin() + 1, arguments.end(), ""));
-    std::string text = Util::UrlDecode(ReplaceAll(escaped, "_/brisklet", ","));
+    std::string text = UrlDecode(ReplaceAll(escaped, "_/brisklet", ","));
     if (const size_t cut = text.rfind(",,"); cut != std::string::npos && cut > 0) text.resize(cut);
     return text;
 }

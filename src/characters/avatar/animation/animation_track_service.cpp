@@ -151,58 +151,52 @@ void QVAnimationTrackService::ReleaseAnimationTrack(int32_t playerID, int32_t av
 
 void RegisterAnimationTrackMessages() {
     CmdProcessSystems::OnRaw(MsgTypeCsLoadAnimationTrackMsg, OnLoadAnimationTrack);
-    CmdProcessSystems::On<CS_EntityAniamtorStateMsg>(
-        MsgTypeCsSyncAnimatorStateMsg, [](const CS_EntityAniamtorStateMsg& m, int32_t sender) {
-            auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(m.Guid, SERVER_OWNER);
-            // The byte carries Tpos as -1.
-            const auto action = static_cast<int8_t>(m.State);
-            if (!avatar || !MayReportAvatar(sender, *avatar) || !AllFinite({m.Speed, m.BlendTreeRatio}) ||
-                action < static_cast<int8_t>(ActionState::Tpos) || action > static_cast<int8_t>(ActionState::GetUp)) {
-                return;
-            }
-            Handle<QVAvatar> kept = *avatar;
-            avatar->CanSync = false;
-            QVStateComponent& state = avatar->State;
-            state.State.Set(static_cast<ActionState>(action));
-            state.ApplyRootMotion.Set(false);
-            state.Speed.Set(m.Speed);
-            state.BlendTreeRatio.Set(m.BlendTreeRatio);
-            if (!kept || kept->IsDestroyed()) return;
-            kept->CanSync = true;
-            ServerSyncPropertyUtility::SyncPropertySpcialStream(kept->PlayerCharacter.PlayerUid(), m.Guid);
-        });
+    CmdProcessSystems::On<CS_EntityAniamtorStateMsg>([](const CS_EntityAniamtorStateMsg& m, int32_t sender) {
+        auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(m.Guid, SERVER_OWNER);
+        // The byte carries Tpos as -1.
+        const auto action = static_cast<int8_t>(m.State);
+        if (!avatar || !MayReportAvatar(sender, *avatar) || !AllFinite({m.Speed, m.BlendTreeRatio}) ||
+            action < static_cast<int8_t>(ActionState::Tpos) || action > static_cast<int8_t>(ActionState::GetUp)) {
+            return;
+        }
+        Handle<QVAvatar> kept = *avatar;
+        avatar->CanSync = false;
+        QVStateComponent& state = avatar->State;
+        state.State.Set(static_cast<ActionState>(action));
+        state.ApplyRootMotion.Set(false);
+        state.Speed.Set(m.Speed);
+        state.BlendTreeRatio.Set(m.BlendTreeRatio);
+        if (!kept || kept->IsDestroyed()) return;
+        kept->CanSync = true;
+        ServerSyncPropertyUtility::SyncPropertySpcialStream(kept->PlayerCharacter.PlayerUid(), m.Guid);
+    });
     QVAnimationTrackService& service = QVAnimationTrackService::sharedInstance();
-    CmdProcessSystems::On<CS_PlayAnimationTrackMsg>(
-        MsgTypeCsPlayAnimationTrackMsg, [&service](const CS_PlayAnimationTrackMsg& m, int32_t sender) {
-            service.PlayAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, m.weight, m.speed, m.loop,
-                                       m.priority, SERVER_OWNER);
-        });
-    CmdProcessSystems::On<CS_StopAnimationTrackMsg>(
-        MsgTypeCsStopAnimationTrackMsg, [&service](const CS_StopAnimationTrackMsg& m, int32_t sender) {
-            service.StopAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, SERVER_OWNER);
-        });
+    CmdProcessSystems::On<CS_PlayAnimationTrackMsg>([&service](const CS_PlayAnimationTrackMsg& m, int32_t sender) {
+        service.PlayAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, m.weight, m.speed, m.loop,
+                                   m.priority, SERVER_OWNER);
+    });
+    CmdProcessSystems::On<CS_StopAnimationTrackMsg>([&service](const CS_StopAnimationTrackMsg& m, int32_t sender) {
+        service.StopAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.fadeTime, SERVER_OWNER);
+    });
     CmdProcessSystems::On<CS_AdjustSpeedAnimationTrackMsg>(
-        MsgTypeCsAdjustSpeedAnimationTrackMsg, [&service](const CS_AdjustSpeedAnimationTrackMsg& m, int32_t sender) {
+        [&service](const CS_AdjustSpeedAnimationTrackMsg& m, int32_t sender) {
             service.AdjustSpeedAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.speed, SERVER_OWNER);
         });
     CmdProcessSystems::On<CS_AdjustTimePositionAnimationTrackMsg>(
-        MsgTypeCsAdjustTimePositionAnimationTrackMsg,
         [&service](const CS_AdjustTimePositionAnimationTrackMsg& m, int32_t sender) {
             service.AdjustTimePositionAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.timePosition,
                                                      SERVER_OWNER);
         });
-    CmdProcessSystems::On<CS_AdjustWeightAnimationTrackMsg>(
-        MsgTypeCsAdjustWeightAnimationTrackMsg, [&service](const CS_AdjustWeightAnimationTrackMsg& m, int32_t sender) {
-            service.AdjustWeightAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.weight, m.fadeTime,
-                                               SERVER_OWNER);
-        });
+    CmdProcessSystems::On<CS_AdjustWeightAnimationTrackMsg>([&service](const CS_AdjustWeightAnimationTrackMsg& m,
+                                                                       int32_t sender) {
+        service.AdjustWeightAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.weight, m.fadeTime, SERVER_OWNER);
+    });
     CmdProcessSystems::On<CS_AdjustPriorityAnimationTrackMsg>(
-        MsgTypeCsAdjustPriorityAnimationTrackMsg,
         [&service](const CS_AdjustPriorityAnimationTrackMsg& m, int32_t sender) {
             service.AdjustPriorityAnimationTrack(sender, m.avatarGUID, m.animationGUID, m.priority, SERVER_OWNER);
         });
     CmdProcessSystems::On<CS_ReleaseAnimationTrackMsg>(
-        MsgTypeCsReleaseAnimationTrackMsg, [&service](const CS_ReleaseAnimationTrackMsg& m, int32_t sender) {
+        [&service](const CS_ReleaseAnimationTrackMsg& m, int32_t sender) {
             service.ReleaseAnimationTrack(sender, m.avatarGUID, m.animationGUID, SERVER_OWNER);
         });
 }

@@ -14,7 +14,6 @@
 namespace qv {
 namespace {
 
-using enum MsgType;
 using OutputMsgSystem::SendToPlayer;
 using OutputMsgSystem::SendToServer;
 
@@ -44,8 +43,8 @@ MoveStatus CheckWalker(const QVEntity* entity) {
 
 /// Has `carryOut(avatar, message)` handle a client's command, if that client may give it.
 template <class Message>
-void OnCommand(MsgType kind, void (*carryOut)(QVAvatar&, const Message&)) {
-    CmdProcessSystems::On<Message>(kind, [carryOut](const Message& message, int32_t sender) {
+void OnCommand(void (*carryOut)(QVAvatar&, const Message&)) {
+    CmdProcessSystems::On<Message>([carryOut](const Message& message, int32_t sender) {
         QVAvatar* avatar = FindAvatar(message.Guid, SERVER_OWNER);
         if (avatar && MayCommandAvatar(sender, *avatar)) carryOut(*avatar, message);
     });
@@ -60,7 +59,7 @@ QVAvatar* FindCommanded(int32_t guid) {
 void OnMove(QVAvatar& avatar, const CS_EntityMoveMsg& move) {
     if (IsSimulatedByPlayer(avatar)) {
         LogService::LogWarning("MsgType.MsgTypeCsEntityMoveMsg OwnerId={0}", avatar.GetNetworkOwner());
-        SendToPlayer(avatar.GetNetworkOwner(), MsgTypeScPlayerMoveMsg,
+        SendToPlayer(avatar.GetNetworkOwner(),
                      SC_PlayerMoveMsg{move.moveDir, move.OritinInput, move.AutoTurn, move.Guid});
     } else if (avatar.IsServerAuthority()) {
         avatar.PhysicMovement.Steer(move.moveDir.Normalized(), move.OritinInput.Normalized(), move.AutoTurn);
@@ -92,14 +91,13 @@ void CoreFunction::Move(int32_t entityGuid, Vector2 dir, Vector2 originInput, bo
     }
 
     if (avatar->IsServerEntity() && !avatar->IsServerAuthority()) {
-        SendToPlayer(avatar->GetNetworkOwner(), MsgTypeScPlayerMoveMsg,
-                     SC_PlayerMoveMsg{dir, originInput, autoTurn, entityGuid});
+        SendToPlayer(avatar->GetNetworkOwner(), SC_PlayerMoveMsg{dir, originInput, autoTurn, entityGuid});
         return;
     }
     if (avatar->IsClientEntity() && !MayClientMove(*avatar)) return;
     avatar->PhysicMovement.Steer(dir.Normalized(), originInput.Normalized(), autoTurn);
     if (avatar->IsClientEntity() && avatar->IsCreateByServer && !IsSimulatedByLocalPlayer(*avatar)) {
-        SendToServer(MsgTypeCsEntityMoveMsg, CS_EntityMoveMsg{entityGuid, dir, originInput, autoTurn});
+        SendToServer(CS_EntityMoveMsg{entityGuid, dir, originInput, autoTurn});
     }
 }
 
@@ -109,8 +107,7 @@ MoveStatus CoreFunction::MoveTo(int32_t entityGuid, int32_t toPart, Vector3 poin
     if (status != MoveStatus::Done) return status;
     QVAvatar& avatar = *FindAvatar(entityGuid, scriptsOwner);
     if (avatar.IsServerEntity() && !avatar.IsOwnAuthority()) {
-        SendToPlayer(avatar.GetNetworkOwner(), MsgTypeScPlayerMoveToMsg,
-                     SC_PlayerMoveToMsg{entityGuid, toPart, point, stopTime, stopDistance});
+        SendToPlayer(avatar.GetNetworkOwner(), SC_PlayerMoveToMsg{entityGuid, toPart, point, stopTime, stopDistance});
     } else {
         avatar.MovePoint.MoveTo(toPart, point, stopTime, stopDistance);
     }
@@ -129,7 +126,7 @@ MoveStatus CoreFunction::NavigateTo(int32_t entityGuid, Vector3 pos, int32_t scr
     QVNavMeshBuilder::Instance().WaitForCalculate([walker = Handle<QVEntity>(&avatar), pos] {
         auto* found = walker ? walker->As<QVAvatar>() : nullptr;
         if (!found) return;
-        SendToPlayer(found->GetNetworkOwner(), MsgTypeScPlayerNavigateToMsg,
+        SendToPlayer(found->GetNetworkOwner(),
                      SC_PlayerNavigateToMsg{found->GetGuid(), found->MovePoint.CalculatePath(pos)});
     });
     return status;
@@ -137,27 +134,27 @@ MoveStatus CoreFunction::NavigateTo(int32_t entityGuid, Vector3 pos, int32_t scr
 
 void CoreFunction::Jump(QVAvatar& avatar) {
     if (avatar.IsServerEntity() && !avatar.IsServerAuthority()) {
-        SendToPlayer(avatar.GetNetworkOwner(), MsgTypeScPlayerJumpMsg, SC_PlayerJumpMsg{avatar.GetGuid()});
+        SendToPlayer(avatar.GetNetworkOwner(), SC_PlayerJumpMsg{avatar.GetGuid()});
         return;
     }
     if (avatar.IsClientEntity() && !avatar.IsLocalPlayer()) return;
     avatar.PhysicMovement.IsJump = true;
     if (avatar.IsClientEntity() && !IsSimulatedByLocalPlayer(avatar)) {
-        SendToServer(MsgTypeCsEntityJumpMsg, CS_EntityJumpMsg{avatar.GetGuid()});
+        SendToServer(CS_EntityJumpMsg{avatar.GetGuid()});
     }
 }
 
 void RegisterMoveMessages() {
-    OnCommand(MsgTypeCsEntityMoveMsg, OnMove);
-    OnCommand(MsgTypeCsEntityJumpMsg, OnJump);
-    OnCommand(MsgTypeCsEntityTurnMsg, OnTurn);
-    OnCommand(MsgTypeCsEntityTurnSkeleton, OnTurnSkeleton);
+    OnCommand(OnMove);
+    OnCommand(OnJump);
+    OnCommand(OnTurn);
+    OnCommand(OnTurnSkeleton);
 
-    ClientCmdProcessSystem::On<SC_PlayerMoveMsg>(MsgTypeScPlayerMoveMsg, [](const SC_PlayerMoveMsg& move) {
+    ClientCmdProcessSystem::On<SC_PlayerMoveMsg>([](const SC_PlayerMoveMsg& move) {
         if (QVAvatar* avatar = FindCommanded(move.Guid))
             avatar->PhysicMovement.Steer(move.Dir, move.OriginInput, move.AutoTurn);
     });
-    ClientCmdProcessSystem::On<SC_PlayerJumpMsg>(MsgTypeScPlayerJumpMsg, [](const SC_PlayerJumpMsg& jump) {
+    ClientCmdProcessSystem::On<SC_PlayerJumpMsg>([](const SC_PlayerJumpMsg& jump) {
         if (QVAvatar* avatar = FindCommanded(jump.Guid)) avatar->PhysicMovement.IsJump = true;
     });
 }

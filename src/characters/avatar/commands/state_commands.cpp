@@ -107,11 +107,11 @@ void RegisterStateMessages() {
     using CanEnter = SC_PlayerStateCanEnterMsg;
     CmdProcessSystems::OnRaw(MsgTypeCsPlayerStateMsg, OnReportFromClient);
     ClientCmdProcessSystem::OnRaw(MsgTypeCsPlayerStateMsg, OnReportFromServer);
-    CmdProcessSystems::On<CanEnter>(MsgTypeScPlayerStateCanEnterMsg, [](const CanEnter& message, int32_t sender) {
+    CmdProcessSystems::On<CanEnter>([](const CanEnter& message, int32_t sender) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(message.Guid, SERVER_OWNER);
         if (avatar && MayReportAvatar(sender, *avatar)) avatar->SetStateEnabled(message.ActionState, message.CanEnter);
     });
-    ClientCmdProcessSystem::On<CanEnter>(MsgTypeScPlayerStateCanEnterMsg, [](const CanEnter& message) {
+    ClientCmdProcessSystem::On<CanEnter>([](const CanEnter& message) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(message.Guid, CLIENT_OWNER);
         if (avatar) avatar->SetStateEnabled(message.ActionState, message.CanEnter);
     });

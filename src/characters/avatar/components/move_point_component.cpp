@@ -247,9 +247,9 @@ void QVMovePointComponent::OnMoveFinished(bool arrived) {
     const QVAvatar& avatar = Avatar();
     const SC_CS_StopMovingMsg end{.Guid = avatar.GetGuid(), .Result = arrived ? kArrived : kNotArrived};
     if (avatar.owner == SERVER_OWNER) {
-        OutputMsgSystem::Send(SERVER_OWNER, kEveryPlayer, MsgType::MsgTypeCSorSCStopMovingMsg, end);
+        OutputMsgSystem::Send(SERVER_OWNER, kEveryPlayer, end);
     } else if (avatar.owner == CLIENT_OWNER) {
-        OutputMsgSystem::SendToServer(MsgType::MsgTypeCSorSCStopMovingMsg, end);
+        OutputMsgSystem::SendToServer(end);
     }
     RaiseMoveEnd(avatar.owner, avatar.GetGuid(), arrived);
 }
@@ -277,28 +277,25 @@ void QVMovePointComponent::Clone(QVComponent& target) const {
 }
 
 void ConnectMovePointMessages() {
-    CmdProcessSystems::On<SC_CS_StopMovingMsg>(
-        MsgType::MsgTypeCSorSCStopMovingMsg, [](const SC_CS_StopMovingMsg& stop, int32_t sender) {
-            const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(stop.Guid, SERVER_OWNER);
-            // Nobody else may stop a player's avatar or report its arrival.
-            if (avatar && MayCommandAvatar(sender, *avatar)) {
-                OnStopMoving(stop, SERVER_OWNER);
-            }
-        });
+    CmdProcessSystems::On<SC_CS_StopMovingMsg>([](const SC_CS_StopMovingMsg& stop, int32_t sender) {
+        const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(stop.Guid, SERVER_OWNER);
+        // Nobody else may stop a player's avatar or report its arrival.
+        if (avatar && MayCommandAvatar(sender, *avatar)) {
+            OnStopMoving(stop, SERVER_OWNER);
+        }
+    });
     ClientCmdProcessSystem::On<SC_CS_StopMovingMsg>(
-        MsgType::MsgTypeCSorSCStopMovingMsg, [](const SC_CS_StopMovingMsg& stop) { OnStopMoving(stop, CLIENT_OWNER); });
-    ClientCmdProcessSystem::On<SC_PlayerMoveToMsg>(
-        MsgType::MsgTypeScPlayerMoveToMsg, [](const SC_PlayerMoveToMsg& move) {
-            if (auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER)) {
-                avatar->MovePoint.MoveTo(move.ToPartGuid, move.Destination, move.StopTime, move.StopDistance);
-            }
-        });
-    ClientCmdProcessSystem::On<SC_PlayerNavigateToMsg>(
-        MsgType::MsgTypeScPlayerNavigateToMsg, [](const SC_PlayerNavigateToMsg& move) {
-            auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
-            if (avatar && move.Path)
-                avatar->MovePoint.MoveWithPath(std::vector<Vector3>(move.Path->begin(), move.Path->end()));
-        });
+        [](const SC_CS_StopMovingMsg& stop) { OnStopMoving(stop, CLIENT_OWNER); });
+    ClientCmdProcessSystem::On<SC_PlayerMoveToMsg>([](const SC_PlayerMoveToMsg& move) {
+        if (auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER)) {
+            avatar->MovePoint.MoveTo(move.ToPartGuid, move.Destination, move.StopTime, move.StopDistance);
+        }
+    });
+    ClientCmdProcessSystem::On<SC_PlayerNavigateToMsg>([](const SC_PlayerNavigateToMsg& move) {
+        auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(move.Guid, CLIENT_OWNER);
+        if (avatar && move.Path)
+            avatar->MovePoint.MoveWithPath(std::vector<Vector3>(move.Path->begin(), move.Path->end()));
+    });
 }
 
 }  // namespace qv

@@ -57,7 +57,7 @@ Quaternion GetPartWorldRotation(const QVEntity* entity) {
 void RotationSkeleton(QVAvatar* avatar, float angle, float append, bool add, const OptionalString& skeletonName) {
     if (!avatar) return;
     avatar->HumanoidSkeletonRotation.Turn(skeletonName, angle, append);
-    OutputMsgSystem::Send(avatar->owner, kEveryPlayer, MsgType::MsgTypeCsEntityTurnSkeleton,
+    OutputMsgSystem::Send(avatar->owner, kEveryPlayer,
                           CS_EntityTurnSkeleton{avatar->GetGuid(), angle, add, append, skeletonName});
 }
 

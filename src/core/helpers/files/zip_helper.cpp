@@ -2,7 +2,11 @@
 
 #include <zip.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <fstream>
+#include <map>
 #include <memory>
 
 #include "core/helpers/files/zip_writer.h"
@@ -19,16 +23,33 @@ namespace fs = std::filesystem;
 constexpr std::string_view kBufferEntryName = ".tmp";
 constexpr std::string_view kLeftOutEndings[] = {".meta", ".html", ".idea", ".bat"};
 
+/// Reads an archive within the limits. What the archive announces of its sizes is checked before anything is
+/// unpacked, and what really comes out is counted as it comes.
 class ZipReader {
 public:
     /// The bytes must outlive the reader.
-    explicit ZipReader(ByteView bytes) {
+    ZipReader(ByteView bytes, const Limits& limits) : limits_(limits) {
         zip_source_t* source =
             bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
         archive_.reset(source ? zip_open_from_source(source, ZIP_RDONLY, nullptr) : nullptr);
         if (!archive_) {
             zip_source_free(source);
             throw DecodeError("not a zip archive");
+        }
+        if (EntryCount() > limits_.maxEntries) {
+            throw DecodeError(
+                fmt::format("the archive has {} entries, more than {}", EntryCount(), limits_.maxEntries));
+        }
+        uint64_t announced = 0;
+        for (size_t index = 0; index < EntryCount(); ++index) {
+            zip_stat_t stat;
+            if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
+                throw DecodeError(fmt::format("zip entry {}: {}", index, zip_strerror(archive_.get())));
+            }
+            if ((stat.valid & ZIP_STAT_SIZE) == 0) continue;
+            CheckEntrySize(index, stat.size);
+            announced += stat.size;
+            CheckTotal(announced);
         }
     }
 
@@ -39,26 +60,94 @@ public:
         return name ? name : "";
     }
 
-    /// The size that the entry announces is not trusted.
-    Bytes Read(size_t index) const {
-        constexpr size_t kChunkSize = 16 * 1024;
+    /// Hands the entry's bytes to `sink` a piece at a time. The size that the entry announces is not trusted.
+    void Stream(size_t index, const std::function<void(ByteView)>& sink) {
+        constexpr size_t kChunkSize = 64 * 1024;
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> entry(zip_fopen_index(archive_.get(), index, 0),
                                                                       zip_fclose);
-        Bytes data;
-        uint8_t chunk[kChunkSize];
+        Bytes chunk(kChunkSize);
+        uint64_t taken = 0;
         zip_int64_t size = -1;
-        while (entry && (size = zip_fread(entry.get(), chunk, kChunkSize)) > 0) {
-            data.insert(data.end(), chunk, chunk + size);
+        while (entry && (size = zip_fread(entry.get(), chunk.data(), chunk.size())) > 0) {
+            taken += static_cast<uint64_t>(size);
+            unpacked_ += static_cast<uint64_t>(size);
+            CheckEntrySize(index, taken);
+            CheckTotal(unpacked_);
+            sink(ByteView(chunk).first(static_cast<size_t>(size)));
         }
         if (size < 0) {
             throw DecodeError(fmt::format("zip entry \"{}\": {}", Name(index),
                                           entry ? zip_file_strerror(entry.get()) : zip_strerror(archive_.get())));
         }
+    }
+
+    Bytes Read(size_t index) {
+        Bytes data;
+        Stream(index, [&](ByteView piece) { data.insert(data.end(), piece.begin(), piece.end()); });
         return data;
     }
 
 private:
+    void CheckEntrySize(size_t index, uint64_t size) const {
+        if (size > limits_.maxEntryBytes) {
+            throw DecodeError(
+                fmt::format("zip entry \"{}\" unpacks to more than {} bytes", Name(index), limits_.maxEntryBytes));
+        }
+        if (size <= Limits::kRatioFloor) return;
+        zip_stat_t stat;
+        if (zip_stat_index(archive_.get(), index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_COMP_SIZE) == 0 ||
+            size > limits_.maxRatio * std::max<uint64_t>(stat.comp_size, 1)) {
+            throw DecodeError(fmt::format("zip entry \"{}\" unpacks to more than {} times its packed size", Name(index),
+                                          limits_.maxRatio));
+        }
+    }
+
+    void CheckTotal(uint64_t size) const {
+        if (size > limits_.maxUnpackedBytes) {
+            throw DecodeError(fmt::format("the archive unpacks to more than {} bytes", limits_.maxUnpackedBytes));
+        }
+    }
+
+    const Limits limits_;
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive_{nullptr, zip_discard};
+    uint64_t unpacked_ = 0;
+};
+
+/// A file that is written a piece at a time beside its place, and takes that place only when complete.
+class FileInTheMaking {
+public:
+    explicit FileInTheMaking(fs::path file) : file_(std::move(file)) {
+        fs::create_directories(file_.parent_path());
+        aside_ = file_;
+        aside_ += fmt::format(".unpacking-{}", getpid());
+        stream_.open(aside_, std::ios::binary | std::ios::trunc);
+        if (!stream_) throw std::runtime_error("cannot write " + aside_.string());
+    }
+    FileInTheMaking(const FileInTheMaking&) = delete;
+    FileInTheMaking& operator=(const FileInTheMaking&) = delete;
+    ~FileInTheMaking() {
+        if (aside_.empty()) return;
+        stream_.close();
+        std::error_code ignored;
+        fs::remove(aside_, ignored);
+    }
+
+    void Write(ByteView piece) {
+        stream_.write(reinterpret_cast<const char*>(piece.data()), static_cast<std::streamsize>(piece.size()));
+        if (!stream_) throw std::runtime_error("cannot write " + aside_.string());
+    }
+
+    void Finish() {
+        stream_.close();
+        if (stream_.fail()) throw std::runtime_error("cannot write " + aside_.string());
+        fs::rename(aside_, file_);
+        aside_.clear();
+    }
+
+private:
+    fs::path file_;
+    fs::path aside_;
+    std::ofstream stream_;
 };
 
 Bytes ReadOrThrow(const fs::path& file) {
@@ -75,6 +164,10 @@ void WriteOrThrow(const fs::path& file, ByteView data) {
     }
 }
 
+bool IsFolderOrNameless(std::string_view name) {
+    return name.empty() || name.ends_with('/') || name.ends_with('\\');
+}
+
 std::string OutputName(const std::string& entryName, std::string_view outName, int64_t guid) {
     const size_t dot = entryName.rfind('.');
     if (dot == std::string::npos && !outName.empty()) {
@@ -88,19 +181,36 @@ std::string OutputName(const std::string& entryName, std::string_view outName, i
 
 void Extract(ByteView archive, const fs::path& folder, std::string_view outName, int64_t guid,
              const ExtractListener& onExtracted) {
+    ZipReader reader(archive, Settings());
+    // Where each entry goes. Two that would land on one file are refused before anything is written: otherwise an
+    // extra entry without an extension would take the scene's place.
+    std::vector<std::optional<fs::path>> files(reader.EntryCount());
+    std::map<fs::path, std::string> takenBy;
+    for (size_t index = 0; index < files.size(); ++index) {
+        const std::string name = reader.Name(index);
+        if (IsFolderOrNameless(name) || !SafeJoin(folder, name)) continue;
+        files[index] = SafeJoin(folder, OutputName(name, outName, guid));
+        if (!files[index]) continue;
+        const auto [taken, isFree] = takenBy.emplace(*files[index], name);
+        if (!isFree) {
+            throw DecodeError(fmt::format("zip entries \"{}\" and \"{}\" would both be written as {}", taken->second,
+                                          name, files[index]->filename().string()));
+        }
+    }
     fs::create_directories(folder);
-    UnZip(archive, [&](const std::string& name, const Bytes& data) {
+    for (size_t index = 0; index < files.size(); ++index) {
+        if (!files[index]) continue;
+        const fs::path& file = *files[index];
+        const std::string name = reader.Name(index);
         LogService::Log("unZip File Name {0}", name);
-        const auto file = SafeJoin(folder, name) ? SafeJoin(folder, OutputName(name, outName, guid)) : std::nullopt;
-        if (!file) {
-            return;
-        }
-        LogService::Log("{0}{1}", file->string(), Contains(name, ".") || outName.empty() ? "" : "====here");
-        WriteOrThrow(*file, data);
+        LogService::Log("{0}{1}", file.string(), Contains(name, ".") || outName.empty() ? "" : "====here");
+        FileInTheMaking written(file);
+        reader.Stream(index, [&](ByteView piece) { written.Write(piece); });
+        written.Finish();
         if (onExtracted) {
-            onExtracted(name, *file);
+            onExtracted(name, file);
         }
-    });
+    }
 }
 
 struct FolderZipper {
@@ -136,13 +246,16 @@ struct FolderZipper {
 
 }  // namespace
 
+Limits& Settings() {
+    static Limits limits;
+    return limits;
+}
+
 void UnZip(ByteView archive, const std::function<void(const std::string& name, Bytes data)>& visit) {
-    const ZipReader reader(archive);
+    ZipReader reader(archive, Settings());
     for (size_t i = 0; i < reader.EntryCount(); ++i) {
         const std::string name = reader.Name(i);
-        if (!name.empty() && !name.ends_with('/') && !name.ends_with('\\')) {
-            visit(name, reader.Read(i));
-        }
+        if (!IsFolderOrNameless(name)) visit(name, reader.Read(i));
     }
 }
 
@@ -159,7 +272,7 @@ void UnZipFile(const fs::path& file, const fs::path& folder, const ExtractListen
 std::vector<Bytes> UnZipBufferList(ByteView archive) {
     std::vector<Bytes> buffers;
     try {
-        const ZipReader reader(archive);
+        ZipReader reader(archive, Settings());
         for (size_t i = 0; i < reader.EntryCount(); ++i) buffers.push_back(reader.Read(i));
     } catch (const DecodeError& error) {
         LogService::LogError("ZipHelper.UnZipBuffer--->>>{0}", error.what());

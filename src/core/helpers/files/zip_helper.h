@@ -9,10 +9,25 @@
 
 /// Zip archives; safe on any thread. Unless a function says otherwise, a damaged archive throws DecodeError and a file
 /// that cannot be read or written throws std::runtime_error. Extraction skips folder entries, entries without a name
-/// and entries that would land outside the target folder.
+/// and entries that would land outside the target folder, and streams each entry to its file.
 namespace qv::ZipHelper {
 
 inline constexpr int64_t kKeepNames = -1;
+
+/// What an archive may unpack to. The defaults are generous for any real map, and stop a bomb before it fills memory
+/// or the disk. An archive over any of them is refused whole, as damaged.
+struct Limits {
+    uint64_t maxUnpackedBytes = uint64_t{2} << 30;  ///< All entries together.
+    uint64_t maxEntryBytes = uint64_t{1} << 30;     ///< Any one entry.
+    /// Unpacked to packed size of one entry, for entries that unpack to more than `kRatioFloor`.
+    uint64_t maxRatio = 200;
+    uint64_t maxEntries = 10000;
+
+    static constexpr uint64_t kRatioFloor = uint64_t{1} << 20;
+};
+
+/// The limits of this process, which every function below applies. Set them before other threads unpack.
+Limits& Settings();
 
 /// Hands each entry to `visit`, in archive order.
 void UnZip(ByteView archive, const std::function<void(const std::string& name, Bytes data)>& visit);

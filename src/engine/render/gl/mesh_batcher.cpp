@@ -81,7 +81,8 @@ void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items) {
     opaque_.clear();
     transparent_.clear();
     for (const DrawItem& item : items) {
-        if (item.material->GetShader().sky || !view.ShowsLayer(item.layer, item.bounds)) {
+        if (item.material->GetShader().sky || (item.instances && item.instances->empty()) ||
+            !view.ShowsLayer(item.layer, item.bounds)) {
             continue;
         }
         const MaterialState& material =
@@ -89,7 +90,7 @@ void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items) {
         const float distance = Vector3::Distance(item.bounds.center, view.position) + item.options.sortingBias;
         (material.queue <= kLastOpaqueQueue ? opaque_ : transparent_)
             .push_back({&item, &material, &device_.MeshOf(*item.mesh), item.mesh->Id(),
-                        std::isnan(distance) ? 0 : distance, IsMirrored(item.localToWorld)});
+                        std::isnan(distance) ? 0 : distance, !item.instances && IsMirrored(item.localToWorld)});
     }
     // By mesh before material, so that shadow passes get one run for each mesh; then near to far, to spare pixels.
     std::ranges::sort(opaque_, {}, [](const Entry& entry) {
@@ -153,13 +154,30 @@ void MeshBatcher::Append(const Entry& entry, const DrawState& state) {
     ++batches_.back().instances;
 
     const MaterialState& material = *entry.material;
+    const auto inflation = item.options.amountOverride.value_or(material.inflation);
+    const auto layer = static_cast<float>(item.layer);
+    if (item.instances) {
+        const Vector4& placement = material.placement;
+        batches_.back().instances += item.instances->size() - 1;
+        for (const MeshInstance& copy : *item.instances) {
+            const Vector4& cell = copy.uvRect;
+            instances_.push_back({{copy.worldRows[0], copy.worldRows[1], copy.worldRows[2]},
+                                  material.tint * copy.tint,
+                                  {cell.x * placement.x, cell.y * placement.y, cell.z * placement.x + placement.z,
+                                   cell.w * placement.y + placement.w},
+                                  material.emission,
+                                  inflation,
+                                  layer});
+        }
+        return;
+    }
     const Matrix4x4& world = item.localToWorld;
     instances_.push_back({{world.Row(0), world.Row(1), world.Row(2)},
                           item.options.colorOverride ? item.options.colorOverride->ToLinear() : material.tint,
                           material.placement,
                           material.emission,
-                          item.options.amountOverride.value_or(material.inflation),
-                          static_cast<float>(item.layer)});
+                          inflation,
+                          layer});
 }
 
 int MeshBatcher::Flush(const FrameBlock& frame) {

@@ -7,8 +7,9 @@ namespace qv {
 // `playerID` is whatever the client wrote: a handler uses the sender that it is given. The two kinds that load a track
 // are raw: GUID, 16-bit class index, parent GUID, avatar GUID, then the entity's property stream.
 
-/// MsgTypeCsSyncAnimatorStateMsg.
 struct CS_EntityAniamtorStateMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsSyncAnimatorStateMsg;
+
     int32_t Guid = 0;  ///< The avatar.
     uint8_t State = 0;
     float Speed = 0;
@@ -17,8 +18,9 @@ struct CS_EntityAniamtorStateMsg {
     QV_FIELDS(Guid, State, Speed, BlendTreeRatio)
 };
 
-/// MsgTypeCsPlayAnimationTrackMsg.
 struct CS_PlayAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsPlayAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -31,8 +33,9 @@ struct CS_PlayAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, fadeTime, weight, speed, loop, priority)
 };
 
-/// MsgTypeCsStopAnimationTrackMsg.
 struct CS_StopAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsStopAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -41,8 +44,9 @@ struct CS_StopAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, fadeTime)
 };
 
-/// MsgTypeCsAdjustSpeedAnimationTrackMsg.
 struct CS_AdjustSpeedAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsAdjustSpeedAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -51,8 +55,9 @@ struct CS_AdjustSpeedAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, speed)
 };
 
-/// MsgTypeCsAdjustWeightAnimationTrackMsg.
 struct CS_AdjustWeightAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsAdjustWeightAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -62,8 +67,9 @@ struct CS_AdjustWeightAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, weight, fadeTime)
 };
 
-/// MsgTypeCsAdjustPriorityAnimationTrackMsg.
 struct CS_AdjustPriorityAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsAdjustPriorityAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -72,8 +78,9 @@ struct CS_AdjustPriorityAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, priority)
 };
 
-/// MsgTypeCsAdjustTimePositionAnimationTrackMsg.
 struct CS_AdjustTimePositionAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsAdjustTimePositionAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -82,8 +89,10 @@ struct CS_AdjustTimePositionAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, timePosition)
 };
 
-/// MsgTypeCsReleaseAnimationTrackMsg: as it is written, without a clip.
+/// As it is written, without a clip.
 struct CS_LoadAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsReleaseAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -92,8 +101,10 @@ struct CS_LoadAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID, clipID)
 };
 
-/// MsgTypeCsReleaseAnimationTrackMsg: as it is read.
+/// As it is read.
 struct CS_ReleaseAnimationTrackMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsReleaseAnimationTrackMsg;
+
     int32_t playerID = 0;
     int32_t avatarGUID = 0;
     int32_t animationGUID = 0;
@@ -101,16 +112,18 @@ struct CS_ReleaseAnimationTrackMsg {
     QV_FIELDS(playerID, avatarGUID, animationGUID)
 };
 
-/// MsgTypeCsPlayDanceAnimationMsg.
 struct CS_PlayDanceAnimationMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsPlayDanceAnimationMsg;
+
     int32_t guid = 0;   ///< Names the sending player.
     int32_t index = 0;  ///< The slot, 0 to 7.
 
     QV_FIELDS(guid, index)
 };
 
-/// MsgTypeScDanceAnimationMsg.
 struct SC_ScDanceAnimationMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScDanceAnimationMsg;
+
     int32_t guid = 0;   ///< The dance set.
     int32_t index = 0;  ///< The slot, 0 to 7.
     OptionalString name;

@@ -9,8 +9,9 @@ namespace qv {
 
 // `Guid` is the avatar throughout. MsgTypeCsPlayerStateMsg is raw: the state as one byte, then the avatar's GUID.
 
-/// MsgTypeCsEntityMoveMsg.
 struct CS_EntityMoveMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsEntityMoveMsg;
+
     int32_t Guid = 0;
     Vector2 moveDir;
     Vector2 OritinInput;  ///< The raw input.
@@ -19,23 +20,26 @@ struct CS_EntityMoveMsg {
     QV_FIELDS(Guid, moveDir, OritinInput, AutoTurn)
 };
 
-/// MsgTypeCsEntityTurnMsg.
 struct CS_EntityTurnMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsEntityTurnMsg;
+
     int32_t Guid = 0;
     float Yaw = 0;
 
     QV_FIELDS(Guid, Yaw)
 };
 
-/// MsgTypeCsEntityJumpMsg.
 struct CS_EntityJumpMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsEntityJumpMsg;
+
     int32_t Guid = 0;
 
     QV_FIELDS(Guid)
 };
 
-/// MsgTypeCsEntityTurnSkeleton.
 struct CS_EntityTurnSkeleton {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsEntityTurnSkeleton;
+
     int32_t Guid = 0;
     float Angle = 0;
     bool Add = false;             ///< Carried, but not applied.
@@ -45,8 +49,9 @@ struct CS_EntityTurnSkeleton {
     QV_FIELDS(Guid, Angle, Add, Append, SkeletonName)
 };
 
-/// MsgTypeScPlayerMoveMsg.
 struct SC_PlayerMoveMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScPlayerMoveMsg;
+
     Vector2 Dir;
     Vector2 OriginInput;
     bool AutoTurn = false;
@@ -55,15 +60,17 @@ struct SC_PlayerMoveMsg {
     QV_SERVER_FIELDS(Dir, OriginInput, AutoTurn, Guid)
 };
 
-/// MsgTypeScPlayerJumpMsg.
 struct SC_PlayerJumpMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScPlayerJumpMsg;
+
     int32_t Guid = 0;
 
     QV_SERVER_FIELDS(Guid)
 };
 
-/// MsgTypeScPlayerMoveToMsg.
 struct SC_PlayerMoveToMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScPlayerMoveToMsg;
+
     int32_t Guid = 0;
     int32_t ToPartGuid = 0;
     Vector3 Destination;
@@ -73,24 +80,29 @@ struct SC_PlayerMoveToMsg {
     QV_SERVER_FIELDS(Guid, ToPartGuid, Destination, StopTime, StopDistance)
 };
 
-/// MsgTypeScPlayerNavigateToMsg.
 struct SC_PlayerNavigateToMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScPlayerNavigateToMsg;
+
     int32_t Guid = 0;
     OptionalList<Vector3> Path;
 
     QV_SERVER_FIELDS(Guid, Path)
 };
 
-/// MsgTypeCSorSCStopMovingMsg: in both directions.
+/// In both directions.
 struct SC_CS_StopMovingMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCSorSCStopMovingMsg;
+
     int32_t Guid = 0;
     int32_t Result = 0;  ///< 0 asks to stop, 1 reports arrival and 2 failure.
 
     QV_FIELDS(Guid, Result)
 };
 
-/// MsgTypeScPlayerStateCanEnterMsg: in both directions.
+/// In both directions.
 struct SC_PlayerStateCanEnterMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScPlayerStateCanEnterMsg;
+
     int32_t Guid = 0;
     PlayerActionStatus ActionState{};
     bool CanEnter = false;
@@ -98,8 +110,9 @@ struct SC_PlayerStateCanEnterMsg {
     QV_SERVER_FIELDS(Guid, ActionState, CanEnter)
 };
 
-/// MsgTypeScCreatePlayerProgressMsg.
 struct SC_CreatePlayerProgressMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScCreatePlayerProgressMsg;
+
     int32_t Progress = 0;  ///< Percent.
 
     QV_SERVER_FIELDS(Progress)

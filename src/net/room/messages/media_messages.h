@@ -6,8 +6,9 @@ namespace qv {
 
 // Sound, camera and voice. In the voice records a player is a room uid in decimal.
 
-/// MsgTypeCsPlayAnimationSoundMsg.
 struct CS_PlayAnimationSoundMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsPlayAnimationSoundMsg;
+
     int32_t playerID = 0;  ///< Not to be believed: use the sender.
     int32_t soundGUID = 0;
     int32_t state = 0;
@@ -15,15 +16,18 @@ struct CS_PlayAnimationSoundMsg {
     QV_FIELDS(playerID, soundGUID, state)
 };
 
-/// MsgTypeSC_ActiveCamera.
 struct SCMsg_ActiveCamera {
+    static constexpr MsgType kKind = MsgType::MsgTypeSC_ActiveCamera;
+
     int32_t Guid = 0;
 
     QV_FIELDS(Guid)
 };
 
-/// MsgTypeScAMuteBByServerMsg: switches A's voice for B, who receives it.
+/// Switches A's voice for B, who receives it.
 struct SC_AMuteBByServerMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScAMuteBByServerMsg;
+
     OptionalString PlayerAId;
     OptionalString PlayerBId;
     bool IsMute = false;
@@ -31,27 +35,33 @@ struct SC_AMuteBByServerMsg {
     QV_FIELDS(PlayerAId, PlayerBId, IsMute)
 };
 
-/// MsgTypeScMuteBByServerMsg.
 struct SC_MuteBByServerMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScMuteBByServerMsg;
+
     OptionalString PlayerId;
     bool IsMute = false;
 
     QV_FIELDS(PlayerId, IsMute)
 };
 
-/// MsgTypeScMuteAllMsg.
 struct SC_MuteAllMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScMuteAllMsg;
+
     bool IsMuteAll = false;
 
     QV_FIELDS(IsMuteAll)
 };
 
-/// MsgTypeScEAgoraByServerMsg and MsgTypeScLAgoraByServerMsg.
 struct SC_EAgoraByServerMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScEAgoraByServerMsg;
+
     OptionalString PlayerId;
     int32_t ChannelId = 0;
 
     QV_FIELDS(PlayerId, ChannelId)
 };
+
+/// Takes a player out of a voice channel.
+using SC_LAgoraByServerMsg = AlsoSentAs<SC_EAgoraByServerMsg, MsgType::MsgTypeScLAgoraByServerMsg>;
 
 }  // namespace qv

@@ -7,52 +7,61 @@ namespace qv {
 // Three kinds are raw. MsgTypeScSyncCreateObjectMsg: GUID, 16-bit class index, parent GUID, property stream.
 // MsgTypeScSyncPropertyMsg: GUID, property stream. MsgTypeCsSendMapEntityOver: the client's uid.
 
-/// MsgTypeScSyncSetParentMsg.
 struct SC_ScSyncSetParentMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncSetParentMsg;
+
     int32_t Guid = 0;
     int32_t ParentId = 0;
 
     QV_SERVER_FIELDS(Guid, ParentId)
 };
 
-/// MsgTypeScSyncDeleteMsg.
 struct SC_ScSyncDeleteMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncDeleteMsg;
+
     int32_t Guid = 0;
 
     QV_SERVER_FIELDS(Guid)
 };
 
-/// MsgTypeScSendMapEntityOver: the whole map has been sent.
+/// The whole map has been sent.
 struct ScSendMapEntityOver {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSendMapEntityOver;
+
     uint8_t nil = 0;
 
     QV_SERVER_FIELDS(nil)
 };
 
-/// MsgTypeScSendSplitFinish: the server has rebuilt this welded assembly.
+/// The server has rebuilt this welded assembly.
 struct SC_SplitParentTo {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSendSplitFinish;
+
     int32_t Guid = 0;
 
     QV_SERVER_FIELDS(Guid)
 };
 
-/// MsgTypeScSyncEntityVersion.
 struct SC_SyncEntityVersionMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncEntityVersion;
+
     int16_t EntityIndex = 0;
     int16_t EntityVersion = 0;
 
     QV_SERVER_FIELDS(EntityIndex, EntityVersion)
 };
 
-/// MsgTypeScSyncProgressMsg and MsgTypeScCreatePlayerProgressMsg.
 struct SC_SyncProgressMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncProgressMsg;
+
     int32_t Progress = 0;
 
     QV_SERVER_FIELDS(Progress)
 };
 
-/// MsgTypeScSyncReconnectMsg.
 struct SC_SyncReconnectMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncReconnectMsg;
+
     int32_t Progress = 0;
 
     QV_SERVER_FIELDS(Progress)
@@ -60,8 +69,9 @@ struct SC_SyncReconnectMsg {
 
 // The older replication by view, which a client still understands. `Timestamp` is the server's time of the change.
 
-/// MsgTypeScEnterViewMsg.
 struct SC_EnterViewMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScEnterViewMsg;
+
     int32_t Guid = 0;
     OptionalBytes entityJson;  ///< A saved template.
     uint64_t Timestamp = 0;
@@ -69,16 +79,18 @@ struct SC_EnterViewMsg {
     QV_SERVER_FIELDS(Guid, entityJson, Timestamp)
 };
 
-/// MsgTypeScLeaveViewMsg.
 struct SC_LeaveViewMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScLeaveViewMsg;
+
     int32_t Guid = 0;
     uint64_t Timestamp = 0;
 
     QV_SERVER_FIELDS(Guid, Timestamp)
 };
 
-/// MsgTypeScSyncComponentMsg.
 struct SC_SyncComponentMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncComponentMsg;
+
     int32_t Guid = 0;
     OptionalBytes com;
     uint64_t Timestamp = 0;
@@ -94,8 +106,9 @@ struct SC_SyncComponent {
     QV_SERVER_FIELDS(Guid, com)
 };
 
-/// MsgTypeScSyncComponentListMsg.
 struct SC_SyncComponentListMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncComponentListMsg;
+
     OptionalList<SC_SyncComponent> Contents;
     uint64_t Timestamp = 0;
 
@@ -113,8 +126,9 @@ struct SC_SyncEntityComponentMsg {
     QV_SERVER_FIELDS(Guid, Data, flag)
 };
 
-/// MsgTypeScSyncEntityComponentListMsg.
 struct SC_SyncEntityComponentListMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncEntityComponentListMsg;
+
     OptionalList<std::optional<SC_SyncEntityComponentMsg>> Contents;
     uint64_t Timestamp = 0;
     bool PackFlag = false;  ///< More lists of the same batch follow.
@@ -122,8 +136,9 @@ struct SC_SyncEntityComponentListMsg {
     QV_SERVER_FIELDS(Contents, Timestamp, PackFlag)
 };
 
-/// MsgTypeScSyncEntityDestroyListMsg.
 struct SC_SyncEntityListMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncEntityDestroyListMsg;
+
     OptionalList<int32_t> Contents;
     uint64_t Timestamp = 0;
 

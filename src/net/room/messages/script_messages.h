@@ -6,38 +6,44 @@
 
 namespace qv {
 
-/// MsgTypeCsLuaMsg.
 struct CS_LuaMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsLuaMsg;
+
     int32_t Guid = 0;  ///< The sender's player entity, which the server does not use.
     OptionalString Lua;
 
     QV_FIELDS(Guid, Lua)
 };
 
-/// MsgTypeScLuaMsg.
 struct SC_LuaMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScLuaMsg;
+
     int32_t Guid = 0;  ///< The receiver's uid, or -1 for everybody.
     OptionalString Lua;
 
     QV_SERVER_FIELDS(Guid, Lua)
 };
 
-/// MsgTypeCsRequestSerScrptMsg: starts or stops the server's script profiles.
+/// Starts or stops the server's script profiles.
 struct CS_RequestSerInfosMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeCsRequestSerScrptMsg;
+
     bool isRequesting = false;
 
     QV_FIELDS(isRequesting)
 };
 
-/// MsgTypeScScrptProfilerMsg.
 struct SC_LuaScrptProfilerMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScScrptProfilerMsg;
+
     OptionalList<LuaScrptInfo> infos;
 
     QV_FIELDS(infos)
 };
 
-/// MsgTypeScLogServicesMsg.
 struct SC_SyncLogMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScLogServicesMsg;
+
     OptionalList<LogMsg> logMsgs;
 
     QV_SERVER_FIELDS(logMsgs)

@@ -7,8 +7,9 @@ namespace qv {
 // Players are named by account. `ClientPlayerId` is whatever the client wrote: a handler answers the sender that it is
 // given. `eventParam` and `eventName` name the script event that receives the answer.
 
-/// MsgTypeC2S_Teleport.
 struct CS_TeleportMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_Teleport;
+
     OptionalString placeId;
     OptionalList<std::string> playerIdList;
     OptionalString teleportData;
@@ -18,8 +19,9 @@ struct CS_TeleportMsg {
     QV_FIELDS(placeId, playerIdList, teleportData, isPrivate, leaderPlayerId)
 };
 
-/// MsgTypeC2S_TeleportTo.
 struct CS_TeleportToMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_TeleportTo;
+
     OptionalString placeId;
     OptionalList<std::string> playerIdList;
     OptionalString roomId;
@@ -30,8 +32,9 @@ struct CS_TeleportToMsg {
     QV_FIELDS(placeId, playerIdList, roomId, teleportData, isPrivate, leaderPlayerId)
 };
 
-/// MsgTypeC2S_GetPlayerCurrentLocation.
 struct CS_GetPlayerCurrentLocation {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_GetPlayerCurrentLocation;
+
     OptionalString Account;
     OptionalString eventParam;
     int32_t ClientPlayerId = 0;
@@ -39,8 +42,9 @@ struct CS_GetPlayerCurrentLocation {
     QV_FIELDS(Account, eventParam, ClientPlayerId)
 };
 
-/// MsgTypeC2S_GetTeleportData.
 struct CS_GetTeleportData {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_GetTeleportData;
+
     OptionalString playerId;
     OptionalString eventName;
     int32_t ClientPlayerId = 0;
@@ -48,8 +52,9 @@ struct CS_GetTeleportData {
     QV_FIELDS(playerId, eventName, ClientPlayerId)
 };
 
-/// MsgTypeC2S_DeleteTeleportData.
 struct CS_DeleteTeleportData {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_DeleteTeleportData;
+
     OptionalString account;
     OptionalString eventName;
     int32_t ClientPlayerId = 0;
@@ -57,15 +62,18 @@ struct CS_DeleteTeleportData {
     QV_FIELDS(account, eventName, ClientPlayerId)
 };
 
-/// MsgTypeC2S_PlayerArrived.
 struct CS_PlayerArrived {
+    static constexpr MsgType kKind = MsgType::MsgTypeC2S_PlayerArrived;
+
     OptionalString account;
 
     QV_FIELDS(account)
 };
 
-/// MsgTypeS2C_Teleport: the room that the receiver is to enter.
+/// The room that the receiver is to enter.
 struct SC_ChangeSceneMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_Teleport;
+
     OptionalString psAddr;  ///< Host and port, joined by a colon.
     uint64_t roomId = 0;
     int32_t batMode = 0;  ///< An EnumBattleMode.
@@ -94,16 +102,18 @@ struct SC_ChangeSceneMsg {
               sign, screenType, mapCreateUserNickName, mapCreateUserHeadUrl, gameName)
 };
 
-/// MsgTypeS2C_TeleportFailed.
 struct S2C_TeleportFailed {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_TeleportFailed;
+
     uint32_t errcode = 0;  ///< A RESP.
     OptionalList<std::string> userlist;
 
     QV_FIELDS(errcode, userlist)
 };
 
-/// MsgTypeS2C_GetPlayerCurrentLocation.
 struct SC_GetPlayerCurrentLocation {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_GetPlayerCurrentLocation;
+
     OptionalString eventParam;
     uint64_t mapGuid = 0;
     uint64_t roomId = 0;
@@ -111,8 +121,9 @@ struct SC_GetPlayerCurrentLocation {
     QV_FIELDS(eventParam, mapGuid, roomId)
 };
 
-/// MsgTypeS2C_GetTeleportData.
 struct SC_GetTeleportData {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_GetTeleportData;
+
     OptionalString eventParam;
     int32_t errCode = 0;  ///< A GameDataErrorCode.
     OptionalString strData;
@@ -120,16 +131,18 @@ struct SC_GetTeleportData {
     QV_FIELDS(eventParam, errCode, strData)
 };
 
-/// MsgTypeS2C_DeleteTeleportData.
 struct SC_DeleteTeleportData {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_DeleteTeleportData;
+
     OptionalString eventParam;
     int32_t errCode = 0;  ///< A GameDataErrorCode.
 
     QV_FIELDS(eventParam, errCode)
 };
 
-/// MsgTypeS2C_PlayerArrived.
 struct SC_PlayerArrived {
+    static constexpr MsgType kKind = MsgType::MsgTypeS2C_PlayerArrived;
+
     OptionalString account;
 
     QV_FIELDS(account)

@@ -6,32 +6,42 @@
 
 namespace qv {
 
-/// MsgTypeScSyncPositionMsg and MsgTypeScSyncPositionEditorMsg: in the world frame.
+/// In the world frame.
 struct SC_SyncPostionMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncPositionMsg;
+
     int32_t Guid = 0;
     Vector3 Postion;
 
     QV_SERVER_FIELDS(Guid, Postion)
 };
 
-/// MsgTypeScSyncRotationMsg and MsgTypeScSyncRotationEditorMsg: in the world frame.
+using SC_SyncPositionEditorMsg = AlsoSentAs<SC_SyncPostionMsg, MsgType::MsgTypeScSyncPositionEditorMsg>;
+
+/// In the world frame.
 struct SC_SyncRotationMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncRotationMsg;
+
     int32_t Guid = 0;
     Quaternion Rotation;
 
     QV_SERVER_FIELDS(Guid, Rotation)
 };
 
-/// MsgTypeScSyncScaleMsg.
+using SC_SyncRotationEditorMsg = AlsoSentAs<SC_SyncRotationMsg, MsgType::MsgTypeScSyncRotationEditorMsg>;
+
 struct SC_SyncScaleMsg {
+    static constexpr MsgType kKind = MsgType::MsgTypeScSyncScaleMsg;
+
     int32_t Guid = 0;
     Vector3 Scale;
 
     QV_SERVER_FIELDS(Guid, Scale)
 };
 
-/// MsgTypeScMoveTo.
 struct SC_ModelMoveTo {
+    static constexpr MsgType kKind = MsgType::MsgTypeScMoveTo;
+
     int32_t guid = 0;
     Vector3 position;
     Vector3 delaPos;  ///< Always zero.
@@ -39,8 +49,9 @@ struct SC_ModelMoveTo {
     QV_SERVER_FIELDS(guid, position, delaPos)
 };
 
-/// MsgTypeScRotationTo.
 struct SC_ModelRotationTo {
+    static constexpr MsgType kKind = MsgType::MsgTypeScRotationTo;
+
     int32_t guid = 0;
     Vector3 rotation;      ///< Euler angles.
     Vector3 lastRotation;  ///< Always zero.
@@ -49,8 +60,9 @@ struct SC_ModelRotationTo {
     QV_SERVER_FIELDS(guid, rotation, lastRotation, position)
 };
 
-/// MsgTypeScScaleTo.
 struct SC_ModelScaleTo {
+    static constexpr MsgType kKind = MsgType::MsgTypeScScaleTo;
+
     int32_t guid = 0;
     Vector3 scale;
     Vector3 position;           ///< Always zero.

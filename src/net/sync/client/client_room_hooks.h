@@ -18,13 +18,13 @@ struct ClientRoomHooks {
     /// The room server has answered the handshake.
     Signal<> connected;
     /// The room has given the player this uid.
-    // TODO(app/tools): a debugging client of Studio loads its script assets.
+    // TODO(app/studio): a debugging client of Studio loads its script assets.
     Signal<int32_t> entered;
     /// The room has refused the player.
     Signal<> refused;
     Signal<> resetMap;
-    /// After `disconnected`, and before the player is told why.
-    // TODO(net/chat): leave the voice channel and disconnect the chat.
+    /// After `disconnected`, and before the player is told why. The chat and the voice channel are left here, before
+    /// the game ends.
     Signal<> kicked;
     /// The connection was lost or fell silent, or a kick or a teleport has ended it.
     Signal<> disconnected;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/runtime/log_service.h"
-#include "net/sync/state/prediction.h"
+#include "net/stream/state/prediction.h"
 
 namespace qv {
 namespace {

@@ -4,10 +4,10 @@
 #include <span>
 #include <vector>
 
-#include "net/sync/state/packets.h"
-#include "net/sync/state/rigid_body_state.h"
-#include "net/sync/state/sync_constants.h"
-#include "net/sync/stream/sequence_buffer.h"
+#include "net/stream/sequence_buffer.h"
+#include "net/stream/state/packets.h"
+#include "net/stream/state/rigid_body_state.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv {
 

@@ -1,9 +1,9 @@
 #include "net/sync/physics/distributed_worker.h"
 
 #include "core/runtime/log_service.h"
+#include "net/stream/state/packet_serializer.h"
+#include "net/stream/util.h"
 #include "net/sync/physics/sync_context.h"
-#include "net/sync/state/packet_serializer.h"
-#include "net/sync/stream/util.h"
 
 namespace qv {
 namespace {

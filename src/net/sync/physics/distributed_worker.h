@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/packets.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/packets.h"
 
 namespace qv {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "net/sync/state/sync_constants.h"
+#include "net/stream/state/sync_constants.h"
 
 namespace qv {
 namespace {

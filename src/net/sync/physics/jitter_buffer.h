@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/packets.h"
-#include "net/sync/stream/sequence_buffer.h"
+#include "net/stream/sequence_buffer.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/packets.h"
 
 namespace qv {
 

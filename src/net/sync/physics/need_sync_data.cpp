@@ -74,7 +74,7 @@ bool PySyncNeedSyncData::CanChangeAuthority() const {
 
 void PySyncNeedSyncData::SetOwnerToLocalPlayer(int32_t uid) {
     holdClientIndex_ = -1;
-    const int32_t index = uid != 0 ? uid + 1 : 0;
+    const int32_t index = SyncOwner::OfUid(uid).AuthorityIndex();
     SetAuthorityIndex(index);
     ++authoritySequence_;
     ++ownershipSequence_;

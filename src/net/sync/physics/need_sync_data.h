@@ -21,7 +21,7 @@ class SphereCollider;
 }  // namespace physics
 
 /// Who simulates one synchronised body (a part, a welded assembly or an avatar), and how far that has been agreed.
-/// Authority index 0 is the room server; n is the player with uid n - 1.
+/// Its authority index is 0 for the room server and uid + 1 for a player; SyncOwner converts.
 class PySyncNeedSyncData final : public BodyAuthority {
 public:
     /// Registers the body with the context of its world.

@@ -11,6 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
+#include "net/stream/state/sync_constants.h"
 #include "net/sync/client/client_network_service.h"
 #include "net/sync/client/client_room_hooks.h"
 #include "net/sync/physics/need_sync_data.h"
@@ -19,7 +20,6 @@
 #include "net/sync/physics/worker_host.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
-#include "net/sync/state/sync_constants.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/parts/scene_primitive.h"
 

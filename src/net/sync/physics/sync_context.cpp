@@ -12,9 +12,9 @@
 #include "engine/physics/body.h"
 #include "engine/ragdoll/reaction.h"
 #include "net/room/sender_rights.h"
+#include "net/stream/util.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/touch_listeners.h"
-#include "net/sync/stream/util.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {
@@ -259,13 +259,13 @@ void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
     // An object that hears of its new owner may let go of its body, and with it of its record.
     for (const int32_t id : registry_.Keys()) {
         PySyncNeedSyncData* record = Find(id);
-        if (!record || record->GetAuthorityIndex() != slot + 1) continue;
+        if (!record || record->GetSyncOwner() != SyncOwner::OfClientIndex(slot)) continue;
         LogService::Log("Returning cube {0} to default authority", record->GetCubeId());
         const QVAvatar* avatar = AvatarOf(*record);
         int32_t index = 0;
         if (record->isAttachOnAvatar && avatar) {
             const int32_t uid = avatar->PlayerCharacter.PlayerUid();
-            index = avatar->PlayerCharacter.IsPlayer() ? uid + 1 : 0;
+            index = (avatar->PlayerCharacter.IsPlayer() ? SyncOwner::OfUid(uid) : SyncOwner::Server()).AuthorityIndex();
         } else {
             record->ResetAuthoritySequence();
             if (!avatar) record->ClearAuthorityManual();
@@ -318,7 +318,8 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
                 at = settle(accumulator, at);
                 continue;
             }
-        } else if (IsServer() && toClientIndex != -1 && authority != 0 && authority != toClientIndex + 1) {
+        } else if (IsServer() && toClientIndex != -1 && authority != 0 &&
+                   authority != SyncOwner::OfClientIndex(toClientIndex).AuthorityIndex()) {
             increment = record.isAttachOnAvatar ? 1 : 10;
         }
         const auto collision = lastHighEnergyCollisionFrameNew_.find(id);
@@ -446,7 +447,7 @@ void PySyncContext::ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& s
     QVSceneInfo& object = *record.Object();
     const bool force = !object.GetPhySyncState();
     if (force) object.EnableDynamic();
-    if (state.authorityIndex != toClientIndex + 1) record.ClearPendingCommit();
+    if (state.authorityIndex != SyncOwner::OfClientIndex(toClientIndex).AuthorityIndex()) record.ClearPendingCommit();
     // The object may have let go of its body in the meantime.
     if (Find(object.GetGuid()) == &record && record.Rigidbody())
         ApplyCubeState(record, state, fromClientIndex, force, smoothing);
@@ -459,7 +460,7 @@ void PySyncContext::ApplyCubeState(PySyncNeedSyncData& record, const RigidBodySt
         client && state.authorityIndex == record.GetAuthorityIndex() && state.authorityIndex == GetAuthorityIndex();
     // The room server grants a client's claim on a free body to that client alone, whatever index the state names.
     const bool granted = !client && record.GetAuthorityIndex() == 0 && !record.IsAuthorityManual() &&
-                         state.authorityIndex == fromClientIndex + 1;
+                         state.authorityIndex == SyncOwner::OfClientIndex(fromClientIndex).AuthorityIndex();
     if (client) record.SetAuthorityManual(state.authorityManual);
     const int32_t id = record.GetCubeId();
     if (client || granted) record.SetAuthorityIndex(state.authorityIndex);

@@ -13,11 +13,12 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "net/stream/connection.h"
+#include "net/stream/state/avatar_state.h"
+#include "net/stream/state/packets.h"
 #include "net/sync/physics/delta_buffer.h"
 #include "net/sync/physics/jitter_buffer.h"
-#include "net/sync/state/avatar_state.h"
-#include "net/sync/state/packets.h"
-#include "net/sync/stream/connection.h"
+#include "world/joints/ownership/body_authority.h"
 
 namespace qv {
 
@@ -94,7 +95,7 @@ public:
     bool IsServer() const { return active_ && clientIndex_ == 0; }
     bool IsClient() const { return active_ && clientIndex_ != 0; }
     int32_t GetClientIndex() const { return clientIndex_; }
-    int32_t GetAuthorityIndex() const { return clientIndex_ + 1; }
+    int32_t GetAuthorityIndex() const { return SyncOwner::OfClientIndex(clientIndex_).AuthorityIndex(); }
     int32_t Owner() const { return owner_; }
     uint64_t GetSimulationFrame() const { return simulationFrame_; }
     uint16_t GetResetSequence() const { return resetSequence_; }

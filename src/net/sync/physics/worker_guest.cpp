@@ -4,9 +4,9 @@
 #include "core/object_model/owner.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "net/stream/state/packet_serializer.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/sync_context.h"
-#include "net/sync/state/packet_serializer.h"
 
 namespace qv {
 namespace {
@@ -127,7 +127,7 @@ std::vector<AvatarState> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() 
         const QVSceneInfo* object = record->Object();
         const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
         if (!avatar || !avatar->IsClientEntity() || !avatar->PlayerCharacter.IsPlayer() || !record->isAttachOnAvatar ||
-            record->GetAuthorityIndex() != local + 1) {
+            record->GetSyncOwner() != SyncOwner::OfUid(local)) {
             continue;
         }
         avatars.push_back(PySyncContext::GetPlayerState(avatar->PlayerCharacter.PlayerUid(), *avatar));

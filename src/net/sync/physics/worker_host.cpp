@@ -4,9 +4,9 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "net/room/player_mgr.h"
+#include "net/stream/state/packet_serializer.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/sync_context.h"
-#include "net/sync/state/packet_serializer.h"
 
 namespace qv {
 
@@ -141,7 +141,7 @@ std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) c
         const QVSceneInfo* object = record ? record->Object() : nullptr;
         const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
         // A client simulates its own avatar and never gets it back.
-        if (avatar && record->GetAuthorityIndex() != slot + 1)
+        if (avatar && record->GetSyncOwner() != SyncOwner::OfClientIndex(slot))
             avatars.push_back(PySyncContext::GetPlayerState(uid, *avatar));
     }
     return avatars;

@@ -73,8 +73,11 @@ std::vector<ReplicationMessage> ChangeLog::Take() {
             messages.push_back(
                 {kind, std::move(body), entity ? entity->SyncFlagPlayerId : record.playerId, entry.first});
         };
+        const auto addRecord = [&]<RoomMessage Record>(const Record& message) {
+            add(Record::kKind, msgpack::Encode(message));
+        };
         if (record.type == RecordType::Destroy) {
-            add(MsgType::MsgTypeScSyncDeleteMsg, msgpack::Encode(SC_ScSyncDeleteMsg{record.guid}));
+            addRecord(SC_ScSyncDeleteMsg{record.guid});
         } else if (!entity) {
             continue;
         } else if (record.type == RecordType::New) {
@@ -82,8 +85,7 @@ std::vector<ReplicationMessage> ChangeLog::Take() {
         } else if (record.type == RecordType::Property) {
             add(MsgType::MsgTypeScSyncPropertyMsg, MakePropertyBody(*entity, record));
         } else {
-            add(MsgType::MsgTypeScSyncSetParentMsg,
-                msgpack::Encode(SC_ScSyncSetParentMsg{record.guid, record.parentId}));
+            addRecord(SC_ScSyncSetParentMsg{record.guid, record.parentId});
         }
     }
     return messages;

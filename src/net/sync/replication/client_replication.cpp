@@ -1,5 +1,7 @@
 #include "net/sync/replication/client_replication.h"
 
+#include <unordered_map>
+
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/base_primitive.h"
@@ -55,6 +57,50 @@ QVEntity* FindOrMake(int32_t guid, int16_t classIndex) {
     return blank;
 }
 
+/// Entities made before their parent, by the GUID of that parent. A joiner gets the welded assemblies ahead of the
+/// rest of the map, and the snapshot then says, in tree order, where each hangs; one that it does not place is placed
+/// at its end. After the snapshot an orphan is placed as soon as its parent comes.
+struct Orphans {
+    std::unordered_map<int32_t, std::vector<Handle<QVEntity>>> byParent;
+    bool isMapComplete = false;
+};
+
+Orphans& Waiting() {
+    static Orphans orphans;
+    static const Subscription onCleared = ObjectHooks::Get().worldsCleared.Connect([] { orphans = {}; });
+    return orphans;
+}
+
+void Place(QVEntity& entity, const QVEntity& parent) {
+    entity.IsCreateByServer = IsInWorkspace(parent);
+    entity.SetParent(&parent);
+}
+
+void Forget(const QVEntity& orphan) {
+    for (auto& [parent, children] : Waiting().byParent) {
+        std::erase_if(children, [&](const Handle<QVEntity>& child) { return child.Get() == &orphan; });
+    }
+}
+
+void AdoptOrphans(const QVEntity& parent) {
+    const auto waiting = Waiting().byParent.find(parent.GetGuid());
+    if (waiting == Waiting().byParent.end()) return;
+    const std::vector<Handle<QVEntity>> children = std::move(waiting->second);
+    Waiting().byParent.erase(waiting);
+    for (const Handle<QVEntity>& child : children) {
+        if (QVEntity* entity = child.Get(); entity && !entity->IsDestroyed()) Place(*entity, parent);
+    }
+}
+
+void AdoptAllOrphans() {
+    std::vector<int32_t> parents;
+    for (const auto& [parent, children] : Waiting().byParent) parents.push_back(parent);
+    std::ranges::sort(parents);
+    for (const int32_t guid : parents) {
+        if (const QVEntity* parent = Find(guid)) AdoptOrphans(*parent);
+    }
+}
+
 void OnCreation(RecyclableByteBuffer& body) {
     const int32_t guid = body.ReadInt32();
     const int16_t classIndex = body.ReadInt16();
@@ -74,17 +120,19 @@ void OnCreation(RecyclableByteBuffer& body) {
     entity->IsCreateByClient = false;
 
     if (const QVEntity* parent = Find(parentGuid)) {
-        entity->IsCreateByServer = IsInWorkspace(*parent);
-        entity->SetParent(parent);
+        Place(*entity, *parent);
     } else {
         entity->ExceGotreeLogic();
+        if (parentGuid != 0) Waiting().byParent[parentGuid].emplace_back(*entity);
     }
+    if (Waiting().isMapComplete) AdoptOrphans(*entity);
 }
 
 void OnMove(const SC_ScSyncSetParentMsg& move) {
     QVEntity* entity = Find(move.Guid);
     const QVEntity* parent = Find(move.ParentId);
     if (!entity || !parent || (entity->IsCreateByClient && entity->IsKindOf(QVAnimationIndex))) return;
+    Forget(*entity);
     if (IsInWorkspace(*parent)) {
         entity->IsCreateByServer = true;
         for (QVEntity* descendant : entity->GetDescendants()) {
@@ -99,6 +147,8 @@ void OnDeletion(const SC_ScSyncDeleteMsg& deletion) {
 }
 
 void OnMapEnd(RecyclableByteBuffer&) {
+    Waiting().isMapComplete = true;
+    AdoptAllOrphans();
     // The server waits for the answer before it sends any physics, so a failing listener must not cost it.
     GuardedCall("the end of the map", [] { QVEventService::SendIn(CLIENT_OWNER, EventTypeMapLoaded); });
     GuardedCall("the first local scripts", [] { LuaScriptManager::Instance().DoReplicatedFirst(CLIENT_OWNER); });
@@ -134,15 +184,15 @@ void RegisterReplicationHandlers() {
     using enum MsgType;
     OnRaw(MsgTypeScSyncPropertyMsg, OnProperties);
     OnRaw(MsgTypeScSyncCreateObjectMsg, OnCreation);
-    On<SC_ScSyncSetParentMsg>(MsgTypeScSyncSetParentMsg, OnMove);
-    On<SC_ScSyncDeleteMsg>(MsgTypeScSyncDeleteMsg, OnDeletion);
+    On<SC_ScSyncSetParentMsg>(OnMove);
+    On<SC_ScSyncDeleteMsg>(OnDeletion);
     OnRaw(MsgTypeScSendMapEntityOver, OnMapEnd);
-    On<SC_SyncEntityVersionMsg>(MsgTypeScSyncEntityVersion, OnEntityVersion);
-    On<SC_SyncPostionMsg>(MsgTypeScSyncPositionMsg, OnPosition);
-    On<SC_SyncPostionMsg>(MsgTypeScSyncPositionEditorMsg, OnPosition);
-    On<SC_SyncRotationMsg>(MsgTypeScSyncRotationMsg, OnRotation);
-    On<SC_SyncRotationMsg>(MsgTypeScSyncRotationEditorMsg, OnRotation);
-    On<SC_SyncScaleMsg>(MsgTypeScSyncScaleMsg, OnScale);
+    On<SC_SyncEntityVersionMsg>(OnEntityVersion);
+    On<SC_SyncPostionMsg>(OnPosition);
+    On<SC_SyncPositionEditorMsg>(OnPosition);
+    On<SC_SyncRotationMsg>(OnRotation);
+    On<SC_SyncRotationEditorMsg>(OnRotation);
+    On<SC_SyncScaleMsg>(OnScale);
 }
 
 }  // namespace qv

@@ -95,7 +95,7 @@ void ExecutePropertyRecord() {
             receiver, OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body), message.msgIndex);
     }
     for (const int32_t guid : std::exchange(ThisFrame().rebuiltAssemblies, {})) {
-        OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeScSendSplitFinish, SC_SplitParentTo{guid});
+        OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_SplitParentTo{guid});
     }
 }
 
@@ -104,25 +104,33 @@ void SendAllMapData(int32_t playerId) {
     std::vector<QVEntity*> entities = VisibleEntities();
     const size_t perReport = entities.size() / kProgressReports;
     std::erase_if(entities, [&](const QVEntity* entity) { return !IsVisibleTo(playerId, entity->SyncFlagPlayerId); });
-    // In tree order, welded assemblies too: sent ahead of the roots they would have no parent on the client, and ahead
-    // of the rest they would stand first among the workspace's children. A welded part that comes before its assembly
-    // makes it under the same GUID, and the assembly's own message then fills it.
+    // Welded assemblies first, as a part looks for its assembly when it is made. Their parents come later, and each
+    // is hung under its own where it stands in the tree, so that the joiner lists it among its siblings as the server
+    // does.
+    const auto send = [&](const QVEntity& entity) {
+        OutputMsgSystem::SendRaw(SERVER_OWNER, playerId, MsgType::MsgTypeScSyncCreateObjectMsg,
+                                 MakeCreationBody(entity, entity.GoTree.Parent()));
+    };
+    for (const QVEntity* entity : entities) {
+        if (IsAssembly(entity)) send(*entity);
+    }
     int32_t progress = 0;
     size_t sinceReport = 0;
     for (const QVEntity* entity : entities) {
-        OutputMsgSystem::SendRaw(SERVER_OWNER, playerId, MsgType::MsgTypeScSyncCreateObjectMsg,
-                                 MakeCreationBody(*entity, entity->GoTree.Parent()));
-        if (IsAssembly(entity)) continue;
+        if (IsAssembly(entity)) {
+            OutputMsgSystem::SendToPlayer(playerId, SC_ScSyncSetParentMsg{entity->GetGuid(), entity->GoTree.Parent()});
+            continue;
+        }
+        send(*entity);
         if (sinceReport >= perReport) {
             sinceReport = 0;
             progress += kProgressStep;
-            OutputMsgSystem::SendToPlayer(playerId, MsgType::MsgTypeScCreatePlayerProgressMsg,
-                                          SC_CreatePlayerProgressMsg{progress});
+            OutputMsgSystem::SendToPlayer(playerId, SC_CreatePlayerProgressMsg{progress});
         }
         ++sinceReport;
     }
     for (QVEntity* entity : entities) RoomHooks::Get().snapshotSent.Emit(playerId, *entity);
-    OutputMsgSystem::SendToPlayer(playerId, MsgType::MsgTypeScSendMapEntityOver, ScSendMapEntityOver{});
+    OutputMsgSystem::SendToPlayer(playerId, ScSendMapEntityOver{});
 }
 
 }  // namespace qv::ServerSyncPropertyUtility

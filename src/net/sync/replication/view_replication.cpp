@@ -59,8 +59,8 @@ void DoScSyncEntityComponentList(const SC_SyncEntityComponentListMsg& list) {
 }
 
 template <class Record>
-void OnViewMessage(MsgType kind, void (*apply)(const Record&) = nullptr) {
-    ClientCmdProcessSystem::On<Record>(kind, [apply](const Record& message) {
+void OnViewMessage(void (*apply)(const Record&) = nullptr) {
+    ClientCmdProcessSystem::On<Record>([apply](const Record& message) {
         if (Synchronous == kIgnoring) return;
         if (apply) apply(message);
         KeepTimeStamp(message.Timestamp);
@@ -84,15 +84,14 @@ void OnBatchEnd(RecyclableByteBuffer&) {
 
 void RegisterViewHandlers() {
     using enum MsgType;
-    OnViewMessage<SC_EnterViewMsg>(MsgTypeScEnterViewMsg,
-                                   [](const auto& entry) { CreateEntity(entry.Guid, entry.entityJson); });
-    OnViewMessage<SC_LeaveViewMsg>(MsgTypeScLeaveViewMsg, [](const auto& exit) { DestroyEntity(exit.Guid); });
-    OnViewMessage<SC_SyncEntityListMsg>(MsgTypeScSyncEntityDestroyListMsg, [](const auto& list) {
+    OnViewMessage<SC_EnterViewMsg>([](const auto& entry) { CreateEntity(entry.Guid, entry.entityJson); });
+    OnViewMessage<SC_LeaveViewMsg>([](const auto& exit) { DestroyEntity(exit.Guid); });
+    OnViewMessage<SC_SyncEntityListMsg>([](const auto& list) {
         if (list.Contents) std::ranges::for_each(*list.Contents, DestroyEntity);
     });
-    OnViewMessage<SC_SyncComponentMsg>(MsgTypeScSyncComponentMsg);
-    OnViewMessage<SC_SyncComponentListMsg>(MsgTypeScSyncComponentListMsg);
-    ClientCmdProcessSystem::On<SC_SyncEntityComponentListMsg>(MsgTypeScSyncEntityComponentListMsg, OnList);
+    OnViewMessage<SC_SyncComponentMsg>();
+    OnViewMessage<SC_SyncComponentListMsg>();
+    ClientCmdProcessSystem::On<SC_SyncEntityComponentListMsg>(OnList);
     ClientCmdProcessSystem::OnRaw(MsgTypeScSyncEntityComponentListPackEndMsg, OnBatchEnd);
 }
 

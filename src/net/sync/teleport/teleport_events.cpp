@@ -32,7 +32,7 @@ void OnTeleport(const SC_ChangeSceneMsg& order) {
 void OnArrived(const CS_PlayerArrived& arrival, int32_t sender) {
     const Player* player = PlayerMgr::FindByUid(sender);
     if (!player || arrival.account != player->Account) return;
-    OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeS2C_PlayerArrived, SC_PlayerArrived{arrival.account});
+    OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_PlayerArrived{arrival.account});
     Raise(SERVER_OWNER, kArrivedEvent, arrival.account);
 }
 
@@ -43,22 +43,18 @@ void RaiseTeleportFailed(int32_t owner, const S2C_TeleportFailed& failure) {
 }
 
 void RegisterTeleportHandlers() {
-    using enum MsgType;
     using ClientCmdProcessSystem::On;
-    CmdProcessSystems::On<CS_PlayerArrived>(MsgTypeC2S_PlayerArrived, OnArrived);
+    CmdProcessSystems::On<CS_PlayerArrived>(OnArrived);
 
-    On<SC_ChangeSceneMsg>(MsgTypeS2C_Teleport, OnTeleport);
-    On<S2C_TeleportFailed>(MsgTypeS2C_TeleportFailed,
-                           [](const auto& failure) { RaiseTeleportFailed(CLIENT_OWNER, failure); });
-    On<SC_PlayerArrived>(MsgTypeS2C_PlayerArrived,
-                         [](const auto& arrival) { Raise(CLIENT_OWNER, kArrivedEvent, arrival.account); });
-    On<SC_GetPlayerCurrentLocation>(MsgTypeS2C_GetPlayerCurrentLocation, [](const auto& answer) {
+    On<SC_ChangeSceneMsg>(OnTeleport);
+    On<S2C_TeleportFailed>([](const auto& failure) { RaiseTeleportFailed(CLIENT_OWNER, failure); });
+    On<SC_PlayerArrived>([](const auto& arrival) { Raise(CLIENT_OWNER, kArrivedEvent, arrival.account); });
+    On<SC_GetPlayerCurrentLocation>([](const auto& answer) {
         Raise(CLIENT_OWNER, answer.eventParam, std::to_string(answer.mapGuid), std::to_string(answer.roomId));
     });
-    On<SC_GetTeleportData>(MsgTypeS2C_GetTeleportData, [](const auto& answer) {
-        Raise(CLIENT_OWNER, answer.eventParam, answer.errCode, answer.strData);
-    });
-    On<SC_DeleteTeleportData>(MsgTypeS2C_DeleteTeleportData, [](const auto& answer) {
+    On<SC_GetTeleportData>(
+        [](const auto& answer) { Raise(CLIENT_OWNER, answer.eventParam, answer.errCode, answer.strData); });
+    On<SC_DeleteTeleportData>([](const auto& answer) {
         LogService::Log("MsgTypeS2C_DeleteTeleportData{0}\t{1}", answer.eventParam.value_or(""), answer.errCode);
         Raise(CLIENT_OWNER, answer.eventParam, answer.errCode);
     });

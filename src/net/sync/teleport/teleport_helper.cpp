@@ -96,7 +96,7 @@ void OnAccepted(const proto::Match2C_RespChangeScene& answer, const Accounts& tr
         }
         Log("RevertChangescening{0}", account);
         if (ClientPlayer* client = FindClient(account)) client->leaveType = kLeftByTeleport;
-        OutputMsgSystem::SendToPlayer(player->PlayerUid, MsgType::MsgTypeS2C_Teleport, MakeOrder(answer, place->sign));
+        OutputMsgSystem::SendToPlayer(player->PlayerUid, MakeOrder(answer, place->sign));
     }
 }
 
@@ -106,7 +106,7 @@ void OnRefused(uint32_t result, const Accounts& group, const Accounts& traveller
         Unmark(account);
     }
     const S2C_TeleportFailed failure{result, group};
-    OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeS2C_TeleportFailed, failure);
+    OutputMsgSystem::SendToPlayer(kEveryPlayer, failure);
     RaiseTeleportFailed(SERVER_OWNER, failure);
 }
 

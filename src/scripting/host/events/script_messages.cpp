@@ -79,7 +79,7 @@ void ScriptMessages::Flush() {
         if (isLocal) {
             OnClientText(message, QVGameMainPlayerService::sharedInstance().PlayerId);
         } else {
-            OutputMsgSystem::SendToServer(MsgType::MsgTypeCsLuaMsg, message);
+            OutputMsgSystem::SendToServer(message);
         }
     }
     // Then what the server said, answers to these included.
@@ -97,8 +97,8 @@ void ScriptMessages::Clear() {
 }
 
 void ScriptMessages::RegisterHandlers() {
-    CmdProcessSystems::On<CS_LuaMsg>(MsgType::MsgTypeCsLuaMsg, OnClientText);
-    ClientCmdProcessSystem::On<SC_LuaMsg>(MsgType::MsgTypeScLuaMsg, OnServerText);
+    CmdProcessSystems::On<CS_LuaMsg>(OnClientText);
+    ClientCmdProcessSystem::On<SC_LuaMsg>(OnServerText);
 }
 
 void CoreFunction::FireServer(const std::string& lua) {

@@ -124,8 +124,7 @@ void LuaProfilerHelper::ReciveInfos(const std::vector<LuaScrptInfo>& infos) {
 }
 
 void LuaProfilerHelper::PackSerScrptInfos() {
-    OutputMsgSystem::SendToPlayer(kEveryPlayer, MsgType::MsgTypeScScrptProfilerMsg,
-                                  SC_LuaScrptProfilerMsg{RecordsOf(TableOf(SERVER_OWNER))});
+    OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_LuaScrptProfilerMsg{RecordsOf(TableOf(SERVER_OWNER))});
 }
 
 void LuaProfilerHelper::Update() {

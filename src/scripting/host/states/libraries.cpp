@@ -7,6 +7,7 @@
 #include "core/runtime/log_service.h"
 #include "scripting/host/lua/state.h"
 #include "scripting/host/modules/pb_module.h"
+#include "scripting/host/states/bounded_patterns.h"
 #include "scripting/host/states/lua_const.h"
 #include "scripting/host/states/lua_loader.h"
 
@@ -84,6 +85,10 @@ void OpenZbsDebugger(lua::State& state) {
 
 void OpenLibs(lua::State& state, bool debugger) {
     Open(state, kStandard);
+    state.Protected([](lua_State* L) {
+        lua_getglobal(L, "string");
+        BoundStringPatterns(L);
+    });
     Open(state, kJson);
     if (state.Type() == lua::StateType::Application) {
         Open(state, kFiles);

@@ -7,7 +7,7 @@ class State;
 namespace qv::LuaService {
 
 /// Opens the libraries that a state of its type gets. A map state has none that reach files, processes or native code.
-/// What map scripts see of the rest is a narrower list, in content/lua/Module/Sandbox.lua.
+/// What map scripts see of the rest is a narrower list, by name, in content/lua/Module/AllowList.lua.
 void OpenLibs(lua::State& state, bool debugger);
 
 }  // namespace qv::LuaService

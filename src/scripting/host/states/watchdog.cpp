@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <lua.hpp>
 
+#include "core/object_model/map_budget.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
@@ -17,6 +18,8 @@ namespace {
 constexpr std::chrono::seconds kCheckInterval{1};
 
 std::atomic<bool> isNewTimeout = false;
+std::atomic<bool> isEndRequested = false;
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler sets it");
 
 int64_t GetTime() {
     return std::llround(Clock::RealTime() * 1000);
@@ -49,6 +52,7 @@ LuaScriptRunningWatcher& LuaScriptRunningWatcher::Instance() {
 }
 
 void LuaScriptRunningWatcher::PushStep(lua::State& state) {
+    MapBudget::EnterScript();
     const std::lock_guard hold(lock_);
     timeStart_ = GetTime();
     exitsOnTimeout_ = CoreFunction::IsServerAppType();
@@ -56,6 +60,7 @@ void LuaScriptRunningWatcher::PushStep(lua::State& state) {
 }
 
 void LuaScriptRunningWatcher::PopStep(lua::State& state) {
+    MapBudget::LeaveScript();
     const std::lock_guard hold(lock_);
     // The step that timed out has been dropped already.
     if (state.ClearInterrupt() || steps_.empty()) return;
@@ -65,7 +70,11 @@ void LuaScriptRunningWatcher::PopStep(lua::State& state) {
 
 void LuaScriptRunningWatcher::Forget(const lua::State& state) {
     const std::lock_guard hold(lock_);
-    std::erase(steps_, &state);
+    for (auto left = std::erase(steps_, &state); left > 0; --left) MapBudget::LeaveScript();
+}
+
+void LuaScriptRunningWatcher::RequestEnd() {
+    isEndRequested = true;
 }
 
 void LuaScriptRunningWatcher::Start() {
@@ -75,6 +84,8 @@ void LuaScriptRunningWatcher::Start() {
 }
 
 void LuaScriptRunningWatcher::Stop() {
+    isEndRequested = false;
+    MapBudget::LeaveAllScripts();
     if (!IsListening()) return;
     {
         const std::lock_guard hold(lock_);
@@ -96,13 +107,15 @@ void LuaScriptRunningWatcher::Listen() {
 
 void LuaScriptRunningWatcher::CheckScriptTimeOut() {
     const std::lock_guard hold(lock_);
-    if (steps_.empty() || GetTime() - timeStart_ <= kLimitMilliseconds) return;
+    const bool ending = isEndRequested;
+    if (steps_.empty() || (!ending && GetTime() - timeStart_ <= kLimitMilliseconds)) return;
 
-    LogService::Log("Invoke time out try to set lua error!");
+    LogService::Log(ending ? "The program is to end: stopping the script that runs"
+                           : "Invoke time out try to set lua error!");
     lua::State& stuck = *steps_.back();
     steps_.pop_back();
     timeStart_ = GetTime();
-    if (exitsOnTimeout_) {
+    if (exitsOnTimeout_ && !ending) {
         LogService::LogError("Script Time out and will quit. And quene count is {0}", steps_.size());
         std::fflush(nullptr);
         std::_Exit(EXIT_FAILURE);

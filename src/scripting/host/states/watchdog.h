@@ -14,7 +14,8 @@ class State;
 
 /// Keeps a script from holding the process. The framework marks where each entry into map code begins and ends, and a
 /// thread looks once a second. When a step stays open for too long, a room server exits; anywhere else the script
-/// gets the error "__script_timeout__", again and again, until control has left map code.
+/// gets the error "__script_timeout__", again and again, until control has left map code. Once the process has been
+/// asked to end, every open step gets that error at the next look, so that a stuck script cannot keep it running.
 class LuaScriptRunningWatcher {
 public:
     /// Counted from the latest mark of either kind.
@@ -27,9 +28,12 @@ public:
     /// Drops the steps of a state that is about to close.
     void Forget(const lua::State& state);
 
+    /// Says that the process is to end. Safe in a signal handler.
+    static void RequestEnd();
+
     void TryStartScritpListen(bool listen) { listen ? Start() : Stop(); }
     void Start();
-    /// Also forgets the open steps.
+    /// Also forgets the open steps and a request to end.
     void Stop();
     bool IsListening() const { return thread_.joinable(); }
 

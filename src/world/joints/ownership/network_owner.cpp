@@ -136,7 +136,9 @@ void SetNetworkOwner(QVSceneInfo* object, int32_t uid, bool isRecord, bool needR
     const std::vector<QVSceneInfo*> objects = WithJoined(*object);
     for (const QVSceneInfo* each : objects) {
         BodyAuthority* authority = GetNeedSyncNetComponent(each);
-        if (authority && !(authority->IsAuthorityManual() && authority->GetAuthorityIndex() - 1 == uid)) {
+        // A player's uid is its client index, and so is the server's 0 here.
+        if (authority &&
+            !(authority->IsAuthorityManual() && authority->GetSyncOwner() == SyncOwner::OfClientIndex(uid))) {
             authority->SetOwnerToLocalPlayer(uid);
         }
     }

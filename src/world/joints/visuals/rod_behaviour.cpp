@@ -5,8 +5,8 @@
 #include "resources/formats/mesh_data.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/kinds/drawn_joint_component.h"
-#include "world/rendering/colors.h"
-#include "world/rendering/materials/material_service.h"
+#include "world/materials/colors.h"
+#include "world/materials/material_service.h"
 
 namespace qv {
 namespace {

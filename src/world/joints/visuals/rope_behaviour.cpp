@@ -4,8 +4,8 @@
 #include "engine/render/material.h"
 #include "world/joints/kinds/rope_joint.h"
 #include "world/joints/visuals/catenary.h"
-#include "world/rendering/colors.h"
-#include "world/rendering/materials/material_service.h"
+#include "world/materials/colors.h"
+#include "world/materials/material_service.h"
 
 namespace qv {
 namespace {

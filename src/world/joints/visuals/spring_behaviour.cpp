@@ -2,8 +2,8 @@
 
 #include "engine/render/mesh_renderer.h"
 #include "world/joints/kinds/spring_joint.h"
-#include "world/rendering/colors.h"
-#include "world/rendering/materials/material_service.h"
+#include "world/materials/colors.h"
+#include "world/materials/material_service.h"
 
 namespace qv {
 namespace {

@@ -53,8 +53,8 @@ void Displace(QVScenePrimitive& part, Place place) {
 }
 
 template <class Message>
-void TellClients(const QVModel& model, MsgType kind, const Message& message) {
-    if (model.IsServerEntity()) OutputMsgSystem::SendToPlayer(kEveryPlayer, kind, message);
+void TellClients(const QVModel& model, const Message& message) {
+    if (model.IsServerEntity()) OutputMsgSystem::SendToPlayer(kEveryPlayer, message);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void QVModel::MoveTo(Vector3 position) {
     if (IsServerEntity() && ObjectHooks::Get().IsTeamEditing()) {
         PartHooks::Get().modelMovedInTeamEdit.Emit(message);
     } else {
-        TellClients(*this, MsgType::MsgTypeScMoveTo, message);
+        TellClients(*this, message);
     }
 }
 
@@ -96,7 +96,7 @@ void QVModel::RotationTo(Vector3 eulerAngles) {
         part.Transform.SetDerivedLocalOrientation(turn * part.Transform.Rotation(), Coordinate::World, kUnmarked);
         Displace(part, [&](Vector3 from) { return center + turn * (from - center); });
     });
-    TellClients(*this, MsgType::MsgTypeScRotationTo, SC_ModelRotationTo{.guid = GetGuid(), .rotation = eulerAngles});
+    TellClients(*this, SC_ModelRotationTo{.guid = GetGuid(), .rotation = eulerAngles});
 }
 
 void QVModel::ScaleTo(Vector3 factor) {
@@ -109,7 +109,7 @@ void QVModel::ScaleTo(Vector3 factor) {
         transform.SetDerivedLocalPosition(position, Coordinate::World, {.sync = false});
         transform.SetDerivedLocalScale(Vector3::Scale(transform.Size(), factor), Coordinate::Parent, kUnmarked);
     });
-    TellClients(*this, MsgType::MsgTypeScScaleTo, SC_ModelScaleTo{.guid = GetGuid(), .scale = factor});
+    TellClients(*this, SC_ModelScaleTo{.guid = GetGuid(), .scale = factor});
 }
 
 Vector3 QVModel::GetExtents() const {

@@ -6,11 +6,11 @@
 #include "engine/render/mesh.h"
 #include "resources/store/asset_ids.h"
 #include "resources/store/local_resources.h"
+#include "world/materials/texture_requests.h"
+#include "world/parts/bodies/collision_meshes.h"
 #include "world/parts/body_part_holder.h"
 #include "world/parts/meshes/mesh_system.h"
 #include "world/parts/part_hooks.h"
-#include "world/physics/collision_meshes.h"
-#include "world/rendering/texture_requests.h"
 
 namespace qv {
 namespace {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "resources/store/asset_counters.h"
+#include "world/materials/texture_component.h"
 #include "world/parts/meshes/file_mesh_component.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/materials/texture_component.h"
 
 namespace qv {
 
@@ -14,6 +14,7 @@ class QVMeshPart : public QVScenePrimitive,
                    public QVSpecialTextureComponentListener,
                    public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("MeshPart", QVMeshPartIndex); }
     QVMeshPart() { isAwakeMaterial_ = false; }
 
     QVFileMeshComponent FileMesh{*this};

@@ -6,10 +6,10 @@
 #include "core/scene_format/legacy/mesh_records.h"
 #include "core/scene_format/legacy/transform_records.h"
 #include "resources/store/asset_ids.h"
+#include "world/materials/texture_requests.h"
 #include "world/parts/meshes/mesh_system.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
-#include "world/rendering/texture_requests.h"
 
 namespace qv {
 namespace {

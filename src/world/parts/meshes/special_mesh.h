@@ -2,10 +2,10 @@
 
 #include "core/object_model/placed/scene_info.h"
 #include "resources/store/asset_counters.h"
+#include "world/materials/texture_component.h"
 #include "world/parts/components/mesh_render_component.h"
 #include "world/parts/components/size_component.h"
 #include "world/parts/meshes/file_mesh_component.h"
-#include "world/rendering/materials/texture_component.h"
 
 namespace qv {
 
@@ -38,6 +38,7 @@ class QVSpecialMesh : public QVSceneInfo,
                       public QVTextureComponentListener,
                       public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("SpecialMesh", QVSpecialMeshIndex); }
     QVTextureComponent Texture{*this};
     QVFileMeshComponent FileMesh{*this};
     QVSizeComponent Size{*this};

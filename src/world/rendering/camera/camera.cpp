@@ -8,7 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
-#include "world/rendering/profiler_helper.h"
+#include "world/materials/profiler_helper.h"
 #include "world/settings/main_camera_service.h"
 
 namespace qv {

@@ -4,9 +4,9 @@
 #include "core/object_model/schema.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "world/materials/material_service.h"
 #include "world/parts/scene_primitive.h"
 #include "world/rendering/camera/camera.h"
-#include "world/rendering/materials/material_service.h"
 #include "world/settings/main_camera_service.h"
 
 namespace qv {

@@ -4,7 +4,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
 #include "engine/render/light.h"
-#include "world/rendering/colors.h"
+#include "world/materials/colors.h"
 
 namespace qv {
 

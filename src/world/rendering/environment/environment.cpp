@@ -6,7 +6,7 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/settings.h"
-#include "world/rendering/quality_setting_service.h"
+#include "world/materials/quality_setting_service.h"
 
 namespace qv {
 

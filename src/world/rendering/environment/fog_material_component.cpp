@@ -4,7 +4,7 @@
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/environment_records.h"
 #include "engine/render/settings.h"
-#include "world/rendering/colors.h"
+#include "world/materials/colors.h"
 
 namespace qv {
 namespace {

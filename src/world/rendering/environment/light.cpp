@@ -7,7 +7,7 @@
 #include "core/scene_format/legacy/environment_records.h"
 #include "engine/render/light.h"
 #include "engine/render/texture.h"
-#include "world/rendering/texture_requests.h"
+#include "world/materials/texture_requests.h"
 
 namespace qv {
 

@@ -6,7 +6,7 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/material.h"
 #include "engine/render/settings.h"
-#include "world/rendering/colors.h"
+#include "world/materials/colors.h"
 #include "world/rendering/environment/environment.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include "engine/render/builtin_assets.h"
 #include "engine/render/material.h"
 #include "engine/render/settings.h"
-#include "world/rendering/texture_requests.h"
+#include "world/materials/texture_requests.h"
 
 namespace qv {
 namespace {

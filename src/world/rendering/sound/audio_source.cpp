@@ -46,7 +46,7 @@ bool QVAudioSource::CheckAsleep(FrameWorkType, FrameWorkType newType) {
 }
 
 void RegisterSoundMessages() {
-    CmdProcessSystems::On<CS_PlayAnimationSoundMsg>(MsgType::MsgTypeCsPlayAnimationSoundMsg, RelaySoundCommand);
+    CmdProcessSystems::On<CS_PlayAnimationSoundMsg>(RelaySoundCommand);
 }
 
 }  // namespace qv

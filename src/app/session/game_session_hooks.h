@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "scripting/host/events/script_value.h"
+
+namespace qv {
+
+/// What a game session asks of the program that runs it. The shell, which lies above, fills these in; each does nothing
+/// until then.
+struct GameSessionHooks {
+    static GameSessionHooks& Get();
+
+    /// Calls a function of the application's Lua modules. A Lua error comes back as a lua::ScriptException.
+    std::function<void(std::string_view module, std::string_view function, const ScriptValue::List& arguments)>
+        callApplicationLua;
+    /// Tells a host app that the game can start.
+    std::function<void()> hostEnterGame;
+    /// Sends a host app to one of its routes.
+    std::function<void(std::string_view path)> hostRoute;
+    /// The map could not be downloaded, which ends the program.
+    std::function<void()> downloadFailed;
+
+    /// Runs a hook, if it has been filled in.
+    template <class Function, class... Args>
+    static void Call(const Function& hook, Args&&... args) {
+        if (hook) hook(std::forward<Args>(args)...);
+    }
+};
+
+/// Calls a function of the application's Lua modules through the hook.
+inline void CallApplicationLua(std::string_view module, std::string_view function,
+                               const ScriptValue::List& arguments = {}) {
+    GameSessionHooks::Call(GameSessionHooks::Get().callApplicationLua, module, function, arguments);
+}
+
+}  // namespace qv

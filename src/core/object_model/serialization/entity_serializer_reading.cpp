@@ -1,0 +1,190 @@
+#include "core/object_model/entity.h"
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "core/scene_format/msgpack/codec.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "engine/base/decode_error.h"
+#include "engine/io/files.h"
+
+namespace qv::QVEntitySerializer {
+namespace {
+
+constexpr size_t kResourceEntitiesPerFrame = 15;
+constexpr size_t kLeastMapEntitiesPerFrame = 200;
+constexpr size_t kMostFramesPerMap = 100;
+/// The entity version of the maps whose file is of the bare form.
+constexpr int32_t kBareMapVersion = 1;
+constexpr uint8_t kOldClassNameKey = 2;
+
+/// A negated part that remembers its former class comes back as that class.
+int16_t ClassOfNegateOperation(const QVEntitySerializerTemplate& stored) {
+    const QVComponentSerializerTemplate* negation = FindStoredComponent(stored, UnionMeshNegateComponentIndex);
+    if (!negation) return NoEntityIndex;
+    if (!GetPropertyTagValue64(negation->Tag, kOldClassNameKey)) return QVNegateOperationIndex;
+
+    msgpack::Reader reader(negation->Data);
+    for (uint8_t key = 0; key < kOldClassNameKey; ++key) {
+        if (GetPropertyTagValue64(negation->Tag, key)) reader.Skip();
+    }
+    return QVEntitySerializerHelper::GetEntityIndexByClassName(msgpack::Read<std::string>(reader));
+}
+
+int16_t ClassToMake(const QVEntitySerializerTemplate& stored) {
+    // Welded assemblies are rebuilt from their joints.
+    if (!stored.Components || stored.EntityIndex == QVSplitParentIndex) return NoEntityIndex;
+    return stored.EntityIndex == QVNegateOperationIndex ? ClassOfNegateOperation(stored) : stored.EntityIndex;
+}
+
+/// A special mesh has a transform of its own kind, and must not read the ordinary one that older files gave it.
+QVEntitySerializerTemplate WithoutOldTransform(QVEntitySerializerTemplate stored) {
+    auto& components = *stored.Components;
+    const auto transform =
+        std::ranges::find(components, TransformComponentIndex, &QVComponentSerializerTemplate::ComponentIndex);
+    if (transform != components.end()) components.erase(transform);
+    return stored;
+}
+
+/// Makes and registers the entity of a record, if it gives one. One that keeps its GUID joins its parent at once.
+QVEntity* MakeEntityFromEntityInfo(int32_t owner, const QVEntitySerializerTemplate& stored, EntityBatch& batch) {
+    QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
+    if (!entity) return nullptr;
+
+    batch.Add(*entity);
+    if (stored.EntityIndex == QVSpecialMeshIndex) {
+        entity->Deserialize(WithoutOldTransform(stored), batch.ResetGuids());
+    } else {
+        entity->Deserialize(stored, batch.ResetGuids());
+    }
+    if (!batch.ResetGuids()) entity->ExceGotreeLogic();
+    return entity;
+}
+
+EntityTemplateList DecodeCurrentForm(ByteView bytes) {
+    return DecodeSceneFile(bytes).Entitys;
+}
+
+using Decoder = EntityTemplateList (*)(ByteView);
+
+TaskOf<EntityList> LoadResource(int32_t owner, Bytes bytes, Decoder decode, EntityBatch& batch) {
+    const EntityTemplateList templates = decode(std::exchange(bytes, {}));
+    CheckStoredTree(templates);
+    batch.Reserve(owner, templates.size());
+    for (size_t i = 0; i < templates.size(); ++i) {
+        if (i > 0 && i % kResourceEntitiesPerFrame == 0) co_await NextFrame();
+        QVEntity* entity = MakeEntityFromEntityInfo(owner, templates[i], batch);
+        if (i == 0 && entity) SceneFileHooks::Get().resourceTopMade.Emit(*entity);
+    }
+    batch.Finish(true);
+    co_await NextFrame();
+    co_return batch.Entities();
+}
+
+Task DeliverResource(int32_t owner, Bytes bytes, Decoder decode, bool resetGuids, LoadCallback callback) {
+    EntityBatch batch(resetGuids);
+    co_await batch.Deliver(LoadResource(owner, std::move(bytes), decode, batch), "a template", std::move(callback));
+}
+
+EntityTemplateList GetSerializedDataArray(const std::filesystem::path& filePath) {
+    const std::optional<Bytes> bytes = ReadFile(filePath);
+    if (!bytes) throw DecodeError("the file cannot be read");
+
+    const bool isBare = AppConst().CurEntityVersion == kBareMapVersion;
+    QVEntitySerializerTemplateArray scene =
+        isBare ? QVEntitySerializerTemplateArray{.Entitys = DecodeBareSceneFile(*bytes)} : DecodeSceneFile(*bytes);
+    CheckStoredTree(scene.Entitys);
+    AuthorID() = scene.AuthID;
+    if (!isBare && CoreFunction::IsStudioAppType()) {
+        AppEventDispatcher::instance().Dispatch(AppEventID::SetAuthorIDToMapManager, scene.AuthID);
+    }
+    return std::move(scene.Entitys);
+}
+
+TaskOf<EntityList> LoadMap(int32_t owner, std::filesystem::path filePath, LoadProgress schedule, bool resetJoint,
+                           EntityBatch& batch) {
+    const EntityTemplateList templates = GetSerializedDataArray(filePath);
+    batch.Reserve(owner, templates.size());
+    const size_t perFrame = std::max(kLeastMapEntitiesPerFrame, templates.size() / kMostFramesPerMap) + 1;
+    size_t handled = 0;
+    for (const QVEntitySerializerTemplate& stored : templates) {
+        MakeEntityFromEntityInfo(owner, stored, batch);
+        if (++handled % perFrame != 0) continue;
+        if (schedule) schedule(static_cast<float>(handled) / static_cast<float>(templates.size()));
+        co_await EndOfFrame();
+    }
+    co_await EndOfFrame();
+    if (schedule) schedule(1);
+    co_return batch.Finish(resetJoint);
+}
+
+}  // namespace
+
+bool GetPropertyTagValue64(int64_t tag, uint8_t index) {
+    if (index > QVComponent::kKeyCount) LogService::LogError("Property Index Error Index:{0}", index);
+    return index >= QVComponent::kKeyCount || (tag >> index & 1);
+}
+
+EntityList LoadEntities(int32_t owner, bool needResetGuidAndGoTree, const EntityTemplateList& templates,
+                        bool resetJoint) {
+    CheckStoredTree(templates);
+    EntityBatch batch(needResetGuidAndGoTree);
+    batch.Reserve(owner, templates.size());
+    try {
+        for (const QVEntitySerializerTemplate& stored : templates) MakeEntityFromEntityInfo(owner, stored, batch);
+        return batch.Finish(resetJoint);
+    } catch (...) {
+        batch.Discard();
+        throw;
+    }
+}
+
+EntityList BytesToEntityArrayV3(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint) {
+    try {
+        return LoadEntities(owner, needResetGuidAndGoTree, DecodeCurrentForm(bytes), resetJoint);
+    } catch (const std::exception& failure) {
+        LogService::LogError("Cannot load a scene: {0}", failure.what());
+        return {};
+    }
+}
+
+EntityList BytesToEntityArray(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint) {
+    return LoadEntities(owner, needResetGuidAndGoTree, DecodeBareSceneFile(bytes), resetJoint);
+}
+
+EntityList LoadEntitesFromFile(int32_t owner, const std::string& fileName, bool neadResetGuid) {
+    if (QVEntityManager::CheckTempCache(owner, fileName)) return QVEntityManager::GetQVEntityByCache(owner, fileName);
+
+    const auto& loadTemplate = SceneFileHooks::Get().loadTemplateBundle;
+    const Bytes* bytes = loadTemplate ? loadTemplate(fileName) : nullptr;
+    if (!bytes) {
+        LogService::LogError("There is no template \"{0}\"", fileName);
+        return {};
+    }
+    EntityList entities = BytesToEntityArrayV3(owner, *bytes, neadResetGuid);
+    if (!entities.empty()) {
+        const EntityList copies = CoreFunction::CloneTest(owner, *entities.front(), false);
+        QVEntityManager::AddQVEntityToTempCache(owner, fileName, *copies.front());
+    }
+    return entities;
+}
+
+Task AsyncBytesToEntityArrayV3(int32_t owner, Bytes bytes, bool needResetGuidAndGoTree, LoadCallback callback) {
+    return DeliverResource(owner, std::move(bytes), DecodeCurrentForm, needResetGuidAndGoTree, std::move(callback));
+}
+
+Task AsyncBytesToEntityArray(int32_t owner, Bytes bytes, bool needResetGuidAndGoTree, LoadCallback callback) {
+    return DeliverResource(owner, std::move(bytes), DecodeBareSceneFile, needResetGuidAndGoTree, std::move(callback));
+}
+
+Task BytesToEntityArray(int32_t owner, std::filesystem::path filePath, bool needResetGuidAndGoTree,
+                        LoadProgress schedule, LoadCallback action, bool resetJoint) {
+    EntityBatch batch(needResetGuidAndGoTree);
+    co_await batch.Deliver(LoadMap(owner, filePath, std::move(schedule), resetJoint, batch), filePath.string(),
+                           std::move(action));
+}
+
+}  // namespace qv::QVEntitySerializer

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/geometry/boolean_modeller.h"
+#include "engine/geometry/mesh_utils.h"
+
+namespace qv::geometry {
+
+/// What the bridge reads of one input object: its mesh, in the object's own space, and where the object stands.
+struct CsgMesh {
+    std::vector<Vector3> positions;
+    std::vector<int32_t> triangles;
+    std::vector<Vector2> uvs;   ///< The first channel; may be empty.
+    std::vector<Color> colors;  ///< One a vertex, or empty.
+    Matrix4x4 localToWorld;
+    bool hasMaterial = false;  ///< The object's renderer has a material to hand on.
+};
+
+/// The mesh that one operation made: positions, triangles and opaque vertex colours, without texture coordinates.
+struct CsgResult {
+    std::string name;
+    TriangleMesh mesh;
+    std::vector<Color> colors;
+    /// The result in double precision, as the modeller gave it.
+    Solid solid;
+    /// 0 or 1: whose material the result is drawn with; -1 when neither input had one.
+    int materialSource = -1;
+};
+
+/// One boolean operation between two meshes that stand in the world: each is taken to world space as a solid, the
+/// modeller runs, and its result becomes a mesh again. The caller places the mesh in its scene.
+class CSGOperation {
+public:
+    enum class CSGType : int32_t { SolidraKernel = 0, Carve = 1 };
+    enum class OperatorType : int32_t { Union = 0, Intersection = 1, Difference = 2 };
+
+    /// A null input is an object without a mesh: the operation then makes nothing. `color1` and `color2` fill the
+    /// inputs that carry no colours.
+    CSGOperation(const CsgMesh* object1, const CsgMesh* object2, CSGType type, OperatorType operation, Color color1,
+                 Color color2);
+
+    /// The result, or nothing for an input without a mesh or a kernel that is not built in. Every call but one
+    /// that fails for want of a mesh takes the next number of the process.
+    std::optional<CsgResult> ApplyCSG();
+
+    CSGType CsgType() const { return csgType_; }
+    OperatorType Operation() const { return operation_; }
+    /// A union of inputs whose bounds do not overlap, whose result may fall apart into pieces.
+    bool SpliteMesh() const { return spliteMesh_; }
+
+    /// The colour of the position's nearest vertex; the earlier vertex on a tie, the first colour without vertices.
+    static Color SetDiffColor(std::span<const Color> colors, std::span<const Vector3> positions, Vector3 position);
+    /// The number that the next result will carry.
+    static int32_t NextNumber() { return operaCounter_; }
+
+private:
+    void build(const CsgMesh* object1, const CsgMesh* object2);
+
+    CSGType csgType_;
+    OperatorType operation_;
+    int materialSource_ = -1;
+    std::optional<Solid> solid1_, solid2_;
+    std::optional<BooleanModeller> modeller_;
+    bool spliteMesh_ = false;
+    Color color1_, color2_;
+    // Shared by every operation of the process, as the names of the results are.
+    static inline int32_t operaCounter_ = 1;
+};
+
+/// Meshes made from the modeller's results.
+namespace CSGEngineObject {
+
+/// A result solid as a mesh named "GenerateMesh": narrowed positions, the triangles (grouped piece by piece when
+/// `sortMesh`) and the colours made opaque.
+void GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors);
+/// A mesh of raw positions and triangles, unnamed, uncoloured and in the given order.
+TriangleMesh GenerateMesh2(std::span<const Vector3> positions, std::span<const int32_t> indices);
+
+}  // namespace CSGEngineObject
+
+}  // namespace qv::geometry

@@ -1,0 +1,453 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "engine/math/scalar.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/settings.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+#include "engine/ui/glyph_atlas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+
+namespace qv::ui {
+namespace {
+
+std::vector<Canvas*>& Registry() {
+    static auto* canvases = new std::vector<Canvas*>;
+    return *canvases;
+}
+
+/// Cells of this many units speed up the search for overlapping elements.
+constexpr float kCellSize = 64;
+constexpr int kMaxCells = 64;
+
+uint64_t generation = 1;
+
+}  // namespace
+
+struct Canvas::Element {
+    Graphic* graphic;
+    const MeshPiece* piece;
+    Matrix4x4 toCanvas;
+    qv::Rect bounds;
+    float alpha;
+    int key;
+    int depth = 0;
+};
+
+const render::TexturePtr& WhiteTexture() {
+    static const auto texture = [] {
+        auto white = std::make_shared<render::Texture>(render::Image(4, 4, {255, 255, 255, 255}),
+                                                       render::TextureOptions{.mipmaps = false});
+        white->name = "White";
+        white->wrap = render::TextureWrap::Clamp;
+        return white;
+    }();
+    return texture;
+}
+
+const render::MaterialPtr& DefaultMaterial() {
+    static const auto material = [] {
+        auto ui = std::make_shared<render::Material>("UI/SurfaceGui");
+        ui->name = "UI Default";
+        ui->SetFloat("_ZWrite", 0);
+        return ui;
+    }();
+    return material;
+}
+
+uint64_t Canvas::Generation() {
+    return generation;
+}
+
+void Canvas::OnCreate() {
+    UiSystem::Install();
+    ++generation;
+    Registry().push_back(this);
+    castsShadows = false;
+    receivesShadows = false;
+    SetMaterial(DefaultMaterial());
+    RectTransform& rect = GetNode().GetOrAddComponent<RectTransform>();
+    rect.ownCanvas_ = this;
+    // Elements below found the canvas above this one.
+    GetNode().ForEachInSubtree([](Node& node) {
+        if (RectTransform* below = RectTransform::Of(node)) below->canvasKnown_ = false;
+    });
+}
+
+void Canvas::OnDestroy() {
+    ++generation;
+    std::erase(Registry(), this);
+    if (RectTransform* rect = RectTransform::Of(GetNode()); rect && rect->ownCanvas_ == this) {
+        rect->ownCanvas_ = nullptr;
+        GetNode().ForEachInSubtree([](Node& node) {
+            if (RectTransform* below = RectTransform::Of(node)) below->canvasKnown_ = false;
+        });
+    }
+}
+
+void Canvas::CloneOnto(Node& copy) const {
+    Canvas& clone = copy.AddComponent<Canvas>();
+    clone.renderMode_ = renderMode_;
+    clone.sortingOrder_ = sortingOrder_;
+    clone.scaler_ = scaler_;
+}
+
+void Canvas::SetRenderMode(RenderMode mode) {
+    ++generation;
+    renderMode_ = mode;
+    MarkDirty();
+}
+
+void Canvas::SetSortingOrder(int order) {
+    ++generation;
+    sortingOrder_ = order;
+}
+
+void Canvas::SetScaler(const CanvasScaler& scaler) {
+    scaler_ = scaler;
+    MarkDirty();
+}
+
+float Canvas::ScaleFactor() const {
+    if (renderMode_ == RenderMode::World) {
+        return 1;
+    }
+    if (scaler_.mode == CanvasScaler::Mode::ConstantPixelSize) {
+        return scaler_.scaleFactor > 0 ? scaler_.scaleFactor : 1;
+    }
+    const Vector2 reference = scaler_.referenceResolution;
+    if (reference.x <= 0 || reference.y <= 0) {
+        return 1;
+    }
+    // Blending in log space makes a screen twice as wide and half as high come out even.
+    const Vector2Int screen = ScreenSize();
+    const float wide = std::log2(static_cast<float>(screen.x) / reference.x);
+    const float high = std::log2(static_cast<float>(screen.y) / reference.y);
+    const float match = std::clamp(scaler_.matchWidthOrHeight, 0.0f, 1.0f);
+    return std::exp2(wide + (high - wide) * match);
+}
+
+Vector2Int Canvas::ScreenSize() {
+    return render::ScreenSize();
+}
+
+void Canvas::SetScreenSize(Vector2Int size) {
+    render::SetScreenSize(size);
+}
+
+std::vector<Canvas*> Canvas::InHitOrder() {
+    std::vector<Canvas*> canvases = ScreenCanvasesInDrawOrder();
+    std::reverse(canvases.begin(), canvases.end());
+    for (Canvas* canvas : Registry()) {
+        if (canvas->IsActiveAndEnabled() && canvas->renderMode_ == RenderMode::World) {
+            canvases.push_back(canvas);
+        }
+    }
+    return canvases;
+}
+
+std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : Registry()) {
+        if (canvas->IsActiveAndEnabled() && canvas->renderMode_ == RenderMode::ScreenOverlay) {
+            canvases.push_back(canvas);
+        }
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder_ < b->sortingOrder_; });
+    return canvases;
+}
+
+void Canvas::FitToScreen() {
+    RectTransform& rect = *RectTransform::Of(GetNode());
+    Node& node = GetNode();
+    const float scale = ScaleFactor();
+    const Vector2Int screen = ScreenSize();
+    const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    const Vector2 size = pixels / scale;
+    if (node.Parent() == nullptr && node.LocalScale() != Vector3(scale, scale, scale)) {
+        node.SetLocalScale({scale, scale, scale});
+    }
+    if (rect.AnchorMin() != rect.AnchorMax()) {
+        rect.SetAnchorMax(rect.AnchorMin());
+    }
+    if (rect.Pivot() != Vector2(0.5f, 0.5f)) {
+        rect.SetPivot({0.5f, 0.5f});
+    }
+    if (rect.SizeDelta() != size) {
+        rect.SetSizeDelta(size);
+    }
+    if (rect.AnchoredPosition() != pixels * 0.5f) {
+        rect.SetAnchoredPosition(pixels * 0.5f);
+    }
+    if (node.LocalRotation() != Quaternion::Identity()) {
+        node.SetLocalRotation(Quaternion::Identity());
+    }
+}
+
+void Canvas::Layout() {
+    if (renderMode_ == RenderMode::ScreenOverlay && GetNode().Parent() == nullptr) {
+        FitToScreen();
+    }
+    if (atlasGeneration_ != GlyphAtlas::Shared().Generation()) {
+        dirty_ = true;
+    }
+    // A grown atlas moves the glyphs that were placed before it grew, so the texts of this pass are built again.
+    for (int attempt = 0; dirty_ && attempt < 3; ++attempt) {
+        atlasGeneration_ = GlyphAtlas::Shared().Generation();
+        Rebuild();
+        dirty_ = atlasGeneration_ != GlyphAtlas::Shared().Generation();
+    }
+    GlyphAtlas::Shared().Flush();
+}
+
+void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
+    if (!node.IsActiveInHierarchy()) {
+        return;
+    }
+    const RectTransform* rect = RectTransform::Of(node);
+    if (!rect) {
+        return;  // a node without a rectangle is no interface element, nor is anything below it
+    }
+    if (&node != &GetNode() && rect->OwnCanvas()) {
+        return;  // a canvas inside this one draws itself
+    }
+    if (const CanvasGroup* group = rect->Group()) {
+        alpha = group->ignoreParentGroups ? group->Alpha() : alpha * group->Alpha();
+    }
+    for (Graphic* graphic : rect->Graphics()) {
+        if (!graphic->IsActiveAndEnabled()) {
+            continue;
+        }
+        drawOrder_.emplace_back(graphic);
+        const UiMesh& mesh = graphic->Mesh();
+        const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
+        const qv::Rect area = rect->GetRect();
+        Vector2 low{kInfinity, kInfinity};
+        Vector2 high = -low;
+        for (const Vector2 corner :
+             {area.Min(), area.Max(), Vector2(area.x, area.Max().y), Vector2(area.Max().x, area.y)}) {
+            const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
+            low = Vector2::Min(low, {point.x, point.y});
+            high = Vector2::Max(high, {point.x, point.y});
+        }
+        drawBounds_.push_back(qv::Rect::FromMinMax(low, high));
+        for (const MeshPiece& piece : mesh.pieces) {
+            if (piece.vertices.empty()) {
+                continue;
+            }
+            // The piece's own box, turned into the canvas's space by its corners.
+            Vector2 localMin{kInfinity, kInfinity};
+            Vector2 localMax = -localMin;
+            for (const UiVertex& vertex : piece.vertices) {
+                localMin = Vector2::Min(localMin, vertex.position);
+                localMax = Vector2::Max(localMax, vertex.position);
+            }
+            Vector2 min{kInfinity, kInfinity};
+            Vector2 max = -min;
+            for (const Vector2 corner :
+                 {localMin, localMax, Vector2(localMin.x, localMax.y), Vector2(localMax.x, localMin.y)}) {
+                const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
+                min = Vector2::Min(min, {point.x, point.y});
+                max = Vector2::Max(max, {point.x, point.y});
+            }
+            // An element placed at numbers that are not finite draws nothing, rather than spoil its batch.
+            if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y)) {
+                continue;
+            }
+            elements.push_back({graphic, &piece, toCanvas, qv::Rect::FromMinMax(min, max), alpha, 0});
+        }
+    }
+    for (Node* child : node.Children()) {
+        Gather(*child, alpha, elements);
+    }
+}
+
+void Canvas::Rebuild() {
+    ++generation;
+    dirty_ = false;
+    drawOrder_.clear();
+    drawBounds_.clear();
+    toCanvas_ = GetNode().WorldToLocal();
+    std::vector<Element> elements;
+    elements.reserve(lastElementCount_);
+    drawOrder_.reserve(lastElementCount_);
+    drawBounds_.reserve(lastElementCount_);
+    Gather(GetNode(), 1, elements);
+    lastElementCount_ = elements.size();
+
+    // Keys of texture and material, numbered by first use.
+    std::vector<std::pair<const render::Material*, const render::Texture*>> keys;
+    for (Element& element : elements) {
+        const std::pair<const render::Material*, const render::Texture*> key(element.piece->material.get(),
+                                                                             element.piece->texture.get());
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        element.key = static_cast<int>(found - keys.begin());
+        if (found == keys.end()) {
+            keys.push_back(key);
+        }
+    }
+
+    // An element must be drawn after every earlier one that it overlaps, and one step later if that one is in another
+    // batch. Elements of equal depth and key then share a batch.
+    const qv::Rect area = RectTransform::Of(GetNode())->GetRect();
+    const int columns = std::clamp(CeilToInt(area.width / kCellSize), 1, kMaxCells);
+    const int rows = std::clamp(CeilToInt(area.height / kCellSize), 1, kMaxCells);
+    const Vector2 cell{std::max(area.width, 1.0f) / columns, std::max(area.height, 1.0f) / rows};
+    std::vector<std::vector<uint32_t>>& cells = cells_;
+    for (std::vector<uint32_t>& cell : cells) cell.clear();
+    cells.resize(static_cast<size_t>(columns) * rows);
+    const auto cellRange = [&](const qv::Rect& bounds) {
+        const auto column = [&](float x) { return std::clamp(TruncateToInt((x - area.x) / cell.x), 0, columns - 1); };
+        const auto row = [&](float y) { return std::clamp(TruncateToInt((y - area.y) / cell.y), 0, rows - 1); };
+        return std::array{column(bounds.x), row(bounds.y), column(bounds.Max().x), row(bounds.Max().y)};
+    };
+    for (uint32_t index = 0; index < elements.size(); ++index) {
+        Element& element = elements[index];
+        const auto [x0, y0, x1, y1] = cellRange(element.bounds);
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                std::vector<uint32_t>& list = cells[static_cast<size_t>(y) * columns + x];
+                for (uint32_t other : list) {
+                    const Element& below = elements[other];
+                    if (below.bounds.Overlaps(element.bounds)) {
+                        element.depth = std::max(element.depth, below.depth + (below.key != element.key));
+                    }
+                }
+                list.push_back(index);
+            }
+        }
+    }
+    std::vector<uint32_t> order(elements.size());
+    for (uint32_t index = 0; index < order.size(); ++index) order[index] = index;
+    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+        return std::pair(elements[a].depth, elements[a].key) < std::pair(elements[b].depth, elements[b].key);
+    });
+
+    // Each run of one key is a batch; its vertices are counted first so that its lists grow once.
+    std::vector<size_t> batchVertices;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || elements[order[k]].key != elements[order[k - 1]].key) batchVertices.push_back(0);
+        batchVertices.back() += elements[order[k]].piece->vertices.size() / 4 * 4;
+    }
+    std::vector<render::Geometry> geometries;
+    std::vector<render::MaterialPtr> materials;
+    int lastKey = -1;
+    size_t filled = 0;
+    for (uint32_t index : order) {
+        const Element& element = elements[index];
+        if (element.key != lastKey) {
+            lastKey = element.key;
+            render::Geometry& geometry = geometries.emplace_back();
+            const size_t vertices = batchVertices[geometries.size() - 1];
+            geometry.positions.resize(vertices);
+            geometry.uvs.resize(vertices);
+            geometry.colors.resize(vertices);
+            geometry.subMeshes.emplace_back().resize(vertices / 4 * 6);
+            materials.push_back(MaterialFor(element.piece->material, element.piece->texture));
+            filled = 0;
+        }
+        render::Geometry& geometry = geometries.back();
+        uint32_t* triangle = geometry.subMeshes.front().data() + filled / 4 * 6;
+        const std::vector<UiVertex>& vertices = element.piece->vertices;
+        const size_t quads = vertices.size() / 4;
+        for (size_t k = 0; k < quads * 4; ++k) {
+            const UiVertex& vertex = vertices[k];
+            geometry.positions[filled + k] = element.toCanvas.MultiplyPoint({vertex.position.x, vertex.position.y, 0});
+            geometry.uvs[filled + k] = vertex.uv;
+            geometry.colors[filled + k] = {vertex.color.r, vertex.color.g, vertex.color.b,
+                                           vertex.color.a * element.alpha};
+        }
+        for (size_t quad = 0; quad < quads; ++quad) {
+            const auto first = static_cast<uint32_t>(filled + quad * 4);
+            for (const uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) *triangle++ = first + corner;
+        }
+        filled += quads * 4;
+    }
+
+    // The meshes are kept, so that the renderer updates its copies in place.
+    batches_.resize(geometries.size());
+    for (size_t index = 0; index < geometries.size(); ++index) {
+        if (!batches_[index].mesh) {
+            batches_[index].mesh = std::make_shared<render::Mesh>();
+        }
+        batches_[index].mesh->SetGeometry(std::move(geometries[index]));
+        batches_[index].material = std::move(materials[index]);
+    }
+    std::erase_if(materials_, [](const auto& entry) { return entry.second.use_count() == 1; });
+}
+
+render::MaterialPtr Canvas::MaterialFor(const render::MaterialPtr& base, const render::TexturePtr& texture) {
+    const render::MaterialPtr& original = base ? base : DefaultMaterial();
+    const render::TexturePtr& shown = texture ? texture : WhiteTexture();
+    render::MaterialPtr& material = materials_[{original.get(), shown.get()}];
+    if (!material) {
+        material = original->Clone();
+        material->SetTexture(render::kBaseMap, shown);
+    }
+    return material;
+}
+
+void Canvas::AppendTo(render::DrawList& list, int order) const {
+    const Matrix4x4& matrix = GetNode().LocalToWorld();
+    for (const CanvasBatch& batch : batches_) {
+        render::DrawOptions options = *this;
+        options.sortingOrder = order++;
+        list.Add(*batch.mesh, std::span(&batch.material, 1), matrix, GetNode().Layer(), options);
+    }
+}
+
+Bounds Canvas::WorldBounds() const {
+    const std::array<Vector3, 4> corners = RectTransform::Of(GetNode())->WorldCorners();
+    Vector3 min = corners[0];
+    Vector3 max = corners[0];
+    for (const Vector3& corner : corners) {
+        min = Vector3::Min(min, corner);
+        max = Vector3::Max(max, corner);
+    }
+    return Bounds::FromMinMax(min, max);
+}
+
+void Canvas::Collect(const render::View& /*view*/, render::DrawList& list) {
+    // The layout pass has built the batches already; a camera only collects them.
+    if (renderMode_ == RenderMode::World) {
+        AppendTo(list, sortingOrder_ * 1000);
+    }
+}
+
+void CanvasGroup::OnCreate() {
+    GetNode().GetOrAddComponent<RectTransform>().group_ = this;
+}
+
+void CanvasGroup::OnDestroy() {
+    if (RectTransform* rect = RectTransform::Of(GetNode()); rect && rect->group_ == this) {
+        rect->group_ = nullptr;
+        rect->MarkCanvasDirty();
+    }
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    alpha_ = std::clamp(alpha, 0.0f, 1.0f);
+    for (const Node* node = &GetNode(); node; node = node->Parent()) {
+        if (Canvas* canvas = node->GetComponent<Canvas>()) {
+            canvas->MarkDirty();
+            return;
+        }
+    }
+}
+
+void CanvasGroup::CloneOnto(Node& copy) const {
+    CanvasGroup& clone = copy.AddComponent<CanvasGroup>();
+    clone.alpha_ = alpha_;
+    clone.blocksRaycasts = blocksRaycasts;
+    clone.interactable = interactable;
+    clone.ignoreParentGroups = ignoreParentGroups;
+}
+
+}  // namespace qv::ui

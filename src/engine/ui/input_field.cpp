@@ -1,0 +1,465 @@
+#include "engine/ui/input_field.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/base/unicode.h"
+#include "engine/input/clipboard.h"
+#include "engine/input/input.h"
+#include "engine/math/scalar.h"
+#include "engine/render/settings.h"
+#include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace qv::ui {
+namespace {
+
+using input::KeyCode;
+
+bool ShiftHeld() {
+    return input::IsHeld(KeyCode::LeftShift) || input::IsHeld(KeyCode::RightShift);
+}
+
+bool ControlHeld() {
+    return input::IsHeld(KeyCode::LeftControl) || input::IsHeld(KeyCode::RightControl) ||
+           input::IsHeld(KeyCode::LeftCommand) || input::IsHeld(KeyCode::RightCommand);
+}
+
+/// Starts the system's text input, which runs only with a window; without one, as in tests, typed text is injected.
+/// Returns whether this call started it, so that stopping leaves alone what others started.
+bool StartSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive()) {
+        return false;
+    }
+    SDL_StartTextInput();
+    return true;
+}
+
+void StopSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        SDL_StopTextInput();
+    }
+}
+
+size_t CodePointCount(std::u16string_view units) {
+    size_t count = 0;
+    for (size_t k = 0; k < units.size(); ++k) {
+        count +=
+            !(units[k] >= 0xDC00 && units[k] <= 0xDFFF && k > 0 && units[k - 1] >= 0xD800 && units[k - 1] <= 0xDBFF);
+    }
+    return count;
+}
+
+}  // namespace
+
+void InputField::CloneOnto(Node& copy) const {
+    InputField& clone = copy.AddComponent<InputField>();
+    clone.CopySelectable(*this);
+    clone.contentType_ = contentType_;
+    clone.lineType_ = lineType_;
+    clone.inputType_ = inputType_;
+    clone.keyboardType_ = keyboardType_;
+    clone.validation_ = validation_;
+    clone.characterLimit_ = characterLimit_;
+    clone.caretWidth_ = caretWidth_;
+    clone.readOnly_ = readOnly_;
+    clone.caretBlinkRate = caretBlinkRate;
+    clone.customCaretColor = customCaretColor;
+    clone.caretColor = caretColor;
+    clone.selectionColor = selectionColor;
+    clone.text_ = text_;
+}
+
+void InputField::OnDisable() {
+    DeactivateInputField();
+    Selectable::OnDisable();
+}
+
+void InputField::SetText(std::string text) {
+    const std::string before = text_;
+    SetTextWithoutNotify(std::move(text));
+    if (text_ != before) {
+        onValueChanged.Emit(text_);
+    }
+}
+
+void InputField::SetTextWithoutNotify(std::string text) {
+    // What the program sets goes through the same rules as what is typed.
+    EditBuffer checked;
+    checked.Insert(SanitizeUtf8(text), validation_, static_cast<size_t>(characterLimit_), IsMultiLine());
+    text_ = checked.Text();
+    buffer_.SetText(text_);
+    RefreshDisplay();
+}
+
+void InputField::SetTextComponent(Text* text) {
+    textComponent_ = text;
+    if (CaretGraphic* old = caret_.Get()) {
+        old->GetNode().Destroy();
+    }
+    caret_.Reset();
+    if (text) {
+        // Tags in typed text are shown as typed.
+        text->SetRichText(false);
+        Node& textNode = text->GetNode();
+        Node& caretNode = Node::Create("Input Caret", textNode.Parent());
+        caretNode.SetLayer(textNode.Layer());
+        caretNode.SetSiblingIndex(0);
+        RectTransform& rect = caretNode.AddComponent<RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        rect.SetAnchoredPosition({0, 0});
+        CaretGraphic& caret = caretNode.AddComponent<CaretGraphic>();
+        caret.SetRaycastTarget(false);
+        caret.field = this;
+        caret_ = &caret;
+    }
+    RefreshDisplay();
+}
+
+void InputField::SetPlaceholder(Graphic* placeholder) {
+    placeholder_ = placeholder;
+    RefreshDisplay();
+}
+
+void InputField::SetContentType(ContentType type) {
+    contentType_ = type;
+    if (const std::optional<ContentRules> rules = RulesFor(type, lineType_)) {
+        lineType_ = rules->lineType;
+        inputType_ = rules->inputType;
+        keyboardType_ = rules->keyboardType;
+        validation_ = rules->validation;
+    }
+    RefreshDisplay();
+}
+
+void InputField::SetLineType(LineType type) {
+    lineType_ = type;
+    if (type != LineType::SingleLine && contentType_ != ContentType::Standard &&
+        contentType_ != ContentType::Autocorrected) {
+        contentType_ = ContentType::Custom;
+    }
+}
+
+void InputField::SetCharacterLimit(int limit) {
+    characterLimit_ = std::max(limit, 0);
+    SetText(text_);
+}
+
+void InputField::SetCaretWidth(int width) {
+    caretWidth_ = std::max(width, 1);
+    if (caret_) {
+        caret_->SetDirty();
+    }
+}
+
+void InputField::SetSelection(size_t anchor, size_t caret) {
+    buffer_.MoveCaretTo(anchor, false);
+    buffer_.MoveCaretTo(caret, true);
+    if (caret_) {
+        caret_->SetDirty();
+    }
+}
+
+std::string InputField::Shown() const {
+    const std::u16string& units = buffer_.Units();
+    const size_t caret = focused_ ? buffer_.Caret() : units.size();
+    const auto masked = [&](std::u16string_view part) {
+        if (inputType_ != InputType::Password) {
+            return ToUtf8(part);
+        }
+        std::string stars;
+        for (size_t k = CodePointCount(part); k > 0; --k) AppendCodePoint(stars, asteriskChar);
+        return stars;
+    };
+    const std::u16string_view view(units);
+    return masked(view.substr(0, caret)) + (focused_ ? composition_ : "") + masked(view.substr(caret));
+}
+
+size_t InputField::UnitOfShownCodePoint(size_t codePoint) const {
+    const std::u16string& units = buffer_.Units();
+    const size_t caretPoints = CodePointCount(std::u16string_view(units).substr(0, buffer_.Caret()));
+    const size_t composed = focused_ ? CodePointCount(ToUtf16(composition_)) : 0;
+    if (codePoint > caretPoints && codePoint < caretPoints + composed) {
+        return buffer_.Caret();
+    }
+    if (codePoint >= caretPoints + composed) {
+        codePoint -= composed;
+    }
+    size_t unit = 0;
+    for (size_t point = 0; point < codePoint && unit < units.size(); ++point) {
+        unit += units[unit] >= 0xD800 && units[unit] <= 0xDBFF && unit + 1 < units.size() ? 2 : 1;
+    }
+    return unit;
+}
+
+void InputField::RefreshDisplay() {
+    if (Text* text = textComponent_.Get()) {
+        text->SetText(Shown());
+    }
+    if (Graphic* placeholder = placeholder_.Get()) {
+        placeholder->SetEnabled(text_.empty() && (!focused_ || composition_.empty()));
+    }
+    if (CaretGraphic* caret = caret_.Get()) {
+        caret->SetDirty();
+    }
+}
+
+void InputField::Changed() {
+    text_ = buffer_.Text();
+    blinkStart_ = Clock::UnscaledTime();
+    RefreshDisplay();
+    onValueChanged.Emit(text_);
+}
+
+void InputField::SetFocused(bool focused) {
+    if (focused == focused_) {
+        return;
+    }
+    focused_ = focused;
+    if (focused) {
+        startedTextInput_ = StartSystemTextInput();
+    } else if (startedTextInput_) {
+        StopSystemTextInput();
+        startedTextInput_ = false;
+    }
+    composition_.clear();
+    RefreshDisplay();
+    onFocusChanged.Emit(focused);
+}
+
+void InputField::ActivateInputField() {
+    if (focused_ || !IsActiveAndEnabled() || !IsInteractable()) {
+        return;
+    }
+    original_ = text_;
+    buffer_.SetText(text_);
+    blinkStart_ = Clock::UnscaledTime();
+    if (EventSystem::Current().Selected() != &GetNode()) {
+        EventSystem::Current().SetSelected(&GetNode());
+    }
+    SetFocused(true);
+}
+
+void InputField::DeactivateInputField() {
+    if (!focused_) {
+        return;
+    }
+    SetFocused(false);
+    onEndEdit.Emit(text_);
+}
+
+void InputField::OnSelect(BaseEventData& data) {
+    Selectable::OnSelect(data);
+    ActivateInputField();
+}
+
+void InputField::OnDeselect(BaseEventData& data) {
+    DeactivateInputField();
+    Selectable::OnDeselect(data);
+}
+
+void InputField::OnPointerDown(PointerEventData& data) {
+    Selectable::OnPointerDown(data);
+    if (data.button != PointerEventData::Button::Left || !IsInteractable()) {
+        return;
+    }
+    // A field takes the focus on a press whatever its navigation.
+    EventSystem::Current().SetSelected(&GetNode());
+    ActivateInputField();
+    CaretToPointer(data.position, ShiftHeld());
+}
+
+void InputField::OnPointerClick(PointerEventData&) {}
+
+void InputField::OnBeginDrag(PointerEventData& data) {
+    if (focused_ && data.button == PointerEventData::Button::Left) {
+        CaretToPointer(data.position, true);
+    }
+}
+
+void InputField::OnDrag(PointerEventData& data) {
+    if (focused_ && data.button == PointerEventData::Button::Left) {
+        CaretToPointer(data.position, true);
+    }
+}
+
+void InputField::OnSubmit(BaseEventData&) {
+    ActivateInputField();
+}
+
+void InputField::CaretToPointer(Vector2 screenPoint, bool extend) {
+    Text* text = textComponent_.Get();
+    if (!text) {
+        return;
+    }
+    const std::optional<Vector2> local = ScreenPointToLocal(text->GetNode(), screenPoint);
+    if (local) {
+        buffer_.MoveCaretTo(UnitOfShownCodePoint(text->CodePointAt(*local)), extend);
+        blinkStart_ = Clock::UnscaledTime();
+        RefreshDisplay();
+    }
+}
+
+void InputField::Paste() {
+    if (!readOnly_ &&
+        buffer_.Insert(input::ClipboardText(), validation_, static_cast<size_t>(characterLimit_), IsMultiLine())) {
+        Changed();
+    }
+}
+
+void InputField::HandleKey(KeyCode key) {
+    const bool shift = ShiftHeld();
+    const bool control = ControlHeld();
+    const bool editable = !readOnly_;
+    switch (key) {
+        case KeyCode::Backspace:
+            if (editable && buffer_.Backspace()) Changed();
+            return;
+        case KeyCode::Delete:
+            if (editable && buffer_.Delete()) Changed();
+            return;
+        case KeyCode::LeftArrow: buffer_.MoveLeft(shift); break;
+        case KeyCode::RightArrow: buffer_.MoveRight(shift); break;
+        case KeyCode::Home: buffer_.MoveHome(shift); break;
+        case KeyCode::End: buffer_.MoveEnd(shift); break;
+        case KeyCode::A:
+            if (control) buffer_.SelectAll();
+            break;
+        case KeyCode::C:
+            // A password is not handed out.
+            if (control && inputType_ != InputType::Password && buffer_.HasSelection()) {
+                input::SetClipboardText(buffer_.SelectedText());
+            }
+            return;
+        case KeyCode::X:
+            if (control && inputType_ != InputType::Password && buffer_.HasSelection()) {
+                input::SetClipboardText(buffer_.SelectedText());
+                if (editable && buffer_.Delete()) Changed();
+            }
+            return;
+        case KeyCode::V:
+            if (control) Paste();
+            return;
+        case KeyCode::Return:
+        case KeyCode::KeypadEnter:
+            if (lineType_ == LineType::MultiLineNewline && !control) {
+                if (editable && buffer_.Insert("\n", validation_, static_cast<size_t>(characterLimit_), true)) {
+                    Changed();
+                }
+                return;
+            }
+            onSubmit.Emit(text_);
+            DeactivateInputField();
+            return;
+        case KeyCode::Escape:
+            // Leaving with escape puts back the text from before the editing.
+            if (text_ != original_) {
+                buffer_.SetText(original_);
+                Changed();
+            }
+            DeactivateInputField();
+            return;
+        default: return;
+    }
+    blinkStart_ = Clock::UnscaledTime();
+    RefreshDisplay();
+}
+
+void InputField::OnUpdateSelected(BaseEventData& data) {
+    if (!focused_) {
+        return;
+    }
+    // The field keeps the keys while it has the focus, so that they do not move the selection.
+    data.used = true;
+    for (const input::KeyboardEvent& event : input::KeyboardEvents()) {
+        if (!focused_) {
+            break;
+        }
+        if (event.kind == input::KeyboardEvent::Kind::Text) {
+            if (!readOnly_ && !ControlHeld() &&
+                buffer_.Insert(event.text, validation_, static_cast<size_t>(characterLimit_), IsMultiLine())) {
+                Changed();
+            }
+        } else if (event.kind == input::KeyboardEvent::Kind::KeyDown) {
+            HandleKey(event.key);
+        }
+    }
+    if (focused_ && input::Composition() != composition_) {
+        composition_ = input::Composition();
+        RefreshDisplay();
+    }
+    PlaceCaretGraphic();
+}
+
+void InputField::PlaceCaretGraphic() {
+    const double period = caretBlinkRate > 0 ? 1.0 / caretBlinkRate : 0;
+    const bool shown = period <= 0 || std::fmod(Clock::UnscaledTime() - blinkStart_, period) < period / 2;
+    if (shown != caretShown_) {
+        caretShown_ = shown;
+        if (caret_) {
+            caret_->SetDirty();
+        }
+    }
+    // The input method shows its candidates by the caret.
+    if (Text* text = textComponent_.Get(); text && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+        const Vector2 local =
+            text->CaretPosition(CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())));
+        const Vector3 screen = text->GetNode().TransformPoint({local.x, local.y, 0});
+        const int height = render::ScreenSize().y;
+        SDL_Rect rect{TruncateToInt(screen.x), height - TruncateToInt(screen.y), 1, TruncateToInt(text->FontSize())};
+        SDL_SetTextInputRect(&rect);
+    }
+}
+
+void CaretGraphic::Populate(UiMesh& mesh) {
+    InputField* owner = field.Get();
+    Text* text = owner ? owner->TextComponent() : nullptr;
+    if (!owner || !text || !owner->IsFocused()) {
+        return;
+    }
+    const Node& textNode = text->GetNode();
+    const auto toHere = [&](Vector2 point) {
+        const Vector3 world = textNode.TransformPoint({point.x, point.y, 0});
+        const Vector3 local = GetNode().InverseTransformPoint(world);
+        return Vector2(local.x, local.y);
+    };
+    MeshPiece& piece = mesh.PieceFor(nullptr, GetMaterial());
+    const std::u16string_view units = owner->buffer_.Units();
+    const size_t caretPoint = CodePointCount(units.substr(0, owner->buffer_.Caret()));
+    const size_t anchorPoint = CodePointCount(units.substr(0, owner->buffer_.Anchor()));
+    const TextLayout& layout = text->Layout();
+    if (caretPoint != anchorPoint) {
+        const auto [from, to] = std::minmax(caretPoint, anchorPoint);
+        for (const TextLayout::Line& line : layout.lines) {
+            for (size_t k = line.firstGlyph; k < line.firstGlyph + line.glyphCount; ++k) {
+                const TextLayout::Glyph& glyph = layout.glyphs[k];
+                if (glyph.cluster < from || glyph.cluster >= to) {
+                    continue;
+                }
+                const float end = k + 1 < line.firstGlyph + line.glyphCount
+                                      ? layout.glyphs[k + 1].pen.x
+                                      : layout.glyphs[line.firstGlyph].pen.x + line.width;
+                piece.AddQuad(toHere({glyph.pen.x, line.baseline + line.descent}),
+                              toHere({end, line.baseline + line.ascent}), {}, {1, 1}, owner->selectionColor);
+            }
+        }
+        return;
+    }
+    if (!owner->caretShown_) {
+        return;
+    }
+    const Vector2 at = text->CaretPosition(caretPoint + CodePointCount(ToUtf16(owner->composition_)));
+    const float size = text->FontSize();
+    const Color color = owner->customCaretColor ? owner->caretColor : text->GetColor();
+    piece.AddQuad(toHere({at.x, at.y - size * 0.25f}),
+                  toHere({at.x + static_cast<float>(owner->caretWidth_), at.y + size * 0.85f}), {}, {1, 1}, color);
+}
+
+}  // namespace qv::ui

@@ -1,0 +1,248 @@
+#include "net/stream/state/packet_serializer.h"
+
+#include <algorithm>
+
+#include "net/stream/util.h"
+
+namespace qv::PacketSerializer {
+namespace {
+
+using namespace NetworkUtil;
+using namespace PySyncContants;
+
+constexpr int kLargestBits = 2;
+constexpr int32_t kMinGuid = INT32_MIN;
+constexpr int32_t kMaxGuid = INT32_MAX - 1;
+
+// Each layout below is stated once and runs in both directions, over one of these two.
+
+class Writing {
+public:
+    static constexpr bool kReading = false;
+
+    explicit Writing(WriteStream& stream) : stream_(stream) {}
+
+    template <class T>
+    void Bits(T value, int bits = 8 * sizeof(T)) {
+        stream_.SerializeBits(value, bits);
+    }
+    void Bool(bool value) { stream_.SerializeBool(value); }
+    void Int(int32_t value, int32_t min, int32_t max) { stream_.SerializeSignedInteger(value, min, max); }
+    void Index(int32_t value, int32_t max) { Int(value, 0, max); }
+    void Count(const auto& list, int32_t max) { Index(static_cast<int32_t>(list.size()), max); }
+    void Float(float value) { stream_.SerializeFloat(value); }
+    void String(const std::string& value) { stream_.SerializeString(value); }
+
+    /// One bit that says whether the body has this coding.
+    bool Is(BodyCoding coding, BodyCoding candidate) {
+        Bool(coding == candidate);
+        return coding == candidate;
+    }
+
+    void Delta(QuantizedVector delta, int32_t max) {
+        const auto components = {delta.x, delta.y, delta.z};
+        const bool allSmall = std::ranges::all_of(components, IsSmall);
+        Bool(allSmall);
+        for (const int32_t component : components) {
+            if (!allSmall) {
+                Bool(IsSmall(component));
+            }
+            DeltaComponent(component, max);
+        }
+    }
+
+private:
+    static bool IsSmall(int32_t component) { return Util::SignedToUnsigned(component) <= DeltaSmallThreshold; }
+
+    void DeltaComponent(int32_t component, int32_t max) {
+        const uint32_t code = Util::SignedToUnsigned(component);
+        if (IsSmall(component)) {
+            Bits(code, DeltaSmallBits);
+            return;
+        }
+        const bool medium = code - DeltaSmallThreshold < DeltaMediumThreshold;
+        Bool(medium);
+        if (medium) {
+            Bits(code - DeltaSmallThreshold, DeltaMediumBits);
+        } else {
+            Int(component, -max, max);
+        }
+    }
+
+    WriteStream& stream_;
+};
+
+class Reading {
+public:
+    static constexpr bool kReading = true;
+
+    explicit Reading(ReadStream& stream) : stream_(stream) {}
+
+    template <class T>
+    void Bits(T& value, int bits = 8 * sizeof(T)) {
+        value = stream_.ReadBits<T>(bits);
+    }
+    void Bool(bool& value) { value = stream_.ReadBool(); }
+    void Int(int32_t& value, int32_t min, int32_t max) { value = stream_.ReadSignedInteger(min, max); }
+    void Index(int32_t& value, int32_t max) { value = stream_.ReadBounded(max); }
+    void Count(auto& list, int32_t max) { list.assign(static_cast<size_t>(stream_.ReadBounded(max)), {}); }
+    void Float(float& value) { value = stream_.ReadFloat(); }
+    void String(std::string& value) { value = stream_.ReadString(); }
+
+    bool Is(BodyCoding& coding, BodyCoding candidate) {
+        if (stream_.ReadBool()) {
+            coding = candidate;
+        }
+        return coding == candidate;
+    }
+
+    void Delta(QuantizedVector& delta, int32_t max) {
+        const bool allSmall = stream_.ReadBool();
+        for (int32_t* component : {&delta.x, &delta.y, &delta.z}) {
+            if (allSmall || stream_.ReadBool()) {
+                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(DeltaSmallBits));
+            } else if (stream_.ReadBool()) {
+                *component = Util::UnsignedToSigned(stream_.ReadBits<uint32_t>(DeltaMediumBits) + DeltaSmallThreshold);
+            } else {
+                Int(*component, -max, max);
+            }
+        }
+    }
+
+private:
+    ReadStream& stream_;
+};
+
+void Type(auto& coder, PacketType type) {
+    auto byte = static_cast<uint8_t>(type);
+    coder.Bits(byte);
+}
+
+void Position(auto& coder, auto& position) {
+    coder.Int(position.x, PositionMinimumXZ, PositionMaximumXZ);
+    coder.Int(position.y, PositionMinimumY, PositionMaximumY);
+    coder.Int(position.z, PositionMinimumXZ, PositionMaximumXZ);
+}
+
+void Velocity(auto& coder, auto& velocity, int32_t min, int32_t max) {
+    coder.Int(velocity.x, min, max);
+    coder.Int(velocity.y, min, max);
+    coder.Int(velocity.z, min, max);
+}
+
+void Rotation(auto& coder, auto& rotation) {
+    coder.Bits(rotation.largest, kLargestBits);
+    coder.Bits(rotation.a, RotationBits);
+    coder.Bits(rotation.b, RotationBits);
+    coder.Bits(rotation.c, RotationBits);
+}
+
+void Avatar(auto& coder, auto& avatar) {
+    coder.Index(avatar.client_index, MaxClients - 1);
+    coder.Int(avatar.avatar_guid, kMinGuid, kMaxGuid);
+    Position(coder, avatar.head_position);
+    Rotation(coder, avatar.head_rotation);
+    coder.Bits(avatar.avatar_state);
+    coder.Int(avatar.avatar_speed, AvatarSpeedMinimum, AvatarSpeedMaximum);
+}
+
+void DeltaState(auto& coder, auto& body) {
+    coder.Bits(body.baselineSequence);
+    coder.Bool(body.state.active);
+    coder.Delta(body.delta.linear_velocity, LinearVelocityDeltaMax);
+    coder.Delta(body.delta.angular_velocity, AngularVelocityDeltaMax);
+    coder.Delta(body.delta.position, PositionDeltaMax);
+    Rotation(coder, body.state.rotation);
+}
+
+void FullState(auto& coder, auto& state) {
+    coder.Bool(state.active);
+    Position(coder, state.motion.position);
+    Rotation(coder, state.rotation);
+    if (state.active) {
+        Velocity(coder, state.motion.linear_velocity, LinearVelocityMinimum, LinearVelocityMaximum);
+        Velocity(coder, state.motion.angular_velocity, AngularVelocityMinimum, AngularVelocityMaximum);
+    }
+}
+
+template <class Coder>
+void Body(Coder& coder, auto& body) {
+    coder.Int(body.cubeId, kMinGuid, kMaxGuid);
+    coder.Index(body.state.authorityIndex, MaxAuthority - 1);
+    coder.Bool(body.state.authorityManual);
+    const bool notChanged = coder.Is(body.coding, BodyCoding::NotChanged);
+    coder.Bool(body.state.isKinematic);
+
+    if (notChanged) {
+        coder.Bits(body.baselineSequence);
+    } else if (coder.Is(body.coding, BodyCoding::PerfectPrediction)) {
+        coder.Bits(body.baselineSequence);
+        Rotation(coder, body.state.rotation);
+        if constexpr (Coder::kReading) {
+            body.state.active = true;
+        }
+    } else if (coder.Is(body.coding, BodyCoding::PredictionDelta) || coder.Is(body.coding, BodyCoding::Delta)) {
+        DeltaState(coder, body);
+    } else {
+        FullState(coder, body.state);
+    }
+}
+
+void Header(auto coder, auto& header) {
+    Type(coder, PacketType::StateUpdate);
+    coder.Bits(header.sequence);
+    coder.Bits(header.ack);
+    coder.Bits(header.ack_bits);
+    coder.Bits(header.frameNumber);
+    coder.Bits(header.resetSequence);
+    coder.Float(header.avatarSampleTimeOffset);
+}
+
+void StateUpdate(auto coder, auto& packet) {
+    Header(coder, packet.header);
+    coder.Count(packet.avatars, MaxClients);
+    for (auto& avatar : packet.avatars) {
+        Avatar(coder, avatar);
+    }
+    coder.Count(packet.bodies, MaxStateUpdates);
+    for (auto& body : packet.bodies) {
+        Body(coder, body);
+    }
+}
+
+void ServerInfo(auto coder, auto& slots) {
+    Type(coder, PacketType::ServerInfo);
+    for (auto& slot : slots) {
+        coder.Bool(slot.clientConnected);
+        if (slot.clientConnected) {
+            coder.Bits(slot.clientUserId);
+            coder.String(slot.clientUserName);
+        }
+    }
+}
+
+}  // namespace
+
+void WriteServerInfoPacket(WriteStream& stream, const ServerInfoPacket& slots) {
+    ServerInfo(Writing(stream), slots);
+}
+
+void ReadServerInfoPacket(ReadStream& stream, ServerInfoPacket& slots) {
+    ServerInfo(Reading(stream), slots);
+}
+
+void WriteStateUpdatePacket(WriteStream& stream, const StateUpdatePacket& packet) {
+    StateUpdate(Writing(stream), packet);
+}
+
+void ReadStateUpdatePacket(ReadStream& stream, StateUpdatePacket& packet) {
+    StateUpdate(Reading(stream), packet);
+}
+
+PacketHeader ReadStateUpdatePacketHeader(ReadStream& stream) {
+    PacketHeader header;
+    Header(Reading(stream), header);
+    return header;
+}
+
+}  // namespace qv::PacketSerializer

@@ -1,0 +1,26 @@
+#include "world/materials/texture_requests.h"
+
+#include "core/object_model/entity.h"
+#include "resources/store/game_resource_manager.h"
+#include "world/materials/profiler_helper.h"
+
+namespace qv {
+
+void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived) {
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(
+        assetId,
+        [asker = Handle(entity), arrived = std::move(arrived)](render::TexturePtr texture) {
+            if (asker) {
+                ProfilerHelper::AddTextureToProfiler(texture.get(), *asker);
+                arrived(std::move(texture));
+            }
+        },
+        {.srcObj = &entity, .priority = PriorityEnum::Texture});
+}
+
+void PreloadTexture(QVEntity& entity, const std::string& assetId) {
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(assetId, {},
+                                                                 {.srcObj = &entity, .priority = PriorityEnum::Before});
+}
+
+}  // namespace qv

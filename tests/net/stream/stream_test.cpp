@@ -1,0 +1,157 @@
+#include <gmock/gmock.h>
+
+#include "net/stream/connection.h"
+#include "net/stream/read_stream.h"
+#include "net/stream/simulator.h"
+#include "net/stream/write_stream.h"
+
+namespace qv::NetworkUtil {
+namespace {
+
+using testing::ElementsAre;
+
+Bytes Written(const std::function<void(WriteStream&)>& write) {
+    Bytes buffer(1024, 0xEE);
+    WriteStream stream;
+    stream.Start(buffer);
+    write(stream);
+    stream.Finish();
+    return {stream.GetData().begin(), stream.GetData().end()};
+}
+
+StreamError ErrorOf(const Bytes& bytes, const std::function<void(ReadStream&)>& read) {
+    try {
+        ReadStream stream(bytes);
+        read(stream);
+        return StreamError::STREAM_ERROR_NONE;
+    } catch (const SerializeException& failure) {
+        return failure.GetError();
+    }
+}
+
+TEST(BitStream, PacksLowestBitFirst) {
+    const Bytes bytes = Written([](WriteStream& stream) {
+        stream.SerializeBits(5, 3);
+        stream.SerializeBits(0xFFC0 | 33, 6);
+        stream.SerializeSignedInteger(-3, -5, 5);
+        stream.SerializeString("a😀");
+        stream.SerializeBits(0xAB'1234'5678, 40);
+        stream.SerializeFloat(-2);
+        stream.SerializeSignedInteger(7, 7, 7);
+    });
+    EXPECT_THAT(bytes, ElementsAre(0x0D, 0x05, 3, 'a', 0, 0x3D, 0xD8, 0x00, 0xDE, 0x78, 0x56, 0x34, 0x12, 0xAB, 0, 0, 0,
+                                   0xC0, 0));
+    ReadStream stream(bytes);
+    EXPECT_EQ(stream.ReadBits<uint8_t>(3), 5);
+    EXPECT_EQ(stream.ReadBits<uint8_t>(6), 33);
+    EXPECT_EQ(stream.ReadSignedInteger(-5, 5), -3);
+    EXPECT_EQ(stream.ReadString(), "a😀");
+    EXPECT_EQ(stream.ReadBits<uint64_t>(40), 0xAB'1234'5678u);
+    EXPECT_EQ(stream.ReadFloat(), -2);
+    EXPECT_EQ(stream.ReadSignedInteger(7, 7), 7);
+}
+
+TEST(BitStream, NeverPassesTheEndOfItsBytes) {
+    using enum StreamError;
+    const auto afterOneBit = [](auto read) {
+        return [read](ReadStream& stream) {
+            stream.ReadBool();
+            (stream.*read)();
+        };
+    };
+    EXPECT_EQ(ErrorOf({0, 0, 0, 0}, afterOneBit(&ReadStream::ReadFloat)), STREAM_ERROR_OVERFLOW);
+    EXPECT_EQ(ErrorOf({0, 2, 'a', 0, 'b'}, afterOneBit(&ReadStream::ReadString)), STREAM_ERROR_OVERFLOW);
+    EXPECT_EQ(ErrorOf({2, 0}, afterOneBit(&ReadStream::ReadString)), STREAM_ERROR_ALIGNMENT);
+    EXPECT_THROW(ReadStream(Bytes{1, 2}, 4).ReadBool(), SerializeException);
+    EXPECT_THROW(Written([](WriteStream& stream) { stream.SerializeBytes(Bytes(1025)); }), std::length_error);
+    EXPECT_EQ(
+        ReadStream(Written([](WriteStream& stream) { stream.SerializeString(std::string(300, 'x')); })).ReadString(),
+        std::string(255, 'x'));
+}
+
+TEST(SequenceBuffer, KeepsTheNewestNumbersAcrossTheWrap) {
+    SequenceBuffer<int> buffer(1024);
+    buffer.Insert(5000);
+    EXPECT_NE(buffer.Insert(3977), nullptr);
+    EXPECT_EQ(buffer.Insert(3976), nullptr);
+    buffer.Insert(35'000);
+    *buffer.Insert(65'530) = 7;
+    buffer.Insert(65'533 - 1024);
+    EXPECT_FALSE(buffer.Exists(5000));
+
+    buffer.Insert(5);
+    EXPECT_EQ(buffer.GetSequence(), 6);
+    EXPECT_EQ(*buffer.Find(65'530), 7);
+    EXPECT_TRUE(buffer.Available(65'533));
+    EXPECT_TRUE(Util::SequenceGreaterThan(32'768, 0));
+    EXPECT_FALSE(Util::SequenceGreaterThan(0, 32'768));
+    EXPECT_EQ(Util::BaselineDifference(5, 65'533), 8);
+}
+
+TEST(SequenceBuffer, WideNumbersDoNotWrapAndJumpInBoundedTime) {
+    SequenceBuffer32<int> buffer(256);
+    EXPECT_FALSE(buffer.Exists(UINT32_MAX));
+    buffer.Insert(100);
+    EXPECT_NE(buffer.Insert(0), nullptr);
+    buffer.Insert(700);
+    EXPECT_NE(buffer.Insert(445), nullptr);
+    EXPECT_EQ(buffer.Insert(444), nullptr);
+    buffer.Insert(UINT32_MAX);
+    EXPECT_TRUE(buffer.Exists(UINT32_MAX));
+    EXPECT_FALSE(buffer.Exists(700));
+    EXPECT_EQ(buffer.Insert(701), nullptr);
+}
+
+TEST(Connection, ReportsExactlyThePacketsThatArrivedOnceEachAcrossTheWrap) {
+    Connection sender, receiver;
+    std::vector<uint16_t> arrived, acknowledged;
+    std::array<uint16_t, Connection::MaximumAcks> room;
+    for (int step = 0; step <= 70'000; ++step) {
+        const PacketHeader header = sender.GeneratePacketHeader();
+        if (step % 3 != 1) {
+            receiver.ProcessPacketHeader(header);
+            arrived.push_back(header.sequence);
+        }
+        if (step % 20 == 0) {
+            sender.ProcessPacketHeader(receiver.GeneratePacketHeader());
+            const std::span acks = sender.GetAcks(room);
+            acknowledged.insert(acknowledged.end(), acks.rbegin(), acks.rend());
+        }
+    }
+    EXPECT_TRUE(acknowledged == arrived);
+
+    sender.Reset();
+    EXPECT_EQ(sender.GeneratePacketHeader(), (PacketHeader{.sequence = 0, .ack = 65'535, .ack_bits = 0}));
+}
+
+int CountDue(Simulator& simulator, double time) {
+    simulator.AdvanceTime(time);
+    int count = 0;
+    while (const auto packet = simulator.ReceivePacket()) {
+        EXPECT_EQ(std::tuple(packet->from, packet->to, packet->packetData), std::tuple(1, 2, Bytes{9}));
+        ++count;
+    }
+    return count;
+}
+
+TEST(Simulator, DelaysLosesAndRepeatsAsSet) {
+    Simulator simulator(1);
+    simulator.SetLatency(100);
+    simulator.SetJitter(100);
+    simulator.SetPacketLoss(20);
+    simulator.AdvanceTime(1);
+    for (int count = 0; count < 1000; ++count) {
+        simulator.SendPacket(1, 2, {9});
+    }
+    EXPECT_EQ(CountDue(simulator, 1.099), 0);
+    EXPECT_NEAR(CountDue(simulator, 1.15), 400, 60);
+    EXPECT_NEAR(CountDue(simulator, 1.21), 400, 60);
+
+    simulator.SetPacketLoss(0);
+    simulator.SetDuplicate(100);
+    simulator.SendPacket(1, 2, {9});
+    EXPECT_EQ(CountDue(simulator, 3), 2);
+}
+
+}  // namespace
+}  // namespace qv::NetworkUtil
