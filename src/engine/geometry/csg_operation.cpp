@@ -92,12 +92,12 @@ std::optional<CsgResult> CSGOperation::ApplyCSG() {
     made.name = fmt::format(fmt::runtime(pattern), operaCounter_++);
     made.solid = std::move(result);
     made.materialSource = materialSource_;
-    GenerateMesh(made.solid, spliteMesh_, made.mesh, made.colors);
-    made.mesh.name = "GenerateMesh";
+    CSGEngineObject::GenerateMesh(made.solid, spliteMesh_, made.mesh, made.colors);
     return made;
 }
 
-void CSGOperation::GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors) {
+void CSGEngineObject::GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors) {
+    mesh.name = "GenerateMesh";
     mesh.positions.clear();
     for (const DVector3& p : solid.Vertices())
         mesh.positions.emplace_back(static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z));
@@ -105,6 +105,10 @@ void CSGOperation::GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh&
     if (sortMesh) MeshUtils::SortMesh(mesh.positions, mesh.triangles);
     colors.clear();
     for (const Color& color : solid.Colors()) colors.push_back(color.WithAlpha(1));
+}
+
+TriangleMesh CSGEngineObject::GenerateMesh2(std::span<const Vector3> positions, std::span<const int32_t> indices) {
+    return {.positions = {positions.begin(), positions.end()}, .triangles = {indices.begin(), indices.end()}};
 }
 
 }  // namespace qv::geometry

@@ -57,10 +57,6 @@ public:
     /// The number that the next result will carry.
     static int32_t NextNumber() { return operaCounter_; }
 
-    /// Turns a result solid into a mesh: narrowed positions, the triangles (grouped piece by piece when `sortMesh`)
-    /// and the colours made opaque.
-    static void GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors);
-
 private:
     void build(const CsgMesh* object1, const CsgMesh* object2);
 
@@ -74,5 +70,16 @@ private:
     // Shared by every operation of the process, as the names of the results are.
     static inline int32_t operaCounter_ = 1;
 };
+
+/// Meshes made from the modeller's results.
+namespace CSGEngineObject {
+
+/// A result solid as a mesh named "GenerateMesh": narrowed positions, the triangles (grouped piece by piece when
+/// `sortMesh`) and the colours made opaque.
+void GenerateMesh(const Solid& solid, bool sortMesh, TriangleMesh& mesh, std::vector<Color>& colors);
+/// A mesh of raw positions and triangles, unnamed, uncoloured and in the given order.
+TriangleMesh GenerateMesh2(std::span<const Vector3> positions, std::span<const int32_t> indices);
+
+}  // namespace CSGEngineObject
 
 }  // namespace qv::geometry

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/math/scalar.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font.h"
 
@@ -45,7 +46,12 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 const AtlasGlyph& GlyphAtlas::Get(const FontFace& face, uint32_t glyph) {
-    const auto number = faceNumbers_.try_emplace(&face, static_cast<uint32_t>(faceNumbers_.size())).first->second;
+    // Glyphs come in runs of one face, so the last face's number is usually the one.
+    if (&face != lastFace_) {
+        lastFace_ = &face;
+        lastFaceNumber_ = faceNumbers_.try_emplace(&face, static_cast<uint32_t>(faceNumbers_.size())).first->second;
+    }
+    const uint32_t number = lastFaceNumber_;
     const uint64_t key = uint64_t{number} << 32 | glyph;
     if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
         return found->second;
@@ -120,7 +126,7 @@ const render::TexturePtr& GlyphAtlas::Coverage(int pageIndex, float grow) {
         return none;
     }
     Page& page = *pages_[pageIndex];
-    const int width = std::clamp(static_cast<int>(std::lround(grow * 100)), 0, kDistanceSpread * 100);
+    const int width = std::clamp(RoundToInt(grow * 100), 0, kDistanceSpread * 100);
     auto [found, made] = page.coverages.try_emplace(width);
     CoverageTexture& coverage = found->second;
     if (made) {
@@ -185,6 +191,7 @@ void GlyphAtlas::Clear() {
     pages_.clear();
     glyphs_.clear();
     faceNumbers_.clear();
+    lastFace_ = nullptr;
     ++generation_;
 }
 

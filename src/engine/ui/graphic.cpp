@@ -6,7 +6,7 @@
 namespace qv::ui {
 
 void Graphic::OnCreate() {
-    GetNode().GetOrAddComponent<RectTransform>();
+    GetNode().GetOrAddComponent<RectTransform>().graphics_.push_back(this);
 }
 
 void Graphic::OnEnable() {
@@ -14,11 +14,15 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-    Rect().MarkCanvasDirty();
+    // A node that is being destroyed gets no new components.
+    if (RectTransform* rect = RectTransform::Of(GetNode())) {
+        rect->MarkCanvasDirty();
+    }
 }
 
 void Graphic::OnDestroy() {
     if (RectTransform* rect = RectTransform::Of(GetNode())) {
+        std::erase(rect->graphics_, this);
         rect->MarkCanvasDirty();
     }
 }
@@ -53,7 +57,12 @@ void Graphic::SetMaterial(render::MaterialPtr material) {
 }
 
 RectTransform& Graphic::Rect() const {
-    return GetNode().GetOrAddComponent<RectTransform>();
+    if (RectTransform* rect = rect_.Get()) {
+        return *rect;
+    }
+    RectTransform& rect = GetNode().GetOrAddComponent<RectTransform>();
+    rect_ = &rect;
+    return rect;
 }
 
 void Graphic::SetDirty() {

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/scalar.h"
+
 namespace qv::ui {
 namespace {
 
@@ -78,15 +80,14 @@ ShapedText Shape(RichText rich, const Font& font) {
 
 namespace {
 
-struct Measured {
-    TextLayout layout;
-    bool fits = true;
-};
-
-/// Breaks lines and places glyphs for one font size.
-Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, float fontSize) {
-    Measured result;
-    TextLayout& layout = result.layout;
+/// Breaks lines and places glyphs for one font size, and tells whether it all fits.
+bool Place(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, float fontSize,
+           TextLayout& layout) {
+    struct {
+        bool fits = true;
+    } result;
+    layout.glyphs.clear();
+    layout.lines.clear();
     layout.fontSize = fontSize;
     const std::u32string& text = shaped.rich.codePoints;
     const FontFace* primary = settings.font && settings.font->regular ? settings.font->regular.get() : nullptr;
@@ -114,6 +115,7 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         size_t first, end;
     };
     std::vector<Span> spans;
+    layout.glyphs.reserve(count);
     size_t lineStart = 0;
     float width = 0;
     size_t lastBreak = SIZE_MAX;
@@ -147,6 +149,12 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         float size = fontSize;
         for (size_t k = span.first; k < span.end; ++k) size = std::max(size, scales[k] * kFontBaseSize);
         const float scale = size / kFontBaseSize;
+        const float height = (ascender - descender + gap) * scale * settings.lineSpacing;
+        // Truncated text keeps the lines that fit from the top, and is aligned as if there were no others.
+        if (settings.truncate && y + (ascender - descender) * scale > rect.height + 0.01f) {
+            result.fits = false;
+            break;
+        }
         TextLayout::Line line{layout.glyphs.size(), 0, 0, 0, ascender * scale, descender * scale};
         float pen = 0;
         float visible = 0;
@@ -157,13 +165,13 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
                                      glyph.cluster,
                                      shaped.rich.styleOf[glyph.cluster],
                                      {pen + glyph.offset.x * scales[k], glyph.offset.y * scales[k]},
-                                     scales[k]});
+                                     scales[k],
+                                     static_cast<uint32_t>(k)});
             pen += advances[k];
             if (!isSpace(k) && advances[k] > 0) visible = pen;  // spaces at the end of a line take no room
         }
         line.glyphCount = layout.glyphs.size() - line.firstGlyph;
         line.width = visible;
-        const float height = (ascender - descender + gap) * scale * settings.lineSpacing;
         line.baseline = -(y + ascender * scale);
         y += height;
         widest = std::max(widest, visible);
@@ -171,13 +179,12 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
     }
     const float lastGap = layout.lines.empty() ? 0 : gap * fontSize / kFontBaseSize * settings.lineSpacing;
     layout.size = {widest, std::max(y - lastGap, 0.0f)};
-    result.fits = layout.size.y <= rect.height + 0.01f && widest <= rect.width + 0.01f;
+    result.fits = result.fits && layout.size.y <= rect.height + 0.01f && widest <= rect.width + 0.01f;
 
     // Alignment, in the rectangle's space.
     const int column = static_cast<int>(settings.alignment) % 3;
     const int row = static_cast<int>(settings.alignment) / 3;
     const float top = row == 0 ? rect.Max().y : row == 1 ? rect.Center().y + layout.size.y / 2 : rect.y + layout.size.y;
-    std::vector<TextLayout::Line> kept;
     for (TextLayout::Line& line : layout.lines) {
         const float x = column == 0   ? rect.x
                         : column == 1 ? rect.Center().x - line.width / 2
@@ -186,48 +193,40 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         for (size_t k = line.firstGlyph; k < line.firstGlyph + line.glyphCount; ++k) {
             layout.glyphs[k].pen += Vector2(x, line.baseline);
         }
-        if (!settings.truncate || line.baseline + line.descent >= rect.y - 0.01f) {
-            kept.push_back(line);
-        }
     }
-    if (settings.truncate && kept.size() != layout.lines.size()) {
-        std::vector<TextLayout::Glyph> glyphs;
-        for (TextLayout::Line& line : kept) {
-            const size_t first = glyphs.size();
-            glyphs.insert(glyphs.end(), layout.glyphs.begin() + static_cast<ptrdiff_t>(line.firstGlyph),
-                          layout.glyphs.begin() + static_cast<ptrdiff_t>(line.firstGlyph + line.glyphCount));
-            line.firstGlyph = first;
-        }
-        layout.glyphs = std::move(glyphs);
-        layout.lines = std::move(kept);
-    }
-    return result;
+    return result.fits;
 }
 
 }  // namespace
 
 TextLayout LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect) {
+    TextLayout layout;
+    LayOut(shaped, settings, rect, layout);
+    return layout;
+}
+
+void LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, TextLayout& layout) {
     if (!settings.autoSize) {
-        return Place(shaped, settings, rect, settings.fontSize).layout;
+        Place(shaped, settings, rect, settings.fontSize, layout);
+        return;
     }
     // The largest whole size that fits, by halving the range; the smallest bound when none does.
-    int low = std::max(1, static_cast<int>(std::ceil(settings.autoSizeMin)));
-    int high = std::max(low, static_cast<int>(std::floor(settings.autoSizeMax)));
-    Measured best = Place(shaped, settings, rect, static_cast<float>(low));
-    if (!best.fits) {
-        return best.layout;
+    int low = std::max(1, CeilToInt(settings.autoSizeMin));
+    int high = std::max(low, FloorToInt(settings.autoSizeMax));
+    if (!Place(shaped, settings, rect, static_cast<float>(low), layout)) {
+        return;
     }
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        Measured trial = Place(shaped, settings, rect, static_cast<float>(middle));
-        if (trial.fits) {
+        if (Place(shaped, settings, rect, static_cast<float>(middle), layout)) {
             low = middle;
-            best = std::move(trial);
         } else {
             high = middle - 1;
         }
     }
-    return best.layout;
+    if (layout.fontSize != static_cast<float>(low)) {
+        Place(shaped, settings, rect, static_cast<float>(low), layout);
+    }
 }
 
 }  // namespace qv::ui

@@ -59,8 +59,9 @@ struct TextLayout {
         uint32_t glyph;
         uint32_t cluster;
         uint16_t style;
-        Vector2 pen;  ///< On the baseline.
-        float scale;  ///< Of the base size.
+        Vector2 pen;      ///< On the baseline.
+        float scale;      ///< Of the base size.
+        uint32_t shaped;  ///< Its index among the shaped glyphs.
     };
     struct Line {
         size_t firstGlyph, glyphCount;
@@ -73,5 +74,7 @@ struct TextLayout {
 };
 
 TextLayout LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect);
+/// The same into a layout of the last time, whose lists keep their room.
+void LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, TextLayout& layout);
 
 }  // namespace qv::ui

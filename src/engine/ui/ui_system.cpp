@@ -2,10 +2,12 @@
 
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace qv::ui {
 namespace {
@@ -52,6 +54,7 @@ void UiSystem::Install() {
 }
 
 void UiSystem::LayoutAll() {
+    RectTransform::PlacePending();
     for (Canvas* canvas : Canvas::InHitOrder()) {
         canvas->Layout();
     }
@@ -84,9 +87,27 @@ render::DrawList UiSystem::OverlayList() {
 void UiSystem::DrawOverlays(render::Renderer& renderer) {
     LayoutAll();
     const render::DrawList list = OverlayList();
-    if (!list.items.empty()) {
-        renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
+    if (list.items.empty()) {
+        return;
     }
+    // Fog belongs to the world, and the edge filter would blur the glyphs, whose coverage is smooth already. The
+    // renderer takes both from the process's settings for every view, so they are off while the screen is drawn and
+    // back at once, before anything else can see them.
+    struct Settings {
+        render::Fog& fog = render::GetEnvironment().fog;
+        int& antiAliasing = render::GetQuality().antiAliasing;
+        const bool foggy = fog.enabled;
+        const int samples = antiAliasing;
+        Settings() {
+            fog.enabled = false;
+            antiAliasing = 0;
+        }
+        ~Settings() {
+            fog.enabled = foggy;
+            antiAliasing = samples;
+        }
+    } overlaySettings;
+    renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
 }
 
 }  // namespace qv::ui

@@ -11,6 +11,7 @@
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/teardown.h"
+#include "core/object_model/map_budget.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -33,6 +34,7 @@ bool Adopt(const ProgramOptions& options) {
     ConfigFiles::SetShippedFolder(options.configFolder);
     LogService::EnableLog = options.log;
     LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
+    MapBudget::SetLimit(size_t{options.scriptMemory} << 20);
     QVAppService::sharedInstance().AppType = options.type;
     render::SetScreenSize(options.screenSize);
     // Outside the editor its options keep their initial values.
