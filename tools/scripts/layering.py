@@ -40,7 +40,9 @@ def main():
         relative = path.relative_to(SRC)
         here = folder_of(relative.parts[:-1], ranks)
         if here is None:
-            slips.append(f"src/{relative}: its folder is not in cmake/layers.txt")
+            unlisted = "src/" + "/".join(relative.parts[:2] if len(relative.parts) > 2 else relative.parts[:1])
+            if f"{unlisted}: this folder is not in cmake/layers.txt" not in slips:
+                slips.append(f"{unlisted}: this folder is not in cmake/layers.txt")
             continue
         for number, line in enumerate(path.read_text(errors="replace").splitlines(), 1):
             match = INCLUDE.match(line)

@@ -112,9 +112,11 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
 TEST_F(RoomClient, GivesUpOnASilentServer) {
     Play();
     serverSteps.Disconnect();
-    test::StepSeconds(55);
+    test::StepSeconds(29);
     EXPECT_EQ(Client().NetworkState(), State::Connected);
-    AwaitClose();
+    test::StepSeconds(2);
+    EXPECT_EQ(Client().NetworkState(), State::Closed);
+    test::StepFrames(3);
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_01 "));
 }
 
