@@ -39,7 +39,8 @@ const Module kModules[] = {
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
     // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
     // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
-    // and connects the voice and chat signals of PlayerHooks, ClientRoomHooks and WebHooks.
+    // and connects the voice and chat signals of PlayerHooks, ClientRoomHooks and WebHooks. It binds the text-filter,
+    // friend and message properties of ScriptApiHelper itself, and lists them in the maps' allow list.
     // TODO(net/chat): the chat and voice module
 };
 
