@@ -19,14 +19,19 @@ public:
     /// Of the avatar; 0 for nobody. It stays from the moment that the avatar gets up until its leave is applied.
     Property<int32_t> Guid{this};
 
+    /// Names the avatar that is to sit, before it sits.
     void Reserve(int32_t avatarGuid);
+    /// Nobody sits or is about to.
     void Free();
 };
 
 /// A part on which one avatar sits.
 class QVBaseSeat : public QVBasePart, public WeldedSeat {
 public:
+    static void Describe(ClassSchema& s) { s.Base("BaseSeat", QVBaseSeatIndex); }
+    /// The component of its kind that says who has taken it.
     const QVBaseSeatComponent& baseSeat() const { return SeatComponent(); }
+    /// The same, to change.
     QVBaseSeatComponent& baseSeat() { return const_cast<QVBaseSeatComponent&>(SeatComponent()); }
 
     /// Nobody sits on it, or has only just left.
