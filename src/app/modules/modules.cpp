@@ -19,6 +19,7 @@
 #include "ui/containers/register_classes.h"
 #include "world/input/register_classes.h"
 #include "world/joints/register_classes.h"
+#include "world/modelling/connect_modelling.h"
 #include "world/parts/register_classes.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/physics_module.h"
@@ -67,6 +68,7 @@ void ConnectAllModules() {
     ConnectRendering();
     ConnectPhysics();
     ConnectJoints();
+    ConnectModelling();
     ConnectSettings();
     ConnectInput();
     ConnectPlayers();
