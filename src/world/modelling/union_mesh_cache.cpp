@@ -12,6 +12,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Below the project's folder; the trailing slash stays part of the folder's path.
+constexpr const char* kCacheFolderName = "/UnionMeshCache/";
+
 struct State {
     fs::path projectName;
     fs::path cacheUnionPath;
@@ -28,7 +31,7 @@ State& TheCache() {
 void InitializeCache(const fs::path& projectFolder) {
     State& cache = TheCache();
     cache.projectName = projectFolder;
-    cache.cacheUnionPath = projectFolder / "UnionMeshCache";
+    cache.cacheUnionPath = projectFolder.string() + kCacheFolderName;
     fs::create_directories(cache.cacheUnionPath);
     RemoveAbandonedWrites(cache.cacheUnionPath);
     for (const fs::directory_entry& entry : fs::directory_iterator(cache.cacheUnionPath)) {
@@ -67,7 +70,7 @@ void ChangeMapName(const fs::path& newProjectFolder) {
     if (cache.cacheUnionPath.empty() || !fs::exists(cache.cacheUnionPath)) return;
     fs::rename(cache.projectName, newProjectFolder);
     cache.projectName = newProjectFolder;
-    cache.cacheUnionPath = newProjectFolder / "UnionMeshCache";
+    cache.cacheUnionPath = newProjectFolder.string() + kCacheFolderName;
 }
 
 void ClearUnionCache() {

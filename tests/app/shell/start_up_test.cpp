@@ -217,7 +217,7 @@ TEST_F(StartUp, TheEditorCachesUnionMeshesInAFolderOfTheProjectsName) {
     options.type = ApplicationType::Studio;
     options.arguments = {"quovale", "-ProjectName", "My Map"};
     Start();
-    const std::filesystem::path expected = PathUtils::MyGameUnionCachePath() / "My Map" / "UnionMeshCache";
+    const std::filesystem::path expected = PathUtils::MyGameUnionCachePath() / "My Map" / "UnionMeshCache" / "";
     EXPECT_EQ(UnionMeshCache::CacheFolder(), expected);
     EXPECT_TRUE(std::filesystem::is_directory(expected));
     application.reset();

@@ -79,7 +79,7 @@ TEST_F(UnionMeshCacheTest, MovesAndClearsTheProjectFolder) {
     EXPECT_TRUE(fs::exists(project / "old" / "UnionMeshCache" / "5"));
     UnionMeshCache::ChangeMapName(project / "new");
     EXPECT_FALSE(fs::exists(project / "old"));
-    EXPECT_EQ(UnionMeshCache::CacheFolder(), project / "new" / "UnionMeshCache");
+    EXPECT_EQ(UnionMeshCache::CacheFolder(), project / "new" / "UnionMeshCache" / "");
     EXPECT_TRUE(UnionMeshCache::GetUnionCache("5"));
     UnionMeshCache::ClearUnionCache();
     EXPECT_FALSE(fs::exists(project / "new" / "UnionMeshCache"));
