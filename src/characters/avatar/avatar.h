@@ -34,6 +34,7 @@ class SphereCollider;
 /// It is awake only in the workspace. Its origin is between its soles.
 class QVAvatar : public BodyPartHolder, public JointedAvatar {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Avatar", QVAvatarIndex); }
     // Of the standard body, in metres.
     static constexpr float HipHeight = 1.2f;
     static constexpr float AvatarRadius = 0.15f;

@@ -9,9 +9,9 @@
 #include "engine/ragdoll/humanoid_config.h"
 #include "world/joints/joint.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/parts/bodies/body_settings.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
-#include "world/physics/body_settings.h"
 
 namespace qv {
 namespace {

@@ -16,6 +16,9 @@
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
 
+#include "characters/players/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
+
 namespace qv {
 namespace {
 
@@ -32,19 +35,19 @@ void SetMaxPlayers(int32_t owner, int32_t maxNum) {
 }  // namespace
 
 void RegisterPlayerClasses() {
-    RegisterEntityClass<QVPlayer>(QVPlayerIndex);
-    RegisterEntityClass<QVPlayers>(QVPlayersIndex);
-    RegisterEntityClass<QVBackpack>(QVBackpackIndex);
-    RegisterEntityClass<QVStarterPack>(QVStarterPackIndex);
-    RegisterEntityClass<QVStarterPlayers>(QVStarterPlayersIndex);
-    RegisterEntityClass<QVStarterCamera>(QVStarterCameraIndex);
-    RegisterEntityClass<QVTeam>(QVTeamIndex);
-    RegisterEntityClass<QVTeamChild>(QVTeamChildIndex);
-    RegisterEntityBase<QVBody>(QVBodyIndex);
-    RegisterEntityClass<QVBodyPosition>(QVBodyPositionIndex);
-    RegisterEntityClass<QVBodyForward>(QVBodyForwardIndex);
-    RegisterEntityClass<QVBodyVelocity>(QVBodyVelocityIndex);
-    RegisterEntityClass<QVBodyAngularVelocity>(QVBodyAngularVelocityIndex);
+    RegisterEntityClass<QVPlayer>();
+    RegisterEntityClass<QVPlayers>();
+    RegisterEntityClass<QVBackpack>();
+    RegisterEntityClass<QVStarterPack>();
+    RegisterEntityClass<QVStarterPlayers>();
+    RegisterEntityClass<QVStarterCamera>();
+    RegisterEntityClass<QVTeam>();
+    RegisterEntityClass<QVTeamChild>();
+    RegisterEntityClass<QVBody>();
+    RegisterEntityClass<QVBodyPosition>();
+    RegisterEntityClass<QVBodyForward>();
+    RegisterEntityClass<QVBodyVelocity>();
+    RegisterEntityClass<QVBodyAngularVelocity>();
 }
 
 void ConnectPlayers() {
@@ -54,6 +57,14 @@ void ConnectPlayers() {
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
     AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
+}
+
+void BindPlayersScripts(ScriptApi& api) {
+    BindPlayers(api);
+}
+
+Module PlayersModule() {
+    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers, .scripts = BindPlayersScripts};
 }
 
 }  // namespace qv

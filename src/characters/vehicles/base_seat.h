@@ -26,6 +26,7 @@ public:
 /// A part on which one avatar sits.
 class QVBaseSeat : public QVBasePart, public WeldedSeat {
 public:
+    static void Describe(ClassSchema& s) { s.Base("BaseSeat", QVBaseSeatIndex); }
     const QVBaseSeatComponent& baseSeat() const { return SeatComponent(); }
     QVBaseSeatComponent& baseSeat() { return const_cast<QVBaseSeatComponent&>(SeatComponent()); }
 

@@ -17,7 +17,7 @@
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/joints/welds/vehicle_frame.h"
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 namespace qv::PhysicsHelper {
 namespace {

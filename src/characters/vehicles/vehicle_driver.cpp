@@ -8,8 +8,8 @@
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"
 #include "world/joints/welds/vehicle_frame.h"
+#include "world/joints/wheels/wheel.h"
 #include "world/parts/welded_assembly.h"
-#include "world/physics/wheels/wheel.h"
 
 namespace qv {
 namespace {

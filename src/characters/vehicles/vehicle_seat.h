@@ -43,6 +43,7 @@ public:
 /// The seat from which an avatar drives whatever is welded to it.
 class QVVehicleSeat : public QVBaseSeat {
 public:
+    static void Describe(ClassSchema& s) { s.Class("VehicleSeat", QVVehicleSeatIndex); }
     QVVehicleSeatComponent VehicleSeat{*this};
 
     /// Turns its driver's input into the vehicle's motion. The driver's seat state runs it.

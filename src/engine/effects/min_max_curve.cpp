@@ -31,24 +31,6 @@ float MinMaxCurve::LargestMagnitude() const {
     return 0;
 }
 
-Curve StraightCurve(std::vector<CurveKey> keys) {
-    Curve result;
-    result.SetKeys(std::move(keys));
-    std::vector<CurveKey> sorted = result.Keys();
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        const auto slope = [&](size_t from) {
-            const CurveKey& a = sorted[from];
-            const CurveKey& b = sorted[from + 1];
-            return (b.value - a.value) / (b.time - a.time);
-        };
-        sorted[i].inTangent = i > 0 ? slope(i - 1) : 0;
-        sorted[i].outTangent = i + 1 < sorted.size() ? slope(i) : 0;
-        sorted[i].weightedMode = WeightedMode::None;
-    }
-    result.SetKeys(std::move(sorted));
-    return result;
-}
-
 Color MinMaxGradient::Evaluate(float time, float pick) const {
     switch (mode) {
         case ColorMode::Color: return color;

@@ -48,10 +48,6 @@ struct MinMaxCurve {
     float LargestMagnitude() const;
 };
 
-/// A curve that runs straight from key to key. Stored curves keep only each key's time and value: they are read
-/// through this, so that what an author keyed is what a particle gets, with no overshoot between keys.
-Curve StraightCurve(std::vector<CurveKey> keys);
-
 /// The numbers are those of the stored effects.
 enum class ColorMode : int32_t {
     Color = 0,

@@ -103,18 +103,20 @@ Bounds BuildInstances(const ParticleArrays& particles, const ParticleSettings& s
             const Quaternion turn = context.spaceRotation * TurnOf(rotation);
             right = turn * Vector3::Right(), up = turn * Vector3::Up(), forward = turn * Vector3::Forward();
         } else {
+            // In the world; only stretching and turning along the flight need it.
             const Vector3 velocity = [&] {
-                Vector3 v = particles.Velocity(i);
+                if (look.mode != RenderMode::Stretched && look.alignment != RenderAlignment::Velocity) {
+                    return Vector3::Zero();
+                }
+                Vector3 v = context.spaceRotation * particles.Velocity(i);
                 if (drift.enabled) {
                     const float share = particles.LifeShare(i);
-                    const Vector3 extra{driftCurves[0].At(share, 0), driftCurves[1].At(share, 0),
-                                        driftCurves[2].At(share, 0)};
-                    v += drift.space == settings.main.simulationSpace
-                             ? extra
-                             : (drift.space == SimulationSpace::World ? context.spaceRotation.Inverse() * extra
-                                                                      : context.spaceRotation * extra);
+                    const float pick = PickOf(particles.seed[i], Pick::VelocityOverLife);
+                    const Vector3 extra{driftCurves[0].At(share, pick), driftCurves[1].At(share, pick),
+                                        driftCurves[2].At(share, pick)};
+                    v += drift.space == SimulationSpace::World ? extra : context.nodeRotation * extra;
                 }
-                return context.spaceRotation * v;
+                return v;
             }();
             const Vector3 toCamera = view.orthographic ? -viewForward : (view.position - center).Normalized();
             const auto facing = [&](Vector3 normal, Vector3 upward) {

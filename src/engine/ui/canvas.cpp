@@ -25,6 +25,8 @@ std::vector<Canvas*>& Registry() {
 constexpr float kCellSize = 64;
 constexpr int kMaxCells = 64;
 
+uint64_t generation = 1;
+
 }  // namespace
 
 struct Canvas::Element {
@@ -58,17 +60,34 @@ const render::MaterialPtr& DefaultMaterial() {
     return material;
 }
 
+uint64_t Canvas::Generation() {
+    return generation;
+}
+
 void Canvas::OnCreate() {
     UiSystem::Install();
+    ++generation;
     Registry().push_back(this);
     castsShadows = false;
     receivesShadows = false;
     SetMaterial(DefaultMaterial());
-    GetNode().GetOrAddComponent<RectTransform>();
+    RectTransform& rect = GetNode().GetOrAddComponent<RectTransform>();
+    rect.ownCanvas_ = this;
+    // Elements below found the canvas above this one.
+    GetNode().ForEachInSubtree([](Node& node) {
+        if (RectTransform* below = RectTransform::Of(node)) below->canvasKnown_ = false;
+    });
 }
 
 void Canvas::OnDestroy() {
+    ++generation;
     std::erase(Registry(), this);
+    if (RectTransform* rect = RectTransform::Of(GetNode()); rect && rect->ownCanvas_ == this) {
+        rect->ownCanvas_ = nullptr;
+        GetNode().ForEachInSubtree([](Node& node) {
+            if (RectTransform* below = RectTransform::Of(node)) below->canvasKnown_ = false;
+        });
+    }
 }
 
 void Canvas::CloneOnto(Node& copy) const {
@@ -79,11 +98,13 @@ void Canvas::CloneOnto(Node& copy) const {
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
+    ++generation;
     renderMode_ = mode;
     MarkDirty();
 }
 
 void Canvas::SetSortingOrder(int order) {
+    ++generation;
     sortingOrder_ = order;
 }
 
@@ -189,27 +210,49 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
     if (!node.IsActiveInHierarchy()) {
         return;
     }
-    if (&node != &GetNode() && node.GetComponent<Canvas>()) {
-        return;  // A canvas inside this one draws itself.
+    const RectTransform* rect = RectTransform::Of(node);
+    if (!rect) {
+        return;  // a node without a rectangle is no interface element, nor is anything below it
     }
-    if (const CanvasGroup* group = node.GetComponent<CanvasGroup>()) {
+    if (&node != &GetNode() && rect->OwnCanvas()) {
+        return;  // a canvas inside this one draws itself
+    }
+    if (const CanvasGroup* group = rect->Group()) {
         alpha = group->ignoreParentGroups ? group->Alpha() : alpha * group->Alpha();
     }
-    for (Graphic* graphic : node.GetComponents<Graphic>()) {
+    for (Graphic* graphic : rect->Graphics()) {
         if (!graphic->IsActiveAndEnabled()) {
             continue;
         }
         drawOrder_.emplace_back(graphic);
         const UiMesh& mesh = graphic->Mesh();
-        const Matrix4x4 toCanvas = GetNode().WorldToLocal() * node.LocalToWorld();
+        const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
+        const qv::Rect area = rect->GetRect();
+        Vector2 low{kInfinity, kInfinity};
+        Vector2 high = -low;
+        for (const Vector2 corner :
+             {area.Min(), area.Max(), Vector2(area.x, area.Max().y), Vector2(area.Max().x, area.y)}) {
+            const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
+            low = Vector2::Min(low, {point.x, point.y});
+            high = Vector2::Max(high, {point.x, point.y});
+        }
+        drawBounds_.push_back(qv::Rect::FromMinMax(low, high));
         for (const MeshPiece& piece : mesh.pieces) {
             if (piece.vertices.empty()) {
                 continue;
             }
+            // The piece's own box, turned into the canvas's space by its corners.
+            Vector2 localMin{kInfinity, kInfinity};
+            Vector2 localMax = -localMin;
+            for (const UiVertex& vertex : piece.vertices) {
+                localMin = Vector2::Min(localMin, vertex.position);
+                localMax = Vector2::Max(localMax, vertex.position);
+            }
             Vector2 min{kInfinity, kInfinity};
             Vector2 max = -min;
-            for (const UiVertex& vertex : piece.vertices) {
-                const Vector3 point = toCanvas.MultiplyPoint({vertex.position.x, vertex.position.y, 0});
+            for (const Vector2 corner :
+                 {localMin, localMax, Vector2(localMin.x, localMax.y), Vector2(localMax.x, localMin.y)}) {
+                const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
                 min = Vector2::Min(min, {point.x, point.y});
                 max = Vector2::Max(max, {point.x, point.y});
             }
@@ -222,8 +265,11 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
 }
 
 void Canvas::Rebuild() {
+    ++generation;
     dirty_ = false;
     drawOrder_.clear();
+    drawBounds_.clear();
+    toCanvas_ = GetNode().WorldToLocal();
     std::vector<Element> elements;
     Gather(GetNode(), 1, elements);
 
@@ -245,7 +291,9 @@ void Canvas::Rebuild() {
     const int columns = std::clamp(static_cast<int>(std::ceil(area.width / kCellSize)), 1, kMaxCells);
     const int rows = std::clamp(static_cast<int>(std::ceil(area.height / kCellSize)), 1, kMaxCells);
     const Vector2 cell{std::max(area.width, 1.0f) / columns, std::max(area.height, 1.0f) / rows};
-    std::vector<std::vector<uint32_t>> cells(static_cast<size_t>(columns) * rows);
+    std::vector<std::vector<uint32_t>>& cells = cells_;
+    for (std::vector<uint32_t>& cell : cells) cell.clear();
+    cells.resize(static_cast<size_t>(columns) * rows);
     const auto cellRange = [&](const qv::Rect& bounds) {
         const auto column = [&](float x) {
             return std::clamp(static_cast<int>((x - area.x) / cell.x), 0, columns - 1);
@@ -275,30 +323,45 @@ void Canvas::Rebuild() {
         return std::pair(elements[a].depth, elements[a].key) < std::pair(elements[b].depth, elements[b].key);
     });
 
+    // Each run of one key is a batch; its vertices are counted first so that its lists grow once.
+    std::vector<size_t> batchVertices;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k == 0 || elements[order[k]].key != elements[order[k - 1]].key) batchVertices.push_back(0);
+        batchVertices.back() += elements[order[k]].piece->vertices.size() / 4 * 4;
+    }
     std::vector<render::Geometry> geometries;
     std::vector<render::MaterialPtr> materials;
     int lastKey = -1;
+    size_t filled = 0;
     for (uint32_t index : order) {
         const Element& element = elements[index];
         if (element.key != lastKey) {
             lastKey = element.key;
-            geometries.emplace_back().subMeshes.emplace_back();
+            render::Geometry& geometry = geometries.emplace_back();
+            const size_t vertices = batchVertices[geometries.size() - 1];
+            geometry.positions.resize(vertices);
+            geometry.uvs.resize(vertices);
+            geometry.colors.resize(vertices);
+            geometry.subMeshes.emplace_back().resize(vertices / 4 * 6);
             materials.push_back(MaterialFor(element.piece->material, element.piece->texture));
+            filled = 0;
         }
         render::Geometry& geometry = geometries.back();
-        std::vector<uint32_t>& triangles = geometry.subMeshes.front();
-        for (size_t corner = 0; corner + 3 < element.piece->vertices.size(); corner += 4) {
-            const auto first = static_cast<uint32_t>(geometry.positions.size());
-            for (size_t k = 0; k < 4; ++k) {
-                const UiVertex& vertex = element.piece->vertices[corner + k];
-                geometry.positions.push_back(element.toCanvas.MultiplyPoint({vertex.position.x, vertex.position.y, 0}));
-                geometry.uvs.push_back(vertex.uv);
-                Color color = vertex.color;
-                color.a *= element.alpha;
-                geometry.colors.push_back(color);
-            }
-            triangles.insert(triangles.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+        uint32_t* triangle = geometry.subMeshes.front().data() + filled / 4 * 6;
+        const std::vector<UiVertex>& vertices = element.piece->vertices;
+        const size_t quads = vertices.size() / 4;
+        for (size_t k = 0; k < quads * 4; ++k) {
+            const UiVertex& vertex = vertices[k];
+            geometry.positions[filled + k] = element.toCanvas.MultiplyPoint({vertex.position.x, vertex.position.y, 0});
+            geometry.uvs[filled + k] = vertex.uv;
+            geometry.colors[filled + k] = {vertex.color.r, vertex.color.g, vertex.color.b,
+                                           vertex.color.a * element.alpha};
         }
+        for (size_t quad = 0; quad < quads; ++quad) {
+            const auto first = static_cast<uint32_t>(filled + quad * 4);
+            for (const uint32_t corner : {0u, 1u, 2u, 0u, 2u, 3u}) *triangle++ = first + corner;
+        }
+        filled += quads * 4;
     }
 
     // The meshes are kept, so that the renderer updates its copies in place.
@@ -348,6 +411,17 @@ void Canvas::Collect(const render::View& /*view*/, render::DrawList& list) {
     if (renderMode_ == RenderMode::World) {
         Layout();
         AppendTo(list, sortingOrder_ * 1000);
+    }
+}
+
+void CanvasGroup::OnCreate() {
+    GetNode().GetOrAddComponent<RectTransform>().group_ = this;
+}
+
+void CanvasGroup::OnDestroy() {
+    if (RectTransform* rect = RectTransform::Of(GetNode()); rect && rect->group_ == this) {
+        rect->group_ = nullptr;
+        rect->MarkCanvasDirty();
     }
 }
 

@@ -62,8 +62,12 @@ public:
     bool IsDirty() const { return dirty_; }
     /// Fits a screen canvas to the screen and, if anything changed, builds the batches again.
     void Layout();
-    /// The graphics as they were drawn last, from the bottom up.
+    /// The graphics as they were drawn last, from the bottom up, and around each its rectangle in the canvas's space.
     const std::vector<Handle<Graphic>>& DrawOrder() const { return drawOrder_; }
+    const std::vector<qv::Rect>& DrawBounds() const { return drawBounds_; }
+    /// Grows whenever any canvas builds its picture again or a canvas comes or goes, so that a pointer that stood
+    /// still over an unchanged interface need not be cast again.
+    static uint64_t Generation();
     const std::vector<CanvasBatch>& Batches() const { return batches_; }
     /// Adds the batches to a list, as one object each, in their order after `order`.
     void AppendTo(render::DrawList& list, int order) const;
@@ -88,6 +92,10 @@ private:
     bool dirty_ = true;
     uint64_t atlasGeneration_ = 0;
     std::vector<Handle<Graphic>> drawOrder_;
+    std::vector<qv::Rect> drawBounds_;
+    Matrix4x4 toCanvas_;
+    /// The cells of the overlap search, kept for the room of their lists.
+    std::vector<std::vector<uint32_t>> cells_;
     std::vector<CanvasBatch> batches_;
     std::map<std::pair<const render::Material*, const render::Texture*>, render::MaterialPtr> materials_;
 };
@@ -105,6 +113,8 @@ public:
     bool ignoreParentGroups = false;
 
 private:
+    void OnCreate() override;
+    void OnDestroy() override;
     void CloneOnto(Node& copy) const override;
 
     float alpha_ = 1;

@@ -57,6 +57,16 @@ bool TakesRay(const Graphic& graphic, Vector2 screenPoint) {
     return true;
 }
 
+/// Whether a hit's graphic would still be hit: raycast flags and groups change without a new picture.
+bool TargetStillTakesRays(const RaycastResult& hit) {
+    if (!hit.IsValid()) {
+        return true;
+    }
+    const Graphic* graphic = hit.graphic.Get();
+    return graphic && graphic->IsActiveAndEnabled() && graphic->IsRaycastTarget() &&
+           TakesRay(*graphic, hit.screenPosition);
+}
+
 }  // namespace
 
 std::optional<Vector2> ScreenPointToLocal(const Node& node, Vector2 screenPoint) {
@@ -103,10 +113,14 @@ bool EventSystem::IsPointerOverUi(int pointerId) const {
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
+    return RaycastAll(screenPoint, Canvas::InHitOrder());
+}
+
+std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint, const std::vector<Canvas*>& canvases) const {
     std::vector<RaycastResult> hits;
     std::vector<RaycastResult> worldHits;
     const render::Camera* camera = render::Camera::Main();
-    for (Canvas* canvas : Canvas::InHitOrder()) {
+    for (Canvas* canvas : canvases) {
         const bool world = canvas->GetRenderMode() == RenderMode::World;
         if (world && !camera) {
             continue;
@@ -118,9 +132,24 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const {
             origin = ray.origin;
             direction = ray.direction;
         }
+        // Where the ray meets the canvas's plane rules out most elements before each is tested exactly.
+        float canvasDistance = 0;
+        const std::optional<Vector2> onCanvas = HitInPlane(canvas->GetNode(), origin, direction, canvasDistance);
         const std::vector<Handle<Graphic>>& order = canvas->DrawOrder();
-        for (auto graphic = order.rbegin(); graphic != order.rend(); ++graphic) {
-            Graphic* target = graphic->Get();
+        const std::vector<qv::Rect>& bounds = canvas->DrawBounds();
+        for (size_t index = order.size(); index-- > 0;) {
+            if (onCanvas && index < bounds.size()) {
+                const qv::Rect& box = bounds[index];
+                const Vector2 p = *onCanvas;
+                constexpr float kSlack = 0.5f;  // elements that stand out of the canvas's plane
+                if (p.x < box.x - kSlack || p.y < box.y - kSlack || p.x > box.Max().x + kSlack ||
+                    p.y > box.Max().y + kSlack) {
+                    if (!world) {
+                        continue;
+                    }
+                }
+            }
+            Graphic* target = order[index].Get();
             if (!target || !target->IsActiveAndEnabled() || !target->IsRaycastTarget()) {
                 continue;
             }
@@ -201,8 +230,21 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
     data.position = position;
     data.scrollDelta = scroll;
     data.used = false;
-    const std::vector<RaycastResult> hits = RaycastAll(position);
-    data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+    // A pointer that stands still over an unchanged interface hits what it hit before. World canvases move with the
+    // camera, so with one of them the ray is always cast again.
+    const uint64_t generation = Canvas::Generation();
+    std::vector<Canvas*> canvases = Canvas::InHitOrder();
+    const bool anyWorld = std::any_of(canvases.begin(), canvases.end(),
+                                      [](const Canvas* c) { return c->GetRenderMode() == RenderMode::World; });
+    if (anyWorld || !state.cast || position != state.castPosition || generation != state.castGeneration ||
+        canvases != state.castCanvases || !TargetStillTakesRays(data.pointerCurrentRaycast)) {
+        const std::vector<RaycastResult> hits = RaycastAll(position, canvases);
+        data.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        state.cast = true;
+        state.castPosition = position;
+        state.castGeneration = generation;
+        state.castCanvases = std::move(canvases);
+    }
     ProcessPress(data, pressed, released);
     // Only the left button, or a finger, enters and leaves; the other buttons share the mouse's place.
     if (data.pointerId == -1 || data.pointerId >= 0) {

@@ -49,7 +49,13 @@ private:
     struct PointerState {
         PointerEventData data;
         bool seen = false;
+        bool cast = false;
+        Vector2 castPosition;
+        uint64_t castGeneration = 0;
+        std::vector<Canvas*> castCanvases;
     };
+
+    std::vector<RaycastResult> RaycastAll(Vector2 screenPoint, const std::vector<Canvas*>& canvases) const;
 
     void ProcessPointer(PointerState& state, Vector2 position, bool pressed, bool released, Vector2 scroll);
     void ProcessPress(PointerEventData& data, bool pressed, bool released);

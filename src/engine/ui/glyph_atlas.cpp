@@ -45,7 +45,12 @@ GlyphAtlas& GlyphAtlas::Shared() {
 }
 
 const AtlasGlyph& GlyphAtlas::Get(const FontFace& face, uint32_t glyph) {
-    const auto number = faceNumbers_.try_emplace(&face, static_cast<uint32_t>(faceNumbers_.size())).first->second;
+    // Glyphs come in runs of one face, so the last face's number is usually the one.
+    if (&face != lastFace_) {
+        lastFace_ = &face;
+        lastFaceNumber_ = faceNumbers_.try_emplace(&face, static_cast<uint32_t>(faceNumbers_.size())).first->second;
+    }
+    const uint32_t number = lastFaceNumber_;
     const uint64_t key = uint64_t{number} << 32 | glyph;
     if (const auto found = glyphs_.find(key); found != glyphs_.end()) {
         return found->second;
@@ -185,6 +190,7 @@ void GlyphAtlas::Clear() {
     pages_.clear();
     glyphs_.clear();
     faceNumbers_.clear();
+    lastFace_ = nullptr;
     ++generation_;
 }
 

@@ -56,6 +56,8 @@ private:
     std::unordered_map<uint64_t, AtlasGlyph> glyphs_;
     std::map<const FontFace*, uint32_t> faceNumbers_;
     uint64_t generation_ = 1;
+    const FontFace* lastFace_ = nullptr;
+    uint32_t lastFaceNumber_ = 0;
 };
 
 }  // namespace qv::ui

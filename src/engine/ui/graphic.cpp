@@ -6,7 +6,7 @@
 namespace qv::ui {
 
 void Graphic::OnCreate() {
-    GetNode().GetOrAddComponent<RectTransform>();
+    GetNode().GetOrAddComponent<RectTransform>().graphics_.push_back(this);
 }
 
 void Graphic::OnEnable() {
@@ -19,6 +19,7 @@ void Graphic::OnDisable() {
 
 void Graphic::OnDestroy() {
     if (RectTransform* rect = RectTransform::Of(GetNode())) {
+        std::erase(rect->graphics_, this);
         rect->MarkCanvasDirty();
     }
 }
@@ -53,7 +54,12 @@ void Graphic::SetMaterial(render::MaterialPtr material) {
 }
 
 RectTransform& Graphic::Rect() const {
-    return GetNode().GetOrAddComponent<RectTransform>();
+    if (RectTransform* rect = rect_.Get()) {
+        return *rect;
+    }
+    RectTransform& rect = GetNode().GetOrAddComponent<RectTransform>();
+    rect_ = &rect;
+    return rect;
 }
 
 void Graphic::SetDirty() {

@@ -61,6 +61,7 @@ private:
     Color tint_ = Color::White();
     render::MaterialPtr material_;
     UiMesh mesh_;
+    mutable Handle<RectTransform> rect_;
     uint64_t builtRevision_ = 0;
     bool dirty_ = true;
     bool raycastTarget_ = true;

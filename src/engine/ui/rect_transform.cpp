@@ -5,6 +5,21 @@
 
 namespace qv::ui {
 
+std::vector<Handle<RectTransform>>& RectTransform::PendingPlacements() {
+    static auto* pending = new std::vector<Handle<RectTransform>>;
+    return *pending;
+}
+
+void RectTransform::PlacePending() {
+    std::vector<Handle<RectTransform>> pending = std::move(PendingPlacements());
+    PendingPlacements().clear();
+    for (const Handle<RectTransform>& rect : pending) {
+        if (rect) {
+            rect->Place();
+        }
+    }
+}
+
 RectTransform* RectTransform::Of(const Node& node) {
     return node.GetComponent<RectTransform>();
 }
@@ -15,16 +30,23 @@ void RectTransform::OnCreate() {
 }
 
 void RectTransform::OnNodeChanged(NodeChange changes, Node& origin) {
+    if (HasAny(changes, NodeChange::Reparented)) {
+        canvasKnown_ = false;
+        parentRect_.Reset();
+    }
     if (placing_) {
         return;
     }
-    if (&origin == &GetNode() && HasAny(changes, NodeChange::Moved) && !HasAny(changes, NodeChange::Reparented)) {
-        // Someone moved the node itself: its anchored position follows, so that both stay one state.
+    if (&origin == &GetNode() && HasAny(changes, NodeChange::Moved)) {
+        // Someone moved the node itself, or gave it another parent: its anchored position follows, so that both stay
+        // one state.
         const Vector3 local = GetNode().LocalPosition();
         anchoredPosition_ = Vector2(local.x, local.y) - AnchorReference(ParentRect());
     }
-    if (HasAny(changes, NodeChange::Reparented)) {
+    if (HasAny(changes, NodeChange::Reparented) && &origin == &GetNode()) {
+        // Its size may differ under the new parent; the tree may not change here, so the next layout pass sees to it.
         lastSize_ = {-1, -1};
+        PendingPlacements().emplace_back(this);
     }
     // Reordered or moved elements draw differently; the canvas rebuilds at its next layout pass.
     MarkCanvasDirty();
@@ -41,8 +63,12 @@ void RectTransform::CloneOnto(Node& copy) const {
 }
 
 Rect RectTransform::ParentRect() const {
-    const Node* parent = GetNode().Parent();
-    const RectTransform* rect = parent ? Of(*parent) : nullptr;
+    const RectTransform* rect = parentRect_.Get();
+    if (!rect) {
+        const Node* parent = GetNode().Parent();
+        rect = parent ? Of(*parent) : nullptr;
+        parentRect_ = rect;
+    }
     return rect ? rect->GetRect() : Rect{};
 }
 
@@ -165,20 +191,23 @@ void RectTransform::Place() {
     lastSize_ = size;
     ++revision_;
     for (Node* child : node.Children()) {
+        // A child whose size stays the same keeps its own children where they are.
         if (RectTransform* rect = Of(*child)) {
-            rect->lastSize_ = {-1, -1};
             rect->Place();
         }
     }
 }
 
 Canvas* RectTransform::FindCanvas() const {
-    for (const Node* node = &GetNode(); node; node = node->Parent()) {
-        if (Canvas* canvas = node->GetComponent<Canvas>()) {
-            return canvas;
+    if (!canvasKnown_) {
+        canvas_ = nullptr;
+        for (const Node* node = &GetNode(); node && !canvas_; node = node->Parent()) {
+            const RectTransform* rect = node == &GetNode() ? this : Of(*node);
+            canvas_ = rect ? rect->ownCanvas_ : node->GetComponent<Canvas>();
         }
+        canvasKnown_ = true;
     }
-    return nullptr;
+    return canvas_;
 }
 
 void RectTransform::MarkCanvasDirty() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "engine/math/rect.h"
 #include "engine/math/vector3.h"
@@ -9,6 +10,8 @@
 namespace qv::ui {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
 
 /// The placement of an interface element inside its parent's rectangle. y is up, and all lengths are in the parent's
 /// units (pixels on a screen canvas).
@@ -64,17 +67,29 @@ public:
 
     /// Places the node again after its parent's rectangle changed, and its children after it.
     void Place();
+    /// Places the elements that got another parent since the last call. The layout pass calls it.
+    static void PlacePending();
 
     /// The canvas that draws this element: the nearest one on this node or above it.
     Canvas* FindCanvas() const;
+    /// The graphics, canvas and group on this node, which register themselves here so that the layout pass finds
+    /// them without searching the node.
+    const std::vector<Graphic*>& Graphics() const { return graphics_; }
+    Canvas* OwnCanvas() const { return ownCanvas_; }
+    CanvasGroup* Group() const { return group_; }
     /// Tells the canvas that draws this element that the picture must be built again.
     void MarkCanvasDirty() const;
 
 private:
+    friend class Canvas;
+    friend class CanvasGroup;
+    friend class Graphic;
+
     void OnCreate() override;
     void OnNodeChanged(NodeChange changes, Node& origin) override;
     void CloneOnto(Node& copy) const override;
 
+    static std::vector<Handle<RectTransform>>& PendingPlacements();
     /// The parent's rectangle in the parent's own space; empty at the origin without a rect transform above.
     Rect ParentRect() const;
     /// Where the anchored position counts from, in the parent's space.
@@ -89,6 +104,14 @@ private:
     Vector2 lastSize_{-1, -1};
     uint64_t revision_ = 1;
     bool placing_ = false;
+    std::vector<Graphic*> graphics_;
+    Canvas* ownCanvas_ = nullptr;
+    CanvasGroup* group_ = nullptr;
+    /// The parent's rect transform, found again after a change of parent.
+    mutable Handle<const RectTransform> parentRect_;
+    /// Found again after a change of parent; null until then.
+    mutable Canvas* canvas_ = nullptr;
+    mutable bool canvasKnown_ = false;
 };
 
 }  // namespace qv::ui

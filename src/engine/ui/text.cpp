@@ -86,6 +86,7 @@ void Text::SetOverrideColorTags(bool on) {
 
 void Text::Reshape() {
     shaped_.reset();
+    atlasGlyphs_.clear();
     Relayout();
 }
 
@@ -147,14 +148,18 @@ void Text::Populate(UiMesh& mesh) {
     const float outline = material ? std::clamp(material->GetFloat("_OutlineWidth"), 0.0f, 1.0f) : 0;
     const Color outlineColor = material ? material->GetColor("_OutlineColor", Color::Black()) : Color::Black();
 
-    struct Quad {
-        int page;
-        UiVertex corners[4];
-    };
-    std::vector<Quad> quads;
+    std::vector<Quad>& quads = quads_;
+    quads.clear();
     quads.reserve(layout.glyphs.size());
+    if (atlasGeneration_ != atlas.Generation() || atlasGlyphs_.size() != shaped.glyphs.size()) {
+        atlasGlyphs_.assign(shaped.glyphs.size(), nullptr);
+    }
     for (const TextLayout::Glyph& glyph : layout.glyphs) {
-        const AtlasGlyph& placed = atlas.Get(*glyph.face, glyph.glyph);
+        const AtlasGlyph*& known = atlasGlyphs_[glyph.shaped];
+        if (!known) {
+            known = &atlas.Get(*glyph.face, glyph.glyph);
+        }
+        const AtlasGlyph& placed = *known;
         if (placed.page < 0) {
             continue;
         }
@@ -181,16 +186,32 @@ void Text::Populate(UiMesh& mesh) {
                           {{max.x + leanLow, min.y}, {uvMax.x, uvMin.y}, color}}});
     }
     // The outline lies under all of the face, so it is drawn first.
+    // The textures of a page, looked up once for the text.
+    std::vector<std::pair<int, render::TexturePtr>> coverages;
+    const auto coverage = [&](int page, float grow) -> const render::TexturePtr& {
+        const int key = page * 2 + (grow > 0);
+        for (const auto& [known, texture] : coverages) {
+            if (known == key) return texture;
+        }
+        return coverages.emplace_back(key, atlas.Coverage(page, grow)).second;
+    };
+    if (quads.size() > 0) {
+        mesh.pieces.reserve(outline > 0 ? 2 : 1);
+    }
     if (outline > 0) {
         for (Quad quad : quads) {
             for (UiVertex& corner : quad.corners) {
                 corner.color = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * corner.color.a};
             }
-            mesh.PieceFor(atlas.Coverage(quad.page, outline * kDistanceSpread), material).AddQuad(quad.corners);
+            mesh.PieceFor(coverage(quad.page, outline * kDistanceSpread), material).AddQuad(quad.corners);
         }
     }
     for (const Quad& quad : quads) {
-        mesh.PieceFor(atlas.Coverage(quad.page, 0), material).AddQuad(quad.corners);
+        MeshPiece& piece = mesh.PieceFor(coverage(quad.page, 0), material);
+        if (piece.vertices.empty()) {
+            piece.vertices.reserve(quads.size() * 4);
+        }
+        piece.AddQuad(quad.corners);
     }
     atlasGeneration_ = atlas.Generation();
 }

@@ -8,6 +8,8 @@
 
 namespace qv::ui {
 
+struct AtlasGlyph;
+
 /// A string drawn from the distance-field atlas, in the rectangle of its node.
 ///
 /// It is shaped once for each change of its string, font or tag settings; a change of size, alignment or rectangle
@@ -73,6 +75,14 @@ private:
     std::optional<TextLayout> layout_;
     uint64_t layoutRevision_ = 0;
     uint64_t atlasGeneration_ = 0;
+    /// The quads of the last build, kept for the room of the list.
+    struct Quad {
+        int page;
+        UiVertex corners[4];
+    };
+    std::vector<Quad> quads_;
+    /// The atlas's place of each shaped glyph, found on first drawing.
+    std::vector<const AtlasGlyph*> atlasGlyphs_;
 };
 
 }  // namespace qv::ui

@@ -114,6 +114,7 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         size_t first, end;
     };
     std::vector<Span> spans;
+    layout.glyphs.reserve(count);
     size_t lineStart = 0;
     float width = 0;
     size_t lastBreak = SIZE_MAX;
@@ -147,6 +148,12 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         float size = fontSize;
         for (size_t k = span.first; k < span.end; ++k) size = std::max(size, scales[k] * kFontBaseSize);
         const float scale = size / kFontBaseSize;
+        const float height = (ascender - descender + gap) * scale * settings.lineSpacing;
+        // Truncated text keeps the lines that fit from the top, and is aligned as if there were no others.
+        if (settings.truncate && y + (ascender - descender) * scale > rect.height + 0.01f) {
+            result.fits = false;
+            break;
+        }
         TextLayout::Line line{layout.glyphs.size(), 0, 0, 0, ascender * scale, descender * scale};
         float pen = 0;
         float visible = 0;
@@ -157,13 +164,13 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
                                      glyph.cluster,
                                      shaped.rich.styleOf[glyph.cluster],
                                      {pen + glyph.offset.x * scales[k], glyph.offset.y * scales[k]},
-                                     scales[k]});
+                                     scales[k],
+                                     static_cast<uint32_t>(k)});
             pen += advances[k];
             if (!isSpace(k) && advances[k] > 0) visible = pen;  // spaces at the end of a line take no room
         }
         line.glyphCount = layout.glyphs.size() - line.firstGlyph;
         line.width = visible;
-        const float height = (ascender - descender + gap) * scale * settings.lineSpacing;
         line.baseline = -(y + ascender * scale);
         y += height;
         widest = std::max(widest, visible);
@@ -171,13 +178,12 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
     }
     const float lastGap = layout.lines.empty() ? 0 : gap * fontSize / kFontBaseSize * settings.lineSpacing;
     layout.size = {widest, std::max(y - lastGap, 0.0f)};
-    result.fits = layout.size.y <= rect.height + 0.01f && widest <= rect.width + 0.01f;
+    result.fits = result.fits && layout.size.y <= rect.height + 0.01f && widest <= rect.width + 0.01f;
 
     // Alignment, in the rectangle's space.
     const int column = static_cast<int>(settings.alignment) % 3;
     const int row = static_cast<int>(settings.alignment) / 3;
     const float top = row == 0 ? rect.Max().y : row == 1 ? rect.Center().y + layout.size.y / 2 : rect.y + layout.size.y;
-    std::vector<TextLayout::Line> kept;
     for (TextLayout::Line& line : layout.lines) {
         const float x = column == 0   ? rect.x
                         : column == 1 ? rect.Center().x - line.width / 2
@@ -186,20 +192,6 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
         for (size_t k = line.firstGlyph; k < line.firstGlyph + line.glyphCount; ++k) {
             layout.glyphs[k].pen += Vector2(x, line.baseline);
         }
-        if (!settings.truncate || line.baseline + line.descent >= rect.y - 0.01f) {
-            kept.push_back(line);
-        }
-    }
-    if (settings.truncate && kept.size() != layout.lines.size()) {
-        std::vector<TextLayout::Glyph> glyphs;
-        for (TextLayout::Line& line : kept) {
-            const size_t first = glyphs.size();
-            glyphs.insert(glyphs.end(), layout.glyphs.begin() + static_cast<ptrdiff_t>(line.firstGlyph),
-                          layout.glyphs.begin() + static_cast<ptrdiff_t>(line.firstGlyph + line.glyphCount));
-            line.firstGlyph = first;
-        }
-        layout.glyphs = std::move(glyphs);
-        layout.lines = std::move(kept);
     }
     return result;
 }

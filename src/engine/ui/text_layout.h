@@ -59,8 +59,9 @@ struct TextLayout {
         uint32_t glyph;
         uint32_t cluster;
         uint16_t style;
-        Vector2 pen;  ///< On the baseline.
-        float scale;  ///< Of the base size.
+        Vector2 pen;      ///< On the baseline.
+        float scale;      ///< Of the base size.
+        uint32_t shaped;  ///< Its index among the shaped glyphs.
     };
     struct Line {
         size_t firstGlyph, glyphCount;

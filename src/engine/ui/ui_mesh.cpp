@@ -15,9 +15,26 @@ void MeshPiece::AddQuad(const UiVertex (&corners)[4]) {
 
 MeshPiece& UiMesh::PieceFor(const render::TexturePtr& texture, const render::MaterialPtr& material) {
     if (pieces.empty() || pieces.back().texture != texture || pieces.back().material != material) {
-        pieces.push_back({texture, material, {}});
+        if (spare_.empty()) {
+            pieces.push_back({texture, material, {}});
+        } else {
+            pieces.push_back(std::move(spare_.back()));
+            spare_.pop_back();
+            pieces.back().texture = texture;
+            pieces.back().material = material;
+        }
     }
     return pieces.back();
+}
+
+void UiMesh::Clear() {
+    for (MeshPiece& piece : pieces) {
+        piece.vertices.clear();
+        piece.texture.reset();
+        piece.material.reset();
+        spare_.push_back(std::move(piece));
+    }
+    pieces.clear();
 }
 
 bool UiMesh::Empty() const {

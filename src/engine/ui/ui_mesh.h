@@ -32,8 +32,12 @@ struct UiMesh {
 
     /// The piece for this texture and material, made at the end when the last piece has others.
     MeshPiece& PieceFor(const render::TexturePtr& texture, const render::MaterialPtr& material);
-    void Clear() { pieces.clear(); }
+    /// Empties it, keeping the room of its lists for the next build.
+    void Clear();
     bool Empty() const;
+
+private:
+    std::vector<MeshPiece> spare_;
 };
 
 }  // namespace qv::ui

@@ -6,6 +6,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace qv::ui {
 namespace {
@@ -52,6 +53,7 @@ void UiSystem::Install() {
 }
 
 void UiSystem::LayoutAll() {
+    RectTransform::PlacePending();
     for (Canvas* canvas : Canvas::InHitOrder()) {
         canvas->Layout();
     }

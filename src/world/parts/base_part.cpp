@@ -2,7 +2,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
-#include "world/physics/collision_meshes.h"
+#include "world/parts/bodies/collision_meshes.h"
 
 namespace qv {
 namespace {

@@ -5,11 +5,11 @@
 
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
+#include "world/parts/bodies/physics_property_component.h"
 #include "world/parts/components/mesh_physic_component.h"
 #include "world/parts/components/mesh_render_component.h"
 #include "world/parts/components/size_component.h"
 #include "world/parts/components/union_mesh_negate_component.h"
-#include "world/physics/physics_property_component.h"
 
 namespace qv {
 
@@ -21,6 +21,7 @@ class WeldedAssembly;
 /// body part. A subclass supplies the mesh and the colliders, and then calls FinishColliders.
 class QVScenePrimitive : public QVBasePrimitive, public QVMaterialOwner {
 public:
+    static void Describe(ClassSchema& s) { s.Base("ScenePrimitive", QVScenePrimitiveIndex); }
     /// Kilograms in a cubic metre of density 1.
     static constexpr float kMassPerVolume = 71.0f;
 

@@ -10,12 +10,11 @@
 #include "world/parts/scene_primitive.h"
 #include "world/physics/collisions/collision_collector.h"
 #include "world/physics/collisions/collision_listeners.h"
-#include "world/physics/forces/constant_force.h"
-#include "world/physics/forces/explosion.h"
 #include "world/physics/game_update_service.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
-#include "world/physics/wheels/wheel.h"
-#include "world/physics/wheels/wheel_messages.h"
+
+#include "scripting/api/script_api.h"
+#include "world/physics/script_functions/script_functions.h"
 
 namespace qv {
 namespace {
@@ -70,17 +69,17 @@ void ConnectNavigation() {
 
 }  // namespace
 
-void RegisterPhysicsClasses() {
-    RegisterEntityClass<QVWheel>(QVWheelIndex);
-    RegisterEntityClass<QVConstantForce>(QVConstantForceIndex);
-    RegisterEntityClass<QVConstantTorque>(QVConstantTorqueIndex);
-    RegisterEntityClass<QVExplosion>(QVExplosionIndex);
-}
-
 void ConnectPhysics() {
     ConnectCollisions();
-    ConnectWheelMessages();
     ConnectNavigation();
+}
+
+void BindPhysicsScripts(ScriptApi& api) {
+    BindRays(api);
+}
+
+Module PhysicsModule() {
+    return {.connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

@@ -1,5 +1,5 @@
-#include "characters/vehicles/register_classes.h"
 #include "characters/vehicles/seat.h"
+#include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "engine/physics/body.h"
 #include "engine/ragdoll/ragdoll.h"

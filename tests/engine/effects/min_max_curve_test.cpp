@@ -29,16 +29,6 @@ TEST(MinMaxCurve, EachModeGivesItsValueAndTheTablesAgree) {
     }
 }
 
-TEST(MinMaxCurve, StoredKeysAreJoinedByStraightLines) {
-    const Curve curve = StraightCurve({{.time = 1, .value = 0}, {.time = 0, .value = 0}, {.time = 0.5f, .value = 1}});
-    EXPECT_FLOAT_EQ(curve.Evaluate(0.25f), 0.5f);
-    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 1);
-    EXPECT_NEAR(curve.Evaluate(0.9f), 0.2f, 1e-6f);
-    EXPECT_FLOAT_EQ(curve.Evaluate(2), 0) << "the ends hold";
-    EXPECT_FLOAT_EQ(StraightCurve({{.time = 0.3f, .value = 4}}).Evaluate(0.9f), 4);
-    EXPECT_EQ(StraightCurve({}).Evaluate(0.5f), 0);
-}
-
 TEST(MinMaxGradient, EachModeGivesItsColourAndAGradientWithoutKeysIsWhite) {
     const Gradient redToBlue{.colorKeys = {{Color::Red(), 0}, {Color::Blue(), 1}}};
     const Gradient bare{{}, {}};

@@ -261,5 +261,25 @@ TEST_F(ParticleDrawing, ACloneCarriesTheSettingsAndPlaysAfresh) {
     EXPECT_THAT(stage.At({1, 0, 5}), IsColor(Color::Green()));
 }
 
+TEST_F(ParticleDrawing, PivotsShiftAndTheLargestSizeShrinksBillboards) {
+    ParticleSettings settings = Still();
+    settings.renderer.pivot = {1, 0, 0};
+    settings.main.startSize[0] = settings.main.startSize[1] = MinMaxCurve::Constant(0.5f);
+    ParticleSystem& shifted = AddSystem(kAhead, settings, Paint(Color::Red(), kAdditive));
+    stage.Shoot();
+    EXPECT_THAT(stage.At(kAhead), IsColor(Color::Black()));
+    EXPECT_THAT(stage.At(kAhead + Vector3{0.5f, 0, 0}), IsColor(Color::Red())) << "one size to the right";
+    shifted.GetNode().DestroyImmediate();
+
+    // Ten units wide at five units away would fill the picture; a tenth of its height is about 0.58 units there.
+    settings = Still();
+    settings.main.startSize[0] = settings.main.startSize[1] = MinMaxCurve::Constant(10);
+    settings.renderer.maxParticleSize = 0.1f;
+    AddSystem(kAhead, settings, Paint(Color::Red(), kAdditive));
+    stage.Shoot();
+    EXPECT_THAT(stage.At(kAhead + Vector3{0.2f, 0, 0}), IsColor(Color::Red()));
+    EXPECT_THAT(stage.At(kAhead + Vector3{0.4f, 0, 0}), IsColor(Color::Black()));
+}
+
 }  // namespace
 }  // namespace qv::effects

@@ -1,4 +1,5 @@
 #include "engine/effects/bezier_line.h"
+#include "engine/effects/line_render_helper.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/picture_test.h"
@@ -90,6 +91,41 @@ TEST_F(RibbonDrawing, ATrailFollowsItsNodeAndFadesOnceItStops) {
     EXPECT_THAT(trail.Points(), testing::ElementsAre(node.Position())) << "all but where it stands have gone";
     stage.Shoot();
     EXPECT_THAT(stage.At({2, 0, 10}), IsColor(Color::Black()));
+}
+
+class LineRenderHelperTest : public test::EngineTest {};
+
+TEST_F(LineRenderHelperTest, KeepsTheLineOnTheCurveBetweenItsEnds) {
+    Node& start = Node::Create();
+    Node& end = Node::Create();
+    end.SetPosition({4, 0, 0});
+    Node& copy = Node::Create();
+    auto& line = copy.AddComponent<render::LineRenderer>();
+    auto& helper = copy.AddComponent<LineRenderHelper>();
+    helper.startObj = start;
+    helper.endObj = end;
+    helper.curvatureVertices = 30;
+    test::StepFrames();
+    ASSERT_EQ(line.points.size(), 30);
+    EXPECT_EQ(line.points.front(), Vector3::Zero()) << "exactly on the start";
+    EXPECT_EQ(line.points.back(), Vector3(4, 0, 0) + helper.EndOffset());
+    const Vector3 offset = helper.EndOffset();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(offset[axis] >= 0 && offset[axis] <= 0.0009f) << axis;
+
+    end.SetPosition({0, 0, 6});
+    test::StepFrames();
+    EXPECT_EQ(line.points.back(), Vector3(0, 0, 6) + helper.EndOffset()) << "it follows each frame";
+
+    // Without an end, the end folds onto the start's tangent: drawn from the next start on.
+    helper.startPointCurvature = 2;
+    helper.endObj = nullptr;
+    test::StepFrames();
+    EXPECT_EQ(helper.Controls()[3], Vector3(2, 0, 0));
+    test::StepFrames();
+    EXPECT_EQ(line.points.back(), Vector3(2, 0, 0));
+    helper.curvatureVertices = -3;
+    test::StepFrames();
+    EXPECT_EQ(line.points.size(), kFewestCurvePoints);
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST_F(EventSystemTest, ElementsThatAreNoRayTargetLetThePointerThrough) {
 
 TEST_F(EventSystemTest, EnteringAndLeavingReachTheNodesInBetweenOnly) {
     Image& outer = Add("Outer", {50, 50}, {200, 200});
-    Add("Inner", {10, 10}, {50, 50}).GetNode().SetParent(&outer.GetNode(), Keep::Local);
+    // Given another parent, an element keeps where it stands and its anchored position follows.
+    Add("Inner", {60, 60}, {50, 50}).GetNode().SetParent(&outer.GetNode(), Keep::World);
     MoveTo({80, 80});
     EXPECT_THAT(journal, ElementsAre("Inner enter", "Outer enter"));
     journal.clear();

@@ -1,9 +1,9 @@
 #include <fmt/format.h>
 
-#include "characters/tools/register_classes.h"
 #include "characters/tools/tool.h"
-#include "characters/vehicles/register_classes.h"
+#include "characters/tools/tools_module.h"
 #include "characters/vehicles/seat.h"
+#include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -14,9 +14,9 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
-#include "scripting/api/themes/themes.h"
-#include "world/physics/wheels/wheel.h"
-#include "world/physics/wheels/wheel_messages.h"
+#include "net/sync/script_functions/script_functions.h"
+#include "world/joints/wheels/wheel.h"
+#include "world/joints/wheels/wheel_messages.h"
 #include "world/rendering/sound/audio_source.h"
 
 namespace qv::test {

@@ -18,9 +18,9 @@
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/server/player_admission.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/network_owner.h"
-#include "world/joints/register_classes.h"
 #include "world/physics/welds.h"
 
 namespace qv {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
 #include "core/object_model/entity_class.h"
@@ -127,7 +128,7 @@ TEST_F(AnimationsTest, NoMethodOfAnObjectHidesAStoredPropertyOfItsClass) {
     lua::Binder binder(scratch);
     lua::BindValueTypes(binder);
     ScriptApi api(binder);
-    api.BindAllThemes();
+    BindAllScripts(api);
     for (const ObjectMember& member : api.Members().All()) {
         if (member.kind != ObjectMember::Kind::Method) continue;
         const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(member.classIndex, SERVER_OWNER);

@@ -1,11 +1,11 @@
-#include "world/physics/forces/constant_force.h"
+#include "world/joints/forces/constant_force.h"
 
 #include "core/object_model/event_service.h"
 #include "core/scene_format/legacy/force_records.h"
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
 #include "welds.h"
-#include "world/physics/physics_module.h"
+#include "world/joints/joints_module.h"
 
 namespace qv {
 namespace {
@@ -14,7 +14,7 @@ using test::IsWithin;
 
 class ConstantForceTest : public test::PartsTest {
 protected:
-    ConstantForceTest() { RegisterPhysicsClasses(); }
+    ConstantForceTest() { RegisterJointClasses(); }
 
     /// A loose unit cube without gravity, so that only the forces move it.
     static QVPart& AddFloatingPart(Vector3 position = {}) {

@@ -1,4 +1,4 @@
-#include "world/physics/forces/explosion.h"
+#include "world/joints/forces/explosion.h"
 
 #include "core/object_model/entity_manager.h"
 #include "core/scene_format/scene_file_hooks.h"
@@ -10,9 +10,9 @@
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "welds.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_parent.h"
-#include "world/parts/register_classes.h"
-#include "world/physics/physics_module.h"
+#include "world/parts/parts_module.h"
 
 namespace qv {
 namespace {
@@ -20,7 +20,7 @@ namespace {
 class ExplosionTest : public test::PartsTest {
 protected:
     ExplosionTest() {
-        RegisterPhysicsClasses();
+        RegisterJointClasses();
         RunAs(ApplicationType::Server);
     }
 
@@ -125,7 +125,7 @@ class ExplosionReport : public test::ScriptTest {
 protected:
     ExplosionReport() {
         RegisterPartClasses();
-        RegisterPhysicsClasses();
+        RegisterJointClasses();
         GameResourceManager::Instance().LoadDefaultMesh();
         RunAs(ApplicationType::Server);
         RunOnServer(R"(

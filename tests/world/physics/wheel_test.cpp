@@ -1,16 +1,16 @@
-#include "world/physics/wheels/wheel.h"
+#include "world/joints/wheels/wheel.h"
 
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/parts/parts_test.h"
 #include "support/frames.h"
-#include "world/physics/physics_module.h"
+#include "world/joints/joints_module.h"
 
 namespace qv::test {
 namespace {
 
 class WheelTest : public PartsTest {
 protected:
-    WheelTest() { RegisterPhysicsClasses(); }
+    WheelTest() { RegisterJointClasses(); }
 
     static QVWheel& AddWheel(int32_t owner = SERVER_OWNER) {
         auto& wheel = MakeEntity<QVWheel>(owner);

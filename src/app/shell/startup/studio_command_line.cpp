@@ -32,7 +32,7 @@ void OpenUnionMeshCache(const std::string& projectName) {
 
 }  // namespace
 
-// TODO(app/tools): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
+// TODO(app/studio): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
 void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
     services.isDebug = false;
     services.scenePath = services.sceneName = services.projectName = services.token = {};

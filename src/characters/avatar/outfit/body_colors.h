@@ -37,6 +37,7 @@ public:
 /// Tints the materials of an avatar's body parts, which keep their colours when it goes.
 class QVBodyColors : public QVAvatarAppearance {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyColors", QVBodyColorsIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::BodyColors;
 
     QVBodyColorsComponent BodyColors{*this};

@@ -4,7 +4,7 @@
 #include "core/scene_format/legacy/force_records.h"
 #include "engine/physics/body.h"
 #include "engine/physics/joints.h"
-#include "world/physics/body_settings.h"
+#include "world/parts/bodies/body_settings.h"
 
 namespace qv {
 namespace {

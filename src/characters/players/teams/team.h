@@ -10,6 +10,7 @@ class QVTeamChild;
 /// The root of a map's teams. Only scripts put players into them.
 class QVTeam : public FrameworkRoot<FrameWorkType::Team> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Team", QVTeamIndex); }
     /// The world's root, or null.
     static QVTeam* Of(int32_t owner);
 

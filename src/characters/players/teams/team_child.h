@@ -27,6 +27,7 @@ public:
 /// One team. It knows its players only in the world in which they joined it.
 class QVTeamChild : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("TeamChild", QVTeamChildIndex); }
     QVTeamChildComponent TeamChild{*this};
 
     /// The player leaves their present team first.

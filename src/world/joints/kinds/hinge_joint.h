@@ -46,6 +46,9 @@ private:
 };
 
 /// Lets two parts turn about the line from the parent's anchor to the target's.
-class QVHingeJoint : public JointWith<QVHingeJointComponent> {};
+class QVHingeJoint : public JointWith<QVHingeJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("HingeJoint", QVHingeJointIndex); }
+};
 
 }  // namespace qv

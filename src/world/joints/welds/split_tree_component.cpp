@@ -10,8 +10,8 @@
 #include "net/room/output_msg_system.h"
 #include "world/joints/welds/collision_forwarding.h"
 #include "world/joints/welds/split_parent.h"
+#include "world/parts/bodies/body_settings.h"
 #include "world/parts/scene_primitive.h"
-#include "world/physics/body_settings.h"
 #include "world/physics/collisions/collision_listeners.h"
 
 namespace qv {

@@ -7,10 +7,10 @@
 #include "resources/store/asset_ids.h"
 #include "resources/store/local_resources.h"
 #include "world/materials/texture_requests.h"
+#include "world/parts/bodies/collision_meshes.h"
 #include "world/parts/body_part_holder.h"
 #include "world/parts/meshes/mesh_system.h"
 #include "world/parts/part_hooks.h"
-#include "world/physics/collision_meshes.h"
 
 namespace qv {
 namespace {

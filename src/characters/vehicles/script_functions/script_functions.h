@@ -1,0 +1,10 @@
+#pragma once
+
+namespace qv {
+
+class ScriptApi;
+
+/// Righting vehicles.
+void BindVehicles(ScriptApi& api);
+
+}  // namespace qv
