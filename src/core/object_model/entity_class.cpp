@@ -23,20 +23,26 @@ struct ClassSlot {
 
 /// In the order of registration, which is also the order of the bits of EntityClass::kinds_.
 std::vector<ClassSlot> slots;
-std::unordered_map<int16_t, size_t> slotByIndex;
+/// The slot of each class number, or kNoSlot. IsKindOf asks this for every IsA, so it is a plain array.
+constexpr int16_t kNoSlot = -1;
+std::vector<int16_t> slotByIndex;
 std::unordered_map<std::string_view, size_t> slotByName;
 
+int16_t SlotNumberOf(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(slotByIndex.size()) ? slotByIndex[index] : kNoSlot;
+}
+
 const ClassSlot* SlotOf(int32_t index) {
-    const auto found = slotByIndex.find(static_cast<int16_t>(index));
-    return index == static_cast<int16_t>(index) && found != slotByIndex.end() ? &slots[found->second] : nullptr;
+    const int16_t slot = SlotNumberOf(index);
+    return slot == kNoSlot ? nullptr : &slots[slot];
 }
 
 }  // namespace
 
 bool EntityClass::IsKindOf(int16_t classIndex) const {
     if (classIndex == QVObjectIndex) return true;
-    const auto found = slotByIndex.find(classIndex);
-    return found != slotByIndex.end() && kinds_[found->second];
+    const int16_t slot = SlotNumberOf(classIndex);
+    return slot != kNoSlot && kinds_[slot];
 }
 
 QVEntity& EntityClass::Make(int32_t owner) {
@@ -48,13 +54,13 @@ QVEntity& EntityClass::Make(int32_t owner) {
 
 void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible) {
     const int16_t index = schema.index;
-    if (index_ != NoEntityIndex && index_ == index && slots[slotByIndex.at(index)].name == schema.name) return;
+    if (index_ != NoEntityIndex && index_ == index && SlotOf(index)->name == schema.name) return;
     const auto fail = [&](std::string_view why) {
         throw std::logic_error(fmt::format("Class {} ({}) cannot be registered: {}", schema.name, index, why));
     };
-    if (index == NoEntityIndex || schema.name.empty()) fail("its Describe gives no name and number");
+    if (index < 0 || schema.name.empty()) fail("its Describe gives no name and number");
     if (index_ != NoEntityIndex) fail("the class has another number already");
-    if (slotByIndex.contains(index)) fail("another class has that number");
+    if (SlotOf(index)) fail("another class has that number");
     if (slotByName.contains(schema.name)) fail("another class has that name");
     if (schema.madeByIndex && !constructible) fail("a class that is made by its number needs a default constructor");
     if (const auto reserved = ReservedClassName(index); reserved && *reserved != schema.name) {
@@ -65,7 +71,8 @@ void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, b
     }
     if (slots.size() == kMaxClasses) fail("the class table is full");
     index_ = index;
-    slotByIndex.emplace(index, slots.size());
+    if (index >= static_cast<int32_t>(slotByIndex.size())) slotByIndex.resize(index + 1, kNoSlot);
+    slotByIndex[index] = static_cast<int16_t>(slots.size());
     slotByName.emplace(schema.name, slots.size());
     slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
 }
@@ -81,7 +88,7 @@ std::vector<ClassName> ClassNames() {
     std::vector<ClassName> names;
     for (const ClassSlot& slot : slots) names.push_back({slot.index, slot.name});
     for (const ClassName& reserved : ReservedClassNames()) {
-        if (!slotByIndex.contains(reserved.index)) names.push_back(reserved);
+        if (!SlotOf(reserved.index)) names.push_back(reserved);
     }
     std::ranges::sort(names, {}, &ClassName::index);
     return names;

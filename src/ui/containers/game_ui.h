@@ -15,7 +15,9 @@ public:
     explicit QVGameUIActivateComponent(QVEntity& entity);
     static void Describe(Schema<QVGameUIActivateComponent>& s);
 
+    /// Whether the editor shows the interface.
     Property<bool> IsActivate{this, true};
+    /// The way up of the screen that the interface is laid out for.
     Property<ScreenOrientationType> ScreenOrientationtype{this};
 };
 

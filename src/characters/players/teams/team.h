@@ -16,10 +16,12 @@ public:
 
     /// For a team that wakes. One that is still called "#TeamChild#" gets a number and a colour.
     void AddTeamChild(QVTeamChild& team);
+    /// For a team that sleeps.
     void RemoveTeamChild(const QVTeamChild& team);
 
     /// Among the teams that are awake, by GUID.
     QVTeamChild* GetTeamChildById(int32_t id) const;
+    /// How many teams are awake.
     size_t GetTeamChildCount() const { return teams_.Size(); }
 
 private:

@@ -32,6 +32,7 @@ public:
 
     /// The player leaves their present team first.
     void AddPlayer(QVPlayer& player);
+    /// Does nothing for a player of another team.
     void RemovePlayer(QVPlayer& player);
     /// In the order in which they joined.
     std::vector<QVPlayer*> GetPlayers() const;
