@@ -354,40 +354,25 @@ bool Volume::MayBeEmpty(const OctreeNode& node) {
     return !*solid || inside == samples;
 }
 
-MeshInput Volume::GatherSamples(const OctreeNode& node) {
-    MeshInput input;
+ChunkSamples Volume::GatherSamples(const OctreeNode& node) {
+    ChunkSamples input;
     input.cells = baseNodeSize_;
     input.step = 1 << node.height;
+    input.lower = node.lower;
+    input.region = GetRegion();
     input.materialBits = MaterialBits();
-    const int32_t side = input.Side();
-    input.samples.resize(static_cast<size_t>(side) * side * side);
-    const Region& region = GetRegion();
-    MaterialSet* out = input.samples.data();
-    for (int32_t z = 0; z < side; ++z) {
-        for (int32_t y = 0; y < side; ++y, out += side) {
-            const int32_t py = node.lower.y + y * input.step, pz = node.lower.z + z * input.step;
-            if (py < region.lower.y || py > region.upper.y || pz < region.lower.z || pz > region.upper.z) continue;
-            // Along the row, one run per chunk that it crosses.
-            for (int32_t x = 0; x < side;) {
-                const int32_t px = node.lower.x + x * input.step;
-                if (px < region.lower.x || px > region.upper.x) {
-                    ++x;
-                    continue;
-                }
-                const Int3 p{px, py, pz};
-                const Chunk& chunk = Load(ChunkOf(p)).chunk;
-                const int32_t inChunk = kChunkEdge - IndexInChunk(p) % kChunkEdge;
-                const int32_t toEdge = std::min((inChunk + input.step - 1) / input.step, side - x);
-                const int32_t run = std::min(toEdge, (region.upper.x - px) / input.step + 1);
-                const int32_t first = IndexInChunk(p);
-                if (chunk.IsUniform()) {
-                    std::fill_n(out + x, run, chunk.At(0));
-                } else if (input.step == 1) {
-                    std::copy_n(&chunk.At(first), run, out + x);
-                } else {
-                    for (int32_t i = 0; i < run; ++i) out[x + i] = chunk.At(first + i * input.step);
-                }
-                x += run;
+    const Region inside = SampleRegion(node).Intersect(GetRegion());
+    if (!inside.IsValid()) return input;
+    input.firstChunk = ChunkOf(inside.lower);
+    const Int3 last = ChunkOf(inside.upper);
+    input.chunkCount = {last.x - input.firstChunk.x + 1, last.y - input.firstChunk.y + 1,
+                        last.z - input.firstChunk.z + 1};
+    for (int32_t z = input.firstChunk.z; z <= last.z; ++z) {
+        for (int32_t y = input.firstChunk.y; y <= last.y; ++y) {
+            for (int32_t x = input.firstChunk.x; x <= last.x; ++x) {
+                const Chunk& chunk = Load({x, y, z}).chunk;
+                input.voxels.push_back(chunk.Share());
+                input.densities.push_back(chunk.ShareDensities());
             }
         }
     }
@@ -442,7 +427,7 @@ bool Volume::Update(float eyeX, float eyeY, float eyeZ, float lodThreshold) {
             node.meshedDataTime = node.dataLastChanged;
             continue;
         }
-        auto input = std::make_shared<MeshInput>(GatherSamples(node));
+        auto input = std::make_shared<const ChunkSamples>(GatherSamples(node));
         node.meshing = true;
         ++meshing_;
         RunInBackground([input, finished = finished_, index, handle = node.handle, dataTime = node.dataLastChanged] {

@@ -73,8 +73,8 @@ public:
     const OctreeNode* FindNode(uint32_t handle) const;
     OctreeNode* FindNode(uint32_t handle);
     const std::vector<OctreeNode>& Nodes() const { return nodes_; }
-    /// The samples of one node's mesh, taken now.
-    MeshInput GatherSamples(const OctreeNode& node);
+    /// The chunks under one node's samples, as they are now.
+    ChunkSamples GatherSamples(const OctreeNode& node);
 
     /// Bytes of voxels held in memory.
     size_t MemoryBytes() const { return memoryBytes_; }
