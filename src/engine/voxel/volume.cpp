@@ -430,11 +430,14 @@ bool Volume::Update(float eyeX, float eyeY, float eyeZ, float lodThreshold) {
         auto input = std::make_shared<const ChunkSamples>(GatherSamples(node));
         node.meshing = true;
         ++meshing_;
-        RunInBackground([input, finished = finished_, index, handle = node.handle, dataTime = node.dataLastChanged] {
-            auto mesh = std::make_shared<const TerrainMesh>(MeshTerrain(*input));
-            const std::lock_guard lock(finished->mutex);
-            finished->results.push_back({index, handle, dataTime, std::move(mesh)});
-        });
+        RunInBackground(
+            [input, finished = finished_, index, handle = node.handle, dataTime = node.dataLastChanged]() mutable {
+                auto mesh = std::make_shared<const TerrainMesh>(MeshTerrain(*input));
+                // Let go of the chunks at once, so that the next edit need not copy them.
+                input.reset();
+                const std::lock_guard lock(finished->mutex);
+                finished->results.push_back({index, handle, dataTime, std::move(mesh)});
+            });
     }
     if (const size_t ceiling = MemoryCeiling()) ShrinkTo(ceiling);
     return meshing_ == 0 && started == wanted.size();
