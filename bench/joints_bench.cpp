@@ -6,13 +6,13 @@
 #include "engine/scene/destruction.h"
 #include "measure.h"
 #include "resources/store/game_resource_manager.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/game_update_service.h"
 
 // A chain of welded parts: built, split in the middle, and destroyed with its model. Each phase should grow with the

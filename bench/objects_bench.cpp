@@ -8,7 +8,10 @@
 namespace qv {
 namespace {
 
-class Placed : public QVBasePrimitive {};
+class Placed : public QVBasePrimitive {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Model", QVModelIndex); }
+};
 
 QVEntity& MakeWorkspace() {
     QVEntity& workspace = MakeEntity<QVEntity>();
@@ -24,7 +27,7 @@ void ClearWorlds() {
 
 /// The whole life of a map's objects: read, woken under one parent, destroyed with it and freed.
 void LoadAndDestroy(benchmark::State& state) {
-    RegisterEntityClass<Placed>(QVModelIndex);
+    RegisterEntityClass<Placed>();
     Placed& source = MakeEntity<Placed>();
     source.Transform.SetPosition({1, 2, 3});
     const QVEntitySerializerTemplate record = source.SerializerTemplate();

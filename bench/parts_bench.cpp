@@ -20,7 +20,7 @@
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 
 namespace qv::bench {
 namespace {

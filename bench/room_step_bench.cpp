@@ -2,7 +2,7 @@
 
 #include "bare_step.h"
 #include "core/object_model/entity_manager.h"
-#include "core/object_model/register_classes.h"
+#include "core/object_model/object_model_module.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
@@ -13,7 +13,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv::bench {

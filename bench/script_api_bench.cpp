@@ -1,5 +1,6 @@
 #include <stdexcept>
 
+#include "app/modules/modules.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
 #include "engine/scene/destruction.h"
@@ -9,7 +10,7 @@
 #include "scripting/host/lua/value_types.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 
 namespace qv::bench {
 namespace {
@@ -49,7 +50,8 @@ void Run() {
     lua::State state(lua::StateType::Server);
     lua::Binder binder(state);
     lua::BindValueTypes(binder);
-    ScriptApi(binder).BindAllThemes();
+    ScriptApi api(binder);
+    BindAllScripts(api);
     binder.Table("", lua::Audience::All).Function("Empty", [] {});
 
     const int32_t guid = part.GetGuid();

@@ -368,7 +368,7 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoom) {
     test::Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
     server.Kill();
-    // A client gives its room a minute of silence before it gives up.
+    // A client gives its room half a minute of silence before it gives up.
     EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
     EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: "));
 }

@@ -107,7 +107,7 @@ std::string DescribeEverything() {
     lua::Binder binder(state);
     lua::BindValueTypes(binder);
     ScriptApi api(binder);
-    api.BindAllThemes();
+    BindAllScripts(api);
 
     const std::string text =
         "# Script reference\n\nThe build target `script_reference` writes this page from the program's declarations. "

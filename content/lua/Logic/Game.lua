@@ -53,7 +53,7 @@ Game.SetTips = LoadingPanelCtrl.SetTips
 
 Game.StartInitStudio = Game.OnInitOK
 
--- TODO(app/tools): log in to the editor and open its scene
+-- TODO(app/studio): log in to the editor and open its scene
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
 end

@@ -24,7 +24,7 @@ int64_t MapIdOf(std::string_view guid) {
     return ParseNumber<int64_t>(guid).value_or(0);
 }
 
-// TODO(app/tools): in Studio, answer with the edited item's ids
+// TODO(app/studio): in Studio, answer with the edited item's ids
 CurrentGame DescribeCurrentGame() {
     if (CoreFunction::IsServerAppType()) {
         const ServerState& room = ServerState::Instance();

@@ -42,7 +42,7 @@ void Initialize() {
     ResourceManagerInit();
     TableDefine::Initialize();
     QVGameSettingService::ReadGameSettingInfo();
-    // TODO(world/rendering/instancing): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its
+    // TODO(engine/render/instancing): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its
     // mesh type
 }
 

@@ -35,7 +35,7 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType);
 /// The same, as the room server orders it.
 void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order);
 
-// TODO(app/tools): ChangeGameStateToStudioMain loads the editor's scene "Studio"
+// TODO(app/studio): ChangeGameStateToStudioMain loads the editor's scene "Studio"
 // TODO(app/studio): StartDownLoadResStudio starts the download of the official resources
 
 }  // namespace qv::LuaCallCsharpHelper

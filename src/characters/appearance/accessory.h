@@ -24,6 +24,7 @@ public:
 /// it drops its hooks in front of that avatar.
 class QVAccessory : public QVModel, public HookHolder {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Accessory", QVAccessoryIndex); }
     QVAccessaryComponent Accessary{*this};
 
     /// The avatar that wears it: the last avatar that was its parent, until it moves under anything else.

@@ -22,6 +22,7 @@ public:
 /// The picture on an avatar's head, which its frame image may play as a sprite sheet.
 class QVFace : public QVAvatarAppearance, public QVFrameImageComponentListener, public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Face", QVFaceIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::Face;
 
     QVFaceComponent Face{*this};

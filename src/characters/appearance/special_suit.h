@@ -5,6 +5,9 @@
 namespace qv {
 
 /// Groups the objects of a full-body suit. Unlike a garment it does nothing to an avatar.
-class QVSpecialsuit : public QVEntity {};
+class QVSpecialsuit : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Specialsuit", QVSpecialsuitIndex); }
+};
 
 }  // namespace qv

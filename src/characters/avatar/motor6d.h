@@ -23,6 +23,7 @@ public:
 /// Records that two body parts of a rig are joined. It has no node and no physics.
 class QVMotor6D : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Motor6D", QVMotor6DIndex); }
     QVMotor6DComponent Motor6D{*this};
 };
 

@@ -8,6 +8,7 @@ namespace qv {
 /// and its health stays above zero.
 class QVPlatformAvatar : public QVAvatar {
 public:
+    static void Describe(ClassSchema& s) { s.Class("PlatformAvatar", QVPlatformAvatarIndex); }
     QVPlatformAvatar() { SetProtected(true); }
 
     bool IsImmortal() const override { return isProtected_; }

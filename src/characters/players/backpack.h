@@ -10,6 +10,7 @@ class QVPlayer;
 /// Under a player, it holds the tools that they carry. Those sleep while they are in it.
 class QVBackpack : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Backpack", QVBackpackIndex); }
     /// That of the avatar's player, or null.
     static QVBackpack* Of(const QVAvatar& avatar);
 };
@@ -26,6 +27,7 @@ public:
 /// The root of the tools that a player gets with each new avatar.
 class QVStarterPack : public FrameworkRoot<FrameWorkType::StarterPack> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StarterPack", QVStarterPackIndex); }
     /// The world's root, or null.
     static QVStarterPack* Of(int32_t owner);
 

@@ -18,6 +18,7 @@ class QVTeamChild;
 /// is in the workspace. QVPlayerService makes it.
 class QVPlayer : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Player", QVPlayerIndex); }
     /// Seconds without input, after which scripts hear of it, and after which the player leaves the room.
     static constexpr float IdleTriggerTimeDistance = 120;
     static constexpr float KickTriggerTimeDistance = 1200;

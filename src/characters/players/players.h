@@ -30,6 +30,7 @@ private:
 /// The root of the players. It knows them by account, and tells scripts of their coming and going.
 class QVPlayers : public FrameworkRoot<FrameWorkType::Players> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Players", QVPlayersIndex); }
     /// The world's root, or null.
     static QVPlayers* Of(int32_t owner);
 

@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
@@ -12,9 +13,13 @@
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
+#include "core/object_model/entity_manager.h"
 #include "net/room/room_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
+
+#include "characters/players/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
 
 namespace qv {
 namespace {
@@ -29,22 +34,40 @@ void SetMaxPlayers(int32_t owner, int32_t maxNum) {
     if (QVPlayers* root = QVPlayers::Of(owner)) root->Players.MaxPlayers.Set(maxNum);
 }
 
+void TakePlayersAccount(QVAvatar& avatar) {
+    if (const auto* player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid())) {
+        avatar.PlayerId = player->Player.Account();
+    }
+}
+
+std::function<void()> OnPlayerDied(QVAvatar& avatar) {
+    const Handle<QVPlayer> player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid());
+    if (!player) return {};
+    player->ClearBackPack();
+    return [player] {
+        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
+        if (!player || !player->IsServerEntity()) return;
+        const QVPlayers* root = QVPlayers::Of(player->owner);
+        if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
+    };
+}
+
 }  // namespace
 
 void RegisterPlayerClasses() {
-    RegisterEntityClass<QVPlayer>(QVPlayerIndex);
-    RegisterEntityClass<QVPlayers>(QVPlayersIndex);
-    RegisterEntityClass<QVBackpack>(QVBackpackIndex);
-    RegisterEntityClass<QVStarterPack>(QVStarterPackIndex);
-    RegisterEntityClass<QVStarterPlayers>(QVStarterPlayersIndex);
-    RegisterEntityClass<QVStarterCamera>(QVStarterCameraIndex);
-    RegisterEntityClass<QVTeam>(QVTeamIndex);
-    RegisterEntityClass<QVTeamChild>(QVTeamChildIndex);
-    RegisterEntityBase<QVBody>(QVBodyIndex);
-    RegisterEntityClass<QVBodyPosition>(QVBodyPositionIndex);
-    RegisterEntityClass<QVBodyForward>(QVBodyForwardIndex);
-    RegisterEntityClass<QVBodyVelocity>(QVBodyVelocityIndex);
-    RegisterEntityClass<QVBodyAngularVelocity>(QVBodyAngularVelocityIndex);
+    RegisterEntityClass<QVPlayer>();
+    RegisterEntityClass<QVPlayers>();
+    RegisterEntityClass<QVBackpack>();
+    RegisterEntityClass<QVStarterPack>();
+    RegisterEntityClass<QVStarterPlayers>();
+    RegisterEntityClass<QVStarterCamera>();
+    RegisterEntityClass<QVTeam>();
+    RegisterEntityClass<QVTeamChild>();
+    RegisterEntityClass<QVBody>();
+    RegisterEntityClass<QVBodyPosition>();
+    RegisterEntityClass<QVBodyForward>();
+    RegisterEntityClass<QVBodyVelocity>();
+    RegisterEntityClass<QVBodyAngularVelocity>();
 }
 
 void ConnectPlayers() {
@@ -54,6 +77,26 @@ void ConnectPlayers() {
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
     AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
+    ConnectAvatarsToPlayers();
+}
+
+void ConnectAvatarsToPlayers() {
+    AvatarHooks::Get().playerGiven = TakePlayersAccount;
+    AvatarHooks::Get().playerDied = OnPlayerDied;
+    AvatarHooks::Get().hasPlayer = [](const QVAvatar& avatar) { return QVPlayer::Of(avatar) != nullptr; };
+    AvatarHooks::Get().playerHasCharacter = [](int32_t guid, int32_t owner) {
+        const auto* player = CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, owner);
+        return player && player->GetCharacter();
+    };
+    AvatarHooks::Get().renewRetarget = GameProcessService::RenewAvatarRetarget;
+}
+
+void BindPlayersScripts(ScriptApi& api) {
+    BindPlayers(api);
+}
+
+Module PlayersModule() {
+    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers, .scripts = BindPlayersScripts};
 }
 
 }  // namespace qv

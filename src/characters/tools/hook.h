@@ -48,6 +48,7 @@ private:
 /// The grip of a tool or an accessory: the part by which it hangs on an avatar, and by which a tool is picked up.
 class QVHook : public QVBasePart, public WeldedHook {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Hook", QVHookIndex); }
     QVHookComponent Hook{*this};
 
     /// The tool or accessory that it belongs to, or null.

@@ -29,6 +29,7 @@ public:
 /// in a backpack, and lies about anywhere else in the workspace.
 class QVTool : public QVModel, public HookHolder {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Tool", QVToolIndex); }
     /// For how long a tool that has been put away or down cannot be picked up.
     static constexpr float kPickUpBlockSeconds = 3;
 

@@ -13,6 +13,7 @@ public:
 /// A passenger's seat.
 class QVSeat : public QVBaseSeat {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Seat", QVSeatIndex); }
     QVSeatComponent Seat{*this};
 
 private:

@@ -12,6 +12,7 @@ public:
     explicit QVVehicleSeatComponent(QVEntity& entity);
     static void Describe(Schema<QVVehicleSeatComponent>& s);
 
+    /// Whether the vehicle is driven by a target speed, by forces or by the wheels' torque.
     Property<PowerModeType> PowerMode{this, PowerModeType::Torque};
     /// How far throttle and steering, which run from -1 to 1, move in a step of input, and steering in one without.
     Property<float> ThrottleSensitivity{this, 0.1f};
@@ -43,6 +44,7 @@ public:
 /// The seat from which an avatar drives whatever is welded to it.
 class QVVehicleSeat : public QVBaseSeat {
 public:
+    static void Describe(ClassSchema& s) { s.Class("VehicleSeat", QVVehicleSeatIndex); }
     QVVehicleSeatComponent VehicleSeat{*this};
 
     /// Turns its driver's input into the vehicle's motion. The driver's seat state runs it.

@@ -32,7 +32,7 @@ inline constexpr std::string_view kCustomSampler = "MyCustomSampler";  ///< The 
 inline constexpr std::string_view kFrameLoopSampler = "FrameLoop";
 inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
 
-// TODO(app/tools): record the frame loop and the editor's statistics while their samplers are enabled
+// TODO(app/studio): record the frame loop and the editor's statistics while their samplers are enabled
 Recorder& GetSampler(std::string_view name);
 
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.

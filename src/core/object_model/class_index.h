@@ -5,6 +5,10 @@
 namespace qv {
 
 /// The numbers under which entity classes are stored, replicated and made by scripts. Never renumber.
+///
+/// These are the numbers that files and scripts knew before classes declared their own. A class names its number in its
+/// Describe; a new class takes a free number and declares it beside itself, in its own folder, so this list is not
+/// edited to add one. The golden list of the tests pins every number in use.
 enum QVEntitySerializerIndex : int16_t {
     NoEntityIndex = -1,
     QVPartIndex = 0,
@@ -124,7 +128,6 @@ enum QVEntitySerializerIndex : int16_t {
     QVLineRendererIndex = 115,
     QVRenderTextureIndex = 116,
     QVUiViewPortIndex = 117,
-    QVEntityCount = 118,
 
     // Bases of the class tree: they answer IsA, and nothing is made for them.
     QVObjectIndex = 1000,

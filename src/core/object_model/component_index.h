@@ -5,7 +5,8 @@
 namespace qv {
 
 /// The numbers under which components are stored, replicated and reached from scripts. Never renumber.
-/// Some belong to no component any more, but still occur in stored scenes.
+/// Some belong to no component any more, but still occur in stored scenes. A new component declares its number beside
+/// itself, in its own folder, so this list is not edited to add one; the golden list of the tests pins them all.
 enum QVComponentIndex : int32_t {
     NoComponentIndex = -1,
     InfoComponentIndex = 0,

@@ -5,6 +5,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/hierarchy/tree_events.h"
+#include "core/object_model/map_budget.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/bounds_utils.h"
 #include "core/object_model/properties/component_schema.h"
@@ -178,7 +179,10 @@ void QVEntity::ClearRegistEvents() {
 }
 
 bool QVEntity::AddTag(const std::string& tag) {
-    if (!HasTag(tag)) tags_.push_back(tag);
+    if (!HasTag(tag)) {
+        MapBudget::AddTag(*this, tag);
+        tags_.push_back(tag);
+    }
     QVTagService::AddTag(GetGuid(), tag);
     return true;
 }
@@ -188,6 +192,7 @@ bool QVEntity::RemoveTag(const std::string& tag) {
     const std::string removed = tag;  // `tag` may be the element itself.
     std::erase(tags_, removed);
     QVTagService::RemoveTag(GetGuid(), removed);
+    MapBudget::RemoveTag(*this, removed);
     return true;
 }
 

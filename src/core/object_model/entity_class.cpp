@@ -2,11 +2,13 @@
 
 #include <fmt/core.h>
 
-#include <array>
+#include <algorithm>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/reserved_class_names.h"
 
 namespace qv {
 namespace {
@@ -14,64 +16,106 @@ namespace {
 struct ClassSlot {
     EntityClass* entityClass = nullptr;
     EntityClass::InstanceTest isInstance = nullptr;
+    int16_t index = NoEntityIndex;
+    std::string_view name;
     bool madeByIndex = false;
 };
 
-std::array<ClassSlot, EntityClass::kSlotCount> slots;
-size_t registeredCount = 0;
+/// In the order of registration, which is also the order of the bits of EntityClass::kinds_.
+std::vector<ClassSlot> slots;
+/// The slot of each class number, or kNoSlot. IsKindOf asks this for every IsA, so it is a plain array.
+constexpr int16_t kNoSlot = -1;
+std::vector<int16_t> slotByIndex;
+std::unordered_map<std::string_view, size_t> slotByName;
 
-std::optional<size_t> SlotOf(int32_t index) {
-    if (index >= 0 && index < QVEntityCount) return index;
-    if (index >= QVObjectIndex && index <= QVBaseUiLayoutIndex) return QVEntityCount + (index - QVObjectIndex);
-    return std::nullopt;
+int16_t SlotNumberOf(int32_t index) {
+    return index >= 0 && index < static_cast<int32_t>(slotByIndex.size()) ? slotByIndex[index] : kNoSlot;
+}
+
+const ClassSlot* SlotOf(int32_t index) {
+    const int16_t slot = SlotNumberOf(index);
+    return slot == kNoSlot ? nullptr : &slots[slot];
 }
 
 }  // namespace
 
 bool EntityClass::IsKindOf(int16_t classIndex) const {
-    const std::optional<size_t> slot = SlotOf(classIndex);
-    return classIndex == QVObjectIndex || (slot && kinds_[*slot]);
+    if (classIndex == QVObjectIndex) return true;
+    const int16_t slot = SlotNumberOf(classIndex);
+    return slot != kNoSlot && kinds_[slot];
 }
 
 QVEntity& EntityClass::Make(int32_t owner) {
     QVEntity& entity = QVEntityManager::Adopt(std::unique_ptr<QVEntity>(construct_()));
-    if (kindsKnownFor_ != registeredCount) FindKinds(entity);
+    if (kindsKnownFor_ != slots.size()) FindKinds(entity);
     entity.Initialize(*this, owner);
     return entity;
 }
 
-void EntityClass::Register(int16_t index, InstanceTest isInstance, bool madeByIndex) {
-    if (index_ == index) return;
-    const std::optional<size_t> slot = SlotOf(index);
-    if (!slot || slots[*slot].entityClass || index_ != NoEntityIndex) {
-        throw std::logic_error(fmt::format("Class index {} cannot be given to this class", index));
+void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible) {
+    const int16_t index = schema.index;
+    if (index_ != NoEntityIndex && index_ == index && SlotOf(index)->name == schema.name) return;
+    const auto fail = [&](std::string_view why) {
+        throw std::logic_error(fmt::format("Class {} ({}) cannot be registered: {}", schema.name, index, why));
+    };
+    if (index < 0 || schema.name.empty()) fail("its Describe gives no name and number");
+    if (index_ != NoEntityIndex) fail("the class has another number already");
+    if (SlotOf(index)) fail("another class has that number");
+    if (slotByName.contains(schema.name)) fail("another class has that name");
+    if (schema.madeByIndex && !constructible) fail("a class that is made by its number needs a default constructor");
+    if (const auto reserved = ReservedClassName(index); reserved && *reserved != schema.name) {
+        fail(fmt::format("files know that number as {}", *reserved));
     }
+    if (const int16_t reserved = ReservedClassIndex(schema.name); reserved != NoEntityIndex && reserved != index) {
+        fail(fmt::format("files know that name as number {}", reserved));
+    }
+    if (slots.size() == kMaxClasses) fail("the class table is full");
     index_ = index;
-    slots[*slot] = {this, isInstance, madeByIndex};
-    ++registeredCount;
+    if (index >= static_cast<int32_t>(slotByIndex.size())) slotByIndex.resize(index + 1, kNoSlot);
+    slotByIndex[index] = static_cast<int16_t>(slots.size());
+    slotByName.emplace(schema.name, slots.size());
+    slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
 }
 
 void EntityClass::FindKinds(const QVEntity& instance) {
-    for (size_t slot = 0; slot < kSlotCount; ++slot) {
-        kinds_[slot] = slots[slot].isInstance && slots[slot].isInstance(instance);
-    }
-    kindsKnownFor_ = registeredCount;
+    for (size_t slot = 0; slot < slots.size(); ++slot) kinds_[slot] = slots[slot].isInstance(instance);
+    kindsKnownFor_ = slots.size();
 }
 
 namespace QVEntitySerializerHelper {
 
+std::vector<ClassName> ClassNames() {
+    std::vector<ClassName> names;
+    for (const ClassSlot& slot : slots) names.push_back({slot.index, slot.name});
+    for (const ClassName& reserved : ReservedClassNames()) {
+        if (!SlotOf(reserved.index)) names.push_back(reserved);
+    }
+    std::ranges::sort(names, {}, &ClassName::index);
+    return names;
+}
+
+int16_t GetEntityIndexByClassName(std::string_view name) {
+    const auto found = slotByName.find(name);
+    return found != slotByName.end() ? slots[found->second].index : ReservedClassIndex(name);
+}
+
+std::optional<std::string_view> GetClassNameByEntityIndex(int32_t index) {
+    if (const ClassSlot* slot = SlotOf(index)) return slot->name;
+    return ReservedClassName(index);
+}
+
 int16_t GetEntityIndexByEntityType(const QVEntity& entity) {
-    const int16_t index = entity.Class().Index();
-    return index < QVEntityCount ? index : int16_t{NoEntityIndex};
+    const ClassSlot* slot = SlotOf(entity.Class().Index());
+    return slot && slot->madeByIndex ? slot->index : int16_t{NoEntityIndex};
 }
 
 bool CanMakeEntity(int32_t index) {
-    const std::optional<size_t> slot = SlotOf(index);
-    return slot && slots[*slot].madeByIndex;
+    const ClassSlot* slot = SlotOf(index);
+    return slot && slot->madeByIndex;
 }
 
 QVEntity* MakeEntityByIndex(int32_t index, int32_t owner) {
-    return CanMakeEntity(index) ? &slots[*SlotOf(index)].entityClass->Make(owner) : nullptr;
+    return CanMakeEntity(index) ? &SlotOf(index)->entityClass->Make(owner) : nullptr;
 }
 
 }  // namespace QVEntitySerializerHelper

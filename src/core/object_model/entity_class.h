@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/owner.h"
@@ -15,15 +15,46 @@ namespace qv {
 
 class QVEntity;
 
+/// What an entity class says of itself in `static void Describe(ClassSchema& s)`:
+///
+///     static void Describe(ClassSchema& s) { s.Class("Accessory", QVAccessoryIndex); }
+///
+/// The name is the one that files, scripts and new entities use, and the index is the class's number in files and
+/// messages; both are pinned by the golden list of the tests. Names must be literals.
+class ClassSchema {
+public:
+    /// A class that files hold and scripts make, under that name and number.
+    void Class(std::string_view name, int16_t index) { Set(name, index, true); }
+    /// A base of the class tree: it answers IsA and IsKindOf, and nothing is made for its number.
+    void Base(std::string_view name, int16_t index) { Set(name, index, false); }
+
+    /// The declared name; empty until Class or Base is called.
+    std::string_view name;
+    /// The declared number; NoEntityIndex until Class or Base is called.
+    int16_t index = NoEntityIndex;
+    /// Whether MakeEntityByIndex makes the class.
+    bool madeByIndex = false;
+
+private:
+    void Set(std::string_view className, int16_t classIndex, bool made) {
+        name = className;
+        index = classIndex;
+        madeByIndex = made;
+    }
+};
+
 /// What is known at run time of one C++ class of entities.
 class EntityClass {
 public:
+    /// Makes a blank of the class, or null for a class without a default constructor.
     using Constructor = QVEntity* (*)();
+    /// Whether an entity is of the class or derives from it.
     using InstanceTest = bool (*)(const QVEntity&);
 
-    /// The concrete classes and, after them, the bases.
-    static constexpr size_t kSlotCount = QVEntityCount + (QVBaseUiLayoutIndex - QVObjectIndex + 1);
+    /// How many classes and bases can be registered in one process.
+    static constexpr size_t kMaxClasses = 512;
 
+    /// ClassOf makes the one of each class.
     explicit EntityClass(Constructor construct) : construct_(construct) {}
 
     /// NoEntityIndex until the class is registered.
@@ -34,19 +65,21 @@ public:
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
 
-    /// Use RegisterEntityClass or RegisterEntityBase. A second class for one index throws std::logic_error.
-    void Register(int16_t index, InstanceTest isInstance, bool madeByIndex);
+    /// Use RegisterEntityClass. A declaration that contradicts another class's, or this class's earlier one, throws
+    /// std::logic_error.
+    void Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible);
 
 private:
     void FindKinds(const QVEntity& instance);
 
     Constructor construct_;
     int16_t index_ = NoEntityIndex;
-    std::bitset<kSlotCount> kinds_;
+    std::bitset<kMaxClasses> kinds_;
     /// How many classes were registered when kinds_ was worked out.
     size_t kindsKnownFor_ = 0;
 };
 
+/// The one EntityClass of T, registered or not.
 template <class T>
 EntityClass& ClassOf() {
     static EntityClass entityClass([]() -> QVEntity* {
@@ -75,34 +108,34 @@ bool IsInstanceOf(const QVEntity& entity) {
 
 }  // namespace detail
 
-/// Gives a class its index, and with it its default name, its place in files and its answer to IsA.
-/// Registering it again changes nothing.
+/// Gives a class the name and number of its Describe, and with them its default name, its place in files and its
+/// answer to IsA. Registering it again changes nothing. A class without a Describe of its own would take its base's,
+/// and so throws std::logic_error, like any second class for one number.
 template <class T>
-void RegisterEntityClass(QVEntitySerializerIndex index) {
-    static_assert(std::is_default_constructible_v<T>);
-    ClassOf<T>().Register(index, detail::IsInstanceOf<T>, true);
-}
-
-/// The same for a base of the class tree, such as QVValueIndex or QVJointIndex: nothing is made for its index.
-template <class T>
-void RegisterEntityBase(QVEntitySerializerIndex index) {
-    ClassOf<T>().Register(index, detail::IsInstanceOf<T>, false);
+void RegisterEntityClass() {
+    ClassSchema schema;
+    T::Describe(schema);
+    ClassOf<T>().Register(schema, detail::IsInstanceOf<T>, std::is_default_constructible_v<T>);
 }
 
 /// The class table.
 namespace QVEntitySerializerHelper {
 
+/// One row of the class table.
 struct ClassName {
+    /// The class's number.
     int16_t index;
+    /// The class's name, as files and scripts spell it.
     std::string_view name;
 };
 
-/// Every name, in index order, whether or not its class is registered.
-std::span<const ClassName> ClassNames();
+/// Every registered name, and every name that files may hold for a class that is not built, in index order.
+std::vector<ClassName> ClassNames();
 /// NoEntityIndex for an unknown name. Case matters.
 int16_t GetEntityIndexByClassName(std::string_view name);
+/// The name under that number, registered or not; nothing for an unknown number.
 std::optional<std::string_view> GetClassNameByEntityIndex(int32_t index);
-/// The index of the entity's exact class; NoEntityIndex when that class is not registered.
+/// The index of the entity's exact class; NoEntityIndex when that class is not registered or is a base.
 int16_t GetEntityIndexByEntityType(const QVEntity& entity);
 
 /// Whether MakeEntityByIndex gives an entity for that index.

@@ -5,6 +5,7 @@
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_pending_linker.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/map_budget.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -89,10 +90,12 @@ namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     State().worlds[entity.owner].entities[guid] = &entity;
+    MapBudget::NoteEntity(entity);
 }
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
     State().worlds[owner].entities.Remove(guid);
+    MapBudget::ForgetEntity(owner, guid);
 }
 
 void Reserve(int32_t owner, size_t count) {

@@ -15,21 +15,28 @@ namespace qv {
 
 /// A property's bit in its component's mask, and its place in files and messages: 0 to 63.
 struct Key {
+    /// From 0 to 63.
     int value;
 };
 
 /// The number by which scripts reach a property, where that is not its key.
 struct ScriptIndex {
+    /// The number that scripts pass with the component's index.
     int value;
 };
 
 /// A key, which is then the script index too; a script index alone; or both.
 struct PropertyNumbers {
+    /// A key that is also the script index.
     PropertyNumbers(Key stored) : key(stored.value) {}
+    /// A script index without a key: the value is never stored.
     PropertyNumbers(ScriptIndex script) : scriptIndex(script.value) {}
+    /// A key and a script index that differ.
     PropertyNumbers(Key stored, ScriptIndex script) : key(stored.value), scriptIndex(script.value) {}
 
+    /// The key, if it is stored.
     std::optional<int> key;
+    /// The script index, if scripts reach it by number.
     std::optional<int> scriptIndex;
 };
 
@@ -60,13 +67,16 @@ void AddLegacyStep(ComponentSchema& schema, Convert convert) {
 template <class C, class T>
 class PropertyBuilder {
 public:
+    /// Refines `row` of `schema`; Schema's Field and Accessor make these.
     PropertyBuilder(ComponentSchema& schema, PropertyInfo& row) : schema_(schema), row_(row) {}
 
     // Changing. By default a value that differs is stored, then marked, then the hooks run.
 
     /// An equal value counts as a change too.
     PropertyBuilder& Always() { return With(row_.compares, false); }
+    /// What a change marks in place of the key alone.
     PropertyBuilder& Marks(Marking marking) { return With(row_.marking, marking); }
+    /// A change marks that key as well.
     PropertyBuilder& AlsoMarks(Key key) {
         row_.extraKeys.push_back(key.value);
         return *this;
@@ -112,7 +122,9 @@ public:
     PropertyBuilder& LoadOnly() { return With(row_.storage, Storage::ReadOnly); }
     /// The key is marked, but no value is read or written for it.
     PropertyBuilder& NotStored() { return With(row_.storage, Storage::None); }
+    /// Copied by Clone, though it is not a stored field.
     PropertyBuilder& Cloned() { return With(row_.cloned, true); }
+    /// Left out of Clone, though it is stored.
     PropertyBuilder& NoClone() { return With(row_.cloned, false); }
 
     /// The value is an entity's GUID, and follows that entity when both get fresh ones.
@@ -131,9 +143,13 @@ public:
 
     // Scripts. Bounds hold for script writes only, never for files, peers or code.
 
+    /// Script writes below it become it.
     PropertyBuilder& Min(double min) { return With(row_.bounds.min, min); }
+    /// Script writes above it become it.
     PropertyBuilder& Max(double max) { return With(row_.bounds.max, max); }
+    /// Min and Max together.
     PropertyBuilder& Range(double min, double max) { return Min(min).Max(max); }
+    /// Scripts cannot reach it, by name or by number.
     PropertyBuilder& NoScript() { return With(row_.scriptIndex, std::nullopt); }
     /// Script writes are ignored.
     PropertyBuilder& ReadOnly() { return With(row_.scriptWritable, false); }
@@ -193,10 +209,12 @@ private:
 template <class C>
 class Schema {
 public:
+    /// Declares onto `schema`; SchemaOf makes one for each component.
     explicit Schema(ComponentSchema& schema) : schema_(schema) {}
 
-    /// Names the component and gives it the index under which it is stored, sent and reached from scripts.
-    void Component(std::string_view name, QVComponentIndex index) {
+    /// Names the component and gives it the index under which it is stored, sent and reached from scripts. A new
+    /// component declares its index beside itself; the golden list of the tests pins those that have shipped.
+    void Component(std::string_view name, int32_t index) {
         schema_.name = name;
         schema_.index = index;
     }

@@ -11,7 +11,7 @@ namespace qv {
 enum class TeamEditorType : int32_t { TEDefault = -1, TEStart = 0, TETestServer = 1, TETestClient = 2 };
 
 /// The settings of the editor's multi-player test play. Outside the editor they keep their initial values.
-// TODO(app/tools): start the further instances; the shell reads the options from the command line
+// TODO(app/studio): start the further instances; the shell reads the options from the command line
 class DebugCmdServices {
 public:
     static DebugCmdServices& sharedInstance();

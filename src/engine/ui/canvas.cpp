@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/math/scalar.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/settings.h"
@@ -256,6 +257,10 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
                 min = Vector2::Min(min, {point.x, point.y});
                 max = Vector2::Max(max, {point.x, point.y});
             }
+            // An element placed at numbers that are not finite draws nothing, rather than spoil its batch.
+            if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y)) {
+                continue;
+            }
             elements.push_back({graphic, &piece, toCanvas, qv::Rect::FromMinMax(min, max), alpha, 0});
         }
     }
@@ -271,7 +276,11 @@ void Canvas::Rebuild() {
     drawBounds_.clear();
     toCanvas_ = GetNode().WorldToLocal();
     std::vector<Element> elements;
+    elements.reserve(lastElementCount_);
+    drawOrder_.reserve(lastElementCount_);
+    drawBounds_.reserve(lastElementCount_);
     Gather(GetNode(), 1, elements);
+    lastElementCount_ = elements.size();
 
     // Keys of texture and material, numbered by first use.
     std::vector<std::pair<const render::Material*, const render::Texture*>> keys;
@@ -288,17 +297,15 @@ void Canvas::Rebuild() {
     // An element must be drawn after every earlier one that it overlaps, and one step later if that one is in another
     // batch. Elements of equal depth and key then share a batch.
     const qv::Rect area = RectTransform::Of(GetNode())->GetRect();
-    const int columns = std::clamp(static_cast<int>(std::ceil(area.width / kCellSize)), 1, kMaxCells);
-    const int rows = std::clamp(static_cast<int>(std::ceil(area.height / kCellSize)), 1, kMaxCells);
+    const int columns = std::clamp(CeilToInt(area.width / kCellSize), 1, kMaxCells);
+    const int rows = std::clamp(CeilToInt(area.height / kCellSize), 1, kMaxCells);
     const Vector2 cell{std::max(area.width, 1.0f) / columns, std::max(area.height, 1.0f) / rows};
     std::vector<std::vector<uint32_t>>& cells = cells_;
     for (std::vector<uint32_t>& cell : cells) cell.clear();
     cells.resize(static_cast<size_t>(columns) * rows);
     const auto cellRange = [&](const qv::Rect& bounds) {
-        const auto column = [&](float x) {
-            return std::clamp(static_cast<int>((x - area.x) / cell.x), 0, columns - 1);
-        };
-        const auto row = [&](float y) { return std::clamp(static_cast<int>((y - area.y) / cell.y), 0, rows - 1); };
+        const auto column = [&](float x) { return std::clamp(TruncateToInt((x - area.x) / cell.x), 0, columns - 1); };
+        const auto row = [&](float y) { return std::clamp(TruncateToInt((y - area.y) / cell.y), 0, rows - 1); };
         return std::array{column(bounds.x), row(bounds.y), column(bounds.Max().x), row(bounds.Max().y)};
     };
     for (uint32_t index = 0; index < elements.size(); ++index) {
@@ -408,8 +415,8 @@ Bounds Canvas::WorldBounds() const {
 }
 
 void Canvas::Collect(const render::View& /*view*/, render::DrawList& list) {
+    // The layout pass has built the batches already; a camera only collects them.
     if (renderMode_ == RenderMode::World) {
-        Layout();
         AppendTo(list, sortingOrder_ * 1000);
     }
 }

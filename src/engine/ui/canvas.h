@@ -96,6 +96,7 @@ private:
     Matrix4x4 toCanvas_;
     /// The cells of the overlap search, kept for the room of their lists.
     std::vector<std::vector<uint32_t>> cells_;
+    size_t lastElementCount_ = 0;
     std::vector<CanvasBatch> batches_;
     std::map<std::pair<const render::Material*, const render::Texture*>, render::MaterialPtr> materials_;
 };

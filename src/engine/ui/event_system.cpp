@@ -245,9 +245,14 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
         state.castGeneration = generation;
         state.castCanvases = std::move(canvases);
     }
+    // Only the left button, or a finger, enters and leaves; the other buttons share the mouse's place. A finger enters
+    // what it touches before it presses it, and leaves for good when it lifts.
+    const bool entersAndLeaves = data.pointerId == -1 || data.pointerId >= 0;
+    if (pressed && entersAndLeaves) {
+        ProcessMove(data);
+    }
     ProcessPress(data, pressed, released);
-    // Only the left button, or a finger, enters and leaves; the other buttons share the mouse's place.
-    if (data.pointerId == -1 || data.pointerId >= 0) {
+    if (entersAndLeaves && !(released && data.pointerId >= 0)) {
         ProcessMove(data);
     }
     ProcessDrag(data);

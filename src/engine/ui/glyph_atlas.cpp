@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/math/scalar.h"
 #include "engine/render/texture.h"
 #include "engine/ui/font.h"
 
@@ -125,7 +126,7 @@ const render::TexturePtr& GlyphAtlas::Coverage(int pageIndex, float grow) {
         return none;
     }
     Page& page = *pages_[pageIndex];
-    const int width = std::clamp(static_cast<int>(std::lround(grow * 100)), 0, kDistanceSpread * 100);
+    const int width = std::clamp(RoundToInt(grow * 100), 0, kDistanceSpread * 100);
     auto [found, made] = page.coverages.try_emplace(width);
     CoverageTexture& coverage = found->second;
     if (made) {

@@ -14,7 +14,10 @@ void Graphic::OnEnable() {
 }
 
 void Graphic::OnDisable() {
-    Rect().MarkCanvasDirty();
+    // A node that is being destroyed gets no new components.
+    if (RectTransform* rect = RectTransform::Of(GetNode())) {
+        rect->MarkCanvasDirty();
+    }
 }
 
 void Graphic::OnDestroy() {

@@ -8,6 +8,7 @@
 #include "engine/base/unicode.h"
 #include "engine/input/clipboard.h"
 #include "engine/input/input.h"
+#include "engine/math/scalar.h"
 #include "engine/render/settings.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
@@ -29,14 +30,18 @@ bool ControlHeld() {
            input::IsHeld(KeyCode::LeftCommand) || input::IsHeld(KeyCode::RightCommand);
 }
 
-/// The system's text input runs only with a window; without one, as in tests, typed text is injected.
-void SetSystemTextInput(bool on) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) {
-        return;
+/// Starts the system's text input, which runs only with a window; without one, as in tests, typed text is injected.
+/// Returns whether this call started it, so that stopping leaves alone what others started.
+bool StartSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive()) {
+        return false;
     }
-    if (on) {
-        SDL_StartTextInput();
-    } else {
+    SDL_StartTextInput();
+    return true;
+}
+
+void StopSystemTextInput() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         SDL_StopTextInput();
     }
 }
@@ -218,7 +223,12 @@ void InputField::SetFocused(bool focused) {
         return;
     }
     focused_ = focused;
-    SetSystemTextInput(focused);
+    if (focused) {
+        startedTextInput_ = StartSystemTextInput();
+    } else if (startedTextInput_) {
+        StopSystemTextInput();
+        startedTextInput_ = false;
+    }
     composition_.clear();
     RefreshDisplay();
     onFocusChanged.Emit(focused);
@@ -266,7 +276,9 @@ void InputField::OnPointerDown(PointerEventData& data) {
     CaretToPointer(data.position, ShiftHeld());
 }
 
-void InputField::OnPointerClick(PointerEventData&) {}
+void InputField::OnPointerClick(PointerEventData&) {
+    // The press placed the caret already; taking the click keeps it from a button around the field.
+}
 
 void InputField::OnBeginDrag(PointerEventData& data) {
     if (focused_ && data.button == PointerEventData::Button::Left) {
@@ -403,8 +415,7 @@ void InputField::PlaceCaretGraphic() {
             text->CaretPosition(CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())));
         const Vector3 screen = text->GetNode().TransformPoint({local.x, local.y, 0});
         const int height = render::ScreenSize().y;
-        SDL_Rect rect{static_cast<int>(screen.x), height - static_cast<int>(screen.y), 1,
-                      static_cast<int>(text->FontSize())};
+        SDL_Rect rect{TruncateToInt(screen.x), height - TruncateToInt(screen.y), 1, TruncateToInt(text->FontSize())};
         SDL_SetTextInputRect(&rect);
     }
 }

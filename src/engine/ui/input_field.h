@@ -143,6 +143,7 @@ private:
     int caretWidth_ = 1;
     bool readOnly_ = false;
     bool focused_ = false;
+    bool startedTextInput_ = false;
     double blinkStart_ = 0;
     bool caretShown_ = false;
     std::string composition_;

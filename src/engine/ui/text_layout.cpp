@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/scalar.h"
+
 namespace qv::ui {
 namespace {
 
@@ -78,15 +80,14 @@ ShapedText Shape(RichText rich, const Font& font) {
 
 namespace {
 
-struct Measured {
-    TextLayout layout;
-    bool fits = true;
-};
-
-/// Breaks lines and places glyphs for one font size.
-Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, float fontSize) {
-    Measured result;
-    TextLayout& layout = result.layout;
+/// Breaks lines and places glyphs for one font size, and tells whether it all fits.
+bool Place(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, float fontSize,
+           TextLayout& layout) {
+    struct {
+        bool fits = true;
+    } result;
+    layout.glyphs.clear();
+    layout.lines.clear();
     layout.fontSize = fontSize;
     const std::u32string& text = shaped.rich.codePoints;
     const FontFace* primary = settings.font && settings.font->regular ? settings.font->regular.get() : nullptr;
@@ -193,33 +194,39 @@ Measured Place(const ShapedText& shaped, const TextSettings& settings, const Rec
             layout.glyphs[k].pen += Vector2(x, line.baseline);
         }
     }
-    return result;
+    return result.fits;
 }
 
 }  // namespace
 
 TextLayout LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect) {
+    TextLayout layout;
+    LayOut(shaped, settings, rect, layout);
+    return layout;
+}
+
+void LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, TextLayout& layout) {
     if (!settings.autoSize) {
-        return Place(shaped, settings, rect, settings.fontSize).layout;
+        Place(shaped, settings, rect, settings.fontSize, layout);
+        return;
     }
     // The largest whole size that fits, by halving the range; the smallest bound when none does.
-    int low = std::max(1, static_cast<int>(std::ceil(settings.autoSizeMin)));
-    int high = std::max(low, static_cast<int>(std::floor(settings.autoSizeMax)));
-    Measured best = Place(shaped, settings, rect, static_cast<float>(low));
-    if (!best.fits) {
-        return best.layout;
+    int low = std::max(1, CeilToInt(settings.autoSizeMin));
+    int high = std::max(low, FloorToInt(settings.autoSizeMax));
+    if (!Place(shaped, settings, rect, static_cast<float>(low), layout)) {
+        return;
     }
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        Measured trial = Place(shaped, settings, rect, static_cast<float>(middle));
-        if (trial.fits) {
+        if (Place(shaped, settings, rect, static_cast<float>(middle), layout)) {
             low = middle;
-            best = std::move(trial);
         } else {
             high = middle - 1;
         }
     }
-    return best.layout;
+    if (layout.fontSize != static_cast<float>(low)) {
+        Place(shaped, settings, rect, static_cast<float>(low), layout);
+    }
 }
 
 }  // namespace qv::ui

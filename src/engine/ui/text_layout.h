@@ -74,5 +74,7 @@ struct TextLayout {
 };
 
 TextLayout LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect);
+/// The same into a layout of the last time, whose lists keep their room.
+void LayOut(const ShapedText& shaped, const TextSettings& settings, const Rect& rect, TextLayout& layout);
 
 }  // namespace qv::ui

@@ -10,7 +10,7 @@ void MeshPiece::AddQuad(Vector2 min, Vector2 max, Vector2 uvMin, Vector2 uvMax, 
 }
 
 void MeshPiece::AddQuad(const UiVertex (&corners)[4]) {
-    vertices.insert(vertices.end(), std::begin(corners), std::end(corners));
+    for (const UiVertex& corner : corners) vertices.push_back(corner);
 }
 
 MeshPiece& UiMesh::PieceFor(const render::TexturePtr& texture, const render::MaterialPtr& material) {

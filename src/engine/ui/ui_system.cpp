@@ -2,6 +2,7 @@
 
 #include "engine/input/input.h"
 #include "engine/render/renderer.h"
+#include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -44,7 +45,8 @@ void UiSystem::Install() {
         LayoutAll();
         Hooks& state = TheHooks();
         render::Renderer* renderer = render::Renderer::Current();
-        if (renderer != state.connected) {
+        // A new renderer may stand where the last one stood; its signal tells them apart.
+        if (renderer != state.connected || (renderer && !state.present.IsConnected())) {
             state.connected = renderer;
             state.present =
                 renderer ? renderer->beforePresent.Connect([renderer] { DrawOverlays(*renderer); }) : Subscription();
@@ -86,9 +88,27 @@ render::DrawList UiSystem::OverlayList() {
 void UiSystem::DrawOverlays(render::Renderer& renderer) {
     LayoutAll();
     const render::DrawList list = OverlayList();
-    if (!list.items.empty()) {
-        renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
+    if (list.items.empty()) {
+        return;
     }
+    // Fog belongs to the world, and the edge filter would blur the glyphs, whose coverage is smooth already. The
+    // renderer takes both from the process's settings for every view, so they are off while the screen is drawn and
+    // back at once, before anything else can see them.
+    struct Settings {
+        render::Fog& fog = render::GetEnvironment().fog;
+        int& antiAliasing = render::GetQuality().antiAliasing;
+        const bool foggy = fog.enabled;
+        const int samples = antiAliasing;
+        Settings() {
+            fog.enabled = false;
+            antiAliasing = 0;
+        }
+        ~Settings() {
+            fog.enabled = foggy;
+            antiAliasing = samples;
+        }
+    } overlaySettings;
+    renderer.Draw(OverlayView(renderer.GetSurface().Size()), list);
 }
 
 }  // namespace qv::ui

@@ -6,6 +6,7 @@
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/map_budget.h"
 #include "core/object_model/properties/property_info.h"
 #include "core/runtime/log_service.h"
 
@@ -16,6 +17,7 @@ int32_t GuidOf(const QVEntity* entity) {
 }
 
 QVEntity& Create(int32_t owner, int32_t classIndex, const QVEntity* parent) {
+    MapBudget::RequireEntities(owner == SERVER_OWNER ? SERVER_OWNER : CLIENT_OWNER, 1);
     QVEntity* entity =
         QVEntitySerializerHelper::MakeEntityByIndex(classIndex, owner == SERVER_OWNER ? SERVER_OWNER : CLIENT_OWNER);
     if (!entity) throw std::invalid_argument(fmt::format("no object of class {} can be made", classIndex));
@@ -25,7 +27,9 @@ QVEntity& Create(int32_t owner, int32_t classIndex, const QVEntity* parent) {
 }
 
 QVEntity* Clone(const QVEntity& entity, const QVEntity* parent) {
-    return entity.IsCloneable() ? CoreFunction::Clone(entity, parent) : nullptr;
+    if (!entity.IsCloneable()) return nullptr;
+    MapBudget::RequireEntities(entity.owner, 1 + entity.GetDescendants().size());
+    return CoreFunction::Clone(entity, parent);
 }
 
 bool Destroy(QVEntity& entity) {

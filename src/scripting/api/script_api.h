@@ -13,7 +13,7 @@ namespace qv {
 ///         api.Objects(QVDoorIndex).Method("Open", &QVDoor::Open).Event("Opened", QVEventType::DoorOpened, "self");
 ///     }
 ///
-/// Each theme is one file in themes/, one line in themes/themes.h and one in register_api.cpp.
+/// A folder binds its functions in the `scripts` function of its module (core/object_model/module.h).
 class ScriptApi {
 public:
     /// Gives the state its scene objects.
@@ -31,9 +31,8 @@ public:
     lua::Binder& GetBinder() const { return binder_; }
     /// Bound functions may keep this pointer.
     lua::State* GetState() const { return &binder_.GetState(); }
+    /// The members that objects have been given so far, for the reference.
     const ObjectMembers& Members() const { return *members_; }
-
-    void BindAllThemes();
 
 private:
     lua::Binder& binder_;

@@ -32,7 +32,7 @@ struct ScriptHostHooks {
     /// Whether the PlayerUid of this player or avatar is the local player's.
     std::function<bool(const QVEntity&)> belongsToLocalPlayer = [](const QVEntity&) { return false; };
 
-    // TODO(app/tools): answer from TEStateController and LuaFileServices::GetTELuaFileFullPath
+    // TODO(app/studio): answer from TEStateController and LuaFileServices::GetTELuaFileFullPath
     /// The team-editing state is MapLoading; is Fighting.
     std::function<bool()> isTeamMapLoading = [] { return false; };
     std::function<bool()> isTeamPlaying = [] { return false; };

@@ -55,14 +55,14 @@ ScriptHostHooks& ScriptHostHooks::Get() {
 }
 
 void RegisterScriptClasses() {
-    RegisterEntityClass<QVLuaScript>(QVLuaScriptIndex);
-    RegisterEntityClass<QVLuaLocalScript>(QVLuaLocalScriptIndex);
-    RegisterEntityClass<QVLuaModuleScript>(QVLuaModuleScriptIndex);
-    RegisterEntityClass<QVServerLogic>(QVServerLogicIndex);
-    RegisterEntityClass<QVClientfirstLogic>(QVClientfirstLogicIndex);
-    RegisterEntityClass<QVStarterPlayerScripts>(QVStarterPlayerScriptsIndex);
-    RegisterEntityClass<QVStarterCharacterScripts>(QVStarterCharacterScriptsIndex);
-    RegisterEntityClass<QVPlayerScripts>(QVPlayerScriptIndex);
+    RegisterEntityClass<QVLuaScript>();
+    RegisterEntityClass<QVLuaLocalScript>();
+    RegisterEntityClass<QVLuaModuleScript>();
+    RegisterEntityClass<QVServerLogic>();
+    RegisterEntityClass<QVClientfirstLogic>();
+    RegisterEntityClass<QVStarterPlayerScripts>();
+    RegisterEntityClass<QVStarterCharacterScripts>();
+    RegisterEntityClass<QVPlayerScripts>();
 }
 
 void ConnectScriptHost() {
@@ -76,6 +76,10 @@ void ConnectScriptHost() {
     FrameLoop::Resetting().Connect(FrameTimerHeap::Reset).Detach();
     static const auto serverUpdate = QVEventService::RegisterCallBack(
         SERVER_OWNER, EventTypeUpdate, [](QVEntity*, const std::any&) { LuaProfilerHelper::Instance().Update(); });
+}
+
+Module ScriptHostModule() {
+    return {.classes = RegisterScriptClasses, .connect = ConnectScriptHost};
 }
 
 }  // namespace qv

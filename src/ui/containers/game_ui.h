@@ -9,25 +9,29 @@ namespace qv {
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
 // TODO(ui/containers): while editing, show or hide the screen's root by IsActivate
 // TODO(app/ui_kit): lay the settings panel out again on every write of the orientation
-// TODO(app/tools): turn the editor's phone view with it; while a team plays, IsActivate is not marked
+// TODO(app/studio): turn the editor's phone view with it; while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
 public:
     explicit QVGameUIActivateComponent(QVEntity& entity);
     static void Describe(Schema<QVGameUIActivateComponent>& s);
 
+    /// Whether the editor shows the interface.
     Property<bool> IsActivate{this, true};
+    /// The way up of the screen that the interface is laid out for.
     Property<ScreenOrientationType> ScreenOrientationtype{this};
 };
 
 /// The root of the interface that every player gets a copy of.
 class QVStarterUI : public FrameworkRoot<FrameWorkType::GameUI> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StarterUI", QVStarterUIIndex); }
     QVGameUIActivateComponent GameUIActivate{*this};
 };
 
 /// One player's copy. On that player's client it starts the local scripts below it.
 class QVGameUI : public QVFolder {
 public:
+    static void Describe(ClassSchema& s) { s.Class("GameUI", QVGameUIIndex); }
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     void Awake() override;
 };

@@ -9,6 +9,7 @@ namespace qv {
 /// A rectangle with a background, which holds other widgets.
 class QVUiPanel : public QVBaseUi {
 public:
+    static void Describe(ClassSchema& s) { s.Class("UiPanel", QVUiPanelIndex); }
     QVUiImageComponent UiImage{*this};
     QVOfficialTagComponent OfficialTag{*this};
 

@@ -26,6 +26,7 @@ public:
 /// Makes the part that it lies directly under answer to the mouse. Of several, the first one does.
 class QVClickTrigger : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("ClickTrigger", QVClickTriggerIndex); }
     static constexpr const char* kEvent = "QVEVENT_CLICKTRIGGER";
 
     /// The trigger of what the mouse points at in that world; null also while a widget is in the way.

@@ -13,10 +13,10 @@ struct InputHooks {
     static InputHooks& Get();
 
     /// Whether a widget lies under that finger or, without one, under the mouse.
-    // TODO(ui/widgets): answer from the pointer system
+    // TODO(engine/ui): answer from the pointer system
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
 
-    // TODO(app/tools): keep these two up to date
+    // TODO(app/studio): keep these two up to date
     /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.
     std::optional<Rect> studioGameView;
     /// Studio is playing, and its scene view is the window in use.

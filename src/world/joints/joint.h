@@ -10,6 +10,7 @@ class Node;
 /// The base of every joint: a child of a part that ties this part to another, its target.
 class QVJoint : public JointEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Base("Joint", QVJointIndex); }
     /// Whether making the link may hand physics ownership across it.
     bool isSetAuthorty = true;
 

@@ -26,7 +26,7 @@ void SetQualityByConfig(const config::QualitySettingConfig& row);
 /// The built-in post-processing profile of the level.
 std::string_view GetPostPrecessingProfile();
 
-// TODO(app/tools): the panel DebugDeviceQualityLevel, which edits the row in force and switches levels.
+// TODO(app/studio): the panel DebugDeviceQualityLevel, which edits the row in force and switches levels.
 
 }  // namespace QualitySettingService
 }  // namespace qv

@@ -8,6 +8,7 @@ namespace qv {
 /// A part with one of the built-in shapes: the base of plain parts, seats, hooks and spawn points.
 class QVBasePart : public QVScenePrimitive {
 public:
+    static void Describe(ClassSchema& s) { s.Base("BasePart", QVBasePartIndex); }
     QVMeshComponent Mesh{*this};
 
     void Awake() override;

@@ -33,7 +33,7 @@ void QVScenePrimitive::Awake() {
         // Nothing is drawn, but the next change of material must still be told from this one.
         Material.PreMaterial = Material.Material();
     } else {
-        // TODO(app/tools): the editor's grid material, QVGridMaterialShadowComponent, on parts and special meshes
+        // TODO(app/studio): the editor's grid material, QVGridMaterialShadowComponent, on parts and special meshes
         MeshRender.Awake();
         if (isAwakeMaterial_) Material.Awake();
     }

@@ -21,6 +21,7 @@ class WeldedAssembly;
 /// body part. A subclass supplies the mesh and the colliders, and then calls FinishColliders.
 class QVScenePrimitive : public QVBasePrimitive, public QVMaterialOwner {
 public:
+    static void Describe(ClassSchema& s) { s.Base("ScenePrimitive", QVScenePrimitiveIndex); }
     /// Kilograms in a cubic metre of density 1.
     static constexpr float kMassPerVolume = 71.0f;
 

@@ -13,6 +13,9 @@
 #include "world/physics/game_update_service.h"
 #include "world/physics/navigation/nav_mesh_builder.h"
 
+#include "scripting/api/script_api.h"
+#include "world/physics/script_functions/script_functions.h"
+
 namespace qv {
 namespace {
 
@@ -69,6 +72,14 @@ void ConnectNavigation() {
 void ConnectPhysics() {
     ConnectCollisions();
     ConnectNavigation();
+}
+
+void BindPhysicsScripts(ScriptApi& api) {
+    BindRays(api);
+}
+
+Module PhysicsModule() {
+    return {.connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

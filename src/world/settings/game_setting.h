@@ -11,6 +11,7 @@ namespace qv {
 /// The root that holds a map's settings, and applies them while it is awake.
 class QVGameSetting : public FrameworkRoot<FrameWorkType::GameSetting> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("GameSetting", QVGameSettingIndex); }
     /// The world's settings, or null.
     static QVGameSetting* Of(int32_t owner);
 

@@ -49,7 +49,7 @@ TEST_F(HostileMessages, NeitherCrashTheServerNorDestroyItsWorld) {
     wire.AddPlayer(1);
     const QVEntity& storage = Root(FrameWorkType::CommonStorage);
     std::vector<int32_t> guids;
-    for (int32_t index = 0; index < QVEntityCount; ++index) {
+    for (const auto& [index, name] : QVEntitySerializerHelper::ClassNames()) {
         QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(index);
         if (!entity || entity->IsCannotDestory) continue;
         entity->EnterWorld();

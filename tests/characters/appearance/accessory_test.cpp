@@ -9,7 +9,7 @@
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/layer_define.h"
 #include "dressed_test.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/part.h"

@@ -1,11 +1,12 @@
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/players_module.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/vehicles/register_classes.h"
 #include "characters/vehicles/seat.h"
-#include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
+#include "characters/vehicles/vehicles_module.h"
 #include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
@@ -350,7 +351,7 @@ protected:
     SeatStateTest() {
         RegisterVehicleClasses();
         static std::once_flag connected;
-        std::call_once(connected, ConnectVehicles);
+        std::call_once(connected, ConnectSeating);
         RecordEvents(SERVER_OWNER);
     }
 

@@ -1,7 +1,7 @@
 #include "characters/tools/hook.h"
 
-#include "characters/tools/register_classes.h"
 #include "characters/tools/tool.h"
+#include "characters/tools/tools_module.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/physics_records.h"
 #include "fixtures/avatar/avatar_test.h"

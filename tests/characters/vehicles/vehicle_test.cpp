@@ -1,9 +1,10 @@
 #include "characters/avatar/avatar.h"
-#include "characters/vehicles/register_classes.h"
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/vehicles/seat.h"
-#include "characters/vehicles/seating_helper.h"
-#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
+#include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_helper.h"
 #include "engine/physics/body.h"
@@ -20,17 +21,17 @@
 #include "net/sync/physics/physics_sync.h"
 #include "net/sync/physics/sync_context.h"
 #include "support/frames.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/ownership/network_owner.h"
-#include "world/joints/register_classes.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/joints/wheels/wheel.h"
 #include "world/joints/wheels/wheel_messages.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_module.h"
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 #include "world/settings/game_setting.h"
-#include "world/settings/register_classes.h"
+#include "world/settings/settings_module.h"
 
 namespace qv::test {
 namespace {
@@ -85,7 +86,7 @@ protected:
         std::call_once(connected, [] {
             ConnectPhysics();
             ConnectWheelMessages();
-            ConnectVehicles();
+            ConnectSeating();
         });
     }
     // The next test runs as the room server again, as a process does unless it is told otherwise.

@@ -25,8 +25,10 @@ std::vector<int32_t> Indices(const QVEntitySerializerTemplate& record) {
 }
 
 TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
-    EXPECT_EQ(ClassNames().size(), 127u);
-    EXPECT_EQ(GetEntityIndexByClassName("Point"), 91);
+    // Registered classes and those that files name but nobody builds yet are both known; the golden list of
+    // tests/app/modules holds the whole table.
+    EXPECT_EQ(GetEntityIndexByClassName("Folder"), 6);
+    EXPECT_EQ(GetEntityIndexByClassName("UiButton"), 16);
     EXPECT_EQ(GetEntityIndexByClassName("part"), -1);
     EXPECT_EQ(GetClassNameByEntityIndex(108), "Trail");
     EXPECT_EQ(GetClassNameByEntityIndex(1007), std::nullopt);
@@ -43,7 +45,26 @@ TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
     QVEntity& unlisted = Spawn<Unlisted>(Workspace());
     EXPECT_TRUE(unlisted.IsA(QVPartIndex));
     EXPECT_EQ(unlisted.SerializerTemplate(), QVEntitySerializerTemplate{.EntityIndex = -1});
-    EXPECT_THROW(RegisterEntityClass<Unlisted>(QVPartIndex), std::logic_error);
+    // Without a Describe of its own it would take its base's number.
+    EXPECT_THROW(RegisterEntityClass<Unlisted>(), std::logic_error);
+}
+
+struct Misnamed : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Sparkle", QVTrailRendererIndex); }
+};
+struct Renumbered : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Trail", 600); }
+};
+struct Namesake : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("Folder", 601); }
+};
+
+TEST_F(EntityTest, AClassCannotContradictTheNamesAndNumbersThatFilesKnow) {
+    EXPECT_THROW(RegisterEntityClass<Misnamed>(), std::logic_error);
+    EXPECT_THROW(RegisterEntityClass<Renumbered>(), std::logic_error);
+    EXPECT_THROW(RegisterEntityClass<Namesake>(), std::logic_error);
+    EXPECT_EQ(GetClassNameByEntityIndex(QVTrailRendererIndex), "Trail");
+    EXPECT_EQ(GetEntityIndexByClassName("Sparkle"), NoEntityIndex);
 }
 
 TEST_F(EntityTest, RecordsLeaveOutWhatIsUnmarkedOrNotSynced) {

@@ -97,6 +97,7 @@ private:
 
 class Hinge : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("HingeJoint", QVHingeJointIndex); }
     HingeComponent hinge{*this};
 };
 
@@ -108,7 +109,7 @@ constexpr int64_t Bits(std::initializer_list<int> keys) {
 
 class SchemaTest : public ObjectModelTest {
 protected:
-    SchemaTest() { RegisterEntityClass<Hinge>(QVHingeJointIndex); }
+    SchemaTest() { RegisterEntityClass<Hinge>(); }
 
     static PropertyValue WriteAndRead(QVEntity& entity, int index, const PropertyValue& value) {
         entity.SetValueForLua(HingeJointComponentIndex, index, value);

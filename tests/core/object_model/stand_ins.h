@@ -11,10 +11,22 @@
 
 namespace qv::test {
 
-class Folder : public QVEntity {};
-class Model : public QVBasePrimitive {};
-class Light : public QVBasePrimitive {};
-class Assembly : public QVBasePrimitive {};
+class Folder : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Folder", QVFolderIndex); }
+};
+class Model : public QVBasePrimitive {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Model", QVModelIndex); }
+};
+class Light : public QVBasePrimitive {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Light", QVLightIndex); }
+};
+class Assembly : public QVBasePrimitive {
+public:
+    static void Describe(ClassSchema& s) { s.Class("SplitParent", QVSplitParentIndex); }
+};
 
 class Synced : public QVBasePrimitive {
 public:
@@ -26,6 +38,7 @@ public:
 
 class Avatar : public Synced {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Avatar", QVAvatarIndex); }
     bool IsPlayerAvatar() const override { return isPlayer; }
 
     bool isPlayer = false;
@@ -33,16 +46,21 @@ public:
 
 class ScenePrimitive : public Synced {
 public:
+    static void Describe(ClassSchema& s) { s.Base("ScenePrimitive", QVScenePrimitiveIndex); }
     std::optional<SizeRule> GetSizeRule() const override { return rule; }
     void StoreSizeRule(const SizeRule& chosen) override { rule = chosen; }
 
     SizeRule rule;
 };
 
-class Part : public ScenePrimitive {};
+class Part : public ScenePrimitive {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Part", QVPartIndex); }
+};
 
 class Joint : public JointEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Base("Joint", QVJointIndex); }
     QVSceneInfo* ParentJoint() const override { return from; }
     QVSceneInfo* TargetJoint() const override { return to; }
     void RefreshScale() override { ++refreshes; }
@@ -55,14 +73,14 @@ public:
 class ObjectModelTest : public WorldTest {
 protected:
     ObjectModelTest() {
-        RegisterEntityClass<Folder>(QVFolderIndex);
-        RegisterEntityClass<Model>(QVModelIndex);
-        RegisterEntityClass<Light>(QVLightIndex);
-        RegisterEntityClass<Assembly>(QVSplitParentIndex);
-        RegisterEntityClass<Avatar>(QVAvatarIndex);
-        RegisterEntityBase<ScenePrimitive>(QVScenePrimitiveIndex);
-        RegisterEntityClass<Part>(QVPartIndex);
-        RegisterEntityBase<Joint>(QVJointIndex);
+        RegisterEntityClass<Folder>();
+        RegisterEntityClass<Model>();
+        RegisterEntityClass<Light>();
+        RegisterEntityClass<Assembly>();
+        RegisterEntityClass<Avatar>();
+        RegisterEntityClass<ScenePrimitive>();
+        RegisterEntityClass<Part>();
+        RegisterEntityClass<Joint>();
     }
 
     void TearDown() override {

@@ -3,12 +3,10 @@
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/extensions.h"
-#include "core/object_model/hierarchy/go_tree_helper.h"
 #include "core/object_model/hierarchy/storage_roots.h"
 #include "core/object_model/values/event_object.h"
 #include "core/object_model/values/number_value.h"
 #include "core/object_model/values/ray_value.h"
-#include "core/runtime/tables/object_rows.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "engine/scene/node.h"
 #include "fixtures/world/world_test.h"
@@ -61,13 +59,6 @@ TEST_F(StockObjectsTest, OnlyTheEditorShowsRootsInTheUsersLanguage) {
     RunAs(ApplicationType::Studio);
     EXPECT_EQ(Root(FrameWorkType::CommonStorage).Name(), "公共存储");
     LanguageUtils::SetLanguageType(before);
-}
-
-TEST_F(StockObjectsTest, TheEditorsTableAgreesWithTheClassTable) {
-    ASSERT_FALSE(GoTreeHelper::GetAllObjList().empty());
-    for (const config::ObjectRelationConfig& row : GoTreeHelper::GetAllObjList()) {
-        EXPECT_EQ(QVEntitySerializerHelper::GetEntityIndexByClassName(row.ObjectName), row.ObjectIndex);
-    }
 }
 
 TEST_F(StockObjectsTest, ExtensionsKeepTheirOddRules) {

@@ -28,6 +28,7 @@ constexpr int kInfo = 0, kNegate = 21, kMeshData = 22, kTree = 24, kHealth = 36,
 
 /// Stands in for the class of the same index, and fails on a health record.
 struct MeshDataStandIn : QVEntity {
+    static void Describe(ClassSchema& s) { s.Class("UnionMeshDataManager", QVUnionMeshDataManagerIndex); }
     bool IComponentToQVComponent(const legacy::Record& record) override {
         if (record.As<legacy::HealthComponent>()) throw DecodeError("refused");
         return QVEntity::IComponentToQVComponent(record);
@@ -53,7 +54,7 @@ Bytes SmallScene() {
 class LegacyLoader : public test::WorldTest {
 protected:
     LegacyLoader() {
-        RegisterEntityClass<MeshDataStandIn>(QVUnionMeshDataManagerIndex);
+        RegisterEntityClass<MeshDataStandIn>();
         LogService::EnableLog = true;
     }
 

@@ -281,5 +281,50 @@ TEST_F(ParticleDrawing, PivotsShiftAndTheLargestSizeShrinksBillboards) {
     EXPECT_THAT(stage.At(kAhead + Vector3{0.4f, 0, 0}), IsColor(Color::Black()));
 }
 
+TEST_F(ParticleDrawing, APlumeOfGlowsRisesGrowsAndFades) {
+    const render::MaterialPtr glow = Paint(Color::White(), "Mobile/Particles/Alpha Blended");
+    glow->SetTexture(render::kBaseMap, render::LoadBuiltinTexture("Texture/Particle/prticle_default"));
+    ParticleSettings settings;
+    settings.main.autoRandomSeed = false;
+    settings.main.startSpeed = MinMaxCurve::Constant(1.5f);
+    settings.main.startLifetime = MinMaxCurve::Between(2, 3);
+    settings.main.startSize[0] = settings.main.startSize[1] = MinMaxCurve::Constant(0.6f);
+    settings.emission.rateOverTime = MinMaxCurve::Constant(30);
+    settings.shape = {.radius = 0.2f, .angle = 10};
+    settings.sizeOverLifetime = {.enabled = true,
+                                 .size = {MinMaxCurve::OfCurve(3, Curve::Linear(0, 0.5f, 1, 1)),
+                                          MinMaxCurve::OfCurve(3, Curve::Linear(0, 0.5f, 1, 1)),
+                                          {}}};
+    settings.colorOverLifetime = {
+        .enabled = true,
+        .color = MinMaxGradient::Of(
+            {.colorKeys = {{Color{1, 0.8f, 0.5f}, 0}, {Color::Gray(), 1}}, .alphaKeys = {{0.8f, 0}, {0, 1}}})};
+    Node& node = Node::Create();
+    node.SetPositionAndRotation({0, -2.5f, 8}, Quaternion::Euler(-90, 0, 0));
+    node.AddComponent<ParticleSystem>(stage.renderer, settings).SetMaterial(glow);
+    test::StepSeconds(3);
+    stage.Shoot();
+    const int low = test::Brightness(stage.At({0, -1.5f, 8}));
+    const int high = test::Brightness(stage.At({0, 1.5f, 8}));
+    EXPECT_GT(low, 60) << "thick near the source";
+    EXPECT_GT(low, high) << "and thinner as it fades";
+    EXPECT_LT(test::Brightness(stage.At({3, -1.5f, 8})), 5) << "within its cone";
+}
+
+TEST_F(ParticleDrawing, SoftParticlesFadeWhereTheyMeetASurface) {
+    AddBox({0, -2, 6}, {9, 4, 1}, Paint(Color::Blue()));  // Its front lies at z = 5.5, below the middle.
+    ParticleSettings settings = Still();
+    settings.main.startSize[0] = settings.main.startSize[1] = MinMaxCurve::Constant(3);
+    AddSystem({0, 0, 5.45f}, settings, Paint(Color::Red(), kAdditive));
+    stage.Shoot();
+    EXPECT_THAT(stage.At({0, -1, 5.45f}), IsColor({1, 0, 1})) << "hard unless the quality asks";
+
+    render::GetQuality().softParticles = true;
+    stage.Shoot();
+    EXPECT_LT(stage.At({0, -1, 5.45f}).r, 110) << "0.05 in front of the wall";
+    EXPECT_THAT(stage.At({0, -1, 5.45f}), IsColor(Color::Blue(), 110));
+    EXPECT_THAT(stage.At({0, 1, 5.45f}), IsColor(Color::Red())) << "with nothing close behind it";
+}
+
 }  // namespace
 }  // namespace qv::effects

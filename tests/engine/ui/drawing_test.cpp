@@ -1,7 +1,12 @@
 #include "ui_picture_test.h"
 
 #include "engine/render/builtin_assets.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/shapes.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 
 namespace qv::ui {
 namespace {
@@ -17,6 +22,31 @@ TEST_F(Drawing, HalfTransparentPanelBlendsOverTheWorld) {
     EXPECT_THAT(At(438, 408), IsColor(half));
     EXPECT_THAT(At(39, 200), IsColor(Color::Black()));
     EXPECT_THAT(At(200, 411), IsColor(Color::Black()));
+
+    // A group at half alpha over an opaque panel looks the same.
+    Image& panel = *canvas->GetNode().Children().First()->GetComponent<Image>();
+    panel.SetColor(Color::White());
+    canvas->GetNode().AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    ShootAndKeep();
+    EXPECT_THAT(At(200, 200), IsColor(half));
+}
+
+TEST_F(Drawing, ScreenCanvasesLieOverTheNearestObjectOfTheWorld) {
+    Node& box = Node::Create("Box");
+    box.SetPosition({0, 0, 1});
+    auto material = std::make_shared<render::Material>(render::kUnlitShader);
+    material->SetColor(render::kBaseColor, Color::Green());
+    box.AddComponent<render::MeshRenderer>(std::make_shared<render::Mesh>(render::MakeCube()), material);
+    AddImage({0, 0}, {240, 420}, Color::Red());
+    // Fog is the world's: it greys the box, and leaves the screen's elements as they are.
+    render::GetEnvironment().fog = {.enabled = true, .color = Color::Blue(), .start = 0, .end = 2};
+    // The edge filter is the world's too; the screen is drawn without it, and it is left as it was.
+    render::GetQuality().antiAliasing = 4;
+    ShootAndKeep();
+    EXPECT_THAT(At(230, 210), IsColor(Color::Red()));
+    EXPECT_NE(At(250, 210), Color32::FromColor(Color::Green()));
+    EXPECT_TRUE(render::GetEnvironment().fog.enabled);
+    EXPECT_EQ(render::GetQuality().antiAliasing, 4);
 }
 
 TEST_F(Drawing, LaterSiblingsDrawOverEarlierOnes) {
@@ -110,6 +140,70 @@ TEST_F(Drawing, SlicedImageKeepsItsBorderAtEverySize) {
     }
     // The three share their texture and so one draw call.
     EXPECT_EQ(canvas->Batches().size(), 1u);
+}
+
+TEST_F(Drawing, AWorldCanvasReadsFromItsFrontAndTakesRays) {
+    // A canvas of 400 by 300 units, a hundredth of a metre each, ten metres ahead of the camera.
+    Node& node = Node::Create("World");
+    Canvas& world = node.AddComponent<Canvas>();
+    world.SetRenderMode(RenderMode::World);
+    RectTransform::Of(node)->SetSizeDelta({400, 300});
+    node.SetPosition({0, 0, 10});
+    node.SetLocalScale({0.01f, 0.01f, 0.01f});
+    Image& left = AddImage({0, 0}, {200, 300}, Color::Red(), &node);
+    AddImage({200, 0}, {200, 300}, Color::Green(), &node);
+    ShootAndKeep();
+
+    const auto pixel = [&](Vector3 point) {
+        const Vector3 screen = stage.Camera().WorldToScreenPoint(point);
+        return Vector2(screen.x, screen.y);
+    };
+    const Vector2 onLeft = pixel({-1, 0, 10});
+    const Vector2 onRight = pixel({1, 0, 10});
+    EXPECT_THAT(At(static_cast<int>(onLeft.x), static_cast<int>(onLeft.y)), IsColor(Color::Red()));
+    EXPECT_THAT(At(static_cast<int>(onRight.x), static_cast<int>(onRight.y)), IsColor(Color::Green()));
+    EXPECT_THAT(At(5, 5), IsColor(Color::Black()));
+
+    const std::vector<RaycastResult> hits = EventSystem::Current().RaycastAll(onLeft);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().graphic.Get(), &left);
+    EXPECT_NEAR(hits.front().distance, 10.05f - 0.3f, 0.05f) << "from the near plane";
+    EXPECT_TRUE(EventSystem::Current().RaycastAll(pixel({3, 0, 10})).empty());
+}
+
+TEST_F(Drawing, AFocusedFieldDrawsItsCaretAndItsSelectionUnderTheText) {
+    Image& box = AddImage({40, 180}, {400, 60}, Color::Gray());
+    InputField& field = box.GetNode().AddComponent<InputField>();
+    Text& text = Place({10, 5}, {380, 50}, &box.GetNode()).GetNode().AddComponent<Text>();
+    text.SetFontSize(32);
+    text.SetColor(Color::White());
+    text.SetAlignment(TextAlignment::MiddleLeft);
+    field.SetTextComponent(&text);
+    field.customCaretColor = true;
+    field.caretColor = Color::Red();
+    field.selectionColor = Color::Blue();
+    field.SetCaretWidth(3);
+    field.SetText("abc");
+    field.ActivateInputField();
+    field.caretBlinkRate = 0;
+    test::StepFrames(1);
+    ShootAndKeep();
+    const auto count = [&](Color color) {
+        const Color32 target = Color32::FromColor(color);
+        int found = 0;
+        for (int y = 180; y < 240; ++y) {
+            for (int x = 40; x < 440; ++x) found += At(x, y) == Color32{target.r, target.g, target.b, 255};
+        }
+        return found;
+    };
+    EXPECT_GT(count(Color::Red()), 3 * 20) << "a caret three pixels wide after the text";
+    EXPECT_EQ(count(Color::Blue()), 0);
+
+    field.SetSelection(0, 3);
+    test::StepFrames(1);
+    ShootAndKeep();
+    EXPECT_EQ(count(Color::Red()), 0) << "a selection hides the caret";
+    EXPECT_GT(count(Color::Blue()), 40 * 20);
 }
 
 }  // namespace

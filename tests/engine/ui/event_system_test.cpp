@@ -1,5 +1,7 @@
 #include "engine/ui/event_system.h"
 
+#include "engine/render/mesh.h"
+#include "engine/ui/ui_system.h"
 #include "ui_event_test.h"
 
 namespace qv::ui {
@@ -28,7 +30,7 @@ public:
     void OnPointerExit(PointerEventData&) override { Note("exit"); }
     void OnPointerDown(PointerEventData&) override { Note("down"); }
     void OnPointerUp(PointerEventData&) override { Note("up"); }
-    void OnPointerClick(PointerEventData&) override { Note("click"); }
+    void OnPointerClick(PointerEventData& data) override { Note(data.pointerId >= 0 ? "tap" : "click"); }
     void OnBeginDrag(PointerEventData&) override { Note("begin drag"); }
     void OnDrag(PointerEventData& data) override { Note(fmt::format("drag {}", data.position.x)); }
     void OnEndDrag(PointerEventData&) override { Note("end drag"); }
@@ -140,6 +142,50 @@ TEST_F(EventSystemTest, ScrollGoesToWhatThePointerIsOver) {
     input::inject::Scroll({0, 2});
     test::StepFrames(1);
     EXPECT_THAT(journal, ElementsAre("List scroll 2"));
+}
+
+TEST_F(EventSystemTest, FingersArePointersOfTheirOwnFromZero) {
+    Add("Button", {50, 50}, {100, 100});
+    input::inject::Finger(7, input::TouchPhase::Began, {60, 60});
+    test::StepFrames(1);
+    EXPECT_THAT(journal, ElementsAre("Button enter", "Button down"));
+    EXPECT_TRUE(EventSystem::Current().IsPointerOverUi(0));
+    journal.clear();
+    input::inject::Finger(7, input::TouchPhase::Ended, {60, 60});
+    test::StepFrames(1);
+    EXPECT_THAT(journal, ElementsAre("Button up", "Button tap", "Button exit")) << "a lifted finger leaves";
+}
+
+TEST_F(EventSystemTest, AScalerFitsTheCanvasToTheScreen) {
+    canvas->SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize, .referenceResolution = {200, 150}});
+    UiSystem::LayoutAll();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
+    EXPECT_EQ(RectTransform::Of(canvas->GetNode())->Size(), Vector2(200, 150));
+    // Halfway between the width's scale and the height's, in proportion.
+    Canvas::SetScreenSize({800, 150});
+    canvas->SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize,
+                       .referenceResolution = {200, 150},
+                       .matchWidthOrHeight = 0.5f});
+    UiSystem::LayoutAll();
+    EXPECT_FLOAT_EQ(canvas->ScaleFactor(), 2);
+    // A scaled canvas still takes the pointer in screen pixels.
+    Add("Corner", {0, 0}, {10, 10});
+    Click({15, 15});
+    EXPECT_THAT(journal, ElementsAre("Corner down", "Corner up", "Corner click"));
+}
+
+TEST_F(EventSystemTest, ElementsAtNumbersThatAreNotFiniteAreLeftOut) {
+    Add("Button", {50, 50}, {100, 100});
+    Image& lost = Add("Lost", {0, 0}, {10, 10});
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    RectTransform::Of(lost.GetNode())->SetSizeDelta({nan, kInfinity});
+    RectTransform::Of(lost.GetNode())->SetAnchoredPosition({nan, nan});
+    Click({60, 60});
+    EXPECT_THAT(journal, ElementsAre("Button down", "Button up", "Button click"));
+    ASSERT_EQ(canvas->Batches().size(), 1u);
+    for (const Vector3& position : canvas->Batches().front().mesh->GetGeometry().positions) {
+        EXPECT_TRUE(position.IsFinite());
+    }
 }
 
 }  // namespace

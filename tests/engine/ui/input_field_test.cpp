@@ -75,6 +75,16 @@ TEST_F(InputFieldTest, AClickFocusesItAndTypedTextShowsOnItsText) {
     EXPECT_THAT(focus, ElementsAre(true, false));
 }
 
+TEST_F(InputFieldTest, APressPutsTheCaretWhereItLands) {
+    field->SetText("abcdef");
+    Click({56, 120});  // the text starts at 55
+    EXPECT_EQ(field->CaretPosition(), 0u);
+    Click({340, 120});
+    EXPECT_EQ(field->CaretPosition(), 6u);
+    Type("!");
+    EXPECT_EQ(field->GetText(), "abcdef!");
+}
+
 TEST_F(InputFieldTest, ContentTypesValidateTypingAndMaskPasswords) {
     field->SetContentType(ContentType::IntegerNumber);
     EXPECT_EQ(field->GetLineType(), LineType::SingleLine);

@@ -1,9 +1,10 @@
 #include <fmt/format.h>
 
-#include "characters/tools/register_classes.h"
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/tools/tool.h"
-#include "characters/vehicles/register_classes.h"
+#include "characters/tools/tools_module.h"
 #include "characters/vehicles/seat.h"
+#include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -14,7 +15,7 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_system.h"
-#include "scripting/api/themes/themes.h"
+#include "net/sync/script_functions/script_functions.h"
 #include "world/joints/wheels/wheel.h"
 #include "world/joints/wheels/wheel_messages.h"
 #include "world/rendering/sound/audio_source.h"
@@ -37,7 +38,7 @@ protected:
         // The server-side handlers beyond the avatars' own; the program connects these with the rest of its folders.
         static std::once_flag connected;
         std::call_once(connected, [] {
-            ConnectVehicles();
+            ConnectSeating();
             ConnectWheelMessages();
             RegisterSoundMessages();
             RegisterTeleportRequests();

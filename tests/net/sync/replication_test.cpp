@@ -8,12 +8,12 @@
 #include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/room_hooks.h"
-#include "net/sync/connect_rooms.h"
 #include "net/sync/replication/change_log.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
+#include "net/sync/sync_module.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/welds.h"
 
 namespace qv {

@@ -96,6 +96,15 @@ TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
     EXPECT_THAT(events, ElementsAre("map"));
 }
 
+TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
+    Play();
+    ASSERT_TRUE(PlayerMgr::FindByUid(1));
+    Client().OnLoadMapOver();
+    ASSERT_TRUE(
+        StepUntil([&] { return log.Text().find("两次加入房间") != std::string::npos || !PlayerMgr::FindByUid(1); }));
+    EXPECT_TRUE(PlayerMgr::FindByUid(1));
+}
+
 TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     RoomServerHooks::Get().verifyEntry = [](const auto&) { return false; };
     Start();
@@ -112,9 +121,11 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
 TEST_F(RoomClient, GivesUpOnASilentServer) {
     Play();
     serverSteps.Disconnect();
-    test::StepSeconds(55);
+    test::StepSeconds(29);
     EXPECT_EQ(Client().NetworkState(), State::Connected);
-    AwaitClose();
+    test::StepSeconds(2);
+    EXPECT_EQ(Client().NetworkState(), State::Closed);
+    test::StepFrames(3);
     EXPECT_THAT(events, ElementsAre("ERROR_CODE_01 "));
 }
 

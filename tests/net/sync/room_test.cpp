@@ -4,12 +4,12 @@
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "net/room/player_mgr.h"
-#include "net/sync/connect_rooms.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/physic_network_service.h"
 #include "net/sync/server/physic_network_service_helper.h"
 #include "net/sync/server/server_state.h"
-#include "world/parts/register_classes.h"
+#include "net/sync/sync_module.h"
+#include "world/parts/parts_module.h"
 
 namespace qv::test {
 

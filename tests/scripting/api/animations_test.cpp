@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
@@ -32,6 +34,8 @@ std::string AddClip(const std::string& name) {
 
 class AnimationsTest : public test::AvatarTest {
 protected:
+    AnimationsTest() { ConnectAvatarsToPlayers(); }
+
     QVAnimation& AddTrack(QVEntity& parent, const std::string& clipId) {
         auto& animation = Spawn<QVAnimation>(parent);
         animation.NewAnimation.ClipId.Set(clipId);
@@ -127,7 +131,7 @@ TEST_F(AnimationsTest, NoMethodOfAnObjectHidesAStoredPropertyOfItsClass) {
     lua::Binder binder(scratch);
     lua::BindValueTypes(binder);
     ScriptApi api(binder);
-    api.BindAllThemes();
+    BindAllScripts(api);
     for (const ObjectMember& member : api.Members().All()) {
         if (member.kind != ObjectMember::Kind::Method) continue;
         const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(member.classIndex, SERVER_OWNER);

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
@@ -149,7 +150,7 @@ protected:
         lua::Binder binder(scratch);
         lua::BindValueTypes(binder);
         ScriptApi api(binder);
-        api.BindAllThemes();
+        BindAllScripts(api);
         std::vector<std::string> names;
         for (const ObjectMember& member : api.Members().All()) names.push_back(member.function.name);
         return names;

@@ -5,7 +5,7 @@
 #include "core/scene_format/scene_file_hooks.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/local_resources.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/part.h"

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "core/object_model/map_budget.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
@@ -131,6 +132,34 @@ TEST_F(Sandbox, TheWatchdogEndsEveryKindOfEndlessLoop) {
     }
 }
 
+TEST_F(Sandbox, WhatScriptsMakeTheProgramHoldIsWithinABudget) {
+    const size_t usualLimit = MapBudget::Limit();
+    MapBudget::SetLimit(8 << 20);
+    const std::pair<const char*, const char*> growths[] = {
+        {"local p = World.Create('IntValue', World.WorkSpace) "
+         "for i = 1, 100 do p:AddTag(string.rep('x', 2 ^ 20) .. i) end",
+         "hold more than the 8 MiB"},
+        {"local v = World.Create('StringValue', World.WorkSpace) "
+         "for _ = 1, 100 do v.Value = string.rep('y', 2 ^ 20) end print('the same text again and again')",
+         "the same text again and again"},
+        {"for i = 1, 100 do World.Create('StringValue', World.WorkSpace).Value = string.rep('z', 2 ^ 20) .. i end",
+         "hold more than"},
+        {"for _ = 1, 1e6 do World.Create('IntValue', World.WorkSpace) end", "hold more than"},
+        {"local f = World.Create('IntValue', World.WorkSpace) for _ = 1, 3000 do World.Create('IntValue', f) end "
+         "f:Clone(World.WorkSpace)",
+         "hold more than"},
+    };
+    for (const auto& [code, outcome] : growths) {
+        EXPECT_THAT(RunOnServer(code), HasSubstr(outcome)) << code;
+        EXPECT_LE(MapBudget::Held(SERVER_OWNER), MapBudget::Limit()) << code;
+        // What is destroyed gives its share back.
+        EXPECT_EQ(RunOnServer("for _, c in ipairs(World.WorkSpace:GetChildren()) do c:Destroy() end"), "");
+        test::StepFrames();
+        EXPECT_LT(MapBudget::Held(SERVER_OWNER), MapBudget::Limit() / 8) << code;
+    }
+    MapBudget::SetLimit(usualLimit);
+}
+
 TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
     RunOnClient(
         "UpdateBeat:Connect(function() print('beat') ScriptApiHelper.Stall(20.001) while true do end end)\n"
@@ -145,12 +174,17 @@ TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {
 
 TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The dying process runs the test again from the start and has no chance to remove its folders: they go in ours.
+    const char* usualTemporary = std::getenv("TMPDIR");
+    const std::string keptTemporary = usualTemporary ? usualTemporary : "";
+    setenv("TMPDIR", dataFolder.Path().c_str(), 1);
     RunAs(ApplicationType::Server);
     const auto getStuck = [this] {
         console::SetSink([](auto, std::string_view line) { fmt::print(stderr, "{}\n", line); });
         RunOnServer("ScriptApiHelper.Stall(21) while true do end");
     };
     EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1), "Script Time out and will quit. And quene count is 0");
+    usualTemporary ? setenv("TMPDIR", keptTemporary.c_str(), 1) : unsetenv("TMPDIR");
 }
 
 TEST_F(Sandbox, AScriptMayEndItsOwnState) {

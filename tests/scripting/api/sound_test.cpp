@@ -8,7 +8,7 @@
 #include "fixtures/room/room_wire.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/room/messages/media_messages.h"
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/settings/game_setting_service.h"
 #include "world/settings/map_load_state.h"

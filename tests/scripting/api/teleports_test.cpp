@@ -10,6 +10,7 @@
 #include "net/protocol/records/game_data.h"
 #include "net/protocol/records/match.h"
 #include "net/room/messages/teleport_messages.h"
+#include "net/sync/script_functions/script_functions.h"
 #include "net/sync/server/physic_network_service_helper.h"
 #include "support/frames.h"
 
@@ -24,6 +25,7 @@ using testing::IsEmpty;
 class TeleportsTest : public test::ScriptTest {
 protected:
     TeleportsTest() {
+        RegisterTeleportRequests();
         test::RoomWire::AddPlayer(1);
         test::RoomWire::AddPlayer(2);
     }

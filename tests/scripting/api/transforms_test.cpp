@@ -4,6 +4,7 @@
 #include "fixtures/room/room_wire.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/part.h"
+#include "world/parts/script_functions/script_functions.h"
 
 namespace qv {
 namespace {
@@ -47,6 +48,7 @@ TEST_F(TransformsTest, PositionsAndRotationsGoThroughTheWorldFrame) {
 }
 
 TEST_F(TransformsTest, EachClientRepeatsOnItsCopyWhatTheServerDidToAModel) {
+    RegisterModelMessages();
     test::RoomWire wire;
     test::RoomWire::AddPlayer(1);
     auto& model = Spawn<QVModel>(Workspace());

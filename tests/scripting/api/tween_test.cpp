@@ -2,7 +2,7 @@
 
 #include "fixtures/scripting/script_test.h"
 #include "world/rendering/environment/light.h"
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/easing.h"
 

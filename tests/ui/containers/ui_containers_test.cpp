@@ -1,7 +1,7 @@
 #include "core/object_model/entity_cloning.h"
 #include "fixtures/world/world_test.h"
+#include "ui/containers/containers_module.h"
 #include "ui/containers/game_ui.h"
-#include "ui/containers/register_classes.h"
 #include "ui/containers/ui_panel.h"
 
 namespace qv::test {

@@ -12,11 +12,11 @@
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
 #include "world/input/input_hooks.h"
+#include "world/input/input_module.h"
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
-#include "world/input/register_classes.h"
 #include "world/parts/part.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 
 namespace qv {
 namespace {

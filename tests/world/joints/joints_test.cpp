@@ -4,8 +4,8 @@
 #include "engine/tasks/clock.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/body_lookup.h"
-#include "world/joints/register_classes.h"
-#include "world/parts/register_classes.h"
+#include "world/joints/joints_module.h"
+#include "world/parts/parts_module.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv::test {

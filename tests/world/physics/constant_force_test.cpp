@@ -5,7 +5,7 @@
 #include "engine/tasks/clock.h"
 #include "fixtures/parts/parts_test.h"
 #include "welds.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 
 namespace qv {
 namespace {

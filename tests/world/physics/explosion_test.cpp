@@ -10,9 +10,9 @@
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "welds.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_parent.h"
-#include "world/parts/register_classes.h"
+#include "world/parts/parts_module.h"
 
 namespace qv {
 namespace {

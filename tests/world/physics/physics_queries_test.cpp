@@ -14,7 +14,10 @@ namespace {
 using test::IsAt;
 
 /// An avatar as far as the queries can tell: it is of the avatar's class, and has a collider of its own.
-class QueriedAvatar : public test::StandInAvatar {};
+class QueriedAvatar : public test::StandInAvatar {
+public:
+    static void Describe(ClassSchema& s) { s.Base("Avatar", QVAvatarIndex); }
+};
 
 /// Hands out one touching trigger, as the physics synchronisation does for the bodies that it watches.
 class OneTouchingTrigger final : public PhysicsSyncHost {
@@ -45,7 +48,7 @@ private:
 class PhysicsQueriesTest : public test::PartsTest {
 protected:
     PhysicsQueriesTest() {
-        RegisterEntityBase<QueriedAvatar>(QVAvatarIndex);
+        RegisterEntityClass<QueriedAvatar>();
         PhysicsHooks::Get().isHumanLoaded = [](const QVSceneInfo&) { return true; };
     }
     ~PhysicsQueriesTest() override { PhysicsHooks::Get().isHumanLoaded = nullptr; }

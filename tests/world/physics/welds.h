@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/object_model/guid_helper.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/part.h"

@@ -3,7 +3,7 @@
 #include "engine/physics/wheel_collider.h"
 #include "fixtures/parts/parts_test.h"
 #include "support/frames.h"
-#include "world/joints/register_classes.h"
+#include "world/joints/joints_module.h"
 
 namespace qv::test {
 namespace {

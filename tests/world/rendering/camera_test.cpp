@@ -10,7 +10,7 @@
 #include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
 #include "world/rendering/camera/render_texture.h"
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 #include "world/settings/main_camera_service.h"
 
 namespace qv {

@@ -5,7 +5,7 @@
 #include "engine/render/texture.h"
 #include "fixtures/parts/parts_test.h"
 #include "resources/store/game_resource_manager.h"
-#include "world/rendering/register_classes.h"
+#include "world/rendering/rendering_module.h"
 
 namespace qv {
 

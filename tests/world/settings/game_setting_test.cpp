@@ -12,7 +12,7 @@
 #include "world/physics/navigation/nav_mesh_builder.h"
 #include "world/physics/physics_module.h"
 #include "world/settings/game_setting_service.h"
-#include "world/settings/register_classes.h"
+#include "world/settings/settings_module.h"
 
 namespace qv {
 namespace {

@@ -7,8 +7,8 @@
 #include "net/room/messages/media_messages.h"
 #include "support/frames.h"
 #include "world/rendering/camera/camera.h"
-#include "world/rendering/register_classes.h"
-#include "world/settings/register_classes.h"
+#include "world/rendering/rendering_module.h"
+#include "world/settings/settings_module.h"
 
 namespace qv {
 namespace {

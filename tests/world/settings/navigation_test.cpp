@@ -6,7 +6,7 @@
 #include "world/physics/physics_module.h"
 #include "world/settings/ai_service.h"
 #include "world/settings/game_setting.h"
-#include "world/settings/register_classes.h"
+#include "world/settings/settings_module.h"
 
 namespace qv {
 namespace {

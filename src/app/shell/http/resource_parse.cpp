@@ -131,7 +131,7 @@ void ResourceParse::Init() {
                                                if (!self) return;
                                                QVLocalResourceService::Init();
                                                self->Tasks().Start(self->ServerInit());
-                                               // TODO(ui/fonts): the font bundle, once text is drawn in this mode
+                                               // TODO(engine/ui): the font bundle, once text is drawn in this mode
                                            });
 }
 

@@ -1,6 +1,8 @@
 #include "app/shell/program/application.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
@@ -11,6 +13,7 @@
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/teardown.h"
+#include "core/object_model/map_budget.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -33,6 +36,7 @@ bool Adopt(const ProgramOptions& options) {
     ConfigFiles::SetShippedFolder(options.configFolder);
     LogService::EnableLog = options.log;
     LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
+    MapBudget::SetLimit(size_t{options.scriptMemory} << 20);
     QVAppService::sharedInstance().AppType = options.type;
     render::SetScreenSize(options.screenSize);
     // Outside the editor its options keep their initial values.
@@ -84,6 +88,12 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectLeaving();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
+    if (options.frameDelay > 0) {
+        subscriptions_.push_back(
+            FrameLoop::On(Phase::EndOfFrame).Connect([delay = std::chrono::milliseconds(options.frameDelay)] {
+                std::this_thread::sleep_for(delay);
+            }));
+    }
 
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.MapReady.Connect([this] { OnMapReady(); }));

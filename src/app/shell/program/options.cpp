@@ -33,8 +33,10 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
     app.add_flag("--log", options.log, "Switch the log on");
     app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
         ->check(CLI::Range(0.0, kLongestRun).description(""));
-    app.add_option("--script-memory", options.scriptMemory,
-                   "MiB that the scripts of one side of a map may use; a script that asks for more gets an error")
+    app.add_option(
+           "--script-memory", options.scriptMemory,
+           "MiB that the scripts of one side of a map may use, and as much again that they may make the program "
+           "hold in objects, texts and tags; a script that asks for more gets an error")
         ->check(CLI::Range(kSmallestScriptMemory, kLargestScriptMemory))
         ->capture_default_str();
 }
@@ -53,6 +55,8 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
         client.add_option(name, *side, "In pixels")->check(CLI::Range(1, kLargestScreenSide))->capture_default_str();
     }
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+    client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
+        ->check(CLI::Range(0, 1000));
 }
 
 void AddServerOptions(CLI::App& app, ProgramOptions& options) {

@@ -15,7 +15,7 @@ std::string GetCommandParam(const std::vector<std::string>& arguments, size_t po
 }  // namespace
 
 // TODO(world/modelling): after -ProjectName, open the union-mesh cache in MyGameUnionCachePath() / the name
-// TODO(app/tools): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
+// TODO(app/studio): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
 void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
     services.isDebug = false;
     services.scenePath = services.sceneName = services.projectName = services.token = {};

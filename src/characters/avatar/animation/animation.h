@@ -9,6 +9,7 @@ namespace qv {
 /// A clip that plays on the avatar it is placed under. It wakes only below an avatar in the workspace.
 class QVAnimation : public QVEntity, public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Animation", QVAnimationIndex); }
     QVAnimation();
 
     QVNewAnimationComponent NewAnimation{*this};

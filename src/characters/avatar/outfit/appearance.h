@@ -17,6 +17,7 @@ inline constexpr size_t kAppearanceKindCount = static_cast<size_t>(AppearanceKin
 /// this avatar wears.
 class QVAvatarAppearance : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Base("AvatarAppearance", QVAvatarAppearanceIndex); }
     virtual AppearanceKind Kind() const = 0;
 
     /// The avatar that wears it, or null.

@@ -43,6 +43,7 @@ private:
 /// Says where on each part of an avatar tools and accessories are hung.
 class QVBodyPoint : public QVAvatarAppearance {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyPoint", QVBodyPointIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::BodyPoint;
 
     QVBodyPointComponent Chest{*this, BodySlot::Chest};

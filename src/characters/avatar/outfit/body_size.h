@@ -28,6 +28,7 @@ public:
 
 class QVBodySize : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodySize", QVBodySizeIndex); }
     QVBodySizeComponent BodySize{*this};
 
     bool IsA(int16_t classIndex) const override;

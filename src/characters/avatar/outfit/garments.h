@@ -55,6 +55,7 @@ private:
 
 class QVShirt : public QVGarment {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Shirt", QVShirtIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::Shirt;
 
     QVShirtComponent Shirt{*this};
@@ -65,6 +66,7 @@ public:
 
 class QVPants : public QVGarment {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Pants", QVPantsIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::Pants;
 
     QVPantsComponent Pants{*this};
@@ -75,6 +77,7 @@ public:
 
 class QVShoes : public QVGarment {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Shoes", QVShoesIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::Shoes;
 
     QVShoesComponent Shoes{*this};

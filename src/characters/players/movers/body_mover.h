@@ -42,6 +42,7 @@ private:
 /// A body mover: a child of a part that pushes the part's body towards a target.
 class QVBody : public QVEntity, public BodyUser {
 public:
+    static void Describe(ClassSchema& s) { s.Base("Body", QVBodyIndex); }
     void Awake() override;
     void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;

@@ -82,24 +82,28 @@ private:
 
 class QVBodyPosition : public QVBody {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyPosition", QVBodyPositionIndex); }
     QVBodyPositionComponent BodyPosition{*this};
     QVBodyBaseComponent& BodyBase() override { return BodyPosition; }
 };
 
 class QVBodyForward : public QVBody {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyForward", QVBodyForwardIndex); }
     QVBodyForwardComponent BodyForward{*this};
     QVBodyBaseComponent& BodyBase() override { return BodyForward; }
 };
 
 class QVBodyVelocity : public QVBody {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyVelocity", QVBodyVelocityIndex); }
     QVBodyVelocityComponent BodyVelocity{*this};
     QVBodyBaseComponent& BodyBase() override { return BodyVelocity; }
 };
 
 class QVBodyAngularVelocity : public QVBody {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BodyAngularVelocity", QVBodyAngularVelocityIndex); }
     QVBodyAngularVelocityComponent BodyAngularVelocity{*this};
     QVBodyBaseComponent& BodyBase() override { return BodyAngularVelocity; }
 };

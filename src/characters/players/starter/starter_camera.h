@@ -9,6 +9,7 @@ namespace qv {
 /// turns into one on being moved there.
 class QVStarterCamera : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StarterCamera", QVStarterCameraIndex); }
     QVStarterCamera() {
         EntityVersion = CurEntityVersion = 2;
         IsCannotDestory = IsSecondaryService = true;

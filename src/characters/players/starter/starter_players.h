@@ -8,6 +8,7 @@ namespace qv {
 /// The root of what every player starts with: these settings, and below it the avatar, the camera and the scripts.
 class QVStarterPlayers : public FrameworkRoot<FrameWorkType::StarterPlayers> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StarterPlayers", QVStarterPlayersIndex); }
     /// The world's root, or null.
     static QVStarterPlayers* Of(int32_t owner) {
         return dynamic_cast<QVStarterPlayers*>(

@@ -27,10 +27,12 @@ public:
 /// One team. It knows its players only in the world in which they joined it.
 class QVTeamChild : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("TeamChild", QVTeamChildIndex); }
     QVTeamChildComponent TeamChild{*this};
 
     /// The player leaves their present team first.
     void AddPlayer(QVPlayer& player);
+    /// Does nothing for a player of another team.
     void RemovePlayer(QVPlayer& player);
     /// In the order in which they joined.
     std::vector<QVPlayer*> GetPlayers() const;

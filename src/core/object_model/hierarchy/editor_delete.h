@@ -7,6 +7,7 @@ namespace qv {
 /// The hidden root that holds what was deleted in the editor, so that it can be brought back.
 class QVEditorDelete : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("EditorDelete", QVEditorDeleteIndex); }
     void OnConstructed() override;
     void OnEntityDeserializered() override;
     bool IsA(int16_t classIndex) const override;

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include "core/object_model/component.h"
+#include "core/object_model/map_budget.h"
 
 namespace qv {
 namespace {
@@ -35,6 +36,9 @@ PropertyValue PropertyInfo::GetScriptValue(const QVComponent& component) const {
 void PropertyInfo::SetScriptValue(QVComponent& component, const PropertyValue& value) const {
     if (!scriptWritable) return;
     PropertyValue bounded = GenerateHelper::GenrateMaxMinValue(Checked(*this, ScriptKind(), value), bounds);
+    if (const auto* text = std::get_if<std::string>(&bounded)) {
+        MapBudget::SetPropertyText(component.Entity(), this, text->size());
+    }
     type->unbox(FromScriptForm(std::move(bounded), scriptForm),
                 [&](const void* typed) { scriptSetter ? scriptSetter(component, typed) : Set(component, typed); });
 }

@@ -14,6 +14,7 @@ public:
 
 class QVBoolValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("BoolValue", QVBoolValueIndex); }
     QVBoolValueComponent BoolValue{*this};
 };
 

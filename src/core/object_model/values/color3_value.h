@@ -16,6 +16,7 @@ public:
 /// A colour that a map keeps in its scene tree.
 class QVColor3Value : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Color3Value", QVColor3ValueIndex); }
     QVColor3ValueComponent Color3Value{*this};
 };
 

@@ -17,6 +17,7 @@ public:
 /// An object that scripts share to send each other messages. What it does lies in their code.
 class QVEventObject : public QVEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("EventObject", QVEventObjectIndex); }
     QVRemoteMessageEventComponent RemoteMessageEvent{*this};
 
     bool OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) override;

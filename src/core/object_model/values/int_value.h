@@ -14,6 +14,7 @@ public:
 
 class QVIntValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("IntValue", QVIntValueIndex); }
     QVIntValueComponent IntValue{*this};
 };
 

@@ -16,6 +16,7 @@ public:
 
 class QVNumberValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("NumberValue", QVNumberValueIndex); }
     QVNumberValueComponent NumberValue{*this};
 };
 

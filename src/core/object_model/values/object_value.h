@@ -15,6 +15,7 @@ public:
 
 class QVObjectValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("ObjectValue", QVObjectValueIndex); }
     QVObjectValueComponent ObjectValue{*this};
 };
 

@@ -15,6 +15,7 @@ public:
 
 class QVRayValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("RayValue", QVRayValueIndex); }
     QVRayValueComponent RayValue{*this};
 };
 

@@ -14,6 +14,7 @@ public:
 
 class QVStringValue : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("StringValue", QVStringValueIndex); }
     QVStringValueComponent StringValue{*this};
 };
 

@@ -5,6 +5,9 @@
 namespace qv {
 
 /// The base of the entities whose only content is one typed value.
-class QVValue : public QVEntity {};
+class QVValue : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Base("Value", QVValueIndex); }
+};
 
 }  // namespace qv

@@ -14,6 +14,7 @@ public:
 
 class QVVector3Value : public QVValue {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Vector3Value", QVVector3ValueIndex); }
     QVVector3ValueComponent Vector3Value{*this};
 };
 

@@ -35,7 +35,10 @@ using LogService::LogError;
 using proto::MSGID;
 
 constexpr float kPingPeriod = 3;
-constexpr float kSilenceLimit = 60;
+/// Seconds without a datagram from the room server after which it is taken for lost. The server itself drops a
+/// connection that has been silent this long, so waiting longer gains nothing; a live one answers heartbeats and pings
+/// every few seconds.
+constexpr float kSilenceLimit = 30;
 
 constexpr int32_t kTextEnteredElsewhere = 110097;
 constexpr int32_t kTextDisconnected = 5190;

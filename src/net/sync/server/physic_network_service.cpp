@@ -157,6 +157,7 @@ void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32
         answer.code = proto::ResponseCode::player_guid_err;
     } else if (const std::optional<int32_t> uid = MakeRoomFor(request.player_guid, conv)) {
         clients_.AddPlayer(*uid, conv, request);
+        server_->Admit(conv);
         answer = {.code = proto::ResponseCode::success, .uid = *uid, .loadEntityOver = true, .loadMapOver = true};
     } else {
         LogError("房间已经超过玩家最大数目了");
@@ -194,7 +195,8 @@ void PhysicNetworkService::OnLoadMapOver(const proto::R2P_JoinBattleRoom& join, 
     if (join.sBatPlayer.empty()) return;
     const proto::BattlePlayerInfo& player = join.sBatPlayer.front();
     if (player.Uid != uid) return LogError("Player {0} has tried to join as player {1}", uid, player.Uid);
-    if (std::ranges::count(playerInfos_, uid, &proto::BattlePlayerInfo::Uid) > 0) {
+    // A second word from a player who is in, or waits, must not take the player out again.
+    if (PlayerMgr::FindByUid(uid) || std::ranges::count(playerInfos_, uid, &proto::BattlePlayerInfo::Uid) > 0) {
         return LogError("重复收到一个玩家两次加入房间");
     }
     Log("Player {0} has loaded the map", uid);

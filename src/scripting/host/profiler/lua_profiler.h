@@ -11,7 +11,7 @@ class Binder;
 }  // namespace lua
 
 /// Named samplers that Lua code registers and feeds with times. A sampler's id is its place in the list.
-// TODO(app/tools): show them in the CPU panel (CpuController, CpuControllerItem)
+// TODO(app/studio): show them in the CPU panel (CpuController, CpuControllerItem)
 namespace LuaProfiler {
 
 /// The id of the sampler for that path and GUID, which is made if it is new.

@@ -31,6 +31,7 @@ private:
 /// Runs on the server, and goes on wherever it is moved.
 class QVLuaScript : public QVBaseLuaScript {
 public:
+    static void Describe(ClassSchema& s) { s.Class("LuaScript", QVLuaScriptIndex); }
     QVLuaScript() : QVBaseLuaScript(EnumScriptType::LuaScript) {}
 
     bool CheckAsleep(FrameWorkType, FrameWorkType) override { return false; }
@@ -39,12 +40,14 @@ public:
 /// Runs on a client, for its own player.
 class QVLuaLocalScript : public QVBaseLuaScript {
 public:
+    static void Describe(ClassSchema& s) { s.Class("LuaLocalScript", QVLuaLocalScriptIndex); }
     QVLuaLocalScript() : QVBaseLuaScript(EnumScriptType::LuaLocalScript) {}
 };
 
 /// Runs when another script requires it.
 class QVLuaModuleScript : public QVBaseLuaScript {
 public:
+    static void Describe(ClassSchema& s) { s.Class("LuaModuleScript", QVLuaModuleScriptIndex); }
     QVLuaModuleScript() : QVBaseLuaScript(EnumScriptType::LuaMoudleScript) {}
 };
 

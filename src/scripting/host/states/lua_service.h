@@ -20,7 +20,8 @@ using Bindings = void (*)(lua::Binder&);
 void AddBindings(Bindings bindings);
 
 /// Each makes a state, runs its start file and only then puts it in its slot. A Lua error comes back as a
-/// lua::ScriptException and leaves the slot as it was. The framework needs RegisterScriptApi to have been called.
+/// lua::ScriptException and leaves the slot as it was. The framework needs the script functions to have been added with
+/// AddBindings.
 void CreateServerLuaState();
 void CreateLocalLuaState();
 

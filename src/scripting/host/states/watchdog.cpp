@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <lua.hpp>
 
+#include "core/object_model/map_budget.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
@@ -51,6 +52,7 @@ LuaScriptRunningWatcher& LuaScriptRunningWatcher::Instance() {
 }
 
 void LuaScriptRunningWatcher::PushStep(lua::State& state) {
+    MapBudget::EnterScript();
     const std::lock_guard hold(lock_);
     timeStart_ = GetTime();
     exitsOnTimeout_ = CoreFunction::IsServerAppType();
@@ -58,6 +60,7 @@ void LuaScriptRunningWatcher::PushStep(lua::State& state) {
 }
 
 void LuaScriptRunningWatcher::PopStep(lua::State& state) {
+    MapBudget::LeaveScript();
     const std::lock_guard hold(lock_);
     // The step that timed out has been dropped already.
     if (state.ClearInterrupt() || steps_.empty()) return;
@@ -67,7 +70,7 @@ void LuaScriptRunningWatcher::PopStep(lua::State& state) {
 
 void LuaScriptRunningWatcher::Forget(const lua::State& state) {
     const std::lock_guard hold(lock_);
-    std::erase(steps_, &state);
+    for (auto left = std::erase(steps_, &state); left > 0; --left) MapBudget::LeaveScript();
 }
 
 void LuaScriptRunningWatcher::RequestEnd() {
@@ -82,6 +85,7 @@ void LuaScriptRunningWatcher::Start() {
 
 void LuaScriptRunningWatcher::Stop() {
     isEndRequested = false;
+    MapBudget::LeaveAllScripts();
     if (!IsListening()) return;
     {
         const std::lock_guard hold(lock_);

@@ -58,6 +58,7 @@ public:
 /// Pushes its parent's body for as long as it is awake.
 class QVConstantForce : public QVBodyForce {
 public:
+    static void Describe(ClassSchema& s) { s.Class("ConstantForce", QVConstantForceIndex); }
     QVConstantForceComponent ConstantForce{*this};
 
 protected:
@@ -81,6 +82,7 @@ public:
 /// Turns its parent's body for as long as it is awake.
 class QVConstantTorque : public QVBodyForce {
 public:
+    static void Describe(ClassSchema& s) { s.Class("ConstantTorque", QVConstantTorqueIndex); }
     /// Radians a second: a torque lets its body spin faster than bodies otherwise may.
     static constexpr float kMaxAngularVelocity = 32;
 

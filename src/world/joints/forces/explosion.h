@@ -54,6 +54,7 @@ private:
 /// A one-shot blast: it explodes as it wakes in the workspace, and removes itself a second later.
 class QVExplosion : public QVSceneInfo {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Explosion", QVExplosionIndex); }
     QVExplosionForceComponent explosion{*this};
 
     void Awake() override;

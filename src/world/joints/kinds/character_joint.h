@@ -29,6 +29,9 @@ private:
 };
 
 /// Holds two anchors together like a shoulder: the parts twist and swing within limits.
-class QVCharacterJoint : public JointWith<QVCharacterJointComponent> {};
+class QVCharacterJoint : public JointWith<QVCharacterJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("CharacterJoint", QVCharacterJointIndex); }
+};
 
 }  // namespace qv

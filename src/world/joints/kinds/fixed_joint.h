@@ -22,6 +22,9 @@ private:
 };
 
 /// Holds two parts as they stand. Unlike a weld, it leaves each its own body.
-class QVFixedJoint : public JointWith<QVFixedJointComponent> {};
+class QVFixedJoint : public JointWith<QVFixedJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("FixedJoint", QVFixedJointIndex); }
+};
 
 }  // namespace qv

@@ -10,11 +10,13 @@ public:
     explicit QVHingeJointComponent(QVJoint& joint);
     static void Describe(Schema<QVHingeJointComponent>& s);
 
+    /// A spring that pulls the angle toward TargetPosition, in degrees, with Spring and Damper for its strength.
     Property<bool> UseSpring{this};
     Property<float> Spring{this};
     Property<float> Damper{this};
     Property<float> TargetPosition{this};
 
+    /// A motor that turns at TargetVelocity, in degrees a second.
     Property<bool> UseMotor{this};
     Property<float> TargetVelocity{this};
     /// The greatest torque of the motor.
@@ -22,11 +24,14 @@ public:
     /// The motor never brakes.
     Property<bool> FreeSpin{this};
 
+    /// Limits of the angle, in degrees.
     Property<bool> UseLimits{this};
     /// It gives way to Max.
     Property<float> Min{this};
     Property<float> Max{this};
+    /// How much of its speed a turn keeps when it meets a limit.
     Property<float> Bounciness{this};
+    /// In degrees a second. What is slower does not bounce.
     Property<float> BounceMinVelocity{this, 0.2f};
     /// Without physical effect: the solver always sees a limit coming.
     Property<float> ContactDistance{this};
@@ -46,6 +51,9 @@ private:
 };
 
 /// Lets two parts turn about the line from the parent's anchor to the target's.
-class QVHingeJoint : public JointWith<QVHingeJointComponent> {};
+class QVHingeJoint : public JointWith<QVHingeJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("HingeJoint", QVHingeJointIndex); }
+};
 
 }  // namespace qv

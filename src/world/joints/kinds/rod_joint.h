@@ -37,6 +37,9 @@ private:
 };
 
 /// Keeps the anchors of two parts exactly its length apart.
-class QVRodJoint : public JointWith<QVRodJointComponent> {};
+class QVRodJoint : public JointWith<QVRodJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("RodJoint", QVRodJointIndex); }
+};
 
 }  // namespace qv

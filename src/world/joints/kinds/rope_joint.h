@@ -34,6 +34,9 @@ private:
 };
 
 /// Keeps the anchors of two parts at most its length apart.
-class QVRopeJoint : public JointWith<QVRopeJointComponent> {};
+class QVRopeJoint : public JointWith<QVRopeJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("RopeJoint", QVRopeJointIndex); }
+};
 
 }  // namespace qv

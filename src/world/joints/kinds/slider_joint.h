@@ -37,6 +37,9 @@ private:
 };
 
 /// Lets two parts slide along the line from the parent's anchor to the target's.
-class QVSliderJoint : public JointWith<QVSliderJointComponent> {};
+class QVSliderJoint : public JointWith<QVSliderJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("SliderJoint", QVSliderJointIndex); }
+};
 
 }  // namespace qv

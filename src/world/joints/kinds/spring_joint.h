@@ -32,6 +32,9 @@ private:
 };
 
 /// Pulls and pushes the anchors of two parts toward a range of distances.
-class QVSpringJoint : public JointWith<QVSpringJointComponent> {};
+class QVSpringJoint : public JointWith<QVSpringJointComponent> {
+public:
+    static void Describe(ClassSchema& s) { s.Class("SpringJoint", QVSpringJointIndex); }
+};
 
 }  // namespace qv

@@ -35,6 +35,7 @@ private:
 /// A weld: its parent and its target move as one rigid body.
 class QVSplitJoint : public JointWith<QVSplitJointComponent> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("SplitJoint", QVSplitJointIndex); }
     /// While this is set, a weld that goes waits for DeleteJoints to split its assembly.
     static inline bool waitDestroy = false;
 

@@ -10,6 +10,7 @@ namespace qv {
 /// A welded assembly: one node with one body, under which the nodes of its members hang. It is never saved.
 class QVSplitParent : public WeldedAssembly {
 public:
+    static void Describe(ClassSchema& s) { s.Class("SplitParent", QVSplitParentIndex); }
     /// While this is false, only an assembly's first build has its transform replicated.
     static inline bool SyncSplitParentPos = true;
 

@@ -9,6 +9,7 @@ namespace qv {
 /// A mesh part that carries a vehicle once it is welded into one. Its axle is its own z axis.
 class QVWheel : public QVMeshPart, public WeldedWheel {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Wheel", QVWheelIndex); }
     QVWheelColliderComponent wheelCollider{*this};
 
     void Awake() override;

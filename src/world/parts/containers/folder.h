@@ -5,6 +5,9 @@
 namespace qv {
 
 /// Groups its children, and has no place of its own.
-class QVFolder : public QVEntity {};
+class QVFolder : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Folder", QVFolderIndex); }
+};
 
 }  // namespace qv

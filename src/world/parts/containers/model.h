@@ -11,6 +11,7 @@ namespace qv {
 /// A group of parts that is moved, turned and scaled as one. Tools and accessories derive from it.
 class QVModel : public QVBasePrimitive {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Model", QVModelIndex); }
     QVCorePartComponent CorePart{*this};
     QVUnionMeshDataUpload UnionMeshDataUpload{*this};
     QVUploadComponent UploadComponent{*this};

@@ -22,6 +22,7 @@ public:
 /// The root under which a world's placed objects are awake.
 class QVWorkSpace : public FrameworkRoot<FrameWorkType::WorkSpace, QVBasePrimitive> {
 public:
+    static void Describe(ClassSchema& s) { s.Class("WorkSpace", QVWorkSpaceIndex); }
     QVMapCameraComponent MapCamera{*this};
 
     void Awake() override;

@@ -14,6 +14,7 @@ class QVMeshPart : public QVScenePrimitive,
                    public QVSpecialTextureComponentListener,
                    public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("MeshPart", QVMeshPartIndex); }
     QVMeshPart() { isAwakeMaterial_ = false; }
 
     QVFileMeshComponent FileMesh{*this};

@@ -38,6 +38,7 @@ class QVSpecialMesh : public QVSceneInfo,
                       public QVTextureComponentListener,
                       public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("SpecialMesh", QVSpecialMeshIndex); }
     QVTextureComponent Texture{*this};
     QVFileMeshComponent FileMesh{*this};
     QVSizeComponent Size{*this};

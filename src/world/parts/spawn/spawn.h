@@ -17,6 +17,7 @@ public:
 /// A part on which characters appear.
 class QVSpawn : public QVBasePart {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Spawn", QVSpawnIndex); }
     /// Of those that can be used, in either world, the one that woke first; null without one.
     static QVSpawn* GetFirstSpawn();
 

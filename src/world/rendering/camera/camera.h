@@ -10,6 +10,7 @@ namespace qv {
 /// changes are not replicated.
 class QVCamera final : public CameraEntity {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Camera", QVCameraIndex); }
     QVCamera();
 
     QVCameraComponent Camera{*this};

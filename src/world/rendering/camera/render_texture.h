@@ -36,6 +36,7 @@ private:
 /// Shows what a camera sees on its parent.
 class QVRenderTexture final : public QVEntity, public IRenderTexHandle {
 public:
+    static void Describe(ClassSchema& s) { s.Class("RenderTexture", QVRenderTextureIndex); }
     QVRenderTextureComponent Texture{*this};
 
     void Awake() override;

@@ -14,6 +14,7 @@ namespace qv {
 /// both worlds, so only the environment of the shown world is switched on.
 class QVEnvironment final : public QVSceneInfo, public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Environment", QVEnvironmentIndex); }
     enum class SkyColorType : int32_t { TopColor = 0, MiddleColor = 1, BottomColor = 2 };
 
     QVFogMaterialComponent FogMaterial{*this};

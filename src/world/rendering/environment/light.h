@@ -35,6 +35,7 @@ private:
 /// A light that hangs under a part or a particle effect.
 class QVLight final : public QVBasePrimitive {
 public:
+    static void Describe(ClassSchema& s) { s.Class("Light", QVLightIndex); }
     QVLightComponent Light{*this};
 
     void Awake() override;

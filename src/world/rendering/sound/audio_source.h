@@ -9,6 +9,7 @@ namespace qv {
 /// A sound that a map's author places. It wakes in the client's workspace, or in a player's GameUI.
 class QVAudioSource final : public QVBasePrimitive, public QVPreLoadAssetListener {
 public:
+    static void Describe(ClassSchema& s) { s.Class("AudioSource", QVAudioSourceIndex); }
     QVAudioSourceComponent AudioSource{*this};
 
     void LuaFunction_Play() { AudioSource.Status.Set(AudioSourceStatus::Play); }

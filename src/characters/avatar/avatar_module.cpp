@@ -1,0 +1,108 @@
+#include "characters/avatar/avatar_module.h"
+
+#include "characters/avatar/animation/animation.h"
+#include "characters/avatar/animation/animation_track_service.h"
+#include "characters/avatar/animation/keyframe_tangents.h"
+#include "characters/avatar/avatar_service.h"
+#include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/commands/state_commands.h"
+#include "characters/avatar/humanoid/human_loaded_services.h"
+#include "characters/avatar/motor6d.h"
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_point.h"
+#include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/avatar/platform_avatar.h"
+#include "characters/avatar/retarget/avatar_retarget.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
+#include "characters/vehicles/base_seat.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
+#include "core/runtime/game_services.h"
+#include "engine/ragdoll/reaction.h"
+#include "resources/store/asset_hooks.h"
+#include "world/parts/part_hooks.h"
+#include "world/parts/scene_primitive.h"
+
+#include "characters/avatar/script_functions/script_functions.h"
+#include "scripting/api/script_api.h"
+
+namespace qv {
+namespace {
+
+bool IsLoadedHumanoidPart(const QVScenePrimitive& part) {
+    const QVEntity* avatar = part.GetAvatar();
+    return QVHumanLoadedServices::Singleton().Contains(avatar ? *avatar : part);
+}
+
+bool IsWornClothing(const QVEntity& entity) {
+    const auto* garment = entity.As<QVGarment>();
+    return garment && garment->GetAvatar();
+}
+
+bool IsLocalRagdollUnpinned() {
+    const int32_t guid = QVGameMainPlayerService::sharedInstance().EntityGuid;
+    const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(guid, CLIENT_OWNER);
+    const anim::Reaction* reaction = avatar ? avatar->Humanoid.ReactionAvatar() : nullptr;
+    return reaction && reaction->State() == anim::ReactionState::Unpinned;
+}
+
+/// Seats tell the avatar that sits on them when they wake, sleep or go.
+void ConnectSeats() {
+    SeatHooks& seats = SeatHooks::Get();
+    seats.woke = [](QVBaseSeat& seat) {
+        QVAvatar* avatar = PhysicsHelper::Occupant(seat);
+        if (avatar && !avatar->Seating.AvatarHavSitDown()) avatar->Seating.SitDown(&seat, false);
+    };
+    seats.takenSeatAsleep = [](QVBaseSeat& seat) {
+        if (QVAvatar* avatar = PhysicsHelper::Occupant(seat)) CoreFunction::ForceLeaveSeat(*avatar);
+    };
+    seats.removed = [](QVBaseSeat& seat) { PhysicsHelper::CleanSeatState(&seat); };
+}
+
+}  // namespace
+
+void RegisterAvatarClasses() {
+    RegisterEntityClass<QVAvatar>();
+    RegisterEntityClass<QVPlatformAvatar>();
+    RegisterEntityClass<QVMotor6D>();
+    RegisterEntityClass<QVAnimation>();
+    RegisterEntityClass<QVAvatarRetarget>();
+    RegisterEntityClass<QVAvatarAppearance>();
+    RegisterEntityClass<QVShirt>();
+    RegisterEntityClass<QVPants>();
+    RegisterEntityClass<QVShoes>();
+    RegisterEntityClass<QVBodyColors>();
+    RegisterEntityClass<QVBodyPoint>();
+    RegisterEntityClass<QVBodySize>();
+}
+
+void ConnectAvatars() {
+    ConnectSeats();
+    PartHooks& parts = PartHooks::Get();
+    parts.isLoadedHumanoidPart = IsLoadedHumanoidPart;
+    parts.isWornClothing = IsWornClothing;
+    parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
+    ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
+    RegisterMoveMessages();
+    ConnectMovePointMessages();
+    RegisterStateMessages();
+    RegisterAnimationTrackMessages();
+    AssetHooks::Get().shapeCurve = [](const std::vector<ClipRecord::Key>& stored) {
+        std::vector<std::pair<CurveKey, uint8_t>> keys;
+        for (const ClipRecord::Key& key : stored) keys.emplace_back(key.key, key.tangentMode);
+        return AnimationUtil::ShapeCurve(keys);
+    };
+}
+
+void BindAvatarScripts(ScriptApi& api) {
+    BindAvatarControl(api);
+    BindAnimations(api);
+}
+
+Module AvatarModule() {
+    return {.classes = RegisterAvatarClasses, .connect = ConnectAvatars, .scripts = BindAvatarScripts};
+}
+
+}  // namespace qv

@@ -1,0 +1,26 @@
+#include "scripting/api/script_api_module.h"
+
+#include "scripting/api/script_api.h"
+#include "scripting/api/themes/themes.h"
+
+namespace qv {
+namespace {
+
+void BindThemes(ScriptApi& api) {
+    BindScriptRun(api);
+    BindPropertyBridge(api);
+    BindEntityQueries(api);
+    BindObjectBasics(api);
+}
+
+}  // namespace
+
+ScriptApi::ScriptApi(lua::Binder& binder) : binder_(binder) {
+    BindObjectClass(binder, members_);
+}
+
+Module ScriptApiModule() {
+    return {.scripts = BindThemes};
+}
+
+}  // namespace qv

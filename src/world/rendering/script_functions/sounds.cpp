@@ -1,0 +1,62 @@
+#include <fmt/format.h>
+
+#include <stdexcept>
+
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/game_services.h"
+#include "net/room/messages/media_messages.h"
+#include "net/room/output_msg_system.h"
+#include "scripting/api/script_api.h"
+#include "world/rendering/script_functions/script_functions.h"
+#include "world/rendering/sound/audio_source.h"
+
+namespace qv {
+namespace {
+
+using enum AudioSourceStatus;
+
+void PlayAnimationSound(int32_t guid, int32_t state, bool clientSync) {
+    if (!clientSync || !QVAppService::sharedInstance().IsGameClient()) return;
+    OutputMsgSystem::SendToServer(
+        CS_PlayAnimationSoundMsg{QVGameMainPlayerService::sharedInstance().PlayerId, guid, state});
+}
+
+template <AudioSourceStatus Command>
+void Give(QVAudioSource& sound) {
+    sound.AudioSource.Status.Set(Command);
+    PlayAnimationSound(sound.GetGuid(), static_cast<int32_t>(Command), sound.AudioSource.SupportClientSync());
+}
+
+/// Unlike most functions by GUID, these fail loudly for a GUID that names no sound.
+template <AudioSourceStatus Command>
+void GiveByGuid(int32_t guid, int32_t owner) {
+    auto* sound = CoreFunction::GetQVEntityByGuid<QVAudioSource>(guid, owner);
+    if (!sound) throw std::invalid_argument(fmt::format("{} is no sound of world {}", guid, owner));
+    Give<Command>(*sound);
+}
+
+}  // namespace
+
+void BindSounds(ScriptApi& api) {
+    api.Helper()
+        .Function("AudioSourceFuncPlay", &GiveByGuid<Play>, "guid, owner")
+        .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
+        .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
+        .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
+    // TODO(app/i18n): TextAudioFuncPlay, TextAudioFuncStop and TextAudioFuncPause, once text is spoken
+
+    constexpr const char* kPayload = "self clip:value";
+    api.Objects(QVAudioSourceIndex)
+        .Method("Play", &Give<Play>)
+        .Method("Pause", &Give<Pause>)
+        .Method("Stop", &Give<Stop>)
+        .Event("Played", QVEventType::Played, kPayload, "Sound events fire in local scripts only.")
+        .Event("Paused", QVEventType::Paused, kPayload)
+        .Event("Resumed", QVEventType::Resumed, kPayload)
+        .Event("Stopped", QVEventType::Stopped, kPayload)
+        .Event("Ended", QVEventType::Ended, kPayload)
+        .Event("Loaded", QVEventType::Lua_EVENT_AudioAssetComplete, "self");
+}
+
+}  // namespace qv
