@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::voxel {
 namespace {
@@ -24,14 +25,13 @@ uint16_t EncodeNormal(Vec3 n) {
         px = ox;
         py = oy;
     }
-    const auto byte = [](float v) {
-        return static_cast<uint16_t>(std::lround((std::clamp(v, -1.0f, 1.0f) + 1) * 127.5f));
-    };
+    const auto byte = [](float v) { return static_cast<uint16_t>((std::clamp(v, -1.0f, 1.0f) + 1) * 127.5f + 0.5f); };
     return static_cast<uint16_t>(byte(px) << 8 | byte(py));
 }
 
 uint16_t ToFixed(float samples, int32_t step) {
-    return static_cast<uint16_t>(std::clamp(std::lround(samples * static_cast<float>(step) * 256), 0l, 65535l));
+    // Never negative, so adding a half and truncating rounds.
+    return static_cast<uint16_t>(std::clamp(samples * static_cast<float>(step) * 256 + 0.5f, 0.0f, 65535.0f));
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
     std::vector<int32_t> cellVertex(static_cast<size_t>(cellSide) * cellSide * cellSide, -1);
     const auto cell = [cellSide](int32_t x, int32_t y, int32_t z) { return (z * cellSide + y) * cellSide + x; };
     std::array<uint32_t, 24> totals{};
-    std::vector<std::array<const MaterialSet*, 8>> vertexCorners;  // The voxels at each vertex's cell corners.
+    std::vector<std::array<uint16_t, 24>> vertexAround;  // The weights over each vertex's cell corners.
     const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
 
     for (int32_t z = 0; z < cellSide; ++z) {
@@ -126,10 +126,16 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                     corners[c] = &voxelOf(x + (c & 1), y + (c >> 1 & 1), z + (c >> 2));
                     if (d[c] > d[heaviest]) heaviest = c;
                 }
+                // Through a local copy: stores into the totals could otherwise alias the bytes being read, which
+                // keeps the loop from running on vectors.
+                std::array<uint16_t, 24> around{};
                 for (const MaterialSet* corner : corners) {
-                    const uint8_t* w = &corner->weight0;
-                    for (int m = 0; m < 24; ++m) totals[m] += w[m];
+                    std::array<uint8_t, 24> w;
+                    std::memcpy(w.data(), &corner->weight0, w.size());
+                    for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(around[m] + w[m]);
                 }
+                for (int m = 0; m < 24; ++m) totals[m] += around[m];
+                vertexAround.push_back(around);
                 if (anyBits && corners[heaviest]->meshGenerateType == kRegularMesh) {
                     std::array<uint16_t, 24> weights{};
                     for (const MaterialSet* corner : corners) {
@@ -151,7 +157,6 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                 vertex.normal = EncodeNormal({-gradient.x, -gradient.y, -gradient.z});
                 cellVertex[cell(x, y, z)] = static_cast<int32_t>(mesh.vertices.size());
                 mesh.vertices.push_back(vertex);
-                vertexCorners.push_back(corners);
 
                 // The quads around the three edges that leave this cell's lowest corner, when the node owns that
                 // corner: their other cells come earlier in this walk, so they have their vertices already. Each
@@ -189,8 +194,7 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
         uint32_t part[4];
         uint32_t sum = 0;
         for (int i = 0; i < 4; ++i) {
-            part[i] = 0;
-            for (const MaterialSet* corner : vertexCorners[v]) part[i] += (&corner->weight0)[mesh.materials[i]];
+            part[i] = vertexAround[v][mesh.materials[i]];
             sum += part[i];
         }
         uint8_t* out = &mesh.vertices[v].m0;
