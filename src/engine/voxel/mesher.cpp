@@ -83,6 +83,7 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
     std::vector<std::array<uint16_t, 24>> vertexAround;  // The weights over each vertex's cell corners.
     const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
 
+    std::vector<uint8_t> columns(side);
     for (int32_t z = 0; z < cellSide; ++z) {
         for (int32_t y = 0; y < cellSide; ++y) {
             const uint8_t kind = rowKind[z * side + y];
@@ -90,17 +91,19 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                 rowKind[(z + 1) * side + y + 1] == kind) {
                 continue;
             }
-            // The four corners on the cell's low x side, then those on its high side, as bits of the corner mask.
-            const auto column = [&](int32_t at) {
-                return solid[at] | solid[at + dy] << 2 | solid[at + dz] << 4 | solid[at + dy + dz] << 6;
-            };
-            int low = column(sample(0, y, z));
+            // The four corners of each x on the cell row as the bits 0, 2, 4 and 6 of a column; a cell's mask is its
+            // low column and its high one shifted by one. Worked out for the whole row first, where it vectorises.
+            const uint8_t* s00 = &solid[sample(0, y, z)];
+            const uint8_t* s10 = s00 + dy;
+            const uint8_t* s01 = s00 + dz;
+            const uint8_t* s11 = s00 + dy + dz;
+            for (int32_t x = 0; x < side; ++x) {
+                columns[x] = static_cast<uint8_t>(s00[x] | s10[x] << 2 | s01[x] << 4 | s11[x] << 6);
+            }
             for (int32_t x = 0; x < cellSide; ++x) {
-                const int32_t base = sample(x, y, z);
-                const int high = column(base + 1);
-                const int mask = low | high << 1;
-                low = high;
+                const int mask = columns[x] | columns[x + 1] << 1;
                 if (mask == 0 || mask == 0xFF) continue;
+                const int32_t base = sample(x, y, z);
                 float d[8];
                 for (int c = 0; c < 8; ++c) d[c] = density[base + cornerOffset[c]];
 
