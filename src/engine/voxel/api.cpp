@@ -219,6 +219,7 @@ int32_t vxNewEmptyTerrainVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, 
         uint32_t& out = Out(volume);
         const Region region = Bounds(lowerX, lowerY, lowerZ, upperX, upperY, upperZ);
         const int32_t nodeSize = CheckedNodeSize(baseNodeSize);
+        CheckRegionSize(region, nodeSize);
         out = Add(std::make_unique<Volume>(Database::Create(Text(path, pathLength), region), nodeSize));
     });
 }

@@ -15,6 +15,8 @@ namespace {
 
 /// Meshes queued or running for one volume at a time; more would only hold samples in memory.
 constexpr int32_t kMaxMeshingJobs = 16;
+/// 4096 x 512 x 4096 voxels in nodes of 32 is a quarter of this.
+constexpr int64_t kMaxFinestNodes = int64_t{1} << 20;
 
 std::atomic<uint32_t> theClock{1};
 std::atomic<uint32_t> nextNodeHandle{1};
@@ -35,6 +37,18 @@ Region ChunkRegion(Int3 key) {
 }
 
 }  // namespace
+
+void CheckRegionSize(const Region& region, int32_t baseNodeSize) {
+    const auto across = [&](int32_t low, int32_t high) { return (int64_t{high} - low) / baseNodeSize + 1; };
+    // Checked after each factor, so that the product cannot overflow.
+    int64_t leaves = across(region.lower.x, region.upper.x);
+    if (leaves <= kMaxFinestNodes) leaves *= across(region.lower.y, region.upper.y);
+    if (leaves <= kMaxFinestNodes) leaves *= across(region.lower.z, region.upper.z);
+    if (leaves > kMaxFinestNodes) {
+        Fail(VX_INVALID_ARGUMENT, fmt::format("a region of more nodes of {} voxels than the {} a volume may have",
+                                              baseNodeSize, kMaxFinestNodes));
+    }
+}
 
 uint32_t Tick() {
     return ++theClock;
@@ -94,6 +108,7 @@ void Volume::BuildOctree() {
     const int64_t extent = std::max({int64_t{region.upper.x} - region.lower.x, int64_t{region.upper.y} - region.lower.y,
                                      int64_t{region.upper.z} - region.lower.z}) +
                            1;
+    CheckRegionSize(region, baseNodeSize_);
     uint8_t rootHeight = 0;
     while ((int64_t{baseNodeSize_} << rootHeight) < extent) ++rootHeight;
     const uint32_t now = Tick();
@@ -279,8 +294,9 @@ void Volume::MarkModified(const Region& area) {
 // Octree
 
 Region Volume::SampleRegion(const OctreeNode& node) const {
-    const int32_t reach = (baseNodeSize_ + 1) << node.height;
-    return {node.lower, {node.lower.x + reach, node.lower.y + reach, node.lower.z + reach}};
+    const int64_t reach = int64_t{baseNodeSize_ + 1} << node.height;
+    const auto end = [reach](int32_t low) { return static_cast<int32_t>(std::min<int64_t>(low + reach, INT32_MAX)); };
+    return {node.lower, {end(node.lower.x), end(node.lower.y), end(node.lower.z)}};
 }
 
 void Volume::MarkUp(int32_t index, uint32_t time) {

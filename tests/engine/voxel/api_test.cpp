@@ -38,6 +38,10 @@ TEST_F(ApiTest, FailuresReturnTheirCodeAndSayWhy) {
          vxNewEmptyTerrainVolume(0, 5, 0, 1, 1, 1, missing.data(), static_cast<int32_t>(missing.size()), 32, &out),
          VX_INVALID_ARGUMENT},
         {"upside-down level range", vxSetLodRange(volume, 2, 1), VX_INVALID_ARGUMENT},
+        {"a region too large to hold",
+         vxNewEmptyTerrainVolume(INT32_MIN, 0, INT32_MIN, INT32_MAX, 0, INT32_MAX, missing.data(),
+                                 static_cast<int32_t>(missing.size()), 32, &out),
+         VX_INVALID_ARGUMENT},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.status, c.expected) << c.what;
