@@ -1,11 +1,35 @@
 // The C entry points that edit terrain volumes and cast rays into them.
 
+#include <array>
+#include <optional>
+
 #include "engine/voxel/entry_points.h"
 #include "engine/voxel/picking.h"
 #include "engine/voxel/voxel_api.h"
 
 using namespace qv::voxel;
 using namespace qv::voxel::entry;
+
+namespace {
+
+/// One of the two voxels of a pick, into the out-parameters.
+int32_t PickVoxel(const char* entry, std::optional<Int3> VoxelPick::*which, uint32_t volume, Point start,
+                  Point direction, std::array<int32_t*, 3> hit, uint32_t* found) {
+    return Guard(entry, [&] {
+        int32_t* out[3] = {&Out(hit[0]), &Out(hit[1]), &Out(hit[2])};
+        uint32_t& isHit = Out(found);
+        Volume& target = VolumeOf(volume);
+        const std::optional<Int3> voxel =
+            PickVoxels(target, At(start.x, start.y, start.z), At(direction.x, direction.y, direction.z)).*which;
+        *out[0] = voxel ? voxel->x : 0;
+        *out[1] = voxel ? voxel->y : 0;
+        *out[2] = voxel ? voxel->z : 0;
+        isHit = voxel ? 1 : 0;
+        Settle(target);
+    });
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -117,34 +141,14 @@ int32_t vxPickTerrainSurface(uint32_t volume, float startX, float startY, float 
 
 int32_t vxPickFirstSolidVoxel(uint32_t volume, float startX, float startY, float startZ, float dirX, float dirY,
                               float dirZ, int32_t* hitX, int32_t* hitY, int32_t* hitZ, uint32_t* hit) {
-    return Guard(__func__, [&] {
-        int32_t* out[3] = {&Out(hitX), &Out(hitY), &Out(hitZ)};
-        uint32_t& found = Out(hit);
-        Volume& target = VolumeOf(volume);
-        const std::optional<Int3> voxel =
-            PickVoxels(target, At(startX, startY, startZ), At(dirX, dirY, dirZ)).firstSolid;
-        *out[0] = voxel ? voxel->x : 0;
-        *out[1] = voxel ? voxel->y : 0;
-        *out[2] = voxel ? voxel->z : 0;
-        found = voxel ? 1 : 0;
-        Settle(target);
-    });
+    return PickVoxel(__func__, &VoxelPick::firstSolid, volume, {startX, startY, startZ}, {dirX, dirY, dirZ},
+                     {hitX, hitY, hitZ}, hit);
 }
 
 int32_t vxPickLastEmptyVoxel(uint32_t volume, float startX, float startY, float startZ, float dirX, float dirY,
                              float dirZ, int32_t* hitX, int32_t* hitY, int32_t* hitZ, uint32_t* hit) {
-    return Guard(__func__, [&] {
-        int32_t* out[3] = {&Out(hitX), &Out(hitY), &Out(hitZ)};
-        uint32_t& found = Out(hit);
-        Volume& target = VolumeOf(volume);
-        const std::optional<Int3> voxel =
-            PickVoxels(target, At(startX, startY, startZ), At(dirX, dirY, dirZ)).lastEmpty;
-        *out[0] = voxel ? voxel->x : 0;
-        *out[1] = voxel ? voxel->y : 0;
-        *out[2] = voxel ? voxel->z : 0;
-        found = voxel ? 1 : 0;
-        Settle(target);
-    });
+    return PickVoxel(__func__, &VoxelPick::lastEmpty, volume, {startX, startY, startZ}, {dirX, dirY, dirZ},
+                     {hitX, hitY, hitZ}, hit);
 }
 
 }  // extern "C"
