@@ -4,6 +4,7 @@
 
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -34,9 +35,9 @@ namespace {
 /// One line per folder, in the order in which they connect: signals deliver in that order, and scripts see the
 /// functions bound in it.
 const Module kModules[] = {
-    ObjectModelModule(), ScriptHostModule(), ScriptApiModule(), RenderingModule(),  PartsModule(),      PhysicsModule(),
-    JointsModule(),      SettingsModule(),   InputModule(),     ContainersModule(), WidgetsModule(),    PlayersModule(),
-    ToolsModule(),       VehiclesModule(),   SyncModule(),      AvatarModule(),     AppearanceModule(),
+    ObjectModelModule(), ScriptHostModule(), ScriptApiModule(), RenderingModule(),  PartsModule(),   PhysicsModule(),
+    JointsModule(),      SettingsModule(),   InputModule(),     ContainersModule(), WidgetsModule(), PlayersModule(),
+    ToolsModule(),       VehiclesModule(),   SeatingModule(),   SyncModule(),       AvatarModule(),  AppearanceModule(),
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
     // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
     // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
