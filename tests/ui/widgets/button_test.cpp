@@ -18,9 +18,11 @@ TEST_F(ButtonTest, AClickOnAScriptsButtonRaisesItsEventInThatScript) {
               "UiButton\ttrue");
     Click({200, 150});
     EXPECT_EQ(Output(), "clicked\tReset");
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVInput_IsPointerUi(-99))"), "true");
 
     // Outside its rectangle nothing happens, and a button that does not react raises nothing.
     Click({10, 10});
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVInput_IsPointerUi(-99))"), "false");
     EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Reset.Interactable = false", gameUi->GetGuid())), "");
     Click({200, 150});
     EXPECT_EQ(Output(), "");

@@ -20,6 +20,7 @@ protected:
         QVAppService::sharedInstance().IsPlayingMode = PlayingMode::normalPlay;
         RegisterUiClasses();
         RegisterWidgetClasses();
+        WidgetsModule().connect();
         ui::Canvas::SetScreenSize({400, 300});
         gameUi = &Spawn<QVGameUI>(Root(FrameWorkType::Players, CLIENT_OWNER), "GameUI");
     }
