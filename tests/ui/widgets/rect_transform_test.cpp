@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
+#include "engine/ui/image.h"
+#include "ui/containers/ui_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
 #include "widget_test.h"
@@ -84,6 +86,14 @@ TEST_F(RectTransformTest, AWidgetFollowsTheWidgetAboveItOrTheScreen) {
     // Only a client builds the interface: the server keeps the values alone.
     auto& serverUi = Spawn<QVGameUI>(Root(FrameWorkType::Players, SERVER_OWNER));
     EXPECT_FALSE(Spawn<QVUiButton>(serverUi).IsActive);
+}
+
+TEST_F(RectTransformTest, ADefaultPanelShowsAHalfTransparentImageOfItsSize) {
+    auto& panel = Spawn<QVUiPanel>(*gameUi);
+    ASSERT_TRUE(panel.UiImage.Bound());
+    EXPECT_EQ(panel.UiRectTransform.Linked()->Size(), (Vector2{400, 400}));
+    EXPECT_FLOAT_EQ(panel.UiImage.Bound()->GetColor().a, 0.5f);
+    EXPECT_EQ(panel.UiImage.Bound()->GetType(), ui::Image::Type::Sliced);
 }
 
 }  // namespace
