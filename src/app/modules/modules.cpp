@@ -20,6 +20,7 @@
 #include "scripting/host/script_host.h"
 #include "scripting/host/states/lua_service.h"
 #include "ui/containers/containers_module.h"
+#include "ui/widgets/widgets_module.h"
 #include "world/input/input_module.h"
 #include "world/joints/joints_module.h"
 #include "world/modelling/modelling_module.h"
@@ -35,10 +36,10 @@ namespace {
 /// One line per folder, in the order in which they connect: signals deliver in that order, and scripts see the
 /// functions bound in it.
 const Module kModules[] = {
-    ObjectModelModule(), ScriptHostModule(), ScriptApiModule(),  RenderingModule(), PartsModule(),
-    PhysicsModule(),     JointsModule(),     ModellingModule(),  SettingsModule(),  InputModule(),
-    ContainersModule(),  PlayersModule(),    ToolsModule(),      VehiclesModule(),  SeatingModule(),
-    SyncModule(),        AvatarModule(),     AppearanceModule(),
+    ObjectModelModule(), ScriptHostModule(), ScriptApiModule(), RenderingModule(),  PartsModule(),
+    PhysicsModule(),     JointsModule(),     ModellingModule(), SettingsModule(),   InputModule(),
+    ContainersModule(),  WidgetsModule(),    PlayersModule(),   ToolsModule(),      VehiclesModule(),
+    SeatingModule(),     SyncModule(),       AvatarModule(),    AppearanceModule(),
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
     // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
     // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
