@@ -150,7 +150,11 @@ def main():
     print(f"idle_ratio {step_ms / bare_ms:.4g}")
     cores, mib = measure_room(programs, ROOM_MAP, players=20, settle=5, window=10)
     print(f"room_cores {cores:.4g}")
+    print(f"room_step_ms {cores / STEPS_PER_SECOND * 1000:.4g}")
     print(f"room_mib {mib:.4g}")
+    # What each further walking client costs: the slope between a room of 10 and this one of 20.
+    fewer, _ = measure_room(programs, ROOM_MAP, players=10, settle=5, window=10)
+    print(f"room_cores_per_client {(cores - fewer) / 10:.4g}")
 
 
 if __name__ == "__main__":

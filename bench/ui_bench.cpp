@@ -1,8 +1,8 @@
 // A screen of 1,000 interface elements at 1280 by 720: a grid of 600 cells, each with a text of 20 characters that
 // mixes Latin and Chinese, and 400 of them on a sliced background from one of three atlases. It measures the processor
-// time of an unchanged frame (events, layout and the draw list) and of laying everything out again for another screen
-// size, and counts the draw calls and the glyph atlas's memory. With QUOVALE_TEST_PICTURES set to a folder, the screen
-// is drawn and saved there.
+// time of an unchanged frame (events, layout and the draw list), of casting a moving pointer's ray and of laying
+// everything out again for another screen size, and counts the draw calls and the glyph atlas's memory. With
+// QUOVALE_TEST_PICTURES set to a folder, the screen is drawn and saved there.
 
 #include <fmt/core.h>
 
@@ -117,6 +117,15 @@ int main() {
         }
     });
     bench::PrintFigure("ui_frame_us", frame / kFrames * 1e6);
+
+    // A pointer that moves casts its ray again in every frame.
+    size_t hits = 0;
+    const double raycast = bench::SecondsOf([&] {
+        for (int k = 0; k < kFrames; ++k) {
+            hits += events.RaycastAll({static_cast<float>(k % 1280), static_cast<float>(k * 7 % 720)}).size();
+        }
+    });
+    bench::PrintFigure("ui_raycast_us", raycast / kFrames * 1e6);
 
     constexpr int kResizes = 40;
     const double layout = bench::SecondsOf([&] {

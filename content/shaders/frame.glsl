@@ -15,5 +15,6 @@ layout(std140, binding = 0) uniform Frame {
     vec4 cascadeScale;       // 1 / width.
     vec4 sunShadow;          // Texel size in the map, distance, depth bias per texel of one unit, normal bias.
     vec4 lightTileScale;     // Tiles per pixel.
+    vec4 depthRange;         // The camera's near and far clip; z: 1 for an orthographic one.
     uvec4 sunLayers;
 } frame;

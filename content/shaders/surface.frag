@@ -8,6 +8,24 @@ layout(binding = 2) uniform sampler2D normalMap;
 layout(location = 0) uniform vec4 finish;  // Smoothness, metallic, alpha cut-off.
 layout(location = 1) uniform vec4 sheet;   // Size and corner of the shown cell of a sprite sheet.
 
+#ifdef SOFT_PARTICLES
+layout(binding = 8) uniform sampler2D sceneDepth;  // What was drawn before the transparent surfaces.
+// The distance in front of a surface over which a particle fades into it.
+const float kSoftDistance = 0.5;
+
+// From a depth of the buffer to the distance along the camera's view.
+float ViewDepth(float depth) {
+    float near = frame.depthRange.x;
+    float far = frame.depthRange.y;
+    return frame.depthRange.z > 0.5 ? far - depth * (far - near) : near * far / ((far - near) * depth + near);
+}
+
+float SoftFade() {
+    float behind = texelFetch(sceneDepth, ivec2(gl_FragCoord.xy), 0).r;
+    return clamp((ViewDepth(behind) - ViewDepth(gl_FragCoord.z)) / kSoftDistance, 0.0, 1.0);
+}
+#endif
+
 #ifdef SAMPLES_COLOR
 #ifdef TRIPLANAR
 vec3 PlaneWeights() {
@@ -114,6 +132,9 @@ void main() {
     color.rgb = Shade(surface, distance) + vEmission * texel.rgb;
 #endif
 
+#ifdef SOFT_PARTICLES
+    color.a *= SoftFade();
+#endif
 #if defined(MULTIPLY)
     outColor = vec4(mix(vec3(1.0), color.rgb, color.a * (1.0 - fog)), color.a);
 #elif defined(ADDITIVE)

@@ -76,9 +76,11 @@ void QVAvatar::AddPlayerSyncNetComponent() {
     const auto& join = AvatarHooks::Get().joinPhysicsSync;
     if (!join || !IsCreateByServer || QVAppService::sharedInstance().IsHttpServerAppType()) return;
     if (IsPlayerAvatar() && (IsServerEntity() || IsLocalPlayer())) {
+        // The reach of the avatar, which the synchronisation looks up in the broad phase in each step. Its node stays
+        // inactive: as a trigger in the simulation, the sphere would pair with everything near it.
         Node& node = Node::Create("AuthTouch", GetGameObject());
+        node.SetActive(false);
         node.SetLayer(LayerDefine::IgnoreCollisionLayer);
-        node.AddComponent<physics::Body>().SetKinematic(true);
         authTouch_ =
             node.AddComponent<physics::SphereCollider>(IsServerEntity() ? kServerTouchRadius : kClientTouchRadius);
         authTouch_->SetTrigger(true);

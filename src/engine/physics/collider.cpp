@@ -3,6 +3,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/internal/node_pose.h"
+#include "engine/physics/internal/rigid.h"
 #include "engine/physics/internal/simulation.h"
 #include "engine/physics/settings.h"
 #include "engine/physics/world.h"
@@ -15,6 +16,12 @@ Collider::Collider() : Element(Stage::Attachment), fixture_(std::make_unique<Fix
     fixture_->owner = this;
 }
 Collider::~Collider() = default;
+
+Body* Collider::AttachedBody() const {
+    // The body found at the last sync, unless a change since then may have given it another.
+    if (!IsStale() && fixture_->graph) return fixture_->rigid ? fixture_->rigid->owner : nullptr;
+    return FindBody();
+}
 
 bool Collider::IsTrigger() const {
     return fixture_->trigger;

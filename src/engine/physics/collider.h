@@ -31,7 +31,7 @@ public:
     bool HasMaterial() const { return hasMaterial_; }
 
     /// Null for a static collider.
-    Body* AttachedBody() const { return FindBody(); }
+    Body* AttachedBody() const;
 
     /// The axis-aligned box around it; of no size while it is not active.
     Bounds WorldBounds();

@@ -12,9 +12,11 @@ bool ContactListener::IsAnyOn(const Node& node) {
 }
 
 void ContactListener::OnEnable() {
+    Element::ForgetListenersOn(GetNode());
     Element::InvalidateAllOn(GetNode());
 }
 void ContactListener::OnDisable() {
+    Element::ForgetListenersOn(GetNode());
     Element::InvalidateAllOn(GetNode());
 }
 

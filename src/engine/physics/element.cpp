@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/body.h"
+#include "engine/physics/contact_listener.h"
 #include "engine/scene/node.h"
 
 namespace qv::physics {
@@ -48,6 +49,18 @@ void Element::SyncNow() {
     if (std::exchange(stale_, false) && IsActiveAndEnabled()) {
         Sync();
     }
+}
+
+const std::vector<Handle<ContactListener>>& Element::NodeListeners() {
+    if (!std::exchange(listenersKnown_, true)) {
+        listeners_.clear();
+        for (ContactListener* listener : GetNode().GetComponents<ContactListener>()) listeners_.emplace_back(*listener);
+    }
+    return listeners_;
+}
+
+void Element::ForgetListenersOn(Node& node) {
+    for (Element* element : node.GetComponents<Element>()) element->listenersKnown_ = false;
 }
 
 Body* Element::FindBody() const {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/component.h"
+#include "engine/scene/handle.h"
 
 namespace qv::physics {
 
 class Body;
+class ContactListener;
 
 /// Takes in every change made to nodes, bodies and colliders since the last time. Steps and queries do so themselves.
 void SyncTransforms();
@@ -12,6 +16,11 @@ void SyncTransforms();
 /// A component that has a counterpart in the simulation. Changes are only noted when they are made, and carried over
 /// together by `SyncTransforms`.
 class Element : public Component {
+public:
+    /// The contact listeners on its node, enabled or not, in the node's order. Kept as listeners come and go, so that a
+    /// contact report finds them without looking through every component.
+    const std::vector<Handle<ContactListener>>& NodeListeners();
+
 protected:
     /// Bodies are carried over first, since the other elements attach to them.
     enum class Stage : uint8_t { Body, Attachment };
@@ -27,6 +36,8 @@ protected:
 
     /// The working body of this node or of its nearest ancestor that has one.
     Body* FindBody() const;
+    /// A change waits for the next `SyncTransforms`.
+    bool IsStale() const { return stale_; }
 
 private:
     friend class ContactListener;
@@ -35,9 +46,14 @@ private:
     /// Brings the counterpart up to date. Called only while the element is active and enabled.
     virtual void Sync() = 0;
 
+    /// The listeners of the node have changed since `listeners_` was filled.
+    static void ForgetListenersOn(Node& node);
+
+    std::vector<Handle<ContactListener>> listeners_;
     Stage stage_;
     bool queued_ = false;
     bool stale_ = false;
+    bool listenersKnown_ = false;
 };
 
 }  // namespace qv::physics

@@ -17,9 +17,16 @@ namespace {
 constexpr float kShortestStep = 1e-5f;
 constexpr float kLongestStep = 1;
 
-void Tell(Node& node, const Report& report, const Contact& contact) {
-    for (ContactListener* listener : node.GetComponents<ContactListener>()) {
-        if (!listener->IsActiveAndEnabled() || contact.own->IsDestroyed() || contact.other->IsDestroyed()) {
+void Tell(Element& element, const Report& report, const Contact& contact) {
+    if (element.NodeListeners().empty()) {
+        return;
+    }
+    // A listener may add or remove others.
+    const std::vector<Handle<ContactListener>> listeners = element.NodeListeners();
+    for (const Handle<ContactListener>& handle : listeners) {
+        ContactListener* listener = handle.Get();
+        if (!listener || !listener->IsActiveAndEnabled() || contact.own->IsDestroyed() ||
+            contact.other->IsDestroyed()) {
             continue;
         }
         GuardedCall("a contact listener", [&] {
@@ -30,12 +37,16 @@ void Tell(Node& node, const Report& report, const Contact& contact) {
 }
 
 void TellOwnSide(const Report& report, const Contact& contact) {
-    Node& colliderNode = contact.own->GetNode();
-    const Body* body = contact.own->AttachedBody();
-    Node& bodyNode = body ? body->GetNode() : colliderNode;
-    Tell(bodyNode, report, contact);
-    if (report.trigger && &colliderNode != &bodyNode) {
-        Tell(colliderNode, report, contact);
+    Collider& own = *contact.own;
+    Body* body = own.AttachedBody();
+    if (!body) {
+        Tell(own, report, contact);
+        return;
+    }
+    const bool apart = &own.GetNode() != &body->GetNode();
+    Tell(*body, report, contact);
+    if (report.trigger && apart) {
+        Tell(own, report, contact);
     }
 }
 

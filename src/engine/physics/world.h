@@ -48,6 +48,8 @@ public:
 
     /// The colliders whose shapes overlap a volume. An exact mesh is only its surface.
     std::vector<Collider*> Overlap(const Volume& volume, QueryFilter filter = {});
+    /// As `Overlap`, among the colliders of bodies only: the static ones, however many, are not looked at.
+    std::vector<Collider*> OverlapBodies(const Volume& volume, QueryFilter filter = {});
 
 private:
     friend class Body;
@@ -55,6 +57,7 @@ private:
     friend class WheelCollider;
 
     explicit World(Scene& scene);
+    std::vector<Collider*> Overlap(const Volume& volume, QueryFilter filter, bool bodiesOnly);
 
     Handle<Scene> scene_;
     std::unique_ptr<internal::Simulation> simulation_;

@@ -105,6 +105,14 @@ std::vector<Hit> World::CastAll(const Volume& volume, Vector3 direction, float m
 }
 
 std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) {
+    return Overlap(volume, filter, false);
+}
+
+std::vector<Collider*> World::OverlapBodies(const Volume& volume, QueryFilter filter) {
+    return Overlap(volume, filter, true);
+}
+
+std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter, bool bodiesOnly) {
     const Probe probe = std::visit(ToProbe{}, volume);
     if (!probe.valid) {
         return {};
@@ -112,7 +120,8 @@ std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) 
     const btTransform pose = ToBullet(probe.center, probe.rotation);
     const Placed placed{probe.shape, pose};
     std::vector<Collider*> found;
-    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::All, [&](const Fixture& fixture) {
+    const Among among = bodiesOnly ? Among::OfBodies : Among::All;
+    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), among, [&](const Fixture& fixture) {
         if (Sees(filter, fixture) && found.size() < kMaxQueryResults && internal::Overlap(placed, fixture.Place())) {
             found.push_back(fixture.owner);
         }

@@ -51,10 +51,9 @@ struct Quality {
     bool shadows = true;
     int shadowResolution = 2;  ///< 0 to 3, for lights that do not choose their own.
     float shadowDistance = 80;
-    int shadowCascades = 4;  ///< 1 to 4.
-    int antiAliasing = 4;    ///< Samples a pixel; below 2 is off.
-    // TODO(world/effects): fade particles near surfaces when this is set.
-    bool softParticles = false;
+    int shadowCascades = 4;      ///< 1 to 4.
+    int antiAliasing = 4;        ///< Samples a pixel; below 2 is off.
+    bool softParticles = false;  ///< Particles fade where they meet the surfaces behind them.
 };
 
 /// One of each for the process. FrameLoop::Reset restores the defaults.

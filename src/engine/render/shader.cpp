@@ -17,6 +17,13 @@ constexpr Shader Effect(std::string_view name, BlendFactor source, BlendFactor d
             .cull = CullMode::Off};
 }
 
+/// An effect that fades into the surfaces that it meets.
+constexpr Shader Particles(std::string_view name, BlendFactor source, BlendFactor destination) {
+    Shader shader = Effect(name, source, destination);
+    shader.softens = true;
+    return shader;
+}
+
 constexpr Shader kShaders[] = {
     {.name = kLitShader, .lit = true},
     {.name = kUnlitShader},
@@ -30,12 +37,12 @@ constexpr Shader kShaders[] = {
      .destinationBlend = OneMinusSrcAlpha},
     Effect("Unlit/line", SrcAlpha, OneMinusSrcAlpha),
     Effect("UI/SurfaceGui", SrcAlpha, OneMinusSrcAlpha),
-    Effect("Mobile/Particles/Additive", SrcAlpha, One),
-    Effect("Mobile/Particles/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),
-    Effect("Mobile/Particles/Multiply", DstColor, Zero),
-    Effect("Mobile/Particles/Instance/Additive", SrcAlpha, One),
-    Effect("Mobile/Particles/Instance/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),
-    Effect("Mobile/Particles/Instance/Multiply", DstColor, Zero),
+    Particles("Mobile/Particles/Additive", SrcAlpha, One),
+    Particles("Mobile/Particles/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),
+    Particles("Mobile/Particles/Multiply", DstColor, Zero),
+    Particles("Mobile/Particles/Instance/Additive", SrcAlpha, One),
+    Particles("Mobile/Particles/Instance/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),
+    Particles("Mobile/Particles/Instance/Multiply", DstColor, Zero),
 };
 
 }  // namespace

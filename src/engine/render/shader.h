@@ -22,6 +22,7 @@ struct Shader {
     bool vertexColors = false;  ///< Always; other shaders need the keyword "USE_VERTEXCOLOR".
     bool layered = false;       ///< Lays its textures over the colour, and can step through a sprite sheet.
     bool sky = false;           ///< Shows six textures around the world; never drawn on a mesh.
+    bool softens = false;       ///< Fades where it meets what lies behind it, when the quality's soft particles are on.
 
     /// What a material gets unless it says otherwise.
     int queue = kOpaqueQueue;

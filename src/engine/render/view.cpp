@@ -41,8 +41,13 @@ float CameraSettings::HalfHeight() const {
         kSmallest);
 }
 
-Matrix4x4 View::Projection() const {
+Vector2 View::ClipRange() const {
     const float near = orthographic ? nearClip : AtLeast(nearClip, kSmallest);
+    return {near, near + AtLeast(farClip - near, kSmallest)};
+}
+
+Matrix4x4 View::Projection() const {
+    const float near = ClipRange().x;
     const float depth = AtLeast(farClip - near, kSmallest);
     const float far = near + depth;
     Matrix4x4 projection = Matrix4x4::Scale({1 / (HalfHeight() * Aspect()), 1 / HalfHeight(), -1 / depth});

@@ -57,6 +57,8 @@ struct View : CameraSettings {
     Vector3 Forward() const { return rotation * Vector3::Forward(); }
     /// Depth runs from 1 at the near clip to 0 at the far one, which keeps float depths precise far away.
     Matrix4x4 Projection() const;
+    /// The near and far clip that the projection uses, kept apart however they are set.
+    Vector2 ClipRange() const;
     Matrix4x4 ViewProjection() const;
     /// False if the culling mask or the layer's cull distance hides the box.
     bool ShowsLayer(int layer, const Bounds& bounds) const;

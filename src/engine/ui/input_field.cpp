@@ -276,7 +276,9 @@ void InputField::OnPointerDown(PointerEventData& data) {
     CaretToPointer(data.position, ShiftHeld());
 }
 
-void InputField::OnPointerClick(PointerEventData&) {}
+void InputField::OnPointerClick(PointerEventData&) {
+    // The press placed the caret already; taking the click keeps it from a button around the field.
+}
 
 void InputField::OnBeginDrag(PointerEventData& data) {
     if (focused_ && data.button == PointerEventData::Button::Left) {

@@ -151,45 +151,10 @@ void Text::Populate(UiMesh& mesh) {
     const render::MaterialPtr& material = GetMaterial();
     const float outline = material ? std::clamp(material->GetFloat("_OutlineWidth"), 0.0f, 1.0f) : 0;
     const Color outlineColor = material ? material->GetColor("_OutlineColor", Color::Black()) : Color::Black();
-
-    std::vector<Quad>& quads = quads_;
-    quads.clear();
-    quads.reserve(layout.glyphs.size());
     if (atlasGeneration_ != atlas.Generation() || atlasGlyphs_.size() != shaped.glyphs.size()) {
         atlasGlyphs_.assign(shaped.glyphs.size(), nullptr);
     }
-    for (const TextLayout::Glyph& glyph : layout.glyphs) {
-        const AtlasGlyph*& known = atlasGlyphs_[glyph.shaped];
-        if (!known) {
-            known = &atlas.Get(*glyph.face, glyph.glyph);
-        }
-        const AtlasGlyph& placed = *known;
-        if (placed.page < 0) {
-            continue;
-        }
-        const TextStyle& style = shaped.rich.styles[glyph.style];
-        Color color = style.color ? *style.color : base;
-        color.a = (style.color ? style.color->a : 1) * base.a;
-        const float s = glyph.scale;
-        const Vector2 min =
-            glyph.pen +
-            Vector2(static_cast<float>(placed.bearing.x), static_cast<float>(placed.bearing.y - placed.size.y)) * s;
-        const Vector2 max = min + Vector2(static_cast<float>(placed.size.x), static_cast<float>(placed.size.y)) * s;
-        const float lean = style.italic ? kItalicSlant : 0;
-        const float leanLow = (min.y - glyph.pen.y) * lean;
-        const float leanHigh = (max.y - glyph.pen.y) * lean;
-        const Vector2Int page = atlas.PageSize(placed.page);
-        const Vector2 uvMin{static_cast<float>(placed.position.x) / page.x,
-                            static_cast<float>(placed.position.y) / page.y};
-        const Vector2 uvMax{static_cast<float>(placed.position.x + placed.size.x) / page.x,
-                            static_cast<float>(placed.position.y + placed.size.y) / page.y};
-        quads.push_back({placed.page,
-                         {{{min.x + leanLow, min.y}, uvMin, color},
-                          {{min.x + leanHigh, max.y}, {uvMin.x, uvMax.y}, color},
-                          {{max.x + leanHigh, max.y}, uvMax, color},
-                          {{max.x + leanLow, min.y}, {uvMax.x, uvMin.y}, color}}});
-    }
-    // The outline lies under all of the face, so it is drawn first.
+
     // The textures of a page, looked up once for the text.
     std::vector<std::pair<int, render::TexturePtr>> coverages;
     const auto coverage = [&](int page, float grow) -> const render::TexturePtr& {
@@ -199,24 +164,52 @@ void Text::Populate(UiMesh& mesh) {
         }
         return coverages.emplace_back(key, atlas.Coverage(page, grow)).second;
     };
-    if (quads.size() > 0) {
-        mesh.pieces.reserve(outline > 0 ? 2 : 1);
-    }
-    if (outline > 0) {
-        for (Quad quad : quads) {
-            for (UiVertex& corner : quad.corners) {
-                corner.color = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * corner.color.a};
+    // One quad a glyph, straight into its page's piece. The outline lies under all of the face, so its quads come
+    // first, in a pass of their own.
+    const auto addQuads = [&](bool outlinePass) {
+        for (const TextLayout::Glyph& glyph : layout.glyphs) {
+            const AtlasGlyph*& known = atlasGlyphs_[glyph.shaped];
+            if (!known) {
+                known = &atlas.Get(*glyph.face, glyph.glyph);
             }
-            mesh.PieceFor(coverage(quad.page, outline * kDistanceSpread), material).AddQuad(quad.corners);
+            const AtlasGlyph& placed = *known;
+            if (placed.page < 0) {
+                continue;
+            }
+            const TextStyle& style = shaped.rich.styles[glyph.style];
+            Color color = style.color ? *style.color : base;
+            color.a = (style.color ? style.color->a : 1) * base.a;
+            if (outlinePass) {
+                color = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
+            }
+            const float s = glyph.scale;
+            const Vector2 min =
+                glyph.pen +
+                Vector2(static_cast<float>(placed.bearing.x), static_cast<float>(placed.bearing.y - placed.size.y)) * s;
+            const Vector2 max = min + Vector2(static_cast<float>(placed.size.x), static_cast<float>(placed.size.y)) * s;
+            const float lean = style.italic ? kItalicSlant : 0;
+            const float leanLow = (min.y - glyph.pen.y) * lean;
+            const float leanHigh = (max.y - glyph.pen.y) * lean;
+            const Vector2Int page = atlas.PageSize(placed.page);
+            const Vector2 uvMin{static_cast<float>(placed.position.x) / page.x,
+                                static_cast<float>(placed.position.y) / page.y};
+            const Vector2 uvMax{static_cast<float>(placed.position.x + placed.size.x) / page.x,
+                                static_cast<float>(placed.position.y + placed.size.y) / page.y};
+            MeshPiece& piece =
+                mesh.PieceFor(coverage(placed.page, outlinePass ? outline * kDistanceSpread : 0), material);
+            if (piece.vertices.empty()) {
+                piece.vertices.reserve(layout.glyphs.size() * 4);
+            }
+            piece.vertices.push_back({{min.x + leanLow, min.y}, uvMin, color});
+            piece.vertices.push_back({{min.x + leanHigh, max.y}, {uvMin.x, uvMax.y}, color});
+            piece.vertices.push_back({{max.x + leanHigh, max.y}, uvMax, color});
+            piece.vertices.push_back({{max.x + leanLow, min.y}, {uvMax.x, uvMin.y}, color});
         }
+    };
+    if (outline > 0) {
+        addQuads(true);
     }
-    for (const Quad& quad : quads) {
-        MeshPiece& piece = mesh.PieceFor(coverage(quad.page, 0), material);
-        if (piece.vertices.empty()) {
-            piece.vertices.reserve(quads.size() * 4);
-        }
-        piece.AddQuad(quad.corners);
-    }
+    addQuads(false);
     atlasGeneration_ = atlas.Generation();
 }
 

@@ -76,12 +76,6 @@ private:
     uint64_t layoutRevision_ = 0;
     bool layoutStale_ = true;
     uint64_t atlasGeneration_ = 0;
-    /// The quads of the last build, kept for the room of the list.
-    struct Quad {
-        int page;
-        UiVertex corners[4];
-    };
-    std::vector<Quad> quads_;
     /// The atlas's place of each shaped glyph, found on first drawing.
     std::vector<const AtlasGlyph*> atlasGlyphs_;
 };

@@ -45,7 +45,8 @@ void UiSystem::Install() {
         LayoutAll();
         Hooks& state = TheHooks();
         render::Renderer* renderer = render::Renderer::Current();
-        if (renderer != state.connected) {
+        // A new renderer may stand where the last one stood; its signal tells them apart.
+        if (renderer != state.connected || (renderer && !state.present.IsConnected())) {
             state.connected = renderer;
             state.present =
                 renderer ? renderer->beforePresent.Connect([renderer] { DrawOverlays(*renderer); }) : Subscription();

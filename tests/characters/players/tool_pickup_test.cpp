@@ -122,14 +122,6 @@ void HammerPickUp::PickUpTheHammer() {
 }
 
 TEST_F(HammerPickUp, InARoomWalkingIntoTheHandleTakesTheServersHammerInTheRightHand) {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    // The walker's client simulates the loose hammer, and one step after its legs touch the handle its body pushes the
-    // hammer off; the room server picks the hammer up only if it sees the touch within that step, which a client as
-    // slow as a sanitized one often misses. The README lists this among what the program does not do.
-    GTEST_SKIP() << "a client this slow pushes the hammer away before the room server sees it touched";
-#endif
-#endif
     ASSERT_NO_FATAL_FAILURE(Enter());
     PickUpTheHammer();
 }

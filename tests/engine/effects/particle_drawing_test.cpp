@@ -311,5 +311,20 @@ TEST_F(ParticleDrawing, APlumeOfGlowsRisesGrowsAndFades) {
     EXPECT_LT(test::Brightness(stage.At({3, -1.5f, 8})), 5) << "within its cone";
 }
 
+TEST_F(ParticleDrawing, SoftParticlesFadeWhereTheyMeetASurface) {
+    AddBox({0, -2, 6}, {9, 4, 1}, Paint(Color::Blue()));  // Its front lies at z = 5.5, below the middle.
+    ParticleSettings settings = Still();
+    settings.main.startSize[0] = settings.main.startSize[1] = MinMaxCurve::Constant(3);
+    AddSystem({0, 0, 5.45f}, settings, Paint(Color::Red(), kAdditive));
+    stage.Shoot();
+    EXPECT_THAT(stage.At({0, -1, 5.45f}), IsColor({1, 0, 1})) << "hard unless the quality asks";
+
+    render::GetQuality().softParticles = true;
+    stage.Shoot();
+    EXPECT_LT(stage.At({0, -1, 5.45f}).r, 110) << "0.05 in front of the wall";
+    EXPECT_THAT(stage.At({0, -1, 5.45f}), IsColor(Color::Blue(), 110));
+    EXPECT_THAT(stage.At({0, 1, 5.45f}), IsColor(Color::Red())) << "with nothing close behind it";
+}
+
 }  // namespace
 }  // namespace qv::effects

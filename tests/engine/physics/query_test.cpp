@@ -88,6 +88,12 @@ TEST_F(QueryTest, FiltersChooseByLayerAndTriggerAndSeeChangesAtOnce) {
     EXPECT_NEAR(TheWorld().Raycast(ray).value().distance, 0.75f, 1e-5f);
     EXPECT_FALSE(TheWorld().Raycast({{}, {}}));
     EXPECT_FALSE(World::Of(Scene::Create("Other")).Raycast(ray));
+
+    // Among the colliders of bodies only.
+    const std::vector<Collider*> near = TheWorld().OverlapBodies(Sphere{{}, 8}, {kAllLayers});
+    ASSERT_EQ(near.size(), 1u);
+    EXPECT_EQ(near[0]->AttachedBody(), &body);
+    EXPECT_EQ(TheWorld().Overlap(Sphere{{}, 8}, {kAllLayers}).size(), 3u);
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

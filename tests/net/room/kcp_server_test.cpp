@@ -1,3 +1,5 @@
+#include <malloc.h>
+
 #include <fstream>
 #include <sstream>
 
@@ -80,6 +82,7 @@ protected:
         client.link.SendMessage(1, Bytes{});
         EXPECT_TRUE(RunUntil([&] { return !received.empty(); }));
         client.conv = lastConv;
+        server.Admit(client.conv);
         received.clear();
         return client;
     }
@@ -201,10 +204,45 @@ TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
         }
     }
     Run(0.1);
-    EXPECT_EQ(server.ConnectionCount(), KcpServerNetworkInterface::kMaxUnconfirmed + 2);
+    EXPECT_EQ(server.ConnectionCount(), KcpServerNetworkInterface::kMaxPending + 1);
     EXPECT_EQ(client.received, echoes);
     received.clear();
     EXPECT_NE(Enter().conv, 0u);
+}
+
+TEST_F(KcpServerTest, ConnectionsThatHaveNotEnteredAreFewPerAddressAndHoldLittle) {
+    LogService::EnableLog = false;
+    // From one address, the ninth handshake that waits to be admitted gets no answer, until one of the eight is let in.
+    std::deque<UdpPeer> household;
+    const auto handshake = [&] {
+        household.emplace_back(EndPoint{.address = {127, 0, 0, 2}}).Send(kSyn, Address());
+        Step();
+        const std::vector<Bytes> answers = household.back().Take();
+        return answers.empty() ? 0u : ByteConvert::Load<uint32_t>(&answers.at(0).at(3));
+    };
+    std::vector<uint32_t> ids;
+    for (int peer = 0; peer < 9; ++peer) ids.push_back(handshake());
+    EXPECT_EQ(std::ranges::count(ids, 0u), 1) << "the ninth";
+    EXPECT_EQ(ids.back(), 0u);
+    server.Admit(ids.front());
+    EXPECT_NE(handshake(), 0u);
+
+    // Each of 2,000 from 250 addresses sends a long message without its first piece, which KCP would keep whole.
+    constexpr int kSessions = 2000;
+    const size_t before = mallinfo2().uordblks;
+    for (int session = 0; session < kSessions; ++session) {
+        UdpPeer peer(EndPoint{.address = {127, 3, static_cast<uint8_t>(session / 8), 1}});
+        peer.Send(kSyn, Address());
+        Step();
+        const uint32_t id = ByteConvert::Load<uint32_t>(&peer.Take().at(0).at(3));
+        const std::vector<Bytes> pieces = FirstMessage(id, Noise(60'000, session));
+        for (size_t piece = 1; piece < pieces.size(); ++piece) peer.Send(pieces[piece], Address());
+        Step();
+    }
+    EXPECT_EQ(server.ConnectionCount(), 8u + 1 + kSessions);
+    const double perSession = static_cast<double>(mallinfo2().uordblks - before) / kSessions;
+    RecordProperty("bytes_per_session", static_cast<int>(perSession));
+    EXPECT_LT(perSession, 16 * 1024);
 }
 
 TEST_F(KcpServerTest, ASilentClientLeavesAndTheEmptyRoomCloses) {

@@ -47,8 +47,11 @@ using KcpSessionTest = TransportTest;
 
 TEST_F(KcpSessionTest, TwoSessionsInRealTimeGetTheirOwnEchoesThroughABadNetwork) {
     Clock::Reset();
-    KcpServerNetworkInterface server(
-        0, [&](int32_t msgId, const Bytes& data, uint32_t conv) { server.SendMessageNew(msgId, data, false, conv); });
+    // Each connection is let in with its first message, as a room lets in a player who enters.
+    KcpServerNetworkInterface server(0, [&](int32_t msgId, const Bytes& data, uint32_t conv) {
+        server.Admit(conv);
+        server.SendMessageNew(msgId, data, false, conv);
+    });
     server.Connect();
     LossyRelay relay(*server.LocalPort(), {.jitter = 0.02});
     relay.Start();

@@ -2,6 +2,7 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/tools/tool.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/reaction.h"
@@ -238,8 +239,8 @@ TEST_F(PhysicsWorlds, AServerChangeToTheLocalAvatarsTrackWaitsForThePosesOfItsSt
 TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     AddPlayer(kLocalUid, {-9, 3, 0});
     QVAvatar& theirs = AddPlayer(kOtherUid, {6, 3, 0}).first;
-    const auto box = [&](Vector3 position) -> QVPart& {
-        auto& part = Spawn<QVPart>(Workspace());
+    const auto box = [&](Vector3 position, QVEntity* parent = nullptr) -> QVPart& {
+        auto& part = Spawn<QVPart>(parent ? *parent : Workspace());
         part.IsCreateByServer = true;
         part.Transform.SetPosition(position);
         part.PhysicsProperty.Anchored.Set(false);
@@ -251,6 +252,7 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     QVPart& mineAlready = box({-3, 1, 0});
     PhysicsHelper::SetNetworkOwner(&mineAlready, kLocalUid);
     PhysicsSync::Get().RecordOf(mineAlready)->ClearAuthorityManual();
+    QVPart& tool = box({4, 1, -2}, &Spawn<QVTool>(Workspace()));
     Enter();
     test::StepFrames(10);
 
@@ -259,6 +261,9 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     EXPECT_EQ(owner(scripted), 0);
     // Within the other avatar's reach, but nearer to its owner's.
     EXPECT_EQ(owner(mineAlready), kLocalUid);
+    // A tool that nobody holds stays the server's, which then sees in its own steps the walk that picks it up.
+    ASSERT_TRUE(PhysicsSync::Get().RecordOf(tool));
+    EXPECT_EQ(owner(tool), 0);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 

@@ -1,6 +1,8 @@
 #include "app/shell/program/application.h"
 
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
@@ -86,6 +88,12 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectLeaving();
     RegisterScenes();
     Scene::Load(FirstScene(options.type));
+    if (options.frameDelay > 0) {
+        subscriptions_.push_back(
+            FrameLoop::On(Phase::EndOfFrame).Connect([delay = std::chrono::milliseconds(options.frameDelay)] {
+                std::this_thread::sleep_for(delay);
+            }));
+    }
 
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.MapReady.Connect([this] { OnMapReady(); }));

@@ -55,6 +55,8 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
         client.add_option(name, *side, "In pixels")->check(CLI::Range(1, kLargestScreenSide))->capture_default_str();
     }
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+    client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
+        ->check(CLI::Range(0, 1000));
 }
 
 void AddServerOptions(CLI::App& app, ProgramOptions& options) {

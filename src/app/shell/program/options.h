@@ -40,6 +40,8 @@ struct ProgramOptions {
     bool headless = false;
     Vector2Int screenSize{1280, 720};
     std::filesystem::path screenshot;
+    /// Milliseconds that every frame is made to last longer, to try a client as slow as a loaded machine makes it.
+    uint32_t frameDelay = 0;
 
     /// Where a room server listens; every local address when empty.
     std::string listen;

@@ -13,6 +13,9 @@ constexpr float kMovingPadding = 0.1f;
 constexpr float kSecondsAhead = 0.1f;
 constexpr float kMaxDistanceAhead = 2;
 
+/// A body that teleports is expected to go on as far as this many of its last teleports.
+constexpr float kTeleportsAhead = 4;
+
 /// A tree is rebuilt once it has grown by a quarter, and by at least this many leaves.
 constexpr int kMinGrowth = 64;
 
@@ -26,8 +29,11 @@ btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
         return VolumeOf(fixture, 0);
     }
     btDbvtVolume volume = VolumeOf(fixture, kMovingPadding);
-    volume.SignedExpand(
-        ToBullet(Limited(FromBullet(fixture.rigid->bullet.getLinearVelocity()) * kSecondsAhead, kMaxDistanceAhead)));
+    btVector3 ahead = fixture.rigid->bullet.getLinearVelocity() * kSecondsAhead;
+    if (const btVector3 jumps = fixture.rigid->teleported * kTeleportsAhead; jumps.length2() > ahead.length2()) {
+        ahead = jumps;
+    }
+    volume.SignedExpand(ToBullet(Limited(FromBullet(ahead), kMaxDistanceAhead)));
     return volume;
 }
 

@@ -125,6 +125,7 @@ void Rigid::Teleport(const btTransform& pose) {
     if (pose == pose_) {
         return;
     }
+    teleported = pose.getOrigin() - pose_.getOrigin();
     Place(pose);
     previousPose_ = pose;
     Wake();

@@ -84,6 +84,8 @@ public:
     IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
     std::vector<Constraint*> constraints;
     bool reported = false;  ///< A listener is on its node.
+    /// How far its last teleport moved it: a body that is placed anew in every step moves without a velocity.
+    btVector3 teleported = Splat(0);
 
     int memberIndex = kUnlisted;
     int awakeIndex = kUnlisted;

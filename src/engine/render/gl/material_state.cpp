@@ -109,6 +109,7 @@ std::string DefinesOf(uint32_t features) {
         {kSoftSunShadows, "SOFT_SUN_SHADOWS"},
         {kLocalLights, "LOCAL_LIGHTS"},
         {kLightMaps, "LIGHT_MAPS"},
+        {kSoftParticles, "SOFT_PARTICLES"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {
@@ -124,6 +125,7 @@ MaterialState::MaterialState(const Material& material)
       drawHash(HashOf(draw)),
       queue(material.RenderQueue()),
       castsShadows(material.GetShader().lit && material.IsPassEnabled(kShadowCasterPass)),
+      softens(material.GetShader().softens),
       tint(material.GetColor(kBaseColor).ToLinear()),
       inflation(material.GetFloat("_Amount")) {
     if (material.IsKeywordEnabled("_EMISSION")) {

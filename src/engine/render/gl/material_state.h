@@ -30,6 +30,7 @@ enum Feature : uint32_t {
     kSoftSunShadows = 1 << 17,
     kLocalLights = 1 << 18,
     kLightMaps = 1 << 19,
+    kSoftParticles = 1 << 20,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -59,7 +60,8 @@ struct MaterialState {
     uint64_t drawHash = 0;  ///< Brings equal draw states together in a sort.
     int queue = 0;
     bool castsShadows = false;
-    Color tint;  ///< Linear, as is the emission.
+    bool softens = false;  ///< Fades where it meets what lies behind it, when the quality asks for it.
+    Color tint;            ///< Linear, as is the emission.
     Vector3 emission;
     Vector4 placement;
     float inflation = 0;

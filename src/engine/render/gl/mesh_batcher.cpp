@@ -118,14 +118,15 @@ void MeshBatcher::DrawShadowCasters(const Matrix4x4& viewProjection, uint32_t la
 }
 
 void MeshBatcher::DrawOpaque(const FrameBlock& frame, uint32_t lighting) {
-    DrawColors(opaque_, frame, lighting);
+    DrawColors(opaque_, frame, lighting, false);
 }
 
-void MeshBatcher::DrawTransparent(const FrameBlock& frame, uint32_t lighting) {
-    DrawColors(transparent_, frame, lighting);
+void MeshBatcher::DrawTransparent(const FrameBlock& frame, uint32_t lighting, bool softParticles) {
+    DrawColors(transparent_, frame, lighting, softParticles);
 }
 
-void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting) {
+void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting,
+                             bool softParticles) {
     const Frustum frustum(frame.viewProjection);
     const uint32_t unaffordable = GetQuality().preset > 0 ? 0 : kHasNormalMap;
     for (const Entry& entry : entries) {
@@ -134,6 +135,9 @@ void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& f
         }
         DrawState state = entry.material->draw;
         state.features &= ~unaffordable;
+        if (softParticles && entry.material->softens) {
+            state.features |= kSoftParticles;
+        }
         if (state.features & kLit) {
             state.features |=
                 entry.item->options.receivesShadows ? lighting : lighting & ~(kSunShadows | kSoftSunShadows);

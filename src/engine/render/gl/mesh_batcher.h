@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/device.h"
 #include "engine/render/gl/material_state.h"
@@ -21,9 +23,15 @@ public:
 
     /// `lighting` holds the features that the pass adds to lit materials.
     void DrawOpaque(const FrameBlock& frame, uint32_t lighting);
-    void DrawTransparent(const FrameBlock& frame, uint32_t lighting);
+    /// With `softParticles`, the scene's depth is bound, and materials that soften fade into it.
+    void DrawTransparent(const FrameBlock& frame, uint32_t lighting, bool softParticles = false);
 
     void BeginFrame() { materials_.Sweep(); }
+
+    /// True when a transparent item of the camera has a material that fades into the surfaces behind it.
+    bool HasSoftSurfaces() const {
+        return std::ranges::any_of(transparent_, [](const Entry& entry) { return entry.material->softens; });
+    }
 
 private:
     struct Entry {
@@ -51,7 +59,7 @@ private:
         size_t instances;
     };
 
-    void DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting);
+    void DrawColors(std::span<const Entry> entries, const FrameBlock& frame, uint32_t lighting, bool softParticles);
     void Append(const Entry& entry, const DrawState& state);
     /// Draws what was appended, and returns the number of draw calls.
     int Flush(const FrameBlock& frame);

@@ -56,6 +56,7 @@ enum TextureUnit : uint32_t {
     kLightTileUnit,
     kLocalShadowUnit,
     kCookieUnit,
+    kSceneDepthUnit,
 };
 
 /// Binds a texture that is to be read with its own parameters.

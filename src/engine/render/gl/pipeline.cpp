@@ -84,7 +84,9 @@ void Pipeline::Draw(const View& view, const DrawList& list, const Texture& outpu
     }
     sky_.Update(GetEnvironment().sky);
     batcher_.Prepare(view, list.items);
-    FrameBlock frame{.viewProjection = view.ViewProjection(), .cameraPosition = {view.position, 0}};
+    FrameBlock frame{.viewProjection = view.ViewProjection(),
+                     .cameraPosition = {view.position, 0},
+                     .depthRange = {view.ClipRange().x, view.ClipRange().y, view.orthographic ? 1.0f : 0.0f, 0}};
     DescribeSurroundings(sky_.Light(), frame);
     const uint32_t lighting = PrepareLights(view, list, frame);
 
@@ -93,7 +95,11 @@ void Pipeline::Draw(const View& view, const DrawList& list, const Texture& outpu
     if (view.background == Background::Sky && sky_.Exists()) {
         sky_.Draw(view, frame);
     }
-    batcher_.DrawTransparent(frame, lighting);
+    const bool softParticles = GetQuality().softParticles && batcher_.HasSoftSurfaces();
+    if (softParticles) {
+        BindTexture(kSceneDepthUnit, postProcessor_.CopyDepth());
+    }
+    batcher_.DrawTransparent(frame, lighting, softParticles);
     postProcessor_.Finish(view, view.postProcessing ? list.postProcessing : std::nullopt, device.TextureOf(output));
     stats.residentAssets = device.ResidentAssets();
 }

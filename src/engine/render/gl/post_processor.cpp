@@ -90,6 +90,21 @@ void PostProcessor::Finish(const View& view, const std::optional<PostProcessProf
     }
 }
 
+uint32_t PostProcessor::CopyDepth() {
+    Buffers& buffers = *current_;
+    const auto [width, height] = buffers.size;
+    if (!buffers.depthCopy) {
+        buffers.depthCopy = MakeTexture(GL_TEXTURE_2D, GL_DEPTH_COMPONENT32F, buffers.size);
+        buffers.depthCopyFramebuffer = MakeFramebuffer();
+        glNamedFramebufferTexture(buffers.depthCopyFramebuffer, GL_DEPTH_ATTACHMENT, buffers.depthCopy, 0);
+        glNamedFramebufferDrawBuffer(buffers.depthCopyFramebuffer, GL_NONE);
+        glNamedFramebufferReadBuffer(buffers.depthCopyFramebuffer, GL_NONE);
+    }
+    glBlitNamedFramebuffer(buffers.scene.framebuffer, buffers.depthCopyFramebuffer, 0, 0, width, height, 0, 0, width,
+                           height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    return buffers.depthCopy;
+}
+
 const ColorTarget& PostProcessor::Resolve() {
     if (current_->samples == 1) {
         return current_->scene;

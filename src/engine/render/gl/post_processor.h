@@ -17,6 +17,10 @@ public:
     /// Writes what was drawn since to the viewport of `output`.
     void Finish(const View& view, const std::optional<PostProcessProfile>& profile, const ColorTarget& output);
 
+    /// A copy of the depth drawn so far, one sample a pixel, for surfaces that fade where they meet it. Leaves the
+    /// scene's buffers bound.
+    uint32_t CopyDepth();
+
     /// Frees buffers of sizes that have gone out of use.
     void BeginFrame();
 
@@ -28,6 +32,8 @@ private:
         ColorTarget scene;
         Object depth;
         ColorTarget resolved;  ///< The rest are made when first needed.
+        Object depthCopy;
+        Object depthCopyFramebuffer;
         ColorTarget graded;
         std::vector<ColorTarget> bloom;
     };

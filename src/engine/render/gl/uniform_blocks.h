@@ -24,6 +24,7 @@ struct FrameBlock {
     Vector4 cascadeScale;
     Vector4 sunShadow;
     Vector4 lightTileScale;
+    Vector4 depthRange;
     alignas(16) uint32_t sunLayers = 0;
 };
 

@@ -41,6 +41,10 @@ Kcp::Kcp(uint32_t conversation, const KcpSettings& settings, Output output)
     settings_.receiveWindow = std::clamp(settings_.receiveWindow, kMinReceiveWindow, kMaxReceiveWindow);
 }
 
+void Kcp::SetReceiveWindow(uint32_t segments) {
+    settings_.receiveWindow = std::clamp(segments, 1u, kMaxReceiveWindow);
+}
+
 Kcp::SendResult Kcp::Send(ByteView message) {
     const size_t count = std::max<size_t>(1, (message.size() + SegmentSize() - 1) / SegmentSize());
     if (count > kMaxFragments) {

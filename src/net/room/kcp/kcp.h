@@ -55,6 +55,9 @@ public:
 
     /// Segments not yet acknowledged, whether sent or not.
     size_t WaitingToSend() const { return sendQueue_.size() + inFlight_.size(); }
+    /// Changes the receive window, which bounds what is held of received data. Below `kMaxFragments` + 1 segments
+    /// the longest messages can no longer arrive.
+    void SetReceiveWindow(uint32_t segments);
 
 private:
     enum class Command : uint8_t { Push = 81, Ack = 82, AskWindow = 83, TellWindow = 84 };

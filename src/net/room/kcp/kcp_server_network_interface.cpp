@@ -89,6 +89,8 @@ void KcpServerNetworkInterface::Close() {
     clientMap_.Clear();
     idByPoint_.clear();
     unconfirmed_.Clear();
+    pending_.Clear();
+    pendingByHost_.clear();
     socket_.reset();
 }
 
@@ -141,12 +143,16 @@ void KcpServerNetworkInterface::OnSyn(const EndPoint& source) {
         LogService::Log("the point already exist! {}", source.ToString());
     }
     const uint32_t id = known != idByPoint_.end() ? known->second : OnConnect(source);
-    SendDatagram(MakeDatagram(KcpProtocalType::kAck, {}, int16_t{0}, id), source);
+    if (id != 0) SendDatagram(MakeDatagram(KcpProtocalType::kAck, {}, int16_t{0}, id), source);
 }
 
+/// Makes a connection, unless its address has as many waiting to be admitted as it may; then 0.
 uint32_t KcpServerNetworkInterface::OnConnect(const EndPoint& source) {
-    if (unconfirmed_.Size() >= kMaxUnconfirmed) {
-        Forget(unconfirmed_.begin()->first);
+    size_t& fromHost = pendingByHost_[Host(source)];
+    // Said nowhere: a flood of them would flood the log.
+    if (fromHost >= kMaxPendingPerAddress) return 0;
+    if (pending_.Size() >= kMaxPending) {
+        Forget(pending_.begin()->first);
     }
     uint32_t id = 0;
     while (id == 0 || clientMap_.Contains(id)) {
@@ -154,8 +160,11 @@ uint32_t KcpServerNetworkInterface::OnConnect(const EndPoint& source) {
     }
     LogService::Log("baseConnectID:{}//False point:{}", id, source.ToString());
     clientMap_.TryAdd(id, id, source, [this, id](ByteView segments) { OutPut(id, segments); });
+    clientMap_.Find(id)->kcp.SetReceiveWindow(kPendingWindow);
     idByPoint_[source] = id;
     unconfirmed_.TryAdd(id);
+    pending_.TryAdd(id, source);
+    ++pendingByHost_[Host(source)];
     closeTimer_.OnConnect();
     LogService::Log("##############  ConnectSuccessed ");
     return id;
@@ -212,7 +221,7 @@ void KcpServerNetworkInterface::OnHeartBeat(const UdpSocket::Datagram& datagram)
 }
 
 void KcpServerNetworkInterface::TakeMessages(ClientData& client) {
-    while (client.backlog < kMaxBacklog) {
+    while (client.backlog < (client.admitted ? kMaxBacklog : kMaxPendingBacklog)) {
         const std::optional<Bytes> message = client.kcp.Receive();
         if (!message) {
             return;
@@ -322,6 +331,14 @@ void KcpServerNetworkInterface::ReportFlow(int64_t elapsed) {
     SendMessageNew(ToMsgId(MSGID::MSG_P2C_RespServerFlowData), ProtoTool::GetPacket(report), false, *FlowConv);
 }
 
+void KcpServerNetworkInterface::Admit(uint32_t conv) {
+    if (ClientData* client = clientMap_.Find(conv); client != nullptr && !client->admitted) {
+        EndPending(*client);
+        client->admitted = true;
+        client->kcp.SetReceiveWindow(std::max(RoomKcpSettings().receiveWindow, Kcp::kMaxFragments + 1));
+    }
+}
+
 void KcpServerNetworkInterface::MarkDisConnect(uint32_t conv) {
     if (ClientData* client = clientMap_.Find(conv)) {
         client->willClose = true;
@@ -345,9 +362,25 @@ void KcpServerNetworkInterface::releaseKcp(uint32_t conv) {
 void KcpServerNetworkInterface::Forget(uint32_t conv) {
     if (const ClientData* client = clientMap_.Find(conv)) {
         ForgetPoint(*client);
+        if (!client->admitted) EndPending(*client);
         unconfirmed_.Remove(conv);
         clientMap_.Remove(conv);
     }
+}
+
+EndPoint KcpServerNetworkInterface::Host(const EndPoint& point) {
+    EndPoint host = point;
+    host.port = 0;
+    return host;
+}
+
+void KcpServerNetworkInterface::EndPending(const ClientData& client) {
+    const EndPoint* made = pending_.Find(client.uid);
+    if (made == nullptr) return;
+    if (const auto count = pendingByHost_.find(Host(*made)); count != pendingByHost_.end() && --count->second == 0) {
+        pendingByHost_.erase(count);
+    }
+    pending_.Remove(client.uid);
 }
 
 void KcpServerNetworkInterface::ForgetPoint(const ClientData& client) {

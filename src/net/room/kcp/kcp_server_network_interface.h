@@ -23,8 +23,14 @@ public:
     using OnRecData = std::function<void(int32_t msgId, Bytes data, uint32_t conv)>;
 
     static constexpr int64_t kSilenceLimitMs = 30'000;
-    /// Handshakes that have not gone on yet; one more displaces the oldest.
-    static constexpr size_t kMaxUnconfirmed = 4096;
+    /// Connections that have not been admitted yet; one more displaces the oldest.
+    static constexpr size_t kMaxPending = 4096;
+    /// Connections from one address that have not been admitted yet. A handshake beyond them gets no answer.
+    static constexpr size_t kMaxPendingPerAddress = 8;
+    /// The receive window of a connection that has not been admitted, in segments, which bounds what its KCP holds of
+    /// received data to some 8 KiB; and what may wait for dispatch, in bytes. Its messages can be no longer meanwhile.
+    static constexpr uint32_t kPendingWindow = 16;
+    static constexpr size_t kMaxPendingBacklog = 8 * 1024;
 
     /// Listens on every local IPv4 address, or on `address` where that is set. Port 0 picks a free one.
     KcpServerNetworkInterface(int port, OnRecData onRecData, std::optional<EndPoint> address = std::nullopt);
@@ -42,6 +48,8 @@ public:
     /// The same for a finished frame of any length.
     void SendMessageTest(ByteView buffer, bool isAll, uint32_t conv);
 
+    /// Lifts the limits of a connection that has not been admitted: the owner has let its peer in.
+    void Admit(uint32_t conv);
     /// Sends skip the connection from now on; it still receives, and delivers what it was sent before.
     void MarkDisConnect(uint32_t conv);
     /// Like `MarkDisConnect`, but what it sends is ignored, and it is released once it has all that it was sent.
@@ -81,6 +89,7 @@ private:
         std::optional<int64_t> lastRecvTime;
         int64_t nextSlowUpdate = 0;
         bool willClose = false;
+        bool admitted = false;
         /// Set by `CloseWhenSent`: the time after which the peer is no longer waited for.
         std::optional<int64_t> closeBy;
         /// The weight of its messages that wait for dispatch.
@@ -110,6 +119,9 @@ private:
     void ReportFlow(int64_t elapsed);
     void Forget(uint32_t conv);
     void ForgetPoint(const ClientData& client);
+    /// The address, without its port, under which a connection that has not been admitted is counted.
+    static EndPoint Host(const EndPoint& point);
+    void EndPending(const ClientData& client);
 
     void Send(ByteView frame, int32_t msgId, bool isAll, uint32_t conv);
     void SessionSend(ClientData& client, ByteView frame, int32_t msgId);
@@ -126,6 +138,9 @@ private:
     std::map<EndPoint, uint32_t> idByPoint_;
     /// Connections that have yet to show that they got their id, oldest first.
     OrderedMap<uint32_t, bool> unconfirmed_;
+    /// Connections that have not been admitted, oldest first, with the address at which each was made.
+    OrderedMap<uint32_t, EndPoint> pending_;
+    std::map<EndPoint, size_t> pendingByHost_;
 
     std::deque<Package> events_;
     std::deque<uint32_t> leftClients_;

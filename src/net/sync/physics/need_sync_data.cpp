@@ -22,9 +22,7 @@ PySyncNeedSyncData::PySyncNeedSyncData(PySyncContext& context, QVSceneInfo& obje
 PySyncNeedSyncData::~PySyncNeedSyncData() {
     DestoryObjFromHeap();
     context_.Unregister(*this);
-    for (physics::ContactListener* listener : {heapCb_.Get(), touch_.Get()}) {
-        if (listener) listener->DestroyImmediate();
-    }
+    if (physics::ContactListener* listener = heapCb_.Get()) listener->DestroyImmediate();
 }
 
 void PySyncNeedSyncData::AddListeners(physics::SphereCollider* touchingSphere) {
@@ -32,14 +30,11 @@ void PySyncNeedSyncData::AddListeners(physics::SphereCollider* touchingSphere) {
     if (body && (context_.Owner() == SERVER_OWNER || isAttachOnAvatar)) {
         heapCb_ = body->GetNode().AddComponent<PySyncHeapCollisionCallback>(*this);
     }
-    if (touchingSphere && isAttachOnAvatar) {
-        touchingSphere_ = *touchingSphere;
-        touch_ = touchingSphere->GetNode().AddComponent<PySyncTouching>(*this);
-    }
+    if (touchingSphere && isAttachOnAvatar) touch_ = std::make_unique<PySyncTouching>(*this, *touchingSphere);
 }
 
 const physics::SphereCollider* PySyncNeedSyncData::TouchingSphere() const {
-    return touchingSphere_.Get();
+    return touch_ ? touch_->Sphere() : nullptr;
 }
 
 void PySyncNeedSyncData::DestoryObjFromHeap() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 
 #include "engine/math/quaternion.h"
@@ -11,6 +12,7 @@
 namespace qv {
 
 class PySyncContext;
+class PySyncTouching;
 class QVSceneInfo;
 namespace physics {
 class Body;
@@ -71,10 +73,13 @@ public:
     /// On the room server: the plain bodies that this one touches now.
     std::set<int32_t> touchBodys;
 
-    /// Listens to the body's collisions, and for a player's avatar to its touching sphere, until the record goes.
+    /// Listens to the body's collisions, and for a player's avatar keeps the reach of its touching sphere, until the
+    /// record goes.
     void AddListeners(physics::SphereCollider* touchingSphere);
     /// The avatar's touching sphere, or null.
     const physics::SphereCollider* TouchingSphere() const;
+    /// The avatar's reach, or null.
+    PySyncTouching* Reach() const { return touch_.get(); }
     /// Takes the body out of its pile.
     void LeaveHeap();
     /// Takes the body out of its pile, and out of what it touches.
@@ -88,8 +93,7 @@ private:
     const int32_t owner_;
     Handle<physics::Body> rigidbody_;
     Handle<physics::ContactListener> heapCb_;
-    Handle<physics::ContactListener> touch_;
-    Handle<physics::SphereCollider> touchingSphere_;
+    std::unique_ptr<PySyncTouching> touch_;
     int32_t authorityIndex_ = 0;
     uint16_t authoritySequence_ = 0;
     uint16_t ownershipSequence_ = 0;

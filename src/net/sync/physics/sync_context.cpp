@@ -14,6 +14,7 @@
 #include "net/room/sender_rights.h"
 #include "net/stream/util.h"
 #include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/touch_listeners.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {
@@ -35,6 +36,8 @@ constexpr int64_t kHostTeleportFrames = 18;
 /// Steps by which an animation change waits for the poses that go with it: on the room server, and a client's more.
 constexpr uint64_t kHostAnimationDelay = 6;
 constexpr uint64_t kGuestAnimationDelay = 5;
+/// Steps between two looks at what an avatar reaches.
+constexpr uint64_t kReachSteps = 3;
 
 QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     QVSceneInfo* object = record.Object();
@@ -64,6 +67,7 @@ void PySyncContext::Initialize(int32_t clientIndex) {
     clientIndex_ = clientIndex;
     if (clientIndex != 0) {
         clientConnectionData_ = std::make_unique<ConnectionData>();
+        for (const int32_t id : registry_.Keys()) clientConnectionData_->unsettled.insert(id);
         serverConnectionDataList_.clear();
     } else {
         clientConnectionData_.reset();
@@ -82,6 +86,14 @@ void AnimationBufferEntry::AddAnimation(QVAnimation& animation) {
 
 void PySyncContext::OnPhysicsStep() {
     if (!active_) return;
+    // What came within an avatar's reach. Each avatar looks in every third step, a third of them in each: a body
+    // crosses 20 m of reach in no fewer than 30 steps. A hand-over may let go of records.
+    for (const auto& [id, info] : registry_) {
+        if (info.record->Reach() && (info.order + simulationFrame_) % kReachSteps == 0) reaching_.push_back(id);
+    }
+    for (const int32_t id : std::exchange(reaching_, {})) {
+        if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
+    }
     if (AnimationBufferEntry* due = animationBuffer_.Find(static_cast<uint32_t>(simulationFrame_))) {
         PlayAnimations(*due);
     }
@@ -116,6 +128,7 @@ void PySyncContext::PlayAnimations(AnimationBufferEntry& entry) {
 ConnectionData& PySyncContext::InitializeServerConnectionData(int32_t slot) {
     auto& data = serverConnectionDataList_[slot - 1];
     data = std::make_unique<ConnectionData>();
+    for (const int32_t id : registry_.Keys()) data->unsettled.insert(id);
     return *data;
 }
 
@@ -162,9 +175,41 @@ bool PySyncContext::UpdateMostRecentAckedState(ConnectionData& connection, int32
 }
 
 void PySyncContext::Register(PySyncNeedSyncData& record) {
+    const bool known = registry_.Find(record.GetCubeId()) != nullptr;
     SyncInfo& info = registry_[record.GetCubeId()];
     info.record = &record;
     info.noAvatar = false;
+    if (!known) info.order = registered_++;
+    info.seen = {};
+    for (ConnectionData* connection : Connections()) connection->unsettled.insert(record.GetCubeId());
+}
+
+std::vector<ConnectionData*> PySyncContext::Connections() {
+    std::vector<ConnectionData*> connections;
+    if (clientConnectionData_) connections.push_back(clientConnectionData_.get());
+    for (auto& [slot, data] : serverConnectionDataList_) connections.push_back(data.get());
+    return connections;
+}
+
+void PySyncContext::UnsettleChangedBodies() {
+    if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
+    const std::vector<ConnectionData*> connections = Connections();
+    for (auto& [id, info] : registry_) {
+        const PySyncNeedSyncData& record = *info.record;
+        SeenState now{.body = record.Rigidbody(),
+                      .authorityIndex = record.GetAuthorityIndex(),
+                      .authorityManual = record.IsAuthorityManual(),
+                      .held = record.IsHeldByPlayer(),
+                      .pendingCommit = record.IsPendingCommit()};
+        if (physics::Body* body = record.Rigidbody()) {
+            now.position = body->Position();
+            now.rotation = body->Rotation();
+            now.isKinematic = body->IsKinematic();
+        }
+        if (now == info.seen) continue;
+        info.seen = now;
+        for (ConnectionData* connection : connections) connection->unsettled.insert(id);
+    }
 }
 
 void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
@@ -199,7 +244,11 @@ void PySyncContext::CleanSyncEntityWithRB() {
 
 void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
     if (SyncInfo* info = registry_.Find(cubeId)) {
-        *info = {.record = info->record, .waitFrame = true, .waitForFrameNum = simulationFrame_};
+        *info = {.record = info->record,
+                 .order = info->order,
+                 .seen = info->seen,
+                 .waitFrame = true,
+                 .waitForFrameNum = simulationFrame_};
     }
     if (const auto found = avatarSmoothingDic_.find(cubeId); found != avatarSmoothingDic_.end()) {
         found->second.smoothing = false;
@@ -242,11 +291,23 @@ void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSp
 }
 
 void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex) {
-    for (auto& [id, info] : registry_) {
-        const PySyncNeedSyncData& record = *info.record;
+    UnsettleChangedBodies();
+    // Waiting below zero in a state that stays as it is, a body needs no look until it changes.
+    const auto settle = [&](float& accumulator, auto position) {
+        accumulator = -1;
+        return connection.unsettled.erase(position);
+    };
+    for (auto at = connection.unsettled.begin(); at != connection.unsettled.end();) {
+        const int32_t id = *at;
+        SyncInfo* info = registry_.Find(id);
+        if (!info) {
+            at = connection.unsettled.erase(at);
+            continue;
+        }
+        const PySyncNeedSyncData& record = *info->record;
         float& accumulator = connection.priorityDataNew[id];
         if (record.IsHeldByPlayer()) {
-            accumulator = -1;
+            at = settle(accumulator, at);
             continue;
         }
         const int32_t authority = record.GetAuthorityIndex();
@@ -254,7 +315,7 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
         if (IsClient()) {
             // A guest sends only what it simulates.
             if ((authority == 0 && !record.IsPendingCommit()) || (authority != 0 && authority != GetAuthorityIndex())) {
-                accumulator = -1;
+                at = settle(accumulator, at);
                 continue;
             }
         } else if (IsServer() && toClientIndex != -1 && authority != 0 &&
@@ -267,18 +328,22 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
 
         const auto last = connection.newSendData.find(id);
         physics::Body* body = record.Rigidbody();
-        if (last == connection.newSendData.end() || !body) continue;
+        if (last == connection.newSendData.end() || !body) {
+            ++at;
+            continue;
+        }
         if (IsServer() &&
             (body->IsKinematic() != last->second.isKinematic || authority != last->second.authorityIndex ||
              record.IsAuthorityManual() != last->second.authorityManual)) {
             accumulator = 1'000'000;
         }
-        if (IsNeedSend(*body, record, last->second)) continue;
         // What has not moved since it was last sent waits, but for an avatar.
-        if (info.noAvatar || !AvatarOf(record)) {
-            accumulator = -1;
-            info.noAvatar = info.noAvatar || record.Object() != nullptr;
+        if (!IsNeedSend(*body, record, last->second) && (info->noAvatar || !AvatarOf(record))) {
+            info->noAvatar = info->noAvatar || record.Object() != nullptr;
+            at = settle(accumulator, at);
+            continue;
         }
+        ++at;
     }
 }
 
@@ -309,14 +374,23 @@ AvatarState PySyncContext::GetPlayerState(int32_t clientIndex, const QVAvatar& a
 std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(ConnectionData& connection, int max) {
     std::vector<BodyUpdate> chosen;
     if (max <= 0) return chosen;
-    // Most bodies rest, and wait below zero: only the others are sorted.
-    std::vector<std::pair<int32_t, float>> sorted;
-    for (const auto& [id, info] : registry_) {
+    // Most bodies rest, and wait below zero: only the others are sorted, those of equal priority in the order in
+    // which they were registered.
+    struct Candidate {
+        int32_t id;
+        float accumulator;
+        uint64_t order;
+    };
+    std::vector<Candidate> sorted;
+    for (const int32_t id : connection.unsettled) {
+        const SyncInfo* info = registry_.Find(id);
         const float accumulator = connection.priorityDataNew[id];
-        if (accumulator >= 0 && info.record->Rigidbody()) sorted.emplace_back(id, accumulator);
+        if (info && accumulator >= 0 && info->record->Rigidbody()) sorted.push_back({id, accumulator, info->order});
     }
-    std::ranges::stable_sort(sorted, std::ranges::greater{}, &std::pair<int32_t, float>::second);
-    for (const auto& [id, accumulator] : sorted) {
+    std::ranges::sort(sorted, [](const Candidate& a, const Candidate& b) {
+        return a.accumulator != b.accumulator ? a.accumulator > b.accumulator : a.order < b.order;
+    });
+    for (const auto& [id, accumulator, order] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
         const PySyncNeedSyncData* record = Find(id);
         BodyUpdate& update = chosen.emplace_back();

@@ -5,10 +5,12 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/scene_format/enums/avatar_enums.h"
 #include "engine/base/ordered_map.h"
+#include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
 #include "net/stream/connection.h"
@@ -22,6 +24,9 @@ namespace qv {
 
 class PySyncNeedSyncData;
 class QVAnimation;
+namespace physics {
+class Body;
+}
 class QVAvatar;
 class QVSceneInfo;
 
@@ -42,6 +47,9 @@ struct ConnectionData {
     /// What was last put into a packet of each body.
     std::unordered_map<int32_t, RigidBodyData> newSendData;
     std::unordered_map<int32_t, MostRecentAckedState> mostRecentAckedStateNew;
+    /// The bodies whose priority the next update looks at: all but those that wait below zero in a state that has not
+    /// changed since (resting, held, or not this side's to send), which cost nothing until they change.
+    std::unordered_set<int32_t> unsettled;
     bool firstRemotePacket = true;
     int64_t remoteFrameNumber = -1;
     int64_t lastRemoteFrameNumber = -1;
@@ -154,8 +162,24 @@ public:
     static AvatarState GetPlayerState(int32_t clientIndex, const QVAvatar& avatar);
 
 private:
+    /// What the send priorities of a body depend on, as it was when last looked at.
+    struct SeenState {
+        const physics::Body* body = nullptr;
+        Vector3 position;
+        Quaternion rotation;
+        int32_t authorityIndex = 0;
+        bool isKinematic = false;
+        bool authorityManual = false;
+        bool held = false;
+        bool pendingCommit = false;
+
+        bool operator==(const SeenState&) const = default;
+    };
     struct SyncInfo {
         PySyncNeedSyncData* record = nullptr;
+        /// Registration order, in which bodies of equal priority are sent.
+        uint64_t order = 0;
+        SeenState seen;
         /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
         bool noAvatar = false;
         bool waitFrame = false;
@@ -172,6 +196,9 @@ private:
     };
 
     bool IsReady(const PySyncNeedSyncData* record) const;
+    /// Once a step: every link looks again at the bodies that have changed since the step before.
+    void UnsettleChangedBodies();
+    std::vector<ConnectionData*> Connections();
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
                   int32_t toClientIndex, bool smoothing);
     void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,
@@ -190,6 +217,11 @@ private:
     std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
     std::unordered_map<int32_t, uint64_t> lastHighEnergyCollisionFrameNew_;
     NetworkUtil::SequenceBuffer32<AnimationBufferEntry> animationBuffer_{kAnimationBufferSize};
+    uint64_t registered_ = 0;
+    /// The step of the last `UnsettleChangedBodies`, plus one; 0 before the first.
+    uint64_t unsettledAt_ = 0;
+    /// Scratch: the avatars whose reach is looked at in this step.
+    std::vector<int32_t> reaching_;
     /// States of bodies that this client does not have yet.
     std::map<int32_t, RigidBodyState> RecodeData_;
 };

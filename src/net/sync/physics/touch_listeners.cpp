@@ -1,14 +1,24 @@
 #include "net/sync/physics/touch_listeners.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "characters/avatar/avatar.h"
+#include "characters/tools/tool.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/game_services.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/settings.h"
+#include "engine/physics/world.h"
+#include "engine/scene/node.h"
 #include "net/sync/physics/need_sync_data.h"
 #include "net/sync/physics/sync_context.h"
 #include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/parts/scene_primitive.h"
+#include "world/parts/welded_assembly.h"
 
 namespace qv {
 namespace {
@@ -21,6 +31,24 @@ PySyncNeedSyncData* RecordOf(const physics::Collider& collider) {
     QVEntity* entity = GameObjectExtensions::GetQVEntity(body ? &body->GetNode() : &collider.GetNode());
     const auto* object = entity ? entity->As<QVSceneInfo>() : nullptr;
     return object ? object->GetSyncNetComponent(true) : nullptr;
+}
+
+/// A tool that nobody holds: one of its parts, or the assembly that welds them.
+///
+/// An avatar's reach or walk does not hand such a tool over: the walker's client would push it away with its body
+/// before the room server, whose copy of the walker lags, saw the touch that picks it up. The server keeps simulating
+/// it, and sees the touch in its own steps. What a client's body knocks still goes to that client.
+bool IsLooseTool(const PySyncNeedSyncData& record) {
+    const QVSceneInfo* object = record.Object();
+    const QVEntity* entity = object;
+    if (const auto* assembly = object ? object->As<WeldedAssembly>() : nullptr) {
+        const std::vector<QVScenePrimitive*> members = assembly->Members();
+        entity = members.empty() ? nullptr : members.front();
+    }
+    for (; entity; entity = entity->GetParent()) {
+        if (const auto* tool = entity->As<QVTool>()) return !tool->HolderAvatar();
+    }
+    return false;
 }
 
 bool InLargePile(const PySyncNeedSyncData& record) {
@@ -96,21 +124,58 @@ void JoinPiles(PySyncNeedSyncData& a, PySyncNeedSyncData& b) {
 
 }  // namespace
 
-void PySyncTouching::OnTrigger(physics::ContactPhase phase, physics::Collider& own, physics::Collider& other) {
+PySyncTouching::PySyncTouching(PySyncNeedSyncData& avatar, physics::SphereCollider& sphere)
+    : avatar_(avatar), sphere_(sphere) {}
+
+void PySyncTouching::Update() {
+    const physics::SphereCollider* sphere = sphere_.Get();
     PySyncContext& context = avatar_.Context();
-    if (phase != physics::ContactPhase::Enter || !context.IsActive() || !other.AttachedBody()) return;
     QVSceneInfo* object = avatar_.Object();
     const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
-    PySyncNeedSyncData* touched = RecordOf(other);
-    if (!avatar || own.GetNode().Parent() != avatar->GetGameObject() || !touched || touched == &avatar_) return;
-
-    if (context.IsClient()) {
-        if (avatar->IsLocalPlayer() && MayTouchOnClient(*touched)) MakeDynamic(*touched);
+    if (!sphere || !sphere->IsEnabled() || !context.IsActive() || !avatar ||
+        sphere->GetNode().Parent() != avatar->GetGameObject()) {
+        inReach_.clear();
         return;
     }
-    if (touched->IsAuthorityManual() || InLargePile(*touched)) return;
-    if (touched->GetAuthorityIndex() != 0 && !IsNearerThanOwner(*touched, avatar_)) return;
-    touched->TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
+    const Node& node = sphere->GetNode();
+    const Vector3 scale = node.WorldScale();
+    const float radius = sphere->Radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
+    physics::QueryFilter filter{.layers = 0, .triggers = physics::Triggers::Hit};
+    for (int layer = 0; layer < physics::kLayerCount; ++layer) {
+        if (physics::LayersCollide(node.Layer(), layer)) filter.layers |= static_cast<int32_t>(uint32_t{1} << layer);
+    }
+    std::vector<int32_t> reached;
+    for (const physics::Collider* collider :
+         physics::World::Of(node.GetScene()).OverlapBodies(physics::Sphere{node.Position(), radius}, filter)) {
+        const PySyncNeedSyncData* record = RecordOf(*collider);
+        if (record && record != &avatar_) reached.push_back(record->GetCubeId());
+    }
+    std::ranges::sort(reached);
+    reached.erase(std::ranges::unique(reached).begin(), reached.end());
+    std::vector<int32_t> entered;
+    std::ranges::set_difference(reached, inReach_, std::back_inserter(entered));
+    inReach_ = std::move(reached);
+
+    // Handing a body over tells its object, which may let go of records, this avatar's too.
+    const int32_t self = avatar_.GetCubeId();
+    for (const int32_t id : entered) {
+        if (context.Find(self) != &avatar_) return;
+        if (PySyncNeedSyncData* touched = context.Find(id)) OnEnter(*touched);
+    }
+}
+
+void PySyncTouching::OnEnter(PySyncNeedSyncData& touched) {
+    PySyncContext& context = avatar_.Context();
+    QVSceneInfo* object = avatar_.Object();
+    const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+    if (!avatar || !context.IsActive()) return;
+    if (context.IsClient()) {
+        if (avatar->IsLocalPlayer() && MayTouchOnClient(touched)) MakeDynamic(touched);
+        return;
+    }
+    if (touched.IsAuthorityManual() || InLargePile(touched) || IsLooseTool(touched)) return;
+    if (touched.GetAuthorityIndex() != 0 && !IsNearerThanOwner(touched, avatar_)) return;
+    touched.TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
 }
 
 void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const physics::Contact& contact) {
@@ -129,7 +194,7 @@ void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const p
     if (other && record_.isAttachOnAvatar) {
         if (context.IsServer()) {
             if (other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
-                if (!other->AuthorityLocked && !InLargePile(*other)) {
+                if (!other->AuthorityLocked && !InLargePile(*other) && !IsLooseTool(*other)) {
                     other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
                 }
                 return;

@@ -1,21 +1,36 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/physics/contact_listener.h"
+#include "engine/scene/handle.h"
 
 namespace qv {
 
 class PySyncNeedSyncData;
+namespace physics {
+class SphereCollider;
+}
 
-/// On a player's avatar, around its touching sphere: on the room server a loose body that the sphere reaches goes to
-/// that player; on the player's own client it becomes dynamic at once, without a claim.
-class PySyncTouching final : public physics::ContactListener {
+/// The reach of a player's avatar: the sphere of its touching collider, which takes no part in the simulation. In
+/// each physics step the world's bodies are asked which lie within it. On the room server a loose body that comes
+/// within reach goes to that player; on the player's own client it becomes dynamic at once, without a claim.
+class PySyncTouching final {
 public:
-    explicit PySyncTouching(PySyncNeedSyncData& avatar) : avatar_(avatar) {}
+    PySyncTouching(PySyncNeedSyncData& avatar, physics::SphereCollider& sphere);
+
+    const physics::SphereCollider* Sphere() const { return sphere_.Get(); }
+    /// Hands over what has come within reach since the last step. The record may be gone afterwards.
+    void Update();
 
 private:
-    void OnTrigger(physics::ContactPhase phase, physics::Collider& own, physics::Collider& other) override;
+    void OnEnter(PySyncNeedSyncData& touched);
 
     PySyncNeedSyncData& avatar_;
+    Handle<physics::SphereCollider> sphere_;
+    /// The ids of the synchronised bodies within reach at the last step, in order.
+    std::vector<int32_t> inReach_;
 };
 
 /// On every synchronised body of the server world and on every player's avatar: hands over what an avatar or a

@@ -157,6 +157,7 @@ void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32
         answer.code = proto::ResponseCode::player_guid_err;
     } else if (const std::optional<int32_t> uid = MakeRoomFor(request.player_guid, conv)) {
         clients_.AddPlayer(*uid, conv, request);
+        server_->Admit(conv);
         answer = {.code = proto::ResponseCode::success, .uid = *uid, .loadEntityOver = true, .loadMapOver = true};
     } else {
         LogError("房间已经超过玩家最大数目了");

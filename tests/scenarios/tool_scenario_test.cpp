@@ -1,0 +1,90 @@
+// Picking the sample map's hammer up by walking into its handle, again and again, with a client that runs slowly.
+
+#include <gmock/gmock.h>
+
+#include "scenarios/scenario_fixture.h"
+
+namespace qv::test {
+namespace {
+
+/// How often the walker picks the hammer up, unless QUOVALE_TEST_TRIES says otherwise.
+constexpr int kTries = 5;
+
+/// Each time a player takes the hammer, it is put back on its plinth a little later, as it stood.
+constexpr std::string_view kPutTheHammerBack = R"(
+local hammer = World.WorkSpace:FindChild("Hammer")
+local handle, head = hammer:FindChild("Handle"), hammer:FindChild("Head")
+local places = { { handle, handle.Position, handle.Rotation }, { head, head.Position, head.Rotation } }
+local workspace = World.WorkSpace.QV___Guid
+local function Lying() return hammer.Parent.QV___Guid == workspace end
+while true do
+    repeat wait(0.1) until not Lying()
+    wait(1)
+    hammer.Parent = World.WorkSpace
+    wait(0.5)
+    for _, place in ipairs(places) do
+        place[1].Position, place[1].Rotation = place[2], place[3]
+    end
+    print("the hammer is back")
+end
+)";
+
+/// The walker goes to the path south of the plinth and walks north into the handle's end, until it holds the hammer
+/// or has gone past; each time the hammer is back and may be picked up, it tries again.
+constexpr std::string_view kWalkIntoTheHandle = R"(
+local h = ScriptApiHelper
+local me = h.getMainPlayerIdForLua()
+repeat wait(0.1) until AvatarOf(me)
+local avatar = AvatarOf(me)
+local hammer
+repeat wait(0.1) hammer = Find(World.WorkSpace, "Hammer") until hammer
+local handle = Find(hammer, "Handle")
+local workspace = World.WorkSpace.QV___Guid
+local function Held()
+    local ok, uid = pcall(function() return hammer.Parent.PlayerUid end)
+    return ok and uid == me
+end
+local function Ready()
+    local ok, free = pcall(function() return hammer.IsCouldPickUp end)
+    return hammer.Parent.QV___Guid == workspace and ok and free and Flat(handle.Position, Vector3(-3, 0, 5.8)) < 0.2
+end
+for try = 1, TRIES do
+    repeat wait(0.1) until Ready()
+    WalkTo(avatar, -3, 2.5)
+    WalkUntil(avatar, function() return 0, 1 end, function() return Held() or avatar.Position.z > 7.5 end)
+    for _ = 1, 40 do
+        if Held() then break end
+        wait(0.1)
+    end
+    print("try " .. try .. (Held() and " held" or " missed"))
+    repeat wait(0.1) until not Held()
+    WalkTo(avatar, -3, 2.5)
+end
+print("done")
+)";
+
+class ToolScenario : public RoomScenario {};
+
+TEST_F(ToolScenario, ASlowClientPicksTheHammerUpEachTimeItWalksIntoTheHandle) {
+    const char* tries = std::getenv("QUOVALE_TEST_TRIES");
+    const int count = tries ? std::atoi(tries) : kTries;
+    CopySampleMap();
+    Write("map/server/put_back.lua", kPutTheHammerBack);
+    std::string walk(kWalkIntoTheHandle);
+    walk.replace(walk.find("TRIES"), 5, std::to_string(count));
+    Write("map/client/walk.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + walk);
+    OpenRoom();
+    Process server = Server();
+    // Every frame of the walker's client lasts twice as long as a fixed step at least.
+    Process walker(
+        {"--headless", "--log", "--config", dataFolder / "config", "--account", "walker", "--frame-delay", "40"});
+    for (int attempt = 1; attempt <= count; ++attempt) {
+        const std::string said = "try " + std::to_string(attempt);
+        ASSERT_TRUE(walker.WaitForOutput(said + " ")) << walker.Output() << walker.Errors() << server.Output();
+        EXPECT_THAT(walker.Output(), testing::HasSubstr(said + " held"));
+    }
+    EXPECT_TRUE(walker.WaitForOutput("done")) << walker.Output();
+}
+
+}  // namespace
+}  // namespace qv::test
