@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <system_error>
+#include <thread>
 
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -83,6 +84,13 @@ std::optional<int> Process::Wait(std::chrono::seconds limit) {
 void Process::Kill() {
     if (!HasEnded()) kill(pid_, SIGKILL);
     Wait();
+}
+
+void Process::Freeze(std::chrono::milliseconds length) {
+    if (HasEnded()) return;
+    kill(pid_, SIGSTOP);
+    std::this_thread::sleep_for(length);
+    kill(pid_, SIGCONT);
 }
 
 std::optional<int> Process::Stop(int signal) {

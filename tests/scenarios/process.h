@@ -32,6 +32,8 @@ public:
     std::optional<int> Stop(int signal = SIGTERM);
     /// Ends it at once, as a crash would, and waits.
     void Kill();
+    /// Holds it still for a while, as a machine with no core to spare would.
+    void Freeze(std::chrono::milliseconds length);
 
 private:
     bool HasEnded();

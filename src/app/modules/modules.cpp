@@ -4,6 +4,7 @@
 
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -42,6 +43,7 @@ const Module kModules[] = {
     PlayersModule(),      // characters/players
     ToolsModule(),        // characters/tools
     VehiclesModule(),     // characters/vehicles
+    SeatingModule(),      // characters/avatar/seating
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance

@@ -2,9 +2,8 @@
 
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_states.h"
-#include "characters/tools/tool.h"
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_states.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -164,11 +163,6 @@ bool QVAvatar::IsRagdollDown() const {
 bool QVAvatar::IsLostControl() const {
     const PlayerActionStatus state = CurrPlayerState();
     return state == PlayerActionStatus::LostControl || state == PlayerActionStatus::Get_Up || IsRagdollDown();
-}
-
-void QVAvatar::EquipHook(QVEntity& hook) {
-    auto* tool = dynamic_cast<QVTool*>(hook.GetParent());
-    if (tool && hook.IsKindOf(QVHookIndex)) tool->OfferTo(*this);
 }
 
 std::vector<QVScenePrimitive*> QVAvatar::WornHooks() const {

@@ -18,8 +18,8 @@
 #include "characters/avatar/humanoid/humanoid_component.h"
 #include "characters/avatar/outfit/avatar_outfit.h"
 #include "characters/avatar/seating.h"
-#include "characters/players/states/player_state_manager.h"
-#include "characters/vehicles/vehicle_state_component.h"
+#include "characters/avatar/seating/vehicle_state_component.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "world/joints/roles.h"
 #include "world/parts/body_part_holder.h"
 
@@ -199,8 +199,6 @@ public:
 
     // Tools and accessories.
 
-    /// Picks up the tool that this hook belongs to, if it is free and the backpack has room.
-    void EquipHook(QVEntity& hook);
     /// Those of its accessories, then those of its tool.
     std::vector<QVScenePrimitive*> WornHooks() const;
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "engine/scene/signal.h"
@@ -32,6 +33,18 @@ struct AvatarHooks {
     /// The room server changed whether the animation's track plays on an avatar that this side simulates for its
     /// player. True when the change was held back, to play with the poses of its step; false to play it at once.
     std::function<bool(QVAnimation&, QVAvatar&)> holdBackTrackChange;
+
+    /// The avatar has been given its player's entity: it takes that player's account as its `PlayerId`.
+    std::function<void(QVAvatar&)> playerGiven;
+    /// A player's avatar has died. Empties the player's backpack, and gives what brings the player back after a while,
+    /// or nothing without a player.
+    std::function<std::function<void()>(QVAvatar&)> playerDied;
+    /// Whether the player that the avatar names is among its world's players.
+    std::function<bool(const QVAvatar&)> hasPlayer;
+    /// Whether the player of that GUID in the world `owner` has an avatar.
+    std::function<bool(int32_t playerGuid, int32_t owner)> playerHasCharacter;
+    /// Fits the avatar to the standard skeleton again, by its parts' attachments.
+    std::function<void(QVAvatar&)> renewRetarget;
 
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;

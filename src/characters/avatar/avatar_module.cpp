@@ -14,6 +14,9 @@
 #include "characters/avatar/outfit/garments.h"
 #include "characters/avatar/platform_avatar.h"
 #include "characters/avatar/retarget/avatar_retarget.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
+#include "characters/vehicles/base_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/game_services.h"
@@ -45,6 +48,19 @@ bool IsLocalRagdollUnpinned() {
     return reaction && reaction->State() == anim::ReactionState::Unpinned;
 }
 
+/// Seats tell the avatar that sits on them when they wake, sleep or go.
+void ConnectSeats() {
+    SeatHooks& seats = SeatHooks::Get();
+    seats.woke = [](QVBaseSeat& seat) {
+        QVAvatar* avatar = PhysicsHelper::Occupant(seat);
+        if (avatar && !avatar->Seating.AvatarHavSitDown()) avatar->Seating.SitDown(&seat, false);
+    };
+    seats.takenSeatAsleep = [](QVBaseSeat& seat) {
+        if (QVAvatar* avatar = PhysicsHelper::Occupant(seat)) CoreFunction::ForceLeaveSeat(*avatar);
+    };
+    seats.removed = [](QVBaseSeat& seat) { PhysicsHelper::CleanSeatState(&seat); };
+}
+
 }  // namespace
 
 void RegisterAvatarClasses() {
@@ -63,6 +79,7 @@ void RegisterAvatarClasses() {
 }
 
 void ConnectAvatars() {
+    ConnectSeats();
     PartHooks& parts = PartHooks::Get();
     parts.isLoadedHumanoidPart = IsLoadedHumanoidPart;
     parts.isWornClothing = IsWornClothing;

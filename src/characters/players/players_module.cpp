@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/players/backpack.h"
+#include "characters/players/character_creation.h"
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
@@ -12,6 +13,7 @@
 #include "characters/players/starter/starter_players.h"
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
+#include "core/object_model/entity_manager.h"
 #include "net/room/room_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
@@ -30,6 +32,24 @@ bool BelongsToLocalPlayer(const QVEntity& entity) {
 
 void SetMaxPlayers(int32_t owner, int32_t maxNum) {
     if (QVPlayers* root = QVPlayers::Of(owner)) root->Players.MaxPlayers.Set(maxNum);
+}
+
+void TakePlayersAccount(QVAvatar& avatar) {
+    if (const auto* player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid())) {
+        avatar.PlayerId = player->Player.Account();
+    }
+}
+
+std::function<void()> OnPlayerDied(QVAvatar& avatar) {
+    const Handle<QVPlayer> player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid());
+    if (!player) return {};
+    player->ClearBackPack();
+    return [player] {
+        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
+        if (!player || !player->IsServerEntity()) return;
+        const QVPlayers* root = QVPlayers::Of(player->owner);
+        if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
+    };
 }
 
 }  // namespace
@@ -57,6 +77,18 @@ void ConnectPlayers() {
     QVCameraComponent::Followed().Connect(HandleTheFirstPerson).Detach();
     RoomHooks::Get().robotCommand.Connect(DoRobotCmd).Detach();
     AvatarHooks::Get().moveSpeedChanged.Connect(&QVPlayerStateManagerComponent::NoteMoveSpeed).Detach();
+    ConnectAvatarsToPlayers();
+}
+
+void ConnectAvatarsToPlayers() {
+    AvatarHooks::Get().playerGiven = TakePlayersAccount;
+    AvatarHooks::Get().playerDied = OnPlayerDied;
+    AvatarHooks::Get().hasPlayer = [](const QVAvatar& avatar) { return QVPlayer::Of(avatar) != nullptr; };
+    AvatarHooks::Get().playerHasCharacter = [](int32_t guid, int32_t owner) {
+        const auto* player = CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, owner);
+        return player && player->GetCharacter();
+    };
+    AvatarHooks::Get().renewRetarget = GameProcessService::RenewAvatarRetarget;
 }
 
 void BindPlayersScripts(ScriptApi& api) {

@@ -1,6 +1,7 @@
 #include "characters/tools/tools_module.h"
 
 #include "characters/tools/hook.h"
+#include "characters/tools/script_functions/script_functions.h"
 #include "characters/tools/tool.h"
 #include "characters/tools/tool_entity_service.h"
 #include "core/object_model/object_hooks.h"
@@ -26,7 +27,7 @@ void ConnectTools() {
 }
 
 Module ToolsModule() {
-    return {.classes = RegisterToolClasses, .connect = ConnectTools};
+    return {.classes = RegisterToolClasses, .connect = ConnectTools, .scripts = BindAvatarTools};
 }
 
 }  // namespace qv

@@ -1,8 +1,5 @@
 #include "characters/vehicles/base_seat.h"
 
-#include "characters/avatar/avatar.h"
-#include "characters/vehicles/seating_helper.h"
-#include "characters/vehicles/vehicle_commands.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "world/parts/welded_assembly.h"
@@ -26,11 +23,6 @@ void QVBaseSeatComponent::Free() {
     Guid.Set(0);
 }
 
-QVAvatar* QVBaseSeat::Occupant() const {
-    const int32_t guid = baseSeat().Guid();
-    return guid == 0 ? nullptr : Resolve<QVAvatar>(guid);
-}
-
 physics::Body* QVBaseSeat::VehicleBody(bool add) {
     WeldedAssembly* assembly = SplitParent();
     if (!assembly) return PhysicsProperty.GetRigidbody(add);
@@ -40,21 +32,22 @@ physics::Body* QVBaseSeat::VehicleBody(bool add) {
 
 void QVBaseSeat::Awake() {
     QVBasePart::Awake();
-    // The seat may wake after its avatar was given it, as when it arrives by replication.
-    QVAvatar* avatar = Occupant();
-    if (avatar && !avatar->Seating.AvatarHavSitDown()) avatar->Seating.SitDown(this, false);
+    SeatHooks::Call(SeatHooks::Get().woke, *this);
 }
 
 void QVBaseSeat::Asleep() {
-    if (baseSeat().HasAvatar()) {
-        if (QVAvatar* avatar = Occupant()) CoreFunction::ForceLeaveSeat(*avatar);
-    }
+    if (baseSeat().HasAvatar()) SeatHooks::Call(SeatHooks::Get().takenSeatAsleep, *this);
     QVBasePart::Asleep();
 }
 
 void QVBaseSeat::OnRemove() {
     QVBasePart::OnRemove();
-    if (!CoreFunction::IsDestroyAlling) PhysicsHelper::CleanSeatState(this);
+    if (!CoreFunction::IsDestroyAlling) SeatHooks::Call(SeatHooks::Get().removed, *this);
+}
+
+SeatHooks& SeatHooks::Get() {
+    static SeatHooks hooks;
+    return hooks;
 }
 
 }  // namespace qv

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include "world/joints/roles.h"
 #include "world/parts/base_part.h"
 
 namespace qv {
-
-class QVAvatar;
 
 /// Who has taken a seat. Writing these seats or frees nobody: see seating_helper.h.
 class QVBaseSeatComponent : public QVComponent {
@@ -36,8 +36,6 @@ public:
 
     /// Nobody sits on it, or has only just left.
     bool isCanSeat() const { return baseSeat().Guid() == 0 && !baseSeat().HasAvatar(); }
-    /// The avatar that its Guid names, or null.
-    QVAvatar* Occupant() const;
     /// Its assembly's body or else its own. With `add`, that is made if it is missing.
     physics::Body* VehicleBody(bool add);
 
@@ -50,6 +48,23 @@ public:
 
 private:
     virtual const QVBaseSeatComponent& SeatComponent() const = 0;
+};
+
+/// What a seat tells the avatars, which lie above and connect once at start-up. An unset hook does nothing.
+struct SeatHooks {
+    static SeatHooks& Get();
+
+    /// A seat has woken, perhaps after its avatar was given it, as when it arrives by replication.
+    std::function<void(QVBaseSeat&)> woke;
+    /// A seat that somebody has taken is falling asleep.
+    std::function<void(QVBaseSeat&)> takenSeatAsleep;
+    /// A seat has been removed while its world goes on.
+    std::function<void(QVBaseSeat&)> removed;
+
+    /// Runs a hook, if it has been set.
+    static void Call(const std::function<void(QVBaseSeat&)>& hook, QVBaseSeat& seat) {
+        if (hook) hook(seat);
+    }
 };
 
 }  // namespace qv

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_center.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "engine/physics/body.h"
 #include "engine/physics/wheel_collider.h"

@@ -1,6 +1,6 @@
 #include "characters/vehicles/vehicle_seat.h"
 
-#include "characters/vehicles/seating_helper.h"
+#include "characters/vehicles/vehicle_center.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/movement_records.h"
 

@@ -363,26 +363,34 @@ void ParticleSimulation::Update(float seconds, const EmitterPose& emitter) {
         }
     }
 
-    // Place.
-    for (size_t i = 0; i < count; ++i) {
-        p.px[i] += p.vx[i] * seconds, p.py[i] += p.vy[i] * seconds, p.pz[i] += p.vz[i] * seconds;
-    }
+    // Place, with the drift over lifetime: in one pass an axis when the drift needs no turn.
     const detail::TablePlaces& shares = places_;
     const auto picks = [&p](Pick salt) { return [&p, salt](size_t i) { return PickOf(p.seed[i], salt); }; };
     std::vector<float>* places[] = {&p.px, &p.py, &p.pz};
-    if (const VelocityOverLifetimeModule& drift = settings_.velocityOverLifetime; drift.enabled) {
-        const std::optional<Quaternion> turn = Turn(drift.space, space, emitter.rotation);
+    const std::vector<float>* speeds[] = {&p.vx, &p.vy, &p.vz};
+    const VelocityOverLifetimeModule& drift = settings_.velocityOverLifetime;
+    const std::optional<Quaternion> turn = drift.enabled ? Turn(drift.space, space, emitter.rotation) : std::nullopt;
+    if (drift.enabled && !turn) {
         for (int axis = 0; axis < 3; ++axis) {
-            float* out = turn ? (drift_[axis].resize(count), drift_[axis].data()) : places[axis]->data();
-            const float scale = turn ? 1 : seconds;
+            float* place = places[axis]->data();
+            const float* speed = speeds[axis]->data();
             baked_.velocity[axis].ForEach(count, shares, picks(Pick::VelocityOverLife),
-                                          [&](size_t i, float v) { out[i] = turn ? v : out[i] + v * scale; });
+                                          [&](size_t i, float v) { place[i] += (speed[i] + v) * seconds; });
         }
-        if (turn) {
-            for (size_t i = 0; i < count; ++i) {
-                const Vector3 v = *turn * Vector3{drift_[0][i], drift_[1][i], drift_[2][i]} * seconds;
-                p.px[i] += v.x, p.py[i] += v.y, p.pz[i] += v.z;
-            }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            p.px[i] += p.vx[i] * seconds, p.py[i] += p.vy[i] * seconds, p.pz[i] += p.vz[i] * seconds;
+        }
+    }
+    if (turn) {
+        for (int axis = 0; axis < 3; ++axis) {
+            float* out = (drift_[axis].resize(count), drift_[axis].data());
+            baked_.velocity[axis].ForEach(count, shares, picks(Pick::VelocityOverLife),
+                                          [&](size_t i, float v) { out[i] = v; });
+        }
+        for (size_t i = 0; i < count; ++i) {
+            const Vector3 v = *turn * Vector3{drift_[0][i], drift_[1][i], drift_[2][i]} * seconds;
+            p.px[i] += v.x, p.py[i] += v.y, p.pz[i] += v.z;
         }
     }
 

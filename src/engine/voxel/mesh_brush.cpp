@@ -79,8 +79,9 @@ MeshBrush VoxeliseMesh(std::span<const float> vertices, std::span<const int32_t>
     std::vector<float> crossings;
     for (uint16_t z = 0; z < size; ++z) {
         for (uint16_t y = 0; y < size; ++y) {
-            const float py = (static_cast<float>(y) + 0.5f) * 2 / size - 1;
-            const float pz = (static_cast<float>(z) + 0.5f) * 2 / size - 1;
+            // Nudged off the centres, so that a row through a shared edge of two triangles does not count it twice.
+            const float py = (static_cast<float>(y) + 0.5f) * 2 / size - 1 + 1.37e-4f;
+            const float pz = (static_cast<float>(z) + 0.5f) * 2 / size - 1 + 0.91e-4f;
             crossings.clear();
             for (size_t t = 0; t + 2 < indices.size(); t += 3) {
                 float tri[3][3];

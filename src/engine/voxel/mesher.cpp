@@ -48,11 +48,21 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
     const size_t sampleCount = static_cast<size_t>(side) * side * side;
 
     std::vector<uint8_t> density(sampleCount);
+    std::vector<uint8_t> solid(sampleCount);
     for (size_t i = 0; i < sampleCount; ++i) {
         const uint8_t* weights = &input.samples[i].weight0;
         unsigned sum = 0;
         for (int m = 0; m < 24; ++m) sum += weights[m];
         density[i] = static_cast<uint8_t>(std::min(sum, 255u));
+        solid[i] = density[i] > kIso ? 1 : 0;
+    }
+    // Rows of samples along x that are all air (1) or all rock (2): cells between four such rows of one kind have
+    // no surface, which skips most of a node at once.
+    std::vector<uint8_t> rowKind(static_cast<size_t>(side) * side);
+    for (size_t row = 0; row < rowKind.size(); ++row) {
+        const uint8_t* first = &solid[row * side];
+        const bool same = std::all_of(first, first + side, [first](uint8_t v) { return v == *first; });
+        rowKind[row] = same ? static_cast<uint8_t>(1 + *first) : 0;
     }
     const auto sample = [side](int32_t x, int32_t y, int32_t z) { return (z * side + y) * side + x; };
     const int32_t dx = 1, dy = side, dz = side * side;
@@ -65,26 +75,36 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
 
     TerrainMesh mesh;
     std::vector<int32_t> cellVertex(static_cast<size_t>(cellSide) * cellSide * cellSide, -1);
-    std::vector<std::array<uint16_t, 24>> vertexWeights;
-    std::array<uint32_t, 24> totals{};
+    const auto cell = [cellSide](int32_t x, int32_t y, int32_t z) { return (z * cellSide + y) * cellSide + x; };
+    std::vector<int32_t> vertexCell;         // The lowest sample of each vertex's cell.
+    std::vector<uint8_t> near(sampleCount);  // Corners of cells that the surface crosses.
 
     for (int32_t z = 0; z < cellSide; ++z) {
         for (int32_t y = 0; y < cellSide; ++y) {
+            const uint8_t kind = rowKind[z * side + y];
+            if (kind != 0 && rowKind[z * side + y + 1] == kind && rowKind[(z + 1) * side + y] == kind &&
+                rowKind[(z + 1) * side + y + 1] == kind) {
+                continue;
+            }
+            // The four corners on the cell's low x side, then those on its high side, as bits of the corner mask.
+            const auto column = [&](int32_t at) {
+                return solid[at] | solid[at + dy] << 2 | solid[at + dz] << 4 | solid[at + dy + dz] << 6;
+            };
+            int low = column(sample(0, y, z));
             for (int32_t x = 0; x < cellSide; ++x) {
                 const int32_t base = sample(x, y, z);
-                float d[8];
-                int mask = 0;
-                for (int c = 0; c < 8; ++c) {
-                    d[c] = density[base + cornerOffset[c]];
-                    mask |= (d[c] > kIso ? 1 : 0) << c;
-                }
+                const int high = column(base + 1);
+                const int mask = low | high << 1;
+                low = high;
                 if (mask == 0 || mask == 0xFF) continue;
+                float d[8];
+                for (int c = 0; c < 8; ++c) d[c] = density[base + cornerOffset[c]];
 
                 Vec3 sum;
                 int crossings = 0;
                 for (const auto& edge : kEdges) {
+                    if (((mask >> edge[0]) & 1) == ((mask >> edge[1]) & 1)) continue;
                     const float a = d[edge[0]], b = d[edge[1]];
-                    if ((a > kIso) == (b > kIso)) continue;
                     const float t = (kIso - a) / (b - a);
                     const float* p = kCorner[edge[0]];
                     const float* q = kCorner[edge[1]];
@@ -96,22 +116,24 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
                 Vec3 at{sum.x / static_cast<float>(crossings), sum.y / static_cast<float>(crossings),
                         sum.z / static_cast<float>(crossings)};
 
-                std::array<uint16_t, 24> weights{};
                 uint8_t meshType = 0;
-                uint8_t heaviest = 0;
+                float heaviest = 0;
                 for (int c = 0; c < 8; ++c) {
-                    const MaterialSet& voxel = input.samples[base + cornerOffset[c]];
-                    const uint8_t* w = &voxel.weight0;
-                    for (int m = 0; m < 24; ++m) weights[m] = static_cast<uint16_t>(weights[m] + w[m]);
+                    near[base + cornerOffset[c]] = 1;
                     if (d[c] > kIso && d[c] >= heaviest) {
-                        heaviest = static_cast<uint8_t>(d[c]);
-                        meshType = voxel.meshGenerateType;
+                        heaviest = d[c];
+                        meshType = input.samples[base + cornerOffset[c]].meshGenerateType;
                     }
                 }
-                const int dominant =
-                    static_cast<int>(std::max_element(weights.begin(), weights.end()) - weights.begin());
-                if (meshType == kRegularMesh && (input.materialBits[dominant] & 1)) at = {0.5f, 0.5f, 0.5f};
-                for (int m = 0; m < 24; ++m) totals[m] += weights[m];
+                if (meshType == kRegularMesh) {
+                    std::array<uint16_t, 24> weights{};
+                    for (int c = 0; c < 8; ++c) {
+                        const uint8_t* w = &input.samples[base + cornerOffset[c]].weight0;
+                        for (int m = 0; m < 24; ++m) weights[m] = static_cast<uint16_t>(weights[m] + w[m]);
+                    }
+                    const auto dominant = std::max_element(weights.begin(), weights.end()) - weights.begin();
+                    if (input.materialBits[dominant] & 1) at = {0.5f, 0.5f, 0.5f};
+                }
 
                 // The gradient points into the ground, so the outward normal is its opposite.
                 const Vec3 gradient{(d[1] - d[0]) + (d[3] - d[2]) + (d[5] - d[4]) + (d[7] - d[6]),
@@ -122,14 +144,44 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
                 vertex.y = ToFixed(static_cast<float>(y) + at.y, input.step);
                 vertex.z = ToFixed(static_cast<float>(z) + at.z, input.step);
                 vertex.normal = EncodeNormal({-gradient.x, -gradient.y, -gradient.z});
-                cellVertex[(z * cellSide + y) * cellSide + x] = static_cast<int32_t>(mesh.vertices.size());
+                cellVertex[cell(x, y, z)] = static_cast<int32_t>(mesh.vertices.size());
                 mesh.vertices.push_back(vertex);
-                vertexWeights.push_back(weights);
+                vertexCell.push_back(base);
+
+                // The quads around the three edges that leave this cell's lowest corner, when the node owns that
+                // corner: their other cells come earlier in this walk, so they have their vertices already. Each
+                // faces the empty side, turning from axis b to axis c with (a, b, c) cyclic.
+                if (x == 0 || y == 0 || z == 0) continue;
+                for (int axis = 0; axis < 3; ++axis) {
+                    const bool inside = mask & 1;
+                    if (inside == static_cast<bool>((mask >> (1 << axis)) & 1)) continue;
+                    int32_t q[4];
+                    if (axis == 0) {
+                        q[0] = cellVertex[cell(x, y - 1, z - 1)], q[1] = cellVertex[cell(x, y, z - 1)];
+                        q[3] = cellVertex[cell(x, y - 1, z)];
+                    } else if (axis == 1) {
+                        q[0] = cellVertex[cell(x - 1, y, z - 1)], q[1] = cellVertex[cell(x - 1, y, z)];
+                        q[3] = cellVertex[cell(x, y, z - 1)];
+                    } else {
+                        q[0] = cellVertex[cell(x - 1, y - 1, z)], q[1] = cellVertex[cell(x, y - 1, z)];
+                        q[3] = cellVertex[cell(x - 1, y, z)];
+                    }
+                    q[2] = cellVertex[cell(x, y, z)];
+                    if (!inside) std::swap(q[1], q[3]);
+                    const int32_t triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
+                    for (int32_t index : triangles) mesh.indices.push_back(static_cast<uint16_t>(index));
+                }
             }
         }
     }
 
     // The four slots most used around the surface, the rest by index so that all four are real slots.
+    std::array<uint32_t, 24> totals{};
+    for (size_t i = 0; i < sampleCount; ++i) {
+        if (!near[i]) continue;
+        const uint8_t* w = &input.samples[i].weight0;
+        for (int m = 0; m < 24; ++m) totals[m] += w[m];
+    }
     std::array<int, 24> order;
     for (int m = 0; m < 24; ++m) order[m] = m;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return totals[a] > totals[b]; });
@@ -137,7 +189,12 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
     for (size_t v = 0; v < mesh.vertices.size(); ++v) {
         uint32_t part[4];
         uint32_t sum = 0;
-        for (int i = 0; i < 4; ++i) sum += part[i] = vertexWeights[v][mesh.materials[i]];
+        for (int i = 0; i < 4; ++i) {
+            part[i] = 0;
+            for (int c = 0; c < 8; ++c)
+                part[i] += (&input.samples[vertexCell[v] + cornerOffset[c]].weight0)[mesh.materials[i]];
+            sum += part[i];
+        }
         uint8_t* out = &mesh.vertices[v].m0;
         if (sum == 0) {
             out[0] = 255;
@@ -146,37 +203,6 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
         uint32_t given = 0;
         for (int i = 1; i < 4; ++i) given += out[i] = static_cast<uint8_t>(part[i] * 255 / sum);
         out[0] = static_cast<uint8_t>(255 - given);
-    }
-
-    // A quad around each owned edge whose ends differ, facing the empty side.
-    const auto vertexOf = [&](int32_t x, int32_t y, int32_t z) {
-        return cellVertex[(z * cellSide + y) * cellSide + x];
-    };
-    for (int32_t z = 1; z <= input.cells; ++z) {
-        for (int32_t y = 1; y <= input.cells; ++y) {
-            for (int32_t x = 1; x <= input.cells; ++x) {
-                const bool solid = density[sample(x, y, z)] > kIso;
-                for (int axis = 0; axis < 3; ++axis) {
-                    const int32_t next = sample(x + (axis == 0), y + (axis == 1), z + (axis == 2));
-                    if ((density[next] > kIso) == solid) continue;
-                    int32_t q[4];
-                    // The cells around the edge, turning from the axis b to the axis c with (a, b, c) cyclic.
-                    if (axis == 0) {
-                        q[0] = vertexOf(x, y - 1, z - 1), q[1] = vertexOf(x, y, z - 1);
-                        q[2] = vertexOf(x, y, z), q[3] = vertexOf(x, y - 1, z);
-                    } else if (axis == 1) {
-                        q[0] = vertexOf(x - 1, y, z - 1), q[1] = vertexOf(x - 1, y, z);
-                        q[2] = vertexOf(x, y, z), q[3] = vertexOf(x, y, z - 1);
-                    } else {
-                        q[0] = vertexOf(x - 1, y - 1, z), q[1] = vertexOf(x, y - 1, z);
-                        q[2] = vertexOf(x, y, z), q[3] = vertexOf(x - 1, y, z);
-                    }
-                    if (!solid) std::swap(q[1], q[3]);
-                    const int32_t triangles[6] = {q[0], q[1], q[2], q[0], q[2], q[3]};
-                    for (int32_t index : triangles) mesh.indices.push_back(static_cast<uint16_t>(index));
-                }
-            }
-        }
     }
     return mesh;
 }

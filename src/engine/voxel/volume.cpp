@@ -362,21 +362,32 @@ MeshInput Volume::GatherSamples(const OctreeNode& node) {
     const int32_t side = input.Side();
     input.samples.resize(static_cast<size_t>(side) * side * side);
     const Region& region = GetRegion();
-    Int3 lastKey{INT32_MIN, 0, 0};
-    const Chunk* chunk = nullptr;
     MaterialSet* out = input.samples.data();
     for (int32_t z = 0; z < side; ++z) {
-        for (int32_t y = 0; y < side; ++y) {
-            for (int32_t x = 0; x < side; ++x, ++out) {
-                const Int3 p{node.lower.x + x * input.step, node.lower.y + y * input.step,
-                             node.lower.z + z * input.step};
-                if (!region.Contains(p)) continue;
-                const Int3 key = ChunkOf(p);
-                if (!chunk || key != lastKey) {
-                    chunk = &Load(key).chunk;
-                    lastKey = key;
+        for (int32_t y = 0; y < side; ++y, out += side) {
+            const int32_t py = node.lower.y + y * input.step, pz = node.lower.z + z * input.step;
+            if (py < region.lower.y || py > region.upper.y || pz < region.lower.z || pz > region.upper.z) continue;
+            // Along the row, one run per chunk that it crosses.
+            for (int32_t x = 0; x < side;) {
+                const int32_t px = node.lower.x + x * input.step;
+                if (px < region.lower.x || px > region.upper.x) {
+                    ++x;
+                    continue;
                 }
-                *out = chunk->At(IndexInChunk(p));
+                const Int3 p{px, py, pz};
+                const Chunk& chunk = Load(ChunkOf(p)).chunk;
+                const int32_t inChunk = kChunkEdge - IndexInChunk(p) % kChunkEdge;
+                const int32_t toEdge = std::min((inChunk + input.step - 1) / input.step, side - x);
+                const int32_t run = std::min(toEdge, (region.upper.x - px) / input.step + 1);
+                const int32_t first = IndexInChunk(p);
+                if (chunk.IsUniform()) {
+                    std::fill_n(out + x, run, chunk.At(0));
+                } else if (input.step == 1) {
+                    std::copy_n(&chunk.At(first), run, out + x);
+                } else {
+                    for (int32_t i = 0; i < run; ++i) out[x + i] = chunk.At(first + i * input.step);
+                }
+                x += run;
             }
         }
     }

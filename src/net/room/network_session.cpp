@@ -12,6 +12,8 @@ namespace {
 
 /// Least seconds between two reports of a dropped connection.
 constexpr float kReConnectTime = 1;
+/// What may wait for the connection, in bytes.
+constexpr size_t kMaxWaitingBytes = 1 << 20;
 
 const char* NameOf(SessionType type) {
     constexpr const char* kNames[] = {"TCP", "KCP", "SOCKET"};
@@ -106,6 +108,7 @@ void NetworkSession::Dispatch(Package& package) {
         case ConnectStatus::ConnectFailed:
             isDisconnected_ = false;
             onConnected_(package.connect == ConnectStatus::ConnectSuccessed);
+            SendWaiting();
             break;
         case ConnectStatus::Disconnected:
             LogService::Log("[Network] NetworkSession Disconnected true");
@@ -126,9 +129,19 @@ void NetworkSession::ConfirmDisconnection() {
 }
 
 void NetworkSession::SendData(int32_t msgId, ByteView body) {
-    if (client_ && permitSend && client_->Valid()) {
-        client_->SendMessage(msgId, body);
+    if (!client_ || !permitSend) return;
+    if (client_->Valid()) return client_->SendMessage(msgId, body);
+    if (client_->SocketValid() && waitingBytes_ + body.size() <= kMaxWaitingBytes) {
+        waiting_.emplace_back(msgId, Bytes(body.begin(), body.end()));
+        waitingBytes_ += body.size();
     }
+}
+
+void NetworkSession::SendWaiting() {
+    const std::vector<std::pair<int32_t, Bytes>> waiting = std::exchange(waiting_, {});
+    waitingBytes_ = 0;
+    if (!client_ || !client_->Valid()) return;
+    for (const auto& [msgId, body] : waiting) client_->SendMessage(msgId, body);
 }
 
 void NetworkSession::SendKcpData(Bytes frame) {
@@ -138,6 +151,8 @@ void NetworkSession::SendKcpData(Bytes frame) {
 }
 
 void NetworkSession::Cleanup() {
+    waiting_.clear();
+    waitingBytes_ = 0;
     if (client_) {
         client_->Cleanup();
     }

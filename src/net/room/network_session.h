@@ -7,6 +7,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "net/room/network_interface.h"
 #include "net/room/session_hooks.h"
@@ -32,7 +34,8 @@ public:
     /// Once per frame: hands on at most `AppConst().MaxExceCount` packages. A callback that throws fails alone.
     void Update(float deltaTime);
 
-    /// Drops the message silently while not connected or `permitSend` is off.
+    /// While the transport is still connecting, the message waits, and leaves once it has connected, after what the
+    /// connection callback sends. Otherwise, and while `permitSend` is off, a message that cannot leave is dropped.
     void SendData(int32_t msgId, ByteView body);
     /// Sends bytes that are a whole session frame already, whatever `permitSend` says. KCP only.
     void SendKcpData(Bytes frame);
@@ -54,6 +57,7 @@ private:
     std::optional<Package> TakeEvent();
     void Dispatch(Package& package);
     void ConfirmDisconnection();
+    void SendWaiting();
 
     OnConnected onConnected_;
     OnDisConnected onDisConnected_;
@@ -61,6 +65,9 @@ private:
     SessionType sessionType_ = SessionType::TCP;
     bool isDisconnected_ = false;
     float recordTime_ = 0;
+    /// Sent while connecting, in order, with their bytes in all.
+    std::vector<std::pair<int32_t, Bytes>> waiting_;
+    size_t waitingBytes_ = 0;
 
     mutable std::mutex eventsMutex_;
     std::deque<Package> events_;

@@ -43,6 +43,7 @@ void BindRenderingScripts(ScriptApi& api) {
     BindSounds(api);
     BindTweens(api);
     BindPreloads(api);
+    BindCameras(api);
 }
 
 Module RenderingModule() {

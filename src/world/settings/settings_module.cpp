@@ -8,9 +8,6 @@
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
 
-#include "scripting/api/script_api.h"
-#include "world/settings/script_functions/script_functions.h"
-
 namespace qv {
 
 void RegisterSettingClasses() {
@@ -38,12 +35,8 @@ void ConnectSettings() {
         .Detach();
 }
 
-void BindSettingsScripts(ScriptApi& api) {
-    BindCameras(api);
-}
-
 Module SettingsModule() {
-    return {.classes = RegisterSettingClasses, .connect = ConnectSettings, .scripts = BindSettingsScripts};
+    return {.classes = RegisterSettingClasses, .connect = ConnectSettings};
 }
 
 }  // namespace qv

@@ -1,6 +1,10 @@
+#include "app/session/scene_service.h"
 #include "app/shell/shell_test.h"
 #include "core/runtime/log_service.h"
+#include "net/sync/client/client_room_hooks.h"
 #include "scenarios/process.h"
+
+#include <thread>
 
 namespace qv {
 namespace {
@@ -45,6 +49,58 @@ TEST_F(RoomGame, TwentyGamesLeaveNothingBehind) {
     // A game holds some megabytes. The stand-in backend in this process keeps every request that it answers, the room
     // server's polling among them, which comes to a few kilobytes a round.
     EXPECT_LT(heap, warmHeap + 160 * 1024);
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(RoomGame, EntersFiftyTimesWhicheverStepOfTheEntryIsSlow) {
+    using namespace std::chrono_literals;
+    constexpr int kEntries = 50;
+    Write("map/server/main.lua", "World.Create('Part', World.WorkSpace).Name = 'Mark'");
+    Write("map/client/main.lua", "print('entered')");
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+
+    // At one step of each entry the server stops, or this client, or the backend from which both load the map.
+    int entry = 0;
+    std::vector<std::jthread> delays;
+    const auto delay = [&](int step) {
+        constexpr int kSteps = 5;
+        if (entry % kSteps != step) return;
+        switch (entry / kSteps % 3) {
+            case 0: delays.emplace_back([&] { server.Freeze(500ms); }); break;
+            case 1: std::this_thread::sleep_for(500ms); break;
+            default:
+                delays.emplace_back([&] {
+                    const auto hold = backend.server.Lock();
+                    std::this_thread::sleep_for(500ms);
+                });
+        }
+    };
+    const auto enter = [&] {
+        ASSERT_TRUE(test::StepUntil([&] { return !printed.empty() || Outcome::IsStopRequested(); }, 60))
+            << entry << log.Text() << server.Errors();
+        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+        ASSERT_EQ(printed, std::vector<std::string>{"entered"}) << entry;
+    };
+    Start();
+    ClientRoomHooks& room = ClientRoomHooks::Get();
+    SceneService& scenes = SceneService::Singleton();
+    const Subscription steps[] = {
+        scenes.EntityLoading.Connect([&] { delay(0); }),  room.connected.Connect([&] { delay(1); }),
+        room.entered.Connect([&](int32_t) { delay(2); }), scenes.EntityLoaded.Connect([&] { delay(3); }),
+        room.mapReceived.Connect([&] { delay(4); }),
+    };
+    ASSERT_NO_FATAL_FAILURE(enter());
+    RunLua("function Game.OpenLobby() inLobby = true end");
+    LogService::EnableLog = false;
+    for (entry = 1; entry < kEntries; ++entry) {
+        printed.clear();
+        LeaveAndFindNothingLeft();
+        RunLua("Game.Login()");
+        ASSERT_NO_FATAL_FAILURE(enter());
+    }
+    delays.clear();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 

@@ -89,6 +89,7 @@ TEST_F(AvatarTest, DiesOnceAndFallsApart) {
 
 TEST_F(AvatarTest, DeathEmptiesOnlyTheBackpackOfThePlayerInItsOwnWorld) {
     RegisterPlayerClasses();
+    ConnectAvatarsToPlayers();
     const auto addPlayer = [](int32_t owner) -> QVPlayer& {
         auto& player = Spawn<QVPlayer>(Root(FrameWorkType::Players, owner));
         player.Player.PlayerUid.Set(5);

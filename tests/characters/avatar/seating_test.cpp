@@ -1,3 +1,4 @@
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -15,7 +16,7 @@ protected:
     SeatingTest() {
         RegisterVehicleClasses();
         static std::once_flag connected;
-        std::call_once(connected, ConnectVehicles);
+        std::call_once(connected, ConnectSeating);
     }
 
     SyncStandIn sync;

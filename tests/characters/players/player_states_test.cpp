@@ -1,9 +1,10 @@
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/players_module.h"
-#include "characters/players/states/player_base_state.h"
 #include "characters/vehicles/seat.h"
-#include "characters/vehicles/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/runtime/app_service.h"
@@ -350,7 +351,7 @@ protected:
     SeatStateTest() {
         RegisterVehicleClasses();
         static std::once_flag connected;
-        std::call_once(connected, ConnectVehicles);
+        std::call_once(connected, ConnectSeating);
         RecordEvents(SERVER_OWNER);
     }
 

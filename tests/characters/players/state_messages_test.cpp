@@ -1,4 +1,4 @@
-#include "characters/players/states/player_base_state.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
 #include "fixtures/room/room_wire.h"

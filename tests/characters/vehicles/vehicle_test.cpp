@@ -1,7 +1,8 @@
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/vehicles/seat.h"
-#include "characters/vehicles/seating_helper.h"
-#include "characters/vehicles/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/guid_helper.h"
@@ -85,7 +86,7 @@ protected:
         std::call_once(connected, [] {
             ConnectPhysics();
             ConnectWheelMessages();
-            ConnectVehicles();
+            ConnectSeating();
         });
     }
     // The next test runs as the room server again, as a process does unless it is told otherwise.

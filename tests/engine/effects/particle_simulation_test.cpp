@@ -253,5 +253,24 @@ TEST(ParticleSimulation, LimitsAndDragSlowParticles) {
     EXPECT_NEAR(dragged.Particles().Velocity(0).Magnitude(), 5 * 0.75f, 1e-3f);
 }
 
+TEST(ParticleSimulation, ADriftInTheWorldIgnoresTheEmittersTurn) {
+    ParticleSettings settings;
+    settings.emission.rateOverTime = MinMaxCurve::Constant(0);
+    settings.main.startSpeed = MinMaxCurve::Constant(0);
+    settings.shape.enabled = false;
+    settings.velocityOverLifetime = {.enabled = true, .velocity = {{}, MinMaxCurve::Constant(2), {}}};
+    const EmitterPose tilted{.rotation = Quaternion::Euler(0, 0, 90)};
+    for (const SimulationSpace drift : {SimulationSpace::Local, SimulationSpace::World}) {
+        settings.velocityOverLifetime.space = drift;
+        ParticleSimulation simulation = Started(settings, tilted);
+        simulation.Emit(1, tilted);
+        RunFor(simulation, 1, tilted);
+        const Vector3 world = tilted.rotation * simulation.Particles().Position(0);
+        const Vector3 expected =
+            drift == SimulationSpace::World ? Vector3{0, 2, 0} : tilted.rotation * Vector3{0, 2, 0};
+        EXPECT_TRUE(Approximately(world, expected)) << world.x << " " << world.y << " " << world.z;
+    }
+}
+
 }  // namespace
 }  // namespace qv::effects

@@ -63,12 +63,14 @@ TEST_F(KcpSessionTest, TwoSessionsInRealTimeGetTheirOwnEchoesThroughABadNetwork)
             return std::ranges::all_of(owners, done);
         });
     };
-    for (Owner& owner : owners) {
-        owner.session.Connect("127.0.0.1", relay.Port());
+    std::vector<Message> expected[2];
+    for (int index : {0, 1}) {
+        owners[index].session.Connect("127.0.0.1", relay.Port());
+        // Sent while the session is still connecting: it waits, and leaves once there is a connection.
+        owners[index].session.SendData(600 + index, expected[index].emplace_back(600 + index, Bytes{7}).second);
     }
     ASSERT_TRUE(runUntil([](const Owner& owner) { return owner.connected == true; }));
 
-    std::vector<Message> expected[2];
     for (uint32_t index = 0; index < 200; ++index) {
         owners[index % 2].session.SendData(index, expected[index % 2].emplace_back(index, Noise(index * 4)).second);
     }
@@ -77,7 +79,7 @@ TEST_F(KcpSessionTest, TwoSessionsInRealTimeGetTheirOwnEchoesThroughABadNetwork)
         owners[index].session.SendData(500, Bytes{});
         owners[index].session.SendKcpData(MakeSessionFrame(expected[index].emplace_back(501, Bytes{}).first, {}));
     }
-    ASSERT_TRUE(runUntil([](const Owner& owner) { return owner.received.size() >= 101; }));
+    ASSERT_TRUE(runUntil([](const Owner& owner) { return owner.received.size() >= 102; }));
     EXPECT_TRUE(owners[0].received == expected[0]);
     EXPECT_TRUE(owners[1].received == expected[1]);
 }

@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include "characters/avatar/seating/seat_messages.h"
 #include "characters/tools/tool.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/seat.h"
@@ -37,7 +38,7 @@ protected:
         // The server-side handlers beyond the avatars' own; the program connects these with the rest of its folders.
         static std::once_flag connected;
         std::call_once(connected, [] {
-            ConnectVehicles();
+            ConnectSeating();
             ConnectWheelMessages();
             RegisterSoundMessages();
             RegisterTeleportRequests();

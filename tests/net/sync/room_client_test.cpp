@@ -96,6 +96,15 @@ TEST_F(RoomClient, EntersFollowsTheWorldAndLeaves) {
     EXPECT_THAT(events, ElementsAre("map"));
 }
 
+TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
+    Play();
+    ASSERT_TRUE(PlayerMgr::FindByUid(1));
+    Client().OnLoadMapOver();
+    ASSERT_TRUE(
+        StepUntil([&] { return log.Text().find("两次加入房间") != std::string::npos || !PlayerMgr::FindByUid(1); }));
+    EXPECT_TRUE(PlayerMgr::FindByUid(1));
+}
+
 TEST_F(RoomClient, TellsOnceWhyItIsOut) {
     RoomServerHooks::Get().verifyEntry = [](const auto&) { return false; };
     Start();

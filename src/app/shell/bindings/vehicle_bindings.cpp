@@ -1,8 +1,9 @@
 #include "app/shell/bindings/bindings.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/vehicles/base_seat.h"
-#include "characters/vehicles/seating_helper.h"
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/vehicles/vehicle_center.h"
 #include "core/object_model/entity_manager.h"
 #include "scripting/host/lua/binder.h"
 

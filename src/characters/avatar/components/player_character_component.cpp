@@ -1,7 +1,7 @@
 #include "characters/avatar/components/player_character_component.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/player.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "net/room/player_mgr.h"
@@ -28,9 +28,7 @@ void QVPlayerCharacterComponent::OnPlayerUid() {
 }
 
 void QVPlayerCharacterComponent::OnPlayerGuid() {
-    if (const auto* player = Entity().Resolve<QVPlayer>(PlayerGuid())) {
-        static_cast<QVAvatar&>(Entity()).PlayerId = player->Player.Account();
-    }
+    AvatarHooks::Call(AvatarHooks::Get().playerGiven, static_cast<QVAvatar&>(Entity()));
 }
 
 }  // namespace qv

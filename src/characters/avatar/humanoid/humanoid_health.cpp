@@ -2,8 +2,6 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/state_commands.h"
 #include "characters/avatar/humanoid/health_panel.h"
-#include "characters/players/player.h"
-#include "characters/players/players.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -22,11 +20,6 @@ using LuaCmdService::ConcatGuid;
 
 void CallDeathScreen(std::string_view function) {
     AvatarHooks::Call(AvatarHooks::Get().callApplicationLua, "ReduceHealthPanelCtrl", function);
-}
-
-void Resurrect(QVPlayer& player) {
-    const QVPlayers* root = QVPlayers::Of(player.owner);
-    if (root && root->Players.CharacterAutoLoads()) player.LoadCharacter();
 }
 
 /// Turns a child of a dead avatar into an ordinary object that falls by itself.
@@ -94,7 +87,6 @@ void QVHumanoidComponent::Die() {
 void QVHumanoidComponent::AnnouncePlayerDeath() {
     QVAvatar& avatar = Avatar();
     const bool isLocal = avatar.IsClientEntity() && avatar.IsLocalPlayer();
-    const Handle<QVPlayer> player = avatar.Resolve<QVPlayer>(avatar.PlayerCharacter.PlayerGuid());
     if (isLocal) CallDeathScreen("Show");
 
     LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_Event_PlayerDead,
@@ -105,12 +97,11 @@ void QVHumanoidComponent::AnnouncePlayerDeath() {
     }
 
     // By then the avatar is often gone, as after a fall out of the world.
-    GameResourceManager::Instance().Delay(ResurrectionTime(), [isLocal, player] {
+    const std::function<void()> resurrect = AvatarHooks::Call(AvatarHooks::Get().playerDied, avatar);
+    GameResourceManager::Instance().Delay(ResurrectionTime(), [isLocal, resurrect] {
         if (isLocal) CallDeathScreen("Hide");
-        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
-        if (player && player->IsServerEntity()) Resurrect(*player);
+        if (resurrect) resurrect();
     });
-    if (player) player->ClearBackPack();
 }
 
 void QVHumanoidComponent::HumanoidDie() {

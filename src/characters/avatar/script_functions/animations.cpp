@@ -4,8 +4,8 @@
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/script_functions/script_functions.h"
-#include "characters/players/player.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "net/room/messages/animation_messages.h"
@@ -166,8 +166,7 @@ std::vector<int32_t> GetPlayingAnimation(int32_t avatarGuid, bool isonly, int32_
 
 /// Any animation in the world, not only one of the player's avatar, as long as the player has an avatar.
 void StopPlayerAnimationByPlayer(int32_t guid, int32_t animationGuid, int32_t owner) {
-    const auto* player = CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, owner);
-    if (!player || !player->GetCharacter()) return;
+    if (!AvatarHooks::Call(AvatarHooks::Get().playerHasCharacter, guid, owner)) return;
     if (QVAnimation* animation = FindAnimation(animationGuid, owner)) StopAnimation(*animation);
 }
 

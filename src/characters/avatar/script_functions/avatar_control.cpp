@@ -1,15 +1,13 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/move_commands.h"
+#include "characters/avatar/script_functions/by_avatar.h"
 #include "characters/avatar/script_functions/script_functions.h"
-#include "characters/players/backpack.h"
-#include "characters/players/character_creation.h"
-#include "characters/players/player.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/tools/tool.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "characters/vehicles/base_seat.h"
-#include "characters/vehicles/seating_helper.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "engine/math/scalar.h"
@@ -30,30 +28,10 @@ namespace {
 using namespace ScriptApiHelper;
 using GuidList = std::optional<std::vector<int32_t>>;
 
-QVAvatar* FindAvatar(int32_t guid, int32_t owner) {
-    return CoreFunction::GetQVEntityByGuid<QVAvatar>(guid, owner);
-}
-
 /// The entity, if it is of that class or derives from it.
 QVEntity* FindOfClass(int32_t guid, int16_t classIndex, int32_t owner) {
     QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, owner);
     return entity && entity->IsA(classIndex) ? entity : nullptr;
-}
-
-/// A function of an avatar found by GUID, as a function of GUID, arguments and world; `none` where there is no avatar.
-template <class Result, class... Arguments>
-auto ByAvatar(Result (*function)(QVAvatar&, Arguments...), Result none = {}) {
-    return [function, none](int32_t guid, Arguments... arguments, int32_t owner) {
-        QVAvatar* avatar = FindAvatar(guid, owner);
-        return avatar ? function(*avatar, arguments...) : none;
-    };
-}
-
-template <class... Arguments>
-auto ByAvatar(void (*function)(QVAvatar&, Arguments...)) {
-    return [function](int32_t guid, Arguments... arguments, int32_t owner) {
-        if (QVAvatar* avatar = FindAvatar(guid, owner)) function(*avatar, arguments...);
-    };
 }
 
 /// A direction from a script; what is not finite is no direction.
@@ -187,26 +165,8 @@ void AddAccessory(int32_t guid, int32_t accessoryGuid, int32_t owner) {
     if (avatar && accessory) Move(*accessory, *avatar);
 }
 
-void EquipTool(int32_t guid, int32_t toolGuid, int32_t owner) {
-    QVAvatar* avatar = FindAvatar(guid, owner);
-    auto* tool = CoreFunction::GetQVEntityByGuid<QVTool>(toolGuid, owner);
-    if (avatar && tool) Move(*tool, *avatar);
-}
-
 void RemoveAccessories(QVAvatar& avatar) {
     for (QVEntity* accessory : Accessories(avatar)) Destroy(*accessory);
-}
-
-/// A player's tool goes back into the backpack, and stays in the hand while there is none; any other is destroyed.
-void UnEquipTool(QVAvatar& avatar) {
-    QVEntity* tool = avatar.CurrentTool.Get();
-    if (!tool) return;
-    if (!avatar.PlayerCharacter.IsPlayer()) {
-        Destroy(*tool);
-        return;
-    }
-    const QVPlayer* player = QVPlayer::Of(avatar);
-    if (const QVBackpack* backpack = player ? player->GetBackpack() : nullptr) Move(*tool, *backpack);
 }
 
 void Heal(QVAvatar& avatar, double healValue) {
@@ -216,7 +176,7 @@ void Heal(QVAvatar& avatar, double healValue) {
 }
 
 void BuildRigByAttachment(QVAvatar& avatar) {
-    GameProcessService::RenewAvatarRetarget(avatar);
+    AvatarHooks::Call(AvatarHooks::Get().renewRetarget, avatar);
 }
 
 void BeKilled(QVAvatar& avatar) {
@@ -251,7 +211,7 @@ void SetBoneAdditionalTransform(int32_t guid, int32_t owner, const std::string& 
 /// Tells the avatar's other side, where that side keeps a copy that the player acts on.
 void SendStateEnabled(const QVAvatar& avatar, PlayerActionStatus state, bool value) {
     const int32_t uid = avatar.PlayerCharacter.PlayerUid();
-    if (!avatar.PlayerCharacter.IsPlayer() || !QVPlayer::Of(avatar)) return;
+    if (!avatar.PlayerCharacter.IsPlayer() || !AvatarHooks::Call(AvatarHooks::Get().hasPlayer, avatar)) return;
     const SC_PlayerStateCanEnterMsg message{avatar.GetGuid(), state, value};
     if (avatar.owner == SERVER_OWNER) {
         OutputMsgSystem::SendToPlayer(uid, message);
@@ -274,10 +234,7 @@ void BindCommands(lua::TableBinder helper) {
         .Function("QVAvatar_Jump", ByAvatar(&Jump), "avatarGuid, owner")
         .Function("QVAvatar_StopMove", &StopMove, "avatarGuid, owner: ends a walk along a path")
         .Function("QVAvatar_AddAccessory", &AddAccessory, "avatarGuid, accessoryGuid, owner")
-        .Function("QVAvatar_EquipTool", &EquipTool, "avatarGuid, toolGuid, owner")
         .Function("QVAvatar_RemoveAccessories", ByAvatar(&RemoveAccessories), "avatarGuid, owner")
-        .Function("QVAvatar_UnEquipTool", ByAvatar(&UnEquipTool),
-                  "avatarGuid, owner: into the backpack of its player; a tool of no player's is destroyed")
         .Function("QVAvatar_Heal", ByAvatar(&Heal), "avatarGuid, healValue, owner: never below 0")
         .Function("QVAvatar_BeKilled", ByAvatar(&BeKilled), "avatarGuid, owner")
         .Function("QVAvatar_BuildRigByAttachment", ByAvatar(&BuildRigByAttachment),
@@ -299,10 +256,6 @@ void MoveAlong(QVAvatar& avatar, Vector2 dir, Vector2 originInput, bool autoTurn
     MoveAvatar(avatar.GetGuid(), dir, originInput, autoTurn, avatar.owner);
 }
 
-void EquipOnAvatar(QVAvatar& avatar, QVTool& tool) {
-    Move(tool, avatar);
-}
-
 lua::Array<QVEntity*> AccessoriesOf(const QVAvatar& avatar) {
     return {Accessories(avatar)};
 }
@@ -312,8 +265,6 @@ void BindAvatarObjects(ObjectBinder avatars) {
     avatars.Method("Move", &MoveAlong, "dir, originInput, autoTurn: dir (0, 0) stops")
         .Method("Jump", &Jump)
         .Method("GetMoveDirection", &GetMoveDirection)
-        .Method("EquipTool", &EquipOnAvatar, "tool")
-        .Method("UnEquipTool", &UnEquipTool, "into the backpack of its player; a tool of no player's is destroyed")
         .Method("GetAccessories", &AccessoriesOf)
         .Method("RemoveAccessories", &RemoveAccessories)
         .Method("Heal", &Heal, "amount: never below 0")

@@ -7,5 +7,7 @@ class ScriptApi;
 void BindAvatarControl(ScriptApi& api);
 /// The tracks of animation objects, and loading them onto avatars.
 void BindAnimations(ScriptApi& api);
+/// Righting vehicles.
+void BindVehicles(ScriptApi& api);
 
 }  // namespace qv

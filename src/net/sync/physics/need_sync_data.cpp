@@ -30,7 +30,10 @@ void PySyncNeedSyncData::AddListeners(physics::SphereCollider* touchingSphere) {
     if (body && (context_.Owner() == SERVER_OWNER || isAttachOnAvatar)) {
         heapCb_ = body->GetNode().AddComponent<PySyncHeapCollisionCallback>(*this);
     }
-    if (touchingSphere && isAttachOnAvatar) touch_ = std::make_unique<PySyncTouching>(*this, *touchingSphere);
+    if (touchingSphere && isAttachOnAvatar) {
+        touch_ = std::make_unique<PySyncTouching>(*this, *touchingSphere);
+        context_.AddReach(*this);
+    }
 }
 
 const physics::SphereCollider* PySyncNeedSyncData::TouchingSphere() const {

@@ -88,8 +88,8 @@ void PySyncContext::OnPhysicsStep() {
     if (!active_) return;
     // What came within an avatar's reach. Each avatar looks in every third step, a third of them in each: a body
     // crosses 20 m of reach in no fewer than 30 steps. A hand-over may let go of records.
-    for (const auto& [id, info] : registry_) {
-        if (info.record->Reach() && (info.order + simulationFrame_) % kReachSteps == 0) reaching_.push_back(id);
+    for (size_t i = 0; i < reaches_.size(); ++i) {
+        if ((i + simulationFrame_) % kReachSteps == 0) reaching_.push_back(reaches_[i]);
     }
     for (const int32_t id : std::exchange(reaching_, {})) {
         if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
@@ -212,9 +212,16 @@ void PySyncContext::UnsettleChangedBodies() {
     }
 }
 
+void PySyncContext::AddReach(const PySyncNeedSyncData& record) {
+    if (std::ranges::find(reaches_, record.GetCubeId()) == reaches_.end()) reaches_.push_back(record.GetCubeId());
+}
+
 void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
     const int32_t id = record.GetCubeId();
-    if (Find(id) == &record) registry_.Remove(id);
+    if (Find(id) == &record) {
+        registry_.Remove(id);
+        std::erase(reaches_, id);
+    }
     avatarSmoothingDic_.erase(id);
     if (IsServer()) {
         for (auto& [slot, data] : serverConnectionDataList_) {
@@ -239,6 +246,7 @@ std::vector<PySyncNeedSyncData*> PySyncContext::Records() const {
 
 void PySyncContext::CleanSyncEntityWithRB() {
     registry_.Clear();
+    reaches_.clear();
     avatarSmoothingDic_.clear();
 }
 

@@ -123,6 +123,8 @@ public:
 
     void Register(PySyncNeedSyncData& record);
     void Unregister(const PySyncNeedSyncData& record);
+    /// The registered avatar has a reach, to be looked at in the steps to come.
+    void AddReach(const PySyncNeedSyncData& record);
     PySyncNeedSyncData* Find(int32_t cubeId) const;
     /// In the order in which they were registered.
     std::vector<PySyncNeedSyncData*> Records() const;
@@ -220,6 +222,8 @@ private:
     uint64_t registered_ = 0;
     /// The step of the last `UnsettleChangedBodies`, plus one; 0 before the first.
     uint64_t unsettledAt_ = 0;
+    /// The avatars that have a reach, in the order in which they got it.
+    std::vector<int32_t> reaches_;
     /// Scratch: the avatars whose reach is looked at in this step.
     std::vector<int32_t> reaching_;
     /// States of bodies that this client does not have yet.

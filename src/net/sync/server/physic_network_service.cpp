@@ -195,7 +195,8 @@ void PhysicNetworkService::OnLoadMapOver(const proto::R2P_JoinBattleRoom& join, 
     if (join.sBatPlayer.empty()) return;
     const proto::BattlePlayerInfo& player = join.sBatPlayer.front();
     if (player.Uid != uid) return LogError("Player {0} has tried to join as player {1}", uid, player.Uid);
-    if (std::ranges::count(playerInfos_, uid, &proto::BattlePlayerInfo::Uid) > 0) {
+    // A second word from a player who is in, or waits, must not take the player out again.
+    if (PlayerMgr::FindByUid(uid) || std::ranges::count(playerInfos_, uid, &proto::BattlePlayerInfo::Uid) > 0) {
         return LogError("重复收到一个玩家两次加入房间");
     }
     Log("Player {0} has loaded the map", uid);

@@ -12,5 +12,7 @@ void BindTweens(ScriptApi& api);
 void BindMaterials(ScriptApi& api);
 /// Preloading assets, their counts, and the local time.
 void BindPreloads(ScriptApi& api);
+/// The current camera, and conversions between the screen and the world through a camera.
+void BindCameras(ScriptApi& api);
 
 }  // namespace qv

@@ -3,6 +3,7 @@
 #include "app/modules/modules.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/players/player.h"
+#include "characters/players/players_module.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
@@ -33,6 +34,8 @@ std::string AddClip(const std::string& name) {
 
 class AnimationsTest : public test::AvatarTest {
 protected:
+    AnimationsTest() { ConnectAvatarsToPlayers(); }
+
     QVAnimation& AddTrack(QVEntity& parent, const std::string& clipId) {
         auto& animation = Spawn<QVAnimation>(parent);
         animation.NewAnimation.ClipId.Set(clipId);

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_state_manager.h"
+#include "characters/players/players_module.h"
 #include "characters/tools/tool.h"
 #include "characters/vehicles/seat.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -26,7 +28,10 @@ namespace {
 
 using input::KeyCode;
 
-class AvatarControlTest : public test::AvatarTest {};
+class AvatarControlTest : public test::AvatarTest {
+protected:
+    AvatarControlTest() { ConnectAvatarsToPlayers(); }
+};
 
 TEST_F(AvatarControlTest, TheDeviceQueriesReadThisFramesKeysAxesAndTouches) {
     input::inject::Press(KeyCode::W);
@@ -273,7 +278,7 @@ TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {
 
 TEST_F(AvatarControlTest, AClientsSeatIsAskedOfTheServerWhichSeatsItsAvatar) {
     static std::once_flag connected;
-    std::call_once(connected, ConnectVehicles);
+    std::call_once(connected, ConnectSeating);
     RegisterVehicleClasses();
     test::RoomWire wire;
     AddFloor(SERVER_OWNER);

@@ -1,5 +1,5 @@
-#include "characters/vehicles/script_functions/script_functions.h"
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/avatar/script_functions/script_functions.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "scripting/api/script_api.h"

@@ -1,7 +1,7 @@
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/avatar/seating/vehicle_commands.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/vehicles/seating_helper.h"
+#include "characters/avatar/seating/seating_helper.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
@@ -131,7 +131,7 @@ void ResetCarPositionFunc(int32_t nGuid, int32_t owner) {
     const Quaternion upright = Quaternion::Euler({0, seatNode->EulerAngles().y, 0});
     StandStill(*body, body->Position() + Vector3::Up() * kResetLift,
                assembly ? upright * seatNode->LocalRotation() : upright);
-    QVAvatar* driver = seat->Occupant();
+    QVAvatar* driver = PhysicsHelper::Occupant(*seat);
     if (!driver || !driver->GetGameObject()) return;
     const Vector3 seated = seatNode->Position() + Vector3::Up() * kResetLift;
     if (physics::Body* own = driver->Rigidbody()) {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_state_manager.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/layer_define.h"
 #include "engine/physics/body.h"

@@ -18,6 +18,8 @@ class QVVehicleSeat;
 /// Taking and freeing seats. Null arguments do nothing.
 namespace PhysicsHelper {
 
+/// The avatar that the seat's Guid names, or null.
+QVAvatar* Occupant(const QVBaseSeat& seat);
 /// Claims a free seat and sits the avatar down. A touch, unlike a script, is refused for an avatar that sits already or
 /// has only just got up.
 void CheckSeat(QVAvatar* avatar, QVBaseSeat* seat, bool isFromLua);
@@ -37,12 +39,6 @@ void CleanSeatState(QVBaseSeat* seat);
 QVVehicleSeat* FindHoldVehicleSeat(QVSceneInfo* object, int32_t avatarGuid);
 /// The same within one assembly.
 QVVehicleSeat* FindSplitTreeChildSeat(const QVSplitParent* assembly, int32_t avatarGuid);
-
-/// Makes the wheels of the seat's vehicle driven, and puts the centre of mass of a welded one between them.
-void InitVehicleCenter(QVBaseSeat* seat, physics::Body* body);
-
-/// Of the vehicle that was last driven in this process, in m/s.
-float GetSpeed();
 
 }  // namespace PhysicsHelper
 }  // namespace qv

@@ -3,8 +3,8 @@
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "world/rendering/camera/camera.h"
+#include "world/rendering/script_functions/script_functions.h"
 #include "world/settings/main_camera_service.h"
-#include "world/settings/script_functions/script_functions.h"
 
 namespace qv {
 namespace {

@@ -1,4 +1,4 @@
-#include "characters/vehicles/vehicle_state_component.h"
+#include "characters/avatar/seating/vehicle_state_component.h"
 
 #include "characters/avatar/avatar.h"
 #include "characters/vehicles/base_seat.h"

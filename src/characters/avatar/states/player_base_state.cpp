@@ -1,10 +1,10 @@
-#include "characters/players/states/player_base_state.h"
+#include "characters/avatar/states/player_base_state.h"
 
 #include <algorithm>
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/commands/state_commands.h"
-#include "characters/players/states/player_state_manager.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"

@@ -1,7 +1,7 @@
-#include "characters/players/states/player_state_manager.h"
+#include "characters/avatar/states/player_state_manager.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"

@@ -1,11 +1,11 @@
-#include "characters/players/states/player_states.h"
+#include "characters/avatar/states/player_states.h"
 
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_state_manager.h"
-#include "characters/vehicles/seating_helper.h"
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/avatar/seating/seating_helper.h"
+#include "characters/avatar/seating/vehicle_commands.h"
+#include "characters/avatar/states/player_state_manager.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/physics_sync_host.h"

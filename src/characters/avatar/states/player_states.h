@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "characters/players/states/player_base_state.h"
+#include "characters/avatar/states/player_base_state.h"
 #include "engine/physics/query.h"
 #include "engine/scene/handle.h"
 

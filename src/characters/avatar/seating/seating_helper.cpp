@@ -1,9 +1,9 @@
-#include "characters/vehicles/seating_helper.h"
+#include "characters/avatar/seating/seating_helper.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/players/states/player_base_state.h"
-#include "characters/players/states/player_states.h"
-#include "characters/vehicles/vehicle_commands.h"
+#include "characters/avatar/seating/vehicle_commands.h"
+#include "characters/avatar/states/player_base_state.h"
+#include "characters/avatar/states/player_states.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
@@ -79,9 +79,14 @@ void SendHumanoidSeatMsg(int32_t uid, int32_t avatarGuid, int32_t seatGuid) {
     OutputMsgSystem::SendToPlayer(uid, SC_HumanoidSitMsg{.HumanoidGuid = avatarGuid, .SeatGuid = seatGuid});
 }
 
+QVAvatar* Occupant(const QVBaseSeat& seat) {
+    const int32_t guid = seat.baseSeat().Guid();
+    return guid == 0 ? nullptr : seat.Resolve<QVAvatar>(guid);
+}
+
 void CleanSeatState(QVBaseSeat* seat) {
     if (!seat || seat->baseSeat().Guid() == 0) return;
-    QVAvatar* avatar = seat->Occupant();
+    QVAvatar* avatar = Occupant(*seat);
     if (!avatar) return;
     if (Node* node = avatar->GetGameObject()) EngineObjectFactory::SetParent(node, avatar->owner);
 
@@ -126,30 +131,6 @@ QVVehicleSeat* FindHoldVehicleSeat(QVSceneInfo* object, int32_t avatarGuid) {
         if (seat && seat->baseSeat().HasAvatar() && seat->baseSeat().Guid() != avatarGuid) return seat;
     }
     return nullptr;
-}
-
-void InitVehicleCenter(QVBaseSeat* seat, physics::Body* body) {
-    if (!IsValid(seat) || !body) return;
-    const std::vector<QVScenePrimitive*> wheels = SplitJointHelper::FindSplitTreeConnectWheelEntity(*seat);
-    std::vector<physics::WheelCollider*> colliders;
-    for (QVScenePrimitive* part : wheels) {
-        const auto* wheel = part->As<QVWheel>();
-        if (physics::WheelCollider* collider = wheel ? wheel->wheelCollider.Wheel() : nullptr)
-            colliders.push_back(collider);
-    }
-    if (seat->SplitParent() && !colliders.empty()) {
-        const VehicleFrame frame = SplitJointHelper::ComputeVehicleFrame(body->GetNode(), colliders);
-        const Vector3 center{0, frame.baseHeight,
-                             frame.rearPosition + (frame.frontPosition - frame.rearPosition) * 0.5f};
-        if (body->CenterOfMass() != center) body->SetCenterOfMass(center);
-    }
-    for (QVScenePrimitive* part : wheels) {
-        if (auto* wheel = part->As<QVWheel>()) wheel->wheelCollider.IsAuto.Set(true);
-    }
-}
-
-float GetSpeed() {
-    return VehicleDriver::CarSpeed;
 }
 
 }  // namespace qv::PhysicsHelper
