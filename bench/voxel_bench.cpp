@@ -65,14 +65,6 @@ void MeasureMeshing(const std::filesystem::path& folder) {
         }
     });
     bench::PrintFigure("voxel_mesh_us", seconds * 1e6 / kRounds / static_cast<double>(surface.size()));
-    std::vector<MeshInput> inputs;
-    for (const OctreeNode* node : surface) inputs.push_back(volume.GatherSamples(*node));
-    const double meshOnly = bench::SecondsOf([&] {
-        for (int round = 0; round < kRounds; ++round) {
-            for (const MeshInput& input : inputs) MeshTerrain(input);
-        }
-    });
-    bench::PrintFigure("TMP_mesher_only_us", meshOnly * 1e6 / kRounds / static_cast<double>(surface.size()));
     bench::PrintFigure("voxel_mesh_vertices", static_cast<double>(vertices) / static_cast<double>(surface.size()));
 }
 

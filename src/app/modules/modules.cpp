@@ -18,6 +18,7 @@
 #include "ui/containers/containers_module.h"
 #include "world/input/input_module.h"
 #include "world/joints/joints_module.h"
+#include "world/modelling/modelling_module.h"
 #include "world/parts/parts_module.h"
 #include "world/physics/physics_module.h"
 #include "world/rendering/rendering_module.h"
@@ -37,6 +38,7 @@ const Module kModules[] = {
     PartsModule(),        // world/parts
     PhysicsModule(),      // world/physics
     JointsModule(),       // world/joints
+    ModellingModule(),    // world/modelling
     SettingsModule(),     // world/settings
     InputModule(),        // world/input
     ContainersModule(),   // ui/containers

@@ -29,7 +29,6 @@ struct SceneFileHooks {
     /// The scene file of a built-in template; null when there is none of that name.
     std::function<const Bytes*(const std::string& name)> loadTemplateBundle;
 
-    // TODO(world/modelling): connect UnionMeshService::CheckUnionMeshData
     /// The first entity of a resource that is being loaded over several frames has been made.
     Signal<QVEntity&> resourceTopMade;
 

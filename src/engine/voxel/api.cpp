@@ -12,68 +12,22 @@
 #include "engine/base/decode_error.h"
 #include "engine/tasks/background.h"
 #include "engine/voxel/edits.h"
+#include "engine/voxel/entry_points.h"
 #include "engine/voxel/errors.h"
 #include "engine/voxel/mesh_brush.h"
-#include "engine/voxel/picking.h"
 #include "engine/voxel/volume.h"
 #include "engine/voxel/voxel_api.h"
 
-namespace qv::voxel {
-namespace {
-
-constexpr uint32_t kVersion[4] = {1, 0, 0, 0};
-/// Mesh brush files are at most this long: the header and 256^3 cells.
-constexpr uintmax_t kMaxBrushFileBytes = 12 + 256ull * 256 * 256;
-constexpr uint16_t kSavedBrushSize = 32;
-
-struct Library {
-    std::mutex mutex;
-    std::unordered_map<uint32_t, std::unique_ptr<Volume>> volumes;
-    uint32_t nextVolume = 1;
-    std::unordered_map<int64_t, std::shared_ptr<const MeshBrush>> brushes;
-};
+namespace qv::voxel::entry {
 
 Library& TheLibrary() {
     static Library library;
     return library;
 }
 
-std::atomic<int> brushesBeingSaved{0};
-thread_local std::string lastError;
-
-template <class Body>
-int32_t Guard(const char* entry, Body&& body) {
-    VxStatus status = VX_SUCCESS;
-    std::string message;
-    try {
-        const std::lock_guard lock(TheLibrary().mutex);
-        body();
-    } catch (const VoxelError& error) {
-        status = error.Status();
-        message = error.what();
-    } catch (const DecodeError& error) {
-        status = VX_CORRUPT_DATA;
-        message = error.what();
-    } catch (const std::bad_alloc&) {
-        status = VX_INTERNAL_ERROR;
-        message = "out of memory";
-    } catch (const std::exception& error) {
-        status = VX_INTERNAL_ERROR;
-        message = error.what();
-    }
-    if (status == VX_SUCCESS) {
-        lastError.clear();
-    } else {
-        lastError = fmt::format("{}: {}", entry, message);
-        WriteLog(lastError);
-    }
-    return status;
-}
-
-template <class T>
-T& Out(T* pointer) {
-    if (!pointer) Fail(VX_INVALID_ARGUMENT, "an out-parameter is null");
-    return *pointer;
+std::string& LastError() {
+    thread_local std::string message;
+    return message;
 }
 
 std::string Text(const char* text, int32_t length) {
@@ -102,22 +56,6 @@ std::pair<Volume*, OctreeNode*> NodeOf(uint32_t handle) {
 /// Keeps the volume within the memory ceiling after a call that read or edited chunks.
 void Settle(Volume& volume) {
     if (const size_t ceiling = MemoryCeiling()) volume.ShrinkTo(ceiling);
-}
-
-uint32_t Add(std::unique_ptr<Volume> volume) {
-    Library& library = TheLibrary();
-    uint32_t handle = library.nextVolume++;
-    if (handle == VX_NO_HANDLE) handle = library.nextVolume++;
-    library.volumes.emplace(handle, std::move(volume));
-    return handle;
-}
-
-int32_t CheckedNodeSize(uint32_t baseNodeSize) {
-    if (baseNodeSize < 8 || baseNodeSize > 128 || (baseNodeSize & (baseNodeSize - 1)) != 0) {
-        Fail(VX_INVALID_ARGUMENT,
-             fmt::format("a base node size of {}, not a power of two from 8 to 128", baseNodeSize));
-    }
-    return static_cast<int32_t>(baseNodeSize);
 }
 
 uint32_t CheckedMaterial(uint32_t material) {
@@ -159,6 +97,31 @@ BrushShape ShapeOf(int32_t shape, int64_t brushId) {
     return result;
 }
 
+namespace {
+
+constexpr uint32_t kVersion[4] = {1, 0, 0, 0};
+/// Mesh brush files are at most this long: the header and 256^3 cells.
+constexpr uintmax_t kMaxBrushFileBytes = 12 + 256ull * 256 * 256;
+constexpr uint16_t kSavedBrushSize = 32;
+
+std::atomic<int> brushesBeingSaved{0};
+
+uint32_t Add(std::unique_ptr<Volume> volume) {
+    Library& library = TheLibrary();
+    uint32_t handle = library.nextVolume++;
+    if (handle == VX_NO_HANDLE) handle = library.nextVolume++;
+    library.volumes.emplace(handle, std::move(volume));
+    return handle;
+}
+
+int32_t CheckedNodeSize(uint32_t baseNodeSize) {
+    if (baseNodeSize < 8 || baseNodeSize > 128 || (baseNodeSize & (baseNodeSize - 1)) != 0) {
+        Fail(VX_INVALID_ARGUMENT,
+             fmt::format("a base node size of {}, not a power of two from 8 to 128", baseNodeSize));
+    }
+    return static_cast<int32_t>(baseNodeSize);
+}
+
 /// Writes beside the target and renames, so that a reader never sees half a file.
 void ReplaceFile(const std::string& path, std::string_view contents) {
     const std::string aside = path + ".part";
@@ -176,9 +139,10 @@ void ReplaceFile(const std::string& path, std::string_view contents) {
 }
 
 }  // namespace
-}  // namespace qv::voxel
+}  // namespace qv::voxel::entry
 
 using namespace qv::voxel;
+using namespace qv::voxel::entry;
 
 extern "C" {
 
@@ -205,7 +169,7 @@ const char* vxGetErrorCodeAsString(int32_t code) {
 }
 
 const char* vxGetLastErrorMessage(void) {
-    return lastError.c_str();
+    return LastError().c_str();
 }
 
 int32_t vxGetCurrentTime(uint32_t* clock) {
@@ -219,6 +183,7 @@ int32_t vxNewEmptyTerrainVolume(int32_t lowerX, int32_t lowerY, int32_t lowerZ, 
         uint32_t& out = Out(volume);
         const Region region = Bounds(lowerX, lowerY, lowerZ, upperX, upperY, upperZ);
         const int32_t nodeSize = CheckedNodeSize(baseNodeSize);
+        CheckRegionSize(region, nodeSize);
         out = Add(std::make_unique<Volume>(Database::Create(Text(path, pathLength), region), nodeSize));
     });
 }
@@ -457,144 +422,6 @@ int32_t vxCreateAndSaveMeshBrush(const float* vertices, int32_t vertexFloatCount
 
 int32_t vxIsCreateAndSaveMeshBrushFinished(uint32_t* finished) {
     return Guard(__func__, [&] { Out(finished) = brushesBeingSaved.load() == 0 ? 1 : 0; });
-}
-
-int32_t vxGrowOrErodeTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float innerRadius,
-                                   float outerRadius, float amount) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        GrowOrErode(target, At(centerX, centerY, centerZ), Size(innerRadius), Size(outerRadius), Finite(amount),
-                    BrushShape{}, -1);
-        Settle(target);
-    });
-}
-
-int32_t vxGrowOrErodeTerrainVolumeByMeshBrush(uint32_t volume, float centerX, float centerY, float centerZ,
-                                              float innerRadius, float outerRadius, float opacity, int32_t shape,
-                                              int64_t meshBrushId, uint32_t materialIndex, float scale) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        const float stretch = Size(scale) > 0 ? scale : 1.0f;
-        GrowOrErode(target, At(centerX, centerY, centerZ), Size(innerRadius) * stretch, Size(outerRadius) * stretch,
-                    Finite(opacity), ShapeOf(shape, meshBrushId), static_cast<int32_t>(CheckedMaterial(materialIndex)));
-        Settle(target);
-    });
-}
-
-int32_t vxAddOrSubTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float halfSize,
-                                int32_t shape, int64_t meshBrushId, int32_t addOrSub, uint32_t materialIndex,
-                                float scale) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        const float stretch = Size(scale) > 0 ? scale : 1.0f;
-        AddOrSub(target, At(centerX, centerY, centerZ), Size(halfSize) * stretch, ShapeOf(shape, meshBrushId),
-                 addOrSub != 0, CheckedMaterial(materialIndex));
-        Settle(target);
-    });
-}
-
-int32_t vxFlatTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float halfSize, int32_t shape,
-                            float divideY, float lowerY, float upperY) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        Flatten(target, At(centerX, centerY, centerZ), Size(halfSize), ShapeOf(shape, 0), Finite(divideY),
-                Finite(lowerY), Finite(upperY));
-        Settle(target);
-    });
-}
-
-int32_t vxBlurTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float halfSize, float amount,
-                            int32_t shape) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        Blur(target, At(centerX, centerY, centerZ), Size(halfSize), Size(amount), ShapeOf(shape, 0));
-        Settle(target);
-    });
-}
-
-int32_t vxBlurTerrainVolumeRegion(uint32_t volume, int32_t lowerX, int32_t lowerY, int32_t lowerZ, int32_t upperX,
-                                  int32_t upperY, int32_t upperZ) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        BlurRegion(target, Bounds(lowerX, lowerY, lowerZ, upperX, upperY, upperZ));
-        Settle(target);
-    });
-}
-
-int32_t vxPaintTerrainVolume(uint32_t volume, float centerX, float centerY, float centerZ, float innerRadius,
-                             float outerRadius, float amount, int32_t shape, uint32_t materialIndex) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        Paint(target, At(centerX, centerY, centerZ), Size(innerRadius), Size(outerRadius), Finite(amount),
-              ShapeOf(shape, 0), CheckedMaterial(materialIndex));
-        Settle(target);
-    });
-}
-
-int32_t vxGenerateFloor(uint32_t volume, int32_t lowerLayerHeight, uint32_t lowerMaterial, int32_t upperLayerHeight,
-                        uint32_t upperMaterial) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        if (lowerLayerHeight < 0 || upperLayerHeight < 0) Fail(VX_INVALID_ARGUMENT, "a negative layer height");
-        GenerateFloor(target, lowerLayerHeight, CheckedMaterial(lowerMaterial), upperLayerHeight,
-                      CheckedMaterial(upperMaterial));
-        Settle(target);
-    });
-}
-
-int32_t vxExchangeMaterials(uint32_t volume, uint32_t materialA, uint32_t materialB) {
-    return Guard(__func__, [&] {
-        Volume& target = VolumeOf(volume);
-        ExchangeMaterials(target, CheckedMaterial(materialA), CheckedMaterial(materialB));
-        Settle(target);
-    });
-}
-
-int32_t vxPickTerrainSurface(uint32_t volume, float startX, float startY, float startZ, float dirX, float dirY,
-                             float dirZ, float* hitX, float* hitY, float* hitZ, uint32_t* hit) {
-    return Guard(__func__, [&] {
-        float* out[3] = {&Out(hitX), &Out(hitY), &Out(hitZ)};
-        uint32_t& found = Out(hit);
-        Volume& target = VolumeOf(volume);
-        const std::optional<Point> point = PickSurface(target, At(startX, startY, startZ), At(dirX, dirY, dirZ));
-        *out[0] = point ? point->x : 0;
-        *out[1] = point ? point->y : 0;
-        *out[2] = point ? point->z : 0;
-        found = point ? 1 : 0;
-        Settle(target);
-    });
-}
-
-int32_t vxPickFirstSolidVoxel(uint32_t volume, float startX, float startY, float startZ, float dirX, float dirY,
-                              float dirZ, int32_t* hitX, int32_t* hitY, int32_t* hitZ, uint32_t* hit) {
-    return Guard(__func__, [&] {
-        int32_t* out[3] = {&Out(hitX), &Out(hitY), &Out(hitZ)};
-        uint32_t& found = Out(hit);
-        Volume& target = VolumeOf(volume);
-        const std::optional<Int3> voxel =
-            PickVoxels(target, At(startX, startY, startZ), At(dirX, dirY, dirZ)).firstSolid;
-        *out[0] = voxel ? voxel->x : 0;
-        *out[1] = voxel ? voxel->y : 0;
-        *out[2] = voxel ? voxel->z : 0;
-        found = voxel ? 1 : 0;
-        Settle(target);
-    });
-}
-
-int32_t vxPickLastEmptyVoxel(uint32_t volume, float startX, float startY, float startZ, float dirX, float dirY,
-                             float dirZ, int32_t* hitX, int32_t* hitY, int32_t* hitZ, uint32_t* hit) {
-    return Guard(__func__, [&] {
-        int32_t* out[3] = {&Out(hitX), &Out(hitY), &Out(hitZ)};
-        uint32_t& found = Out(hit);
-        Volume& target = VolumeOf(volume);
-        const std::optional<Int3> voxel =
-            PickVoxels(target, At(startX, startY, startZ), At(dirX, dirY, dirZ)).lastEmpty;
-        *out[0] = voxel ? voxel->x : 0;
-        *out[1] = voxel ? voxel->y : 0;
-        *out[2] = voxel ? voxel->z : 0;
-        found = voxel ? 1 : 0;
-        Settle(target);
-    });
 }
 
 }  // extern "C"

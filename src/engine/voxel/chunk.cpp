@@ -25,18 +25,33 @@ void PutLength(Bytes& out, uint32_t value) {
 
 bool Chunk::Set(int32_t index, const MaterialSet& voxel) {
     if (Same(At(index), voxel)) return false;
-    if (voxels_.size() == 1) voxels_.assign(kChunkVoxels, voxels_[0]);
-    voxels_[index] = voxel;
+    if (voxels_->size() == 1) {
+        voxels_ = std::make_shared<Voxels>(kChunkVoxels, voxels_->front());
+    } else if (voxels_.use_count() > 1) {
+        // A worker still reads these; only the main thread adds sharers, so the count cannot rise meanwhile.
+        voxels_ = std::make_shared<Voxels>(*voxels_);
+    }
+    (*voxels_)[index] = voxel;
+    densities_ = nullptr;
     return true;
 }
 
 void Chunk::Compact() {
     if (IsUniform()) return;
-    for (const MaterialSet& voxel : voxels_) {
-        if (!Same(voxel, voxels_[0])) return;
+    for (const MaterialSet& voxel : *voxels_) {
+        if (!Same(voxel, voxels_->front())) return;
     }
-    voxels_.resize(1);
-    voxels_.shrink_to_fit();
+    voxels_ = std::make_shared<Voxels>(1, voxels_->front());
+    densities_ = nullptr;
+}
+
+std::shared_ptr<const Chunk::Densities> Chunk::ShareDensities() const {
+    if (!densities_) {
+        auto densities = std::make_shared<Densities>(voxels_->size());
+        for (size_t i = 0; i < voxels_->size(); ++i) (*densities)[i] = DensityOf((*voxels_)[i]);
+        densities_ = std::move(densities);
+    }
+    return densities_;
 }
 
 Bytes Chunk::Encode() const {
@@ -48,7 +63,7 @@ Bytes Chunk::Encode() const {
         if (IsUniform()) {
             end = kChunkVoxels;
         } else {
-            while (end < kChunkVoxels && Same(voxels_[end], voxel)) ++end;
+            while (end < kChunkVoxels && Same((*voxels_)[end], voxel)) ++end;
         }
         PutLength(out, static_cast<uint32_t>(end - index));
         const auto* raw = reinterpret_cast<const uint8_t*>(&voxel);
@@ -87,7 +102,7 @@ Chunk Chunk::Decode(ByteView bytes) {
     }
     if (at != bytes.size()) throw DecodeError("a voxel chunk has bytes after its last run");
     Chunk chunk;
-    chunk.voxels_ = std::move(voxels);
+    chunk.voxels_ = std::make_shared<Voxels>(std::move(voxels));
     return chunk;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace qv::voxel {
 namespace {
@@ -24,14 +25,13 @@ uint16_t EncodeNormal(Vec3 n) {
         px = ox;
         py = oy;
     }
-    const auto byte = [](float v) {
-        return static_cast<uint16_t>(std::lround((std::clamp(v, -1.0f, 1.0f) + 1) * 127.5f));
-    };
+    const auto byte = [](float v) { return static_cast<uint16_t>((std::clamp(v, -1.0f, 1.0f) + 1) * 127.5f + 0.5f); };
     return static_cast<uint16_t>(byte(px) << 8 | byte(py));
 }
 
 uint16_t ToFixed(float samples, int32_t step) {
-    return static_cast<uint16_t>(std::clamp(std::lround(samples * static_cast<float>(step) * 256), 0l, 65535l));
+    // Never negative, so adding a half and truncating rounds.
+    return static_cast<uint16_t>(std::clamp(samples * static_cast<float>(step) * 256 + 0.5f, 0.0f, 65535.0f));
 }
 
 }  // namespace
@@ -42,20 +42,23 @@ int32_t MaxMeshableHeight(int32_t baseNodeSize) {
     return height;
 }
 
-TerrainMesh MeshTerrain(const MeshInput& input) {
-    const int32_t side = input.Side();
-    const int32_t cellSide = input.cells + 1;
+namespace {
+
+/// The mesher proper, over the densities of (cells + 2)^3 samples and `voxelOf` (x, y, z), which gives the voxel of
+/// a sample whose cell the surface crosses.
+template <class VoxelOf>
+TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t, 24>& materialBits,
+                          const std::vector<uint8_t>& density, const VoxelOf& voxelOf) {
+    struct {
+        int32_t cells, step;
+        const std::array<uint32_t, 24>& materialBits;
+    } input{cells, step, materialBits};
+    const int32_t side = cells + 2;
+    const int32_t cellSide = cells + 1;
     const size_t sampleCount = static_cast<size_t>(side) * side * side;
 
-    std::vector<uint8_t> density(sampleCount);
     std::vector<uint8_t> solid(sampleCount);
-    for (size_t i = 0; i < sampleCount; ++i) {
-        const uint8_t* weights = &input.samples[i].weight0;
-        unsigned sum = 0;
-        for (int m = 0; m < 24; ++m) sum += weights[m];
-        density[i] = static_cast<uint8_t>(std::min(sum, 255u));
-        solid[i] = density[i] > kIso ? 1 : 0;
-    }
+    for (size_t i = 0; i < sampleCount; ++i) solid[i] = density[i] > kIso ? 1 : 0;
     // Rows of samples along x that are all air (1) or all rock (2): cells between four such rows of one kind have
     // no surface, which skips most of a node at once.
     std::vector<uint8_t> rowKind(static_cast<size_t>(side) * side);
@@ -76,9 +79,11 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
     TerrainMesh mesh;
     std::vector<int32_t> cellVertex(static_cast<size_t>(cellSide) * cellSide * cellSide, -1);
     const auto cell = [cellSide](int32_t x, int32_t y, int32_t z) { return (z * cellSide + y) * cellSide + x; };
-    std::vector<int32_t> vertexCell;         // The lowest sample of each vertex's cell.
-    std::vector<uint8_t> near(sampleCount);  // Corners of cells that the surface crosses.
+    std::array<uint32_t, 24> totals{};
+    std::vector<std::array<uint16_t, 24>> vertexAround;  // The weights over each vertex's cell corners.
+    const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
 
+    std::vector<uint8_t> columns(side);
     for (int32_t z = 0; z < cellSide; ++z) {
         for (int32_t y = 0; y < cellSide; ++y) {
             const uint8_t kind = rowKind[z * side + y];
@@ -86,17 +91,19 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
                 rowKind[(z + 1) * side + y + 1] == kind) {
                 continue;
             }
-            // The four corners on the cell's low x side, then those on its high side, as bits of the corner mask.
-            const auto column = [&](int32_t at) {
-                return solid[at] | solid[at + dy] << 2 | solid[at + dz] << 4 | solid[at + dy + dz] << 6;
-            };
-            int low = column(sample(0, y, z));
+            // The four corners of each x on the cell row as the bits 0, 2, 4 and 6 of a column; a cell's mask is its
+            // low column and its high one shifted by one. Worked out for the whole row first, where it vectorises.
+            const uint8_t* s00 = &solid[sample(0, y, z)];
+            const uint8_t* s10 = s00 + dy;
+            const uint8_t* s01 = s00 + dz;
+            const uint8_t* s11 = s00 + dy + dz;
+            for (int32_t x = 0; x < side; ++x) {
+                columns[x] = static_cast<uint8_t>(s00[x] | s10[x] << 2 | s01[x] << 4 | s11[x] << 6);
+            }
             for (int32_t x = 0; x < cellSide; ++x) {
-                const int32_t base = sample(x, y, z);
-                const int high = column(base + 1);
-                const int mask = low | high << 1;
-                low = high;
+                const int mask = columns[x] | columns[x + 1] << 1;
                 if (mask == 0 || mask == 0xFF) continue;
+                const int32_t base = sample(x, y, z);
                 float d[8];
                 for (int c = 0; c < 8; ++c) d[c] = density[base + cornerOffset[c]];
 
@@ -116,19 +123,26 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
                 Vec3 at{sum.x / static_cast<float>(crossings), sum.y / static_cast<float>(crossings),
                         sum.z / static_cast<float>(crossings)};
 
-                uint8_t meshType = 0;
-                float heaviest = 0;
+                std::array<const MaterialSet*, 8> corners;
+                int heaviest = 0;
                 for (int c = 0; c < 8; ++c) {
-                    near[base + cornerOffset[c]] = 1;
-                    if (d[c] > kIso && d[c] >= heaviest) {
-                        heaviest = d[c];
-                        meshType = input.samples[base + cornerOffset[c]].meshGenerateType;
-                    }
+                    corners[c] = &voxelOf(x + (c & 1), y + (c >> 1 & 1), z + (c >> 2));
+                    if (d[c] > d[heaviest]) heaviest = c;
                 }
-                if (meshType == kRegularMesh) {
+                // Through a local copy: stores into the totals could otherwise alias the bytes being read, which
+                // keeps the loop from running on vectors.
+                std::array<uint16_t, 24> around{};
+                for (const MaterialSet* corner : corners) {
+                    std::array<uint8_t, 24> w;
+                    std::memcpy(w.data(), &corner->weight0, w.size());
+                    for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(around[m] + w[m]);
+                }
+                for (int m = 0; m < 24; ++m) totals[m] += around[m];
+                vertexAround.push_back(around);
+                if (anyBits && corners[heaviest]->meshGenerateType == kRegularMesh) {
                     std::array<uint16_t, 24> weights{};
-                    for (int c = 0; c < 8; ++c) {
-                        const uint8_t* w = &input.samples[base + cornerOffset[c]].weight0;
+                    for (const MaterialSet* corner : corners) {
+                        const uint8_t* w = &corner->weight0;
                         for (int m = 0; m < 24; ++m) weights[m] = static_cast<uint16_t>(weights[m] + w[m]);
                     }
                     const auto dominant = std::max_element(weights.begin(), weights.end()) - weights.begin();
@@ -146,7 +160,6 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
                 vertex.normal = EncodeNormal({-gradient.x, -gradient.y, -gradient.z});
                 cellVertex[cell(x, y, z)] = static_cast<int32_t>(mesh.vertices.size());
                 mesh.vertices.push_back(vertex);
-                vertexCell.push_back(base);
 
                 // The quads around the three edges that leave this cell's lowest corner, when the node owns that
                 // corner: their other cells come earlier in this walk, so they have their vertices already. Each
@@ -176,12 +189,6 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
     }
 
     // The four slots most used around the surface, the rest by index so that all four are real slots.
-    std::array<uint32_t, 24> totals{};
-    for (size_t i = 0; i < sampleCount; ++i) {
-        if (!near[i]) continue;
-        const uint8_t* w = &input.samples[i].weight0;
-        for (int m = 0; m < 24; ++m) totals[m] += w[m];
-    }
     std::array<int, 24> order;
     for (int m = 0; m < 24; ++m) order[m] = m;
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return totals[a] > totals[b]; });
@@ -190,9 +197,7 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
         uint32_t part[4];
         uint32_t sum = 0;
         for (int i = 0; i < 4; ++i) {
-            part[i] = 0;
-            for (int c = 0; c < 8; ++c)
-                part[i] += (&input.samples[vertexCell[v] + cornerOffset[c]].weight0)[mesh.materials[i]];
+            part[i] = vertexAround[v][mesh.materials[i]];
             sum += part[i];
         }
         uint8_t* out = &mesh.vertices[v].m0;
@@ -205,6 +210,89 @@ TerrainMesh MeshTerrain(const MeshInput& input) {
         out[0] = static_cast<uint8_t>(255 - given);
     }
     return mesh;
+}
+
+}  // namespace
+
+TerrainMesh MeshTerrain(const MeshInput& input) {
+    std::vector<uint8_t> density(input.samples.size());
+    for (size_t i = 0; i < density.size(); ++i) density[i] = DensityOf(input.samples[i]);
+    const int32_t side = input.Side();
+    return MeshDensities(input.cells, input.step, input.materialBits, density,
+                         [&](int32_t x, int32_t y, int32_t z) -> const MaterialSet& {
+                             return input.samples[(z * side + y) * side + x];
+                         });
+}
+
+TerrainMesh MeshTerrain(const ChunkSamples& input) {
+    const int32_t side = input.cells + 2;
+    const Region& region = input.region;
+    const auto slotOf = [&](Int3 p) {
+        const Int3 key = ChunkOf(p);
+        return ((key.z - input.firstChunk.z) * input.chunkCount.y + (key.y - input.firstChunk.y)) * input.chunkCount.x +
+               (key.x - input.firstChunk.x);
+    };
+    // The densities, a run of samples per chunk along each row.
+    std::vector<uint8_t> density(static_cast<size_t>(side) * side * side);
+    uint8_t* out = density.data();
+    for (int32_t z = 0; z < side; ++z) {
+        for (int32_t y = 0; y < side; ++y, out += side) {
+            const int32_t py = input.lower.y + y * input.step, pz = input.lower.z + z * input.step;
+            if (py < region.lower.y || py > region.upper.y || pz < region.lower.z || pz > region.upper.z) continue;
+            for (int32_t x = 0; x < side;) {
+                const int32_t px = input.lower.x + x * input.step;
+                if (px < region.lower.x || px > region.upper.x) {
+                    ++x;
+                    continue;
+                }
+                const Int3 p{px, py, pz};
+                const Chunk::Densities& chunk = *input.densities[slotOf(p)];
+                const int32_t first = IndexInChunk(p);
+                const int32_t inChunk = kChunkEdge - first % kChunkEdge;
+                const int32_t run = std::min(
+                    {(inChunk + input.step - 1) / input.step, side - x, (region.upper.x - px) / input.step + 1});
+                if (chunk.size() == 1) {
+                    std::fill_n(out + x, run, chunk.front());
+                } else if (input.step == 1) {
+                    std::copy_n(chunk.data() + first, run, out + x);
+                } else {
+                    for (int32_t i = 0; i < run; ++i) out[x + i] = chunk[first + i * input.step];
+                }
+                x += run;
+            }
+        }
+    }
+    // Per axis: whether a sample coordinate lies in the region, and its share of the chunk slot and of the index
+    // within the chunk, so that finding a sample's voxel is three lookups.
+    struct Axis {
+        std::vector<uint8_t> inside;
+        std::vector<int32_t> slot, index;
+    };
+    const auto axis = [&](int32_t lower, int32_t low, int32_t high, int32_t firstChunk, int32_t slotScale,
+                          int32_t indexScale) {
+        Axis result;
+        for (int32_t i = 0; i < side; ++i) {
+            const int32_t v = lower + i * input.step;
+            const bool in = v >= low && v <= high;
+            result.inside.push_back(in ? 1 : 0);
+            const Int3 key = ChunkOf({v, 0, 0});
+            result.slot.push_back(in ? (key.x - firstChunk) * slotScale : 0);
+            result.index.push_back(in ? IndexInChunk({v, 0, 0}) * indexScale : 0);
+        }
+        return result;
+    };
+    const Axis ax = axis(input.lower.x, region.lower.x, region.upper.x, input.firstChunk.x, 1, 1);
+    const Axis ay =
+        axis(input.lower.y, region.lower.y, region.upper.y, input.firstChunk.y, input.chunkCount.x, kChunkEdge);
+    const Axis az = axis(input.lower.z, region.lower.z, region.upper.z, input.firstChunk.z,
+                         input.chunkCount.x * input.chunkCount.y, kChunkEdge * kChunkEdge);
+    static const MaterialSet kAir{};
+    return MeshDensities(input.cells, input.step, input.materialBits, density,
+                         [&](int32_t x, int32_t y, int32_t z) -> const MaterialSet& {
+                             if (!(ax.inside[x] & ay.inside[y] & az.inside[z])) return kAir;
+                             const Chunk::Voxels& chunk = *input.voxels[ax.slot[x] + ay.slot[y] + az.slot[z]];
+                             return chunk.size() == 1 ? chunk.front() : chunk[ax.index[x] + ay.index[y] + az.index[z]];
+                         });
 }
 
 }  // namespace qv::voxel

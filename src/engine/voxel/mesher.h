@@ -3,8 +3,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "engine/voxel/chunk.h"
+#include "engine/voxel/region.h"
 #include "engine/voxel/voxel_api.h"
 
 namespace qv::voxel {
@@ -24,6 +27,19 @@ struct MeshInput {
     MaterialSet& At(int32_t x, int32_t y, int32_t z) { return samples[(z * Side() + y) * Side() + x]; }
 };
 
+/// The same samples as the volume's chunks hold them, shared rather than copied: what a meshing worker gets.
+struct ChunkSamples {
+    int32_t cells = 0;
+    int32_t step = 1;
+    Int3 lower;     ///< The node's lower corner.
+    Region region;  ///< The volume's; samples outside it are air.
+    Int3 firstChunk, chunkCount;
+    /// The chunks under the samples, x fastest.
+    std::vector<std::shared_ptr<const Chunk::Voxels>> voxels;
+    std::vector<std::shared_ptr<const Chunk::Densities>> densities;
+    std::array<uint32_t, 24> materialBits{};
+};
+
 /// A node's triangles in the layout of `vxGetMesh`.
 struct TerrainMesh {
     std::vector<TerrainVertex> vertices;
@@ -41,6 +57,7 @@ struct TerrainMesh {
 /// the cell's centre for voxels of a regular mesh type whose slot asks for it), and a quad around each crossed edge.
 /// Pure; any thread.
 TerrainMesh MeshTerrain(const MeshInput& input);
+TerrainMesh MeshTerrain(const ChunkSamples& input);
 
 /// The highest level of detail whose vertices fit the 16-bit positions of a node `baseNodeSize` voxels wide.
 int32_t MaxMeshableHeight(int32_t baseNodeSize);

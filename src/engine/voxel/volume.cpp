@@ -15,6 +15,8 @@ namespace {
 
 /// Meshes queued or running for one volume at a time; more would only hold samples in memory.
 constexpr int32_t kMaxMeshingJobs = 16;
+/// 4096 x 512 x 4096 voxels in nodes of 32 is a quarter of this.
+constexpr int64_t kMaxFinestNodes = int64_t{1} << 20;
 
 std::atomic<uint32_t> theClock{1};
 std::atomic<uint32_t> nextNodeHandle{1};
@@ -35,6 +37,18 @@ Region ChunkRegion(Int3 key) {
 }
 
 }  // namespace
+
+void CheckRegionSize(const Region& region, int32_t baseNodeSize) {
+    const auto across = [&](int32_t low, int32_t high) { return (int64_t{high} - low) / baseNodeSize + 1; };
+    // Checked after each factor, so that the product cannot overflow.
+    int64_t leaves = across(region.lower.x, region.upper.x);
+    if (leaves <= kMaxFinestNodes) leaves *= across(region.lower.y, region.upper.y);
+    if (leaves <= kMaxFinestNodes) leaves *= across(region.lower.z, region.upper.z);
+    if (leaves > kMaxFinestNodes) {
+        Fail(VX_INVALID_ARGUMENT, fmt::format("a region of more nodes of {} voxels than the {} a volume may have",
+                                              baseNodeSize, kMaxFinestNodes));
+    }
+}
 
 uint32_t Tick() {
     return ++theClock;
@@ -94,6 +108,7 @@ void Volume::BuildOctree() {
     const int64_t extent = std::max({int64_t{region.upper.x} - region.lower.x, int64_t{region.upper.y} - region.lower.y,
                                      int64_t{region.upper.z} - region.lower.z}) +
                            1;
+    CheckRegionSize(region, baseNodeSize_);
     uint8_t rootHeight = 0;
     while ((int64_t{baseNodeSize_} << rootHeight) < extent) ++rootHeight;
     const uint32_t now = Tick();
@@ -279,8 +294,9 @@ void Volume::MarkModified(const Region& area) {
 // Octree
 
 Region Volume::SampleRegion(const OctreeNode& node) const {
-    const int32_t reach = (baseNodeSize_ + 1) << node.height;
-    return {node.lower, {node.lower.x + reach, node.lower.y + reach, node.lower.z + reach}};
+    const int64_t reach = int64_t{baseNodeSize_ + 1} << node.height;
+    const auto end = [reach](int32_t low) { return static_cast<int32_t>(std::min<int64_t>(low + reach, INT32_MAX)); };
+    return {node.lower, {end(node.lower.x), end(node.lower.y), end(node.lower.z)}};
 }
 
 void Volume::MarkUp(int32_t index, uint32_t time) {
@@ -354,40 +370,25 @@ bool Volume::MayBeEmpty(const OctreeNode& node) {
     return !*solid || inside == samples;
 }
 
-MeshInput Volume::GatherSamples(const OctreeNode& node) {
-    MeshInput input;
+ChunkSamples Volume::GatherSamples(const OctreeNode& node) {
+    ChunkSamples input;
     input.cells = baseNodeSize_;
     input.step = 1 << node.height;
+    input.lower = node.lower;
+    input.region = GetRegion();
     input.materialBits = MaterialBits();
-    const int32_t side = input.Side();
-    input.samples.resize(static_cast<size_t>(side) * side * side);
-    const Region& region = GetRegion();
-    MaterialSet* out = input.samples.data();
-    for (int32_t z = 0; z < side; ++z) {
-        for (int32_t y = 0; y < side; ++y, out += side) {
-            const int32_t py = node.lower.y + y * input.step, pz = node.lower.z + z * input.step;
-            if (py < region.lower.y || py > region.upper.y || pz < region.lower.z || pz > region.upper.z) continue;
-            // Along the row, one run per chunk that it crosses.
-            for (int32_t x = 0; x < side;) {
-                const int32_t px = node.lower.x + x * input.step;
-                if (px < region.lower.x || px > region.upper.x) {
-                    ++x;
-                    continue;
-                }
-                const Int3 p{px, py, pz};
-                const Chunk& chunk = Load(ChunkOf(p)).chunk;
-                const int32_t inChunk = kChunkEdge - IndexInChunk(p) % kChunkEdge;
-                const int32_t toEdge = std::min((inChunk + input.step - 1) / input.step, side - x);
-                const int32_t run = std::min(toEdge, (region.upper.x - px) / input.step + 1);
-                const int32_t first = IndexInChunk(p);
-                if (chunk.IsUniform()) {
-                    std::fill_n(out + x, run, chunk.At(0));
-                } else if (input.step == 1) {
-                    std::copy_n(&chunk.At(first), run, out + x);
-                } else {
-                    for (int32_t i = 0; i < run; ++i) out[x + i] = chunk.At(first + i * input.step);
-                }
-                x += run;
+    const Region inside = SampleRegion(node).Intersect(GetRegion());
+    if (!inside.IsValid()) return input;
+    input.firstChunk = ChunkOf(inside.lower);
+    const Int3 last = ChunkOf(inside.upper);
+    input.chunkCount = {last.x - input.firstChunk.x + 1, last.y - input.firstChunk.y + 1,
+                        last.z - input.firstChunk.z + 1};
+    for (int32_t z = input.firstChunk.z; z <= last.z; ++z) {
+        for (int32_t y = input.firstChunk.y; y <= last.y; ++y) {
+            for (int32_t x = input.firstChunk.x; x <= last.x; ++x) {
+                const Chunk& chunk = Load({x, y, z}).chunk;
+                input.voxels.push_back(chunk.Share());
+                input.densities.push_back(chunk.ShareDensities());
             }
         }
     }
@@ -442,14 +443,17 @@ bool Volume::Update(float eyeX, float eyeY, float eyeZ, float lodThreshold) {
             node.meshedDataTime = node.dataLastChanged;
             continue;
         }
-        auto input = std::make_shared<MeshInput>(GatherSamples(node));
+        auto input = std::make_shared<const ChunkSamples>(GatherSamples(node));
         node.meshing = true;
         ++meshing_;
-        RunInBackground([input, finished = finished_, index, handle = node.handle, dataTime = node.dataLastChanged] {
-            auto mesh = std::make_shared<const TerrainMesh>(MeshTerrain(*input));
-            const std::lock_guard lock(finished->mutex);
-            finished->results.push_back({index, handle, dataTime, std::move(mesh)});
-        });
+        RunInBackground(
+            [input, finished = finished_, index, handle = node.handle, dataTime = node.dataLastChanged]() mutable {
+                auto mesh = std::make_shared<const TerrainMesh>(MeshTerrain(*input));
+                // Let go of the chunks at once, so that the next edit need not copy them.
+                input.reset();
+                const std::lock_guard lock(finished->mutex);
+                finished->results.push_back({index, handle, dataTime, std::move(mesh)});
+            });
     }
     if (const size_t ceiling = MemoryCeiling()) ShrinkTo(ceiling);
     return meshing_ == 0 && started == wanted.size();

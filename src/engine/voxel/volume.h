@@ -16,6 +16,10 @@
 
 namespace qv::voxel {
 
+/// Throws `VoxelError` for a region with more finest nodes than a volume may have (every node exists from the open
+/// on, so a region read from a file must not decide how much memory that takes).
+void CheckRegionSize(const Region& region, int32_t baseNodeSize);
+
 /// The library's clock: every change takes the next tick, so change times only grow. Any thread.
 uint32_t Tick();
 uint32_t CurrentTime();
@@ -73,8 +77,8 @@ public:
     const OctreeNode* FindNode(uint32_t handle) const;
     OctreeNode* FindNode(uint32_t handle);
     const std::vector<OctreeNode>& Nodes() const { return nodes_; }
-    /// The samples of one node's mesh, taken now.
-    MeshInput GatherSamples(const OctreeNode& node);
+    /// The chunks under one node's samples, as they are now.
+    ChunkSamples GatherSamples(const OctreeNode& node);
 
     /// Bytes of voxels held in memory.
     size_t MemoryBytes() const { return memoryBytes_; }

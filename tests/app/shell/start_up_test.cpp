@@ -4,6 +4,7 @@
 #include "app/shell/shell_test.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
+#include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
@@ -13,6 +14,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/sync/server/server_config_setting.h"
+#include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
 namespace {
@@ -209,6 +211,24 @@ TEST_F(StartUp, TheEditorsOwnOptionsAreReadOnlyInTheEditorAndABadNumberIsNamed) 
     } catch (const DecodeError& error) {
         EXPECT_STREQ(error.what(), "-TeamEditor: not a whole number");
     }
+}
+
+TEST_F(StartUp, TheEditorCachesUnionMeshesInAFolderOfTheProjectsName) {
+    options.type = ApplicationType::Studio;
+    options.arguments = {"quovale", "-ProjectName", "My Map"};
+    Start();
+    const std::filesystem::path expected = PathUtils::MyGameUnionCachePath() / "My Map" / "UnionMeshCache" / "";
+    EXPECT_EQ(UnionMeshCache::CacheFolder(), expected);
+    EXPECT_TRUE(std::filesystem::is_directory(expected));
+    application.reset();
+    UnionMeshCache::Reset();
+
+    // A project's name never leads out of the folder of the caches.
+    options.arguments = {"quovale", "-ProjectName", "../../elsewhere"};
+    Start();
+    EXPECT_TRUE(UnionMeshCache::CacheFolder().empty());
+    EXPECT_THAT(log.Text(), HasSubstr("union meshes are not cached"));
+    UnionMeshCache::Reset();
 }
 
 TEST_F(StartUp, TheLobbysModulesPageThroughTheMapsTheyHaveSeen) {

@@ -38,6 +38,12 @@ TEST_F(ApiTest, FailuresReturnTheirCodeAndSayWhy) {
          vxNewEmptyTerrainVolume(0, 5, 0, 1, 1, 1, missing.data(), static_cast<int32_t>(missing.size()), 32, &out),
          VX_INVALID_ARGUMENT},
         {"upside-down level range", vxSetLodRange(volume, 2, 1), VX_INVALID_ARGUMENT},
+        {"converting no database", vxConvertOldVDBToNew(missing.data(), static_cast<int32_t>(missing.size())),
+         VX_FILE_NOT_FOUND},
+        {"a region too large to hold",
+         vxNewEmptyTerrainVolume(INT32_MIN, 0, INT32_MIN, INT32_MAX, 0, INT32_MAX, missing.data(),
+                                 static_cast<int32_t>(missing.size()), 32, &out),
+         VX_INVALID_ARGUMENT},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.status, c.expected) << c.what;
@@ -51,6 +57,8 @@ TEST_F(ApiTest, FailuresReturnTheirCodeAndSayWhy) {
     EXPECT_EQ(vxGetVoxel(volume, 15, 15, 15, &voxel), VX_SUCCESS);
     EXPECT_STREQ(vxGetLastErrorMessage(), "") << "a success clears the message";
     EXPECT_FALSE(std::filesystem::exists(missing)) << "a refused create leaves no file";
+    EXPECT_EQ(vxConvertOldVDBToNew(existing.data(), static_cast<int32_t>(existing.size())), VX_SUCCESS)
+        << "a current database needs nothing";
 }
 
 TEST_F(ApiTest, TheLogFileGetsEachFailure) {

@@ -86,6 +86,11 @@ TEST_F(BrushVolumeTest, ASavedBrushCarvesItsShape) {
     EXPECT_EQ(Weight(VoxelAt(volume, 22, 16, 10), 5), 255) << "the slab reaches the cube's sides";
     EXPECT_EQ(Weight(VoxelAt(volume, 16, 21, 16), 5), 0) << "but not far above the middle";
 
+    // Growing by the brush adds its material only inside the slab.
+    ASSERT_EQ(vxGrowOrErodeTerrainVolumeByMeshBrush(volume, 16, 5, 16, 4, 6, 1, 1, 7, 11, 1), VX_SUCCESS);
+    EXPECT_EQ(Weight(VoxelAt(volume, 16, 5, 16), 11), 255);
+    EXPECT_EQ(Weight(VoxelAt(volume, 16, 9, 16), 11), 0);
+
     ASSERT_EQ(vxDestroyMeshBrush(7), VX_SUCCESS);
     EXPECT_EQ(vxAddOrSubTerrainVolume(volume, 16, 16, 16, 8, 1, 7, 1, 5, 1), VX_INVALID_HANDLE);
 

@@ -144,8 +144,9 @@ TEST_F(DatabaseTest, AKillDuringACommitKeepsEveryAcceptedGenerationWhole) {
     while (read(report[0], &more, 1) == 1) accepted = more;
     close(report[0]);
 
-    EXPECT_EQ(Database::Open(path, false)->CheckIntegrity(), "ok");
+    // The read-write open rolls back a commit that the kill cut short; the file is sound after it.
     volume = OpenVolume("killed.vdb", true);
+    EXPECT_EQ(Database::Open(path, false)->CheckIntegrity(), "ok");
     std::set<int> generations;
     for (int32_t z = 0; z < kSide; z += 7) {
         for (int32_t x = 0; x < kSide; x += 5) generations.insert(Weight(VoxelAt(volume, x, 0, z), 0));

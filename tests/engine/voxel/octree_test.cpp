@@ -1,3 +1,6 @@
+#include <fstream>
+#include <sstream>
+
 #include "voxel_test.h"
 
 namespace qv::voxel {
@@ -121,6 +124,35 @@ TEST_F(OctreeTest, AClearedMeshReadsEmptyAndAnEditWhileMeshingIsNotLost) {
     ASSERT_EQ(vxGetMesh(root, &vertexCount, &vertices, &indexCount, &indices, nullptr), VX_SUCCESS);
     EXPECT_EQ(vertexCount, 0);
     EXPECT_EQ(vertices, nullptr);
+}
+
+TEST_F(OctreeTest, TheDrawnMeshesSaveAsOneObjFile) {
+    const uint32_t volume = NewVolume("obj.vdb", {{0, 0, 0}, {63, 31, 31}});
+    ASSERT_EQ(vxGenerateFloor(volume, 6, 0, 0, 0), VX_SUCCESS);
+    MeshAll(volume);
+    size_t triangles = 0;
+    for (uint32_t node : AllNodes(volume)) {
+        uint16_t vertexCount = 0;
+        uint32_t indexCount = 0;
+        const void* vertices = nullptr;
+        const uint16_t* indices = nullptr;
+        ASSERT_EQ(vxGetMesh(node, &vertexCount, &vertices, &indexCount, &indices, nullptr), VX_SUCCESS);
+        if (NodeRecord(node).renderThisNode) triangles += indexCount / 3;
+    }
+    const std::string path = PathOf("ground.obj");
+    ASSERT_EQ(vxSaveTerrainMesh(volume, path.data(), static_cast<int32_t>(path.size())), VX_SUCCESS);
+    std::ifstream in(path);
+    size_t faces = 0, highest = 0, vertices = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("v ")) ++vertices;
+        if (!line.starts_with("f ")) continue;
+        ++faces;
+        std::istringstream words(line.substr(2));
+        for (size_t index; words >> index;) highest = std::max(highest, index);
+    }
+    EXPECT_EQ(faces, triangles);
+    EXPECT_GT(faces, 0u);
+    EXPECT_EQ(highest, vertices) << "faces count vertices from 1 across all nodes";
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
 #include "app/shell/startup/studio_command_line.h"
 
+#include "core/helpers/files/path_utils.h"
 #include "core/runtime/debug_cmd_services.h"
+#include "engine/base/console.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
 namespace {
@@ -12,9 +16,22 @@ std::string GetCommandParam(const std::vector<std::string>& arguments, size_t po
     return position + 1 < arguments.size() ? arguments[position + 1] : std::string();
 }
 
+/// The editor keeps the meshes of its project's unions on disk, in a folder of the project's name.
+void OpenUnionMeshCache(const std::string& projectName) {
+    const std::optional<std::filesystem::path> folder = SafeJoin(PathUtils::MyGameUnionCachePath(), projectName);
+    if (!folder) {
+        console::Warning("-ProjectName: {} cannot name a folder; union meshes are not cached", projectName);
+        return;
+    }
+    try {
+        UnionMeshCache::InitializeCache(*folder);
+    } catch (const std::exception& error) {
+        console::Warning("the union mesh cache of {} cannot be opened: {}", projectName, error.what());
+    }
+}
+
 }  // namespace
 
-// TODO(world/modelling): after -ProjectName, open the union-mesh cache in MyGameUnionCachePath() / the name
 // TODO(app/studio): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
 void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
     services.isDebug = false;
@@ -44,6 +61,7 @@ void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdSe
             services.teamEditor = static_cast<TeamEditorType>(*role);
         }
     }
+    if (!services.projectName.empty()) OpenUnionMeshCache(services.projectName);
 }
 
 }  // namespace qv

@@ -23,7 +23,8 @@ private:
     void SetSubject(int32_t guid);
 };
 
-/// The meshes of the unions in a model that came from the store. Read from files, but never saved or copied.
+/// The meshes of the unions in a model that came from the store. Read from files, but never saved or copied; the
+/// union mesh store takes them in when the model has been loaded.
 class QVUnionMeshDataUpload : public QVComponent {
 public:
     /// From a union's GUID to its mesh in Base64.
@@ -32,7 +33,6 @@ public:
     explicit QVUnionMeshDataUpload(QVEntity& entity);
     static void Describe(Schema<QVUnionMeshDataUpload>& s);
 
-    // TODO(world/modelling): hand these to the union mesh store when a model has been loaded
     Property<Meshes> UnionMeshDatas{this};
 };
 
