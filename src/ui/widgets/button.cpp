@@ -58,7 +58,7 @@ void QVUiButtonComponent::Awake() {
 
 void QVUiButtonComponent::OnClick() {
     // TODO(ui/widgets): inside a surface, accept only clicks of a local avatar within the surface's PunchDistance
-    // TODO(characters/dance): hand the click to the dance panel's buttons
+    // TODO(characters/dances): hand the click to the dance panel's buttons
     const QVEntity& button = Entity();
     const int32_t guid = button.GetGuid();
     LuaCmdService::CallLuaEvent(button.owner, LuaCmdService::ConcatGuid, QVEventType::UiButton_OnClick_, guid, guid);
