@@ -10,6 +10,7 @@
 
 namespace qv {
 
+/// What a tool keeps: its picture, whether it may be picked up, and two values for scripts.
 class QVToolComponent : public QVComponent {
 public:
     explicit QVToolComponent(QVEntity& entity);
@@ -20,8 +21,9 @@ public:
     /// Whether an avatar that touches it takes it. Every move clears this for a while.
     Property<bool> IsCouldPickUp{this, true};
 
-    // For scripts to use as they like.
+    /// A flag for scripts to use as they like; the program only stores it.
     Property<bool> IsSpritLinked{this};
+    /// A number for scripts to use as they like; the program only stores it.
     Property<int32_t> CurOwner{this};
 };
 
@@ -33,8 +35,11 @@ public:
     /// For how long a tool that has been put away or down cannot be picked up.
     static constexpr float kPickUpBlockSeconds = 3;
 
+    /// Marks it as a tool in the replication layout.
     QVDynamicFlagComponent DynamicFlag{*this};
+    /// Its picture, whether it may be picked up, and the scripts' values.
     QVToolComponent Tool{*this};
+    /// The tip that the backpack's scripts show for it.
     QVToolTipsComponent ToolTips{*this};
 
     /// Goes into the avatar's hand, if it lies free and the avatar's backpack has room for it.

@@ -15,6 +15,7 @@ public:
 
     /// Only scripts give it a meaning.
     Property<bool> Active{this};
+    /// Whether an avatar sits on it now.
     Property<bool> HasAvatar{this};
     /// Of the avatar; 0 for nobody. It stays from the moment that the avatar gets up until its leave is applied.
     Property<int32_t> Guid{this};

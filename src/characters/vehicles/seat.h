@@ -4,6 +4,7 @@
 
 namespace qv {
 
+/// Who has taken a passenger's seat; it adds nothing to what every seat keeps.
 class QVSeatComponent : public QVBaseSeatComponent {
 public:
     explicit QVSeatComponent(QVEntity& entity);
@@ -14,6 +15,7 @@ public:
 class QVSeat : public QVBaseSeat {
 public:
     static void Describe(ClassSchema& s) { s.Class("Seat", QVSeatIndex); }
+    /// Who sits on it.
     QVSeatComponent Seat{*this};
 
 private:

@@ -1,5 +1,7 @@
 #include "scripting/host/script_host.h"
 
+#include "resources/store/asset_hooks.h"
+
 #include "core/object_model/object_hooks.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/input_msg_system.h"
@@ -25,6 +27,10 @@ void RaiseObjectEvent(int32_t owner, ObjectScriptEvent event, std::span<const in
     ScriptValue::List values{ScriptValue(event)};
     values.insert(values.end(), guids.begin(), guids.end());
     LuaCmdService::Raise(owner, Family::Call, LuaCmdService::OnlyEventType, values);
+}
+
+void RaiseObjectAssetLoaded(int32_t owner, int32_t guid) {
+    LuaCmdService::CallLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_ObjectAssetLoaded, guid);
 }
 
 void RaiseWebEvent(const WebScriptEvent& event) {
@@ -69,6 +75,7 @@ void ConnectScriptHost() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     ObjectHooks::Get().scriptEvent.Connect(RaiseObjectEvent).Detach();
+    AssetHooks::Get().objectAssetLoaded.Connect(RaiseObjectAssetLoaded).Detach();
     ObjectHooks::Get().worldsCleared.Connect(ForgetMap).Detach();
     WebHooks::Get().scriptEvent.Connect(RaiseWebEvent).Detach();
     ScriptMessages::RegisterHandlers();

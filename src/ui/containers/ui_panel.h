@@ -14,6 +14,10 @@ public:
     QVOfficialTagComponent OfficialTag{*this};
 
     void OnConstructed() override;
+    void Awake() override {
+        QVBaseUi::Awake();
+        UiImage.Awake();
+    }
 };
 
 }  // namespace qv

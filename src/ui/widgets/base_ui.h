@@ -13,22 +13,36 @@ public:
 };
 
 /// The base of the widgets. One exists only where somebody can see it: in a player's own interface on a client, in the
-/// starter interface while editing, and on a surface or billboard.
-// TODO(ui/widgets): hang the node under its parent's or the screen's, draw it, and report its input to scripts
+/// starter interface while editing, and on a surface or billboard. Awake, its node hangs under the node of the widget
+/// above it or, without one, under the screen's root, and its rect transform places it there.
+// TODO(ui/widgets): report the pointer's input kinds to scripts that asked for them
 class QVBaseUi : public QVUiGraphic {
 public:
     static void Describe(ClassSchema& s) { s.Base("BaseUi", QVBaseUiIndex); }
     QVUiRectTransformComponent UiRectTransform{*this};
 
+    void Awake() override;
+    void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
+    void OnParentChanged(QVEntity* parent, QVEntity* oldParent) override;
 
     /// It lies in a surface or billboard.
     bool IsIncludeSurfaceGui() const;
+    /// A widget on the screen, not in a surface or billboard.
+    static bool IsNormalUI(const QVEntity* entity);
+
+    /// Whether it takes the pointer events that the widgets below it pass on.
+    virtual bool CheckPointerTransmit() const { return false; }
+    /// Shown again: widgets with state colours put their normal colour back.
+    virtual void OnReVisibleComponentColorNormal() {}
+    /// It or a widget above it was hidden.
+    virtual void OnHidden() {}
 
 private:
     bool IsAwake(FrameWorkType tree) const;
     bool HasAncestorOfKind(int16_t classIndex) const;
+    void ResetObjParent();
 };
 
 }  // namespace qv

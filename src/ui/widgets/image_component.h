@@ -8,11 +8,17 @@
 #include "engine/base/bytes.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
+#include "engine/render/asset.h"
+#include "engine/scene/handle.h"
+
+namespace qv::ui {
+class Image;
+}
 
 namespace qv {
 
-/// The picture of an image, or the background of another widget.
-// TODO(ui/widgets): load the picture and draw it; let scripts reach SourceImageByte
+/// The picture of an image, or the background of another widget. Awake on a client, it draws through the image on
+/// the widget's node and loads its picture; on the server it only keeps, sends and saves its values.
 class QVUiImageComponent : public QVComponent {
 public:
     explicit QVUiImageComponent(QVEntity& entity);
@@ -38,6 +44,27 @@ public:
     Property<ImageFillMethod> FillMethod{this};
     Property<int32_t> FillOrigin{this};
     Property<bool> FillClockwise{this, true};
+
+    /// Binds the image of the widget's node, adding one, and applies every value. Nothing on a server.
+    void Awake();
+    /// The bound image, or null.
+    ui::Image* Bound() const { return image_.Get(); }
+    /// The texture that the picture was last made from.
+    const render::TexturePtr& Texture() const { return texture_; }
+
+private:
+    void ApplyFill();
+    void ApplyColor();
+    void ApplyType();
+    void ApplyRayCast();
+    void ApplySourceImage();
+    void ApplySourceImageByte();
+    void ApplyBorder();
+    void Request(bool record);
+    void Show(render::TexturePtr texture);
+
+    Handle<ui::Image> image_;
+    render::TexturePtr texture_;
 };
 
 }  // namespace qv

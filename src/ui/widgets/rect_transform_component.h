@@ -3,11 +3,20 @@
 #include "core/object_model/component.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
+#include "engine/scene/handle.h"
 
 namespace qv {
 
+class Node;
+
+namespace ui {
+class RectTransform;
+}
+
 /// Where a widget lies within its parent. Lengths are in pixels; anchors and the pivot are fractions of a rectangle.
-// TODO(ui/widgets): apply these to the widget's node while it is awake, and read them back from it
+///
+/// While the widget is awake the component is linked to the rect transform of its node: every write is applied there,
+/// and reads, saving and cloning take the node's live values. Asleep, it works on the stored values alone.
 class QVUiRectTransformComponent : public QVComponent {
 public:
     explicit QVUiRectTransformComponent(QVEntity& entity);
@@ -35,8 +44,53 @@ public:
     /// Among siblings, the lowest is drawn first.
     Property<int32_t> ZIndex{this};
 
+    /// Links the component to its widget's node, giving the node a rect transform, and applies every stored value.
+    void Init();
+    /// Forgets the node.
+    void Asleep();
+    /// The linked rect transform, or null.
+    ui::RectTransform* Linked() const { return rect_.Get(); }
+
+    // The live values while linked, else the stored ones.
+
+    Vector2 GetAnchoredPosition() const;
+    Vector3 GetAnchoredPosition3D() const;
+    Vector2 GetAnchorMin() const;
+    Vector2 GetAnchorMax() const;
+    Vector2 GetPivot() const;
+    Vector2 GetOffsetMin() const;
+    Vector2 GetOffsetMax() const;
+    Vector2 GetSizeDelta() const;
+    Vector3 GetLocalPosition() const;
+    Vector3 GetLocalScale() const;
+    Vector3 GetPosition() const;
+    Quaternion GetRotation() const;
+
+    /// Draws the widget's siblings in the order of their ZIndex, lowest first. Equal ones keep the order in which the
+    /// stored maps have always shown them.
+    void SortSiblings() const;
+
 private:
-    void OnAnchors() { RelativeSize.Set(AnchorMax() - AnchorMin()); }
+    Node* OwnNode() const;
+    void SetAnchor(Property<Vector2>& anchor, Vector2 value);
+    /// Whether a layout of the parent places this widget, so that the anchors are its to set.
+    bool CheckLayoutGroupComponent() const;
+
+    void ApplyAnchoredPosition();
+    void ApplyAnchorMin();
+    void ApplyAnchorMax();
+    void ApplyLocalScale();
+    void ApplyOffsetMax();
+    void ApplyOffsetMin();
+    void ApplyPivot();
+    void ApplyPosition();
+    void ApplySizeDelta();
+    void ApplyRotation();
+    void ApplyIsVisible();
+    void ApplyLocalEulerAngles();
+    void ApplyZIndex();
+
+    Handle<ui::RectTransform> rect_;
 };
 
 }  // namespace qv

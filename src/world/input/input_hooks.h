@@ -12,8 +12,7 @@ namespace qv {
 struct InputHooks {
     static InputHooks& Get();
 
-    /// Whether a widget lies under that finger or, without one, under the mouse.
-    // TODO(engine/ui): answer from the pointer system
+    /// Whether a widget lies under that finger or, without one, under the mouse. The interface's widgets answer it.
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
 
     // TODO(app/studio): keep these two up to date

@@ -6,6 +6,7 @@
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/sender_rights.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/events/script_messages.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
 #include "world/physics/collisions/collision_collector.h"
@@ -70,6 +71,7 @@ void ConnectNavigation() {
 }  // namespace
 
 void ConnectPhysics() {
+    GameUpdateHooks::Get().flushLuaMsgs.Connect(ScriptMessages::Flush).Detach();
     ConnectCollisions();
     ConnectNavigation();
 }

@@ -20,6 +20,10 @@ const std::set<std::string> kExempt = {
     "RodJoint.CurrentDistance",
     "RopeJoint.CurrentDistance",
     "SliderJoint.CurrentDistance",
+    // A state sprite takes only an id of the server's pictures, which begins with "qvid".
+    "UiButton.DisabledSprite",
+    "UiButton.HighlightedSprite",
+    "UiButton.PressedSprite",
 };
 
 using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;

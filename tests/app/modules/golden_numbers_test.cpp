@@ -9,7 +9,15 @@
 #include "core/runtime/tables/object_rows.h"
 #include "core/scene_format/legacy/record_kind.h"
 #include "fixtures/world/world_test.h"
+#include "net/room/messages/animation_messages.h"
+#include "net/room/messages/avatar_messages.h"
+#include "net/room/messages/media_messages.h"
 #include "net/room/messages/msg_type.h"
+#include "net/room/messages/replication_messages.h"
+#include "net/room/messages/script_messages.h"
+#include "net/room/messages/teleport_messages.h"
+#include "net/room/messages/transform_messages.h"
+#include "net/room/messages/vehicle_messages.h"
 
 // The numbers and names that stored files, peers and scripts rely on, written out once by hand. Classes and components
 // declare their own; this list is what keeps them from drifting. A row is never changed or removed. A class, component
@@ -608,6 +616,92 @@ constexpr MessageRow kMessages[] = {
     {MsgType::MsgTypeS2C_TeleportFailed, 114},
 };
 
+struct RecordRow {
+    MsgType kind;
+    int number;
+    std::string_view name;
+};
+
+/// The kind that each record goes under: senders and handlers take it from the record, so a record whose kind changed
+/// would reach the wrong handler of an older peer.
+constexpr RecordRow kRecords[] = {
+    {CS_EntityAniamtorStateMsg::kKind, 10, "CS_EntityAniamtorStateMsg"},
+    {CS_PlayAnimationTrackMsg::kKind, 24, "CS_PlayAnimationTrackMsg"},
+    {CS_StopAnimationTrackMsg::kKind, 25, "CS_StopAnimationTrackMsg"},
+    {CS_AdjustSpeedAnimationTrackMsg::kKind, 21, "CS_AdjustSpeedAnimationTrackMsg"},
+    {CS_AdjustWeightAnimationTrackMsg::kKind, 22, "CS_AdjustWeightAnimationTrackMsg"},
+    {CS_AdjustPriorityAnimationTrackMsg::kKind, 23, "CS_AdjustPriorityAnimationTrackMsg"},
+    {CS_AdjustTimePositionAnimationTrackMsg::kKind, 28, "CS_AdjustTimePositionAnimationTrackMsg"},
+    {CS_LoadAnimationTrackMsg::kKind, 26, "CS_LoadAnimationTrackMsg"},
+    {CS_ReleaseAnimationTrackMsg::kKind, 26, "CS_ReleaseAnimationTrackMsg"},
+    {CS_PlayDanceAnimationMsg::kKind, 17, "CS_PlayDanceAnimationMsg"},
+    {SC_ScDanceAnimationMsg::kKind, 54, "SC_ScDanceAnimationMsg"},
+    {CS_EntityMoveMsg::kKind, 4, "CS_EntityMoveMsg"},
+    {CS_EntityTurnMsg::kKind, 5, "CS_EntityTurnMsg"},
+    {CS_EntityJumpMsg::kKind, 6, "CS_EntityJumpMsg"},
+    {CS_EntityTurnSkeleton::kKind, 7, "CS_EntityTurnSkeleton"},
+    {SC_PlayerMoveMsg::kKind, 69, "SC_PlayerMoveMsg"},
+    {SC_PlayerJumpMsg::kKind, 67, "SC_PlayerJumpMsg"},
+    {SC_PlayerMoveToMsg::kKind, 70, "SC_PlayerMoveToMsg"},
+    {SC_PlayerNavigateToMsg::kKind, 71, "SC_PlayerNavigateToMsg"},
+    {SC_CS_StopMovingMsg::kKind, 98, "SC_CS_StopMovingMsg"},
+    {SC_PlayerStateCanEnterMsg::kKind, 80, "SC_PlayerStateCanEnterMsg"},
+    {SC_CreatePlayerProgressMsg::kKind, 37, "SC_CreatePlayerProgressMsg"},
+    {CS_PlayAnimationSoundMsg::kKind, 18, "CS_PlayAnimationSoundMsg"},
+    {SCMsg_ActiveCamera::kKind, 39, "SCMsg_ActiveCamera"},
+    {SC_AMuteBByServerMsg::kKind, 40, "SC_AMuteBByServerMsg"},
+    {SC_MuteBByServerMsg::kKind, 41, "SC_MuteBByServerMsg"},
+    {SC_MuteAllMsg::kKind, 45, "SC_MuteAllMsg"},
+    {SC_EAgoraByServerMsg::kKind, 42, "SC_EAgoraByServerMsg"},
+    {SC_LAgoraByServerMsg::kKind, 43, "SC_LAgoraByServerMsg"},
+    {SC_ScSyncSetParentMsg::kKind, 82, "SC_ScSyncSetParentMsg"},
+    {SC_ScSyncDeleteMsg::kKind, 83, "SC_ScSyncDeleteMsg"},
+    {ScSendMapEntityOver::kKind, 85, "ScSendMapEntityOver"},
+    {SC_SplitParentTo::kKind, 86, "SC_SplitParentTo"},
+    {SC_SyncEntityVersionMsg::kKind, 89, "SC_SyncEntityVersionMsg"},
+    {SC_SyncProgressMsg::kKind, 35, "SC_SyncProgressMsg"},
+    {SC_SyncReconnectMsg::kKind, 36, "SC_SyncReconnectMsg"},
+    {SC_EnterViewMsg::kKind, 31, "SC_EnterViewMsg"},
+    {SC_LeaveViewMsg::kKind, 30, "SC_LeaveViewMsg"},
+    {SC_SyncComponentMsg::kKind, 32, "SC_SyncComponentMsg"},
+    {SC_SyncComponentListMsg::kKind, 49, "SC_SyncComponentListMsg"},
+    {SC_SyncEntityComponentListMsg::kKind, 47, "SC_SyncEntityComponentListMsg"},
+    {SC_SyncEntityListMsg::kKind, 50, "SC_SyncEntityListMsg"},
+    {CS_LuaMsg::kKind, 1, "CS_LuaMsg"},
+    {SC_LuaMsg::kKind, 33, "SC_LuaMsg"},
+    {CS_RequestSerInfosMsg::kKind, 27, "CS_RequestSerInfosMsg"},
+    {SC_LuaScrptProfilerMsg::kKind, 38, "SC_LuaScrptProfilerMsg"},
+    {SC_SyncLogMsg::kKind, 55, "SC_SyncLogMsg"},
+    {CS_TeleportMsg::kKind, 102, "CS_TeleportMsg"},
+    {CS_TeleportToMsg::kKind, 104, "CS_TeleportToMsg"},
+    {CS_GetPlayerCurrentLocation::kKind, 106, "CS_GetPlayerCurrentLocation"},
+    {CS_GetTeleportData::kKind, 108, "CS_GetTeleportData"},
+    {CS_DeleteTeleportData::kKind, 110, "CS_DeleteTeleportData"},
+    {CS_PlayerArrived::kKind, 112, "CS_PlayerArrived"},
+    {SC_ChangeSceneMsg::kKind, 103, "SC_ChangeSceneMsg"},
+    {S2C_TeleportFailed::kKind, 114, "S2C_TeleportFailed"},
+    {SC_GetPlayerCurrentLocation::kKind, 107, "SC_GetPlayerCurrentLocation"},
+    {SC_GetTeleportData::kKind, 109, "SC_GetTeleportData"},
+    {SC_DeleteTeleportData::kKind, 111, "SC_DeleteTeleportData"},
+    {SC_PlayerArrived::kKind, 113, "SC_PlayerArrived"},
+    {SC_SyncPostionMsg::kKind, 72, "SC_SyncPostionMsg"},
+    {SC_SyncPositionEditorMsg::kKind, 75, "SC_SyncPositionEditorMsg"},
+    {SC_SyncRotationMsg::kKind, 73, "SC_SyncRotationMsg"},
+    {SC_SyncRotationEditorMsg::kKind, 76, "SC_SyncRotationEditorMsg"},
+    {SC_SyncScaleMsg::kKind, 74, "SC_SyncScaleMsg"},
+    {SC_ModelMoveTo::kKind, 62, "SC_ModelMoveTo"},
+    {SC_ModelRotationTo::kKind, 63, "SC_ModelRotationTo"},
+    {SC_ModelScaleTo::kKind, 64, "SC_ModelScaleTo"},
+    {CS_EntitySeatStateMsg::kKind, 12, "CS_EntitySeatStateMsg"},
+    {CS_EntityWheelStateMsg::kKind, 13, "CS_EntityWheelStateMsg"},
+    {CS_PlayerCollsionCallBack::kKind, 14, "CS_PlayerCollsionCallBack"},
+    {CS_SC_RetCarPosition::kKind, 15, "CS_SC_RetCarPosition"},
+    {SC_RetCarPosition::kKind, 51, "SC_RetCarPosition"},
+    {CS_CheckHumanoidSeatMsg::kKind, 16, "CS_CheckHumanoidSeatMsg"},
+    {CS_SC_EntitySeatState::kKind, 79, "CS_SC_EntitySeatState"},
+    {SC_HumanoidSitMsg::kKind, 77, "SC_HumanoidSitMsg"},
+};
+
 class GoldenNumbers : public test::WorldTest {
 public:
     GoldenNumbers() { RegisterAllClasses(); }
@@ -670,6 +764,10 @@ TEST(GoldenRecordKinds, TheOlderFormatIsWhollyPinned) {
 
 TEST(GoldenMessageKinds, EveryKindKeepsItsNumber) {
     for (const MessageRow& row : kMessages) EXPECT_EQ(static_cast<int>(row.kind), row.number);
+}
+
+TEST(GoldenMessageKinds, EveryRecordKeepsItsKind) {
+    for (const RecordRow& row : kRecords) EXPECT_EQ(static_cast<int>(row.kind), row.number) << row.name;
 }
 
 }  // namespace

@@ -227,11 +227,14 @@ TEST_F(KcpServerTest, ConnectionsThatHaveNotEnteredAreFewPerAddressAndHoldLittle
     server.Admit(ids.front());
     EXPECT_NE(handshake(), 0u);
 
-    // Each of 2,000 from 250 addresses sends a long message without its first piece, which KCP would keep whole.
+    // Each of 2,000 sends a long message without its first piece, which KCP would keep whole. Each has an address of
+    // its own: a port that the system handed out before could come again, and the server would take its handshake
+    // for the earlier one's.
     constexpr int kSessions = 2000;
     const size_t before = mallinfo2().uordblks;
     for (int session = 0; session < kSessions; ++session) {
-        UdpPeer peer(EndPoint{.address = {127, 3, static_cast<uint8_t>(session / 8), 1}});
+        UdpPeer peer(
+            EndPoint{.address = {127, 3, static_cast<uint8_t>(session / 8), static_cast<uint8_t>(1 + session % 8)}});
         peer.Send(kSyn, Address());
         Step();
         const uint32_t id = ByteConvert::Load<uint32_t>(&peer.Take().at(0).at(3));

@@ -23,8 +23,11 @@ public:
     /// For any slot but the root.
     QVBodyPointComponent(QVEntity& entity, BodySlot slot);
 
+    /// The body part whose points these are.
     BodySlot Slot() const { return slot_; }
+    /// How many points the part has, from 1 to kMaxPoints; their keys run from 0.
     int PointCount() const;
+    /// The local position of a point's node under its part's slot, in metres.
     Vector3 Point(int key) const { return points_.at(static_cast<size_t>(key)); }
     /// Marks the point even if it is unchanged, and moves its node, and only that, on a living avatar.
     void SetPoint(int key, Vector3 offset);
@@ -46,6 +49,7 @@ public:
     static void Describe(ClassSchema& s) { s.Class("BodyPoint", QVBodyPointIndex); }
     static constexpr AppearanceKind kKind = AppearanceKind::BodyPoint;
 
+    /// One component for each body part, named after it.
     QVBodyPointComponent Chest{*this, BodySlot::Chest};
     QVBodyPointComponent Head{*this, BodySlot::Head};
     QVBodyPointComponent Hip{*this, BodySlot::Hip};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "core/object_model/components/official_tag_component.h"
+#include "ui/widgets/base_ui.h"
+#include "ui/widgets/image_component.h"
+#include "ui/widgets/selectable_component.h"
+
+namespace qv {
+
+/// What a button shows in each state and what its click raises.
+class QVUiButtonComponent : public QVUiSelectableComponent {
+public:
+    explicit QVUiButtonComponent(QVEntity& entity);
+    static void Describe(Schema<QVUiButtonComponent>& s);
+
+    /// An event of that name is raised with the button after every click; none when empty.
+    Property<std::string> OnClickEvent{this};
+
+    /// Binds the button of the widget's node, adding one that tints the node's image, and applies every value.
+    void Awake();
+
+private:
+    void OnClick();
+};
+
+/// A widget that scripts use for clicks. Each accepted click raises the button's Click event (52) and then the event
+/// that OnClickEvent names.
+class QVUiButton : public QVBaseUi {
+public:
+    static void Describe(ClassSchema& s) { s.Class("UiButton", QVUiButtonIndex); }
+    QVUiImageComponent UiImage{*this};
+    QVUiButtonComponent UiButton{*this};
+
+    void Awake() override;
+    bool CheckPointerTransmit() const override { return true; }
+    void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
+};
+
+}  // namespace qv

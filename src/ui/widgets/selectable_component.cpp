@@ -1,0 +1,145 @@
+#include "ui/widgets/selectable_component.h"
+
+#include "core/object_model/placed/scene_info.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/widget_support.h"
+#include "resources/store/local_resources.h"
+#include "world/materials/texture_requests.h"
+
+namespace qv {
+
+QVUiSelectableComponent::QVUiSelectableComponent(QVEntity& entity, const ComponentSchema& schema)
+    : QVComponent(entity, schema) {}
+
+void QVUiSelectableComponent::Bind(ui::Selectable* control) {
+    control_ = control;
+    if (!control) return;
+    ApplyColors();
+    ApplySprites();
+    ApplyEnable();
+    ApplyNavigation();
+    ApplyTransition();
+    ApplyInteractable();
+}
+
+void QVUiSelectableComponent::ApplyColors() {
+    ui::Selectable* control = Control();
+    if (!control) return;
+    ui::ColorBlock colors = control->Colors();
+    colors.normal = ui::StoredColor(NormalColor(), NormalColorA());
+    colors.highlighted = ui::StoredColor(HighlightedColor(), HighlightedColorA());
+    colors.pressed = ui::StoredColor(PressedColor(), PressedColorA());
+    colors.disabled = ui::StoredColor(DisabledColor(), DisabledColorA());
+    colors.colorMultiplier = ColorMultiplier();
+    control->SetColors(colors);
+}
+
+void QVUiSelectableComponent::ApplyInteractable() {
+    if (ui::Selectable* control = Control()) control->SetInteractable(Interactable());
+}
+
+void QVUiSelectableComponent::ApplyEnable() {
+    if (ui::Selectable* control = Control()) control->SetEnabled(Enable());
+}
+
+// The widgets keep the stored mode, but their controls do not move the selection with the arrows.
+void QVUiSelectableComponent::ApplyNavigation() {
+    if (ui::Selectable* control = Control()) control->SetNavigation({.mode = ui::Navigation::Mode::None});
+}
+
+void QVUiSelectableComponent::ApplyTransition() {
+    ui::Selectable* control = Control();
+    if (!control) return;
+    const UITransition transition = Transition();
+    control->SetTransition(transition == UITransition::SpriteSwap ? ui::Transition::SpriteSwap
+                                                                  : ui::Transition::ColorTint);
+    // A tinted control shows its disabled state on the widget's own picture; the stored sprite stays for a later swap.
+    ApplySprite(State::Disabled);
+    if (transition == UITransition::SpriteSwap) {
+        Node& node = control->GetNode();
+        const bool active = node.IsActiveSelf();
+        node.SetActive(!active);
+        node.SetActive(active);
+    }
+}
+
+void QVUiSelectableComponent::SetTransition(UITransition transition) {
+    if (transition == Transition()) return;
+    // Only a bound control needs the detour: on a sleeping widget, and so always on the server, it would store and
+    // send an Interactable that nobody asked for.
+    if (Control() && transition == UITransition::ColorTint && Transition() == UITransition::SpriteSwap &&
+        !Interactable()) {
+        Interactable.Set(true);
+        isSetInteractable_ = true;
+    }
+    Transition.Assign(transition);
+    ApplyTransition();
+    if (isSetInteractable_) {
+        isSetInteractable_ = false;
+        Interactable.Set(false);
+    }
+}
+
+void QVUiSelectableComponent::SetSprite(Property<std::string>& sprite, const std::string& id) {
+    if (id.empty()) {
+        sprite.Assign(id);
+        sprite.Mark();
+    } else if (id.starts_with("qvid") && id != sprite()) {
+        sprite.Assign(id);
+    }
+}
+
+void QVUiSelectableComponent::SetBorder(Vector4 border) {
+    if (border == border_) return;
+    border_ = border;
+    if (Transition() == UITransition::SpriteSwap) ApplySprites();
+}
+
+void QVUiSelectableComponent::ApplySprites() {
+    ApplySprite(State::Highlighted);
+    ApplySprite(State::Pressed);
+    ApplySprite(State::Disabled);
+}
+
+void QVUiSelectableComponent::ApplySprite(State state) {
+    if (!Control()) return;
+    Property<std::string>& id = state == State::Highlighted ? HighlightedSprite
+                                : state == State::Pressed   ? PressedSprite
+                                                            : DisabledSprite;
+    const bool tinted = state == State::Disabled && Transition() != UITransition::SpriteSwap;
+    const std::string requested = tinted ? std::string() : id();
+    ShowSprite(state);
+    RequestTexture(Entity(), requested, [this, state, &id, requested, tinted](render::TexturePtr texture) {
+        // A late answer for an id that was replaced meanwhile is dropped, as the image drops it.
+        const bool current = tinted ? Transition() != UITransition::SpriteSwap : id() == requested;
+        if (!Control() || !current) return;
+        if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
+        ui::SpriteState sprites = Control()->Sprites();
+        ui::SpritePtr sprite = ui::SpriteFromTexture(std::move(texture), border_);
+        (state == State::Highlighted ? sprites.highlighted
+         : state == State::Pressed   ? sprites.pressed
+                                     : sprites.disabled) = std::move(sprite);
+        Control()->SetSprites(std::move(sprites));
+    });
+}
+
+// Until its texture comes, a state shows nothing over the widget's own picture.
+void QVUiSelectableComponent::ShowSprite(State state) {
+    ui::SpriteState sprites = Control()->Sprites();
+    (state == State::Highlighted ? sprites.highlighted
+     : state == State::Pressed   ? sprites.pressed
+                                 : sprites.disabled) = ui::TransparentSprite();
+    Control()->SetSprites(std::move(sprites));
+}
+
+void QVUiSelectableComponent::ReVisibleSetNormalColor() {
+    ui::Selectable* control = Control();
+    if (!control) return;
+    ui::ColorBlock colors = control->Colors();
+    const float alpha = NormalColorA() > 0.5f ? NormalColorA() - 0.1f : NormalColorA() + 0.1f;
+    colors.normal = ui::StoredColor(NormalColor(), alpha);
+    control->SetColors(colors);
+    ApplyColors();
+}
+
+}  // namespace qv

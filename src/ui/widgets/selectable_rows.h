@@ -1,0 +1,68 @@
+#pragma once
+
+#include "core/object_model/schema.h"
+#include "ui/widgets/selectable_component.h"
+
+namespace qv {
+
+/// The keys under which a widget stores the shared properties of a selectable.
+struct SelectableKeys {
+    int colorMultiplier, disabledColor, disabledColorA, disabledSprite, highlightedColor, highlightedColorA,
+        highlightedSprite, interactable, normalColor, normalColorA, pressedColor, pressedColorA, pressedSprite, enable,
+        navigation, transition;
+};
+
+/// Declares the shared rows on a widget's component, with its keys and its older record `Old`.
+template <class Self, class Old>
+void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
+    using Base = QVUiSelectableComponent;
+    const auto colour = [&](const char* name, int key, Property<Vector3> Base::*field, Vector3 Old::*old) {
+        s.Field(name, Key{key}, field)
+            .Range(0, 255)
+            .Color255()
+            .Apply(&Base::ApplyColors)
+            .template Legacy<Old>([old](const Old& record) { return record.*old; });
+    };
+    const auto alpha = [&](const char* name, int key, Property<float> Base::*field, float Old::*old) {
+        s.Field(name, Key{key}, field)
+            .Range(0, 1)
+            .Apply(&Base::ApplyColors)
+            .template Legacy<Old>([old](const Old& record) { return record.*old; });
+    };
+    const auto sprite = [&](const char* name, int key, Property<std::string> Base::*field, OptionalString Old::*old) {
+        s.Field(name, Key{key}, field)
+            .Setter([field](Self& self, const std::string& id) { self.SetSprite(self.*field, id); })
+            .Apply(&Base::ApplySprites)
+            .template Legacy<Old>([old](const Old& record) { return record.*old; });
+    };
+    s.Field("ColorMultiplier", Key{keys.colorMultiplier}, &Base::ColorMultiplier)
+        .Range(1, 5)
+        .Apply(&Base::ApplyColors)
+        .template Legacy<Old>([](const Old& record) { return record.ColorMultiplier; });
+    colour("DisabledColor", keys.disabledColor, &Base::DisabledColor, &Old::DisabledColor);
+    alpha("DisabledColorA", keys.disabledColorA, &Base::DisabledColorA, &Old::DisabledColorA);
+    sprite("DisabledSprite", keys.disabledSprite, &Base::DisabledSprite, &Old::DisabledSprite);
+    colour("HighlightedColor", keys.highlightedColor, &Base::HighlightedColor, &Old::HighlightedColor);
+    alpha("HighlightedColorA", keys.highlightedColorA, &Base::HighlightedColorA, &Old::HighlightedColorA);
+    sprite("HighlightedSprite", keys.highlightedSprite, &Base::HighlightedSprite, &Old::HighlightedSprite);
+    s.Field("Interactable", Key{keys.interactable}, &Base::Interactable)
+        .Apply(&Base::ApplyInteractable)
+        .template Legacy<Old>([](const Old& record) { return record.Interactable; });
+    colour("NormalColor", keys.normalColor, &Base::NormalColor, &Old::NormalColor);
+    alpha("NormalColorA", keys.normalColorA, &Base::NormalColorA, &Old::NormalColorA);
+    colour("PressedColor", keys.pressedColor, &Base::PressedColor, &Old::PressedColor);
+    alpha("PressedColorA", keys.pressedColorA, &Base::PressedColorA, &Old::PressedColorA);
+    sprite("PressedSprite", keys.pressedSprite, &Base::PressedSprite, &Old::PressedSprite);
+    s.Field("Enable", Key{keys.enable}, &Base::Enable)
+        .ReadOnly()
+        .Apply(&Base::ApplyEnable)
+        .template Legacy<Old>([](const Old& record) { return record.Enable; });
+    s.Field("Navigation", Key{keys.navigation}, &Base::Navigation)
+        .Apply(&Base::ApplyNavigation)
+        .template Legacy<Old>([](const Old& record) { return record.Navigation; });
+    s.Field("Transition", Key{keys.transition}, &Base::Transition)
+        .Setter([](Self& self, UITransition value) { self.SetTransition(value); })
+        .template Legacy<Old>([](const Old& record) { return record.Transition; });
+}
+
+}  // namespace qv

@@ -1,0 +1,30 @@
+#include "ui/widgets/widgets_module.h"
+
+#include "engine/ui/event_system.h"
+
+#include "ui/widgets/button.h"
+#include "ui/widgets/image.h"
+#include "ui/widgets/script_functions/widget_events.h"
+#include "ui/widgets/text.h"
+#include "world/input/input_hooks.h"
+
+namespace qv {
+
+void RegisterWidgetClasses() {
+    RegisterEntityClass<QVUiImage>();
+    RegisterEntityClass<QVUiButton>();
+    RegisterEntityClass<QVUiText>();
+}
+
+void ConnectWidgets() {
+    // The mouse is the pointer -1 of the event system.
+    InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
+        return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
+    };
+}
+
+Module WidgetsModule() {
+    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = BindWidgets};
+}
+
+}  // namespace qv

@@ -1,0 +1,32 @@
+#include <fmt/format.h>
+
+#include "ui/widgets/button.h"
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+class ButtonTest : public WidgetTest {};
+
+TEST_F(ButtonTest, AClickOnAScriptsButtonRaisesItsEventInThatScript) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local button = World.Create("UiButton", World.Find({}))
+        button.Name = "Reset"
+        button.Clicked:Connect(function() print("clicked", button.Name) end)
+        print(button.ClassName, button.Interactable))",
+                                      gameUi->GetGuid())),
+              "UiButton\ttrue");
+    Click({200, 150});
+    EXPECT_EQ(Output(), "clicked\tReset");
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVInput_IsPointerUi(-99))"), "true");
+
+    // Outside its rectangle nothing happens, and a button that does not react raises nothing.
+    Click({10, 10});
+    EXPECT_EQ(RunOnClient("print(ScriptApiHelper.QVInput_IsPointerUi(-99))"), "false");
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Reset.Interactable = false", gameUi->GetGuid())), "");
+    Click({200, 150});
+    EXPECT_EQ(Output(), "");
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,58 @@
+#include <fmt/format.h>
+
+#include "fixtures/render/stage.h"
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+/// The player's interface, drawn offscreen over a black world.
+class WidgetPictureTest : public WidgetTest {
+protected:
+    WidgetPictureTest() { stage.Camera().backgroundColor = Color::Black(); }
+
+    Color32 At(int x, int y) const { return picture.At(x, 299 - y); }
+
+    Stage stage{{400, 300}};
+    render::Image picture;
+};
+
+TEST_F(WidgetPictureTest, AScriptsPanelAndButtonAreDrawnWhereTheirRectanglesSay) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local ui = World.Find({})
+        local panel = World.Create("UiImage", ui)
+        panel.ImageColor = Vector3(255, 0, 0)
+        panel.SizeDelta = Vector2(300, 200)
+        local button = World.Create("UiButton", panel)
+        button.AnchorMin = Vector2(1, 0)
+        button.AnchorMax = Vector2(1, 0)
+        button.Pivot = Vector2(1, 0)
+        button.AnchoredPosition = Vector2(-10, 10)
+        button.ImageColor = Vector3(0, 0, 255)
+        local label = World.Create("UiText", panel)
+        label.Text = "Lap 2 第二圈"
+        label.FontSize = 32
+        label.TextColor = Vector3(255, 255, 255)
+        label.TextOutline = 1
+        label.SizeDelta = Vector2(280, 60)
+        label.AnchoredPosition = Vector2(0, 50))",
+                                      gameUi->GetGuid())),
+              "");
+    StepFrames(1);
+    picture = stage.Shoot();
+    // The panel fills 50 to 350 by 50 to 250; the button lies in its lower right corner, 10 pixels in.
+    EXPECT_THAT(At(100, 120), IsColor(Color::Red()));
+    // The label's white letters stand in the panel's upper half, and none of them outside its box.
+    int white = 0;
+    for (int y = 170; y < 230; ++y) {
+        for (int x = 60; x < 340; ++x) white += Brightness(At(x, y)) > 200;
+    }
+    EXPECT_GT(white, 200);
+    EXPECT_THAT(At(330, 70), IsColor(Color::Blue()));
+    EXPECT_THAT(At(345, 70), IsColor(Color::Red()));
+    EXPECT_THAT(At(20, 20), IsColor(Color::Black()));
+    EXPECT_THAT(At(200, 275), IsColor(Color::Black()));
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,100 @@
+#include "engine/ui/rect_transform.h"
+#include "core/scene_format/legacy/ui_layout_records.h"
+#include "engine/ui/image.h"
+#include "ui/containers/ui_panel.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/image.h"
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+class RectTransformTest : public WidgetTest {
+protected:
+    /// Comes into the interface with its ZIndex, as a loaded widget does.
+    static void Image(const QVEntity& parent, const std::string& name, int32_t zIndex) {
+        auto& image = MakeEntity<QVUiImage>(parent.owner);
+        image.SetName(name);
+        image.UiRectTransform.ZIndex.Set(zIndex);
+        image.EnterWorld();
+        image.SetParent(&parent);
+    }
+};
+
+TEST_F(RectTransformTest, SiblingsAreDrawnByTheirZIndexInTheOrderThatStoredMapsShow) {
+    struct Case {
+        int32_t a, b, c;
+        std::string order;
+    };
+    for (const Case& test : {Case{3, 1, 2, "BCA"}, Case{1, 1, 0, "CBA"}, Case{0, 0, 0, "ABC"}}) {
+        auto& panel = Spawn<QVUiImage>(*gameUi);
+        Image(panel, "A", test.a);
+        Image(panel, "B", test.b);
+        Image(panel, "C", test.c);
+        std::string order;
+        for (Node* child : panel.GetGameObject()->Children()) order += child->Name().substr(0, 1);
+        EXPECT_EQ(order, test.order) << test.a << test.b << test.c;
+        panel.Destroy();
+    }
+}
+
+TEST_F(RectTransformTest, AnAwakeWidgetIsSavedAsItsNodeShowsIt) {
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVUiRectTransformComponent& rect = image.UiRectTransform;
+    rect.AnchorMin.Set({0.2f, 0.3f});
+    EXPECT_EQ(rect.RelativeSize(), (Vector2{0.5f, 0.5f} - Vector2{0.2f, 0.3f}));
+    rect.AnchorMax.Set({1, 1});
+    EXPECT_EQ(rect.RelativeSize(), (Vector2{1, 1} - Vector2{0.2f, 0.3f}));
+    EXPECT_EQ(rect.Linked()->AnchorMax(), (Vector2{1, 1}));
+
+    // What moves the node behind the component's back, as a layout does, is what a save keeps.
+    rect.AnchoredPosition.Set({1, 1});
+    rect.Linked()->SetAnchoredPosition({7, 9});
+    EXPECT_EQ(rect.AnchoredPosition(), (Vector2{1, 1}));
+    EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{7, 9}));
+    EXPECT_EQ(Reloaded(image).UiRectTransform.AnchoredPosition(), (Vector2{7, 9}));
+
+    // Hidden, its node is inactive; asleep, it is back on its stored values.
+    rect.IsVisible.Set(false);
+    EXPECT_FALSE(image.GetGameObject()->IsActiveSelf());
+    image.SetParent(&Workspace(CLIENT_OWNER));
+    EXPECT_FALSE(image.IsActive);
+    EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{1, 1}));
+}
+
+TEST_F(RectTransformTest, ScriptWritesAreHeldToTheirRangesAndTheReadOnlyOnesIgnored) {
+    auto& image = Spawn<QVUiImage>(Workspace());
+    const QVUiRectTransformComponent& rect = image.UiRectTransform;
+    image.SetValueForLua(UiRectTransfromComponentIndex, 5, Vector3{100, -1, 2});
+    image.SetValueForLua(UiRectTransfromComponentIndex, 10, Vector2{5000, -5000});
+    image.SetValueForLua(UiRectTransfromComponentIndex, 3, Vector2{2, -1});
+    image.SetValueForLua(UiRectTransfromComponentIndex, 6, Vector2{1, 1});
+    EXPECT_EQ(rect.LocalScale(), (Vector3{50, 0, 2}));
+    EXPECT_EQ(rect.SizeDelta(), (Vector2{4096, -4096}));
+    EXPECT_EQ(rect.AnchorMin(), (Vector2{1, 0}));
+    EXPECT_EQ(rect.OffsetMax(), (Vector2{80, 15}));
+    EXPECT_FALSE(image.GetGameObject());
+}
+
+TEST_F(RectTransformTest, AWidgetFollowsTheWidgetAboveItOrTheScreen) {
+    auto& outer = Spawn<QVUiImage>(*gameUi);
+    auto& inner = Spawn<QVUiButton>(*gameUi);
+    EXPECT_EQ(inner.GetGameObject()->Parent(), outer.GetGameObject()->Parent());
+    EXPECT_EQ(inner.GetGameObject()->Parent()->Name(), "GameUIRoot");
+    inner.SetParent(&outer);
+    EXPECT_EQ(inner.GetGameObject()->Parent(), outer.GetGameObject());
+    // Only a client builds the interface: the server keeps the values alone.
+    auto& serverUi = Spawn<QVGameUI>(Root(FrameWorkType::Players, SERVER_OWNER));
+    EXPECT_FALSE(Spawn<QVUiButton>(serverUi).IsActive);
+}
+
+TEST_F(RectTransformTest, ADefaultPanelShowsAHalfTransparentImageOfItsSize) {
+    auto& panel = Spawn<QVUiPanel>(*gameUi);
+    ASSERT_TRUE(panel.UiImage.Bound());
+    EXPECT_EQ(panel.UiRectTransform.Linked()->Size(), (Vector2{400, 400}));
+    EXPECT_FLOAT_EQ(panel.UiImage.Bound()->GetColor().a, 0.5f);
+    EXPECT_EQ(panel.UiImage.Bound()->GetType(), ui::Image::Type::Sliced);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,63 @@
+#include "engine/ui/button.h"
+#include "ui/widgets/button.h"
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+class SelectableTest : public WidgetTest {};
+
+TEST_F(SelectableTest, ANewButtonHasTheStoredTintsAndItsControlShowsThem) {
+    auto& button = Spawn<QVUiButton>(*gameUi);
+    const ui::Selectable* control = button.UiButton.Control();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->Colors().normal, Color::White());
+    EXPECT_EQ(control->Colors().pressed, (Color{0.78f, 0.78f, 0.78f, 1}));
+    EXPECT_EQ(control->GetTransition(), ui::Transition::ColorTint);
+    EXPECT_EQ(control->GetNavigation().mode, ui::Navigation::Mode::None);
+    button.SetValueForLua(UiButtonComponentIndex, 11, Vector3{300, -5, 128});
+    EXPECT_EQ(button.UiButton.NormalColor(), (Vector3{1, 0, 128 / 255.0f}));
+    EXPECT_EQ(control->Colors().normal, (Color{1, 0, 128 / 255.0f, 1}));
+    button.SetValueForLua(UiButtonComponentIndex, 0, 9.0f);
+    EXPECT_FLOAT_EQ(button.UiButton.ColorMultiplier(), 5);
+    button.SetValueForLua(UiButtonComponentIndex, 20, false);
+    button.SetValueForLua(UiButtonComponentIndex, 19, std::string("Hi"));
+    EXPECT_TRUE(button.UiButton.Enable());
+    EXPECT_EQ(button.UiButton.OnClickEvent(), "");
+}
+
+TEST_F(SelectableTest, SpriteIdsMustBeTheServersOrEmpty) {
+    auto& button = Spawn<QVUiButton>(Workspace());
+    QVUiButtonComponent& state = button.UiButton;
+    state.HighlightedSprite.Set("http://elsewhere/picture.png");
+    EXPECT_EQ(state.HighlightedSprite(), "");
+    state.HighlightedSprite.Set("qvid://T1picture");
+    EXPECT_EQ(state.HighlightedSprite(), "qvid://T1picture");
+    state.ClearPropertyTag();
+    state.HighlightedSprite.Set("");
+    EXPECT_TRUE(state.Tag() & (int64_t{1} << 8));
+}
+
+TEST_F(SelectableTest, LeavingSpriteSwapChangesNothingElseOnASleepingButton) {
+    // On the server no control is bound, so nothing is switched on to be switched off again.
+    auto& button = Spawn<QVUiButton>(Workspace());
+    QVUiButtonComponent& state = button.UiButton;
+    state.Transition.Set(UITransition::SpriteSwap);
+    state.Interactable.Set(false);
+    state.ClearPropertyTag();
+    state.Transition.Set(UITransition::ColorTint);
+    EXPECT_FALSE(state.Interactable());
+    EXPECT_FALSE(state.Tag() & (int64_t{1} << 10));
+
+    // Awake, the detour is made and undone: the control stays still.
+    auto& awake = Spawn<QVUiButton>(*gameUi);
+    awake.UiButton.Transition.Set(UITransition::SpriteSwap);
+    awake.UiButton.Interactable.Set(false);
+    awake.UiButton.Transition.Set(UITransition::ColorTint);
+    EXPECT_FALSE(awake.UiButton.Interactable());
+    EXPECT_FALSE(awake.UiButton.Control()->Interactable());
+    EXPECT_EQ(awake.UiButton.Control()->GetTransition(), ui::Transition::ColorTint);
+}
+
+}  // namespace
+}  // namespace qv::test
