@@ -88,7 +88,13 @@ void HammerPickUp::PickUpTheHammer() {
 
     // From the path south of the plinth, straight at the handle's end.
     WalkNorthFrom({-3, 0.2f, 3}, 72);
-    if (server) (void)test::StepUntil([&] { return Character()->CurrentTool.Get() != nullptr; }, 5);
+    // The room server's pick-up reaches this client a round trip later, however late that is on a busy machine.
+    if (server) {
+        (void)test::StepUntil([&] {
+            return Character()->CurrentTool.Get() != nullptr &&
+                   ScriptOutput().find("Hammer picked up") != std::string::npos;
+        });
+    }
     EXPECT_NE(ScriptOutput().find("Hammer picked up"), std::string::npos) << ScriptOutput();
     EXPECT_EQ(Character()->CurrentTool.Get(), hammer);
     EXPECT_EQ(hammer->GetParent(), Character());
