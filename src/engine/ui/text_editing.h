@@ -4,23 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ui/text_enums.h"
+
 namespace qv::ui {
 
-// The numbers of these are the stored ones.
-enum class ContentType : int32_t {
-    Standard,
-    Autocorrected,
-    IntegerNumber,
-    DecimalNumber,
-    Alphanumeric,
-    Name,
-    EmailAddress,
-    Password,
-    Pin,
-    Custom,
-};
-enum class LineType : int32_t { SingleLine, MultiLineSubmit, MultiLineNewline };
-enum class InputType : int32_t { Standard, AutoCorrect, Password };
 /// The on-screen keyboard that a phone would show; desktops keep it only to report it.
 enum class KeyboardType : int32_t {
     Default,

@@ -5,21 +5,9 @@
 #include "engine/math/rect.h"
 #include "engine/ui/font.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/text_enums.h"
 
 namespace qv::ui {
-
-/// Where lines sit in the rectangle. The numbers are the stored ones: rows from the top, columns from the left.
-enum class TextAlignment : int32_t {
-    UpperLeft = 0,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
 
 /// A text's glyphs after shaping, at the base size: what does not change when the text is resized or laid out again.
 struct ShapedText {

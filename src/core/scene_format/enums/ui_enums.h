@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "engine/ui/text_enums.h"
+
 // Files and messages store these values as numbers: append, never renumber.
 
 namespace qv {
@@ -18,17 +20,7 @@ enum class TextOutLine : int32_t { None, Black, Blue, Brown, Cyan, Green, Grey, 
 enum class ScreenOrientationType : int32_t { HorizontalScreen, VerticalScreen };
 
 /// Where text, or the children of a layout, sit in their rectangle.
-enum class ContentAlignment : int32_t {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight,
-};
+using ContentAlignment = ui::TextAlignment;
 
 enum class HorizontalTextOverflow : int32_t { Wrap, Overflow };
 
@@ -40,22 +32,11 @@ enum class ImageFillMethod : int32_t { Horizontal, Vertical, Radial90, Radial180
 
 enum class ToggleEffect : int32_t { None, Fade };
 
-enum class InputContentType : int32_t {
-    Standard,
-    Autocorrected,
-    IntegerNumber,
-    DecimalNumber,
-    Alphanumeric,
-    Name,
-    EmailAddress,
-    Password,
-    Pin,
-    Custom,
-};
+using InputContentType = ui::ContentType;
 
-enum class TextInputType : int32_t { Standard, AutoCorrect, Password };
+using TextInputType = ui::InputType;
 
-enum class InputLineType : int32_t { SingleLine, MultiLineSubmit, MultiLineNewline };
+using InputLineType = ui::LineType;
 
 enum class InputValidation : int32_t {
     None,
