@@ -5,6 +5,7 @@
 #include "core/scene_format/scene_file_hooks.h"
 #include "world/modelling/negate_operation.h"
 #include "world/modelling/script_functions/script_functions.h"
+#include "world/modelling/union_mesh_data_manager.h"
 #include "world/modelling/union_mesh_service.h"
 #include "world/modelling/union_operation.h"
 
@@ -14,6 +15,7 @@ namespace {
 void RegisterModellingClasses() {
     RegisterEntityClass<QVUnionOperation>();
     RegisterEntityClass<QVNegateOperation>();
+    RegisterEntityClass<QVUnionMeshDataManager>();
 }
 
 /// What a published map must upload of a union: the mesh of its local GUID, while this process holds it.

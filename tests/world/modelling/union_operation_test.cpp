@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/object_model/event_service.h"
+#include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/log_service.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/render/mesh.h"
@@ -14,6 +15,7 @@
 #include "world/modelling/modelling_module.h"
 #include "world/modelling/negate_operation.h"
 #include "world/modelling/union_mesh_cache.h"
+#include "world/modelling/union_mesh_data_manager.h"
 #include "world/modelling/union_mesh_service.h"
 #include "world/modelling/union_mesh_upload.h"
 #include "world/parts/containers/model.h"
@@ -114,6 +116,28 @@ TEST_F(UnionObjectTest, AReopenedProjectShowsItsUnionsFromTheDiskCache) {
     saved.SetParent(&Workspace());
     EXPECT_NE(VerticesShown(saved), kCubeVertices);
     EXPECT_NEAR(saved.Volumes, 1.72, 1e-4);
+}
+
+TEST_F(UnionObjectTest, AMapsStoredManagerBringsMeshesToUnionsThatWokeWithoutThem) {
+    QVUnionOperation& made = MakeUnion();
+    auto& manager = MakeEntity<QVUnionMeshDataManager>(SERVER_OWNER);
+    manager.EnterWorld();
+    manager.UnionMeshDataManager.SetPropertyTag(0);
+    QVEntity* const stored[] = {&manager};
+    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(stored, false);
+    ASSERT_TRUE(file);
+    QVUnionOperation& saved = Reloaded(made);
+
+    UnionMeshService::Clear();
+    GameResourceManager::Instance().ClearCache();
+    UnionMeshService::AddUnionMesh("5", "made in this run");
+    saved.SetParent(&Workspace());
+    EXPECT_EQ(VerticesShown(saved), kCubeVertices);
+    const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, *file, true);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_NE(dynamic_cast<QVUnionMeshDataManager*>(loaded.front()), nullptr);
+    EXPECT_NEAR(saved.Volumes, 1.72, 1e-4);
+    EXPECT_EQ(UnionMeshService::GetUnionMesh("5"), "made in this run");
 }
 
 TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOwn) {
