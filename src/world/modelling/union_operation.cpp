@@ -45,8 +45,17 @@ void QVUnionOperation::SetMesh(const render::MeshPtr& mesh) {
     MeshRender.SetMesh(mesh);
     Node* node = GetGameObject();
     if (!node) return;
-    for (physics::Collider* old : PhysicsProperty.GetColliders()) old->DestroyImmediate();
+    ClearCollider();
     AddCollider(*node);
+    UpdateMeshAbout();
+}
+
+void QVUnionOperation::ClearCollider() {
+    // All at once: the pieces of the old mesh must not meet the new one's in the next step.
+    for (physics::Collider* old : PhysicsProperty.GetColliders()) old->DestroyImmediate();
+}
+
+void QVUnionOperation::UpdateMeshAbout() {
     FinishColliders();
 }
 

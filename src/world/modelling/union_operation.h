@@ -33,7 +33,10 @@ public:
     void OnUpgradPartinfo();
 
 private:
+    void ClearCollider();
     void AddCollider(Node& node);
+    /// Gives the new colliders the part's physics; velocities only the first time.
+    void UpdateMeshAbout();
 
     QVEventService::Registration resetGuid_;
 };
