@@ -140,6 +140,26 @@ TEST_F(UnionObjectTest, AMapsStoredManagerBringsMeshesToUnionsThatWokeWithoutThe
     EXPECT_EQ(UnionMeshService::GetUnionMesh("5"), "made in this run");
 }
 
+TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReported) {
+    auto& old = MakeEntity<QVUnionOperation>(SERVER_OWNER);
+    QVUnionMeshComponent::PartInfos records{std::in_place};
+    records->push_back(UnionMeshPartInfo{.EntityData = Bytes{1, 2, 3}, .Guid = 7});
+    records->push_back(UnionMeshPartInfo{.Guid = 8});
+    old.UnionMesh.PartInfoes.Set(records);
+    old.EnterWorld();
+    auto& loaded = Reloaded(old);
+    EXPECT_EQ(loaded.UnionMesh.CurUnionMeshPartInfoVersion(), 1);
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[0]->EntityData, Bytes({1, 2, 3}));
+    const std::string text = log.Text();
+    const size_t reported = text.find("的partinfoes中存在中间版本");
+    ASSERT_NE(reported, std::string::npos);
+    EXPECT_EQ(text.find("的partinfoes中存在中间版本", reported + 1), std::string::npos);
+
+    // A record of the present form is left alone.
+    Reloaded(loaded);
+    EXPECT_EQ(log.Text(), text);
+}
+
 TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOwn) {
     auto& negate = Spawn<QVNegateOperation>(Workspace());
     negate.Mesh.UseType.Set(MeshTypes::Sphere);
