@@ -130,6 +130,19 @@ if me == 2 then
 end
 )";
 
+/// A player walks up the path and on through the arch that the server cut out of the block across it; a block
+/// that was not cut, or a stand-in cube, would stop it.
+constexpr std::string_view kWalkThroughTheArch = R"(
+local me = ScriptApiHelper.getMainPlayerIdForLua()
+repeat wait(0.1) until AvatarOf(me)
+local avatar = AvatarOf(me)
+wait(1)
+WalkTo(avatar, 0, 18)
+WalkTo(avatar, 0, 26)
+local at = avatar.Position
+print(string.format("walked to %.0f, %.0f", at.z, at.y))
+)";
+
 /// The sample map as it ships, with the scenario's scripts beside its own on every client.
 class SampleMapScenario : public RoomScenario {
 protected:
@@ -160,6 +173,17 @@ TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndPushTheStackAndEachSeesTheOther) 
         EXPECT_TRUE(process->WaitForOutput(seen)) << seen << "\n" << process->Output() << process->Errors();
     }
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(SampleMapScenario, APlayerWalksThroughTheArchThatTheServerCut) {
+    CopySampleMap();
+    Write("map/client/walk.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kWalkThroughTheArch));
+    OpenRoom();
+    Process server = Server();
+    Process ann = Client("ann");
+    EXPECT_TRUE(server.WaitForOutput("The arch is cut.")) << server.Output() << server.Errors();
+    EXPECT_TRUE(ann.WaitForOutput("walked to 26, 0")) << ann.Output() << ann.Errors();
+    for (Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
 TEST_F(SampleMapScenario, APlayerDrivesTheCarAndTheOtherSeesItGo) {
