@@ -10,8 +10,11 @@
 namespace qv {
 namespace {
 
+using test::AddTerrain;
 using test::IsWithin;
+using test::TerrainBuilt;
 using test::TerrainTest;
+using test::WriteGround;
 
 struct World {
     ApplicationType app;
@@ -27,17 +30,17 @@ TEST_P(TerrainInEachWorld, AnEditedTerrainIsCommittedReopenedAndStoodOn) {
     const int32_t owner = GetParam().owner;
     WriteGround(MapFolder() / "ground.vdb");
 
-    QVTerrain& first = AddTerrain(owner, "ground.vdb");
-    ASSERT_TRUE(Built()) << log.Text();
+    QVTerrain& first = AddTerrain(Workspace(owner), "ground.vdb");
+    ASSERT_TRUE(TerrainBuilt()) << log.Text();
     TerrainVolume* volume = TerrainUtility::GetTerrainVolume(owner);
     ASSERT_TRUE(volume);
     TerrainVolumeEditor::AddOrSubTerrain(*volume, {32, 4, 32}, 6, 1, 0, 1, 2);
     first.Destroy();
     test::StepFrames(2);
 
-    QVTerrain& second = AddTerrain(owner, "ground.vdb");
+    QVTerrain& second = AddTerrain(Workspace(owner), "ground.vdb");
     MapLoadState::Get().g_curTerrainShcedule = 0;
-    ASSERT_TRUE(Built()) << log.Text();
+    ASSERT_TRUE(TerrainBuilt()) << log.Text();
     ASSERT_EQ(TerrainUtility::GetActiveTerrain(owner), &second);
     EXPECT_EQ(second.TerrainVolume.Data->GetVoxel(32, 8, 32).weight2, 255) << "the hill was saved";
     EXPECT_EQ(second.GetGameObject()->GetComponentInChildren<render::MeshRenderer>() != nullptr,
@@ -51,10 +54,10 @@ TEST_P(TerrainInEachWorld, AnEditedTerrainIsCommittedReopenedAndStoodOn) {
 }
 
 TEST_F(TerrainTest, EachNewTerrainOfAWorldRemovesTheOneBeforeAndTakesItsSlot) {
-    QVTerrain& first = AddTerrain(SERVER_OWNER, std::nullopt);
-    QVTerrain& second = AddTerrain(SERVER_OWNER, std::nullopt);
-    QVTerrain& third = AddTerrain(SERVER_OWNER, std::nullopt);
-    QVTerrain& client = AddTerrain(CLIENT_OWNER, std::nullopt);
+    QVTerrain& first = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& second = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& third = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& client = AddTerrain(Workspace(CLIENT_OWNER), std::nullopt);
     EXPECT_TRUE(first.IsDestroyed());
     EXPECT_TRUE(second.IsDestroyed());
     EXPECT_FALSE(third.IsDestroyed());
@@ -71,8 +74,8 @@ TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
     for (const std::optional<std::string>& path :
          {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"missing.vdb"}}) {
         MapLoadState::Get().g_curTerrainShcedule = 0;
-        QVTerrain& terrain = AddTerrain(SERVER_OWNER, path);
-        ASSERT_TRUE(Built()) << path.value_or("none");
+        QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), path);
+        ASSERT_TRUE(TerrainBuilt()) << path.value_or("none");
         ASSERT_TRUE(terrain.TerrainVolume.Data);
         EXPECT_TRUE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
         EXPECT_EQ(terrain.GetGameObject()->GetComponentInChildren<physics::MeshCollider>(), nullptr);
@@ -94,8 +97,8 @@ TEST_F(TerrainTest, AMapsDatabasePathThatLeavesItsFolderIsRefused) {
           Case{VoxelDatabasePaths::Streaming, "../../../../../../../.." + outside}}) {
         MapLoadState::Get().g_curTerrainShcedule = 0;
         const std::string before = log.Text();
-        QVTerrain& terrain = AddTerrain(SERVER_OWNER, refused.path, refused.base);
-        ASSERT_TRUE(Built()) << refused.path;
+        QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), refused.path, refused.base);
+        ASSERT_TRUE(TerrainBuilt()) << refused.path;
         EXPECT_TRUE(terrain.TerrainVolume.Data->IsVolumeHandleNull()) << refused.path;
         EXPECT_THAT(log.Text().substr(before.size()), testing::HasSubstr("Refused the terrain's voxel database"))
             << refused.path;
@@ -112,8 +115,8 @@ TEST_F(TerrainTest, OnlyTemporaryDatabasesThatTheProgramMadeAreDeleted) {
 
     // A map that names a file of the temporary cache opens it, but does not delete it.
     WriteGround(Paths::temporaryCache() / "kept.vdb");
-    QVTerrain& terrain = AddTerrain(SERVER_OWNER, "kept.vdb", VoxelDatabasePaths::Temporary);
-    ASSERT_TRUE(Built());
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), "kept.vdb", VoxelDatabasePaths::Temporary);
+    ASSERT_TRUE(TerrainBuilt());
     EXPECT_FALSE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
     terrain.Destroy();
     test::StepFrames(2);
@@ -127,8 +130,8 @@ TEST_F(TerrainTest, OnlyTemporaryDatabasesThatTheProgramMadeAreDeleted) {
 TEST_F(TerrainTest, AReadOnlyTerrainClosesWithoutSavingOrComplaining) {
     WriteGround(MapFolder() / "ground.vdb");
     QVTerrain& terrain =
-        AddTerrain(SERVER_OWNER, "ground.vdb", VoxelDatabasePaths::ScenePath, WritePermissions::ReadOnly);
-    ASSERT_TRUE(Built());
+        AddTerrain(Workspace(SERVER_OWNER), "ground.vdb", VoxelDatabasePaths::ScenePath, WritePermissions::ReadOnly);
+    ASSERT_TRUE(TerrainBuilt());
     std::shared_ptr<TerrainVolumeData> data = terrain.TerrainVolume.Data;
     TerrainVolumeEditor::AddOrSubTerrain(*terrain.TerrainVolume.Volume, {32, 4, 32}, 6, 1, 0, 1, 2);
     terrain.TerrainVolume.Volume->SetEnabled(false);
@@ -140,7 +143,7 @@ TEST_F(TerrainTest, AReadOnlyTerrainClosesWithoutSavingOrComplaining) {
 }
 
 TEST_F(TerrainTest, MaterialSlotsFollowTheTableAndKeepTheirPlaces) {
-    QVTerrain& unset = AddTerrain(SERVER_OWNER, std::nullopt);
+    QVTerrain& unset = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
     const auto& ids = unset.TerrainMaterialConfig.MaterialIds();
     ASSERT_TRUE(ids);
     ASSERT_EQ(ids->size(), 24u);
@@ -159,7 +162,7 @@ TEST_F(TerrainTest, MaterialSlotsFollowTheTableAndKeepTheirPlaces) {
 }
 
 TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
-    QVTerrain& terrain = AddTerrain(SERVER_OWNER, std::nullopt);
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
     for (const auto& [written, stored] : {std::pair{2.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.5f, 0.5f}}) {
         terrain.SetValueForLua(TerrainPhysicalMaterialComponentIndex, 0, written);
         EXPECT_EQ(terrain.TerrainPhysicalMaterial.Friction(), stored);

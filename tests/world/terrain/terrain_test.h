@@ -14,48 +14,50 @@
 
 namespace qv::test {
 
+/// Registers the terrain's classes and makes `mapFolder` the folder of the map that is playing.
+inline void UseTerrain(const std::filesystem::path& mapFolder) {
+    TerrainModule().classes();
+    TerrainModule().connect();
+    std::filesystem::create_directories(mapFolder);
+    MapLoadState::Get().MapPath = mapFolder;
+}
+
+/// A database 64 x 32 x 64 voxels from the origin, with a floor of material 1 four voxels thick.
+inline void WriteGround(const std::filesystem::path& path) {
+    const std::string name = path.string();
+    uint32_t volume = 0;
+    ASSERT_EQ(vxNewEmptyTerrainVolume(0, 0, 0, 63, 31, 63, name.data(), static_cast<int32_t>(name.size()), 32, &volume),
+              VX_SUCCESS)
+        << vxGetLastErrorMessage();
+    ASSERT_EQ(vxGenerateFloor(volume, 4, 1, 0, 1), VX_SUCCESS) << vxGetLastErrorMessage();
+    ASSERT_EQ(vxAcceptOverrideChunks(volume), VX_SUCCESS);
+    ASSERT_EQ(vxDeleteVolume(volume), VX_SUCCESS);
+}
+
+/// An awake terrain in that workspace whose volume the map names so.
+inline QVTerrain& AddTerrain(const QVEntity& workspace, std::optional<std::string> relativePath,
+                             VoxelDatabasePaths base = VoxelDatabasePaths::ScenePath,
+                             WritePermissions permissions = WritePermissions::ReadWrite) {
+    QVTerrain& terrain = MakeEntity<QVTerrain>(workspace.owner);
+    terrain.TerrainVolume.RelativePath.Set(relativePath);
+    terrain.TerrainVolume.Path.Set(base);
+    terrain.TerrainVolume.WritePermissions.Set(permissions);
+    terrain.EnterWorld();
+    terrain.SetParent(&workspace);
+    return terrain;
+}
+
+/// Runs frames until the map loader counts the terrain as built.
+inline bool TerrainBuilt() {
+    return StepUntil([] { return MapLoadState::Get().g_curTerrainShcedule >= 1; });
+}
+
 /// Terrains of a map whose folder is dataFolder/map, with the real parts and workspace.
 class TerrainTest : public PartsTest {
 protected:
-    TerrainTest() {
-        TerrainModule().classes();
-        TerrainModule().connect();
-        std::filesystem::create_directories(MapFolder());
-        MapLoadState::Get().MapPath = MapFolder();
-    }
+    TerrainTest() { UseTerrain(MapFolder()); }
 
     std::filesystem::path MapFolder() const { return dataFolder / "map"; }
-
-    /// A database 64 x 32 x 64 voxels from the origin, with a floor of material 1 four voxels thick.
-    static void WriteGround(const std::filesystem::path& path) {
-        const std::string name = path.string();
-        uint32_t volume = 0;
-        ASSERT_EQ(
-            vxNewEmptyTerrainVolume(0, 0, 0, 63, 31, 63, name.data(), static_cast<int32_t>(name.size()), 32, &volume),
-            VX_SUCCESS)
-            << vxGetLastErrorMessage();
-        ASSERT_EQ(vxGenerateFloor(volume, 4, 1, 0, 1), VX_SUCCESS) << vxGetLastErrorMessage();
-        ASSERT_EQ(vxAcceptOverrideChunks(volume), VX_SUCCESS);
-        ASSERT_EQ(vxDeleteVolume(volume), VX_SUCCESS);
-    }
-
-    /// An awake terrain of the world whose volume the map names so.
-    static QVTerrain& AddTerrain(int32_t owner, std::optional<std::string> relativePath,
-                                 VoxelDatabasePaths base = VoxelDatabasePaths::ScenePath,
-                                 WritePermissions permissions = WritePermissions::ReadWrite) {
-        QVTerrain& terrain = MakeEntity<QVTerrain>(owner);
-        terrain.TerrainVolume.RelativePath.Set(relativePath);
-        terrain.TerrainVolume.Path.Set(base);
-        terrain.TerrainVolume.WritePermissions.Set(permissions);
-        terrain.EnterWorld();
-        terrain.SetParent(&Workspace(owner));
-        return terrain;
-    }
-
-    /// Runs frames until the map loader counts the terrain as built.
-    static bool Built() {
-        return StepUntil([] { return MapLoadState::Get().g_curTerrainShcedule >= 1; });
-    }
 
     ConsoleCapture log;
 };
