@@ -4,10 +4,10 @@
 
 namespace qv {
 
-/// Enters the particle effects in the class table.
+/// Enters the particle effects, lines and trails in the class table.
 void RegisterEffectsClasses();
 
-/// Particle effects. The one line of app/modules.
+/// Particle effects, lines, trails and decals. The one line of app/modules.
 Module EffectsModule();
 
 }  // namespace qv

@@ -131,13 +131,16 @@ std::optional<std::array<MinMaxCurve, 3>> GetMinMaxCurvesForMinoritySwitch(
 }
 
 Gradient ToGradient(const std::shared_ptr<ColorGradient>& gradient) {
+    return gradient ? ToGradient(*gradient) : Gradient{.colorKeys = {}, .alphaKeys = {}};
+}
+
+Gradient ToGradient(const ColorGradient& gradient) {
     Gradient engine{.colorKeys = {}, .alphaKeys = {}};
-    if (!gradient) return engine;
-    if (gradient->colorKeys) {
-        for (const GradientColorItem& item : *gradient->colorKeys) engine.colorKeys.push_back({item.color, item.time});
+    if (gradient.colorKeys) {
+        for (const GradientColorItem& item : *gradient.colorKeys) engine.colorKeys.push_back({item.color, item.time});
     }
-    if (gradient->alphaKeys) {
-        for (const GradientAlphaItem& item : *gradient->alphaKeys) engine.alphaKeys.push_back({item.alpha, item.time});
+    if (gradient.alphaKeys) {
+        for (const GradientAlphaItem& item : *gradient.alphaKeys) engine.alphaKeys.push_back({item.alpha, item.time});
     }
     return engine;
 }

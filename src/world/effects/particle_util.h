@@ -28,6 +28,7 @@ std::optional<std::array<effects::MinMaxCurve, 3>> GetMinMaxCurvesForMinoritySwi
 
 /// The keys of a stored gradient, in list order and unscaled. None stands for no keys at all, which draws white.
 Gradient ToGradient(const std::shared_ptr<ColorGradient>& gradient);
+Gradient ToGradient(const ColorGradient& gradient);
 
 /// New gradients with the keys copied; a missing one stays missing.
 ParticleFiveColorSwitch Clone(const ParticleFiveColorSwitch& value);

@@ -91,4 +91,10 @@ void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleNoLableM
     Entry(s, name, key, holder, 6, "valueLable", &T::valueLable);
 }
 
+template <class C>
+void Add(Schema<C>& s, std::string_view name, int key, Property<TrailWidth> C::*holder) {
+    Entry(s, name, key, holder, 0, "WidthType", &TrailWidth::WidthType);
+    Entry(s, name, key, holder, 1, "Constant", &TrailWidth::Constant);
+}
+
 }  // namespace qv::SubFieldEntries
