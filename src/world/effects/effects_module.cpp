@@ -1,9 +1,12 @@
 #include "world/effects/effects_module.h"
 
 #include "core/object_model/entity_class.h"
+#include "world/effects/decal.h"
 #include "world/effects/line.h"
 #include "world/effects/particle.h"
 #include "world/effects/trail.h"
+#include "world/parts/part_hooks.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 
@@ -11,10 +14,25 @@ void RegisterEffectsClasses() {
     RegisterEntityClass<QVParticle>();
     RegisterEntityClass<QVLineRenderer>();
     RegisterEntityClass<QVTrailRenderer>();
+    RegisterEntityClass<QVDecal>();
+}
+
+void ConnectEffects() {
+    static const Subscription subscriptions[] = {
+        // A decal follows the faces of its part when the part changes size, mesh or special mesh.
+        PartHooks::Get().surfacesChanged.Connect([](QVScenePrimitive& part) {
+            if (!part.GetGameObject()) return;
+            for (QVEntity* child : part.GetChildren()) {
+                if (auto* decal = child->As<QVDecal>(); decal && decal->IsActive) {
+                    decal->Decal.OnDecalSurfaceMeshChanged(&part);
+                }
+            }
+        }),
+    };
 }
 
 Module EffectsModule() {
-    return {.classes = RegisterEffectsClasses};
+    return {.classes = RegisterEffectsClasses, .connect = ConnectEffects};
 }
 
 }  // namespace qv

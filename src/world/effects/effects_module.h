@@ -4,8 +4,11 @@
 
 namespace qv {
 
-/// Enters the particle effects, lines and trails in the class table.
+/// Enters the particle effects, lines, trails and decals in the class table.
 void RegisterEffectsClasses();
+
+/// Lets decals follow the faces of their parts. A second call does nothing.
+void ConnectEffects();
 
 /// Particle effects, lines, trails and decals. The one line of app/modules.
 Module EffectsModule();
