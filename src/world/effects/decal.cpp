@@ -48,7 +48,7 @@ void QVDecalComponent::Describe(Schema<QVDecalComponent>& s) {
     using Self = QVDecalComponent;
     using Old = legacy::DecalComponent;
     s.Component("Decal", DecalComponentIndex);
-    s.Field("Color", Key{0}, &Self::Color).Color255().Apply(&Self::SetMaterialGoTree).Legacy(&Old::Color);
+    s.Field("Color", Key{0}, &Self::Color).Color255().Range(0, 255).Apply(&Self::SetMaterialGoTree).Legacy(&Old::Color);
     s.Field("Surface", Key{1}, &Self::Surface).Apply(&Self::SetMaterialGoTree).Legacy(&Old::Surface);
     s.Field("Transparency", Key{2}, &Self::Transparency)
         .Range(0, 1)

@@ -4,6 +4,7 @@
 #include "world/effects/decal.h"
 #include "world/effects/line.h"
 #include "world/effects/particle.h"
+#include "world/effects/script_functions/script_functions.h"
 #include "world/effects/trail.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
@@ -31,8 +32,14 @@ void ConnectEffects() {
     };
 }
 
+void BindEffectsScripts(ScriptApi& api) {
+    BindParticleCurves(api);
+    BindParticleColors(api);
+    BindRibbonProperties(api);
+}
+
 Module EffectsModule() {
-    return {.classes = RegisterEffectsClasses, .connect = ConnectEffects};
+    return {.classes = RegisterEffectsClasses, .connect = ConnectEffects, .scripts = BindEffectsScripts};
 }
 
 }  // namespace qv

@@ -10,6 +10,9 @@ void RegisterEffectsClasses();
 /// Lets decals follow the faces of their parts. A second call does nothing.
 void ConnectEffects();
 
+/// The effects' script functions.
+void BindEffectsScripts(ScriptApi& api);
+
 /// Particle effects, lines, trails and decals. The one line of app/modules.
 Module EffectsModule();
 
