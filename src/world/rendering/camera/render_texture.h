@@ -7,8 +7,18 @@
 namespace qv {
 
 namespace render {
-class MeshRenderer;
+class Drawable;
 }
+
+/// An entity that can show a camera's picture in place of its own material, such as a decal.
+class QVPictureSurface {
+public:
+    /// What draws it now, or null.
+    virtual render::Drawable* PictureDrawable() = 0;
+
+protected:
+    ~QVPictureSurface() = default;
+};
 
 /// Binds its entity, an IRenderTexHandle, to a camera, and swaps the material of whatever shows the picture.
 class QVRenderTextureComponent final : public QVComponent {
@@ -29,7 +39,7 @@ public:
 private:
     void SetTargetCamera(int32_t guid);
 
-    Handle<render::MeshRenderer> modified_;
+    Handle<render::Drawable> modified_;
     render::MaterialPtr oldMaterial_;
 };
 
