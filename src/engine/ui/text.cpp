@@ -1,7 +1,5 @@
 #include "engine/ui/text.h"
 
-#include "engine/ui/layout.h"
-
 #include <algorithm>
 #include <cmath>
 
