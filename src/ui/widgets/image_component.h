@@ -49,6 +49,8 @@ public:
     void Awake();
     /// The bound image, or null.
     ui::Image* Bound() const { return image_.Get(); }
+    /// Shows the whole picture again, asking for it anew.
+    void ShowSourceImage() { ApplySourceImage(); }
     /// The texture that the picture was last made from.
     const render::TexturePtr& Texture() const { return texture_; }
 
@@ -60,6 +62,8 @@ private:
     void ApplySourceImage();
     void ApplySourceImageByte();
     void ApplyBorder();
+    void HandBorderOn();
+    void TellImageLoaded();
     void Request(bool record);
     void Show(render::TexturePtr texture);
 

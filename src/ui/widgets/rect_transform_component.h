@@ -48,6 +48,8 @@ public:
     void Init();
     /// Forgets the node.
     void Asleep();
+    /// Gives the node the stored size, which waking leaves to sliders and scrollbars.
+    void ApplyStoredSize() { ApplySizeDelta(); }
     /// The linked rect transform, or null.
     ui::RectTransform* Linked() const { return rect_.Get(); }
 

@@ -5,7 +5,10 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/script_functions/widget_events.h"
+#include "ui/widgets/scrollbar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/toggle.h"
 #include "world/input/input_hooks.h"
 
 namespace qv {
@@ -14,6 +17,9 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiImage>();
     RegisterEntityClass<QVUiButton>();
     RegisterEntityClass<QVUiText>();
+    RegisterEntityClass<QVUiScrollbar>();
+    RegisterEntityClass<QVUiSlider>();
+    RegisterEntityClass<QVUiToggle>();
 }
 
 void ConnectWidgets() {
