@@ -3,6 +3,7 @@
 #include "engine/ui/event_system.h"
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/cursor_image.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/script_functions/widget_events.h"
 #include "ui/widgets/scrollbar.h"
@@ -27,6 +28,7 @@ void ConnectWidgets() {
     InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
         return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
     };
+    InputHooks::Get().showCursorImage = ShowCursorImage;
 }
 
 Module WidgetsModule() {
