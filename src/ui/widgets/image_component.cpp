@@ -1,5 +1,7 @@
 #include "ui/widgets/image_component.h"
 
+#include <utility>
+
 #include "core/object_model/placed/scene_info.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
@@ -157,7 +159,29 @@ void QVUiImageComponent::TellImageLoaded() {
 }
 
 void QVUiImageComponent::Show(render::TexturePtr texture) {
+    // A camera's picture stays until it is taken back; the own one then comes with it.
+    if (beforePicture_) {
+        beforePicture_->sprite = ui::SpriteFromTexture(std::move(texture), Border());
+        return;
+    }
     if (ui::Image* image = Bound()) image->SetSprite(ui::SpriteFromTexture(std::move(texture), Border()));
+}
+
+bool QVUiImageComponent::ShowPicture(const render::TexturePtr& picture) {
+    ui::Image* image = Bound();
+    if (!image || !picture) return false;
+    if (!beforePicture_) beforePicture_ = Saved{image->GetSprite(), image->GetMaterial()};
+    image->SetSprite(ui::Sprite::Make(picture));
+    ApplyColor();
+    return true;
+}
+
+void QVUiImageComponent::RevertPicture() {
+    const std::optional<Saved> saved = std::exchange(beforePicture_, std::nullopt);
+    ui::Image* image = Bound();
+    if (!saved || !image) return;
+    image->SetSprite(saved->sprite);
+    image->SetMaterial(saved->material);
 }
 
 }  // namespace qv

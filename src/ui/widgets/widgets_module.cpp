@@ -11,6 +11,7 @@
 #include "ui/widgets/text.h"
 #include "ui/widgets/toggle.h"
 #include "world/input/input_hooks.h"
+#include "world/rendering/camera/render_texture.h"
 
 namespace qv {
 
@@ -29,6 +30,15 @@ void ConnectWidgets() {
         return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
     };
     InputHooks::Get().showCursorImage = ShowCursorImage;
+    RenderTextureHooks::Get().showPicture = [](QVEntity& widget, const render::TexturePtr& picture) {
+        auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex));
+        return image && image->ShowPicture(picture);
+    };
+    RenderTextureHooks::Get().revertPicture = [](QVEntity& widget) {
+        if (auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex))) {
+            image->RevertPicture();
+        }
+    };
 }
 
 Module WidgetsModule() {
