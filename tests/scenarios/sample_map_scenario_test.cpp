@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 #include "scenarios/scenario_fixture.h"
 
 namespace qv::test {
@@ -189,9 +187,6 @@ TEST_F(SampleMapScenario, APlayerWalksThroughTheArchThatTheServerCut) {
 }
 
 TEST_F(SampleMapScenario, APlayerDrivesTheCarAndTheOtherSeesItGo) {
-    // Known fault: in about a third of the runs the room server never takes the driver's car state, so the car moves
-    // in the driver's world only and the other player never sees it go. Until it is mended, this test would fail.
-    if (!std::getenv("QUOVALE_TEST_KNOWN_FAULTS")) GTEST_SKIP() << "the driven car is not always seen by the others";
     OpenSampleRoom(kDriveTheCar);
     Process server = Server();
     Process ann = Client("ann");

@@ -79,7 +79,13 @@ AllowList.helpers = {
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
         AudioSourceFuncStop PlayAnimationSound GetAssetSize GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
-        ObjectListPreLoad IsLoaded GetNowMillisecond
+        ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
+        RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
+        AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
+        GetParticleEffectSeparateCurve SetParticleEffectConstant SetParticleEffectSeparateConstant SetModuleEnable
+        SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
+        QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
+        QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }
