@@ -193,6 +193,10 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     EXPECT_TRUE(loaded.IsA(QVBasePartIndex));
     EXPECT_EQ(static_cast<QVNegateOperation&>(loaded).Mesh.UseType(), MeshTypes::Sphere);
 
+    // One that stores nothing of its negation is a negate part all the same.
+    auto& blank = Spawn<QVNegateOperation>(Workspace());
+    EXPECT_NE(dynamic_cast<QVNegateOperation*>(&Reloaded(blank)), nullptr);
+
     QVPart& part = AddPart();
     ModelMerge::FlipPartNegate(&part);
     auto& reloadedPart = Reloaded(part);
