@@ -21,8 +21,8 @@ constexpr size_t kMostFramesPerMap = 100;
 constexpr int32_t kBareMapVersion = 1;
 constexpr uint8_t kOldClassNameKey = 2;
 
-/// A negated part that remembers its former class, as older files wrote it, comes back as that class; any other
-/// record of the class is a negate part. A blank one stores nothing of its negation.
+/// A negated part that remembers its former class comes back as that class; any other record of the class is a
+/// negative part of its own.
 int16_t ClassOfNegateOperation(const QVEntitySerializerTemplate& stored) {
     const QVComponentSerializerTemplate* negation = FindStoredComponent(stored, UnionMeshNegateComponentIndex);
     if (!negation || !GetPropertyTagValue64(negation->Tag, kOldClassNameKey)) return QVNegateOperationIndex;
