@@ -123,6 +123,10 @@ void InputField::SetTextComponent(Text* text) {
     RefreshDisplay();
 }
 
+void InputField::SetTextViewport(RectTransform* viewport) {
+    viewport_ = viewport;
+}
+
 void InputField::SetPlaceholder(Graphic* placeholder) {
     placeholder_ = placeholder;
     RefreshDisplay();

@@ -55,7 +55,7 @@ public:
     void SetPlaceholder(Graphic* placeholder);
     /// The rectangle that the text scrolls in; the text's own parent when none is set.
     RectTransform* TextViewport() const { return viewport_.Get(); }
-    void SetTextViewport(RectTransform* viewport) { viewport_ = viewport; }
+    void SetTextViewport(RectTransform* viewport);
 
     ContentType GetContentType() const { return contentType_; }
     /// Also sets the line type, input type, keyboard and validation that the type implies.

@@ -63,6 +63,12 @@ void QVBaseUi::OnParentChanged(QVEntity* parent, QVEntity* oldParent) {
     node->SetParent(aboveNode ? aboveNode : &UiScreenRoot(owner), Keep::Local);
 }
 
+void QVBaseUi::TellWidgetsAbove(const QVEntity& part) {
+    part.WalkAncestry([&](QVEntity& ancestor) {
+        if (auto* widget = ancestor.As<QVBaseUi>()) widget->OnPartAwake(part);
+    });
+}
+
 bool QVBaseUi::IsIncludeSurfaceGui() const {
     return HasAncestorOfKind(QVSurfaceGuiIndex) || HasAncestorOfKind(QVBillBoardGuiIndex);
 }

@@ -38,6 +38,11 @@ public:
     virtual void OnReVisibleComponentColorNormal() {}
     /// It or a widget above it was hidden.
     virtual void OnHidden() {}
+    /// A text or image below it has woken. A widget that names it as one of its parts binds it now, which it could not
+    /// do when it woke itself, before the part.
+    virtual void OnPartAwake(const QVEntity& /*part*/) {}
+    /// Tells every widget above a part that it has woken.
+    static void TellWidgetsAbove(const QVEntity& part);
 
 private:
     bool IsAwake(FrameWorkType tree) const;

@@ -15,6 +15,7 @@ public:
     void Awake() override {
         QVBaseUi::Awake();
         UiImage.Awake();
+        TellWidgetsAbove(*this);
     }
 };
 

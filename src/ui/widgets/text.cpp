@@ -5,6 +5,7 @@
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
+#include "ui/widgets/input_field.h"
 
 namespace qv {
 
@@ -110,7 +111,8 @@ void QVUiText::Awake() {
     QVBaseUi::Awake();
     UiText.Awake();
     UiRectTransform.Init();
-    // TODO(ui/widgets): become the text or the placeholder of an input field above, and the caption of a dropdown
+    if (auto* field = GetParent() ? GetParent()->As<QVUiInputField>() : nullptr) field->AdoptText(*this);
+    TellWidgetsAbove(*this);
 }
 
 }  // namespace qv

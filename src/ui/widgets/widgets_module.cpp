@@ -4,6 +4,7 @@
 
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
+#include "ui/widgets/input_field.h"
 #include "ui/widgets/script_functions/widget_events.h"
 #include "ui/widgets/text.h"
 #include "world/input/input_hooks.h"
@@ -14,6 +15,7 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiImage>();
     RegisterEntityClass<QVUiButton>();
     RegisterEntityClass<QVUiText>();
+    RegisterEntityClass<QVUiInputField>();
 }
 
 void ConnectWidgets() {
