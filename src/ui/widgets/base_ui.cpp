@@ -1,6 +1,7 @@
 #include "ui/widgets/base_ui.h"
 
 #include "core/runtime/app_service.h"
+#include "ui/widgets/gui_input.h"
 #include "ui/widgets/screen_root.h"
 
 namespace qv {
@@ -20,6 +21,18 @@ void QVBaseUi::Awake() {
     QVUiGraphic::Awake();
     ResetObjParent();
     UiRectTransform.Init();
+    if (ListenGuiEvent) InputCallBackBehaviour::EnsureOn(*this);
+}
+
+void QVBaseUi::AddGuiListen(int32_t type) {
+    ListenGuiEvent = true;
+    if (IsActive) InputCallBackBehaviour::EnsureOn(*this);
+    if (!GuiEvents) GuiEvents.emplace();
+    if (std::ranges::find(*GuiEvents, type) == GuiEvents->end()) GuiEvents->push_back(type);
+}
+
+bool QVBaseUi::CheckIfEventListening(int32_t type) const {
+    return GuiEvents && std::ranges::find(*GuiEvents, type) != GuiEvents->end();
 }
 
 void QVBaseUi::Asleep() {

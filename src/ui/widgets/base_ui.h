@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "core/object_model/placed/scene_info.h"
 #include "ui/widgets/rect_transform_component.h"
 
@@ -15,7 +18,6 @@ public:
 /// The base of the widgets. One exists only where somebody can see it: in a player's own interface on a client, in the
 /// starter interface while editing, and on a surface or billboard. Awake, its node hangs under the node of the widget
 /// above it or, without one, under the screen's root, and its rect transform places it there.
-// TODO(ui/widgets): report the pointer's input kinds to scripts that asked for them
 class QVBaseUi : public QVUiGraphic {
 public:
     static void Describe(ClassSchema& s) { s.Base("BaseUi", QVBaseUiIndex); }
@@ -43,6 +45,14 @@ public:
     virtual void OnPartAwake(const QVEntity& /*part*/) {}
     /// Tells every widget above a part that it has woken.
     static void TellWidgetsAbove(const QVEntity& part);
+
+    /// It reports pointer input of the kinds in GuiEvents to the client's scripts (gui_input.h).
+    bool ListenGuiEvent = false;
+    /// In the order in which they were first asked for; none until the first.
+    std::optional<std::vector<int32_t>> GuiEvents;
+    /// Reports that kind from now on, for as long as the widget lives.
+    void AddGuiListen(int32_t type);
+    bool CheckIfEventListening(int32_t type) const;
 
 private:
     bool IsAwake(FrameWorkType tree) const;

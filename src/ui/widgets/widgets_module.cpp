@@ -3,6 +3,7 @@
 #include "engine/ui/event_system.h"
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/input_field.h"
 #include "ui/widgets/script_functions/widget_events.h"
@@ -16,6 +17,7 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiButton>();
     RegisterEntityClass<QVUiText>();
     RegisterEntityClass<QVUiInputField>();
+    RegisterEntityClass<QVUiDropdown>();
 }
 
 void ConnectWidgets() {
