@@ -1,6 +1,7 @@
 #include "ui/widgets/widgets_module.h"
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 
 #include "ui/widgets/button.h"
 #include "ui/widgets/dropdown.h"
@@ -24,6 +25,12 @@ void ConnectWidgets() {
     // The mouse is the pointer -1 of the event system.
     InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
         return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
+    };
+    // The field that has the keyboard is the event system's selection.
+    InputHooks::Get().focusedCaret = []() -> std::optional<Vector2> {
+        Node* selected = ui::EventSystem::Current().Selected();
+        const auto* field = selected ? selected->GetComponent<ui::InputField>() : nullptr;
+        return field && field->IsFocused() ? field->CaretOnScreen() : std::nullopt;
     };
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 
 namespace qv {
 
@@ -14,6 +15,8 @@ struct InputHooks {
 
     /// Whether a widget lies under that finger or, without one, under the mouse. The interface's widgets answer it.
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
+    /// Where the caret of the text field that has the keyboard stands, in pixels; none while no field has it.
+    std::function<std::optional<Vector2>()> focusedCaret = [] { return std::nullopt; };
 
     // TODO(app/studio): keep these two up to date
     /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.

@@ -93,7 +93,11 @@ TEST_F(InputFieldTest, TypedTextIsReadSilentlyAndKeepsBoundKeysQuietUntilTheFiel
         Type(typed);
         input::inject::Release(input::KeyCode::B);
     }
-    EXPECT_EQ(RunOnClient(fmt::format("print(World.Find({}).InputFieldtext)", field->GetGuid())), "abc");
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local caret = ScriptApiHelper.GetUserInputServiceForLua(20008)
+        print(World.Find({}).InputFieldtext, caret.x > 100 and caret.x < 300, caret.y > 130 and caret.y < 170))",
+                                      field->GetGuid())),
+              "abc\ttrue\ttrue");
     EXPECT_EQ(State().Tag(), before) << "typing marks nothing, so nothing is sent";
     EXPECT_EQ(text->UiText.Bound()->GetText(), "abc");
     EXPECT_FALSE(placeholder->UiText.Bound()->IsEnabled());
