@@ -8,6 +8,8 @@
 
 namespace qv {
 
+class QVUiSelectableComponent;
+
 /// The base of everything that the interface draws, on the screen or in the world.
 // TODO(ui/containers): the slots for the layouts and masks that children put on it
 class QVUiGraphic : public QVSceneInfo {
@@ -40,6 +42,9 @@ public:
     virtual void OnReVisibleComponentColorNormal() {}
     /// It or a widget above it was hidden.
     virtual void OnHidden() {}
+    /// What a widget that the pointer operates shows its states with, which slices its sprites as its own picture is
+    /// sliced; null for the others.
+    virtual QVUiSelectableComponent* SelectableState() { return nullptr; }
     /// A text or image below it has woken. A widget that names it as one of its parts binds it now, which it could not
     /// do when it woke itself, before the part.
     virtual void OnPartAwake(const QVEntity& /*part*/) {}

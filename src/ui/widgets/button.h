@@ -35,6 +35,7 @@ public:
 
     void Awake() override;
     bool CheckPointerTransmit() const override { return true; }
+    QVUiSelectableComponent* SelectableState() override { return &UiButton; }
     void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
 };
 

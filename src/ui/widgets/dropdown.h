@@ -82,6 +82,7 @@ public:
     void Awake() override;
     void Asleep() override;
     bool CheckPointerTransmit() const override { return true; }
+    QVUiSelectableComponent* SelectableState() override { return &UiDropdown; }
     void OnReVisibleComponentColorNormal() override { UiDropdown.ReVisibleSetNormalColor(); }
     void OnPartAwake(const QVEntity& part) override { UiDropdown.OnPartAwake(part); }
     void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& descendant) override {

@@ -10,6 +10,8 @@
 #include "engine/ui/widget_support.h"
 #include "resources/import/image_compressed.h"
 #include "resources/store/local_resources.h"
+#include "ui/widgets/base_ui.h"
+#include "ui/widgets/selectable_component.h"
 #include "world/materials/texture_requests.h"
 
 namespace qv {
@@ -36,7 +38,11 @@ void QVUiImageComponent::Describe(Schema<QVUiImageComponent>& s) {
     s.Field("FillCenter", Key{1}, &Self::FillCenter).Apply(&Self::ApplyFill).Legacy(&Old::FillCenter);
     s.Field("FillClockwise", Key{2}, &Self::FillClockwise).Apply(&Self::ApplyFill).Legacy(&Old::FillClockwise);
     s.Field("FillMethod", Key{3}, &Self::FillMethod).Apply(&Self::ApplyFill).Legacy(&Old::FillMethod);
-    s.Field("Border", Key{4}, &Self::Border).Range(0, 10000).Apply(&Self::ApplyBorder).Legacy(&Old::Border);
+    s.Field("Border", Key{4}, &Self::Border)
+        .Range(0, 10000)
+        .OnChange(&Self::ShareBorder)
+        .Apply(&Self::ApplyBorder)
+        .Legacy(&Old::Border);
     s.Field("FillOrigin", Key{5}, &Self::FillOrigin).Always().Apply(&Self::ApplyFill).Legacy(&Old::FillOrigin);
     s.Field("ImageColor", Key{6}, &Self::ImageColor)
         .Always()
@@ -103,6 +109,12 @@ void QVUiImageComponent::ApplySourceImage() {
     image->SetSprite(ui::TransparentSprite());
     ApplyColor();
     Request(true);
+}
+
+// The state sprites of the widget that this is the picture of are sliced like the picture, awake or not.
+void QVUiImageComponent::ShareBorder() {
+    auto* widget = Entity().As<QVBaseUi>();
+    if (QVUiSelectableComponent* state = widget ? widget->SelectableState() : nullptr) state->SetBorder(Border());
 }
 
 void QVUiImageComponent::ApplyBorder() {

@@ -59,6 +59,7 @@ private:
     void ApplyRayCast();
     void ApplySourceImage();
     void ApplySourceImageByte();
+    void ShareBorder();
     void ApplyBorder();
     void Request(bool record);
     void Show(render::TexturePtr texture);

@@ -98,6 +98,7 @@ public:
     void Awake() override;
     void Asleep() override;
     bool CheckPointerTransmit() const override { return true; }
+    QVUiSelectableComponent* SelectableState() override { return &UiInputField; }
     void OnReVisibleComponentColorNormal() override { UiInputField.ReVisibleSetNormalColor(); }
     void OnHidden() override { UiInputField.GiveUpFocus(); }
     void OnPartAwake(const QVEntity& part) override { UiInputField.OnPartAwake(part); }
