@@ -4,17 +4,75 @@
 #include <vector>
 
 #include "core/object_model/placed/scene_info.h"
+#include "engine/scene/handle.h"
 #include "ui/widgets/rect_transform_component.h"
 
 namespace qv {
 
-class QVUiSelectableComponent;
+namespace ui {
+class ContentSizeFitter;
+class GridLayoutGroup;
+class HorizontalLayoutGroup;
+class LayoutElement;
+class Mask;
+class VerticalLayoutGroup;
+}  // namespace ui
 
 /// The base of everything that the interface draws, on the screen or in the world.
-// TODO(ui/containers): the slots for the layouts and masks that children put on it
+///
+/// The layout objects below it (masks, layouts, layout elements, size fitters) have no node of their own: they put
+/// their engine components on this one's node and keep them here, so that several of a kind share one. A component
+/// that was destroyed counts as absent; all are forgotten when it sleeps.
 class QVUiGraphic : public QVSceneInfo {
 public:
     static void Describe(ClassSchema& s) { s.Base("UiGraphic", QVUiGraphicIndex); }
+    void Asleep() override;
+
+    /// Where the layout groups of the layout objects below it go: its own node, unless a world interface lays its
+    /// widgets out on a child of its own.
+    virtual Node* LayoutTarget() const { return GetGameObject(); }
+
+    ui::HorizontalLayoutGroup* GetHorizontalGroup() const { return Kept(horizontal_); }
+    ui::VerticalLayoutGroup* GetVerticalGroup() const { return Kept(vertical_); }
+    ui::GridLayoutGroup* GetGridGroup() const { return Kept(grid_); }
+    /// A row or a column may be added while no grid is live and enabled, and a grid while neither a row nor a column.
+    bool CheckAddHorizontalGroup() const;
+    bool CheckAddVerticalGroup() const { return CheckAddHorizontalGroup(); }
+    bool CheckAddGridGroup() const;
+    /// Keeps the group, and destroys the kept grid.
+    void AddHorizontalGroup(ui::HorizontalLayoutGroup& group);
+    void AddVerticalGroup(ui::VerticalLayoutGroup& group);
+    /// Keeps the grid, and destroys the kept row and column.
+    void AddGridGroup(ui::GridLayoutGroup& group);
+
+    ui::LayoutElement* GetLayoutsElement() const { return Kept(element_); }
+    void AddLayoutsElement(ui::LayoutElement& element);
+    ui::Mask* GetUiMask() const { return Kept(mask_); }
+    void AddUiMask(ui::Mask& mask);
+    ui::ContentSizeFitter* GetSizeFitter() const { return Kept(fitter_); }
+    void AddSizeFitter(ui::ContentSizeFitter& fitter);
+    /// Destroys the kept fitter; the handle stays, and counts as absent from then on.
+    void RemoveSizeFitter();
+
+    /// Stops a layout component at once and destroys it at the end of the frame; until then none of the caches
+    /// hands it out again.
+    void DestroyLayoutComponent(qv::Component& component);
+
+private:
+    template <class T>
+    T* Kept(const Handle<T>& handle) const {
+        return handle && !IsDoomed(handle.Id()) ? handle.Get() : nullptr;
+    }
+    bool IsDoomed(HandleId id) const;
+
+    Handle<ui::HorizontalLayoutGroup> horizontal_;
+    Handle<ui::VerticalLayoutGroup> vertical_;
+    Handle<ui::GridLayoutGroup> grid_;
+    Handle<ui::LayoutElement> element_;
+    Handle<ui::Mask> mask_;
+    Handle<ui::ContentSizeFitter> fitter_;
+    /// Destroyed and waiting for the end of the frame: none of the caches hands them out again.
+    std::vector<HandleId> doomed_;
 };
 
 /// The base of the widgets. One exists only where somebody can see it: in a player's own interface on a client, in the
@@ -42,14 +100,9 @@ public:
     virtual void OnReVisibleComponentColorNormal() {}
     /// It or a widget above it was hidden.
     virtual void OnHidden() {}
-    /// What a widget that the pointer operates shows its states with, which slices its sprites as its own picture is
-    /// sliced; null for the others.
-    virtual QVUiSelectableComponent* SelectableState() { return nullptr; }
-    /// A text or image below it has woken. A widget that names it as one of its parts binds it now, which it could not
-    /// do when it woke itself, before the part.
-    virtual void OnPartAwake(const QVEntity& /*part*/) {}
-    /// Tells every widget above a part that it has woken.
-    static void TellWidgetsAbove(const QVEntity& part);
+    /// For a part of a widget that woke after it: sets again the first of the widget's references that names `guid`,
+    /// which binds it; false when neither does.
+    static bool BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second = nullptr);
 
     /// It reports pointer input of the kinds in GuiEvents to the client's scripts (gui_input.h).
     bool ListenGuiEvent = false;
@@ -59,7 +112,12 @@ public:
     void AddGuiListen(int32_t type);
     bool CheckIfEventListening(int32_t type) const;
 
+    /// Set, lays its node's rectangle and what lies below it out at once. Nothing clears it.
+    void SetUiRefreshLayout(bool refresh);
+    bool isUiRefreshLayout() const { return uiRefreshLayout_; }
+
 private:
+    bool uiRefreshLayout_ = false;
     bool IsAwake(FrameWorkType tree) const;
     bool HasAncestorOfKind(int16_t classIndex) const;
     void ResetObjParent();

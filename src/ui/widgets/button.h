@@ -35,7 +35,6 @@ public:
 
     void Awake() override;
     bool CheckPointerTransmit() const override { return true; }
-    QVUiSelectableComponent* SelectableState() override { return &UiButton; }
     void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
 };
 

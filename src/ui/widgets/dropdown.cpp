@@ -242,22 +242,6 @@ void QVUiDropdownComponent::ApplyItemImage() {
     ApplyCaptionImage();
 }
 
-void QVUiDropdownComponent::OnPartAwake(const QVEntity& part) {
-    const int32_t guid = part.GetGuid();
-    if (Template() == guid) Template.Set(guid);
-    if (part.As<QVUiText>()) {
-        if (CaptionText() == guid) {
-            CaptionText.Set(guid);
-        } else if (ItemText() == guid) {
-            ItemText.Set(guid);
-        }
-    } else if (CaptionImage() == guid) {
-        CaptionImage.Set(guid);
-    } else if (ItemImage() == guid) {
-        ItemImage.Set(guid);
-    }
-}
-
 std::vector<std::pair<Property<int32_t>*, int32_t*>> QVUiDropdownComponent::Parts() {
     return {{&Template, &oldTemplate_},
             {&CaptionText, &oldCaptionText_},

@@ -45,7 +45,6 @@ public:
     /// The bound control, or null.
     ui::Dropdown* Bound() const { return control_.Get(); }
 
-    void OnPartAwake(const QVEntity& part);
     void OnDescendantRemoved(const QVEntity& descendant);
     void OnDescendantAdded(const QVEntity& descendant);
 
@@ -82,9 +81,7 @@ public:
     void Awake() override;
     void Asleep() override;
     bool CheckPointerTransmit() const override { return true; }
-    QVUiSelectableComponent* SelectableState() override { return &UiDropdown; }
     void OnReVisibleComponentColorNormal() override { UiDropdown.ReVisibleSetNormalColor(); }
-    void OnPartAwake(const QVEntity& part) override { UiDropdown.OnPartAwake(part); }
     void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& descendant) override {
         UiDropdown.OnDescendantRemoved(descendant);
     }

@@ -242,16 +242,6 @@ void QVUiInputFieldComponent::ApplyTextArea() {
     if (auto* rect = node ? ui::RectTransform::Of(*node) : nullptr) field->SetTextViewport(rect);
 }
 
-void QVUiInputFieldComponent::OnPartAwake(const QVEntity& part) {
-    const int32_t guid = part.GetGuid();
-    if (Placeholder() == guid) {
-        Placeholder.Set(guid);
-    } else if (TextComponent() == guid) {
-        TextComponent.Set(guid);
-    }
-    if (TextArea() == guid) TextArea.Set(guid);
-}
-
 // A part that leaves is remembered, so that it is a part again when it comes back.
 void QVUiInputFieldComponent::OnDescendantRemoved(const QVEntity& descendant) {
     const int32_t guid = descendant.GetGuid();

@@ -63,8 +63,6 @@ public:
     /// The bound control, or null.
     ui::InputField* Field() const { return field_.Get(); }
 
-    /// A text or image below the field has woken: binds it again if it is one of the field's parts.
-    void OnPartAwake(const QVEntity& part);
     void OnDescendantRemoved(const QVEntity& descendant);
     void OnDescendantAdded(const QVEntity& descendant);
 
@@ -98,10 +96,8 @@ public:
     void Awake() override;
     void Asleep() override;
     bool CheckPointerTransmit() const override { return true; }
-    QVUiSelectableComponent* SelectableState() override { return &UiInputField; }
     void OnReVisibleComponentColorNormal() override { UiInputField.ReVisibleSetNormalColor(); }
     void OnHidden() override { UiInputField.GiveUpFocus(); }
-    void OnPartAwake(const QVEntity& part) override { UiInputField.OnPartAwake(part); }
     void DoDescendantRemoved(QVEntity& /*moved*/, QVEntity& descendant) override {
         UiInputField.OnDescendantRemoved(descendant);
     }

@@ -5,6 +5,7 @@
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
+#include "ui/widgets/dropdown.h"
 #include "ui/widgets/input_field.h"
 
 namespace qv {
@@ -111,8 +112,25 @@ void QVUiText::Awake() {
     QVBaseUi::Awake();
     UiText.Awake();
     UiRectTransform.Init();
-    if (auto* field = GetParent() ? GetParent()->As<QVUiInputField>() : nullptr) field->AdoptText(*this);
-    TellWidgetsAbove(*this);
+    if (GetParent()) BindInWidgetsAbove();
+}
+
+// A widget that woke before this text found nothing to bind; it binds it now.
+void QVUiText::BindInWidgetsAbove() {
+    const int32_t guid = GetGuid();
+    QVEntity* parent = GetParent();
+    if (auto* field = parent->As<QVUiInputField>()) field->AdoptText(*this);
+    for (QVEntity* above : {parent, parent->GetParent()}) {
+        if (auto* field = above ? above->As<QVUiInputField>() : nullptr) {
+            BindAgain(guid, field->UiInputField.Placeholder, &field->UiInputField.TextComponent);
+        }
+    }
+    bool dropdownBound = false;
+    WalkAncestry([&](QVEntity& ancestor) {
+        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !dropdownBound) {
+            dropdownBound = BindAgain(guid, dropdown->UiDropdown.CaptionText, &dropdown->UiDropdown.ItemText);
+        }
+    });
 }
 
 }  // namespace qv

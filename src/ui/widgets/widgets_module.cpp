@@ -4,12 +4,17 @@
 #include "engine/ui/input_field.h"
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/cursor_image.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/input_field.h"
 #include "ui/widgets/script_functions/widget_events.h"
+#include "ui/widgets/scrollbar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/toggle.h"
 #include "world/input/input_hooks.h"
+#include "world/rendering/camera/render_texture.h"
 
 namespace qv {
 
@@ -19,6 +24,9 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiText>();
     RegisterEntityClass<QVUiInputField>();
     RegisterEntityClass<QVUiDropdown>();
+    RegisterEntityClass<QVUiScrollbar>();
+    RegisterEntityClass<QVUiSlider>();
+    RegisterEntityClass<QVUiToggle>();
 }
 
 void ConnectWidgets() {
@@ -31,6 +39,16 @@ void ConnectWidgets() {
         Node* selected = ui::EventSystem::Current().Selected();
         const auto* field = selected ? selected->GetComponent<ui::InputField>() : nullptr;
         return field && field->IsFocused() ? field->CaretOnScreen() : std::nullopt;
+    };
+    InputHooks::Get().showCursorImage = ShowCursorImage;
+    RenderTextureHooks::Get().showPicture = [](QVEntity& widget, const render::TexturePtr& picture) {
+        auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex));
+        return image && image->ShowPicture(picture);
+    };
+    RenderTextureHooks::Get().revertPicture = [](QVEntity& widget) {
+        if (auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex))) {
+            image->RevertPicture();
+        }
     };
 }
 

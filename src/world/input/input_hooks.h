@@ -17,6 +17,9 @@ struct InputHooks {
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
     /// Where the caret of the text field that has the keyboard stands, in pixels; none while no field has it.
     std::function<std::optional<Vector2>()> focusedCaret = [] { return std::nullopt; };
+    /// While the cursor is locked the interface draws a picture in its place: whether it shows, and where, in pixels
+    /// from the screen's bottom left.
+    std::function<void(bool shown, Vector2 position)> showCursorImage = [](bool, Vector2) {};
 
     // TODO(app/studio): keep these two up to date
     /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.

@@ -5,6 +5,9 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/gui_input.h"
+#include "ui/widgets/scrollbar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/toggle.h"
 
 namespace qv {
 namespace {
@@ -71,6 +74,15 @@ void BindWidgets(ScriptApi& api) {
                 }
             },
             "guid, assetIds, owner");
+    api.Objects(QVUiScrollbarIndex)
+        .Event("ValueChanged", QVEventType::UiScrollbar_OnValueChange_, "self value:value",
+               "on the side whose player dragged it, or whose script set Value");
+    api.Objects(QVUiSliderIndex)
+        .Event("ValueChanged", QVEventType::UiSlider_OnValueChange_, "self value:value",
+               "on the side whose player dragged it, or whose script changed Value or its bounds");
+    api.Objects(QVUiToggleIndex)
+        .Event("ValueChanged", QVEventType::uiToggle_OnValueChange_, "self isOn:value",
+               "on the side whose player clicked it, or whose script set IsOn");
 }
 
 }  // namespace qv
