@@ -1,7 +1,9 @@
 #include <fmt/format.h>
 
 #include "engine/ui/dropdown.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "ui/containers/scroll_rect.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/text.h"
@@ -118,6 +120,15 @@ TEST_F(DropdownTest, APartThatLeavesIsReleasedAndTakenBackWhenItReturns) {
     caption->SetParent(original);
     EXPECT_EQ(state.CaptionText(), guid);
     EXPECT_EQ(state.Bound()->CaptionText(), caption->UiText.Bound());
+}
+
+TEST_F(DropdownTest, AScrollRectThatWakesBelowItBecomesItsList) {
+    auto& list = MakeEntity<QVUiScrollRect>(CLIENT_OWNER);
+    list.EnterWorld();
+    original->UiDropdown.Template.Set(list.GetGuid());
+    list.SetParent(original);
+    ASSERT_TRUE(list.GetGameObject());
+    EXPECT_EQ(original->UiDropdown.Bound()->Template(), ui::RectTransform::Of(*list.GetGameObject()));
 }
 
 }  // namespace
