@@ -14,16 +14,11 @@
 #include "ui/widgets/image.h"
 #include "ui/widgets/selectable_rows.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/widget_parts.h"
 #include "world/materials/texture_requests.h"
 
 namespace qv {
 namespace {
-
-/// The node of the part that a GUID names in the widget's world, or null.
-Node* PartNode(const QVEntity& widget, int32_t guid) {
-    const auto* part = GuidHelper::IsGuidValid(guid) ? widget.Resolve<QVSceneInfo>(guid) : nullptr;
-    return part ? part->GetGameObject() : nullptr;
-}
 
 template <class T>
 T* PartComponent(const QVEntity& widget, int32_t guid) {
@@ -242,33 +237,21 @@ void QVUiDropdownComponent::ApplyItemImage() {
     ApplyCaptionImage();
 }
 
-std::vector<std::pair<Property<int32_t>*, int32_t*>> QVUiDropdownComponent::Parts() {
-    return {{&Template, &oldTemplate_},
-            {&CaptionText, &oldCaptionText_},
-            {&CaptionImage, &oldCaptionImage_},
-            {&ItemText, &oldItemText_},
-            {&ItemImage, &oldItemImage_}};
+std::array<std::pair<Property<int32_t>*, PartReference*>, 5> QVUiDropdownComponent::Parts() {
+    return {{{&Template, &templateLink_},
+             {&CaptionText, &captionTextLink_},
+             {&CaptionImage, &captionImageLink_},
+             {&ItemText, &itemTextLink_},
+             {&ItemImage, &itemImageLink_}}};
 }
 
-// A part that leaves is remembered, so that it is a part again when it comes back.
+// A dropdown stores 0 for a part that is away.
 void QVUiDropdownComponent::OnDescendantRemoved(const QVEntity& descendant) {
-    const int32_t guid = descendant.GetGuid();
-    for (auto [link, old] : Parts()) {
-        if ((*link)() != 0 && (*link)() == guid) {
-            *old = guid;
-            link->Set(0);
-        }
-    }
+    for (auto [reference, link] : Parts()) link->Removed(*reference, descendant.GetGuid(), 0);
 }
 
 void QVUiDropdownComponent::OnDescendantAdded(const QVEntity& descendant) {
-    const int32_t guid = descendant.GetGuid();
-    for (auto [link, old] : Parts()) {
-        if (*old != -1 && *old == guid) {
-            link->Set(guid);
-            *old = -1;
-        }
-    }
+    for (auto [reference, link] : Parts()) link->Added(*reference, descendant.GetGuid());
 }
 
 void QVUiDropdown::Awake() {
@@ -276,14 +259,11 @@ void QVUiDropdown::Awake() {
     UiImage.Awake();
     UiDropdown.Awake();
     // In the editor, outside play, a dropdown on the screen keeps still while those in the world react.
-    const bool playing = CoreFunction::IsRunPlay();
-    UiDropdown.Enable.Set(!IsNormalUI(this) || playing);
+    UiDropdown.Enable.Set(ControlReacts(*this));
     // Maps of the current format give a dropdown all of its parts; one that lacks any cannot be opened.
-    if (playing && AppConst().CurEntityVersion > 3) {
-        for (int32_t part : {UiDropdown.Template(), UiDropdown.CaptionText(), UiDropdown.CaptionImage(),
-                             UiDropdown.ItemText(), UiDropdown.ItemImage()}) {
-            if (!GuidHelper::IsGuidValid(part)) UiDropdown.Interactable.Set(false);
-        }
+    for (int32_t part : {UiDropdown.Template(), UiDropdown.CaptionText(), UiDropdown.CaptionImage(),
+                         UiDropdown.ItemText(), UiDropdown.ItemImage()}) {
+        if (LacksPartInPlay(part)) UiDropdown.Interactable.Set(false);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
+#include "ui/widgets/widget_parts.h"
 
 namespace qv {
 
@@ -57,18 +59,18 @@ private:
     void ApplyItemText();
     void ApplyItemImage();
     void OnPick(int index);
-    /// The five parts in the order in which they are released and restored, with where each waits while away.
-    std::vector<std::pair<Property<int32_t>*, int32_t*>> Parts();
+    /// The five parts in the order in which they are released and restored, with what follows each.
+    std::array<std::pair<Property<int32_t>*, PartReference*>, 5> Parts();
 
     Handle<ui::Dropdown> control_;
     Subscription picks_;
     /// Counts the rebuilds of the options, so that a picture that arrives for an older list is dropped.
     uint32_t optionsBuilt_ = 0;
-    int32_t oldTemplate_ = -1;
-    int32_t oldCaptionText_ = -1;
-    int32_t oldCaptionImage_ = -1;
-    int32_t oldItemText_ = -1;
-    int32_t oldItemImage_ = -1;
+    PartReference templateLink_;
+    PartReference captionTextLink_;
+    PartReference captionImageLink_;
+    PartReference itemTextLink_;
+    PartReference itemImageLink_;
 };
 
 /// A button that opens a list of options, of which the player picks one.

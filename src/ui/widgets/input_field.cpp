@@ -13,6 +13,7 @@
 #include "engine/ui/widget_support.h"
 #include "ui/widgets/input_field_focus_listener.h"
 #include "ui/widgets/selectable_rows.h"
+#include "ui/widgets/widget_parts.h"
 #include "world/input/input_service.h"
 
 namespace qv {
@@ -22,12 +23,6 @@ namespace {
 /// keyboard belongs to a field or to the game's key bindings.
 void SetInputFieldFocus(bool focus) {
     InputService::Instance().IsInputFiledFocus = focus;
-}
-
-/// The node of the part that a GUID names in the widget's world, or null.
-Node* PartNode(const QVEntity& widget, int32_t guid) {
-    const auto* part = GuidHelper::IsGuidValid(guid) ? widget.Resolve<QVSceneInfo>(guid) : nullptr;
-    return part ? part->GetGameObject() : nullptr;
 }
 
 }  // namespace
@@ -242,29 +237,16 @@ void QVUiInputFieldComponent::ApplyTextArea() {
     if (auto* rect = node ? ui::RectTransform::Of(*node) : nullptr) field->SetTextViewport(rect);
 }
 
-// A part that leaves is remembered, so that it is a part again when it comes back.
 void QVUiInputFieldComponent::OnDescendantRemoved(const QVEntity& descendant) {
-    const int32_t guid = descendant.GetGuid();
-    for (auto [link, old] : {std::pair{&TextArea, &oldTextArea_},
-                             {&TextComponent, &oldTextComponent_},
-                             {&Placeholder, &oldPlaceholder_}}) {
-        if ((*link)() != -1 && (*link)() == guid) {
-            *old = guid;
-            link->Set(-1);
-        }
-    }
+    textAreaLink_.Removed(TextArea, descendant.GetGuid());
+    textComponentLink_.Removed(TextComponent, descendant.GetGuid());
+    placeholderLink_.Removed(Placeholder, descendant.GetGuid());
 }
 
 void QVUiInputFieldComponent::OnDescendantAdded(const QVEntity& descendant) {
-    const int32_t guid = descendant.GetGuid();
-    for (auto [link, old] : {std::pair{&TextArea, &oldTextArea_},
-                             {&TextComponent, &oldTextComponent_},
-                             {&Placeholder, &oldPlaceholder_}}) {
-        if (*old != -1 && *old == guid) {
-            link->Set(guid);
-            *old = -1;
-        }
-    }
+    textAreaLink_.Added(TextArea, descendant.GetGuid());
+    textComponentLink_.Added(TextComponent, descendant.GetGuid());
+    placeholderLink_.Added(Placeholder, descendant.GetGuid());
 }
 
 void QVUiInputField::Awake() {
@@ -272,12 +254,9 @@ void QVUiInputField::Awake() {
     UiImage.Awake();
     UiInputField.Awake();
     // In the editor, outside play, the screen's fields keep still while those in the world react.
-    const bool playing = CoreFunction::IsRunPlay();
-    OnUIStateChange(!IsNormalUI(this) || playing);
+    OnUIStateChange(ControlReacts(*this));
     // Maps of the current format give a field both of its texts; one that lacks them cannot be typed into.
-    if (playing && AppConst().CurEntityVersion > 3 &&
-        (!GuidHelper::IsGuidValid(UiInputField.TextComponent()) ||
-         !GuidHelper::IsGuidValid(UiInputField.Placeholder()))) {
+    if (LacksPartInPlay(UiInputField.TextComponent()) || LacksPartInPlay(UiInputField.Placeholder())) {
         UiInputField.Interactable.Set(false);
     }
 }

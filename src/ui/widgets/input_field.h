@@ -7,6 +7,7 @@
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
+#include "ui/widgets/widget_parts.h"
 
 namespace qv {
 
@@ -81,9 +82,9 @@ private:
     Handle<QVInputFieldFocusListener> listener_;
     Subscription typing_;
     int32_t version_ = 0;
-    int32_t oldPlaceholder_ = -1;
-    int32_t oldTextComponent_ = -1;
-    int32_t oldTextArea_ = -1;
+    PartReference placeholderLink_;
+    PartReference textComponentLink_;
+    PartReference textAreaLink_;
 };
 
 /// A box that the player types into. Scripts read what was typed from `InputFieldtext`.
