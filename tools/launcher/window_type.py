@@ -15,12 +15,12 @@ import re
 import subprocess
 import sys
 import tempfile
-import threading
-import time
 import shutil
+import time
 from pathlib import Path
 
-from window_walk import LAUNCHER, LOAD_SECONDS, SAMPLE_MAP, SKIPPED, start_display, xdotool
+import window_walk
+from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, start_display, xdotool
 
 WAIT_SECONDS = 20
 
@@ -95,33 +95,11 @@ end
 PROBE_LINE = re.compile(r"\[client (\d)\] (field reads '.*'|no field)$")
 
 
-class Game:
+class Game(window_walk.Game):
     """The launcher's run of two clients, whose lines are collected as they come."""
 
     def __init__(self, programs, folder, display, screenshot):
-        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, "--players", "2", "--seconds", "14"]
-        if screenshot:
-            command += ["--screenshot", screenshot]
-        self.popen = subprocess.Popen(
-            command,
-            env={**os.environ, "DISPLAY": display, "LSAN_OPTIONS": "detect_leaks=0"},
-            stdin=subprocess.DEVNULL,
-            stdout=subprocess.PIPE,
-            stderr=subprocess.PIPE,
-            text=True,
-        )
-        self.output, self.errors = [], []
-        self.readers = [
-            threading.Thread(target=self.collect, args=(self.popen.stdout, self.output)),
-            threading.Thread(target=self.collect, args=(self.popen.stderr, self.errors)),
-        ]
-        for reader in self.readers:
-            reader.start()
-
-    @staticmethod
-    def collect(pipe, lines):
-        for line in pipe:
-            lines.append(line.rstrip("\n"))
+        super().__init__(programs, folder, display, screenshot, ("--players", "2", "--seconds", "14"))
 
     def probes(self):
         """The last line of each client's probe, by the client's number."""
@@ -140,15 +118,6 @@ class Game:
             if time.monotonic() > deadline or self.popen.poll() is not None:
                 raise SystemExit(f"window_type: {what}:\n" + "\n".join(self.output + self.errors))
             time.sleep(0.1)
-
-    def finish(self):
-        try:
-            self.popen.wait(timeout=60)
-        except subprocess.TimeoutExpired:
-            self.popen.terminate()
-            self.popen.wait()
-        for reader in self.readers:
-            reader.join()
 
 
 def descendants(pid):
