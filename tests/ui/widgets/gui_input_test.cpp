@@ -33,5 +33,22 @@ TEST_F(GuiInputTest, AListeningPictureInAButtonReportsWhatItAskedForAndTheButton
     EXPECT_EQ(Output(), "") << "nothing outside it";
 }
 
+TEST_F(GuiInputTest, WhileTheMouseHoldsItAPressReportsTheHeldButtonEachFrame) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local picture = World.Create("UiImage", World.Find({}))
+        picture.GuiInput:Connect(function(kind, values) print(kind) end)
+        picture:ListenGuiInput(24))",
+                                      gameUi->GetGuid())),
+              "");
+    StepFrames(1);
+    input::inject::MouseTo({200, 150});
+    StepFrames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    StepFrames(3);
+    input::inject::Release(input::KeyCode::Mouse0);
+    StepFrames(2);
+    EXPECT_EQ(Output(), "6|24|6|24|6|24") << "held, though only the change was asked for";
+}
+
 }  // namespace
 }  // namespace qv::test
