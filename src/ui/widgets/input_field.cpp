@@ -109,8 +109,9 @@ void QVUiInputFieldComponent::Describe(Schema<QVUiInputFieldComponent>& s) {
         .Legacy(&Old::TextComponent);
     s.Field("InputType", Key{41}, &Self::InputType)
         .Getter([](const Self& self) {
+            // Without a control the stored value, which saving and sending read, so that a sleeping field keeps it.
             const ui::InputField* field = self.Field();
-            return field ? static_cast<TextInputType>(field->GetInputType()) : TextInputType::Standard;
+            return field ? static_cast<TextInputType>(field->GetInputType()) : self.InputType();
         })
         .Apply(&Self::ApplyTypeDetails)
         .Legacy(&Old::InputType);

@@ -46,7 +46,7 @@ public:
     Property<int32_t> Placeholder{this};
     Property<int32_t> TextComponent{this};
     Property<int32_t> TextArea{this};
-    /// Read from the control while there is one. Set with a custom content type only.
+    /// Read from the control while there is one. Applied with a custom content type only.
     Property<TextInputType> InputType{this};
     Property<ScreenKeyboardType> KeyboardType{this};
     Property<InputValidation> CharacterValidation{this};

@@ -170,6 +170,11 @@ TEST_F(InputFieldTest, ContentAndLineTypesFollowTheControlsRules) {
     EXPECT_EQ(State().Field()->GetInputType(), ui::InputType::Password);
     EXPECT_EQ(field->GetValueForLua(UiInputFieldComponentIndex, 41), PropertyValue(EnumValue{2}))
         << "the input type is the control's";
+
+    // A field that sleeps, as on the server, saves the input type that it was given.
+    auto& sleeping = Spawn<QVUiInputField>(Workspace());
+    sleeping.UiInputField.InputType.Set(TextInputType::Password);
+    EXPECT_EQ(Reloaded(sleeping).UiInputField.InputType(), TextInputType::Password);
 }
 
 TEST_F(InputFieldTest, InAMapOfTheCurrentFormatOnlyAFieldThatWakesWithBothTextsCanBeTypedInto) {
