@@ -5,6 +5,7 @@
 #include "ui/widgets/button.h"
 #include "ui/widgets/cursor_image.h"
 #include "ui/widgets/image.h"
+#include "ui/widgets/script_functions/minimap_image.h"
 #include "ui/widgets/script_functions/widget_events.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
@@ -42,7 +43,10 @@ void ConnectWidgets() {
 }
 
 Module WidgetsModule() {
-    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = BindWidgets};
+    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = [](ScriptApi& api) {
+                BindWidgets(api);
+                BindMiniMapImage(api);
+            }};
 }
 
 }  // namespace qv
