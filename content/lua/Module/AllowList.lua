@@ -48,7 +48,7 @@ AllowList.helpers = {
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
         PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua
-        SetMiniMapImageForLua QVInput_SetInputServiceEvent QVInput_GetLastInputType
+        SetMiniMapImageForLua GetBatteryLevel QVInput_SetInputServiceEvent QVInput_GetLastInputType
         QVInput_GetMouseDelta QVInput_IsPointerUi QVMouse_EnterMouseLockMode QVMouse_LeaveMouseLockMode
         QVMouse_EnterMouseLockModeQueue QVMouse_LeaveMouseLockModeQueue QVMouse_IsMouseInGameView QVMouse_SetMouseIcon
         QVMouse_GetMouseIcon QVMouse_SetFilter QVMouse_AddFilter QVMouse_RemoveFilter QVMouse_GetTargetFilterInstance
