@@ -53,11 +53,16 @@ bool QVRenderTextureComponent::ShowOnWidget(QVEntity& target, const render::Text
     return true;
 }
 
-// TODO(world/effects): show it on the face of a decal
 void QVRenderTextureComponent::Modify(QVEntity* target, render::MaterialPtr material) {
-    const auto* part = dynamic_cast<QVScenePrimitive*>(target);
-    if (modified_ || !material || !part || !part->MeshRender.Renderer()) return;
-    modified_ = part->MeshRender.Renderer();
+    if (modified_ || !material) return;
+    render::Drawable* drawable = nullptr;
+    if (const auto* part = dynamic_cast<QVScenePrimitive*>(target)) {
+        drawable = part->MeshRender.Renderer();
+    } else if (auto* surface = dynamic_cast<QVPictureSurface*>(target)) {
+        drawable = surface->PictureDrawable();
+    }
+    if (!drawable) return;
+    modified_ = *drawable;
     oldMaterial_ = modified_->GetMaterial();
     modified_->SetMaterial(std::move(material));
 }

@@ -9,8 +9,18 @@
 namespace qv {
 
 namespace render {
-class MeshRenderer;
+class Drawable;
 }
+
+/// An entity that can show a camera's picture in place of its own material, such as a decal.
+class QVPictureSurface {
+public:
+    /// What draws it now, or null.
+    virtual render::Drawable* PictureDrawable() = 0;
+
+protected:
+    ~QVPictureSurface() = default;
+};
 
 /// How a widget shows a camera's picture in place of its own, which the interface's widgets answer.
 struct RenderTextureHooks {
@@ -44,7 +54,7 @@ public:
 private:
     void SetTargetCamera(int32_t guid);
 
-    Handle<render::MeshRenderer> modified_;
+    Handle<render::Drawable> modified_;
     Handle<QVEntity> widget_;
     render::MaterialPtr oldMaterial_;
 };
