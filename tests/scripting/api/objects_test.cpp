@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
@@ -66,6 +67,8 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
 
 /// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
 TEST_F(Objects, TheGuidesExamplesPrintWhatTheySay) {
+    // The guide shows objects of every kind.
+    RegisterAllClasses();
     const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
     const auto blocks = SplitText(guide, "```lua\n");
     ASSERT_GT(blocks.size(), 1u);
