@@ -126,3 +126,25 @@ TEST_F(ScrollRectTest, ALinkOfZeroDetachesAndALinkedContentThatLeavesIsRemembere
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using PanelPicture = ScrollRectTest;
+
+TEST_F(PanelPicture, ANewPanelShowsTheBuiltInRoundedBackgroundAtHalfItsAlpha) {
+    scroll->Destroy();
+    EXPECT_EQ(RunOnClient(fmt::format(R"(World.Create("UiPanel", World.Find({})))", gameUi->GetGuid())), "");
+    StepFrames(4);
+    picture = stage.Shoot();
+    // 400 by 400 about the middle of the screen: it fills the whole picture but its rounded corners, which lie off it.
+    const Color32 middle = At(200, 150);
+    EXPECT_GT(middle.r, 120);
+    EXPECT_LT(middle.r, 230);
+    EXPECT_EQ(middle.r, middle.b);
+    // The rim is a little darker than the face.
+    EXPECT_LT(At(1, 150).r, middle.r);
+}
+
+}  // namespace
+}  // namespace qv::test
