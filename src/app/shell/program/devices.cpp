@@ -5,6 +5,7 @@
 #include "engine/io/files.h"
 #include "engine/render/renderer.h"
 #include "engine/render/settings.h"
+#include "engine/ui/ui_system.h"
 
 namespace qv {
 
@@ -24,6 +25,8 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     render::Renderer& renderer =
         renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
     renderer.RenderFrame();
+    // A renderer made for the picture alone has no screen interface drawn over it yet.
+    if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);
     if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
         throw std::runtime_error("cannot write " + file.string());
     }
