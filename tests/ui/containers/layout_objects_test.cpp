@@ -1,15 +1,18 @@
 #include <fmt/format.h>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/clip.h"
 #include "engine/ui/layout_element.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
 #include "ui/containers/grid_layout.h"
 #include "ui/containers/layout_element.h"
 #include "ui/containers/line_layouts.h"
 #include "ui/containers/scroll_rect.h"
+#include "ui/containers/scroll_view_parts.h"
 #include "ui/containers/ui_content.h"
 #include "ui/containers/ui_mask.h"
 #include "ui/containers/ui_panel.h"
@@ -161,6 +164,31 @@ TEST_F(LayoutObjects, ContentObjectsShareTheirParentsFitterUntilOneIsDeleted) {
     second.Destroy();
     StepFrames(1);
     EXPECT_TRUE(panel.GetGameObject()->GetComponents<ui::ContentSizeFitter>().empty());
+}
+
+TEST_F(LayoutObjects, PartsOfAScrollRectLinkThemselvesOnlyInMapsOfTheOlderFormats) {
+    struct Case {
+        int32_t version;
+        bool linked;
+    };
+    for (const Case test : {Case{3, true}, Case{4, false}}) {
+        AppConst().CurEntityVersion = test.version;
+        auto& scroll = Spawn<QVUiScrollRect>(*gameUi);
+        auto& port = Spawn<QVUiScrollRectViewPort>(scroll);
+        auto& deeper = Spawn<QVUiPanel>(port);
+        auto& content = Spawn<QVUiScrollRectContent>(deeper);
+        EXPECT_EQ(scroll.UiScrollRect.ViewportID() == port.GetGuid(), test.linked) << test.version;
+        EXPECT_EQ(scroll.UiScrollRect.ContentID() == content.GetGuid(), test.linked) << test.version;
+        // A link that the file holds is applied when its object wakes, in any version.
+        auto& later = Spawn<QVUiScrollRect>(*gameUi);
+        auto& stored = MakeEntity<QVUiScrollRectContent>(CLIENT_OWNER);
+        stored.EnterWorld();
+        later.UiScrollRect.ContentID.Set(stored.GetGuid());
+        EXPECT_FALSE(later.UiScrollRect.Engine()->Content());
+        stored.SetParent(&later);
+        EXPECT_TRUE(later.UiScrollRect.Engine()->Content());
+    }
+    AppConst().CurEntityVersion = 0;
 }
 
 TEST_F(LayoutObjects, WhileEditingTheStarterInterfaceShowsOrHidesTheScreen) {
