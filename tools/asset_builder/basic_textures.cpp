@@ -1,5 +1,7 @@
 #include "asset_builder/basic_textures.h"
 
+#include <algorithm>
+
 namespace qv::assets {
 namespace {
 
@@ -30,6 +32,19 @@ Color SoftDot(Vector2 at) {
     return Color::White().WithAlpha(glow * glow * glow);
 }
 
+/// White with corners rounded off over an eighth of the side and a slightly darker rim, for panels that tint it.
+Color RoundedPanel(Vector2 at) {
+    constexpr float kRadius = 0.125f;
+    constexpr float kRim = 0.03f;
+    const Vector2 fromEdge{std::min(at.x, 1 - at.x), std::min(at.y, 1 - at.y)};
+    const Vector2 intoCorner = Vector2::Max(Vector2{kRadius, kRadius} - fromEdge, Vector2());
+    // Distance inside the rounded outline, in shares of the side.
+    const float inside = std::min(std::min(fromEdge.x, fromEdge.y), kRadius - intoCorner.Magnitude());
+    const float coverage = Clamp01(inside * kPaintedSide + 0.5f);
+    const float shade = inside < kRim ? 0.85f : 1.0f;
+    return Color(shade, shade, shade).WithAlpha(coverage);
+}
+
 }  // namespace
 
 void WriteBasicTextures(const ContentWriter& content) {
@@ -38,6 +53,8 @@ void WriteBasicTextures(const ContentWriter& content) {
     content.WriteBuiltinTexture("AppUITextrue/Back/qvidalpha0", plain(Color::White().WithAlpha(0)));
     content.WriteBuiltinTexture("Texture/Particle/prticle_default", Paint(SoftDot));
     content.WriteTexture("QVTexture/mubu", Paint(Checkerboard));
+    // A panel's default background: a server picture that every copy of the program carries.
+    content.WriteFile("resource/server/T1KydTBXLT1RCvBVdK", Paint(RoundedPanel).EncodePng());
 }
 
 }  // namespace qv::assets

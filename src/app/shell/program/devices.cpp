@@ -28,6 +28,8 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     const Subscription overlays =
         offscreen ? renderer.beforePresent.Connect([&] { ui::UiSystem::DrawOverlays(renderer); }) : Subscription();
     renderer.RenderFrame();
+    // A renderer made for the picture alone has no screen interface drawn over it yet.
+    if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);
     if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
         throw std::runtime_error("cannot write " + file.string());
     }
