@@ -1,5 +1,7 @@
 #include "asset_builder/basic_textures.h"
 
+#include <cstdlib>
+
 namespace qv::assets {
 namespace {
 
@@ -30,6 +32,26 @@ Color SoftDot(Vector2 at) {
     return Color::White().WithAlpha(glow * glow * glow);
 }
 
+/// A sign twice as wide as it is high: a white board with a dark rim and a green arrow that points to the right.
+render::Image Sign() {
+    constexpr int kWidth = 256, kHeight = 128, kRim = 8;
+    render::Image image(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool rim = x < kRim || y < kRim || x >= kWidth - kRim || y >= kHeight - kRim;
+            // The shaft, then the head, whose half-height shrinks towards its tip.
+            const int fromMiddle = std::abs(y - kHeight / 2);
+            const bool shaft = x >= 40 && x < 160 && fromMiddle < 14;
+            const bool head = x >= 160 && x < 216 && fromMiddle < (216 - x) * 44 / 56;
+            const Color color = rim               ? Color(0.2f, 0.2f, 0.22f)
+                                : (shaft || head) ? Color(0.1f, 0.6f, 0.25f)
+                                                  : Color::White();
+            image.At(x, y) = Color32::FromColor(color);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 void WriteBasicTextures(const ContentWriter& content) {
@@ -38,6 +60,7 @@ void WriteBasicTextures(const ContentWriter& content) {
     content.WriteBuiltinTexture("AppUITextrue/Back/qvidalpha0", plain(Color::White().WithAlpha(0)));
     content.WriteBuiltinTexture("Texture/Particle/prticle_default", Paint(SoftDot));
     content.WriteTexture("QVTexture/mubu", Paint(Checkerboard));
+    content.WriteTexture("QVTexture/Sign/ThisWay", Sign());
 }
 
 }  // namespace qv::assets

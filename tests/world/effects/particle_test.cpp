@@ -6,8 +6,10 @@
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
 #include "engine/math/scalar.h"
+#include "engine/scene/node.h"
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
+#include "world/effects/spawn_halo.h"
 
 namespace qv {
 namespace {
@@ -225,6 +227,25 @@ TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
     ASSERT_TRUE(copy.ParticleMainModule.VecStartSize().OneCurve);
     EXPECT_NE(copy.ParticleMainModule.VecStartSize().OneCurve, curves) << "a copy of its own";
     EXPECT_EQ((*copy.ParticleMainModule.VecStartSize().OneCurve)[1]->Evaluate(1), 1);
+}
+
+TEST_F(Particle, TheSpawnHaloGlowsOnARingAboutTheBodyAndRises) {
+    Node& ring = Node::Create("Ring");
+    ring.SetPosition({0, 1, 0});
+    AddSpawnHalo(ring);
+    const auto* halo = ring.GetComponentInChildren<effects::ParticleSystem>();
+    ASSERT_NE(halo, nullptr);
+    test::StepSeconds(1);
+    const effects::ParticleArrays& particles = halo->Simulation().Particles();
+    ASSERT_GT(particles.Size(), 20u);
+    const Node& node = halo->GetNode();
+    for (size_t i = 0; i < particles.Size(); ++i) {
+        // They live in the halo's own space, and so go with the character.
+        const Vector3 place = node.Rotation() * particles.Position(i) + node.Position() - ring.Position();
+        EXPECT_NEAR(Vector2(place.x, place.z).Magnitude(), 0.42f, 0.1f);
+        EXPECT_GE(place.y, -0.001f) << "they rise from the ring";
+    }
+    ring.DestroyImmediate();
 }
 
 }  // namespace
