@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
@@ -227,6 +228,16 @@ TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
     ASSERT_TRUE(copy.ParticleMainModule.VecStartSize().OneCurve);
     EXPECT_NE(copy.ParticleMainModule.VecStartSize().OneCurve, curves) << "a copy of its own";
     EXPECT_EQ((*copy.ParticleMainModule.VecStartSize().OneCurve)[1]->Evaluate(1), 1);
+}
+
+TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds) {
+    QVPart& part = ClientPart({0, 0, 0}, {0.1f, 0.1f, 0.1f});
+    auto& particle = Spawn<QVParticle>(part);
+    particle.ParticleShapeModule.Mode.Set(ParticleSpawnMode::Loop);
+    particle.ParticleS()->StopAndClear();
+    GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
+    EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);
+    EXPECT_TRUE(particle.ParticleS()->IsPlaying());
 }
 
 TEST_F(Particle, TheSpawnHaloGlowsOnARingAboutTheBodyAndRises) {
