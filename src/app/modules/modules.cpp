@@ -25,6 +25,7 @@
 #include "world/physics/physics_module.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/settings_module.h"
+#include "world/terrain/terrain_module.h"
 
 namespace qv {
 namespace {
@@ -43,6 +44,7 @@ const Module kModules[] = {
     JointsModule(),       // world/joints
     ModellingModule(),    // world/modelling
     SettingsModule(),     // world/settings
+    TerrainModule(),      // world/terrain
     InputModule(),        // world/input
     ContainersModule(),   // ui/containers
     WidgetsModule(),      // ui/widgets

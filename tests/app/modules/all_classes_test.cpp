@@ -24,6 +24,15 @@ const std::set<std::string> kExempt = {
     "UiButton.DisabledSprite",
     "UiButton.HighlightedSprite",
     "UiButton.PressedSprite",
+    "UiScrollbar.DisabledSprite",
+    "UiScrollbar.HighlightedSprite",
+    "UiScrollbar.PressedSprite",
+    "UiSlider.DisabledSprite",
+    "UiSlider.HighlightedSprite",
+    "UiSlider.PressedSprite",
+    "UiToggle.DisabledSprite",
+    "UiToggle.HighlightedSprite",
+    "UiToggle.PressedSprite",
     // Only a looping effect prewarms, and looping has been switched off by then.
     "ParticleMainModule.Prewarm",
 };

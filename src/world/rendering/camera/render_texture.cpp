@@ -42,7 +42,17 @@ void QVRenderTextureComponent::UnactiveRenderTexture() {
     Rebind(Entity(), TargetCamera(), kNoCamera);
 }
 
-// TODO(ui/widgets): show the picture on a UI image, through a copy of its own material
+RenderTextureHooks& RenderTextureHooks::Get() {
+    static RenderTextureHooks hooks;
+    return hooks;
+}
+
+bool QVRenderTextureComponent::ShowOnWidget(QVEntity& target, const render::TexturePtr& picture) {
+    if (modified_ || !RenderTextureHooks::Get().showPicture(target, picture)) return false;
+    widget_ = &target;
+    return true;
+}
+
 void QVRenderTextureComponent::Modify(QVEntity* target, render::MaterialPtr material) {
     if (modified_ || !material) return;
     render::Drawable* drawable = nullptr;
@@ -58,6 +68,8 @@ void QVRenderTextureComponent::Modify(QVEntity* target, render::MaterialPtr mate
 }
 
 void QVRenderTextureComponent::Revert() {
+    if (QVEntity* widget = widget_.Get()) RenderTextureHooks::Get().revertPicture(*widget);
+    widget_ = nullptr;
     if (modified_) modified_->SetMaterial(oldMaterial_);
     modified_ = nullptr;
     oldMaterial_ = nullptr;
@@ -75,12 +87,16 @@ void QVRenderTexture::Asleep() {
 
 void QVRenderTexture::AfterParentChange(QVEntity* parent, QVEntity*) {
     Texture.Revert();
+    if (parent && picture_ && Texture.ShowOnWidget(*parent, picture_)) return;
     Texture.Modify(parent, material_);
 }
 
 void QVRenderTexture::ModifyMaterial(CameraEntity& camera) {
     const render::TexturePtr picture = static_cast<QVCamera&>(camera).GenRenderTexture();
     if (!picture || !EntityExtension::IsValid(GetParent())) return;
+    // A widget shows the picture as its own; each new picture replaces the last.
+    picture_ = picture;
+    if (Texture.ShowOnWidget(*GetParent(), picture)) return;
     if (!material_) {
         const auto base = MaterialService::LoadMaterial("decalLit");
         material_ = base ? base->Clone() : std::make_shared<render::Material>();
@@ -91,6 +107,7 @@ void QVRenderTexture::ModifyMaterial(CameraEntity& camera) {
 
 void QVRenderTexture::RevertMaterial(CameraEntity*) {
     material_ = nullptr;
+    picture_ = nullptr;
     Texture.Revert();
 }
 
