@@ -7,10 +7,13 @@
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
 #include "engine/math/scalar.h"
+#include "engine/render/light.h"
 #include "engine/scene/node.h"
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/spawn_halo.h"
+#include "world/rendering/environment/light.h"
+#include "world/rendering/rendering_module.h"
 
 namespace qv {
 namespace {
@@ -238,6 +241,15 @@ TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds
     GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
     EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);
     EXPECT_TRUE(particle.ParticleS()->IsPlaying());
+}
+
+TEST_F(Particle, ALightHangsUnderAnEffectAndMovesWithIt) {
+    RegisterRenderingClasses();
+    QVPart& part = ClientPart({1, 2, 3});
+    auto& light = Spawn<QVLight>(Spawn<QVParticle>(part));
+    ASSERT_NE(light.Light.EngineLight(), nullptr);
+    part.Transform.SetPosition({1, 12, 3});
+    EXPECT_THAT(light.Light.EngineLight()->Placed().position, test::IsAt(1, 12, 3));
 }
 
 TEST_F(Particle, TheSpawnHaloGlowsOnARingAboutTheBodyAndRises) {
