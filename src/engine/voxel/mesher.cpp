@@ -77,10 +77,15 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                                             {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
 
     TerrainMesh mesh;
+    // Ground crosses a node about once per column: room for that saves growing the lists as the walk goes.
+    const size_t expected = static_cast<size_t>(cellSide) * cellSide * 2;
+    mesh.vertices.reserve(expected);
+    mesh.indices.reserve(expected * 6);
     std::vector<int32_t> cellVertex(static_cast<size_t>(cellSide) * cellSide * cellSide, -1);
     const auto cell = [cellSide](int32_t x, int32_t y, int32_t z) { return (z * cellSide + y) * cellSide + x; };
     std::array<uint32_t, 24> totals{};
     std::vector<std::array<uint16_t, 24>> vertexAround;  // The weights over each vertex's cell corners.
+    vertexAround.reserve(expected);
     const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
 
     std::vector<uint8_t> columns(side);
@@ -140,12 +145,7 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                 for (int m = 0; m < 24; ++m) totals[m] += around[m];
                 vertexAround.push_back(around);
                 if (anyBits && corners[heaviest]->meshGenerateType == kRegularMesh) {
-                    std::array<uint16_t, 24> weights{};
-                    for (const MaterialSet* corner : corners) {
-                        const uint8_t* w = &corner->weight0;
-                        for (int m = 0; m < 24; ++m) weights[m] = static_cast<uint16_t>(weights[m] + w[m]);
-                    }
-                    const auto dominant = std::max_element(weights.begin(), weights.end()) - weights.begin();
+                    const auto dominant = std::max_element(around.begin(), around.end()) - around.begin();
                     if (input.materialBits[dominant] & 1) at = {0.5f, 0.5f, 0.5f};
                 }
 
@@ -209,6 +209,9 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
         for (int i = 1; i < 4; ++i) given += out[i] = static_cast<uint8_t>(part[i] * 255 / sum);
         out[0] = static_cast<uint8_t>(255 - given);
     }
+    // A mesh is kept until it is uploaded, so it gives back what was reserved for it.
+    mesh.vertices.shrink_to_fit();
+    mesh.indices.shrink_to_fit();
     return mesh;
 }
 
