@@ -121,9 +121,10 @@ TEST_F(TerrainTest, OnlyTemporaryDatabasesThatTheProgramMadeAreDeleted) {
     QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), "kept.vdb", VoxelDatabasePaths::Temporary);
     ASSERT_TRUE(TerrainBuilt());
     EXPECT_FALSE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
+    const std::weak_ptr<TerrainVolumeData> data = terrain.TerrainVolume.Data;
     terrain.Destroy();
     test::StepFrames(2);
-    terrain.TerrainVolume.Data.reset();
+    EXPECT_TRUE(data.expired()) << "the terrain's data went with it";
     EXPECT_TRUE(std::filesystem::exists(Paths::temporaryCache() / "kept.vdb"));
 
     own.reset();

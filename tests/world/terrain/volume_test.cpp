@@ -7,6 +7,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "terrain_test.h"
+#include "world/physics/navigation/nav_mesh_builder.h"
 #include "world/terrain/volume_renderer.h"
 #include "world/terrain/voxelith_dll.h"
 
@@ -22,11 +23,13 @@ std::vector<render::MeshRenderer*> NodeMeshes(const QVTerrain& terrain) {
 /// One triplanar material for each set of four slots, with the textures and repeats of the table's rows.
 TEST_F(TerrainTest, NodesWithTheSameMaterialsShareOneMaterial) {
     RunAs(ApplicationType::Client);
+    QVNavMeshBuilder::Instance().Clear();  // It is the process's, and may hold the meshes of earlier tests.
     test::WriteGround(MapFolder() / "ground.vdb");
     const QVTerrain& terrain = test::AddTerrain(Workspace(CLIENT_OWNER), "ground.vdb");
     ASSERT_TRUE(test::TerrainBuilt());
     const auto meshes = NodeMeshes(terrain);
     ASSERT_EQ(meshes.size(), 4u) << "the floor crosses every node of 32";
+    EXPECT_EQ(QVNavMeshBuilder::Instance().SourceCount(), 4u) << "each node's mesh may be walked on";
     std::set<render::Material*> materials;
     for (const render::MeshRenderer* drawn : meshes) materials.insert(drawn->GetMaterial().get());
     ASSERT_EQ(materials.size(), 1u);
