@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace qv::voxel {
 namespace {
@@ -88,9 +89,31 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
     vertexAround.reserve(expected);
     const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
 
+    // The weights of the four samples at one x of the current cell row, summed: a cell's corners are two such
+    // columns, and neighbouring cells share one, so each is summed once for the row.
+    using Weights = std::array<uint16_t, 24>;
+    std::vector<Weights> columnWeights(side);
+    std::vector<int32_t> columnRow(side, -1);
+    int32_t row = -1;
+    const auto weightsAt = [&](int32_t x, int32_t y, int32_t z) -> const Weights& {
+        Weights& sum = columnWeights[x];
+        if (std::exchange(columnRow[x], row) == row) return sum;
+        // Through a local copy: stores into the sums could otherwise alias the bytes being read, which keeps the
+        // loop from running on vectors.
+        Weights local{};
+        for (int corner = 0; corner < 4; ++corner) {
+            std::array<uint8_t, 24> w;
+            std::memcpy(w.data(), &voxelOf(x, y + (corner & 1), z + (corner >> 1)).weight0, w.size());
+            for (int m = 0; m < 24; ++m) local[m] = static_cast<uint16_t>(local[m] + w[m]);
+        }
+        sum = local;
+        return sum;
+    };
+
     std::vector<uint8_t> columns(side);
     for (int32_t z = 0; z < cellSide; ++z) {
         for (int32_t y = 0; y < cellSide; ++y) {
+            ++row;
             const uint8_t kind = rowKind[z * side + y];
             if (kind != 0 && rowKind[z * side + y + 1] == kind && rowKind[(z + 1) * side + y] == kind &&
                 rowKind[(z + 1) * side + y + 1] == kind) {
@@ -128,23 +151,19 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                 Vec3 at{sum.x / static_cast<float>(crossings), sum.y / static_cast<float>(crossings),
                         sum.z / static_cast<float>(crossings)};
 
-                std::array<const MaterialSet*, 8> corners;
-                int heaviest = 0;
-                for (int c = 0; c < 8; ++c) {
-                    corners[c] = &voxelOf(x + (c & 1), y + (c >> 1 & 1), z + (c >> 2));
-                    if (d[c] > d[heaviest]) heaviest = c;
-                }
-                // Through a local copy: stores into the totals could otherwise alias the bytes being read, which
-                // keeps the loop from running on vectors.
-                std::array<uint16_t, 24> around{};
-                for (const MaterialSet* corner : corners) {
-                    std::array<uint8_t, 24> w;
-                    std::memcpy(w.data(), &corner->weight0, w.size());
-                    for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(around[m] + w[m]);
-                }
+                const Weights& low = weightsAt(x, y, z);
+                const Weights& high = weightsAt(x + 1, y, z);
+                Weights around;
+                for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(low[m] + high[m]);
                 for (int m = 0; m < 24; ++m) totals[m] += around[m];
                 vertexAround.push_back(around);
-                if (anyBits && corners[heaviest]->meshGenerateType == kRegularMesh) {
+                int heaviest = 0;
+                for (int c = 1; c < 8; ++c) {
+                    if (d[c] > d[heaviest]) heaviest = c;
+                }
+                if (anyBits &&
+                    voxelOf(x + (heaviest & 1), y + (heaviest >> 1 & 1), z + (heaviest >> 2)).meshGenerateType ==
+                        kRegularMesh) {
                     const auto dominant = std::max_element(around.begin(), around.end()) - around.begin();
                     if (input.materialBits[dominant] & 1) at = {0.5f, 0.5f, 0.5f};
                 }
