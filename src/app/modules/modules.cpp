@@ -17,6 +17,7 @@
 #include "scripting/host/states/lua_service.h"
 #include "ui/containers/containers_module.h"
 #include "ui/widgets/widgets_module.h"
+#include "world/effects/effects_module.h"
 #include "world/input/input_module.h"
 #include "world/joints/joints_module.h"
 #include "world/modelling/modelling_module.h"
@@ -37,6 +38,7 @@ const Module kModules[] = {
     ScriptHostModule(),   // scripting/host
     ScriptApiModule(),    // scripting/api
     RenderingModule(),    // world/rendering
+    EffectsModule(),      // world/effects
     PartsModule(),        // world/parts
     PhysicsModule(),      // world/physics
     JointsModule(),       // world/joints

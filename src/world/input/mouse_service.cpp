@@ -61,11 +61,13 @@ Vector2 MouseService::CursorPosition() {
 }
 
 void MouseService::ProcessMouseCursor() {
-    if (IsCursorLocked()) {
+    const bool locked = IsCursorLocked();
+    if (locked) {
         input::SetCursorVisible(false);
     } else {
         SetCursorActive(MouseVisible || !IsMouseInGameView());
     }
+    InputHooks::Get().showCursorImage(locked && MouseVisible, CursorPosition());
 }
 
 void MouseService::SetCursorActive(bool active) {
