@@ -21,6 +21,13 @@ TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
         {"v.ClassName = 'x'", "error 2: IntValue.ClassName is read-only"},
         {"v:Destroy() print(v.Exists) print(v.Value)", "false|error 2: cannot reach Value of an object that has"},
         {"World.Create('Nothing')", "error 2: no object of class \"Nothing\""},
+        {"v.Destroy()",
+         "error 2: no overload for method takes '0' arguments: Object.Destroy (Object.Destroy is a method: call it "
+         "with "
+         "a colon, as object:Destroy())"},
+        {"print(pcall(function() v.Value = {} end))", "false\tWorkSpace.Test.lua:2: IntValue.Value takes a whole"},
+        {"print(xpcall(function() error('x') end, function(e) return e .. '!' end))",
+         "false\tWorkSpace.Test.lua:2: x!"},
     };
     for (const auto& [code, error] : mistakes) {
         EXPECT_THAT(RunOnServer(std::string("local v = World.Create('IntValue')\n") + code), HasSubstr(error));
@@ -62,6 +69,19 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
         {"print(select('#', H.GetPropertyFromLua(a, 0)), select('#', H.GetPropertyFromLua(-5, 0, 0)))", "0\t0"},
     };
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
+}
+
+TEST_F(Objects, AnObjectTellsOfItsChangesWhileSomeoneListens) {
+    EXPECT_EQ(RunOnServer(R"(
+        local v = World.Create("IntValue", World.WorkSpace)
+        local all = v.Changed:Connect(function(name) print("changed", name, v[name]) end)
+        v:GetPropertyChangedSignal("Name"):Connect(function() print("renamed", v.Name) end)
+        v.Value = 3
+        v.Name = "Score"
+        all:Disconnect()
+        v.Value = 4
+    )"),
+              "changed\tValue\t3|changed\tName\tScore|renamed\tScore");
 }
 
 /// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
