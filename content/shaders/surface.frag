@@ -50,8 +50,27 @@ vec4 SampleMap(sampler2D map) {
 }
 #endif
 
+#ifdef TERRAIN
+layout(binding = 9) uniform sampler2D layer0;
+layout(binding = 10) uniform sampler2D layer1;
+layout(binding = 11) uniform sampler2D layer2;
+layout(binding = 12) uniform sampler2D layer3;
+layout(location = 2) uniform vec2 layerScales[4];
+
+vec4 SampleLayer(sampler2D map, vec2 scale) {
+    vec3 weights = PlaneWeights();
+    return texture(map, vMapPosition.zy * scale) * weights.x + texture(map, vMapPosition.xz * scale) * weights.y +
+           texture(map, vMapPosition.xy * scale) * weights.z;
+}
+#endif
+
 vec4 BaseTexel() {
-#if !defined(BASE_MAP)
+#if defined(TERRAIN)
+    vec4 share = max(vColor, vec4(0.0));
+    share /= max(share.x + share.y + share.z + share.w, 1e-6);
+    return SampleLayer(layer0, layerScales[0]) * share.x + SampleLayer(layer1, layerScales[1]) * share.y +
+           SampleLayer(layer2, layerScales[2]) * share.z + SampleLayer(layer3, layerScales[3]) * share.w;
+#elif !defined(BASE_MAP)
     return vec4(1.0);
 #elif defined(SPRITE_SHEET) && !defined(TRIPLANAR)
     return texture(baseMap, clamp(vUv, 0.002, 0.998) * sheet.xy + sheet.zw);

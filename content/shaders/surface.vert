@@ -41,7 +41,10 @@ void main() {
 
 #ifdef SAMPLES_COLOR
     vTint = tint;
-#ifdef VERTEX_COLOR
+#if defined(TERRAIN)
+    // Weights, not colours.
+    vColor = color;
+#elif defined(VERTEX_COLOR)
     vColor = vec4(pow(max(color.rgb, 0.0), vec3(2.2)), color.a);
 #endif
 #ifdef TRIPLANAR

@@ -2,7 +2,7 @@
 #if !defined(DEPTH_ONLY) || defined(ALPHA_TEST)
 #define SAMPLES_COLOR
 flat VARYING vec4 vTint;
-#ifdef VERTEX_COLOR
+#if defined(VERTEX_COLOR) || defined(TERRAIN)
 VARYING vec4 vColor;
 #endif
 #ifdef TRIPLANAR

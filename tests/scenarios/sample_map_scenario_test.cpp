@@ -1,7 +1,5 @@
 #include <gmock/gmock.h>
 
-#include <cstdlib>
-
 #include "scenarios/scenario_fixture.h"
 
 namespace qv::test {
@@ -132,6 +130,19 @@ if me == 2 then
 end
 )";
 
+/// A player walks up the path and on through the arch that the server cut out of the block across it; a block
+/// that was not cut, or a stand-in cube, would stop it.
+constexpr std::string_view kWalkThroughTheArch = R"(
+local me = ScriptApiHelper.getMainPlayerIdForLua()
+repeat wait(0.1) until AvatarOf(me)
+local avatar = AvatarOf(me)
+wait(1)
+WalkTo(avatar, 0, 18)
+WalkTo(avatar, 0, 26)
+local at = avatar.Position
+print(string.format("walked to %.0f, %.0f", at.z, at.y))
+)";
+
 /// The sample map as it ships, with the scenario's scripts beside its own on every client.
 class SampleMapScenario : public RoomScenario {
 protected:
@@ -164,10 +175,18 @@ TEST_F(SampleMapScenario, TwoPlayersWalkJumpAndPushTheStackAndEachSeesTheOther) 
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+TEST_F(SampleMapScenario, APlayerWalksThroughTheArchThatTheServerCut) {
+    CopySampleMap();
+    Write("map/client/walk.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kWalkThroughTheArch));
+    OpenRoom();
+    Process server = Server();
+    Process ann = Client("ann");
+    EXPECT_TRUE(server.WaitForOutput("The arch is cut.")) << server.Output() << server.Errors();
+    EXPECT_TRUE(ann.WaitForOutput("walked to 26, 0")) << ann.Output() << ann.Errors();
+    for (Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(SampleMapScenario, APlayerDrivesTheCarAndTheOtherSeesItGo) {
-    // Known fault: in about a third of the runs the room server never takes the driver's car state, so the car moves
-    // in the driver's world only and the other player never sees it go. Until it is mended, this test would fail.
-    if (!std::getenv("QUOVALE_TEST_KNOWN_FAULTS")) GTEST_SKIP() << "the driven car is not always seen by the others";
     OpenSampleRoom(kDriveTheCar);
     Process server = Server();
     Process ann = Client("ann");

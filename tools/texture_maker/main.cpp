@@ -1,4 +1,5 @@
-// Makes the base materials, their textures and the skies from content/recipes, and the default particle.
+// Makes the base materials, their textures, the skies and the terrain's pictures from content/recipes, and the
+// default particle.
 // Usage: make_textures <content source folder> <built "builtin" folder>
 
 #include <algorithm>
@@ -51,6 +52,11 @@ void MakeMaterial(const Recipe& recipe, std::string_view table, const fs::path& 
     Write(out / "BaseMaterials" / (recipe.name + ".material"), AsBytes(material));
 }
 
+/// A terrain material's picture, which the terrain's triplanar material lays over its ground.
+void MakeTerrainTexture(const Recipe& recipe, const fs::path& out) {
+    Write(out / "Terrain" / (recipe.name + ".png"), PaintSurface(recipe).color.EncodePng());
+}
+
 void MakeSky(const Recipe& recipe, const fs::path& out) {
     constexpr std::string_view kFaceNames[] = {"right", "left", "up", "down", "front", "back"};
     const auto faces = PaintSky(recipe);
@@ -77,7 +83,9 @@ bool MakeAll(const fs::path& content, const fs::path& out) {
                          [&](const Recipe& recipe) {
                              MakeMaterial(recipe, Read(content / "tables/MaterialPhysicInfoConfig.tsv"), out);
                          }) &&
-           ForEachRecipe(content / "recipes/skies.txt", [&](const Recipe& recipe) { MakeSky(recipe, out); });
+           ForEachRecipe(content / "recipes/skies.txt", [&](const Recipe& recipe) { MakeSky(recipe, out); }) &&
+           ForEachRecipe(content / "recipes/terrain.txt",
+                         [&](const Recipe& recipe) { MakeTerrainTexture(recipe, out); });
 }
 
 }  // namespace

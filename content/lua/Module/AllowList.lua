@@ -44,7 +44,8 @@ AllowList.helpers = {
         ToLocalRotation ToWorldRotation SetLocalTransform Euler QVModel_MoveTo QVModel_TranslateBy QVModel_RotationTo
         QVModel_ScaleTo QVModel_GetExtentsSize QVModel_GetCorePartForLua QVModel_SetCorePartForLua
         QVModel_GetUploadAssetId QVModel_MakeJoints QVModel_GetObjectByAssetId QVMaterial_SetMaterial
-        QVMaterial_GetMaterial QVPart_CreateSpecialMesh ResetCarPosition QVWorkSpace_FindPartOnRay
+        QVMaterial_GetMaterial QVPart_CreateSpecialMesh QVMesh_UnionOperationForLua QVMesh_NegateOperationForLua
+        ResetCarPosition QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
         PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVInput_SetInputServiceEvent QVInput_GetLastInputType
@@ -78,7 +79,13 @@ AllowList.helpers = {
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
         AudioSourceFuncStop PlayAnimationSound GetAssetSize GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
-        ObjectListPreLoad IsLoaded GetNowMillisecond
+        ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
+        RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
+        AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
+        GetParticleEffectSeparateCurve SetParticleEffectConstant SetParticleEffectSeparateConstant SetModuleEnable
+        SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
+        QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
+        QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }

@@ -17,6 +17,7 @@
 #include "scripting/host/states/lua_service.h"
 #include "ui/containers/containers_module.h"
 #include "ui/widgets/widgets_module.h"
+#include "world/effects/effects_module.h"
 #include "world/input/input_module.h"
 #include "world/joints/joints_module.h"
 #include "world/modelling/modelling_module.h"
@@ -24,6 +25,7 @@
 #include "world/physics/physics_module.h"
 #include "world/rendering/rendering_module.h"
 #include "world/settings/settings_module.h"
+#include "world/terrain/terrain_module.h"
 
 namespace qv {
 namespace {
@@ -36,11 +38,13 @@ const Module kModules[] = {
     ScriptHostModule(),   // scripting/host
     ScriptApiModule(),    // scripting/api
     RenderingModule(),    // world/rendering
+    EffectsModule(),      // world/effects
     PartsModule(),        // world/parts
     PhysicsModule(),      // world/physics
     JointsModule(),       // world/joints
     ModellingModule(),    // world/modelling
     SettingsModule(),     // world/settings
+    TerrainModule(),      // world/terrain
     InputModule(),        // world/input
     ContainersModule(),   // ui/containers
     WidgetsModule(),      // ui/widgets

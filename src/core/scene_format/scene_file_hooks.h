@@ -32,7 +32,6 @@ struct SceneFileHooks {
     /// The first entity of a resource that is being loaded over several frames has been made.
     Signal<QVEntity&> resourceTopMade;
 
-    // TODO(world/modelling): answer for QVUnionOperation from UnionMeshService::TryInitMeshDatas
     /// The mesh of a union operation, while the map itself carries its data.
     std::function<std::optional<UnionMesh>(const QVEntity&)> embeddedUnionMesh;
 

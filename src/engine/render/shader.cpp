@@ -28,6 +28,7 @@ constexpr Shader kShaders[] = {
     {.name = kLitShader, .lit = true},
     {.name = kUnlitShader},
     {.name = kSkyShader, .sky = true},
+    {.name = kTriplanarShader, .lit = true, .terrain = true},
     {.name = "Shader Graphs/QVStandardUVAnimSG", .lit = true, .layered = true},
     {.name = "Shader Graphs/QVStandardUVAnimTransparentSG",
      .lit = true,

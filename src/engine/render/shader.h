@@ -23,6 +23,8 @@ struct Shader {
     bool layered = false;       ///< Lays its textures over the colour, and can step through a sprite sheet.
     bool sky = false;           ///< Shows six textures around the world; never drawn on a mesh.
     bool softens = false;       ///< Fades where it meets what lies behind it, when the quality's soft particles are on.
+    /// Blends "_Tex0" to "_Tex3", laid along the object's axes, by the weights in each vertex's colour.
+    bool terrain = false;
 
     /// What a material gets unless it says otherwise.
     int queue = kOpaqueQueue;
@@ -34,6 +36,7 @@ struct Shader {
 inline constexpr std::string_view kLitShader = "UberLit";
 inline constexpr std::string_view kUnlitShader = "Unlit";
 inline constexpr std::string_view kSkyShader = "Skybox/6 Sided";
+inline constexpr std::string_view kTriplanarShader = "Triplanar";
 
 /// Null for an unknown name.
 const Shader* FindShader(std::string_view name);

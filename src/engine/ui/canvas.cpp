@@ -1,6 +1,7 @@
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "engine/math/scalar.h"
@@ -9,6 +10,7 @@
 #include "engine/render/settings.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/ui/clip.h"
 #include "engine/ui/glyph_atlas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -28,11 +30,81 @@ constexpr int kMaxCells = 64;
 
 uint64_t generation = 1;
 
+/// The box around a rectangle of a node's space on the canvas.
+qv::Rect BoxOnCanvas(const Matrix4x4& toCanvas, Vector2 low, Vector2 high) {
+    Vector2 min{kInfinity, kInfinity};
+    Vector2 max = -min;
+    for (const Vector2 corner : {low, high, Vector2(low.x, high.y), Vector2(high.x, low.y)}) {
+        const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
+        min = Vector2::Min(min, {point.x, point.y});
+        max = Vector2::Max(max, {point.x, point.y});
+    }
+    return qv::Rect::FromMinMax(min, max);
+}
+
+qv::Rect Intersection(const qv::Rect& a, const qv::Rect& b) {
+    const Vector2 min = Vector2::Max(a.Min(), b.Min());
+    return qv::Rect::FromMinMax(min, Vector2::Max(min, Vector2::Min(a.Max(), b.Max())));
+}
+
+bool Encloses(const qv::Rect& outer, const qv::Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x && inner.Max().y <= outer.Max().y;
+}
+
+UiVertex Between(const UiVertex& a, const UiVertex& b, float t) {
+    return {Vector2::LerpUnclamped(a.position, b.position, t), Vector2::LerpUnclamped(a.uv, b.uv, t),
+            Color::LerpUnclamped(a.color, b.color, t)};
+}
+
+/// Cuts a convex polygon on the canvas to the side of one edge of a box (Sutherland and Hodgman).
+void CutToEdge(std::vector<UiVertex>& polygon, int axis, float edge, bool keepBelow, std::vector<UiVertex>& scratch) {
+    scratch.clear();
+    const auto inside = [&](const UiVertex& v) {
+        return keepBelow ? v.position[axis] <= edge : v.position[axis] >= edge;
+    };
+    for (size_t k = 0; k < polygon.size(); ++k) {
+        const UiVertex& from = polygon[k];
+        const UiVertex& to = polygon[(k + 1) % polygon.size()];
+        if (inside(from)) scratch.push_back(from);
+        if (inside(from) != inside(to)) {
+            const float t = (edge - from.position[axis]) / (to.position[axis] - from.position[axis]);
+            scratch.push_back(Between(from, to, t));
+        }
+    }
+    polygon.swap(scratch);
+}
+
+/// The quads of a piece cut to a box, on the canvas. A cut quad is a polygon of up to eight corners, written as a fan
+/// of quads, the last one doubling its final corner where the count is odd.
+void CutQuads(const std::vector<UiVertex>& vertices, const Matrix4x4& toCanvas, const qv::Rect& box,
+              std::vector<UiVertex>& out) {
+    std::vector<UiVertex> polygon;
+    std::vector<UiVertex> scratch;
+    for (size_t first = 0; first + 4 <= vertices.size(); first += 4) {
+        polygon.clear();
+        for (size_t k = first; k < first + 4; ++k) {
+            const Vector3 point = toCanvas.MultiplyPoint({vertices[k].position.x, vertices[k].position.y, 0});
+            polygon.push_back({{point.x, point.y}, vertices[k].uv, vertices[k].color});
+        }
+        CutToEdge(polygon, 0, box.x, false, scratch);
+        CutToEdge(polygon, 0, box.Max().x, true, scratch);
+        CutToEdge(polygon, 1, box.y, false, scratch);
+        CutToEdge(polygon, 1, box.Max().y, true, scratch);
+        for (size_t k = 1; k + 1 < polygon.size(); k += 2) {
+            out.push_back(polygon[0]);
+            out.push_back(polygon[k]);
+            out.push_back(polygon[k + 1]);
+            out.push_back(polygon[std::min(k + 2, polygon.size() - 1)]);
+        }
+    }
+}
+
 }  // namespace
 
 struct Canvas::Element {
     Graphic* graphic;
     const MeshPiece* piece;
+    const std::vector<UiVertex>* vertices;
     Matrix4x4 toCanvas;
     qv::Rect bounds;
     float alpha;
@@ -207,7 +279,14 @@ void Canvas::Layout() {
     GlyphAtlas::Shared().Flush();
 }
 
-void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
+std::vector<UiVertex>& Canvas::ClippedVertices() {
+    if (clippedUsed_ == clipped_.size()) clipped_.emplace_back();
+    std::vector<UiVertex>& vertices = clipped_[clippedUsed_++];
+    vertices.clear();
+    return vertices;
+}
+
+void Canvas::Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<Element>& elements) {
     if (!node.IsActiveInHierarchy()) {
         return;
     }
@@ -221,51 +300,68 @@ void Canvas::Gather(Node& node, float alpha, std::vector<Element>& elements) {
     if (const CanvasGroup* group = rect->Group()) {
         alpha = group->ignoreParentGroups ? group->Alpha() : alpha * group->Alpha();
     }
+    const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
+    const qv::Rect area = rect->GetRect();
+    const qv::Rect box = BoxOnCanvas(toCanvas, area.Min(), area.Max());
+    const Clip* cut = rect->GetClip();
+    const bool cuts = cut && cut->IsActiveAndEnabled();
     for (Graphic* graphic : rect->Graphics()) {
         if (!graphic->IsActiveAndEnabled()) {
             continue;
         }
+        // A hidden mask graphic is still hit, so it keeps its place in the order of hits.
         drawOrder_.emplace_back(graphic);
-        const UiMesh& mesh = graphic->Mesh();
-        const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
-        const qv::Rect area = rect->GetRect();
-        Vector2 low{kInfinity, kInfinity};
-        Vector2 high = -low;
-        for (const Vector2 corner :
-             {area.Min(), area.Max(), Vector2(area.x, area.Max().y), Vector2(area.Max().x, area.y)}) {
-            const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
-            low = Vector2::Min(low, {point.x, point.y});
-            high = Vector2::Max(high, {point.x, point.y});
+        drawBounds_.push_back(box);
+        if (cuts && !cut->ShowsOwnGraphics()) {
+            continue;
         }
-        drawBounds_.push_back(qv::Rect::FromMinMax(low, high));
+        const UiMesh& mesh = graphic->Mesh();
+        const qv::Rect& local = graphic->MeshBounds();
+        const qv::Rect drawn = BoxOnCanvas(toCanvas, local.Min(), local.Max());
+        if (clip && !drawn.Overlaps(*clip)) {
+            continue;  // wholly cut away
+        }
+        const bool whole = !clip || Encloses(*clip, drawn);
         for (const MeshPiece& piece : mesh.pieces) {
             if (piece.vertices.empty()) {
                 continue;
             }
-            // The piece's own box, turned into the canvas's space by its corners.
-            Vector2 localMin{kInfinity, kInfinity};
-            Vector2 localMax = -localMin;
-            for (const UiVertex& vertex : piece.vertices) {
-                localMin = Vector2::Min(localMin, vertex.position);
-                localMax = Vector2::Max(localMax, vertex.position);
-            }
-            Vector2 min{kInfinity, kInfinity};
-            Vector2 max = -min;
-            for (const Vector2 corner :
-                 {localMin, localMax, Vector2(localMin.x, localMax.y), Vector2(localMax.x, localMin.y)}) {
-                const Vector3 point = toCanvas.MultiplyPoint({corner.x, corner.y, 0});
-                min = Vector2::Min(min, {point.x, point.y});
-                max = Vector2::Max(max, {point.x, point.y});
-            }
+            const qv::Rect bounds = mesh.pieces.size() == 1 ? drawn : [&] {
+                Vector2 low{kInfinity, kInfinity};
+                Vector2 high = -low;
+                for (const UiVertex& vertex : piece.vertices) {
+                    low = Vector2::Min(low, vertex.position);
+                    high = Vector2::Max(high, vertex.position);
+                }
+                return BoxOnCanvas(toCanvas, low, high);
+            }();
             // An element placed at numbers that are not finite draws nothing, rather than spoil its batch.
-            if (!std::isfinite(min.x) || !std::isfinite(min.y) || !std::isfinite(max.x) || !std::isfinite(max.y)) {
+            if (!std::isfinite(bounds.x) || !std::isfinite(bounds.y) || !std::isfinite(bounds.Max().x) ||
+                !std::isfinite(bounds.Max().y)) {
                 continue;
             }
-            elements.push_back({graphic, &piece, toCanvas, qv::Rect::FromMinMax(min, max), alpha, 0});
+            if (whole || Encloses(*clip, bounds)) {
+                elements.push_back({graphic, &piece, &piece.vertices, toCanvas, bounds, alpha, 0});
+                continue;
+            }
+            if (!bounds.Overlaps(*clip)) {
+                continue;
+            }
+            std::vector<UiVertex>& kept = ClippedVertices();
+            CutQuads(piece.vertices, toCanvas, *clip, kept);
+            if (!kept.empty()) {
+                elements.push_back(
+                    {graphic, &piece, &kept, Matrix4x4::Identity(), Intersection(bounds, *clip), alpha, 0});
+            }
         }
     }
+    std::optional<qv::Rect> inner;
+    if (cuts) {
+        inner = clip ? Intersection(box, *clip) : box;
+        clip = &*inner;
+    }
     for (Node* child : node.Children()) {
-        Gather(*child, alpha, elements);
+        Gather(*child, alpha, clip, elements);
     }
 }
 
@@ -279,7 +375,8 @@ void Canvas::Rebuild() {
     elements.reserve(lastElementCount_);
     drawOrder_.reserve(lastElementCount_);
     drawBounds_.reserve(lastElementCount_);
-    Gather(GetNode(), 1, elements);
+    clippedUsed_ = 0;
+    Gather(GetNode(), 1, nullptr, elements);
     lastElementCount_ = elements.size();
 
     // Keys of texture and material, numbered by first use.
@@ -334,7 +431,7 @@ void Canvas::Rebuild() {
     std::vector<size_t> batchVertices;
     for (size_t k = 0; k < order.size(); ++k) {
         if (k == 0 || elements[order[k]].key != elements[order[k - 1]].key) batchVertices.push_back(0);
-        batchVertices.back() += elements[order[k]].piece->vertices.size() / 4 * 4;
+        batchVertices.back() += elements[order[k]].vertices->size() / 4 * 4;
     }
     std::vector<render::Geometry> geometries;
     std::vector<render::MaterialPtr> materials;
@@ -355,7 +452,7 @@ void Canvas::Rebuild() {
         }
         render::Geometry& geometry = geometries.back();
         uint32_t* triangle = geometry.subMeshes.front().data() + filled / 4 * 6;
-        const std::vector<UiVertex>& vertices = element.piece->vertices;
+        const std::vector<UiVertex>& vertices = *element.vertices;
         const size_t quads = vertices.size() / 4;
         for (size_t k = 0; k < quads * 4; ++k) {
             const UiVertex& vertex = vertices[k];

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/render/drawable.h"
 #include "engine/scene/handle.h"
+#include "engine/ui/ui_mesh.h"
 
 namespace qv::ui {
 
@@ -83,7 +85,10 @@ private:
     void CloneOnto(Node& copy) const override;
     void FitToScreen();
     void Rebuild();
-    void Gather(Node& node, float alpha, std::vector<Element>& elements);
+    /// Adds the graphics of a node and below it. `clip` is the box on the canvas that they are cut to, if any.
+    void Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<Element>& elements);
+    /// Room for the corners of quads that a clip cut, on the canvas.
+    std::vector<UiVertex>& ClippedVertices();
     render::MaterialPtr MaterialFor(const render::MaterialPtr& base, const render::TexturePtr& texture);
 
     RenderMode renderMode_ = RenderMode::ScreenOverlay;
@@ -98,6 +103,9 @@ private:
     std::vector<std::vector<uint32_t>> cells_;
     size_t lastElementCount_ = 0;
     std::vector<CanvasBatch> batches_;
+    /// Kept from build to build for the room of their lists; a deque, so that elements may point into it.
+    std::deque<std::vector<UiVertex>> clipped_;
+    size_t clippedUsed_ = 0;
     std::map<std::pair<const render::Material*, const render::Texture*>, render::MaterialPtr> materials_;
 };
 

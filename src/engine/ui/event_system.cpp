@@ -226,7 +226,8 @@ void EventSystem::Process() {
 
 void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pressed, bool released, Vector2 scroll) {
     PointerEventData& data = state.data;
-    data.delta = data.hovered.empty() && !data.pointerEnter ? Vector2() : position - data.position;
+    // A pointer that held a drag keeps moving it when it leaves every element.
+    data.delta = data.hovered.empty() && !data.pointerEnter && !data.pointerDrag ? Vector2() : position - data.position;
     data.position = position;
     data.scrollDelta = scroll;
     data.used = false;

@@ -1,5 +1,9 @@
 #include "engine/ui/graphic.h"
 
+#include <cmath>
+#include <limits>
+
+#include "engine/math/scalar.h"
 #include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
 
@@ -80,6 +84,20 @@ const UiMesh& Graphic::Mesh() {
     if (IsDirty()) {
         mesh_.Clear();
         Populate(mesh_);
+        Vector2 low{kInfinity, kInfinity};
+        Vector2 high = -low;
+        bool finite = true;
+        for (const MeshPiece& piece : mesh_.pieces) {
+            for (const UiVertex& vertex : piece.vertices) {
+                low = Vector2::Min(low, vertex.position);
+                high = Vector2::Max(high, vertex.position);
+                finite = finite && std::isfinite(vertex.position.x) && std::isfinite(vertex.position.y);
+            }
+        }
+        // Quads at numbers that are not finite give a box that is not either, so that they are left out.
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        meshBounds_ =
+            !finite ? qv::Rect{nan, nan, nan, nan} : (low.x <= high.x ? qv::Rect::FromMinMax(low, high) : qv::Rect{});
         dirty_ = false;
         builtRevision_ = Rect().Revision();
     }

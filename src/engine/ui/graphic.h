@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/math/color.h"
+#include "engine/math/rect.h"
 #include "engine/render/asset.h"
 #include "engine/scene/component.h"
 #include "engine/ui/ui_mesh.h"
@@ -35,6 +36,8 @@ public:
     RectTransform& Rect() const;
     /// The quads in its own space, built again if anything changed.
     const UiMesh& Mesh();
+    /// The box around the quads of the last build, in its own space.
+    const qv::Rect& MeshBounds() const { return meshBounds_; }
     /// Builds the quads again before the next drawing.
     void SetDirty();
     bool IsDirty() const;
@@ -61,6 +64,7 @@ private:
     Color tint_ = Color::White();
     render::MaterialPtr material_;
     UiMesh mesh_;
+    qv::Rect meshBounds_;
     mutable Handle<RectTransform> rect_;
     uint64_t builtRevision_ = 0;
     bool dirty_ = true;

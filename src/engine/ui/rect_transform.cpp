@@ -2,6 +2,7 @@
 
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/layout.h"
 
 namespace qv::ui {
 
@@ -27,6 +28,17 @@ RectTransform* RectTransform::Of(const Node& node) {
 void RectTransform::OnCreate() {
     WatchNode(NodeChange::Moved | NodeChange::Reparented | NodeChange::Children);
     Place();
+}
+
+// A child that comes or goes changes the layout of a group that places it.
+void RectTransform::OnEnable() {
+    if (const Node* parent = GetNode().Parent(); parent && RectTransform::Of(*parent)) {
+        LayoutRebuilder::MarkForRebuild(*RectTransform::Of(*parent));
+    }
+}
+
+void RectTransform::OnDisable() {
+    OnEnable();
 }
 
 void RectTransform::OnNodeChanged(NodeChange changes, Node& origin) {
@@ -166,6 +178,18 @@ void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
     Changed(true);
 }
 
+void RectTransform::SetAlongAxis(int axis, float anchor, float anchoredPosition, float size) {
+    if (anchorMin_[axis] == anchor && anchorMax_[axis] == anchor && anchoredPosition_[axis] == anchoredPosition &&
+        sizeDelta_[axis] == size) {
+        return;
+    }
+    anchorMin_[axis] = anchor;
+    anchorMax_[axis] = anchor;
+    anchoredPosition_[axis] = anchoredPosition;
+    sizeDelta_[axis] = size;
+    Changed(true);
+}
+
 void RectTransform::Changed(bool sizeChanged) {
     if (sizeChanged) {
         lastSize_ = {-1, -1};
@@ -190,6 +214,8 @@ void RectTransform::Place() {
     }
     lastSize_ = size;
     ++revision_;
+    // Its own layout, or the one around it, must hear of a new size.
+    LayoutRebuilder::MarkForRebuild(*this);
     for (Node* child : node.Children()) {
         // A child whose size stays the same keeps its own children where they are.
         if (RectTransform* rect = Of(*child)) {

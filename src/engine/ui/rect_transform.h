@@ -11,6 +11,7 @@ namespace qv::ui {
 
 class Canvas;
 class CanvasGroup;
+class Clip;
 class Graphic;
 
 /// The placement of an interface element inside its parent's rectangle. y is up, and all lengths are in the parent's
@@ -61,6 +62,9 @@ public:
     std::array<Vector3, 4> WorldCorners() const;
     /// Sets the size along one axis (0 x, 1 y) without touching the anchors.
     void SetSizeWithCurrentAnchors(int axis, float size);
+    /// Along one axis, both anchors at `anchor`, the anchored position and the size delta at once, as layouts place
+    /// their children. Nothing happens when all three are as they were.
+    void SetAlongAxis(int axis, float anchor, float anchoredPosition, float size);
 
     /// Grows with every change of the rectangle's size or pivot, so that graphics know when to rebuild.
     uint64_t Revision() const { return revision_; }
@@ -77,15 +81,20 @@ public:
     const std::vector<Graphic*>& Graphics() const { return graphics_; }
     Canvas* OwnCanvas() const { return ownCanvas_; }
     CanvasGroup* Group() const { return group_; }
+    /// The mask or rectangular clip on this node, or null.
+    Clip* GetClip() const { return clip_; }
     /// Tells the canvas that draws this element that the picture must be built again.
     void MarkCanvasDirty() const;
 
 private:
     friend class Canvas;
     friend class CanvasGroup;
+    friend class Clip;
     friend class Graphic;
 
     void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnNodeChanged(NodeChange changes, Node& origin) override;
     void CloneOnto(Node& copy) const override;
 
@@ -107,6 +116,7 @@ private:
     std::vector<Graphic*> graphics_;
     Canvas* ownCanvas_ = nullptr;
     CanvasGroup* group_ = nullptr;
+    Clip* clip_ = nullptr;
     /// The parent's rect transform, found again after a change of parent.
     mutable Handle<const RectTransform> parentRect_;
     /// Found again after a change of parent; null until then.

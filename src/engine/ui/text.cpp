@@ -6,6 +6,7 @@
 #include "engine/render/material.h"
 #include "engine/scene/node.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace qv::ui {
@@ -93,6 +94,13 @@ void Text::Reshape() {
 void Text::Relayout() {
     layoutStale_ = true;
     SetDirty();
+    // What it asks of a layout around it may have changed with it.
+    if (RectTransform* rect = RectTransform::Of(GetNode())) LayoutRebuilder::MarkForRebuild(*rect);
+}
+
+float Text::PreferredSize(int axis) const {
+    auto& self = const_cast<Text&>(*this);  // measuring shapes the text once and keeps it
+    return axis == 0 ? self.PreferredWidth() : self.PreferredHeight();
 }
 
 const ShapedText& Text::Shaped() {

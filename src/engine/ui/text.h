@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/ui/graphic.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/text_layout.h"
 
 namespace qv::ui {
@@ -15,7 +16,7 @@ struct AtlasGlyph;
 /// It is shaped once for each change of its string, font or tag settings; a change of size, alignment or rectangle
 /// only lays the shaped glyphs out again. Its material may ask for an outline with "_OutlineColor" and
 /// "_OutlineWidth" (a fraction of the distance field's reach).
-class Text final : public Graphic {
+class Text final : public Graphic, public LayoutSource {
 public:
     const std::string& GetText() const { return text_; }
     void SetText(std::string text);
@@ -53,6 +54,10 @@ public:
     /// The width and height that it takes on one line each, at its size.
     float PreferredWidth();
     float PreferredHeight();
+
+    float MinSize(int /*axis*/) const override { return 0; }
+    float PreferredSize(int axis) const override;
+    float FlexibleSize(int /*axis*/) const override { return -1; }
     /// Where a code point's glyph starts, in the rectangle's space; the end of the last line past the end.
     Vector2 CaretPosition(size_t codePoint);
     /// The code point nearest to a point of the rectangle, for placing a caret.

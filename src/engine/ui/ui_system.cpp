@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/rect_transform.h"
 
 namespace qv::ui {
@@ -56,6 +57,7 @@ void UiSystem::Install() {
 
 void UiSystem::LayoutAll() {
     RectTransform::PlacePending();
+    LayoutRebuilder::RebuildPending();
     for (Canvas* canvas : Canvas::InHitOrder()) {
         canvas->Layout();
     }

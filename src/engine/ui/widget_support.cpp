@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/glyph_atlas.h"
+#include "engine/ui/layout.h"
 #include "engine/ui/pointer_events.h"
 #include "engine/ui/rect_transform.h"
 
@@ -90,8 +91,8 @@ bool DeliverPointerEvent(Node& node, PointerEventKind kind, PointerEventData& da
 }
 
 void RebuildLayoutNow(RectTransform& rect) {
-    // TODO(engine/ui): run the layout groups and size fitters below the rectangle here, once they exist.
     rect.Place();
+    LayoutRebuilder::ForceRebuild(rect);
     if (Canvas* canvas = rect.FindCanvas()) {
         canvas->Layout();
     }

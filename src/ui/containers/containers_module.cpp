@@ -1,6 +1,15 @@
 #include "ui/containers/containers_module.h"
 
+#include "ui/containers/base_ui_layout.h"
+#include "ui/containers/container_events.h"
 #include "ui/containers/game_ui.h"
+#include "ui/containers/grid_layout.h"
+#include "ui/containers/layout_element.h"
+#include "ui/containers/line_layouts.h"
+#include "ui/containers/scroll_rect.h"
+#include "ui/containers/scroll_view_parts.h"
+#include "ui/containers/ui_content.h"
+#include "ui/containers/ui_mask.h"
 #include "ui/containers/ui_panel.h"
 
 namespace qv {
@@ -8,13 +17,23 @@ namespace qv {
 void RegisterUiClasses() {
     RegisterEntityClass<QVUiGraphic>();
     RegisterEntityClass<QVBaseUi>();
+    RegisterEntityClass<QVBaseUiLayout>();
     RegisterEntityClass<QVUiPanel>();
     RegisterEntityClass<QVStarterUI>();
     RegisterEntityClass<QVGameUI>();
+    RegisterEntityClass<QVUiMask>();
+    RegisterEntityClass<QVUiHorLayouts>();
+    RegisterEntityClass<QVUiVerLayouts>();
+    RegisterEntityClass<QVUiGridLayouts>();
+    RegisterEntityClass<QVUiLayoutsElement>();
+    RegisterEntityClass<QVUiContent>();
+    RegisterEntityClass<QVUiScrollRect>();
+    RegisterEntityClass<QVUiScrollRectViewPort>();
+    RegisterEntityClass<QVUiScrollRectContent>();
 }
 
 Module ContainersModule() {
-    return {.classes = RegisterUiClasses};
+    return {.classes = RegisterUiClasses, .scripts = BindContainers};
 }
 
 }  // namespace qv

@@ -1,6 +1,13 @@
 #include "ui/widgets/base_ui.h"
 
+#include <algorithm>
+
 #include "core/runtime/app_service.h"
+#include "engine/ui/clip.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/widget_support.h"
 #include "ui/widgets/screen_root.h"
 
 namespace qv {
@@ -15,6 +22,78 @@ QVBaseUi* NearestWidget(QVEntity* entity) {
 }
 
 }  // namespace
+
+void QVUiGraphic::Asleep() {
+    horizontal_.Reset();
+    vertical_.Reset();
+    grid_.Reset();
+    element_.Reset();
+    mask_.Reset();
+    fitter_.Reset();
+    QVSceneInfo::Asleep();
+}
+
+bool QVUiGraphic::IsDoomed(HandleId id) const {
+    return std::ranges::find(doomed_, id) != doomed_.end();
+}
+
+bool QVUiGraphic::CheckAddHorizontalGroup() const {
+    const ui::GridLayoutGroup* grid = GetGridGroup();
+    return !grid || !grid->IsEnabled();
+}
+
+bool QVUiGraphic::CheckAddGridGroup() const {
+    const ui::HorizontalLayoutGroup* row = GetHorizontalGroup();
+    const ui::VerticalLayoutGroup* column = GetVerticalGroup();
+    return (!row || !row->IsEnabled()) && (!column || !column->IsEnabled());
+}
+
+void QVUiGraphic::AddHorizontalGroup(ui::HorizontalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
+    horizontal_ = &group;
+}
+
+void QVUiGraphic::AddVerticalGroup(ui::VerticalLayoutGroup& group) {
+    if (ui::GridLayoutGroup* grid = GetGridGroup()) DestroyLayoutComponent(*grid);
+    vertical_ = &group;
+}
+
+void QVUiGraphic::AddGridGroup(ui::GridLayoutGroup& group) {
+    if (ui::HorizontalLayoutGroup* row = GetHorizontalGroup()) DestroyLayoutComponent(*row);
+    if (ui::VerticalLayoutGroup* column = GetVerticalGroup()) DestroyLayoutComponent(*column);
+    grid_ = &group;
+}
+
+void QVUiGraphic::AddLayoutsElement(ui::LayoutElement& element) {
+    element_ = &element;
+}
+
+void QVUiGraphic::AddUiMask(ui::Mask& mask) {
+    mask_ = &mask;
+}
+
+void QVUiGraphic::AddSizeFitter(ui::ContentSizeFitter& fitter) {
+    fitter_ = &fitter;
+}
+
+void QVUiGraphic::RemoveSizeFitter() {
+    if (ui::ContentSizeFitter* fitter = GetSizeFitter()) DestroyLayoutComponent(*fitter);
+}
+
+void QVUiGraphic::DestroyLayoutComponent(qv::Component& component) {
+    std::erase_if(doomed_, [](HandleId id) { return !Tracked::FromHandleId(id); });
+    doomed_.push_back(component.GetHandleId());
+    // It stops placing anything now; the engine takes it off the node at the end of the frame.
+    component.SetEnabled(false);
+    component.Destroy();
+}
+
+void QVBaseUi::SetUiRefreshLayout(bool refresh) {
+    uiRefreshLayout_ = refresh;
+    Node* node = GetGameObject();
+    if (!refresh || !node) return;
+    if (ui::RectTransform* rect = ui::RectTransform::Of(*node)) ui::RebuildLayoutNow(*rect);
+}
 
 void QVBaseUi::Awake() {
     QVUiGraphic::Awake();

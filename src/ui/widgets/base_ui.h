@@ -1,15 +1,75 @@
 #pragma once
 
 #include "core/object_model/placed/scene_info.h"
+#include "engine/scene/handle.h"
 #include "ui/widgets/rect_transform_component.h"
 
 namespace qv {
 
+namespace ui {
+class ContentSizeFitter;
+class GridLayoutGroup;
+class HorizontalLayoutGroup;
+class LayoutElement;
+class Mask;
+class VerticalLayoutGroup;
+}  // namespace ui
+
 /// The base of everything that the interface draws, on the screen or in the world.
-// TODO(ui/containers): the slots for the layouts and masks that children put on it
+///
+/// The layout objects below it (masks, layouts, layout elements, size fitters) have no node of their own: they put
+/// their engine components on this one's node and keep them here, so that several of a kind share one. A component
+/// that was destroyed counts as absent; all are forgotten when it sleeps.
 class QVUiGraphic : public QVSceneInfo {
 public:
     static void Describe(ClassSchema& s) { s.Base("UiGraphic", QVUiGraphicIndex); }
+    void Asleep() override;
+
+    /// Where the layout groups of the layout objects below it go: its own node, unless a world interface lays its
+    /// widgets out on a child of its own.
+    virtual Node* LayoutTarget() const { return GetGameObject(); }
+
+    ui::HorizontalLayoutGroup* GetHorizontalGroup() const { return Kept(horizontal_); }
+    ui::VerticalLayoutGroup* GetVerticalGroup() const { return Kept(vertical_); }
+    ui::GridLayoutGroup* GetGridGroup() const { return Kept(grid_); }
+    /// A row or a column may be added while no grid is live and enabled, and a grid while neither a row nor a column.
+    bool CheckAddHorizontalGroup() const;
+    bool CheckAddVerticalGroup() const { return CheckAddHorizontalGroup(); }
+    bool CheckAddGridGroup() const;
+    /// Keeps the group, and destroys the kept grid.
+    void AddHorizontalGroup(ui::HorizontalLayoutGroup& group);
+    void AddVerticalGroup(ui::VerticalLayoutGroup& group);
+    /// Keeps the grid, and destroys the kept row and column.
+    void AddGridGroup(ui::GridLayoutGroup& group);
+
+    ui::LayoutElement* GetLayoutsElement() const { return Kept(element_); }
+    void AddLayoutsElement(ui::LayoutElement& element);
+    ui::Mask* GetUiMask() const { return Kept(mask_); }
+    void AddUiMask(ui::Mask& mask);
+    ui::ContentSizeFitter* GetSizeFitter() const { return Kept(fitter_); }
+    void AddSizeFitter(ui::ContentSizeFitter& fitter);
+    /// Destroys the kept fitter; the handle stays, and counts as absent from then on.
+    void RemoveSizeFitter();
+
+    /// Stops a layout component at once and destroys it at the end of the frame; until then none of the caches
+    /// hands it out again.
+    void DestroyLayoutComponent(qv::Component& component);
+
+private:
+    template <class T>
+    T* Kept(const Handle<T>& handle) const {
+        return handle && !IsDoomed(handle.Id()) ? handle.Get() : nullptr;
+    }
+    bool IsDoomed(HandleId id) const;
+
+    Handle<ui::HorizontalLayoutGroup> horizontal_;
+    Handle<ui::VerticalLayoutGroup> vertical_;
+    Handle<ui::GridLayoutGroup> grid_;
+    Handle<ui::LayoutElement> element_;
+    Handle<ui::Mask> mask_;
+    Handle<ui::ContentSizeFitter> fitter_;
+    /// Destroyed and waiting for the end of the frame: none of the caches hands them out again.
+    std::vector<HandleId> doomed_;
 };
 
 /// The base of the widgets. One exists only where somebody can see it: in a player's own interface on a client, in the
@@ -39,7 +99,12 @@ public:
     /// It or a widget above it was hidden.
     virtual void OnHidden() {}
 
+    /// Set, lays its node's rectangle and what lies below it out at once. Nothing clears it.
+    void SetUiRefreshLayout(bool refresh);
+    bool isUiRefreshLayout() const { return uiRefreshLayout_; }
+
 private:
+    bool uiRefreshLayout_ = false;
     bool IsAwake(FrameWorkType tree) const;
     bool HasAncestorOfKind(int16_t classIndex) const;
     void ResetObjParent();

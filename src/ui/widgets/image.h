@@ -2,20 +2,32 @@
 
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
+#include "world/rendering/frame_image_component.h"
 
 namespace qv {
 
-/// A widget that shows a picture.
-// TODO(ui/widgets): the frame image, which shows a sheet of pictures one after the other
-class QVUiImage : public QVBaseUi {
+/// A widget that shows a picture, whole or as a sheet of cells played one after the other.
+class QVUiImage : public QVBaseUi, public QVFrameImageComponentListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiImage", QVUiImageIndex); }
     QVUiImageComponent UiImage{*this};
+    QVFrameImageComponent FrameImage{*this};
 
-    void Awake() override {
-        QVBaseUi::Awake();
-        UiImage.Awake();
-    }
+    void OnConstructed() override;
+    void Awake() override;
+
+    QVFrameImageComponent& GetFrameImage() override { return FrameImage; }
+    /// Shows the current cell of the picture.
+    void SetTiles() override;
+    void OnFrameActive(bool isActive) override;
+    /// The picture came: its current cell shows.
+    void OnImageLoaded() { SetTiles(); }
+
+private:
+    /// Toggles of the older formats found their parts by these names.
+    void FixOlderToggle();
+    /// A widget that woke before this image found nothing to bind; it binds it now.
+    void BindInWidgetsAbove();
 };
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include "ui/widgets/image_component.h"
 
+#include <utility>
+
 #include "core/object_model/placed/scene_info.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
@@ -10,6 +12,8 @@
 #include "engine/ui/widget_support.h"
 #include "resources/import/image_compressed.h"
 #include "resources/store/local_resources.h"
+#include "ui/widgets/image.h"
+#include "ui/widgets/selectable_component.h"
 #include "world/materials/texture_requests.h"
 
 namespace qv {
@@ -36,7 +40,11 @@ void QVUiImageComponent::Describe(Schema<QVUiImageComponent>& s) {
     s.Field("FillCenter", Key{1}, &Self::FillCenter).Apply(&Self::ApplyFill).Legacy(&Old::FillCenter);
     s.Field("FillClockwise", Key{2}, &Self::FillClockwise).Apply(&Self::ApplyFill).Legacy(&Old::FillClockwise);
     s.Field("FillMethod", Key{3}, &Self::FillMethod).Apply(&Self::ApplyFill).Legacy(&Old::FillMethod);
-    s.Field("Border", Key{4}, &Self::Border).Range(0, 10000).Apply(&Self::ApplyBorder).Legacy(&Old::Border);
+    s.Field("Border", Key{4}, &Self::Border)
+        .Range(0, 10000)
+        .OnChange(&Self::HandBorderOn)
+        .Apply(&Self::ApplyBorder)
+        .Legacy(&Old::Border);
     s.Field("FillOrigin", Key{5}, &Self::FillOrigin).Always().Apply(&Self::ApplyFill).Legacy(&Old::FillOrigin);
     s.Field("ImageColor", Key{6}, &Self::ImageColor)
         .Always()
@@ -105,6 +113,13 @@ void QVUiImageComponent::ApplySourceImage() {
     Request(true);
 }
 
+// A control's state sprites are sliced like the picture that it sits on.
+void QVUiImageComponent::HandBorderOn() {
+    for (QVComponent* component : Entity().QvComponents()) {
+        if (auto* selectable = dynamic_cast<QVUiSelectableComponent*>(component)) selectable->SetBorder(Border());
+    }
+}
+
 void QVUiImageComponent::ApplyBorder() {
     if (!Bound()) return;
     texture_ = nullptr;
@@ -120,6 +135,7 @@ void QVUiImageComponent::Request(bool record) {
         if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
         if (record) texture_ = texture;
         Show(std::move(texture));
+        if (record) TellImageLoaded();
     });
 }
 
@@ -134,10 +150,38 @@ void QVUiImageComponent::ApplySourceImageByte() {
     }
     texture_ = texture;
     Show(std::move(texture));
+    TellImageLoaded();
+}
+
+// An image shows the current cell of its sheet once the picture is there.
+void QVUiImageComponent::TellImageLoaded() {
+    if (auto* image = Entity().As<QVUiImage>()) image->OnImageLoaded();
 }
 
 void QVUiImageComponent::Show(render::TexturePtr texture) {
+    // A camera's picture stays until it is taken back; the own one then comes with it.
+    if (beforePicture_) {
+        beforePicture_->sprite = ui::SpriteFromTexture(std::move(texture), Border());
+        return;
+    }
     if (ui::Image* image = Bound()) image->SetSprite(ui::SpriteFromTexture(std::move(texture), Border()));
+}
+
+bool QVUiImageComponent::ShowPicture(const render::TexturePtr& picture) {
+    ui::Image* image = Bound();
+    if (!image || !picture) return false;
+    if (!beforePicture_) beforePicture_ = Saved{image->GetSprite(), image->GetMaterial()};
+    image->SetSprite(ui::Sprite::Make(picture));
+    ApplyColor();
+    return true;
+}
+
+void QVUiImageComponent::RevertPicture() {
+    const std::optional<Saved> saved = std::exchange(beforePicture_, std::nullopt);
+    ui::Image* image = Bound();
+    if (!saved || !image) return;
+    image->SetSprite(saved->sprite);
+    image->SetMaterial(saved->material);
 }
 
 }  // namespace qv

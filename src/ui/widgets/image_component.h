@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -13,7 +14,8 @@
 
 namespace qv::ui {
 class Image;
-}
+struct Sprite;
+}  // namespace qv::ui
 
 namespace qv {
 
@@ -49,6 +51,12 @@ public:
     void Awake();
     /// The bound image, or null.
     ui::Image* Bound() const { return image_.Get(); }
+    /// Shows the whole picture again, asking for it anew.
+    void ShowSourceImage() { ApplySourceImage(); }
+    /// Shows a camera's picture in place of the widget's own until RevertPicture, in the widget's colour. False
+    /// while nothing is drawn.
+    bool ShowPicture(const render::TexturePtr& picture);
+    void RevertPicture();
     /// The texture that the picture was last made from.
     const render::TexturePtr& Texture() const { return texture_; }
 
@@ -60,11 +68,19 @@ private:
     void ApplySourceImage();
     void ApplySourceImageByte();
     void ApplyBorder();
+    void HandBorderOn();
+    void TellImageLoaded();
     void Request(bool record);
     void Show(render::TexturePtr texture);
 
     Handle<ui::Image> image_;
     render::TexturePtr texture_;
+    /// While a camera's picture shows: what the image showed before.
+    struct Saved {
+        std::shared_ptr<const ui::Sprite> sprite;
+        render::MaterialPtr material;
+    };
+    std::optional<Saved> beforePicture_;
 };
 
 }  // namespace qv

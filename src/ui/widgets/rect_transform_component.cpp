@@ -1,11 +1,14 @@
 #include "ui/widgets/rect_transform_component.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/widgets/base_ui.h"
 
@@ -137,9 +140,16 @@ void QVUiRectTransformComponent::SetAnchor(Property<Vector2>& anchor, Vector2 va
     anchor.Assign(value);
 }
 
+// Only an enabled group places the widget: a layout that was deleted leaves its group disabled on the parent, and the
+// anchors are the widget's own again.
 bool QVUiRectTransformComponent::CheckLayoutGroupComponent() const {
-    // TODO(ui/containers): true under a parent other than a scroll rect whose node has an enabled layout group
-    return false;
+    const QVEntity* parent = Entity().GetParent();
+    if (!parent || parent->IsKindOf(QVUiScrollRectIndex)) return false;
+    const auto* placed = parent->As<QVSceneInfo>();
+    const Node* node = placed ? placed->GetGameObject() : nullptr;
+    if (!node) return false;
+    const std::vector<ui::LayoutGroup*> groups = node->GetComponents<ui::LayoutGroup>();
+    return std::ranges::any_of(groups, [](const ui::LayoutGroup* group) { return group->IsEnabled(); });
 }
 
 Node* QVUiRectTransformComponent::OwnNode() const {
@@ -174,6 +184,34 @@ void QVUiRectTransformComponent::Init() {
     }
 }
 
+// The order is that of the stored maps: the anchored position comes after everything that moves it.
+void QVUiRectTransformComponent::SetValue() {
+    AnchorMin.Set(GetAnchorMin());
+    LocalPosition.Set(GetLocalPosition());
+    LocalScale.Set(GetLocalScale());
+    OffsetMax.Set(GetOffsetMax());
+    OffsetMin.Set(GetOffsetMin());
+    Pivot.Set(GetPivot());
+    SizeDelta.Set(GetSizeDelta());
+    Rotation.Set(GetRotation());
+    IsVisible.Set(IsVisible());
+    LocalEulerAngles.Set(LocalEulerAngles());
+    ZIndex.Set(ZIndex());
+    AnchorMax.Set(GetAnchorMax());
+    RelativeSize.Set(RelativeSize());
+    AnchoredPosition.Set(GetAnchoredPosition());
+    AnchoredPosition3D.Set(GetAnchoredPosition3D());
+}
+
+void QVUiRectTransformComponent::SyncFromAnchor() {
+    const ui::RectTransform* rect = Linked();
+    if (!rect) return;
+    AnchorMin.Store(rect->AnchorMin());
+    AnchorMax.Store(rect->AnchorMax());
+    AnchorMin.Mark();
+    AnchorMax.Mark();
+}
+
 void QVUiRectTransformComponent::Asleep() {
     rect_ = nullptr;
 }
@@ -200,8 +238,12 @@ Vector2 QVUiRectTransformComponent::GetOffsetMax() const {
     return Linked() ? Linked()->OffsetMax() : OffsetMax();
 }
 Vector2 QVUiRectTransformComponent::GetSizeDelta() const {
-    // TODO(ui/containers): let a content size fitter on the node lay out both axes first
-    return Linked() ? Linked()->SizeDelta() : SizeDelta();
+    ui::RectTransform* rect = Linked();
+    if (!rect) return SizeDelta();
+    // A size that a fitter sets is read as the fitter would set it now, not as the last layout pass left it.
+    const ui::ContentSizeFitter* fitter = rect->GetNode().GetComponent<ui::ContentSizeFitter>();
+    if (fitter && fitter->IsActiveAndEnabled()) ui::LayoutRebuilder::ForceRebuild(*rect);
+    return rect->SizeDelta();
 }
 Vector3 QVUiRectTransformComponent::GetLocalPosition() const {
     return Linked() ? Linked()->GetNode().LocalPosition() : LocalPosition();

@@ -48,6 +48,13 @@ public:
     void Init();
     /// Forgets the node.
     void Asleep();
+    /// Writes what the node shows through the component's own setters, so that it is stored and marked where it
+    /// differs.
+    void SetValue();
+    /// Stores the node's anchors as they are, without the test of a layout above, and marks them.
+    void SyncFromAnchor();
+    /// Gives the node the stored size, which waking leaves to sliders and scrollbars.
+    void ApplyStoredSize() { ApplySizeDelta(); }
     /// The linked rect transform, or null.
     ui::RectTransform* Linked() const { return rect_.Get(); }
 

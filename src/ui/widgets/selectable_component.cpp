@@ -4,6 +4,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/widget_support.h"
 #include "resources/store/local_resources.h"
+#include "ui/widgets/image_component.h"
 #include "world/materials/texture_requests.h"
 
 namespace qv {
@@ -14,6 +15,10 @@ QVUiSelectableComponent::QVUiSelectableComponent(QVEntity& entity, const Compone
 void QVUiSelectableComponent::Bind(ui::Selectable* control) {
     control_ = control;
     if (!control) return;
+    // The state sprites are sliced like the widget's own picture.
+    if (const auto* image = static_cast<const QVUiImageComponent*>(Entity().FindComponent(UiImageComponentIndex))) {
+        border_ = image->Border();
+    }
     ApplyColors();
     ApplySprites();
     ApplyEnable();
@@ -108,6 +113,7 @@ void QVUiSelectableComponent::ApplySprite(State state) {
                                                             : DisabledSprite;
     const bool tinted = state == State::Disabled && Transition() != UITransition::SpriteSwap;
     const std::string requested = tinted ? std::string() : id();
+    if (state == State::Disabled && requested.empty() && keepsDisabledWhenEmpty_) return;
     ShowSprite(state);
     RequestTexture(Entity(), requested, [this, state, &id, requested, tinted](render::TexturePtr texture) {
         // A late answer for an id that was replaced meanwhile is dropped, as the image drops it.

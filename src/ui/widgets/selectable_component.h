@@ -65,6 +65,8 @@ protected:
 
     /// Binds the control and applies every value to it. The server binds nothing.
     void Bind(ui::Selectable* control);
+    /// An empty disabled sprite leaves the control's disabled sprite as it is, where other widgets show white.
+    void KeepDisabledSpriteWhenEmpty() { keepsDisabledWhenEmpty_ = true; }
 
 private:
     enum class State { Highlighted, Pressed, Disabled };
@@ -75,6 +77,7 @@ private:
     Vector4 border_;
     /// The widget was made interactable only to change its transition, and is to be made not interactable again.
     bool isSetInteractable_ = false;
+    bool keepsDisabledWhenEmpty_ = false;
 };
 
 }  // namespace qv

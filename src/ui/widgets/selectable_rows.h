@@ -10,6 +10,9 @@ struct SelectableKeys {
     int colorMultiplier, disabledColor, disabledColorA, disabledSprite, highlightedColor, highlightedColorA,
         highlightedSprite, interactable, normalColor, normalColorA, pressedColor, pressedColorA, pressedSprite, enable,
         navigation, transition;
+    /// Whether scripts may write only 1 to 5. A widget whose ColorMultiplier is read from old files and dropped says
+    /// so with a negative `colorMultiplier`.
+    bool boundedMultiplier = true;
 };
 
 /// Declares the shared rows on a widget's component, with its keys and its older record `Old`.
@@ -35,10 +38,12 @@ void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
             .Apply(&Base::ApplySprites)
             .template Legacy<Old>([old](const Old& record) { return record.*old; });
     };
-    s.Field("ColorMultiplier", Key{keys.colorMultiplier}, &Base::ColorMultiplier)
-        .Range(1, 5)
-        .Apply(&Base::ApplyColors)
-        .template Legacy<Old>([](const Old& record) { return record.ColorMultiplier; });
+    if (keys.colorMultiplier >= 0) {
+        auto multiplier = s.Field("ColorMultiplier", Key{keys.colorMultiplier}, &Base::ColorMultiplier)
+                              .Apply(&Base::ApplyColors)
+                              .template Legacy<Old>([](const Old& record) { return record.ColorMultiplier; });
+        if (keys.boundedMultiplier) multiplier.Range(1, 5);
+    }
     colour("DisabledColor", keys.disabledColor, &Base::DisabledColor, &Old::DisabledColor);
     alpha("DisabledColorA", keys.disabledColorA, &Base::DisabledColorA, &Old::DisabledColorA);
     sprite("DisabledSprite", keys.disabledSprite, &Base::DisabledSprite, &Old::DisabledSprite);

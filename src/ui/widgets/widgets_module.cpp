@@ -3,10 +3,15 @@
 #include "engine/ui/event_system.h"
 
 #include "ui/widgets/button.h"
+#include "ui/widgets/cursor_image.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/script_functions/widget_events.h"
+#include "ui/widgets/scrollbar.h"
+#include "ui/widgets/slider.h"
 #include "ui/widgets/text.h"
+#include "ui/widgets/toggle.h"
 #include "world/input/input_hooks.h"
+#include "world/rendering/camera/render_texture.h"
 
 namespace qv {
 
@@ -14,12 +19,25 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiImage>();
     RegisterEntityClass<QVUiButton>();
     RegisterEntityClass<QVUiText>();
+    RegisterEntityClass<QVUiScrollbar>();
+    RegisterEntityClass<QVUiSlider>();
+    RegisterEntityClass<QVUiToggle>();
 }
 
 void ConnectWidgets() {
     // The mouse is the pointer -1 of the event system.
     InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
         return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
+    };
+    InputHooks::Get().showCursorImage = ShowCursorImage;
+    RenderTextureHooks::Get().showPicture = [](QVEntity& widget, const render::TexturePtr& picture) {
+        auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex));
+        return image && image->ShowPicture(picture);
+    };
+    RenderTextureHooks::Get().revertPicture = [](QVEntity& widget) {
+        if (auto* image = static_cast<QVUiImageComponent*>(widget.FindComponent(UiImageComponentIndex))) {
+            image->RevertPicture();
+        }
     };
 }
 

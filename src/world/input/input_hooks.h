@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/math/rect.h"
+#include "engine/math/vector2.h"
 
 namespace qv {
 
@@ -14,6 +15,9 @@ struct InputHooks {
 
     /// Whether a widget lies under that finger or, without one, under the mouse. The interface's widgets answer it.
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
+    /// While the cursor is locked the interface draws a picture in its place: whether it shows, and where, in pixels
+    /// from the screen's bottom left.
+    std::function<void(bool shown, Vector2 position)> showCursorImage = [](bool, Vector2) {};
 
     // TODO(app/studio): keep these two up to date
     /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.

@@ -16,6 +16,8 @@
 #include "resources/store/per_run.h"
 #include "world/input/input_hooks.h"
 #include "world/settings/game_setting_service.h"
+#include "world/terrain/terrain.h"
+#include "world/terrain/terrain_utility.h"
 
 namespace qv {
 namespace {
@@ -35,9 +37,11 @@ void ShowAsCursor(const render::Texture& texture) {
         input::CursorImage{.size = texture.Size(), .pixels = {pixels.begin(), pixels.end()}}));
 }
 
-// TODO(world/terrain): a collider on the terrain layer stands for the world's active terrain
+/// A collider on the terrain layer stands for the world's active terrain.
 MouseHit Describe(const physics::Hit& hit) {
-    const QVEntity* entity = GameObjectExtensions::GetQVEntity(&hit.collider->GetNode());
+    const Node& node = hit.collider->GetNode();
+    const QVEntity* entity = node.Layer() == LayerDefine::TerrainLayer ? TerrainUtility::GetActiveTerrain(CLIENT_OWNER)
+                                                                       : GameObjectExtensions::GetQVEntity(&node);
     return entity ? MouseHit{entity->GetGuid(), hit.point, hit.normal} : MouseHit{};
 }
 
@@ -57,11 +61,13 @@ Vector2 MouseService::CursorPosition() {
 }
 
 void MouseService::ProcessMouseCursor() {
-    if (IsCursorLocked()) {
+    const bool locked = IsCursorLocked();
+    if (locked) {
         input::SetCursorVisible(false);
     } else {
         SetCursorActive(MouseVisible || !IsMouseInGameView());
     }
+    InputHooks::Get().showCursorImage(locked && MouseVisible, CursorPosition());
 }
 
 void MouseService::SetCursorActive(bool active) {

@@ -18,8 +18,6 @@ struct MouseHit {
 };
 
 /// The mouse cursor during a game, and what the mouse points at. Its settings outlast a map.
-// TODO(ui/widgets): while the cursor is locked and MouseVisible is set, show "qvid://T1CaYTB5hv1RCvBVdK" at half its
-// size at CursorPosition, without taking pointer hits
 class MouseService {
 public:
     /// Who asks for the lock mode. The settings menu overrules the scripts, unless it leaves the choice to them.
@@ -41,7 +39,7 @@ public:
     /// The mouse position or, while the cursor is locked, the middle of the game view.
     static Vector2 CursorPosition();
 
-    /// Once a frame: shows or hides the system's cursor.
+    /// Once a frame: shows or hides the system's cursor, or the interface's picture of it while it is locked.
     void ProcessMouseCursor();
 
     bool IsMouseLocked() const { return isMouseLocked_; }

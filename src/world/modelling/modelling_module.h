@@ -8,7 +8,8 @@ namespace qv {
 /// does nothing.
 void ConnectModelling();
 
-/// The union mesh store and its disk cache. The one line of app/modules.
+/// Union and negative parts, the union mesh store and its disk cache, and the script functions that unite parts. The
+/// one line of app/modules.
 Module ModellingModule();
 
 }  // namespace qv

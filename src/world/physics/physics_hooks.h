@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/scene/signal.h"
@@ -20,6 +21,8 @@ struct PhysicsHooks {
 
     std::function<bool(const QVSceneInfo& avatar)> avatarReportsCollisions;
     std::function<bool(const QVSceneInfo& avatar)> isHumanLoaded;
+    /// The world's active terrain, which stands for every collider on the terrain layer.
+    std::function<QVSceneInfo*(int32_t owner)> activeTerrain;
 };
 
 }  // namespace qv

@@ -24,6 +24,17 @@ const std::set<std::string> kExempt = {
     "UiButton.DisabledSprite",
     "UiButton.HighlightedSprite",
     "UiButton.PressedSprite",
+    "UiScrollbar.DisabledSprite",
+    "UiScrollbar.HighlightedSprite",
+    "UiScrollbar.PressedSprite",
+    "UiSlider.DisabledSprite",
+    "UiSlider.HighlightedSprite",
+    "UiSlider.PressedSprite",
+    "UiToggle.DisabledSprite",
+    "UiToggle.HighlightedSprite",
+    "UiToggle.PressedSprite",
+    // Only a looping effect prewarms, and looping has been switched off by then.
+    "ParticleMainModule.Prewarm",
 };
 
 using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;
@@ -59,10 +70,18 @@ bool Change(const PropertyInfo& row, QVComponent& component) {
     return false;
 }
 
+Bytes OwnStoredForm(const PropertyInfo& row, const QVComponent& component) {
+    msgpack::Writer writer;
+    component.OnSerialize(*row.key, writer);
+    return writer.Take();
+}
+
+/// Equal, or stored alike by the component: the compact forms of effect curves keep no difference between an absent
+/// curve and an empty one.
 bool HaveTheSameValue(const PropertyInfo& row, const QVComponent& a, const QVComponent& b) {
     bool same = false;
     row.Get(a, [&](const void* x) { row.Get(b, [&](const void* y) { same = row.type->equal(x, y); }); });
-    return same;
+    return same || OwnStoredForm(row, a) == OwnStoredForm(row, b);
 }
 
 /// One of the ways in which an entity comes to be made again.

@@ -1,8 +1,14 @@
+#include <mutex>
 #include <ranges>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/seating/seat_messages.h"
+#include "characters/avatar/seating/seating_helper.h"
 #include "characters/tools/tool.h"
+#include "characters/vehicles/vehicle_seat.h"
+#include "characters/vehicles/vehicles_module.h"
+#include "core/object_model/guid_helper.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/reaction.h"
@@ -22,6 +28,8 @@
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/network_owner.h"
+#include "world/joints/welds/split_joint.h"
+#include "world/joints/welds/split_parent.h"
 #include "world/physics/welds.h"
 
 namespace qv {
@@ -265,6 +273,47 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     ASSERT_TRUE(PhysicsSync::Get().RecordOf(tool));
     EXPECT_EQ(owner(tool), 0);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {
+    RegisterJointClasses();
+    RegisterVehicleClasses();
+    static std::once_flag connected;
+    std::call_once(connected, ConnectSeating);
+    QVAvatar& first = AddPlayer(kLocalUid, {-3, 3, 0}).first;
+    QVAvatar& driver = AddPlayer(kOtherUid, {8, 3, 0}).first;
+    driver.PlayerStateManager.AvatarStatusSwitch.Set(true);
+    // A frame with a driver's seat welded onto it, within reach of both avatars and nearer to the first.
+    const auto place = [&]<class T>(T& part, Vector3 position, Vector3 size) -> T& {
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.Transform.SetSize(size);
+        part.PhysicsProperty.Anchored.Set(false);
+        part.SetParent(&Workspace());
+        return part;
+    };
+    QVPart& frame = place(Spawn<QVPart>(Workspace()), {0, 0.9f, 0}, {2, 0.4f, 3.6f});
+    auto& seat = MakeEntity<QVVehicleSeat>(SERVER_OWNER);
+    seat.EnterWorld();
+    place(seat, {0, 1.3f, -0.4f}, {1, 0.4f, 1});
+    auto& weld = MakeEntity<QVSplitJoint>(SERVER_OWNER);
+    weld.joint.ConnectedTarget.Set(frame.GetGuid());
+    weld.joint.SplitTreeGuid.Set(GuidHelper::CreateGuid());
+    weld.EnterWorld();
+    weld.SetParent(&seat);
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    Enter();
+    test::StepFrames(10);
+    QVSceneInfo* car = frame.SplitParent();
+    ASSERT_TRUE(car && PhysicsSync::Get().RecordOf(*car));
+    ASSERT_EQ(PhysicsHelper::GetNetworkOwner(car), kLocalUid) << "reached by the nearer avatar";
+
+    // Sitting in it, the driver is nearer than anybody else, though the car never left its reach.
+    PhysicsHelper::CheckSeat(&driver, &seat, true);
+    test::StepFrames(10);
+    ASSERT_EQ(driver.Seating.SubjectSeat(), &seat);
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(car), kOtherUid);
+    EXPECT_EQ(PhysicsHelper::GetNetworkOwner(&first), kLocalUid);
 }
 
 TEST_F(PhysicsWorlds, APlayersTouchOnAWeldedPartCountsForItsAssembly) {

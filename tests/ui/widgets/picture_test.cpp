@@ -1,6 +1,7 @@
 #include <fmt/format.h>
 
 #include "fixtures/render/stage.h"
+#include "ui/widgets/image.h"
 #include "widget_test.h"
 
 namespace qv::test {
@@ -52,6 +53,35 @@ TEST_F(WidgetPictureTest, AScriptsPanelAndButtonAreDrawnWhereTheirRectanglesSay)
     EXPECT_THAT(At(345, 70), IsColor(Color::Red()));
     EXPECT_THAT(At(20, 20), IsColor(Color::Black()));
     EXPECT_THAT(At(200, 275), IsColor(Color::Black()));
+}
+
+TEST_F(WidgetPictureTest, SiblingsOfEqualZIndexAreDrawnAsStoredMapsShowThem) {
+    // Three overlapping squares, A, B and C from the left, with ZIndex 1, 1 and 0: C is drawn first, then B, then A.
+    auto& panel = Spawn<QVUiImage>(*gameUi);
+    panel.UiRectTransform.SizeDelta.Set({300, 200});
+    panel.UiImage.ImageColorA.Set(0);
+    const struct {
+        const char* name;
+        int32_t zIndex;
+        Vector3 color;
+        float x;
+    } kSquares[] = {{"A", 1, {1, 0, 0}, -40}, {"B", 1, {0, 1, 0}, 0}, {"C", 0, {0, 0, 1}, 40}};
+    for (const auto& square : kSquares) {
+        auto& image = MakeEntity<QVUiImage>(CLIENT_OWNER);
+        image.SetName(square.name);
+        image.UiRectTransform.ZIndex.Set(square.zIndex);
+        image.UiRectTransform.AnchoredPosition.Set({square.x, 0});
+        image.UiImage.ImageColor.Set(square.color);
+        image.EnterWorld();
+        image.SetParent(&panel);
+    }
+    StepFrames(1);
+    picture = stage.Shoot();
+    // Each square is 100 wide: A covers 110 to 210, B 150 to 250, C 190 to 290. A lies over B, and B over C.
+    EXPECT_THAT(At(170, 150), IsColor(Color::Red()));
+    EXPECT_THAT(At(200, 150), IsColor(Color::Red()));
+    EXPECT_THAT(At(230, 150), IsColor(Color::Green()));
+    EXPECT_THAT(At(270, 150), IsColor(Color::Blue()));
 }
 
 }  // namespace

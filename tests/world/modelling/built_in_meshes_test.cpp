@@ -23,6 +23,18 @@ geometry::CsgMesh Part(const char* shape, const Matrix4x4& localToWorld) {
     return mesh;
 }
 
+TEST_F(BuiltInMeshes, EveryShapeIsClosedAndWoundOutward) {
+    for (const char* shape :
+         {"Cube", "Sphere", "Capsule", "Cylinder", "Cone", "Ladder", "Triangle", "CircularCone", "Annulus", "Wheel"}) {
+        const geometry::CsgMesh mesh = Part(shape, Matrix4x4::Identity());
+        const geometry::Solid solid(mesh.positions, mesh.triangles, {}, {}, mesh.localToWorld);
+        EXPECT_TRUE(geometry::testing::IsClosed(solid, 1e-6)) << shape;
+        EXPECT_GT(geometry::testing::Volume(solid), 0) << shape;
+    }
+    // Flat sides keep vertices of their own, so that a cut leaves their edges sharp.
+    EXPECT_EQ(Part("Cube", Matrix4x4::Identity()).positions.size(), 24u);
+}
+
 TEST_F(BuiltInMeshes, AnArchCutFromABlockIsClosedAndHasTheRightVolume) {
     // A 4 x 2 x 1 block less a rod of radius 0.8 lying along z through the middle of its bottom.
     const geometry::CsgMesh block = Part("Cube", Matrix4x4::Scale({4, 2, 1}));

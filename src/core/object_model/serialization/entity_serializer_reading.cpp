@@ -21,11 +21,11 @@ constexpr size_t kMostFramesPerMap = 100;
 constexpr int32_t kBareMapVersion = 1;
 constexpr uint8_t kOldClassNameKey = 2;
 
-/// A negated part that remembers its former class comes back as that class.
+/// A negated part that remembers its former class comes back as that class; any other record of the class is a
+/// negative part of its own.
 int16_t ClassOfNegateOperation(const QVEntitySerializerTemplate& stored) {
     const QVComponentSerializerTemplate* negation = FindStoredComponent(stored, UnionMeshNegateComponentIndex);
-    if (!negation) return NoEntityIndex;
-    if (!GetPropertyTagValue64(negation->Tag, kOldClassNameKey)) return QVNegateOperationIndex;
+    if (!negation || !GetPropertyTagValue64(negation->Tag, kOldClassNameKey)) return QVNegateOperationIndex;
 
     msgpack::Reader reader(negation->Data);
     for (uint8_t key = 0; key < kOldClassNameKey; ++key) {

@@ -1,5 +1,7 @@
 #include "engine/render/gl/material_state.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <bit>
 
@@ -48,7 +50,26 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(shader.layered && material.GetFloat("_Animation") != 0, kSpriteSheet) | flag(blended, kBlended) |
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
-           flag(state.sourceBlend == BlendFactor::DstColor, kMultiply);
+           flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
+           flag(state.layers[0], kTriplanar);
+}
+
+/// The terrain's layers; one without a texture shows the first that has one, and with none the shader stays plain.
+void TakeLayers(const Material& material, DrawState& state) {
+    for (size_t i = 0; i < state.layers.size(); ++i) {
+        const std::string property = fmt::format("_Tex{}", i);
+        state.layers[i] = material.GetTexture(property).get();
+        state.layerScales[i] = material.GetTextureScale(property);
+    }
+    const auto first = std::ranges::find_if(state.layers, [](const Texture* layer) { return layer != nullptr; });
+    if (first == state.layers.end()) return;
+    const size_t shown = static_cast<size_t>(first - state.layers.begin());
+    for (size_t i = 0; i < state.layers.size(); ++i) {
+        if (!state.layers[i]) {
+            state.layers[i] = state.layers[shown];
+            state.layerScales[i] = state.layerScales[shown];
+        }
+    }
 }
 
 DrawState DrawStateOf(const Material& material) {
@@ -66,6 +87,8 @@ DrawState DrawStateOf(const Material& material) {
     if (shader.layered) {
         state.secondMap = material.GetTexture("_BaseMap_Second").get();
         state.sheet = SheetCell(material);
+    } else if (shader.terrain) {
+        TakeLayers(material, state);
     } else if (shader.lit && material.IsKeywordEnabled("_NORMALMAP")) {
         state.normalMap = material.GetTexture("_BumpMap").get();
     }
@@ -78,6 +101,7 @@ uint64_t HashOf(const DrawState& state) {
     uint64_t hash = state.features;
     const auto mix = [&](uint64_t value) { hash = hash * kPrime ^ value; };
     for (const Texture* texture : {state.baseMap, state.secondMap, state.normalMap}) mix(texture ? texture->Id() : 0);
+    for (const Texture* texture : state.layers) mix(texture ? texture->Id() : 0);
     for (float value : {state.finish.x, state.finish.y, state.finish.z, state.sheet.z, state.sheet.w}) {
         mix(std::bit_cast<uint32_t>(value));
     }
@@ -110,6 +134,7 @@ std::string DefinesOf(uint32_t features) {
         {kLocalLights, "LOCAL_LIGHTS"},
         {kLightMaps, "LIGHT_MAPS"},
         {kSoftParticles, "SOFT_PARTICLES"},
+        {kTerrain, "TERRAIN"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {

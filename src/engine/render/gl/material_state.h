@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "engine/render/material.h"
@@ -31,6 +32,7 @@ enum Feature : uint32_t {
     kLocalLights = 1 << 18,
     kLightMaps = 1 << 19,
     kSoftParticles = 1 << 20,
+    kTerrain = 1 << 21,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -49,6 +51,9 @@ struct DrawState {
     const Texture* normalMap = nullptr;
     Vector4 finish;  ///< Smoothness, metallic, alpha cut-off.
     Vector4 sheet;   ///< Size and corner of the shown cell.
+    /// The terrain's four textures and the repeats of each over a unit.
+    std::array<const Texture*, 4> layers{};
+    std::array<Vector2, 4> layerScales{};
 
     bool operator==(const DrawState&) const = default;
 };

@@ -15,6 +15,7 @@ constexpr GLuint kVertexBinding = 0;
 constexpr GLuint kInstanceBinding = 1;
 constexpr GLint kFinishLocation = 0;
 constexpr GLint kSheetLocation = 1;
+constexpr GLint kLayerScaleLocation = 2;
 
 GLenum ToGl(BlendFactor factor) {
     switch (factor) {
@@ -226,6 +227,12 @@ void MeshBatcher::Apply(const DrawState& state, bool mirrored) {
     glUseProgram(program);
     glUniform4fv(kFinishLocation, 1, &state.finish.x);
     glUniform4fv(kSheetLocation, 1, &state.sheet.x);
+    if (state.features & kTerrain) {
+        for (uint32_t layer = 0; layer < state.layers.size(); ++layer) {
+            device_.Bind(kTerrainLayerUnit + layer, state.layers[layer]);
+        }
+        glUniform2fv(kLayerScaleLocation, 4, &state.layerScales[0].x);
+    }
 
     SetEnabled(GL_DEPTH_TEST, state.testsDepth);
     glDepthMask(state.writesDepth);

@@ -57,6 +57,7 @@ enum TextureUnit : uint32_t {
     kLocalShadowUnit,
     kCookieUnit,
     kSceneDepthUnit,
+    kTerrainLayerUnit,  ///< And the three after it.
 };
 
 /// Binds a texture that is to be read with its own parameters.

@@ -137,6 +137,13 @@ void PySyncTouching::Update() {
         inReach_.clear();
         return;
     }
+    // Sitting down changes who is nearest to what lies around the seat: a driver sits in its vehicle, which another
+    // player may have reached first from farther away. So the avatar reaches all of it anew, and the nearer takes it.
+    const QVScenePrimitive* seat = avatar->Seating.SubjectSeat();
+    if (const int32_t seatGuid = seat ? seat->GetGuid() : 0; seatGuid != seat_) {
+        seat_ = seatGuid;
+        inReach_.clear();
+    }
     const Node& node = sphere->GetNode();
     const Vector3 scale = node.WorldScale();
     const float radius = sphere->Radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});

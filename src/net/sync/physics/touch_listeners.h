@@ -15,7 +15,8 @@ class SphereCollider;
 
 /// The reach of a player's avatar: the sphere of its touching collider, which takes no part in the simulation. In
 /// each physics step the world's bodies are asked which lie within it. On the room server a loose body that comes
-/// within reach goes to that player; on the player's own client it becomes dynamic at once, without a claim.
+/// within reach goes to that player; on the player's own client it becomes dynamic at once, without a claim. When the
+/// avatar sits down or gets up, everything within reach counts as come anew.
 class PySyncTouching final {
 public:
     PySyncTouching(PySyncNeedSyncData& avatar, physics::SphereCollider& sphere);
@@ -31,6 +32,8 @@ private:
     Handle<physics::SphereCollider> sphere_;
     /// The ids of the synchronised bodies within reach at the last step, in order.
     std::vector<int32_t> inReach_;
+    /// The GUID of the seat that the avatar sat on at the last step, 0 for none.
+    int32_t seat_ = 0;
 };
 
 /// On every synchronised body of the server world and on every player's avatar: hands over what an avatar or a

@@ -19,6 +19,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/joints/body_lookup.h"
+#include "world/joints/ownership/body_authority.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -46,11 +47,17 @@ bool IsPushable(const QVBasePrimitive& target) {
     return part && !part->PhysicsProperty.Anchored() && part->PhysicsProperty.Rigidbody();
 }
 
-/// Whether this side moves the object. A server's object that nobody synchronises, as in a local game, is its own.
-bool SimulatedHere(const QVSceneInfo& object) {
+/// Whether this side pushes the object: when it simulates it, and whoever simulates it when the synchronisation hands
+/// it over by itself. The room server hands a body that an avatar reaches to that avatar's player at once, and the
+/// player's client learns of it some steps later; a blast in between would push it on neither side. So every side
+/// pushes its copy of such a body, and the states of whoever simulates it then set the others right. A server's object
+/// that nobody synchronises, as in a local game, is its own.
+bool PushedHere(const QVSceneInfo& object) {
     if (object.IsServerEntity() && PhysicsHelper::GetNetworkOwner(&object) == PhysicsSyncHost::kNoNetworkOwner) {
         return true;
     }
+    const BodyAuthority* authority = PhysicsHelper::GetNeedSyncNetComponent(&object);
+    if (authority && !authority->IsAuthorityManual() && !EntityExtension::IsAvatar(&object)) return true;
     return PhysicsHelper::CheckOwnerShipBelongSelf(object);
 }
 
@@ -183,7 +190,7 @@ void QVExplosionForceComponent::EffectExplosion(QVBasePrimitive& target, Vector3
                                    Entity().GetGuid(), hit.GetGuid(), distance);
     // The scripts that heard of it may have destroyed it.
     if (reported == &target || !EntityExtension::IsValid(&target)) return;
-    if (!IsPushable(target) || !SimulatedHere(target)) return;
+    if (!IsPushable(target) || !PushedHere(target)) return;
     const Node* node = target.GetGameObject();
     physics::Body* body = node ? node->GetComponent<physics::Body>() : nullptr;
     if (body && !body->IsKinematic()) {

@@ -9,6 +9,7 @@
 #include "engine/physics/world.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_value_stack.h"
+#include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 #include "world/physics/script_functions/script_functions.h"
 
@@ -30,6 +31,13 @@ QVEntity* EntityOf(const physics::Hit& hit) {
     return PhysicsHelper::EntityOf(hit.collider);
 }
 
+/// A collider on the terrain layer stands for the world's active terrain.
+QVEntity* EntityOrTerrainOf(int32_t owner, const physics::Hit& hit) {
+    const auto& activeTerrain = PhysicsHooks::Get().activeTerrain;
+    if (hit.collider->GetNode().Layer() == LayerDefine::TerrainLayer && activeTerrain) return activeTerrain(owner);
+    return EntityOf(hit);
+}
+
 bool Contains(const std::vector<int32_t>& guids, int32_t guid) {
     return std::ranges::find(guids, guid) != guids.end();
 }
@@ -37,16 +45,15 @@ bool Contains(const std::vector<int32_t>& guids, int32_t guid) {
 /// Without an ignore list, the nearest collider decides, and the editor's tools are not hit.
 Found FindPartOnRay(int32_t owner, const Ray& ray, const GuidList& ignore, float distance) {
     physics::World& world = QVEntityManager::GetPhysicsScene(owner);
-    // TODO(world/terrain): a hit on the "Terrain" layer stands for the world's active terrain
     if (!ignore || ignore->empty()) {
         const auto hit = world.Raycast(ray, Limit(distance), {.layers = ~LayerDefine::CollisionLayerMask1});
-        const QVEntity* entity = hit ? EntityOf(*hit) : nullptr;
+        const QVEntity* entity = hit ? EntityOrTerrainOf(owner, *hit) : nullptr;
         return entity ? Found{entity->GetGuid(), hit->point, hit->normal} : kNothing;
     }
     auto hits = world.RaycastAll(ray, Limit(distance), {.layers = LayerDefine::NoIgnoreCollisionLayerMask});
     std::ranges::stable_sort(hits, {}, &physics::Hit::distance);
     for (const physics::Hit& hit : hits) {
-        const QVEntity* entity = EntityOf(hit);
+        const QVEntity* entity = EntityOrTerrainOf(owner, hit);
         if (entity && !Contains(*ignore, entity->GetGuid())) return {entity->GetGuid(), hit.point, hit.normal};
     }
     return kNothing;

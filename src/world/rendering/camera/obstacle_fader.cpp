@@ -5,8 +5,17 @@
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
+namespace {
 
-// TODO(world/effects): fade and restore the decals below each part too
+template <class Each>
+void ForEachFadingChild(QVScenePrimitive& part, Each each) {
+    for (QVEntity* child : part.GetChildren()) {
+        if (auto* fading = dynamic_cast<QVFadesWithPart*>(child)) each(*fading);
+    }
+}
+
+}  // namespace
+
 void ObstacleFader::FadeOnly(const std::vector<QVScenePrimitive*>& parts, float factor) {
     const std::unordered_set<const QVScenePrimitive*> hiding(parts.begin(), parts.end());
     std::erase_if(faded_, [&](const Faded& faded) {
@@ -14,6 +23,7 @@ void ObstacleFader::FadeOnly(const std::vector<QVScenePrimitive*>& parts, float 
         if (faded.part) {
             faded.part->Material.isMaterialTransparency = false;
             faded.part->Material.LocalTransparencyFactor.Set(faded.factorBefore);
+            ForEachFadingChild(*faded.part, [&](QVFadesWithPart& child) { child.UnfadeWithPart(faded.factor); });
         }
         return true;
     });
@@ -21,8 +31,9 @@ void ObstacleFader::FadeOnly(const std::vector<QVScenePrimitive*>& parts, float 
     for (QVScenePrimitive* part : parts) {
         QVMaterialComponent& material = part->Material;
         if (std::exchange(material.isMaterialTransparency, true)) continue;
-        faded_.push_back({part, material.LocalTransparencyFactor()});
+        faded_.push_back({part, material.LocalTransparencyFactor(), factor});
         material.LocalTransparencyFactor.Set(material.LocalTransparencyFactor() * factor);
+        ForEachFadingChild(*part, [&](QVFadesWithPart& child) { child.FadeWithPart(factor); });
     }
 }
 

@@ -42,17 +42,34 @@ void QVRenderTextureComponent::UnactiveRenderTexture() {
     Rebind(Entity(), TargetCamera(), kNoCamera);
 }
 
-// TODO(ui/widgets): show the picture on a UI image, through a copy of its own material
-// TODO(world/effects): show it on the face of a decal
+RenderTextureHooks& RenderTextureHooks::Get() {
+    static RenderTextureHooks hooks;
+    return hooks;
+}
+
+bool QVRenderTextureComponent::ShowOnWidget(QVEntity& target, const render::TexturePtr& picture) {
+    if (modified_ || !RenderTextureHooks::Get().showPicture(target, picture)) return false;
+    widget_ = &target;
+    return true;
+}
+
 void QVRenderTextureComponent::Modify(QVEntity* target, render::MaterialPtr material) {
-    const auto* part = dynamic_cast<QVScenePrimitive*>(target);
-    if (modified_ || !material || !part || !part->MeshRender.Renderer()) return;
-    modified_ = part->MeshRender.Renderer();
+    if (modified_ || !material) return;
+    render::Drawable* drawable = nullptr;
+    if (const auto* part = dynamic_cast<QVScenePrimitive*>(target)) {
+        drawable = part->MeshRender.Renderer();
+    } else if (auto* surface = dynamic_cast<QVPictureSurface*>(target)) {
+        drawable = surface->PictureDrawable();
+    }
+    if (!drawable) return;
+    modified_ = *drawable;
     oldMaterial_ = modified_->GetMaterial();
     modified_->SetMaterial(std::move(material));
 }
 
 void QVRenderTextureComponent::Revert() {
+    if (QVEntity* widget = widget_.Get()) RenderTextureHooks::Get().revertPicture(*widget);
+    widget_ = nullptr;
     if (modified_) modified_->SetMaterial(oldMaterial_);
     modified_ = nullptr;
     oldMaterial_ = nullptr;
@@ -70,12 +87,16 @@ void QVRenderTexture::Asleep() {
 
 void QVRenderTexture::AfterParentChange(QVEntity* parent, QVEntity*) {
     Texture.Revert();
+    if (parent && picture_ && Texture.ShowOnWidget(*parent, picture_)) return;
     Texture.Modify(parent, material_);
 }
 
 void QVRenderTexture::ModifyMaterial(CameraEntity& camera) {
     const render::TexturePtr picture = static_cast<QVCamera&>(camera).GenRenderTexture();
     if (!picture || !EntityExtension::IsValid(GetParent())) return;
+    // A widget shows the picture as its own; each new picture replaces the last.
+    picture_ = picture;
+    if (Texture.ShowOnWidget(*GetParent(), picture)) return;
     if (!material_) {
         const auto base = MaterialService::LoadMaterial("decalLit");
         material_ = base ? base->Clone() : std::make_shared<render::Material>();
@@ -86,6 +107,7 @@ void QVRenderTexture::ModifyMaterial(CameraEntity& camera) {
 
 void QVRenderTexture::RevertMaterial(CameraEntity*) {
     material_ = nullptr;
+    picture_ = nullptr;
     Texture.Revert();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/object_model/entity.h"
 #include "engine/render/asset.h"
 #include "world/settings/camera_entity.h"
@@ -7,8 +9,29 @@
 namespace qv {
 
 namespace render {
-class MeshRenderer;
+class Drawable;
 }
+
+/// An entity that can show a camera's picture in place of its own material, such as a decal.
+class QVPictureSurface {
+public:
+    /// What draws it now, or null.
+    virtual render::Drawable* PictureDrawable() = 0;
+
+protected:
+    ~QVPictureSurface() = default;
+};
+
+/// How a widget shows a camera's picture in place of its own, which the interface's widgets answer.
+struct RenderTextureHooks {
+    /// Shows the picture on the widget, keeping its own to come back; false for an entity that has no picture.
+    std::function<bool(QVEntity& widget, const render::TexturePtr& picture)> showPicture =
+        [](QVEntity&, const render::TexturePtr&) { return false; };
+    /// Brings the widget's own picture back.
+    std::function<void(QVEntity& widget)> revertPicture = [](QVEntity&) {};
+
+    static RenderTextureHooks& Get();
+};
 
 /// Binds its entity, an IRenderTexHandle, to a camera, and swaps the material of whatever shows the picture.
 class QVRenderTextureComponent final : public QVComponent {
@@ -24,12 +47,15 @@ public:
 
     /// Draws `target` with the material until `Revert`. Nothing while an earlier target is still modified.
     void Modify(QVEntity* target, render::MaterialPtr material);
+    /// Shows the picture on a widget until `Revert`; false for an entity that is none.
+    bool ShowOnWidget(QVEntity& target, const render::TexturePtr& picture);
     void Revert();
 
 private:
     void SetTargetCamera(int32_t guid);
 
-    Handle<render::MeshRenderer> modified_;
+    Handle<render::Drawable> modified_;
+    Handle<QVEntity> widget_;
     render::MaterialPtr oldMaterial_;
 };
 
@@ -48,6 +74,8 @@ public:
 
 private:
     render::MaterialPtr material_;
+    /// The camera's picture, while bound.
+    render::TexturePtr picture_;
 };
 
 }  // namespace qv

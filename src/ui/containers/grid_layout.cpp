@@ -1,0 +1,162 @@
+#include "ui/containers/grid_layout.h"
+
+#include "core/object_model/schema.h"
+#include "core/scene_format/legacy/ui_layout_records.h"
+#include "engine/scene/node.h"
+#include "engine/ui/layout_group.h"
+#include "ui/containers/line_layouts.h"
+#include "ui/widgets/base_ui.h"
+
+namespace qv {
+
+QVUiGridLayoutsComponent::QVUiGridLayoutsComponent(QVEntity& entity)
+    : QVComponent(entity, SchemaOf<QVUiGridLayoutsComponent>()) {}
+
+void QVUiGridLayoutsComponent::Describe(Schema<QVUiGridLayoutsComponent>& s) {
+    using Self = QVUiGridLayoutsComponent;
+    using Old = legacy::UiGridLayoutsComponent;
+    s.Component("UiGridLayouts", UiGridLayoutsComponentIndex);
+    s.Field("Left", Key{0}, &Self::Left).Apply(&Self::OnApply).Getter(&Self::GetLeft).Legacy(&Old::Left);
+    s.Field("Right", Key{1}, &Self::Right).Apply(&Self::OnApply).Getter(&Self::GetRight).Legacy(&Old::Right);
+    s.Field("Top", Key{2}, &Self::Top).Apply(&Self::OnApply).Getter(&Self::GetTop).Legacy(&Old::Top);
+    s.Field("Bottom", Key{3}, &Self::Bottom).Apply(&Self::OnApply).Getter(&Self::GetBottom).Legacy(&Old::Bottom);
+    s.Field("CellSize", Key{4}, &Self::CellSize)
+        .Range(0, 4096)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetCellSize)
+        .Legacy(&Old::CellSize);
+    s.Field("Spacing", Key{5}, &Self::Spacing).Apply(&Self::OnApply).Getter(&Self::GetSpacing).Legacy(&Old::Spacing);
+    s.Field("StartCorner", Key{6}, &Self::StartCorner)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetStartCorner)
+        .Legacy(&Old::StartCorner);
+    s.Field("StartAxis", Key{7}, &Self::StartAxis)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetStartAxis)
+        .Legacy(&Old::StartAxis);
+    s.Field("ChildAlignment", Key{8}, &Self::ChildAlignment)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetChildAlignment)
+        .Legacy(&Old::ChildAlignment);
+    s.Field("Constraint", Key{9}, &Self::Constraint)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetConstraint)
+        .Legacy(&Old::Constraint);
+    s.Field("ConstraintCount", Key{10}, &Self::ConstraintCount)
+        .Range(1, 999)
+        .Apply(&Self::OnApply)
+        .Getter(&Self::GetConstraintCount)
+        .Legacy(&Old::ConstraintCount);
+}
+
+int32_t QVUiGridLayoutsComponent::GetLeft() const {
+    return Linked() ? Linked()->GetPadding().left : Left();
+}
+int32_t QVUiGridLayoutsComponent::GetRight() const {
+    return Linked() ? Linked()->GetPadding().right : Right();
+}
+int32_t QVUiGridLayoutsComponent::GetTop() const {
+    return Linked() ? Linked()->GetPadding().top : Top();
+}
+int32_t QVUiGridLayoutsComponent::GetBottom() const {
+    return Linked() ? Linked()->GetPadding().bottom : Bottom();
+}
+Vector2 QVUiGridLayoutsComponent::GetCellSize() const {
+    return Linked() ? Linked()->CellSize() : CellSize();
+}
+Vector2 QVUiGridLayoutsComponent::GetSpacing() const {
+    return Linked() ? Linked()->Spacing() : Spacing();
+}
+GridStartCorner QVUiGridLayoutsComponent::GetStartCorner() const {
+    return Linked() ? static_cast<GridStartCorner>(Linked()->StartCorner()) : StartCorner();
+}
+GridStartAxis QVUiGridLayoutsComponent::GetStartAxis() const {
+    return Linked() ? static_cast<GridStartAxis>(Linked()->StartAxis()) : StartAxis();
+}
+ContentAlignment QVUiGridLayoutsComponent::GetChildAlignment() const {
+    return Linked() ? static_cast<ContentAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
+}
+GridConstraint QVUiGridLayoutsComponent::GetConstraint() const {
+    return Linked() ? static_cast<GridConstraint>(Linked()->GetConstraint()) : Constraint();
+}
+int32_t QVUiGridLayoutsComponent::GetConstraintCount() const {
+    return Linked() ? Linked()->ConstraintCount() : ConstraintCount();
+}
+
+// Each setting goes over whole; the group lays out once at the next pass however many changed.
+void QVUiGridLayoutsComponent::OnApply() {
+    ui::GridLayoutGroup* group = Linked();
+    if (!group) return;
+    group->SetPadding({Left(), Right(), Top(), Bottom()});
+    group->SetCellSize(CellSize());
+    group->SetSpacing(Spacing());
+    group->SetStartCorner(static_cast<int>(StartCorner()));
+    group->SetStartAxis(static_cast<int>(StartAxis()));
+    group->SetChildAlignment(static_cast<int>(ChildAlignment()));
+    group->SetConstraint(static_cast<int>(Constraint()));
+    group->SetConstraintCount(ConstraintCount());
+}
+
+void QVUiGridLayoutsComponent::AddOrEnableComponent() {
+    QVEntity* parent = Entity().GetParent();
+    auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
+    auto* graphic = parent ? parent->As<QVUiGraphic>() : nullptr;
+    if (!placed || !placed->GetGameObject() || !graphic) return;
+    Node* target = graphic->LayoutTarget() ? graphic->LayoutTarget() : placed->GetGameObject();
+    if (ui::GridLayoutGroup* kept = graphic->GetGridGroup()) {
+        group_ = kept;
+        if (!kept->IsEnabled()) kept->SetEnabled(true);
+        return;
+    }
+    if (!graphic->CheckAddGridGroup()) {
+        ReportLayoutConflict(Entity());
+        return;
+    }
+    auto& added = target->AddComponent<ui::GridLayoutGroup>();
+    group_ = &added;
+    graphic->AddGridGroup(added);
+}
+
+void QVUiGridLayoutsComponent::Awake() {
+    AddOrEnableComponent();
+    OnApply();
+    if (auto* widget = Entity().GetParent() ? Entity().GetParent()->As<QVBaseUi>() : nullptr;
+        widget && widget->GetGameObject()) {
+        widget->SetUiRefreshLayout(true);
+    }
+}
+
+void QVUiGridLayoutsComponent::OnRemove() {
+    const QVEntity* parent = Entity().GetParent();
+    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
+    if (!placed || !placed->GetGameObject()) return;
+    if (auto* group = Linked(); group && group->IsEnabled()) group->SetEnabled(false);
+}
+
+void QVUiGridLayoutsComponent::OnRemoveFrom(QVEntity& former) {
+    auto* placed = former.As<QVSceneInfo>();
+    if (!placed || !placed->GetGameObject()) return;
+    auto* graphic = former.As<QVUiGraphic>();
+    Node* target = graphic && graphic->LayoutTarget() ? graphic->LayoutTarget() : placed->GetGameObject();
+    auto* found = target->GetComponent<ui::GridLayoutGroup>();
+    if (!found) return;
+    if (graphic) {
+        graphic->DestroyLayoutComponent(*found);
+    } else {
+        found->SetEnabled(false);
+        found->Destroy();
+    }
+    QVBaseUiLayout::RefreshChildRectTransform(former);
+}
+
+void QVUiGridLayouts::Awake() {
+    QVBaseUiLayout::Awake();
+    UiGridLayouts.Awake();
+}
+
+void QVUiGridLayouts::Asleep() {
+    if (QVEntity* former = GetOldParent(); former && former->As<QVSceneInfo>()) UiGridLayouts.OnRemoveFrom(*former);
+    QVBaseUiLayout::Asleep();
+}
+
+}  // namespace qv

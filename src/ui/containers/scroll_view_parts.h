@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui/widgets/base_ui.h"
+#include "ui/widgets/image_component.h"
+
+namespace qv {
+
+/// The window of a scroll rect through which its content shows. Awake, it offers itself to the scroll rect above it.
+class QVUiScrollRectViewPort : public QVBaseUi {
+public:
+    static void Describe(ClassSchema& s) { s.Class("UiScrollRectViewPort", QVUiScrollRectViewPortIndex); }
+    QVUiImageComponent UiImage{*this};
+
+    void Awake() override;
+};
+
+/// What a scroll rect moves behind its view port. Awake, it offers itself to the scroll rect above it.
+class QVUiScrollRectContent : public QVBaseUi {
+public:
+    static void Describe(ClassSchema& s) { s.Class("UiScrollRectContent", QVUiScrollRectContentIndex); }
+
+    void Awake() override;
+};
+
+}  // namespace qv

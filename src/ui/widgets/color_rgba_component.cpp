@@ -1,0 +1,25 @@
+#include "ui/widgets/color_rgba_component.h"
+
+#include "core/object_model/entity.h"
+#include "core/object_model/schema.h"
+
+namespace qv {
+
+QVColorRGBAComponent::QVColorRGBAComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<QVColorRGBAComponent>()) {}
+
+void QVColorRGBAComponent::Describe(Schema<QVColorRGBAComponent>& s) {
+    using Self = QVColorRGBAComponent;
+    s.Component("ColorRGBA", ColorRGBAComponentIndex);
+    s.Field("Color", Key{0}, &Self::Color).OnChange(&Self::Combine).Apply(&Self::Tell);
+    s.Field("Transparency", Key{1}, &Self::Transparency).OnChange(&Self::Combine).Apply(&Self::Tell);
+}
+
+void QVColorRGBAComponent::Combine() {
+    color_ = {Color().x, Color().y, Color().z, Transparency()};
+}
+
+void QVColorRGBAComponent::Tell() {
+    if (auto* listener = Entity().As<IColorChangedListener>()) listener->OnColorChanged(color_);
+}
+
+}  // namespace qv

@@ -1,0 +1,101 @@
+#include "ui/widgets/image.h"
+
+#include "core/object_model/event_type.h"
+#include "core/runtime/app_const.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "ui/widgets/scrollbar.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/toggle.h"
+
+namespace qv {
+namespace {
+
+constexpr Vector2 kDefaultSize{100, 100};
+
+/// Sets again the first of the references that names `guid`, which binds it; false when neither does.
+bool BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second = nullptr) {
+    for (Property<int32_t>* reference : {&first, second}) {
+        if (reference && (*reference)() == guid) {
+            reference->Set(guid);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void QVUiImage::OnConstructed() {
+    QVBaseUi::OnConstructed();
+    UiRectTransform.SizeDelta.Set(kDefaultSize);
+}
+
+void QVUiImage::Awake() {
+    QVBaseUi::Awake();
+    UiImage.Awake();
+    // Sheets play while editing too.
+    AddEventRegist(EventTypeEditorUpdate, [this] { FrameImage.Update(); });
+    AddEventRegist(EventTypeUpdate, [this] { FrameImage.Update(); });
+    if (!GetParent()) return;
+    FixOlderToggle();
+    BindInWidgetsAbove();
+}
+
+void QVUiImage::SetTiles() {
+    ui::Image* image = UiImage.Bound();
+    const render::TexturePtr& texture = UiImage.Texture();
+    // Until the picture comes the placeholder stays.
+    if (!image || !texture) return;
+    auto sprite = std::make_shared<ui::Sprite>();
+    sprite->texture = texture;
+    sprite->rect = FrameImage.GetSpriteRect(*texture);
+    sprite->border = UiImage.Border();
+    image->SetSprite(std::move(sprite));
+}
+
+void QVUiImage::OnFrameActive(bool isActive) {
+    if (!isActive) UiImage.ShowSourceImage();
+}
+
+void QVUiImage::FixOlderToggle() {
+    auto* toggle = GetParent()->As<QVUiToggle>();
+    const bool olderMap = AppConst().CurEntityVersion <= 3;
+    if (toggle && olderMap && Name() == "菜单底图") {
+        UiRectTransform.ZIndex.Set(-1);
+        toggle->UiToggle.TargetGraphic.Set(GetGuid());
+    }
+    if (toggle && toggle->UiToggle.GetVersion() <= 3 && toggle->UiToggle.TargetGraphic() == 0) {
+        toggle->UiToggle.TargetGraphic.Set(GetGuid());
+        toggle->UiToggle.SetVersion(3);
+    }
+    QVEntity* grandparent = GetParent()->GetParent();
+    if (auto* above = grandparent ? grandparent->As<QVUiToggle>() : nullptr;
+        above && above->UiToggle.GetVersion() == 3 && above->UiToggle.Graphic() == 0) {
+        above->UiToggle.Graphic.Set(GetGuid());
+        above->UiToggle.SetVersion(0);
+    }
+    if (toggle && olderMap && toggle->UiToggle.Graphic() == 0 && Name() == "菜单开关标记") {
+        UiRectTransform.ZIndex.Set(3);
+        toggle->UiToggle.Graphic.Set(GetGuid());
+    }
+}
+
+void QVUiImage::BindInWidgetsAbove() {
+    const int32_t guid = GetGuid();
+    bool toggleBound = false, sliderBound = false, scrollbarBound = false;
+    WalkAncestry([&](QVEntity& ancestor) {
+        if (auto* toggle = ancestor.As<QVUiToggle>(); toggle && !toggleBound) {
+            toggleBound = BindAgain(guid, toggle->UiToggle.TargetGraphic, &toggle->UiToggle.Graphic);
+        }
+        if (auto* slider = ancestor.As<QVUiSlider>(); slider && !sliderBound) {
+            sliderBound = BindAgain(guid, slider->UiSlider.HandleRect, &slider->UiSlider.FillRect);
+        }
+        if (auto* scrollbar = ancestor.As<QVUiScrollbar>(); scrollbar && !scrollbarBound) {
+            scrollbarBound = BindAgain(guid, scrollbar->UiScrollbar.Handle);
+        }
+        // TODO(ui/widgets): the caption and item images of dropdowns, and the text area of input fields
+    });
+}
+
+}  // namespace qv

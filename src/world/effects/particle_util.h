@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+
+#include "core/scene_format/records/effect_values.h"
+#include "engine/effects/min_max_curve.h"
+
+/// Turns the stored containers of a particle effect into the engine's values, and copies them deeply where a clone
+/// must not share its curves with the original.
+namespace qv::ParticleUtil {
+
+/// pi / 180, in single precision.
+inline constexpr float kDeg2Rad = 0.017453292f;
+
+/// An unknown mode gives the constant 0. With `deg2Rad`, constants and multipliers turn from degrees to radians;
+/// curve keys are never scaled.
+effects::MinMaxCurve GetMinMaxCurveForParticleFourValueSwitch(const ParticleFourValueSwitch& switchValue, bool deg2Rad);
+
+/// The x, y and z curves. With `swap` the two constants change places, so that the minimum comes from `Vector3Two`.
+/// A curve mode whose curves or multipliers do not cover three axes gives nothing: the caller keeps what the engine
+/// has.
+std::optional<std::array<effects::MinMaxCurve, 3>> GetMinMaxCurvesForParticleFourVector3Switch(
+    const ParticleFourVector3Switch& switchValue, bool deg2Rad, bool swap);
+
+/// The per-axis size over lifetime; nothing where the mode is unknown or its curves do not cover three axes.
+std::optional<std::array<effects::MinMaxCurve, 3>> GetMinMaxCurvesForMinoritySwitch(
+    const ParticleNoLableMinorityVector3Switch& switchValue);
+
+/// The keys of a stored gradient, in list order and unscaled. None stands for no keys at all, which draws white.
+Gradient ToGradient(const std::shared_ptr<ColorGradient>& gradient);
+Gradient ToGradient(const ColorGradient& gradient);
+
+/// New gradients with the keys copied; a missing one stays missing.
+ParticleFiveColorSwitch Clone(const ParticleFiveColorSwitch& value);
+/// Always two new gradients.
+ParticleTwoGradientSwitch Clone(const ParticleTwoGradientSwitch& value);
+/// New curves holding the keys' times and values; the multipliers and the label stay shared.
+ParticleFourVector3Switch Clone(const ParticleFourVector3Switch& value);
+/// As the above, with the multipliers copied too.
+ParticleNoLableMinorityVector3Switch Clone(const ParticleNoLableMinorityVector3Switch& value);
+
+// Equality as the containers define it: numbers exactly, vectors within 1e-10 squared, and curves, arrays and
+// gradients by identity, never by their contents.
+bool Equals(const ParticleModuleProperty& a, const ParticleModuleProperty& b);
+bool Equals(const ParticleTwoValueSwitch& a, const ParticleTwoValueSwitch& b);
+bool Equals(const ParticleFourValueSwitch& a, const ParticleFourValueSwitch& b);
+bool Equals(const ParticleFourVector3Switch& a, const ParticleFourVector3Switch& b);
+bool Equals(const ParticleMinorityValueSwitch& a, const ParticleMinorityValueSwitch& b);
+bool Equals(const ParticleNoLableMinorityVector3Switch& a, const ParticleNoLableMinorityVector3Switch& b);
+bool Equals(const ParticleTwoGradientSwitch& a, const ParticleTwoGradientSwitch& b);
+bool Equals(const ParticleFiveColorSwitch& a, const ParticleFiveColorSwitch& b);
+
+}  // namespace qv::ParticleUtil

@@ -1,0 +1,128 @@
+#include <fmt/format.h>
+
+#include "engine/scene/node.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_view.h"
+#include "fixtures/render/stage.h"
+#include "ui/containers/scroll_rect.h"
+#include "ui/widgets/widget_test.h"
+
+namespace qv::test {
+namespace {
+
+/// A scroll rect of 200 by 100 in the middle of the screen, its view port masked, over a content that a column and a
+/// size fitter make as high as its ten rows of 40, red and green in turn, drawn offscreen over black.
+class ScrollRectTest : public WidgetTest {
+protected:
+    ScrollRectTest() {
+        stage.Camera().backgroundColor = Color::Black();
+        EXPECT_EQ(RunOnClient(fmt::format(R"(
+            local scroll = World.Create("UiScrollRect", World.Find({}))
+            scroll.Name = "Scores"
+            scroll.SizeDelta = Vector2(200, 100)
+            scroll.ImageColorA = 0
+            local port = World.Create("UiScrollRectViewPort", scroll)
+            port.Name = "Port"
+            port.AnchorMin = Vector2(0, 0)
+            port.AnchorMax = Vector2(1, 1)
+            port.SizeDelta = Vector2(0, 0)
+            World.Create("UiMask", port)
+            local content = World.Create("UiScrollRectContent", port)
+            content.Name = "Rows"
+            content.AnchorMin = Vector2(0, 1)
+            content.AnchorMax = Vector2(1, 1)
+            content.Pivot = Vector2(0.5, 1)
+            content.SizeDelta = Vector2(0, 0)
+            content.AnchoredPosition = Vector2(0, 0)
+            local column = World.Create("UiVerLayouts", content)
+            column.ChildForceExpandHeight = false
+            World.Create("UiContent", content).VerticalFit = 2
+            for k = 1, 10 do
+                local row = World.Create("UiButton", content)
+                row.SizeDelta = Vector2(200, 40)
+                row.ImageColor = k % 2 == 1 and Vector3(255, 0, 0) or Vector3(0, 255, 0)
+            end
+            scroll.ValueChanged:Connect(function(position) print("moved", position.y) end)
+            print(content.SizeDelta.y))",
+                                          gameUi->GetGuid())),
+                  "400");
+        for (QVEntity* child : gameUi->GetChildren()) {
+            if (child->Name() == "Scores") scroll = child->As<QVUiScrollRect>();
+        }
+        StepFrames(2);
+    }
+
+    Color32 At(int x, int y) const { return picture.At(x, 299 - y); }
+
+    Stage stage{{400, 300}};
+    render::Image picture;
+    QVUiScrollRect* scroll = nullptr;
+};
+
+TEST_F(ScrollRectTest, ADragOnARowScrollsTheMaskedContentAndTellsTheScript) {
+    ASSERT_TRUE(scroll && scroll->UiScrollRect.Engine());
+    // The rows are 400 high behind a view of 100: the content grew with them, and it shows its top.
+    EXPECT_EQ(Output(), "");
+    scroll->UiScrollRect.Inertia.Set(false);
+
+    // A real drag on a row, 150 pixels up, moves the content by as much: half of the 300 that are hidden.
+    input::inject::MouseTo({200, 120});
+    StepFrames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    StepFrames(1);
+    for (const float y : {150.0f, 200.0f, 270.0f}) {
+        input::inject::MouseTo({200, y});
+        StepFrames(1);
+    }
+    input::inject::Release(input::KeyCode::Mouse0);
+    StepFrames(2);
+    const std::string moves = Output();
+    EXPECT_THAT(moves, ::testing::EndsWith("moved\t0.5"));
+
+    // No pixel of the 400 rows is drawn outside the view port, and inside it the rows show.
+    picture = stage.Shoot();
+    for (int y = 0; y < 300; y += 2) {
+        for (int x = 0; x < 400; x += 2) {
+            const bool outside = x < 99 || x > 300 || y < 99 || y > 200;
+            if (outside) ASSERT_THAT(At(x, y), IsColor(Color::Black())) << x << " " << y;
+        }
+    }
+    // The view shows the content from 150 to 250 down: the fourth row (green) ends 10 pixels below its top.
+    EXPECT_THAT(At(200, 194), IsColor(Color::Green()));
+    EXPECT_THAT(At(200, 186), IsColor(Color::Red()));
+    EXPECT_THAT(At(102, 102), IsColor(Color::Red()));
+}
+
+TEST_F(ScrollRectTest, AGridBesideTheColumnIsRefusedWithText60098) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+            World.Create("UiGridLayouts", World.Find({}).Scores.Port.Rows))",
+                                      gameUi->GetGuid())),
+              "error 0: A grid layout cannot share its parent with a horizontal or vertical layout.");
+    const ui::ScrollView* view = scroll->UiScrollRect.Engine();
+    ASSERT_TRUE(view && view->Content());
+    EXPECT_FALSE(view->Content()->GetNode().GetComponent<ui::GridLayoutGroup>());
+}
+
+TEST_F(ScrollRectTest, ALinkOfZeroDetachesAndALinkedContentThatLeavesIsRemembered) {
+    QVUiScrollRectComponent& links = scroll->UiScrollRect;
+    ui::ScrollView* view = links.Engine();
+    ASSERT_TRUE(view && view->Content());
+    QVEntity* content = scroll->Resolve(links.ContentID());
+    ASSERT_TRUE(content);
+    QVEntity* port = content->GetParent();
+
+    content->SetParent(gameUi);
+    EXPECT_EQ(links.ContentID(), 0);
+    EXPECT_FALSE(view->Content());
+    content->SetParent(port);
+    EXPECT_EQ(links.ContentID(), content->GetGuid());
+    EXPECT_TRUE(view->Content());
+
+    // The engine's scroll view stays on, whatever the stored switch says.
+    links.Enable.Set(false);
+    EXPECT_TRUE(links.GetEnable());
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,146 @@
+#include <fmt/format.h>
+
+#include "engine/ui/image.h"
+#include "engine/ui/range_controls.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/toggle.h"
+#include "ui/widgets/image.h"
+#include "ui/widgets/slider.h"
+#include "ui/widgets/toggle.h"
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+class RangeWidgetsTest : public WidgetTest {
+protected:
+    /// An image under `parent` that `name` names before it wakes, as a loaded map's parts do.
+    template <class Widget>
+    QVUiImage& Part(Widget& parent, Property<int32_t>& reference, Vector2 size = {0, 0}) {
+        auto& image = MakeEntity<QVUiImage>(CLIENT_OWNER);
+        image.UiRectTransform.SizeDelta.Set(size);
+        image.EnterWorld();
+        reference.Set(image.GetGuid());
+        image.SetParent(&parent);
+        return image;
+    }
+
+    static const ui::Image& EngineImage(const QVUiImage& image) {
+        return *image.GetGameObject()->GetComponent<ui::Image>();
+    }
+};
+
+TEST_F(RangeWidgetsTest, AToggleSwitchedByAClickOrAScriptTellsItsScriptsOnce) {
+    auto& toggle = Spawn<QVUiToggle>(*gameUi);
+    QVUiImage& background = Part(toggle, toggle.UiToggle.TargetGraphic, {160, 30});
+    QVUiImage& check = Part(background, toggle.UiToggle.Graphic, {20, 20});
+    const ui::Toggle* control = toggle.UiToggle.Bound();
+    ASSERT_TRUE(control);
+    EXPECT_EQ(control->TargetGraphic(), &EngineImage(background));
+    EXPECT_EQ(control->GetGraphic(), &EngineImage(check)) << "found below the background";
+    EXPECT_TRUE(EngineImage(check).IsEnabled());
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local toggle = World.Find({})
+        toggle.ValueChanged:Connect(function(on) print("now", on, toggle.IsOn) end))",
+                                      toggle.GetGuid())),
+              "");
+
+    Click({200, 150});
+    EXPECT_EQ(Output(), "now\tfalse\tfalse");
+    EXPECT_FALSE(EngineImage(check).IsEnabled());
+    toggle.UiToggle.ClearPropertyTag();
+    const std::string on = fmt::format("World.Find({}).IsOn = true", toggle.GetGuid());
+    EXPECT_EQ(RunOnClient(on), "now\ttrue\ttrue");
+    EXPECT_TRUE(toggle.UiToggle.Tag() & (int64_t{1} << 17));
+    EXPECT_EQ(RunOnClient(on), "");
+}
+
+TEST_F(RangeWidgetsTest, AToggleKeepsItsDefaultsAndFollowsItsPartsOutAndBack) {
+    auto& sleeping = Spawn<QVUiToggle>(Workspace());
+    EXPECT_TRUE(sleeping.UiToggle.IsOn());
+    EXPECT_EQ(sleeping.UiToggle.HighlightedColor(), Vector3::One());
+    EXPECT_EQ(sleeping.UiToggle.ToggleTransition(), ToggleEffect::Fade);
+    EXPECT_EQ(sleeping.UiToggle.TargetGraphic(), -149554066);
+    EXPECT_EQ(sleeping.UiToggle.Graphic(), -1473965784);
+    EXPECT_EQ(sleeping.UiToggle.Tag(), 0) << "defaults are not saved";
+    sleeping.SetValueForLua(UiToggleComponentIndex, 22, true);
+    EXPECT_FALSE(sleeping.UiToggle.Enable()) << "scripts cannot enable it";
+
+    auto& toggle = Spawn<QVUiToggle>(*gameUi);
+    QVUiImage& check = Part(toggle, toggle.UiToggle.Graphic);
+    const int32_t guid = check.GetGuid();
+    check.SetParent(gameUi);
+    EXPECT_EQ(toggle.UiToggle.Graphic(), -1);
+    check.SetParent(&toggle);
+    EXPECT_EQ(toggle.UiToggle.Graphic(), guid);
+}
+
+TEST_F(RangeWidgetsTest, TheBoundsOfASliderNeverCross) {
+    struct Case {
+        const char* name;
+        bool whole;
+        float min, max;
+        std::function<void(QVUiSliderComponent&)> change;
+        float expectedMin, expectedMax;
+    };
+    const Case kCases[] = {
+        {"a minimum above the maximum raises it", false, 0, 1, [](auto& s) { s.minValue.Set(5); }, 5, 5},
+        {"a maximum below the minimum lowers it", false, 2, 3, [](auto& s) { s.maxValue.Set(0.5f); }, 0.5f, 0.5f},
+        {"a negative maximum is 0", false, 0, 1, [](auto& s) { s.maxValue.Set(-3); }, 0, 0},
+        // With whole numbers the maximum used to go below the minimum and stay there.
+        {"a negative whole maximum is 0 as well", true, 1, 4, [](auto& s) { s.maxValue.Set(-3); }, 0, 0},
+        {"a whole maximum below the minimum lowers it", true, 3, 5, [](auto& s) { s.maxValue.Set(1.4f); }, 1, 1},
+        {"whole numbers round halves to even", false, 0.5f, 2.5f, [](auto& s) { s.wholeNumbersSlider.Set(true); }, 0,
+         2},
+    };
+    for (const Case& test : kCases) {
+        SCOPED_TRACE(test.name);
+        auto& slider = Spawn<QVUiSlider>(Workspace());
+        QVUiSliderComponent& state = slider.UiSlider;
+        state.maxValue.Set(test.max);
+        state.minValue.Set(test.min);
+        state.wholeNumbersSlider.Set(test.whole);
+        test.change(state);
+        EXPECT_FLOAT_EQ(state.minValue(), test.expectedMin);
+        EXPECT_FLOAT_EQ(state.maxValue(), test.expectedMax);
+        EXPECT_LE(state.minValue(), state.maxValue());
+    }
+}
+
+TEST_F(RangeWidgetsTest, ASliderIsDraggedAndSetAndTurned) {
+    auto& slider = Spawn<QVUiSlider>(*gameUi);
+    QVUiSliderComponent& state = slider.UiSlider;
+    EXPECT_EQ(state.HighlightedColor(), (Vector3{0.96f, 0.96f, 0.6f}));
+    slider.UiRectTransform.SizeDelta.Set({200, 20});
+    QVUiImage& fill = Part(slider, state.FillRect);
+    QVUiImage& handle = Part(slider, state.HandleRect, {20, 0});
+    ASSERT_TRUE(state.Bound());
+    EXPECT_EQ(state.Bound()->TargetGraphic(), &EngineImage(handle)) << "the tints act on the handle";
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local slider = World.Find({})
+        slider.ValueChanged:Connect(function(value) print(string.format("%.2f", value)) end))",
+                                      slider.GetGuid())),
+              "");
+
+    // A press on the track puts the handle there, and the drag takes it along.
+    Click({150, 150});
+    EXPECT_NEAR(state.Value(), 0.25f, 0.01f);
+    EXPECT_EQ(Output(), "0.25");
+    EXPECT_NEAR(ui::RectTransform::Of(*fill.GetGameObject())->AnchorMax().x, 0.25f, 0.01f);
+
+    // A script's value is held to the bounds when it is shown, and tells the scripts like the player's.
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Value = 5", slider.GetGuid())), "1.00");
+    EXPECT_FLOAT_EQ(state.Value(), 1);
+    state.Value.Set(-2);
+    EXPECT_FLOAT_EQ(state.Value(), 0);
+    EXPECT_EQ(Output(), "0.00");
+
+    slider.UiRectTransform.ClearPropertyTag();
+    state.Direction.Set(DirectionSlider::BottomToTop);
+    EXPECT_EQ(slider.UiRectTransform.SizeDelta(), (Vector2{20, 200}));
+    EXPECT_TRUE(slider.UiRectTransform.Tag() & (int64_t{1} << 10));
+    EXPECT_EQ(state.Bound()->GetDirection(), ui::Direction::BottomToTop);
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,91 @@
+#include "world/effects/decal.h"
+
+#include "engine/effects/decal.h"
+#include "engine/render/material.h"
+#include "engine/scene/node.h"
+#include "world/effects/effects_test.h"
+
+namespace qv {
+namespace {
+
+using Decal = EffectsTest;
+
+TEST_F(Decal, ACentredImageKeepsItsShapeOnTheTopOfABoxAndRefits) {
+    Cached("qvid://sign", 512, 256);
+    QVPart& box = ClientPart({0, 0, 0}, {4, 1, 4});
+    auto& decal = Spawn<QVDecal>(box);
+    decal.Decal.ImageType.Set(ImageType::Center);
+    decal.Texture.TextureId.Set("qvid://sign");
+    const effects::Decal* face = decal.Decal.GetDecalMeshRender();
+    ASSERT_NE(face, nullptr);
+    const Node& node = face->GetNode();
+    EXPECT_EQ(node.Name(), "Top");
+    EXPECT_THAT(node.LocalScale(), test::IsWithin(1e-5f, Vector3{0.25f, 1, 0.125f}));
+    EXPECT_NEAR(node.Position().y, 0.005f, 1e-6f) << "lifted off the top in world units";
+    EXPECT_EQ(face->GetMaterial()->GetFloat("_ImageWrapType", -1), 1);
+
+    box.Transform.SetSize({8, 1, 8});
+    face = decal.Decal.GetDecalMeshRender();
+    ASSERT_NE(face, nullptr);
+    EXPECT_THAT(face->GetNode().LocalScale(), test::IsWithin(1e-5f, Vector3{0.125f, 1, 0.0625f})) << "refitted";
+
+    decal.Decal.ImageType.Set(ImageType::Tiled);
+    EXPECT_EQ(decal.Decal.GetDecalMeshRender()->GetMaterial()->GetFloat("_ImageWrapType", -1), 0)
+        << "the shared material forgets the centred wrapping";
+}
+
+TEST_F(Decal, AFilledImageCoversTheTopTheRightWayRound) {
+    Cached("qvid://halves", 8, 8);
+    QVPart& box = ClientPart({0, 0, 6}, {4, 1, 4});
+    box.Material.Color.Set({0.2f, 0.2f, 0.2f});
+    auto& decal = Spawn<QVDecal>(box);
+    decal.Texture.TextureId.Set("qvid://halves");
+    stage.Look({0, 7, 5.99f}, {0, 0, 6});
+    stage.Shoot();
+    const Color32 left = stage.At({-1.5f, 0.5f, 6});
+    const Color32 right = stage.At({1.5f, 0.5f, 6});
+    EXPECT_GT(left.r, left.b + 60) << "the image's left half lies towards -x, as seen from above";
+    EXPECT_GT(right.b, right.r + 60);
+}
+
+TEST_F(Decal, FadesWithAPartThatHidesTheSubjectAndShowsACamerasPicture) {
+    QVPart& wall = ClientPart();
+    auto& decal = Spawn<QVDecal>(wall);
+    decal.Decal.Transparency.Set(0.8f);
+    ObstacleFader fader;
+    fader.FadeOnly({&wall}, 0.5f);
+    EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.4f);
+    fader.RestoreAll();
+    EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.8f);
+
+    auto picture = std::make_shared<render::Material>();
+    QVRenderTextureComponent shown(decal);
+    shown.Modify(&decal, picture);
+    EXPECT_EQ(decal.Decal.GetDecalMeshRender()->GetMaterial(), picture);
+    shown.Revert();
+    EXPECT_NE(decal.Decal.GetDecalMeshRender()->GetMaterial(), picture);
+}
+
+TEST_F(Decal, BoundsAndTheRoomServer) {
+    auto& decal = Spawn<QVDecal>(ClientPart());
+    decal.SetValueForLua(DecalComponentIndex, 2, 1.5f);
+    EXPECT_EQ(decal.Decal.Transparency(), 1);
+    decal.Decal.Transparency.Set(1.5f);
+    EXPECT_EQ(decal.Decal.Transparency(), 1) << "the setter clamps too";
+    decal.Decal.Tiling.Set({3, 3});
+    decal.Decal.Offset.Set({-1, 2});
+    EXPECT_EQ(decal.Decal.Offset(), Vector2(0, 1));
+    decal.Decal.ImageType.Set(ImageType::Tiled);
+    EXPECT_EQ(decal.Decal.Tiling(), Vector2::One());
+    EXPECT_EQ(decal.Decal.Offset(), Vector2());
+    decal.SetValueForLua(DecalComponentIndex, 1, EnumValue{9});
+    EXPECT_EQ(decal.Decal.GetDecalMeshRender(), nullptr) << "no such side";
+
+    RunAs(ApplicationType::Server);
+    auto& server = Spawn<QVDecal>(AddPart());
+    server.Decal.Surface.Set(SurfaceType::Front);
+    EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,129 @@
+#include "core/object_model/event_service.h"
+#include "core/scene_format/records/effect_value_forms.h"
+#include "engine/effects/bezier_line.h"
+#include "engine/effects/trail_renderer.h"
+#include "engine/render/line_renderer.h"
+#include "support/frames.h"
+#include "world/effects/effects_test.h"
+#include "world/effects/line.h"
+#include "world/effects/trail.h"
+
+namespace qv {
+namespace {
+
+using Ribbon = EffectsTest;
+
+/// A frame of the client, whose controller sends the update to its entities.
+void ClientFrame() {
+    test::StepFrames(1);
+    QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
+}
+
+TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {
+    QVPart& start = ClientPart({-2, 0, 6});
+    QVPart& end = ClientPart({2, 0, 6});
+    auto& line = Spawn<QVLineRenderer>(start);
+    QVLineRendererComponent& look = line.LineRenderer;
+    EXPECT_EQ(look.StartPoint(), start.GetGuid()) << "its parent";
+    look.EndPoint.Set(end.GetGuid());
+    look.CurvatureVertices.Set(10);
+    look.StartPointCurvature.Set(1);
+    look.EndPointCurvature.Set(1);
+    ClientFrame();
+    ASSERT_NE(look.Renderer(), nullptr);
+    EXPECT_EQ(look.Renderer()->points.size(), 10u);
+
+    end.Transform.SetPosition({2, 3, 6});
+    start.Transform.SetPosition({-2, 1, 6});
+    ClientFrame();
+    const std::vector<Vector3>& points = look.Renderer()->points;
+    EXPECT_THAT(points.front(), test::IsAt(-2, 1, 6));
+    EXPECT_THAT(points.back(), test::IsWithin(0.002f, Vector3{2, 3, 6})) << "within the end's small offset";
+    EXPECT_THAT(points[3], test::IsWithin(1e-4f, effects::BezierPoint(look.Controls(), 3.0f / 9)));
+    EXPECT_GT(look.Controls()[1].x, -2) << "it leaves the start along its right";
+
+    for (const auto& [asked, drawn] : {std::pair{3, 4}, std::pair{-50, 4}, std::pair{100000000, 256}}) {
+        look.CurvatureVertices.Set(asked);
+        EXPECT_EQ(look.CurvatureVertices(), asked) << "stored as given";
+        EXPECT_EQ(look.Renderer()->points.size(), static_cast<size_t>(drawn));
+    }
+
+    stage.Look({0, 1, 0}, {0, 1, 6});
+    look.Width.Set({TrailWidthType::Constant, 0.5f, nullptr});
+    look.Color.Set({.colorKeys = std::vector<GradientColorItem>{{Color::Red(), 0}, {Color::Red(), 1}}});
+    const Color32 background = stage.Shoot().At(5, 5);
+    EXPECT_GT(stage.At(effects::BezierPoint(look.Controls(), 0.5f)).r, background.r + 80) << "the line is drawn";
+}
+
+TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
+    auto& line = Spawn<QVLineRenderer>(ClientPart());
+    line.SetValueForLua(LineRendererComponentIndex, 11001, 2.0f);
+    EXPECT_EQ(line.LineRenderer.Width().Constant, 2);
+    EXPECT_EQ(line.LineRenderer.Width().WidthType, TrailWidthType::Constant);
+    EXPECT_TRUE(line.LineRenderer.Width().Curve) << "the curve stays";
+    EXPECT_EQ(line.LineRenderer.Renderer()->widthCurve.Evaluate(0.5f), 2);
+
+    // One colour key and no alpha keys, as version 3 kept them in raw bytes.
+    const Bytes raw = {0, 0, 0, 1, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    QVEntitySerializerTemplate record{.EntityIndex = QVLineRendererIndex, .EntityVersion = 3};
+    record.Components.emplace().push_back({LineRendererComponentIndex, int64_t{1} << 7, msgpack::Encode(raw)});
+    auto& loaded = MakeEntity<QVLineRenderer>(SERVER_OWNER);
+    loaded.Deserialize(record);
+    ASSERT_TRUE(loaded.LineRenderer.Color().colorKeys);
+    ASSERT_EQ(loaded.LineRenderer.Color().colorKeys->size(), 1u);
+    EXPECT_EQ((*loaded.LineRenderer.Color().colorKeys)[0].color, Color::Red());
+
+    msgpack::Writer newest;
+    ScriptApiHelper::GradientSerialize(loaded.LineRenderer.Color(), newest);
+    const QVEntitySerializerTemplate saved = loaded.SerializerTemplate();
+    EXPECT_EQ(saved.EntityVersion, 4);
+    const auto stored = std::ranges::find(*saved.Components, LineRendererComponentIndex,
+                                          &QVComponentSerializerTemplate::ComponentIndex);
+    ASSERT_NE(stored, saved.Components->end());
+    EXPECT_EQ(stored->Data, newest.Take());
+}
+
+TEST_F(Ribbon, TheDefaultTrailIsTranslucentCyanAndGoneHalfASecondAfterItsPartStops) {
+    QVPart& part = ClientPart({-3, 0, 8});
+    auto& trail = Spawn<QVTrailRenderer>(part);
+    const effects::TrailRenderer* engine = trail.TrailRendererC();
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->colors.Evaluate(0.5f), Color(0, 1, 1, 150.0f / 255));
+    EXPECT_EQ(engine->lifetime, 0.5f);
+
+    stage.Look({0, 0, 0}, {0, 0, 8});
+    for (int step = 0; step <= 24; ++step) {
+        part.Transform.SetPosition({-3 + step * 0.25f, 0, 8});
+        test::StepFrames(1);
+    }
+    EXPECT_GT(engine->Points().size(), 2u);
+    const Color32 background = stage.Shoot().At(5, 5);
+    const Color32 ribbon = stage.At({1, 0, 8});
+    EXPECT_GT(ribbon.g, background.g + 40) << "cyan, over the background";
+    EXPECT_GT(ribbon.g, ribbon.r + 40);
+
+    test::StepSeconds(0.55);
+    EXPECT_THAT(engine->Points(), testing::Each(test::IsAt(3, 0, 8))) << "only where the part stands";
+    EXPECT_EQ(stage.Shoot().At(5, 5), background);
+    EXPECT_EQ(stage.At({1, 0, 8}), background);
+
+    trail.SetValueForLua(TrailRendererComponentIndex, 2, -1.0f);
+    EXPECT_EQ(trail.TrailRenderer.StartLifetime(), 0) << "script writes are bounded";
+    trail.TrailRenderer.StartLifetime.Set(-1);
+    EXPECT_EQ(trail.TrailRenderer.StartLifetime(), -1) << "the setter is not";
+}
+
+TEST_F(Ribbon, TheRoomServerKeepsLinesAndTrailsAsData) {
+    RunAs(ApplicationType::Server);
+    QVPart& part = AddPart();
+    auto& line = Spawn<QVLineRenderer>(part);
+    auto& trail = Spawn<QVTrailRenderer>(part);
+    EXPECT_TRUE(line.IsActive);
+    EXPECT_EQ(line.LineRenderer.Renderer(), nullptr);
+    EXPECT_EQ(trail.TrailRendererC(), nullptr);
+    trail.TrailRenderer.Enable.Set(false);
+    EXPECT_EQ(Replicated(trail).TrailRenderer.Enable(), false);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,110 @@
+#include <fmt/format.h>
+
+#include "core/object_model/entity_manager.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "resources/store/game_resource_manager.h"
+#include "support/frames.h"
+#include "world/modelling/modelling_module.h"
+#include "world/modelling/union_mesh_service.h"
+#include "world/modelling/union_operation.h"
+#include "world/parts/part.h"
+
+namespace qv {
+namespace {
+
+class UnionOperationsTest : public test::AvatarTest {
+protected:
+    UnionOperationsTest() { ModellingModule().classes(); }
+    ~UnionOperationsTest() override { UnionMeshService::Clear(); }
+
+    static QVPart& AddBlock(Vector3 position, Vector3 size, MeshTypes shape = MeshTypes::Cube, int32_t owner = 1,
+                            bool anchored = true) {
+        auto& part = Spawn<QVPart>(Workspace(owner));
+        part.Mesh.UseType.Set(shape);
+        part.PhysicsProperty.Anchored.Set(anchored);
+        part.Transform.SetPosition(position);
+        part.Transform.SetSize(size);
+        return part;
+    }
+
+    std::string Server(const std::string& code, int32_t a, int32_t b = 0) {
+        return RunOnServer(fmt::format("local h, a, b = ScriptApiHelper, {}, {} ", a, b) + code);
+    }
+
+    static QVUnionOperation* UnionOf(int32_t owner) {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(owner))
+            if (auto* made = entity->As<QVUnionOperation>()) return made;
+        return nullptr;
+    }
+};
+
+TEST_F(UnionOperationsTest, AScriptCutsAHoleThroughASlabThatARayThenPassesThrough) {
+    QVPart& slab = AddBlock({}, {4, 0.5f, 4});
+    QVPart& cutter = AddBlock({}, {1, 2, 1});
+    EXPECT_EQ(Server("print(h.QVMesh_NegateOperationForLua(b, { a }, 1) ~= -1, h.QVMesh_UnionOperationForLua({}, 1))",
+                     cutter.GetGuid(), slab.GetGuid()),
+              "true\t-1");
+    QVUnionOperation* holed = UnionOf(SERVER_OWNER);
+    ASSERT_NE(holed, nullptr);
+    // The cutter is positive again, and the sources are left to the script.
+    EXPECT_FALSE(cutter.UnionMeshNegate.Enable());
+    slab.Destroy();
+    cutter.Destroy();
+    test::StepFrames();
+    EXPECT_EQ(Server(R"(
+        local down = Vector3(0, -1, 0)
+        print(h.QVWorkSpace_FindPartOnRay(1, Ray(Vector3(0, 5, 0), down), nil, -1),
+              h.QVWorkSpace_FindPartOnRay(1, Ray(Vector3(1.5, 5, 0), down), nil, -1) == a))",
+                     holed->GetGuid()),
+              "-1\ttrue");
+}
+
+TEST_F(UnionOperationsTest, ARoomServerAndItsClientMakeTheSameArchAndABallLandsAlikeInBoth) {
+    QVAppService::sharedInstance().IsDebugMode = false;
+    AddFloor(SERVER_OWNER);
+    QVPart& block = AddBlock({0, 1, 0}, {4, 2, 1});
+    QVPart& rod = AddBlock({0, 0, 0}, {1.6f, 2, 1.6f}, MeshTypes::Cylinder);
+    rod.Transform.SetRotation(Quaternion::Euler({90, 0, 0}));
+    EXPECT_EQ(Server("print(h.QVMesh_NegateOperationForLua(b, { a }, 1) ~= -1)", rod.GetGuid(), block.GetGuid()),
+              "true");
+    QVUnionOperation* arch = UnionOf(SERVER_OWNER);
+    ASSERT_NE(arch, nullptr);
+    EXPECT_EQ(arch->UnionMesh.SyncUnionMeshOperation().UnionMeshOperationType,
+              SyncUnionMeshOperationType::NegateOperation);
+    // The server has the arch itself, not a stand-in cube.
+    EXPECT_NEAR(arch->Volumes, 8 - kPi * 0.64 / 2, 0.03);
+    const std::optional<std::string> serverMesh = UnionMeshService::GetUnionMesh(arch->UnionMesh.Guid());
+    ASSERT_TRUE(serverMesh);
+    arch->Transform.SetPosition({0, 1, 0});
+    for (QVPart* source : {&block, &rod}) source->PhysicsProperty.CanCollide.Set(false);
+
+    const auto dropBall = [](int32_t owner) {
+        QVPart& ball = AddBlock({0, 0.5f, 0}, Vector3::One() * 0.3f, MeshTypes::Sphere, owner, false);
+        // A client simulates only what it has been given; here it is given the ball.
+        if (owner == CLIENT_OWNER) ball.EnableDynamic();
+        test::StepFrames(96);
+        const Vector3 landed = ball.Transform.WorldPosition();
+        ball.Destroy();
+        return landed;
+    };
+    const Vector3 onServer = dropBall(SERVER_OWNER);
+    EXPECT_NEAR(onServer.y, 0.15f, 0.02f);
+
+    // A client of the room, in a process of its own: it knows only what replication brings.
+    QVEntity& blockCopy = Replicated(block);
+    QVEntity& rodCopy = Replicated(rod);
+    auto& archCopy = Replicated(*arch);
+    arch->Destroy();
+    UnionMeshService::Clear();
+    GameResourceManager::Instance().ClearCache();
+    RunAs(ApplicationType::Client);
+    QVAppService::sharedInstance().IsLocalMode = false;
+    for (QVEntity* copy : {&blockCopy, &rodCopy, static_cast<QVEntity*>(&archCopy)})
+        copy->SetParent(&Workspace(CLIENT_OWNER));
+
+    EXPECT_EQ(UnionMeshService::GetUnionMesh(archCopy.UnionMesh.Guid()), serverMesh);
+    EXPECT_THAT(dropBall(CLIENT_OWNER), test::IsWithin(0.01f, onServer));
+}
+
+}  // namespace
+}  // namespace qv

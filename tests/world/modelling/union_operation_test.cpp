@@ -1,0 +1,204 @@
+#include "world/modelling/union_operation.h"
+
+#include <filesystem>
+
+#include "core/object_model/event_service.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/runtime/log_service.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "engine/render/mesh.h"
+#include "fixtures/parts/parts_test.h"
+#include "resources/store/game_resource_manager.h"
+#include "support/console_capture.h"
+#include "support/temp_folder.h"
+#include "world/modelling/model_merge.h"
+#include "world/modelling/modelling_module.h"
+#include "world/modelling/negate_operation.h"
+#include "world/modelling/union_mesh_cache.h"
+#include "world/modelling/union_mesh_data_manager.h"
+#include "world/modelling/union_mesh_service.h"
+#include "world/modelling/union_mesh_upload.h"
+#include "world/parts/containers/model.h"
+
+namespace qv {
+namespace {
+
+constexpr size_t kCubeVertices = 24;
+
+class UnionObjectTest : public test::PartsTest {
+protected:
+    UnionObjectTest() {
+        ModellingModule().classes();
+        ConnectModelling();
+        LogService::EnableLog = true;
+    }
+    ~UnionObjectTest() override {
+        LogService::EnableLog = false;
+        UnionMeshService::Clear();
+        UnionMeshCache::Reset();
+    }
+
+    /// Two overlapping unit cubes, united.
+    static QVUnionOperation& MakeUnion(Vector3 at = {}) {
+        std::vector<QVEntity*> parts = {&AddPart(at), &AddPart(at + Vector3{0.5f, 0.3f, 0.2f})};
+        return *ModelMerge::Merge(parts);
+    }
+
+    static size_t VerticesShown(const QVUnionOperation& made) {
+        return made.MeshRender.Mesh() ? made.MeshRender.Mesh()->GetGeometry().positions.size() : 0;
+    }
+
+    test::ConsoleCapture log;
+};
+
+TEST_F(UnionObjectTest, AUnionWithoutAMeshTakesAFreshGuidAndShowsTheCube) {
+    auto& made = Spawn<QVUnionOperation>(Workspace());
+    EXPECT_FALSE(made.UnionMesh.Guid().empty());
+    EXPECT_NE(log.Text().find("error null union guid: " + made.UnionMesh.Guid()), std::string::npos);
+    EXPECT_EQ(VerticesShown(made), kCubeVertices);
+    EXPECT_EQ(made.PhysicsProperty.GetColliders().size(), 1u);
+}
+
+TEST_F(UnionObjectTest, EqualMeshTextsShareTheGuidStoredFirstAndCopiesShareTheirRecords) {
+    QVUnionOperation& first = MakeUnion();
+    const std::string text = *UnionMeshService::GetUnionMesh(first.UnionMesh.Guid());
+    auto& second = Spawn<QVUnionOperation>(Workspace());
+    second.UnionMesh.MeshData.Set(text);
+    EXPECT_EQ(second.UnionMesh.Guid(), first.UnionMesh.Guid());
+    EXPECT_EQ(second.UnionMesh.MeshData(), "");
+    EXPECT_NEAR(second.Volumes, 1.72, 1e-4);
+
+    QVUnionOperation& copy = Reloaded(first);
+    EXPECT_EQ(copy.UnionMesh.Guid(), first.UnionMesh.Guid());
+    ASSERT_EQ(copy.UnionMesh.PartInfoes()->size(), 2u);
+    EXPECT_EQ((*copy.UnionMesh.PartInfoes())[1]->Guid, (*first.UnionMesh.PartInfoes())[1]->Guid);
+    EXPECT_EQ(copy.UnionMesh.SyncUnionMeshOperation().UnionMeshOperationType, SyncUnionMeshOperationType::None);
+}
+
+TEST_F(UnionObjectTest, AnUploadSwitchesEveryUnionOfThatGuidToTheResourceId) {
+    QVUnionOperation& made = MakeUnion();
+    auto& twin = Spawn<QVUnionOperation>(Workspace());
+    twin.UnionMesh.Guid.Set(made.UnionMesh.Guid());
+    QVUnionOperation& other = MakeUnion({9, 0, 0});
+    other.Transform.SetPosition({9, 0, 0});
+    const std::string otherGuid = other.UnionMesh.Guid();
+
+    // What a save of a published map would upload.
+    const auto embedded = SceneFileHooks::Get().embeddedUnionMesh;
+    ASSERT_TRUE(embedded);
+    const std::optional<SceneFileHooks::UnionMesh> upload = embedded(made);
+    ASSERT_TRUE(upload);
+    EXPECT_EQ(upload->guid, made.UnionMesh.Guid());
+    EXPECT_EQ(upload->base64Data, UnionMeshService::GetUnionMesh(made.UnionMesh.Guid()));
+    EXPECT_FALSE(embedded(AddPart()));
+
+    QVEventService::SendIn(NONE_OWNER, EventTypeUnionMeshResetGuid,
+                           UnionMeshResetGuidParams{made.UnionMesh.Guid(), "qvid://mesh7"});
+    EXPECT_EQ(made.UnionMesh.Guid(), "qvid://mesh7");
+    EXPECT_EQ(twin.UnionMesh.Guid(), "qvid://mesh7");
+    EXPECT_EQ(other.UnionMesh.Guid(), otherGuid);
+    // The download cannot be had here, so the union keeps what it shows.
+    EXPECT_NEAR(made.Volumes, 1.72, 1e-4);
+}
+
+TEST_F(UnionObjectTest, AReopenedProjectShowsItsUnionsFromTheDiskCache) {
+    test::TempFolder project;
+    UnionMeshCache::InitializeCache(project.Path());
+    QVUnionOperation& made = MakeUnion();
+    EXPECT_TRUE(std::filesystem::exists(project / "UnionMeshCache" / made.UnionMesh.Guid()));
+    QVUnionOperation& saved = Reloaded(made);
+
+    // The program starts again with that project: nothing is in memory but what the folder holds.
+    UnionMeshService::Clear();
+    GameResourceManager::Instance().ClearCache();
+    UnionMeshCache::Reset();
+    UnionMeshCache::InitializeCache(project.Path());
+    saved.SetParent(&Workspace());
+    EXPECT_NE(VerticesShown(saved), kCubeVertices);
+    EXPECT_NEAR(saved.Volumes, 1.72, 1e-4);
+}
+
+TEST_F(UnionObjectTest, AMapsStoredManagerBringsMeshesToUnionsThatWokeWithoutThem) {
+    QVUnionOperation& made = MakeUnion();
+    auto& manager = MakeEntity<QVUnionMeshDataManager>(SERVER_OWNER);
+    manager.EnterWorld();
+    manager.UnionMeshDataManager.SetPropertyTag(0);
+    QVEntity* const stored[] = {&manager};
+    const std::optional<Bytes> file = QVEntitySerializer::EntityArrayToBytes(stored, false);
+    ASSERT_TRUE(file);
+    QVUnionOperation& saved = Reloaded(made);
+
+    UnionMeshService::Clear();
+    GameResourceManager::Instance().ClearCache();
+    UnionMeshService::AddUnionMesh("5", "made in this run");
+    saved.SetParent(&Workspace());
+    EXPECT_EQ(VerticesShown(saved), kCubeVertices);
+    const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, *file, true);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_NE(dynamic_cast<QVUnionMeshDataManager*>(loaded.front()), nullptr);
+    EXPECT_NEAR(saved.Volumes, 1.72, 1e-4);
+    EXPECT_EQ(UnionMeshService::GetUnionMesh("5"), "made in this run");
+}
+
+TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReported) {
+    auto& old = MakeEntity<QVUnionOperation>(SERVER_OWNER);
+    QVUnionMeshComponent::PartInfos records{std::in_place};
+    records->push_back(UnionMeshPartInfo{.EntityData = Bytes{1, 2, 3}, .Guid = 7});
+    records->push_back(UnionMeshPartInfo{.Guid = 8});
+    old.UnionMesh.PartInfoes.Set(records);
+    old.EnterWorld();
+    auto& loaded = Reloaded(old);
+    EXPECT_EQ(loaded.UnionMesh.CurUnionMeshPartInfoVersion(), 1);
+    EXPECT_EQ((*loaded.UnionMesh.PartInfoes())[0]->EntityData, Bytes({1, 2, 3}));
+    const std::string text = log.Text();
+    const size_t reported = text.find("的partinfoes中存在中间版本");
+    ASSERT_NE(reported, std::string::npos);
+    EXPECT_EQ(text.find("的partinfoes中存在中间版本", reported + 1), std::string::npos);
+
+    // A record of the present form is left alone.
+    Reloaded(loaded);
+    EXPECT_EQ(log.Text(), text);
+}
+
+TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOwn) {
+    auto& negate = Spawn<QVNegateOperation>(Workspace());
+    negate.Mesh.UseType.Set(MeshTypes::Sphere);
+    negate.UnionMeshNegate.Enable.Set(true);
+    auto& loaded = Reloaded(negate);
+    ASSERT_NE(dynamic_cast<QVNegateOperation*>(&loaded), nullptr);
+    EXPECT_EQ(loaded.Info.ClassNameIndex(), QVNegateOperationIndex);
+    EXPECT_TRUE(loaded.IsA(QVNegateOperationIndex));
+    EXPECT_TRUE(loaded.IsA(QVBasePartIndex));
+    EXPECT_EQ(static_cast<QVNegateOperation&>(loaded).Mesh.UseType(), MeshTypes::Sphere);
+
+    QVPart& part = AddPart();
+    ModelMerge::FlipPartNegate(&part);
+    auto& reloadedPart = Reloaded(part);
+    ASSERT_NE(dynamic_cast<QVPart*>(&reloadedPart), nullptr);
+    EXPECT_EQ(reloadedPart.Info.ClassNameIndex(), QVNegateOperationIndex);
+}
+
+TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {
+    auto& model = Spawn<QVModel>(Workspace());
+    QVUnionOperation& inner = MakeUnion();
+    const std::string innerGuid = inner.UnionMesh.Guid();
+    // A union of a union: the inner one lives on only in the outer one's records.
+    std::vector<QVEntity*> parts = {&inner, &AddPart({3, 0, 0})};
+    QVUnionOperation& outer = *ModelMerge::Merge(parts);
+    inner.Destroy();
+    outer.SetParent(&model);
+    auto& uploaded = Spawn<QVUnionOperation>(model);
+    uploaded.UnionMesh.Guid.Set("qvid://done");
+
+    const UnionMeshService::UploadMeshes meshes = UnionMeshService::OnEntityPreUpLoad(model);
+    ASSERT_EQ(meshes.Size(), 3u);
+    EXPECT_EQ(*meshes.Find(outer.UnionMesh.Guid()), UnionMeshService::GetUnionMesh(outer.UnionMesh.Guid()));
+    EXPECT_EQ(*meshes.Find(innerGuid), UnionMeshService::GetUnionMesh(innerGuid));
+    EXPECT_EQ(*meshes.Find("qvid://done"), std::nullopt);
+    // The entity uploaded contributes only its own mesh.
+    EXPECT_EQ(UnionMeshService::OnEntityPreUpLoad(outer).Size(), 1u);
+    EXPECT_EQ(UnionMeshService::OnEntityPreUpLoad(AddPart()).Size(), 0u);
+}
+
+}  // namespace
+}  // namespace qv

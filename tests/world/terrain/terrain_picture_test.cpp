@@ -1,0 +1,38 @@
+#include <gmock/gmock.h>
+
+#include "fixtures/render/stage.h"
+#include "terrain_test.h"
+#include "world/terrain/terrain_volume_editor.h"
+
+namespace qv {
+namespace {
+
+using test::TerrainTest;
+
+/// Grass on the ground and rock on the hill, each from its own texture, on the client.
+TEST_F(TerrainTest, TheGroundShowsTheTexturesOfItsMaterials) {
+    RunAs(ApplicationType::Client);
+    const std::string path = (MapFolder() / "ground.vdb").string();
+    uint32_t volume = 0;
+    ASSERT_EQ(vxNewEmptyTerrainVolume(0, 0, 0, 63, 31, 63, path.data(), static_cast<int32_t>(path.size()), 32, &volume),
+              VX_SUCCESS);
+    ASSERT_EQ(vxGenerateFloor(volume, 4, 0, 0, 0), VX_SUCCESS);
+    ASSERT_EQ(vxAddOrSubTerrainVolume(volume, 40, 4, 40, 10, 1, 0, 1, 1, 1), VX_SUCCESS);
+    ASSERT_EQ(vxAcceptOverrideChunks(volume), VX_SUCCESS);
+    ASSERT_EQ(vxDeleteVolume(volume), VX_SUCCESS);
+
+    test::Stage stage({480, 320});
+    stage.Look({6, 16, 2}, {36, 3, 36});
+    test::AddTerrain(Workspace(CLIENT_OWNER), "ground.vdb");
+    ASSERT_TRUE(test::TerrainBuilt()) << log.Text();
+    stage.Shoot();
+    const Color32 grass = stage.At({20, 3.5f, 20});
+    const Color32 rock = stage.At({38, 12, 36});
+    EXPECT_GT(grass.g, grass.r + 15) << "grass is green";
+    EXPECT_GT(grass.g, grass.b + 15);
+    EXPECT_LT(std::abs(rock.r - rock.b), 25) << "rock is grey";
+    EXPECT_GT(std::abs(test::Brightness(grass) - test::Brightness(rock)) + std::abs(grass.g - rock.g), 20);
+}
+
+}  // namespace
+}  // namespace qv

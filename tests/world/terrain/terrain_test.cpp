@@ -1,0 +1,179 @@
+#include "world/terrain/terrain.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/physics/collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "terrain_test.h"
+#include "world/terrain/terrain_volume_editor.h"
+
+namespace qv {
+namespace {
+
+using test::AddTerrain;
+using test::IsWithin;
+using test::TerrainBuilt;
+using test::TerrainTest;
+using test::WriteGround;
+
+struct World {
+    ApplicationType app;
+    int32_t owner;
+};
+
+class TerrainInEachWorld : public TerrainTest, public testing::WithParamInterface<World> {};
+
+/// An edit reaches the file when the terrain goes, and a part dropped on the reopened terrain rests on what was
+/// built; the room server does so without a renderer.
+TEST_P(TerrainInEachWorld, AnEditedTerrainIsCommittedReopenedAndStoodOn) {
+    RunAs(GetParam().app);
+    const int32_t owner = GetParam().owner;
+    WriteGround(MapFolder() / "ground.vdb");
+
+    QVTerrain& first = AddTerrain(Workspace(owner), "ground.vdb");
+    ASSERT_TRUE(TerrainBuilt()) << log.Text();
+    TerrainVolume* volume = TerrainUtility::GetTerrainVolume(owner);
+    ASSERT_TRUE(volume);
+    TerrainVolumeEditor::AddOrSubTerrain(*volume, {32, 4, 32}, 6, 1, 0, 1, 2);
+    first.Destroy();
+    test::StepFrames(2);
+
+    QVTerrain& second = AddTerrain(Workspace(owner), "ground.vdb");
+    MapLoadState::Get().g_curTerrainShcedule = 0;
+    ASSERT_TRUE(TerrainBuilt()) << log.Text();
+    ASSERT_EQ(TerrainUtility::GetActiveTerrain(owner), &second);
+    EXPECT_EQ(second.TerrainVolume.Data->GetVoxel(32, 8, 32).weight2, 255) << "the hill was saved";
+    EXPECT_EQ(second.GetGameObject()->GetComponentInChildren<render::MeshRenderer>() != nullptr,
+              GetParam().app != ApplicationType::Server);
+
+    QVPart& onHill = AddPart({32, 20, 32}, Vector3::One(), false, &Workspace(owner));
+    QVPart& onFloor = AddPart({12, 20, 12}, Vector3::One(), false, &Workspace(owner));
+    Simulate(4, owner);
+    EXPECT_THAT(onHill.GetGameObject()->Position(), IsWithin(0.6f, Vector3(32, 10.5f, 32)));
+    EXPECT_THAT(onFloor.GetGameObject()->Position(), IsWithin(0.6f, Vector3(12, 4, 12)));
+}
+
+TEST_F(TerrainTest, EachNewTerrainOfAWorldRemovesTheOneBeforeAndTakesItsSlot) {
+    QVTerrain& first = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& second = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& third = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    QVTerrain& client = AddTerrain(Workspace(CLIENT_OWNER), std::nullopt);
+    EXPECT_TRUE(first.IsDestroyed());
+    EXPECT_TRUE(second.IsDestroyed());
+    EXPECT_FALSE(third.IsDestroyed());
+    EXPECT_FALSE(client.IsDestroyed()) << "the client world has a slot of its own";
+    EXPECT_EQ(QVTerrain::s_nServerTerrain, third.GetGuid());
+    EXPECT_EQ(TerrainUtility::GetActiveTerrain(SERVER_OWNER), &third);
+    EXPECT_EQ(TerrainUtility::GetActiveTerrain(3), &third) << "other owners share the server's slot";
+    EXPECT_EQ(TerrainUtility::GetActiveTerrain(CLIENT_OWNER), &client);
+    third.Destroy();
+    EXPECT_EQ(QVTerrain::s_nServerTerrain, -1);
+}
+
+TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
+    for (const std::optional<std::string>& path :
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"missing.vdb"}}) {
+        MapLoadState::Get().g_curTerrainShcedule = 0;
+        QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), path);
+        ASSERT_TRUE(TerrainBuilt()) << path.value_or("none");
+        ASSERT_TRUE(terrain.TerrainVolume.Data);
+        EXPECT_TRUE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
+        EXPECT_EQ(terrain.GetGameObject()->GetComponentInChildren<physics::MeshCollider>(), nullptr);
+    }
+}
+
+/// Paths that a map names may not reach outside its folder, nor name a file anywhere.
+TEST_F(TerrainTest, AMapsDatabasePathThatLeavesItsFolderIsRefused) {
+    WriteGround(dataFolder / "outside.vdb");
+    const std::string outside = (dataFolder / "outside.vdb").string();
+    std::filesystem::create_symlink(outside, MapFolder() / "link.vdb");
+    struct Case {
+        VoxelDatabasePaths base;
+        std::string path;
+    };
+    for (const Case& refused :
+         {Case{VoxelDatabasePaths::Root, outside}, Case{VoxelDatabasePaths::ScenePath, outside},
+          Case{VoxelDatabasePaths::ScenePath, "../outside.vdb"}, Case{VoxelDatabasePaths::ScenePath, "link.vdb"},
+          Case{VoxelDatabasePaths::Streaming, "../../../../../../../.." + outside}}) {
+        MapLoadState::Get().g_curTerrainShcedule = 0;
+        const std::string before = log.Text();
+        QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), refused.path, refused.base);
+        ASSERT_TRUE(TerrainBuilt()) << refused.path;
+        EXPECT_TRUE(terrain.TerrainVolume.Data->IsVolumeHandleNull()) << refused.path;
+        EXPECT_THAT(log.Text().substr(before.size()), testing::HasSubstr("Refused the terrain's voxel database"))
+            << refused.path;
+    }
+    // The program's own data may name any file.
+    const auto own = TerrainVolumeData::CreateFromVoxelDatabase(outside, WritePermissions::ReadOnly);
+    EXPECT_FALSE(own->IsVolumeHandleNull());
+}
+
+TEST_F(TerrainTest, OnlyTemporaryDatabasesThatTheProgramMadeAreDeleted) {
+    auto own = TerrainVolumeData::CreateEmptyVolumeData({{0, 0, 0}, {31, 31, 31}});
+    const std::filesystem::path made = *own->FullPath();
+    EXPECT_TRUE(std::filesystem::exists(made));
+
+    // A map that names a file of the temporary cache opens it, but does not delete it.
+    WriteGround(Paths::temporaryCache() / "kept.vdb");
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), "kept.vdb", VoxelDatabasePaths::Temporary);
+    ASSERT_TRUE(TerrainBuilt());
+    EXPECT_FALSE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
+    terrain.Destroy();
+    test::StepFrames(2);
+    terrain.TerrainVolume.Data.reset();
+    EXPECT_TRUE(std::filesystem::exists(Paths::temporaryCache() / "kept.vdb"));
+
+    own.reset();
+    EXPECT_FALSE(std::filesystem::exists(made));
+}
+
+TEST_F(TerrainTest, AReadOnlyTerrainClosesWithoutSavingOrComplaining) {
+    WriteGround(MapFolder() / "ground.vdb");
+    QVTerrain& terrain =
+        AddTerrain(Workspace(SERVER_OWNER), "ground.vdb", VoxelDatabasePaths::ScenePath, WritePermissions::ReadOnly);
+    ASSERT_TRUE(TerrainBuilt());
+    std::shared_ptr<TerrainVolumeData> data = terrain.TerrainVolume.Data;
+    TerrainVolumeEditor::AddOrSubTerrain(*terrain.TerrainVolume.Volume, {32, 4, 32}, 6, 1, 0, 1, 2);
+    terrain.TerrainVolume.Volume->SetEnabled(false);
+    EXPECT_TRUE(data->IsVolumeHandleNull()) << "the database was closed";
+    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("read-only")));
+    const auto reread =
+        TerrainVolumeData::CreateFromVoxelDatabase((MapFolder() / "ground.vdb").string(), WritePermissions::ReadOnly);
+    EXPECT_EQ(reread->GetVoxel(32, 8, 32).weight2, 0);
+}
+
+TEST_F(TerrainTest, MaterialSlotsFollowTheTableAndKeepTheirPlaces) {
+    QVTerrain& unset = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    const auto& ids = unset.TerrainMaterialConfig.MaterialIds();
+    ASSERT_TRUE(ids);
+    ASSERT_EQ(ids->size(), 24u);
+    EXPECT_EQ((*ids)[0], 1);
+    EXPECT_EQ((*ids)[7], 8);
+    EXPECT_EQ((*ids)[8], -1);
+    EXPECT_EQ(unset.TerrainMaterialConfig.Tag(), 0) << "filling in the defaults marks nothing";
+
+    unset.TerrainMaterialConfig.SetMaterialIds(std::vector<int32_t>{-1, 5, 999, 2});
+    const auto& list = *unset.TerrainMaterialConfig.MaterialConfigList;
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_FALSE(list[0]);
+    EXPECT_EQ(list[1]->Name, "Soil");
+    EXPECT_FALSE(list[2]) << "a row that is gone leaves its slot empty";
+    EXPECT_EQ(list[3]->Name, "Rock");
+}
+
+TEST_F(TerrainTest, ScriptsWriteTheGroundsMaterialWithinItsBounds) {
+    QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), std::nullopt);
+    for (const auto& [written, stored] : {std::pair{2.0f, 1.0f}, std::pair{-1.0f, 0.0f}, std::pair{0.5f, 0.5f}}) {
+        terrain.SetValueForLua(TerrainPhysicalMaterialComponentIndex, 0, written);
+        EXPECT_EQ(terrain.TerrainPhysicalMaterial.Friction(), stored);
+        EXPECT_EQ(terrain.TerrainPhysicalMaterial.Material.staticFriction, stored);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Worlds, TerrainInEachWorld,
+                         testing::Values(World{ApplicationType::Server, SERVER_OWNER},
+                                         World{ApplicationType::Client, CLIENT_OWNER}),
+                         [](const auto& info) { return info.param.owner == SERVER_OWNER ? "Server" : "Client"; });
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,125 @@
+"""Plays the sample map in a real window on a virtual X display and works its interface with the real mouse.
+
+Arguments: the folder of the programs. Needs the Debian packages xvfb and xdotool; without them it says so and exits
+77, which the test runner counts as skipped. The map gets a slider made from its template and a button under an image
+that lets the pointer through; the mouse drags the slider's handle and clicks the picture over the button, and the
+client's scripts print what their events told them.
+"""
+
+import json
+import re
+import shutil
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, Game, start_display, xdotool
+
+HUD = {
+    "class": "StarterUI",
+    "children": [
+        {"template": "UiSlider", "name": "HudSlider", "properties": {"AnchoredPosition": [0, -100]}},
+        {
+            "class": "UiButton",
+            "name": "HudButton",
+            "properties": {"AnchoredPosition": [0, 100], "SizeDelta": [200, 60]},
+            "children": [
+                {
+                    "class": "UiImage",
+                    "name": "Cover",
+                    "properties": {"SizeDelta": [200, 60], "ImageColor": [255, 0, 0], "IgnoreRayCast": True},
+                }
+            ],
+        },
+    ],
+}
+
+# The player's copy of the interface, as its own client sees it.
+LISTEN = """
+local function find(name)
+    while true do
+        for _, player in ipairs(World.Players:GetChildren()) do
+            if player:IsA("Player") and player.PlayerUid == ScriptApiHelper.getMainPlayerIdForLua() then
+                for _, object in ipairs(player:GetDescendants()) do
+                    if object.Name == name then return object end
+                end
+            end
+        end
+        wait(0.2)
+    end
+end
+local slider, button = find("HudSlider"), find("HudButton")
+slider.ValueChanged:Connect(function(value) print(string.format("slider value %.3f stored %.3f", value, slider.Value)) end)
+button.Clicked:Connect(function() print("button clicked") end)
+wait(0.5)
+print("hud ready")
+"""
+VALUE = re.compile(r"\[client 1\] slider value (\S+) stored (\S+)")
+
+
+def main():
+    missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
+    if missing:
+        print(f"window_ui: skipped, {' and '.join(missing)} missing (Debian packages xvfb, xdotool)")
+        return SKIPPED
+    programs = Path(sys.argv[1]).resolve()
+    display_server, display = start_display()
+    try:
+        with tempfile.TemporaryDirectory(prefix="quovale-ui-") as folder:
+            map_folder = Path(folder) / "map"
+            shutil.copytree(SAMPLE_MAP, map_folder)
+            scene = map_folder / "scene.json"
+            # The scene has comments, so the interface goes in as text, as the last of its roots.
+            text = scene.read_text().rstrip()
+            scene.write_text(text[: text.rfind("]")] + "," + json.dumps(HUD) + "\n]\n")
+            (map_folder / "client/listen.lua").write_text(LISTEN)
+            game = Game(programs, map_folder, display, None)
+            try:
+                if not game.loaded.wait(LOAD_SECONDS):
+                    raise SystemExit("window_ui: the client did not load the map:\n" + "\n".join(game.errors))
+                window = xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quovale").split()[0]
+                while not any("hud ready" in line for line in game.output):
+                    time.sleep(0.1)
+                geometry = xdotool(display, "getwindowgeometry", "--shell", window)
+                size = dict(line.split("=") for line in geometry.split())
+                width, height = int(size["WIDTH"]), int(size["HEIGHT"])
+                middle_x, slider_y, button_y = width // 2, height // 2 + 100, height // 2 - 100
+                xdotool(display, "windowfocus", "--sync", window)
+
+                def mouse(*arguments):
+                    xdotool(display, *arguments)
+                    time.sleep(0.2)
+
+                # Press the track left of the middle, where the handle jumps, and drag it to the right.
+                mouse("mousemove", "--window", window, str(middle_x - 50), str(slider_y))
+                mouse("mousedown", "1")
+                for x in range(middle_x - 40, middle_x + 61, 20):
+                    mouse("mousemove", "--window", window, str(x), str(slider_y))
+                mouse("mouseup", "1")
+                # The red picture lies over the button and lets the pointer through to it.
+                mouse("mousemove", "--window", window, str(middle_x), str(button_y))
+                mouse("click", "1")
+                time.sleep(1)
+            finally:
+                game.finish()
+    finally:
+        display_server.terminate()
+        display_server.wait()
+
+    if game.popen.returncode != 0:
+        raise SystemExit("window_ui: the game failed:\n" + "\n".join(game.errors))
+    values = [tuple(map(float, match.groups())) for match in map(VALUE.search, game.output) if match]
+    clicks = sum("[client 1] button clicked" in line for line in game.output)
+    print(f"window_ui: the slider reported {[value for value, _ in values]}, the button {clicks} clicks")
+    if len(values) < 2 or values[-1][0] < 0.6 or values[0][0] > 0.4:
+        raise SystemExit("window_ui: dragging did not move the slider:\n" + "\n".join(game.output))
+    if any(abs(value - stored) > 1e-6 for value, stored in values):
+        raise SystemExit("window_ui: the slider's stored value lags its event:\n" + "\n".join(game.output))
+    if clicks != 1:
+        raise SystemExit("window_ui: the click through the picture did not reach the button:\n" + "\n".join(game.output))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
