@@ -97,6 +97,16 @@ function Objects.methods.GetPropertyChangedSignal(object, name)
     return signal
 end
 
+-- The player whose client simulates it, or nil while the server does.
+function Objects.methods.GetNetworkOwner(object)
+    local uid = ScriptApiHelper.GetNetworkOwner(object.QV___Guid, host.World())
+    return uid > 0 and host.PlayerOfUid and findObject(host.PlayerOfUid(uid)) or nil
+end
+
+function Objects.methods.SetNetworkOwner(object, player)
+    ScriptApiHelper.SetNetworkOwner(object.QV___Guid, player and player.PlayerUid or 0, host.World())
+end
+
 function Objects.methods.WaitForChild(object, name, timeout)
     local deadline = Tasks.Time() + (timeout or math.huge)
     while true do

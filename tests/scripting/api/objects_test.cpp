@@ -1,11 +1,14 @@
 #include <gmock/gmock.h>
 
+#include "characters/players/players_module.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "fixtures/avatar/avatar_test.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
+#include "world/joints/joints_module.h"
 
 namespace qv {
 namespace {
@@ -84,8 +87,18 @@ TEST_F(Objects, AnObjectTellsOfItsChangesWhileSomeoneListens) {
               "changed\tValue\t3|changed\tName\tScore|renamed\tScore");
 }
 
+/// The guide's examples need parts that fall and players with characters.
+class Guide : public test::AvatarTest {
+protected:
+    Guide() {
+        ConnectPhysicsOnce();
+        RegisterJointClasses();
+        RegisterPlayerClasses();
+    }
+};
+
 /// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
-TEST_F(Objects, TheGuidesExamplesPrintWhatTheySay) {
+TEST_F(Guide, TheExamplesPrintWhatTheySay) {
     const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
     const auto blocks = SplitText(guide, "```lua\n");
     ASSERT_GT(blocks.size(), 1u);

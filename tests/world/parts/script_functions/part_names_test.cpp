@@ -27,5 +27,22 @@ TEST_F(PartNames, ShapesAndMaterialsGoByTheirNamesAsWellAsTheirValues) {
     }
 }
 
+TEST_F(PartNames, WhatTouchesAPartAndWhoSimulatesItAreObjects) {
+    AddScript(Workspace(), R"(
+        local function part(x)
+            local p = World.Create("Part", World.WorkSpace)
+            p.Anchored, p.Size, p.Position = true, Vector3(1, 1, 1), Vector3(x, 0, 0)
+            return p
+        end
+        local a, b = part(0), part(0.5)
+        part(5)
+        wait(0.1)
+        local touching = a:GetTouchingParts()
+        print(#touching, touching[1] == b, a:GetNetworkOwner())
+    )");
+    test::StepSeconds(0.5);
+    EXPECT_EQ(Output(), "1\ttrue\tnil");
+}
+
 }  // namespace
 }  // namespace qv
