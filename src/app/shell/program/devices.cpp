@@ -1,5 +1,8 @@
 #include "app/shell/program/devices.h"
 
+#include <fmt/format.h>
+
+#include "app/shell/program/options.h"
 #include "engine/audio/device.h"
 #include "engine/input/window_events.h"
 #include "engine/io/files.h"
@@ -9,9 +12,15 @@
 
 namespace qv {
 
+std::string WindowTitle(std::string_view account) {
+    return account.empty() ? std::string("Quovale") : fmt::format("Quovale - {}", account);
+}
+
 Devices::Devices(bool withWindow) {
     if (!withWindow) return;
-    renderer_ = std::make_unique<render::Renderer>(render::OpenWindow("Quovale", render::ScreenSize()));
+    const ProgramOptions& options = ProgramOptions::Current();
+    renderer_ = std::make_unique<render::Renderer>(
+        render::OpenWindow(WindowTitle(options.account), render::ScreenSize(), options.windowPosition));
     inputPump_ = input::PumpWindowEventsEachFrame();
     audio::OpenDevice();
 }
