@@ -4,6 +4,8 @@
 
 #include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
+#include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
 #include "engine/math/scalar.h"
@@ -158,6 +160,28 @@ TEST_F(Particle, EveryStoredVersionLoadsAlikeAndSavesAsTheNewest) {
         ASSERT_NE(main, saved.Components->end());
         EXPECT_EQ(main->Data, forms[3]) << version;
     }
+}
+
+TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectRecordNothing) {
+    auto& particle = MakeEntity<QVParticle>(SERVER_OWNER);
+    const QVParticleMainModuleComponent& main = particle.ParticleMainModule;
+    legacy::ParticleMainModuleComponent old;
+    old.Duration = main.Duration();
+    old.StartLifetime = main.StartLifetime();
+    old.StartSpeed = main.StartSpeed();
+    old.StartColor = main.StartColor();
+    old.EmitterVelocity = main.EmitterVelocity();
+    old.VecStartSize = main.VecStartSize();
+    EXPECT_TRUE(particle.IComponentToQVComponent(old));
+    EXPECT_EQ(main.Tag(), 0) << "nothing differs";
+
+    old.Duration = 7;
+    old.MaxParticles = 20;
+    EXPECT_TRUE(particle.IComponentToQVComponent(old));
+    EXPECT_EQ(main.Tag(), (int64_t{1} << 0) | (int64_t{1} << 15));
+    EXPECT_EQ(main.Duration(), 7);
+
+    EXPECT_FALSE(particle.IComponentToQVComponent(legacy::ParticleComponent{}));
 }
 
 TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {
