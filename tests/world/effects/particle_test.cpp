@@ -60,6 +60,21 @@ TEST_F(Particle, WakesOnlyUnderAPartOrAnotherEffectOfTheShownClient) {
     EXPECT_FALSE(server.IsActive) << "the server's world keeps effects as data";
 }
 
+TEST_F(Particle, TheEditorShowsOnlyTheEffectsOfTheWorldThatItShows) {
+    RunAs(ApplicationType::Studio);
+    auto& server = Spawn<QVParticle>(AddPart());
+    auto& client = Spawn<QVParticle>(ClientPart());
+    ASSERT_NE(server.ParticleS(), nullptr) << "the editor wakes both worlds";
+    EXPECT_FALSE(server.GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(client.GetGameObject()->IsActiveSelf());
+
+    QVEntityManager::ChangeScene(SERVER_OWNER);
+    EXPECT_TRUE(server.GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(client.GetGameObject()->IsActiveSelf());
+    server.ParticleMainModule.Enable.Set(false);
+    EXPECT_FALSE(server.GetGameObject()->IsActiveSelf()) << "nor one that is switched off";
+}
+
 TEST_F(Particle, TheRoomServerMakesNoSystemButMarksWhatScriptsWrite) {
     RunAs(ApplicationType::Server);
     test::HookLog log;
