@@ -58,6 +58,12 @@ public:
     BuiltScene Finish() {
         EntityList entities;
         for (const auto& [node, entity] : objects_) {
+            // A rope that its author gave no length takes the distance between its anchors when it is built, which
+            // a length of 0 asks for; the class's own default of 1 would pull the two parts together.
+            const bool isRope = entity->Info.ClassNameIndex() == QVRopeJointIndex;
+            if (isRope && std::ranges::none_of(node->properties, [](const auto& p) { return p.name == "Length"; })) {
+                WriteProperty(*entity, {.name = "Length", .value = 0, .place = node->place}, {});
+            }
             for (const SourceProperty& property : node->properties) {
                 WriteProperty(*entity, property, [&](const std::string& id) { return Resolve(id, property); });
             }

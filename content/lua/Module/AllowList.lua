@@ -48,7 +48,8 @@ AllowList.helpers = {
         ResetCarPosition QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
-        PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVInput_SetInputServiceEvent QVInput_GetLastInputType
+        PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua
+        SetMiniMapImageForLua GetBatteryLevel QVInput_SetInputServiceEvent QVInput_GetLastInputType
         QVInput_GetMouseDelta QVInput_IsPointerUi QVInput_SetObjGuiEventValid QVUI_SetUIDropDownOption
         QVUI_SetUIDropDownOptionSprite QVMouse_EnterMouseLockMode QVMouse_LeaveMouseLockMode
         QVMouse_EnterMouseLockModeQueue QVMouse_LeaveMouseLockModeQueue QVMouse_IsMouseInGameView QVMouse_SetMouseIcon

@@ -8,6 +8,7 @@
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/input_field.h"
+#include "ui/widgets/script_functions/minimap_image.h"
 #include "ui/widgets/script_functions/widget_events.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
@@ -53,7 +54,10 @@ void ConnectWidgets() {
 }
 
 Module WidgetsModule() {
-    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = BindWidgets};
+    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = [](ScriptApi& api) {
+                BindWidgets(api);
+                BindMiniMapImage(api);
+            }};
 }
 
 }  // namespace qv

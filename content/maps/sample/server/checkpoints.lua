@@ -17,7 +17,7 @@ local function isOn(position, pad)
 end
 
 local function check(player)
-    local avatar = World.Find(player.Avatar)
+    local avatar = player.Avatar
     if not avatar then return end
     local run = progress[player.PlayerUid]
     if not run then

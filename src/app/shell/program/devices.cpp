@@ -1,5 +1,8 @@
 #include "app/shell/program/devices.h"
 
+#include <fmt/format.h>
+
+#include "app/shell/program/options.h"
 #include "engine/audio/device.h"
 #include "engine/input/window_events.h"
 #include "engine/io/files.h"
@@ -9,9 +12,15 @@
 
 namespace qv {
 
+std::string WindowTitle(std::string_view account) {
+    return account.empty() ? std::string("Quovale") : fmt::format("Quovale - {}", account);
+}
+
 Devices::Devices(bool withWindow) {
     if (!withWindow) return;
-    renderer_ = std::make_unique<render::Renderer>(render::OpenWindow("Quovale", render::ScreenSize()));
+    const ProgramOptions& options = ProgramOptions::Current();
+    renderer_ = std::make_unique<render::Renderer>(
+        render::OpenWindow(WindowTitle(options.account), render::ScreenSize(), options.windowPosition));
     inputPump_ = input::PumpWindowEventsEachFrame();
     audio::OpenDevice();
 }
@@ -28,6 +37,8 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     const Subscription overlays =
         offscreen ? renderer.beforePresent.Connect([&] { ui::UiSystem::DrawOverlays(renderer); }) : Subscription();
     renderer.RenderFrame();
+    // A renderer made for the picture alone has no screen interface drawn over it yet.
+    if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);
     if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
         throw std::runtime_error("cannot write " + file.string());
     }
