@@ -51,7 +51,9 @@ local function find(name)
     end
 end
 local slider, button, toggle = find("HudSlider"), find("HudButton"), find("HudToggle")
-slider.ValueChanged:Connect(function(value) print(string.format("slider value %.3f stored %.3f", value, slider.Value)) end)
+slider.ValueChanged:Connect(function(value)
+    print(string.format("slider value %.3f stored %.3f", value, slider.Value))
+end)
 button.Clicked:Connect(function() print("button clicked") end)
 toggle.ValueChanged:Connect(function(on) print("toggle", on, toggle.IsOn) end)
 wait(0.5)
@@ -123,7 +125,8 @@ def main():
     if any(abs(value - stored) > 1e-6 for value, stored in values):
         raise SystemExit("window_ui: the slider's stored value lags its event:\n" + "\n".join(game.output))
     if clicks != 1:
-        raise SystemExit("window_ui: the click through the picture did not reach the button:\n" + "\n".join(game.output))
+        output = "\n".join(game.output)
+        raise SystemExit("window_ui: the click through the picture did not reach the button:\n" + output)
     if len(toggled) != 1 or not toggled[0].endswith("toggle\tfalse\tfalse"):
         raise SystemExit("window_ui: the click did not switch the toggle off:\n" + "\n".join(game.output))
     return 0
