@@ -66,6 +66,17 @@ TEST_F(SelectableTest, LeavingSpriteSwapChangesNothingElseOnASleepingButton) {
     EXPECT_EQ(awake.UiButton.Control()->GetTransition(), ui::Transition::ColorTint);
 }
 
+TEST_F(SelectableTest, TheStateSpritesAreSlicedAsTheWidgetsPictureIs) {
+    auto& button = Spawn<QVUiButton>(*gameUi);
+    button.UiButton.Transition.Set(UITransition::SpriteSwap);
+    button.UiButton.PressedSprite.Set("");
+    button.UiImage.Border.Set({4, 5, 6, 7});
+    StepFrames(1);
+    const ui::SpritePtr& pressed = button.UiButton.Control()->Sprites().pressed;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->border, (Vector4{4, 5, 6, 7}));
+}
+
 TEST_F(SelectableTest, APictureThatComesForAStateSpriteThatWasReplacedMeanwhileIsDropped) {
     backend::Backend backend;
     AppConst().QVAssetUrlCN = backend.Url();

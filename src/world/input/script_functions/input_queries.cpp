@@ -161,7 +161,6 @@ void BindInputQueries(ScriptApi& api) {
     BindKeyCodes(api.GetBinder());
     BindDevice(api.Helper());
     BindCursor(api.Helper());
-    // TODO(ui/widgets): QVInput_SetObjGuiEventValid, once a UI object can report its input kinds to scripts
 }
 
 }  // namespace qv
