@@ -62,8 +62,8 @@ def start_display():
 class Game:
     """The launcher's run, whose lines are collected as they come."""
 
-    def __init__(self, programs, folder, display, screenshot):
-        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, "--seconds", "6"]
+    def __init__(self, programs, folder, display, screenshot, arguments=("--seconds", "6")):
+        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, *arguments]
         if screenshot:
             command += ["--screenshot", screenshot]
         self.popen = subprocess.Popen(

@@ -86,11 +86,14 @@ private:
             throw SourceError(node.place, fmt::format("no object of class {} can be made",
                                                       *GetClassNameByEntityIndex(node.classIndex)));
         }
-        do {
-            ++lastGuid_;
-        } while (QVEntityManager::GetQVEntityByGuid(lastGuid_, kWorld));
-        entity->Guid.Guid.Set(lastGuid_);
-        QVEntityManager::AddQVEntity(lastGuid_, *entity);
+        int32_t guid = node.guid.value_or(0);
+        if (!node.guid || QVEntityManager::GetQVEntityByGuid(guid, kWorld)) {
+            do {
+                guid = ++lastGuid_;
+            } while (QVEntityManager::GetQVEntityByGuid(guid, kWorld));
+        }
+        entity->Guid.Guid.Set(guid);
+        QVEntityManager::AddQVEntity(guid, *entity);
         objects_.push_back({&node, entity});
         return *entity;
     }

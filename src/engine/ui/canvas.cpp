@@ -286,7 +286,8 @@ std::vector<UiVertex>& Canvas::ClippedVertices() {
     return vertices;
 }
 
-void Canvas::Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<Element>& elements) {
+void Canvas::Gather(Node& node, const Matrix4x4& toCanvas, float alpha, const qv::Rect* clip,
+                    std::vector<Element>& elements) {
     if (!node.IsActiveInHierarchy()) {
         return;
     }
@@ -300,9 +301,13 @@ void Canvas::Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<E
     if (const CanvasGroup* group = rect->Group()) {
         alpha = group->ignoreParentGroups ? group->Alpha() : alpha * group->Alpha();
     }
-    const Matrix4x4 toCanvas = toCanvas_ * node.LocalToWorld();
     const qv::Rect area = rect->GetRect();
     const qv::Rect box = BoxOnCanvas(toCanvas, area.Min(), area.Max());
+    // Below a clip, an element that lies wholly outside it is left out with all that it holds: a long list behind a
+    // small window costs only the rows that show.
+    if (clip && !box.Overlaps(*clip)) {
+        return;
+    }
     const Clip* cut = rect->GetClip();
     const bool cuts = cut && cut->IsActiveAndEnabled();
     for (Graphic* graphic : rect->Graphics()) {
@@ -361,7 +366,9 @@ void Canvas::Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<E
         clip = &*inner;
     }
     for (Node* child : node.Children()) {
-        Gather(*child, alpha, clip, elements);
+        // From the local pose, so that the world poses of what is left out are never worked out.
+        Gather(*child, toCanvas * Matrix4x4::TRS(child->LocalPosition(), child->LocalRotation(), child->LocalScale()),
+               alpha, clip, elements);
     }
 }
 
@@ -370,13 +377,12 @@ void Canvas::Rebuild() {
     dirty_ = false;
     drawOrder_.clear();
     drawBounds_.clear();
-    toCanvas_ = GetNode().WorldToLocal();
     std::vector<Element> elements;
     elements.reserve(lastElementCount_);
     drawOrder_.reserve(lastElementCount_);
     drawBounds_.reserve(lastElementCount_);
     clippedUsed_ = 0;
-    Gather(GetNode(), 1, nullptr, elements);
+    Gather(GetNode(), Matrix4x4::Identity(), 1, nullptr, elements);
     lastElementCount_ = elements.size();
 
     // Keys of texture and material, numbered by first use.

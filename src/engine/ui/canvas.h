@@ -86,7 +86,8 @@ private:
     void FitToScreen();
     void Rebuild();
     /// Adds the graphics of a node and below it. `clip` is the box on the canvas that they are cut to, if any.
-    void Gather(Node& node, float alpha, const qv::Rect* clip, std::vector<Element>& elements);
+    void Gather(Node& node, const Matrix4x4& toCanvas, float alpha, const qv::Rect* clip,
+                std::vector<Element>& elements);
     /// Room for the corners of quads that a clip cut, on the canvas.
     std::vector<UiVertex>& ClippedVertices();
     render::MaterialPtr MaterialFor(const render::MaterialPtr& base, const render::TexturePtr& texture);
@@ -98,7 +99,6 @@ private:
     uint64_t atlasGeneration_ = 0;
     std::vector<Handle<Graphic>> drawOrder_;
     std::vector<qv::Rect> drawBounds_;
-    Matrix4x4 toCanvas_;
     /// The cells of the overlap search, kept for the room of their lists.
     std::vector<std::vector<uint32_t>> cells_;
     size_t lastElementCount_ = 0;

@@ -45,6 +45,11 @@ void RectTransform::OnNodeChanged(NodeChange changes, Node& origin) {
     if (HasAny(changes, NodeChange::Reparented)) {
         canvasKnown_ = false;
         parentRect_.Reset();
+        rectKnown_ = false;
+    } else if (&origin != &GetNode()) {
+        // A canvas holds its elements in its own space, so what moves them is an element that moved, and it has told
+        // the canvas itself.
+        return;
     }
     if (placing_) {
         return;
@@ -90,9 +95,13 @@ Vector2 RectTransform::AnchorReference(const Rect& parent) const {
 }
 
 Rect RectTransform::GetRect() const {
-    const Rect parent = ParentRect();
-    const Vector2 size = Vector2::Scale(parent.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
-    return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    if (!rectKnown_) {
+        const Rect parent = ParentRect();
+        const Vector2 size = Vector2::Scale(parent.Size(), anchorMax_ - anchorMin_) + sizeDelta_;
+        rect_ = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+        rectKnown_ = true;
+    }
+    return rect_;
 }
 
 void RectTransform::SetAnchorMin(Vector2 anchor) {
@@ -198,6 +207,8 @@ void RectTransform::Changed(bool sizeChanged) {
 }
 
 void RectTransform::Place() {
+    // Every change of the own values or of the parent's size comes through here.
+    rectKnown_ = false;
     Node& node = GetNode();
     const Vector2 reference = AnchorReference(ParentRect());
     const Vector3 local = node.LocalPosition();

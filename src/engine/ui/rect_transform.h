@@ -122,6 +122,9 @@ private:
     /// Found again after a change of parent; null until then.
     mutable Canvas* canvas_ = nullptr;
     mutable bool canvasKnown_ = false;
+    /// GetRect's answer until the next placing.
+    mutable Rect rect_;
+    mutable bool rectKnown_ = false;
 };
 
 }  // namespace qv::ui

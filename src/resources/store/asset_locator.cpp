@@ -94,6 +94,15 @@ FileInfoDetail AssetLocator::Resolve(const std::string& assetId, EAssetType type
 
 void AssetLocator::PlaceServerFile(FileInfoDetail& detail, std::string id) const {
     detail.DetailId = std::move(id);
+    // A few server files come with the program, such as the default pictures of new objects.
+    if (const auto shipped = SafeJoin(ContentFolder() / "resource/server", detail.DetailId)) {
+        if (std::error_code missing; std::filesystem::is_regular_file(*shipped, missing)) {
+            detail.DetailIsLocal = true;
+            detail.DetailIsServer = false;
+            detail.DetailFilePath = *shipped;
+            return;
+        }
+    }
     if (IsServerFileCache(detail.DetailId, detail.DetailAssetType)) return PlaceInCache(detail);
     detail.DetailFilePath = GetAssetUrlByFileName(detail.DetailId);
     detail.DetailIsLocal = false;

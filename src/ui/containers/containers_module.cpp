@@ -11,6 +11,7 @@
 #include "ui/containers/ui_content.h"
 #include "ui/containers/ui_mask.h"
 #include "ui/containers/ui_panel.h"
+#include "ui/widgets/scrollbar.h"
 
 namespace qv {
 
@@ -32,8 +33,16 @@ void RegisterUiClasses() {
     RegisterEntityClass<QVUiScrollRectContent>();
 }
 
+namespace {
+
+void ConnectContainers() {
+    ScrollbarHooks::Get().awoke = LinkScrollbarToScrollRect;
+}
+
+}  // namespace
+
 Module ContainersModule() {
-    return {.classes = RegisterUiClasses, .scripts = BindContainers};
+    return {.classes = RegisterUiClasses, .connect = ConnectContainers, .scripts = BindContainers};
 }
 
 }  // namespace qv

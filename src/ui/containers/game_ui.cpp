@@ -1,9 +1,13 @@
 #include "ui/containers/game_ui.h"
 
 #include "core/object_model/schema.h"
+#include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
+#include "engine/scene/node.h"
 #include "engine/tasks/guarded_call.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "ui/widgets/base_ui.h"
+#include "ui/widgets/screen_root.h"
 
 namespace qv {
 
@@ -14,8 +18,29 @@ void QVGameUIActivateComponent::Describe(Schema<QVGameUIActivateComponent>& s) {
     using Self = QVGameUIActivateComponent;
     using Old = legacy::GameUIActivateComponent;
     s.Component("GameUIActivate", GameUIActivateComponentIndex);
-    s.Field("IsActivate", Key{0}, &Self::IsActivate).Legacy(&Old::isActivate);
+    s.Field("IsActivate", Key{0}, &Self::IsActivate).Apply(&Self::OnIsActivate).Legacy(&Old::isActivate);
     s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype).Legacy(&Old::screenOrientationType);
+}
+
+void QVGameUIActivateComponent::Awake() {
+    OnIsActivate();
+}
+
+void QVGameUIActivateComponent::OnIsActivate() {
+    // A game that is played shows each player's own copy, never the starter interface.
+    if (CoreFunction::IsRunPlay()) return;
+    UiScreenRoot(Entity().owner).SetActive(IsActivate());
+    if (!IsActivate()) return;
+    Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& widget) { widget.OnReVisibleComponentColorNormal(); });
+}
+
+bool QVStarterUI::CheckAwake(FrameWorkType /*oldType*/, FrameWorkType newType) {
+    return newType == FrameWorkType::GameUI;
+}
+
+void QVStarterUI::Awake() {
+    FrameworkRoot<FrameWorkType::GameUI>::Awake();
+    GameUIActivate.Awake();
 }
 
 bool QVGameUI::CheckAwake(FrameWorkType /*oldType*/, FrameWorkType newType) {

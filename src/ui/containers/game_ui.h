@@ -7,7 +7,6 @@
 namespace qv {
 
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
-// TODO(ui/containers): while editing, show or hide the screen's root by IsActivate
 // TODO(app/ui_kit): lay the settings panel out again on every write of the orientation
 // TODO(app/studio): turn the editor's phone view with it; while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
@@ -19,6 +18,13 @@ public:
     Property<bool> IsActivate{this, true};
     /// The way up of the screen that the interface is laid out for.
     Property<ScreenOrientationType> ScreenOrientationtype{this};
+
+    /// Applies both.
+    void Awake();
+
+private:
+    /// While editing, shows or hides the screen's root; shown again, the controls below put their normal look back.
+    void OnIsActivate();
 };
 
 /// The root of the interface that every player gets a copy of.
@@ -26,6 +32,9 @@ class QVStarterUI : public FrameworkRoot<FrameWorkType::GameUI> {
 public:
     static void Describe(ClassSchema& s) { s.Class("StarterUI", QVStarterUIIndex); }
     QVGameUIActivateComponent GameUIActivate{*this};
+
+    bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
+    void Awake() override;
 };
 
 /// One player's copy. On that player's client it starts the local scripts below it.

@@ -1,5 +1,6 @@
 #include "ui/containers/scroll_rect.h"
 
+#include "core/object_model/guid_helper.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_const.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "ui/widgets/dropdown.h"
 
 namespace qv {
 namespace {
@@ -174,12 +176,12 @@ void QVUiScrollRectComponent::OnSettings() {
     view->SetEnabled(true);
 }
 
-// A link of 0 lets go of what the view drove before; a GUID that names nothing usable yet changes nothing, so that
-// the object can link itself when it wakes.
+// A link of 0, or of none as scripts write it, lets go of what the view drove before; a GUID that names nothing usable
+// yet changes nothing, so that the object can link itself when it wakes.
 void QVUiScrollRectComponent::OnViewport() {
     ui::ScrollView* view = Engine();
     if (!view) return;
-    if (ViewportID() == 0) return view->SetViewport(nullptr);
+    if (!GuidHelper::IsGuidValid(ViewportID())) return view->SetViewport(nullptr);
     if (Node* node = NodeOf(Entity().Resolve(ViewportID()))) {
         if (auto* rect = ui::RectTransform::Of(*node)) view->SetViewport(rect);
     }
@@ -188,7 +190,7 @@ void QVUiScrollRectComponent::OnViewport() {
 void QVUiScrollRectComponent::OnContent() {
     ui::ScrollView* view = Engine();
     if (!view) return;
-    if (ContentID() == 0) return view->SetContent(nullptr);
+    if (!GuidHelper::IsGuidValid(ContentID())) return view->SetContent(nullptr);
     if (Node* node = NodeOf(Entity().Resolve(ContentID()))) {
         if (auto* rect = ui::RectTransform::Of(*node)) view->SetContent(rect);
     }
@@ -197,7 +199,7 @@ void QVUiScrollRectComponent::OnContent() {
 void QVUiScrollRectComponent::OnVerticalScrollbar() {
     ui::ScrollView* view = Engine();
     if (!view) return;
-    if (VerticalScrollbarID() == 0) return view->SetVerticalScrollbar(nullptr);
+    if (!GuidHelper::IsGuidValid(VerticalScrollbarID())) return view->SetVerticalScrollbar(nullptr);
     if (Node* node = NodeOf(Entity().Resolve(VerticalScrollbarID()))) {
         if (auto* bar = node->GetComponent<ui::Scrollbar>()) view->SetVerticalScrollbar(bar);
     }
@@ -206,7 +208,7 @@ void QVUiScrollRectComponent::OnVerticalScrollbar() {
 void QVUiScrollRectComponent::OnHorizontalScrollbar() {
     ui::ScrollView* view = Engine();
     if (!view) return;
-    if (HorizontalScrollbarID() == 0) return view->SetHorizontalScrollbar(nullptr);
+    if (!GuidHelper::IsGuidValid(HorizontalScrollbarID())) return view->SetHorizontalScrollbar(nullptr);
     if (Node* node = NodeOf(Entity().Resolve(HorizontalScrollbarID()))) {
         if (auto* bar = node->GetComponent<ui::Scrollbar>()) view->SetHorizontalScrollbar(bar);
     }
@@ -278,7 +280,13 @@ void QVUiScrollRect::Awake() {
     QVBaseUi::Awake();
     UiImage.Awake();
     UiScrollRect.Awake();
-    // TODO(ui/widgets): set Template again on the first dropdown above whose Template names this scroll rect
+    // A dropdown whose list this is woke before it, and binds it now.
+    const int32_t guid = GetGuid();
+    auto* dropdown = static_cast<QVUiDropdown*>(GetCurAncestry([&](QVEntity& ancestor) {
+        const auto* above = ancestor.As<QVUiDropdown>();
+        return above && above->UiDropdown.Template() == guid;
+    }));
+    if (dropdown) dropdown->UiDropdown.Template.Set(guid);
 }
 
 void QVUiScrollRect::OnRemove() {

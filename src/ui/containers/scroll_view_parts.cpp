@@ -1,6 +1,7 @@
 #include "ui/containers/scroll_view_parts.h"
 
 #include "ui/containers/scroll_rect.h"
+#include "ui/widgets/scrollbar.h"
 
 namespace qv {
 namespace {
@@ -24,6 +25,31 @@ bool LinksItsParts(const QVUiScrollRect& rect, Property<int32_t> QVUiScrollRectC
 }
 
 }  // namespace
+
+void LinkScrollbarToScrollRect(QVUiScrollbar& scrollbar) {
+    const int32_t guid = scrollbar.GetGuid();
+    const DirectionSlider direction = scrollbar.UiScrollbar.Direction();
+    const bool across = direction == DirectionSlider::LeftToRight || direction == DirectionSlider::RightToLeft;
+    const bool along = direction == DirectionSlider::BottomToTop || direction == DirectionSlider::TopToBottom;
+    if (auto* rect = scrollbar.GetParent() ? scrollbar.GetParent()->As<QVUiScrollRect>() : nullptr;
+        rect && rect->UiScrollRect.GetVersion() <= kLastUnlinkedVersion) {
+        QVUiScrollRectComponent& links = rect->UiScrollRect;
+        if (links.HorizontalScrollbarID() == 0 && across) {
+            links.HorizontalScrollbarID.Set(guid);
+        } else if (links.VerticalScrollbarID() == 0 && along) {
+            links.VerticalScrollbarID.Set(guid);
+        }
+    }
+    // Now that it has its control, the scroll rect that names it takes it.
+    QVEntity* found = scrollbar.GetCurAncestry([&](QVEntity& ancestor) {
+        const auto* rect = ancestor.As<QVUiScrollRect>();
+        return rect &&
+               (rect->UiScrollRect.HorizontalScrollbarID() == guid || rect->UiScrollRect.VerticalScrollbarID() == guid);
+    });
+    if (!found) return;
+    QVUiScrollRectComponent& links = found->As<QVUiScrollRect>()->UiScrollRect;
+    (links.HorizontalScrollbarID() == guid ? links.HorizontalScrollbarID : links.VerticalScrollbarID).Set(guid);
+}
 
 void QVUiScrollRectViewPort::Awake() {
     QVBaseUi::Awake();

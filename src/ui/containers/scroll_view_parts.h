@@ -22,4 +22,9 @@ public:
     void Awake() override;
 };
 
+class QVUiScrollbar;
+
+/// A scrollbar that woke links itself to the scroll rect above it, as the view port and content do.
+void LinkScrollbarToScrollRect(QVUiScrollbar& scrollbar);
+
 }  // namespace qv

@@ -328,11 +328,27 @@ void QVUiRectTransformComponent::SortSiblings() const {
     // One list for the whole process, as the sort runs on every change of a ZIndex.
     static std::vector<QVBaseUi*> list;
     list.clear();
+    // Whether the widgets are the first children, in their present order, with anything else after them.
+    bool widgetsLead = true;
+    bool otherSeen = false;
     for (Node* child : parent->Children()) {
         QVEntity* entity = GameObjectExtensions::GetQVEntity(child);
-        if (auto* widget = entity ? entity->As<QVBaseUi>() : nullptr) list.push_back(widget);
+        if (auto* widget = entity ? entity->As<QVBaseUi>() : nullptr) {
+            widgetsLead = widgetsLead && !otherSeen;
+            list.push_back(widget);
+        } else {
+            otherSeen = true;
+        }
     }
-    if (list.size() > 1) QuickSort(list, 0, static_cast<int>(list.size()) - 1);
+    // The partition leaves a list that is in order as it is, and would take quadratic time over equal keys, which every
+    // wake of a long list of widgets pays: such a list is left alone, and so are the children when nothing would move.
+    const bool sorted =
+        std::ranges::is_sorted(list, {}, [](const QVBaseUi* widget) { return widget->UiRectTransform.ZIndex(); });
+    if (sorted && widgetsLead) {
+        list.clear();
+        return;
+    }
+    if (!sorted) QuickSort(list, 0, static_cast<int>(list.size()) - 1);
     int index = 0;
     for (QVBaseUi* widget : list) {
         if (Node* own = widget->GetGameObject()) own->SetSiblingIndex(index++);

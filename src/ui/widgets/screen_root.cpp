@@ -6,6 +6,7 @@
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
 
 namespace qv {
 
@@ -13,9 +14,16 @@ Node& UiScreenRoot(int32_t owner) {
     static std::map<int32_t, Handle<Node>> roots;
     Handle<Node>& root = roots[owner];
     if (!root) {
-        // A root of the world's scene, since only a root canvas follows the screen.
-        Node& node = Node::Create("GameUIRoot", QVEntityManager::GetScene(owner));
-        node.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+        // The screen's interface is a canvas at the root of the world's scene, since only a root canvas follows the
+        // screen; the map's widgets fill its child, which the starter interface can hide on its own.
+        Node& screen = Node::Create("UIRoot", QVEntityManager::GetScene(owner));
+        screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+        Node& node = Node::Create("GameUIRoot", &screen);
+        auto& rect = node.AddComponent<ui::RectTransform>();
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({1, 1});
+        rect.SetSizeDelta({0, 0});
+        rect.SetAnchoredPosition({0, 0});
         root = &node;
     }
     return *root;

@@ -14,9 +14,11 @@
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/properties/property_info.h"
 #include "engine/input/inject.h"
 #include "fixtures/parts/parts_test.h"
 #include "ui/containers/game_ui.h"
+#include "ui/containers/scroll_rect.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
@@ -259,6 +261,18 @@ TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
     std::vector<std::string> panels;
     for (const QVEntity* child : folder->GetChildren()) panels.push_back(child->Name());
     EXPECT_THAT(panels, testing::Contains("UiBattery"));
+
+    // Its icons show as the map's settings ask: the connection's here, and the battery's nowhere without a battery.
+    const auto named = [](const char* name) { return [name](QVEntity& entity) { return entity.Name() == name; }; };
+    QVEntity* battery = folder->GetSpecialChild(named("UiBattery"), false);
+    QVEntity* network = battery ? battery->GetSpecialChild(named("Network"), false) : nullptr;
+    QVEntity* settings = RootObjService::GetRootEntityByType(FrameWorkType::GameSetting, CLIENT_OWNER);
+    ASSERT_TRUE(network && settings);
+    const BoundProperty shown = settings->FindProperty("IsInternetShow");
+    shown.info->SetValue(*shown.component, PropertyValue(true));
+    test::StepSeconds(6);
+    const BoundProperty visible = network->FindProperty("IsVisible");
+    EXPECT_EQ(visible.info->GetValue(*visible.component), PropertyValue(true));
 }
 
 /// The sample map, played alone.
@@ -327,6 +341,44 @@ TEST_F(SampleMap, TheLadderLeadsUpTheTowersSide) {
     inject::Release(KeyCode::W);
     EXPECT_TRUE(climbed);
     EXPECT_GT(highest, 5.5f);
+}
+
+TEST_F(SampleMap, ThePlayerGetsACopyOfTheScoreboardWhoseScriptsStartOnceOnTheClient) {
+    const auto childNamed = [](const QVEntity& parent, std::string_view name) -> QVEntity* {
+        for (QVEntity* child : parent.GetChildren()) {
+            if (child->Name() == name) return child;
+        }
+        return nullptr;
+    };
+    const QVEntity* folder = nullptr;
+    for (const QVEntity* child : QVPlayer::Local()->GetChildren()) {
+        if (child->As<QVGameUI>()) folder = child;
+    }
+    ASSERT_TRUE(folder);
+    const auto* board = dynamic_cast<const QVUiScrollRect*>(childNamed(*folder, "Scoreboard"));
+    ASSERT_TRUE(board);
+    EXPECT_TRUE(board->GetGameObject()) << "the copy is awake on the player's client";
+    const QVEntity* starter = RootObjService::GetRootEntityByType(FrameWorkType::GameUI, board->owner);
+    const auto* original = starter ? dynamic_cast<const QVUiScrollRect*>(childNamed(*starter, "Scoreboard")) : nullptr;
+    ASSERT_TRUE(original);
+    EXPECT_FALSE(original->GetGameObject()) << "the starter one sleeps while the game is played";
+
+    // The copy's script ran once and added its heading, which the size fitter made the content's height.
+    const QVEntity* view = childNamed(*board, "View");
+    const auto* rows = view ? dynamic_cast<const QVBaseUi*>(childNamed(*view, "Rows")) : nullptr;
+    ASSERT_TRUE(rows);
+    int texts = 0;
+    for (const QVEntity* row : rows->GetChildren()) texts += row->IsKindOf(QVUiTextIndex);
+    EXPECT_EQ(texts, 1);
+    EXPECT_FLOAT_EQ(rows->UiRectTransform.GetSizeDelta().y, 22);
+    // The interface's event (71) is raised, and its scripts started, once in the client world.
+    const std::string text = log.Text();
+    size_t starts = 0;
+    for (size_t at = text.find("Do StarterUi lua files"); at != std::string::npos;
+         at = text.find("Do StarterUi lua files", at + 1)) {
+        ++starts;
+    }
+    EXPECT_EQ(starts, 1u);
 }
 
 /// A lift that a server script, after two seconds, slides to and fro and up and down by setting its place each frame,

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
 #include "characters/players/players_module.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
@@ -99,6 +100,8 @@ protected:
 
 /// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
 TEST_F(Guide, TheExamplesPrintWhatTheySay) {
+    // The guide shows objects of every kind.
+    RegisterAllClasses();
     const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
     const auto blocks = SplitText(guide, "```lua\n");
     ASSERT_GT(blocks.size(), 1u);

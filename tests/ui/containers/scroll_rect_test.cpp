@@ -2,9 +2,11 @@
 
 #include "engine/scene/node.h"
 #include "engine/ui/layout_group.h"
+#include "engine/ui/range_controls.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "fixtures/render/stage.h"
+#include "ui/containers/containers_module.h"
 #include "ui/containers/scroll_rect.h"
 #include "ui/widgets/widget_test.h"
 
@@ -16,6 +18,7 @@ namespace {
 class ScrollRectTest : public WidgetTest {
 protected:
     ScrollRectTest() {
+        ContainersModule().connect();
         stage.Camera().backgroundColor = Color::Black();
         EXPECT_EQ(RunOnClient(fmt::format(R"(
             local scroll = World.Create("UiScrollRect", World.Find({}))
@@ -94,6 +97,28 @@ TEST_F(ScrollRectTest, ADragOnARowScrollsTheMaskedContentAndTellsTheScript) {
     EXPECT_THAT(At(102, 102), IsColor(Color::Red()));
 }
 
+TEST_F(ScrollRectTest, AScrollbarThatWakesBelowItLinksItselfAndScriptsScrollThroughIt) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+            local scroll = World.Find({}).Scores
+            local bar = World.Create("UiScrollbar", scroll)
+            print(scroll.VerticalScrollbarID == bar, scroll.HorizontalScrollbarID)
+            scroll.VerticalNormalizedPosition = 0)",
+                                      gameUi->GetGuid())),
+              "true\tnil");
+    const ui::ScrollView* view = scroll->UiScrollRect.Engine();
+    ASSERT_TRUE(view && view->VerticalScrollbar());
+    // 300 of the 400 pixels are hidden, and the content now shows its bottom.
+    EXPECT_FLOAT_EQ(view->Content()->AnchoredPosition().y, 300);
+    StepFrames(1);
+    EXPECT_NEAR(view->VerticalScrollbar()->Size(), 0.25f, 1e-4f);
+    EXPECT_EQ(RunOnClient(fmt::format("print(World.Find({}).Scores.VerticalNormalizedPosition)", gameUi->GetGuid())),
+              "0");
+
+    // A script that lets go of the bar leaves it alone.
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Scores.VerticalScrollbarID = nil", gameUi->GetGuid())), "");
+    EXPECT_FALSE(view->VerticalScrollbar());
+}
+
 TEST_F(ScrollRectTest, AGridBesideTheColumnIsRefusedWithText60098) {
     EXPECT_EQ(RunOnClient(fmt::format(R"(
             World.Create("UiGridLayouts", World.Find({}).Scores.Port.Rows))",
@@ -122,6 +147,28 @@ TEST_F(ScrollRectTest, ALinkOfZeroDetachesAndALinkedContentThatLeavesIsRemembere
     // The engine's scroll view stays on, whatever the stored switch says.
     links.Enable.Set(false);
     EXPECT_TRUE(links.GetEnable());
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+using PanelPicture = ScrollRectTest;
+
+TEST_F(PanelPicture, ANewPanelShowsTheBuiltInRoundedBackgroundAtHalfItsAlpha) {
+    scroll->Destroy();
+    EXPECT_EQ(RunOnClient(fmt::format(R"(World.Create("UiPanel", World.Find({})))", gameUi->GetGuid())), "");
+    StepFrames(4);
+    picture = stage.Shoot();
+    // 400 by 400 about the middle of the screen: it fills the whole picture but its rounded corners, which lie off it.
+    const Color32 middle = At(200, 150);
+    EXPECT_GT(middle.r, 120);
+    EXPECT_LT(middle.r, 230);
+    EXPECT_EQ(middle.r, middle.b);
+    // The rim is a little darker than the face.
+    EXPECT_LT(At(1, 150).r, middle.r);
 }
 
 }  // namespace

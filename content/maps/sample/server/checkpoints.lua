@@ -38,6 +38,9 @@ local function check(player)
     end
 end
 
+-- A player who goes back to the start begins the race again.
+World.WorkSpace.Restart.FromClient:Connect(function(uid) progress[uid] = nil end)
+
 while true do
     for _, player in ipairs(World.Players:GetChildren()) do
         if player:IsA("Player") then check(player) end

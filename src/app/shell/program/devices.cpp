@@ -8,6 +8,7 @@
 #include "engine/io/files.h"
 #include "engine/render/renderer.h"
 #include "engine/render/settings.h"
+#include "engine/ui/ui_system.h"
 
 namespace qv {
 
@@ -32,7 +33,12 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     std::optional<render::Renderer> offscreen;
     render::Renderer& renderer =
         renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
+    // The screen's interface joins a renderer at the layout of a frame, which one made just now has not seen.
+    const Subscription overlays =
+        offscreen ? renderer.beforePresent.Connect([&] { ui::UiSystem::DrawOverlays(renderer); }) : Subscription();
     renderer.RenderFrame();
+    // A renderer made for the picture alone has no screen interface drawn over it yet.
+    if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);
     if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
         throw std::runtime_error("cannot write " + file.string());
     }
