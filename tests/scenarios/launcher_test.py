@@ -12,6 +12,28 @@ from pathlib import Path
 LAUNCHER, PROGRAMS = sys.argv[1:3]
 
 
+def load_launcher():
+    sys.path.insert(0, str(Path(LAUNCHER).parent))
+    import launcher  # pylint: disable=import-outside-toplevel
+
+    return launcher
+
+
+class WindowPlacesTest(unittest.TestCase):
+    def test_several_players_windows_stand_side_by_side_and_one_alone_is_centred(self):
+        launcher = load_launcher()
+        self.assertEqual(launcher.window_arguments(1, 1), [])
+        corners = []
+        for number in (1, 2, 3):
+            arguments = launcher.window_arguments(number, 3)
+            at = arguments.index("--window-position")
+            corners.append((int(arguments[at + 1]), int(arguments[at + 2])))
+            width = int(arguments[arguments.index("--width") + 1])
+        self.assertEqual(corners[0][1], corners[1][1])
+        self.assertGreaterEqual(corners[1][0] - corners[0][0], width)
+        self.assertGreater(corners[2][1], corners[0][1])
+
+
 class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))

@@ -55,7 +55,8 @@ TEST_F(LocalScenario, ABoxFallsAndIsInThePicture) {
 TEST_F(LocalScenario, AScriptErrorIsShownWithItsPlaceAndDecidesTheExitCode) {
     test::Process game = Play("print('before')\nwait(0)\nerror('broken')", {"--seconds", "0.3"});
     EXPECT_EQ(game.Wait(), 7) << game.Errors();
-    EXPECT_EQ(game.Output(), "before\nerror: ServerLogic.main.lua:3: broken\n");
+    // The file that the author wrote, where the program keeps the script under ServerLogic.
+    EXPECT_EQ(game.Output(), "before\nerror: server/main.lua:3: broken\n");
 }
 
 TEST_F(LocalScenario, AnInterruptOrATerminationLeavesTheGameAndEndsWell) {

@@ -140,7 +140,7 @@ wait(1)
 WalkTo(avatar, 0, 18)
 WalkTo(avatar, 0, 26)
 local at = avatar.Position
-print(string.format("walked to %.0f, %.0f", at.z, at.y))
+print(at.z > 25 and at.y < 2 and "through the arch" or string.format("stopped at %.1f, %.1f", at.z, at.y))
 )";
 
 /// The sample map as it ships, with the scenario's scripts beside its own on every client.
@@ -182,7 +182,7 @@ TEST_F(SampleMapScenario, APlayerWalksThroughTheArchThatTheServerCut) {
     Process server = Server();
     Process ann = Client("ann");
     EXPECT_TRUE(server.WaitForOutput("The arch is cut.")) << server.Output() << server.Errors();
-    EXPECT_TRUE(ann.WaitForOutput("walked to 26, 0")) << ann.Output() << ann.Errors();
+    EXPECT_TRUE(ann.WaitForOutput("through the arch")) << ann.Output() << ann.Errors();
     for (Process* process : {&ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

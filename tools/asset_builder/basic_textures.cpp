@@ -1,6 +1,7 @@
 #include "asset_builder/basic_textures.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace qv::assets {
 namespace {
@@ -45,6 +46,26 @@ Color RoundedPanel(Vector2 at) {
     return Color(shade, shade, shade).WithAlpha(coverage);
 }
 
+/// A sign twice as wide as it is high: a white board with a dark rim and a green arrow that points to the right.
+render::Image Sign() {
+    constexpr int kWidth = 256, kHeight = 128, kRim = 8;
+    render::Image image(kWidth, kHeight);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool rim = x < kRim || y < kRim || x >= kWidth - kRim || y >= kHeight - kRim;
+            // The shaft, then the head, whose half-height shrinks towards its tip.
+            const int fromMiddle = std::abs(y - kHeight / 2);
+            const bool shaft = x >= 40 && x < 160 && fromMiddle < 14;
+            const bool head = x >= 160 && x < 216 && fromMiddle < (216 - x) * 44 / 56;
+            const Color color = rim               ? Color(0.2f, 0.2f, 0.22f)
+                                : (shaft || head) ? Color(0.1f, 0.6f, 0.25f)
+                                                  : Color::White();
+            image.At(x, y) = Color32::FromColor(color);
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 void WriteBasicTextures(const ContentWriter& content) {
@@ -55,6 +76,7 @@ void WriteBasicTextures(const ContentWriter& content) {
     content.WriteTexture("QVTexture/mubu", Paint(Checkerboard));
     // A panel's default background: a server picture that every copy of the program carries.
     content.WriteFile("resource/server/T1KydTBXLT1RCvBVdK", Paint(RoundedPanel).EncodePng());
+    content.WriteTexture("QVTexture/Sign/ThisWay", Sign());
 }
 
 }  // namespace qv::assets

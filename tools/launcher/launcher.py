@@ -45,6 +45,23 @@ def parse_arguments():
     return options
 
 
+# With several players the windows are smaller and take their places in rows of this many, left to right.
+WINDOWS_IN_A_ROW = 2
+SHARED_WINDOW_SIZE = (960, 540)
+WINDOW_FRAME = (8, 40)  # What a window manager adds around a window, about.
+
+
+def window_arguments(number, players):
+    """Where client `number` of `players` opens its window: one alone is centred, several stand side by side."""
+    if players == 1:
+        return []
+    width, height = SHARED_WINDOW_SIZE
+    column, row = (number - 1) % WINDOWS_IN_A_ROW, (number - 1) // WINDOWS_IN_A_ROW
+    x = column * (width + WINDOW_FRAME[0])
+    y = WINDOW_FRAME[1] + row * (height + WINDOW_FRAME[1])
+    return ["--width", str(width), "--height", str(height), "--window-position", str(x), str(y)]
+
+
 def write(stream, text):
     """Writes a line. Once its reader has gone (a pipe's reader that Ctrl-C ended too), the game goes on without it."""
     try:
@@ -130,6 +147,8 @@ class Game:
             arguments = [*entry, "--account", f"player{number}"]
             if self.options.headless:
                 arguments.append("--headless")
+            else:
+                arguments += window_arguments(number, self.options.players)
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
             self.clients.append(self.start(f"client {number}", "quovale", arguments))

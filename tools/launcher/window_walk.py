@@ -62,8 +62,8 @@ def start_display():
 class Game:
     """The launcher's run, whose lines are collected as they come."""
 
-    def __init__(self, programs, folder, display, screenshot):
-        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, "--seconds", "6"]
+    def __init__(self, programs, folder, display, screenshot, arguments=("--seconds", "6")):
+        command = [sys.executable, "-B", LAUNCHER, "--programs", programs, folder, *arguments]
         if screenshot:
             command += ["--screenshot", screenshot]
         self.popen = subprocess.Popen(
@@ -128,7 +128,10 @@ def main():
                 if not game.loaded.wait(LOAD_SECONDS):
                     raise SystemExit("window_walk: the client did not load the map:\n" + "\n".join(game.errors))
                 window = xdotool(display, "search", "--sync", "--onlyvisible", "--name", "^Quovale").split()[0]
-                print(f"window_walk: window {xdotool(display, 'getwindowname', window).strip()} on {display}")
+                title = xdotool(display, "getwindowname", window).strip()
+                print(f"window_walk: window {title} on {display}")
+                if not title.endswith(" - player1"):
+                    raise SystemExit(f"window_walk: the window's title {title!r} does not name its player")
                 while not game.positions():
                     time.sleep(0.1)
                 time.sleep(1)

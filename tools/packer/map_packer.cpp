@@ -4,6 +4,7 @@
 #include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity_class.h"
 #include "core/runtime/app_const.h"
+#include "engine/base/console.h"
 #include "packer/packer.h"
 #include "packer/scene_builder.h"
 
@@ -61,14 +62,29 @@ void AddScripts(Roots& roots, const fs::path& mapFolder, const ScriptFolder& fol
     if (!root.children.empty()) AddToRoots(roots, {std::move(root)});
 }
 
+bool HasSpawn(const Roots& nodes) {
+    return std::ranges::any_of(
+        nodes, [](const SourceNode& node) { return node.classIndex == QVSpawnIndex || HasSpawn(node.children); });
+}
+
 Roots ReadMap(const fs::path& folder, const fs::path& content) {
     if (!fs::is_directory(folder)) throw SourceError(folder.string(), "expected a map's source folder");
     CheckMapFolder(folder);
     SourceReader reader(content / "templates");
     Roots roots = ReadBuiltIn(reader, content / "framework/roots.json");
     const fs::path scene = folder / "scene.json";
-    AddToRoots(roots,
-               fs::exists(scene) ? reader.ReadScene(scene) : ReadBuiltIn(reader, content / "framework/baseplate.json"));
+    Roots objects =
+        fs::exists(scene) ? reader.ReadScene(scene) : ReadBuiltIn(reader, content / "framework/baseplate.json");
+    // A scene that builds no world, such as one that only sets values, needs no spawn either.
+    const bool buildsWorld =
+        std::ranges::any_of(objects, [](const auto& root) { return root.classIndex == QVWorkSpaceIndex; });
+    if (buildsWorld && !HasSpawn(objects)) {
+        console::Warning(
+            "{}: there is no Spawn for players to start on; a map without a scene.json gets a baseplate "
+            "and a spawn, but one with it has only what it lists",
+            scene.string());
+    }
+    AddToRoots(roots, std::move(objects));
     for (const ScriptFolder& scripts : kScriptFolders) AddScripts(roots, folder, scripts);
     return roots;
 }

@@ -7,7 +7,9 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/properties/component_schema.h"
 #include "engine/base/decode_error.h"
+#include "packer/script_names.h"
 #include "packer/source_error.h"
+#include "scripting/api/script_api.h"
 
 namespace qv::packer {
 namespace {
@@ -173,14 +175,31 @@ void WriteRecord(const BoundProperty& target, const SourceProperty& property) {
     }
 }
 
+/// A name that scripts may write for the property's value, such as a shape's: the value, or nothing for another
+/// kind of source value. Names that the property lacks are an error that lists those it has.
+std::optional<PropertyValue> ValueOfName(const QVEntity& entity, const SourceProperty& property,
+                                         const PropertyInfo& row) {
+    if (!property.value.is_string()) return std::nullopt;
+    const PropertyForm* form = ScriptForms().FindForm(entity, row.name);
+    if (!form || !form->names) return std::nullopt;
+    const auto name = property.value.get<std::string>();
+    if (const NamedValue* named = form->names->FindName(name)) return named->value;
+    // A table's text may still be given as it is kept.
+    if (row.ScriptKind() == ValueKind::String) return std::nullopt;
+    throw SourceError(property.place, fmt::format("no value is named \"{}\"; the names are {}",
+                                                  name.substr(0, kLongestQuote), form->names->JoinedNames()));
+}
+
 }  // namespace
 
 void WriteProperty(QVEntity& entity, const SourceProperty& property, const ReferenceResolver& resolve) {
     const BoundProperty target = FindRow(entity, property);
     const PropertyInfo& row = *target.info;
+    const std::optional<PropertyValue> named = ValueOfName(entity, property, row);
     if (row.type->kind == ValueKind::None) {
         WriteRecord(target, property);
-    } else if (const PropertyValue value = ValueParser(property, row).Parse(row.ScriptKind(), resolve); row.key) {
+    } else if (const PropertyValue value = named ? *named : ValueParser(property, row).Parse(row.ScriptKind(), resolve);
+               row.key) {
         // Not as a script's write: an author may set what scripts can only read.
         row.SetValue(*target.component, FromScriptForm(value, row.scriptForm));
     } else {

@@ -58,6 +58,12 @@ public:
     BuiltScene Finish() {
         EntityList entities;
         for (const auto& [node, entity] : objects_) {
+            // A rope that its author gave no length takes the distance between its anchors when it is built, which
+            // a length of 0 asks for; the class's own default of 1 would pull the two parts together.
+            const bool isRope = entity->Info.ClassNameIndex() == QVRopeJointIndex;
+            if (isRope && std::ranges::none_of(node->properties, [](const auto& p) { return p.name == "Length"; })) {
+                WriteProperty(*entity, {.name = "Length", .value = 0, .place = node->place}, {});
+            }
             for (const SourceProperty& property : node->properties) {
                 WriteProperty(*entity, property, [&](const std::string& id) { return Resolve(id, property); });
             }
@@ -80,11 +86,14 @@ private:
             throw SourceError(node.place, fmt::format("no object of class {} can be made",
                                                       *GetClassNameByEntityIndex(node.classIndex)));
         }
-        do {
-            ++lastGuid_;
-        } while (QVEntityManager::GetQVEntityByGuid(lastGuid_, kWorld));
-        entity->Guid.Guid.Set(lastGuid_);
-        QVEntityManager::AddQVEntity(lastGuid_, *entity);
+        int32_t guid = node.guid.value_or(0);
+        if (!node.guid || QVEntityManager::GetQVEntityByGuid(guid, kWorld)) {
+            do {
+                guid = ++lastGuid_;
+            } while (QVEntityManager::GetQVEntityByGuid(guid, kWorld));
+        }
+        entity->Guid.Guid.Set(guid);
+        QVEntityManager::AddQVEntity(guid, *entity);
         objects_.push_back({&node, entity});
         return *entity;
     }

@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kMembers[] = {"class", "template", "name", "id", "properties", "script", "children"};
+const std::string kMembers[] = {"class", "template", "name", "id", "guid", "properties", "script", "children"};
 
 Json ParseFile(const fs::path& file) {
     try {
@@ -159,6 +159,13 @@ SourceNode SourceReader::ReadNode(const Json& json, const File& file, const std:
     node.place = place;
     if (const auto name = Text(json, "name", place)) node.name = *name;
     if (const auto id = Text(json, "id", place)) node.ids.push_back({file.scope, *id});
+    if (const auto guid = json.find("guid"); guid != json.end()) {
+        const int64_t wanted = guid->is_number_integer() ? guid->get<int64_t>() : 0;
+        if (wanted == 0 || wanted == -1 || wanted < INT32_MIN || wanted > INT32_MAX) {
+            throw SourceError(place, "\"guid\" must be a whole number of 32 bits other than 0 and -1");
+        }
+        node.guid = static_cast<int32_t>(wanted);
+    }
     if (const auto script = Text(json, "script", place))
         node.script = ReadScript(file.path.parent_path(), *script, place);
     if (const Json* properties = Member(json, "properties", Json::value_t::object, place)) {

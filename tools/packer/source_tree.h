@@ -42,6 +42,8 @@ struct SourceNode {
     /// The class name, unless the source gives another.
     std::string name;
     std::vector<SourceId> ids;
+    /// The GUID that it asks for, which it gets where no other object of the scene has it yet.
+    std::optional<int32_t> guid;
     /// In the order in which they are set; a later one wins.
     std::vector<SourceProperty> properties;
     std::optional<SourceScript> script;

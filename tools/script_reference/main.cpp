@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <map>
 
 #include "app/modules/modules.h"
@@ -9,6 +11,7 @@
 #include "engine/io/files.h"
 #include "scripting/api/objects/property_values.h"
 #include "scripting/api/script_api.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/lua/value_types.h"
 
 namespace qv {
@@ -46,14 +49,68 @@ std::string DescribeMember(const ObjectMember& member) {
     return Line(fmt::format("event {}({})", member.function.name, fmt::join(arguments, ", ")), member.doc);
 }
 
-std::string DescribeRow(const PropertyInfo& row) {
+/// The link to a table's heading on this page.
+std::string Anchor(const NameTable& names) {
+    std::string anchor = names.Title();
+    std::ranges::transform(anchor, anchor.begin(), [](unsigned char c) { return c == ' ' ? '-' : std::tolower(c); });
+    return fmt::format("[{}](#{})", names.Title(), anchor);
+}
+
+std::string DescribeRow(const PropertyInfo& row, const PropertyForm* form) {
     std::vector<std::string> notes;
     if (!row.scriptWritable) notes.emplace_back("read-only");
     if (row.bounds.min) notes.push_back(fmt::format("at least {:g}", *row.bounds.min));
     if (row.bounds.max) notes.push_back(fmt::format("at most {:g}", *row.bounds.max));
     if (row.scriptForm == ScriptForm::Color255) notes.emplace_back("0 to 255");
-    const std::string_view type = row.remap == Remap::Map ? "Object?" : ScriptTypeName(row.ScriptKind());
+    std::string type(ScriptTypeName(row.ScriptKind()));
+    if (row.remap == Remap::Map || (form && form->holdsObject)) type = "Object?";
+    if (form && form->names) {
+        type = row.ScriptKind() == ValueKind::String ? "string" : "string or whole number";
+        notes.push_back("a name of " + Anchor(*form->names));
+    }
     return Line(fmt::format("{}: {}", row.name, type), fmt::format("{}", fmt::join(notes, ", ")));
+}
+
+/// Each table of names once, in the order in which they were given to properties.
+std::string DescribeNames(const ObjectMembers& members) {
+    std::vector<const NameTable*> tables;
+    for (const PropertyForm& form : members.Forms()) {
+        if (form.names && std::ranges::find(tables, form.names) == tables.end()) tables.push_back(form.names);
+    }
+    std::string text;
+    for (const NameTable* names : tables) {
+        text += fmt::format(
+            "\n## {}\n\n{} Write the name, in any case, or the value.\n\n| Name | Value | Meaning |\n"
+            "|---|---|---|\n",
+            names->Title(), names->Doc());
+        for (const NamedValue& member : names->Members()) {
+            const auto* number = std::get_if<EnumValue>(&member.value);
+            const auto* stored = std::get_if<std::string>(&member.value);
+            const std::string value = number ? std::to_string(number->value) : (stored ? "\"" + *stored + "\"" : "");
+            text += fmt::format("| {} | {} | {} |\n", member.name, value, member.meaning);
+        }
+    }
+    return text;
+}
+
+/// The numbered events with the signals that stand for them.
+std::string DescribeEvents(const ObjectMembers& members) {
+    std::string text =
+        "\n## Events\n\nThe numbers that the program raises, with the values that follow the number. Objects arrive as "
+        "their GUIDs.\nA keyed event is heard under `EventManager.ConcatKey(number, first value)`, and the first value "
+        "is left out\nthere. Prefer the signal where there is one.\n\n| Number | Name | Keyed | Values | Meaning | "
+        "Signal |\n|---|---|---|---|---|---|\n";
+    for (const EventMeaning& event : EventMeanings()) {
+        std::vector<std::string> signals;
+        for (const ObjectMember& member : members.All()) {
+            if (member.kind == ObjectMember::Kind::Event && member.eventNumber == static_cast<int>(event.id)) {
+                signals.push_back(fmt::format("`{}.{}`", ScriptClassName(member.classIndex), member.function.name));
+            }
+        }
+        text += fmt::format("| {} | `{}` | {} | {} | {} | {} |\n", static_cast<int>(event.id), event.name,
+                            event.keyed ? "yes" : "", event.values, event.meaning, fmt::join(signals, ", "));
+    }
+    return text;
 }
 
 /// Without `common`, what every object has; with it, what this one has besides.
@@ -63,7 +120,7 @@ std::string DescribeClass(const QVEntity& entity, const ObjectMembers& members, 
         if (common && common->FindComponent(component->GetComponentIndex())) continue;
         for (const PropertyInfo& row : component->GetSchema().properties) {
             const bool isReached = entity.FindProperty(row.name).info == &row && !members.Find(entity, row.name);
-            if (isReached) text += DescribeRow(row);
+            if (isReached) text += DescribeRow(row, members.FindForm(entity, row.name));
         }
     }
     for (const ObjectMember& member : members.All()) {
@@ -112,7 +169,8 @@ std::string DescribeEverything() {
     const std::string text =
         "# Script reference\n\nThe build target `script_reference` writes this page from the program's declarations. "
         "A function whose first\nparameter is its own object is called with a colon. `?` marks what may be nil.\n" +
-        DescribeClasses(api.Members()) + DescribeTables(state);
+        DescribeClasses(api.Members()) + DescribeTables(state) + DescribeNames(api.Members()) +
+        DescribeEvents(api.Members());
     QVEntityManager::ClearAllQVEntity();
     return text;
 }

@@ -48,8 +48,10 @@ AllowList.helpers = {
         ResetCarPosition QVWorkSpace_FindPartOnRay
         QVWorkSpace_FindPartOnRayInWhiteList QVWorkSpace_FindPartInRegion QVWorkSpace_RaycastHit
         QVWorkSpace_RaycastBool PhysicsHelper_RaycastAllEntitys PhysicsHelper_RaycastAllEntitysByDistance
-        PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVInput_SetInputServiceEvent QVInput_GetLastInputType
-        QVInput_GetMouseDelta QVInput_IsPointerUi QVMouse_EnterMouseLockMode QVMouse_LeaveMouseLockMode
+        PhysicsHelper_RaycastAllObscuring QVWorkSpace_GetGravity QVWorkSpace_GetMiniMapImageByteForLua
+        SetMiniMapImageForLua GetBatteryLevel QVInput_SetInputServiceEvent QVInput_GetLastInputType
+        QVInput_GetMouseDelta QVInput_IsPointerUi QVInput_SetObjGuiEventValid QVUI_SetUIDropDownOption
+        QVUI_SetUIDropDownOptionSprite QVMouse_EnterMouseLockMode QVMouse_LeaveMouseLockMode
         QVMouse_EnterMouseLockModeQueue QVMouse_LeaveMouseLockModeQueue QVMouse_IsMouseInGameView QVMouse_SetMouseIcon
         QVMouse_GetMouseIcon QVMouse_SetFilter QVMouse_AddFilter QVMouse_RemoveFilter QVMouse_GetTargetFilterInstance
         QVMouse_GetMouseHit ContextService_BindAction ContextService_UnbindAction ContextService_UnbindFunction

@@ -32,9 +32,17 @@ function EventManager.ConcatKey(key, id)
     return tostring(key) .. "_" .. tostring(id)
 end
 
+-- Events that the host raises by their number alone, though they are about one object: the position of its GUID
+-- among the values. Handlers under the keyed form hear them too.
+local addressed = { [58] = 2 }
+
 function EventManager.CallEvents(key, ...)
     notify(before[key], ...)
     Handlers.Fire(handlers[key], ...)
+    local position = addressed[key]
+    if position and handlers[EventManager.ConcatKey(key, (select(position, ...)))] then
+        Handlers.Fire(handlers[EventManager.ConcatKey(key, (select(position, ...)))], ...)
+    end
     notify(after[key], ...)
 end
 

@@ -38,6 +38,7 @@ local function removeAll(handlers)
             end
             handler.lists[handler.key] = others[1] and others or nil
             rebuilt[others] = true
+            if not others[1] and handler.release then handler.release() end
         end
     end
 end
@@ -74,12 +75,14 @@ function Handlers.Fire(list, ...)
     end
 end
 
--- `prepare`, if given, is called before each connection.
-function Handlers.NewSignal(lists, key, prepare)
+-- `prepare`, if given, is called before each connection, and `release` once the last one of the key has gone.
+function Handlers.NewSignal(lists, key, prepare, release)
     local function connect(_, action)
         if type(action) ~= "function" then error("write signal:Connect(function)", 2) end
         if prepare then prepare() end
         local handler = Handlers.Add(lists, key, action)
+        handler.release = release
+        if not handler.connected and release and not lists[key] then release() end
         return { Disconnect = function() removeAll({ [handler] = true }) end }
     end
 

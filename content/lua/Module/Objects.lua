@@ -25,7 +25,9 @@ local function readPayload(roles, ...)
         elseif role == "value" then
             count = count + 1
             arguments[count] = value
-        elseif role ~= "_" and tonumber(role) ~= value then
+        elseif role == "selfuid" then
+            subject = host.PlayerOfUid and host.PlayerOfUid(value)
+        elseif role ~= "_" and not ("|" .. role .. "|"):find("|" .. tostring(value) .. "|", 1, true) then
             return nil
         end
     end
@@ -54,10 +56,13 @@ end
 -- The host calls this when a script reads an event of an object.
 function Objects.GetSignal(object, event)
     local guid = object.QV___Guid
+    local release = event.unsubscribe and function()
+        if object.Exists then pcall(event.unsubscribe, object) end
+    end
     return Handlers.NewSignal(routes[event] or addRoute(event), guid, function()
         Objects.WatchDestruction(guid)
         if event.subscribe then event.subscribe(object) end
-    end)
+    end, release)
 end
 
 -- Runs the handlers of the events with that key on one object, with these arguments as they are.
@@ -72,6 +77,35 @@ EventManager.After(host.ObjectDestroyed, function(guid)
         if lists[guid] then Handlers.RemoveFrom(lists[guid]) end
     end
 end)
+
+-- A signal of one property's changes, made from the signal of them all.
+function Objects.methods.GetPropertyChangedSignal(object, name)
+    if type(name) ~= "string" then error("GetPropertyChangedSignal takes the name of a property", 2) end
+    local changed = object.Changed
+    local signal = {}
+    function signal.Connect(_, action)
+        if type(action) ~= "function" then error("write signal:Connect(function)", 2) end
+        return changed:Connect(function(property)
+            if property == name then action() end
+        end)
+    end
+    function signal.Wait()
+        repeat
+            local property = changed:Wait()
+        until property == name
+    end
+    return signal
+end
+
+-- The player whose client simulates it, or nil while the server does.
+function Objects.methods.GetNetworkOwner(object)
+    local uid = ScriptApiHelper.GetNetworkOwner(object.QV___Guid, host.World())
+    return uid > 0 and host.PlayerOfUid and findObject(host.PlayerOfUid(uid)) or nil
+end
+
+function Objects.methods.SetNetworkOwner(object, player)
+    ScriptApiHelper.SetNetworkOwner(object.QV___Guid, player and player.PlayerUid or 0, host.World())
+end
 
 function Objects.methods.WaitForChild(object, name, timeout)
     local deadline = Tasks.Time() + (timeout or math.huge)

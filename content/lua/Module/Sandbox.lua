@@ -126,10 +126,18 @@ end
 -- The handler runs after the stack has unwound. The real one would run it inside the watchdog's hook, out of its reach.
 local function handled(handler, succeeded, ...)
     if succeeded then return true, ... end
-    return false, select(2, pcall(handler, (...)))
+    return false, select(2, pcall(handler, Tasks.ForAuthor((...))))
 end
 function allowed.xpcall(action, handler, ...)
     return handled(handler, pcall(action, ...))
+end
+
+local function caught(succeeded, ...)
+    if succeeded then return true, ... end
+    return false, Tasks.ForAuthor((...))
+end
+function allowed.pcall(action, ...)
+    return caught(pcall(action, ...))
 end
 
 local function printer(isWarning)

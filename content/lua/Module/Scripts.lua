@@ -27,6 +27,7 @@ EventManager.After(host.ObjectDestroyed, finish)
 
 local function begin(guid, chunkName)
     finish(guid)
+    Tasks.NotePlace(guid, chunkName)
     Objects.WatchDestruction(guid)
     owners[guid] = { alive = true, guid = guid, world = host.World(), path = chunkName:match("^#[^#]*#(.*)%.lua@") }
     return owners[guid]

@@ -39,6 +39,24 @@ local function beginTiming(owner)
     end
 end
 
+-- By GUID, where the author wrote each script: its file, or its place in the tree.
+local places = {}
+
+function Tasks.NotePlace(guid, chunkName)
+    local path, file = chunkName:match("^#%-?%d+#(.-)@(.*)$")
+    places[guid] = file ~= "" and file or path
+end
+
+-- An error as the author should read it: "scripts/box.lua:4:" where the host's own name for the chunk stood, with
+-- the line counted in the author's text. The log still gets the host's form, which names the script's GUID.
+function Tasks.ForAuthor(text)
+    if type(text) ~= "string" then return text end
+    return (text:gsub('%[string "#(%-?%d+)#[^"]*"%]:(%d+):', function(guid, line)
+        local place = places[tonumber(guid)]
+        if place then return place .. ":" .. math.max(tonumber(line) - 1, 0) .. ":" end
+    end))
+end
+
 -- The log shows the author only errors that start with a place in a script.
 local function locate(text, owner)
     text = text:sub(1, MAX_ERROR_LENGTH)

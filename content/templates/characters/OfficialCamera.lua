@@ -45,7 +45,7 @@ end)
 UpdateBeat:Connect(function()
     local camera = currentCamera()
     local avatar = player.Avatar
-    if not camera or not World.Find(avatar) then return end
+    if not camera or not avatar or not avatar.Exists then return end
     if camera.QV___Guid ~= followingWith or avatar ~= following then
         followingWith, following = camera.QV___Guid, avatar
         camera.CameraType = FOLLOW

@@ -23,13 +23,13 @@ local sentTo, sentIn
 
 -- Its GUID, while it exists; GUIDs may be negative.
 local function character()
-    local guid = player.Avatar
-    if World.Find(guid) then return guid end
+    local avatar = player.Avatar
+    if avatar and avatar.Exists then return avatar.QV___Guid end
 end
 
 -- The yaw of the current camera, in radians; 0 looks along world z.
 local function cameraYaw()
-    local camera = World.Find(World.WorkSpace.CurCamera)
+    local camera = World.WorkSpace.CurCamera
     return camera and math.rad(camera.WorldRotation.y) or 0
 end
 

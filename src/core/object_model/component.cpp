@@ -62,6 +62,7 @@ void QVComponent::ReplaceProperty(int key) {
     if (!entity_.IsDeserialized) return;
     if (entity_.IsServerEntity() && entity_.CanSync)
         ObjectHooks::Get().propertyChanged.Emit(entity_, schema_.index, key);
+    ObjectHooks::Get().propertyMarked.Emit(entity_, schema_.index, key);
     ReplaceStudioProperty(key);
 }
 

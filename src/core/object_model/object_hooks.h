@@ -32,6 +32,8 @@ struct ObjectHooks {
 
     /// For replication and team editing: a deserialised server-world entity that may sync has marked a key.
     Signal<QVEntity&, int32_t /*componentIndex*/, int32_t /*key*/> propertyChanged;
+    /// For scripts, from either world: a loaded entity has marked a key as changed.
+    Signal<QVEntity&, int32_t /*componentIndex*/, int32_t /*key*/> propertyMarked;
     /// For replication, from either world: the entity moved, or with isCreate, it and its subtree became visible.
     Signal<QVEntity&, bool /*isCreate*/> syncSetParent;
     /// For replication, from either world: the top of a subtree was destroyed or moved out of the clients' sight.

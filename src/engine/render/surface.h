@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -33,8 +34,10 @@ public:
     virtual void Present(uint32_t framebuffer, Vector2Int size) = 0;
 };
 
-/// A resizable window. Its events are left in SDL's queue for engine/input. Throws GraphicsError.
-std::unique_ptr<Surface> OpenWindow(const std::string& title, Vector2Int size);
+/// A resizable window, centred unless `position` (of its top left corner, in screen pixels) is given. Its events are
+/// left in SDL's queue for engine/input. Throws GraphicsError.
+std::unique_ptr<Surface> OpenWindow(const std::string& title, Vector2Int size,
+                                    std::optional<Vector2Int> position = std::nullopt);
 
 /// Needs no display. Throws GraphicsError.
 std::unique_ptr<Surface> OpenOffscreen(Vector2Int size);

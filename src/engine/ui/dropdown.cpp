@@ -152,6 +152,14 @@ void Dropdown::SetCaptionImage(Image* image) {
     RefreshShownValue();
 }
 
+void Dropdown::SetItemText(Text* text) {
+    itemText_ = text;
+}
+
+void Dropdown::SetItemImage(Image* image) {
+    itemImage_ = image;
+}
+
 void Dropdown::OnPointerClick(PointerEventData& data) {
     if (data.button == PointerEventData::Button::Left) {
         Show();

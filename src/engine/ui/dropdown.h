@@ -46,9 +46,9 @@ public:
     void SetCaptionImage(Image* image);
     /// The text and image of the template's row, which each row's copy shows its option on.
     Text* ItemText() const { return Parts().itemText_.Get(); }
-    void SetItemText(Text* text) { itemText_ = text; }
+    void SetItemText(Text* text);
     Image* ItemImage() const { return Parts().itemImage_.Get(); }
-    void SetItemImage(Image* image) { itemImage_ = image; }
+    void SetItemImage(Image* image);
 
     bool IsExpanded() const { return static_cast<bool>(list_); }
     /// The open list, or null.

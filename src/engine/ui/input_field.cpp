@@ -123,6 +123,10 @@ void InputField::SetTextComponent(Text* text) {
     RefreshDisplay();
 }
 
+void InputField::SetTextViewport(RectTransform* viewport) {
+    viewport_ = viewport;
+}
+
 void InputField::SetPlaceholder(Graphic* placeholder) {
     placeholder_ = placeholder;
     RefreshDisplay();
@@ -410,14 +414,25 @@ void InputField::PlaceCaretGraphic() {
         }
     }
     // The input method shows its candidates by the caret.
-    if (Text* text = textComponent_.Get(); text && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        const Vector2 local =
-            text->CaretPosition(CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())));
-        const Vector3 screen = text->GetNode().TransformPoint({local.x, local.y, 0});
+    const std::optional<Vector2> screen = CaretOnScreen();
+    if (screen && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         const int height = render::ScreenSize().y;
-        SDL_Rect rect{TruncateToInt(screen.x), height - TruncateToInt(screen.y), 1, TruncateToInt(text->FontSize())};
+        SDL_Rect rect{TruncateToInt(screen->x), height - TruncateToInt(screen->y), 1,
+                      TruncateToInt(textComponent_->FontSize())};
         SDL_SetTextInputRect(&rect);
     }
+}
+
+std::optional<Vector2> InputField::CaretOnScreen() const {
+    // Asking a text where a character stands lays it out first.
+    Text* text = textComponent_.Get();
+    if (!text) {
+        return std::nullopt;
+    }
+    const Vector2 local =
+        text->CaretPosition(CodePointCount(std::u16string_view(buffer_.Units()).substr(0, buffer_.Caret())));
+    const Vector3 screen = text->GetNode().TransformPoint({local.x, local.y, 0});
+    return Vector2(screen.x, screen.y);
 }
 
 void CaretGraphic::Populate(UiMesh& mesh) {

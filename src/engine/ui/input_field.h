@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/input/key_code.h"
@@ -55,7 +56,7 @@ public:
     void SetPlaceholder(Graphic* placeholder);
     /// The rectangle that the text scrolls in; the text's own parent when none is set.
     RectTransform* TextViewport() const { return viewport_.Get(); }
-    void SetTextViewport(RectTransform* viewport) { viewport_ = viewport; }
+    void SetTextViewport(RectTransform* viewport);
 
     ContentType GetContentType() const { return contentType_; }
     /// Also sets the line type, input type, keyboard and validation that the type implies.
@@ -100,6 +101,8 @@ public:
     size_t CaretPosition() const { return buffer_.Caret(); }
     size_t SelectionAnchor() const { return buffer_.Anchor(); }
     void SetSelection(size_t anchor, size_t caret);
+    /// Where the caret stands, in pixels from the bottom left of the screen; none without a text to show it on.
+    std::optional<Vector2> CaretOnScreen() const;
 
     void OnSelect(BaseEventData& data) override;
     void OnDeselect(BaseEventData& data) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace qv::voxel {
 namespace {
@@ -77,15 +78,42 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                                             {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
 
     TerrainMesh mesh;
+    // Ground crosses a node about once per column: room for that saves growing the lists as the walk goes.
+    const size_t expected = static_cast<size_t>(cellSide) * cellSide * 2;
+    mesh.vertices.reserve(expected);
+    mesh.indices.reserve(expected * 6);
     std::vector<int32_t> cellVertex(static_cast<size_t>(cellSide) * cellSide * cellSide, -1);
     const auto cell = [cellSide](int32_t x, int32_t y, int32_t z) { return (z * cellSide + y) * cellSide + x; };
     std::array<uint32_t, 24> totals{};
     std::vector<std::array<uint16_t, 24>> vertexAround;  // The weights over each vertex's cell corners.
+    vertexAround.reserve(expected);
     const bool anyBits = std::any_of(materialBits.begin(), materialBits.end(), [](uint32_t bits) { return bits & 1; });
+
+    // The weights of the four samples at one x of the current cell row, summed: a cell's corners are two such
+    // columns, and neighbouring cells share one, so each is summed once for the row.
+    using Weights = std::array<uint16_t, 24>;
+    std::vector<Weights> columnWeights(side);
+    std::vector<int32_t> columnRow(side, -1);
+    int32_t row = -1;
+    const auto weightsAt = [&](int32_t x, int32_t y, int32_t z) -> const Weights& {
+        Weights& sum = columnWeights[x];
+        if (std::exchange(columnRow[x], row) == row) return sum;
+        // Through a local copy: stores into the sums could otherwise alias the bytes being read, which keeps the
+        // loop from running on vectors.
+        Weights local{};
+        for (int corner = 0; corner < 4; ++corner) {
+            std::array<uint8_t, 24> w;
+            std::memcpy(w.data(), &voxelOf(x, y + (corner & 1), z + (corner >> 1)).weight0, w.size());
+            for (int m = 0; m < 24; ++m) local[m] = static_cast<uint16_t>(local[m] + w[m]);
+        }
+        sum = local;
+        return sum;
+    };
 
     std::vector<uint8_t> columns(side);
     for (int32_t z = 0; z < cellSide; ++z) {
         for (int32_t y = 0; y < cellSide; ++y) {
+            ++row;
             const uint8_t kind = rowKind[z * side + y];
             if (kind != 0 && rowKind[z * side + y + 1] == kind && rowKind[(z + 1) * side + y] == kind &&
                 rowKind[(z + 1) * side + y + 1] == kind) {
@@ -123,29 +151,20 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
                 Vec3 at{sum.x / static_cast<float>(crossings), sum.y / static_cast<float>(crossings),
                         sum.z / static_cast<float>(crossings)};
 
-                std::array<const MaterialSet*, 8> corners;
-                int heaviest = 0;
-                for (int c = 0; c < 8; ++c) {
-                    corners[c] = &voxelOf(x + (c & 1), y + (c >> 1 & 1), z + (c >> 2));
-                    if (d[c] > d[heaviest]) heaviest = c;
-                }
-                // Through a local copy: stores into the totals could otherwise alias the bytes being read, which
-                // keeps the loop from running on vectors.
-                std::array<uint16_t, 24> around{};
-                for (const MaterialSet* corner : corners) {
-                    std::array<uint8_t, 24> w;
-                    std::memcpy(w.data(), &corner->weight0, w.size());
-                    for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(around[m] + w[m]);
-                }
+                const Weights& low = weightsAt(x, y, z);
+                const Weights& high = weightsAt(x + 1, y, z);
+                Weights around;
+                for (int m = 0; m < 24; ++m) around[m] = static_cast<uint16_t>(low[m] + high[m]);
                 for (int m = 0; m < 24; ++m) totals[m] += around[m];
                 vertexAround.push_back(around);
-                if (anyBits && corners[heaviest]->meshGenerateType == kRegularMesh) {
-                    std::array<uint16_t, 24> weights{};
-                    for (const MaterialSet* corner : corners) {
-                        const uint8_t* w = &corner->weight0;
-                        for (int m = 0; m < 24; ++m) weights[m] = static_cast<uint16_t>(weights[m] + w[m]);
-                    }
-                    const auto dominant = std::max_element(weights.begin(), weights.end()) - weights.begin();
+                int heaviest = 0;
+                for (int c = 1; c < 8; ++c) {
+                    if (d[c] > d[heaviest]) heaviest = c;
+                }
+                if (anyBits &&
+                    voxelOf(x + (heaviest & 1), y + (heaviest >> 1 & 1), z + (heaviest >> 2)).meshGenerateType ==
+                        kRegularMesh) {
+                    const auto dominant = std::max_element(around.begin(), around.end()) - around.begin();
                     if (input.materialBits[dominant] & 1) at = {0.5f, 0.5f, 0.5f};
                 }
 
@@ -209,6 +228,9 @@ TerrainMesh MeshDensities(int32_t cells, int32_t step, const std::array<uint32_t
         for (int i = 1; i < 4; ++i) given += out[i] = static_cast<uint8_t>(part[i] * 255 / sum);
         out[0] = static_cast<uint8_t>(255 - given);
     }
+    // A mesh is kept until it is uploaded, so it gives back what was reserved for it.
+    mesh.vertices.shrink_to_fit();
+    mesh.indices.shrink_to_fit();
     return mesh;
 }
 

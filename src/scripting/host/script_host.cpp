@@ -2,7 +2,10 @@
 
 #include "resources/store/asset_hooks.h"
 
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/script_path.h"
 #include "core/object_model/object_hooks.h"
+#include "core/runtime/script_log.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
@@ -48,6 +51,16 @@ void RegisterProfilerHandlers() {
     });
 }
 
+/// Where the author wrote a script: its file in the map's folder, or else its place in the tree.
+void ShowAuthorsFiles() {
+    LogService::ScriptHooks().scriptPath = [](int32_t guid) -> std::optional<std::string> {
+        const auto* script = CoreFunction::GetQVEntityByGuid<QVBaseLuaScript>(guid, QVEntityManager::CurSceneType());
+        if (!script) return std::nullopt;
+        const std::string& file = script->LuaScript.FilePath();
+        return file.empty() ? LogService::GetLusScriptPath(*script) : file;
+    };
+}
+
 void ForgetMap() {
     LuaScriptManager::Instance().Reset();
     ScriptMessages::Clear();
@@ -80,6 +93,7 @@ void ConnectScriptHost() {
     WebHooks::Get().scriptEvent.Connect(RaiseWebEvent).Detach();
     ScriptMessages::RegisterHandlers();
     RegisterProfilerHandlers();
+    ShowAuthorsFiles();
     FrameLoop::Resetting().Connect(FrameTimerHeap::Reset).Detach();
     static const auto serverUpdate = QVEventService::RegisterCallBack(
         SERVER_OWNER, EventTypeUpdate, [](QVEntity*, const std::any&) { LuaProfilerHelper::Instance().Update(); });

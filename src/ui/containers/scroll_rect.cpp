@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_view.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "ui/widgets/dropdown.h"
 
 namespace qv {
 namespace {
@@ -279,7 +280,13 @@ void QVUiScrollRect::Awake() {
     QVBaseUi::Awake();
     UiImage.Awake();
     UiScrollRect.Awake();
-    // TODO(ui/widgets): set Template again on the first dropdown above whose Template names this scroll rect
+    // A dropdown whose list this is woke before it, and binds it now.
+    const int32_t guid = GetGuid();
+    auto* dropdown = static_cast<QVUiDropdown*>(GetCurAncestry([&](QVEntity& ancestor) {
+        const auto* above = ancestor.As<QVUiDropdown>();
+        return above && above->UiDropdown.Template() == guid;
+    }));
+    if (dropdown) dropdown->UiDropdown.Template.Set(guid);
 }
 
 void QVUiScrollRect::OnRemove() {

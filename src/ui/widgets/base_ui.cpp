@@ -8,6 +8,7 @@
 #include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/widget_support.h"
+#include "ui/widgets/gui_input.h"
 #include "ui/widgets/screen_root.h"
 
 namespace qv {
@@ -99,6 +100,18 @@ void QVBaseUi::Awake() {
     QVUiGraphic::Awake();
     ResetObjParent();
     UiRectTransform.Init();
+    if (ListenGuiEvent) InputCallBackBehaviour::EnsureOn(*this);
+}
+
+void QVBaseUi::AddGuiListen(int32_t type) {
+    ListenGuiEvent = true;
+    if (IsActive) InputCallBackBehaviour::EnsureOn(*this);
+    if (!GuiEvents) GuiEvents.emplace();
+    if (std::ranges::find(*GuiEvents, type) == GuiEvents->end()) GuiEvents->push_back(type);
+}
+
+bool QVBaseUi::CheckIfEventListening(int32_t type) const {
+    return GuiEvents && std::ranges::find(*GuiEvents, type) != GuiEvents->end();
 }
 
 void QVBaseUi::Asleep() {
@@ -140,6 +153,16 @@ void QVBaseUi::OnParentChanged(QVEntity* parent, QVEntity* oldParent) {
     const QVBaseUi* above = NearestWidget(parent);
     Node* aboveNode = above ? above->GetGameObject() : nullptr;
     node->SetParent(aboveNode ? aboveNode : &UiScreenRoot(owner), Keep::Local);
+}
+
+bool QVBaseUi::BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second) {
+    for (Property<int32_t>* reference : {&first, second}) {
+        if (reference && (*reference)() == guid) {
+            reference->Set(guid);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool QVBaseUi::IsIncludeSurfaceGui() const {

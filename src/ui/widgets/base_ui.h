@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <vector>
+
 #include "core/object_model/placed/scene_info.h"
 #include "engine/scene/handle.h"
 #include "ui/widgets/rect_transform_component.h"
@@ -75,7 +78,6 @@ private:
 /// The base of the widgets. One exists only where somebody can see it: in a player's own interface on a client, in the
 /// starter interface while editing, and on a surface or billboard. Awake, its node hangs under the node of the widget
 /// above it or, without one, under the screen's root, and its rect transform places it there.
-// TODO(ui/widgets): report the pointer's input kinds to scripts that asked for them
 class QVBaseUi : public QVUiGraphic {
 public:
     static void Describe(ClassSchema& s) { s.Base("BaseUi", QVBaseUiIndex); }
@@ -98,6 +100,17 @@ public:
     virtual void OnReVisibleComponentColorNormal() {}
     /// It or a widget above it was hidden.
     virtual void OnHidden() {}
+    /// For a part of a widget that woke after it: sets again the first of the widget's references that names `guid`,
+    /// which binds it; false when neither does.
+    static bool BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second = nullptr);
+
+    /// It reports pointer input of the kinds in GuiEvents to the client's scripts (gui_input.h).
+    bool ListenGuiEvent = false;
+    /// In the order in which they were first asked for; none until the first.
+    std::optional<std::vector<int32_t>> GuiEvents;
+    /// Reports that kind from now on, for as long as the widget lives.
+    void AddGuiListen(int32_t type);
+    bool CheckIfEventListening(int32_t type) const;
 
     /// Set, lays its node's rectangle and what lies below it out at once. Nothing clears it.
     void SetUiRefreshLayout(bool refresh);

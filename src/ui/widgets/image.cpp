@@ -4,6 +4,8 @@
 #include "core/runtime/app_const.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
+#include "ui/widgets/dropdown.h"
+#include "ui/widgets/input_field.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/toggle.h"
@@ -12,17 +14,6 @@ namespace qv {
 namespace {
 
 constexpr Vector2 kDefaultSize{100, 100};
-
-/// Sets again the first of the references that names `guid`, which binds it; false when neither does.
-bool BindAgain(int32_t guid, Property<int32_t>& first, Property<int32_t>* second = nullptr) {
-    for (Property<int32_t>* reference : {&first, second}) {
-        if (reference && (*reference)() == guid) {
-            reference->Set(guid);
-            return true;
-        }
-    }
-    return false;
-}
 
 }  // namespace
 
@@ -83,7 +74,7 @@ void QVUiImage::FixOlderToggle() {
 
 void QVUiImage::BindInWidgetsAbove() {
     const int32_t guid = GetGuid();
-    bool toggleBound = false, sliderBound = false, scrollbarBound = false;
+    bool toggleBound = false, sliderBound = false, scrollbarBound = false, dropdownBound = false, fieldBound = false;
     WalkAncestry([&](QVEntity& ancestor) {
         if (auto* toggle = ancestor.As<QVUiToggle>(); toggle && !toggleBound) {
             toggleBound = BindAgain(guid, toggle->UiToggle.TargetGraphic, &toggle->UiToggle.Graphic);
@@ -94,7 +85,14 @@ void QVUiImage::BindInWidgetsAbove() {
         if (auto* scrollbar = ancestor.As<QVUiScrollbar>(); scrollbar && !scrollbarBound) {
             scrollbarBound = BindAgain(guid, scrollbar->UiScrollbar.Handle);
         }
-        // TODO(ui/widgets): the caption and item images of dropdowns, and the text area of input fields
+        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !dropdownBound) {
+            // The built-in dropdown's list is a picture too.
+            dropdownBound = BindAgain(guid, dropdown->UiDropdown.CaptionImage, &dropdown->UiDropdown.ItemImage) ||
+                            BindAgain(guid, dropdown->UiDropdown.Template);
+        }
+        if (auto* field = ancestor.As<QVUiInputField>(); field && !fieldBound) {
+            fieldBound = BindAgain(guid, field->UiInputField.TextArea);
+        }
     });
 }
 

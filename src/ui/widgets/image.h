@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "world/rendering/frame_image_component.h"
@@ -7,7 +8,7 @@
 namespace qv {
 
 /// A widget that shows a picture, whole or as a sheet of cells played one after the other.
-class QVUiImage : public QVBaseUi, public QVFrameImageComponentListener {
+class QVUiImage : public QVBaseUi, public QVFrameImageComponentListener, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiImage", QVUiImageIndex); }
     QVUiImageComponent UiImage{*this};
@@ -22,6 +23,7 @@ public:
     void OnFrameActive(bool isActive) override;
     /// The picture came: its current cell shows.
     void OnImageLoaded() { SetTiles(); }
+    void PreLoad() override { UiImage.PreLoad(); }
 
 private:
     /// Toggles of the older formats found their parts by these names.

@@ -79,6 +79,10 @@ void QVUiImageComponent::Awake() {
     // TODO(ui/widgets): under a surface or billboard, draw with ui::WorldGuiMaterial()
 }
 
+void QVUiImageComponent::PreLoad() {
+    if (!SourceImage().empty()) PreloadTexture(Entity(), SourceImage());
+}
+
 void QVUiImageComponent::ApplyFill() {
     ui::Image* image = Bound();
     if (!image) return;

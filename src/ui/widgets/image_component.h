@@ -47,6 +47,8 @@ public:
     Property<int32_t> FillOrigin{this};
     Property<bool> FillClockwise{this, true};
 
+    /// Asks for the picture ahead of waking.
+    void PreLoad();
     /// Binds the image of the widget's node, adding one, and applies every value. Nothing on a server.
     void Awake();
     /// The bound image, or null.

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/scene_format/enums/ui_enums.h"
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/image_component.h"
 #include "ui/widgets/selectable_component.h"
@@ -53,7 +54,7 @@ private:
 
 /// A widget that scrolls: players drag its handle, and each change of its value raises `ValueChanged` (54) with the
 /// value in the scripts of its side. A scroll rect can take it as its horizontal or vertical scrollbar.
-class QVUiScrollbar : public QVBaseUi {
+class QVUiScrollbar : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiScrollbar", QVUiScrollbarIndex); }
     QVUiScrollbarComponent UiScrollbar{*this};
@@ -65,6 +66,10 @@ public:
     void DoDescendantAdded(QVEntity& moved, QVEntity& descendant) override;
     void DoDescendantRemoved(QVEntity& moved, QVEntity& descendant) override;
     bool CheckPointerTransmit() const override { return true; }
+    void PreLoad() override {
+        UiImage.PreLoad();
+        UiScrollbar.PreLoad();
+    }
     void OnReVisibleComponentColorNormal() override { UiScrollbar.ReVisibleSetNormalColor(); }
 };
 

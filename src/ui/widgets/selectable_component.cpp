@@ -138,6 +138,12 @@ void QVUiSelectableComponent::ShowSprite(State state) {
     Control()->SetSprites(std::move(sprites));
 }
 
+void QVUiSelectableComponent::PreLoad() {
+    for (const std::string& id : {HighlightedSprite(), DisabledSprite(), PressedSprite()}) {
+        if (!id.empty()) PreloadTexture(Entity(), id);
+    }
+}
+
 void QVUiSelectableComponent::ReVisibleSetNormalColor() {
     ui::Selectable* control = Control();
     if (!control) return;

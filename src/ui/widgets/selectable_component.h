@@ -40,6 +40,8 @@ public:
 
     /// The bound control, or null.
     ui::Selectable* Control() const { return control_.Get(); }
+    /// Asks for the state sprites ahead of waking.
+    void PreLoad();
     /// Sets the normal tint briefly off and back, so that a control shown again draws its tint anew.
     void ReVisibleSetNormalColor();
     /// The border that the state sprites are sliced with, which follows the widget's image.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/scene_format/enums/ui_enums.h"
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/selectable_component.h"
 #include "ui/widgets/widget_parts.h"
@@ -55,7 +56,7 @@ private:
 
 /// A widget whose handle players drag between two bounds. Each change of its value, by the player or by a script,
 /// raises `ValueChanged` (56) with the value in the scripts of its side.
-class QVUiSlider : public QVBaseUi {
+class QVUiSlider : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiSlider", QVUiSliderIndex); }
     QVUiSliderComponent UiSlider{*this};
@@ -65,6 +66,7 @@ public:
     void DoDescendantAdded(QVEntity& moved, QVEntity& descendant) override;
     void DoDescendantRemoved(QVEntity& moved, QVEntity& descendant) override;
     bool CheckPointerTransmit() const override { return true; }
+    void PreLoad() override { UiSlider.PreLoad(); }
     void OnReVisibleComponentColorNormal() override { UiSlider.ReVisibleSetNormalColor(); }
 };
 

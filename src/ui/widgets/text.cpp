@@ -5,6 +5,8 @@
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widget_support.h"
+#include "ui/widgets/dropdown.h"
+#include "ui/widgets/input_field.h"
 
 namespace qv {
 
@@ -110,7 +112,25 @@ void QVUiText::Awake() {
     QVBaseUi::Awake();
     UiText.Awake();
     UiRectTransform.Init();
-    // TODO(ui/widgets): become the text or the placeholder of an input field above, and the caption of a dropdown
+    if (GetParent()) BindInWidgetsAbove();
+}
+
+// A widget that woke before this text found nothing to bind; it binds it now.
+void QVUiText::BindInWidgetsAbove() {
+    const int32_t guid = GetGuid();
+    QVEntity* parent = GetParent();
+    if (auto* field = parent->As<QVUiInputField>()) field->AdoptText(*this);
+    for (QVEntity* above : {parent, parent->GetParent()}) {
+        if (auto* field = above ? above->As<QVUiInputField>() : nullptr) {
+            BindAgain(guid, field->UiInputField.Placeholder, &field->UiInputField.TextComponent);
+        }
+    }
+    bool dropdownBound = false;
+    WalkAncestry([&](QVEntity& ancestor) {
+        if (auto* dropdown = ancestor.As<QVUiDropdown>(); dropdown && !dropdownBound) {
+            dropdownBound = BindAgain(guid, dropdown->UiDropdown.CaptionText, &dropdown->UiDropdown.ItemText);
+        }
+    });
 }
 
 }  // namespace qv

@@ -61,6 +61,9 @@ public:
     QVUiTextComponent UiText{*this};
 
     void Awake() override;
+
+private:
+    void BindInWidgetsAbove();
 };
 
 }  // namespace qv

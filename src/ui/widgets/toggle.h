@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/scene_format/enums/ui_enums.h"
+#include "resources/store/asset_counters.h"
 #include "ui/widgets/base_ui.h"
 #include "ui/widgets/selectable_component.h"
 #include "ui/widgets/widget_parts.h"
@@ -50,7 +51,7 @@ private:
 
 /// A widget that is switched on and off. Each change, by the player or by a script, raises `ValueChanged` (57) with
 /// the new state in the scripts of its side.
-class QVUiToggle : public QVBaseUi {
+class QVUiToggle : public QVBaseUi, public QVPreLoadAssetListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("UiToggle", QVUiToggleIndex); }
     QVUiToggleComponent UiToggle{*this};
@@ -60,6 +61,7 @@ public:
     void DoDescendantAdded(QVEntity& moved, QVEntity& descendant) override;
     void DoDescendantRemoved(QVEntity& moved, QVEntity& descendant) override;
     bool CheckPointerTransmit() const override { return true; }
+    void PreLoad() override { UiToggle.PreLoad(); }
     void OnReVisibleComponentColorNormal() override { UiToggle.ReVisibleSetNormalColor(); }
 };
 

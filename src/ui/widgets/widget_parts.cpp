@@ -23,10 +23,10 @@ bool LacksPartInPlay(int32_t guid) {
     return CoreFunction::IsRunPlay() && !GuidHelper::IsGuidValid(guid) && AppConst().CurEntityVersion > 3;
 }
 
-void PartReference::Removed(Property<int32_t>& reference, int32_t descendant) {
-    if (reference() == -1 || reference() != descendant) return;
+void PartReference::Removed(Property<int32_t>& reference, int32_t descendant, int32_t none) {
+    if (reference() == none || reference() != descendant) return;
     old_ = descendant;
-    reference.Set(-1);
+    reference.Set(none);
 }
 
 void PartReference::Added(Property<int32_t>& reference, int32_t descendant) {

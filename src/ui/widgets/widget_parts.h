@@ -23,8 +23,8 @@ bool LacksPartInPlay(int32_t guid);
 /// undoing it leaves the reference as it was.
 class PartReference {
 public:
-    /// `descendant` left the subtree: a reference to it becomes -1.
-    void Removed(Property<int32_t>& reference, int32_t descendant);
+    /// `descendant` left the subtree: a reference to it becomes `none`, -1 or what the widget stores for no part.
+    void Removed(Property<int32_t>& reference, int32_t descendant, int32_t none = -1);
     /// `descendant` came into the subtree: if it is the part that left, the reference names it again.
     void Added(Property<int32_t>& reference, int32_t descendant);
 

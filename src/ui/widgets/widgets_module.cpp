@@ -1,10 +1,14 @@
 #include "ui/widgets/widgets_module.h"
 
 #include "engine/ui/event_system.h"
+#include "engine/ui/input_field.h"
 
 #include "ui/widgets/button.h"
 #include "ui/widgets/cursor_image.h"
+#include "ui/widgets/dropdown.h"
 #include "ui/widgets/image.h"
+#include "ui/widgets/input_field.h"
+#include "ui/widgets/script_functions/minimap_image.h"
 #include "ui/widgets/script_functions/widget_events.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
@@ -19,6 +23,8 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiImage>();
     RegisterEntityClass<QVUiButton>();
     RegisterEntityClass<QVUiText>();
+    RegisterEntityClass<QVUiInputField>();
+    RegisterEntityClass<QVUiDropdown>();
     RegisterEntityClass<QVUiScrollbar>();
     RegisterEntityClass<QVUiSlider>();
     RegisterEntityClass<QVUiToggle>();
@@ -28,6 +34,12 @@ void ConnectWidgets() {
     // The mouse is the pointer -1 of the event system.
     InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
         return ui::EventSystem::Current().IsPointerOverUi(fingerId.value_or(-1));
+    };
+    // The field that has the keyboard is the event system's selection.
+    InputHooks::Get().focusedCaret = []() -> std::optional<Vector2> {
+        Node* selected = ui::EventSystem::Current().Selected();
+        const auto* field = selected ? selected->GetComponent<ui::InputField>() : nullptr;
+        return field && field->IsFocused() ? field->CaretOnScreen() : std::nullopt;
     };
     InputHooks::Get().showCursorImage = ShowCursorImage;
     RenderTextureHooks::Get().showPicture = [](QVEntity& widget, const render::TexturePtr& picture) {
@@ -42,7 +54,10 @@ void ConnectWidgets() {
 }
 
 Module WidgetsModule() {
-    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = BindWidgets};
+    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = [](ScriptApi& api) {
+                BindWidgets(api);
+                BindMiniMapImage(api);
+            }};
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 // Scripts reach one field of a container or a module switch at (key + 1) x 1000 + n, where n is the field's place in
 // the container. A write copies the container, changes that field and hands the whole container to the property's
 // setter, which applies it. Fields that hold curves, gradients or lists have no such entry.
+// TODO(scripting/api): script values for curves, gradients and float lists, to give their fields entries too
 namespace qv::SubFieldEntries {
 
 /// "Property.Field", kept for as long as the process runs, as row names must be.

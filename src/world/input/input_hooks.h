@@ -15,6 +15,8 @@ struct InputHooks {
 
     /// Whether a widget lies under that finger or, without one, under the mouse. The interface's widgets answer it.
     std::function<bool(std::optional<int32_t> fingerId)> isPointerOverUi = [](auto) { return false; };
+    /// Where the caret of the text field that has the keyboard stands, in pixels; none while no field has it.
+    std::function<std::optional<Vector2>()> focusedCaret = [] { return std::nullopt; };
     /// While the cursor is locked the interface draws a picture in its place: whether it shows, and where, in pixels
     /// from the screen's bottom left.
     std::function<void(bool shown, Vector2 position)> showCursorImage = [](bool, Vector2) {};

@@ -56,11 +56,8 @@ QVScenePrimitive& QVUnionMeshComponent::Part() const {
 void QVUnionMeshComponent::Awake() {
     OnSyncUnionMeshOperation();
     SetUnionMesh();
+    // Until the entity sleeps.
     Entity().AddEventRegist(EventTypeUnionMeshDataManager, [this] { SetUnionMesh(); });
-}
-
-void QVUnionMeshComponent::Asleep() {
-    // The registration of Awake ends with the sleep of the entity.
 }
 
 void QVUnionMeshComponent::PreLoad() {

@@ -35,10 +35,9 @@ public:
     /// What clients of a room are to carry out on their own copies of the parts.
     Property<SyncUnionMeshOperation> SyncUnionMeshOperation{this};
 
-    /// At the union's wake, after the primitive's own.
+    /// At the union's wake, after the primitive's own: carries out the recorded operation, resolves the mesh, and
+    /// resolves it again whenever a stored manager of its world is read, until the union sleeps.
     void Awake();
-    /// At the union's sleep, before the primitive's own.
-    void Asleep();
     /// Asks early for a mesh that must be downloaded.
     void PreLoad();
 

@@ -26,11 +26,6 @@ void QVUnionOperation::Awake() {
     UnionMesh.Awake();
 }
 
-void QVUnionOperation::Asleep() {
-    UnionMesh.Asleep();
-    QVScenePrimitive::Asleep();
-}
-
 void QVUnionOperation::OnRemove() {
     QVScenePrimitive::OnRemove();
     QVEventService::RemoveCallBack(resetGuid_);

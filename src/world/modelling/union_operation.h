@@ -19,7 +19,6 @@ public:
 
     void OnConstructed() override;
     void Awake() override;
-    void Asleep() override;
     void OnRemove() override;
     void OnEntityDeserializered() override;
     bool IsConnectTarget() const override { return true; }

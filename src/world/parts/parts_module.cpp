@@ -28,6 +28,7 @@ void RegisterPartClasses() {
 void BindPartsScripts(ScriptApi& api) {
     BindTransforms(api);
     BindModels(api);
+    BindPartNames(api);
 }
 
 Module PartsModule() {

@@ -78,6 +78,7 @@ void ConnectPhysics() {
 
 void BindPhysicsScripts(ScriptApi& api) {
     BindRays(api);
+    BindTouches(api);
 }
 
 Module PhysicsModule() {

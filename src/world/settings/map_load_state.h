@@ -27,8 +27,8 @@ struct MapLoadState {
     // The shares of the work that are done, from 0 to 1.
     float g_curEntityShcedule = 0;
     float g_curCreatePlayerSchedule = 0;
-    /// A terrain sets it to 0 when it wakes and raises it as it is built; without one there is nothing to wait for.
-    // TODO(world/terrain): a terrain that wakes outside Studio loads itself from MapPath and reports here
+    /// A terrain sets it to 0 when it wakes outside the editor and raises it as it is built; without one there is
+    /// nothing to wait for.
     float g_curTerrainShcedule = 1;
 };
 

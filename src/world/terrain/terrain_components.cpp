@@ -52,9 +52,10 @@ void QVTerrainVolumeComponent::Describe(Schema<QVTerrainVolumeComponent>& s) {
     using Self = QVTerrainVolumeComponent;
     using Old = legacy::TerrainVolumeComponent;
     s.Component("TerrainVolume", TerrainVolumeComponentIndex);
-    s.Field("RelativePath", Key{0}, &Self::RelativePath).Always().Legacy(&Old::RelativePathToVoxelDatabase);
-    s.Field("Path", Key{1}, &Self::Path).Always().Legacy(&Old::BasePath);
-    s.Field("WritePermissions", Key{2}, &Self::WritePermissions).Always().Legacy(&Old::WritePermissions);
+    // A copy of a terrain starts from the defaults: two terrains on one database would fight over it.
+    s.Field("RelativePath", Key{0}, &Self::RelativePath).Always().NoClone().Legacy(&Old::RelativePathToVoxelDatabase);
+    s.Field("Path", Key{1}, &Self::Path).Always().NoClone().Legacy(&Old::BasePath);
+    s.Field("WritePermissions", Key{2}, &Self::WritePermissions).Always().NoClone().Legacy(&Old::WritePermissions);
 }
 
 void QVTerrainVolumeComponent::OnVolum() {
@@ -104,7 +105,11 @@ void QVTerrainMaterialConfigComponent::Describe(Schema<QVTerrainMaterialConfigCo
     using Self = QVTerrainMaterialConfigComponent;
     using Old = legacy::TerrainMaterialConfigComponent;
     s.Component("TerrainMaterialConfig", TerrainMaterialConfigComponentIndex);
-    s.Field("MaterialIds", Key{0}, &Self::MaterialIds).Always().Apply(&Self::OnMaterialIds).Legacy(&Old::materialIds);
+    s.Field("MaterialIds", Key{0}, &Self::MaterialIds)
+        .Always()
+        .Apply(&Self::OnMaterialIds)
+        .NoClone()
+        .Legacy(&Old::materialIds);
 }
 
 Signal<const TerrainMaterialList&>& QVTerrainMaterialConfigComponent::MaterialConfigsChanged() {
@@ -150,8 +155,12 @@ void QVTerrainPhysicalMaterialComponent::Describe(Schema<QVTerrainPhysicalMateri
     using Self = QVTerrainPhysicalMaterialComponent;
     using Old = legacy::TerrainPhysicalMaterialComponent;
     s.Component("TerrainPhysicalMaterial", TerrainPhysicalMaterialComponentIndex);
-    s.Field("Friction", Key{0}, &Self::Friction).Range(0, 1).Apply(&Self::OnFriction).Legacy(&Old::Friction);
-    s.Field("Bounciness", Key{1}, &Self::Bounciness).Range(0, 1).Apply(&Self::OnBounciness).Legacy(&Old::Bounciness);
+    s.Field("Friction", Key{0}, &Self::Friction).Range(0, 1).Apply(&Self::OnFriction).NoClone().Legacy(&Old::Friction);
+    s.Field("Bounciness", Key{1}, &Self::Bounciness)
+        .Range(0, 1)
+        .Apply(&Self::OnBounciness)
+        .NoClone()
+        .Legacy(&Old::Bounciness);
 }
 
 void QVTerrainPhysicalMaterialComponent::OnFriction() {

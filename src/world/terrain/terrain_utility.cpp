@@ -172,6 +172,7 @@ void Reset() {
     QVTerrain::s_nServerTerrain = QVTerrain::s_nClientTerrain = -1;
     QVTerrain::ClearLinkData();
     Loading().StopAll();
+    OctreeNode::Clear();
 }
 
 }  // namespace qv::TerrainUtility

@@ -24,6 +24,12 @@ const std::set<std::string> kExempt = {
     "UiButton.DisabledSprite",
     "UiButton.HighlightedSprite",
     "UiButton.PressedSprite",
+    "UiDropdown.DisabledSprite",
+    "UiDropdown.HighlightedSprite",
+    "UiDropdown.PressedSprite",
+    "UiInputField.DisabledSprite",
+    "UiInputField.HighlightedSprite",
+    "UiInputField.PressedSprite",
     "UiScrollbar.DisabledSprite",
     "UiScrollbar.HighlightedSprite",
     "UiScrollbar.PressedSprite",
@@ -35,6 +41,9 @@ const std::set<std::string> kExempt = {
     "UiToggle.PressedSprite",
     // Only a looping effect prewarms, and looping has been switched off by then.
     "ParticleMainModule.Prewarm",
+    // Read into the process's one store of union meshes, where the meshes already there stay.
+    "UnionMeshDataManager.UnionMeshDatas",
+    "UnionMeshDataManager.UnionMeshSplitColliderDatas",
 };
 
 using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;

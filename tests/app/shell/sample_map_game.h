@@ -15,6 +15,7 @@
 #include "characters/players/player.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "engine/input/inject.h"
+#include "engine/render/renderer.h"
 #include "engine/tasks/clock.h"
 #include "scenarios/process.h"
 #include "world/parts/containers/workspace.h"
@@ -33,6 +34,10 @@ protected:
         }
         std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
     }
+
+    /// Draws the game offscreen, as a window would, so that what exists only where something is drawn is made: call it
+    /// before the program starts.
+    void Draw() { drawing.emplace(render::OpenOffscreen({320, 240})); }
 
     /// Publishes the map and starts the room server, which the program then enters.
     void OpenRoom() {
@@ -61,6 +66,7 @@ protected:
         }
         if (server) EXPECT_EQ(server->Stop(), 0) << server->Errors();
         ShellTest::TearDown();
+        drawing.reset();
     }
 
     static QVAvatar* Character() { return QVPlayer::Local()->GetCharacter(); }
@@ -80,6 +86,7 @@ protected:
     }
 
     std::optional<Process> server;
+    std::optional<render::Renderer> drawing;
 };
 
 }  // namespace qv::test

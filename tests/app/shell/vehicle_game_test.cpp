@@ -7,7 +7,9 @@
 #include "characters/avatar/animation/base_animations.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "core/object_model/entity_manager.h"
+#include "engine/effects/particle_system.h"
 #include "engine/physics/body.h"
+#include "world/effects/particle.h"
 #include "world/parts/welded_assembly.h"
 
 namespace qv {
@@ -46,6 +48,8 @@ protected:
 
     /// Plays the map alone, or in the room of a room server that runs as its own program.
     void Enter(bool alone) {
+        // The exhaust's smoke is made only where the game is drawn.
+        if (alone) Draw();
         if (!alone) OpenRoom();
         ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Seat() != nullptr; }));
         Frames(48);
@@ -59,6 +63,14 @@ protected:
         return nullptr;
     }
     static Vector3 Car() { return Seat()->GetGameObject()->Position(); }
+    /// The live particles of the car's exhaust, in the client's world.
+    static size_t ExhaustSmoke() {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
+            const auto* exhaust = entity->Name() == "Exhaust" ? entity->As<QVParticle>() : nullptr;
+            if (exhaust && exhaust->ParticleS()) return exhaust->ParticleS()->ParticleCount();
+        }
+        return 0;
+    }
     static bool Seated() { return Character()->VehicleState.SeatGuid() == Seat()->GetGuid(); }
     static void TurnTheCamera(float degrees) { Camera().Camera.Yaw.Set(Camera().Camera.Yaw() + degrees); }
 
@@ -128,6 +140,7 @@ void VehicleGame::GetInDriveAndGetOut() {
     }
     const Vector3 driven = Car() - parked;
     EXPECT_GT(Vector3::Dot(driven, heading), 4) << "W drives it forward";
+    if (drawing) EXPECT_GT(ExhaustSmoke(), 0u) << "smoke comes out of the exhaust as the car drives";
     // The cap comes before the engine's step, which adds that step's push.
     EXPECT_LT(fastest, 5.1f);
     EXPECT_GT(fastest, 4.5f);

@@ -18,8 +18,7 @@ namespace {
 class MovePointTest : public AvatarTest, public PhysicsSyncHost {
 protected:
     MovePointTest() {
-        static std::once_flag connected;
-        std::call_once(connected, ConnectPhysics);
+        ConnectPhysicsOnce();
         ObjectHooks::Get().physicsSync = this;
         QVAppService::sharedInstance().PhysicsSimulationEnabled = true;
         QVNavMeshBuilder::Instance().Clear();

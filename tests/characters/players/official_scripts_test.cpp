@@ -14,6 +14,7 @@
 #include "characters/tools/tool.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/properties/property_info.h"
 #include "engine/input/inject.h"
 #include "fixtures/parts/parts_test.h"
 #include "ui/containers/game_ui.h"
@@ -260,6 +261,18 @@ TEST_F(OfficialScripts, ThePlayerHasItsOwnUiFolderWithTheBatteryPanel) {
     std::vector<std::string> panels;
     for (const QVEntity* child : folder->GetChildren()) panels.push_back(child->Name());
     EXPECT_THAT(panels, testing::Contains("UiBattery"));
+
+    // Its icons show as the map's settings ask: the connection's here, and the battery's nowhere without a battery.
+    const auto named = [](const char* name) { return [name](QVEntity& entity) { return entity.Name() == name; }; };
+    QVEntity* battery = folder->GetSpecialChild(named("UiBattery"), false);
+    QVEntity* network = battery ? battery->GetSpecialChild(named("Network"), false) : nullptr;
+    QVEntity* settings = RootObjService::GetRootEntityByType(FrameWorkType::GameSetting, CLIENT_OWNER);
+    ASSERT_TRUE(network && settings);
+    const BoundProperty shown = settings->FindProperty("IsInternetShow");
+    shown.info->SetValue(*shown.component, PropertyValue(true));
+    test::StepSeconds(6);
+    const BoundProperty visible = network->FindProperty("IsVisible");
+    EXPECT_EQ(visible.info->GetValue(*visible.component), PropertyValue(true));
 }
 
 /// The sample map, played alone.

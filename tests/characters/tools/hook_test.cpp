@@ -119,8 +119,7 @@ TEST_F(HookTest, ALivingAvatarsTouchTakesTheToolAndHangsItOnItsPalm) {
 }
 
 TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
-    static std::once_flag connected;
-    std::call_once(connected, ConnectPhysics);
+    ConnectPhysicsOnce();
     AddFloor(SERVER_OWNER);
     QVHook& hook = AddTool({0, 1, 0});
     hook.IsCreateByServer = true;
@@ -133,8 +132,7 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
 }
 
 TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServer) {
-    static std::once_flag connected;
-    std::call_once(connected, ConnectPhysics);
+    ConnectPhysicsOnce();
     RunAs(ApplicationType::Client);
     for (const bool local : {false, true}) {
         QVAppService::sharedInstance().IsLocalMode = local;

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "app/modules/modules.h"
+#include "characters/players/players_module.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "fixtures/avatar/avatar_test.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
+#include "world/joints/joints_module.h"
 
 namespace qv {
 namespace {
@@ -21,6 +25,13 @@ TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
         {"v.ClassName = 'x'", "error 2: IntValue.ClassName is read-only"},
         {"v:Destroy() print(v.Exists) print(v.Value)", "false|error 2: cannot reach Value of an object that has"},
         {"World.Create('Nothing')", "error 2: no object of class \"Nothing\""},
+        {"v.Destroy()",
+         "error 2: no overload for method takes '0' arguments: Object.Destroy (Object.Destroy is a method: call it "
+         "with "
+         "a colon, as object:Destroy())"},
+        {"print(pcall(function() v.Value = {} end))", "false\tWorkSpace.Test.lua:2: IntValue.Value takes a whole"},
+        {"print(xpcall(function() error('x') end, function(e) return e .. '!' end))",
+         "false\tWorkSpace.Test.lua:2: x!"},
     };
     for (const auto& [code, error] : mistakes) {
         EXPECT_THAT(RunOnServer(std::string("local v = World.Create('IntValue')\n") + code), HasSubstr(error));
@@ -64,8 +75,33 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
 }
 
+TEST_F(Objects, AnObjectTellsOfItsChangesWhileSomeoneListens) {
+    EXPECT_EQ(RunOnServer(R"(
+        local v = World.Create("IntValue", World.WorkSpace)
+        local all = v.Changed:Connect(function(name) print("changed", name, v[name]) end)
+        v:GetPropertyChangedSignal("Name"):Connect(function() print("renamed", v.Name) end)
+        v.Value = 3
+        v.Name = "Score"
+        all:Disconnect()
+        v.Value = 4
+    )"),
+              "changed\tValue\t3|changed\tName\tScore|renamed\tScore");
+}
+
+/// The guide's examples need parts that fall and players with characters.
+class Guide : public test::AvatarTest {
+protected:
+    Guide() {
+        ConnectPhysicsOnce();
+        RegisterJointClasses();
+        RegisterPlayerClasses();
+    }
+};
+
 /// Each Lua block of the guide is a server script, and its "--> " comments are what it prints.
-TEST_F(Objects, TheGuidesExamplesPrintWhatTheySay) {
+TEST_F(Guide, TheExamplesPrintWhatTheySay) {
+    // The guide shows objects of every kind.
+    RegisterAllClasses();
     const std::string guide = ReadTextFile(ContentFolder() / "../docs/scripting.md").value();
     const auto blocks = SplitText(guide, "```lua\n");
     ASSERT_GT(blocks.size(), 1u);

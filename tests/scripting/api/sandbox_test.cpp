@@ -183,7 +183,8 @@ TEST_F(Sandbox, ARoomServerExitsOnATimeout) {
         console::SetSink([](auto, std::string_view line) { fmt::print(stderr, "{}\n", line); });
         RunOnServer("ScriptApiHelper.Stall(21) while true do end");
     };
-    EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1), "Script Time out and will quit. And quene count is 0");
+    EXPECT_EXIT(getStuck(), testing::ExitedWithCode(1),
+                "Script Time out and will quit. And quene count is 0, in WorkSpace.Test.lua:1");
     usualTemporary ? setenv("TMPDIR", keptTemporary.c_str(), 1) : unsetenv("TMPDIR");
 }
 

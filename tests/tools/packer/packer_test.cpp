@@ -128,6 +128,38 @@ TEST_F(PackerTest, AnEmptyFolderGivesGroundAtZeroAndASpawnPoint) {
     EXPECT_NE(EntityExtension::FindFirstChild(&Workspace(), "Spawn"), nullptr);
 }
 
+TEST_F(PackerTest, ShapesAndMaterialsMayBeNamedAndARopeWithoutALengthTakesItsAnchorsDistance) {
+    Write("content/framework/roots.json", R"([{"class": "WorkSpace"}])");
+    Load(PackScene(R"([{"class": "WorkSpace", "children": [
+        {"class": "Spawn"},
+        {"class": "Part", "name": "Ramp", "properties": {"UseType": "Triangle", "Material": "Oak planks"}},
+        {"class": "Part", "name": "Old", "properties": {"UseType": 1, "Material": "mucai02"},
+         "children": [{"class": "RopeJoint"}, {"class": "RopeJoint", "properties": {"Length": 3}}]}
+    ]}])"));
+    const QVEntity& ramp = *EntityExtension::FindFirstChild(&Workspace(), "Ramp");
+    const QVEntity& old = *EntityExtension::FindFirstChild(&Workspace(), "Old");
+    EXPECT_EQ(ValueOf<EnumValue>(ramp, "UseType").value, 6);
+    EXPECT_EQ(ValueOf<std::string>(ramp, "Material"), "mucai01");
+    EXPECT_EQ(ValueOf<EnumValue>(old, "UseType").value, 1);
+    EXPECT_EQ(ValueOf<std::string>(old, "Material"), "mucai02");
+    EXPECT_EQ(ValueOf<float>(*old.GetChildren().at(0), "Length"), 0);
+    EXPECT_EQ(ValueOf<float>(*old.GetChildren().at(1), "Length"), 3);
+    EXPECT_EQ(console.Text(), "");
+
+    EXPECT_THAT(
+        [&] {
+            PackScene(R"({"class": "WorkSpace", "children": [{"class": "Part", "properties": {"UseType": "Blob"}}]})");
+        },
+        testing::ThrowsMessage<SourceError>(
+            HasSubstr(R"(UseType: no value is named "Blob"; the names are Cube, Sphere, Capsule, Cylinder, Cone)")));
+}
+
+TEST_F(PackerTest, AWorldWithoutASpawnIsWarnedOf) {
+    Write("content/framework/roots.json", R"([{"class": "WorkSpace"}])");
+    PackScene(R"({"class": "WorkSpace", "children": [{"class": "Part"}]})");
+    EXPECT_THAT(console.Text(), HasSubstr("scene.json: there is no Spawn for players to start on"));
+}
+
 TEST_F(PackerTest, AMapKeepsCodeInItsScriptFileAndATemplateCarriesItsOwn) {
     const std::string code = "print(1)";
     for (const char* file : {"map/server/b.lua", "map/server/a.lua", "map/client/c.lua", "content/templates/t.lua"}) {

@@ -1,5 +1,10 @@
 #include <fmt/format.h>
 
+#include "core/object_model/entity_cloning.h"
+#include "core/object_model/event_service.h"
+#include "core/runtime/app_const.h"
+#include "core/scene_format/legacy/ui_widget_records.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/rect_transform.h"
@@ -140,6 +145,79 @@ TEST_F(RangeWidgetsTest, ASliderIsDraggedAndSetAndTurned) {
     EXPECT_EQ(slider.UiRectTransform.SizeDelta(), (Vector2{20, 200}));
     EXPECT_TRUE(slider.UiRectTransform.Tag() & (int64_t{1} << 10));
     EXPECT_EQ(state.Bound()->GetDirection(), ui::Direction::BottomToTop);
+}
+
+TEST_F(RangeWidgetsTest, ACopiedSliderDrivesItsOwnParts) {
+    auto& slider = Spawn<QVUiSlider>(*gameUi);
+    slider.UiRectTransform.SizeDelta.Set({200, 20});
+    Part(slider, slider.UiSlider.FillRect);
+    Part(slider, slider.UiSlider.HandleRect, {20, 0});
+    const int32_t outside = Spawn<QVUiImage>(*gameUi).GetGuid();
+    slider.UiSlider.FillRect.Set(outside);
+
+    auto& copy = *static_cast<QVUiSlider*>(CoreFunction::Clone(slider, gameUi));
+    const QVEntity& copiedHandle = *copy.GetChildren().back();
+    EXPECT_EQ(copy.UiSlider.HandleRect(), copiedHandle.GetGuid()) << "a part of the copy is the copy's";
+    EXPECT_EQ(copy.UiSlider.FillRect(), outside) << "a part outside it stays as it was";
+    ASSERT_TRUE(copy.UiSlider.Bound());
+    EXPECT_EQ(copy.UiSlider.Bound()->TargetGraphic(), &EngineImage(static_cast<const QVUiImage&>(copiedHandle)));
+    EXPECT_EQ(slider.UiSlider.Bound()->TargetGraphic(),
+              &EngineImage(static_cast<const QVUiImage&>(*slider.GetChildren().back())));
+}
+
+TEST_F(RangeWidgetsTest, AnOlderMapsToggleFindsItsPartsByTheirNames) {
+    AppConst().CurEntityVersion = 3;
+    legacy::UiToggleComponent old;
+    old.TargetGraphic = 77;
+    old.Graphic = 78;
+    old.OnAfterDeserialize();
+    auto& toggle = MakeEntity<QVUiToggle>(CLIENT_OWNER);
+    toggle.EnterWorld();
+    ASSERT_TRUE(toggle.IComponentToQVComponent(old));
+    EXPECT_EQ(toggle.UiToggle.TargetGraphic(), 0) << "older files never held them";
+    EXPECT_EQ(toggle.UiToggle.Graphic(), 0);
+    toggle.SetParent(gameUi);
+
+    auto& background = MakeEntity<QVUiImage>(CLIENT_OWNER);
+    background.SetName("菜单底图");
+    background.EnterWorld();
+    background.SetParent(&toggle);
+    auto& check = MakeEntity<QVUiImage>(CLIENT_OWNER);
+    check.SetName("菜单开关标记");
+    check.EnterWorld();
+    check.SetParent(&toggle);
+    EXPECT_EQ(toggle.UiToggle.TargetGraphic(), background.GetGuid());
+    EXPECT_EQ(toggle.UiToggle.Graphic(), check.GetGuid());
+    EXPECT_EQ(background.UiRectTransform.ZIndex(), -1);
+    EXPECT_EQ(check.UiRectTransform.ZIndex(), 3);
+    EXPECT_EQ(toggle.UiToggle.Bound()->GetGraphic(), &EngineImage(check));
+    AppConst().CurEntityVersion = 0;
+}
+
+TEST_F(RangeWidgetsTest, AnImagePlaysTheCellsOfItsSheet) {
+    // A 2 by 2 sheet of 4 by 4 pixels.
+    auto& image = Spawn<QVUiImage>(*gameUi);
+    QVFrameImageComponent& sheet = image.FrameImage;
+    sheet.TilesX.Set(2);
+    sheet.TilesY.Set(2);
+    sheet.Count.Set(4);
+    const auto cell = [&] { return EngineImage(image).GetSprite()->PixelRect(); };
+    const int size = image.UiImage.Texture()->Width();
+    EXPECT_EQ(cell(), Rect(0, size / 2, size / 2, size / 2)) << "the first cell is the upper left";
+    sheet.Playing.Set(true);
+    // The game's frame drives the sheets through the world's update event.
+    const auto played = [&](const std::function<bool()>& done) {
+        return StepUntil(
+            [&] {
+                QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
+                return done();
+            },
+            5);
+    };
+    EXPECT_TRUE(played([&] { return sheet.CurFrame() == 2; }));
+    EXPECT_EQ(cell(), Rect(size / 2, size / 2, size / 2, size / 2));
+    sheet.Active.Set(false);
+    EXPECT_TRUE(played([&] { return cell() == Rect(0, 0, size, size); })) << "off, the whole picture shows";
 }
 
 }  // namespace

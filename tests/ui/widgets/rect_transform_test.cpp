@@ -1,9 +1,11 @@
 #include "engine/ui/rect_transform.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
+#include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/image.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
+#include "ui/widgets/slider.h"
 #include "widget_test.h"
 
 namespace qv::test {
@@ -94,6 +96,21 @@ TEST_F(RectTransformTest, ADefaultPanelShowsAHalfTransparentImageOfItsSize) {
     EXPECT_EQ(panel.UiRectTransform.Linked()->Size(), (Vector2{400, 400}));
     EXPECT_FLOAT_EQ(panel.UiImage.Bound()->GetColor().a, 0.5f);
     EXPECT_EQ(panel.UiImage.Bound()->GetType(), ui::Image::Type::Sliced);
+}
+
+TEST_F(RectTransformTest, OlderRecordsPlaceAWidgetOrAreDroppedWithoutHarm) {
+    auto& slider = MakeEntity<QVUiSlider>(CLIENT_OWNER);
+    legacy::UiRectTransfromComponent placement;
+    placement.IsVisable = false;
+    placement.SizeDelta = {120, 12};
+    EXPECT_TRUE(slider.IComponentToQVComponent(placement));
+    EXPECT_FALSE(slider.UiRectTransform.IsVisible());
+    EXPECT_EQ(slider.UiRectTransform.SizeDelta(), (Vector2{120, 12}));
+    // A joystick, a position or a z-index of the older files has no object to take it.
+    EXPECT_FALSE(slider.IComponentToQVComponent(legacy::UiJoyStickComponent{}));
+    EXPECT_FALSE(slider.IComponentToQVComponent(legacy::UiPositonComponent{}));
+    EXPECT_FALSE(slider.IComponentToQVComponent(legacy::ZIndexComponent{}));
+    slider.Destroy();
 }
 
 }  // namespace

@@ -1,5 +1,12 @@
+#include "backend/backend.h"
+#include "core/runtime/app_const.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
 #include "engine/ui/button.h"
+#include "engine/ui/range_controls.h"
+#include "resources/store/local_resources.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/scrollbar.h"
 #include "widget_test.h"
 
 namespace qv::test {
@@ -57,6 +64,39 @@ TEST_F(SelectableTest, LeavingSpriteSwapChangesNothingElseOnASleepingButton) {
     EXPECT_FALSE(awake.UiButton.Interactable());
     EXPECT_FALSE(awake.UiButton.Control()->Interactable());
     EXPECT_EQ(awake.UiButton.Control()->GetTransition(), ui::Transition::ColorTint);
+}
+
+TEST_F(SelectableTest, TheStateSpritesAreSlicedAsTheWidgetsPictureIs) {
+    auto& button = Spawn<QVUiButton>(*gameUi);
+    button.UiButton.Transition.Set(UITransition::SpriteSwap);
+    button.UiButton.PressedSprite.Set("");
+    button.UiImage.Border.Set({4, 5, 6, 7});
+    StepFrames(1);
+    const ui::SpritePtr& pressed = button.UiButton.Control()->Sprites().pressed;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->border, (Vector4{4, 5, 6, 7}));
+}
+
+TEST_F(SelectableTest, APictureThatComesForAStateSpriteThatWasReplacedMeanwhileIsDropped) {
+    backend::Backend backend;
+    AppConst().QVAssetUrlCN = backend.Url();
+    backend.server.KeepRequests();
+    backend.content.Add("T1red", render::Image(4, 4, Color32::FromColor(Color::Red())).EncodePng());
+    auto& bar = Spawn<QVUiScrollbar>(*gameUi);
+    bar.UiScrollbar.HighlightedSprite.Set("qvid://T1red");
+    // Cleared before the download ends: the state shows white, and the red picture must not come back.
+    bar.UiScrollbar.HighlightedSprite.Set("");
+    const auto shown = [&] { return bar.UiScrollbar.Control()->Sprites().highlighted->texture; };
+    EXPECT_EQ(shown(), QVLocalResourceService::GetWhiteTexture());
+    EXPECT_TRUE(StepUntil([&] { return backend.server.Received("resource/T1red").size() == 1; }));
+    StepFrames(10);
+    EXPECT_EQ(shown(), QVLocalResourceService::GetWhiteTexture());
+
+    // Asked for again, it does come.
+    bar.UiScrollbar.HighlightedSprite.Set("qvid://T1red");
+    EXPECT_TRUE(StepUntil([&] { return shown() != QVLocalResourceService::GetWhiteTexture() && shown(); }));
+    EXPECT_EQ(shown()->Width(), 4);
+    AppConst().QVAssetUrlCN.clear();
 }
 
 }  // namespace

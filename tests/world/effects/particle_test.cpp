@@ -2,12 +2,18 @@
 
 #include <bit>
 
+#include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
 #include "engine/math/scalar.h"
+#include "engine/render/light.h"
+#include "engine/scene/node.h"
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
+#include "world/effects/spawn_halo.h"
+#include "world/rendering/environment/light.h"
+#include "world/rendering/rendering_module.h"
 
 namespace qv {
 namespace {
@@ -225,6 +231,44 @@ TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
     ASSERT_TRUE(copy.ParticleMainModule.VecStartSize().OneCurve);
     EXPECT_NE(copy.ParticleMainModule.VecStartSize().OneCurve, curves) << "a copy of its own";
     EXPECT_EQ((*copy.ParticleMainModule.VecStartSize().OneCurve)[1]->Evaluate(1), 1);
+}
+
+TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds) {
+    QVPart& part = ClientPart({0, 0, 0}, {0.1f, 0.1f, 0.1f});
+    auto& particle = Spawn<QVParticle>(part);
+    particle.ParticleShapeModule.Mode.Set(ParticleSpawnMode::Loop);
+    particle.ParticleS()->StopAndClear();
+    GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
+    EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);
+    EXPECT_TRUE(particle.ParticleS()->IsPlaying());
+}
+
+TEST_F(Particle, ALightHangsUnderAnEffectAndMovesWithIt) {
+    RegisterRenderingClasses();
+    QVPart& part = ClientPart({1, 2, 3});
+    auto& light = Spawn<QVLight>(Spawn<QVParticle>(part));
+    ASSERT_NE(light.Light.EngineLight(), nullptr);
+    part.Transform.SetPosition({1, 12, 3});
+    EXPECT_THAT(light.Light.EngineLight()->Placed().position, test::IsAt(1, 12, 3));
+}
+
+TEST_F(Particle, TheSpawnHaloGlowsOnARingAboutTheBodyAndRises) {
+    Node& ring = Node::Create("Ring");
+    ring.SetPosition({0, 1, 0});
+    AddSpawnHalo(ring);
+    const auto* halo = ring.GetComponentInChildren<effects::ParticleSystem>();
+    ASSERT_NE(halo, nullptr);
+    test::StepSeconds(1);
+    const effects::ParticleArrays& particles = halo->Simulation().Particles();
+    ASSERT_GT(particles.Size(), 20u);
+    const Node& node = halo->GetNode();
+    for (size_t i = 0; i < particles.Size(); ++i) {
+        // They live in the halo's own space, and so go with the character.
+        const Vector3 place = node.Rotation() * particles.Position(i) + node.Position() - ring.Position();
+        EXPECT_NEAR(Vector2(place.x, place.z).Magnitude(), 0.42f, 0.1f);
+        EXPECT_GE(place.y, -0.001f) << "they rise from the ring";
+    }
+    ring.DestroyImmediate();
 }
 
 }  // namespace

@@ -5,11 +5,13 @@
 #include "core/object_model/event_service.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/save_map_data.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/render/mesh.h"
 #include "fixtures/parts/parts_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/console_capture.h"
+#include "support/frames.h"
 #include "support/temp_folder.h"
 #include "world/modelling/model_merge.h"
 #include "world/modelling/modelling_module.h"
@@ -101,6 +103,26 @@ TEST_F(UnionObjectTest, AnUploadSwitchesEveryUnionOfThatGuidToTheResourceId) {
     EXPECT_NEAR(made.Volumes, 1.72, 1e-4);
 }
 
+TEST_F(UnionObjectTest, APublishedMapNamesItsUnionMeshesByTheirUploadedIds) {
+    QVUnionOperation& made = MakeUnion();
+    std::vector<Bytes> uploaded;
+    SceneFileHooks::Get().uploadMesh = [&](Bytes file, auto answer) {
+        uploaded.push_back(std::move(file));
+        answer("qvid://M1");
+    };
+    Bytes saved;
+    TaskScope tasks;
+    tasks.Start(QVEntitySerializer::EntityArrayToBytesAsync({&made}, {}, [&](Bytes file) { saved = std::move(file); },
+                                                            {.mapType = SaveMapData::MapType::upLoadPublishMap}));
+    test::StepFrames(10);
+    SceneFileHooks::Get().uploadMesh = nullptr;
+    ASSERT_EQ(uploaded.size(), 1u);
+    EXPECT_EQ(made.UnionMesh.Guid(), "qvid://M1");
+    const EntityList loaded = QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, saved, true);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(static_cast<QVUnionOperation*>(loaded.front())->UnionMesh.Guid(), "qvid://M1");
+}
+
 TEST_F(UnionObjectTest, AReopenedProjectShowsItsUnionsFromTheDiskCache) {
     test::TempFolder project;
     UnionMeshCache::InitializeCache(project.Path());
@@ -170,6 +192,10 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     EXPECT_TRUE(loaded.IsA(QVNegateOperationIndex));
     EXPECT_TRUE(loaded.IsA(QVBasePartIndex));
     EXPECT_EQ(static_cast<QVNegateOperation&>(loaded).Mesh.UseType(), MeshTypes::Sphere);
+
+    // One that stores nothing of its negation is a negate part all the same.
+    auto& blank = Spawn<QVNegateOperation>(Workspace());
+    EXPECT_NE(dynamic_cast<QVNegateOperation*>(&Reloaded(blank)), nullptr);
 
     QVPart& part = AddPart();
     ModelMerge::FlipPartNegate(&part);

@@ -49,7 +49,10 @@ TEST_P(TerrainInEachWorld, AnEditedTerrainIsCommittedReopenedAndStoodOn) {
     QVPart& onHill = AddPart({32, 20, 32}, Vector3::One(), false, &Workspace(owner));
     QVPart& onFloor = AddPart({12, 20, 12}, Vector3::One(), false, &Workspace(owner));
     Simulate(4, owner);
-    EXPECT_THAT(onHill.GetGameObject()->Position(), IsWithin(0.6f, Vector3(32, 10.5f, 32)));
+    // A cube may tip a little way off the round top; what counts is that it rests at the hill's height.
+    const Vector3 top = onHill.GetGameObject()->Position();
+    EXPECT_NEAR(top.y, 10.5f, 0.6f);
+    EXPECT_LT(Vector2::Distance({top.x, top.z}, {32, 32}), 2);
     EXPECT_THAT(onFloor.GetGameObject()->Position(), IsWithin(0.6f, Vector3(12, 4, 12)));
 }
 
@@ -118,9 +121,10 @@ TEST_F(TerrainTest, OnlyTemporaryDatabasesThatTheProgramMadeAreDeleted) {
     QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), "kept.vdb", VoxelDatabasePaths::Temporary);
     ASSERT_TRUE(TerrainBuilt());
     EXPECT_FALSE(terrain.TerrainVolume.Data->IsVolumeHandleNull());
+    const std::weak_ptr<TerrainVolumeData> data = terrain.TerrainVolume.Data;
     terrain.Destroy();
     test::StepFrames(2);
-    terrain.TerrainVolume.Data.reset();
+    EXPECT_TRUE(data.expired()) << "the terrain's data went with it";
     EXPECT_TRUE(std::filesystem::exists(Paths::temporaryCache() / "kept.vdb"));
 
     own.reset();

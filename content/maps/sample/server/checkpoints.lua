@@ -17,7 +17,7 @@ local function isOn(position, pad)
 end
 
 local function check(player)
-    local avatar = World.Find(player.Avatar)
+    local avatar = player.Avatar
     if not avatar then return end
     local run = progress[player.PlayerUid]
     if not run then
@@ -37,6 +37,9 @@ local function check(player)
         print(string.format("%s reached checkpoint %d of %d", player.NickName, run.last, count))
     end
 end
+
+-- A player who goes back to the start begins the race again.
+World.WorkSpace.Restart.FromClient:Connect(function(uid) progress[uid] = nil end)
 
 while true do
     for _, player in ipairs(World.Players:GetChildren()) do

@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -22,8 +23,10 @@ bool SetWindowText::IsEdition(std::string_view editionType) {
 
 void SetWindowText::changeWindowTitle(std::string_view titleName) {
     const std::string& edition = AppConst().EditionType;
-    const std::string title =
-        fmt::format("{}-{}", kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0], titleName);
+    // Who plays stays in the title, since several players' windows may be open side by side.
+    const std::string& account = ProgramOptions::Current().account;
+    const std::string title = fmt::format("{}-{}{}", kEditionTitles[IsEdition(edition) ? edition[0] - '0' : 0],
+                                          titleName, account.empty() ? "" : " - " + account);
     LogService::Log("new project name is:{0}", title);
     if (const render::Renderer* renderer = render::Renderer::Current()) renderer->GetSurface().SetTitle(title);
 }

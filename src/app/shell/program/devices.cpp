@@ -1,5 +1,8 @@
 #include "app/shell/program/devices.h"
 
+#include <fmt/format.h>
+
+#include "app/shell/program/options.h"
 #include "engine/audio/device.h"
 #include "engine/input/window_events.h"
 #include "engine/io/files.h"
@@ -9,9 +12,15 @@
 
 namespace qv {
 
+std::string WindowTitle(std::string_view account) {
+    return account.empty() ? std::string("Quovale") : fmt::format("Quovale - {}", account);
+}
+
 Devices::Devices(bool withWindow) {
     if (!withWindow) return;
-    renderer_ = std::make_unique<render::Renderer>(render::OpenWindow("Quovale", render::ScreenSize()));
+    const ProgramOptions& options = ProgramOptions::Current();
+    renderer_ = std::make_unique<render::Renderer>(
+        render::OpenWindow(WindowTitle(options.account), render::ScreenSize(), options.windowPosition));
     inputPump_ = input::PumpWindowEventsEachFrame();
     audio::OpenDevice();
 }
@@ -24,6 +33,9 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     std::optional<render::Renderer> offscreen;
     render::Renderer& renderer =
         renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
+    // The screen's interface joins a renderer at the layout of a frame, which one made just now has not seen.
+    const Subscription overlays =
+        offscreen ? renderer.beforePresent.Connect([&] { ui::UiSystem::DrawOverlays(renderer); }) : Subscription();
     renderer.RenderFrame();
     // A renderer made for the picture alone has no screen interface drawn over it yet.
     if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/scene/signal.h"
 
@@ -10,6 +12,9 @@ namespace qv {
 namespace render {
 class Renderer;
 }  // namespace render
+
+/// The window's title: the program's name, and who plays in it, since several may be open side by side.
+std::string WindowTitle(std::string_view account);
 
 /// The window, its input and the sound device of a client, from construction to destruction.
 class Devices {

@@ -54,6 +54,15 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     for (auto [name, side] : {std::pair{"--width", &options.screenSize.x}, {"--height", &options.screenSize.y}}) {
         client.add_option(name, *side, "In pixels")->check(CLI::Range(1, kLargestScreenSide))->capture_default_str();
     }
+    client
+        .add_option_function<std::vector<int>>(
+            "--window-position",
+            [&options](const std::vector<int>& corner) {
+                options.windowPosition = Vector2Int{corner[0], corner[1]};
+            },
+            "Put the window's top left corner here, in pixels: X Y")
+        ->expected(2)
+        ->check(CLI::Range(-kLargestScreenSide, kLargestScreenSide));
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));

@@ -39,6 +39,8 @@ struct ProgramOptions {
 
     bool headless = false;
     Vector2Int screenSize{1280, 720};
+    /// Where the window's top left corner goes, in screen pixels; centred when absent.
+    std::optional<Vector2Int> windowPosition;
     std::filesystem::path screenshot;
     /// Milliseconds that every frame is made to last longer, to try a client as slow as a loaded machine makes it.
     uint32_t frameDelay = 0;

@@ -14,6 +14,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "resources/store/local_resources.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/effects/spawn_halo.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
@@ -131,13 +132,11 @@ void QVHumanoidComponent::AttachEffect(Node& bones) {
     const Node* original = head ? QVLocalResourceService::LoadNodeTemplate("Effects/CSTX (6)") : nullptr;
     if (!original) return;
     Node& effect = original->Clone(head);
-    // The effect brings its colours in its vertices.
+    // The stored ring only places the halo: the glow itself is a particle effect on it.
     for (auto* renderer : effect.GetComponentsInChildren<render::MeshRenderer>(Inactive::Include)) {
-        if (const render::MaterialPtr plain = renderer->GetMaterial()) {
-            render::MaterialPtr coloured = plain->Clone();
-            coloured->SetKeyword("USE_VERTEXCOLOR", true);
-            renderer->SetMaterial(std::move(coloured));
-        }
+        Node& ring = renderer->GetNode();
+        renderer->DestroyImmediate();
+        AddSpawnHalo(ring);
     }
     effect.SetName("CSTX (6)(Clone)");
     effect.SetLocalPosition(kEffectOffset);

@@ -260,9 +260,24 @@ lua::Array<QVEntity*> AccessoriesOf(const QVAvatar& avatar) {
     return {Accessories(avatar)};
 }
 
+void SitOn(QVAvatar& avatar, const QVBaseSeat& seat) {
+    Sit(avatar.GetGuid(), seat.GetGuid(), avatar.owner);
+}
+
 /// The same commands on the avatar's object, in its own world.
 void BindAvatarObjects(ObjectBinder avatars) {
-    avatars.Method("Move", &MoveAlong, "dir, originInput, autoTurn: dir (0, 0) stops")
+    avatars.HoldsObject("PlayerGuid")
+        .HoldsObject("seatGuid")
+        .Event("HealthChanged", QVEventType::onAvatarHealthChange, "self change:value",
+               "change is the new Health less the old")
+        .Method("Sit", &SitOn, "seat: the room server decides")
+        .Method(
+            "GetSubjectSeat", [](QVAvatar& avatar) -> QVEntity* { return avatar.Seating.SubjectSeat(); },
+            "the seat that it sits on, or nil")
+        .Method(
+            "GetCurrentEquip", [](QVAvatar& avatar) { return avatar.CurrentTool.Get(); },
+            "the tool in its hand, or nil")
+        .Method("Move", &MoveAlong, "dir, originInput, autoTurn: dir (0, 0) stops")
         .Method("Jump", &Jump)
         .Method("GetMoveDirection", &GetMoveDirection)
         .Method("GetAccessories", &AccessoriesOf)

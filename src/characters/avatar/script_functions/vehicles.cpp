@@ -7,6 +7,13 @@
 namespace qv {
 
 void BindVehicles(ScriptApi& api) {
+    using Id = QVEventType;
+    api.Objects(QVSeatIndex)
+        .Event("Occupied", Id::onEnterSeatState, "occupant:object self", "an avatar sat down on it")
+        .Event("Vacated", Id::onLeaveSeatState, "occupant:object self", "the avatar on it got up");
+    api.Objects(QVVehicleSeatIndex)
+        .Event("Occupied", Id::onEnterDriveState, "occupant:object self", "an avatar sat down to drive")
+        .Event("Vacated", Id::onLeaveDriveState, "occupant:object self", "the driver got out");
     api.Helper().Function(
         "ResetCarPosition",
         [](int32_t partid, int32_t owner) {

@@ -184,7 +184,14 @@ void BindTeams(lua::TableBinder helper) {
 }
 
 void BindPlayerObjects(ObjectBinder players) {
-    players
+    using Id = QVEventType;
+    players.HoldsObject("Avatar")
+        .HoldsObject("CharacterGuid")
+        .HoldsObject("StartSpawn")
+        .HoldsObject("Team")
+        .Event("CharacterAdded", Id::Lua_Event_CharacterAdded, "self character:object", "a new avatar is its character")
+        .Event("CharacterRemoving", Id::Lua_Event_CharacterRemove, "self", "its avatar is being destroyed")
+        .Event("Died", Id::Lua_Event_PlayerDead, "selfuid character:object", "its avatar's health reached 0")
         .Method(
             "LoadCharacter", [](QVPlayer& player, const QVAvatar* source) { player.LoadCharacter(source); },
             lua::Defaults(std::monostate()), "[avatar]: a copy of that avatar, or the default")
@@ -196,7 +203,16 @@ void BindPlayerObjects(ObjectBinder players) {
 }  // namespace
 
 void BindPlayers(ScriptApi& api) {
+    // The object layer's signals name a player by its uid in some events.
+    api.GetBinder().Table("__host", lua::Audience::Maps).Function("PlayerOfUid", [state = api.GetState()](int32_t uid) {
+        const QVPlayers* players = QVPlayers::Of(state->World());
+        return GuidOf(players ? players->GetPlayerByPlayerUid(uid) : nullptr);
+    });
     BindPlayerObjects(api.Objects(QVPlayerIndex));
+    api.Objects(QVAvatarIndex)
+        .Property(
+            "Player", [](const QVAvatar& avatar) { return QVPlayer::Of(avatar); },
+            "the player whose character it is, or nil");
     BindPlayerCommands(api.Helper());
     BindPlayerQueries(api.Helper());
     BindTeams(api.Helper());

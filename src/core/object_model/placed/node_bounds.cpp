@@ -2,6 +2,8 @@
 
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/scene_info.h"
+#include "engine/effects/decal.h"
+#include "engine/effects/particle_system.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -73,11 +75,20 @@ DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
         const auto* renderer = dynamic_cast<const render::MeshRenderer*>(drawable);
         if ((!renderer && !drawable->IsEnabled()) || BelongsTo(holder, QVSpecialMeshIndex)) continue;
         if (assetType != EAssetType::Particle && BelongsTo(holder, QVParticleIndex)) continue;
-        // TODO(world/effects): restart a particle system that has emitted nothing yet, with a random arc mode
+        if (auto* system = dynamic_cast<effects::ParticleSystem*>(const_cast<render::Drawable*>(drawable))) {
+            // A system that has shown nothing yet starts again, spread at random over its arc, to give bounds.
+            const bool empty = Approximately(drawable->WorldBounds().Size(), {});
+            if (empty && system->Settings().shape.arcMode != effects::SpawnMode::Random) {
+                system->EditSettings().shape.arcMode = effects::SpawnMode::Random;
+                system->Stop();
+                system->Play();
+            }
+        }
 
         const Bounds own = drawable->WorldBounds();
         if (Approximately(drawn.bounds.Size(), {})) drawn.bounds = own;
         if (renderer && renderer->mesh && renderer->mesh->name == kDecalMeshName) continue;
+        if (dynamic_cast<const effects::Decal*>(drawable)) continue;
         drawn.nodes.push_back(&holder);
         drawn.bounds.Encapsulate(own);
     }

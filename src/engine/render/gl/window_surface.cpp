@@ -23,7 +23,7 @@ struct VideoSystem {
 
 class WindowSurface final : public Surface {
 public:
-    WindowSurface(const std::string& title, Vector2Int size) {
+    WindowSurface(const std::string& title, Vector2Int size, std::optional<Vector2Int> position) {
         // Without a display SDL falls back on drivers that show nothing, unless it was told to use them.
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
@@ -33,8 +33,9 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y,
-                                       SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+        const int x = position ? position->x : SDL_WINDOWPOS_CENTERED;
+        const int y = position ? position->y : SDL_WINDOWPOS_CENTERED;
+        window_.reset(SDL_CreateWindow(title.c_str(), x, y, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
         if (!window_) {
             Fail("An OpenGL window cannot be opened");
         }
@@ -74,8 +75,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Surface> OpenWindow(const std::string& title, Vector2Int size) {
-    return std::make_unique<WindowSurface>(title, size);
+std::unique_ptr<Surface> OpenWindow(const std::string& title, Vector2Int size, std::optional<Vector2Int> position) {
+    return std::make_unique<WindowSurface>(title, size, position);
 }
 
 }  // namespace qv::render

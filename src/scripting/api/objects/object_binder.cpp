@@ -16,12 +16,29 @@ const ObjectMember* ObjectMembers::Find(const QVEntity& entity, std::string_view
     return nullptr;
 }
 
+const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_view property) const {
+    for (auto form = forms_.rbegin(); form != forms_.rend(); ++form) {
+        if (form->property == property && (form->classIndex == QVObjectIndex || entity.IsKindOf(form->classIndex))) {
+            return &*form;
+        }
+    }
+    return nullptr;
+}
+
+PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* property) {
+    for (PropertyForm& form : forms_) {
+        if (form.classIndex == classIndex && form.property == property) return form;
+    }
+    return forms_.emplace_back(PropertyForm{.classIndex = classIndex, .property = property});
+}
+
 ObjectMember& ObjectMembers::Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind) {
     std::vector<ObjectMember*>& namesakes = byName_[name];
     for (ObjectMember* member : namesakes) {
         if (member->classIndex == classIndex && member->kind == kind) return *member;
     }
-    const lua::Function unbound{.owner = ScriptClassName(classIndex), .name = name};
+    const lua::Function unbound{
+        .owner = ScriptClassName(classIndex), .name = name, .kind = lua::Function::Kind::Method};
     all_.push_back({.classIndex = classIndex, .kind = kind, .function = unbound, .setter = unbound});
     namesakes.insert(namesakes.begin(), &all_.back());
     return all_.back();
@@ -52,17 +69,33 @@ ObjectBinder& ObjectBinder::AddProperty(const char* name, std::vector<lua::Overl
     return *this;
 }
 
+ObjectBinder& ObjectBinder::HoldsObject(const char* property) {
+    members_.DeclareForm(classIndex_, property).holdsObject = true;
+    return *this;
+}
+
+ObjectBinder& ObjectBinder::Names(const char* property, const NameTable& names) {
+    members_.DeclareForm(classIndex_, property).names = &names;
+    return *this;
+}
+
 ObjectBinder& ObjectBinder::Event(const char* name, const ScriptValue& key, const char* payload, const char* doc,
-                                  Subscribe subscribe) {
+                                  Subscribe subscribe, Subscribe unsubscribe) {
     ObjectMember& member = members_.Declare(classIndex_, name, ObjectMember::Kind::Event);
     member.payload = payload;
     member.doc = doc;
+    member.eventNumber = static_cast<int>(key.Number().value_or(-1));
     state_.Protected([&](lua_State* L) {
         ScriptValue(ScriptValue::Record{{"key", key}, {"payload", payload}}).Push(L);
         if (subscribe) {
             member.function.overloads = {lua::MakeOverload(subscribe)};
             lua::PushFunction(L, member.function);
             lua_setfield(L, -2, "subscribe");
+        }
+        if (unsubscribe) {
+            member.setter.overloads = {lua::MakeOverload(unsubscribe)};
+            lua::PushFunction(L, member.setter);
+            lua_setfield(L, -2, "unsubscribe");
         }
         member.value = lua::Ref(L, -1);
     });

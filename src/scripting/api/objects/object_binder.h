@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object_model/entity.h"
+#include "scripting/api/objects/name_table.h"
 #include "scripting/host/events/event_type.h"
 #include "scripting/host/events/script_value.h"
 #include "scripting/host/lua/binder.h"
@@ -51,11 +52,29 @@ struct ObjectMember {
     lua::Ref value;
     std::string_view payload;
     std::string_view doc;
+    /// The number of the event that an event member stands for; -1 for a named one.
+    int eventNumber = -1;
+};
+
+/// How scripts see a property of the components of a class, where that is not as the property is kept.
+struct PropertyForm {
+    int16_t classIndex = QVObjectIndex;
+    std::string_view property;
+    /// The property holds an entity's GUID, and scripts read and write the object.
+    bool holdsObject = false;
+    /// Scripts may also write these names, and read them.
+    const NameTable* names = nullptr;
 };
 
 /// All of them, for one state.
 class ObjectMembers {
 public:
+    /// The form of that property for the entity's class, or null when scripts see it as it is kept.
+    const PropertyForm* FindForm(const QVEntity& entity, std::string_view property) const;
+    /// The class's own form of that property, added if it is new. `property` must be a literal.
+    PropertyForm& DeclareForm(int16_t classIndex, const char* property);
+    const std::deque<PropertyForm>& Forms() const { return forms_; }
+
     /// Of several with that name, the one declared last that the entity's class has. Null if there is none.
     const ObjectMember* Find(const QVEntity& entity, std::string_view name) const;
     /// The class's own member of that name, added if it is new. `name` must be a literal.
@@ -65,6 +84,7 @@ public:
 private:
     std::deque<ObjectMember> all_;
     std::unordered_map<std::string_view, std::vector<ObjectMember*>> byName_;
+    std::deque<PropertyForm> forms_;
 };
 
 /// Adds members to the objects of one class. Each hides a component's property of the same name.
@@ -102,9 +122,16 @@ public:
     ///     3             the signal fires only if the value is this number
     ///     _             a value to ignore
     ///
-    /// `subscribe` is called whenever a script connects, for events that are raised only on request.
+    /// `subscribe` is called whenever a script connects, for events that are raised only on request, and
+    /// `unsubscribe` once the object's last connection has gone.
     ObjectBinder& Event(const char* name, const ScriptValue& key, const char* payload, const char* doc = "",
-                        Subscribe subscribe = nullptr);
+                        Subscribe subscribe = nullptr, Subscribe unsubscribe = nullptr);
+
+    /// The component property of that name holds an entity's GUID: scripts read and write the object, or nil.
+    ObjectBinder& HoldsObject(const char* property);
+    /// Scripts may write the property as one of these names, and read the name of its value. `names` must outlive
+    /// the state.
+    ObjectBinder& Names(const char* property, const NameTable& names);
 
 private:
     ObjectBinder& AddMethod(const char* name, lua::Overload overload, const char* doc);

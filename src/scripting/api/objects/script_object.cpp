@@ -1,5 +1,7 @@
 #include <fmt/format.h>
 
+#include <type_traits>
+
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/property_info.h"
@@ -48,20 +50,60 @@ int ReadMember(lua_State* L, const ObjectMember& member) {
     return 1;
 }
 
-/// A property that holds a GUID appears as that object.
-int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property) {
+/// The whole number that a property holds, of whichever width.
+int64_t WholeNumber(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> int64_t {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_integral_v<T>) return static_cast<int64_t>(held);
+            if constexpr (std::is_same_v<T, EnumValue>) return held.value;
+            return 0;
+        },
+        value);
+}
+
+bool HoldsObject(const PropertyInfo& row, const PropertyForm* form) {
+    return row.remap == Remap::Map || (form && form->holdsObject);
+}
+
+/// A property that holds a GUID appears as that object, and a value with a name as the name.
+int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
     const PropertyValue value = property.info->GetScriptValue(*property.component);
-    if (property.info->remap == Remap::Map) return lua::Return(L, entity.Resolve(std::get<int32_t>(value)));
+    if (HoldsObject(*property.info, form)) {
+        return lua::Return(L, entity.Resolve(static_cast<int32_t>(WholeNumber(value))));
+    }
+    if (form && form->names) {
+        if (const NamedValue* named = form->names->FindValue(value)) return lua::Return(L, named->name);
+    }
     return lua::Return(L, value);
 }
 
-void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property) {
+void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
     const PropertyInfo& row = *property.info;
     if (!row.scriptWritable) RaiseMemberError(L, entity, row.name, "is read-only");
-    if (row.remap == Remap::Map) {
+    if (HoldsObject(row, form)) {
         const QVEntity* target = TestObject(L, kValue);
-        if (!target && !lua_isnil(L, kValue)) RaiseMemberError(L, entity, row.name, "takes an object or nil");
-        return row.SetScriptValue(*property.component, target ? target->GetGuid() : GuidHelper::GuidInValid);
+        // A GUID, as older scripts write, still names its object.
+        const bool isGuid = !target && row.remap != Remap::Map && lua_type(L, kValue) == LUA_TNUMBER;
+        if (!target && !isGuid && !lua_isnil(L, kValue))
+            RaiseMemberError(L, entity, row.name, "takes an object or nil");
+        const int32_t guid =
+            target ? target->GetGuid() : (isGuid ? lua::Get<int32_t>(L, kValue) : GuidHelper::GuidInValid);
+        const ValueKind kind = row.ScriptKind();
+        return row.SetScriptValue(*property.component,
+                                  kind == ValueKind::Int32 ? PropertyValue(guid) : NumberAs(kind, guid));
+    }
+    if (form && form->names && lua_type(L, kValue) == LUA_TSTRING) {
+        const auto name = lua::Get<std::string_view>(L, kValue);
+        const NamedValue* named = form->names->FindName(name);
+        // A table's text, such as a material's stored name, may still be written as it is kept.
+        if (!named && row.ScriptKind() == ValueKind::String) named = form->names->FindValue(std::string(name));
+        if (!named) {
+            RaiseMemberError(
+                L, entity, row.name,
+                fmt::format("has no value named \"{}\"; the names are {}", name, form->names->JoinedNames()));
+        }
+        return row.SetScriptValue(*property.component, named->value);
     }
     const auto value = ToPropertyValue(L, kValue, row.ScriptKind());
     if (!value) RaiseMemberError(L, entity, row.name, fmt::format("takes a {}", ScriptTypeName(row.ScriptKind())));
@@ -76,7 +118,9 @@ int Index(lua_State* L, const ObjectMembers& members) {
 
     QVEntity& entity = Living(L, object, name);
     if (const ObjectMember* member = members.Find(entity, name)) return ReadMember(L, *member);
-    if (const BoundProperty property = entity.FindProperty(name)) return ReadProperty(L, entity, property);
+    if (const BoundProperty property = entity.FindProperty(name)) {
+        return ReadProperty(L, entity, property, members.FindForm(entity, name));
+    }
     if (const QVEntity* child = EntityExtension::FindFirstChild(&entity, name)) return lua::Return(L, *child);
     RaiseMemberError(L, entity, name, "does not exist");
 }
@@ -91,7 +135,7 @@ int Assign(lua_State* L, const ObjectMembers& members) {
     }
     const BoundProperty property = entity.FindProperty(name);
     if (!property) RaiseMemberError(L, entity, name, "does not exist");
-    WriteProperty(L, entity, property);
+    WriteProperty(L, entity, property, members.FindForm(entity, name));
     return 0;
 }
 

@@ -1,12 +1,16 @@
 #include <fmt/format.h>
 
+#include <set>
 #include <stdexcept>
 
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/object_hooks.h"
+#include "core/object_model/properties/component_schema.h"
 #include "core/object_model/tag_service.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
+#include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
 namespace {
@@ -14,6 +18,9 @@ namespace {
 using namespace ScriptApiHelper;
 using lua::Defaults;
 using Entities = lua::Array<QVEntity*>;
+
+/// The event under which the object layer hears of a watched object's changes.
+constexpr const char* kPropertyChanged = "PropertyChanged";
 
 constexpr std::pair<const char*, FrameWorkType> kRoots[] = {
     {"WorkSpace", FrameWorkType::WorkSpace},
@@ -50,6 +57,8 @@ void BindWorld(lua::TableBinder world, const lua::State* state) {
         .Function("Create", create, Defaults(std::monostate()), "className [, parent]")
         .Function(
             "Find", [state](int32_t guid) { return QVEntityManager::GetQVEntityByGuid(guid, state->World()); }, "guid")
+        .Function(
+            "Find", [](QVEntity* object) { return object; }, "object: the same, while it exists")
         .Function("GetTagged", getTagged, "tag");
 }
 
@@ -99,6 +108,39 @@ void Subscribe(QVEntity& entity) {
     QVEntityManager::AddDestoryEvent(kInterest, entity.GetGuid(), entity.owner);
 }
 
+/// The objects whose changes a script hears, by world and GUID.
+std::set<std::pair<int32_t, int32_t>>& Watched() {
+    static std::set<std::pair<int32_t, int32_t>> watched;
+    return watched;
+}
+
+/// Tells the scripts that watch an object of its changes. Connected at the first watch, since most maps never do.
+void ConnectChangeSignals() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ObjectHooks::Get()
+        .propertyMarked
+        .Connect([](QVEntity& entity, int32_t componentIndex, int32_t key) {
+            if (!Watched().contains({entity.owner, entity.GetGuid()})) return;
+            const QVComponent* component = entity.FindComponent(componentIndex);
+            const PropertyInfo* row = component ? component->GetSchema().FindByKey(key) : nullptr;
+            if (!row) return;
+            LuaCmdService::CallLuaEvent(entity.owner, LuaCmdService::ConcatGuid, std::string(kPropertyChanged),
+                                        entity.GetGuid(), std::string(row->name));
+        })
+        .Detach();
+    ObjectHooks::Get().worldsCleared.Connect([] { Watched().clear(); }).Detach();
+}
+
+void WatchChanges(QVEntity& entity) {
+    ConnectChangeSignals();
+    Watched().emplace(entity.owner, entity.GetGuid());
+}
+
+void StopWatchingChanges(QVEntity& entity) {
+    Watched().erase({entity.owner, entity.GetGuid()});
+}
+
 void BindTreeEvents(ObjectBinder objects) {
     using Id = QVEventType;
     objects
@@ -112,7 +154,10 @@ void BindTreeEvents(ObjectBinder objects) {
         .Event("AncestryChanged", Id::QV_EVENT_OnObjAncestryChanged, "self newParent:object",
                "it or an ancestor has moved", Subscribe<QV_EVENT_OnObjAncestryChanged>)
         .Event("ChildRenamed", Id::Lua_EVENT_ListenChildAddByChangeName, "self child:object")
-        .Event("Destroyed", Id::QV_EVENT_CLEAR_REFERENCE, "self", "the last moment at which it can be read");
+        .Event("Destroyed", Id::QV_EVENT_CLEAR_REFERENCE, "self", "the last moment at which it can be read")
+        .Event("Changed", kPropertyChanged, "self property:value", "property is the name of the one that changed",
+               &WatchChanges, &StopWatchingChanges)
+        .LuaMethod("GetPropertyChangedSignal", "name: a signal of that property's changes alone");
 }
 
 /// content/lua/Module/Remote.lua fires these signals.

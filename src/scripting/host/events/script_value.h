@@ -56,6 +56,11 @@ public:
     ScriptValue(const std::optional<T>& value) : ScriptValue(value ? ScriptValue(*value) : ScriptValue()) {}
 
     void Push(lua_State* L) const;
+    /// The number that it holds, if it is one.
+    std::optional<double> Number() const {
+        const double* number = std::get_if<double>(&value_);
+        return number ? std::optional(*number) : std::nullopt;
+    }
 
 private:
     std::variant<std::monostate, bool, double, int64_t, uint64_t, std::string, Vector2, Vector3, List, Record, Pusher>

@@ -30,13 +30,21 @@ const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
     return nullptr;
 }
 
-std::string RefusalText(const Function& function, int count) {
+std::string RefusalText(lua_State* L, const Function& function, int count) {
     const Overload& first = function.overloads.front();
     if (function.name == "New") return fmt::format("invalid arguments to ctor method: {}.New", function.owner);
+    // A method called with a dot misses its object, which is the commonest slip of all.
+    const bool lacksObject = function.kind == Function::Kind::Method && (count == 0 || !lua_isuserdata(L, 1));
+    const std::string hint = lacksObject ? fmt::format(" ({0}.{1} is a method: call it with a colon, as object:{1}())",
+                                                       function.owner, function.name)
+                                         : std::string();
     if (function.overloads.size() == 1 && first.minArguments == first.maxArguments) {
-        return fmt::format("no overload for method takes '{}' arguments", count);
+        if (function.kind != Function::Kind::Method)
+            return fmt::format("no overload for method takes '{}' arguments", count);
+        return fmt::format("no overload for method takes '{}' arguments: {}.{}{}", count, function.owner, function.name,
+                           hint);
     }
-    return fmt::format("invalid arguments to method: {}.{}", function.owner, function.name);
+    return fmt::format("invalid arguments to method: {}.{}{}", function.owner, function.name, hint);
 }
 
 int CallUpvalue(lua_State* L) {
@@ -47,7 +55,7 @@ int CallUpvalue(lua_State* L) {
 
 int Function::Call(lua_State* L) const {
     const Overload* overload = Choose(L, overloads);
-    if (!overload) Raise(L, RefusalText(*this, lua_gettop(L)));
+    if (!overload) Raise(L, RefusalText(L, *this, lua_gettop(L)));
     return Guarded(L, [&] { return overload->invoke(L, overload->target.get()); });
 }
 

@@ -1,5 +1,8 @@
 #include "scripting/host/states/watchdog.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +12,8 @@
 #include "core/object_model/map_budget.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/script_log.h"
+#include "engine/base/text.h"
 #include "engine/tasks/clock.h"
 #include "scripting/host/lua/state.h"
 
@@ -42,6 +47,37 @@ void TimeoutBreak(lua_State* L, lua_Debug* where) {
     }
     lua_pushfstring(L, "%s__script_timeout__", location.c_str());
     lua_error(L);
+}
+
+std::atomic<size_t> quittingQueueCount = 0;
+std::atomic<bool> isQuitting = false;
+
+[[noreturn]] void Quit(std::string_view place) {
+    LogService::LogError("Script Time out and will quit. And quene count is {0}{1}", quittingQueueCount.load(),
+                         place.empty() ? std::string() : fmt::format(", in {}", place));
+    std::fflush(nullptr);
+    std::_Exit(EXIT_FAILURE);
+}
+
+/// "server/main.lua:4" for the line that runs, as its author wrote it; empty outside a map's script.
+std::string AuthorsPlace(lua_State* L, lua_Debug* where) {
+    if (!lua_getinfo(L, "Sl", where) || where->source[0] != '#') return {};
+    const std::string_view source = where->source;
+    const size_t secondHash = source.find('#', 1);
+    const size_t at = source.find('@');
+    if (secondHash == std::string_view::npos || at == std::string_view::npos || at < secondHash) return {};
+    std::string place(source.substr(secondHash + 1, at - secondHash - 1));
+    const auto guid = ParseNumber<int32_t>(source.substr(1, secondHash - 1));
+    const auto& findPath = LogService::ScriptHooks().scriptPath;
+    if (auto known = guid && findPath ? findPath(*guid) : std::nullopt) place = std::move(*known);
+    // The host's wrapper puts one line before the author's code.
+    return fmt::format("{}:{}", place, std::max(where->currentline - 1, 0));
+}
+
+/// On a room server the stuck script is caught once, to say where it was, and the process ends there.
+void TimeoutQuit(lua_State* L, lua_Debug* where) {
+    if (IsFramework(L, where)) return;
+    Quit(AuthorsPlace(L, where));
 }
 
 }  // namespace
@@ -85,6 +121,7 @@ void LuaScriptRunningWatcher::Start() {
 
 void LuaScriptRunningWatcher::Stop() {
     isEndRequested = false;
+    isQuitting = false;
     MapBudget::LeaveAllScripts();
     if (!IsListening()) return;
     {
@@ -107,6 +144,8 @@ void LuaScriptRunningWatcher::Listen() {
 
 void LuaScriptRunningWatcher::CheckScriptTimeOut() {
     const std::lock_guard hold(lock_);
+    // A script stuck in the program's own code never reaches the hook that names its place.
+    if (isQuitting) Quit({});
     const bool ending = isEndRequested;
     if (steps_.empty() || (!ending && GetTime() - timeStart_ <= kLimitMilliseconds)) return;
 
@@ -116,9 +155,10 @@ void LuaScriptRunningWatcher::CheckScriptTimeOut() {
     steps_.pop_back();
     timeStart_ = GetTime();
     if (exitsOnTimeout_ && !ending) {
-        LogService::LogError("Script Time out and will quit. And quene count is {0}", steps_.size());
-        std::fflush(nullptr);
-        std::_Exit(EXIT_FAILURE);
+        quittingQueueCount = steps_.size();
+        isQuitting = true;
+        stuck.Interrupt(&TimeoutQuit);
+        return;
     }
     isNewTimeout = true;
     stuck.Interrupt(&TimeoutBreak);

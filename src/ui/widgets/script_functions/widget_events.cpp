@@ -1,16 +1,79 @@
 #include "ui/widgets/script_functions/widget_events.h"
 
+#include "core/object_model/entity_manager.h"
 #include "scripting/api/script_api.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/dropdown.h"
+#include "ui/widgets/gui_input.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
 #include "ui/widgets/toggle.h"
 
 namespace qv {
+namespace {
+
+using Texts = std::vector<std::string>;
+
+/// Only a non-empty list replaces the options.
+void SetOptions(Property<Texts>& list, Texts texts) {
+    if (!texts.empty()) list.Set(texts);
+}
+
+QVUiDropdown* FindDropdown(int32_t guid, int32_t owner) {
+    QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, owner);
+    return entity ? entity->As<QVUiDropdown>() : nullptr;
+}
+
+}  // namespace
 
 void BindWidgets(ScriptApi& api) {
     api.Objects(QVUiButtonIndex)
         .Event("Clicked", QVEventType::UiButton_OnClick_, "self _", "in the scripts of the player who clicked");
+    api.Objects(QVUiDropdownIndex)
+        .Event("ValueChanged", QVEventType::uiDropdown_OnValueChange_, "self option:value",
+               "in the scripts of the player who picked, with the option counted from 1, where value counts from 0")
+        .Method(
+            "SetOptions",
+            [](QVUiDropdown& dropdown, Texts texts) { SetOptions(dropdown.UiDropdown.OptionsList, texts); },
+            "texts: the options' texts; an empty list changes nothing")
+        .Method(
+            "SetOptionImages",
+            [](QVUiDropdown& dropdown, Texts ids) { SetOptions(dropdown.UiDropdown.OptionsSpriteList, ids); },
+            "assetIds: the options' pictures; an empty list changes nothing")
+        .Method(
+            "GetOptions",
+            [](const QVUiDropdown& dropdown) { return lua::Array<std::string>{dropdown.UiDropdown.OptionsList()}; },
+            "the options' texts");
+    api.Objects(QVBaseUiIndex)
+        .Event("GuiInput", "QVEVENT_GUI_INPUT", "kind:value self values:value",
+               "in the client's scripts, for the kinds that ListenGuiInput asked for")
+        .Method(
+            "ListenGuiInput", [](QVBaseUi& widget, int32_t kind) { widget.AddGuiListen(kind); },
+            "kind: from now on the pointer input of that kind raises GuiInput");
+    api.Helper()
+        .Function(
+            "QVInput_SetObjGuiEventValid",
+            [](int32_t guid, bool valid, int32_t kind, int32_t owner) {
+                QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, owner);
+                auto* widget = entity ? entity->As<QVBaseUi>() : nullptr;
+                if (valid && widget) widget->AddGuiListen(kind);
+            },
+            "guid, valid, kind, owner: false changes nothing")
+        .Function(
+            "QVUI_SetUIDropDownOption",
+            [](int32_t guid, Texts texts, int32_t owner) {
+                if (QVUiDropdown* dropdown = FindDropdown(guid, owner))
+                    SetOptions(dropdown->UiDropdown.OptionsList, texts);
+            },
+            "guid, texts, owner")
+        .Function(
+            "QVUI_SetUIDropDownOptionSprite",
+            [](int32_t guid, Texts ids, int32_t owner) {
+                if (QVUiDropdown* dropdown = FindDropdown(guid, owner)) {
+                    SetOptions(dropdown->UiDropdown.OptionsSpriteList, ids);
+                }
+            },
+            "guid, assetIds, owner");
     api.Objects(QVUiScrollbarIndex)
         .Event("ValueChanged", QVEventType::UiScrollbar_OnValueChange_, "self value:value",
                "on the side whose player dragged it, or whose script set Value");

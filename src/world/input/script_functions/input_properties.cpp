@@ -46,8 +46,7 @@ std::optional<ScriptValue> GetUserInputService(InputKey key) {
         case InputKey::CursorLock: return input::GetCursorLock();
         case InputKey::HasMouse: return true;
         case InputKey::CursorVisible: return input::IsCursorVisible();
-        // TODO(ui/widgets): the caret of the text field that has the focus
-        case InputKey::CompositionPosition: return Vector2{};
+        case InputKey::CompositionPosition: return InputHooks::Get().focusedCaret().value_or(Vector2{});
         case InputKey::IsComposing: return !input::Composition().empty();
         case InputKey::HasTouchScreen: return input::IsTouchSupported();
         case InputKey::MouseSimulatesTouch: return InputHelper::SharedInstance().isSimulation;

@@ -5,6 +5,7 @@
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/input.h"
+#include "engine/input/power.h"
 #include "engine/scene/node.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/sides.h"
@@ -125,7 +126,10 @@ void BindDevice(lua::TableBinder helper) {
         .Function(
             "QVInput_GetDeviceRotation", [] { return Vector3{}; }, "the rate, not the attitude")
         .Function("QVInput_GetTouch", &GetTouch, "fingerId: 14 values, all zero while that finger is up")
-        .Function("QVInput_GetTouchByIndex", &GetTouchByIndex, "index: out of range, the one shared empty touch");
+        .Function("QVInput_GetTouchByIndex", &GetTouchByIndex, "index: out of range, the one shared empty touch")
+        .Function(
+            "GetBatteryLevel", [] { return input::BatteryLevel().value_or(-1.0f); },
+            ": the battery's charge from 0 to 1, or -1 where it is not known");
 }
 
 /// The face of the object under the mouse, in its own frame; up when there is none.
@@ -157,7 +161,6 @@ void BindInputQueries(ScriptApi& api) {
     BindKeyCodes(api.GetBinder());
     BindDevice(api.Helper());
     BindCursor(api.Helper());
-    // TODO(ui/widgets): QVInput_SetObjGuiEventValid, once a UI object can report its input kinds to scripts
 }
 
 }  // namespace qv

@@ -282,6 +282,20 @@ void BindJoints(ScriptApi& api) {
         .Function("SetNetworkOwner", &SetNetworkOwner, "guid, playerUid, owner: with what is joined to it")
         .Function("GetNetworkOwnershipAuto", &GetNetworkOwnershipAuto, "guid, owner")
         .Function("SetNetworkOwnershipAuto", &SetNetworkOwnershipAuto, "guid, owner: not for avatars");
+    api.Objects(QVScenePrimitiveIndex)
+        .Method(
+            "GetTouchingParts",
+            [](const QVSceneInfo& object) {
+                std::vector<QVEntity*> touching;
+                for (const int32_t guid :
+                     GetTriggeringPart(object.GetGuid(), object.owner).value_or(std::vector<int32_t>())) {
+                    touching.push_back(QVEntityManager::GetQVEntityByGuid(guid, object.owner));
+                }
+                return lua::Array<QVEntity*>{std::move(touching)};
+            },
+            "what overlaps it, by its shape")
+        .LuaMethod("GetNetworkOwner", "the player whose client simulates it, or nil for the server")
+        .LuaMethod("SetNetworkOwner", "[player]: with what is joined to it; nil gives it to the server");
     api.Objects(QVModelIndex)
         .Method(
             "MakeJoints", [](const QVModel& model) { MakeJoints(model.GetGuid(), model.owner); },

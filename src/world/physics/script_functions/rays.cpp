@@ -149,7 +149,6 @@ void BindRays(ScriptApi& api) {
         .Function("PhysicsHelper_RaycastAllObscuring", &RaycastAllObscuring,
                   "ray, distance, owner: the GUIDs of the placed objects hit within the distance")
         .Function("QVWorkSpace_GetGravity", [] { return physics::Gravity(); });
-    // TODO(ui/widgets): QVWorkSpace_GetMiniMapImageByteForLua and SetMiniMapImageForLua, with image widgets
 }
 
 }  // namespace qv

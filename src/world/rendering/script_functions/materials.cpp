@@ -1,4 +1,9 @@
+#include <fmt/format.h>
+
 #include <array>
+
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/environment_rows.h"
 
 #include "core/object_model/entity_manager.h"
 #include "engine/base/text.h"
@@ -47,9 +52,24 @@ int32_t GetMaterial(int32_t guid, int32_t owner) {
     return material ? MaterialTypeNumber(material->Material()) : kNone;
 }
 
+/// The material table's rows by the names that its players read, built once the table is there.
+const NameTable& MaterialNames() {
+    static const NameTable names = [] {
+        std::vector<NamedValue> members;
+        for (const auto& row : ConfigMgr::GetList<config::MaterialPhysicInfoConfig>()) {
+            members.push_back(
+                {row.MaterialName, row.ResourceName, fmt::format("number {} for `QVMaterial_SetMaterial`", row.Id)});
+        }
+        return NameTable("Materials", "The `Material` of a part: its look, and with it its density and friction.",
+                         std::move(members));
+    }();
+    return names;
+}
+
 }  // namespace
 
 void BindMaterials(ScriptApi& api) {
+    if (!MaterialNames().Members().empty()) api.Objects(QVScenePrimitiveIndex).Names("Material", MaterialNames());
     api.Helper()
         .Function("QVMaterial_SetMaterial", &SetMaterial, "guid, materialType, owner")
         .Function("QVMaterial_GetMaterial", &GetMaterial, "guid, owner: -1 for a look that is no material type");

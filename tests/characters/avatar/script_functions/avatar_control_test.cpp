@@ -261,8 +261,7 @@ TEST_F(AvatarControlTest, ACameraTellsHowMuchNearerToItsSubjectItStandsThanItsDi
 }
 
 TEST_F(AvatarControlTest, AClientReportsOnlyContactsOfItsOwnAvatar) {
-    static std::once_flag connected;
-    std::call_once(connected, ConnectPhysics);
+    ConnectPhysicsOnce();
     test::RoomWire wire;
     test::RoomWire::AddPlayer(2);
     test::RoomWire::AddPlayer(3);

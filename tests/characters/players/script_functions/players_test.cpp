@@ -5,6 +5,7 @@
 #include "characters/players/players_module.h"
 #include "characters/players/teams/team_child.h"
 #include "fixtures/avatar/avatar_test.h"
+#include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
 namespace {
@@ -64,6 +65,53 @@ TEST_F(PlayersTest, ClearingAnAppearanceTakesOffClothesAndLeavesTheBody) {
     EXPECT_TRUE(shirt.IsDestroyed());
     test::StepFrames();
     EXPECT_EQ(avatar.GetChildren().size(), bodyParts);
+}
+
+/// The signals of a player and its avatar stand for the numbered events that the program raises.
+TEST_F(PlayersTest, APlayersCharacterComesHurtsDiesAndGoesAsSignals) {
+    QVPlayer& amy = AddPlayer("amy", 3);
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 3);
+    avatar.PlayerCharacter.PlayerGuid.Set(amy.GetGuid());
+    amy.Player.CharacterGuid.Set(avatar.GetGuid());
+    const std::string watch = fmt::format(R"(
+        local amy, avatar = World.Find({}), World.Find({})
+        amy.CharacterAdded:Connect(function(character) print("added", character == avatar) end)
+        amy.CharacterRemoving:Connect(function() print("removing") end)
+        amy.Died:Connect(function(character) print("died", character == avatar) end)
+        avatar.HealthChanged:Connect(function(change) print("health", change) end)
+        print(amy.Avatar, amy.CharacterGuid == avatar, avatar.PlayerGuid == amy)
+    )",
+                                          amy.GetGuid(), avatar.GetGuid());
+    EXPECT_EQ(Server(watch), "nil\ttrue\ttrue");
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_CharacterAdded,
+                                amy.GetGuid(), avatar.GetGuid());
+    EXPECT_EQ(Output(), "added\ttrue");
+    // As the avatar's health rule raises them.
+    LuaCmdService::ProcessLuaEvent(SERVER_OWNER, LuaCmdService::ConcatGuid, QVEventType::onAvatarHealthChange,
+                                   avatar.GetGuid(), -60.0f);
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_PlayerDead, 3,
+                                avatar.GetGuid());
+    LuaCmdService::CallLuaEvent(SERVER_OWNER, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_PlayerDead, 4,
+                                avatar.GetGuid());
+    EXPECT_EQ(Output(), "health\t-60|died\ttrue");
+    avatar.Destroy();
+    EXPECT_THAT(Output(), testing::HasSubstr("removing"));
+}
+
+TEST_F(PlayersTest, ATeamAndASpawnAreObjectsToAPlayersScripts) {
+    QVPlayer& amy = AddPlayer("amy", 3);
+    auto& team = Spawn<QVTeamChild>(Root(FrameWorkType::Team), "Red");
+    EXPECT_EQ(Server(fmt::format(R"(
+        local amy, red = World.Find({}), World.Find({})
+        local spawn = World.Create("IntValue", World.WorkSpace)
+        print(amy.Team)
+        amy:JoinTeam(red)
+        amy.StartSpawn = spawn
+        print(amy.Team == red, amy.StartSpawn == spawn, h.GetPropertyFromLua == nil)
+        print(pcall(function() amy.StartSpawn = "spawn" end))
+    )",
+                                 amy.GetGuid(), team.GetGuid())),
+              "nil|true\ttrue\tfalse|false\tWorkSpace.Test.lua:8: Player.StartSpawn takes an object or nil");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+-- The player's heads-up display. A copy of the interface lies in each player's GameUI, so this runs on that player's
+-- own client, beside the widgets that it drives: script.Parent is the panel.
+
+local hud = script.Parent
+local workspace = World.WorkSpace
+local count = #workspace.Checkpoints:GetChildren()
+
+local nextPad, startedAt, finished = 1, time(), nil
+
+-- The server counts the race from its own clock; each checkpoint sets ours to it.
+workspace.CheckpointReached.FromServer:Connect(function(number, total, seconds)
+    if number == total then
+        nextPad, finished, startedAt = 1, seconds, time()
+    else
+        nextPad, finished, startedAt = number + 1, nil, time() - seconds
+    end
+end)
+
+coroutine.start(function()
+    while true do
+        hud.Next.Text = string.format("Next pad: %d of %d", nextPad, count)
+        hud.Time.Text = finished and string.format("Finished in %.1f s", finished)
+            or string.format("Time %.1f s", time() - startedAt)
+        wait(0.1)
+    end
+end)
+
+-- The client moves its own avatar; the server forgets the run.
+hud.Reset.Clicked:Connect(function()
+    local h = ScriptApiHelper
+    for _, player in ipairs(World.Players:GetChildren()) do
+        if player:IsA("Player") and player.PlayerUid == h.getMainPlayerIdForLua() then
+            local avatar = World.Find(player.Avatar)
+            if avatar then avatar.Position = workspace.Start.Position + Vector3(0, 3, 0) end
+        end
+    end
+    nextPad, finished, startedAt = 1, nil, time()
+    workspace.Restart:FireServer()
+end)
+
+-- What is typed stays on this client until Send gives it to the server, which passes it to everyone.
+hud.Send.Clicked:Connect(function()
+    local text = hud.Say.InputFieldtext
+    if text ~= "" then
+        workspace.Say:FireServer(text)
+        hud.Say.InputFieldtext = ""
+    end
+end)
+
+workspace.Say.FromServer:Connect(function(name, text)
+    hud.Heard.Text = name .. ": " .. text
+end)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+namespace ui {
+class InputField;
+}
+
+/// Watches whether the input field on its node takes keyboard input, and tells its listeners each time that changes.
+/// It compares once a frame, so a change and its reversal within one frame go unreported, and the state that it finds
+/// at its start is never reported.
+class QVInputFieldFocusListener final : public Behaviour {
+public:
+    using Callback = std::function<void(bool)>;
+
+    /// The listener on the field's node, added when there is none.
+    static QVInputFieldFocusListener& On(ui::InputField& field);
+
+    /// Called in the order of adding; the same callback added twice is called twice.
+    void AddListener(Callback callback);
+    /// Removes the registration of that function that was added last.
+    void RemoveListener(void (*callback)(bool));
+    void RemoveAllListeners() { onFocuseChanged_.clear(); }
+
+    /// The state that it last saw.
+    bool Focus() const { return focus_; }
+    /// Takes a loss of focus that somebody else has already reported as seen, so that it is not reported again.
+    void ForgetFocus() { focus_ = false; }
+
+private:
+    void Start() override;
+    void Update() override;
+
+    Handle<ui::InputField> input_;
+    bool focus_ = false;
+    bool started_ = false;
+    std::vector<Callback> onFocuseChanged_;
+};
+
+namespace InputFieldExtend {
+
+/// Registers a callback on the focus listener of the field's node, adding the listener when there is none.
+void AddFocuseListener(ui::InputField& field, QVInputFieldFocusListener::Callback callback);
+
+}  // namespace InputFieldExtend
+
+}  // namespace qv

@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include "scenarios/scenario_fixture.h"
+
+namespace qv::test {
+namespace {
+
+/// What the players' scripts below share: who this client is, and its own character, whichever it is now.
+constexpr std::string_view kPrelude = R"(
+local me = ScriptApiHelper.getMainPlayerIdForLua()
+print("I am " .. me)
+repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
+print("ready")
+)";
+
+/// The first player walks onto the checkpoint and into the lava, and once it is back, walks on to the goal.
+constexpr std::string_view kPlayTheObby = R"(
+if me ~= 1 then return end
+local avatar = AvatarOf(me)
+WalkTo(avatar, 0, 6)
+wait(1)
+WalkTo(avatar, 0, 10)
+repeat wait(0.1) until AvatarOf(me) ~= avatar and AvatarOf(me)
+avatar = AvatarOf(me)
+if math.abs(avatar.Position.z - 6) < 1.2 then print("back at the checkpoint") end
+)";
+
+/// The first player steps onto the pad, which scores for its team.
+constexpr std::string_view kScoreAPoint = R"(
+if me ~= 1 then return end
+WalkTo(AvatarOf(me), 0, 6)
+)";
+
+/// The first player sits in the car and drives it up the field until it has gone well away in its own world.
+constexpr std::string_view kDriveTheCar = R"(
+if me ~= 1 then return end
+local avatar = AvatarOf(me)
+local seat = World.WorkSpace.Car.DriverSeat
+avatar:Sit(seat)
+repeat wait(0.1) until avatar:GetSubjectSeat() == seat
+local from = seat.Position
+WalkUntil(avatar, function() return 0, 1 end, function() return Flat(seat.Position, from) > 4 end)
+print("drove")
+)";
+
+/// An example map as it ships, with the players' scripts of a scenario beside its own on every client.
+class ExampleMapScenario : public RoomScenario {
+protected:
+    void OpenExample(std::string_view name, std::string_view play) {
+        std::filesystem::copy(std::filesystem::path(QV_EXAMPLE_MAPS) / name, dataFolder / "map",
+                              std::filesystem::copy_options::recursive);
+        Write("map/client/zz_play.lua",
+              std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(play));
+        OpenRoom();
+    }
+
+    /// Waits for each line in the process's output, in any order.
+    static void ExpectOutput(Process& process, std::initializer_list<std::string_view> lines) {
+        for (const std::string_view line : lines) {
+            EXPECT_TRUE(process.WaitForOutput(line)) << line << "\n" << process.Output() << process.Errors();
+        }
+    }
+};
+
+TEST_F(ExampleMapScenario, TheObbysLavaKillsAndTheCharacterComesBackAtTheCheckpoint) {
+    OpenExample("obby", kPlayTheObby);
+    Process server = Server();
+    // The first to arrive is player 1, who plays.
+    Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    Process bob = Client("bob");
+    ExpectOutput(server, {"ann is on the course", "bob is on the course", "ann reached the checkpoint",
+                          "ann fell into the lava"});
+    // The new character stands on the checkpoint, which is 2 m long.
+    ExpectOutput(ann, {"back at the checkpoint"});
+    EXPECT_THAT(server.Output(), testing::EndsWith("ann is on the course\n"));
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(ExampleMapScenario, TheTeamsScoreOnThePadAndTheFirstPointOpensTheGate) {
+    OpenExample("teams", kScoreAPoint);
+    Process server = Server();
+    Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    Process bob = Client("bob");
+    ExpectOutput(server, {"ann plays for Red", "bob plays for Blue", "Red has 1", "the gate opens for Red"});
+    for (Process* client : {&ann, &bob}) ExpectOutput(*client, {"score: Red 1, Blue 0", "the gate is open"});
+    EXPECT_THAT(server.Output(), testing::Not(testing::HasSubstr("Blue has")));
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(ExampleMapScenario, TheToysSwingHangsOnRopesAsLongAsItsAnchorsApartAndItsCarIsDriven) {
+    OpenExample("toy", kDriveTheCar);
+    Process server = Server();
+    Process ann = Client("ann");
+    ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
+    Process bob = Client("bob");
+    ExpectOutput(ann, {"drives the car", "drove"});
+    ExpectOutput(server, {"the swing hangs 5.7 m below its beam on ropes 5.4 m long"});
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+}  // namespace
+}  // namespace qv::test

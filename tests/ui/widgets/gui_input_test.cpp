@@ -1,0 +1,54 @@
+#include <fmt/format.h>
+
+#include "widget_test.h"
+
+namespace qv::test {
+namespace {
+
+class GuiInputTest : public WidgetTest {};
+
+TEST_F(GuiInputTest, AListeningPictureInAButtonReportsWhatItAskedForAndTheButtonStillHasTheClick) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local button = World.Create("UiButton", World.Find({}))
+        button.SizeDelta = Vector2(200, 100)
+        local picture = World.Create("UiImage", button)
+        picture.SizeDelta = Vector2(100, 50)
+        button.Clicked:Connect(function() print("clicked") end)
+        picture.GuiInput:Connect(function(kind, values) print(kind, values.Count) end)
+        local h = ScriptApiHelper
+        h.QVInput_SetObjGuiEventValid(picture.QV___Guid, true, 0, World.Owner)
+        h.QVInput_SetObjGuiEventValid(picture.QV___Guid, false, 12, World.Owner)
+        h.QVInput_SetObjGuiEventValid(button.QV___Guid, true, 30, 1)
+        picture:ListenGuiInput(9)
+        picture:ListenGuiInput(9)
+        picture:ListenGuiInput(33)
+        -- A widget keeps listening when it wakes again.
+        picture.Parent = button.Parent.Parent
+        picture.Parent = button)",
+                                      gameUi->GetGuid())),
+              "");
+    Click({200, 150});
+    EXPECT_EQ(Output(), "0\t2|33\t6|9\t2|clicked");
+    Click({20, 20});
+    EXPECT_EQ(Output(), "") << "nothing outside it";
+}
+
+TEST_F(GuiInputTest, WhileTheMouseHoldsItAPressReportsTheHeldButtonEachFrame) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local picture = World.Create("UiImage", World.Find({}))
+        picture.GuiInput:Connect(function(kind, values) print(kind) end)
+        picture:ListenGuiInput(24))",
+                                      gameUi->GetGuid())),
+              "");
+    StepFrames(1);
+    input::inject::MouseTo({200, 150});
+    StepFrames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    StepFrames(3);
+    input::inject::Release(input::KeyCode::Mouse0);
+    StepFrames(2);
+    EXPECT_EQ(Output(), "6|24|6|24|6|24") << "held, though only the change was asked for";
+}
+
+}  // namespace
+}  // namespace qv::test
