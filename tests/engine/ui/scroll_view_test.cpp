@@ -155,6 +155,23 @@ TEST_F(ScrollViews, OnlyTheRowsInViewAreDrawn) {
     EXPECT_EQ(quads(), 5u) << "at 85 down, a row is cut at either edge";
 }
 
+TEST_F(ScrollViews, AnExpandingBarTakesItsRoomFromAStretchedViewPortOnlyWhileItShows) {
+    RectTransform& port = *view->Viewport();
+    port.SetAnchorMin({0, 0});
+    port.SetAnchorMax({1, 1});
+    port.SetSizeDelta({0, 0});
+    RectTransform& track = Place("Bar", {90, 0}, {10, 100}, &view->GetNode());
+    view->SetVerticalScrollbar(&track.GetNode().AddComponent<Scrollbar>());
+    test::StepFrames(1);
+    EXPECT_EQ(port.Size(), Vector2(90, 100));
+    std::vector<Node*> rows;
+    for (Node* row : content->GetNode().Children()) rows.push_back(row);
+    for (size_t k = 2; k < rows.size(); ++k) rows[k]->Destroy();
+    test::StepFrames(3);
+    EXPECT_FALSE(track.GetNode().IsActiveSelf());
+    EXPECT_EQ(port.Size(), Vector2(100, 100));
+}
+
 TEST_F(ScrollViews, RaysOutsideTheClipReachNoRow) {
     // The last row lies far below the view; what the pointer is over there is nothing of the list.
     const std::vector<RaycastResult> inside = EventSystem::Current().RaycastAll({100, 140});
