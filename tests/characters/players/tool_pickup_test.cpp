@@ -56,14 +56,15 @@ protected:
         return nullptr;
     }
 
-    /// From there, with the camera looking along +z, holds W for that many frames.
-    void WalkNorthFrom(Vector3 start, int frames) {
+    /// From there, with the camera looking along +z, holds W for that many frames, or until `arrived` holds.
+    void WalkNorthFrom(
+        Vector3 start, int frames, const std::function<bool()>& arrived = [] { return false; }) {
         Camera().Camera.Yaw.Set(0);
         Character()->Transform.SetPosition(start);
         Character()->Transform.SetRotation({});
         Frames(24);
         inject::Press(KeyCode::W);
-        Frames(frames);
+        for (int frame = 0; frame < frames && !arrived(); ++frame) Frames(1);
         inject::Release(KeyCode::W);
         Frames(24);
     }
@@ -86,8 +87,11 @@ void HammerPickUp::PickUpTheHammer() {
     EXPECT_FALSE(Character()->CurrentTool);
     EXPECT_EQ(ScriptOutput().find("Hammer picked up"), std::string::npos);
 
-    // From the path south of the plinth, straight at the handle's end.
-    WalkNorthFrom({-3, 0.2f, 3}, 72);
+    // From the path south of the plinth, straight at the handle's end, and no further than its middle: the room server
+    // of a busy machine hears of the avatar's poses seldom, and may never see one that only passes through the handle.
+    ASSERT_EQ(hammer->Hooklist().size(), 1u);
+    const float handleMiddle = hammer->Hooklist().front()->GetGameObject()->Position().z;
+    WalkNorthFrom({-3, 0.2f, 3}, 72, [&] { return Character()->CurrentTool.Get() || Where().z >= handleMiddle; });
     // The room server's pick-up reaches this client a round trip later, however late that is on a busy machine.
     if (server) {
         (void)test::StepUntil([&] {
