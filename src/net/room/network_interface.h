@@ -33,6 +33,9 @@ public:
     virtual bool Valid() const { return false; }
     /// Still holding a usable socket.
     virtual bool SocketValid() const { return false; }
+    /// How many times the transport's own thread has read its socket to the end; 0 for one without such a thread.
+    /// Everything that had arrived before a pass began has been heard once the count is past that pass.
+    virtual uint64_t SocketPasses() const { return 0; }
 
     /// Starts connecting to the address given at creation.
     virtual void Connect() = 0;

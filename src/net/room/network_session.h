@@ -44,6 +44,9 @@ public:
     void Cleanup();
     void Close() { Cleanup(); }
 
+    /// The transport's `SocketPasses`, 0 before the first connection.
+    uint64_t SocketPasses() const { return client_ ? client_->SocketPasses() : 0; }
+
     size_t GetEventsCount() const;
     void ClearEvents();
 

@@ -121,6 +121,14 @@ TEST_F(RoomClient, TellsOnceWhyItIsOut) {
 TEST_F(RoomClient, GivesUpOnASilentServer) {
     Play();
     serverSteps.Disconnect();
+    // What the server sent last may still wait in the client's socket, and counts as heard whenever its thread reads
+    // it; the silence begins once a pass that started after this has been made. The frames wait for it.
+    const uint64_t passes = Client().SocketPasses();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (Client().SocketPasses() < passes + 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(Client().SocketPasses(), passes + 2);
     test::StepSeconds(29);
     EXPECT_EQ(Client().NetworkState(), State::Connected);
     test::StepSeconds(2);

@@ -73,6 +73,7 @@ void KcpNetworkInterface::StartThread() {
     socketThread_ = std::jthread([this](const std::stop_token& stop) {
         while (!stop.stop_requested() && SocketValid()) {
             SocketUpdate();
+            ++socketPasses_;
             std::this_thread::sleep_for(kPassPeriod);
         }
         LogService::Log("#####################   SocketUpdate Exit!!!!!");

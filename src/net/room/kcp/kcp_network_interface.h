@@ -33,6 +33,7 @@ public:
 
     bool Valid() const override { return state_ == State::Connected; }
     bool SocketValid() const override { return state_ != State::Closed; }
+    uint64_t SocketPasses() const override { return socketPasses_; }
     void Connect() override;
     void Close() override;
     /// Unlike `Close`, first sends the frames that are queued.
@@ -105,6 +106,7 @@ private:
     SessionFrameReader frames_;
     Bytes receiveBuffer_ = Bytes(UdpSocket::kMaxDatagram);
 
+    std::atomic<uint64_t> socketPasses_ = 0;
     std::jthread socketThread_;
 };
 

@@ -78,6 +78,8 @@ public:
     float PingDelayTime() const { return pingMeter_.DelayTime(); }
     /// The mean delay of the recent heartbeats' replies, in milliseconds.
     static uint32_t AverageHeartbeatTime();
+    /// How often the connection's socket thread has read all that had come: see `NetworkInterface::SocketPasses`.
+    uint64_t SocketPasses() const { return session_.SocketPasses(); }
 
     /// Joins the game once the room has accepted the player and the map is loaded.
     void OnLoadMapOver();
