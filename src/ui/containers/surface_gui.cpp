@@ -319,7 +319,7 @@ bool SurfaceAcceptsClick(const QVEntity& button) {
     const auto* surface = button.GetAncestor<QVSurfaceGui>();
     if (!surface) return true;
     const int32_t guid = QVGameMainPlayerService::sharedInstance().EntityGuid;
-    const auto* avatar = guid > 0 ? CoreFunction::GetQVEntityByGuid<QVSceneInfo>(guid, button.owner) : nullptr;
+    const auto* avatar = guid != 0 ? CoreFunction::GetQVEntityByGuid<QVSceneInfo>(guid, button.owner) : nullptr;
     const Node* avatarNode = avatar ? avatar->GetGameObject() : nullptr;
     const auto* placed = button.As<QVSceneInfo>();
     const Node* buttonNode = placed ? placed->GetGameObject() : nullptr;

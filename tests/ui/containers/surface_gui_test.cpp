@@ -133,7 +133,9 @@ TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistanc
     button.UiRectTransform.SizeDelta.Set({2000, 1000});
     QVPart& avatar = Spawn<QVPart>(Workspace(CLIENT_OWNER), "Walker");
     QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
-    RunOnClient(fmt::format("World.Find({}).Clicked:Connect(function() print('pressed') end)", button.GetGuid()));
+    EXPECT_EQ(
+        RunOnClient(fmt::format("World.Find({}).Clicked:Connect(function() print('pressed') end)", button.GetGuid())),
+        "");
 
     avatar.Transform.SetPosition({0, 0, 3});
     Click({200, 150});
@@ -141,6 +143,9 @@ TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistanc
     avatar.Transform.SetPosition({0, 0, 0.5f});
     Click({200, 150});
     EXPECT_EQ(Output(), "pressed");
+    QVGameMainPlayerService::sharedInstance().EntityGuid = 0;
+    Click({200, 150});
+    EXPECT_EQ(Output(), "") << "without an avatar nobody stands near";
     QVGameMainPlayerService::sharedInstance().Reset();
 }
 
