@@ -5,7 +5,9 @@
 #include "core/runtime/game_services.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/widget_support.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/widget_test.h"
@@ -131,6 +133,7 @@ TEST_F(SurfaceGuiTest, AButtonOnAFaceTakesOnlyClicksOfAnAvatarWithinPunchDistanc
     auto& gui = Spawn<QVSurfaceGui>(*part);
     auto& button = Spawn<QVUiButton>(gui, "Press");
     button.UiRectTransform.SizeDelta.Set({2000, 1000});
+    EXPECT_EQ(button.GetGameObject()->GetComponent<ui::Image>()->GetMaterial(), ui::WorldGuiMaterial());
     QVPart& avatar = Spawn<QVPart>(Workspace(CLIENT_OWNER), "Walker");
     QVGameMainPlayerService::sharedInstance().EntityGuid = avatar.GetGuid();
     EXPECT_EQ(
