@@ -1,8 +1,6 @@
 #include "ui/widgets/dropdown.h"
 
-#include "core/object_model/guid_helper.h"
 #include "core/object_model/schema.h"
-#include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/dropdown.h"

@@ -201,7 +201,7 @@ void InputCallBackBehaviour::OnEndDrag(ui::PointerEventData& data) {
     Transmit(Kind::EndDrag, data);
 }
 
-void InputCallBackBehaviour::Update() {
+void InputCallBackBehaviour::LateUpdate() {
     const QVBaseUi* widget = Widget();
     if (!isMone_ || !widget) return;
     const input::Touch* first = InputHelper::SharedInstance().TouchCount() > 0 ? FirstTouch() : nullptr;

@@ -87,7 +87,8 @@ public:
     static constexpr double kCanDragTime = 0.1;
 
 private:
-    void Update() override;
+    /// After the updates, so that the frame's touches have been taken in.
+    void LateUpdate() override;
 
     QVBaseUi* Widget() const;
     bool Listening(GUI_INPUT_TYPE type) const;

@@ -1,6 +1,5 @@
 #include "ui/widgets/input_field.h"
 
-#include "core/object_model/guid_helper.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"

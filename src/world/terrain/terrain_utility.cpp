@@ -80,6 +80,10 @@ Task OnLoadTerrain(int32_t owner) {
             nodes = DescendantCount(*node);
             break;
         }
+        // A volume with no octree has nothing to wait for.
+        if (const TerrainVolume* volume = terrain->TerrainVolume.Volume.Get(); volume && volume->isMeshSyncronized()) {
+            break;
+        }
         co_await EndOfFrame();
     }
     ReportProgress(0);

@@ -1,11 +1,17 @@
 #include <fmt/format.h>
 
 #include "widget_test.h"
+#include "world/input/input_service.h"
 
 namespace qv::test {
 namespace {
 
-class GuiInputTest : public WidgetTest {};
+class GuiInputTest : public WidgetTest {
+private:
+    // The frame's touches, which the gestures follow, as the program's frame takes them in.
+    Subscription touches_ =
+        FrameLoop::On(Phase::Update).Connect([] { InputService::Instance().InputEventsUpdate(CLIENT_OWNER); });
+};
 
 TEST_F(GuiInputTest, AListeningPictureInAButtonReportsWhatItAskedForAndTheButtonStillHasTheClick) {
     EXPECT_EQ(RunOnClient(fmt::format(R"(
@@ -48,6 +54,28 @@ TEST_F(GuiInputTest, WhileTheMouseHoldsItAPressReportsTheHeldButtonEachFrame) {
     input::inject::Release(input::KeyCode::Mouse0);
     StepFrames(2);
     EXPECT_EQ(Output(), "6|24|6|24|6|24") << "held, though only the change was asked for";
+}
+
+TEST_F(GuiInputTest, AFingersTapAndPanReachAListeningPictureButNoClick) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local picture = World.Create("UiImage", World.Find({}))
+        picture.GuiInput:Connect(function(kind, values)
+            print(kind == 18 and string.format("18 %g,%g", values[0].x, values[0].y) or kind)
+        end)
+        for _, kind in ipairs({{ 0, 3, 9, 22, 18 }}) do picture:ListenGuiInput(kind) end)",
+                                      gameUi->GetGuid())),
+              "");
+    StepFrames(1);
+    using input::TouchPhase;
+    input::inject::Finger(1, TouchPhase::Began, {200, 150});
+    StepFrames(1);
+    EXPECT_EQ(Output(), "0|22");
+    input::inject::Finger(1, TouchPhase::Moved, {203, 154});
+    StepFrames(1);
+    EXPECT_EQ(Output(), "24|18 3,4") << "a pan changes the input, and its first value is the finger's movement";
+    input::inject::Finger(1, TouchPhase::Ended, {203, 154});
+    StepFrames(2);
+    EXPECT_EQ(Output(), "3") << "a finger's tap is no click";
 }
 
 }  // namespace
