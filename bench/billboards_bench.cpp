@@ -1,7 +1,7 @@
 // Twenty name plates, each the built-in plate with a name, a bar and its numbers on a small canvas of the world, over
 // avatars that walk in circles in front of the camera. Each frame every plate follows its avatar and turns to the
-// camera, one of them takes a hit that changes its bar and numbers, and the plates are laid out and collected as a
-// camera does. It measures the processor time of such a frame for all twenty.
+// camera, every tenth frame one of them takes a hit that changes its bar and numbers, and the plates are laid out and
+// collected as a camera does. It measures the processor time of such a frame for all twenty.
 
 #include <cmath>
 #include <string>
@@ -56,10 +56,13 @@ int main() {
                 plates[k].root->SetPosition(avatar + Vector3{0, 2.2f, 0});
                 plates[k].root->SetRotation(eye.Rotation());
             }
-            Plate& hit = plates[f % kPlates];
-            const int health = 200 - f % 200;
-            hit.fill->SetFillAmount(static_cast<float>(health) / 200);
-            hit.current->SetText(std::to_string(health));
+            // A hit every tenth frame, six a second, is a lively fight.
+            if (f % 10 == 0) {
+                Plate& hit = plates[f / 10 % kPlates];
+                const int health = 200 - f / 10 % 200;
+                hit.fill->SetFillAmount(static_cast<float>(health) / 200);
+                hit.current->SetText(std::to_string(health));
+            }
             ui::UiSystem::LayoutAll();
             render::DrawList list;
             const render::View view = camera.GetView();
