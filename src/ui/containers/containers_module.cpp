@@ -14,6 +14,7 @@
 #include "ui/containers/ui_content.h"
 #include "ui/containers/ui_mask.h"
 #include "ui/containers/ui_panel.h"
+#include "ui/containers/ui_viewport.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/scrollbar.h"
 #include "world/parts/part_hooks.h"
@@ -39,6 +40,7 @@ void RegisterUiClasses() {
     RegisterEntityClass<QVUiScrollRectContent>();
     RegisterEntityClass<QVBillBoardGui>();
     RegisterEntityClass<QVSurfaceGui>();
+    RegisterEntityClass<QVUiViewPort>();
 }
 
 namespace {
