@@ -14,7 +14,8 @@ import tempfile
 import time
 from pathlib import Path
 
-from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, Game, start_display, xdotool
+import window_walk
+from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, start_display, xdotool
 
 HUD = {
     "class": "StarterUI",
@@ -62,6 +63,17 @@ print("hud ready")
 VALUE = re.compile(r"\[client 1\] slider value (\S+) stored (\S+)")
 
 
+class Game(window_walk.Game):
+    """The launcher's run, whose lines are waited for as they come."""
+
+    def wait_for(self, test, what):
+        deadline = time.monotonic() + 20
+        while not test():
+            if time.monotonic() > deadline or self.popen.poll() is not None:
+                raise SystemExit(f"window_ui: {what} told of nothing:\n" + "\n".join(self.output + self.errors))
+            time.sleep(0.1)
+
+
 def main():
     missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
     if missing:
@@ -78,7 +90,7 @@ def main():
             text = scene.read_text().rstrip()
             scene.write_text(text[: text.rfind("]")] + "," + json.dumps(HUD) + "\n]\n")
             (map_folder / "client/listen.lua").write_text(LISTEN)
-            game = Game(programs, map_folder, display, None)
+            game = Game(programs, map_folder, display, None, ("--seconds", "30"))
             try:
                 if not game.loaded.wait(LOAD_SECONDS):
                     raise SystemExit("window_ui: the client did not load the map:\n" + "\n".join(game.errors))
@@ -101,12 +113,19 @@ def main():
                 for x in range(middle_x - 40, middle_x + 61, 20):
                     mouse("mousemove", "--window", window, str(x), str(slider_y))
                 mouse("mouseup", "1")
+                # A loaded machine may take the pointer's moves and presses of several steps in one frame, so each step
+                # waits until the client has told of the one before.
+                game.wait_for(lambda: any("[client 1] slider value" in line for line in game.output), "the slider")
                 # The red picture lies over the button and lets the pointer through to it.
                 mouse("mousemove", "--window", window, str(middle_x), str(button_y))
-                mouse("click", "1")
+                mouse("mousedown", "1")
+                mouse("mouseup", "1")
+                game.wait_for(lambda: any("[client 1] button clicked" in line for line in game.output), "the button")
                 # The toggle's box, left of the middle.
                 mouse("mousemove", "--window", window, str(middle_x - 65), str(height // 2))
-                mouse("click", "1")
+                mouse("mousedown", "1")
+                mouse("mouseup", "1")
+                game.wait_for(lambda: any("[client 1] toggle" in line for line in game.output), "the toggle")
                 time.sleep(1)
             finally:
                 game.finish()
