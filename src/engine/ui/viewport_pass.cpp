@@ -30,7 +30,7 @@ Pass& ThePass() {
 
 void DrawPictures(render::Renderer& renderer, render::Camera& camera) {
     if (camera.rendererIndex != render::kViewportRenderer) return;
-    for (ViewportPicture* picture : ViewportPicture::BoundTo(camera)) {
+    for (ViewportPicture* picture : ViewportPicture::FindViewport(camera)) {
         render::View view = camera.GetView();
         view.target = picture->Texture();
         view.viewport = {0, 0, 1, 1};
@@ -91,7 +91,7 @@ void ViewportPicture::Unbind(render::Camera& camera) {
     camera.rendererIndex = -1;
 }
 
-std::vector<ViewportPicture*> ViewportPicture::BoundTo(const render::Camera& camera) {
+std::vector<ViewportPicture*> ViewportPicture::FindViewport(const render::Camera& camera) {
     std::vector<ViewportPicture*> pictures;
     const auto found = ThePass().bound.find(camera.GetHandleId().Pack());
     if (found == ThePass().bound.end()) return pictures;

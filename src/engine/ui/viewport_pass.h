@@ -40,7 +40,7 @@ public:
     /// The last unbinding from a camera puts its default renderer and shadows back.
     void Unbind(render::Camera& camera);
     /// The pictures bound to a camera that still exist, in the order they were bound.
-    static std::vector<ViewportPicture*> BoundTo(const render::Camera& camera);
+    static std::vector<ViewportPicture*> FindViewport(const render::Camera& camera);
 
 private:
     void OnDestroy() override;

@@ -7,7 +7,7 @@
 
 namespace qv::ui {
 
-float ScreenScale(const render::Camera& camera, Vector3 point) {
+float GetScreenScale(const render::Camera& camera, Vector3 point) {
     const float pixels = camera.PixelRect().height;
     if (pixels <= 0) return 0;
     if (camera.orthographic) return 2 * camera.orthographicSize / pixels;

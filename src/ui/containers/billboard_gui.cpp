@@ -122,22 +122,40 @@ void QVBillBoardGuiComponent::CheckMoveChild(Node& node, Node& mask) {
     for (Node* child : moved) child->SetParent(&mask, Keep::Local);
 }
 
-Vector3 QVBillBoardGuiComponent::AnchorPoint() {
+QVSceneInfo* QVBillBoardGuiComponent::GenerateTarget() const {
+    if (QVSceneInfo* named = PlacedByGuid(TargetObject(), Entity().owner)) return named;
     QVEntity* parent = Entity().GetParent();
-    auto* placedParent = parent ? parent->As<QVSceneInfo>() : nullptr;
-    QVSceneInfo* target = PlacedByGuid(TargetObject(), Entity().owner);
-    if (!target) target = placedParent;
+    return parent ? parent->As<QVSceneInfo>() : nullptr;
+}
+
+Vector3 QVBillBoardGuiComponent::AnchorPoint() {
+    QVSceneInfo* target = GenerateTarget();
     if (!target) return {};
     if (const Node* node = target->GetGameObject()) return node->Position();
     // A target without a node is forgotten, and the billboard goes back to its parent.
     if (TargetObject() != -1) TargetObject.Set(-1);
+    QVEntity* parent = Entity().GetParent();
+    const auto* placedParent = parent ? parent->As<QVSceneInfo>() : nullptr;
     const Node* parentNode = placedParent ? placedParent->GetGameObject() : nullptr;
     // TODO(characters/avatar): follow the first bone of a ragdoll knocked loose
     return parentNode ? parentNode->Position() : Vector3{};
 }
 
+Vector3 QVBillBoardGuiComponent::GetScreenOffset(const render::Camera& camera) const {
+    const Vector3 offset = Offset() * kWorldUnitScale;
+    return AlwaysOnTop() ? offset : camera.GetNode().Rotation() * offset;
+}
+
+void QVBillBoardGuiComponent::CheckDistance(Node& node, Vector3 point, const render::Camera& camera) const {
+    const bool far = MaxDistance() > 0 && (point - camera.GetNode().Position()).Magnitude() > MaxDistance();
+    if (node.IsActiveSelf() == far) node.SetActive(!far);
+}
+
 void QVBillBoardGuiComponent::Update(const render::Camera* camera) {
-    if (CoreFunction::IsServerAppType()) return;
+    if (!CoreFunction::IsServerAppType()) BillBoardUpdate(camera);
+}
+
+void QVBillBoardGuiComponent::BillBoardUpdate(const render::Camera* camera) {
     auto* placed = Entity().As<QVSceneInfo>();
     Node* node = placed ? placed->GetGameObject() : nullptr;
     Node* mask = mask2D_.Get();
@@ -147,9 +165,7 @@ void QVBillBoardGuiComponent::Update(const render::Camera* camera) {
     if (!camera) camera = render::Camera::Main();
     if (!camera) return;
     const Node& eye = camera->GetNode();
-    const Vector3 screenOffset =
-        AlwaysOnTop() ? Offset() * kWorldUnitScale : eye.Rotation() * Offset() * kWorldUnitScale;
-    const Vector3 point = anchor + WorldSpaceOffset() + screenOffset;
+    const Vector3 point = anchor + WorldSpaceOffset() + GetScreenOffset(*camera);
     if (AlwaysOnTop()) {
         const Vector3 screen = camera->WorldToScreenPoint(point);
         const bool inFront = screen.z > 0;
@@ -163,12 +179,11 @@ void QVBillBoardGuiComponent::Update(const render::Camera* camera) {
         mask->SetLocalScale({1, 1, 1});
         node->SetRotation(eye.Rotation());
         if (KeepSacle()) {
-            const float scale = ui::ScreenScale(*camera, point);
+            const float scale = ui::GetScreenScale(*camera, point);
             node->SetLocalScale({scale, scale, scale});
         }
     }
-    const bool far = MaxDistance() > 0 && (point - eye.Position()).Magnitude() > MaxDistance();
-    if (node->IsActiveSelf() == far) node->SetActive(!far);
+    CheckDistance(*node, point, *camera);
 }
 
 void QVBillBoardGui::Awake() {

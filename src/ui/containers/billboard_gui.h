@@ -61,8 +61,16 @@ private:
     void CreateMask2D(Node& node);
     /// Moves the widgets hung on the billboard's own node under the clipping child.
     void CheckMoveChild(Node& node, Node& mask);
+    /// The per-frame placement, for `camera` or the main one.
+    void BillBoardUpdate(const render::Camera* camera);
+    /// The entity that `TargetObject` names in this world, else the parent, if either is placed; else null.
+    QVSceneInfo* GenerateTarget() const;
     /// The target's anchor point, forgetting a target that has no node.
     Vector3 AnchorPoint();
+    /// `Offset` in world units: along the camera's axes in the world, as it is over the screen.
+    Vector3 GetScreenOffset(const render::Camera& camera) const;
+    /// Hides the node past `MaxDistance` from the camera, and shows it again within.
+    void CheckDistance(Node& node, Vector3 point, const render::Camera& camera) const;
 
     Handle<ui::Canvas> canvas_;
     Handle<ui::CanvasGroup> group_;

@@ -29,7 +29,8 @@ constexpr float kFaceScale = 1 / kUnitsPerSize;
 constexpr std::array<Vector3, 6> kFaceAngles{Vector3{0, 180, 0}, Vector3{0, 0, 0},  Vector3{0, 90, 0},
                                              Vector3{0, 270, 0}, Vector3{90, 0, 0}, Vector3{-90, 0, 0}};
 
-Vector2 FaceSize(int face, Vector3 s) {
+/// A face's rectangle, in units of the part's size `s`.
+Vector2 ResetFaceSize(int face, Vector3 s) {
     switch (face / 2) {
         case 0: return {s.x, s.y};
         case 1: return {s.z, s.y};
@@ -37,7 +38,8 @@ Vector2 FaceSize(int face, Vector3 s) {
     }
 }
 
-Vector3 FaceCentre(int face, Vector3 s) {
+/// Where a face lies on a part of size `s`, lifted off its surface.
+Vector3 ResetFaceCenter(int face, Vector3 s) {
     switch (face) {
         case 0: return {0, 0, s.z / 2 + kLift};
         case 1: return {0, 0, -(s.z / 2 + kLift)};
@@ -124,19 +126,25 @@ void QVSurfaceGuiComponent::CreateGuiSurface(QVScenePrimitive& part) {
     canvas.SetRenderMode(ui::RenderMode::World);
     canvas.SetSortingOrder(0);
     // Editing, the faces take no clicks, so that the part under them can be picked.
-    root.AddComponent<ui::CanvasGroup>().blocksRaycasts = !CoreFunction::IsStudioAndNonRun();
+    root.AddComponent<ui::CanvasGroup>();
     root_ = &root;
+    SetGraphicRaycaster(!CoreFunction::IsStudioAndNonRun());
     std::array<Handle<Node>, 6> faces;
     for (int face = 0; face < 6; ++face) {
         Node& made = Node::Create(kFaceNames[static_cast<size_t>(face)], &root);
         auto& rect = made.AddComponent<ui::RectTransform>();
-        made.SetLocalPosition(FaceCentre(face, size));
+        made.SetLocalPosition(ResetFaceCenter(face, size));
         made.SetLocalScale({kFaceScale, kFaceScale, kFaceScale});
         made.SetLocalEulerAngles(kFaceAngles[static_cast<size_t>(face)]);
-        rect.SetSizeDelta(FaceSize(face, size) * kUnitsPerSize);
+        rect.SetSizeDelta(ResetFaceSize(face, size) * kUnitsPerSize);
         faces[static_cast<size_t>(face)] = &made;
     }
     faces_ = faces;
+}
+
+void QVSurfaceGuiComponent::SetGraphicRaycaster(bool on) {
+    Node* root = root_.Get();
+    if (auto* group = root ? root->GetComponent<ui::CanvasGroup>() : nullptr) group->blocksRaycasts = on;
 }
 
 void QVSurfaceGuiComponent::CreateSurfaceMask(Node& node) {
@@ -197,9 +205,9 @@ void QVSurfaceGuiComponent::ResetRootScale(QVScenePrimitive& part) {
     const int32_t type = SurfaceGuiType();
     Node* face = Face(type);
     if (!node || !face) return;
-    face->SetLocalPosition(FaceCentre(type, size));
+    face->SetLocalPosition(ResetFaceCenter(type, size));
     face->SetLocalScale({kFaceScale, kFaceScale, kFaceScale});
-    const Vector2 units = FaceSize(type, size) * kUnitsPerSize;
+    const Vector2 units = ResetFaceSize(type, size) * kUnitsPerSize;
     if (auto* rect = ui::RectTransform::Of(*face)) rect->SetSizeDelta(units);
     if (auto* rect = ui::RectTransform::Of(*node)) rect->SetSizeDelta(units);
 }
@@ -235,6 +243,7 @@ void QVSurfaceGui::Awake() {
             if (node && node->IsActiveSelf() != show) node->SetActive(show);
         };
         AddEventRegist(EventTypeQVEntitySceneChanged, shown);
+        AddEventRegist(EventTypePlay, [this] { SurfaceGui.SetGraphicRaycaster(true); });
         shown();
     }
 }
@@ -294,15 +303,15 @@ SurfaceGuiService& SurfaceGuiService::Instance() {
 }
 
 void SurfaceGuiService::Wait(const QVEntity& gui, int32_t target) {
-    std::vector<int32_t>& guis = waiting_[{gui.owner, target}];
+    std::vector<int32_t>& guis = DicWaittingSurfaceTarget[{gui.owner, target}];
     if (std::ranges::find(guis, gui.GetGuid()) == guis.end()) guis.push_back(gui.GetGuid());
 }
 
 void SurfaceGuiService::TryGetSurfaceGui(const QVEntity& part) {
-    const auto found = waiting_.find({part.owner, part.GetGuid()});
-    if (found == waiting_.end()) return;
+    const auto found = DicWaittingSurfaceTarget.find({part.owner, part.GetGuid()});
+    if (found == DicWaittingSurfaceTarget.end()) return;
     const std::vector<int32_t> guis = std::move(found->second);
-    waiting_.erase(found);
+    DicWaittingSurfaceTarget.erase(found);
     for (const int32_t guid : guis) {
         // One that went meanwhile is simply dropped.
         auto* gui = CoreFunction::GetQVEntityByGuid<QVSurfaceGui>(guid, part.owner);
@@ -311,8 +320,8 @@ void SurfaceGuiService::TryGetSurfaceGui(const QVEntity& part) {
 }
 
 size_t SurfaceGuiService::WaitingFor(int32_t owner, int32_t target) const {
-    const auto found = waiting_.find({owner, target});
-    return found == waiting_.end() ? 0 : found->second.size();
+    const auto found = DicWaittingSurfaceTarget.find({owner, target});
+    return found == DicWaittingSurfaceTarget.end() ? 0 : found->second.size();
 }
 
 bool SurfaceAcceptsClick(const QVEntity& button) {

@@ -48,6 +48,9 @@ public:
     /// Fits the root and the chosen face to `part`'s present size.
     void ResetRootScale(QVScenePrimitive& part);
 
+    /// Whether the faces take pointer rays: not while the editor edits.
+    void SetGraphicRaycaster(bool on);
+
     void OnSurfaceGuiType();
     void OnActive();
     void OnClipChild();
@@ -105,13 +108,13 @@ public:
     /// The part woke: the surface GUIs of its world that wait for it and still exist rebuild their faces on it.
     void TryGetSurfaceGui(const QVEntity& part);
     /// Forgets every waiting entry, as the worlds are cleared.
-    void Clear() { waiting_.clear(); }
+    void Clear() { DicWaittingSurfaceTarget.clear(); }
     /// How many wait for that part.
     size_t WaitingFor(int32_t owner, int32_t target) const;
 
 private:
     /// By world and target GUID, the GUIDs of the surface GUIs that wait, in the order they began to.
-    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> waiting_;
+    std::map<std::pair<int32_t, int32_t>, std::vector<int32_t>> DicWaittingSurfaceTarget;
 };
 
 /// Whether a click on a button counts: inside a surface GUI only when the local avatar stands within its

@@ -43,25 +43,25 @@ std::unique_ptr<HealthPanel> AvatarHealthController::Create(QVAvatar& avatar) {
     return std::make_unique<AvatarHealthController>(*root, avatar);
 }
 
-AvatarHealthController::AvatarHealthController(Node& root, QVAvatar& avatar) : healthRoot_(root), avatar_(avatar) {
+AvatarHealthController::AvatarHealthController(Node& root, QVAvatar& avatar) : HealthRoot(root), avatar_(avatar) {
     // The plate is a small canvas of the world, a hundredth of a unit to each of its units.
     auto& canvas = root.GetOrAddComponent<ui::Canvas>();
     canvas.SetRenderMode(ui::RenderMode::World);
     root.SetLocalScale({kPlateScale, kPlateScale, kPlateScale});
     root.SetActive(true);
     if (Node* shadow = root.Find("nameimage")) {
-        nameshadowImg_ = shadow->GetComponent<ui::Image>();
-        nameshadowRct_ = ui::RectTransform::Of(*shadow);
+        Nameshadow_Img = shadow->GetComponent<ui::Image>();
+        Nameshadow_Rct = ui::RectTransform::Of(*shadow);
     }
-    nameTex_ = Part<ui::Text>(root, "nameimage/Name");
+    Name_Tex = Part<ui::Text>(root, "nameimage/Name");
     if (Node* background = root.Find("Health Bar BackGround")) {
-        healthBgImg_ = background->GetComponent<ui::Image>();
-        healthBgRct_ = ui::RectTransform::Of(*background);
+        HealthBg_Img = background->GetComponent<ui::Image>();
+        HealthBg_Rct = ui::RectTransform::Of(*background);
     }
-    healthImg_ = Part<ui::Image>(root, "Health Bar BackGround/Health");
-    healthuiImg_ = Part<ui::Image>(root, "Health Bar BackGround/Health/Image");
-    maxhpTex_ = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Maxhp");
-    currenthpTex_ = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Currenthp");
+    Health_Img = Part<ui::Image>(root, "Health Bar BackGround/Health");
+    Healthui_Img = Part<ui::Image>(root, "Health Bar BackGround/Health/Image");
+    Maxhp_Tex = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Maxhp");
+    Currenthp_Tex = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Currenthp");
     SetName();
     UpdateShowName();
     UpdateSize();
@@ -70,7 +70,7 @@ AvatarHealthController::AvatarHealthController(Node& root, QVAvatar& avatar) : h
 }
 
 AvatarHealthController::~AvatarHealthController() {
-    if (Node* root = healthRoot_.Get()) root->Destroy();
+    if (Node* root = HealthRoot.Get()) root->Destroy();
 }
 
 QVHumanoidComponent* AvatarHealthController::Humanoid() const {
@@ -80,9 +80,9 @@ QVHumanoidComponent* AvatarHealthController::Humanoid() const {
 
 void AvatarHealthController::SetName() {
     const QVHumanoidComponent* humanoid = Humanoid();
-    ui::Text* name = nameTex_.Get();
+    ui::Text* name = Name_Tex.Get();
     if (!humanoid || !name) return;
-    Node* shadow = nameshadowRct_ ? &nameshadowRct_->GetNode() : nullptr;
+    Node* shadow = Nameshadow_Rct ? &Nameshadow_Rct->GetNode() : nullptr;
     Show(shadow, false);
     name->SetText(humanoid->ShowName().empty() ? humanoid->DisplayName() : humanoid->ShowName());
     Show(shadow, name->GetNode().IsActiveSelf());
@@ -90,9 +90,9 @@ void AvatarHealthController::SetName() {
 
 void AvatarHealthController::UpdateShowName() {
     const QVHumanoidComponent* humanoid = Humanoid();
-    ui::Text* name = nameTex_.Get();
+    ui::Text* name = Name_Tex.Get();
     if (name && humanoid) {
-        Show(nameshadowRct_ ? &nameshadowRct_->GetNode() : nullptr, humanoid->NameEnable());
+        Show(Nameshadow_Rct ? &Nameshadow_Rct->GetNode() : nullptr, humanoid->NameEnable());
         Show(&name->GetNode(), humanoid->NameEnable());
     }
     UpdateNamePos();
@@ -104,21 +104,21 @@ void AvatarHealthController::UpdateHealth() {
     const auto health = static_cast<float>(humanoid->Health());
     const auto maxHealth = static_cast<float>(humanoid->MaxHealth());
     // Without a maximum the bar is empty rather than a division by zero.
-    if (ui::Image* fill = healthImg_.Get()) fill->SetFillAmount(maxHealth > 0 ? health / maxHealth : 0);
-    if (ui::Text* text = maxhpTex_.Get()) text->SetText(std::to_string(humanoid->MaxHealth()));
-    if (ui::Text* text = currenthpTex_.Get()) text->SetText(std::to_string(humanoid->Health()));
+    if (ui::Image* fill = Health_Img.Get()) fill->SetFillAmount(maxHealth > 0 ? health / maxHealth : 0);
+    if (ui::Text* text = Maxhp_Tex.Get()) text->SetText(std::to_string(humanoid->MaxHealth()));
+    if (ui::Text* text = Currenthp_Tex.Get()) text->SetText(std::to_string(humanoid->Health()));
     UpdateShowHealth();
 }
 
 void AvatarHealthController::UpdateShowHealth() {
     const QVHumanoidComponent* humanoid = Humanoid();
-    ui::Image* inner = healthuiImg_.Get();
+    ui::Image* inner = Healthui_Img.Get();
     if (!inner || !inner->IsEnabled() || !humanoid) return;
     const HealthDisplayMode mode = humanoid->HealthDisplayType();
     const bool shown = mode == HealthDisplayMode::AlwaysDisplay ||
                        (mode == HealthDisplayMode::ChangeDisPlay && humanoid->Health() != humanoid->MaxHealth());
-    Show(healthBgRct_ ? &healthBgRct_->GetNode() : nullptr, shown);
-    Show(healthImg_ ? &healthImg_->GetNode() : nullptr, shown);
+    Show(HealthBg_Rct ? &HealthBg_Rct->GetNode() : nullptr, shown);
+    Show(Health_Img ? &Health_Img->GetNode() : nullptr, shown);
     // Hidden and shown again, the numbers keep their place in the bar.
     Show(&inner->GetNode(), false);
     Show(&inner->GetNode(), true);
@@ -126,15 +126,15 @@ void AvatarHealthController::UpdateShowHealth() {
 }
 
 void AvatarHealthController::UpdateNamePos() {
-    ui::RectTransform* background = healthBgRct_.Get();
-    ui::RectTransform* shadow = nameshadowRct_.Get();
-    if (!background || !nameTex_) return;
+    ui::RectTransform* background = HealthBg_Rct.Get();
+    ui::RectTransform* shadow = Nameshadow_Rct.Get();
+    if (!background || !Name_Tex) return;
     const bool barShown = background->GetNode().IsActiveSelf();
     if (shadow) {
         shadow->SetAnchoredPosition(barShown ? Vector2{0, background->AnchoredPosition().y + kNameAboveBar}
                                              : background->AnchoredPosition());
     }
-    if (ui::Image* image = nameshadowImg_.Get()) image->SetEnabled(barShown);
+    if (ui::Image* image = Nameshadow_Img.Get()) image->SetEnabled(barShown);
 }
 
 void AvatarHealthController::UpdateMaxDistance() {
@@ -143,7 +143,7 @@ void AvatarHealthController::UpdateMaxDistance() {
 
 void AvatarHealthController::UpdateSize() {
     QVAvatar* avatar = avatar_.Get();
-    Node* root = healthRoot_.Get();
+    Node* root = HealthRoot.Get();
     const Node* body = avatar ? avatar->GetGameObject() : nullptr;
     if (!Humanoid() || !body || !root) return;
     Vector3 base = body->Position();
@@ -157,11 +157,11 @@ void AvatarHealthController::UpdateSize() {
 }
 
 void AvatarHealthController::Hide() {
-    Show(healthRoot_.Get(), false);
+    Show(HealthRoot.Get(), false);
 }
 
 void AvatarHealthController::OnUpdate() {
-    Node* root = healthRoot_.Get();
+    Node* root = HealthRoot.Get();
     QVAvatar* avatar = avatar_.Get();
     if (!root || !avatar) return;
     const render::Camera* camera = render::Camera::Main();

@@ -40,23 +40,23 @@ public:
     /// Stands the plate over the character's head.
     void UpdateSize();
 
-    Node* Root() const { return healthRoot_.Get(); }
+    Node* Root() const { return HealthRoot.Get(); }
     float MaxDistance() const { return maxDistance_; }
 
 private:
     QVHumanoidComponent* Humanoid() const;
 
-    Handle<Node> healthRoot_;
+    Handle<Node> HealthRoot;
     Handle<QVAvatar> avatar_;
-    Handle<ui::Image> nameshadowImg_;
-    Handle<ui::RectTransform> nameshadowRct_;
-    Handle<ui::Text> nameTex_;
-    Handle<ui::Image> healthBgImg_;
-    Handle<ui::RectTransform> healthBgRct_;
-    Handle<ui::Image> healthImg_;
-    Handle<ui::Image> healthuiImg_;
-    Handle<ui::Text> maxhpTex_;
-    Handle<ui::Text> currenthpTex_;
+    Handle<ui::Image> Nameshadow_Img;
+    Handle<ui::RectTransform> Nameshadow_Rct;
+    Handle<ui::Text> Name_Tex;
+    Handle<ui::Image> HealthBg_Img;
+    Handle<ui::RectTransform> HealthBg_Rct;
+    Handle<ui::Image> Health_Img;
+    Handle<ui::Image> Healthui_Img;
+    Handle<ui::Text> Maxhp_Tex;
+    Handle<ui::Text> Currenthp_Tex;
     /// 0 or less shows it at any distance.
     float maxDistance_ = 0;
 };
