@@ -64,9 +64,10 @@ TEST_F(SampleMapWorldGui, ThePlayerHasANamePlateAndRingsTheTowersBellOnlyWhenClo
     const auto* sign = Named<QVSurfaceGui>("Sign");
     EXPECT_EQ(sign->GetGameObject()->Parent()->Name(), "face_Back");
 
-    ClickTheBellFrom({14, 0.1f, 11});
+    // On the deck, at its front and then beside the tower.
+    ClickTheBellFrom({14, 3.1f, 11});
     EXPECT_EQ(Rings(), "Nobody has rung the bell") << "seven metres away";
-    ClickTheBellFrom({14, 0.1f, 16.5f});
+    ClickTheBellFrom({14, 3.1f, 16.8f});
     EXPECT_EQ(Rings(), "You rang the bell once") << log.Text();
 }
 
