@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "world/effects/wake_rules.h"
 #include "world/materials/material_service.h"
 #include "world/parts/base_part.h"
 
@@ -191,9 +192,7 @@ bool QVDecal::CheckAwake(FrameWorkType oldType, FrameWorkType newType) {
 }
 
 bool QVDecal::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
-    if (oldType == FrameWorkType::WorkSpace && newType != FrameWorkType::WorkSpace) return true;
-    if (newType != FrameWorkType::WorkSpace) return false;
-    return GoTree.Parent() != GoTree.OldParentId();
+    return EffectWakeRules::LeftWorkspaceOrParent(*this, oldType, newType);
 }
 
 void QVDecal::OnTextureLoaded(const render::TexturePtr&) {

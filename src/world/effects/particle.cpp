@@ -6,6 +6,7 @@
 #include "engine/effects/particle_system.h"
 #include "engine/render/renderer.h"
 #include "resources/formats/mesh_data.h"
+#include "world/effects/wake_rules.h"
 
 namespace qv {
 
@@ -44,16 +45,11 @@ void QVParticle::CheckAndAddComponent() {
 }
 
 bool QVParticle::CheckAwake(FrameWorkType, FrameWorkType) {
-    if (owner != CLIENT_OWNER && !CoreFunction::IsStudioAppType()) return false;
-    const QVEntity* parent = GetParent();
-    if (!parent || !parent->IsActive) return false;
-    return parent->IsKindOf(QVScenePrimitiveIndex) || parent->IsKindOf(QVParticleIndex);
+    return (owner == CLIENT_OWNER || CoreFunction::IsStudioAppType()) && EffectWakeRules::UnderAwakePartOrEffect(*this);
 }
 
 bool QVParticle::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
-    if (oldType == FrameWorkType::WorkSpace && newType != FrameWorkType::WorkSpace) return true;
-    if (newType != FrameWorkType::WorkSpace) return false;
-    return GoTree.Parent() != GoTree.OldParentId();
+    return EffectWakeRules::LeftWorkspaceOrParent(*this, oldType, newType);
 }
 
 void QVParticle::OnTextureLoaded(const render::TexturePtr& texture) {

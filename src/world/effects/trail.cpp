@@ -8,6 +8,7 @@
 #include "world/effects/particle_util.h"
 #include "world/effects/ribbon_width.h"
 #include "world/effects/sub_field_entries.h"
+#include "world/effects/wake_rules.h"
 #include "world/materials/material_service.h"
 
 namespace qv {
@@ -127,14 +128,11 @@ void QVTrailRenderer::OnStudioSceneChanged() {
 }
 
 bool QVTrailRenderer::CheckAwake(FrameWorkType, FrameWorkType) {
-    const QVEntity* parent = GetParent();
-    return parent && parent->IsActive && (parent->IsKindOf(QVScenePrimitiveIndex) || parent->IsKindOf(QVParticleIndex));
+    return EffectWakeRules::UnderAwakePartOrEffect(*this);
 }
 
 bool QVTrailRenderer::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
-    if (oldType == FrameWorkType::WorkSpace && newType != FrameWorkType::WorkSpace) return true;
-    if (newType != FrameWorkType::WorkSpace) return false;
-    return GoTree.Parent() != GoTree.OldParentId();
+    return EffectWakeRules::LeftWorkspaceOrParent(*this, oldType, newType);
 }
 
 void QVTrailRenderer::OnTextureLoaded(const render::TexturePtr& texture) {

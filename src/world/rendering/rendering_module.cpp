@@ -44,6 +44,7 @@ void BindRenderingScripts(ScriptApi& api) {
     BindTweens(api);
     BindPreloads(api);
     BindCameras(api);
+    BindRenderingNames(api);
 }
 
 Module RenderingModule() {

@@ -4,6 +4,8 @@
 
 #include "core/object_model/placed/node_bounds.h"
 #include "core/runtime/layer_define.h"
+#include "core/scene_format/legacy/first_particle_records.h"
+#include "core/scene_format/legacy/particle_module_records.h"
 #include "core/scene_format/records/effect_value_forms.h"
 #include "engine/effects/particle_system.h"
 #include "engine/math/scalar.h"
@@ -56,6 +58,21 @@ TEST_F(Particle, WakesOnlyUnderAPartOrAnotherEffectOfTheShownClient) {
 
     auto& server = Spawn<QVParticle>(AddPart());
     EXPECT_FALSE(server.IsActive) << "the server's world keeps effects as data";
+}
+
+TEST_F(Particle, TheEditorShowsOnlyTheEffectsOfTheWorldThatItShows) {
+    RunAs(ApplicationType::Studio);
+    auto& server = Spawn<QVParticle>(AddPart());
+    auto& client = Spawn<QVParticle>(ClientPart());
+    ASSERT_NE(server.ParticleS(), nullptr) << "the editor wakes both worlds";
+    EXPECT_FALSE(server.GetGameObject()->IsActiveSelf());
+    EXPECT_TRUE(client.GetGameObject()->IsActiveSelf());
+
+    QVEntityManager::ChangeScene(SERVER_OWNER);
+    EXPECT_TRUE(server.GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(client.GetGameObject()->IsActiveSelf());
+    server.ParticleMainModule.Enable.Set(false);
+    EXPECT_FALSE(server.GetGameObject()->IsActiveSelf()) << "nor one that is switched off";
 }
 
 TEST_F(Particle, TheRoomServerMakesNoSystemButMarksWhatScriptsWrite) {
@@ -158,6 +175,28 @@ TEST_F(Particle, EveryStoredVersionLoadsAlikeAndSavesAsTheNewest) {
         ASSERT_NE(main, saved.Components->end());
         EXPECT_EQ(main->Data, forms[3]) << version;
     }
+}
+
+TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectRecordNothing) {
+    auto& particle = MakeEntity<QVParticle>(SERVER_OWNER);
+    const QVParticleMainModuleComponent& main = particle.ParticleMainModule;
+    legacy::ParticleMainModuleComponent old;
+    old.Duration = main.Duration();
+    old.StartLifetime = main.StartLifetime();
+    old.StartSpeed = main.StartSpeed();
+    old.StartColor = main.StartColor();
+    old.EmitterVelocity = main.EmitterVelocity();
+    old.VecStartSize = main.VecStartSize();
+    EXPECT_TRUE(particle.IComponentToQVComponent(old));
+    EXPECT_EQ(main.Tag(), 0) << "nothing differs";
+
+    old.Duration = 7;
+    old.MaxParticles = 20;
+    EXPECT_TRUE(particle.IComponentToQVComponent(old));
+    EXPECT_EQ(main.Tag(), (int64_t{1} << 0) | (int64_t{1} << 15));
+    EXPECT_EQ(main.Duration(), 7);
+
+    EXPECT_FALSE(particle.IComponentToQVComponent(legacy::ParticleComponent{}));
 }
 
 TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {

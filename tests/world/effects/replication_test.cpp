@@ -1,0 +1,50 @@
+// A room server's write to an effect reaches a client, which makes the engine system that the server does not.
+#include "core/object_model/entity_manager.h"
+#include "engine/effects/particle_system.h"
+#include "fixtures/room/room_wire.h"
+#include "net/sync/replication/change_log.h"
+#include "net/sync/replication/server_replication.h"
+#include "net/sync/server/server_state.h"
+#include "net/sync/sync_module.h"
+#include "world/effects/effects_test.h"
+#include "world/effects/particle.h"
+
+namespace qv {
+namespace {
+
+class EffectReplication : public EffectsTest {
+protected:
+    EffectReplication() {
+        ConnectRooms();
+        ServerState::Instance().ServerStatus = PhysicServerStatus::Fighting;
+    }
+
+    /// Applies what the server sends player 1, whose client world is this process's.
+    void Deliver() {
+        for (const test::SentMessage& message : wire.Take()) {
+            if (message.uid == 1) wire.RawToClient(message.kind, message.body);
+        }
+    }
+
+    test::RoomWire wire;
+};
+
+TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
+    auto& particle = Spawn<QVParticle>(AddPart());
+    wire.AddPlayer(1);
+    ServerSyncPropertyUtility::SendAllMapData(1);
+    Deliver();
+    auto* twin = QVEntityManager::GetQVEntityByGuid<QVParticle>(particle.GetGuid(), CLIENT_OWNER);
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(particle.ParticleS(), nullptr) << "the server's world makes none";
+    ASSERT_NE(twin->ParticleS(), nullptr);
+
+    particle.SetValueForLua(ParticleMainModuleComponentIndex, 5001, 2.5f);
+    ServerSyncPropertyUtility::ExecutePropertyRecord();
+    Deliver();
+    EXPECT_EQ(twin->ParticleMainModule.StartLifetime().OneValue, 2.5f);
+    EXPECT_EQ(twin->ParticleS()->Settings().main.startLifetime, effects::MinMaxCurve::Constant(2.5f));
+}
+
+}  // namespace
+}  // namespace qv
