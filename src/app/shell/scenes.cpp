@@ -12,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
 namespace {
@@ -43,6 +44,7 @@ void BuildStartScene(Scene& scene) {
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.
 void BuildGameScene(Scene& scene) {
     AddMainCamera();
+    Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
     Node::Create("Game View");
     AddController<GameWorldController>(scene);
 }
