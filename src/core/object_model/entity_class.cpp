@@ -118,5 +118,10 @@ QVEntity* MakeEntityByIndex(int32_t index, int32_t owner) {
     return CanMakeEntity(index) ? &SlotOf(index)->entityClass->Make(owner) : nullptr;
 }
 
+int16_t GetNegatedPartClassIndex(std::string_view oldClassName) {
+    const int16_t index = GetEntityIndexByClassName(oldClassName);
+    return CanMakeEntity(index) ? index : int16_t{QVNegateOperationIndex};
+}
+
 }  // namespace QVEntitySerializerHelper
 }  // namespace qv

@@ -142,6 +142,9 @@ int16_t GetEntityIndexByEntityType(const QVEntity& entity);
 bool CanMakeEntity(int32_t index);
 /// Like MakeEntity; null for a base or an index without a class.
 QVEntity* MakeEntityByIndex(int32_t index, int32_t owner = SERVER_OWNER);
+/// The class to make for a negative part whose record names the class it had before it was negated: that class
+/// when it can be made, else a negate part, so that a name that is empty or unknown here loses no part.
+int16_t GetNegatedPartClassIndex(std::string_view oldClassName);
 
 }  // namespace QVEntitySerializerHelper
 }  // namespace qv

@@ -15,6 +15,9 @@ CSGOperation::CSGOperation(const CsgMesh* object1, const CsgMesh* object2, CSGTy
 }
 
 void CSGOperation::build(const CsgMesh* object1, const CsgMesh* object2) {
+    // A mesh without vertices, such as what is left when a cut takes everything away, is no solid to the modeller.
+    if (object1 != nullptr && object1->positions.empty()) object1 = nullptr;
+    if (object2 != nullptr && object2->positions.empty()) object2 = nullptr;
     if (object1 == nullptr || object2 == nullptr) {
         console::Error("No mesh filter to get vertices from.");
         if (object1 == nullptr) return;

@@ -38,8 +38,8 @@ public:
     enum class CSGType : int32_t { SolidraKernel = 0, Carve = 1 };
     enum class OperatorType : int32_t { Union = 0, Intersection = 1, Difference = 2 };
 
-    /// A null input is an object without a mesh: the operation then makes nothing. `color1` and `color2` fill the
-    /// inputs that carry no colours.
+    /// A null input, or one without vertices, is an object without a mesh: the operation then makes nothing. `color1`
+    /// and `color2` fill the inputs that carry no colours.
     CSGOperation(const CsgMesh* object1, const CsgMesh* object2, CSGType type, OperatorType operation, Color color1,
                  Color color2);
 

@@ -157,6 +157,8 @@ QVUnionOperation* Merge(std::span<QVEntity* const> entities, int32_t targetGuid,
             allNegative = true;
         } else {
             for (QVEntity* entity : negative) {
+                // Once a cut has taken everything away there is nothing left to cut: the result is empty.
+                if (merged->mesh.positions.empty()) break;
                 const QVScenePrimitive* cutter = PrimitiveOf(entity);
                 if (cutter && cutter->GetGameObject())
                     Apply(*merged, *cutter, CSGOperation::OperatorType::Difference, color, nullptr);

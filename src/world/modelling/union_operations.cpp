@@ -45,10 +45,15 @@ int32_t Unite(std::span<const int32_t> guids, int32_t owner, int32_t target) {
 int32_t Cut(int32_t targetPart, std::span<const int32_t> cutters, int32_t owner, int32_t target) {
     std::vector<QVEntity*> entities = Lookup(cutters, owner);
     ModelMerge::Division(entities);
+    // The cutters look as they did before whatever becomes of the merge, even when it fails.
+    struct FlipBack {
+        std::span<QVEntity* const> cutters;
+        ~FlipBack() { ModelMerge::Division(cutters); }
+    };
+    const std::vector<QVEntity*> flipped = entities;
+    const FlipBack flipBack{flipped};
     entities.push_back(QVEntityManager::GetQVEntityByGuid(targetPart, owner));
-    const int32_t made = GuidOf(ModelMerge::Merge(entities, target, owner));
-    ModelMerge::Division(std::span(entities).first(cutters.size()));
-    return made;
+    return GuidOf(ModelMerge::Merge(entities, target, owner));
 }
 
 int32_t Record(bool isCut, std::span<const int32_t> guids, int32_t targetPart) {

@@ -128,6 +128,8 @@ TEST_F(SceneFileTest, RecordsThatNameNoClassLeaveNoGap) {
         data.WriteString(oldClass);
         return {QVNegateOperationIndex, {{{UnionMeshNegateComponentIndex, 0b101, data.Take()}}}};
     };
+    // This world has no negate part class: a negative part whose former class cannot be made would be one, and so
+    // here gives nothing, like a bare record of that class. One whose former class is known comes back as it.
     const EntityTemplateList stored = {{QVSplitParentIndex, kNoComponents},
                                        {QVIntValueIndex, std::nullopt},
                                        {QVValueIndex, kNoComponents},

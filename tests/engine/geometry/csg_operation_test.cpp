@@ -31,8 +31,11 @@ TEST(CSGOperation, ResultsAreNumberedInTurnAndAnAbsentKernelTakesANumber) {
     EXPECT_EQ(met->name, fmt::format("相交零件{}", first + 2));
     EXPECT_EQ(cut->name, fmt::format("反向零件{}", first + 3));
     EXPECT_NEAR(testing::Volume(united->solid), 1.72, 1e-6);
-    // Without a mesh nothing is made and no number is used.
+    // Without a mesh, or with one that a cut has emptied, nothing is made and no number is used.
+    const CsgMesh emptied = Object({}, {});
     EXPECT_FALSE(CSGOperation(&a, nullptr, Type::SolidraKernel, Operator::Union, {}, {}).ApplyCSG());
+    EXPECT_FALSE(CSGOperation(&emptied, &b, Type::SolidraKernel, Operator::Difference, {}, {}).ApplyCSG());
+    EXPECT_FALSE(CSGOperation(&a, &emptied, Type::SolidraKernel, Operator::Union, {}, {}).ApplyCSG());
     EXPECT_EQ(CSGOperation::NextNumber(), first + 4);
 }
 

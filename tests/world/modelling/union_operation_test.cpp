@@ -4,10 +4,13 @@
 
 #include "core/object_model/event_service.h"
 #include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/legacy/entity_serializer.h"
 #include "core/runtime/log_service.h"
+#include "core/scene_format/msgpack/codec.h"
 #include "core/scene_format/save_map_data.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "engine/render/mesh.h"
+#include "fixtures/legacy/legacy_file.h"
 #include "fixtures/parts/parts_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/console_capture.h"
@@ -202,6 +205,32 @@ TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOw
     auto& reloadedPart = Reloaded(part);
     ASSERT_NE(dynamic_cast<QVPart*>(&reloadedPart), nullptr);
     EXPECT_EQ(reloadedPart.Info.ClassNameIndex(), QVNegateOperationIndex);
+}
+
+TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassCannotBeMadeLoadsAsANegatePartInEitherFormat) {
+    const std::vector<std::string> formerClasses = {"Part", "NoSuchClass", ""};
+    EntityTemplateList current;
+    std::vector<test::Packed> older;
+    for (size_t i = 0; i < formerClasses.size(); ++i) {
+        msgpack::Writer data;
+        data.WriteBool(true);
+        data.WriteString(formerClasses[i]);
+        current.push_back({QVNegateOperationIndex, {{{UnionMeshNegateComponentIndex, 0b101, data.Take()}}}});
+        older.push_back(test::LegacyEntity(
+            "NegateOperation", "", static_cast<int>(i) + 1, 0,
+            {test::LegacyRecord(UnionMeshNegateComponentIndex, {true, "", formerClasses[i].c_str()})}));
+    }
+    const EntityList fromCurrent = QVEntitySerializer::LoadEntities(SERVER_OWNER, true, current);
+    const EntityList fromOlder =
+        EntitySerializer::BytesToEntityArray(SERVER_OWNER, test::LegacyFile(8, older), true, true);
+    for (const EntityList& loaded : {fromCurrent, fromOlder}) {
+        ASSERT_EQ(loaded.size(), 3u);
+        EXPECT_EQ(loaded[0]->Class().Index(), QVPartIndex);
+        for (const QVEntity* negative : {loaded[1], loaded[2]}) {
+            EXPECT_NE(dynamic_cast<const QVNegateOperation*>(negative), nullptr);
+            EXPECT_TRUE(static_cast<const QVScenePrimitive*>(negative)->UnionMeshNegate.Enable());
+        }
+    }
 }
 
 TEST_F(UnionObjectTest, AnUploadCarriesTheMeshesOfTheUnionsBelowAndInsideThem) {

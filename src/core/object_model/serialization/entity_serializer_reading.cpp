@@ -21,8 +21,8 @@ constexpr size_t kMostFramesPerMap = 100;
 constexpr int32_t kBareMapVersion = 1;
 constexpr uint8_t kOldClassNameKey = 2;
 
-/// A negated part that remembers its former class comes back as that class; any other record of the class is a
-/// negative part of its own.
+/// A negated part that remembers a former class that can be made comes back as that class; any other record of the
+/// class is a negative part of its own.
 int16_t ClassOfNegateOperation(const QVEntitySerializerTemplate& stored) {
     const QVComponentSerializerTemplate* negation = FindStoredComponent(stored, UnionMeshNegateComponentIndex);
     if (!negation || !GetPropertyTagValue64(negation->Tag, kOldClassNameKey)) return QVNegateOperationIndex;
@@ -31,7 +31,7 @@ int16_t ClassOfNegateOperation(const QVEntitySerializerTemplate& stored) {
     for (uint8_t key = 0; key < kOldClassNameKey; ++key) {
         if (GetPropertyTagValue64(negation->Tag, key)) reader.Skip();
     }
-    return QVEntitySerializerHelper::GetEntityIndexByClassName(msgpack::Read<std::string>(reader));
+    return QVEntitySerializerHelper::GetNegatedPartClassIndex(msgpack::Read<std::string>(reader));
 }
 
 int16_t ClassToMake(const QVEntitySerializerTemplate& stored) {

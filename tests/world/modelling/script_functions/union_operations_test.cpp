@@ -59,6 +59,42 @@ TEST_F(UnionOperationsTest, AScriptCutsAHoleThroughASlabThatARayThenPassesThroug
               "-1\ttrue");
 }
 
+TEST_F(UnionOperationsTest, ACutThatLeavesNothingFailsCleanlyAndGivesTheCuttersBackAsTheyWere) {
+    // The first cutter swallows the block, so the second has nothing left to cut.
+    QVPart& block = AddBlock({}, {1, 1, 1});
+    QVPart& swallower = AddBlock({}, {3, 3, 3});
+    QVPart& nibbler = AddBlock({0.5f, 0, 0}, {0.5f, 0.5f, 0.5f});
+    swallower.SetName("Swallower");
+    swallower.Material.Color.Set({0.1f, 0.2f, 0.3f});
+    swallower.Material.Transparency.Set(0.5f);
+    const auto cut = fmt::format("print(h.QVMesh_NegateOperationForLua(a, {{ {}, {} }}, 1))", swallower.GetGuid(),
+                                 nibbler.GetGuid());
+    const auto expectRestored = [&] {
+        for (QVPart* cutter : {&swallower, &nibbler}) {
+            EXPECT_FALSE(cutter->UnionMeshNegate.Enable());
+            EXPECT_EQ(cutter->Info.ClassNameIndex(), QVPartIndex);
+        }
+        EXPECT_EQ(swallower.Name(), "Swallower");
+        EXPECT_EQ(swallower.Material.Color(), Vector3(0.1f, 0.2f, 0.3f));
+        EXPECT_FLOAT_EQ(swallower.Material.Transparency(), 0.5f);
+    };
+
+    // Merged at once, the cut is refused and makes no union.
+    EXPECT_EQ(Server(cut, block.GetGuid()), "-1");
+    expectRestored();
+    EXPECT_EQ(UnionOf(SERVER_OWNER), nullptr);
+
+    // A room server's union carries the operation out as it wakes; the failure leaves it whole, without a mesh.
+    QVAppService::sharedInstance().IsDebugMode = false;
+    const std::string made = Server(cut, block.GetGuid());
+    QVUnionOperation* recorded = UnionOf(SERVER_OWNER);
+    ASSERT_NE(recorded, nullptr);
+    EXPECT_EQ(made, std::to_string(recorded->GetGuid()));
+    EXPECT_FALSE(recorded->UnionMesh.Guid().empty());
+    EXPECT_FALSE(UnionMeshService::GetUnionMesh(recorded->UnionMesh.Guid()));
+    expectRestored();
+}
+
 TEST_F(UnionOperationsTest, ARoomServerAndItsClientMakeTheSameArchAndABallLandsAlikeInBoth) {
     QVAppService::sharedInstance().IsDebugMode = false;
     AddFloor(SERVER_OWNER);
