@@ -253,6 +253,10 @@ TEST_F(Particle, TheSheetCountsFramesOfAtLeastOneTile) {
     EXPECT_EQ(sheet.FrameoverTime().OneValue, 4);
     EXPECT_EQ(engine.frameOverTime.constant, 1);
     EXPECT_EQ(std::pair(engine.tilesX, engine.tilesY), std::pair(4, 4));
+
+    sheet.Tiles.Set({2.5f, 0.5f});
+    sheet.Tiles.Set({1, 1});
+    EXPECT_EQ(sheet.FrameoverTime().OneValue, 2.5f) << "stored counts keep their fractions";
 }
 
 TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
