@@ -95,9 +95,14 @@ TEST_F(Decal, BoundsAndTheRoomServer) {
     EXPECT_EQ(decal.Decal.GetDecalMeshRender(), nullptr) << "no such side";
 
     RunAs(ApplicationType::Server);
-    auto& server = Spawn<QVDecal>(AddPart());
+    Cached("qvid://sign", 512, 256);
+    QVPart& box = ClientPart();
+    auto& server = Spawn<QVDecal>(box);
+    ASSERT_TRUE(server.IsActive);
+    server.Texture.TextureId.Set("qvid://sign");
     server.Decal.Surface.Set(SurfaceType::Front);
-    EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr);
+    box.Transform.SetSize({2, 2, 2});
+    EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr) << "a room server builds no face";
 }
 
 }  // namespace
