@@ -1,6 +1,7 @@
 #include "engine/effects/particle_system.h"
 
 #include "engine/effects/particle_drawing.h"
+#include "engine/physics/body.h"
 #include "engine/render/mesh.h"
 #include "engine/render/renderer.h"
 #include "engine/render/shapes.h"
@@ -44,12 +45,16 @@ void ParticleSystem::CloneOnto(Node& copy) const {
     if (const render::Renderer* renderer = render::Renderer::Current()) {
         auto& clone = copy.AddComponent<ParticleSystem>(*renderer, Settings());
         clone.CopyDrawable(*this);
-        clone.bodyVelocity = bodyVelocity;
     }
 }
 
 EmitterPose ParticleSystem::Pose() const {
     const Node& node = GetNode();
+    // Emitting by body velocity reads the rigid body that carries the system: on its node or the nearest above it.
+    Vector3 bodyVelocity;
+    if (Settings().main.emitterVelocity == EmitterVelocity::Body) {
+        if (const auto* body = node.GetComponentInParent<physics::Body>()) bodyVelocity = body->Velocity();
+    }
     return {node.Position(), node.Rotation(), node.WorldScale(), bodyVelocity};
 }
 

@@ -17,8 +17,6 @@ class ParticleSystem final : public render::Drawable {
 public:
     /// For StopAction::Callback: the system stopped and its last particle died.
     Signal<> stopped;
-    /// For EmitterVelocity::Body: the speed of the body that carries it, in the world.
-    Vector3 bodyVelocity;
 
     explicit ParticleSystem(const render::Renderer& renderer, ParticleSettings settings = {});
 

@@ -125,7 +125,8 @@ bool QVDecalComponent::CreateDecalMeshNew(QVScenePrimitive* part) {
     const render::Renderer* renderer = render::Renderer::Current();
     Node* holder = part ? part->GetRenderGameObject() : nullptr;
     const render::MeshPtr mesh = part ? part->GetRenderMesh() : nullptr;
-    if (!renderer || !holder || !mesh || !IsSide(Surface())) return false;
+    // A room server draws nothing, whatever asks for the face.
+    if (CoreFunction::IsServerAppType() || !renderer || !holder || !mesh || !IsSide(Surface())) return false;
 
     const float threshold = IsShape(part, MeshTypes::Sphere) ? 0.6f : 0.01f;
     Node& node = Node::Create(std::string(kSideNames[static_cast<int>(Surface())]), holder);

@@ -20,11 +20,12 @@ void RegisterEffectsClasses() {
 
 void ConnectEffects() {
     static const Subscription subscriptions[] = {
-        // A decal follows the faces of its part when the part changes size, mesh or special mesh.
+        // A decal follows the faces of its part when the part changes size, mesh or special mesh, asleep or not,
+        // so that it wakes onto the part's present shape.
         PartHooks::Get().surfacesChanged.Connect([](QVScenePrimitive& part) {
             if (!part.GetGameObject()) return;
             for (QVEntity* child : part.GetChildren()) {
-                if (auto* decal = child->As<QVDecal>(); decal && decal->IsActive) {
+                if (auto* decal = child->As<QVDecal>(); decal) {
                     decal->Decal.OnDecalSurfaceMeshChanged(&part);
                 }
             }

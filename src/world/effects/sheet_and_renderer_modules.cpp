@@ -12,13 +12,9 @@
 namespace qv {
 namespace {
 
-/// A tile count as the engine takes it: truncated, and at least 1, so that no sheet divides by 0.
-int32_t TileCount(float stored) {
-    return std::max(1, SaturatingCast<int32_t>(stored));
-}
-
+/// The frames of a sheet as stored, fractions included; a count below 1 counts as 1 so that no sheet has no frames.
 float FrameCount(Vector2 tiles) {
-    return static_cast<float>(TileCount(tiles.x) * TileCount(tiles.y));
+    return std::max(1.0f, tiles.x) * std::max(1.0f, tiles.y);
 }
 
 }  // namespace

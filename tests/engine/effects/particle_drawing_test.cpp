@@ -1,4 +1,5 @@
 #include "engine/effects/particle_system.h"
+#include "engine/physics/body.h"
 #include "engine/render/builtin_assets.h"
 #include "engine/render/picture_test.h"
 #include "support/frames.h"
@@ -245,6 +246,27 @@ TEST_F(ParticleDrawing, TheStopActionRunsOnceTheLastParticleHasDied) {
             handle->DestroyImmediate();
         }
     }
+}
+
+TEST_F(ParticleDrawing, EmittingByBodyVelocityCountsTheDistanceTheCarryingBodyTravels) {
+    ParticleSettings settings = Still();
+    settings.emission.rateOverDistance = MinMaxCurve::Constant(1);
+    settings.main.emitterVelocity = EmitterVelocity::Body;
+    Node& car = Node::Create();
+    auto& body = car.AddComponent<physics::Body>();
+    body.SetUseGravity(false);
+    body.SetVelocity({10, 0, 0});
+    Node& exhaust = Node::Create();
+    exhaust.SetParent(&car);
+    auto& carried = exhaust.AddComponent<ParticleSystem>(stage.renderer, settings);
+    settings.main.emitterVelocity = EmitterVelocity::Transform;
+    auto& byTransform = exhaust.AddComponent<ParticleSystem>(stage.renderer, settings);
+    carried.Play(true);
+    byTransform.Play(true);
+    carried.Simulate(1);
+    byTransform.Simulate(1);
+    EXPECT_NEAR(static_cast<double>(carried.ParticleCount()), 10, 1) << "ten metres at one particle a metre";
+    EXPECT_EQ(byTransform.ParticleCount(), 0) << "the node itself has not moved";
 }
 
 TEST_F(ParticleDrawing, ACloneCarriesTheSettingsAndPlaysAfresh) {

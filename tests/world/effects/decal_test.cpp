@@ -34,6 +34,19 @@ TEST_F(Decal, ACentredImageKeepsItsShapeOnTheTopOfABoxAndRefits) {
         << "the shared material forgets the centred wrapping";
 }
 
+TEST_F(Decal, APartsNewSizeRebuildsTheFaceOfASleepingDecalToo) {
+    Cached("qvid://sign", 512, 256);
+    QVPart& box = ClientPart({0, 0, 0}, {4, 1, 4});
+    auto& decal = Spawn<QVDecal>(box);
+    decal.Texture.TextureId.Set("qvid://sign");
+    decal.Asleep();
+    ASSERT_EQ(decal.Decal.GetDecalMeshRender(), nullptr) << "sleep takes the face away";
+    box.Transform.SetSize({8, 1, 8});
+    const effects::Decal* face = decal.Decal.GetDecalMeshRender();
+    ASSERT_NE(face, nullptr);
+    EXPECT_EQ(face->GetNode().Name(), "Top");
+}
+
 TEST_F(Decal, AFilledImageCoversTheTopTheRightWayRound) {
     Cached("qvid://halves", 8, 8);
     QVPart& box = ClientPart({0, 0, 6}, {4, 1, 4});
@@ -82,9 +95,14 @@ TEST_F(Decal, BoundsAndTheRoomServer) {
     EXPECT_EQ(decal.Decal.GetDecalMeshRender(), nullptr) << "no such side";
 
     RunAs(ApplicationType::Server);
-    auto& server = Spawn<QVDecal>(AddPart());
+    Cached("qvid://sign", 512, 256);
+    QVPart& box = ClientPart();
+    auto& server = Spawn<QVDecal>(box);
+    ASSERT_TRUE(server.IsActive);
+    server.Texture.TextureId.Set("qvid://sign");
     server.Decal.Surface.Set(SurfaceType::Front);
-    EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr);
+    box.Transform.SetSize({2, 2, 2});
+    EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr) << "a room server builds no face";
 }
 
 }  // namespace

@@ -81,8 +81,11 @@ TEST_F(Particle, TheRoomServerMakesNoSystemButMarksWhatScriptsWrite) {
     auto& particle = Spawn<QVParticle>(AddPart());
     log.Take();
     particle.SetValueForLua(ParticleMainModuleComponentIndex, 5001, 2.5f);
-    EXPECT_EQ(particle.ParticleS(), nullptr);
     EXPECT_THAT(log.Take("property"), ElementsAre("property Particle 211.4"));
+    // One that is awake, under a part of the client's world, still makes no system on a room server.
+    auto& awake = Spawn<QVParticle>(ClientPart());
+    ASSERT_TRUE(awake.IsActive);
+    EXPECT_EQ(awake.ParticleS(), nullptr);
 
     auto& twin = Replicated(particle);
     EXPECT_EQ(twin.ParticleMainModule.StartLifetime().OneValue, 2.5f);
@@ -253,6 +256,10 @@ TEST_F(Particle, TheSheetCountsFramesOfAtLeastOneTile) {
     EXPECT_EQ(sheet.FrameoverTime().OneValue, 4);
     EXPECT_EQ(engine.frameOverTime.constant, 1);
     EXPECT_EQ(std::pair(engine.tilesX, engine.tilesY), std::pair(4, 4));
+
+    sheet.Tiles.Set({2.5f, 0.5f});
+    sheet.Tiles.Set({1, 1});
+    EXPECT_EQ(sheet.FrameoverTime().OneValue, 2.5f) << "stored counts keep their fractions";
 }
 
 TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {

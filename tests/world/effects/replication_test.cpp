@@ -1,4 +1,7 @@
 // A room server's write to an effect reaches a client, which makes the engine system that the server does not.
+#include <fmt/format.h>
+
+#include "app/modules/modules.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/effects/particle_system.h"
 #include "fixtures/room/room_wire.h"
@@ -6,6 +9,10 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
 #include "net/sync/sync_module.h"
+#include "scripting/host/script_host.h"
+#include "scripting/host/scripts/script_entities.h"
+#include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_service.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/particle.h"
 
@@ -17,6 +24,20 @@ protected:
     EffectReplication() {
         ConnectRooms();
         ServerState::Instance().ServerStatus = PhysicServerStatus::Fighting;
+        RegisterScriptClasses();
+        ConnectScriptHost();
+        ConnectAllScripts();
+        LuaService::CreateServerLuaState();
+        LuaScriptManager::Instance().DoWorkSpace(SERVER_OWNER);
+    }
+    ~EffectReplication() override { LuaService::DestroyServerLuaState(); }
+
+    /// Starts a script in the server's workspace.
+    static void RunOnServer(const std::string& code) {
+        auto& script = MakeEntity<QVLuaScript>(SERVER_OWNER);
+        script.LuaScript.LuaCode.Set(code);
+        script.EnterWorld();
+        script.SetParent(&Workspace());
     }
 
     /// Applies what the server sends player 1, whose client world is this process's.
@@ -39,7 +60,9 @@ TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
     EXPECT_EQ(particle.ParticleS(), nullptr) << "the server's world makes none";
     ASSERT_NE(twin->ParticleS(), nullptr);
 
-    particle.SetValueForLua(ParticleMainModuleComponentIndex, 5001, 2.5f);
+    RunOnServer(fmt::format("ScriptApiHelper.SetPropertyFromLua({}, {}, 5001, 2.5)", particle.GetGuid(),
+                            ParticleMainModuleComponentIndex));
+    ASSERT_EQ(particle.ParticleMainModule.StartLifetime().OneValue, 2.5f) << "the script ran";
     ServerSyncPropertyUtility::ExecutePropertyRecord();
     Deliver();
     EXPECT_EQ(twin->ParticleMainModule.StartLifetime().OneValue, 2.5f);
