@@ -28,5 +28,22 @@ TEST_F(ButtonTest, AClickOnAScriptsButtonRaisesItsEventInThatScript) {
     EXPECT_EQ(Output(), "");
 }
 
+TEST_F(ButtonTest, AnImageOverAButtonTakesItsClicksUnlessItsRayCastTargetLetsThemThrough) {
+    EXPECT_EQ(RunOnClient(fmt::format(R"(
+        local ui = World.Find({})
+        local button = World.Create("UiButton", ui)
+        button.Clicked:Connect(function() print("clicked") end)
+        local cover = World.Create("UiImage", ui)
+        cover.Name = "Cover"
+        print(cover.RayCastTarget))",
+                                      gameUi->GetGuid())),
+              "false");
+    Click({200, 150});
+    EXPECT_EQ(Output(), "");
+    EXPECT_EQ(RunOnClient(fmt::format("World.Find({}).Cover.RayCastTarget = true", gameUi->GetGuid())), "");
+    Click({200, 150});
+    EXPECT_EQ(Output(), "clicked");
+}
+
 }  // namespace
 }  // namespace qv::test
