@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
@@ -315,6 +316,12 @@ void QVUiRectTransformComponent::ApplyIsVisible() {
         widget->OnHidden();
         Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& below) { below.OnHidden(); });
     }
+}
+
+void QVUiRectTransformComponent::OnQVEntitySceneChanged() {
+    auto* rect = Linked();
+    if (!rect) return;
+    rect->GetNode().SetActive(IsVisible() && Entity().owner == QVEntityManager::CurSceneType());
 }
 
 void QVUiRectTransformComponent::ApplyZIndex() {

@@ -48,6 +48,8 @@ public:
     void Init();
     /// Forgets the node.
     void Asleep();
+    /// Shows the node only while it is visible and its world is the one on view.
+    void OnQVEntitySceneChanged();
     /// Writes what the node shows through the component's own setters, so that it is stored and marked where it
     /// differs.
     void SetValue();

@@ -1,4 +1,5 @@
 #include "engine/ui/rect_transform.h"
+#include "core/object_model/entity_manager.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/image.h"
@@ -62,6 +63,18 @@ TEST_F(RectTransformTest, AnAwakeWidgetIsSavedAsItsNodeShowsIt) {
     image.SetParent(&Workspace(CLIENT_OWNER));
     EXPECT_FALSE(image.IsActive);
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{1, 1}));
+}
+
+TEST_F(RectTransformTest, InTheEditorOnlyTheWorldOnViewShowsItsVisibleWidgets) {
+    RunAs(ApplicationType::Studio);
+    auto& shown = Spawn<QVUiImage>(*gameUi);
+    auto& hidden = Spawn<QVUiImage>(*gameUi);
+    hidden.UiRectTransform.IsVisible.Set(false);
+    QVEntityManager::ChangeScene(SERVER_OWNER);
+    EXPECT_FALSE(shown.GetGameObject()->IsActiveSelf());
+    QVEntityManager::ChangeScene(CLIENT_OWNER);
+    EXPECT_TRUE(shown.GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(hidden.GetGameObject()->IsActiveSelf());
 }
 
 TEST_F(RectTransformTest, ScriptWritesAreHeldToTheirRangesAndTheReadOnlyOnesIgnored) {
