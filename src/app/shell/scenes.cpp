@@ -1,5 +1,7 @@
 #include "app/shell/scenes.h"
 
+#include "core/runtime/layer_define.h"
+
 #include "app/shell/game_world_controller.h"
 #include "app/shell/http/http_server_mode.h"
 #include "app/shell/http/resource_parse.h"
@@ -10,6 +12,7 @@
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
 namespace {
@@ -22,7 +25,8 @@ void AddMainCamera() {
     node.SetTag(std::string(render::Camera::kMainTag));
     node.SetPosition(kFirstViewpoint);
     node.LookAt(Vector3::Zero());
-    node.AddComponent<render::Camera>();
+    // What the interface's viewports show is drawn into their pictures only, not into the world's view.
+    node.AddComponent<render::Camera>().cullingMask = LayerDefine::NoRenderToTexture1LayerMask;
     node.AddComponent<audio::Listener>();
 }
 
@@ -40,6 +44,7 @@ void BuildStartScene(Scene& scene) {
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.
 void BuildGameScene(Scene& scene) {
     AddMainCamera();
+    Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
     Node::Create("Game View");
     AddController<GameWorldController>(scene);
 }

@@ -8,6 +8,8 @@
 
 namespace qv::render {
 
+class InstanceBatch;
+
 /// How one object is drawn, apart from its mesh and material.
 struct DrawOptions {
     bool castsShadows = true;
@@ -39,6 +41,9 @@ struct DrawItem {
     /// When set, the sub-mesh is drawn once for each of these in place of `localToWorld`, all in one call, and sorted
     /// as one object by its bounds.
     std::shared_ptr<const std::vector<MeshInstance>> instances;
+    /// When set, the sub-mesh is drawn for each visible slot of this batch, which the GPU culls and lists; the item's
+    /// matrix is not used. The batch must stay until the item is drawn.
+    const InstanceBatch* batch = nullptr;
 };
 
 /// The numbers are stored in files. A light of any other kind stays dark.

@@ -7,6 +7,10 @@
 
 namespace qv {
 
+namespace render {
+class MeshRenderer;
+}
+
 class Component;
 class Node;
 class QVEntity;
@@ -40,6 +44,10 @@ struct PartHooks {
     /// for the contacts that stay, which drive a belt.
     std::function<Component&(Node&, bool sendToChild)> addCollisionListener;
     std::function<Component&(Node&)> addCollisionStayListener;
+
+    /// Lets a part's mesh be drawn by instancing in place of its renderer. `shown` tells whether the part is to be seen
+    /// at all. Answers whether instancing draws it; the renderer is then kept off.
+    std::function<bool(QVScenePrimitive&, render::MeshRenderer&, bool shown)> drawInstanced;
 
     /// Whether the part is among the humanoid parts that have finished loading.
     std::function<bool(const QVScenePrimitive&)> isLoadedHumanoidPart;

@@ -6,10 +6,12 @@
 #include "resources/store/asset_hooks.h"
 #include "world/materials/material_service.h"
 #include "world/materials/profiler_helper.h"
+#include "world/parts/part_hooks.h"
 #include "world/rendering/camera/camera.h"
 #include "world/rendering/camera/render_texture.h"
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/environment/light.h"
+#include "world/rendering/instancing/gpu_driven_pipeline.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/tween/tween.h"
 
@@ -36,6 +38,7 @@ void ConnectRendering() {
         FrameLoop::On(Phase::Update).Connect([] { QVTweenService::Advance(Clock::DeltaTime()); }),
     };
     RegisterSoundMessages();
+    PartHooks::Get().drawInstanced = DrawPartInstanced;
 }
 
 void BindRenderingScripts(ScriptApi& api) {

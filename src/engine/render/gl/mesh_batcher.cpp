@@ -49,6 +49,7 @@ DrawState ShadowState(const DrawState& state) {
 }  // namespace
 
 MeshBatcher::MeshBatcher(Device& device, RenderStats& stats) : device_(device), stats_(stats) {
+    static_assert(sizeof(Instance) == 25 * sizeof(float), "instance_cull.comp writes this layout");
     struct Attribute {
         GLuint binding;
         GLint floats;
@@ -91,7 +92,8 @@ void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items) {
         const float distance = Vector3::Distance(item.bounds.center, view.position) + item.options.sortingBias;
         (material.queue <= kLastOpaqueQueue ? opaque_ : transparent_)
             .push_back({&item, &material, &device_.MeshOf(*item.mesh), item.mesh->Id(),
-                        std::isnan(distance) ? 0 : distance, !item.instances && IsMirrored(item.localToWorld)});
+                        std::isnan(distance) ? 0 : distance,
+                        !item.instances && !item.batch && IsMirrored(item.localToWorld)});
     }
     // By mesh before material, so that shadow passes get one run for each mesh; then near to far, to spare pixels.
     std::ranges::sort(opaque_, {}, [](const Entry& entry) {
@@ -144,6 +146,9 @@ void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& f
                 entry.item->options.receivesShadows ? lighting : lighting & ~(kSunShadows | kSoftSunShadows);
         }
         Append(entry, state);
+        if (entry.item->batch) {
+            stats_.instances += entry.item->batch->Count();
+        }
     }
     stats_.instances += instances_.size();
     stats_.drawCalls += Flush(frame);
@@ -151,9 +156,14 @@ void MeshBatcher::DrawColors(std::span<const Entry> entries, const FrameBlock& f
 
 void MeshBatcher::Append(const Entry& entry, const DrawState& state) {
     const DrawItem& item = *entry.item;
+    if (item.batch) {
+        // Its instances are on the GPU already; it is never merged with others.
+        batches_.push_back({state, &entry, instances_.size(), static_cast<size_t>(item.batch->Count())});
+        return;
+    }
     const Batch* last = batches_.empty() ? nullptr : &batches_.back();
-    if (!last || last->first->mesh != entry.mesh || last->first->item->subMesh != item.subMesh ||
-        last->first->mirrored != entry.mirrored || last->state != state) {
+    if (!last || last->first->item->batch || last->first->mesh != entry.mesh ||
+        last->first->item->subMesh != item.subMesh || last->first->mirrored != entry.mirrored || last->state != state) {
         batches_.push_back({state, &entry, instances_.size(), 0});
     }
     ++batches_.back().instances;
@@ -201,6 +211,17 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
         Apply(state, batch.first->mirrored);
 
         const DeviceMesh::Range range = mesh.subMeshes[batch.first->item->subMesh];
+        if (batch.first->item->batch) {
+            DrawBatch(batch, range, frame.viewProjection);
+            Apply(state, false);
+            glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
+            glVertexArrayElementBuffer(vertexArray_, mesh.indices);
+            glBindVertexArray(vertexArray_);
+            glDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, nullptr);
+            glVertexArrayVertexBuffer(vertexArray_, kInstanceBinding, instanceBuffer_, 0, sizeof(Instance));
+            stats_.triangles += range.count / 3 * batch.instances;
+            continue;
+        }
         glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
         glVertexArrayElementBuffer(vertexArray_, mesh.indices);
         glBindVertexArray(vertexArray_);
@@ -210,6 +231,20 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
         stats_.triangles += range.count / 3 * batch.instances;
     }
     return static_cast<int>(batches.size());
+}
+
+void MeshBatcher::DrawBatch(const Batch& batch, const DeviceMesh::Range& range, const Matrix4x4& viewProjection) {
+    const DrawItem& item = *batch.first->item;
+    const MaterialState& material = *batch.first->material;
+    const InstanceDrawer::Look look{
+        .tint = item.options.colorOverride ? item.options.colorOverride->ToLinear() : material.tint,
+        .placement = material.placement,
+        .emission = material.emission,
+        .inflation = item.options.amountOverride.value_or(material.inflation),
+        .layer = static_cast<float>(item.layer)};
+    const uint32_t listed =
+        instanced_.Cull(device_.programs, *item.batch, viewProjection, look, range.first, range.count);
+    glVertexArrayVertexBuffer(vertexArray_, kInstanceBinding, listed, 0, sizeof(Instance));
 }
 
 void MeshBatcher::Apply(const DrawState& state, bool mirrored) {

@@ -4,6 +4,7 @@
 
 #include "engine/render/draw_list.h"
 #include "engine/render/gl/device.h"
+#include "engine/render/gl/instance_drawer.h"
 #include "engine/render/gl/material_state.h"
 #include "engine/render/gl/uniform_blocks.h"
 #include "engine/render/render_stats.h"
@@ -26,7 +27,10 @@ public:
     /// With `softParticles`, the scene's depth is bound, and materials that soften fade into it.
     void DrawTransparent(const FrameBlock& frame, uint32_t lighting, bool softParticles = false);
 
-    void BeginFrame() { materials_.Sweep(); }
+    void BeginFrame() {
+        materials_.Sweep();
+        instanced_.BeginFrame();
+    }
 
     /// True when a transparent item of the camera has a material that fades into the surfaces behind it.
     bool HasSoftSurfaces() const {
@@ -64,6 +68,8 @@ private:
     /// Draws what was appended, and returns the number of draw calls.
     int Flush(const FrameBlock& frame);
     void Apply(const DrawState& state, bool mirrored);
+    /// Culls a batch that lives on the GPU and draws what it lists, in one indirect call.
+    void DrawBatch(const Batch& batch, const DeviceMesh::Range& range, const Matrix4x4& viewProjection);
 
     Device& device_;
     RenderStats& stats_;
@@ -77,6 +83,7 @@ private:
     std::vector<Entry> transparent_;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
+    InstanceDrawer instanced_{sizeof(Instance)};
 };
 
 }  // namespace qv::render::gl

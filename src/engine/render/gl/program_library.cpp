@@ -15,9 +15,23 @@ uint32_t ProgramLibrary::Get(std::string_view vertexFile, std::string_view fragm
     if (const auto found = programs_.find(key); found != programs_.end()) {
         return found->second;
     }
+    const Object vertex = Compile(GL_VERTEX_SHADER, vertexFile, defines);
+    const Object fragment = Compile(GL_FRAGMENT_SHADER, fragmentFile, defines);
+    return Link(std::move(key), {&vertex, &fragment});
+}
+
+uint32_t ProgramLibrary::GetCompute(std::string_view file, int threads) {
+    std::string key = fmt::format("{} [{}]", file, threads);
+    if (const auto found = programs_.find(key); found != programs_.end()) {
+        return found->second;
+    }
+    const Object shader = Compile(GL_COMPUTE_SHADER, file, fmt::format("NUM_THREAD={}", threads));
+    return Link(std::move(key), {&shader});
+}
+
+uint32_t ProgramLibrary::Link(std::string key, std::initializer_list<const Object*> shaders) {
     Object program(ObjectKind::Program, glCreateProgram());
-    glAttachShader(program, Compile(GL_VERTEX_SHADER, vertexFile, defines));
-    glAttachShader(program, Compile(GL_FRAGMENT_SHADER, fragmentFile, defines));
+    for (const Object* shader : shaders) glAttachShader(program, *shader);
     glLinkProgram(program);
     GLint linked = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &linked);
@@ -47,7 +61,10 @@ std::string ProgramLibrary::ReadSource(std::string_view file) const {
 Object ProgramLibrary::Compile(uint32_t stage, std::string_view file, std::string_view defines) const {
     std::string source = "#version 450 core\n";
     std::istringstream names{std::string(defines)};
-    for (std::string name; names >> name;) source += fmt::format("#define {}\n", name);
+    for (std::string name; names >> name;) {
+        if (const size_t equals = name.find('='); equals != std::string::npos) name[equals] = ' ';
+        source += fmt::format("#define {}\n", name);
+    }
     source += ReadSource(file);
 
     Object shader(ObjectKind::Shader, glCreateShader(stage));

@@ -70,9 +70,15 @@ bool QVMeshRenderComponent::HasSomethingToShow() const {
 }
 
 void QVMeshRenderComponent::UpdateVisibility() {
-    if (renderer_) {
-        renderer_->SetEnabled(!isReplaced_ && HasSomethingToShow() && Owner() == QVEntityManager::CurSceneType());
+    if (!renderer_) return;
+    const bool shown = !isReplaced_ && HasSomethingToShow() && Owner() == QVEntityManager::CurSceneType();
+    auto* part = Entity().IsKindOf(QVScenePrimitiveIndex) ? static_cast<QVScenePrimitive*>(&Entity()) : nullptr;
+    const auto& drawInstanced = PartHooks::Get().drawInstanced;
+    if (part && drawInstanced && drawInstanced(*part, *renderer_, shown)) {
+        renderer_->SetEnabled(false);
+        return;
     }
+    renderer_->SetEnabled(shown);
 }
 
 }  // namespace qv

@@ -1,0 +1,162 @@
+#include "engine/render/instancing/gpu_driven_settings.h"
+#include "engine/render/instancing/instanced_renderer.h"
+#include "engine/render/picture_test.h"
+
+namespace qv::render {
+namespace {
+
+Matrix4x4 At(Vector3 position) {
+    return Matrix4x4::Translate(position);
+}
+
+TEST(InstanceBatch, TheInstanceAfterAFullStepGrowsTheCapacityAndRewritesEverySlot) {
+    InstanceBatch batch;
+    bool grown = false;
+    batch.TakeChangedSlots(grown);
+    EXPECT_TRUE(grown) << "a new batch has never been uploaded";
+    for (int i = 0; i < 1024; ++i) ASSERT_EQ(batch.Add(At({float(i), 0, 0})), i);
+    EXPECT_EQ(batch.Capacity(), 1024);
+    batch.TakeChangedSlots(grown);
+
+    EXPECT_EQ(batch.Add(At({0, 1, 0})), 1024);
+    EXPECT_EQ(batch.Capacity(), 2048);
+    EXPECT_TRUE(batch.TakeChangedSlots(grown).empty());
+    EXPECT_TRUE(grown);
+    EXPECT_EQ(batch.Matrices()[1024], At({0, 1, 0}));
+    EXPECT_EQ(batch.Matrices()[1025], Matrix4x4::Zero());
+
+    batch.SetMatrix(7, At({0, 0, 7}));
+    batch.SetVariation(7, {.color = {1, 0, 0, 1}});
+    batch.SetMatrix(3, At({0, 0, 3}));
+    EXPECT_EQ(batch.TakeChangedSlots(grown), (std::vector{3, 7}));
+    EXPECT_FALSE(grown);
+}
+
+TEST(InstanceBatch, RemovingMovesTheLastInstanceIntoTheHole) {
+    InstanceBatch batch;
+    for (int i = 0; i < 10; ++i) batch.Add(At({float(i), 0, 0}), {.addition = {float(i), 0, 0, 0}});
+    bool grown = false;
+    batch.TakeChangedSlots(grown);
+
+    EXPECT_EQ(batch.Remove(3), 9);
+    EXPECT_EQ(batch.Count(), 9);
+    EXPECT_EQ(batch.Matrices()[3], At({9, 0, 0}));
+    EXPECT_EQ(batch.Variations()[3].addition.x, 9);
+    EXPECT_EQ(batch.Matrices()[9], Matrix4x4::Zero());
+    EXPECT_EQ(batch.TakeChangedSlots(grown), (std::vector{3, 9}));
+
+    EXPECT_EQ(batch.Remove(8), -1) << "the last one leaves nothing to move";
+    EXPECT_EQ(batch.Matrices()[8], Matrix4x4::Zero());
+    EXPECT_EQ(batch.Remove(8), -1);
+    EXPECT_EQ(batch.Remove(-1), -1);
+    EXPECT_EQ(batch.Count(), 8);
+}
+
+TEST(GPUDrivenSettings, RowsThreadsAndSupportFollowTheDevice) {
+    GPUDrivenSettings settings;
+    settings.SetupDefaultSettings({.vertexComputeBuffers = 4, .fragmentComputeBuffers = 1});
+    EXPECT_EQ(settings.GetInstanceMatrixType(GPUDrivenPlatform::Vulkan), GPUDrivenInstanceMatrixType::MatrixOnTexture);
+    settings.SetupDefaultSettings({.vertexComputeBuffers = 2, .fragmentComputeBuffers = 2});
+    EXPECT_EQ(settings.GetInstanceMatrixType(GPUDrivenPlatform::Metal), GPUDrivenInstanceMatrixType::Defualt);
+    EXPECT_EQ(settings.GetNumComputeThread(GPUDrivenPlatform::Default), GPUDrivenNumComputeThread::x512);
+    EXPECT_EQ(settings.GetInstanceMatrixType(GPUDrivenPlatform::Default), GPUDrivenInstanceMatrixType::MatrixOnTexture);
+
+    settings.mPlatformDependentSettingsList = {{.mPlatform = GPUDrivenPlatform::Metal}};
+    EXPECT_EQ(settings.GetPlatformDependenciesSetting(GPUDrivenPlatform::Vulkan).mPlatform, GPUDrivenPlatform::Metal);
+    EXPECT_EQ(settings.GetNumComputeThread(GPUDrivenPlatform::Vulkan), GPUDrivenNumComputeThread::x256);
+    EXPECT_EQ(settings.GetInstanceMatrixType(GPUDrivenPlatform::Vulkan), GPUDrivenInstanceMatrixType::Defualt);
+
+    using GPUDrivenUtility::CheckGPUDrivenPipelineSupport;
+    EXPECT_FALSE(CheckGPUDrivenPipelineSupport({.platform = GPUDrivenPlatform::Metal, .name = "the Apple A8 chip"}));
+    EXPECT_TRUE(CheckGPUDrivenPipelineSupport({.platform = GPUDrivenPlatform::Metal, .name = "Apple A9"}));
+    EXPECT_FALSE(
+        CheckGPUDrivenPipelineSupport({.platform = GPUDrivenPlatform::GLES31, .rendersToFloatTextures = false}));
+    EXPECT_TRUE(CheckGPUDrivenPipelineSupport({.rendersToFloatTextures = false}));
+
+    GPUDrivenUtility::SetPlatformDependentVariables({.maxTextureSize = 1024});
+    EXPECT_EQ(GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD, 512);
+    EXPECT_EQ(GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD_2D, 16);
+    EXPECT_EQ(GPUDrivenConstants::MAX_TEXTURE_SIZE, 1024);
+    GPUDrivenConstants::MAX_TEXTURE_SIZE = 2048;
+
+    Matrix4x4 matrix = At({5, 6, 7});
+    float values[16];
+    GPUDrivenUtility::Matrix4x4ToFloatArray(matrix, values);
+    EXPECT_EQ(values[12], 5);
+    EXPECT_EQ(values[14], 7);
+    EXPECT_EQ(values[3], 0);
+}
+
+/// A lit floor under a sun with shadows, and a field of coloured boxes.
+class Instancing : public PictureTest {
+protected:
+    static constexpr int kBoxes = 1025;
+
+    Instancing() {
+        stage.Look({0, 14, -6}, {0, 0, 1});
+        AddBox({0, -0.5f, 0}, {40, 1, 40}, Paint(Color::White(), kLitShader));
+        AddLight({.kind = LightKind::Directional, .shadows = ShadowKind::Hard}, {}, {50, 30, 0});
+        GetEnvironment().ambientIntensity = 0.3f;
+    }
+
+    static Vector3 PlaceOf(int i) { return {(i % 41 - 20) * 0.5f, 0.2f + (i % 3) * 0.1f, (i / 41 - 12) * 0.5f}; }
+    static Color ColorOf(int i) { return Color(0.2f + (i % 5) * 0.2f, 0.3f + (i % 7) * 0.1f, 1 - (i % 4) * 0.25f); }
+    static Matrix4x4 MatrixOf(int i) {
+        return Matrix4x4::TRS(PlaceOf(i), Quaternion::Euler({0, i * 7.0f, 0}), Vector3::One() * 0.3f);
+    }
+
+    /// Channels that differ by more than a rounding step, over the whole picture.
+    static int Differences(const Image& a, const Image& b) {
+        int different = 0;
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                const Color32 p = a.At(x, y), q = b.At(x, y);
+                different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+            }
+        }
+        return different;
+    }
+
+    MaterialPtr lit = Paint(Color::White(), kLitShader);
+};
+
+TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < kBoxes; ++i) {
+        Node& node = Node::Create();
+        node.SetPositionAndRotation(PlaceOf(i), Quaternion::Euler({0, i * 7.0f, 0}));
+        node.SetLocalScale(Vector3::One() * 0.3f);
+        renderers.push_back(&node.AddComponent<MeshRenderer>(cube, lit));
+        renderers.back()->colorOverride = ColorOf(i);
+    }
+    const Image separate = stage.Shoot();
+    for (MeshRenderer* renderer : renderers) renderer->SetEnabled(false);
+
+    auto batch = std::make_shared<InstanceBatch>(cube->GetBounds());
+    for (int i = 0; i < kBoxes; ++i) batch->Add(MatrixOf(i), {.color = ColorOf(i).ToLinear().ToVector4()});
+    EXPECT_EQ(batch->Capacity(), 2048);
+    Node& instancedNode = Node::Create();
+    instancedNode.AddComponent<InstancedRenderer>(cube, lit, batch);
+    const Image instanced = stage.Shoot();
+    EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
+    EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
+    EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
+
+    // Slot changes reach the GPU on their own: a box that moves, one that goes and one hidden by a zero matrix.
+    const Vector3 moved = PlaceOf(500) + Vector3{0.2f, 0, 0.25f};
+    batch->SetMatrix(500, Matrix4x4::TRS(moved, Quaternion::Euler({0, 500 * 7.0f, 0}), Vector3::One() * 0.3f));
+    batch->Remove(100);
+    batch->SetMatrix(200, Matrix4x4::Zero());
+    const Image changed = stage.Shoot();
+    EXPECT_GT(Differences(instanced, changed), 0);
+
+    instancedNode.SetActive(false);
+    for (MeshRenderer* renderer : renderers) renderer->SetEnabled(true);
+    renderers[500]->GetNode().SetPosition(moved);
+    renderers[100]->SetEnabled(false);
+    renderers[200]->SetEnabled(false);
+    EXPECT_LE(Differences(stage.Shoot(), changed), separate.Width() * separate.Height() / 500);
+}
+
+}  // namespace
+}  // namespace qv::render

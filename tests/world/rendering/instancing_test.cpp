@@ -1,0 +1,95 @@
+#include "world/rendering/instancing/gpu_driven_pipeline.h"
+
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/node.h"
+#include "fixtures/render/stage.h"
+#include "world/rendering/environment/environment.h"
+#include "world/rendering/look_test.h"
+
+namespace qv {
+namespace {
+
+class Instancing : public LookTest {
+protected:
+    Instancing() {
+        stage.Look({0, 9, -9}, {0, 0, 1});
+        Spawn<QVEnvironment>(Workspace());
+        pipeline = &Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
+    }
+
+    /// Channels that differ by more than a rounding step.
+    static int Differences(const render::Image& a, const render::Image& b) {
+        int different = 0;
+        for (int y = 0; y < a.Height(); ++y) {
+            for (int x = 0; x < a.Width(); ++x) {
+                const Color32 p = a.At(x, y), q = b.At(x, y);
+                different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+            }
+        }
+        return different;
+    }
+
+    static bool OwnRendererOn(const QVPart& part) { return part.MeshRender.Renderer()->IsEnabled(); }
+
+    size_t Instances() const {
+        size_t count = 0;
+        for (const auto& data : pipeline->RuntimeData()) count += data->batch->Count();
+        return count;
+    }
+
+    test::Stage stage{{240, 180}};
+    GPUDrivenPipeline* pipeline = nullptr;
+};
+
+TEST_F(Instancing, OpaquePartsMoveOntoThePipelineAndLookAsOnTheirOwnRenderers) {
+    AddPart({0, -0.5f, 0}, {16, 1, 16});
+    std::vector<QVPart*> blocks;
+    for (int i = 0; i < 40; ++i) {
+        QVPart& block = AddPart({(i % 8 - 4) * 1.2f, 0.5f, (i / 8 - 2) * 1.2f}, {0.8f, 0.4f + i % 3 * 0.3f, 0.8f});
+        block.Material.Color.Set({i % 3 / 2.0f, 0.5f, 1.0f - i % 2});
+        blocks.push_back(&block);
+    }
+    QVPart& glass = AddPart({0, 2, 0});
+    glass.Material.Transparency.Set(0.5f);
+
+    ASSERT_EQ(GPUDrivenPipeline::mInstance(), pipeline);
+    EXPECT_EQ(Instances(), 41u) << "the floor and the blocks";
+    EXPECT_EQ(pipeline->RuntimeData().size(), 7u) << "the floor, and one for each of six looks of the blocks";
+    EXPECT_FALSE(OwnRendererOn(*blocks[0]));
+    EXPECT_TRUE(OwnRendererOn(glass)) << "what is seen through stays sorted with the other see-through surfaces";
+
+    blocks[5]->Transform.SetPosition({3, 1.5f, 3});
+    blocks[9]->Material.Color.Set({1, 1, 0});
+    const render::Image instanced = stage.Shoot();
+
+    pipeline->SetEnabled(false);
+    EXPECT_EQ(GPUDrivenPipeline::mInstance(), nullptr);
+    EXPECT_TRUE(pipeline->RuntimeData().empty());
+    EXPECT_TRUE(OwnRendererOn(*blocks[0]));
+    const render::Image own = stage.Shoot();
+    EXPECT_LE(Differences(instanced, own), own.Width() * own.Height() / 500);
+}
+
+TEST_F(Instancing, APartThatLeavesTheWorldGivesUpItsSlotToTheLast) {
+    QVPart& first = AddPart({-1, 0, 0});
+    QVPart& second = AddPart({0, 0, 0});
+    QVPart& third = AddPart({1, 0, 0});
+    ASSERT_EQ(pipeline->RuntimeData().size(), 1u);
+    const GPUDrivenRuntimeData& data = *pipeline->RuntimeData().front();
+    auto* instanceOfThird = third.GetGameObject()->GetComponent<GPUDrivenInstanceComponent>();
+    ASSERT_NE(instanceOfThird, nullptr);
+    EXPECT_EQ(instanceOfThird->mGPUDrivenInstanceID, 2);
+
+    first.SetParent(&Root(FrameWorkType::CommonStorage));
+    EXPECT_EQ(data.batch->Count(), 2);
+    EXPECT_EQ(instanceOfThird->mGPUDrivenInstanceID, 0);
+    EXPECT_EQ(data.batch->Matrices()[0], third.GetGameObject()->LocalToWorld());
+
+    first.SetParent(&Workspace());
+    EXPECT_EQ(data.batch->Count(), 3);
+    EXPECT_FALSE(OwnRendererOn(first));
+    EXPECT_FALSE(OwnRendererOn(second));
+}
+
+}  // namespace
+}  // namespace qv
