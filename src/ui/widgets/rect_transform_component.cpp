@@ -315,7 +315,18 @@ void QVUiRectTransformComponent::ApplyIsVisible() {
         // A focused field anywhere below gives the keyboard back; an unfocused one leaves another field's focus be.
         widget->OnHidden();
         Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& below) { below.OnHidden(); });
+        ReActiveParent();
     }
+}
+
+void QVUiRectTransformComponent::ReActiveParent() const {
+    if (Entity().GoTree.ServiceType() != FrameWorkType::WorkSpace) return;
+    const QVEntity* parent = Entity().GetParent();
+    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
+    Node* node = placed ? placed->GetGameObject() : nullptr;
+    if (!node) return;
+    node->SetActive(!node->IsActiveSelf());
+    node->SetActive(!node->IsActiveSelf());
 }
 
 void QVUiRectTransformComponent::OnQVEntitySceneChanged() {
