@@ -134,14 +134,17 @@ void QVUiImageComponent::ApplyBorder() {
 
 void QVUiImageComponent::Request(bool record) {
     const std::string id = SourceImage();
-    RequestTexture(Entity(), id, [this, id, record](render::TexturePtr texture) {
-        // Only the latest picture shows: an answer for an id that was replaced meanwhile is dropped.
-        if (SourceImage() != id) return;
-        if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
-        if (record) texture_ = texture;
-        Show(std::move(texture));
-        if (record) TellImageLoaded();
-    });
+    RequestTexture(
+        Entity(), id,
+        [this, id, record](render::TexturePtr texture) {
+            // Only the latest picture shows: an answer for an id that was replaced meanwhile is dropped.
+            if (SourceImage() != id) return;
+            if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
+            if (record) texture_ = texture;
+            Show(std::move(texture));
+            if (record) TellImageLoaded();
+        },
+        PriorityEnum::UI);
 }
 
 void QVUiImageComponent::ApplySourceImageByte() {
