@@ -104,6 +104,7 @@ void QVUiTextComponent::ApplyLook() {
 }
 
 void QVUiTextComponent::ApplyText() {
+    // TODO(app/i18n): capture the text for translation and show its translation in the player's language while playing
     if (ui::Text* text = Bound()) text->SetText(Text());
 }
 
