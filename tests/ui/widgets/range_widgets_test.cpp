@@ -132,6 +132,15 @@ TEST_F(RangeWidgetsTest, TheBoundsOfASliderNeverCross) {
     }
 }
 
+TEST_F(RangeWidgetsTest, ANegativeSliderValueIsZeroAndMarkedEvenOverAZero) {
+    QVUiSliderComponent& state = Spawn<QVUiSlider>(Workspace()).UiSlider;
+    ASSERT_EQ(state.Value(), 0);
+    state.ClearPropertyTag();
+    state.Value.Set(-2);
+    EXPECT_EQ(state.Value(), 0);
+    EXPECT_TRUE(state.Tag() & (int64_t{1} << 20));
+}
+
 TEST_F(RangeWidgetsTest, ASliderIsDraggedAndSetAndTurned) {
     auto& slider = Spawn<QVUiSlider>(*gameUi);
     QVUiSliderComponent& state = slider.UiSlider;
