@@ -87,8 +87,11 @@ void QVUiSelectableComponent::SetTransition(UITransition transition) {
 
 void QVUiSelectableComponent::SetSprite(Property<std::string>& sprite, const std::string& id) {
     if (id.empty()) {
-        sprite.Assign(id);
-        sprite.Mark();
+        // An empty id is taken even over an empty one: marked, and shown again.
+        if (!sprite.Assign(id)) {
+            sprite.Mark();
+            if (Executable()) ApplySprites();
+        }
     } else if (id.starts_with("qvid") && id != sprite()) {
         sprite.Assign(id);
     }
