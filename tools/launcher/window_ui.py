@@ -30,7 +30,7 @@ HUD = {
                 {
                     "class": "UiImage",
                     "name": "Cover",
-                    "properties": {"SizeDelta": [200, 60], "ImageColor": [255, 0, 0], "IgnoreRayCast": True},
+                    "properties": {"SizeDelta": [200, 60], "ImageColor": [255, 0, 0], "RayCastTarget": True},
                 }
             ],
         },

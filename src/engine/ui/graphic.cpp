@@ -33,6 +33,7 @@ void Graphic::OnDestroy() {
 
 void Graphic::CopyGraphic(const Graphic& original) {
     color_ = original.color_;
+    fadeAlpha_ = original.fadeAlpha_;
     material_ = original.material_;
     raycastTarget_ = original.raycastTarget_;
     SetEnabled(original.IsEnabled());
@@ -42,6 +43,13 @@ void Graphic::CopyGraphic(const Graphic& original) {
 void Graphic::SetColor(Color color) {
     if (color != color_) {
         color_ = color;
+        SetDirty();
+    }
+}
+
+void Graphic::SetFadeAlpha(float alpha) {
+    if (alpha != fadeAlpha_) {
+        fadeAlpha_ = alpha;
         SetDirty();
     }
 }

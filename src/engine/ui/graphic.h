@@ -23,8 +23,15 @@ public:
     /// A colour that the colour is multiplied by, for the states of a selectable; white by default.
     const Color& Tint() const { return tint_; }
     void SetTint(Color tint);
-    /// The colour that it is drawn in: its colour times its tint.
-    Color DrawnColor() const { return color_ * tint_; }
+    /// An alpha from 0 to 1 that fades ride on, 1 by default.
+    float FadeAlpha() const { return fadeAlpha_; }
+    void SetFadeAlpha(float alpha);
+    /// The colour that it is drawn in: its colour times its tint, its alpha times the fade alpha.
+    Color DrawnColor() const {
+        Color drawn = color_ * tint_;
+        drawn.a *= fadeAlpha_;
+        return drawn;
+    }
     /// Whether pointer rays stop at it. Off, they pass on to what lies below.
     bool IsRaycastTarget() const { return raycastTarget_; }
     void SetRaycastTarget(bool target) { raycastTarget_ = target; }
@@ -62,6 +69,7 @@ protected:
 private:
     Color color_ = Color::White();
     Color tint_ = Color::White();
+    float fadeAlpha_ = 1;
     render::MaterialPtr material_;
     UiMesh mesh_;
     qv::Rect meshBounds_;

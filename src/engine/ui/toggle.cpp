@@ -1,6 +1,7 @@
 #include "engine/ui/toggle.h"
 
 #include "engine/scene/node.h"
+#include "engine/ui/alpha_fade.h"
 #include "engine/ui/graphic.h"
 
 namespace qv::ui {
@@ -9,6 +10,7 @@ void Toggle::CloneOnto(Node& copy) const {
     Toggle& clone = copy.AddComponent<Toggle>();
     clone.CopySelectable(*this);
     clone.isOn_ = isOn_;
+    clone.toggleTransition_ = toggleTransition_;
     clone.ShowGraphic();
 }
 
@@ -51,7 +53,7 @@ void Toggle::Set(bool on, bool notify) {
 
 void Toggle::ShowGraphic() {
     if (Graphic* graphic = graphic_.Get()) {
-        graphic->SetEnabled(isOn_);
+        AlphaFade::To(*graphic, isOn_ ? 1.0f : 0.0f, toggleTransition_ == ToggleTransition::Fade ? 0.1f : 0.0f);
     }
 }
 

@@ -9,6 +9,9 @@ namespace qv::ui {
 
 class ToggleGroup;
 
+/// How the check mark comes and goes.
+enum class ToggleTransition : int32_t { None, Fade };
+
 /// A selectable that is on or off, and shows its graphic while on.
 class Toggle final : public Selectable, public PointerClickHandler, public SubmitHandler {
 public:
@@ -22,6 +25,9 @@ public:
     /// The check mark, shown while on.
     Graphic* GetGraphic() const { return graphic_.Get(); }
     void SetGraphic(Graphic* graphic);
+    ToggleTransition GetToggleTransition() const { return toggleTransition_; }
+    /// A fading check mark takes 0.1 s of real time to come or go; otherwise it does so at once.
+    void SetToggleTransition(ToggleTransition transition) { toggleTransition_ = transition; }
     ToggleGroup* Group() const { return group_.Get(); }
     /// Null takes it out of its group.
     void SetGroup(ToggleGroup* group);
@@ -37,6 +43,7 @@ private:
     void ShowGraphic();
 
     bool isOn_ = true;
+    ToggleTransition toggleTransition_ = ToggleTransition::Fade;
     Handle<Graphic> graphic_;
     Handle<ToggleGroup> group_;
 };

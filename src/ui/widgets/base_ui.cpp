@@ -101,6 +101,8 @@ void QVBaseUi::Awake() {
     ResetObjParent();
     UiRectTransform.Init();
     if (ListenGuiEvent) InputCallBackBehaviour::EnsureOn(*this);
+    // Where both worlds run side by side, only the one on view shows its interface.
+    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { UiRectTransform.OnQVEntitySceneChanged(); });
 }
 
 void QVBaseUi::AddGuiListen(int32_t type) {

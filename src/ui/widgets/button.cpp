@@ -52,7 +52,7 @@ void QVUiButtonComponent::Awake() {
     auto& button = node->GetOrAddComponent<ui::Button>();
     if (auto* image = node->GetComponent<ui::Image>()) button.SetTargetGraphic(image);
     button.onClick.DisconnectAll();
-    button.onClick.Connect([this] { OnClick(); }).Detach();
+    clicks_ = button.onClick.Connect([this] { OnClick(); });
     Bind(&button);
 }
 
@@ -79,6 +79,11 @@ void QVUiButton::Awake() {
     UiButton.Awake();
     // In the editor, outside play, the screen's buttons keep still while those in the world react.
     UiButton.Enable.Set(!IsNormalUI(this) || CoreFunction::IsRunPlay());
+}
+
+void QVUiButton::OnRemove() {
+    QVBaseUi::OnRemove();
+    if (auto* button = static_cast<ui::Button*>(UiButton.Control())) button->onClick.DisconnectAll();
 }
 
 }  // namespace qv

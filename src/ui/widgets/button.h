@@ -23,7 +23,11 @@ public:
     void Awake();
 
 private:
+    friend class QVUiButton;
+
     void OnClick();
+
+    Subscription clicks_;
 };
 
 /// A widget that scripts use for clicks. Each accepted click raises the button's Click event (52) and then the event
@@ -34,7 +38,14 @@ public:
     QVUiImageComponent UiImage{*this};
     QVUiButtonComponent UiButton{*this};
 
+    /// Called with the button when the pointer enters it, while it listens for the mouse entering.
+    std::function<void(QVUiButton&)> OnMouseEnter;
+    /// Called with the button when the pointer leaves it, while it listens for the mouse leaving.
+    std::function<void(QVUiButton&)> OnMouseLeave;
+
     void Awake() override;
+    /// Lets go of the engine button's click listeners.
+    void OnRemove() override;
     bool CheckPointerTransmit() const override { return true; }
     void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
 };

@@ -187,14 +187,17 @@ void QVUiDropdownComponent::SetOptionList() {
     const uint32_t built = ++optionsBuilt_;
     for (size_t i = 0; i < requested.size(); ++i) {
         if (requested[i].empty()) continue;
-        RequestTexture(Entity(), requested[i], [this, built, i](render::TexturePtr texture) {
-            ui::Dropdown* control = Bound();
-            if (!control || !texture || built != optionsBuilt_) return;
-            std::vector<ui::Dropdown::Option> options = control->Options();
-            if (i >= options.size()) return;
-            options[i].image = ui::SpriteFromTexture(std::move(texture), {0, 0, 1, 1});
-            control->SetOptions(std::move(options));
-        });
+        RequestTexture(
+            Entity(), requested[i],
+            [this, built, i](render::TexturePtr texture) {
+                ui::Dropdown* control = Bound();
+                if (!control || !texture || built != optionsBuilt_) return;
+                std::vector<ui::Dropdown::Option> options = control->Options();
+                if (i >= options.size()) return;
+                options[i].image = ui::SpriteFromTexture(std::move(texture), {0, 0, 1, 1});
+                control->SetOptions(std::move(options));
+            },
+            PriorityEnum::UI);
     }
 }
 

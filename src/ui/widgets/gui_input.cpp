@@ -1,5 +1,7 @@
 #include "ui/widgets/gui_input.h"
 
+#include "ui/widgets/button.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +13,7 @@
 #include "engine/ui/widget_support.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "ui/widgets/base_ui.h"
+#include "ui/widgets/button.h"
 #include "world/input/input_helper.h"
 
 namespace qv {
@@ -119,14 +122,23 @@ bool InputCallBackBehaviour::InScrollView() const {
            widget->GetCurAncestry([](QVEntity& ancestor) { return ancestor.IsKindOf(QVUiScrollRectIndex); }) != nullptr;
 }
 
+QVUiButton* InputCallBackBehaviour::ListeningButton(GUI_INPUT_TYPE type) const {
+    QVBaseUi* widget = Widget();
+    return widget && widget->CheckIfEventListening(type) ? widget->As<QVUiButton>() : nullptr;
+}
+
 void InputCallBackBehaviour::OnPointerEnter(ui::PointerEventData& data) {
     RaiseIfListening(GUIObject_MouseEnter, MouseAt());
+    if (auto* button = ListeningButton(GUIObject_MouseEnter); button && button->OnMouseEnter)
+        button->OnMouseEnter(*button);
     RaiseIfListening(GUI_OnPointerEnter, PointerRecord(data));
     Transmit(Kind::Enter, data);
 }
 
 void InputCallBackBehaviour::OnPointerExit(ui::PointerEventData& data) {
     RaiseIfListening(GUIObject_MouseLeave, MouseAt());
+    if (auto* button = ListeningButton(GUIObject_MouseLeave); button && button->OnMouseLeave)
+        button->OnMouseLeave(*button);
     RaiseIfListening(GUI_OnPointerExit, PointerRecord(data));
     Transmit(Kind::Exit, data);
 }

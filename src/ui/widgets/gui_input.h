@@ -10,6 +10,7 @@
 namespace qv {
 
 class QVBaseUi;
+class QVUiButton;
 namespace ui {
 enum class PointerEventKind : int32_t;
 }
@@ -94,6 +95,8 @@ private:
     bool Listening(GUI_INPUT_TYPE type) const;
     void Raise(GUI_INPUT_TYPE type, ScriptValue::List values) const;
     void RaiseIfListening(GUI_INPUT_TYPE type, ScriptValue::List values) const;
+    /// The button that this behaviour serves when it listens for `type`, else null.
+    QVUiButton* ListeningButton(GUI_INPUT_TYPE type) const;
     void Transmit(ui::PointerEventKind kind, ui::PointerEventData& data) const;
     bool InScrollView() const;
 

@@ -55,7 +55,7 @@ void QVUiImageComponent::Describe(Schema<QVUiImageComponent>& s) {
     s.Field("ImageColorA", Key{7}, &Self::ImageColorA).Range(0, 1).Apply(&Self::ApplyColor).Legacy(&Old::ImageColorA);
     s.Field("ImageCurType", Key{8}, &Self::ImageCurType).Apply(&Self::ApplyType).Legacy(&Old::ImageCurType);
     s.Field("PreserveAspect", Key{9}, &Self::PreserveAspect).Apply(&Self::ApplyType).Legacy(&Old::PreserveAspect);
-    s.Field("IgnoreRayCast", Key{10}, &Self::IgnoreRayCast).Apply(&Self::ApplyRayCast).Legacy(&Old::RayCastTarget);
+    s.Field("RayCastTarget", Key{10}, &Self::IgnoreRayCast).Apply(&Self::ApplyRayCast).Legacy(&Old::RayCastTarget);
     s.Field("SourceImage", Key{11}, &Self::SourceImage).Apply(&Self::ApplySourceImage).Legacy(&Old::SourceImage);
     s.Field("SourceImageByte", Key{12}, &Self::SourceImageByte)
         .Apply(&Self::ApplySourceImageByte)
@@ -134,14 +134,17 @@ void QVUiImageComponent::ApplyBorder() {
 
 void QVUiImageComponent::Request(bool record) {
     const std::string id = SourceImage();
-    RequestTexture(Entity(), id, [this, id, record](render::TexturePtr texture) {
-        // Only the latest picture shows: an answer for an id that was replaced meanwhile is dropped.
-        if (SourceImage() != id) return;
-        if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
-        if (record) texture_ = texture;
-        Show(std::move(texture));
-        if (record) TellImageLoaded();
-    });
+    RequestTexture(
+        Entity(), id,
+        [this, id, record](render::TexturePtr texture) {
+            // Only the latest picture shows: an answer for an id that was replaced meanwhile is dropped.
+            if (SourceImage() != id) return;
+            if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
+            if (record) texture_ = texture;
+            Show(std::move(texture));
+            if (record) TellImageLoaded();
+        },
+        PriorityEnum::UI);
 }
 
 void QVUiImageComponent::ApplySourceImageByte() {

@@ -18,10 +18,11 @@
 namespace qv {
 namespace {
 
-/// The one callback that every field's focus listener calls: the field whose focus changed last decides whether the
-/// keyboard belongs to a field or to the game's key bindings.
+/// The one callback that every field's focus listener calls. The listeners run in the order the fields were made, so
+/// the field that lost the keyboard may report after the one that took it: a loss leaves the keyboard to the fields
+/// while any other one still has it.
 void SetInputFieldFocus(bool focus) {
-    InputService::Instance().IsInputFiledFocus = focus;
+    InputService::Instance().IsInputFiledFocus = focus || QVInputFieldFocusListener::AnyFocus();
 }
 
 }  // namespace

@@ -23,9 +23,15 @@ void QVInputFieldFocusListener::RemoveListener(void (*callback)(bool)) {
     }
 }
 
+void QVInputFieldFocusListener::See(bool focus) {
+    if (focus == focus_) return;
+    focus_ = focus;
+    focused_ += focus ? 1 : -1;
+}
+
 void QVInputFieldFocusListener::Start() {
     input_ = GetNode().GetComponent<ui::InputField>();
-    if (const ui::InputField* input = input_.Get()) focus_ = input->IsFocused();
+    if (const ui::InputField* input = input_.Get()) See(input->IsFocused());
     started_ = true;
 }
 
@@ -34,7 +40,7 @@ void QVInputFieldFocusListener::Update() {
     if (!started_ || !input) return;
     const bool focus = input->IsFocused();
     if (focus == focus_) return;
-    focus_ = focus;
+    See(focus);
     // A callback may add more; those wait for the next change.
     const std::vector<Callback> callbacks = onFocuseChanged_;
     for (const Callback& callback : callbacks) callback(focus);

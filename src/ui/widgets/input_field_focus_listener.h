@@ -28,14 +28,22 @@ public:
     void RemoveListener(void (*callback)(bool));
     void RemoveAllListeners() { onFocuseChanged_.clear(); }
 
+    ~QVInputFieldFocusListener() override { See(false); }
+
     /// The state that it last saw.
     bool Focus() const { return focus_; }
     /// Takes a loss of focus that somebody else has already reported as seen, so that it is not reported again.
-    void ForgetFocus() { focus_ = false; }
+    void ForgetFocus() { See(false); }
+    /// Whether any listener of the process last saw its field taking keyboard input.
+    static bool AnyFocus() { return focused_ > 0; }
 
 private:
     void Start() override;
     void Update() override;
+    void See(bool focus);
+
+    /// How many listeners last saw their field focused.
+    static inline int focused_ = 0;
 
     Handle<ui::InputField> input_;
     bool focus_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
@@ -314,7 +315,24 @@ void QVUiRectTransformComponent::ApplyIsVisible() {
         // A focused field anywhere below gives the keyboard back; an unfocused one leaves another field's focus be.
         widget->OnHidden();
         Entity().WalkDescendant<QVBaseUi>([](QVBaseUi& below) { below.OnHidden(); });
+        ReActiveParent();
     }
+}
+
+void QVUiRectTransformComponent::ReActiveParent() const {
+    if (Entity().GoTree.ServiceType() != FrameWorkType::WorkSpace) return;
+    const QVEntity* parent = Entity().GetParent();
+    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
+    Node* node = placed ? placed->GetGameObject() : nullptr;
+    if (!node) return;
+    node->SetActive(!node->IsActiveSelf());
+    node->SetActive(!node->IsActiveSelf());
+}
+
+void QVUiRectTransformComponent::OnQVEntitySceneChanged() {
+    auto* rect = Linked();
+    if (!rect) return;
+    rect->GetNode().SetActive(IsVisible() && Entity().owner == QVEntityManager::CurSceneType());
 }
 
 void QVUiRectTransformComponent::ApplyZIndex() {

@@ -48,6 +48,8 @@ public:
     void Init();
     /// Forgets the node.
     void Asleep();
+    /// Shows the node only while it is visible and its world is the one on view.
+    void OnQVEntitySceneChanged();
     /// Writes what the node shows through the component's own setters, so that it is stored and marked where it
     /// differs.
     void SetValue();
@@ -78,6 +80,8 @@ public:
     void SortSiblings() const;
 
 private:
+    /// In the workspace, switches the parent's node off and on, so that what hangs on it settles its widgets anew.
+    void ReActiveParent() const;
     Node* OwnNode() const;
     void SetAnchor(Property<Vector2>& anchor, Vector2 value);
     /// Whether a layout of the parent places this widget, so that the anchors are its to set.

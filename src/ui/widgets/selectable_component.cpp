@@ -87,8 +87,11 @@ void QVUiSelectableComponent::SetTransition(UITransition transition) {
 
 void QVUiSelectableComponent::SetSprite(Property<std::string>& sprite, const std::string& id) {
     if (id.empty()) {
-        sprite.Assign(id);
-        sprite.Mark();
+        // An empty id is taken even over an empty one: marked, and shown again.
+        if (!sprite.Assign(id)) {
+            sprite.Mark();
+            if (Executable()) ApplySprites();
+        }
     } else if (id.starts_with("qvid") && id != sprite()) {
         sprite.Assign(id);
     }
@@ -115,18 +118,21 @@ void QVUiSelectableComponent::ApplySprite(State state) {
     const std::string requested = tinted ? std::string() : id();
     if (state == State::Disabled && requested.empty() && keepsDisabledWhenEmpty_) return;
     ShowSprite(state);
-    RequestTexture(Entity(), requested, [this, state, &id, requested, tinted](render::TexturePtr texture) {
-        // A late answer for an id that was replaced meanwhile is dropped, as the image drops it.
-        const bool current = tinted ? Transition() != UITransition::SpriteSwap : id() == requested;
-        if (!Control() || !current) return;
-        if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
-        ui::SpriteState sprites = Control()->Sprites();
-        ui::SpritePtr sprite = ui::SpriteFromTexture(std::move(texture), border_);
-        (state == State::Highlighted ? sprites.highlighted
-         : state == State::Pressed   ? sprites.pressed
-                                     : sprites.disabled) = std::move(sprite);
-        Control()->SetSprites(std::move(sprites));
-    });
+    RequestTexture(
+        Entity(), requested,
+        [this, state, &id, requested, tinted](render::TexturePtr texture) {
+            // A late answer for an id that was replaced meanwhile is dropped, as the image drops it.
+            const bool current = tinted ? Transition() != UITransition::SpriteSwap : id() == requested;
+            if (!Control() || !current) return;
+            if (!texture) texture = QVLocalResourceService::GetWhiteTexture();
+            ui::SpriteState sprites = Control()->Sprites();
+            ui::SpritePtr sprite = ui::SpriteFromTexture(std::move(texture), border_);
+            (state == State::Highlighted ? sprites.highlighted
+             : state == State::Pressed   ? sprites.pressed
+                                         : sprites.disabled) = std::move(sprite);
+            Control()->SetSprites(std::move(sprites));
+        },
+        PriorityEnum::UI);
 }
 
 // Until its texture comes, a state shows nothing over the widget's own picture.

@@ -23,6 +23,7 @@ void QVUiTextComponent::Describe(Schema<QVUiTextComponent>& s) {
     s.Dropped<std::string>("Fonts", Key{2});
     s.Field("FontSize", Key{3}, &Self::FontSize).Range(2, 1000).Apply(&Self::ApplyLayout).Legacy(&Old::FontSize);
     s.Field("HorizontalOverflow", Key{4}, &Self::HorizontalOverflow)
+        .Always()
         .Apply([](Self& self) {
             // Wrapping brings the vertical rule back into force, which counts as a change of it.
             if (self.HorizontalOverflow() == HorizontalTextOverflow::Wrap) self.VerticalOverflow.Mark();
@@ -44,10 +45,11 @@ void QVUiTextComponent::Describe(Schema<QVUiTextComponent>& s) {
         .Legacy(&Old::TextColor);
     s.Field("TextColorA", Key{11}, &Self::TextColorA).Range(0, 1).Apply(&Self::ApplyLook).Legacy(&Old::TextColorA);
     s.Field("VerticalOverflow", Key{12}, &Self::VerticalOverflow)
+        .Always()
         .Apply(&Self::ApplyLayout)
         .Legacy(&Old::VerticalOverflow);
     s.Field("TextOutline", Key{13}, &Self::TextOutline).Apply(&Self::ApplyLook);
-    s.Field("TextScaled", Key{14}, &Self::TextScaled).OnChange(&Self::ApplyAutoSize);
+    s.Field("TextScaled", Key{14}, &Self::TextScaled).Apply(&Self::ApplyAutoSize);
     s.Field("TextMax", Key{15}, &Self::TextMax)
         .Range(1, 700)
         .Setter([](Self& self, int32_t value) {
@@ -104,6 +106,7 @@ void QVUiTextComponent::ApplyLook() {
 }
 
 void QVUiTextComponent::ApplyText() {
+    // TODO(app/i18n): capture the text for translation and show its translation in the player's language while playing
     if (ui::Text* text = Bound()) text->SetText(Text());
 }
 

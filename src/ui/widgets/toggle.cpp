@@ -40,7 +40,9 @@ void QVUiToggleComponent::Describe(Schema<QVUiToggleComponent>& s) {
                                       .navigation = 24,
                                       .transition = 25});
     s.Field("IsOn", Key{17}, &Self::IsOn).Apply(&Self::ApplyIsOn).Legacy(&Old::IsOn);
-    s.Field("ToggleTransition", Key{18}, &Self::ToggleTransition).Legacy(&Old::ToggleTransition);
+    s.Field("ToggleTransition", Key{18}, &Self::ToggleTransition)
+        .Apply(&Self::ApplyToggleTransition)
+        .Legacy(&Old::ToggleTransition);
     // Setting the same part again binds it again, now that it may have woken.
     s.Field("TargetGraphic", Key{30}, &Self::TargetGraphic)
         .Always()
@@ -73,6 +75,7 @@ void QVUiToggleComponent::Awake() {
     ui::Toggle* toggle = BindControl<ui::Toggle>(Entity());
     if (!toggle) return;
     Bind(toggle);
+    ApplyToggleTransition();
     ApplyIsOn();
     ApplyTargetGraphic();
     ApplyGraphic();
@@ -83,6 +86,11 @@ void QVUiToggleComponent::Awake() {
 
 void QVUiToggleComponent::ApplyIsOn() {
     if (ui::Toggle* toggle = Bound()) toggle->SetIsOn(IsOn());
+}
+
+void QVUiToggleComponent::ApplyToggleTransition() {
+    if (ui::Toggle* toggle = Bound())
+        toggle->SetToggleTransition(static_cast<ui::ToggleTransition>(ToggleTransition()));
 }
 
 void QVUiToggleComponent::ApplyTargetGraphic() {

@@ -20,7 +20,7 @@ public:
     static void Describe(Schema<QVUiToggleComponent>& s);
 
     Property<bool> IsOn{this, true};
-    /// Kept for the check mark's fade; the control shows and hides it at once.
+    /// Whether the check mark fades in and out over 0.1 s or comes and goes at once.
     Property<ToggleEffect> ToggleTransition{this, ToggleEffect::Fade};
     /// The GUID of the background, which the state tints act on.
     Property<int32_t> TargetGraphic{this, -149554066};
@@ -41,6 +41,7 @@ private:
     friend class QVUiToggle;
 
     void ApplyIsOn();
+    void ApplyToggleTransition();
     void ApplyTargetGraphic();
     void ApplyGraphic();
 

@@ -6,7 +6,8 @@
 
 namespace qv {
 
-void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived) {
+void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived,
+                    PriorityEnum priority) {
     GameResourceManager::Instance().LoadQVAsset<render::Texture>(
         assetId,
         [asker = Handle(entity), arrived = std::move(arrived)](render::TexturePtr texture) {
@@ -15,7 +16,7 @@ void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<
                 arrived(std::move(texture));
             }
         },
-        {.srcObj = &entity, .priority = PriorityEnum::Texture});
+        {.srcObj = &entity, .priority = priority});
 }
 
 void PreloadTexture(QVEntity& entity, const std::string& assetId) {

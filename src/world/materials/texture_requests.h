@@ -4,14 +4,16 @@
 #include <string>
 
 #include "engine/render/asset.h"
+#include "resources/store/priority.h"
 
 namespace qv {
 
 class QVEntity;
 
 /// Asks the resource store for an entity's texture. `arrived` gets none for an empty id or a failed load. It may run
-/// before this returns, and never runs once the entity is destroyed.
-void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived);
+/// before this returns, and never runs once the entity is destroyed. Interface pictures ask with `PriorityEnum::UI`.
+void RequestTexture(QVEntity& entity, const std::string& assetId, std::function<void(render::TexturePtr)> arrived,
+                    PriorityEnum priority = PriorityEnum::Texture);
 
 /// Starts a load ahead of all others, so that the texture is in the cache when the entity wakes.
 void PreloadTexture(QVEntity& entity, const std::string& assetId);

@@ -88,6 +88,7 @@ TEST_F(Controls, TogglesNotifyForTheProgramAsForClicksAndShareAGroup) {
     Toggle& first = Add<Toggle>("First", {50, 50}, {40, 40});
     Toggle& second = Add<Toggle>("Second", {150, 50}, {40, 40});
     Image& check = Place("Checkmark", {5, 5}, {30, 30}, &first.GetNode()).GetNode().AddComponent<Image>();
+    first.SetToggleTransition(ToggleTransition::None);  // the mark comes and goes at once
     first.SetGraphic(&check);
     first.SetGroup(&group);
     second.SetIsOnWithoutNotify(false);

@@ -118,6 +118,34 @@ TEST_F(InputFieldTest, TypedTextIsReadSilentlyAndKeepsBoundKeysQuietUntilTheFiel
     EXPECT_EQ(Output(), "jump");
 }
 
+TEST_F(InputFieldTest, MovingTheKeyboardFromALaterFieldToAnEarlierOneKeepsBoundKeysQuiet) {
+    RunOnClient(R"(
+        EventManager.AddEventHandle("jump", function() print("jump") end)
+        ScriptApiHelper.ContextService_BindAction(0, "Jump", "jump", false, KeyCode.B, false))");
+    // The later field's listener runs after the earlier one's, so it reports its loss last.
+    auto& later = Spawn<QVUiInputField>(*gameUi);
+    later.UiRectTransform.SizeDelta.Set({200, 40});
+    later.UiRectTransform.AnchoredPosition.Set({0, 80});
+    Click({200, 230});
+    ASSERT_TRUE(later.UiInputField.Field()->IsFocused());
+    EXPECT_TRUE(Typing());
+    Click({200, 150});
+    ASSERT_TRUE(State().Field()->IsFocused());
+    ASSERT_FALSE(later.UiInputField.Field()->IsFocused());
+    EXPECT_TRUE(Typing());
+    input::inject::Press(input::KeyCode::B);
+    Type("b");
+    input::inject::Release(input::KeyCode::B);
+    StepFrames(1);
+    EXPECT_EQ(Output(), "");
+
+    // Once neither has it, the keys are the game's again.
+    later.UiRectTransform.IsVisible.Set(false);
+    EXPECT_TRUE(Typing());
+    field->UiRectTransform.IsVisible.Set(false);
+    EXPECT_FALSE(Typing());
+}
+
 TEST_F(InputFieldTest, AFieldThatSleepsWithTheKeyboardGivesItBack) {
     Click({200, 150});
     StepFrames(1);

@@ -52,12 +52,32 @@ TEST_F(RangeWidgetsTest, AToggleSwitchedByAClickOrAScriptTellsItsScriptsOnce) {
 
     Click({200, 150});
     EXPECT_EQ(Output(), "now\tfalse\tfalse");
-    EXPECT_FALSE(EngineImage(check).IsEnabled());
+    StepFrames(1, 0.1);
+    EXPECT_FALSE(EngineImage(check).IsEnabled()) << "faded out";
     toggle.UiToggle.ClearPropertyTag();
     const std::string on = fmt::format("World.Find({}).IsOn = true", toggle.GetGuid());
     EXPECT_EQ(RunOnClient(on), "now\ttrue\ttrue");
     EXPECT_TRUE(toggle.UiToggle.Tag() & (int64_t{1} << 17));
     EXPECT_EQ(RunOnClient(on), "");
+}
+
+TEST_F(RangeWidgetsTest, TheCheckMarkFadesOverATenthOfASecondUnlessTheToggleTransitionIsNone) {
+    auto& toggle = Spawn<QVUiToggle>(*gameUi);
+    QVUiImage& background = Part(toggle, toggle.UiToggle.TargetGraphic, {160, 30});
+    const ui::Image& mark = EngineImage(Part(background, toggle.UiToggle.Graphic, {20, 20}));
+    toggle.UiToggle.IsOn.Set(false);
+    StepFrames(1, 0.05);
+    EXPECT_NEAR(mark.FadeAlpha(), 0.5f, 0.01f);
+    EXPECT_NEAR(mark.DrawnColor().a, 0.5f, 0.01f);
+    EXPECT_TRUE(mark.IsEnabled());
+    StepFrames(1, 0.06);
+    EXPECT_EQ(mark.FadeAlpha(), 0);
+    EXPECT_FALSE(mark.IsEnabled());
+
+    toggle.UiToggle.ToggleTransition.Set(ToggleEffect::None);
+    toggle.UiToggle.IsOn.Set(true);
+    EXPECT_EQ(mark.FadeAlpha(), 1);
+    EXPECT_TRUE(mark.IsEnabled());
 }
 
 TEST_F(RangeWidgetsTest, AToggleKeepsItsDefaultsAndFollowsItsPartsOutAndBack) {
@@ -110,6 +130,15 @@ TEST_F(RangeWidgetsTest, TheBoundsOfASliderNeverCross) {
         EXPECT_FLOAT_EQ(state.maxValue(), test.expectedMax);
         EXPECT_LE(state.minValue(), state.maxValue());
     }
+}
+
+TEST_F(RangeWidgetsTest, ANegativeSliderValueIsZeroAndMarkedEvenOverAZero) {
+    QVUiSliderComponent& state = Spawn<QVUiSlider>(Workspace()).UiSlider;
+    ASSERT_EQ(state.Value(), 0);
+    state.ClearPropertyTag();
+    state.Value.Set(-2);
+    EXPECT_EQ(state.Value(), 0);
+    EXPECT_TRUE(state.Tag() & (int64_t{1} << 20));
 }
 
 TEST_F(RangeWidgetsTest, ASliderIsDraggedAndSetAndTurned) {

@@ -1,12 +1,16 @@
 #include "engine/ui/rect_transform.h"
+#include "core/object_model/entity_manager.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
 #include "core/scene_format/legacy/ui_widget_records.h"
 #include "engine/ui/image.h"
+#include "ui/containers/surface_gui.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/image.h"
 #include "ui/widgets/slider.h"
 #include "widget_test.h"
+#include "world/parts/part.h"
+#include "world/parts/parts_module.h"
 
 namespace qv::test {
 namespace {
@@ -62,6 +66,46 @@ TEST_F(RectTransformTest, AnAwakeWidgetIsSavedAsItsNodeShowsIt) {
     image.SetParent(&Workspace(CLIENT_OWNER));
     EXPECT_FALSE(image.IsActive);
     EXPECT_EQ(rect.GetAnchoredPosition(), (Vector2{1, 1}));
+}
+
+TEST_F(RectTransformTest, InTheEditorOnlyTheWorldOnViewShowsItsVisibleWidgets) {
+    RunAs(ApplicationType::Studio);
+    auto& shown = Spawn<QVUiImage>(*gameUi);
+    auto& hidden = Spawn<QVUiImage>(*gameUi);
+    hidden.UiRectTransform.IsVisible.Set(false);
+    QVEntityManager::ChangeScene(SERVER_OWNER);
+    EXPECT_FALSE(shown.GetGameObject()->IsActiveSelf());
+    QVEntityManager::ChangeScene(CLIENT_OWNER);
+    EXPECT_TRUE(shown.GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(hidden.GetGameObject()->IsActiveSelf());
+}
+
+/// Counts how often its node comes on.
+class Enables final : public Component {
+public:
+    void OnEnable() override { ++count; }
+    int count = 0;
+};
+
+TEST_F(RectTransformTest, HidingAWidgetInTheWorldSwitchesItsParentOffAndOnButNotOnTheScreen) {
+    RegisterPartClasses();
+    ContainersModule().connect();
+    auto& part = Spawn<QVPart>(Workspace(CLIENT_OWNER), "Sign");
+    auto& panel = Spawn<QVUiPanel>(Spawn<QVSurfaceGui>(part));
+    auto& inWorld = Spawn<QVUiImage>(panel);
+    ASSERT_TRUE(inWorld.IsActive);
+    Enables& worldParent = panel.GetGameObject()->AddComponent<Enables>();
+    const int before = worldParent.count;
+    inWorld.UiRectTransform.IsVisible.Set(false);
+    EXPECT_EQ(worldParent.count, before + 1);
+    EXPECT_TRUE(panel.GetGameObject()->IsActiveSelf());
+
+    auto& screenPanel = Spawn<QVUiPanel>(*gameUi);
+    auto& onScreen = Spawn<QVUiImage>(screenPanel);
+    Enables& screenParent = screenPanel.GetGameObject()->AddComponent<Enables>();
+    const int screenBefore = screenParent.count;
+    onScreen.UiRectTransform.IsVisible.Set(false);
+    EXPECT_EQ(screenParent.count, screenBefore);
 }
 
 TEST_F(RectTransformTest, ScriptWritesAreHeldToTheirRangesAndTheReadOnlyOnesIgnored) {

@@ -77,6 +77,21 @@ TEST_F(SelectableTest, TheStateSpritesAreSlicedAsTheWidgetsPictureIs) {
     EXPECT_EQ(pressed->border, (Vector4{4, 5, 6, 7}));
 }
 
+TEST_F(SelectableTest, AnEmptyStateSpriteWrittenOverAnEmptyOneIsShownAgain) {
+    auto& button = Spawn<QVUiButton>(*gameUi);
+    QVUiButtonComponent& state = button.UiButton;
+    state.Transition.Set(UITransition::SpriteSwap);
+    ui::SpriteState cleared = state.Control()->Sprites();
+    cleared.pressed = nullptr;
+    state.Control()->SetSprites(cleared);
+    state.ClearPropertyTag();
+    state.PressedSprite.Set("");
+    EXPECT_TRUE(state.Tag() & (int64_t{1} << 16));
+    const ui::SpritePtr& pressed = state.Control()->Sprites().pressed;
+    ASSERT_TRUE(pressed);
+    EXPECT_EQ(pressed->texture, QVLocalResourceService::GetWhiteTexture());
+}
+
 TEST_F(SelectableTest, APictureThatComesForAStateSpriteThatWasReplacedMeanwhileIsDropped) {
     backend::Backend backend;
     AppConst().QVAssetUrlCN = backend.Url();

@@ -40,6 +40,17 @@ TEST_F(TextTest, ScriptWritesAreHeldToTheirRangesAndTheSizeBoundsKeepTheirOrder)
     EXPECT_EQ(state.TextMin(), 10);
 }
 
+TEST_F(TextTest, AnOverflowWrittenAgainIsMarkedAgain) {
+    QVUiTextComponent& state = Spawn<QVUiText>(Workspace()).UiText;
+    for (const int key : {4, 12}) {
+        SCOPED_TRACE(key);
+        state.ClearPropertyTag();
+        if (key == 4) state.HorizontalOverflow.Set(state.HorizontalOverflow());
+        if (key == 12) state.VerticalOverflow.Set(state.VerticalOverflow());
+        EXPECT_TRUE(state.Tag() & (int64_t{1} << key));
+    }
+}
+
 TEST_F(TextTest, OnlyAWrappingTextIsCutAtItsHeight) {
     auto& text = Spawn<QVUiText>(*gameUi);
     QVUiTextComponent& state = text.UiText;
