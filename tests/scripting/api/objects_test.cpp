@@ -23,6 +23,8 @@ TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
         {"print(v.Valeu)", "error 2: IntValue.Valeu does not exist"},
         {"v.Value = {}", "error 2: IntValue.Value takes a whole number"},
         {"v.ClassName = 'x'", "error 2: IntValue.ClassName is read-only"},
+        {"v:GetPropertyChangedSignal('Colour')",
+         "error 2: IntValue has no property named \"Colour\" whose changes it reports; the properties are Guid, "},
         {"v:Destroy() print(v.Exists) print(v.Value)", "false|error 2: cannot reach Value of an object that has"},
         {"World.Create('Nothing')", "error 2: no object of class \"Nothing\""},
         {"v.Destroy()",
