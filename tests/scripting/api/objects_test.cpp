@@ -23,6 +23,7 @@ TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
         {"print(v.Valeu)", "error 2: IntValue.Valeu does not exist"},
         {"v.Value = {}", "error 2: IntValue.Value takes a whole number"},
         {"v.ClassName = 'x'", "error 2: IntValue.ClassName is read-only"},
+        {"v.Parent = nil", "error 2: IntValue.Parent cannot be nil: an object stays in the tree"},
         {"v:GetPropertyChangedSignal('Colour')",
          "error 2: IntValue has no property named \"Colour\" whose changes it reports; the properties are Guid, "},
         {"v:Destroy() print(v.Exists) print(v.Value)", "false|error 2: cannot reach Value of an object that has"},
