@@ -25,10 +25,14 @@ avatar = AvatarOf(me)
 if math.abs(avatar.Position.z - 6) < 1.2 then print("back at the checkpoint") end
 )";
 
-/// The first player steps onto the pad, which scores for its team.
+/// The first player walks across the pad, which scores for its team once, though each body part touches it.
 constexpr std::string_view kScoreAPoint = R"(
 if me ~= 1 then return end
-WalkTo(AvatarOf(me), 0, 6)
+WalkTo(AvatarOf(me), 0, 9)
+local score = World.Team.Red.Score
+repeat wait(0.1) until score.Value > 0
+wait(1)
+print("after one crossing Red has " .. score.Value)
 )";
 
 /// The first player sits in the car and drives it up the field until it has gone well away in its own world.
@@ -85,6 +89,7 @@ TEST_F(ExampleMapScenario, TheTeamsScoreOnThePadAndTheFirstPointOpensTheGate) {
     Process bob = Client("bob");
     ExpectOutput(server, {"ann plays for Red", "bob plays for Blue", "Red has 1", "the gate opens for Red"});
     for (Process* client : {&ann, &bob}) ExpectOutput(*client, {"score: Red 1, Blue 0", "the gate is open"});
+    ExpectOutput(ann, {"after one crossing Red has 1"});
     EXPECT_THAT(server.Output(), testing::Not(testing::HasSubstr("Blue has")));
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }

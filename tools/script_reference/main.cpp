@@ -93,6 +93,19 @@ std::string DescribeNames(const ObjectMembers& members) {
     return text;
 }
 
+/// The name of a class as a heading of this page: a base that has no heading of its own, such as the one of all
+/// parts, goes by its first class that has one.
+std::string HeadingName(int16_t classIndex) {
+    if (classIndex == QVObjectIndex || QVEntitySerializerHelper::CanMakeEntity(classIndex)) {
+        return ScriptClassName(classIndex);
+    }
+    for (const auto& [index, name] : QVEntitySerializerHelper::ClassNames()) {
+        const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(index);
+        if (entity && entity->IsKindOf(classIndex)) return std::string(name);
+    }
+    return ScriptClassName(classIndex);
+}
+
 /// The numbered events with the signals that stand for them.
 std::string DescribeEvents(const ObjectMembers& members) {
     std::string text =
@@ -104,7 +117,7 @@ std::string DescribeEvents(const ObjectMembers& members) {
         std::vector<std::string> signals;
         for (const ObjectMember& member : members.All()) {
             if (member.kind == ObjectMember::Kind::Event && member.eventNumber == static_cast<int>(event.id)) {
-                signals.push_back(fmt::format("`{}.{}`", ScriptClassName(member.classIndex), member.function.name));
+                signals.push_back(fmt::format("`{}.{}`", HeadingName(member.classIndex), member.function.name));
             }
         }
         text += fmt::format("| {} | `{}` | {} | {} | {} | {} |\n", static_cast<int>(event.id), event.name,

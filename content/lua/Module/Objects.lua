@@ -81,6 +81,15 @@ end)
 -- A signal of one property's changes, made from the signal of them all.
 function Objects.methods.GetPropertyChangedSignal(object, name)
     if type(name) ~= "string" then error("GetPropertyChangedSignal takes the name of a property", 2) end
+    local names = ScriptApiHelper.GetChangingProperties(object.QV___Guid, host.World())
+    local known = false
+    for _, property in ipairs(names) do
+        known = known or property == name
+    end
+    if not known then
+        error(string.format('%s has no property named "%s" whose changes it reports; the properties are %s',
+            object.ClassName, name, table.concat(names, ", ")), 2)
+    end
     local changed = object.Changed
     local signal = {}
     function signal.Connect(_, action)

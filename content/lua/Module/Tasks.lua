@@ -48,7 +48,8 @@ function Tasks.NotePlace(guid, chunkName)
 end
 
 -- An error as the author should read it: "scripts/box.lua:4:" where the host's own name for the chunk stood, with
--- the line counted in the author's text. The log still gets the host's form, which names the script's GUID.
+-- the line counted in the author's text. The host is given its own form, which names the script's GUID, and writes
+-- its log in the author's form as well.
 function Tasks.ForAuthor(text)
     if type(text) ~= "string" then return text end
     return (text:gsub('%[string "#(%-?%d+)#[^"]*"%]:(%d+):', function(guid, line)

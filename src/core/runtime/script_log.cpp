@@ -88,7 +88,38 @@ std::optional<ScriptLine> ParseError(std::string_view error) {
     return line;
 }
 
+/// Where the author wrote the script that a chunk name stands for: its file, or else its place in the tree.
+std::optional<std::string_view> AuthorPlace(std::string_view chunkName) {
+    const size_t at = chunkName.find('@');
+    const auto pieces = SplitText(chunkName.substr(0, at), "#");
+    if (pieces.size() < 3 || !ParseNumber<int32_t>(pieces[1])) return std::nullopt;
+    const std::string_view file = at == kNotFound ? std::string_view() : chunkName.substr(at + 1);
+    return file.empty() ? pieces[2] : file;
+}
+
 }  // namespace
+
+std::string ForAuthor(std::string_view text) {
+    constexpr std::string_view kOpening = "[string \"";
+    constexpr std::string_view kClosing = "\"]:";
+    std::string result;
+    size_t done = 0;
+    for (size_t opening = text.find(kOpening); opening != kNotFound; opening = text.find(kOpening, opening + 1)) {
+        const size_t nameStart = opening + kOpening.size();
+        const size_t closing = text.find(kClosing, nameStart);
+        if (closing == kNotFound) break;
+        const size_t lineStart = closing + kClosing.size();
+        const size_t lineEnd = text.find_first_not_of("0123456789", lineStart);
+        const auto place = AuthorPlace(text.substr(nameStart, closing - nameStart));
+        if (!place || lineEnd == kNotFound || lineEnd == lineStart || text[lineEnd] != ':') continue;
+        // The script host puts one line of its own in front of the author's code.
+        const int32_t line = ParseNumber<int32_t>(text.substr(lineStart, lineEnd - lineStart)).value_or(1) - 1;
+        result += text.substr(done, opening - done);
+        result += fmt::format("{}:{}", *place, std::max(line, 0));
+        done = lineEnd;
+    }
+    return result + std::string(text.substr(done));
+}
 
 ScriptLogHooks& ScriptHooks() {
     static ScriptLogHooks hooks;
@@ -124,7 +155,7 @@ void OutputLuaError(int32_t owner, std::string_view error, LogTerminalType servi
     if (error.empty()) {
         return;
     }
-    LogError(error);
+    LogError(ForAuthor(error));
     if (auto line = ParseError(error)) {
         line->owner = owner;
         line->strDate = TimeOfDay();

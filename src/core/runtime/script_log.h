@@ -64,7 +64,11 @@ void PrintLogLua(ScriptLine line);
 void PrintLogWarningLua(ScriptLine line);
 void PrintLogErrorLua(ScriptLine line);
 
-/// Logs an error of the interpreter, and reports it as a script error if it reads
+/// The text with each `[string "name#guid#path@file"]:line:` of the interpreter's as the author reads it:
+/// "file:line:", or "path:line:" for a script without a file, with the line counted in the author's text.
+std::string ForAuthor(std::string_view text);
+
+/// Logs an error of the interpreter, as the author reads it, and reports it as a script error if it reads
 /// `[string "name#guid#path"]:line: message`.
 void OutputLuaError(int32_t owner, std::string_view error, LogTerminalType service = LogTerminalType::Unknown);
 

@@ -87,6 +87,19 @@ TEST_F(LogTest, AnInterpreterErrorKeepsItsWholeMessage) {
     EXPECT_EQ(forwarded[1].message, "script timeout");
 }
 
+TEST_F(LogTest, TheLogNamesTheAuthorsFileAndLineThroughoutTheTrace) {
+    OutputLuaError(1,
+                   "[string \"#10#WorkSpace.Box.LuaScript.lua@scripts/box.lua\"]:5: boom\nstack traceback:\n"
+                   "\t[string \"#10#WorkSpace.Box.LuaScript.lua@scripts/box.lua\"]:5: in main chunk\n"
+                   "\t[string \"#11#WorkSpace.Gate.lua@\"]:3: in function 'open'\n\t[string \"main\"]:1: in x");
+    EXPECT_THAT(log.Text(),
+                testing::HasSubstr("scripts/box.lua:4: boom\nstack traceback:\n\tscripts/box.lua:4: in main "
+                                   "chunk\n\tWorkSpace.Gate.lua:2: in function 'open'\n\t[string \"main\"]:1: in x"));
+    ASSERT_EQ(forwarded.size(), 1u);
+    EXPECT_EQ(forwarded[0].guid, 10);
+    EXPECT_EQ(forwarded[0].line, 4);
+}
+
 TEST_F(LogTest, AnErrorThatNamesNoScriptOnlyReachesTheConsole) {
     for (const char* error :
          {"plain", "[string \"main\"]:1: x", "[string \"a#b#c\"]:1: x", "[string \"a#1#c\"]:1", "[string \"a#1#c"}) {

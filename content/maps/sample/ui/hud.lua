@@ -27,13 +27,9 @@ end)
 
 -- The client moves its own avatar; the server forgets the run.
 hud.Reset.Clicked:Connect(function()
-    local h = ScriptApiHelper
-    for _, player in ipairs(World.Players:GetChildren()) do
-        if player:IsA("Player") and player.PlayerUid == h.getMainPlayerIdForLua() then
-            local avatar = World.Find(player.Avatar)
-            if avatar then avatar.Position = workspace.Start.Position + Vector3(0, 3, 0) end
-        end
-    end
+    local player = World.LocalPlayer
+    local avatar = player and World.Find(player.Avatar)
+    if avatar then avatar.Position = workspace.Start.Position + Vector3(0, 3, 0) end
     nextPad, finished, startedAt = 1, nil, time()
     workspace.Restart:FireServer()
 end)

@@ -208,6 +208,11 @@ void BindPlayers(ScriptApi& api) {
         const QVPlayers* players = QVPlayers::Of(state->World());
         return GuidOf(players ? players->GetPlayerByPlayerUid(uid) : nullptr);
     });
+    // A client's own player; the server has none.
+    api.Table("World").StaticProperty("LocalPlayer", [state = api.GetState()]() -> QVEntity* {
+        const QVPlayers* players = state->Type() == lua::StateType::Server ? nullptr : QVPlayers::Of(state->World());
+        return players ? players->GetLocalPlayer() : nullptr;
+    });
     BindPlayerObjects(api.Objects(QVPlayerIndex));
     api.Objects(QVAvatarIndex)
         .Property(

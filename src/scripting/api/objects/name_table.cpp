@@ -26,6 +26,15 @@ const NamedValue* NameTable::FindValue(const PropertyValue& value) const {
     return found == members_.end() ? nullptr : &*found;
 }
 
+const NamedValue* NameTable::FindNumber(double number) const {
+    const auto whole = static_cast<int32_t>(number);
+    if (whole != number) return nullptr;
+    const auto found = std::ranges::find_if(members_, [&](const NamedValue& member) {
+        return member.number ? *member.number == whole : member.value == PropertyValue(EnumValue{whole});
+    });
+    return found == members_.end() ? nullptr : &*found;
+}
+
 std::string NameTable::JoinedNames() const {
     std::vector<std::string_view> names;
     for (const NamedValue& member : members_) names.push_back(member.name);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,8 @@ struct NamedValue {
     /// What the property holds for it: an EnumValue, or the stored text.
     PropertyValue value;
     std::string meaning;
+    /// The number that scripts may write for it where the value is no number itself, such as a material's row.
+    std::optional<int32_t> number = {};
 };
 
 /// The names of the values of an enumeration or a table, such as the shapes of parts. Scripts may write a name or the
@@ -48,6 +51,8 @@ public:
     /// By name, ignoring case. Null when there is none.
     const NamedValue* FindName(std::string_view name) const;
     const NamedValue* FindValue(const PropertyValue& value) const;
+    /// By the number a script wrote: an enumeration's value, or a member's own number. Null when there is none.
+    const NamedValue* FindNumber(double number) const;
     /// "Cube, Sphere, ...", for an error.
     std::string JoinedNames() const;
 

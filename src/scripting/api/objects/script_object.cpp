@@ -105,6 +105,16 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         }
         return row.SetScriptValue(*property.component, named->value);
     }
+    if (form && form->names && lua_type(L, kValue) == LUA_TNUMBER) {
+        const double number = lua_tonumber(L, kValue);
+        const NamedValue* named = form->names->FindNumber(number);
+        if (!named) {
+            RaiseMemberError(
+                L, entity, row.name,
+                fmt::format("has no value numbered {}; the names are {}", number, form->names->JoinedNames()));
+        }
+        return row.SetScriptValue(*property.component, named->value);
+    }
     const auto value = ToPropertyValue(L, kValue, row.ScriptKind());
     if (!value) RaiseMemberError(L, entity, row.name, fmt::format("takes a {}", ScriptTypeName(row.ScriptKind())));
     row.SetScriptValue(*property.component, *value);

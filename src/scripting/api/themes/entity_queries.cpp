@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/properties/component_schema.h"
 #include "core/object_model/tag_service.h"
 #include "core/runtime/game_services.h"
 #include "scripting/api/entity_actions.h"
@@ -227,12 +230,26 @@ void SetNeedSendCollisionLuaEventForLua(int32_t guid, bool enable, int32_t owner
     if (QVEntity* entity = Find(guid, owner)) entity->SetNeedSendCollisionLuaEvent(enable);
 }
 
+/// The names of the properties whose changes an object's `Changed` reports, in the order its components declare them.
+lua::Array<std::string> GetChangingProperties(int32_t guid, int32_t owner) {
+    std::vector<std::string> names;
+    if (const QVEntity* entity = Find(guid, owner)) {
+        for (const QVComponent* component : entity->QvComponents()) {
+            for (const PropertyInfo& row : component->GetSchema().properties) {
+                if (row.scriptIndex && std::ranges::find(names, row.name) == names.end()) names.emplace_back(row.name);
+            }
+        }
+    }
+    return {std::move(names)};
+}
+
 void BindSubscriptions(lua::TableBinder helper) {
     helper.Function("GetObjectIndex", &GetObjectIndex, "guid, owner: its class; asks to hear of its destruction")
         .Function("AddDestoryEvent", &AddDestoryEvent, Defaults(SERVER_OWNER),
                   "kind, guid [, owner]: asks for a tree event")
         .Function("ListenEntityGotreeChangeForLua", &ListenEntityGotreeChangeForLua, "guid, enable, owner")
-        .Function("SetNeedSendCollisionLuaEventForLua", &SetNeedSendCollisionLuaEventForLua, "guid, enable, owner");
+        .Function("SetNeedSendCollisionLuaEventForLua", &SetNeedSendCollisionLuaEventForLua, "guid, enable, owner")
+        .Function("GetChangingProperties", &GetChangingProperties, "guid, owner: the properties that Changed reports");
 }
 
 }  // namespace

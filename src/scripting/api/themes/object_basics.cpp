@@ -80,9 +80,20 @@ QVEntity* FindAncestorOfClass(const QVEntity& entity, std::string_view className
     return entity.GetCurAncestry([&](QVEntity& ancestor) { return IsA(ancestor, className); });
 }
 
+/// An object always hangs in a tree: nil would leave it nowhere, so it is refused, and Destroy removes an object.
+void SetParent(QVEntity& entity, const QVEntity* parent) {
+    if (!parent) {
+        throw std::invalid_argument(
+            fmt::format("{}.Parent cannot be nil: an object stays in the tree; move it with another parent or remove "
+                        "it with Destroy",
+                        ScriptClassName(entity.Info.ClassNameIndex())));
+    }
+    Move(entity, *parent);
+}
+
 void BindFunctions(ObjectBinder objects) {
     objects.Property("Name", &QVEntity::Name, &SetName, "")
-        .Property("Parent", &QVEntity::GetParent, &Move, "")
+        .Property("Parent", &QVEntity::GetParent, &SetParent, "nil when read of a root; it cannot be written nil")
         .Property("ClassName", [](const QVEntity& entity) { return ScriptClassName(entity.Info.ClassNameIndex()); })
         .Method("GetFullName", &GetFullName, "the names from the root down, joined with dots")
         .Method("IsA", &IsA, "className: true for its bases too")

@@ -46,8 +46,10 @@ constexpr EventMeaning kMeanings[] = {
     QV_EVENT(Event_Tool_ItemDrop, true, "tool", "a tool was dropped"),
     QV_EVENT(UiButton_OnClick_, true, "button, button", "a button was clicked, in the clicking player's scripts"),
     QV_EVENT(Lua_Event_Collision, false, "kind, part, toucher, other",
-             "a contact of a part whose IsCollisionCallBack is set: kind 0 touch, 2 end of touch, 3 entering a "
-             "trigger, 5 leaving it; toucher is the avatar for any of its body parts, else other. Keyed by part too"),
+             "a contact of a part whose IsCollisionCallBack is set: kind 0 touch and 2 its end between two solid "
+             "bodies, 3 and 5 the same where one is a trigger, as an avatar's body parts are, so that an avatar's "
+             "touches come as 3 and 5 only; toucher is the avatar for any of its body parts, else other. Also heard "
+             "under `EventManager.ConcatKey(58, part)`, whose handler gets all four values"),
     QV_EVENT(Lua_Event_CharacterAdded, false, "player, avatar", "a player got a new avatar"),
     QV_EVENT(Lua_EVENT_AssetLoaded, false, "asset id", "a preloaded asset is there, or failed"),
     QV_EVENT(Lua_EVENT_ObjectAssetLoaded, false, "object", "an object's asset has loaded"),

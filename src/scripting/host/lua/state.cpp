@@ -121,7 +121,7 @@ bool State::IsNativeStackLow() const {
 
 void State::Fail(const std::string& message) const {
     LogService::OutputLuaError(static_cast<int32_t>(type_), message);
-    throw ScriptException(message);
+    throw ScriptException(LogService::ForAuthor(message));
 }
 
 }  // namespace qv::lua

@@ -8,27 +8,47 @@
 namespace qv {
 namespace {
 
-/// The parts whose collision report a listener switched on, so that the last one gone switches it off again and an
-/// author's own setting stays as it was.
-std::vector<Handle<QVEntity>>& SwitchedOn() {
-    static std::vector<Handle<QVEntity>> parts;
+/// A part whose collision report a listener switched on, and which of its two signals still have listeners: the
+/// report goes off again only when neither has, so that dropping one signal leaves the other heard and an author's
+/// own setting stays as it was.
+struct SwitchedPart {
+    Handle<QVEntity> entity;
+    bool signals[2] = {};
+};
+
+std::vector<SwitchedPart>& SwitchedOn() {
+    static std::vector<SwitchedPart> parts;
     return parts;
 }
 
+SwitchedPart* FindSwitched(QVEntity& entity) {
+    auto& parts = SwitchedOn();
+    const auto found =
+        std::ranges::find_if(parts, [&](const SwitchedPart& part) { return part.entity.Get() == &entity; });
+    return found == parts.end() ? nullptr : &*found;
+}
+
+template <int Signal>
 void Listen(QVEntity& entity) {
+    if (SwitchedPart* switched = FindSwitched(entity)) {
+        switched->signals[Signal] = true;
+        return;
+    }
     auto* part = entity.As<QVScenePrimitive>();
     if (!part || part->PhysicsProperty.IsCollisionCallBack()) return;
-    std::erase_if(SwitchedOn(), [](const Handle<QVEntity>& handle) { return !handle; });
-    SwitchedOn().emplace_back(entity);
+    std::erase_if(SwitchedOn(), [](const SwitchedPart& switched) { return !switched.entity; });
+    SwitchedPart& switched = SwitchedOn().emplace_back(SwitchedPart{Handle<QVEntity>(entity)});
+    switched.signals[Signal] = true;
     part->PhysicsProperty.IsCollisionCallBack.Set(true);
 }
 
+template <int Signal>
 void StopListening(QVEntity& entity) {
-    auto& parts = SwitchedOn();
-    const auto found =
-        std::ranges::find_if(parts, [&](const Handle<QVEntity>& handle) { return handle.Get() == &entity; });
-    if (found == parts.end()) return;
-    parts.erase(found);
+    SwitchedPart* switched = FindSwitched(entity);
+    if (!switched) return;
+    switched->signals[Signal] = false;
+    if (switched->signals[0] || switched->signals[1]) return;
+    std::erase_if(SwitchedOn(), [&](const SwitchedPart& part) { return &part == switched; });
     if (auto* part = entity.As<QVScenePrimitive>()) part->PhysicsProperty.IsCollisionCallBack.Set(false);
 }
 
@@ -39,9 +59,9 @@ void BindTouches(ScriptApi& api) {
     // parts), and the part that touched it.
     api.Objects(QVScenePrimitiveIndex)
         .Event("Touched", QVEventType::Lua_Event_Collision, "0|3 self toucher:object part:object",
-               "toucher is the avatar whose body touched it, or the part itself", &Listen, &StopListening)
-        .Event("TouchEnded", QVEventType::Lua_Event_Collision, "2|5 self toucher:object part:object", "", &Listen,
-               &StopListening);
+               "toucher is the avatar whose body touched it, or the part itself", &Listen<0>, &StopListening<0>)
+        .Event("TouchEnded", QVEventType::Lua_Event_Collision, "2|5 self toucher:object part:object", "", &Listen<1>,
+               &StopListening<1>);
 }
 
 }  // namespace qv

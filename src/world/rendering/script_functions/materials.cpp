@@ -57,8 +57,8 @@ const NameTable& MaterialNames() {
     static const NameTable names = [] {
         std::vector<NamedValue> members;
         for (const auto& row : ConfigMgr::GetList<config::MaterialPhysicInfoConfig>()) {
-            members.push_back(
-                {row.MaterialName, row.ResourceName, fmt::format("number {} for `QVMaterial_SetMaterial`", row.Id)});
+            members.push_back({row.MaterialName, row.ResourceName,
+                               fmt::format("number {}, also for `QVMaterial_SetMaterial`", row.Id), row.Id});
         }
         return NameTable("Materials", "The `Material` of a part: its look, and with it its density and friction.",
                          std::move(members));

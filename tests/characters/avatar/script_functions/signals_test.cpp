@@ -52,5 +52,28 @@ TEST_F(Signals, APartHearsWhatTouchesItAndReportsOnlyWhileSomeoneListens) {
     EXPECT_THAT(output, testing::EndsWith("false\ttrue"));
 }
 
+/// Both touch signals of one part connected, then one dropped before a box lands on it.
+constexpr std::string_view kDropOne = R"(
+local floor = World.Create("Part", World.WorkSpace)
+floor.Name, floor.Anchored, floor.Size = "Floor", true, Vector3(4, 1, 4)
+local box = World.Create("Part", World.WorkSpace)
+box.Name, box.Position = "Box", Vector3(0, 3, 0)
+local heard = false
+local touches = floor.Touched:Connect(function(toucher)
+    if not heard then heard = true print("touched " .. toucher.Name) end
+end)
+floor.TouchEnded:Connect(function() end):Disconnect()
+print(floor.IsCollisionCallBack)
+wait(1.5)
+touches:Disconnect()
+print(floor.IsCollisionCallBack)
+)";
+
+TEST_F(Signals, DroppingOneTouchSignalLeavesTheOtherHeard) {
+    AddScript(Workspace(), std::string(kDropOne));
+    test::StepSeconds(2);
+    EXPECT_EQ(Output(), "true|touched Box|false");
+}
+
 }  // namespace
 }  // namespace qv

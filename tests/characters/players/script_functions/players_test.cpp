@@ -41,6 +41,14 @@ TEST_F(PlayersTest, PlayersAreFoundByAccountAndUidInTheOrderOfTheirArrival) {
               "2\ttrue\ttrue\ttrue|true\ttrue|-1\tnil\t-1");
 }
 
+TEST_F(PlayersTest, AClientsLocalPlayerIsItsOwnAndTheServerHasNone) {
+    AddPlayer("zed", kLocalUid + 1, CLIENT_OWNER);
+    const QVPlayer& amy = AddPlayer("amy", kLocalUid, CLIENT_OWNER);
+    AddPlayer("amy", kLocalUid);
+    EXPECT_EQ(RunOnClient(fmt::format("print(World.LocalPlayer.QV___Guid == {})", amy.GetGuid())), "true");
+    EXPECT_EQ(RunOnServer("print(World.LocalPlayer)"), "nil");
+}
+
 TEST_F(PlayersTest, APlayerJoinsATeamByItsIdAndTheTeamListsItsAccounts) {
     QVPlayer& amy = AddPlayer("amy", 3);
     auto& team = Spawn<QVTeamChild>(Root(FrameWorkType::Team));

@@ -7,12 +7,18 @@ namespace {
 
 using PartNames = test::AvatarTest;
 
-TEST_F(PartNames, ShapesAndMaterialsGoByTheirNamesAsWellAsTheirValues) {
+TEST_F(PartNames, ShapesAndMaterialsGoByTheirNamesValuesAndNumbers) {
     const std::pair<const char*, const char*> cases[] = {
         {"p.UseType = 'sphere' print(p.UseType, h.GetPropertyFromLua(p.QV___Guid, 60, 0))", "Sphere\t1"},
         {"p.UseType = 6 print(p.UseType)", "Triangle"},
-        {"p.UseType = 99 print(p.UseType)", "99"},
+        {"print(pcall(function() p.UseType = 99 end))",
+         "Part.UseType has no value numbered 99; the names are Cube, Sphere, Capsule, Cylinder, Cone, Ladder, "
+         "Triangle, CircularCone, Annulus"},
+        {"print(pcall(function() p.UseType = 1.5 end))", "Part.UseType has no value numbered 1.5"},
         {"p.Material = 'Oak planks' print(p.Material)", "Oak planks"},
+        {"p.Material = 5 print(p.Material)", "Oak planks"},
+        {"p.Material = 'Pine' pcall(function() p.Material = 99 end) print(p.Material)", "Pine"},
+        {"print(pcall(function() p.Material = 0 end))", "has no value numbered 0; the names are Plastic, Studded"},
         {"p.Material = 'mucai02' print(p.Material)", "Walnut planks"},
         {"print(pcall(function() p.UseType = 'Blob' end))",
          "Part.UseType has no value named \"Blob\"; the names are Cube, Sphere, Capsule, Cylinder, Cone, Ladder, "

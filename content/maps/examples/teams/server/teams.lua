@@ -12,18 +12,33 @@ World.Players.ChildAdded:Connect(function(player)
     print(player.Name .. " plays for " .. player.Team.Name)
 end)
 
--- A player scores once for each time that it steps onto the pad.
-local standing = {}
-pad.Touched:Connect(function(toucher)
+-- A player scores once for each time that it steps onto the pad. Touches come for each body part (a foot, a lower
+-- leg...), and a walking avatar's feet all leave the pad for a moment between steps, so the pad keeps the set of each
+-- player's parts on it and only counts the player as gone once none has been on it for a second.
+local AWAY_SECONDS = 1
+local onPad, leftAt = {}, {}
+pad.Touched:Connect(function(toucher, part)
     local player = toucher:IsA("Avatar") and toucher.Player
-    if not player or standing[player] or not player.Team then return end
-    standing[player] = true
-    local score = player.Team.Score
-    score.Value = score.Value + 1
+    if not player or not player.Team then return end
+    local parts = onPad[player] or {}
+    onPad[player] = parts
+    -- A part that was removed while on the pad never reports leaving it.
+    for other in pairs(parts) do
+        if not other.Exists then parts[other] = nil end
+    end
+    local arriving = next(parts) == nil and time() - (leftAt[player] or -math.huge) > AWAY_SECONDS
+    parts[part] = true
+    if arriving then
+        local score = player.Team.Score
+        score.Value = score.Value + 1
+    end
 end)
-pad.TouchEnded:Connect(function(toucher)
+pad.TouchEnded:Connect(function(toucher, part)
     local player = toucher:IsA("Avatar") and toucher.Player
-    if player then standing[player] = nil end
+    local parts = player and onPad[player]
+    if not parts then return end
+    parts[part] = nil
+    if not next(parts) then leftAt[player] = time() end
 end)
 
 for _, team in ipairs({ red, blue }) do
