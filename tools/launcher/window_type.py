@@ -66,8 +66,12 @@ PROBE = """
 local h = ScriptApiHelper
 EventManager.AddEventHandle("probe_key", function() print("bound key fired") end)
 h.ContextService_BindAction(0, "Probe", "probe_key", false, KeyCode.A, false)
-local last, connected, heard
+local last, connected, heard, focused
 while true do
+    -- Whether a field has the keyboard, which the test waits for before it types.
+    local focus = h.GetUserInputServiceForLua(20014)
+    if focus ~= focused then print(focus and "keyboard in a field" or "keyboard free") end
+    focused = focus
     local field, send, hud
     for _, player in ipairs(World.Players:GetChildren()) do
         if player:IsA("Player") and player.PlayerUid == h.getMainPlayerIdForLua() then
@@ -99,7 +103,7 @@ class Game(window_walk.Game):
     """The launcher's run of two clients, whose lines are collected as they come."""
 
     def __init__(self, programs, folder, display, screenshot):
-        super().__init__(programs, folder, display, screenshot, ("--players", "2", "--seconds", "14"))
+        super().__init__(programs, folder, display, screenshot, ("--players", "2", "--seconds", "30"))
 
     def probes(self):
         """The last line of each client's probe, by the client's number."""
@@ -152,6 +156,20 @@ def window_of(game, number, display):
     raise SystemExit(f"window_type: no window of client {number}")
 
 
+def focus_field(game, typist, display, window, x, y):
+    """Clicks at the field until its client says that the field has the keyboard: a loaded machine may draw the
+    field a few frames late, or take a press and its release in one frame."""
+    for _ in range(5):
+        click(display, window, x, y)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline:
+            lines = [line for line in list(game.output) if line.startswith(f"[client {typist}] keyboard")]
+            if lines and lines[-1].endswith("in a field"):
+                return
+            time.sleep(0.1)
+    raise SystemExit("window_type: no click gave the field the keyboard:\n" + "\n".join(game.output))
+
+
 def click(display, window, x, y):
     """A press and a release some frames apart, as a hand makes them."""
     xdotool(display, "mousemove", "--window", window, str(x), str(y))
@@ -195,7 +213,7 @@ def main():
                 # the keys the one with the focus.
                 xdotool(display, "windowraise", window)
                 xdotool(display, "windowfocus", "--sync", window)
-                click(display, window, *middle)
+                focus_field(game, typist, display, window, *middle)
                 xdotool(display, "type", "--delay", "150", "abc")
                 game.wait_until(lambda: game.probes().get(typist) == "field reads 'abc'", "the field did not read abc")
                 time.sleep(1.5)
@@ -207,11 +225,14 @@ def main():
                                 "the server did not hear what the button sent")
                 # Away from the field, the bound key works again.
                 click(display, window, 30, 30)
+                game.wait_until(lambda: [line for line in game.output
+                                         if line.startswith(f"[client {typist}] keyboard")][-1].endswith("free"),
+                                "the field kept the keyboard after a click away from it")
                 xdotool(display, "key", "a")
                 game.wait_until(lambda: game.count(f"[client {typist}] bound key fired") > 0,
                                 "the bound key did not fire away from the field")
                 # The map's own display, at the top left: its field, then its Send button.
-                click(display, window, 170, 157)
+                focus_field(game, typist, display, window, 170, 157)
                 xdotool(display, "type", "--delay", "150", "hi there")
                 time.sleep(0.5)
                 click(display, window, 330, 157)

@@ -1,5 +1,7 @@
 #include "app/shell/scenes.h"
 
+#include "core/runtime/layer_define.h"
+
 #include "app/shell/game_world_controller.h"
 #include "app/shell/http/http_server_mode.h"
 #include "app/shell/http/resource_parse.h"
@@ -23,7 +25,8 @@ void AddMainCamera() {
     node.SetTag(std::string(render::Camera::kMainTag));
     node.SetPosition(kFirstViewpoint);
     node.LookAt(Vector3::Zero());
-    node.AddComponent<render::Camera>();
+    // What the interface's viewports show is drawn into their pictures only, not into the world's view.
+    node.AddComponent<render::Camera>().cullingMask = LayerDefine::NoRenderToTexture1LayerMask;
     node.AddComponent<audio::Listener>();
 }
 

@@ -53,7 +53,6 @@ struct AvatarHooks {
     std::function<void(std::string_view module, std::string_view function)> callApplicationLua;
 
     /// The name plate and health bar of an avatar that has woken anywhere but on the room server.
-    // TODO(ui/containers): make an AvatarHealthController, the name plate and health bar over the avatar
     std::function<std::unique_ptr<HealthPanel>(QVAvatar&)> createHealthPanel;
 
     /// Stretches each body part and then every hook by the avatar's body size, from the sizes they had at first.

@@ -3,9 +3,11 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/keyframe_tangents.h"
+#include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/avatar/commands/state_commands.h"
+#include "characters/avatar/humanoid/avatar_health_controller.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/motor6d.h"
 #include "characters/avatar/outfit/body_colors.h"
@@ -84,6 +86,7 @@ void ConnectAvatars() {
     parts.isLoadedHumanoidPart = IsLoadedHumanoidPart;
     parts.isWornClothing = IsWornClothing;
     parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
+    AvatarHooks::Get().createHealthPanel = AvatarHealthController::Create;
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();
     ConnectMovePointMessages();

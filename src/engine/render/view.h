@@ -20,6 +20,9 @@ enum class Background {
 };
 
 /// Everything about a camera but its place.
+/// The renderer that carries the pass of the interface's viewports.
+inline constexpr int kViewportRenderer = 2;
+
 struct CameraSettings {
     float fieldOfView = 60;  ///< Vertical, in degrees. Any value may be stored; what is drawn stops at 179.
     bool orthographic = false;
@@ -39,6 +42,9 @@ struct CameraSettings {
     TexturePtr target;          ///< One made by Texture::MakeTarget; none for the screen.
     Rect viewport{0, 0, 1, 1};  ///< The share of the target, from its bottom left corner.
     float order = 0;            ///< Cameras of a higher order draw later.
+    /// Which of the pipeline's renderers draws it: -1 the default; kViewportRenderer also draws the interface's
+    /// viewports that are bound to it, before its own objects.
+    int rendererIndex = -1;
 
     /// The size of the target or screen, and the viewport in its whole pixels.
     Vector2Int TargetSize() const;

@@ -236,6 +236,13 @@ std::vector<Canvas*> Canvas::ScreenCanvasesInDrawOrder() {
     return canvases;
 }
 
+bool Canvas::IsRootCanvas() const {
+    for (const Node* above = GetNode().Parent(); above; above = above->Parent()) {
+        if (above->GetComponent<Canvas>()) return false;
+    }
+    return true;
+}
+
 void Canvas::FitToScreen() {
     RectTransform& rect = *RectTransform::Of(GetNode());
     Node& node = GetNode();
@@ -243,7 +250,15 @@ void Canvas::FitToScreen() {
     const Vector2Int screen = ScreenSize();
     const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
     const Vector2 size = pixels / scale;
-    if (node.Parent() == nullptr && node.LocalScale() != Vector3(scale, scale, scale)) {
+    if (node.Parent() != nullptr) {
+        // An overlay on a node of the world (a billboard drawn over everything) ignores where that node stands: the
+        // screen is its space, as it is for one at the root.
+        const Vector3 parentScale = node.Parent()->WorldScale();
+        const auto share = [&](float axis) { return axis != 0 ? scale / axis : scale; };
+        const Vector3 local(share(parentScale.x), share(parentScale.y), share(parentScale.z));
+        if (node.LocalScale() != local) node.SetLocalScale(local);
+        if (!Approximately(node.Rotation(), Quaternion::Identity())) node.SetRotation(Quaternion::Identity());
+    } else if (node.LocalScale() != Vector3(scale, scale, scale)) {
         node.SetLocalScale({scale, scale, scale});
     }
     if (rect.AnchorMin() != rect.AnchorMax()) {
@@ -255,16 +270,19 @@ void Canvas::FitToScreen() {
     if (rect.SizeDelta() != size) {
         rect.SetSizeDelta(size);
     }
-    if (rect.AnchoredPosition() != pixels * 0.5f) {
+    if (node.Parent() != nullptr) {
+        const Vector3 centre(pixels.x * 0.5f, pixels.y * 0.5f, 0);
+        if ((node.Position() - centre).SqrMagnitude() > 1e-6f) node.SetPosition(centre);
+    } else if (rect.AnchoredPosition() != pixels * 0.5f) {
         rect.SetAnchoredPosition(pixels * 0.5f);
     }
-    if (node.LocalRotation() != Quaternion::Identity()) {
+    if (node.Parent() == nullptr && node.LocalRotation() != Quaternion::Identity()) {
         node.SetLocalRotation(Quaternion::Identity());
     }
 }
 
 void Canvas::Layout() {
-    if (renderMode_ == RenderMode::ScreenOverlay && GetNode().Parent() == nullptr) {
+    if (renderMode_ == RenderMode::ScreenOverlay && IsRootCanvas()) {
         FitToScreen();
     }
     if (atlasGeneration_ != GlyphAtlas::Shared().Generation()) {

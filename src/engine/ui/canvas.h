@@ -83,6 +83,8 @@ private:
     void OnCreate() override;
     void OnDestroy() override;
     void CloneOnto(Node& copy) const override;
+    /// No canvas stands above it: an overlay of that kind fills the screen wherever its node hangs.
+    bool IsRootCanvas() const;
     void FitToScreen();
     void Rebuild();
     /// Adds the graphics of a node and below it. `clip` is the box on the canvas that they are cut to, if any.

@@ -65,6 +65,11 @@ void RectTransform::OnNodeChanged(NodeChange changes, Node& origin) {
         lastSize_ = {-1, -1};
         PendingPlacements().emplace_back(this);
     }
+    // The picture of a canvas lies in the canvas's own space: the canvas itself moving or turning changes none of it,
+    // which keeps a world canvas that follows something (a name plate) from being built again every frame.
+    if (ownCanvas_ && &origin == &GetNode() && !HasAny(changes, NodeChange::Reparented | NodeChange::Children)) {
+        return;
+    }
     // Reordered or moved elements draw differently; the canvas rebuilds at its next layout pass.
     MarkCanvasDirty();
 }

@@ -3,8 +3,10 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
+#include "net/room/audience.h"
 #include "net/room/byte_convert.h"
 #include "net/room/output_msg_system.h"
+#include "net/room/player_mgr.h"
 
 namespace qv::ServerSyncPropertyUtility {
 namespace {
@@ -32,7 +34,13 @@ void SyncPropertySpcialStream(int32_t playerId, int32_t guid) {
     const auto head = ByteConvert::GetBytes(guid);
     Bytes body(head.begin(), head.end());
     entity->SerializerTemplateByStream(body);
-    OutputMsgSystem::SendRawToOthers(playerId, MsgType::MsgTypeScSyncPropertyMsg, body);
+    // An entity in one player's own folder is that player's alone, whoever set it going.
+    const int32_t privateTo = PrivateTo(*entity);
+    if (privateTo == -1) {
+        OutputMsgSystem::SendRawToOthers(playerId, MsgType::MsgTypeScSyncPropertyMsg, body);
+    } else if (privateTo != kNoPlayer && privateTo != playerId && PlayerMgr::FindByUid(privateTo)) {
+        OutputMsgSystem::SendRaw(SERVER_OWNER, privateTo, MsgType::MsgTypeScSyncPropertyMsg, body);
+    }
 }
 
 void AddLuaEvent(SC_LuaMsg message) {

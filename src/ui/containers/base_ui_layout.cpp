@@ -1,5 +1,6 @@
 #include "ui/containers/base_ui_layout.h"
 
+#include "engine/scene/component.h"
 #include "ui/widgets/base_ui.h"
 
 namespace qv {
@@ -29,28 +30,39 @@ void QVBaseUiLayout::RefreshChildRectTransform(QVEntity& former) {
     }
 }
 
-QVSceneInfo* QVBaseUiLayout::PlacedParent() const {
-    QVEntity* parent = GetParent();
-    auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
-    return placed && placed->GetGameObject() ? placed : nullptr;
+QVUiGraphic* LayoutHost(const QVEntity& layout) {
+    QVEntity* parent = layout.GetParent();
+    auto* host = parent ? parent->As<QVUiGraphic>() : nullptr;
+    return host && host->GetGameObject() ? host : nullptr;
 }
 
-QVUiGraphic* QVBaseUiLayout::GraphicParent() const {
-    QVEntity* parent = GetParent();
-    auto* graphic = parent ? parent->As<QVUiGraphic>() : nullptr;
-    return graphic && graphic->GetGameObject() ? graphic : nullptr;
+Node& LayoutTargetOf(QVUiGraphic& host) {
+    Node* target = host.LayoutTarget();
+    return target ? *target : *host.GetGameObject();
 }
 
-Node* QVBaseUiLayout::TargetOf(QVSceneInfo& parent) {
-    const auto* graphic = parent.As<QVUiGraphic>();
-    Node* target = graphic ? graphic->LayoutTarget() : nullptr;
-    return target ? target : parent.GetGameObject();
-}
-
-void QVBaseUiLayout::RefreshParentLayout() const {
-    if (auto* widget = GetParent() ? GetParent()->As<QVBaseUi>() : nullptr; widget && widget->GetGameObject()) {
+void RefreshParentLayout(const QVEntity& layout) {
+    QVEntity* parent = layout.GetParent();
+    if (auto* widget = parent ? parent->As<QVBaseUi>() : nullptr; widget && widget->GetGameObject()) {
         widget->SetUiRefreshLayout(true);
     }
+}
+
+void RemoveGroupFrom(QVEntity& former, Component* group) {
+    if (!group) return;
+    if (auto* host = former.As<QVUiGraphic>()) {
+        host->DestroyLayoutComponent(*group);
+    } else {
+        group->SetEnabled(false);
+        group->Destroy();
+    }
+    QVBaseUiLayout::RefreshChildRectTransform(former);
+}
+
+void DisableOnParent(const QVEntity& layout, Component* group) {
+    const QVEntity* parent = layout.GetParent();
+    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
+    if (placed && placed->GetGameObject() && group && group->IsEnabled()) group->SetEnabled(false);
 }
 
 }  // namespace qv

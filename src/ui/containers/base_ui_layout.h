@@ -4,6 +4,7 @@
 
 namespace qv {
 
+class Component;
 class Node;
 class QVSceneInfo;
 class QVUiGraphic;
@@ -23,16 +24,17 @@ public:
     /// Stores in the rect transforms of every widget below `former` what its layout had made of them, so that they
     /// keep it once the layout is gone.
     static void RefreshChildRectTransform(QVEntity& former);
-
-protected:
-    /// The parent as a placed object with a node, or null.
-    QVSceneInfo* PlacedParent() const;
-    /// The parent as a widget base with a node, or null.
-    QVUiGraphic* GraphicParent() const;
-    /// Where a layout group for `parent` goes: the node that it lays widgets out on.
-    static Node* TargetOf(QVSceneInfo& parent);
-    /// Lays the parent out at once, when it is a screen widget.
-    void RefreshParentLayout() const;
 };
+
+/// The parent of a layout object when it is a widget base with a node, which can hold layout groups; else null.
+QVUiGraphic* LayoutHost(const QVEntity& layout);
+/// The node that a host's layout groups go on.
+Node& LayoutTargetOf(QVUiGraphic& host);
+/// Lays the layout object's parent out at once, when it is a screen widget with a node.
+void RefreshParentLayout(const QVEntity& layout);
+/// Destroys a layout group found on a former parent's target node, and stores what it made of the widgets below.
+void RemoveGroupFrom(QVEntity& former, Component* group);
+/// Disables a layout object's linked group, which stays on its parent, while that parent has a node.
+void DisableOnParent(const QVEntity& layout, Component* group);
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #include "ui/containers/containers_module.h"
 
+#include "core/object_model/object_hooks.h"
 #include "ui/containers/base_ui_layout.h"
+#include "ui/containers/billboard_gui.h"
 #include "ui/containers/container_events.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/grid_layout.h"
@@ -8,10 +10,15 @@
 #include "ui/containers/line_layouts.h"
 #include "ui/containers/scroll_rect.h"
 #include "ui/containers/scroll_view_parts.h"
+#include "ui/containers/surface_gui.h"
 #include "ui/containers/ui_content.h"
 #include "ui/containers/ui_mask.h"
 #include "ui/containers/ui_panel.h"
+#include "ui/containers/ui_viewport.h"
+#include "ui/widgets/button.h"
 #include "ui/widgets/scrollbar.h"
+#include "world/parts/part_hooks.h"
+#include "world/parts/scene_primitive.h"
 
 namespace qv {
 
@@ -31,12 +38,21 @@ void RegisterUiClasses() {
     RegisterEntityClass<QVUiScrollRect>();
     RegisterEntityClass<QVUiScrollRectViewPort>();
     RegisterEntityClass<QVUiScrollRectContent>();
+    RegisterEntityClass<QVBillBoardGui>();
+    RegisterEntityClass<QVSurfaceGui>();
+    RegisterEntityClass<QVUiViewPort>();
 }
 
 namespace {
 
 void ConnectContainers() {
     ScrollbarHooks::Get().awoke = LinkScrollbarToScrollRect;
+    ButtonHooks::Get().acceptsClick = SurfaceAcceptsClick;
+    PartHooks& parts = PartHooks::Get();
+    parts.woke.Connect([](QVScenePrimitive& part) { SurfaceGuiService::Instance().TryGetSurfaceGui(part); }).Detach();
+    parts.fallingAsleep.Connect(QVSurfaceContainer::ResetSurfaceGui).Detach();
+    parts.surfacesChanged.Connect(QVSurfaceContainer::RefreshSurfaceGui).Detach();
+    ObjectHooks::Get().worldsCleared.Connect([] { SurfaceGuiService::Instance().Clear(); }).Detach();
 }
 
 }  // namespace

@@ -98,55 +98,38 @@ void QVUiGridLayoutsComponent::OnApply() {
 }
 
 void QVUiGridLayoutsComponent::AddOrEnableComponent() {
-    QVEntity* parent = Entity().GetParent();
-    auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
-    auto* graphic = parent ? parent->As<QVUiGraphic>() : nullptr;
-    if (!placed || !placed->GetGameObject() || !graphic) return;
-    Node* target = graphic->LayoutTarget() ? graphic->LayoutTarget() : placed->GetGameObject();
-    if (ui::GridLayoutGroup* kept = graphic->GetGridGroup()) {
+    QVUiGraphic* host = LayoutHost(Entity());
+    if (!host) return;
+    if (ui::GridLayoutGroup* kept = host->GetGridGroup()) {
         group_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
-    if (!graphic->CheckAddGridGroup()) {
+    if (!host->CheckAddGridGroup()) {
         ReportLayoutConflict(Entity());
         return;
     }
-    auto& added = target->AddComponent<ui::GridLayoutGroup>();
+    auto& added = LayoutTargetOf(*host).AddComponent<ui::GridLayoutGroup>();
     group_ = &added;
-    graphic->AddGridGroup(added);
+    host->AddGridGroup(added);
 }
 
 void QVUiGridLayoutsComponent::Awake() {
     AddOrEnableComponent();
     OnApply();
-    if (auto* widget = Entity().GetParent() ? Entity().GetParent()->As<QVBaseUi>() : nullptr;
-        widget && widget->GetGameObject()) {
-        widget->SetUiRefreshLayout(true);
-    }
+    RefreshParentLayout(Entity());
 }
 
 void QVUiGridLayoutsComponent::OnRemove() {
-    const QVEntity* parent = Entity().GetParent();
-    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
-    if (!placed || !placed->GetGameObject()) return;
-    if (auto* group = Linked(); group && group->IsEnabled()) group->SetEnabled(false);
+    DisableOnParent(Entity(), Linked());
 }
 
 void QVUiGridLayoutsComponent::OnRemoveFrom(QVEntity& former) {
     auto* placed = former.As<QVSceneInfo>();
     if (!placed || !placed->GetGameObject()) return;
-    auto* graphic = former.As<QVUiGraphic>();
-    Node* target = graphic && graphic->LayoutTarget() ? graphic->LayoutTarget() : placed->GetGameObject();
-    auto* found = target->GetComponent<ui::GridLayoutGroup>();
-    if (!found) return;
-    if (graphic) {
-        graphic->DestroyLayoutComponent(*found);
-    } else {
-        found->SetEnabled(false);
-        found->Destroy();
-    }
-    QVBaseUiLayout::RefreshChildRectTransform(former);
+    auto* host = former.As<QVUiGraphic>();
+    Node& target = host ? LayoutTargetOf(*host) : *placed->GetGameObject();
+    RemoveGroupFrom(former, target.GetComponent<ui::GridLayoutGroup>());
 }
 
 void QVUiGridLayouts::Awake() {

@@ -123,31 +123,28 @@ void QVUiLineLayoutsComponent::OnChildForceExpand() {
 }
 
 void QVUiLineLayoutsComponent::CheckComponent() {
-    QVEntity* parent = Entity().GetParent();
-    auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
-    auto* graphic = parent ? parent->As<QVUiGraphic>() : nullptr;
-    if (!placed || !placed->GetGameObject() || !graphic) return;
-    Node* target = graphic->LayoutTarget();
-    if (!target) target = placed->GetGameObject();
-    ui::LineLayoutGroup* kept = vertical_ ? static_cast<ui::LineLayoutGroup*>(graphic->GetVerticalGroup())
-                                          : static_cast<ui::LineLayoutGroup*>(graphic->GetHorizontalGroup());
+    QVUiGraphic* host = LayoutHost(Entity());
+    if (!host) return;
+    ui::LineLayoutGroup* kept = vertical_ ? static_cast<ui::LineLayoutGroup*>(host->GetVerticalGroup())
+                                          : static_cast<ui::LineLayoutGroup*>(host->GetHorizontalGroup());
     if (kept) {
         group_ = kept;
         if (!kept->IsEnabled()) kept->SetEnabled(true);
         return;
     }
-    if (!graphic->CheckAddVerticalGroup()) {
+    if (!host->CheckAddVerticalGroup()) {
         ReportLayoutConflict(Entity());
         return;
     }
+    Node& target = LayoutTargetOf(*host);
     if (vertical_) {
-        auto& added = target->AddComponent<ui::VerticalLayoutGroup>();
+        auto& added = target.AddComponent<ui::VerticalLayoutGroup>();
         group_ = &added;
-        graphic->AddVerticalGroup(added);
+        host->AddVerticalGroup(added);
     } else {
-        auto& added = target->AddComponent<ui::HorizontalLayoutGroup>();
+        auto& added = target.AddComponent<ui::HorizontalLayoutGroup>();
         group_ = &added;
-        graphic->AddHorizontalGroup(added);
+        host->AddHorizontalGroup(added);
     }
 }
 
@@ -158,35 +155,23 @@ void QVUiLineLayoutsComponent::Awake() {
     OnChildAlignment();
     OnChildControl();
     OnChildForceExpand();
-    if (auto* widget = Entity().GetParent() ? Entity().GetParent()->As<QVBaseUi>() : nullptr;
-        widget && widget->GetGameObject()) {
-        widget->SetUiRefreshLayout(true);
-    }
+    RefreshParentLayout(Entity());
 }
 
 void QVUiLineLayoutsComponent::OnRemove() {
-    const QVEntity* parent = Entity().GetParent();
-    const auto* placed = parent ? parent->As<QVSceneInfo>() : nullptr;
-    if (!placed || !placed->GetGameObject()) return;
-    if (auto* group = Linked(); group && group->IsEnabled()) group->SetEnabled(false);
+    DisableOnParent(Entity(), Linked());
 }
 
 void QVUiLineLayoutsComponent::OnRemoveFrom(QVEntity& former) {
     auto* placed = former.As<QVSceneInfo>();
     if (!placed || !placed->GetGameObject()) return;
-    auto* graphic = former.As<QVUiGraphic>();
-    Node* target = graphic && graphic->LayoutTarget() ? graphic->LayoutTarget() : placed->GetGameObject();
-    ui::LineLayoutGroup* found =
-        vertical_ ? static_cast<ui::LineLayoutGroup*>(target->GetComponent<ui::VerticalLayoutGroup>())
-                  : target->GetComponent<ui::HorizontalLayoutGroup>();
-    if (!found) return;
-    if (graphic) {
-        graphic->DestroyLayoutComponent(*found);
+    auto* host = former.As<QVUiGraphic>();
+    Node& target = host ? LayoutTargetOf(*host) : *placed->GetGameObject();
+    if (vertical_) {
+        RemoveGroupFrom(former, target.GetComponent<ui::VerticalLayoutGroup>());
     } else {
-        found->SetEnabled(false);
-        found->Destroy();
+        RemoveGroupFrom(former, target.GetComponent<ui::HorizontalLayoutGroup>());
     }
-    QVBaseUiLayout::RefreshChildRectTransform(former);
 }
 
 void QVUiHorLayouts::Awake() {

@@ -57,14 +57,20 @@ void QVUiButtonComponent::Awake() {
 }
 
 void QVUiButtonComponent::OnClick() {
-    // TODO(ui/widgets): inside a surface, accept only clicks of a local avatar within the surface's PunchDistance
     // TODO(characters/dances): hand the click to the dance panel's buttons
     const QVEntity& button = Entity();
+    // A button on a part's face takes only the clicks of a player who stands close enough.
+    if (const auto& accepts = ButtonHooks::Get().acceptsClick; accepts && !accepts(button)) return;
     const int32_t guid = button.GetGuid();
     LuaCmdService::CallLuaEvent(button.owner, LuaCmdService::ConcatGuid, QVEventType::UiButton_OnClick_, guid, guid);
     if (!OnClickEvent().empty()) {
         LuaCmdService::ProcessLuaEvent(button.owner, LuaCmdService::OnlyEventType, OnClickEvent(), guid);
     }
+}
+
+ButtonHooks& ButtonHooks::Get() {
+    static ButtonHooks hooks;
+    return hooks;
 }
 
 void QVUiButton::Awake() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/object_model/components/official_tag_component.h"
@@ -36,6 +37,14 @@ public:
     void Awake() override;
     bool CheckPointerTransmit() const override { return true; }
     void OnReVisibleComponentColorNormal() override { UiButton.ReVisibleSetNormalColor(); }
+};
+
+/// What the folders above decide about clicks.
+struct ButtonHooks {
+    /// Whether a click on this button counts; unset, every click does.
+    std::function<bool(const QVEntity& button)> acceptsClick;
+
+    static ButtonHooks& Get();
 };
 
 }  // namespace qv

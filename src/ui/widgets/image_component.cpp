@@ -76,7 +76,8 @@ void QVUiImageComponent::Awake() {
     ApplyRayCast();
     ApplySourceImage();
     ApplySourceImageByte();
-    // TODO(ui/widgets): under a surface or billboard, draw with ui::WorldGuiMaterial()
+    const auto* widget = Entity().As<QVBaseUi>();
+    if (widget && widget->IsIncludeSurfaceGui()) image_->SetMaterial(ui::WorldGuiMaterial());
 }
 
 void QVUiImageComponent::PreLoad() {

@@ -73,7 +73,6 @@ void QVUiTextComponent::Awake() {
     ApplyLook();
     ApplyText();
     ApplyAutoSize();
-    // TODO(ui/widgets): under a surface, billboard or frame emoji, draw with ui::WorldGuiMaterial()
 }
 
 void QVUiTextComponent::ApplyLayout() {
@@ -94,7 +93,14 @@ void QVUiTextComponent::ApplyLook() {
     text->SetRaycastTarget(!RayCastTarget());
     text->SetOverrideColorTags(!SupportRichText());
     text->SetColor(ui::StoredColor(TextColor(), TextColorA()));
-    if (auto material = ui::TextOutlineMaterial(static_cast<int32_t>(TextOutline()))) text->SetMaterial(material);
+    // In the world, a text without an outline draws with the other world widgets, as one batch with them.
+    const auto* widget = Entity().As<QVBaseUi>();
+    const auto outline = static_cast<int32_t>(TextOutline());
+    if (outline == 0 && widget && widget->IsIncludeSurfaceGui()) {
+        text->SetMaterial(ui::WorldGuiMaterial());
+    } else if (auto material = ui::TextOutlineMaterial(outline)) {
+        text->SetMaterial(material);
+    }
 }
 
 void QVUiTextComponent::ApplyText() {

@@ -41,7 +41,7 @@ void QVParticleShapeModuleComponent::Describe(Schema<QVParticleShapeModuleCompon
     s.Field("Mode", Key{5}, &Self::Mode).Apply(&Self::OnMode).Legacy(&Old::Mode);
     s.Field("Spread", Key{6}, &Self::Spread).Range(0, 1).Apply(&Self::OnSpread).Legacy(&Old::Spread);
     s.Field("Angle", Key{7}, &Self::Angle).Range(0, 90).Apply(&Self::OnAngle).Legacy(&Old::Angle);
-    // Older declarations bounded it to 0, which turned every write into 0.
+    // Unbounded on purpose: a range would clamp a mirrored or flattened shape scale.
     s.Field("Scale", Key{10}, &Self::Scale).Apply(&Self::OnScale).Legacy(&Old::Scale);
     s.Field("MeshMode", Key{11}, &Self::MeshMode).Legacy(&Old::MeshMode);
 

@@ -136,7 +136,7 @@ void QVParticleRendererModuleComponent::Describe(Schema<QVParticleRendererModule
         .Legacy(&Old::CameraVelocityScale);
     s.Field("VelocityScale", Key{7}, &Self::VelocityScale).Apply(&Self::OnVelocityScale).Legacy(&Old::VelocityScale);
     s.Field("LengthScale", Key{8}, &Self::LengthScale).Apply(&Self::OnLengthScale).Legacy(&Old::LengthScale);
-    // Older declarations bounded it to 0, which turned every write into 0.
+    // Unbounded on purpose: the value is only stored, the engine always draws with a maximum of 1.
     s.Field("MaxParticleSize", Key{9}, &Self::MaxParticleSize)
         .Apply(&Self::OnMaxParticleSize)
         .Legacy(&Old::MaxParticleSize);

@@ -47,6 +47,7 @@ void BindRenderingScripts(ScriptApi& api) {
     BindTweens(api);
     BindPreloads(api);
     BindCameras(api);
+    BindRenderingNames(api);
 }
 
 Module RenderingModule() {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/mesh.h"
 #include "engine/ui/clip.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/layout_element.h"
@@ -136,6 +137,39 @@ TEST_F(ScrollViews, AnAutoHidingBarShowsOnlyWhileTheContentOverflows) {
     test::StepFrames(3);
     EXPECT_EQ(content->Size().y, 90);
     EXPECT_FALSE(track.GetNode().IsActiveSelf());
+}
+
+TEST_F(ScrollViews, OnlyTheRowsInViewAreDrawn) {
+    const auto quads = [&] {
+        size_t count = 0;
+        for (const CanvasBatch& batch : canvas->Batches()) count += batch.mesh->GetGeometry().positions.size() / 4;
+        return count;
+    };
+    // Rows of 30 behind a view of 100: four show, the last of them cut.
+    EXPECT_EQ(quads(), 4u);
+    view->SetNormalizedPosition(0.5f, 1);
+    test::StepFrames(1);
+    EXPECT_EQ(quads(), 4u);
+    view->SetNormalizedPosition(0.575f, 1);
+    test::StepFrames(1);
+    EXPECT_EQ(quads(), 5u) << "at 85 down, a row is cut at either edge";
+}
+
+TEST_F(ScrollViews, AnExpandingBarTakesItsRoomFromAStretchedViewPortOnlyWhileItShows) {
+    RectTransform& port = *view->Viewport();
+    port.SetAnchorMin({0, 0});
+    port.SetAnchorMax({1, 1});
+    port.SetSizeDelta({0, 0});
+    RectTransform& track = Place("Bar", {90, 0}, {10, 100}, &view->GetNode());
+    view->SetVerticalScrollbar(&track.GetNode().AddComponent<Scrollbar>());
+    test::StepFrames(1);
+    EXPECT_EQ(port.Size(), Vector2(90, 100));
+    std::vector<Node*> rows;
+    for (Node* row : content->GetNode().Children()) rows.push_back(row);
+    for (size_t k = 2; k < rows.size(); ++k) rows[k]->Destroy();
+    test::StepFrames(3);
+    EXPECT_FALSE(track.GetNode().IsActiveSelf());
+    EXPECT_EQ(port.Size(), Vector2(100, 100));
 }
 
 TEST_F(ScrollViews, RaysOutsideTheClipReachNoRow) {

@@ -8,6 +8,7 @@
 #include "net/room/byte_convert.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/room_hooks.h"
+#include "net/room/server_relay.h"
 #include "net/sync/replication/change_log.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
@@ -19,8 +20,11 @@
 namespace qv {
 namespace {
 
+using testing::AnyOf;
+using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kProperties = 53, kCreation = 81, kMove = 82, kDeletion = 83, kMapEnd = 85, kRebuilt = 86, kProgress = 37;
 
@@ -40,10 +44,12 @@ protected:
         return Deliver();
     }
 
-    /// Applies what one physics step sends to player 1, and returns the kinds.
+    /// Applies what one physics step sends to player 1, and returns the kinds. What it sends player 2 is kept aside.
     std::vector<int> Deliver() {
         std::vector<int> kinds;
+        toSecond.clear();
         for (const test::SentMessage& message : wire.Take()) {
+            if (message.uid == 2) toSecond.push_back(message);
             if (message.uid != 1) continue;
             kinds.push_back(static_cast<int>(message.kind));
             wire.RawToClient(message.kind, message.body);
@@ -75,7 +81,26 @@ protected:
         return twin ? Tree(*twin) : "no root";
     }
 
+    /// The kinds of what player 2 got in the last step.
+    std::vector<int> SecondKinds() const {
+        std::vector<int> kinds;
+        for (const test::SentMessage& message : toSecond) kinds.push_back(static_cast<int>(message.kind));
+        return kinds;
+    }
+
+    /// The entities that player 2 was told of in the last step, by the GUID at the head of a creation or a change.
+    std::vector<int32_t> SecondHeard() const {
+        std::vector<int32_t> guids;
+        for (const test::SentMessage& message : toSecond) {
+            if (message.kind == MsgType{kCreation} || message.kind == MsgType{kProperties}) {
+                guids.push_back(ByteConvert::Load<int32_t>(message.body.data()));
+            }
+        }
+        return guids;
+    }
+
     test::RoomWire wire;
+    std::vector<test::SentMessage> toSecond;
 };
 
 TEST_F(Replication, SnapshotHoldsWhatThePlayerMaySee) {
@@ -118,6 +143,50 @@ TEST_F(Replication, EachFrameSendsOnlyWhatChanged) {
     b.IntValue.Value.Set(3);
     RoomHooks::Get().assemblyRebuilt.Emit(a);
     EXPECT_THAT(EndFrame(), ElementsAre(kRebuilt));
+}
+
+TEST_F(Replication, WhatLiesInAPlayersOwnFolderReachesThatPlayerAlone) {
+    // Marked as the players service marks a player's folder; the copy in it is not marked itself.
+    QVIntValue& own = Value(Workspace(), "own");
+    own.SyncFlagPlayerId = 1;
+    const int32_t copy = Value(own, "copy").GetGuid();
+    wire.AddPlayer(2);
+    ServerSyncPropertyUtility::SendAllMapData(2);
+    Join();
+    EXPECT_EQ(ClientTree(), "own=0(copy=0 )");
+    EXPECT_THAT(SecondHeard(), Not(Contains(AnyOf(own.GetGuid(), copy))));
+
+    QVIntValue& secret = Value(own, "secret");
+    QVIntValue& inner = Value(secret, "inner");
+    Value(own, "theirs").SyncFlagPlayerId = 2;
+    secret.IntValue.Value.Set(5);
+    EXPECT_THAT(EndFrame(), ElementsAre(kCreation, kCreation));
+    EXPECT_THAT(SecondKinds(), IsEmpty());
+    secret.IntValue.Value.Set(6);
+    EXPECT_THAT(EndFrame(), ElementsAre(kProperties));
+    EXPECT_THAT(SecondKinds(), IsEmpty());
+
+    // Out in the open, the other player gets all of it; back inside, the other player loses it.
+    secret.SetParent(&Workspace());
+    EXPECT_THAT(EndFrame(), ElementsAre(kMove));
+    EXPECT_THAT(SecondKinds(), ElementsAre(kCreation, kCreation));
+    EXPECT_THAT(SecondHeard(), ElementsAre(secret.GetGuid(), inner.GetGuid()));
+    EXPECT_EQ(ClientTree(), "own=0(copy=0 )secret=6(inner=0 )");
+    secret.SetParent(&own);
+    secret.IntValue.Value.Set(7);
+    EXPECT_THAT(EndFrame(), ElementsAre(kMove, kProperties));
+    EXPECT_THAT(SecondKinds(), ElementsAre(kDeletion));
+    EXPECT_EQ(ClientTree(), "own=0(copy=0 secret=7(inner=0 ))");
+
+    // The full state that a client's change sets going follows the same rule.
+    ServerSyncPropertyUtility::SyncPropertySpcialStream(2, inner.GetGuid());
+    EXPECT_THAT(Deliver(), ElementsAre(kProperties));
+    ServerSyncPropertyUtility::SyncPropertySpcialStream(1, inner.GetGuid());
+    EXPECT_THAT(Deliver(), IsEmpty());
+    EXPECT_THAT(SecondKinds(), IsEmpty());
+    ServerSyncPropertyUtility::SyncPropertySpcialStream(1, Workspace().GetGuid());
+    Deliver();
+    EXPECT_THAT(SecondKinds(), ElementsAre(kProperties));
 }
 
 TEST_F(Replication, ADeletionDoesNotOvertakeTheMoveThatSavedAChild) {

@@ -50,3 +50,11 @@ end)
 workspace.Say.FromServer:Connect(function(name, text)
     hud.Heard.Text = name .. ": " .. text
 end)
+
+-- The bell on the tower's sign answers only a player who stands close to it; the count is this client's own.
+local sign = workspace.Tower.Sign
+local rings = 0
+sign.Bell.Clicked:Connect(function()
+    rings = rings + 1
+    sign.Rings.Text = rings == 1 and "You rang the bell once" or string.format("You rang the bell %d times", rings)
+end)

@@ -19,9 +19,9 @@ Bytes MakeCreationBody(const QVEntity& entity, int32_t parentGuid) {
     return body;
 }
 
-int64_t ChangeLog::Add(RecordType type, const QVEntity& entity) {
+int64_t ChangeLog::Add(RecordType type, const QVEntity& entity, Audience audience) {
     const int64_t index = nextIndex_();
-    records_[index] = {type, entity.GetGuid(), entity.GoTree.Parent(), entity.SyncFlagPlayerId, {}};
+    records_[index] = {type, entity.GetGuid(), entity.GoTree.Parent(), audience, {}};
     return index;
 }
 
@@ -29,7 +29,7 @@ void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int
     const QVComponent* component = entity.FindComponent(componentIndex);
     if (!component || !component->GetSchema().synced) return;
     const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
-    if (isFirst) open->second = Add(RecordType::Property, entity);
+    if (isFirst) open->second = Add(RecordType::Property, entity, Audience::Of(PrivateTo(entity)));
     records_.at(open->second).properties[componentIndex] |= uint64_t{1} << key;
 }
 
@@ -41,16 +41,26 @@ void ChangeLog::NoteCreation(const QVEntity& entity) {
 void ChangeLog::NoteOneCreation(const QVEntity& entity) {
     const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
     if (!isFirst) records_.erase(open->second);
-    open->second = Add(RecordType::New, entity);
+    open->second = Add(RecordType::New, entity, Audience::Of(PrivateTo(entity)));
 }
 
 void ChangeLog::NoteMove(const QVEntity& entity) {
-    Add(RecordType::Parent, entity);
+    const int32_t before = PrivateTo(entity, entity.GetOldParent());
+    const int32_t after = PrivateTo(entity);
+    Add(RecordType::Parent, entity, Audience::Of(before).Among(after));
+    if (before == after) return;
+    // Into or out of a player's own folder: those who may no longer see the subtree lose it, and those who now may
+    // get all of it afresh. Each of them gets one of the three kinds, so the places in the order do not collide.
+    Add(RecordType::Destroy, entity, Audience::Of(before).Besides(after));
+    const Audience newcomers = Audience::Of(after).Besides(before);
+    Add(RecordType::New, entity, newcomers);
+    for (const QVEntity* descendant : entity.GetDescendants()) Add(RecordType::New, *descendant, newcomers);
 }
 
 void ChangeLog::NoteDeletion(const QVEntity& entity) {
     // It waits here like the rest: sent at once, it could overtake the move that has just taken a child to safety.
-    Add(RecordType::Destroy, entity);
+    // Out of sight it may hang elsewhere already; those who saw it saw it under its old parent.
+    Add(RecordType::Destroy, entity, Audience::Of(PrivateTo(entity, entity.GetOldParent())));
 }
 
 Bytes ChangeLog::MakePropertyBody(QVEntity& entity, const SyncRecord& record) {
@@ -70,8 +80,11 @@ std::vector<ReplicationMessage> ChangeLog::Take() {
         const SyncRecord& record = entry.second;
         QVEntity* entity = QVEntityManager::GetQVEntityByGuid(record.guid, SERVER_OWNER);
         const auto add = [&](MsgType kind, Bytes body) {
-            messages.push_back(
-                {kind, std::move(body), entity ? entity->SyncFlagPlayerId : record.playerId, entry.first});
+            // A deletion goes to those who had the entity, wherever it is now; the rest only to who may still see it.
+            const Audience audience = record.type == RecordType::Destroy || !entity
+                                          ? record.audience
+                                          : record.audience.Among(PrivateTo(*entity));
+            if (!audience.IsNobody()) messages.push_back({kind, std::move(body), audience, entry.first});
         };
         const auto addRecord = [&]<RoomMessage Record>(const Record& message) {
             add(Record::kKind, msgpack::Encode(message));

@@ -8,6 +8,7 @@
 
 #include "engine/base/bytes.h"
 #include "engine/base/ordered_map.h"
+#include "net/room/audience.h"
 #include "net/room/messages/msg_type.h"
 
 namespace qv {
@@ -18,8 +19,8 @@ class QVEntity;
 struct ReplicationMessage {
     MsgType kind{};
     Bytes body;
-    /// The only player who may see it, or -1.
-    int32_t playerId = -1;
+    /// Whose clients are to get it.
+    Audience audience;
     /// Its place in the order of sending.
     int64_t msgIndex = 0;
 };
@@ -38,6 +39,7 @@ public:
     void NoteProperty(const QVEntity& entity, int32_t componentIndex, int32_t key);
     /// The entity and its descendants have come into sight.
     void NoteCreation(const QVEntity& entity);
+    /// The entity has a new parent; the previous one still answers to GetOldParent().
     void NoteMove(const QVEntity& entity);
     void NoteDeletion(const QVEntity& entity);
 
@@ -52,12 +54,14 @@ private:
         RecordType type{};
         int32_t guid = 0;
         int32_t parentId = 0;
-        int32_t playerId = -1;
+        /// Who could see the entity when the change was noted. A deletion goes to them, anything else only to those
+        /// of them who still may when the log is taken.
+        Audience audience;
         /// The changed keys of each component, in the order of their first change.
         OrderedMap<int32_t, uint64_t> properties;
     };
 
-    int64_t Add(RecordType type, const QVEntity& entity);
+    int64_t Add(RecordType type, const QVEntity& entity, Audience audience);
     void NoteOneCreation(const QVEntity& entity);
     static Bytes MakePropertyBody(QVEntity& entity, const SyncRecord& record);
 

@@ -3,6 +3,7 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/object_hooks.h"
+#include "net/room/audience.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/messages/replication_messages.h"
 #include "net/room/output_msg_service.h"
@@ -27,10 +28,6 @@ struct Pending {
 Pending& ThisFrame() {
     static Pending pending;
     return pending;
-}
-
-bool IsVisibleTo(int32_t uid, int32_t onlyPlayer) {
-    return onlyPlayer < 0 || onlyPlayer == uid;
 }
 
 void RecordSplitFinish(const QVEntity& assembly) {
@@ -88,11 +85,16 @@ bool ChechSync(const QVEntity& entity) {
 }
 
 void ExecutePropertyRecord() {
+    OutputMsgService& output = OutputMsgService::Instance();
     for (const ReplicationMessage& message : ThisFrame().changes.Take()) {
-        const int32_t receiver = message.playerId < 0 ? kEveryPlayer : message.playerId;
-        if (receiver != kEveryPlayer && !PlayerMgr::FindByUid(receiver)) continue;
-        OutputMsgService::Instance().AddMsgToMsgs(
-            receiver, OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body), message.msgIndex);
+        Bytes frame = OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body);
+        if (message.audience.IsEveryone()) {
+            output.AddMsgToMsgs(kEveryPlayer, std::move(frame), message.msgIndex);
+            continue;
+        }
+        for (const auto& [uid, player] : PlayerMgr::GetPlayers()) {
+            if (message.audience.Includes(uid)) output.AddMsgToMsgs(uid, frame, message.msgIndex);
+        }
     }
     for (const int32_t guid : std::exchange(ThisFrame().rebuiltAssemblies, {})) {
         OutputMsgSystem::SendToPlayer(kEveryPlayer, SC_SplitParentTo{guid});
@@ -103,7 +105,8 @@ void SendAllMapData(int32_t playerId) {
     RoomHooks::Get().snapshotStarting.Emit();
     std::vector<QVEntity*> entities = VisibleEntities();
     const size_t perReport = entities.size() / kProgressReports;
-    std::erase_if(entities, [&](const QVEntity* entity) { return !IsVisibleTo(playerId, entity->SyncFlagPlayerId); });
+    std::erase_if(entities,
+                  [&](const QVEntity* entity) { return !Audience::Of(PrivateTo(*entity)).Includes(playerId); });
     // Welded assemblies first, as a part looks for its assembly when it is made. Their parents come later, and each
     // is hung under its own where it stands in the tree, so that the joiner lists it among its siblings as the server
     // does.

@@ -1,5 +1,4 @@
 #include "core/object_model/entity_manager.h"
-#include "core/scene_format/enums/environment_enums.h"
 #include "engine/render/camera.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
@@ -37,30 +36,12 @@ int32_t GetCurrentCamera(int32_t owner) {
     return ScriptApiHelper::GuidOf(QVGameMainCameraService::Instance().GetCurrCamera(owner));
 }
 
-const NameTable kCameraTypes = NameTable::Of<CameraType>(
-    "Camera types", "The `CameraType` of a camera: how it moves.",
-    {
-        {"Fixed", CameraType::Fixed, "stays where it is put"},
-        {"Follow", CameraType::Follow, "follows its `Subject` at its `Distance`, turned by `Yaw` and `Pitch`"},
-        {"Watch", CameraType::Watch, "stays in place and turns to its `Subject`"},
-        {"FollowShot", CameraType::FollowShot, "follows its `Subject` without turning"},
-        {"Custom", CameraType::Custom, "moved by scripts alone"},
-    });
-
-const NameTable kLightTypes =
-    NameTable::Of<LightComType>("Light types", "The `LightComType` of a light.",
-                                {
-                                    {"Spot", LightComType::Spot, "a cone along the light's z, `SpotAngle` wide"},
-                                    {"Point", LightComType::Point, "every way, as far as `LightRange`"},
-                                });
-
 }  // namespace
 
 void BindCameras(ScriptApi& api) {
     using render::Camera;
-    api.Objects(QVCameraIndex).HoldsObject("Subject").Names("CameraType", kCameraTypes);
+    api.Objects(QVCameraIndex).HoldsObject("Subject");
     api.Objects(QVRenderTextureIndex).HoldsObject("TargetCamera");
-    api.Objects(QVLightIndex).Names("LightComType", kLightTypes);
     api.Helper()
         .Function("QVWorkSpace_GetCurrentCamera", &GetCurrentCamera, "owner: -1 for none")
         .Function("CameraUtility_ScreenPointToRay", &PointToRay<&Camera::ScreenPointToRay>,

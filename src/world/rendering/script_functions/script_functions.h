@@ -14,5 +14,7 @@ void BindMaterials(ScriptApi& api);
 void BindPreloads(ScriptApi& api);
 /// The current camera, and conversions between the screen and the world through a camera.
 void BindCameras(ScriptApi& api);
+/// The names of camera, light, shadow, lighting and sound modes.
+void BindRenderingNames(ScriptApi& api);
 
 }  // namespace qv

@@ -1,0 +1,176 @@
+#include "characters/avatar/humanoid/avatar_health_controller.h"
+
+#include <cmath>
+#include <string>
+
+#include "characters/avatar/avatar.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/engine_object_factory.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+#include "world/parts/scene_primitive.h"
+
+namespace qv {
+namespace {
+
+/// One unit of the plate in world units.
+constexpr float kPlateScale = 0.01f;
+/// How far the name stands above the bar while the bar shows.
+constexpr float kNameAboveBar = 31.5f;
+
+template <class T>
+T* Part(Node& root, std::string_view path) {
+    Node* node = root.Find(path);
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+void Show(Node* node, bool shown) {
+    if (node && node->IsActiveSelf() != shown) node->SetActive(shown);
+}
+
+}  // namespace
+
+std::unique_ptr<HealthPanel> AvatarHealthController::Create(QVAvatar& avatar) {
+    Node* root = ui::LoadUiPrefab(kPrefab);
+    if (!root) return nullptr;
+    root->SetName("panelBlood");
+    EngineObjectFactory::SetParent(root, avatar.owner);
+    return std::make_unique<AvatarHealthController>(*root, avatar);
+}
+
+AvatarHealthController::AvatarHealthController(Node& root, QVAvatar& avatar) : HealthRoot(root), avatar_(avatar) {
+    // The plate is a small canvas of the world, a hundredth of a unit to each of its units.
+    auto& canvas = root.GetOrAddComponent<ui::Canvas>();
+    canvas.SetRenderMode(ui::RenderMode::World);
+    root.SetLocalScale({kPlateScale, kPlateScale, kPlateScale});
+    root.SetActive(true);
+    if (Node* shadow = root.Find("nameimage")) {
+        Nameshadow_Img = shadow->GetComponent<ui::Image>();
+        Nameshadow_Rct = ui::RectTransform::Of(*shadow);
+    }
+    Name_Tex = Part<ui::Text>(root, "nameimage/Name");
+    if (Node* background = root.Find("Health Bar BackGround")) {
+        HealthBg_Img = background->GetComponent<ui::Image>();
+        HealthBg_Rct = ui::RectTransform::Of(*background);
+    }
+    Health_Img = Part<ui::Image>(root, "Health Bar BackGround/Health");
+    Healthui_Img = Part<ui::Image>(root, "Health Bar BackGround/Health/Image");
+    Maxhp_Tex = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Maxhp");
+    Currenthp_Tex = Part<ui::Text>(root, "Health Bar BackGround/Health/Image/Currenthp");
+    SetName();
+    UpdateShowName();
+    UpdateSize();
+    UpdateHealth();
+    if (const QVHumanoidComponent* humanoid = Humanoid()) maxDistance_ = humanoid->DisplayDistance();
+}
+
+AvatarHealthController::~AvatarHealthController() {
+    if (Node* root = HealthRoot.Get()) root->Destroy();
+}
+
+QVHumanoidComponent* AvatarHealthController::Humanoid() const {
+    QVAvatar* avatar = avatar_.Get();
+    return avatar ? &avatar->Humanoid : nullptr;
+}
+
+void AvatarHealthController::SetName() {
+    const QVHumanoidComponent* humanoid = Humanoid();
+    ui::Text* name = Name_Tex.Get();
+    if (!humanoid || !name) return;
+    Node* shadow = Nameshadow_Rct ? &Nameshadow_Rct->GetNode() : nullptr;
+    Show(shadow, false);
+    name->SetText(humanoid->ShowName().empty() ? humanoid->DisplayName() : humanoid->ShowName());
+    Show(shadow, name->GetNode().IsActiveSelf());
+}
+
+void AvatarHealthController::UpdateShowName() {
+    const QVHumanoidComponent* humanoid = Humanoid();
+    ui::Text* name = Name_Tex.Get();
+    if (name && humanoid) {
+        Show(Nameshadow_Rct ? &Nameshadow_Rct->GetNode() : nullptr, humanoid->NameEnable());
+        Show(&name->GetNode(), humanoid->NameEnable());
+    }
+    UpdateNamePos();
+}
+
+void AvatarHealthController::UpdateHealth() {
+    const QVHumanoidComponent* humanoid = Humanoid();
+    if (!humanoid) return;
+    const auto health = static_cast<float>(humanoid->Health());
+    const auto maxHealth = static_cast<float>(humanoid->MaxHealth());
+    // Without a maximum the bar is empty rather than a division by zero.
+    if (ui::Image* fill = Health_Img.Get()) fill->SetFillAmount(maxHealth > 0 ? health / maxHealth : 0);
+    if (ui::Text* text = Maxhp_Tex.Get()) text->SetText(std::to_string(humanoid->MaxHealth()));
+    if (ui::Text* text = Currenthp_Tex.Get()) text->SetText(std::to_string(humanoid->Health()));
+    UpdateShowHealth();
+}
+
+void AvatarHealthController::UpdateShowHealth() {
+    const QVHumanoidComponent* humanoid = Humanoid();
+    ui::Image* inner = Healthui_Img.Get();
+    if (!inner || !inner->IsEnabled() || !humanoid) return;
+    const HealthDisplayMode mode = humanoid->HealthDisplayType();
+    const bool shown = mode == HealthDisplayMode::AlwaysDisplay ||
+                       (mode == HealthDisplayMode::ChangeDisPlay && humanoid->Health() != humanoid->MaxHealth());
+    Show(HealthBg_Rct ? &HealthBg_Rct->GetNode() : nullptr, shown);
+    Show(Health_Img ? &Health_Img->GetNode() : nullptr, shown);
+    // Hidden and shown again, the numbers keep their place in the bar.
+    Show(&inner->GetNode(), false);
+    Show(&inner->GetNode(), true);
+    UpdateNamePos();
+}
+
+void AvatarHealthController::UpdateNamePos() {
+    ui::RectTransform* background = HealthBg_Rct.Get();
+    ui::RectTransform* shadow = Nameshadow_Rct.Get();
+    if (!background || !Name_Tex) return;
+    const bool barShown = background->GetNode().IsActiveSelf();
+    if (shadow) {
+        shadow->SetAnchoredPosition(barShown ? Vector2{0, background->AnchoredPosition().y + kNameAboveBar}
+                                             : background->AnchoredPosition());
+    }
+    if (ui::Image* image = Nameshadow_Img.Get()) image->SetEnabled(barShown);
+}
+
+void AvatarHealthController::UpdateMaxDistance() {
+    if (const QVHumanoidComponent* humanoid = Humanoid()) maxDistance_ = humanoid->DisplayDistance();
+}
+
+void AvatarHealthController::UpdateSize() {
+    QVAvatar* avatar = avatar_.Get();
+    Node* root = HealthRoot.Get();
+    const Node* body = avatar ? avatar->GetGameObject() : nullptr;
+    if (!Humanoid() || !body || !root) return;
+    Vector3 base = body->Position();
+    float height = 1.8f;
+    const QVScenePrimitive* head = avatar->GetAvatarHead();
+    if (const Node* headNode = head ? head->GetGameObject() : nullptr) {
+        base = headNode->Position();
+        height = head->Transform.Size().y * 0.5f + 0.35f + avatar->AvatarHeadScale * 0.05f;
+    }
+    root->SetPosition(base + Vector3{0, height, 0});
+}
+
+void AvatarHealthController::Hide() {
+    Show(HealthRoot.Get(), false);
+}
+
+void AvatarHealthController::OnUpdate() {
+    Node* root = HealthRoot.Get();
+    QVAvatar* avatar = avatar_.Get();
+    if (!root || !avatar) return;
+    const render::Camera* camera = render::Camera::Main();
+    const bool near =
+        maxDistance_ <= 0 || (camera && (root->Position() - camera->GetNode().Position()).Magnitude() <= maxDistance_);
+    const bool visible = near && avatar->owner == QVEntityManager::CurSceneType();
+    Show(root, visible);
+    if (visible && camera) root->SetRotation(camera->GetNode().Rotation());
+    UpdateSize();
+}
+
+}  // namespace qv

@@ -1,0 +1,75 @@
+// The world interfaces of the sample map, played through the whole program: the player's name plate and the sign on
+// the tower, whose bell answers only a player who stands close.
+#include "app/shell/sample_map_game.h"
+#include "characters/avatar/humanoid/avatar_health_controller.h"
+#include "core/object_model/entity_manager.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "ui/containers/surface_gui.h"
+#include "ui/widgets/button.h"
+#include "ui/widgets/text.h"
+
+namespace qv {
+namespace {
+
+class SampleMapWorldGui : public test::SampleMapGame {
+protected:
+    template <class T>
+    static T* Named(std::string_view name) {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
+            if (auto* typed = entity->Name() == name ? entity->As<T>() : nullptr) return typed;
+        }
+        return nullptr;
+    }
+
+    /// Stands the character at `place` facing the tower's sign (along +z), lets the camera follow, and clicks where
+    /// the bell shows on the screen.
+    void ClickTheBellFrom(Vector3 place) {
+        Character()->Transform.SetPosition(place);
+        Character()->Transform.SetRotation(Quaternion::Identity());
+        Frames(24);
+        const render::Camera* camera = render::Camera::Main();
+        ASSERT_TRUE(camera);
+        const Vector3 bell = camera->WorldToScreenPoint(Named<QVUiButton>("Bell")->GetGameObject()->Position());
+        ASSERT_GT(bell.z, 0) << "the bell is in front of the camera";
+        input::inject::MouseTo({bell.x, bell.y});
+        Frames(2);
+        input::inject::Press(input::KeyCode::Mouse0);
+        Frames(2);
+        input::inject::Release(input::KeyCode::Mouse0);
+        Frames(4);
+    }
+
+    static std::string Rings() { return Named<QVUiText>("Rings")->UiText.Text(); }
+};
+
+TEST_F(SampleMapWorldGui, ThePlayerHasANamePlateAndRingsTheTowersBellOnlyWhenClose) {
+    // Wide enough that the heads-up panel in the top left corner leaves the tower free.
+    drawing.emplace(render::OpenOffscreen({960, 540}));
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        const auto* sign = Named<QVSurfaceGui>("Sign");
+        return sign && sign->SurfaceGui.Root() && Named<QVUiButton>("Bell");
+    }));
+    const auto* plate = dynamic_cast<const AvatarHealthController*>(Character()->Humanoid.GetHealthPanel());
+    ASSERT_TRUE(plate && plate->Root());
+    // The map's server script shows every player's name and health.
+    ASSERT_TRUE(test::StepUntil([] { return Character()->Humanoid.NameEnable(); }, 10)) << log.Text();
+    Frames(2);
+    EXPECT_TRUE(plate->Root()->IsActiveInHierarchy());
+    EXPECT_TRUE(plate->Root()->Find("nameimage/Name")->IsActiveInHierarchy());
+    EXPECT_TRUE(plate->Root()->Find("Health Bar BackGround")->IsActiveInHierarchy());
+    EXPECT_GT(plate->Root()->Position().y, Where().y + 1) << "over the head";
+
+    // The sign lies on the tower's side that faces the yard.
+    const auto* sign = Named<QVSurfaceGui>("Sign");
+    EXPECT_EQ(sign->GetGameObject()->Parent()->Name(), "face_Back");
+
+    // On the deck, at its front and then beside the tower.
+    ClickTheBellFrom({14, 3.1f, 11});
+    EXPECT_EQ(Rings(), "Nobody has rung the bell") << "seven metres away";
+    ClickTheBellFrom({14, 3.1f, 16.8f});
+    EXPECT_EQ(Rings(), "You rang the bell once") << log.Text();
+}
+
+}  // namespace
+}  // namespace qv
