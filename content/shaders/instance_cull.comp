@@ -38,7 +38,8 @@ bool OutsideView(mat4 toClip) {
     for (int corner = 0; corner < 8; ++corner) {
         vec3 sign = vec3(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1) * 2.0 - 1.0;
         vec4 clip = toClip * vec4(boundsCenter.xyz + sign * boundsExtents.xyz, 1.0);
-        below += ivec3(lessThan(clip.xyz, vec3(-clip.w)));
+        // Depth runs from 0 to w in clip space.
+        below += ivec3(lessThan(clip.xyz, vec3(-clip.w, -clip.w, 0.0)));
         above += ivec3(greaterThan(clip.xyz, vec3(clip.w)));
     }
     return any(equal(below, ivec3(8))) || any(equal(above, ivec3(8)));

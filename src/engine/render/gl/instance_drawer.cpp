@@ -89,6 +89,7 @@ uint32_t InstanceDrawer::Cull(ProgramLibrary& programs, const InstanceBatch& bat
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kVariationBinding, device.variations);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kListedBinding, device.listed);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kArgumentBinding, device.arguments);
+    // TODO(engine/render/instancing): occlusion against a depth pyramid of the camera's last frame, and LOD lists
     glDispatchCompute(static_cast<GLuint>((batch.Count() + threads - 1) / threads), 1, 1);
     glMemoryBarrier(GL_VERTEX_ATTRIB_ARRAY_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, device.arguments);
