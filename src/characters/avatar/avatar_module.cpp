@@ -101,6 +101,7 @@ void ConnectAvatars() {
 
 void BindAvatarScripts(ScriptApi& api) {
     BindAvatarControl(api);
+    BindAvatarNames(api);
     BindAnimations(api);
 }
 

@@ -284,7 +284,12 @@ void BindAvatarObjects(ObjectBinder avatars) {
         .Method("RemoveAccessories", &RemoveAccessories)
         .Method("Heal", &Heal, "amount: never below 0")
         .Method("BeKilled", &BeKilled)
-        .Method("EnterLostControl", &EnterLostControl, "mode: 0 motion, 1 ragdoll")
+        .Method(
+            "EnterLostControl",
+            [](QVAvatar& avatar, Named<LostControlMode, &LostControlModeNames> mode) {
+                EnterLostControl(avatar, static_cast<int32_t>(mode.value));
+            },
+            "mode: a name of [Lost control modes](#lost-control-modes)")
         .Method("ExitLostControl", &ExitLostControl);
 }
 

@@ -9,6 +9,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
+#include "core/scene_format/enums/avatar_enums.h"
 #include "scripting/api/entity_actions.h"
 #include "scripting/api/script_api.h"
 
@@ -183,9 +184,17 @@ void BindTeams(lua::TableBinder helper) {
         .Function("GetTeamGuidForLua", &GetTeamGuids, "owner: the teams under the Team root");
 }
 
+const NameTable kControlTypes =
+    NameTable::Of<HandleMode>("Control types", "The `ControlType` of a player: how its camera follows its avatar.",
+                              {
+                                  {"TheFirstPerson", HandleMode::TheFirstPerson, "from the avatar's eyes"},
+                                  {"TheThreePerson", HandleMode::TheThreePerson, "from behind the avatar"},
+                              });
+
 void BindPlayerObjects(ObjectBinder players) {
     using Id = QVEventType;
     players.HoldsObject("Avatar")
+        .Names("ControlType", kControlTypes)
         .HoldsObject("CharacterGuid")
         .HoldsObject("StartSpawn")
         .HoldsObject("Team")
@@ -214,6 +223,7 @@ void BindPlayers(ScriptApi& api) {
         return players ? players->GetLocalPlayer() : nullptr;
     });
     BindPlayerObjects(api.Objects(QVPlayerIndex));
+    api.Objects(QVStarterPlayersIndex).Names("ControlType", kControlTypes);
     api.Objects(QVAvatarIndex)
         .Property(
             "Player", [](const QVAvatar& avatar) { return QVPlayer::Of(avatar); },

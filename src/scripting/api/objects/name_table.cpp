@@ -41,4 +41,12 @@ std::string NameTable::JoinedNames() const {
     return fmt::format("{}", fmt::join(names, ", "));
 }
 
+std::string NameTable::NoValueNamed(std::string_view name) const {
+    return fmt::format("no value named \"{}\"; the names are {}", name, JoinedNames());
+}
+
+std::string NameTable::NoValueNumbered(double number) const {
+    return fmt::format("no value numbered {}; the names are {}", number, JoinedNames());
+}
+
 }  // namespace qv

@@ -55,6 +55,10 @@ public:
     const NamedValue* FindNumber(double number) const;
     /// "Cube, Sphere, ...", for an error.
     std::string JoinedNames() const;
+    /// "no value named "Blob"; the names are Cube, Sphere, ...".
+    std::string NoValueNamed(std::string_view name) const;
+    /// "no value numbered 99; the names are Cube, Sphere, ...".
+    std::string NoValueNumbered(double number) const;
 
 private:
     std::string title_;

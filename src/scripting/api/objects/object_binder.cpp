@@ -1,10 +1,40 @@
 #include "scripting/api/objects/object_binder.h"
 
+#include <cstdlib>
+#include <stdexcept>
+
 namespace qv {
 
 std::string ScriptClassName(int16_t classIndex) {
     const auto name = QVEntitySerializerHelper::GetClassNameByEntityIndex(classIndex);
     return std::string(classIndex == QVObjectIndex ? "Object" : name.value_or("Object"));
+}
+
+namespace {
+
+[[noreturn]] void RaiseArgumentError(lua_State* L, int index, const std::string& problem) {
+    luaL_argerror(L, index, problem.c_str());
+    std::abort();  // luaL_argerror does not return, but is not declared so.
+}
+
+}  // namespace
+
+int32_t GetNamedArgument(lua_State* L, int index, const NameTable& names) {
+    const NamedValue* named = nullptr;
+    if (lua_type(L, index) == LUA_TSTRING) {
+        const auto name = lua::Get<std::string_view>(L, index);
+        named = names.FindName(name);
+        if (!named) RaiseArgumentError(L, index, names.NoValueNamed(name));
+    } else if (lua_type(L, index) == LUA_TNUMBER) {
+        const double number = lua_tonumber(L, index);
+        named = names.FindNumber(number);
+        if (!named) RaiseArgumentError(L, index, names.NoValueNumbered(number));
+    } else {
+        lua::RaiseTypeError(L, index, "string or whole number");
+    }
+    const auto* value = std::get_if<EnumValue>(&named->value);
+    if (!value) throw std::logic_error(names.Title() + " names no enumeration");
+    return value->value;
 }
 
 const ObjectMember* ObjectMembers::Find(const QVEntity& entity, std::string_view name) const {

@@ -39,6 +39,28 @@ struct lua::Stack<T> {
     static void Push(lua_State* L, const T& entity) { PushObject(L, entity); }
 };
 
+/// A parameter that scripts give as one of the names of `Table()`, in any case, or as its value. `Table()` must hold
+/// the values of `E`.
+template <class E, const NameTable& (*Table)()>
+    requires std::is_enum_v<E>
+struct Named {
+    E value;
+};
+
+/// The value of the name or number at `index`, or an argument error that lists the names.
+int32_t GetNamedArgument(lua_State* L, int index, const NameTable& names);
+
+template <class E, const NameTable& (*Table)()>
+struct lua::Stack<Named<E, Table>> {
+    static std::string Name() { return "string or whole number"; }
+    static bool Is(lua_State* L, int index) {
+        return lua_type(L, index) == LUA_TSTRING || lua_type(L, index) == LUA_TNUMBER;
+    }
+    static Named<E, Table> Get(lua_State* L, int index) {
+        return {static_cast<E>(GetNamedArgument(L, index, Table()))};
+    }
+};
+
 /// Something that the objects of a class have besides the properties of their components.
 struct ObjectMember {
     enum class Kind { Method, LuaMethod, Property, Event };

@@ -99,9 +99,7 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         // A table's text, such as a material's stored name, may still be written as it is kept.
         if (!named && row.ScriptKind() == ValueKind::String) named = form->names->FindValue(std::string(name));
         if (!named) {
-            RaiseMemberError(
-                L, entity, row.name,
-                fmt::format("has no value named \"{}\"; the names are {}", name, form->names->JoinedNames()));
+            RaiseMemberError(L, entity, row.name, "has " + form->names->NoValueNamed(name));
         }
         return row.SetScriptValue(*property.component, named->value);
     }
@@ -109,9 +107,7 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         const double number = lua_tonumber(L, kValue);
         const NamedValue* named = form->names->FindNumber(number);
         if (!named) {
-            RaiseMemberError(
-                L, entity, row.name,
-                fmt::format("has no value numbered {}; the names are {}", number, form->names->JoinedNames()));
+            RaiseMemberError(L, entity, row.name, "has " + form->names->NoValueNumbered(number));
         }
         return row.SetScriptValue(*property.component, named->value);
     }

@@ -303,5 +303,41 @@ TEST_F(AvatarControlTest, AClientsSeatIsAskedOfTheServerWhichSeatsItsAvatar) {
               std::to_string(seat.GetGuid()));
 }
 
+TEST_F(AvatarControlTest, TheAvatarsAndPlayersModesGoByTheirNamesAndNumbers) {
+    RegisterPlayerClasses();
+    QVAvatar& avatar = AddAvatar();
+    QVPlayer& player = MakeEntity<QVPlayer>(SERVER_OWNER);
+    player.EnterWorld();
+    player.SetParent(&Root(FrameWorkType::Players));
+    const std::pair<const char*, const char*> cases[] = {
+        {"a.State = 'tpos' print(a.State)", "Tpos"},
+        {"a.State = 12 print(a.State)", "GetUp"},
+        {"a.DeadMode = 'ragdoll' print(a.DeadMode)", "Ragdoll"},
+        {"a.LostControlMode = 1 print(a.LostControlMode)", "Ragdoll"},
+        {"a.StableMode = 'Soft' print(a.StableMode)", "Soft"},
+        {"a.HealthDisplayType = 'changedisplay' print(a.HealthDisplayType)", "ChangeDisPlay"},
+        {"p.ControlType = 'TheFirstPerson' print(p.ControlType)", "TheFirstPerson"},
+        {"print(pcall(function() a.StableMode = 3 end))",
+         "Avatar.StableMode has no value numbered 3; the names are Hard, Middle, Soft"},
+        {"print(pcall(function() p.ControlType = 'Top' end))",
+         "Player.ControlType has no value named \"Top\"; the names are TheFirstPerson, TheThreePerson"},
+        {"a:EnterLostControl('motion') print(a.IsLostControlState, a.LostControlMode)", "true\tMotion"},
+        {"a:EnterLostControl(1) print(a.LostControlMode)", "Ragdoll"},
+        {"print(pcall(a.EnterLostControl, a, 'Limp'))", "(no value named \"Limp\"; the names are Motion, Ragdoll)"},
+        {"print(select(2, pcall(a.EnterLostControl, a, 0.5)), a.LostControlMode)",
+         "(no value numbered 0.5; the names are Motion, Ragdoll)\tRagdoll"},
+    };
+    for (const auto& [code, expected] : cases) {
+        EXPECT_THAT(
+            RunOnServer(
+                fmt::format("local a, p = World.Find({}), World.Find({}) ", avatar.GetGuid(), player.GetGuid()) + code),
+            testing::HasSubstr(expected))
+            << code;
+    }
+    EXPECT_EQ(avatar.Humanoid.StableMode(), StableMode::Soft);
+    EXPECT_EQ(avatar.Humanoid.HealthDisplayType(), HealthDisplayMode::ChangeDisPlay);
+    EXPECT_EQ(player.StarterPlayer.ControlType(), HandleMode::TheFirstPerson);
+}
+
 }  // namespace
 }  // namespace qv
