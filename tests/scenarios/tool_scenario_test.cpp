@@ -11,7 +11,8 @@ namespace {
 constexpr int kTries = 5;
 
 /// Each time a player takes the hammer, it is put back on its plinth a little later, as it stood and at rest: it may
-/// still be falling from the hand when it is moved, and would carry that speed off its spot.
+/// still be falling from the hand when it is moved, and would carry that speed off its spot. Nobody may stand by the
+/// plinth then, or they would take it again at once, however briefly a busy client saw it go.
 constexpr std::string_view kPutTheHammerBack = R"(
 local hammer = World.WorkSpace:FindChild("Hammer")
 local handle, head = hammer:FindChild("Handle"), hammer:FindChild("Head")
@@ -19,11 +20,22 @@ local places = { { handle, handle.Position, handle.Rotation }, { head, head.Posi
 local still = Vector3(0, 0, 0)
 local workspace = World.WorkSpace.QV___Guid
 local function Lying() return hammer.Parent.QV___Guid == workspace end
+local function Nearby()
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, uid = pcall(function() return child.PlayerUid end)
+        if ok and uid and child ~= hammer then
+            local at = child.Position
+            if math.sqrt((at.x - places[1][2].x) ^ 2 + (at.z - places[1][2].z) ^ 2) < 2.5 then return true end
+        end
+    end
+    return false
+end
 while true do
     repeat wait(0.1) until not Lying()
     wait(1)
     hammer.Parent = World.WorkSpace
     wait(0.5)
+    repeat wait(0.1) until not Nearby()
     for _, place in ipairs(places) do
         place[1].Position, place[1].Rotation = place[2], place[3]
         place[1].Velocity, place[1].RotVelocity = still, still
