@@ -163,6 +163,16 @@ public:
         return With(row_.scriptForm, ScriptForm::Euler);
     }
 
+    /// Script reads alone get `getter()` in place of the field; files, peers and clones keep the field.
+    template <class Function>
+    PropertyBuilder& ScriptGetter(Function getter) {
+        row_.scriptGetter = [getter](const QVComponent& component, ValueSink sink) {
+            const T& value = std::invoke(getter, static_cast<const C&>(component));
+            sink(&value);
+        };
+        return *this;
+    }
+
     /// Sends script writes alone, once clamped and converted, to `setter(value)`.
     template <class Function>
     PropertyBuilder& ScriptSetter(Function setter) {
