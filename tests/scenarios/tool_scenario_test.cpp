@@ -10,20 +10,35 @@ namespace {
 /// How often the walker picks the hammer up, unless QUOVALE_TEST_TRIES says otherwise.
 constexpr int kTries = 5;
 
-/// Each time a player takes the hammer, it is put back on its plinth a little later, as it stood.
+/// Each time a player takes the hammer, it is put back on its plinth a little later, as it stood and at rest: it may
+/// still be falling from the hand when it is moved, and would carry that speed off its spot. Nobody may stand by the
+/// plinth then, or they would take it again at once, however briefly a busy client saw it go.
 constexpr std::string_view kPutTheHammerBack = R"(
 local hammer = World.WorkSpace:FindChild("Hammer")
 local handle, head = hammer:FindChild("Handle"), hammer:FindChild("Head")
 local places = { { handle, handle.Position, handle.Rotation }, { head, head.Position, head.Rotation } }
+local still = Vector3(0, 0, 0)
 local workspace = World.WorkSpace.QV___Guid
 local function Lying() return hammer.Parent.QV___Guid == workspace end
+local function Nearby()
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        local ok, uid = pcall(function() return child.PlayerUid end)
+        if ok and uid and child ~= hammer then
+            local at = child.Position
+            if math.sqrt((at.x - places[1][2].x) ^ 2 + (at.z - places[1][2].z) ^ 2) < 2.5 then return true end
+        end
+    end
+    return false
+end
 while true do
     repeat wait(0.1) until not Lying()
     wait(1)
     hammer.Parent = World.WorkSpace
     wait(0.5)
+    repeat wait(0.1) until not Nearby()
     for _, place in ipairs(places) do
         place[1].Position, place[1].Rotation = place[2], place[3]
+        place[1].Velocity, place[1].RotVelocity = still, still
     end
     print("the hammer is back")
 end
@@ -49,7 +64,9 @@ local function Ready()
     return hammer.Parent.QV___Guid == workspace and ok and free and Flat(handle.Position, Vector3(-3, 0, 5.8)) < 0.2
 end
 for try = 1, TRIES do
+    print("waiting for try " .. try .. ",")
     repeat wait(0.1) until Ready()
+    print("walking for try " .. try .. ",")
     WalkTo(avatar, -3, 2.5)
     WalkUntil(avatar, function() return 0, 1 end, function() return Held() or avatar.Position.z > 7.5 end)
     for _ = 1, 40 do
@@ -79,8 +96,11 @@ TEST_F(ToolScenario, ASlowClientPicksTheHammerUpEachTimeItWalksIntoTheHandle) {
     Process walker(
         {"--headless", "--log", "--config", dataFolder / "config", "--account", "walker", "--frame-delay", "40"});
     for (int attempt = 1; attempt <= count; ++attempt) {
+        // One wait for each step, so that a machine that is busy has a while for each of them.
         const std::string said = "try " + std::to_string(attempt);
-        ASSERT_TRUE(walker.WaitForOutput(said + " ")) << walker.Output() << walker.Errors() << server.Output();
+        for (const std::string& step : {"waiting for " + said + ",", "walking for " + said + ",", said + " "}) {
+            ASSERT_TRUE(walker.WaitForOutput(step)) << walker.Output() << walker.Errors() << server.Output();
+        }
         EXPECT_THAT(walker.Output(), testing::HasSubstr(said + " held"));
     }
     EXPECT_TRUE(walker.WaitForOutput("done")) << walker.Output();

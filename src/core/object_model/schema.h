@@ -107,11 +107,7 @@ public:
     /// Files, peers, scripts and clones get `getter()` in place of the field.
     template <class Function>
     PropertyBuilder& Getter(Function getter) {
-        row_.getter = [getter](const QVComponent& component, ValueSink sink) {
-            const T& value = std::invoke(getter, static_cast<const C&>(component));
-            sink(&value);
-        };
-        return *this;
+        return With(row_.getter, EraseGetter(getter));
     }
 
     // Storing and cloning. By default a field with a key is read, written and cloned.
@@ -163,6 +159,12 @@ public:
         return With(row_.scriptForm, ScriptForm::Euler);
     }
 
+    /// Script reads alone get `getter()` in place of the field; files, peers and clones keep the field.
+    template <class Function>
+    PropertyBuilder& ScriptGetter(Function getter) {
+        return With(row_.scriptGetter, EraseGetter(getter));
+    }
+
     /// Sends script writes alone, once clamped and converted, to `setter(value)`.
     template <class Function>
     PropertyBuilder& ScriptSetter(Function setter) {
@@ -198,6 +200,14 @@ private:
     static PropertyInfo::Setter Erase(Function setter) {
         return [setter](QVComponent& component, const void* value) {
             std::invoke(setter, static_cast<C&>(component), *static_cast<const T*>(value));
+        };
+    }
+
+    template <class Function>
+    static PropertyInfo::Getter EraseGetter(Function getter) {
+        return [getter](const QVComponent& component, ValueSink sink) {
+            const T& value = std::invoke(getter, static_cast<const C&>(component));
+            sink(&value);
         };
     }
 

@@ -27,6 +27,34 @@ void QVUiSelectableComponent::Bind(ui::Selectable* control) {
     ApplyInteractable();
 }
 
+Vector3 QVUiSelectableComponent::LiveColor(const Property<Vector3>& stored, Color ui::ColorBlock::*state) const {
+    const ui::Selectable* control = Control();
+    if (!control) return stored();
+    const Color& colour = control->Colors().*state;
+    return {colour.r, colour.g, colour.b};
+}
+
+float QVUiSelectableComponent::LiveAlpha(const Property<float>& stored, Color ui::ColorBlock::*state) const {
+    const ui::Selectable* control = Control();
+    return control ? (control->Colors().*state).a : stored();
+}
+
+bool QVUiSelectableComponent::LiveInteractable() const {
+    const ui::Selectable* control = Control();
+    return control ? control->Interactable() : Interactable();
+}
+
+bool QVUiSelectableComponent::LiveEnable() const {
+    const ui::Selectable* control = Control();
+    return control ? control->IsEnabled() : Enable();
+}
+
+// The control knows more transitions than a widget stores; scripts see its number as it is.
+UITransition QVUiSelectableComponent::LiveTransition() const {
+    const ui::Selectable* control = Control();
+    return control ? static_cast<UITransition>(control->GetTransition()) : Transition();
+}
+
 void QVUiSelectableComponent::ApplyColors() {
     ui::Selectable* control = Control();
     if (!control) return;

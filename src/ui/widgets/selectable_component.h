@@ -4,6 +4,7 @@
 
 #include "core/object_model/component.h"
 #include "core/scene_format/enums/ui_enums.h"
+#include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "engine/math/vector4.h"
 #include "engine/scene/handle.h"
@@ -12,7 +13,8 @@ namespace qv {
 
 namespace ui {
 class Selectable;
-}
+struct ColorBlock;
+}  // namespace ui
 
 /// What every widget that the pointer operates shares: the tints and sprites of its states, whether it reacts, and
 /// how the arrow keys leave it. Each widget stores these under keys of its own (selectable_rows.h declares them), and
@@ -40,6 +42,18 @@ public:
 
     /// The bound control, or null.
     ui::Selectable* Control() const { return control_.Get(); }
+    // What scripts read: the bound control's own state, which the engine may have changed, else the stored value.
+    // Files, peers and clones keep to the stored values.
+
+    /// One state's colour (0 to 1) of the bound control's colour block, else `stored`.
+    Vector3 LiveColor(const Property<Vector3>& stored, Color ui::ColorBlock::*state) const;
+    /// One state's alpha of the bound control's colour block, else `stored`.
+    float LiveAlpha(const Property<float>& stored, Color ui::ColorBlock::*state) const;
+    bool LiveInteractable() const;
+    /// Whether the bound control is enabled, else the stored `Enable`.
+    bool LiveEnable() const;
+    UITransition LiveTransition() const;
+
     /// Asks for the state sprites ahead of waking.
     void PreLoad();
     /// Sets the normal tint briefly off and back, so that a control shown again draws its tint anew.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/object_model/schema.h"
+#include "engine/ui/selectable.h"
 #include "ui/widgets/selectable_component.h"
 
 namespace qv {
@@ -19,15 +20,18 @@ struct SelectableKeys {
 template <class Self, class Old>
 void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
     using Base = QVUiSelectableComponent;
-    const auto colour = [&](const char* name, int key, Property<Vector3> Base::*field, Vector3 Old::*old) {
+    using State = Color ui::ColorBlock::*;
+    const auto colour = [&](const char* name, int key, Property<Vector3> Base::*field, Vector3 Old::*old, State state) {
         s.Field(name, Key{key}, field)
+            .ScriptGetter([field, state](const Self& self) { return self.LiveColor(self.*field, state); })
             .Range(0, 255)
             .Color255()
             .Apply(&Base::ApplyColors)
             .template Legacy<Old>([old](const Old& record) { return record.*old; });
     };
-    const auto alpha = [&](const char* name, int key, Property<float> Base::*field, float Old::*old) {
+    const auto alpha = [&](const char* name, int key, Property<float> Base::*field, float Old::*old, State state) {
         s.Field(name, Key{key}, field)
+            .ScriptGetter([field, state](const Self& self) { return self.LiveAlpha(self.*field, state); })
             .Range(0, 1)
             .Apply(&Base::ApplyColors)
             .template Legacy<Old>([old](const Old& record) { return record.*old; });
@@ -44,21 +48,26 @@ void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
                               .template Legacy<Old>([](const Old& record) { return record.ColorMultiplier; });
         if (keys.boundedMultiplier) multiplier.Range(1, 5);
     }
-    colour("DisabledColor", keys.disabledColor, &Base::DisabledColor, &Old::DisabledColor);
-    alpha("DisabledColorA", keys.disabledColorA, &Base::DisabledColorA, &Old::DisabledColorA);
+    colour("DisabledColor", keys.disabledColor, &Base::DisabledColor, &Old::DisabledColor, &ui::ColorBlock::disabled);
+    alpha("DisabledColorA", keys.disabledColorA, &Base::DisabledColorA, &Old::DisabledColorA,
+          &ui::ColorBlock::disabled);
     sprite("DisabledSprite", keys.disabledSprite, &Base::DisabledSprite, &Old::DisabledSprite);
-    colour("HighlightedColor", keys.highlightedColor, &Base::HighlightedColor, &Old::HighlightedColor);
-    alpha("HighlightedColorA", keys.highlightedColorA, &Base::HighlightedColorA, &Old::HighlightedColorA);
+    colour("HighlightedColor", keys.highlightedColor, &Base::HighlightedColor, &Old::HighlightedColor,
+           &ui::ColorBlock::highlighted);
+    alpha("HighlightedColorA", keys.highlightedColorA, &Base::HighlightedColorA, &Old::HighlightedColorA,
+          &ui::ColorBlock::highlighted);
     sprite("HighlightedSprite", keys.highlightedSprite, &Base::HighlightedSprite, &Old::HighlightedSprite);
     s.Field("Interactable", Key{keys.interactable}, &Base::Interactable)
+        .ScriptGetter(&Base::LiveInteractable)
         .Apply(&Base::ApplyInteractable)
         .template Legacy<Old>([](const Old& record) { return record.Interactable; });
-    colour("NormalColor", keys.normalColor, &Base::NormalColor, &Old::NormalColor);
-    alpha("NormalColorA", keys.normalColorA, &Base::NormalColorA, &Old::NormalColorA);
-    colour("PressedColor", keys.pressedColor, &Base::PressedColor, &Old::PressedColor);
-    alpha("PressedColorA", keys.pressedColorA, &Base::PressedColorA, &Old::PressedColorA);
+    colour("NormalColor", keys.normalColor, &Base::NormalColor, &Old::NormalColor, &ui::ColorBlock::normal);
+    alpha("NormalColorA", keys.normalColorA, &Base::NormalColorA, &Old::NormalColorA, &ui::ColorBlock::normal);
+    colour("PressedColor", keys.pressedColor, &Base::PressedColor, &Old::PressedColor, &ui::ColorBlock::pressed);
+    alpha("PressedColorA", keys.pressedColorA, &Base::PressedColorA, &Old::PressedColorA, &ui::ColorBlock::pressed);
     sprite("PressedSprite", keys.pressedSprite, &Base::PressedSprite, &Old::PressedSprite);
     s.Field("Enable", Key{keys.enable}, &Base::Enable)
+        .ScriptGetter(&Base::LiveEnable)
         .ReadOnly()
         .Apply(&Base::ApplyEnable)
         .template Legacy<Old>([](const Old& record) { return record.Enable; });
@@ -66,6 +75,7 @@ void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {
         .Apply(&Base::ApplyNavigation)
         .template Legacy<Old>([](const Old& record) { return record.Navigation; });
     s.Field("Transition", Key{keys.transition}, &Base::Transition)
+        .ScriptGetter(&Base::LiveTransition)
         .Setter([](Self& self, UITransition value) { self.SetTransition(value); })
         .template Legacy<Old>([](const Old& record) { return record.Transition; });
 }

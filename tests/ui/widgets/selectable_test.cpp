@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "backend/backend.h"
 #include "core/runtime/app_const.h"
 #include "engine/render/image.h"
@@ -31,6 +33,29 @@ TEST_F(SelectableTest, ANewButtonHasTheStoredTintsAndItsControlShowsThem) {
     button.SetValueForLua(UiButtonComponentIndex, 19, std::string("Hi"));
     EXPECT_TRUE(button.UiButton.Enable());
     EXPECT_EQ(button.UiButton.OnClickEvent(), "");
+}
+
+TEST_F(SelectableTest, ScriptsReadTheBoundControlWhileFilesKeepTheStoredValues) {
+    auto& button = Spawn<QVUiButton>(*gameUi, "Live");
+    ui::Selectable* control = button.UiButton.Control();
+    ASSERT_TRUE(control);
+    // The engine changes its control behind the widget's back.
+    control->SetInteractable(false);
+    control->SetEnabled(false);
+    ui::ColorBlock colors = control->Colors();
+    colors.normal = {1, 1, 1, 0.25f};
+    control->SetColors(colors);
+    control->SetTransition(ui::Transition::SpriteSwap);
+    const std::string read =
+        fmt::format("local b = World.Find({}).Live print(b.Interactable, b.Enable, b.NormalColorA, b.Transition)",
+                    gameUi->GetGuid());
+    EXPECT_EQ(RunOnClient(read), "false\tfalse\t0.25\t2");
+
+    // Saving takes what was stored, not what the control shows.
+    QVUiButton& saved = Reloaded(button, CLIENT_OWNER);
+    EXPECT_TRUE(saved.UiButton.Interactable());
+    EXPECT_FLOAT_EQ(saved.UiButton.NormalColorA(), 1);
+    EXPECT_EQ(saved.UiButton.Transition(), UITransition::ColorTint);
 }
 
 TEST_F(SelectableTest, SpriteIdsMustBeTheServersOrEmpty) {

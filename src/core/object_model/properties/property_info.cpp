@@ -30,7 +30,10 @@ void PropertyInfo::SetValue(QVComponent& component, const PropertyValue& value) 
 }
 
 PropertyValue PropertyInfo::GetScriptValue(const QVComponent& component) const {
-    return ToScriptForm(GetValue(component), scriptForm);
+    if (!scriptGetter) return ToScriptForm(GetValue(component), scriptForm);
+    PropertyValue boxed;
+    scriptGetter(component, [&](const void* value) { boxed = type->box(value); });
+    return ToScriptForm(std::move(boxed), scriptForm);
 }
 
 void PropertyInfo::SetScriptValue(QVComponent& component, const PropertyValue& value) const {

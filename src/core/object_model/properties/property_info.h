@@ -62,6 +62,8 @@ struct PropertyInfo {
     /// Where the Property field lies, counted from the QVComponent.
     std::optional<uint16_t> fieldOffset;
     Getter getter;
+    /// What script reads get in place of `getter` or the field, when set.
+    Getter scriptGetter;
     Setter setter;
     Setter scriptSetter;
     std::vector<Hook> changeHooks;
