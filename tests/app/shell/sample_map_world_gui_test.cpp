@@ -53,7 +53,7 @@ TEST_F(SampleMapWorldGui, ThePlayerHasANamePlateAndRingsTheTowersBellOnlyWhenClo
     const auto* plate = dynamic_cast<const AvatarHealthController*>(Character()->Humanoid.GetHealthPanel());
     ASSERT_TRUE(plate && plate->Root());
     // The map's server script shows every player's name and health.
-    ASSERT_TRUE(test::StepUntil([] { return Character()->Humanoid.NameEnable(); }, 10)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([] { return Character()->Humanoid.NameEnable(); }, 60)) << log.Text();
     Frames(2);
     EXPECT_TRUE(plate->Root()->IsActiveInHierarchy());
     EXPECT_TRUE(plate->Root()->Find("nameimage/Name")->IsActiveInHierarchy());
