@@ -16,22 +16,7 @@ void QVUiButtonComponent::Describe(Schema<QVUiButtonComponent>& s) {
     using Self = QVUiButtonComponent;
     using Old = legacy::UiButtonComponent;
     s.Component("UiButton", UiButtonComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = 0,
-                                      .disabledColor = 1,
-                                      .disabledColorA = 2,
-                                      .disabledSprite = 3,
-                                      .highlightedColor = 6,
-                                      .highlightedColorA = 7,
-                                      .highlightedSprite = 8,
-                                      .interactable = 10,
-                                      .normalColor = 11,
-                                      .normalColorA = 12,
-                                      .pressedColor = 14,
-                                      .pressedColorA = 15,
-                                      .pressedSprite = 16,
-                                      .enable = 20,
-                                      .navigation = 24,
-                                      .transition = 25});
+    DescribeSelectable<Self, Old>(s, KeysInNameOrder(20, 24, 25));
     s.Field("OnClickEvent", Key{19}, &Self::OnClickEvent).ReadOnly().Legacy(&Old::OnClickEvent);
     s.Dropped<std::string>("DisabledTrigger", Key{4});
     s.Dropped<float>("FadeDuration", Key{5});

@@ -43,23 +43,7 @@ void QVUiDropdownComponent::Describe(Schema<QVUiDropdownComponent>& s) {
     using Self = QVUiDropdownComponent;
     using Old = legacy::UiDropdownComponent;
     s.Component("UiDropdown", UiDropdownComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = 17,
-                                      .disabledColor = 4,
-                                      .disabledColorA = 5,
-                                      .disabledSprite = 16,
-                                      .highlightedColor = 2,
-                                      .highlightedColorA = 3,
-                                      .highlightedSprite = 15,
-                                      .interactable = 0,
-                                      .normalColor = 6,
-                                      .normalColorA = 7,
-                                      .pressedColor = 8,
-                                      .pressedColorA = 9,
-                                      .pressedSprite = 14,
-                                      .enable = 25,
-                                      .navigation = 28,
-                                      .transition = 29,
-                                      .boundedMultiplier = false});
+    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(17, 25, 28, 29, false));
     s.Dropped<std::string>("PressedTrigger", Key{10});
     s.Dropped<std::string>("NormalTrigger", Key{11});
     s.Dropped<std::string>("HighlightedTrigger", Key{12});

@@ -39,23 +39,7 @@ void QVUiInputFieldComponent::Describe(Schema<QVUiInputFieldComponent>& s) {
     using Self = QVUiInputFieldComponent;
     using Old = legacy::UiInputFieldComponent;
     s.Component("UiInputField", UiInputFieldComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = 30,
-                                      .disabledColor = 4,
-                                      .disabledColorA = 5,
-                                      .disabledSprite = 16,
-                                      .highlightedColor = 2,
-                                      .highlightedColorA = 3,
-                                      .highlightedSprite = 15,
-                                      .interactable = 0,
-                                      .normalColor = 6,
-                                      .normalColorA = 7,
-                                      .pressedColor = 8,
-                                      .pressedColorA = 9,
-                                      .pressedSprite = 14,
-                                      .enable = 32,
-                                      .navigation = 34,
-                                      .transition = 35,
-                                      .boundedMultiplier = false});
+    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(30, 32, 34, 35, false));
     s.Inherited(&Self::Enable).Always();
     s.Dropped<std::string>("PressedTrigger", Key{10});
     s.Dropped<std::string>("NormalTrigger", Key{11});

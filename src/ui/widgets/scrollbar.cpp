@@ -20,23 +20,7 @@ void QVUiScrollbarComponent::Describe(Schema<QVUiScrollbarComponent>& s) {
     using Self = QVUiScrollbarComponent;
     using Old = legacy::UiScrollbarComponent;
     s.Component("UiScrollbar", UiScrollbarComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = 0,
-                                      .disabledColor = 1,
-                                      .disabledColorA = 2,
-                                      .disabledSprite = 3,
-                                      .highlightedColor = 6,
-                                      .highlightedColorA = 7,
-                                      .highlightedSprite = 8,
-                                      .interactable = 10,
-                                      .normalColor = 11,
-                                      .normalColorA = 12,
-                                      .pressedColor = 14,
-                                      .pressedColorA = 15,
-                                      .pressedSprite = 16,
-                                      .enable = 27,
-                                      .navigation = 30,
-                                      .transition = 31,
-                                      .boundedMultiplier = false});
+    DescribeSelectable<Self, Old>(s, KeysInNameOrder(27, 30, 31, false));
     s.Field("Value", Key{23}, &Self::Value)
         .Range(0, 1)
         .Setter(&Self::SetValue)

@@ -16,6 +16,51 @@ struct SelectableKeys {
     bool boundedMultiplier = true;
 };
 
+/// The keys of the button and the scrollbar, whose rows stand in the order of their names from key 0; the widget
+/// gives the keys of its own last rows.
+constexpr SelectableKeys KeysInNameOrder(int enable, int navigation, int transition, bool boundedMultiplier = true) {
+    return {.colorMultiplier = 0,
+            .disabledColor = 1,
+            .disabledColorA = 2,
+            .disabledSprite = 3,
+            .highlightedColor = 6,
+            .highlightedColorA = 7,
+            .highlightedSprite = 8,
+            .interactable = 10,
+            .normalColor = 11,
+            .normalColorA = 12,
+            .pressedColor = 14,
+            .pressedColorA = 15,
+            .pressedSprite = 16,
+            .enable = enable,
+            .navigation = navigation,
+            .transition = transition,
+            .boundedMultiplier = boundedMultiplier};
+}
+
+/// The keys of the toggle, slider, dropdown and input field: `Interactable` first, the states' colours from key 2
+/// and their sprites from key 14; the widget gives the keys of its multiplier (-1 for none) and its own last rows.
+constexpr SelectableKeys KeysInteractableFirst(int colorMultiplier, int enable, int navigation, int transition,
+                                               bool boundedMultiplier = true) {
+    return {.colorMultiplier = colorMultiplier,
+            .disabledColor = 4,
+            .disabledColorA = 5,
+            .disabledSprite = 16,
+            .highlightedColor = 2,
+            .highlightedColorA = 3,
+            .highlightedSprite = 15,
+            .interactable = 0,
+            .normalColor = 6,
+            .normalColorA = 7,
+            .pressedColor = 8,
+            .pressedColorA = 9,
+            .pressedSprite = 14,
+            .enable = enable,
+            .navigation = navigation,
+            .transition = transition,
+            .boundedMultiplier = boundedMultiplier};
+}
+
 /// Declares the shared rows on a widget's component, with its keys and its older record `Old`.
 template <class Self, class Old>
 void DescribeSelectable(Schema<Self>& s, const SelectableKeys& keys) {

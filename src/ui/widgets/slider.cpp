@@ -29,22 +29,7 @@ void QVUiSliderComponent::Describe(Schema<QVUiSliderComponent>& s) {
     using Self = QVUiSliderComponent;
     using Old = legacy::UiSliderComponent;
     s.Component("UiSlider", UiSliderComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = -1,
-                                      .disabledColor = 4,
-                                      .disabledColorA = 5,
-                                      .disabledSprite = 16,
-                                      .highlightedColor = 2,
-                                      .highlightedColorA = 3,
-                                      .highlightedSprite = 15,
-                                      .interactable = 0,
-                                      .normalColor = 6,
-                                      .normalColorA = 7,
-                                      .pressedColor = 8,
-                                      .pressedColorA = 9,
-                                      .pressedSprite = 14,
-                                      .enable = 28,
-                                      .navigation = 31,
-                                      .transition = 32});
+    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(-1, 28, 31, 32));
     // The rules of the value and the bounds compare, clamp and mark by themselves.
     s.Field("Value", Key{20}, &Self::Value).Always().Setter(&Self::SetValue).Legacy(&Old::Value);
     s.Field("minValue", Key{25}, &Self::minValue).Always().Setter(&Self::SetMinValue).Legacy(&Old::minValue);

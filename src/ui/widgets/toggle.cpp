@@ -23,22 +23,7 @@ void QVUiToggleComponent::Describe(Schema<QVUiToggleComponent>& s) {
     using Self = QVUiToggleComponent;
     using Old = legacy::UiToggleComponent;
     s.Component("UiToggle", UiToggleComponentIndex);
-    DescribeSelectable<Self, Old>(s, {.colorMultiplier = -1,
-                                      .disabledColor = 4,
-                                      .disabledColorA = 5,
-                                      .disabledSprite = 16,
-                                      .highlightedColor = 2,
-                                      .highlightedColorA = 3,
-                                      .highlightedSprite = 15,
-                                      .interactable = 0,
-                                      .normalColor = 6,
-                                      .normalColorA = 7,
-                                      .pressedColor = 8,
-                                      .pressedColorA = 9,
-                                      .pressedSprite = 14,
-                                      .enable = 22,
-                                      .navigation = 24,
-                                      .transition = 25});
+    DescribeSelectable<Self, Old>(s, KeysInteractableFirst(-1, 22, 24, 25));
     s.Field("IsOn", Key{17}, &Self::IsOn).Apply(&Self::ApplyIsOn).Legacy(&Old::IsOn);
     s.Field("ToggleTransition", Key{18}, &Self::ToggleTransition)
         .Apply(&Self::ApplyToggleTransition)
