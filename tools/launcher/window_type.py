@@ -20,7 +20,7 @@ import time
 from pathlib import Path
 
 import window_walk
-from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, start_display, xdotool
+from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, lacks_display_tools, start_display, xdotool
 
 WAIT_SECONDS = 20
 
@@ -181,9 +181,7 @@ def click(display, window, x, y):
 
 
 def main():
-    missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
-    if missing:
-        print(f"window_type: skipped, {' and '.join(missing)} missing (Debian packages xvfb, xdotool)")
+    if lacks_display_tools("window_type"):
         return SKIPPED
     programs = Path(sys.argv[1]).resolve()
     screenshot = Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else None

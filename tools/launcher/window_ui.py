@@ -15,7 +15,7 @@ import time
 from pathlib import Path
 
 import window_walk
-from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, start_display, xdotool
+from window_walk import LOAD_SECONDS, SAMPLE_MAP, SKIPPED, lacks_display_tools, start_display, xdotool
 
 HUD = {
     "class": "StarterUI",
@@ -75,9 +75,7 @@ class Game(window_walk.Game):
 
 
 def main():
-    missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
-    if missing:
-        print(f"window_ui: skipped, {' and '.join(missing)} missing (Debian packages xvfb, xdotool)")
+    if lacks_display_tools("window_ui"):
         return SKIPPED
     programs = Path(sys.argv[1]).resolve()
     display_server, display = start_display()

@@ -104,6 +104,14 @@ class Game:
             reader.join()
 
 
+def lacks_display_tools(test):
+    """True, after saying so, where the virtual display or the tool that drives it is missing."""
+    missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
+    if missing:
+        print(f"{test}: skipped, {' and '.join(missing)} missing (Debian packages xvfb, xdotool)")
+    return bool(missing)
+
+
 def xdotool(display, *arguments):
     return subprocess.run(
         ["xdotool", *arguments], env={**os.environ, "DISPLAY": display}, capture_output=True, text=True, check=True
@@ -111,9 +119,7 @@ def xdotool(display, *arguments):
 
 
 def main():
-    missing = [program for program in ("Xvfb", "xdotool") if not shutil.which(program)]
-    if missing:
-        print(f"window_walk: skipped, {' and '.join(missing)} missing (Debian packages xvfb, xdotool)")
+    if lacks_display_tools("window_walk"):
         return SKIPPED
     programs = Path(sys.argv[1]).resolve()
     screenshot = Path(sys.argv[2]).resolve() if len(sys.argv) > 2 else None
