@@ -28,9 +28,13 @@ if math.abs(avatar.Position.z - 6) < 1.2 then print("back at the checkpoint") en
 /// The first player walks across the pad, which scores for its team once, though each body part touches it.
 constexpr std::string_view kScoreAPoint = R"(
 if me ~= 1 then return end
-WalkTo(AvatarOf(me), 0, 9)
+-- Onto the pad, where the avatar waits to be seen: the room server knows a client's avatar only from the states it
+-- sends, and a loaded machine's few states may all fall either side of a pad crossed in one stride. Then on across.
+local pad = World.WorkSpace.Pad.Position
+WalkTo(AvatarOf(me), pad.x, pad.z)
 local score = World.Team.Red.Score
 repeat wait(0.1) until score.Value > 0
+WalkTo(AvatarOf(me), 0, 9)
 wait(1)
 print("after one crossing Red has " .. score.Value)
 )";
