@@ -1,0 +1,38 @@
+#include "app/ui_kit/ui_kit_module.h"
+
+#include <utility>
+
+#include "app/session/settings_menu/setting_controller.h"
+#include "app/ui_kit/behaviours/ui_settings_button.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/panel_quit_control.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/sync/client/client_room_hooks.h"
+#include "ui/containers/game_ui.h"
+#include "world/settings/game_setting_component.h"
+
+namespace qv {
+namespace {
+
+template <class T>
+void RegisterPlain(const char* type) {
+    ui::RegisterPrefabComponent(type, [](Node& node, const ui::PrefabFields&) { node.AddComponent<T>(); });
+}
+
+}  // namespace
+
+void ConnectUiKit() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    RegisterPlain<PanelQuitControl>("PanelQuitControl");
+    RegisterPlain<SettingController>("SettingController");
+    RegisterPlain<UiSettingsButton>("UiSettingsButton");
+    ClientRoomHooks& room = ClientRoomHooks::Get();
+    room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
+    QVGameUIActivateComponent::OrientationWritten()
+        .Connect(LoadLocalUIService::PanelGamesettingAdaptScreenNoOpenConsole)
+        .Detach();
+    QVGameSettingComponent::SettingsMenuClosing().Connect([] { UiSettingsButton::OnButtonClick(false); }).Detach();
+}
+
+}  // namespace qv
