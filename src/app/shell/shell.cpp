@@ -13,6 +13,7 @@
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "app/ui_kit/ui_kit_module.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -91,7 +92,7 @@ void ConnectShell() {
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
+          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -5,6 +5,7 @@
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/sync/client/client_room_hooks.h"
@@ -27,6 +28,8 @@ void ConnectUiKit() {
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
+    RegisterPlain<LoginView>("LoginView");
+    RegisterPlain<LobbyView>("LobbyView");
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
     QVGameUIActivateComponent::OrientationWritten()
