@@ -9,15 +9,18 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
-#include "support/engine_test.h"
+#include "fixtures/world/world_test.h"
 #include "support/frames.h"
+#include "ui/containers/containers_module.h"
 
 namespace qv {
 
-/// A scene with the screen interface of a game, 1280 by 720 pixels, driven by injected input. No graphics.
-class UiKitTest : public test::EngineTest {
+/// A client with the screen interface of a game, 1280 by 720 pixels, driven by injected input. No graphics.
+class UiKitTest : public test::WorldTest {
 protected:
     UiKitTest() {
+        RunAs(ApplicationType::Client);
+        RegisterUiClasses();
         ConnectUiKit();
         ui::Canvas::SetScreenSize({1280, 720});
         handle = &UIGameObjectHandle::CreateIn(Scene::Active());
