@@ -8,6 +8,7 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
@@ -38,7 +39,13 @@ void AddController(Scene&) {
 template <class Controller>
 void BuildStartScene(Scene& scene) {
     Node::Create("GlobalGenerator");
+    UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
+}
+
+void BuildLobbyScene(Scene& scene) {
+    UIGameObjectHandle::CreateIn(scene);
+    AddController<PlatformGameController>(scene);
 }
 
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.
@@ -46,6 +53,7 @@ void BuildGameScene(Scene& scene) {
     AddMainCamera();
     Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
     Node::Create("Game View");
+    UIGameObjectHandle::CreateIn(scene);
     AddController<GameWorldController>(scene);
 }
 
@@ -64,7 +72,7 @@ void RegisterScenes() {
     Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);
-    Scene::Register(kLobbyScene, AddController<PlatformGameController>);
+    Scene::Register(kLobbyScene, BuildLobbyScene);
     Scene::Register(kGameScene, BuildGameScene);
     Scene::Register(kLauncherGameScene, BuildGameScene);
 }

@@ -34,6 +34,8 @@ struct ProgramOptions {
     uint64_t roomId = 0;
     std::string account = "player";
     std::filesystem::path localMap;
+    /// Start at the login and choose the map in the lobby, which a game leaves back to.
+    bool lobby = false;
     std::string roomIp;
     uint16_t roomPort = 0;
 
