@@ -153,12 +153,14 @@ void IMManager::Apply(const std::string& topic, const std::string& payload) {
             if (parsed->from == ChatTopics::kService) return ApplyService(parsed->kind, payload);
             if (parsed->kind == "chat" && !state_.IsIgnored(parsed->from)) {
                 const Json body = Json::parse(payload);
+                LogService::Log("[IM] message from {0}", parsed->from);
                 messageReceived.Emit(
                     ChatMessage{parsed->from, {}, body.at("content").get<std::string>(), body.value("type", 1)});
             }
             return;
         case Channel::Room:
             if (parsed->to != room_ || parsed->from == userId_ || state_.IsIgnored(parsed->from)) return;
+            LogService::Log("[IM] message from {0} in room {1}", parsed->from, room_);
             messageReceived.Emit(
                 ChatMessage{parsed->from, room_, Json::parse(payload).at("content").get<std::string>(), 0});
             return;
