@@ -7,6 +7,7 @@
 #include "backend/accounts.h"
 #include "backend/chat_broker.h"
 #include "backend/content_server.h"
+#include "backend/file_service.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
 #include "backend/im_service.h"
@@ -24,6 +25,8 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    /// Where creators' uploads and their records are kept; empty keeps them in memory.
+    std::filesystem::path uploadFolder;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
 };
@@ -52,6 +55,7 @@ public:
     RoomManager rooms;
     MatchServer match;
     StoreCatalogue store;
+    FileService files;
     GameDataService gameData;
     GameShop shop;
     /// With `Options::chat` only; the service after the broker, which it needs.
