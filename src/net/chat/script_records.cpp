@@ -11,7 +11,8 @@ namespace {
 template <class T>
 ScriptValue FromJson(const T& item) {
     ScriptValue::Record record;
-    for (const auto& [key, value] : nlohmann::ordered_json(nlohmann::json(item)).items()) {
+    const nlohmann::json fields = item;
+    for (const auto& [key, value] : fields.items()) {
         if (value.is_string()) {
             record.emplace_back(key, value.get<std::string>());
         } else {
