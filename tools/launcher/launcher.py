@@ -136,7 +136,7 @@ class Game:
         settings = self.folder / "settings"
         map_id = map_id_of(archive)
         address = []
-        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--write-config", settings]
+        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 

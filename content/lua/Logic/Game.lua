@@ -32,7 +32,9 @@ function Game.Login()
     if Launch.LocalMapName then
         PlayLocally(Launch.LocalMapName)
     else
-        Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        Network.RequestChatLogin(function()
+            Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        end)
     end
 end
 
