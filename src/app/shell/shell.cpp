@@ -9,6 +9,7 @@
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/ui_kit_bindings.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
@@ -73,7 +74,7 @@ void ConnectShell() {
     session.downloadFailed = AppView::UpdateDownLoadFailMessage;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
+          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindUiKit}) {
         LuaService::AddBindings(bind);
     }
 }

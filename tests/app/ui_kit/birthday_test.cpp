@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 
 #include "app/ui_kit/pickers/birthday.h"
+#include "app/ui_kit/ui_kit_bindings.h"
 #include "core/helpers/language_utils.h"
 #include "picker_fixture.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv::City {
 namespace {
@@ -50,6 +54,13 @@ TEST_F(Birthdays, DraggedWheelsFollowTheYearAndMonthAndReadBackAsShown) {
     EXPECT_EQ(Birthday::getBirthdayYear(choice), "1998");
     EXPECT_EQ(Birthday::getBirthdayMonth(choice), "Aug.");
     EXPECT_EQ(Birthday::getBirthdayDay(choice), "5");
+
+    // The lobby's scripts read the same through Util.
+    lua::State lua(lua::StateType::Application);
+    lua::Binder binder(lua);
+    BindUiKit(binder);
+    lua.Run("function probe() return Luvrak.Util.GetBirthday() .. '|' .. Luvrak.Util.getBirthdayMonth() end", "=test");
+    EXPECT_EQ(lua::Ref::Global(lua, "probe").Call<std::string>(), "1998-Aug.-5|Aug.");
 
     // The panel's end leaves its last choice to the scripts, without reaching the destroyed picker.
     picker->GetNode().Destroy();
