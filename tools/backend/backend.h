@@ -12,6 +12,7 @@
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/store_catalogue.h"
+#include "backend/text_filter.h"
 
 namespace qv::backend {
 
@@ -53,6 +54,7 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
+    TextFilter textFilter;
 
 private:
     std::string ServerInformation() const;
