@@ -65,6 +65,11 @@ bool FontFace::Covers(char32_t codePoint) const {
     return FT_Get_Char_Index(AsFace(face_), codePoint) != 0;
 }
 
+float FontFace::Advance(char32_t codePoint) const {
+    const FT_UInt glyph = FT_Get_Char_Index(AsFace(face_), codePoint);
+    return static_cast<float>(hb_font_get_glyph_h_advance(static_cast<hb_font_t*>(font_), glyph)) / 64;
+}
+
 FontFace::DistanceField FontFace::RenderDistanceField(uint32_t glyph) const {
     DistanceField field;
     FT_Face face = AsFace(face_);
@@ -97,6 +102,11 @@ const FontFace* Font::FaceFor(char32_t codePoint, bool boldStyle) const {
         }
     }
     return own;
+}
+
+float Font::Advance(char32_t codePoint, float size, bool boldStyle) const {
+    const FontFace* face = FaceFor(codePoint, boldStyle);
+    return face ? face->Advance(codePoint) * size / kFontBaseSize : 0;
 }
 
 namespace {

@@ -24,6 +24,9 @@ public:
     const std::string& Name() const { return name_; }
     /// Whether the face has a glyph for the code point.
     bool Covers(char32_t codePoint) const;
+    /// How far the pen moves past the code point's glyph, on its own, in pixels at the base size. A code point that
+    /// the face lacks moves it as far as the face's missing glyph does.
+    float Advance(char32_t codePoint) const;
     /// In pixels at the base size: above the baseline, below it (negative), and the gap between lines.
     float Ascender() const { return ascender_; }
     float Descender() const { return descender_; }
@@ -61,6 +64,8 @@ struct Font {
     /// The face that draws a code point, this font's before those of the fallbacks, depth first; this font's own when
     /// none has it, so that it shows as that font's missing glyph.
     const FontFace* FaceFor(char32_t codePoint, bool boldStyle) const;
+    /// The advance of a code point in the face that draws it, in pixels at `size`.
+    float Advance(char32_t codePoint, float size, bool boldStyle = false) const;
 };
 
 using FontPtr = std::shared_ptr<const Font>;
