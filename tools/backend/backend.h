@@ -5,6 +5,7 @@
 
 #include "backend/accounts.h"
 #include "backend/content_server.h"
+#include "backend/font_archive.h"
 #include "backend/file_service.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
@@ -55,6 +56,7 @@ public:
     GameDataService gameData;
     GameShop shop;
     TextFilter textFilter;
+    FontArchive fonts;
 
 private:
     std::string ServerInformation() const;

@@ -42,6 +42,24 @@ std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& file, int 
         console::Error("The font {} (face {}) cannot be read", file.string(), faceIndex);
         return nullptr;
     }
+    return Adopt(face);
+}
+
+std::shared_ptr<FontFace> FontFace::FromBytes(std::shared_ptr<const std::vector<uint8_t>> file,
+                                              const std::string& label, int faceIndex) {
+    FT_Face face = nullptr;
+    if (!file ||
+        FT_New_Memory_Face(TheLibrary(), file->data(), static_cast<FT_Long>(file->size()), faceIndex, &face) != 0) {
+        console::Error("The font {} (face {}) cannot be read", label, faceIndex);
+        return nullptr;
+    }
+    std::shared_ptr<FontFace> opened = Adopt(face);
+    opened->bytes_ = std::move(file);
+    return opened;
+}
+
+std::shared_ptr<FontFace> FontFace::Adopt(void* opaque) {
+    FT_Face face = AsFace(opaque);
     FT_Set_Pixel_Sizes(face, 0, kFontBaseSize);
     std::shared_ptr<FontFace> opened(new FontFace);
     opened->face_ = face;

@@ -17,6 +17,9 @@ class FontFace {
 public:
     /// Null, and a log line, when the file cannot be read as a font.
     static std::shared_ptr<FontFace> Open(const std::filesystem::path& file, int faceIndex = 0);
+    /// The same from a font file's bytes, which the face keeps. `label` names it in the log.
+    static std::shared_ptr<FontFace> FromBytes(std::shared_ptr<const std::vector<uint8_t>> file,
+                                               const std::string& label, int faceIndex = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -48,7 +51,11 @@ public:
 private:
     FontFace() = default;
 
+    /// Opens the FreeType face and its HarfBuzz font.
+    static std::shared_ptr<FontFace> Adopt(void* face);
+
     std::string name_;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
     void* face_ = nullptr;
     void* font_ = nullptr;
     float ascender_ = 0, descender_ = 0, lineGap_ = 0;
