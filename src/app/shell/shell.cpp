@@ -10,6 +10,7 @@
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
@@ -66,6 +67,7 @@ void ConnectShell() {
     ConnectScriptLog();
     ConnectWebClient();
     ConnectRoomConnection();
+    RegisterUiKitPrefabs();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

@@ -55,11 +55,11 @@ inline ui::SnapList& MakeWheel(Node& panel, int column, const std::string& rowNa
 
 /// Drags the wheel in `column` by whole rows with the mouse: up shows later rows. The wheel settles before this
 /// returns.
-inline void TurnWheel(int column, int rows) {
-    const float x = column * 100.0f + 50;
+/// The same for a wheel of 200 high whose middle is at `x` and whose bottom is at `bottom`.
+inline void TurnWheelAt(float x, float bottom, int rows) {
     while (rows != 0) {
         const int step = std::clamp(rows, -4, 4);
-        const float from = step > 0 ? 70 : 230;
+        const float from = bottom + (step > 0 ? 20 : 180);
         const float to = from + step * 40.0f;
         input::inject::MouseTo({x, from});
         test::StepFrames(1);
@@ -74,6 +74,10 @@ inline void TurnWheel(int column, int rows) {
         test::StepSeconds(1);
         rows -= step;
     }
+}
+
+inline void TurnWheel(int column, int rows) {
+    TurnWheelAt(column * 100.0f + 50, 50, rows);
 }
 
 /// A fixed today: 10 July 2026.
