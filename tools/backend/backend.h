@@ -7,6 +7,7 @@
 #include "backend/accounts.h"
 #include "backend/chat_broker.h"
 #include "backend/content_server.h"
+#include "backend/font_archive.h"
 #include "backend/file_service.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
@@ -15,6 +16,7 @@
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/store_catalogue.h"
+#include "backend/text_filter.h"
 
 namespace qv::backend {
 
@@ -61,6 +63,8 @@ public:
     /// With `Options::chat` only; the service after the broker, which it needs.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;
+    TextFilter textFilter;
+    FontArchive fonts;
 
 private:
     std::string ServerInformation() const;

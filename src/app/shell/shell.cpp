@@ -16,6 +16,8 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "app/ui_kit/ui_kit_module.h"
+#include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
@@ -83,6 +85,7 @@ void ConnectShell() {
     ConnectRoomConnection();
     ConnectUiKit();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    RegisterUiKitPrefabs();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;
@@ -92,7 +95,8 @@ void ConnectShell() {
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels}) {
+          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
+          BindUiKit}) {
         LuaService::AddBindings(bind);
     }
 }
