@@ -17,8 +17,8 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper", "NetworkManager", "PlayerSuitItem",
-        "SetWindowText",
+        "DebugCmdServices", "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper", "NetworkManager",
+        "PlayerSuitItem", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",

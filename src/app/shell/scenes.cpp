@@ -8,6 +8,7 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
+#include "app/shell/studio_controller.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
@@ -49,6 +50,11 @@ void BuildGameScene(Scene& scene) {
     AddController<GameWorldController>(scene);
 }
 
+void BuildStudioScene(Scene& scene) {
+    AddMainCamera();
+    AddController<StudioController>(scene);
+}
+
 void BuildHttpServerScene(Scene&) {
     Node& node = Node::Create("Controller");
     node.AddComponent<HttpServerController>();
@@ -62,6 +68,7 @@ void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
     Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);
     Scene::Register(kLobbyScene, AddController<PlatformGameController>);

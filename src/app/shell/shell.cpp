@@ -72,8 +72,8 @@ void ConnectShell() {
     session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
     session.downloadFailed = AppView::UpdateDownLoadFailMessage;
     for (const LuaService::Bindings bind :
-         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
+         {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
+          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
         LuaService::AddBindings(bind);
     }
 }
