@@ -50,6 +50,9 @@ struct ProgramOptions {
     /// Where a room server listens; every local address when empty.
     std::string listen;
 
+    /// The editor starts test play with this many further instances as soon as its map is open.
+    std::optional<int32_t> testPlayers;
+
     /// What is left once the options above are taken out, the program's path first. It may hold credentials.
     std::vector<std::string> arguments{"quovale"};
 };
