@@ -20,7 +20,8 @@ Backend::Backend(const Options& options)
       match(server, accounts, rooms),
       store(server, content),
       gameData(server, options.dataFile),
-      shop(server, accounts) {
+      shop(server, accounts),
+      translation(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });

@@ -7,6 +7,7 @@
 #include "backend/content_server.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
+#include "backend/machine_translation.h"
 #include "backend/match_server.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
@@ -38,6 +39,8 @@ public:
 
     /// The "config.json" of a client that is to use this backend.
     std::string ClientConfig() const;
+    /// The "config_translate.json" of an editor that translates maps here.
+    std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -49,6 +52,7 @@ public:
     StoreCatalogue store;
     GameDataService gameData;
     GameShop shop;
+    MachineTranslation translation;
 
 private:
     std::string ServerInformation() const;

@@ -31,6 +31,10 @@ struct TranslationState {
     bool isTranslating = false;
     bool isTranslateFinished = false;
     bool isCancelTrasnlating = false;
+    /// The answers of the language being translated are incomplete: a request failed.
+    bool requestFailed = false;
+    /// Some language of the run got incomplete answers; such a run does not announce that it completed.
+    bool runFailed = false;
     /// The rows being translated: the very list of the server world's table when the run began.
     std::shared_ptr<LanguageRows> LanguageDatas;
     /// The service's codes of the run's languages, in run order.
