@@ -12,6 +12,7 @@
 #include "backend/match_server.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
+#include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 
 namespace qv::backend {
@@ -44,6 +45,8 @@ public:
     std::string ClientConfig() const;
     /// The "config_translate.json" of an editor that translates maps here.
     std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
+    /// The "config_speech.json" of a client that speaks texts through this backend.
+    std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -57,6 +60,7 @@ public:
     GameDataService gameData;
     GameShop shop;
     MachineTranslation translation;
+    SpeechService speech;
 
 private:
     std::string ServerInformation() const;
