@@ -24,7 +24,8 @@ Backend::Backend(const Options& options)
       gameData(server, options.dataFile),
       shop(server, accounts),
       textFilter(server),
-      fonts(server) {
+      fonts(server),
+      translation(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });

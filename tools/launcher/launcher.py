@@ -31,6 +31,7 @@ def parse_arguments():
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
+    add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
     add("--verbose", action="store_true", help="show each process's log on standard error")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -152,6 +153,8 @@ class Game:
                 arguments.append("--headless")
             else:
                 arguments += window_arguments(number, self.options.players)
+            if self.options.language:
+                arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
             self.clients.append(self.start(f"client {number}", "quovale", arguments))

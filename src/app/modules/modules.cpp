@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/i18n/i18n_module.h"
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
@@ -56,6 +57,7 @@ const Module kModules[] = {
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
+    I18nModule(),         // app/i18n
     // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.
     ChatModule(),  // net/chat
     // TODO(net/chat): voice: join when a world has entered, leave the channel while leaving, pause with

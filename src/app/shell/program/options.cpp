@@ -67,6 +67,8 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
         ->expected(2)
         ->check(CLI::Range(-kLargestScreenSide, kLargestScreenSide));
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+    client.add_option("--language", options.language, "Show the interface and translated maps in this language")
+        ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
 }
