@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/import/import_module.h"
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
@@ -55,6 +56,7 @@ const Module kModules[] = {
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
+    ImportModule(),       // app/import
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
     // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
     // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
