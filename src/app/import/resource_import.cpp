@@ -6,6 +6,7 @@
 #include "app/import/resource_queries.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/component.h"
+#include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/properties/component_schema.h"
@@ -19,6 +20,7 @@
 #include "net/protocol/schema.h"
 #include "net/web/endpoints/files.h"
 #include "net/web/http_url.h"
+#include "resources/import/file_import.h"
 #include "resources/import/image_compressed.h"
 #include "resources/store/asset_locator.h"
 #include "resources/store/entity_resources.h"
@@ -444,6 +446,50 @@ void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid) {
 std::vector<Handle<QVEntity>>& EntityUploadList() {
     static std::vector<Handle<QVEntity>> uploaded;
     return uploaded;
+}
+
+ImportResult ImportFile(const std::filesystem::path& file) {
+    const std::optional<Bytes> content = ReadFile(file);
+    if (!content) {
+        LogService::LogError("cannot read {0} to import it", file.string());
+        return {.error = EImportError::NoFileError};
+    }
+    const ConvertedFile converted = FileImport::Convert(*content);
+    if (converted.error != EImportError::None) {
+        LogService::LogError("{0} was not imported: {1}", file.filename().string(),
+                             static_cast<int32_t>(converted.error));
+        return {.error = converted.error};
+    }
+    const std::string url = BackupsFile(converted.file, converted.type, converted.extension);
+    if (url.empty()) return {.error = EImportError::UnkownError};
+    const std::string name = file.stem().string();
+    return {.resource = std::make_shared<LocalFileInfo>(
+                LocalFileInfo{.Desc = name,
+                              .Url = url,
+                              .FileMd5 = Md5Hex(*content),
+                              .AssetType = converted.type,
+                              .Name = name,
+                              .FilePath = (LocalFolder() / url.substr(kLocalScheme.size())).string()})};
+}
+
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent) {
+    ImportResult mesh = ImportFile(file);
+    if (!mesh.resource) return mesh;
+    if (mesh.resource->AssetType != EAssetType::Mesh) {
+        LogService::LogError("{0} holds no model for a mesh part", file.filename().string());
+        return {.error = EImportError::FileTypeError};
+    }
+    QVMeshPart& part = MakeEntity<QVMeshPart>(parent.owner);
+    part.SetName(mesh.resource->Name);
+    part.FileMesh.MeshId.Set(mesh.resource->Url);
+    part.EnterWorld();
+    part.SetParent(&parent);
+    const auto resource = std::make_shared<LocalFileInfo>(LocalFileInfo{.Desc = mesh.resource->Desc,
+                                                                        .AssetType = EAssetType::MeshPart,
+                                                                        .Entity = Handle<QVEntity>(&part),
+                                                                        .Name = mesh.resource->Name});
+    resource->SelfInfos.push_back(std::move(mesh.resource));
+    return {.resource = resource};
 }
 
 std::filesystem::path LocalFolder() {

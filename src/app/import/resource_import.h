@@ -54,6 +54,19 @@ void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid);
 /// The entities uploaded since the list was last cleared.
 std::vector<Handle<QVEntity>>& EntityUploadList();
 
+// Imports.
+
+struct ImportResult {
+    EImportError error = EImportError::None;
+    /// Null after an error.
+    LocalFileInfoPtr resource;
+};
+
+/// Detects, converts and backs up a creator's picture, sound or model. The record names the backup, not the file.
+ImportResult ImportFile(const std::filesystem::path& file);
+/// A mesh part under `parent` that shows an imported model, and the record that uploads both.
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent);
+
 // Local backups of imported files.
 
 /// "assets/local/" in the data folder.

@@ -246,3 +246,31 @@ TEST_F(UploadTest, APublishedMapsMeshIsAnsweredOnceWithItsIdOrEmptyAfterARefusal
 
 }  // namespace
 }  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, AnImportedModelBecomesAMeshPartThatUploadsWithItsMesh) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    const ImportResult imported = ImportMeshPart(dataFolder / "crate.obj", Workspace());
+    ASSERT_EQ(imported.error, EImportError::None);
+    auto* part = static_cast<QVMeshPart*>(imported.resource->Entity.Get());
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->FileMesh.MeshId().starts_with("qvlocal://"));
+    EXPECT_EQ(imported.resource->SelfInfos.at(0)->Desc, "crate");
+
+    Upload(imported.resource);
+    EXPECT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    EXPECT_EQ(part->FileMesh.MeshId(), "qvid://" + imported.resource->SelfInfos[0]->Name);
+}
+
+TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "evil.obj", "v 1 2 3\nf 1 2 99999999\n"));
+    EXPECT_EQ(ImportFile(dataFolder / "evil.obj").error, EImportError::CheckFileImportFail);
+    EXPECT_EQ(ImportFile(dataFolder / "missing.png").error, EImportError::NoFileError);
+    EXPECT_NE(console.Text().find("evil.obj was not imported"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(LocalFolder()) && !std::filesystem::is_empty(LocalFolder()));
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
