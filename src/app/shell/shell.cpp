@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 
 #include "app/shell/app_view.h"
@@ -47,6 +48,9 @@ void ConnectWebClient() {
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+    ImportHooks::Get().downLoadResProcess = [](float progress) {
+        Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
+    };
 }
 
 void ConnectRoomConnection() {

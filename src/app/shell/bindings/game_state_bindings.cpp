@@ -1,4 +1,6 @@
 #include "app/shell/bindings/bindings.h"
+
+#include "app/import/resource_startup.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "net/protocol/dynamic_record.h"
 #include "net/protocol/records/outfit.h"
@@ -67,6 +69,8 @@ void BindGameStates(lua::Binder& binder) {
         .Function("ChangeGameStateToReentry", &EnterRoom<ChangeGameStateToReentry>)
         .Function("ChangeGameStateToLocalGameWorld", &EnterLocalGame)
         .Function("ChangeScene", &EnterOtherGame);
+    binder.Table("ResourceLocal", lua::Audience::Application)
+        .Function("StartDownLoadRes", &ResourceLocal::StartDownLoadRes);
 }
 
 }  // namespace qv
