@@ -8,6 +8,7 @@ function(qv_import name)
     add_library(dep::${name} ALIAS PkgConfig::${name})
 endfunction()
 
+qv_import(assimp assimp)
 qv_import(bullet bullet)
 qv_import(crypto libcrypto)
 qv_import(curl libcurl)

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/i18n/i18n_module.h"
+#include "app/import/import_module.h"
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
@@ -58,6 +59,7 @@ const Module kModules[] = {
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
     I18nModule(),         // app/i18n
+    ImportModule(),       // app/import
     // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.
     ChatModule(),  // net/chat
     // TODO(net/chat): voice: join when a world has entered, leave the channel while leaving, pause with

@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 
 #include "app/shell/app_view.h"
@@ -56,6 +57,9 @@ void ConnectWebClient() {
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+    ImportHooks::Get().downLoadResProcess = [](float progress) {
+        Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
+    };
 }
 
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
