@@ -5,6 +5,7 @@
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
+#include "characters/dances/dances_module.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -55,6 +56,7 @@ const Module kModules[] = {
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
+    DancesModule(),       // characters/dances
     // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
     // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
     // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
