@@ -19,6 +19,7 @@ Backend::Backend(const Options& options)
       rooms(server),
       match(server, accounts, rooms),
       store(server, content),
+      files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });

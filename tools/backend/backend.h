@@ -5,6 +5,7 @@
 
 #include "backend/accounts.h"
 #include "backend/content_server.h"
+#include "backend/file_service.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
 #include "backend/match_server.h"
@@ -21,6 +22,8 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    /// Where creators' uploads and their records are kept; empty keeps them in memory.
+    std::filesystem::path uploadFolder;
 };
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
@@ -47,6 +50,7 @@ public:
     RoomManager rooms;
     MatchServer match;
     StoreCatalogue store;
+    FileService files;
     GameDataService gameData;
     GameShop shop;
 

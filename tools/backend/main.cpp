@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
+    app.add_option("--uploads", arguments.options.uploadFolder, "Folder in which creators' uploads are kept");
     app.add_option("--map", arguments.maps, "Map archives to publish, as maps 1, 2 and so on");
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,
