@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "characters/dances/dance_animation.h"
 #include "characters/dances/dance_animation_service.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/players/player_hooks.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
@@ -15,6 +16,7 @@ namespace {
 
 void RegisterDanceClasses() {
     RegisterEntityClass<QVDanceAnimation>();
+    RegisterEntityClass<QVFrameEmoji>();
 }
 
 void ConnectDances() {
@@ -36,9 +38,22 @@ void InitQVDanceAnimationService(int32_t guid, int32_t owner) {
     }
 }
 
+/// Starts or stops the sheet of a frame emoji; setting it again starts over.
+void PlayFrameEmoji(int32_t guid, bool playing, int32_t owner) {
+    if (auto* emoji = CoreFunction::GetQVEntityByGuid<QVFrameEmoji>(guid, owner))
+        emoji->FrameImage.Playing.Set(playing);
+}
+
 void BindDances(ScriptApi& api) {
-    api.Helper().Function("InitQVDanceAnimationService", &InitQVDanceAnimationService,
-                          "guid, owner: builds the dance panel under that entity, as a rule the game UI");
+    api.Helper()
+        .Function("InitQVDanceAnimationService", &InitQVDanceAnimationService,
+                  "guid, owner: builds the dance panel under that entity, as a rule the game UI")
+        .Function(
+            "QVFrameEmoji_Play", [](int32_t guid, int32_t owner) { PlayFrameEmoji(guid, true, owner); },
+            "guid, owner: plays the frame emoji's sheet from its first cell")
+        .Function(
+            "QVFrameEmoji_Stop", [](int32_t guid, int32_t owner) { PlayFrameEmoji(guid, false, owner); },
+            "guid, owner");
 }
 
 }  // namespace
