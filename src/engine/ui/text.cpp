@@ -188,6 +188,10 @@ void Text::Populate(UiMesh& mesh) {
     const auto addQuads = [&](bool outlinePass) {
         const std::vector<Color>& colors = outlinePass ? outlineColors : faceColors;
         for (const TextLayout::Glyph& glyph : layout.glyphs) {
+            // A line break has a glyph of its own, the font's missing one, which must not show.
+            const char32_t drawn =
+                glyph.cluster < shaped.rich.codePoints.size() ? shaped.rich.codePoints[glyph.cluster] : U' ';
+            if (drawn == U'\n' || drawn == U'\r') continue;
             const AtlasGlyph*& known = atlasGlyphs_[glyph.shaped];
             if (!known) {
                 known = &atlas.Get(*glyph.face, glyph.glyph);
