@@ -220,6 +220,11 @@ bool BPPReader::LoadBppBin(ByteView bytes) {
             view_tfm_records[bone].twist_pid = parent;
         }
         CheckForest(view_tfm_records);
+        // Every bone that moves gets a key in every frame, however few values it holds.
+        const auto moving = std::ranges::count_if(view_tfm_records, &TfmRec::need_record_anim);
+        if (static_cast<size_t>(moving) * static_cast<size_t>(bpp_frame_cnt) > kMaxKeyedPoses) {
+            throw DecodeError(fmt::format("{} moving bones over {} frames are too many keys", moving, bpp_frame_cnt));
+        }
     } catch (const DecodeError& error) {
         LogService::LogWarning("A motion file cannot be read: {}", error.what());
         ClearAll();
