@@ -1,5 +1,8 @@
 #include "app/modules/modules.h"
 #include "characters/dances/dance_animation_service.h"
+#include "characters/dances/frame_emoji.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/event_service.h"
 #include "engine/io/files.h"
 #include "engine/ui/canvas.h"
 #include "fixtures/avatar/avatar_test.h"
@@ -19,6 +22,7 @@ protected:
         RunAs(ApplicationType::Client);
         ui::Canvas::SetScreenSize({800, 450});
         stage.Camera().backgroundColor = Color::Black();
+        stage.Camera().background = render::Background::Color;
     }
     ~DancePanelPicture() override { QVDanceAnimationService::sharedInstance().Reset(); }
 
@@ -54,6 +58,33 @@ TEST_F(DancePanelPicture, TheToggleOpensAGridOfSlotsInTheLowerRightCorner) {
     }
     EXPECT_GT(slotPixels, 8 * 60 * 60) << "eight bluish slots";
     EXPECT_THAT(At(700, 40), IsColor(Color(70 / 255.0f, 50 / 255.0f, 110 / 255.0f), 12)) << "the toggle stays";
+}
+
+TEST_F(DancePanelPicture, AFrameEmojiShowsOneCellOfItsSheetOverTheAvatarsHead) {
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid);
+    auto& emoji = Spawn<QVFrameEmoji>(avatar);
+    emoji.BillBoardGui.Size.Set({64, 64});
+    emoji.BillBoardGui.WorldSpaceOffset.Set({0, 2.2f, 0});
+    emoji.FrameImage.TilesX.Set(4);
+    emoji.FrameImage.Count.Set(4);
+    emoji.FrameEmoji.Image.Set("qvasset://QVTexture/Emoji/Smile");
+    stage.Look({0, 2.2f, -3}, {0, 2.2f, 0});
+    ASSERT_TRUE(StepUntil([&] { return emoji.FrameEmoji.Texture != nullptr; }));
+    // What the frame loop sends after every update: the billboard takes its place.
+    QVEventService::SendIn(CLIENT_OWNER, EventTypeBillBoardPosition);
+    StepFrames(1);
+    picture = stage.Shoot();
+    if (const char* folder = std::getenv("QV_PICTURES")) {
+        EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / "frame_emoji.png", picture.EncodePng()));
+    }
+    // The yellow face, one cell wide, in the middle of the picture, where the head's point lies.
+    int yellow = 0;
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 800; ++x) yellow += At(x, y).r > 200 && At(x, y).g > 160 && At(x, y).b < 110;
+    }
+    EXPECT_GT(yellow, 400);
+    EXPECT_LT(yellow, 800 * 450 / 4) << "a single cell, not the whole sheet";
 }
 
 }  // namespace
