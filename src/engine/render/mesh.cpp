@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/decode_error.h"
 
@@ -103,6 +104,12 @@ void Mesh::SetGeometry(Geometry geometry) {
     geometry.Validate();
     geometry_ = std::move(geometry);
     SetBounds(geometry_.CalculateBounds());
+}
+
+Geometry Mesh::ReleaseGeometry() {
+    Geometry released = std::exchange(geometry_, {});
+    SetBounds({});
+    return released;
 }
 
 void Mesh::SetBounds(const Bounds& bounds) {

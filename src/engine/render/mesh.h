@@ -55,6 +55,9 @@ public:
     const Geometry& GetGeometry() const { return geometry_; }
     /// Recalculates the bounds. Throws what Geometry::Validate throws, and then changes nothing.
     void SetGeometry(Geometry geometry);
+    /// Hands the geometry over, so that its lists can be filled again without growing; the mesh is empty until the
+    /// next SetGeometry.
+    Geometry ReleaseGeometry();
 
     /// In the mesh's own space.
     const Bounds& GetBounds() const { return bounds_; }
