@@ -6,6 +6,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
+#include "app/shell/loading_tips.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
@@ -83,6 +84,7 @@ void ConnectShell() {
     ConnectRoomConnection();
     ConnectUiKit();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

@@ -5,9 +5,11 @@
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/notice_banner.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/sync/client/client_room_hooks.h"
@@ -34,6 +36,15 @@ void ConnectUiKit() {
     RegisterPlain<LoginView>("LoginView");
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
+    RegisterPlain<LoadingView>("LoadingView");
+    ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);
+    });
+    ui::RegisterPrefabComponent("TipsUtil", [](Node& node, const ui::PrefabFields& fields) {
+        auto& tips = node.AddComponent<TipsUtil>();
+        tips.fontSize = fields.Number("fontSize").value_or(36);
+        tips.isVertical = fields.Flag("isVertical").value_or(false);
+    });
     ui::RegisterPrefabComponent("UINotice", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<UINotice>(fields.NodeAt("MessageGob"));
     });

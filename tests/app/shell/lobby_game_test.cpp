@@ -1,5 +1,6 @@
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
@@ -87,7 +88,13 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
         ASSERT_EQ(printed, std::vector<std::string>{"entered"}) << round;
         printed.clear();
         // Escape opens the menu, whose quit button leads back to the lobby.
-        ASSERT_TRUE(test::StepUntil([] { return LoadLocalUIService::UiSettingPoint() != nullptr; }, 60)) << round;
+        ASSERT_TRUE(test::StepUntil(
+            [] {
+                return LoadLocalUIService::UiSettingPoint() &&
+                       !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+            },
+            60))
+            << round;
         Key(input::KeyCode::Escape);
         Node* menu = LoadLocalUIService::Slot("panelGamesetting");
         ASSERT_NE(menu, nullptr) << round;

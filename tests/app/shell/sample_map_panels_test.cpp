@@ -1,8 +1,10 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
 #include "app/shell/sample_map_game.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -37,7 +39,9 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     // The panels are laid out for a window of the usual size.
     drawing.emplace(render::OpenOffscreen({1280, 720}));
     OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return LoadLocalUIService::UiSettingPoint() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
 
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
@@ -56,6 +60,29 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     const render::Image withDialogue = Picture("quit_dialogue");
     const Color32 button = PixelAt(withDialogue, *dialogue->Find("Background/ExitBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the dialogue's button";
+}
+
+TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    Start();
+    const auto fill = [] {
+        LoadingView* page = LoadingView::Instance();
+        const auto* bar = page ? ui::RectTransform::Of(*page->GetNode().Find("Bar/Fill")) : nullptr;
+        return bar && page->GetNode().IsActiveInHierarchy() ? bar->AnchorMax().x : 0.0f;
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 60)) << log.Text();
+    Node& page = LoadingView::Instance()->GetNode();
+    const render::Image picture = Picture("loading");
+    EXPECT_EQ(page.Find("MapName")->GetComponent<ui::Text>()->GetText(), "sample");
+    EXPECT_FALSE(page.Find("Tip")->GetComponent<ui::Text>()->GetText().empty()) << "a tip of the configuration";
+    // The bar's left end is filled, in the accent's blue.
+    const ui::RectTransform& bar = *ui::RectTransform::Of(*page.Find("Bar"));
+    const Vector3 left = page.Find("Bar")->TransformPoint({bar.GetRect().x + 4, bar.GetRect().Center().y, 0});
+    const Color32 filled = picture.At(static_cast<int>(left.x), picture.Height() - 1 - static_cast<int>(left.y));
+    EXPECT_GT(filled.b, filled.r + 60);
+    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 60))
+        << "the page closes once the map has loaded";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 
 #include "app/session/game_session_hooks.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
@@ -104,12 +105,27 @@ void BindAppPanels(lua::Binder& binder) {
     using Words = std::vector<std::string>;
     binder.Table("AppPanels", lua::Audience::Application)
         .Function("ShowLogin", [](const std::string& name) { LoginView::Show(name); })
-        .Function("ShowLobby", [](const Words& ids, const Words& names, const Words& players) {
-            std::vector<LobbyRow> rows;
-            for (size_t i = 0; i < ids.size(); ++i) {
-                rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
-            }
-            LobbyView::Show(rows);
+        .Function(
+            "ShowLobby",
+            [](const Words& ids, const Words& names, const Words& players) {
+                std::vector<LobbyRow> rows;
+                for (size_t i = 0; i < ids.size(); ++i) {
+                    rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
+                }
+                LobbyView::Show(rows);
+            })
+        .Function("ShowLoading", &LoadingView::Show)
+        .Function("CloseLoading", &LoadingView::Close)
+        .Function("SetLoadingMapName",
+                  [](const std::string& name) {
+                      if (LoadingView* view = LoadingView::Instance()) view->SetMapName(name);
+                  })
+        .Function("SetLoadingProgress",
+                  [](float share, const std::string& text) {
+                      if (LoadingView* view = LoadingView::Instance()) view->SetProgress(share, text);
+                  })
+        .Function("SetLoadingTip", [](const std::string& tip) {
+            if (LoadingView* view = LoadingView::Instance()) view->SetTip(tip);
         });
 }
 

@@ -54,7 +54,8 @@ private:
     std::vector<Subscription> listening_;
 };
 
-/// "AppPanels" for the application's Lua: `ShowLogin(name)` and `ShowLobby(ids, names, players)`.
+/// "AppPanels" for the application's Lua: `ShowLogin(name)`, `ShowLobby(ids, names, players)` and the loading page's
+/// `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share, text)`, `SetLoadingTip` and `CloseLoading`.
 void BindAppPanels(lua::Binder& binder);
 
 }  // namespace qv
