@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
@@ -32,6 +33,7 @@ void ConnectUiKit() {
     if (std::exchange(connected, true)) return;
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
+    RegisterPlain<GameSettingController>("GameSettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
     RegisterPlain<LoginView>("LoginView");
     RegisterPlain<LobbyView>("LobbyView");

@@ -1,4 +1,5 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
+#include "app/shell/log/log_service_handler.h"
 #include "app/shell/sample_map_game.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
@@ -60,6 +61,46 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     const render::Image withDialogue = Picture("quit_dialogue");
     const Color32 button = PixelAt(withDialogue, *dialogue->Find("Background/ExitBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the dialogue's button";
+}
+
+TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
+    LogServiceHandler::Instance().AddLog("a line of the map", LogServiceType::Warning, 0, LogTerminalType::Client);
+    input::inject::Press(input::KeyCode::Escape);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    Node* developer = menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft");
+    ASSERT_NE(developer, nullptr);
+    Frames(2);
+    const ui::RectTransform& rect = *ui::RectTransform::Of(*developer);
+    const Vector3 middle = developer->TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
+    input::inject::MouseTo({middle.x, middle.y});
+    Frames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Mouse0);
+    Frames(1);
+    Node* console = menu->Find("DeveloperConsoleInterface");
+    ASSERT_TRUE(console->IsActiveInHierarchy());
+    EXPECT_FALSE(menu->Find("horizontal")->IsActiveSelf());
+    Frames(60);
+    const render::Image picture = Picture("developer");
+    EXPECT_THAT(console->Find("Ping/Udp")->GetComponent<ui::Text>()->GetText(),
+                testing::MatchesRegex("udp: [0-9]+ ms"));
+    // The log view lists the line, with the warnings' count.
+    const std::vector<Node*> rows = console->Find("Log/Scroll View/Viewport/Content")->Children().ToVector();
+    const bool listed = std::ranges::any_of(rows, [](Node* row) {
+        const auto* text = row->Find("Line")->GetComponent<ui::Text>();
+        return row->IsActiveSelf() && text->GetText().find("a line of the map") != std::string::npos;
+    });
+    EXPECT_TRUE(listed);
+    EXPECT_NE(console->Find("Log/Messagelist/togWarning/Label")->GetComponent<ui::Text>()->GetText(), "0");
 }
 
 TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
