@@ -101,6 +101,17 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
     });
     EXPECT_TRUE(listed);
     EXPECT_NE(console->Find("Log/Messagelist/togWarning/Label")->GetComponent<ui::Text>()->GetText(), "0");
+
+    // Of many lines the newest 99 show, and the count stops at 99.
+    for (int line = 0; line < 120; ++line) {
+        LogServiceHandler::Instance().AddLog(fmt::format("line {}", line), LogServiceType::Info, 0,
+                                             LogTerminalType::Client);
+    }
+    Frames(1);
+    const auto shown = std::ranges::count_if(console->Find("Log/Scroll View/Viewport/Content")->Children(),
+                                             [](Node* row) { return row->IsActiveSelf(); });
+    EXPECT_EQ(shown, 99);
+    EXPECT_EQ(console->Find("Log/Messagelist/togOutput/Label")->GetComponent<ui::Text>()->GetText(), "99");
 }
 
 TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
