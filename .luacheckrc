@@ -17,7 +17,8 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "AppPanels", "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper", "NetworkManager",
+        "AppPanels", "DebugCmdServices", "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper",
+        "NetworkManager",
         "PlayerSuitItem", "SetWindowText",
     },
     globals = {

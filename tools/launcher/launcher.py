@@ -31,6 +31,7 @@ def parse_arguments():
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
+    add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
     add("--verbose", action="store_true", help="show each process's log on standard error")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -136,7 +137,7 @@ class Game:
         settings = self.folder / "settings"
         map_id = map_id_of(archive)
         address = []
-        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--write-config", settings]
+        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 
@@ -152,6 +153,8 @@ class Game:
                 arguments.append("--headless")
             else:
                 arguments += window_arguments(number, self.options.players)
+            if self.options.language:
+                arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
             self.clients.append(self.start(f"client {number}", "quovale", arguments))

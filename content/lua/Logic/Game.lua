@@ -33,7 +33,9 @@ function Game.Login()
     if Launch.LocalMapName then
         PlayLocally(Launch.LocalMapName)
     else
-        Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        Network.RequestChatLogin(function()
+            Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        end)
     end
 end
 
@@ -70,11 +72,19 @@ Game.SetTips = LoadingPanelCtrl.SetTips
 
 Game.StartInitStudio = Game.OnInitOK
 
--- TODO(app/studio): log in to the editor and open its scene
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
+    -- A further instance of test play goes on in TestLogin.
+    if not DebugCmdServices.isDebug then
+        LuaCallCsharpHelper.ChangeGameStateToStudioMain()
+    end
 end
 
+-- A further instance plays as its test player, in the room of the editor that started it.
 function Game.TestLogin(token)
     AppConst.Token = token
+    local guid = DebugCmdServices.gUid
+    AppConst.UserId, AppConst.Account, AppConst.NickName = guid, guid, guid
+    CoreFunction.SetAppLocalMode(false)
+    LuaCallCsharpHelper.ChangeGameStateToStudioTestRoom()
 end

@@ -1,6 +1,7 @@
 -- Asks the match service for a room, and enters it.
 
 local pb = require("pb")
+local json = require("cjson.safe")
 
 local AppConst = Luvrak.AppConst
 
@@ -35,6 +36,28 @@ local function Enter(room, ip, port)
         tostring(room.mapGuid), room.mapName, room.mapFileName, room.mapFileMd5, room.authorAccount, room.nickName,
         room.sex, room.cover, room.AccMd5, account, outfit, room.fileServerAddr, room.forumServerAddr,
         room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, account, room.sign, room.gameId)
+end
+
+-- The chat's credentials for this login, where the server list names a chat broker; then `andThen`.
+local afterChatLogin
+function Network.RequestChatLogin(andThen)
+    if AppConst.IMServerUrl == "" then
+        return andThen()
+    end
+    afterChatLogin = andThen
+    NetworkManager.Instance:wwwRequest(string.format("%sim/login?account=%s&token=%s", AppConst.GatewayUrl,
+        Escape(AppConst.UserId), Escape(AppConst.Token)), "ResponseChatLogin")
+end
+
+function Network.ResponseChatLogin(buffer)
+    local credentials = json.decode(buffer:ReadProtoBuffer())
+    if type(credentials) == "table" then
+        AppConst.IMUserId, AppConst.IMClientId = credentials.IMUserId or "", credentials.IMClientId or ""
+        AppConst.IMToken = credentials.IMToken or ""
+    end
+    local andThen = afterChatLogin
+    afterChatLogin = nil
+    if andThen then andThen() end
 end
 
 -- Both ids are decimal texts. The room "0" or "" stands for any room of the map.
@@ -76,5 +99,5 @@ end
 
 -- TODO(app/ui_kit): the lobby's sockets (Start, ConnectServer, OnSocket, ReqSaveGameData) and its login answers
 function Network.Unload()
-    requestUrl = nil
+    requestUrl, afterChatLogin = nil, nil
 end

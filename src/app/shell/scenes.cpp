@@ -8,6 +8,7 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
+#include "app/shell/studio_controller.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
@@ -57,6 +58,11 @@ void BuildGameScene(Scene& scene) {
     AddController<GameWorldController>(scene);
 }
 
+void BuildStudioScene(Scene& scene) {
+    AddMainCamera();
+    AddController<StudioController>(scene);
+}
+
 void BuildHttpServerScene(Scene&) {
     Node& node = Node::Create("Controller");
     node.AddComponent<HttpServerController>();
@@ -70,6 +76,7 @@ void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
     Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);
     Scene::Register(kLobbyScene, BuildLobbyScene);

@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 
 #include "app/shell/app_view.h"
@@ -17,8 +18,10 @@
 #include "app/shell/util.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "app/ui_kit/ui_kit_module.h"
+#include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
@@ -58,6 +61,9 @@ void ConnectWebClient() {
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+    ImportHooks::Get().downLoadResProcess = [](float progress) {
+        Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
+    };
 }
 
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
@@ -99,6 +105,7 @@ void ConnectShell() {
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
+    RegisterUiKitPrefabs();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;
@@ -107,8 +114,9 @@ void ConnectShell() {
     session.downloadFailed = AppView::UpdateDownLoadFailMessage;
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
-         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels}) {
+         {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
+          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
+          BindUiKit}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/shell/program/options.h"
 #include "app/shell/util.h"
 #include "core/helpers/digest.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "engine/io/files.h"
 #include "scripting/host/lua/binder.h"
 
@@ -41,6 +42,13 @@ void BindLaunch(lua::Binder& binder) {
         .Function("Announce", &Outcome::Announce)
         .Function("Quit", &Outcome::RequestStop)
         .Function("FailToMatch", [](std::string reason) { Outcome::Abort(ExitCode::NoService, std::move(reason)); });
+}
+
+void BindStudioDebug(lua::Binder& binder) {
+    binder.Table("DebugCmdServices", lua::Audience::Application)
+        .StaticProperty("isDebug", [] { return DebugCmdServices::sharedInstance().isDebug; })
+        .StaticProperty("gUid", [] { return DebugCmdServices::sharedInstance().gUid; })
+        .StaticProperty("sceneName", [] { return DebugCmdServices::sharedInstance().sceneName; });
 }
 
 }  // namespace qv
