@@ -2,6 +2,7 @@
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_service.h"
@@ -185,6 +186,26 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     volumes->DevelopClick();
     EXPECT_FALSE(page.IsActiveSelf());
     EXPECT_TRUE(LoadLocalUIService::Slot("panelGamesetting")->Find("DeveloperConsoleInterface")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
+    ShowOverlay("ReduceHealthPanel", true);
+    Node* overlay = handle->GetNode().Find("ReduceHealthPanel");
+    ASSERT_NE(overlay, nullptr);
+    ShowOverlay("ReduceHealthPanel", false);
+    EXPECT_FALSE(overlay->IsActiveSelf());
+    ShowOverlay("ReduceHealthPanel", true);
+    EXPECT_EQ(handle->GetNode().Find("ReduceHealthPanel"), overlay);
+    EXPECT_TRUE(overlay->IsActiveSelf());
+    const int children = handle->GetNode().ChildCount();
+    for (const char* name : {"../UIPrefabs/QuitPanel", "Fonts/MSYH", ""}) ShowOverlay(name, true);
+    EXPECT_EQ(handle->GetNode().ChildCount(), children);
 }
 
 }  // namespace

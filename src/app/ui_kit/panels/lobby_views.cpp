@@ -101,6 +101,20 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
     }
 }
 
+void ShowOverlay(const std::string& name, bool shown) {
+    // Only a plain name, so that the Lua side reaches the templates of the interface folder and nothing else.
+    if (name.empty() ||
+        !std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+        LogService::LogWarning("No overlay {0}", name);
+        return;
+    }
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    if (!handle) return;
+    Node* overlay = handle->GetNode().Find(name);
+    if (!overlay && shown) overlay = ui::LoadUiPrefab("UIPrefabs/" + name, &handle->GetNode());
+    if (overlay) overlay->SetActive(shown);
+}
+
 void BindAppPanels(lua::Binder& binder) {
     using Words = std::vector<std::string>;
     binder.Table("AppPanels", lua::Audience::Application)
@@ -124,6 +138,8 @@ void BindAppPanels(lua::Binder& binder) {
                   [](float share, const std::string& text) {
                       if (LoadingView* view = LoadingView::Instance()) view->SetProgress(share, text);
                   })
+        .Function("ShowOverlay", [](const std::string& name) { ShowOverlay(name, true); })
+        .Function("HideOverlay", [](const std::string& name) { ShowOverlay(name, false); })
         .Function("SetLoadingTip", [](const std::string& tip) {
             if (LoadingView* view = LoadingView::Instance()) view->SetTip(tip);
         });
