@@ -13,6 +13,8 @@
 #include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
 #include "net/sync/client/client_room_hooks.h"
 #include "net/web/web_hooks.h"
 #include "ui/containers/game_ui.h"
@@ -56,8 +58,25 @@ void ConnectUiKit() {
         .Detach();
     web.popUp.Connect([](int32_t text) { LoadLocalUIService::openPopWindowPanel(LanguageUtils::GetLanguage(text)); })
         .Detach();
+    FriendPanelHooks& friends = FriendPanelHooks::Get();
+    friends.openPlayerCard
+        .Connect(
+            [](int32_t anchor, Vector2 offset) { LoadLocalUIService::openPlayerCtrlPanel(anchor, offset.x, offset.y); })
+        .Detach();
+    friends.openDelFriendTip.Connect(LoadLocalUIService::openDelFriendPanel).Detach();
+    friends.closeFriendApply
+        .Connect([] {
+            if (Node* panel = LoadLocalUIService::Slot("panelFriendApply")) panel->SetActive(false);
+        })
+        .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
+    room.minorLimitReached
+        .Connect([] {
+            FriendsState::Get().ShowIMTipsCause = 1;
+            LoadLocalUIService::openDelFriendPanel();
+        })
+        .Detach();
     QVGameUIActivateComponent::OrientationWritten()
         .Connect(LoadLocalUIService::PanelGamesettingAdaptScreenNoOpenConsole)
         .Detach();
