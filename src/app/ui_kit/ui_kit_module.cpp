@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/session/session_lifecycle.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
@@ -12,6 +13,8 @@
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_service.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
@@ -71,6 +74,14 @@ void ConnectUiKit() {
         .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
+    // A game alone has no room to say that all the entities have come: its load does.
+    SessionLifecycle::Get()
+        .entered
+        .Connect([](int32_t owner) {
+            if (owner == CLIENT_OWNER && QVAppService::sharedInstance().IsLocalMode)
+                LoadLocalUIService::CreateLocalUI();
+        })
+        .Detach();
     room.minorLimitReached
         .Connect([] {
             FriendsState::Get().ShowIMTipsCause = 1;
