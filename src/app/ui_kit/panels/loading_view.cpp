@@ -14,12 +14,6 @@
 namespace qv {
 namespace {
 
-template <class T>
-T* Part(const Node& root, std::string_view path) {
-    const Node* node = root.Find(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
 Handle<LoadingView>& Page() {
     static Handle<LoadingView> view;
     return view;
@@ -66,13 +60,13 @@ void LoadingView::SetProgress(float share, const std::string& text) {
     if (Node* fill = GetNode().Find("Bar/Fill")) {
         if (auto* rect = ui::RectTransform::Of(*fill)) rect->SetAnchorMax({shown, rect->AnchorMax().y});
     }
-    if (auto* percent = Part<ui::Text>(GetNode(), "Bar/Percent")) {
+    if (auto* percent = ui::PartAt<ui::Text>(GetNode(), "Bar/Percent")) {
         percent->SetText(fmt::format("{}{}{}%", text, text.empty() ? "" : " ", static_cast<int>(shown * 100)));
     }
 }
 
 void LoadingView::SetTip(const std::string& tip) {
-    if (auto* status = Part<ui::Text>(GetNode(), "Status")) status->SetText(tip);
+    if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Status")) status->SetText(tip);
 }
 
 }  // namespace qv

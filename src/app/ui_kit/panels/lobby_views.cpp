@@ -35,32 +35,27 @@ View* FindOrMake(const char* path) {
     return panel ? panel->GetComponent<View>() : nullptr;
 }
 
-template <class T>
-T* Part(const Node& root, std::string_view path) {
-    const Node* node = root.Find(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
 }  // namespace
 
 LoginView* LoginView::Show(const std::string& name) {
     LoginView* view = FindOrMake<LoginView>(kLoginPanel);
     if (!view) return nullptr;
-    if (ui::InputField* field = Part<ui::InputField>(view->GetNode(), kNameField)) field->SetTextWithoutNotify(name);
+    if (ui::InputField* field = ui::PartAt<ui::InputField>(view->GetNode(), kNameField))
+        field->SetTextWithoutNotify(name);
     return view;
 }
 
 void LoginView::Start() {
-    if (ui::Button* enter = Part<ui::Button>(GetNode(), "Body/Enter")) {
+    if (ui::Button* enter = ui::PartAt<ui::Button>(GetNode(), "Body/Enter")) {
         listening_.push_back(enter->onClick.Connect([this] { SignIn(); }));
     }
-    if (ui::InputField* field = Part<ui::InputField>(GetNode(), kNameField)) {
+    if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField)) {
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
     }
 }
 
 void LoginView::SignIn() {
-    const ui::InputField* field = Part<ui::InputField>(GetNode(), kNameField);
+    const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
     if (!field || field->GetText().empty()) return;
     CallApplicationLua("Game", "SignIn", {field->GetText()});
 }
@@ -91,8 +86,8 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
         Node& copy = rowTemplate->Clone(rowTemplate->Parent());
         copy.SetName("Row " + row.mapId);
         copy.SetActive(true);
-        if (ui::Text* name = Part<ui::Text>(copy, "Name")) name->SetText(row.name);
-        if (ui::Text* players = Part<ui::Text>(copy, "Players")) players->SetText(row.players);
+        if (ui::Text* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(row.name);
+        if (ui::Text* players = ui::PartAt<ui::Text>(copy, "Players")) players->SetText(row.players);
         if (ui::Button* enter = copy.GetComponent<ui::Button>()) {
             listening_.push_back(
                 enter->onClick.Connect([mapId = row.mapId] { CallApplicationLua("Game", "EnterMap", {mapId}); }));
