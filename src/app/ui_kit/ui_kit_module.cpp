@@ -11,6 +11,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/notice_banner.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
@@ -44,6 +45,15 @@ void ConnectUiKit() {
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
     RegisterPlain<LoadingView>("LoadingView");
+    ui::RegisterPrefabComponent("PopupPanel", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<PopupPanel>(
+            PopupPanel::Parts{.contentText = fields.ComponentAt<ui::Text>("ContentText"),
+                              .okBtn = fields.ComponentAt<ui::Button>("OKBtn"),
+                              .canelBtn = fields.ComponentAt<ui::Button>("CanelBtn"),
+                              .maintainOkBtn = fields.ComponentAt<ui::Button>("MaintainOkBtn"),
+                              .one = fields.NodeAt("One"),
+                              .two = fields.NodeAt("Two")});
+    });
     ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);
     });
