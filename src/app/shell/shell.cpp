@@ -7,9 +7,12 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
+#include "app/shell/loading_tips.h"
+#include "app/shell/log/log_controller.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/ping_script.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
@@ -22,6 +25,7 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/ui/ui_prefab.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
 #include "net/sync/client/client_room_hooks.h"
@@ -71,6 +75,16 @@ void ShowQuitDialogue(std::string_view title, const std::string& description) {
     }
 }
 
+/// The panels of the developer page that the shell drives: the log view and the ping display.
+void RegisterShellPanels() {
+    ui::RegisterPrefabComponent("LogController",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<LogController>(); });
+    ui::RegisterPrefabComponent("PingScript", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<PingScript>(fields.ComponentAt<ui::Image>("pingUi"), fields.ComponentAt<ui::Text>("pingText"),
+                                      fields.ComponentAt<ui::Text>("pingIpText"));
+    });
+}
+
 void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
@@ -88,7 +102,9 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     ConnectUiKit();
+    RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     RegisterUiKitPrefabs();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
