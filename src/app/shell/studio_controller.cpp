@@ -7,14 +7,22 @@
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/tools/console/console_input.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
+#include "core/helpers/files/zip_helper.h"
+#include "core/helpers/files/zip_writer.h"
+#include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/console.h"
+#include "engine/base/text.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
 #include "engine/scene/frame_loop.h"
@@ -27,7 +35,9 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
+#include "scripting/host/states/run_service.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -39,6 +49,8 @@ using LogService::Log;
 constexpr int kFramesPerSecond = 30;
 /// What test play starts with when a key asks for it and nothing has been chosen before.
 constexpr int32_t kDefaultPlayers = 2;
+/// The id under which the packer files a map that it packs for nobody in particular.
+constexpr const char* kMapGuid = "1";
 
 /// The room server's side of the editor's world gets the same events as on a room server.
 void SendToWorld(EventType type) {
@@ -87,8 +99,10 @@ void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
         PrepareTemporaryScene();
+        ConsoleInput::Start();
+        playWhenLoaded_ = ProgramOptions::Current().testPlayers;
+        LoadEditWorld();
         Outcome::Announce("the editor is open");
-        if (const std::optional<int32_t> players = ProgramOptions::Current().testPlayers) StartTestPlay(*players);
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
     }
@@ -105,12 +119,75 @@ void StudioController::PrepareTemporaryScene() const {
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
 }
 
+void StudioController::LoadEditWorld() {
+    if (!fs::exists(TemporaryScene())) return;
+    LuaService::CreateServerLuaState();
+    editing_ = true;
+    // The server world's map is the room's, also while it is only edited.
+    ServerState& state = ServerState::Instance();
+    state.MapFileName = PathUtils::GameTempSceneName();
+    state.MapName = OpenedMap().value_or("map").stem().string();
+    state.MapMD5.clear();
+    state.MapGuid = kMapGuid;
+    SceneService::Singleton().LoadRemoteScene(state.MapFileName, state.MapName, "", false, SERVER_OWNER);
+}
+
+void StudioController::EndEditWorld() {
+    editing_ = entityLoaded_ = false;
+    SceneService::Singleton().StopLoading();
+    GuardedCall("ending the edited world", [] { CoreFunction::DestoryGameAllEntity(SERVER_OWNER); });
+    LuaService::DestroyServerLuaState();
+}
+
+void StudioController::SaveEditWorld() const {
+    if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    std::vector<QVEntity*> roots;
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        if (!entity->IsDestroyed() && !entity->GetParent()) roots.push_back(entity);
+    }
+    const Bytes scene = EncodeSceneFile({.Entitys = QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true),
+                                         .AuthID = QVEntitySerializer::AuthorID()});
+    const fs::path archive = TemporaryScene();
+    const std::optional<Bytes> old = ReadFile(archive);
+    if (!old) throw std::runtime_error("cannot read " + archive.string());
+    ZipWriter updated;
+    ZipHelper::UnZip(*old, [&](const std::string& name, Bytes data) {
+        // The scene is the one entry whose name has no dot.
+        updated.Add(name, name.find('.') == std::string::npos ? ByteView(scene) : ByteView(data));
+    });
+    if (!WriteFileAtomically(archive, updated.Finish())) throw std::runtime_error("cannot write " + archive.string());
+    // The unpacked copy is of the old scene.
+    fs::remove_all(UnpackedMapFolder(PathUtils::GameTempSceneName()));
+    Log("The edited map has been saved to {0}", archive.string());
+}
+
+void StudioController::RunConsoleLine(const std::string& line) {
+    try {
+        if (line.starts_with(":play")) {
+            const std::optional<int32_t> players = ParseNumber<int32_t>(TrimWhitespace(line.substr(5)));
+            StartTestPlay(players.value_or(kDefaultPlayers));
+        } else if (line == ":stop") {
+            StopTestPlay();
+        } else if (line == ":save") {
+            SaveEditWorld();
+        } else if (editing_ && !TrimWhitespace(line).empty()) {
+            LuaService::DoLuaString(QVLuaRunService::LuaRunData().Lua.get(), line, "console");
+            // What it printed is for the author now, not whenever the buffer fills.
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& failure) {
+        console::Warning("console: {}", failure.what());
+    }
+}
+
 bool StudioController::StartTestPlay(int32_t players) {
     if (playing_) return false;
-    if (!fs::exists(TemporaryScene())) {
+    if (!editing_ || !entityLoaded_) {
         LogService::LogError("No map is open, so there is nothing to play");
         return false;
     }
+    SaveEditWorld();
+    EndEditWorld();
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::Server;
     app.IsLocalMode = false;
@@ -139,7 +216,7 @@ bool StudioController::StartTestPlay(int32_t players) {
     state.MapFileName = PathUtils::GameTempSceneName();
     state.MapName = OpenedMap().value_or("map").stem().string();
     state.MapMD5.clear();
-    state.MapGuid = "1";
+    state.MapGuid = kMapGuid;
     state.MapAccount = AppConst().UserId;
     state.runPhysics = false;
     state.ServerStatus = PhysicServerStatus::LoadSceneBegin;
@@ -158,6 +235,7 @@ void StudioController::StopTestPlay() {
     LuaService::DestroyServerLuaState();
     PhysicsSync::Get().Reset();
     ServerState::Instance().ServerStatus = PhysicServerStatus::Idle;
+    LoadEditWorld();
 
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::None;
@@ -178,6 +256,11 @@ void StudioController::HandleKeys() {
 
 void StudioController::Update() {
     HandleKeys();
+    // What the author types before the map is in place waits for it.
+    if ((editing_ && entityLoaded_) || playing_) {
+        for (const std::string& line : ConsoleInput::Take()) RunConsoleLine(line);
+    }
+    if (playWhenLoaded_ && editing_ && entityLoaded_) StartTestPlay(*std::exchange(playWhenLoaded_, std::nullopt));
     if (!playing_) return;
     ServerState& state = ServerState::Instance();
     state.Update();
@@ -210,7 +293,9 @@ void StudioController::LateUpdate() {
 }
 
 void StudioController::OnDestroy() {
+    playWhenLoaded_.reset();
     StopTestPlay();
+    EndEditWorld();
     subscriptions_.clear();
 }
 
