@@ -59,7 +59,10 @@ uint64_t Request::Number(const std::string& name) const {
 Server::Server() : http_(std::make_unique<httplib::Server>()) {
     const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string path = request.path.substr(1);
-        Send(Handle({path, {request.params.begin(), request.params.end()}, request.body}), request, response);
+        Request asked{path, {request.params.begin(), request.params.end()}, request.body};
+        // The fields of a multipart form are parameters like those of a plain one.
+        for (const auto& [name, field] : request.files) asked.params.try_emplace(name, field.content);
+        Send(Handle(asked), request, response);
     };
     http_->Get("/.*", serve).Post("/.*", serve);
     http_->set_payload_max_length(kMaxBodySize);

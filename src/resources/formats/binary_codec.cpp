@@ -74,4 +74,15 @@ void BinaryWriterEx::WriteDecimal(double value) {
     Write<uint32_t>(kWrittenDecimalPlaces << kDecimalScaleShift | (value < 0 ? kDecimalSign : 0));
 }
 
+void BinaryWriterEx::WriteSignificantDecimal(double value, int digits) {
+    // A decimal holds at most 28 places; a value that is not finite has none to hold.
+    constexpr int kMostPlaces = 28;
+    const double magnitude = std::isfinite(value) ? std::abs(value) : 0;
+    const int whole = magnitude > 0 ? static_cast<int>(std::floor(std::log10(magnitude))) + 1 : 1;
+    const auto places = static_cast<uint32_t>(std::clamp(digits - whole, 0, kMostPlaces));
+    Write(SaturatingCast<uint64_t>(std::round(magnitude * std::pow(10.0, places))));
+    Write<uint32_t>(0);
+    Write<uint32_t>(places << kDecimalScaleShift | (value < 0 ? kDecimalSign : 0));
+}
+
 }  // namespace qv

@@ -33,6 +33,8 @@ public:
     void WriteMatrix4X4(const Matrix4x4& matrix);
     /// To six places.
     void WriteDecimal(double value);
+    /// Rounded to that many significant digits, as a single-precision number converts.
+    void WriteSignificantDecimal(double value, int digits);
     void WriteBytes(ByteView bytes) { bytes_.insert(bytes_.end(), bytes.begin(), bytes.end()); }
 
     /// Hands over what was written, and starts again.

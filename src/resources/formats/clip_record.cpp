@@ -62,6 +62,12 @@ std::optional<ClipRecord> ReadClipRecord(BinaryReaderEx& reader) {
 
 Bytes MakeClipBlob(const ClipRecord& clip) {
     BinaryWriterEx writer = StartBlob(EAssetType::AnimationClip);
+    WriteClipRecordBeforeLength(writer, clip);
+    writer.WriteDecimal(clip.length);
+    return writer.Take();
+}
+
+void WriteClipRecordBeforeLength(BinaryWriterEx& writer, const ClipRecord& clip) {
     WriteRecordVersion(writer, kVersion);
     writer.WriteString(clip.name);
     writer.Write(static_cast<uint8_t>(clip.wrapMode));
@@ -74,8 +80,6 @@ Bytes MakeClipBlob(const ClipRecord& clip) {
         writer.WriteString(event.functionName);
         writer.WriteString(event.text);
     }
-    writer.WriteDecimal(clip.length);
-    return writer.Take();
 }
 
 }  // namespace qv

@@ -48,4 +48,7 @@ std::optional<ClipRecord> ReadClipRecord(BinaryReaderEx& reader);
 /// A whole resource file. Throws std::length_error for more than 32,767 curves, events or keys of one curve.
 Bytes MakeClipBlob(const ClipRecord& clip);
 
+/// The record up to its length, which the caller writes after it at the precision it needs. Throws as MakeClipBlob.
+void WriteClipRecordBeforeLength(BinaryWriterEx& writer, const ClipRecord& clip);
+
 }  // namespace qv

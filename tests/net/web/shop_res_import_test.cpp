@@ -87,8 +87,12 @@ TEST_F(ShopResImportTest, MaintenanceAndGarbageFailWithoutARetry) {
 TEST_F(ShopResImportTest, EndpointsFillIdentityUnderEverySpelling) {
     const SendOptions once{.onFailed = [this] { calls.push_back("failed"); }, .callTimes = 0};
     disconnectHandel = reconnectHandel = nullptr;
-    FileCreate({.resName = "rock", .sourceType = ResEditSourceType::REST_PC}, nullptr, once);
-    UpdateMapinfo({}, nullptr, once);
+    // Whether the stand-in serves a route or not, each call ends once, and what was sent is what counts here.
+    FileCreate(
+        {.resName = "rock", .sourceType = ResEditSourceType::REST_PC},
+        [this](const auto&) { calls.push_back("created"); }, once);
+    UpdateMapinfo(
+        {}, [this](const auto&) { calls.push_back("updated"); }, once);
     ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
 
     const auto created = Sent<C2F_Req_CreateResource>("file/create");

@@ -1,4 +1,6 @@
 #include "app/shell/bindings/bindings.h"
+
+#include "app/import/resource_startup.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "net/protocol/dynamic_record.h"
 #include "net/protocol/records/outfit.h"
@@ -69,6 +71,8 @@ void BindGameStates(lua::Binder& binder) {
         .Function("ChangeScene", &EnterOtherGame)
         .Function("ChangeGameStateToStudioMain", &ChangeGameStateToStudioMain)
         .Function("ChangeGameStateToStudioTestRoom", &ChangeGameStateToStudioTestRoom);
+    binder.Table("ResourceLocal", lua::Audience::Application)
+        .Function("StartDownLoadRes", &ResourceLocal::StartDownLoadRes);
 }
 
 }  // namespace qv

@@ -37,6 +37,7 @@ void BindLaunch(lua::Binder& binder) {
         .StaticProperty("MapId", [] { return std::to_string(Options().mapId); })
         .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
         .StaticProperty("LocalMapName", &LocalMapName)
+        .StaticProperty("Lobby", [] { return Options().lobby; })
         .Function("InstallLocalMap", &InstallLocalMap)
         .Function("Announce", &Outcome::Announce)
         .Function("Quit", &Outcome::RequestStop)

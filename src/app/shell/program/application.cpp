@@ -14,7 +14,9 @@
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/studio_controller.h"
 #include "app/shell/teardown.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -92,10 +94,21 @@ void WriteToStandardError(console::Severity, std::string_view line) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+/// The player's language decides the texts of the program and, in a translated map, those of the map.
+void ChooseLanguage(const std::string& code) {
+    if (code.empty()) return;
+    AppConst().currentLanguage = code;
+    const auto language = code == "en_US"   ? SystemLanguage::English
+                          : code == "zh_TW" ? SystemLanguage::ChineseTraditional
+                                            : SystemLanguage::Chinese;
+    LanguageUtils::SetLanguageType(language);
+}
+
 }  // namespace
 
 Application::Application(const ProgramOptions& options, ScriptOutput::Writer scriptLines)
     : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
+    ChooseLanguage(options.language);
     ConnectAllModules();
     ConnectShell();
     ConnectSession();

@@ -49,6 +49,7 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--account", options.account, "Who plays")->capture_default_str();
     auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
                       ->check(CLI::ExistingFile);
+    client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
     client.add_option("--room-id", options.roomId, "The room to join; by default any of that map")->excludes(local);
     client.add_option("--room-ip", options.roomIp, "Reach the room server at this address")->excludes(local);
     client.add_option("--room-port", options.roomPort, "Reach the room server at this port")->excludes(local);
@@ -66,6 +67,8 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
         ->expected(2)
         ->check(CLI::Range(-kLargestScreenSide, kLargestScreenSide));
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+    client.add_option("--language", options.language, "Show the interface and translated maps in this language")
+        ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
 }

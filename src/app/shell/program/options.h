@@ -34,6 +34,8 @@ struct ProgramOptions {
     uint64_t roomId = 0;
     std::string account = "player";
     std::filesystem::path localMap;
+    /// Start at the login and choose the map in the lobby, which a game leaves back to.
+    bool lobby = false;
     std::string roomIp;
     uint16_t roomPort = 0;
 
@@ -42,6 +44,8 @@ struct ProgramOptions {
     /// Where the window's top left corner goes, in screen pixels; centred when absent.
     std::optional<Vector2Int> windowPosition;
     std::filesystem::path screenshot;
+    /// The player's language as a table code ("zh_CN", "en_US" or "zh_TW"); the edition's when empty.
+    std::string language;
     /// Milliseconds that every frame is made to last longer, to try a client as slow as a loaded machine makes it.
     uint32_t frameDelay = 0;
 

@@ -1,0 +1,300 @@
+#include "backend/file_service.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+
+#include "core/helpers/digest.h"
+#include "engine/base/console.h"
+#include "engine/io/files.h"
+#include "net/protocol/records/resource_catalogue.h"
+#include "net/protocol/records/resource_file.h"
+#include "net/protocol/records/resource_publishing.h"
+
+namespace qv::backend {
+namespace {
+
+using namespace proto;
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kIndexName = "files.json";
+constexpr int kThumbnail = 1;
+
+int64_t Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+Json ToJson(const CreatedResource& r) {
+    return {{"resGuid", r.resGuid},         {"accountId", r.accountId}, {"resName", r.resName},
+            {"fileContext", r.fileContext}, {"fType", r.fType},         {"resTags", r.resTags},
+            {"isShow", r.isShow},           {"haveOther", r.haveOther}, {"fileName", r.fileName},
+            {"fileGuid", r.fileGuid},       {"thumbName", r.thumbName}, {"fileTimestamp", r.fileTimestamp},
+            {"official", r.official},       {"contains", r.contains}};
+}
+
+CreatedResource FromJson(const Json& j) {
+    CreatedResource r;
+    r.resGuid = j.value("resGuid", int64_t{0});
+    r.accountId = j.value("accountId", "");
+    r.resName = j.value("resName", "");
+    r.fileContext = j.value("fileContext", "");
+    r.fType = j.value("fType", 0);
+    r.resTags = j.value("resTags", int64_t{0});
+    r.isShow = j.value("isShow", true);
+    r.haveOther = j.value("haveOther", 0);
+    r.fileName = j.value("fileName", "");
+    r.fileGuid = j.value("fileGuid", int64_t{0});
+    r.thumbName = j.value("thumbName", "");
+    r.fileTimestamp = j.value("fileTimestamp", int64_t{0});
+    r.official = j.value("official", false);
+    r.contains = j.value("contains", std::vector<int64_t>{});
+    return r;
+}
+
+Reply UploadAnswer(FileErrorCode error, const CreatedResource* resource = nullptr, size_t size = 0,
+                   const std::string& fileName = {}) {
+    const Json answer{{"errcode", Code(error)},
+                      {"fileguid", resource ? resource->fileGuid : 0},
+                      {"fileName", fileName},
+                      {"resName", resource ? resource->resName : ""},
+                      {"size", size}};
+    return Reply::Json(answer.dump());
+}
+
+bool Matches(const CreatedResource& resource, int32_t type, const std::string& search) {
+    return resource.fType == type && resource.resName.find(search) != std::string::npos;
+}
+
+}  // namespace
+
+FileService::FileService(Server& server, Accounts& accounts, ContentServer& content, std::filesystem::path folder)
+    : server_(server), accounts_(accounts), content_(content), folder_(std::move(folder)) {
+    Load();
+    ServeFiles();
+    ServeStore();
+}
+
+void FileService::Add(CreatedResource resource) {
+    const auto lock = server_.Lock();
+    nextGuid_ = std::max(nextGuid_, std::max(resource.resGuid, resource.fileGuid) + 1);
+    resources_[resource.resGuid] = std::move(resource);
+    Save();
+}
+
+std::optional<CreatedResource> FileService::Find(int64_t resGuid) const {
+    const auto lock = server_.Lock();
+    const auto found = resources_.find(resGuid);
+    return found == resources_.end() ? std::nullopt : std::optional(found->second);
+}
+
+std::vector<CreatedResource> FileService::All() const {
+    const auto lock = server_.Lock();
+    std::vector<CreatedResource> all;
+    for (const auto& [guid, resource] : resources_) all.push_back(resource);
+    return all;
+}
+
+bool FileService::CheckDigest(const std::string& account, const std::string& digest) {
+    if (account.empty() || digest.empty()) return false;
+    return digests_.try_emplace(account, digest).first->second == digest;
+}
+
+FileBaseInfo FileService::Describe(const CreatedResource& r) const {
+    return {.resGuid = r.resGuid,
+            .resourceName = r.fileName,
+            .fileName = r.resName,
+            .state = FileStatus::UnCheck,
+            .thumbName = r.thumbName,
+            .fileTimestamp = r.fileTimestamp,
+            .resType = static_cast<ResourceType>(r.fType),
+            .isShow = r.isShow ? 1 : 0,
+            .isofficial = r.official ? OfficialType::Official : OfficialType::NotOfficial,
+            .accountId = r.accountId,
+            .haveOther = r.haveOther};
+}
+
+CreatedResource* FileService::FindByFileName(const std::string& fileName) {
+    for (auto& [guid, resource] : resources_) {
+        if (!fileName.empty() && resource.fileName == fileName) return &resource;
+    }
+    return nullptr;
+}
+
+void FileService::ServeFiles() {
+    server_.OnRecord<C2F_Req_CreateResource>("file/create", [this](const auto& asked) {
+        if (!CheckDigest(asked.accountId.value_or(""), asked.accMd5.value_or(""))) {
+            return F2C_Resp_CreateResource{FileErrorCode::AuthError};
+        }
+        CreatedResource made{.resGuid = nextGuid_++,
+                             .accountId = *asked.accountId,
+                             .resName = asked.resName.value_or(""),
+                             .fileContext = asked.fileContext,
+                             .fType = asked.fType,
+                             .resTags = asked.resTags,
+                             .isShow = asked.isShow,
+                             .haveOther = asked.haveOther,
+                             .fileTimestamp = Now()};
+        const F2C_Resp_CreateResource answer{.resName = made.resName, .resGuid = made.resGuid};
+        resources_[made.resGuid] = std::move(made);
+        Save();
+        return answer;
+    });
+    server_.On("file/upload", [this](const Request& request) { return Upload(request); });
+    server_.On("file/self", [this](const Request& request) {
+        const std::string account = request.Param("accountid");
+        if (!CheckDigest(account, request.Param("accmd5"))) {
+            return Reply::Of(F2C_Resp_PlayerSelfFile{FileErrorCode::AuthError});
+        }
+        F2C_Resp_PlayerSelfFile answer;
+        const auto type = static_cast<int32_t>(request.Number("subtype"));
+        for (const auto& [guid, resource] : resources_) {
+            if (resource.accountId == account && !resource.fileName.empty() &&
+                Matches(resource, type, request.Param("search"))) {
+                answer.fileInfos.push_back(Describe(resource));
+            }
+        }
+        answer.fileCount = static_cast<int32_t>(answer.fileInfos.size());
+        return Reply::Of(answer);
+    });
+    server_.On("file/search", [this](const Request& request) {
+        const Json asked = Json::parse(request.Param("searchinfo"), nullptr, /*allow_exceptions=*/false);
+        if (!asked.is_object()) return Reply{Reply::kBadRequest};
+        if (!CheckDigest(asked.value("accountid", ""), asked.value("accmd5", ""))) {
+            return Reply::Of(F2C_Resp_SearchFileInfo{FileErrorCode::AuthError});
+        }
+        F2C_Resp_SearchFileInfo answer;
+        for (const auto& [guid, resource] : resources_) {
+            if (!resource.fileName.empty() && resource.isShow &&
+                Matches(resource, asked.value("fsubtype", 0), asked.value("filename", ""))) {
+                answer.fileInfos.push_back(Describe(resource));
+            }
+        }
+        return Reply::Of(answer);
+    });
+    server_.OnRecord<C2F_Req_ResGuidContain>("file/resContain", [this](const auto& asked) {
+        const std::string account = asked.account.value_or("");
+        if (!accounts_.SignIn(account, asked.token.value_or(""))) {
+            return F2C_Resp_ResGuidContain{FileErrorCode::AuthError};
+        }
+        const auto found = resources_.find(asked.resGuid);
+        if (found == resources_.end()) return F2C_Resp_ResGuidContain{FileErrorCode::ResIdError};
+        if (found->second.accountId != account) return F2C_Resp_ResGuidContain{FileErrorCode::NotOwner};
+        found->second.contains = asked.resGuidLst;
+        Save();
+        return F2C_Resp_ResGuidContain{};
+    });
+}
+
+Reply FileService::Upload(const Request& request) {
+    const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
+    if (!info.is_object() || !request.params.contains("uploadfile")) return {Reply::kBadRequest};
+    const std::string account = info.value("accountid", "");
+    if (!CheckDigest(account, info.value("accmd5", ""))) return UploadAnswer(FileErrorCode::AuthError);
+    const auto found = resources_.find(info.value("Resguid", int64_t{0}));
+    if (found == resources_.end()) return UploadAnswer(FileErrorCode::ResIdError);
+    CreatedResource& resource = found->second;
+    if (resource.accountId != account) return UploadAnswer(FileErrorCode::NotFileOwner);
+
+    const std::string& content = request.params.at("uploadfile");
+    const int64_t fileGuid = nextGuid_++;
+    const bool isThumbnail = info.value("ftype", 0) == kThumbnail;
+    // Named for the upload and its content, so that a cached copy of an earlier upload is never taken for it.
+    const std::string fileName =
+        fmt::format("{}{}_{}", isThumbnail ? "T" : "F", fileGuid, Md5Hex(content).substr(0, 8));
+    if (!folder_.empty() && !WriteFileAtomically(folder_ / fileName, content)) {
+        console::Error("Backend: cannot keep the upload {}", fileName);
+        return UploadAnswer(FileErrorCode::ResFileError);
+    }
+    content_.Add(fileName, AsBytes(content));
+    if (isThumbnail) {
+        resource.thumbName = fileName;
+    } else {
+        resource.fileName = fileName;
+        resource.fileGuid = fileGuid;
+        resource.fileTimestamp = Now();
+    }
+    Save();
+    return UploadAnswer(FileErrorCode::Ok, &resource, content.size(), fileName);
+}
+
+void FileService::ServeStore() {
+    server_.OnRecord<C2F_Req_GetAllOfficialResInfo>("store/getallofficialres", [this](const auto& asked) {
+        F2C_Resp_GetAllOfficialResInfo answer{.errCode = FileErrorCode::Ok};
+        if (!CheckDigest(asked.account.value_or(""), asked.md5.value_or(""))) {
+            return F2C_Resp_GetAllOfficialResInfo{FileErrorCode::AuthError};
+        }
+        for (const auto& [guid, resource] : resources_) {
+            if (resource.official) answer.fileInfos.push_back(Describe(resource));
+        }
+        return answer;
+    });
+    server_.OnRecord<C2F_Req_GetResGuid>("store/getResGuid", [this](const auto& asked) {
+        if (!accounts_.SignIn(asked.account.value_or(""), asked.token.value_or(""))) {
+            return F2C_Resp_GetResGuid{FileErrorCode::AuthError};
+        }
+        const CreatedResource* resource = FindByFileName(asked.fileName.value_or(""));
+        return resource ? F2C_Resp_GetResGuid{.resGuid = resource->resGuid}
+                        : F2C_Resp_GetResGuid{FileErrorCode::ResFileNotFound};
+    });
+    server_.OnRecord<C2F_Req_CheckHaveOthers>("store/checkHaveOthers", [this](const auto& asked) {
+        const std::string& account = asked.account;
+        if (!accounts_.SignIn(account, asked.token)) {
+            return F2C_Resp_CheckHaveOthers{FileErrorCode::AuthError};
+        }
+        int32_t haveOthers = 0;
+        for (const int64_t guid : asked.resGuidLst) {
+            const auto found = resources_.find(guid);
+            if (found != resources_.end() && found->second.accountId != account) haveOthers = 1;
+        }
+        return F2C_Resp_CheckHaveOthers{.haveOthers = haveOthers};
+    });
+    // Nothing is sold here, so nothing is on trial either.
+    server_.OnRecord<C2F_Req_CheckTrial>("store/checkTrial", [this](const auto& asked) {
+        if (!accounts_.SignIn(asked.account.value_or(""), asked.token.value_or(""))) {
+            return F2C_Resp_CheckTrial{FileErrorCode::AuthError};
+        }
+        return F2C_Resp_CheckTrial{};
+    });
+    server_.OnRecord<C2F_Req_CheckGoodsId>("store/checkgoods", [this](const auto& asked) {
+        if (!CheckDigest(asked.account, asked.md5)) {
+            return F2C_Resp_CheckGoodsId{FileErrorCode::AuthError};
+        }
+        return F2C_Resp_CheckGoodsId{asked.goods.empty() ? FileErrorCode::NotFindGoods : FileErrorCode::Ok};
+    });
+}
+
+void FileService::Load() {
+    if (folder_.empty()) return;
+    std::error_code ignored;
+    std::filesystem::create_directories(folder_, ignored);
+    const std::optional<std::string> text = ReadTextFile(folder_ / kIndexName);
+    if (!text) return;
+    const Json index = Json::parse(*text, nullptr, /*allow_exceptions=*/false);
+    if (!index.is_array()) {
+        console::Error("Backend: the file index in {} is damaged and is started anew", folder_.string());
+        return;
+    }
+    for (const Json& each : index) {
+        CreatedResource resource = FromJson(each);
+        for (const std::string* name : {&resource.fileName, &resource.thumbName}) {
+            // The index is ours, but a name in it must still not lead out of the folder.
+            if (name->empty() || name->find('/') != std::string::npos) continue;
+            if (const std::optional<Bytes> content = ReadFile(folder_ / *name)) content_.Add(*name, *content);
+        }
+        nextGuid_ = std::max(nextGuid_, std::max(resource.resGuid, resource.fileGuid) + 1);
+        resources_[resource.resGuid] = std::move(resource);
+    }
+}
+
+void FileService::Save() const {
+    if (folder_.empty()) return;
+    Json index = Json::array();
+    for (const auto& [guid, resource] : resources_) index.push_back(ToJson(resource));
+    if (!WriteFileAtomically(folder_ / kIndexName, index.dump())) {
+        console::Error("Backend: cannot write the file index in {}", folder_.string());
+    }
+}
+
+}  // namespace qv::backend

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "backend/accounts.h"
+#include "backend/content_server.h"
+#include "net/protocol/records/resource.h"
+
+namespace qv::backend {
+
+/// One resource that a creator made, with the file and thumbnail uploaded for it.
+struct CreatedResource {
+    int64_t resGuid = 0;
+    std::string accountId;
+    /// The name shown to users.
+    std::string resName;
+    std::string fileContext;
+    int32_t fType = 0;
+    int64_t resTags = 0;
+    bool isShow = true;
+    int32_t haveOther = 0;
+    /// The server's name of the uploaded file, served at "resource/<name>"; empty until the upload.
+    std::string fileName;
+    int64_t fileGuid = 0;
+    std::string thumbName;
+    /// Seconds since 1970.
+    int64_t fileTimestamp = 0;
+    /// Listed among the official resources.
+    bool official = false;
+    /// The uploaded resources that this one uses.
+    std::vector<int64_t> contains;
+};
+
+/// The file service of creators and the store's questions about their resources: "file/create", "file/upload",
+/// "file/self", "file/search", "file/resContain", "store/getallofficialres", "store/getResGuid",
+/// "store/checkHaveOthers", "store/checkTrial" and "store/checkgoods". Uploaded files are served by the content
+/// server. With a folder, the records and files survive a restart.
+class FileService {
+public:
+    /// `folder` may be empty, to keep everything in memory.
+    FileService(Server& server, Accounts& accounts, ContentServer& content, std::filesystem::path folder);
+
+    /// Lists a resource made elsewhere, such as an official one; its file must be on the content server.
+    void Add(CreatedResource resource);
+    /// Null when there is no such resource.
+    std::optional<CreatedResource> Find(int64_t resGuid) const;
+    /// Every resource, in the order of creation.
+    std::vector<CreatedResource> All() const;
+
+private:
+    void ServeFiles();
+    void ServeStore();
+    Reply Upload(const Request& request);
+    /// Trusts the first digest that an account shows, and from then on only that one.
+    bool CheckDigest(const std::string& account, const std::string& digest);
+    proto::FileBaseInfo Describe(const CreatedResource& resource) const;
+    CreatedResource* FindByFileName(const std::string& fileName);
+    void Load();
+    void Save() const;
+
+    Server& server_;
+    Accounts& accounts_;
+    ContentServer& content_;
+    std::filesystem::path folder_;
+    std::map<int64_t, CreatedResource> resources_;
+    std::map<std::string, std::string> digests_;
+    int64_t nextGuid_ = 1000;
+};
+
+}  // namespace qv::backend
