@@ -8,8 +8,8 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
-#include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "app/shell/studio_controller.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
@@ -60,6 +60,7 @@ void BuildGameScene(Scene& scene) {
 
 void BuildStudioScene(Scene& scene) {
     AddMainCamera();
+    Node::Create("Game View");
     AddController<StudioController>(scene);
 }
 

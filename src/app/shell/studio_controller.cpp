@@ -8,6 +8,7 @@
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
 #include "app/tools/console/console_input.h"
+#include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
@@ -49,6 +50,8 @@ using LogService::Log;
 constexpr int kFramesPerSecond = 30;
 /// What test play starts with when a key asks for it and nothing has been chosen before.
 constexpr int32_t kDefaultPlayers = 2;
+/// World units between the lines of the ground grid when the editor opens.
+constexpr int kGridGap = 10;
 /// The id under which the packer files a map that it packs for nobody in particular.
 constexpr const char* kMapGuid = "1";
 
@@ -100,6 +103,7 @@ void StudioController::Start() {
         QVGameInitService::Initialize();
         PrepareTemporaryScene();
         ConsoleInput::Start();
+        CoreFunction::ShowGird(kGridGap);
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
         LoadEditWorld();
         Outcome::Announce("the editor is open");
