@@ -9,6 +9,7 @@
 #include "app/shell/util.h"
 #include "app/tools/console/console_input.h"
 #include "app/tools/scene_view/grid_gizmo.h"
+#include "app/tools/scene_view/material_type_maker.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
@@ -16,6 +17,7 @@
 #include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/scene_info.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/scene_file.h"
 #include "core/runtime/app_const.h"
@@ -174,6 +176,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             StopTestPlay();
         } else if (line == ":save") {
             SaveEditWorld();
+        } else if (line.starts_with(":look ")) {
+            ShowLook(line.substr(6));
         } else if (editing_ && !TrimWhitespace(line).empty()) {
             LuaService::DoLuaString(QVLuaRunService::LuaRunData().Lua.get(), line, "console");
             // What it printed is for the author now, not whenever the buffer fills.
@@ -182,6 +186,28 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         console::Warning("console: {}", failure.what());
     }
+}
+
+void StudioController::ShowLook(std::string_view request) const {
+    static constexpr std::pair<std::string_view, MaterialTypeMaker::MaterialType> kLooks[] = {
+        {"original", MaterialTypeMaker::MaterialType::Original},
+        {"transparent", MaterialTypeMaker::MaterialType::NormalColorTransparent},
+        {"drag", MaterialTypeMaker::MaterialType::DragTransparent},
+        {"red", MaterialTypeMaker::MaterialType::RedNormalColorTransparent}};
+    const size_t blank = request.rfind(' ');
+    const std::string_view name = TrimWhitespace(request.substr(0, blank));
+    const std::string_view look = blank == std::string_view::npos ? "" : TrimWhitespace(request.substr(blank));
+    const auto* chosen =
+        std::ranges::find(kLooks, look, &std::pair<std::string_view, MaterialTypeMaker::MaterialType>::first);
+    if (chosen == std::end(kLooks)) throw std::invalid_argument("a look is original, transparent, drag or red");
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
+        Node* node = placed && !entity->IsDestroyed() && entity->Name() == name ? placed->GetGameObject() : nullptr;
+        if (!node) continue;
+        node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
+        return;
+    }
+    throw std::invalid_argument(fmt::format("nothing in the map is called {}", name));
 }
 
 bool StudioController::StartTestPlay(int32_t players) {

@@ -32,8 +32,8 @@ public:
 
     /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
     void SaveEditWorld() const;
-    /// One line of the console: ":play N", ":stop" and ":save" are the editor's commands, anything else is Lua that
-    /// runs in the editor's world.
+    /// One line of the console: ":play N", ":stop", ":save" and ":look NAME original|transparent|drag|red" are the
+    /// editor's commands, anything else is Lua that runs in the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
@@ -50,6 +50,8 @@ private:
     void LoadEditWorld();
     void EndEditWorld();
     void HandleKeys();
+    /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.
+    void ShowLook(std::string_view request) const;
 
     bool playing_ = false;
     /// Until the server world has the map, the further instances wait.

@@ -37,6 +37,11 @@ constexpr Shader kShaders[] = {
      .sourceBlend = SrcAlpha,
      .destinationBlend = OneMinusSrcAlpha},
     Effect("Unlit/line", SrcAlpha, OneMinusSrcAlpha),
+    // The editor's see-through looks of what is being edited.
+    {.name = "Custom/DragTransparent",
+     .queue = kTransparentQueue,
+     .sourceBlend = SrcAlpha,
+     .destinationBlend = OneMinusSrcAlpha},
     // The editor's ground grid, in the colour "_Color".
     {.name = "Unlit/grid",
      .queue = kTransparentQueue,
