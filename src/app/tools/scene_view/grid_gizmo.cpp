@@ -42,7 +42,9 @@ void GridGizmo::OnCreate() {
     material->SetColor("_Color", Color(0, 0, 0, 1));
     // Our unlit shaders take their tint from the base colour.
     material->SetColor(render::kBaseColor, Color(0, 0, 0, 1));
-    GetNode().AddComponent<render::MeshRenderer>(gridMesh, material);
+    auto& renderer = GetNode().AddComponent<render::MeshRenderer>(gridMesh, material);
+    // Lines on the ground throw no shadow and take none.
+    renderer.castsShadows = renderer.receivesShadows = false;
     GetNode().SetLayer(LayerDefine::DefaultNoCullLayer);
 }
 
