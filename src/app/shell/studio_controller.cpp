@@ -38,6 +38,7 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
@@ -105,6 +106,8 @@ void StudioController::Start() {
         QVGameInitService::Initialize();
         PrepareTemporaryScene();
         ConsoleInput::Start();
+        // Each script of the map gets a file of its own, for an outside text editor.
+        LuaFileServices::Singleton().Init();
         CoreFunction::ShowGird(kGridGap);
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
         LoadEditWorld();
@@ -326,6 +329,8 @@ void StudioController::OnDestroy() {
     playWhenLoaded_.reset();
     StopTestPlay();
     EndEditWorld();
+    LuaFileServices::Singleton().UnInit();
+    LuaFileServices::Singleton().RemoveDirectory();
     subscriptions_.clear();
 }
 
