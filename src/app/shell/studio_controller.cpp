@@ -10,6 +10,7 @@
 #include "app/tools/console/console_input.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
+#include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
@@ -28,9 +29,12 @@
 #include "engine/base/text.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/guarded_call.h"
+#include "engine/ui/rect_transform.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/room/room_hooks.h"
 #include "net/room/server_relay.h"
@@ -109,6 +113,9 @@ void StudioController::Start() {
         // Each script of the map gets a file of its own, for an outside text editor.
         LuaFileServices::Singleton().Init();
         CoreFunction::ShowGird(kGridGap);
+        if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
+            view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
+        }
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
         LoadEditWorld();
         Outcome::Announce("the editor is open");
@@ -179,6 +186,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             StopTestPlay();
         } else if (line == ":save") {
             SaveEditWorld();
+        } else if (line.starts_with(":device ")) {
+            ShowDevice(line.substr(8));
         } else if (line.starts_with(":look ")) {
             ShowLook(line.substr(6));
         } else if (editing_ && !TrimWhitespace(line).empty()) {
@@ -278,6 +287,37 @@ void StudioController::StopTestPlay() {
     Outcome::Announce("test play has stopped");
 }
 
+void StudioController::FollowSceneView() const {
+    RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
+    ui::RectTransform* area = control ? control->m_rect.Get() : nullptr;
+    const ui::RectTransform* view = control ? control->m_sceneView.Get() : nullptr;
+    render::Camera* camera = render::Camera::Main();
+    if (!area || !view || !camera) return;
+    // The area is the window, in its pixels, so that the tracking refits when the window changes.
+    const Vector2Int screen = render::ScreenSize();
+    area->SetSizeDelta({static_cast<float>(screen.x), static_cast<float>(screen.y)});
+    const Vector2 whole = area->Size();
+    if (whole.x <= 0 || whole.y <= 0) return;
+    const Vector2 size = view->SizeDelta();
+    const Vector3 at = view->LocalPosition();
+    camera->viewport = {0.5f + (at.x - size.x / 2) / whole.x, 0.5f + (at.y - size.y / 2) / whole.y, size.x / whole.x,
+                        size.y / whole.y};
+}
+
+void StudioController::ShowDevice(std::string_view request) const {
+    // W H PLATFORM, and "vertical" for a device held upright.
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const std::optional<float> wide = words.size() >= 3 ? ParseNumber<float>(words[0]) : std::nullopt;
+    const std::optional<float> high = words.size() >= 3 ? ParseNumber<float>(words[1]) : std::nullopt;
+    const std::optional<int> platform = words.size() >= 3 ? ParseNumber<int>(words[2]) : std::nullopt;
+    RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
+    if (!wide || !high || !platform || !control) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM");
+    const bool upright = words.size() > 3 && words[3] == "vertical";
+    control->SetViewByPlatform(
+        *wide, *high, *platform, 0,
+        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, "S");
+}
+
 void StudioController::HandleKeys() {
     // F5 plays with as many players as last time, F6 stops.
     if (input::WentDown(input::KeyCode::F5)) {
@@ -289,6 +329,7 @@ void StudioController::HandleKeys() {
 
 void StudioController::Update() {
     HandleKeys();
+    FollowSceneView();
     // What the author types before the map is in place waits for it.
     if ((editing_ && entityLoaded_) || playing_) {
         for (const std::string& line : ConsoleInput::Take()) RunConsoleLine(line);

@@ -32,8 +32,8 @@ public:
 
     /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
     void SaveEditWorld() const;
-    /// One line of the console: ":play N", ":stop", ":save" and ":look NAME original|transparent|drag|red" are the
-    /// editor's commands, anything else is Lua that runs in the editor's world.
+    /// One line of the console: ":play N", ":stop", ":save", ":look NAME original|transparent|drag|red" and
+    /// ":device W H PLATFORM [vertical]" are the editor's commands; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
@@ -50,6 +50,10 @@ private:
     void LoadEditWorld();
     void EndEditWorld();
     void HandleKeys();
+    /// Keeps the main camera's viewport on the scene view, and the view area on the window.
+    void FollowSceneView() const;
+    /// Imitates the device of a console line: "1920 1080 3", with "vertical" for one held upright.
+    void ShowDevice(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.
     void ShowLook(std::string_view request) const;
 
