@@ -46,6 +46,7 @@
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
+#include "ui/containers/game_ui.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -103,6 +104,16 @@ void StudioController::OnCreate() {
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
     subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+    // The scene view turns with the way up that the map's interface asks for.
+    subscriptions_.push_back(QVGameUIActivateComponent::OrientationWritten().Connect([] {
+        RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get();
+        if (!view) return;
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+            if (const auto* root = dynamic_cast<const QVStarterUI*>(entity); root && !root->IsDestroyed()) {
+                return view->UpdateScreenSchema(root->GameUIActivate.ScreenOrientationtype());
+            }
+        }
+    }));
 }
 
 void StudioController::Start() {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/scene_format/enums/ui_enums.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
@@ -15,9 +16,6 @@ namespace qv {
 namespace ui {
 class RectTransform;
 }  // namespace ui
-
-/// The orientation that a game's interface asks for.
-enum class ScreenOrientationType : int32_t { HorizontalScreen = 0, VerticalScreen = 1 };
 
 /// A request for the device that the scene view imitates.
 struct SceneSizeInfo {
