@@ -22,7 +22,8 @@ Backend::Backend(const Options& options)
       store(server, content),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
-      shop(server, accounts) {
+      shop(server, accounts),
+      audit(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });

@@ -15,6 +15,7 @@
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/store_catalogue.h"
+#include "backend/text_audit_service.h"
 
 namespace qv::backend {
 
@@ -58,6 +59,7 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
+    TextAuditService audit;
     /// With `Options::chat` only; the service after the broker, which it needs.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;
