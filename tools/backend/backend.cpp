@@ -23,7 +23,9 @@ Backend::Backend(const Options& options)
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
-      audit(server) {
+      textFilter(server),
+      fonts(server),
+      translation(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -87,6 +89,8 @@ std::string Backend::ServerInformation() const {
         {"mutilPointUrl", Url() + "point/many"},
         {"localization", "0"},
         {"openPoint", "false"},
+        {"fontUrl", Url() + FontArchive::kRoute},
+        {"fontVersion", fonts.Version()},
     };
     if (chat) common["imServer"] = chat->Address();
     return Json{{"common", common}, {"panelThirdpartyUrl", Json::object()}}.dump(kIndent);

@@ -8,14 +8,17 @@
 #include "backend/chat_broker.h"
 #include "backend/content_server.h"
 #include "backend/file_service.h"
+#include "backend/font_archive.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
 #include "backend/im_service.h"
+#include "backend/machine_translation.h"
 #include "backend/match_server.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
+#include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
-#include "backend/text_audit_service.h"
+#include "backend/text_filter.h"
 
 namespace qv::backend {
 
@@ -47,6 +50,10 @@ public:
 
     /// The "config.json" of a client that is to use this backend.
     std::string ClientConfig() const;
+    /// The "config_translate.json" of an editor that translates maps here.
+    std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
+    /// The "config_speech.json" of a client that speaks texts through this backend.
+    std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -59,10 +66,13 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
-    TextAuditService audit;
     /// With `Options::chat` only; the service after the broker, which it needs.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;
+    TextFilter textFilter;
+    FontArchive fonts;
+    MachineTranslation translation;
+    SpeechService speech;
 
 private:
     std::string ServerInformation() const;

@@ -82,6 +82,11 @@ function Network.ResponseRoomID(buffer)
     Enter(room, ip, tonumber(port))
 end
 
+-- The lobby asked for the list of maps.
+function Network.ResponseMapList(buffer)
+    Lobby.ShowMaps(buffer)
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end

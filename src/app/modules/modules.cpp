@@ -2,9 +2,12 @@
 
 #include <utility>
 
+#include "app/i18n/i18n_module.h"
+#include "app/import/import_module.h"
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
+#include "characters/dances/dances_module.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -56,6 +59,9 @@ const Module kModules[] = {
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
+    DancesModule(),       // characters/dances
+    I18nModule(),         // app/i18n
+    ImportModule(),       // app/import
     // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.
     ChatModule(),  // net/chat
     // TODO(net/chat): voice: join when a world has entered, leave the channel while leaving, pause with

@@ -12,7 +12,7 @@ class TextFilterTest : public test::ScriptTest {
 protected:
     TextFilterTest() {
         AppConst().WebUrl = backend.Url();
-        backend.audit.Ban("rude");
+        backend.textFilter.Block("rude");
     }
     ~TextFilterTest() override { AppConst().WebUrl.clear(); }
 

@@ -10,7 +10,7 @@ protected:
     TextAuditTest() {
         AppConst().WebUrl = backend.Url();
         AppConst().initKey = "init";
-        backend.audit.Ban("rude");
+        backend.textFilter.Block("rude");
     }
 };
 
