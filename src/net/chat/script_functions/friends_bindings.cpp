@@ -153,6 +153,12 @@ void BindChat(lua::TableBinder helper) {
         .Function("SingleChatInvite", &Helper::SingleChatInvite, "imId, text")
         .Function("ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {})
         .Function("SetRoomId", &Helper::SetRoomId, "roomId")
+        .Function("InviteInfo",
+                  static_cast<void (*)(const std::string&, const std::string&, const std::string&, const std::string&,
+                                       int32_t, const std::string&, const std::string&, const std::string&,
+                                       const std::string&)>(&Helper::InviteInfo),
+                  "mapId, creatorNick, mapName, mapMd5, screenSchema, thumbnail, playNum, collectNum, creatorHead")
+        .Function("InviteInfo", static_cast<void (*)(const FriendInviteInfo&)>(&Helper::InviteInfo), "invitation")
         .Function(
             "GetMapNameForChatData", [&s](std::string name) { s.MapName = std::move(name); }, "name")
         .Function("GetMapName", [&s] { return s.MapName; });
