@@ -33,7 +33,12 @@ AllowList.helpers = {
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
         New GetFilterText EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid ServerBlockPlayerVoicetoAnother
-        GetCurrentChannelId JoinChannel ExitChannel QVGameRun_GetIsServer IsLocalModeForLua GetPropertyFromLua
+        GetCurrentChannelId JoinChannel ExitChannel DataStoreSet DataStoreGet DataStoreRemove
+        DataStoreUpdateRequestOldValue DataStoreUpdate DataStoreIncrement RankDataStoreSet RankDataStoreGet
+        RankDataStoreRemove RankDataStoreUpdateRequestOldValue RankDataStoreUpdate RankDataStoreIncrement
+        RankDataStoreGetRank FindDataStore FindRankDataStore GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
+        CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
+        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick QVGameRun_GetIsServer IsLocalModeForLua GetPropertyFromLua
         SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
         GetDescendantsForLua FindFirstChildOfClassForLua FindFirstChildOfNameForLua FindFirstAncestorOfClassForLua

@@ -36,6 +36,7 @@ Module ChatModule() {
     return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
+                BindStores(api);
             }};
 }
 
