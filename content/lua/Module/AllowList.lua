@@ -38,8 +38,8 @@ AllowList.helpers = {
         RankDataStoreRemove RankDataStoreUpdateRequestOldValue RankDataStoreUpdate RankDataStoreIncrement
         RankDataStoreGetRank FindDataStore FindRankDataStore GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick QVGameRun_GetIsServer IsLocalModeForLua GetPropertyFromLua
-        SetPropertyFromLua
+        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick QVGameRun_GetIsServer
+        IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
         GetDescendantsForLua FindFirstChildOfClassForLua FindFirstChildOfNameForLua FindFirstAncestorOfClassForLua
         FindFirstAncestorOfNameForLua GetParent GetChildByName GetChildByNameIndex GetRootEntityForLua
