@@ -177,7 +177,6 @@ void FriendAgreed(const std::string& target, int32_t status) {
 }
 
 void AddFriendByUserCode(const FriendUserCode& player) {
-    // TODO(net/web): record the analytics point "ea_111" with ext01 "10"
     IMManager::Instance().SingleFriendApplyRequest({player.UserCode});
 }
 

@@ -117,7 +117,15 @@ void BindFriendList(lua::TableBinder helper) {
             [](const FriendUserCode& player, const std::string&) { Helper::AddFriendByUserCode(player); },
             "player, headIcon")
         .Function("FriendApplyRequestByClient", &Helper::FriendApplyRequestByClient, "userCode")
-        .Function("AddFriend", [](const std::string&, const std::string&) {});
+        .Function("AddFriend", [](const std::string&, const std::string&) {})
+        .Function(
+            "SetApplyWindowVisible",
+            [](const std::string& userCode, bool visible) {
+                if (userCode != FriendsState::Get().LastApplyInfo.IMUserId) return;
+                // TODO(app/ui_kit): show or hide the new-application window
+                (void)visible;
+            },
+            "userCode, visible");
 }
 
 void BindRemovals(lua::TableBinder helper) {
@@ -152,6 +160,9 @@ void BindChat(lua::TableBinder helper) {
     helper.Function("SingleChat", &Helper::SingleChat, "imId, text")
         .Function("SingleChatInvite", &Helper::SingleChatInvite, "imId, text")
         .Function("ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {})
+        // Only a host app on a phone keeps the messages' read marks; on this platform there is nothing to tell.
+        .Function(
+            "IMMsgReadForApp", [](const std::string&) {}, "targetImId")
         .Function("SetRoomId", &Helper::SetRoomId, "roomId")
         .Function("InviteInfo",
                   static_cast<void (*)(const std::string&, const std::string&, const std::string&, const std::string&,
