@@ -107,7 +107,7 @@ void BindFriendList(lua::TableBinder helper) {
         .Function("GetPlayerStatusCallBack", &Helper::GetPlayerStatusCallBack, "framework only; list")
         .Function("FriendApplyPanelShowOrNot", &Helper::FriendApplyPanelShowOrNot, "framework only; show")
         .Function("FriendListApplyed", &Helper::FriendListApplyed, lua::Defaults(std::string("0"), true),
-                  "[timeStamp [, request]]")
+                  "framework only; [timeStamp [, request]]")
         .Function("FriendListApplyedCallBack", &Helper::FriendListApplyedCallBack, "framework only")
         .Function("SetFriendApplyCallBack", &Helper::SetFriendApplyCallBack, "framework only; value")
         .Function("FriendAgreed", &Helper::FriendAgreed, "framework only; targetImId, status")
@@ -115,7 +115,7 @@ void BindFriendList(lua::TableBinder helper) {
         .Function(
             "AddFriendByUserCode",
             [](const FriendUserCode& player, const std::string&) { Helper::AddFriendByUserCode(player); },
-            "player, headIcon")
+            "framework only; player, headIcon")
         .Function("FriendApplyRequestByClient", &Helper::FriendApplyRequestByClient, "framework only; userCode")
         .Function(
             "AddFriend", [](const std::string&, const std::string&) {}, "framework only; does nothing")
@@ -126,7 +126,7 @@ void BindFriendList(lua::TableBinder helper) {
                 // TODO(app/ui_kit): show or hide the new-application window
                 (void)visible;
             },
-            "userCode, visible");
+            "framework only; userCode, visible");
 }
 
 void BindRemovals(lua::TableBinder helper) {
@@ -134,7 +134,7 @@ void BindRemovals(lua::TableBinder helper) {
         .Function("DelFriend", &Helper::DelFriend, lua::Defaults(false), "framework only; playerId [, isUserCode]")
         .Function(
             "IgnorePlayer", [](const std::string& id, bool) { Helper::IgnorePlayer(id); }, lua::Defaults(false),
-            "playerId")
+            "framework only; playerId")
         .Function("DelFriendByClient", &Helper::DelFriendByClient, "framework only; playerId, isUserCode")
         .Function("DelFriendByUserCode", &Helper::DelFriendByUserCode, "framework only; userCode")
         .Function("CheckFriend", &Helper::CheckFriend, "framework only; playerId")
@@ -148,7 +148,7 @@ void BindPlayerCard(lua::TableBinder helper) {
         .Function("NewFriendInfo", &Helper::NewFriendInfo, "framework only; player")
         .Function("ShowPlayerCtrl", &Helper::ShowPlayerCtrl, "framework only; playerId, resCode, name, anchor, offset")
         .Function("ChatFriendShowPlayerCtrl", &Helper::ChatFriendShowPlayerCtrl,
-                  "userCode, resCode, name, anchor, offset")
+                  "framework only; userCode, resCode, name, anchor, offset")
         .Function("PlayerCtrlCheckUserCode", &Helper::PlayerCtrlCheckUserCode, "framework only; userCode")
         .Function("GetUserInfo", &Helper::GetUserInfo, "framework only; userCode")
         .Function("GetPlayerIMUserId", &Helper::GetPlayerIMUserId, "framework only")
@@ -170,7 +170,8 @@ void BindChat(lua::TableBinder helper) {
                   static_cast<void (*)(const std::string&, const std::string&, const std::string&, const std::string&,
                                        int32_t, const std::string&, const std::string&, const std::string&,
                                        const std::string&)>(&Helper::InviteInfo),
-                  "mapId, creatorNick, mapName, mapMd5, screenSchema, thumbnail, playNum, collectNum, creatorHead")
+                  "framework only; mapId, creatorNick, mapName, mapMd5, screenSchema, thumbnail, playNum, collectNum, "
+                  "creatorHead")
         .Function("InviteInfo", static_cast<void (*)(const FriendInviteInfo&)>(&Helper::InviteInfo),
                   "framework only; invitation")
         .Function(
