@@ -38,7 +38,8 @@ AllowList.helpers = {
         RankDataStoreRemove RankDataStoreUpdateRequestOldValue RankDataStoreUpdate RankDataStoreIncrement
         RankDataStoreGetRank FindDataStore FindRankDataStore GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick QVGameRun_GetIsServer
+        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick GetGoodsInfo
+        GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
         IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
         GetDescendantsForLua FindFirstChildOfClassForLua FindFirstChildOfNameForLua FindFirstAncestorOfClassForLua

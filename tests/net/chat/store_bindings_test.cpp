@@ -2,9 +2,11 @@
 #include <gmock/gmock.h>
 
 #include "backend/backend.h"
+#include "core/helpers/text/search.h"
 #include "core/runtime/app_const.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/protocol/proto_tool.h"
+#include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
 #include "net/web/web_hooks.h"
 
@@ -28,7 +30,8 @@ protected:
     std::string WaitForOutput(size_t lines) {
         std::vector<std::string> heard;
         EXPECT_TRUE(test::StepUntil([&] {
-            if (std::string printed = Output(); !printed.empty()) heard.push_back(std::move(printed));
+            // One frame's lines come joined.
+            for (const std::string& line : plexo_ExtensionsString::Split(Output(), "|")) heard.push_back(line);
             return heard.size() >= lines;
         }));
         return fmt::format("{}", fmt::join(heard, "|"));
@@ -56,6 +59,39 @@ TEST_F(StoreBindingsTest, APurchaseWithoutATokenIsMadeWithThePlayersOwn) {
         ProtoTool::GetStruct<proto::C2S_BuyGameGoods>(AsBytes(backend.server.Received("data/goods/buy").front().body));
     EXPECT_EQ(sent.token, "ann-token");
     EXPECT_EQ(sent.goodsId, 11);
+}
+
+TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRouteIsReached) {
+    proto::ActivityGoodsInfo hat{.GoodsId = 5, .FileName = "hat.res"};
+    proto::ActivityGoodsInfo set{.GoodsId = 6, .FileName = "set.res"};
+    set.ChildSuit = {{.FileName = "coat.res"}, {.FileName = "boots.res"}};
+    backend.activityGoods.Add(7, hat);
+    backend.activityGoods.Add(7, set);
+    RunOnServer(R"(
+        local function Show(name)
+            EventManager.AddEventHandle(name, function(value)
+                if type(value) == "userdata" then value = table.concat(value:ToTable(), ",") end
+                print(name .. " " .. tostring(value))
+            end)
+        end
+        for _, name in ipairs({ "hat", "set", "owns", "bought", "again", "ownsNow", "elsewhere" }) do Show(name) end
+        ScriptApiHelper.GetGoodsInfo(5, "hat", 1)
+        ScriptApiHelper.GetGoodsInfo(6, "set", 1)
+        ScriptApiHelper.GetPlayerProductInfo("ann", 6, "owns", 1)
+        ScriptApiHelper.AcquireGoods("ann", 5, "bought", 1)
+    )");
+    EXPECT_THAT(WaitForOutput(4),
+                ::testing::AllOf(::testing::HasSubstr("hat hat.res"), ::testing::HasSubstr("set coat.res,boots.res"),
+                                 ::testing::HasSubstr("owns false"), ::testing::HasSubstr("bought true")));
+    RunOnServer(R"(
+        ScriptApiHelper.AcquireGoods("ann", 5, "again", 1)
+        ScriptApiHelper.GetPlayerProductInfo("ann", 5, "ownsNow", 1)
+        ScriptApiHelper.GetGoodsInfo("../../data/clear", "", 0, "elsewhere", 1)
+    )");
+    EXPECT_THAT(WaitForOutput(3),
+                ::testing::AllOf(::testing::HasSubstr("again false"), ::testing::HasSubstr("ownsNow true"),
+                                 ::testing::HasSubstr("elsewhere nil")));
+    EXPECT_TRUE(backend.server.Received("data/clear").empty());
 }
 
 }  // namespace

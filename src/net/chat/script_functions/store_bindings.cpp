@@ -1,4 +1,7 @@
+#include <algorithm>
+
 #include "core/runtime/app_const.h"
+#include "net/chat/activity_goods.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "net/web/data_store.h"
 #include "net/web/market_exchange.h"
@@ -153,11 +156,30 @@ void BindShop(lua::TableBinder helper) {
             "account, productId, eventName, infoType, side");
 }
 
+void BindActivityGoods(lua::TableBinder helper) {
+    helper
+        .Function("GetGoodsInfo", &ActivityGoods::GetGoodsInfo,
+                  "goodsId, eventName, owner: the event gets the goods' file names")
+        .Function(
+            "GetGoodsInfo",
+            [](const std::string& path, const std::string& request, int32_t kind, const std::string& event,
+               int32_t owner) {
+                const auto known = static_cast<ActivityGoods::Kind>(std::clamp(kind, 0, 2));
+                ActivityGoods::Send(path, Bytes(request.begin(), request.end()), known, event, owner);
+            },
+            "path (info, isOwner or buy), request, kind (0 info, 1 owner check, 2 buy), eventName, owner")
+        .Function("GetPlayerProductInfo", &ActivityGoods::GetPlayerProductInfo,
+                  "account, goodsId, eventName, owner: the event gets whether the player owns them")
+        .Function("AcquireGoods", &ActivityGoods::AcquireGoods,
+                  "account, goodsId, eventName, owner: the event gets whether the purchase went through");
+}
+
 }  // namespace
 
 void BindStores(ScriptApi& api) {
     BindDataStore(api.Helper());
     BindShop(api.Helper());
+    BindActivityGoods(api.Helper());
 }
 
 }  // namespace qv
