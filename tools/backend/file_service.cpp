@@ -197,7 +197,20 @@ Reply FileService::Upload(const Request& request) {
     CreatedResource& resource = found->second;
     if (resource.accountId != account) return UploadAnswer(FileErrorCode::NotFileOwner);
 
-    const std::string& content = request.params.at("uploadfile");
+    std::string content = request.params.at("uploadfile");
+    // A picture comes as a container of its encodings; the file served is the section of the picture's own file.
+    if (const Json positions = info.value("filePos", Json::array()); positions.is_array()) {
+        for (const Json& position : positions) {
+            if (position.value("posId", -1) != 0) continue;
+            constexpr int64_t kHeaderSize = 64;
+            const int64_t first = kHeaderSize + position.value("posStart", int64_t{-1});
+            const int64_t last = kHeaderSize + position.value("posEnd", int64_t{-1});
+            if (first < kHeaderSize || last < first || last >= std::ssize(content)) {
+                return UploadAnswer(FileErrorCode::ResFileError);
+            }
+            content = content.substr(first, last - first + 1);
+        }
+    }
     const int64_t fileGuid = nextGuid_++;
     const bool isThumbnail = info.value("ftype", 0) == kThumbnail;
     // Named for the upload and its content, so that a cached copy of an earlier upload is never taken for it.

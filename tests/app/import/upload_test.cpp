@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
 #include "app/import/import_module.h"
 #include "app/import/resource_import.h"
 #include "app/import/resource_local.h"
@@ -11,8 +12,11 @@
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
 #include "fixtures/parts/parts_test.h"
+
+#include "engine/render/image.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/binary_reader.h"
+#include "resources/import/image_compressed.h"
 #include "resources/store/entity_resources.h"
 #include "scripting/host/script_host.h"
 #include "scripting/host/scripts/script_assets.h"
@@ -270,6 +274,31 @@ TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {
     EXPECT_EQ(ImportFile(dataFolder / "missing.png").error, EImportError::NoFileError);
     EXPECT_NE(console.Text().find("evil.obj was not imported"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(LocalFolder()) && !std::filesystem::is_empty(LocalFolder()));
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, AnImportedPictureGoesUpAsAContainerAndComesBackAsItsOwnSection) {
+    const render::Image picture(30, 20, {200, 40, 40, 255});
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "brick.png", picture.EncodePng()));
+    const ImportResult imported = ImportFile(dataFolder / "brick.png");
+    ASSERT_EQ(imported.error, EImportError::None);
+    EXPECT_TRUE(ImageCompressed::ifStartWithHeader(*ReadFile(imported.resource->FilePath)));
+
+    Upload(imported.resource);
+    ASSERT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    const auto info = nlohmann::json::parse(backend.server.Received("file/upload").at(0).params.at("mapinfo"));
+    std::vector<int> sections;
+    for (const auto& position : info.at("filePos")) sections.push_back(position.at("posId"));
+    EXPECT_EQ(sections, (std::vector<int>{0, 2}));
+
+    const HttpTransfer served = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + imported.resource->Name));
+    ASSERT_TRUE(test::StepUntil([&] { return served.IsDone(); }));
+    EXPECT_TRUE(ImageCompressed::LoadTextureByBytes(served.Value().body)->GetImage() == picture);
 }
 
 }  // namespace
