@@ -252,5 +252,14 @@ TEST_F(HttpServerMode, WithoutAnAddressItNamesTheSettingAndServesNothing) {
     EXPECT_EQ(program->Stop(SIGTERM), 0) << program->Errors();
 }
 
+TEST_F(HttpServerMode, ANameWithoutAPasswordKeepsItFromServing) {
+    Run(R"("httpServerPort": 0, "httpServerUserName": "admin")");
+    const std::string why = R"("httpServerUserName" and "httpServerPassword" are set only together)";
+    ASSERT_TRUE(test::StepUntil([&] { return program->Errors().find(why) != std::string::npos; }, 30))
+        << program->Errors();
+    EXPECT_THAT(program->Errors(), testing::Not(testing::HasSubstr("listening")));
+    EXPECT_EQ(program->Stop(SIGTERM), 0) << program->Errors();
+}
+
 }  // namespace
 }  // namespace qv

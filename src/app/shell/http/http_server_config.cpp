@@ -59,6 +59,10 @@ bool HttpServerConfig::LoadServerCfg() {
                         Copy(object, "jItemFile", jItemFile, why);
     if (!loaded) return fail(why);
     if (httpServerPort < 0 || httpServerPort > UINT16_MAX) return fail("\"httpServerPort\" is no port");
+    // A name without a password, or the reverse, would leave every route open while it looks protected.
+    if (httpServerUserName.empty() != httpServerPassword.empty()) {
+        return fail("\"httpServerUserName\" and \"httpServerPassword\" are set only together");
+    }
     failure.clear();
     return true;
 }
