@@ -1,45 +1,57 @@
 #include "resources/import/pcm_to_wav.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/io/files.h"
 
 namespace qv {
+namespace {
 
-static_assert(sizeof(PcmToWav::Header) == 12 && sizeof(PcmToWav::FMT) == 24 && sizeof(PcmToWav::DATA) == 8);
-static_assert(std::endian::native == std::endian::little, "the header is written as the memory holds it");
+void PutCode(Bytes& out, std::string_view code) {
+    out.insert(out.end(), code.begin(), code.end());
+}
 
-Bytes PcmToWav::MakeWav(ByteView pcm) const {
+template <class Number>
+void Put(Bytes& out, Number value) {
+    for (size_t i = 0; i < sizeof(Number); ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+Bytes PcmToWav::ToWav(ByteView pcm) const {
     const auto size = static_cast<uint32_t>(pcm.size());
-    const FMT format{
-        .wChannels = PCM_CHANNEL_NUM,
-        .dwSamplesPerSec = PCM_SAMPLE_RATE,
-        .dwAvgBytesPerSec = static_cast<uint32_t>(PCM_CHANNEL_NUM * PCM_SAMPLE_BITS * PCM_SAMPLE_RATE) >> 3,
-        .wBlockAlign = static_cast<uint16_t>(PCM_CHANNEL_NUM * PCM_SAMPLE_BITS / 8),
-        .uiBitsPerSample = PCM_SAMPLE_BITS};
-    Bytes wav = StructToBytes(Header{.dwSize = size + 36});
-    for (const Bytes& record : {StructToBytes(format), StructToBytes(DATA{.dwSize = size})}) {
-        wav.insert(wav.end(), record.begin(), record.end());
-    }
+    Bytes wav;
+    wav.reserve(pcmHEADERSize + pcmFMTSize + pcmDATASize + pcm.size());
+    PutCode(wav, "RIFF");
+    Put(wav, size + 36);
+    PutCode(wav, "WAVE");
+    PutCode(wav, "fmt ");
+    Put(wav, uint32_t{16});
+    Put(wav, uint16_t{1});
+    Put(wav, PCM_CHANNEL_NUM);
+    Put(wav, PCM_SAMPLE_RATE);
+    Put(wav, static_cast<uint32_t>((PCM_CHANNEL_NUM * PCM_SAMPLE_BITS * PCM_SAMPLE_RATE) >> 3));
+    Put(wav, static_cast<uint16_t>(PCM_CHANNEL_NUM * PCM_SAMPLE_BITS / 8));
+    Put(wav, PCM_SAMPLE_BITS);
+    PutCode(wav, "data");
+    Put(wav, size);
     wav.insert(wav.end(), pcm.begin(), pcm.end());
     return wav;
 }
 
-Bytes PcmToWav::ConverterToWav(ByteView pcmBytes, const std::filesystem::path& savePath) {
-    Bytes wav = MakeWav(pcmBytes);
-    if (!WriteFileAtomically(savePath, wav)) throw std::runtime_error("cannot write " + savePath.string());
+Bytes PcmToWav::ConverterToWav(ByteView pcm, const std::filesystem::path& target) const {
+    Bytes wav = ToWav(pcm);
+    if (!WriteFileAtomically(target, ByteView(wav))) throw std::runtime_error("cannot write " + target.string());
     return wav;
 }
 
-std::optional<std::filesystem::path> PcmToWav::ConverterToWav(const std::filesystem::path& pcmPath,
-                                                              std::filesystem::path wavPath) {
-    if (!std::filesystem::is_regular_file(pcmPath) || pcmPath.extension() != ".pcm") return std::nullopt;
-    // Only the extension changes, so that the file stays beside its source whatever the folders are called.
-    if (wavPath.empty()) wavPath = std::filesystem::path(pcmPath).replace_extension(".wav");
-    const std::optional<Bytes> pcm = ReadFile(pcmPath);
-    if (!pcm) throw std::runtime_error("cannot read " + pcmPath.string());
-    ConverterToWav(*pcm, wavPath);
-    return wavPath;
+bool PcmToWav::ConverterToWav(const std::filesystem::path& pcmFile) const {
+    const auto pcm = ReadFile(pcmFile);
+    if (!pcm) return false;
+    std::filesystem::path wav = pcmFile;
+    wav.replace_extension(".wav");
+    return WriteFileAtomically(wav, ByteView(ToWav(*pcm)));
 }
 
 }  // namespace qv

@@ -68,7 +68,9 @@ void BindGameStates(lua::Binder& binder) {
         .Function("ChangeGameStateToGameWorld", &EnterRoom<ChangeGameStateToGameWorld>)
         .Function("ChangeGameStateToReentry", &EnterRoom<ChangeGameStateToReentry>)
         .Function("ChangeGameStateToLocalGameWorld", &EnterLocalGame)
-        .Function("ChangeScene", &EnterOtherGame);
+        .Function("ChangeScene", &EnterOtherGame)
+        .Function("ChangeGameStateToStudioMain", &ChangeGameStateToStudioMain)
+        .Function("ChangeGameStateToStudioTestRoom", &ChangeGameStateToStudioTestRoom);
     binder.Table("ResourceLocal", lua::Audience::Application)
         .Function("StartDownLoadRes", &ResourceLocal::StartDownLoadRes);
 }
