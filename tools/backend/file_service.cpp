@@ -96,6 +96,11 @@ std::vector<CreatedResource> FileService::All() const {
     return all;
 }
 
+std::map<std::string, std::string> FileService::ImageUpdates() const {
+    const auto lock = server_.Lock();
+    return imageUpdates_;
+}
+
 bool FileService::CheckDigest(const std::string& account, const std::string& digest) {
     if (account.empty() || digest.empty()) return false;
     return digests_.try_emplace(account, digest).first->second == digest;
@@ -142,6 +147,14 @@ void FileService::ServeFiles() {
         return answer;
     });
     server_.On("file/upload", [this](const Request& request) { return Upload(request); });
+    server_.On("file/gm_img_update", [this](const Request& request) {
+        const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
+        if (!info.is_object() || !info.contains("filePos") || !request.params.contains("uploadfile")) {
+            return Reply{Reply::kBadRequest};
+        }
+        imageUpdates_[info.value("resName", "")] = request.params.at("uploadfile");
+        return Reply::Json(R"({"errcode":0})");
+    });
     server_.On("file/self", [this](const Request& request) {
         const std::string account = request.Param("accountid");
         if (!CheckDigest(account, request.Param("accmd5"))) {
