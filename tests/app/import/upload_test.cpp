@@ -4,6 +4,7 @@
 #include "app/import/import_module.h"
 #include "app/import/resource_import.h"
 #include "app/import/resource_local.h"
+#include "app/import/resource_queries.h"
 #include "backend/backend.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
@@ -299,6 +300,33 @@ TEST_F(UploadTest, AnImportedPictureGoesUpAsAContainerAndComesBackAsItsOwnSectio
     const HttpTransfer served = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + imported.resource->Name));
     ASSERT_TRUE(test::StepUntil([&] { return served.IsDone(); }));
     EXPECT_TRUE(ImageCompressed::LoadTextureByBytes(served.Value().body)->GetImage() == picture);
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, ASearchTextStaysOneValueAndTheDigestIsNeverLogged) {
+    const ImportResult imported = [&] {
+        EXPECT_TRUE(WriteFileAtomically(dataFolder / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+        return ImportFile(dataFolder / "crate.obj");
+    }();
+    Upload(imported.resource);
+    std::optional<std::vector<proto::FileBaseInfo>> own, found;
+    GetResourceList(
+        EAssetType::Mesh, [&](const auto& list) { own = list; }, "cr&accountid=bob");
+    GetResourceListSearch(
+        EAssetType::Mesh, [&](const auto& list) { found = list; }, "cr");
+    ASSERT_TRUE(test::StepUntil([&] { return own && found; }));
+    const backend::Request asked = backend.server.Received("file/self").at(0);
+    EXPECT_EQ(asked.Param("accountid"), "ann");
+    EXPECT_EQ(asked.Param("search"), "cr&accountid=bob");
+    EXPECT_TRUE(own->empty());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->at(0).fileName, "crate");
+    EXPECT_EQ(console.Text().find(get_accmd5()), std::string::npos);
 }
 
 }  // namespace
