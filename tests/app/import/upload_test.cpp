@@ -123,6 +123,17 @@ TEST_F(UploadTest, AMeshPartUploadsItsMeshAndTextureFirstAndThenItselfWithTheirS
     EXPECT_EQ(static_cast<QVMeshPart*>(sent[0])->Texture.TextureId(), "qvid://" + texture->Name);
 
     EXPECT_EQ(ResourceLocal::GetAllDownloadInfo(EAssetBelong::Local).size(), 3u);
+    // The file service learns which uploaded resource the mesh part uses: of its own ids, only its mesh counts.
+    const auto depends = [&] {
+        for (const backend::CreatedResource& made : backend.files.All()) {
+            if (made.resName == "crate" && made.fType == static_cast<int32_t>(EAssetType::MeshPart))
+                return made.contains;
+        }
+        return std::vector<int64_t>{};
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return !depends().empty(); }));
+    ASSERT_EQ(depends().size(), 1u);
+    EXPECT_EQ(backend.files.Find(depends()[0])->fileName, mesh->Name);
     // The backups are gone, and their ids now lead to the server's files.
     EXPECT_FALSE(std::filesystem::exists(mesh->FilePath));
     const std::string mapping = ReadTextFile(Local2ServerIndexPath()).value_or("");
