@@ -4,6 +4,7 @@
 #include <csignal>
 #include <thread>
 
+#include "app/import/resource_startup.h"
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
@@ -17,6 +18,7 @@
 #include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -111,6 +113,17 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ChooseLanguage(options.language);
     ConnectAllModules();
     ConnectShell();
+    ImportHooks::Get().captureScreen = [this]() -> std::optional<render::Image> {
+        // The room server and the HTTP mode never open a graphics device.
+        const QVAppService& app = QVAppService::sharedInstance();
+        if (app.IsServerAppType() || app.IsHttpServerAppType()) return std::nullopt;
+        try {
+            return devices_.CaptureScreen();
+        } catch (const std::exception& failure) {
+            LogService::LogError("no screenshot: {0}", failure.what());
+            return std::nullopt;
+        }
+    };
     ConnectSession();
     ConnectLeaving();
     RegisterScenes();
@@ -132,6 +145,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
 }
 
 Application::~Application() {
+    ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
     FrameLoop::Reset();
