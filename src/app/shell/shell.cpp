@@ -2,13 +2,17 @@
 
 #include "app/session/game_session_hooks.h"
 
+#include "app/session/scene_service.h"
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/platform_game_controller.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -59,6 +63,18 @@ void ConnectRoomConnection() {
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }
 
+/// The Lua panels call their modules, and the lobby logs out, through the shell.
+void ConnectLuaPanels() {
+    LuaBehaviour::CallLua() = [](const std::string& module, const std::string& function,
+                                 const ScriptValue::List& arguments) { Util::CallMethod(module, function, arguments); };
+    LobbySceneUtil::GetHooks().loginOut = [] {
+        PlatformGameController::EndSystem();
+        Util::CallMethod("panelManager", "closePanel", {"FrameworkPanel", false});
+        Util::CallMethod("FrameworkCtrl", "Close");
+        SceneService::Singleton().LoadSceneAsync("LoginScene", [] { Util::CallMethod("Game", "Login"); });
+    };
+}
+
 }  // namespace
 
 void ConnectShell() {
@@ -68,6 +84,7 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     RegisterUiKitPrefabs();
+    ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

@@ -1,11 +1,14 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 
+#include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/snap_list.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_prefab.h"
 
 namespace qv {
@@ -36,6 +39,18 @@ void RegisterUiKitPrefabs() {
         picker.m_original1 = fields.ComponentAt<City::ListItemUI>("original1");
         picker.m_original2 = fields.ComponentAt<City::ListItemUI>("original2");
         picker.m_original3 = fields.ComponentAt<City::ListItemUI>("original3");
+    });
+    ui::RegisterPrefabComponent("LuaDropdownItem", [](Node& node, const ui::PrefabFields& fields) {
+        auto& item = node.AddComponent<LuaDropdownItem>();
+        item.itemText = fields.ComponentAt<ui::Text>("itemText");
+        item.deleteBtn = fields.ComponentAt<ui::Button>("deleteBtn");
+    });
+    ui::RegisterPrefabComponent("LuaDropdown", [](Node& node, const ui::PrefabFields& fields) {
+        auto& dropdown = node.AddComponent<LuaDropdown>();
+        dropdown.inputField = fields.ComponentAt<ui::InputField>("inputField");
+        dropdown.itemRootObj = fields.NodeAt("itemRootObj");
+        dropdown.itemObj = fields.NodeAt("itemObj");
+        if (Node* root = dropdown.itemRootObj.Get()) root->SetActive(false);
     });
     ui::RegisterPrefabComponent("City", [](Node& node, const ui::PrefabFields& fields) {
         auto& picker = node.AddComponent<City::City>();

@@ -254,13 +254,15 @@ std::string& FolderOpener() {
 
 void OnFilePathBtnClick(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) return;
+    if (std::filesystem::is_directory(path, error)) OpenWithDesktop(path.string());
+}
+
+void OpenWithDesktop(const std::string& target) {
     const std::string program = FolderOpener();
-    const std::string folder = path.string();
-    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
-        LogService::LogError("ProcesStart faild :{0} \"{1}\"", program, folder);
+        LogService::LogError("ProcesStart faild :{0} \"{1}\"", program, target);
         return;
     }
     int status = 0;

@@ -66,7 +66,10 @@ Color GetColor(Color targetColor, Vector3 color, float alpha);
 /// Shows the folder in the desktop's file browser, and waits until the opener ends. The path goes to the opener as
 /// one argument, never through a shell. Nothing for a folder that does not exist.
 void OnFilePathBtnClick(const std::filesystem::path& path);
-/// The program that opens folders; tests replace it.
+/// Has the desktop open a folder, a file or an address, with `target` as the opener's one argument, and waits until
+/// the opener ends. A failure to start it is logged.
+void OpenWithDesktop(const std::string& target);
+/// The program that opens them; tests replace it.
 std::string& FolderOpener();
 
 }  // namespace qv::UIUtils
