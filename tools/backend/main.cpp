@@ -35,7 +35,9 @@ void PublishMaps(backend::Backend& backend, const Arguments& arguments) {
 void WriteConfigs(const backend::Backend& backend, const fs::path& folder) {
     const std::pair<const char*, std::string> files[] = {{"config.json", backend.ClientConfig()},
                                                          {"config_en.json", backend.ClientConfig()},
-                                                         {"server_cfg.json", backend.RoomServerConfig()}};
+                                                         {"server_cfg.json", backend.RoomServerConfig()},
+                                                         {"config_translate.json", backend.TranslationConfig()},
+                                                         {"config_speech.json", backend.SpeechConfig()}};
     for (const auto& [name, text] : files) {
         if (!WriteFileAtomically(folder / name, text)) {
             throw std::runtime_error("cannot write " + (folder / name).string());
@@ -79,6 +81,7 @@ int main(int argc, char** argv) {
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
+    app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);
 

@@ -1,5 +1,6 @@
 #include "app/session/scene_service.h"
 
+#include "app/i18n/translation_utils.h"
 #include "app/session/loading_panel.h"
 #include "app/session/loading_progress.h"
 #include "app/session/map_archive.h"
@@ -111,7 +112,7 @@ Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {
     const std::string guid = MapGuidOf(owner);
     RequirePlainFileName(guid, "the map's GUID");
     MapLoadState::Get().MapPath = path;
-    // TODO(app/i18n): tell TranslationUtils that the map's language table is path / (guid + ".csv")
+    TranslationUtils::SetLoadedMap(path, guid);
     ReadMapVersion(path / (guid + ".version"));
     const fs::path sceneFile = path / mapName;
     LogService::Log("assetID:{0}", sceneFile.string());

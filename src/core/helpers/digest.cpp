@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <zlib.h>
 
 #include <array>
@@ -51,6 +52,14 @@ std::string Md5Hex(ByteView bytes) {
     Md5 md5;
     md5.Add(bytes.data(), bytes.size());
     return md5.Hex();
+}
+
+std::string HmacSha256Base64(std::string_view key, std::string_view message) {
+    std::array<uint8_t, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const uint8_t*>(message.data()),
+         message.size(), digest.data(), &length);
+    return ToBase64(ByteView(digest.data(), length));
 }
 
 std::optional<std::string> Md5HexOfFile(const std::filesystem::path& file) {

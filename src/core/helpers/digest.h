@@ -17,6 +17,9 @@ inline std::string Md5Hex(std::string_view text) {
     return Md5Hex(AsBytes(text));
 }
 
+/// The Base64 of the HMAC-SHA256 of the message under the key, both as their UTF-8 bytes.
+std::string HmacSha256Base64(std::string_view key, std::string_view message);
+
 /// Reads the file piece by piece; nothing if it cannot be read.
 std::optional<std::string> Md5HexOfFile(const std::filesystem::path& file);
 

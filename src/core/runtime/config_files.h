@@ -45,6 +45,4 @@ bool StudioVersionConfig(std::string_view studioVersion);
 /// The same; this copy holds a secret, so only its owner can read it.
 bool ChangeKConfigFunc(const KServerInfos& account);
 
-// TODO(app/i18n): ChangeConfigBaiDuFunc(appId, secretKey) sets the translation client's account in memory
-
 }  // namespace qv::ConfigFiles

@@ -10,6 +10,7 @@
 #include "engine/ui/clip.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/world_gui.h"
+#include "ui/containers/world_gui_hooks.h"
 
 namespace qv {
 namespace {
@@ -198,7 +199,9 @@ void QVBillBoardGui::Awake() {
             if (IsActive) BillBoardGui.Update();
         });
     }
-    // TODO(app/i18n): on play in the editor, add the texts below to the language table
+    AddEventRegist(EventTypePlay, [this] {
+        if (const auto& started = WorldGuiHooks::Get().editPlayStarted) started(*this);
+    });
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { BillBoardGui.OnSceneChanged(); });
     BillBoardGui.OnSceneChanged();
 }

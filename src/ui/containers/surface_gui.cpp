@@ -12,6 +12,7 @@
 #include "engine/ui/clip.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/containers/world_gui_hooks.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
@@ -235,7 +236,6 @@ void QVSurfaceGuiComponent::OnClipChild() {
 void QVSurfaceGui::Awake() {
     QVUiGraphic::Awake();
     SurfaceGui.Awake();
-    // TODO(app/i18n): on play in the editor, add the texts below to the language table
     if (CoreFunction::IsStudioAppType()) {
         const auto shown = [this] {
             Node* node = GetGameObject();
@@ -243,7 +243,10 @@ void QVSurfaceGui::Awake() {
             if (node && node->IsActiveSelf() != show) node->SetActive(show);
         };
         AddEventRegist(EventTypeQVEntitySceneChanged, shown);
-        AddEventRegist(EventTypePlay, [this] { SurfaceGui.SetGraphicRaycaster(true); });
+        AddEventRegist(EventTypePlay, [this] {
+            SurfaceGui.SetGraphicRaycaster(true);
+            if (const auto& started = WorldGuiHooks::Get().editPlayStarted) started(*this);
+        });
         shown();
     }
 }

@@ -106,8 +106,17 @@ void QVUiTextComponent::ApplyLook() {
 }
 
 void QVUiTextComponent::ApplyText() {
-    // TODO(app/i18n): capture the text for translation and show its translation in the player's language while playing
+    if (const auto& translate = UiTextHooks::Get().applyText) {
+        // The string shown is kept as the text's own, unmarked: each peer shows its own language.
+        std::string shown = translate(Entity(), Text());
+        if (shown != Text()) Text.Store(std::move(shown));
+    }
     if (ui::Text* text = Bound()) text->SetText(Text());
+}
+
+UiTextHooks& UiTextHooks::Get() {
+    static UiTextHooks hooks;
+    return hooks;
 }
 
 void QVUiTextComponent::ApplyAutoSize() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "core/object_model/component.h"
@@ -15,7 +16,6 @@ class Text;
 }
 
 /// What a text shows and how: its string, size, colour, alignment, overflow and outline.
-// TODO(app/i18n): capture the string for translation in the editor, and show its translation while playing
 class QVUiTextComponent : public QVComponent {
 public:
     explicit QVUiTextComponent(QVEntity& entity);
@@ -64,6 +64,15 @@ public:
 
 private:
     void BindInWidgetsAbove();
+};
+
+/// What the folders above make of the strings that texts show.
+struct UiTextHooks {
+    /// Told of each string that a text applies; gives the string to show and keep in its place, a translation for
+    /// one. Unset, the string shows as it is.
+    std::function<std::string(const QVEntity& text, const std::string& value)> applyText;
+
+    static UiTextHooks& Get();
 };
 
 }  // namespace qv

@@ -41,12 +41,14 @@ void CopyChanged(msgpack::Reader& in, msgpack::Writer& out, int step) {
     out.WriteRaw(rest.first(rest.size() - in.Remaining().size()));
 }
 
-/// For what is absent or empty: a text, bytes, a number, lists and maps of one element, and a record of zeros.
+/// For what is absent or empty: a text, bytes, a number, lists and maps of one element, and a record of zeros. A list
+/// of texts may want each to end in a flag, as "x_true".
 const std::vector<Bytes> kFillings = {
     {0xA1, 'x'},
     {0xC4, 1, 7},
     {0x01},
     {0x91, 0xA1, 'x'},
+    {0x91, 0xA6, 'x', '_', 't', 'r', 'u', 'e'},
     {0x91, 0x01},
     {0x91, 0xC3},
     {0x91, 0x90},

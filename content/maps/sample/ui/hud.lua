@@ -7,6 +7,17 @@ local count = #workspace.Checkpoints:GetChildren()
 
 local nextPad, startedAt, finished = 1, time(), nil
 
+-- A text shows the map's translation of each string that it is given, and keeps it. So a format string given to a text
+-- reads back in the player's language, ready to be filled in.
+local formats = {}
+local function translated(widget, format)
+    if not formats[format] then
+        widget.Text = format
+        formats[format] = widget.Text
+    end
+    return formats[format]
+end
+
 -- The server counts the race from its own clock; each checkpoint sets ours to it.
 workspace.CheckpointReached.FromServer:Connect(function(number, total, seconds)
     if number == total then
@@ -18,9 +29,9 @@ end)
 
 coroutine.start(function()
     while true do
-        hud.Next.Text = string.format("Next pad: %d of %d", nextPad, count)
-        hud.Time.Text = finished and string.format("Finished in %.1f s", finished)
-            or string.format("Time %.1f s", time() - startedAt)
+        hud.Next.Text = string.format(translated(hud.Next, "Next pad: %d of %d"), nextPad, count)
+        hud.Time.Text = finished and string.format(translated(hud.Time, "Finished in %.1f s"), finished)
+            or string.format(translated(hud.Time, "Time %.1f s"), time() - startedAt)
         wait(0.1)
     end
 end)
@@ -52,5 +63,6 @@ local sign = workspace.Tower.Sign
 local rings = 0
 sign.Bell.Clicked:Connect(function()
     rings = rings + 1
-    sign.Rings.Text = rings == 1 and "You rang the bell once" or string.format("You rang the bell %d times", rings)
+    sign.Rings.Text = rings == 1 and translated(sign.Rings, "You rang the bell once")
+        or string.format(translated(sign.Rings, "You rang the bell %d times"), rings)
 end)

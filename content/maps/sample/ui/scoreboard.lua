@@ -4,21 +4,24 @@
 local board = script.Parent
 local rows = board.View.Rows
 
-local function addRow(text, color)
+-- A text shows the map's translation of the string that it is given. So the format goes in first and reads back in
+-- the player's language, and only then is it filled in.
+local function addRow(color, format, ...)
     local row = World.Create("UiText", rows)
     row.SizeDelta = Vector2(256, 22)
-    row.Text = text
+    row.Text = format
+    row.Text = string.format(row.Text, ...)
     row.FontSize = 16
     row.TextColor = color
     row.Alignment = 3
 end
 
-addRow("Race: deck, tower, gate", Vector3(255, 220, 120))
+addRow(Vector3(255, 220, 120), "Race: deck, tower, gate")
 
 World.WorkSpace.CheckpointReached.FromServer:Connect(function(number, count, seconds)
     if number == count then
-        addRow(string.format("Finished in %.1f s", seconds), Vector3(120, 235, 140))
+        addRow(Vector3(120, 235, 140), "Finished in %.1f s", seconds)
     else
-        addRow(string.format("Checkpoint %d of %d at %.1f s", number, count, seconds), Vector3(235, 235, 235))
+        addRow(Vector3(235, 235, 235), "Checkpoint %d of %d at %.1f s", number, count, seconds)
     end
 end)

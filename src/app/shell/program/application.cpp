@@ -13,7 +13,9 @@
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/teardown.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -29,6 +31,15 @@
 namespace qv {
 namespace {
 
+/// What a further instance of test play shares with the editor that starts it.
+std::vector<std::string> FurtherInstanceOptions(const ProgramOptions& options) {
+    std::vector<std::string> shared{"--type", "studio", "--script-memory", std::to_string(options.scriptMemory)};
+    if (!options.configFolder.empty()) shared.insert(shared.end(), {"--config", options.configFolder.string()});
+    if (options.headless) shared.emplace_back("--headless");
+    if (options.log) shared.emplace_back("--log");
+    return shared;
+}
+
 /// Makes the options those of the process. True if it is to have a window.
 bool Adopt(const ProgramOptions& options) {
     Outcome::Reset();
@@ -41,8 +52,12 @@ bool Adopt(const ProgramOptions& options) {
     render::SetScreenSize(options.screenSize);
     // Outside the editor its options keep their initial values.
     const bool isStudio = options.type == ApplicationType::Studio;
-    ReadStudioCommandLine(isStudio ? options.arguments : std::vector<std::string>{},
-                          DebugCmdServices::sharedInstance());
+    DebugCmdServices& studio = DebugCmdServices::sharedInstance();
+    ReadStudioCommandLine(isStudio ? options.arguments : std::vector<std::string>{}, studio);
+    if (isStudio) {
+        studio.appPath = std::filesystem::read_symlink("/proc/self/exe").string();
+        studio.appOptions = FurtherInstanceOptions(options);
+    }
     return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);
 }
 
@@ -78,10 +93,21 @@ void WriteToStandardError(console::Severity, std::string_view line) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
+/// The player's language decides the texts of the program and, in a translated map, those of the map.
+void ChooseLanguage(const std::string& code) {
+    if (code.empty()) return;
+    AppConst().currentLanguage = code;
+    const auto language = code == "en_US"   ? SystemLanguage::English
+                          : code == "zh_TW" ? SystemLanguage::ChineseTraditional
+                                            : SystemLanguage::Chinese;
+    LanguageUtils::SetLanguageType(language);
+}
+
 }  // namespace
 
 Application::Application(const ProgramOptions& options, ScriptOutput::Writer scriptLines)
     : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
+    ChooseLanguage(options.language);
     ConnectAllModules();
     ConnectShell();
     ConnectSession();

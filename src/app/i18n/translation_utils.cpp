@@ -1,0 +1,302 @@
+#include "app/i18n/translation_utils.h"
+
+#include <spawn.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "app/i18n/excel.h"
+#include "app/i18n/excel_tool.h"
+#include "app/i18n/language_relation.h"
+#include "app/i18n/text_rules.h"
+#include "app/i18n/translation_state.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "ui/widgets/text.h"
+
+namespace qv {
+
+TranslationState& TranslationState::Get() {
+    static TranslationState state;
+    return state;
+}
+
+void TranslationState::Reset() {
+    Get() = {};
+}
+
+namespace TranslationUtils {
+namespace {
+
+namespace fs = std::filesystem;
+
+QVTranslateService* ServiceOf(int32_t owner) {
+    return dynamic_cast<QVTranslateService*>(RootObjService::GetRootEntityByType(FrameWorkType::Translate, owner));
+}
+
+/// The first language table below the service; logs when the service has no children at all.
+QVLanguageTable* TableBelow(const QVTranslateService& service) {
+    const auto children = service.GetChildren();
+    if (children.empty()) {
+        LogService::LogError("translateService 已开启，但无QVLanguageTable");
+        return nullptr;
+    }
+    for (QVEntity* child : children) {
+        if (auto* table = child->As<QVLanguageTable>()) return table;
+    }
+    return nullptr;
+}
+
+/// The editor's current project: it names the workbook that a run writes and whose lock is tested. The editor names a
+/// project for the map it loaded, so that is the map's GUID.
+std::string ProjectName() {
+    return TranslationState::Get().LoadMapLangTableName;
+}
+
+/// Copies the real table into a new workbook.
+void CopyRealTableToWorkbook(const fs::path& csv, const fs::path& workbook) {
+    TextRows rows;
+    try {
+        rows = CSVTool::Read(csv);
+    } catch (const std::exception& failure) {
+        LogService::LogError("[TranslationService] {0} cannot be read: {1}", csv.string(), failure.what());
+        return;
+    }
+    try {
+        auto xls = TOVK::ExcelAbout::ExcelHelper::CreateExcel();
+        auto& table = xls.Tables.front();
+        for (size_t i = 0; i < rows.size(); ++i) {
+            for (size_t j = 0; j < rows[i].size(); ++j) {
+                table.SetValue(static_cast<int32_t>(i + 1), static_cast<int32_t>(j + 1), rows[i][j]);
+            }
+        }
+        TOVK::ExcelAbout::ExcelHelper::SaveExcel(xls, workbook);
+    } catch (const std::exception& failure) {
+        LogService::LogError(failure.what());
+    }
+}
+
+}  // namespace
+
+void SetLoadedMap(const fs::path& folder, const std::string& guid) {
+    auto& state = TranslationState::Get();
+    state.LoadMapLangTablePath = folder.string();
+    state.LoadMapLangTableName = guid;
+    SetRealyMapPath((folder / (guid + std::string(langTableRealExtension))).string());
+}
+
+void SetRealyMapPath(const std::string& value) {
+    LogService::Log("[TranslationService] [RealyMapPath] :{0}", value);
+    auto& state = TranslationState::Get();
+    state.RealyMapPath = value;
+    const auto workbook = GetLangTableTempPath(state.LoadMapLangTableName);
+    std::error_code ignored;
+    if (!workbook || fs::exists(*workbook, ignored) || !fs::is_regular_file(value, ignored) ||
+        CoreFunction::IsServerAppType()) {
+        return;
+    }
+    CopyRealTableToWorkbook(value, *workbook);
+}
+
+fs::path LangTableTempFolder() {
+    fs::path folder = DataFolder() / "LanguageTable";
+    std::error_code ignored;
+    fs::create_directories(folder, ignored);
+    return folder;
+}
+
+std::optional<fs::path> GetLangTableTempPath(std::string_view name) {
+    return SafeJoin(LangTableTempFolder(), std::string(name) + std::string(langTableTempExtension));
+}
+
+fs::path GetLangTableRealPath() {
+    const auto& state = TranslationState::Get();
+    return fs::path(state.LoadMapLangTablePath) / (state.LoadMapLangTableName + std::string(langTableRealExtension));
+}
+
+TextRows LoadLangTableRealDatas() {
+    try {
+        return CSVTool::Read(GetLangTableRealPath());
+    } catch (const std::exception& failure) {
+        LogService::Log("LoadLangTableRealDatas 地图目录无本地表(真) {0}", failure.what());
+        return {};
+    }
+}
+
+void SaveLangTableRealDatas(const fs::path& pathWithoutExtension) {
+    QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
+    if (!table) return;
+    auto& state = TranslationState::Get();
+    if (state.LanguageDatas) table->LanguageTableComponent.SetLanguageDatas(std::exchange(state.LanguageDatas, {}));
+    const TextRows rows = table->LanguageTableComponent.SerializeToCSV(true);
+    if (rows.size() < 2) return;
+    fs::path path = pathWithoutExtension;
+    path += langTableRealExtension;
+    if (!CSVTool::Write(path, rows)) LogService::LogError("cannot write {0}", path.string());
+}
+
+TextRows LoadLangTableTempDatas(const fs::path& path) {
+    return ExcelTool::Read(path);
+}
+
+void SaveLangTableTempDatas(const fs::path& path, const TextRows& rows) {
+    const QVTranslateService* service = GetTranslateService();
+    const auto codes = service ? service->Translate.GetTheSelectLanguageDic().Selected() : std::vector<std::string>{};
+    if (TranslationState::Get().isCaptureInRunning) ExcelTool::Write(path, rows, codes, true);
+}
+
+bool IsLangTableOpening(const std::optional<fs::path>& path) {
+    const std::optional<fs::path> file = path ? path : GetLangTableTempPath(ProjectName());
+    std::error_code ignored;
+    if (!file || !fs::exists(*file, ignored)) {
+        LogService::Log("本地表(临)不存在\n{0}", file ? file->string() : std::string{});
+        return false;
+    }
+    // A desktop spreadsheet program that holds the file open keeps it from being read.
+    return !ReadFile(*file).has_value();
+}
+
+void DeleteLanguageTableFolder() {
+    const fs::path folder = DataFolder() / "LanguageTable";
+    std::error_code failure;
+    if (!fs::exists(folder, failure)) return;
+    fs::remove_all(folder, failure);
+    if (failure) LogService::Log("DeleteLanguageTableFolder Failed! : {0}", failure.message());
+}
+
+void ShellExecuteOpenFile(const fs::path& file) {
+    // The file goes to the opener as one argument, never through a shell.
+    const std::string name = file.string();
+    const char* arguments[] = {"xdg-open", name.c_str(), nullptr};
+    pid_t opener = 0;
+    if (posix_spawnp(&opener, arguments[0], nullptr, nullptr, const_cast<char**>(arguments), environ) != 0) {
+        LogService::LogError("Open File Failed - {0}", name);
+    }
+}
+
+QVTranslateService* GetTranslateService() {
+    if (QVTranslateService* server = ServiceOf(SERVER_OWNER)) return server;
+    return ServiceOf(CLIENT_OWNER);
+}
+
+bool GetTranslateServiceState() {
+    const QVTranslateService* service = GetTranslateService();
+    return service && service->Translate.Enable();
+}
+
+QVLanguageTable* GetQVLanguageTable(int32_t owner) {
+    const QVTranslateService* service = ServiceOf(owner);
+    if (!service || !service->Translate.Enable()) return nullptr;
+    return TableBelow(*service);
+}
+
+LanguageRows* GetLanguageTableDatas() {
+    const QVTranslateService* service = GetTranslateService();
+    if (!service || !service->Translate.Enable()) return nullptr;
+    QVLanguageTable* table = TableBelow(*service);
+    return table ? table->LanguageTableComponent.LanguageDatas().get() : nullptr;
+}
+
+std::string GetContextByEntity(const QVEntity& entity) {
+    std::string path = entity.Name();
+    for (QVEntity* above = entity.GetParent(); above; above = above->GetParent()) path = above->Name() + "." + path;
+    return path;
+}
+
+std::string CurrentTableLanguage() {
+    if (CoreFunction::IsStudioAppType()) {
+        if (const QVTranslateService* service = GetTranslateService()) {
+            const std::string code =
+                LanguageRelation::KindsOfType(static_cast<int32_t>(service->Translate.SimLocalId()));
+            if (!code.empty()) return code;
+        }
+    }
+    return AppConst().currentLanguage;
+}
+
+std::string GetLangTableTextOnAppPlay(const std::string& text, int32_t owner) {
+    QVLanguageTable* table = GetQVLanguageTable(owner);
+    if (!table) {
+        // A world without a table of its own reads the map's file into a new one, under the service.
+        QVTranslateService* service = GetTranslateService();
+        if (!service) return text;
+        table = &MakeEntity<QVLanguageTable>(service->owner);
+        table->EnterWorld();
+        table->SetParent(service);
+        table->LoadLanguageTableReal();
+    }
+    const bool inEditor = CoreFunction::IsStudioAppType();
+    const QVTranslateService* service = GetTranslateService();
+    const std::string_view simulated =
+        service ? LanguageRelation::NameOfType(static_cast<int32_t>(service->Translate.SimLocalId())) : "";
+    const std::string current = AppConst().currentLanguage;
+    std::string result = text;
+    bool rowMatched = false, targetMatched = false, customUsed = false;
+    for (const LanguageTableData& row : *table->LanguageTableComponent.LanguageDatas()) {
+        if (row.SourceText != text) continue;
+        rowMatched = true;
+        const auto target = std::ranges::find_if(row.Targets, [&](const TargetLanguageData& each) {
+            return inEditor ? !simulated.empty() && LanguageRelation::ToBaiduLang(each.key) == simulated
+                            : each.key == current;
+        });
+        if (target == row.Targets.end()) continue;
+        targetMatched = true;
+        if (!i18n::IsBlank(target->CustomText)) {
+            result = target->CustomText;
+            customUsed = true;
+        } else if (!i18n::IsBlank(target->TargetText)) {
+            result = target->TargetText;
+        }
+    }
+    LogService::Log("[Translate] [GetLangTableTextOnAppPlay] - uiText - {0} - is1 - {1}- is2 - {2} - is3 - {3}", text,
+                    BoolText(rowMatched), BoolText(targetMatched), BoolText(customUsed));
+    return result;
+}
+
+void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank) {
+    if (!CoreFunction::IsStudioAppType()) return;
+    const QVTranslateService* service = GetTranslateService();
+    if (!service || !service->Translate.Enable() || !service->Translate.Capture()) return;
+    if (!keepBlank && i18n::IsBlank(text)) return;
+    QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
+    if (!table) {
+        LogService::Log("没有语言表");
+        return;
+    }
+    LanguageTableData row;
+    row.Context = GetContextByEntity(entity);
+    row.SourceText = text;
+    // TODO(scripting/host): LuaPath from where a script last set a text on the entity's GUID, as location:line
+    table->LanguageTableComponent.Add(std::move(row));
+}
+
+void CaptureTextsBelow(const QVEntity& gui) {
+    for (QVEntity* descendant : gui.GetDescendants()) {
+        if (const auto* text = descendant->As<QVUiText>()) CaptureText(*text, text->UiText.Text(), true);
+    }
+}
+
+std::string DisplayedText(const QVEntity& entity, const std::string& text) {
+    if (CoreFunction::IsStudioAppType()) {
+        const QVTranslateService* service = GetTranslateService();
+        if (!service || !service->Translate.Enable() || !CoreFunction::IsStudioRunPlay()) return text;
+    } else if (!GetTranslateServiceState()) {
+        return text;
+    }
+    return GetLangTableTextOnAppPlay(text, entity.owner);
+}
+
+void Reset() {
+    TranslationState::Reset();
+    ExcelTool::Reset();
+    G11NUtils::Reset();
+}
+
+}  // namespace TranslationUtils
+
+}  // namespace qv

@@ -1,0 +1,120 @@
+#include "app/i18n/excel.h"
+#include "app/i18n/i18n_module.h"
+#include "app/i18n/translation_state.h"
+#include "app/i18n/translation_utils.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "engine/io/files.h"
+#include "i18n_test.h"
+#include "ui/containers/containers_module.h"
+#include "ui/containers/game_ui.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/widgets_module.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kGuid = "4242";
+constexpr std::string_view kTable =
+    "\xEF\xBB\xBFKey,Context,Script,Source text,English,English(custom),Traditional Chinese,Traditional "
+    "Chinese(custom)\r\n"
+    ",GameUI.Title,,你好,Hello,,,\r\n"
+    ",GameUI.Other,,你好,Hi there,,,\r\n"
+    ",GameUI.Exit,,离开,Leave,Bye!,,\r\n";
+
+class TranslationFilesTest : public I18nTest {
+protected:
+    TranslationFilesTest() { mapFolder = dataFolder / "map"; }
+
+    void WriteMapTable(std::string_view text) const {
+        ASSERT_TRUE(WriteFileAtomically(mapFolder / fmt::format("{}.csv", kGuid), text));
+    }
+
+    fs::path Workbook() const { return *TranslationUtils::GetLangTableTempPath(kGuid); }
+
+    fs::path mapFolder;
+};
+
+TEST_F(TranslationFilesTest, LoadingAMapCopiesItsTableIntoAWorkbookOnceAndNeverOnTheRoomServer) {
+    WriteMapTable(kTable);
+    RunAs(ApplicationType::Server);
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    EXPECT_FALSE(fs::exists(Workbook()));
+
+    RunAs(ApplicationType::Studio);
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    auto workbook = TOVK::ExcelAbout::ExcelHelper::LoadExcel(Workbook());
+    EXPECT_EQ(workbook.Tables.front().GetValue(4, 6), "Bye!");
+    EXPECT_EQ(workbook.Tables.front().NumberOfRows, 4);
+
+    WriteMapTable("\xEF\xBB\xBFKey\r\nchanged\r\n");
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    EXPECT_EQ(TOVK::ExcelAbout::ExcelHelper::LoadExcel(Workbook()).Tables.front().NumberOfRows, 4);
+}
+
+TEST_F(TranslationFilesTest, AMalformedTableIsLoggedAndTheMapLoadsWithoutIt) {
+    WriteMapTable("Key,\"broken\"quote\r\n");
+    RunAs(ApplicationType::Client);
+    EXPECT_NO_THROW(TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid)));
+    EXPECT_TRUE(Logged("cannot be read"));
+    EXPECT_TRUE(TranslationUtils::LoadLangTableRealDatas().empty());
+    EXPECT_TRUE(Logged("LoadLangTableRealDatas"));
+}
+
+TEST_F(TranslationFilesTest, APlayedMapShowsTheLastNonBlankTranslationOfTheCurrentLanguage) {
+    WriteMapTable(kTable);
+    RunAs(ApplicationType::Client);
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    Service(CLIENT_OWNER);
+    // Without a table of its own the world reads the map's file into a new one.
+    AppConst().currentLanguage = "en_US";
+    EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("你好", CLIENT_OWNER), "Hi there");
+    EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("离开", CLIENT_OWNER), "Bye!");
+    EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("未知", CLIENT_OWNER), "未知");
+    AppConst().currentLanguage = "zh_TW";
+    EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("你好", CLIENT_OWNER), "你好");
+}
+
+class CaptureTest : public I18nTest {
+protected:
+    CaptureTest() {
+        RegisterUiClasses();
+        RegisterWidgetClasses();
+        ConnectI18n();
+        RunAs(ApplicationType::Studio);
+        Service();
+        table = &Table().LanguageTableComponent;
+    }
+
+    QVUiText& TextUnder(int32_t owner, const std::string& name) {
+        auto& gameUi = Spawn<QVGameUI>(Root(FrameWorkType::Players, owner), "GameUI");
+        return Spawn<QVUiText>(Spawn(gameUi, "Panel"), name);
+    }
+
+    QVLanguageTableComponent* table;
+};
+
+TEST_F(CaptureTest, TheEditorCapturesEachShownTextOncePerPlaceIntoTheServerWorldsTable) {
+    QVUiText& label = TextUnder(CLIENT_OWNER, "Label");
+    label.UiText.Text.Set("Start");
+    label.UiText.Text.Set("  ");
+    label.UiText.Text.Set("Start");
+    TextUnder(CLIENT_OWNER, "Other").UiText.Text.Set("Start");
+    const LanguageRows& rows = *table->LanguageDatas();
+    // Each text captured its default string when it woke, then "Start".
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0].SourceText, "showText");
+    EXPECT_EQ(rows[1].Context, "Players.GameUI.Panel.Label");
+    EXPECT_EQ(rows[1].SourceText, "Start");
+    EXPECT_EQ(rows[3].Context, "Players.GameUI.Panel.Other");
+    EXPECT_EQ(rows[3].SourceText, "Start");
+
+    Service().Translate.SetCapture(false);
+    label.UiText.Text.Set("Later");
+    EXPECT_EQ(rows.size(), 4u);
+}
+
+}  // namespace
+}  // namespace qv::test
