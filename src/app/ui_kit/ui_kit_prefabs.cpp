@@ -3,6 +3,7 @@
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/text/ui_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -52,6 +53,9 @@ void RegisterUiKitPrefabs() {
         dropdown.itemObj = fields.NodeAt("itemObj");
         if (Node* root = dropdown.itemRootObj.Get()) root->SetActive(false);
     });
+    // After its input field, whose typing it checks.
+    ui::RegisterPrefabComponent("UIInputField",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<UIInputField>(); });
     ui::RegisterPrefabComponent("City", [](Node& node, const ui::PrefabFields& fields) {
         auto& picker = node.AddComponent<City::City>();
         picker.m_view1 = fields.ComponentAt<ui::SnapList>("view1");
