@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "app/ui_kit/behaviours/scroll_widgets.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
@@ -138,6 +139,21 @@ void BindPanels(lua::Binder& binder) {
         .Method("Hide", &LuaDropdown::Hide)
         .Method("SetHandlers", &LuaDropdown::SetLuaHandlers,
                 "onValueChanged, onDelete: functions of the entry's text, or nil");
+    binder.Class<UIScrollView>("UIScrollView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<UIScrollView>() : nullptr; })
+        .Method("CallViewEnd", &UIScrollView::CallViewEnd, "luaCall: finish the held drag, 100 ms later when true")
+        .Field("NoticeTriggeringFunc", &UIScrollView::NoticeTriggeringFunc)
+        .Field("NoticeDragEndfunc", &UIScrollView::NoticeDragEndfunc)
+        .Field("NoticeEndFunc", &UIScrollView::NoticeEndFunc)
+        .Field("DragOverCallFunction", &UIScrollView::DragOverCallFunction);
+    binder.Class<PageView>("PageView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<PageView>() : nullptr; })
+        .Method("GetData", &PageView::GetData)
+        .Method("ChangePage", &PageView::ChangePage)
+        .Field("smooting", &PageView::smooting)
+        .Field("sensitivity", &PageView::sensitivity)
+        .Field("currentScrollview", &PageView::currentScrollview)
+        .Field("OnPageChanged", &PageView::OnPageChanged);
     binder.Table("PanelManager", lua::Audience::Application)
         .Function("CreatePanel", &PanelManager::CreatePanel, "name, func: makes the panel once, then calls func(panel)")
         .Function("ClosePanel", &PanelManager::ClosePanel);

@@ -1,5 +1,6 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 
+#include "app/ui_kit/behaviours/scroll_widgets.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
@@ -52,6 +53,22 @@ void RegisterUiKitPrefabs() {
         dropdown.itemRootObj = fields.NodeAt("itemRootObj");
         dropdown.itemObj = fields.NodeAt("itemObj");
         if (Node* root = dropdown.itemRootObj.Get()) root->SetActive(false);
+    });
+    // Pull-to-refresh lists: a scroll view's settings.
+    ui::RegisterPrefabComponent("UIScrollView", [](Node& node, const ui::PrefabFields& fields) {
+        auto& view = node.AddComponent<UIScrollView>();
+        view.SetContent(fields.RectAt("content"));
+        view.SetViewport(fields.RectAt("viewport"));
+        view.horizontal = fields.Flag("horizontal").value_or(false);
+        view.vertical = fields.Flag("vertical").value_or(true);
+        view.movementType = fields.Integer("movementType").value_or(view.movementType);
+        view.inertia = fields.Flag("inertia").value_or(view.inertia);
+    });
+    ui::RegisterPrefabComponent("PageView", [](Node& node, const ui::PrefabFields& fields) {
+        auto& view = node.AddComponent<PageView>();
+        view.sensitivity = fields.Number("sensitivity").value_or(view.sensitivity);
+        view.smooting = fields.Number("smooting").value_or(view.smooting);
+        view.currentScrollview = fields.Integer("currentScrollview").value_or(view.currentScrollview);
     });
     // After its input field, whose typing it checks.
     ui::RegisterPrefabComponent("UIInputField",

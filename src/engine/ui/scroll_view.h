@@ -15,7 +15,7 @@ class Scrollbar;
 ///
 /// The normalised position runs from 0 to 1 along each axis: 0 shows the content's left or bottom edge, 1 its right
 /// or top edge. A content smaller than the view counts as filling it.
-class ScrollView final : public Behaviour,
+class ScrollView : public Behaviour,
                          public InitializePotentialDragHandler,
                          public BeginDragHandler,
                          public DragHandler,
