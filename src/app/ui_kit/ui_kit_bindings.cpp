@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/ui_kit/behaviours/scroll_widgets.h"
+#include "app/ui_kit/behaviours/shop_car_scroll_view.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
@@ -154,6 +155,13 @@ void BindPanels(lua::Binder& binder) {
         .Field("sensitivity", &PageView::sensitivity)
         .Field("currentScrollview", &PageView::currentScrollview)
         .Field("OnPageChanged", &PageView::OnPageChanged);
+    binder.Class<ShopCarScrollView>("ShopCarScrollView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<ShopCarScrollView>() : nullptr; })
+        .Method("OpenShopCar", &ShopCarScrollView::OpenShopCar)
+        .Method("CloseShopCar", &ShopCarScrollView::CloseShopCar)
+        .Property(
+            "mask", [](const ShopCarScrollView& cart) { return cart.mask.Get(); },
+            [](ShopCarScrollView& cart, Node* mask) { cart.mask = mask; });
     binder.Table("PanelManager", lua::Audience::Application)
         .Function("CreatePanel", &PanelManager::CreatePanel, "name, func: makes the panel once, then calls func(panel)")
         .Function("ClosePanel", &PanelManager::ClosePanel);

@@ -1,12 +1,14 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 
 #include "app/ui_kit/behaviours/scroll_widgets.h"
+#include "app/ui_kit/behaviours/shop_car_scroll_view.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/text/ui_input_field.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/snap_list.h"
 #include "engine/ui/text.h"
@@ -69,6 +71,10 @@ void RegisterUiKitPrefabs() {
         view.sensitivity = fields.Number("sensitivity").value_or(view.sensitivity);
         view.smooting = fields.Number("smooting").value_or(view.smooting);
         view.currentScrollview = fields.Integer("currentScrollview").value_or(view.currentScrollview);
+    });
+    ui::RegisterPrefabComponent("ShopCarScrollView", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<ShopCarScrollView>(fields.ComponentAt<ui::GridLayoutGroup>("gridLayout"),
+                                             fields.NodeAt("mask"));
     });
     // After its input field, whose typing it checks.
     ui::RegisterPrefabComponent("UIInputField",
