@@ -80,7 +80,8 @@ AllowList.helpers = {
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
-        AudioSourceFuncStop PlayAnimationSound GetAssetSize GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
