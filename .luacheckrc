@@ -17,12 +17,13 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper", "NetworkManager", "PlayerSuitItem",
-        "SetWindowText",
+        "AppPanels", "DebugCmdServices", "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper",
+        "NetworkManager",
+        "PlayerSuitItem", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
-        "ReduceHealthPanelCtrl", "panelManager",
+        "ReduceHealthPanelCtrl", "panelManager", "Lobby",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

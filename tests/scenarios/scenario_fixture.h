@@ -70,6 +70,8 @@ end
 /// A map that is published on the stand-in backend, and the settings that lead the program there.
 class RoomScenario : public EngineTest {
 protected:
+    explicit RoomScenario(const backend::Options& options = {}) : backend(options) {}
+
     void Write(const std::string& name, std::string_view text) {
         ASSERT_TRUE(WriteFileAtomically(dataFolder / name, text));
     }

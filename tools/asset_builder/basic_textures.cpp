@@ -66,6 +66,34 @@ render::Image Sign() {
     return image;
 }
 
+/// A sprite sheet for frame emojis: a round face in four cells side by side, whose smile widens and then winks.
+render::Image SmileSheet() {
+    constexpr int kCell = 64, kCells = 4;
+    render::Image image(kCell * kCells, kCell);
+    for (int cell = 0; cell < kCells; ++cell) {
+        for (int y = 0; y < kCell; ++y) {
+            for (int x = 0; x < kCell; ++x) {
+                // Rows run down from the top, and the face is drawn with y up.
+                const Vector2 at = Vector2{x + 0.5f, kCell - y - 0.5f} / kCell - Vector2{0.5f, 0.5f};
+                const float fromCentre = at.Magnitude();
+                Color color = Color::White().WithAlpha(0);
+                if (fromCentre < 0.46f) color = fromCentre > 0.42f ? Color(0.55f, 0.35f, 0.05f) : Color(1, 0.82f, 0.2f);
+                // The eyes, the right one shut in the last cell; then the smile, wider in each cell.
+                const bool rightEyeShut = cell == kCells - 1;
+                const bool leftEye = Vector2::Distance(at, {-0.15f, 0.14f}) < 0.06f;
+                const bool rightEye = rightEyeShut ? std::abs(at.y - 0.14f) < 0.015f && std::abs(at.x - 0.15f) < 0.07f
+                                                   : Vector2::Distance(at, {0.15f, 0.14f}) < 0.06f;
+                const float width = 0.14f + 0.05f * static_cast<float>(std::min(cell, 2));
+                const float curve = -0.12f - 2.2f * (width * width - at.x * at.x) * (std::abs(at.x) < width);
+                const bool smile = std::abs(at.x) < width && std::abs(at.y - curve) < 0.03f;
+                if (leftEye || rightEye || smile) color = Color(0.3f, 0.15f, 0.05f);
+                image.At(cell * kCell + x, y) = Color32::FromColor(color);
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace
 
 void WriteBasicTextures(const ContentWriter& content) {
@@ -77,6 +105,7 @@ void WriteBasicTextures(const ContentWriter& content) {
     // A panel's default background: a server picture that every copy of the program carries.
     content.WriteFile("resource/server/T1KydTBXLT1RCvBVdK", Paint(RoundedPanel).EncodePng());
     content.WriteTexture("QVTexture/Sign/ThisWay", Sign());
+    content.WriteTexture("QVTexture/Emoji/Smile", SmileSheet());
 }
 
 }  // namespace qv::assets

@@ -52,6 +52,18 @@ float Thud(float seconds) {
     return Struck(seconds, 0.04f) * Sine(seconds * (150 - 220 * seconds));
 }
 
+/// Music for dancing: a low drum on each of four beats a bar at 75 beats a minute, with a bright note on every
+/// second one, so that the loop of the dance and of the music meet.
+float DanceBeat(float seconds) {
+    constexpr float kBeatSeconds = 0.8f;
+    const float sinceBeat = std::fmod(seconds, kBeatSeconds);
+    const int beat = static_cast<int>(seconds / kBeatSeconds);
+    const float drum = Struck(sinceBeat, 0.09f) * Sine(sinceBeat * (110 - 120 * sinceBeat));
+    const float note =
+        beat % 2 == 1 ? 0.4f * Struck(sinceBeat, 0.2f) * Sine((beat % 4 == 1 ? 659.3f : 784) * seconds) : 0;
+    return drum + note;
+}
+
 /// Muffled noise in gusts. The filter runs round the loop twice, so that its end leads into its start.
 Samples Breeze() {
     constexpr int kSeconds = 8;
@@ -102,6 +114,7 @@ void WriteSounds(const ContentWriter& content) {
     write("Jump", Record(0.35f, Jump));
     write("Thud", Record(0.25f, Thud));
     write("Breeze", Breeze());
+    write("DanceBeat", Record(3.2f, DanceBeat));
 }
 
 }  // namespace qv::assets

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
+#include "net/mqtt/chat_topics.h"
 
 namespace qv::backend {
 namespace {
@@ -22,6 +23,8 @@ Backend::Backend(const Options& options)
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
+      textFilter(server),
+      fonts(server),
       translation(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
@@ -35,7 +38,29 @@ Backend::Backend(const Options& options)
         shop.ClearTestPurchases(asked.account);
         return proto::D2C_ClearGameData{.EventParam = asked.EventParam};
     });
+    if (options.chat) {
+        chat = std::make_unique<ChatBroker>();
+        im = std::make_unique<ImService>(*chat);
+        server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
+    }
     server.Listen(options.port);
+}
+
+Backend::~Backend() {
+    server.Stop();
+    im.reset();
+    chat.reset();
+}
+
+Reply Backend::ChatLogin(const Request& request) {
+    const std::string account = request.Param("account");
+    if (!accounts.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
+    // The IM id is the account, so an account that could not be a topic level gets no chat.
+    if (!ChatTopics::IsChatId(account)) return {.status = Reply::kBadRequest};
+    const Json credentials{{"IMUserId", account},
+                           {"IMClientId", fmt::format("{}-{}", account, ++chatLogins_)},
+                           {"IMToken", chat->AddUser(account)}};
+    return Reply::Json(credentials.dump());
 }
 
 MapEntry Backend::Publish(MapEntry map, ByteView archive) {
@@ -53,7 +78,7 @@ MapEntry Backend::Publish(MapEntry map, ByteView archive) {
 }
 
 std::string Backend::ServerInformation() const {
-    const Json common{
+    Json common{
         {"gateServerURL", Url()},
         {"resourceURL", Url()},
         {"cnQvassetURL", Url()},
@@ -64,7 +89,10 @@ std::string Backend::ServerInformation() const {
         {"mutilPointUrl", Url() + "point/many"},
         {"localization", "0"},
         {"openPoint", "false"},
+        {"fontUrl", Url() + FontArchive::kRoute},
+        {"fontVersion", fonts.Version()},
     };
+    if (chat) common["imServer"] = chat->Address();
     return Json{{"common", common}, {"panelThirdpartyUrl", Json::object()}}.dump(kIndent);
 }
 

@@ -1,19 +1,24 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "backend/accounts.h"
+#include "backend/chat_broker.h"
 #include "backend/content_server.h"
+#include "backend/font_archive.h"
 #include "backend/file_service.h"
 #include "backend/game_data_service.h"
 #include "backend/game_shop.h"
+#include "backend/im_service.h"
 #include "backend/machine_translation.h"
 #include "backend/match_server.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
+#include "backend/text_filter.h"
 
 namespace qv::backend {
 
@@ -26,13 +31,15 @@ struct Options {
     std::filesystem::path dataFile;
     /// Where creators' uploads and their records are kept; empty keeps them in memory.
     std::filesystem::path uploadFolder;
+    /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
+    bool chat = false;
 };
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
 class Backend {
 public:
     explicit Backend(const Options& options = {});
-    ~Backend() { server.Stop(); }
+    ~Backend();
 
     /// The address of the gateway and of every other service. It ends in "/".
     const std::string& Url() const { return server.Url(); }
@@ -59,11 +66,19 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
+    /// With `Options::chat` only; the service after the broker, which it needs.
+    std::unique_ptr<ChatBroker> chat;
+    std::unique_ptr<ImService> im;
+    TextFilter textFilter;
+    FontArchive fonts;
     MachineTranslation translation;
     SpeechService speech;
 
 private:
     std::string ServerInformation() const;
+    Reply ChatLogin(const Request& request);
+
+    int chatLogins_ = 0;
     /// The address without its closing "/", for the settings to which a path is added with one.
     std::string Origin() const { return Url().substr(0, Url().size() - 1); }
 };

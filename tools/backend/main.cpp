@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
+    app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);
 

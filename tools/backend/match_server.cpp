@@ -1,6 +1,7 @@
 #include "backend/match_server.h"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <ctime>
@@ -46,6 +47,7 @@ RESP AsSceneChangeResult(RESP result) {
 MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
     : server_(server), accounts_(accounts), rooms_(rooms) {
     server.On("match/join", [this](const Request& request) { return Reply::Of(Match(request)); });
+    server.On("match/maps", [this](const Request&) { return Reply::Json(ListMaps()); });
     server.On("match/playing", [this](const Request& asked) { return Reply::Of(FindPlayer(asked.Param("account"))); });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
         server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
@@ -129,6 +131,21 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
         answer.signList.push_back({account, TakeSeat(*room, account)});
     }
     return answer;
+}
+
+std::string MatchServer::ListMaps() {
+    nlohmann::json maps = nlohmann::json::array();
+    for (const auto& [id, map] : maps_) {
+        size_t players = 0;
+        for (const auto& [roomId, room] : rooms_.Rooms()) {
+            if (room.map.mapId != id) continue;
+            players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
+        }
+        // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.
+        maps.push_back(
+            {{"mapId", std::to_string(id)}, {"name", map.name}, {"players", players}, {"maxPlayers", map.maxPlayers}});
+    }
+    return nlohmann::json{{"maps", std::move(maps)}}.dump();
 }
 
 Match2C_RespUserPlay MatchServer::FindPlayer(const std::string& account) {

@@ -26,6 +26,8 @@ private:
     proto::Match2C_RespMatch Match(const Request& request);
     proto::Match2C_RespChangeScene ChangeScene(const proto::C2Match_ReqChangeScene& request);
     proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
+    /// The published maps, in the order of their ids, with how many play each: JSON for the lobby.
+    std::string ListMaps();
 
     /// Finds a room with seats for the whole group: the one named, or else any of the map, opening one if need be.
     Placement Place(uint64_t mapId, uint64_t roomId, const std::vector<std::string>& group);

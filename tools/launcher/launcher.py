@@ -27,6 +27,7 @@ def parse_arguments():
     add("map", metavar="MAP", nargs="?", type=Path, default=SAMPLE_MAP, help="a map's source folder or archive")
     add("--players", metavar="N", type=int, default=1, help="how many clients to open (default: 1)")
     add("--local", action="store_true", help="play alone, without a room server")
+    add("--lobby", action="store_true", help="start at the login and choose the map in the lobby")
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
@@ -41,6 +42,8 @@ def parse_arguments():
         parser.error(f"--players takes 1 to {MAX_PLAYERS}")
     if options.local and options.players > 1:
         parser.error("a local game has one player")
+    if options.local and options.lobby:
+        parser.error("a local game has no lobby")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
     return options
@@ -134,14 +137,14 @@ class Game:
         settings = self.folder / "settings"
         map_id = map_id_of(archive)
         address = []
-        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--write-config", settings]
+        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
-        return ["--config", settings, "--map-id", map_id]
+        return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id])]
 
     def open_clients(self, entry):
         for number in range(1, self.options.players + 1):
@@ -155,7 +158,8 @@ class Game:
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
             self.clients.append(self.start(f"client {number}", "quovale", arguments))
-        self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
+        if not self.options.lobby:  # In the lobby the players choose when to load.
+            self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
 
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}

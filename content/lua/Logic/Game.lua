@@ -1,8 +1,9 @@
--- The application's flow. There are no menus yet: it plays the game that the command line or the launcher names, and
--- quits when that has ended.
+-- The application's flow. It plays the game that the command line or the launcher names, and quits when that has
+-- ended; or, started for the lobby, it signs in, lists the maps and returns to that list after each game.
 
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
+require("Controller.Lobby")
 
 local AppConst = Luvrak.AppConst
 
@@ -24,11 +25,16 @@ function Game.OnInitOK()
 end
 
 function Game.Login()
+    if Launch.Lobby then
+        return AppPanels.ShowLogin(Launch.Account)
+    end
     AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
     if Launch.LocalMapName then
         PlayLocally(Launch.LocalMapName)
     else
-        Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        Network.RequestChatLogin(function()
+            Network.RequestRoom(Launch.MapId, Launch.RoomId)
+        end)
     end
 end
 
@@ -41,11 +47,23 @@ function Game.SortUserLoginData(login)
     Network.RequestRoom(AppConst.mapID, AppConst.roomID)
 end
 
+-- The stand-in backend signs anyone in under the name given.
+function Game.SignIn(name)
+    AppConst.UserId, AppConst.Account, AppConst.NickName = name, name, name
+    LuaCallCsharpHelper.ChangeGameStateToPlatform()
+end
+
 -- A host app shows a lobby of its own.
 function Game.OpenLobby()
-    if not AppConst.isPlatSubmit then
+    if Launch.Lobby then
+        Lobby.Open()
+    elseif not AppConst.isPlatSubmit then
         Launch.Quit()
     end
+end
+
+function Game.EnterMap(mapId)
+    Network.RequestRoom(mapId, "0")
 end
 
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress
@@ -53,11 +71,19 @@ Game.SetTips = LoadingPanelCtrl.SetTips
 
 Game.StartInitStudio = Game.OnInitOK
 
--- TODO(app/studio): log in to the editor and open its scene
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
+    -- A further instance of test play goes on in TestLogin.
+    if not DebugCmdServices.isDebug then
+        LuaCallCsharpHelper.ChangeGameStateToStudioMain()
+    end
 end
 
+-- A further instance plays as its test player, in the room of the editor that started it.
 function Game.TestLogin(token)
     AppConst.Token = token
+    local guid = DebugCmdServices.gUid
+    AppConst.UserId, AppConst.Account, AppConst.NickName = guid, guid, guid
+    CoreFunction.SetAppLocalMode(false)
+    LuaCallCsharpHelper.ChangeGameStateToStudioTestRoom()
 end

@@ -1,6 +1,7 @@
 -- Asks the match service for a room, and enters it.
 
 local pb = require("pb")
+local json = require("cjson.safe")
 
 local AppConst = Luvrak.AppConst
 
@@ -36,6 +37,28 @@ local function Enter(room, ip, port)
         room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, account, room.sign, room.gameId)
 end
 
+-- The chat's credentials for this login, where the server list names a chat broker; then `andThen`.
+local afterChatLogin
+function Network.RequestChatLogin(andThen)
+    if AppConst.IMServerUrl == "" then
+        return andThen()
+    end
+    afterChatLogin = andThen
+    NetworkManager.Instance:wwwRequest(string.format("%sim/login?account=%s&token=%s", AppConst.GatewayUrl,
+        Escape(AppConst.UserId), Escape(AppConst.Token)), "ResponseChatLogin")
+end
+
+function Network.ResponseChatLogin(buffer)
+    local credentials = json.decode(buffer:ReadProtoBuffer())
+    if type(credentials) == "table" then
+        AppConst.IMUserId, AppConst.IMClientId = credentials.IMUserId or "", credentials.IMClientId or ""
+        AppConst.IMToken = credentials.IMToken or ""
+    end
+    local andThen = afterChatLogin
+    afterChatLogin = nil
+    if andThen then andThen() end
+end
+
 -- Both ids are decimal texts. The room "0" or "" stands for any room of the map.
 function Network.RequestRoom(mapId, roomId)
     requestUrl = string.format("%smatch/join?account=%s&token=%s&mapId=%s&roomId=%s", AppConst.GatewayUrl,
@@ -59,6 +82,11 @@ function Network.ResponseRoomID(buffer)
     Enter(room, ip, tonumber(port))
 end
 
+-- The lobby asked for the list of maps.
+function Network.ResponseMapList(buffer)
+    Lobby.ShowMaps(buffer)
+end
+
 function Network.SendGameTimeToServer(mapGuid, milliseconds)
     Luvrak.Util.Log(string.format("Played map %s for %s ms", mapGuid, milliseconds))
 end
@@ -70,5 +98,5 @@ end
 
 -- TODO(app/ui_kit): the lobby's sockets (Start, ConnectServer, OnSocket, ReqSaveGameData) and its login answers
 function Network.Unload()
-    requestUrl = nil
+    requestUrl, afterChatLogin = nil, nil
 end

@@ -72,6 +72,7 @@ AllowList.helpers = {
         QVAvatar_Sit QVAnimation_AdjustSpeed QVAnimation_AdjustWeight QVAnimation_AdjustPriority
         QVAnimation_PlayAnimation QVAnimation_StopAnimation QVAnimation_AdjustPlayAnimation
         QVAnimation_AdjustStopAnimation QVAnimation_AdjustAnimationTimePosition QVAvatar_LoadAnimation
+        QVAvatar_LoadDanceAnimation InitQVDanceAnimationService QVFrameEmoji_Play QVFrameEmoji_Stop
         QVAvatar_ReleaseAnimation QVAvatar_GetPlayingAnimation StopPlayerAnimationByPlayer ClearAvatarAppearance
         LoadCharacter PlayerJump PlayerMove BreakClientAutoLogicByPlayer RemoveAvatar KickPlayer GetPlayersForLua
         GetPlayerByAccountForLua GetPlayerByPlayerUidForLua GetLocalPlayerForLua getMainPlayerIdForLua

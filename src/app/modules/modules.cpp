@@ -3,13 +3,16 @@
 #include <utility>
 
 #include "app/i18n/i18n_module.h"
+#include "app/import/import_module.h"
 #include "characters/appearance/appearance_module.h"
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
+#include "characters/dances/dances_module.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/object_model_module.h"
+#include "net/chat/chat_module.h"
 #include "net/sync/sync_module.h"
 #include "resources/store/store_module.h"
 #include "scripting/api/script_api.h"
@@ -56,13 +59,13 @@ const Module kModules[] = {
     SyncModule(),         // net/sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
+    DancesModule(),       // characters/dances
     I18nModule(),         // app/i18n
-    // The chat and voice folder follows the game through SessionLifecycle: it joins when a world has entered, leaves
-    // the voice channel while leaving and disconnects when left. It pauses with FrameLoop::PauseChanged, handles
-    // MsgTypeScLAgoraByServerMsg itself, turns its results into script events in a custom update of the client world,
-    // and connects the voice and chat signals of PlayerHooks, ClientRoomHooks and WebHooks. It binds the text-filter,
-    // friend and message properties of ScriptApiHelper itself, and lists them in the maps' allow list.
-    // TODO(net/chat): the chat and voice module
+    ImportModule(),       // app/import
+    // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.
+    ChatModule(),  // net/chat
+    // TODO(net/chat): voice: join when a world has entered, leave the channel while leaving, pause with
+    // FrameLoop::PauseChanged, MsgTypeScLAgoraByServerMsg, and the voice signals of PlayerHooks and ClientRoomHooks
 };
 
 }  // namespace

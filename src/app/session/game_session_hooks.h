@@ -22,6 +22,8 @@ struct GameSessionHooks {
     std::function<void(std::string_view path)> hostRoute;
     /// The map could not be downloaded, which ends the program.
     std::function<void()> downloadFailed;
+    /// The quit button of the in-game settings menu: leaves the game.
+    std::function<void()> quitFromSettings;
 
     /// Runs a hook, if it has been filled in.
     template <class Function, class... Args>

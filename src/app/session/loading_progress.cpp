@@ -62,7 +62,8 @@ void StartLocalGame() {
 void OnLoadSceneFinish(const std::string& mapName) {
     LogHostTiming("slid progress is 70%");
     LogService::Log("OnLoadMapFinish {0}", mapName);
-    if (CoreFunction::IsServerAppType()) {
+    // The room server, or the editor serving its test play.
+    if (CoreFunction::IsGameServer()) {
         LogService::Log("CoreFuntion.LoadSceneEnd");
         ServerState::Instance().LoadSceneEnd();
     }

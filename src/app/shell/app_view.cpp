@@ -20,9 +20,4 @@ void AppView::UpdateDownLoadFailMessage() {
     Outcome::Abort(ExitCode::MapNotLoaded, "the map could not be downloaded");
 }
 
-void LoadLocalUIService::QuitDialogue(std::string_view title, std::string_view description) {
-    Outcome::Abort(ExitCode::RoomLost,
-                   fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description));
-}
-
 }  // namespace qv

@@ -21,12 +21,4 @@ private:
 
     Subscription updateQuit_;
 };
-
-namespace LoadLocalUIService {
-
-/// Tells the player why the room is gone, and takes them out of it.
-// TODO(app/ui_kit): show the dialogue, and leave when it is confirmed
-void QuitDialogue(std::string_view title, std::string_view description = {});
-
-}  // namespace LoadLocalUIService
 }  // namespace qv

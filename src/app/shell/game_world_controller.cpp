@@ -49,7 +49,8 @@ void GameWorldController::OnCreate() {
     Instance = *this;
 
     QVAppService& app = QVAppService::sharedInstance();
-    app.AppType = ApplicationType::Client;
+    // A further instance of the editor's test play stays the editor's, as the room it enters expects.
+    if (!app.IsStudioAppType()) app.AppType = ApplicationType::Client;
     app.AppController = this;
     UITypeController::UIType = UIStateType::Running;
     isLocal_ = app.IsLocalMode;

@@ -16,6 +16,8 @@
 #include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
+#include "net/chat/friends.h"
+#include "net/chat/im_manager.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/room_links.h"
@@ -158,6 +160,8 @@ void EndClient() {
     LogService::Log("$$$clear all task: {0}", LogService::TimeOfDay());
     StopLoading();
     DataStore::Singleton().Reset();
+    IMManager::Instance().LeaveRoomChat();
+    ScriptApiHelper::DisConnect();
     if (PySyncDistributedWorkerGuest* guest = PhysicsSync::Get().FindGuest();
         guest && !QVAppService::sharedInstance().IsLocalMode) {
         guest->DisconnectFromServer();

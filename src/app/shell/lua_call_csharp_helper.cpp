@@ -10,6 +10,7 @@
 #include "app/shell/util.h"
 #include "core/object_model/guid_helper.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/cursor.h"
@@ -69,6 +70,27 @@ void ChangeGameStateToGameWorld(const MatchInfo& match, const std::string& playe
     RecordPointToServer::Instance().RecordTimedPoint("ea_170");
     StoreMatch(match, playerGuid);
     EndPresentSystems();
+    LoadGameScene();
+}
+
+void ChangeGameStateToStudioMain() {
+    SceneService::Singleton().LoadScene(kStudioScene);
+}
+
+void ChangeGameStateToStudioTestRoom() {
+    const DebugCmdServices& services = DebugCmdServices::sharedInstance();
+    MatchInfo match;
+    match.serverIp = "127.0.0.1";
+    match.serverPort = AppConst().DebugCmdPort;
+    match.mapGuid = 1;
+    match.mapMame = match.mapFileName = services.sceneName;
+    match.account = match.nickName = services.gUid;
+    StoreMatch(match, services.gUid);
+    // From here on this process is a client of its editor's test play.
+    QVAppService& app = QVAppService::sharedInstance();
+    app.DebugerType = DebugType::Client;
+    app.IsLocalMode = false;
+    app.IsPlayingMode = PlayingMode::runPlay;
     LoadGameScene();
 }
 

@@ -35,7 +35,11 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType);
 /// The same, as the room server orders it.
 void ChangeSceneAsOrdered(const std::string& ip, int32_t port, const SC_ChangeSceneMsg& order);
 
-// TODO(app/studio): ChangeGameStateToStudioMain loads the editor's scene "Studio"
+/// Opens the editor's scene "Studio".
+void ChangeGameStateToStudioMain();
+/// A further instance of the editor's test play enters the room of the editor that started it, on loopback, and plays
+/// its temporary scene.
+void ChangeGameStateToStudioTestRoom();
 // TODO(app/studio): StartDownLoadResStudio starts the download of the official resources
 
 }  // namespace qv::LuaCallCsharpHelper

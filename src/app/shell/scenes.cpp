@@ -8,6 +8,8 @@
 #include "app/shell/login_controllers.h"
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "app/shell/studio_controller.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
@@ -38,7 +40,13 @@ void AddController(Scene&) {
 template <class Controller>
 void BuildStartScene(Scene& scene) {
     Node::Create("GlobalGenerator");
+    UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
+}
+
+void BuildLobbyScene(Scene& scene) {
+    UIGameObjectHandle::CreateIn(scene);
+    AddController<PlatformGameController>(scene);
 }
 
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.
@@ -46,7 +54,13 @@ void BuildGameScene(Scene& scene) {
     AddMainCamera();
     Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
     Node::Create("Game View");
+    UIGameObjectHandle::CreateIn(scene);
     AddController<GameWorldController>(scene);
+}
+
+void BuildStudioScene(Scene& scene) {
+    AddMainCamera();
+    AddController<StudioController>(scene);
 }
 
 void BuildHttpServerScene(Scene&) {
@@ -62,9 +76,10 @@ void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
     Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);
-    Scene::Register(kLobbyScene, AddController<PlatformGameController>);
+    Scene::Register(kLobbyScene, BuildLobbyScene);
     Scene::Register(kGameScene, BuildGameScene);
     Scene::Register(kLauncherGameScene, BuildGameScene);
 }

@@ -6,6 +6,8 @@ namespace qv {
 inline constexpr const char* kLoginScene = "LoginScene";
 inline constexpr const char* kLauncherLoginScene = "networklogin";
 inline constexpr const char* kStudioLaunchScene = "LaunchStudio";
+/// The editor, once its host has started.
+inline constexpr const char* kStudioScene = "Studio";
 inline constexpr const char* kServerScene = "server";
 inline constexpr const char* kHttpServerScene = "httpserver";
 

@@ -1,14 +1,24 @@
 #include "app/shell/shell.h"
 
+#include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
+#include "app/shell/leaving.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/program/options.h"
+#include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "app/ui_kit/ui_kit_module.h"
+#include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
@@ -47,13 +57,25 @@ void ConnectWebClient() {
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+    ImportHooks::Get().downLoadResProcess = [](float progress) {
+        Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
+    };
+}
+
+/// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
+void ShowQuitDialogue(std::string_view title, const std::string& description) {
+    LoadLocalUIService::QuitDialogue(title, description);
+    if (!ProgramOptions::Current().lobby) {
+        Outcome::Abort(ExitCode::RoomLost,
+                       fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description));
+    }
 }
 
 void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
     hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
-    hooks.quitDialogue.Connect(LoadLocalUIService::QuitDialogue).Detach();
+    hooks.quitDialogue.Connect(ShowQuitDialogue).Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }
 
@@ -65,15 +87,20 @@ void ConnectShell() {
     ConnectScriptLog();
     ConnectWebClient();
     ConnectRoomConnection();
+    ConnectUiKit();
+    UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    RegisterUiKitPrefabs();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;
     session.hostEnterGame = InterfaceForApp::toAppForEnterGame;
     session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
     session.downloadFailed = AppView::UpdateDownLoadFailMessage;
+    session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
-         {BindManagers, BindGameStates, BindLaunch, BindAppConst, BindUtil, BindHostApp, BindCoreFunction,
-          BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole}) {
+         {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
+          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
+          BindUiKit}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -2,6 +2,7 @@
 
 #include "app/session/session_lifecycle.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -23,6 +24,7 @@ void DestoryGameAllEntity(int32_t /*owner*/) {
     IsDestroyAlling = true;
     // The registries of cameras, assemblies, input and the like follow ObjectHooks::worldsCleared.
     step(QVEntityManager::ClearAllQVEntity);
+    step(LoadLocalUIService::DestroyLocalUI);
     step([] { OutputMsgService::Instance().RemovePlayerMsgData(kEveryPlayer); });
     step([] { LuaScriptManager::Instance().Reset(); });
     if (auto* controller = dynamic_cast<Behaviour*>(QVAppService::sharedInstance().AppController)) {

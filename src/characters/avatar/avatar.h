@@ -73,7 +73,8 @@ public:
     std::string PlayerId;
     /// The QVTool in its hand.
     Handle<QVEntity> CurrentTool;
-    std::array<int32_t, 8> danceAnimationSequence{};
+    /// For each panel position, the place of its dance among the avatar's dances; -1 while none fills it.
+    std::array<int32_t, 8> danceAnimationSequence{-1, -1, -1, -1, -1, -1, -1, -1};
     /// Clip ids by animation name.
     std::map<std::string, std::string> danceAnimationClips;
 

@@ -1,5 +1,7 @@
 #include "characters/players/character_creation.h"
 
+#include "characters/players/player_hooks.h"
+
 #include "characters/avatar/animation/base_animations.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/shop_outfit.h"
@@ -82,7 +84,10 @@ QVAvatar* MakeFromTemplate(const Look& look, int32_t owner) {
 void Dress(QVAvatar& avatar, const Look& look) {
     if (!look.suit || !look.suit->BodyData) return;
     ShopOutfit::SetShopResource(avatar, *look.suit, look.customer);
-    // TODO(characters/dances): InitDanceAnimation from the suit's DanceData
+    const auto& initDances = PlayerHooks::Get().initDanceAnimation;
+    if (look.suit->DanceData && initDances) {
+        initDances(avatar, *look.suit->DanceData, look.customer.account, look.customer.md5);
+    }
     if (look.suit->AnimateData) {
         BaseAnimations::InitAnimation(avatar, *look.suit->AnimateData, look.customer.account, look.customer.md5);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,8 +9,12 @@
 
 namespace qv {
 
+class QVAvatar;
 class QVEntity;
 class QVPlayer;
+namespace proto {
+struct DancePartData;
+}
 
 /// What players tell the folders above them. Those connect once, at start-up.
 struct PlayerHooks {
@@ -28,6 +33,11 @@ struct PlayerHooks {
     Signal<std::string_view /*channel*/, QVPlayer&> joinVoiceChannel;
     Signal<> leaveVoiceChannel;
     Signal<std::string_view /*uid*/, bool /*muted*/> muteRemoteVoice;
+
+    /// Makes the dances of a new avatar's outfit, before its base animations are bound.
+    std::function<void(QVAvatar&, const proto::DancePartData&, const std::string& /*account*/,
+                       const std::string& /*md5*/)>
+        initDanceAnimation;
 };
 
 }  // namespace qv

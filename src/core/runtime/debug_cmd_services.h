@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
+#include <vector>
 
 #include "engine/scene/signal.h"
 
@@ -10,8 +13,16 @@ namespace qv {
 /// The role of a process in the test play of an editing team.
 enum class TeamEditorType : int32_t { TEDefault = -1, TEStart = 0, TETestServer = 1, TETestClient = 2 };
 
+/// A started process. On this platform the handle is the process id; 0 once it has been reaped or was never started.
+struct PROCESS_INFORMATION {
+    int32_t hProcess = 0;
+    int32_t hThread = 0;
+    int32_t dwProcessId = 0;
+    int32_t dwThreadId = 0;
+};
+
 /// The settings of the editor's multi-player test play. Outside the editor they keep their initial values.
-// TODO(app/studio): start the further instances; the shell reads the options from the command line
+/// app/tools/studio_debug starts and ends the further instances; the shell reads the options from the command line.
 class DebugCmdServices {
 public:
     static DebugCmdServices& sharedInstance();
@@ -34,10 +45,18 @@ public:
     std::string gUid = "DebugGuid";
     /// How many further instances to open at once, and how many have been opened.
     int32_t playerNum = 0, allPlayerNum = 0;
+    static constexpr int32_t maxPlayer = std::numeric_limits<int32_t>::max();
+    /// The further instances that were started, in start order.
+    std::vector<PROCESS_INFORMATION> proList;
+    /// The program that further instances run, and the options of ours that they share with the editor.
+    std::string appPath;
+    std::vector<std::string> appOptions;
 
     TeamEditorType teamEditor = TeamEditorType::TEDefault;
     std::string teamEditorClientNum = "-1", teamEditorPlayType = "-1";
     int64_t teamEditorMapId = -1;
+    /// Run before each further instance is started, to bring `teamEditorMapId` up to date.
+    std::function<void()> setTeamEditorMapId;
 
 private:
     bool isDebugNet_ = false;

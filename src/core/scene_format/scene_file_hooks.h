@@ -35,7 +35,6 @@ struct SceneFileHooks {
     /// The mesh of a union operation, while the map itself carries its data.
     std::function<std::optional<UnionMesh>(const QVEntity&)> embeddedUnionMesh;
 
-    // TODO(app/studio): connect ResourceImport::UploadMeshToAssetServer, the editor's upload of a mesh
     /// Uploads a mesh file and answers exactly once: with the resource's id, or with an empty text after a failure.
     std::function<void(Bytes file, std::function<void(const std::string& id)> answer)> uploadMesh;
 };

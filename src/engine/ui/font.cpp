@@ -42,6 +42,24 @@ std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& file, int 
         console::Error("The font {} (face {}) cannot be read", file.string(), faceIndex);
         return nullptr;
     }
+    return Adopt(face);
+}
+
+std::shared_ptr<FontFace> FontFace::FromBytes(std::shared_ptr<const std::vector<uint8_t>> file,
+                                              const std::string& label, int faceIndex) {
+    FT_Face face = nullptr;
+    if (!file ||
+        FT_New_Memory_Face(TheLibrary(), file->data(), static_cast<FT_Long>(file->size()), faceIndex, &face) != 0) {
+        console::Error("The font {} (face {}) cannot be read", label, faceIndex);
+        return nullptr;
+    }
+    std::shared_ptr<FontFace> opened = Adopt(face);
+    opened->bytes_ = std::move(file);
+    return opened;
+}
+
+std::shared_ptr<FontFace> FontFace::Adopt(void* opaque) {
+    FT_Face face = AsFace(opaque);
     FT_Set_Pixel_Sizes(face, 0, kFontBaseSize);
     std::shared_ptr<FontFace> opened(new FontFace);
     opened->face_ = face;
@@ -63,6 +81,11 @@ FontFace::~FontFace() {
 
 bool FontFace::Covers(char32_t codePoint) const {
     return FT_Get_Char_Index(AsFace(face_), codePoint) != 0;
+}
+
+float FontFace::Advance(char32_t codePoint) const {
+    const FT_UInt glyph = FT_Get_Char_Index(AsFace(face_), codePoint);
+    return static_cast<float>(hb_font_get_glyph_h_advance(static_cast<hb_font_t*>(font_), glyph)) / 64;
 }
 
 FontFace::DistanceField FontFace::RenderDistanceField(uint32_t glyph) const {
@@ -97,6 +120,11 @@ const FontFace* Font::FaceFor(char32_t codePoint, bool boldStyle) const {
         }
     }
     return own;
+}
+
+float Font::Advance(char32_t codePoint, float size, bool boldStyle) const {
+    const FontFace* face = FaceFor(codePoint, boldStyle);
+    return face ? face->Advance(codePoint) * size / kFontBaseSize : 0;
 }
 
 namespace {

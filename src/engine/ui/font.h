@@ -17,6 +17,9 @@ class FontFace {
 public:
     /// Null, and a log line, when the file cannot be read as a font.
     static std::shared_ptr<FontFace> Open(const std::filesystem::path& file, int faceIndex = 0);
+    /// The same from a font file's bytes, which the face keeps. `label` names it in the log.
+    static std::shared_ptr<FontFace> FromBytes(std::shared_ptr<const std::vector<uint8_t>> file,
+                                               const std::string& label, int faceIndex = 0);
     ~FontFace();
     FontFace(const FontFace&) = delete;
     FontFace& operator=(const FontFace&) = delete;
@@ -24,6 +27,9 @@ public:
     const std::string& Name() const { return name_; }
     /// Whether the face has a glyph for the code point.
     bool Covers(char32_t codePoint) const;
+    /// How far the pen moves past the code point's glyph, on its own, in pixels at the base size. A code point that
+    /// the face lacks moves it as far as the face's missing glyph does.
+    float Advance(char32_t codePoint) const;
     /// In pixels at the base size: above the baseline, below it (negative), and the gap between lines.
     float Ascender() const { return ascender_; }
     float Descender() const { return descender_; }
@@ -45,7 +51,11 @@ public:
 private:
     FontFace() = default;
 
+    /// Opens the FreeType face and its HarfBuzz font.
+    static std::shared_ptr<FontFace> Adopt(void* face);
+
     std::string name_;
+    std::shared_ptr<const std::vector<uint8_t>> bytes_;
     void* face_ = nullptr;
     void* font_ = nullptr;
     float ascender_ = 0, descender_ = 0, lineGap_ = 0;
@@ -61,6 +71,8 @@ struct Font {
     /// The face that draws a code point, this font's before those of the fallbacks, depth first; this font's own when
     /// none has it, so that it shows as that font's missing glyph.
     const FontFace* FaceFor(char32_t codePoint, bool boldStyle) const;
+    /// The advance of a code point in the face that draws it, in pixels at `size`.
+    float Advance(char32_t codePoint, float size, bool boldStyle = false) const;
 };
 
 using FontPtr = std::shared_ptr<const Font>;

@@ -139,7 +139,10 @@ void SnapList::RefreshShown() {
 void SnapList::SetPosition(float position) {
     if (!std::isfinite(position)) return;
     position_ = position;
-    Content().SetAnchoredPosition({0, position_});
+    RectTransform& content = Content();
+    // As tall as its rows, so that a clip above the list sees where they lie.
+    content.SetSizeDelta({0, std::max(0.0f, static_cast<float>(count_) * Step() - spacing)});
+    content.SetAnchoredPosition({0, position_});
     Fill();
 }
 

@@ -176,6 +176,10 @@ void Text::Populate(UiMesh& mesh) {
     // first, in a pass of their own.
     const auto addQuads = [&](bool outlinePass) {
         for (const TextLayout::Glyph& glyph : layout.glyphs) {
+            // A line break has a glyph of its own, the font's missing one, which must not show.
+            const char32_t drawn =
+                glyph.cluster < shaped.rich.codePoints.size() ? shaped.rich.codePoints[glyph.cluster] : U' ';
+            if (drawn == U'\n' || drawn == U'\r') continue;
             const AtlasGlyph*& known = atlasGlyphs_[glyph.shaped];
             if (!known) {
                 known = &atlas.Get(*glyph.face, glyph.glyph);

@@ -14,8 +14,6 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
 
 }  // namespace
 
-// TODO(characters/dances): handle the dance messages, and the loading of a dance (20).
-
 void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {
     Handlers(SERVER_OWNER)[kind] = std::move(handler);
 }

@@ -154,9 +154,10 @@ void MarketExchange::BuyPanelCancelBtnClick(const Offer& offer) {
 }
 
 void MarketExchange::BuyPanelConfirmBtnClick(const Offer& offer) {
+    // The map's handlers get an empty text where the login token stood: a downloaded script could send it anywhere.
     WebHooks::QueueScriptEvent(
         "Market_Exchange___AcquireProductConfirmEventName",
-        {offer.account, offer.productId, offer.luaState, AppConst().Token, ToWebValue(offer.infoType)});
+        {offer.account, offer.productId, offer.luaState, std::string(), ToWebValue(offer.infoType)});
 }
 
 void MarketExchange::AcquireProduct(const std::string& account, const std::string& token, int64_t productId,

@@ -49,11 +49,9 @@ struct WebHooks {
     Signal<const std::string&, const std::string&, const WebValues&> applicationCall;
 
     /// The id of a text to show in the pop-up window.
-    // TODO(app/ui_kit): connect openPopWindowPanel
     Signal<int32_t> popUp;
 
     /// A notice for the client's scrolling banner, and how many times to show it.
-    // TODO(app/ui_kit): connect QVNoticeHelper::AcceptMessage
     Signal<const std::string&, int32_t> publicity;
 
     /// The error text of a request for a room that got no answer.

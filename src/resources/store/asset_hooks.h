@@ -23,7 +23,6 @@ struct AssetHooks {
     /// The assets of an entity, or of a list that starts with it, that a script asked to preload are there.
     Signal<int32_t /*owner*/, int32_t /*guid*/> objectAssetLoaded;
 
-    // TODO(app/studio): connect ResourceLocal::SetLoginProgress, the editor's login progress
     /// How far the editor's scene has loaded, from 0 to 1.
     Signal<float> studioSceneProgress;
 

@@ -38,4 +38,8 @@ std::optional<Local2ServerFiles> ReadLocal2ServerFiles(const std::filesystem::pa
     return ReadRecord<Local2ServerFiles>(file);
 }
 
+bool WriteLocal2ServerFiles(const std::filesystem::path& file, const Local2ServerFiles& files) {
+    return WriteFileAtomically(file, JsonUtil::toJson(files));
+}
+
 }  // namespace qv

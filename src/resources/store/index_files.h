@@ -32,5 +32,7 @@ std::optional<FileIndex> ReadFileIndex(const std::filesystem::path& file);
 void WriteFileIndex(const std::filesystem::path& file, const FileIndex& index);
 
 std::optional<Local2ServerFiles> ReadLocal2ServerFiles(const std::filesystem::path& file);
+/// False if it could not be written.
+bool WriteLocal2ServerFiles(const std::filesystem::path& file, const Local2ServerFiles& files);
 
 }  // namespace qv

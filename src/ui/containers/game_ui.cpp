@@ -19,7 +19,14 @@ void QVGameUIActivateComponent::Describe(Schema<QVGameUIActivateComponent>& s) {
     using Old = legacy::GameUIActivateComponent;
     s.Component("GameUIActivate", GameUIActivateComponentIndex);
     s.Field("IsActivate", Key{0}, &Self::IsActivate).Apply(&Self::OnIsActivate).Legacy(&Old::isActivate);
-    s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype).Legacy(&Old::screenOrientationType);
+    s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype)
+        .OnChange([](Self&) { OrientationWritten().EmitGuarded(); })
+        .Legacy(&Old::screenOrientationType);
+}
+
+Signal<>& QVGameUIActivateComponent::OrientationWritten() {
+    static Signal<> signal;
+    return signal;
 }
 
 void QVGameUIActivateComponent::Awake() {

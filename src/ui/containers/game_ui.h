@@ -2,12 +2,12 @@
 
 #include "core/object_model/hierarchy/framework_root.h"
 #include "core/scene_format/enums/ui_enums.h"
+#include "engine/scene/signal.h"
 #include "world/parts/containers/folder.h"
 
 namespace qv {
 
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
-// TODO(app/ui_kit): lay the settings panel out again on every write of the orientation
 // TODO(app/studio): turn the editor's phone view with it; while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
 public:
@@ -21,6 +21,9 @@ public:
 
     /// Applies both.
     void Awake();
+
+    /// Every write of an orientation, for the game-settings panel, which lays itself out for it.
+    static Signal<>& OrientationWritten();
 
 private:
     /// While editing, shows or hides the screen's root; shown again, the controls below put their normal look back.

@@ -42,10 +42,12 @@ void QVUiButtonComponent::Awake() {
 }
 
 void QVUiButtonComponent::OnClick() {
-    // TODO(characters/dances): hand the click to the dance panel's buttons
     const QVEntity& button = Entity();
     // A button on a part's face takes only the clicks of a player who stands close enough.
     if (const auto& accepts = ButtonHooks::Get().acceptsClick; accepts && !accepts(button)) return;
+    const Handle<QVEntity> kept = Entity();
+    if (const auto& clicked = ButtonHooks::Get().clicked) clicked(button);
+    if (!kept || kept->IsDestroyed()) return;
     const int32_t guid = button.GetGuid();
     LuaCmdService::CallLuaEvent(button.owner, LuaCmdService::ConcatGuid, QVEventType::UiButton_OnClick_, guid, guid);
     if (!OnClickEvent().empty()) {

@@ -54,6 +54,8 @@ public:
 struct ButtonHooks {
     /// Whether a click on this button counts; unset, every click does.
     std::function<bool(const QVEntity& button)> acceptsClick;
+    /// Told of every click that counts, before the button's scripts hear of it.
+    std::function<void(const QVEntity& button)> clicked;
 
     static ButtonHooks& Get();
 };

@@ -5,6 +5,7 @@
 #include "core/object_model/entity_manager.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 
@@ -13,10 +14,17 @@ namespace qv {
 Node& UiScreenRoot(int32_t owner) {
     static std::map<int32_t, Handle<Node>> roots;
     Handle<Node>& root = roots[owner];
+    Scene& scene = QVEntityManager::GetScene(owner);
+    if (!root) {
+        // A scene that shows a game brings its own interface object, which the application's panels share.
+        for (Node* top : scene.Roots()) {
+            if (top->Name() == "UIRoot" && !top->IsDestroyed() && (root = top->Find("GameUIRoot"))) break;
+        }
+    }
     if (!root) {
         // The screen's interface is a canvas at the root of the world's scene, since only a root canvas follows the
         // screen; the map's widgets fill its child, which the starter interface can hide on its own.
-        Node& screen = Node::Create("UIRoot", QVEntityManager::GetScene(owner));
+        Node& screen = Node::Create("UIRoot", scene);
         screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
         Node& node = Node::Create("GameUIRoot", &screen);
         auto& rect = node.AddComponent<ui::RectTransform>();

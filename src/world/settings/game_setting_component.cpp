@@ -41,8 +41,13 @@ void QVGameSettingComponent::Awake() {
 void QVGameSettingComponent::Asleep() {
     if (Node* trigger = std::exchange(fallenPartsDestroyTrigger_, {}).Get()) {
         trigger->DestroyImmediate();
-        // TODO(app/ui_kit): close the in-game settings menu
+        SettingsMenuClosing().Emit();
     }
+}
+
+Signal<>& QVGameSettingComponent::SettingsMenuClosing() {
+    static Signal<> signal;
+    return signal;
 }
 
 Signal<int32_t, int32_t>& QVGameSettingComponent::MaxNumApplied() {

@@ -35,6 +35,8 @@ public:
 
     /// For the world's Players root.
     static Signal<int32_t /*owner*/, int32_t /*maxNum*/>& MaxNumApplied();
+    /// A settings object fell asleep while the game ran: the in-game settings menu closes.
+    static Signal<>& SettingsMenuClosing();
 
     void Awake();
     void Asleep();

@@ -8,6 +8,8 @@
 #include "app/shell/http/rest_server.h"
 #include "app/shell/shell_test.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dances/dance_animation.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/tools/hook.h"
 #include "core/object_model/entity_class.h"
 #include "resources/store/entity_resources.h"
@@ -180,6 +182,23 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
     files.Get("/resource/" + hatId, [&](const httplib::Request&, httplib::Response& response) {
         response.set_content(hatBlob, "application/octet-stream");
     });
+    // A dance with its music, and a frame emoji's sheet of four cells.
+    const std::string danceId = "T1.dance-00000000001", emojiId = "T1.emoji-00000000001";
+    auto& dance = MakeEntity<QVDanceAnimation>(SERVER_OWNER);
+    dance.SetName("Sway");
+    dance.NewAnimation.ClipId.Set("qvid://T3.sway");
+    dance.AudioSource.AudioClip.Set("qvid://T3.beat");
+    auto& emoji = MakeEntity<QVFrameEmoji>(SERVER_OWNER);
+    emoji.SetName("Smile");
+    emoji.FrameEmoji.Image.Set("qvid://T3.smile");
+    emoji.FrameImage.TilesX.Set(4);
+    emoji.FrameImage.Count.Set(4);
+    for (const auto& [id, entity] : {std::pair{danceId, static_cast<QVEntity*>(&dance)}, {emojiId, &emoji}}) {
+        const std::string served(AsText(WriteEntityData(std::vector<QVEntity*>{entity}, EAssetType::Model)));
+        files.Get("/resource/" + id, [served](const httplib::Request&, httplib::Response& response) {
+            response.set_content(served, "application/octet-stream");
+        });
+    }
     std::atomic<int> shirtDownloads = 0, missingDownloads = 0;
     files.Get("/resource/" + shirtId, [&](const httplib::Request&, httplib::Response& response) {
         ++shirtDownloads;
@@ -233,6 +252,13 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
     EXPECT_EQ(accessory["Accessory"][0]["PositionOffset"], nlohmann::json::parse(R"({"x":0,"y":0.1,"z":0})"));
     EXPECT_EQ(accessory["Accessory"][0]["MeshId"], "T3.mesh");
     EXPECT_EQ(accessory["Accessory"][0]["TextureId"], nullptr);
+
+    const nlohmann::json described = nlohmann::json::parse(client.Get("/res/" + danceId + "," + emojiId)->body);
+    EXPECT_EQ(described[danceId]["AnimId"], "T3.sway") << described;
+    EXPECT_EQ(described[danceId]["AudioId"], "T3.beat");
+    EXPECT_EQ(described[emojiId]["TextureId"], "T3.smile");
+    EXPECT_EQ(described[emojiId]["TilesX"], 4);
+    EXPECT_EQ(described[emojiId]["CycleInterval"], 2);
 
     // An id stays one segment of the file server's path: a question mark in it is no query.
     EXPECT_EQ(nlohmann::json::parse(client.Get("/res/" + hatId + "%3Fa")->body)[hatId + "?a"], 404);

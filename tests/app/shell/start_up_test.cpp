@@ -4,6 +4,7 @@
 #include "app/shell/shell_test.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
+#include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
@@ -195,6 +196,27 @@ TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken)
     EXPECT_EQ(instance.teamEditor, TeamEditorType::TETestClient);
     EXPECT_EQ(instance.sceneName, "");
     EXPECT_EQ(AppConst().Token, "-Guid");
+}
+
+TEST_F(StartUp, AFurtherInstanceTakesItsTokenFromTheEnvironmentAndRefusesANameThatLeavesItsFolder) {
+    options.type = ApplicationType::Studio;
+    options.arguments = {"quovale", "-MultipleDebug"};
+    setenv(kStudioTokenVariable, "from the editor", 1);
+    Start();
+    unsetenv(kStudioTokenVariable);
+    EXPECT_EQ(DebugCmdServices::sharedInstance().token, "from the editor");
+    application.reset();
+
+    for (const char* name : {"..", "a/b", "a\\b"}) {
+        options.arguments = {"quovale", "-MultipleDebug", "-SceneName", name};
+        EXPECT_THROW(Start(), DecodeError) << name;
+        application.reset();
+        // A project's name is only left out: it is neither cached nor passed on.
+        options.arguments = {"quovale", "-MultipleDebug", "-ProjectName", name};
+        Start();
+        EXPECT_EQ(DebugCmdServices::sharedInstance().projectName, "") << name;
+        application.reset();
+    }
 }
 
 TEST_F(StartUp, TheEditorsOwnOptionsAreReadOnlyInTheEditorAndABadNumberIsNamed) {

@@ -1,5 +1,8 @@
 #include "characters/avatar/retarget/pose_keypoints.h"
 
+#include "characters/avatar/retarget/pose_debugging.h"
+#include "engine/scene/node.h"
+
 #include <gtest/gtest.h>
 
 namespace qv {
@@ -24,6 +27,42 @@ TEST(PoseKeypointsTest, LengthsConvertToTheBipedAndBack) {
     EXPECT_FLOAT_EQ(AIC::GetAICSpineLen(AIC::GetBipSpineLen(1.7f)), 1.7f);
     EXPECT_FLOAT_EQ(AIC::GetBipNeckHeadLen(1), 0.3f);
     EXPECT_FLOAT_EQ(AIC::GetAICNeckHeadLen(AIC::GetBipNeckHeadLen(0.4f)), 0.4f);
+}
+
+TEST(PoseKeypointsTest, BipedBonesAndTheirKeypoints) {
+    EXPECT_EQ(BIP::I2S(12), "r_upper_arm");
+    EXPECT_EQ(std::string(BIP::desc[12]), "Right UpperArm");
+    EXPECT_EQ(BIP::PID[7], 5);
+    EXPECT_EQ(BIP::PID_normal[7], 4);
+    EXPECT_EQ(BIP::B2A[22], AIC::E2I(AIC::EP::toe_r));
+}
+
+TEST(PoseKeypointsTest, AChestFacesAwayFromTheShouldersPlane) {
+    std::vector<Vector3> points(AIC::kPointCount);
+    const auto at = [&](AIC::EP point) -> Vector3& { return points[AIC::E2I(point)]; };
+    at(AIC::EP::neck) = {0, 1.5f, 0};
+    at(AIC::EP::sho_r) = {0.2f, 1.5f, 0};
+    at(AIC::EP::sho_l) = {-0.2f, 1.5f, 0};
+    at(AIC::EP::hip_r) = {0.1f, 1, 0};
+    at(AIC::EP::hip_l) = {-0.1f, 1, 0};
+    at(AIC::EP::elb_r) = {0.5f, 1.5f, 0};
+    const BodyRot rot(points);
+    const Vector3 forward = rot.chest_rot * Vector3::Forward();
+    EXPECT_NEAR(std::abs(forward.z), 1, 1e-4);
+    EXPECT_EQ(rot.connects_rot[1], Quaternion::Identity()) << "the right upper arm's full turn is not solved";
+    EXPECT_EQ(rot.connects_rot[6], Quaternion(0, 0, 0, 0));
+}
+
+TEST(PoseKeypointsTest, ADisplayDrawsOnlySegmentsWhoseBallsExist) {
+    Node& ball = Node::Create("Ball");
+    const BodyShow show(ball, Color{1, 1, 1, 1}, Color{0, 0, 0, 0}, "Pose", 0.05f, 3);
+    ASSERT_EQ(show.balls.size(), 3u);
+    EXPECT_EQ(show.balls[2]->Name(), "wri_r");
+    EXPECT_TRUE(show.connects[static_cast<size_t>(AIC::EC::sho_elb_r)]);
+    EXPECT_FALSE(show.connects[static_cast<size_t>(AIC::EC::neck_sho_r)]) << "the neck has no ball";
+    EXPECT_EQ(show.connects[1]->Name(), "sho_r_to_elb_r");
+    show.root->DestroyImmediate();
+    ball.DestroyImmediate();
 }
 
 }  // namespace

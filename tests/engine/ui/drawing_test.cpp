@@ -171,6 +171,16 @@ TEST_F(Drawing, AWorldCanvasReadsFromItsFrontAndTakesRays) {
     EXPECT_TRUE(EventSystem::Current().RaycastAll(pixel({3, 0, 10})).empty());
 }
 
+TEST_F(Drawing, ALineBreakShowsNoGlyph) {
+    Text& text = Place({20, 150}, {440, 120}).GetNode().AddComponent<Text>();
+    text.SetText("\r\n\n");
+    text.SetFontSize(48);
+    text.SetColor(Color::White());
+    ShootAndKeep();
+    EXPECT_EQ(text.Layout().lines.size(), 3u);
+    EXPECT_EQ(CountNear(*this, 200, 0, 480, Color::White()), 0);
+}
+
 TEST_F(Drawing, AFocusedFieldDrawsItsCaretAndItsSelectionUnderTheText) {
     Image& box = AddImage({40, 180}, {400, 60}, Color::Gray());
     InputField& field = box.GetNode().AddComponent<InputField>();

@@ -187,6 +187,50 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
     }
 }
 
+TEST_F(PhysicsWorlds, TheServerFollowsTheAvatarOfAClientWhoseStepsComeAtHalfItsRate) {
+    QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    Enter();
+    // From here the client is written by hand, as a busy machine's would send: one step for every two of the server,
+    // a packet every third step and a pose in every other packet, walking at 4 m/s of its own time for two seconds.
+    guest.send = [](ByteView) {};
+    constexpr int kWalkSteps = 2 * PhysicsFrameRate;
+    uint32_t frame = 0;
+    uint16_t sequence = 0;
+    Vector3 sent{0, 3, 0};
+    int serverSteps = 0;
+    float lag = 0;
+    float lastZ = 0;
+    bool wentBack = false;
+    const Subscription step = FrameLoop::On(Phase::FixedStep).Connect([&] {
+        const float z = mine.GetGameObject()->Position().z;
+        lag = std::max(lag, sent.z - z);
+        wentBack = wentBack || z < lastZ - 0.001f;
+        lastZ = z;
+        if (++serverSteps % 2 != 0) return;
+        if (++frame <= kWalkSteps) sent.z += 4.0f / PhysicsFrameRate;
+        if (frame % PhysicsSyncFrameRateCap != 0) return;
+        StateUpdatePacket packet{.header = {.sequence = sequence++,
+                                            .frameNumber = frame,
+                                            .resetSequence = host.Context().GetResetSequence()}};
+        if (frame % AvatarsSyncFrameRateCap == 0) {
+            packet.avatars.push_back(AvatarState::Quantize(
+                {.client_index = kLocalUid, .avatar_guid = mine.GetGuid(), .head_position = sent, .avatar_speed = 4}));
+        }
+        Bytes buffer(MaxPacketSize);
+        NetworkUtil::WriteStream stream;
+        stream.Start(buffer);
+        PacketSerializer::WriteStateUpdatePacket(stream, packet);
+        stream.Finish();
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, stream.GetData()));
+    });
+    test::StepSeconds(4.5);
+    ASSERT_NEAR(sent.z, 8, 0.01f);
+    EXPECT_THAT(mine, IsOver(sent));
+    // A pose interval behind, and the packets between, at the client's rate: about a metre.
+    EXPECT_LT(lag, 1.5f);
+    EXPECT_FALSE(wentBack);
+}
+
 TEST_F(PhysicsWorlds, AFallenAvatarsRagdollIsCarriedToItsPose) {
     AddPlayer(kLocalUid, {0, 3, 0});
     auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});

@@ -135,10 +135,46 @@ Pose Sit(float progress) {
     return pose;
 }
 
+/// A dance: the hips sway on every beat while the arms rise and fall in turn above the head.
+Pose DanceSway(float progress) {
+    Pose pose;
+    const float beat = 4 * progress;
+    pose.shift = {0.03f * Wave(2 * progress), -0.02f * Swell(beat), 0};
+    pose(Limb::Hip).z = 6 * Wave(2 * progress);
+    pose(Limb::Chest) = {2, 8 * Wave(2 * progress, 0.25f), -5 * Wave(2 * progress)};
+    pose(Limb::Head) = {-4 * Swell(beat, 0.2f), 0, 6 * Wave(2 * progress, 0.1f)};
+    for (const Side side : kSides) {
+        const float reach = Swell(Alternating(2 * progress, side));
+        PoseArm(pose, side, Lerp(10, 160, reach), Lerp(25, 40, reach), Lerp(70, 20, reach));
+        PoseLeg(pose, side, 8 + 6 * Swell(beat), 16 + 12 * Swell(beat), 0, 4);
+    }
+    return pose;
+}
+
+/// A dance: the figure waves both arms overhead and steps from side to side.
+Pose DanceWave(float progress) {
+    Pose pose;
+    pose.shift.x = 0.05f * Wave(progress);
+    pose(Limb::Chest) = {-4, 0, 7 * Wave(progress)};
+    pose(Limb::Head) = {0, 12 * Wave(progress, 0.5f), 0};
+    for (const Side side : kSides) {
+        const float step = Swell(Alternating(progress, side));
+        PoseArm(pose, side, 20, 150 + 15 * Wave(4 * progress), 15 + 25 * Swell(4 * progress));
+        PoseLeg(pose, side, 6 * step, 14 * step, 0, 8 * step);
+    }
+    return pose;
+}
+
 constexpr Motion kMotions[] = {
-    {"Stand", 3.2f, true, Stand},       {"Run", 0.56f, true, Run},  {"Jump", 0.4f, false, Jump},
-    {"JumpLoop", 1.2f, true, JumpLoop}, {"Fall", 0.8f, true, Fall}, {"Climb", 0.9f, true, Climb},
+    {"Stand", 3.2f, true, Stand},
+    {"Run", 0.56f, true, Run},
+    {"Jump", 0.4f, false, Jump},
+    {"JumpLoop", 1.2f, true, JumpLoop},
+    {"Fall", 0.8f, true, Fall},
+    {"Climb", 0.9f, true, Climb},
     {"Sit", 3.2f, true, Sit},
+    {"DanceSway", 3.2f, true, DanceSway},
+    {"DanceWave", 2.4f, true, DanceWave},
 };
 
 }  // namespace

@@ -15,6 +15,8 @@ void BindManagers(lua::Binder& binder);
 void BindGameStates(lua::Binder& binder);
 /// `Launch`: what the command line asks for, and the end of the run.
 void BindLaunch(lua::Binder& binder);
+/// `DebugCmdServices`: whether this process is a further instance of the editor's test play, and as whom it plays.
+void BindStudioDebug(lua::Binder& binder);
 void BindAppConst(lua::Binder& binder);
 void BindUtil(lua::Binder& binder);
 void BindHostApp(lua::Binder& binder);

@@ -1,4 +1,6 @@
 #include "app/shell/bindings/bindings.h"
+
+#include "app/import/resource_startup.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "net/protocol/dynamic_record.h"
 #include "net/protocol/records/outfit.h"
@@ -66,7 +68,11 @@ void BindGameStates(lua::Binder& binder) {
         .Function("ChangeGameStateToGameWorld", &EnterRoom<ChangeGameStateToGameWorld>)
         .Function("ChangeGameStateToReentry", &EnterRoom<ChangeGameStateToReentry>)
         .Function("ChangeGameStateToLocalGameWorld", &EnterLocalGame)
-        .Function("ChangeScene", &EnterOtherGame);
+        .Function("ChangeScene", &EnterOtherGame)
+        .Function("ChangeGameStateToStudioMain", &ChangeGameStateToStudioMain)
+        .Function("ChangeGameStateToStudioTestRoom", &ChangeGameStateToStudioTestRoom);
+    binder.Table("ResourceLocal", lua::Audience::Application)
+        .Function("StartDownLoadRes", &ResourceLocal::StartDownLoadRes);
 }
 
 }  // namespace qv

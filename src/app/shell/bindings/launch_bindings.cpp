@@ -3,6 +3,7 @@
 #include "app/shell/program/options.h"
 #include "app/shell/util.h"
 #include "core/helpers/digest.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "engine/io/files.h"
 #include "scripting/host/lua/binder.h"
 
@@ -36,10 +37,18 @@ void BindLaunch(lua::Binder& binder) {
         .StaticProperty("MapId", [] { return std::to_string(Options().mapId); })
         .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
         .StaticProperty("LocalMapName", &LocalMapName)
+        .StaticProperty("Lobby", [] { return Options().lobby; })
         .Function("InstallLocalMap", &InstallLocalMap)
         .Function("Announce", &Outcome::Announce)
         .Function("Quit", &Outcome::RequestStop)
         .Function("FailToMatch", [](std::string reason) { Outcome::Abort(ExitCode::NoService, std::move(reason)); });
+}
+
+void BindStudioDebug(lua::Binder& binder) {
+    binder.Table("DebugCmdServices", lua::Audience::Application)
+        .StaticProperty("isDebug", [] { return DebugCmdServices::sharedInstance().isDebug; })
+        .StaticProperty("gUid", [] { return DebugCmdServices::sharedInstance().gUid; })
+        .StaticProperty("sceneName", [] { return DebugCmdServices::sharedInstance().sceneName; });
 }
 
 }  // namespace qv

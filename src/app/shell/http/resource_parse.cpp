@@ -1,5 +1,8 @@
 #include "app/shell/http/resource_parse.h"
 
+#include "characters/dances/dance_animation.h"
+#include "characters/dances/frame_emoji.h"
+
 #include "characters/appearance/attachment.h"
 #include "characters/appearance/face.h"
 #include "characters/avatar/animation/animation.h"
@@ -337,6 +340,14 @@ void ResourceParse::Describe(const std::string& resId, const std::optional<Entit
         text += ParseResId(eResType::RES_TEXTURE, const_cast<QVGarment*>(garment)->Garment().TextureId()) + ',';
     } else if (const QVFace* face = entity.As<QVFace>()) {
         text += ParseResId(eResType::RES_TEXTURE, face->Face.TextureId()) + ',' + FrameImage(face->FrameImage) + ',';
+    } else if (const QVFrameEmoji* emoji = entity.As<QVFrameEmoji>()) {
+        text += ParseResId(eResType::RES_TEXTURE, emoji->FrameEmoji.Image()) + ',' + FrameImage(emoji->FrameImage) +
+                ',' + Member("CycleInterval", Number(emoji->FrameImage.Cycleinterval())) + ',';
+    } else if (const QVDanceAnimation* dance = entity.As<QVDanceAnimation>()) {
+        text += ParseResId(eResType::RES_ANIMATION, dance->NewAnimation.ClipId()) + ',';
+        if (!dance->AudioSource.AudioClip().empty()) {
+            text += ParseResId(eResType::RES_AUDIO, dance->AudioSource.AudioClip()) + ',';
+        }
     } else if (const QVAnimation* animation = entity.As<QVAnimation>()) {
         text += ParseResId(eResType::RES_ANIMATION, animation->NewAnimation.ClipId()) + ',';
     } else if (const QVMeshPart* mesh = entity.As<QVMeshPart>()) {

@@ -31,6 +31,15 @@
 namespace qv {
 namespace {
 
+/// What a further instance of test play shares with the editor that starts it.
+std::vector<std::string> FurtherInstanceOptions(const ProgramOptions& options) {
+    std::vector<std::string> shared{"--type", "studio", "--script-memory", std::to_string(options.scriptMemory)};
+    if (!options.configFolder.empty()) shared.insert(shared.end(), {"--config", options.configFolder.string()});
+    if (options.headless) shared.emplace_back("--headless");
+    if (options.log) shared.emplace_back("--log");
+    return shared;
+}
+
 /// Makes the options those of the process. True if it is to have a window.
 bool Adopt(const ProgramOptions& options) {
     Outcome::Reset();
@@ -43,8 +52,12 @@ bool Adopt(const ProgramOptions& options) {
     render::SetScreenSize(options.screenSize);
     // Outside the editor its options keep their initial values.
     const bool isStudio = options.type == ApplicationType::Studio;
-    ReadStudioCommandLine(isStudio ? options.arguments : std::vector<std::string>{},
-                          DebugCmdServices::sharedInstance());
+    DebugCmdServices& studio = DebugCmdServices::sharedInstance();
+    ReadStudioCommandLine(isStudio ? options.arguments : std::vector<std::string>{}, studio);
+    if (isStudio) {
+        studio.appPath = std::filesystem::read_symlink("/proc/self/exe").string();
+        studio.appOptions = FurtherInstanceOptions(options);
+    }
     return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);
 }
 

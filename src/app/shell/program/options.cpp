@@ -6,6 +6,8 @@ namespace qv {
 namespace {
 
 constexpr int kLargestScreenSide = 8192;
+/// Stands in for an empty argument while the parser reads the words.
+constexpr std::string_view kEmptyWord = "\x01";
 constexpr double kLongestRun = 1e6;
 constexpr uint32_t kSmallestScriptMemory = 16;
 constexpr uint32_t kLargestScriptMemory = 1 << 16;
@@ -47,6 +49,7 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--account", options.account, "Who plays")->capture_default_str();
     auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
                       ->check(CLI::ExistingFile);
+    client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
     client.add_option("--room-id", options.roomId, "The room to join; by default any of that map")->excludes(local);
     client.add_option("--room-ip", options.roomIp, "Reach the room server at this address")->excludes(local);
     client.add_option("--room-port", options.roomPort, "Reach the room server at this port")->excludes(local);
@@ -76,6 +79,13 @@ void AddServerOptions(CLI::App& app, ProgramOptions& options) {
         ->check(CLI::ValidIPV4);
 }
 
+void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
+    CLI::App& studio =
+        *app.add_option_group("Editor", "quovale --type studio MAP opens the map: its folder or archive");
+    studio.add_option("--play", options.testPlayers, "Start test play with this many players once the map is open")
+        ->check(CLI::Range(1, 20));
+}
+
 }  // namespace
 
 ProgramOptions& ProgramOptions::Current() {
@@ -91,9 +101,15 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
     AddGeneralOptions(app, options);
     AddClientOptions(app, options);
     AddServerOptions(app, options);
+    AddStudioOptions(app, options);
     try {
-        app.parse(std::vector(words.rbegin(), words.rend() - 1));
+        // The parser never gets past an empty word, which the editor's options may have as a value: it parses a
+        // stand-in, which the arguments get back.
+        std::vector<std::string> reversed(words.rbegin(), words.rend() - 1);
+        std::ranges::replace(reversed, std::string(), std::string(kEmptyWord));
+        app.parse(std::move(reversed));
         options.arguments = app.remaining();
+        std::ranges::replace(options.arguments, std::string(kEmptyWord), std::string());
         // The editor's own options have one dash, so two mean a mistyped one of ours.
         for (const std::string& word : options.arguments) {
             if (word.starts_with("--")) throw CLI::ExtrasError({word});

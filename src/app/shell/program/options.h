@@ -34,6 +34,8 @@ struct ProgramOptions {
     uint64_t roomId = 0;
     std::string account = "player";
     std::filesystem::path localMap;
+    /// Start at the login and choose the map in the lobby, which a game leaves back to.
+    bool lobby = false;
     std::string roomIp;
     uint16_t roomPort = 0;
 
@@ -49,6 +51,9 @@ struct ProgramOptions {
 
     /// Where a room server listens; every local address when empty.
     std::string listen;
+
+    /// The editor starts test play with this many further instances as soon as its map is open.
+    std::optional<int32_t> testPlayers;
 
     /// What is left once the options above are taken out, the program's path first. It may hold credentials.
     std::vector<std::string> arguments{"quovale"};

@@ -1,5 +1,6 @@
 #include "app/shell/startup/server_info.h"
 
+#include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/json_util.h"
 #include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
@@ -72,7 +73,8 @@ void ServersInfoData::Apply() const {
     if (!common.ServerUrl.empty()) app.URL = common.ServerUrl;
     app.ThirdpartyUrl = panelThirdpartyUrl;
     ShopResImport::oppositeStoreUrl = common.oppositeStoreUrl;
-    // TODO(app/ui_kit): hand `editorEnv` to NameRuleUtils
+    // The record cannot tell an absent value from an empty one; only a text counts as the editor's environment.
+    NameRuleUtils::m_EditorEnv() = common.editorEnv.empty() ? std::nullopt : std::optional(common.editorEnv);
     LogService::Log("AppConst.QVAssetUrlCN{0}", app.QVAssetUrlCN);
     LogService::Log("AppConst.QVAssetUrlEN{0}", app.QVAssetUrlEN);
 }

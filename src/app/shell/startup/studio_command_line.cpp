@@ -1,5 +1,9 @@
 #include "app/shell/startup/studio_command_line.h"
 
+#include <cstdlib>
+
+#include "app/tools/studio_debug/editor_instances.h"
+
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "engine/base/console.h"
@@ -30,6 +34,11 @@ void OpenUnionMeshCache(const std::string& projectName) {
     }
 }
 
+/// The temporary scene and the project name a folder each; a separator or a step up would lead out of theirs.
+bool IsPlainName(const std::string& value) {
+    return value != "." && value != ".." && value.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
+}
+
 }  // namespace
 
 // TODO(app/studio): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
@@ -39,6 +48,10 @@ void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdSe
     services.gUid = "DebugGuid";
     services.teamEditor = TeamEditorType::TEDefault;
     services.teamEditorClientNum = services.teamEditorPlayType = "-1";
+    // The editor passes the token in the environment, where other users cannot read it; "-Token" still counts.
+    if (!arguments.empty()) {
+        if (const char* token = std::getenv(kStudioTokenVariable)) services.token = token;
+    }
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "-MultipleDebug") {
@@ -60,6 +73,13 @@ void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdSe
             if (!role) throw DecodeError("-TeamEditor: not a whole number");
             services.teamEditor = static_cast<TeamEditorType>(*role);
         }
+    }
+    if (!IsPlainName(services.sceneName))
+        throw DecodeError(fmt::format("-SceneName: {} is no plain name", services.sceneName));
+    if (!IsPlainName(services.projectName)) {
+        // Neither cached nor passed on to further instances.
+        console::Warning("-ProjectName: {} cannot name a folder; union meshes are not cached", services.projectName);
+        services.projectName.clear();
     }
     if (!services.projectName.empty()) OpenUnionMeshCache(services.projectName);
 }

@@ -19,6 +19,11 @@ public:
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     void PreLoad() override { NewAnimation.PreLoad(); }
+
+    /// The track has started or stopped playing on its avatar.
+    virtual void OnTrackPlaying(bool /*playing*/) {}
+    /// The track's Loop has been applied to its loaded clip.
+    virtual void OnTrackLooped(bool /*looped*/) {}
 };
 
 }  // namespace qv

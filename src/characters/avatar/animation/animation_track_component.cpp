@@ -206,6 +206,7 @@ void QVNewAnimationComponent::Start() {
     // A track that was stopped and started again fires its events again.
     ClearEventFlags();
     Parent->Animator.CrossFade(Animation(), TransitionTime(), Speed(), TargetWeight(), startPosition_);
+    Animation().OnTrackPlaying(true);
     LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AvatarAnimationPlayed,
                                 Parent->GetGuid(), GetObjGuid());
 }
@@ -217,6 +218,7 @@ void QVNewAnimationComponent::Stop() {
     IsAnimationPlaying.Store(false);
     SetAnimationPosition(0);
     Parent->Animator.Stop(Animation(), TransitionTime());
+    Animation().OnTrackPlaying(false);
     LuaCmdService::CallLuaEvent(Owner(), LuaCmdService::OnlyEventType, QVEventType::Lua_EVENT_AnimationComplete,
                                 GetObjGuid());
 }
@@ -229,6 +231,7 @@ void QVNewAnimationComponent::StopAnimationTrack() {
     SetAnimationPosition(0);
     Parent->Animator.Stop(Animation(), 0);
     clip_.reset();
+    Animation().OnTrackPlaying(false);
 }
 
 void QVNewAnimationComponent::SetPlay(bool play) {
@@ -240,6 +243,7 @@ void QVNewAnimationComponent::SetPlay(bool play) {
 
 void QVNewAnimationComponent::OnLoop() {
     if (!clip_ || !Parent) return;
+    Animation().OnTrackLooped(Loop());
     QVAnimatorComponent& animator = Parent->Animator;
     // The room server's stream of a track carries the flag again with each of its other changes, so a receiver starts
     // the clip over only for a new value.

@@ -34,20 +34,21 @@ bool IsWithin(const QVEntity& entity, const QVEntity& ancestor) {
     return false;
 }
 
-/// A script of the sender's client loaded an animation object onto an avatar that it may command. A new one goes
-/// under the avatar, or under the named parent if that lies within the avatar; it may not take another entity's GUID.
-void OnLoadAnimationTrack(RecyclableByteBuffer& body, int32_t sender) {
+}  // namespace
+
+void LoadAnimationObject(RecyclableByteBuffer& body, int32_t sender, int16_t kind) {
     const int32_t guid = body.ReadInt32();
     const int16_t classIndex = body.ReadInt16();
     const int32_t parentGuid = body.ReadInt32();
     auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(body.ReadInt32(), SERVER_OWNER);
     if (!avatar || !MayCommandAvatar(sender, *avatar)) return;
     if (QVEntity* existing = CoreFunction::GetQVEntityByGuid(guid, SERVER_OWNER)) {
-        auto* animation = existing->As<QVAnimation>();
+        // A GUID that another kind of entity holds is not the client's to reuse.
+        auto* animation = existing->IsKindOf(kind) ? existing->As<QVAnimation>() : nullptr;
         if (animation && IsWithin(*animation, *avatar)) BaseAnimations::InitAnimationTrack(*avatar, *animation);
         return;
     }
-    if (classIndex != QVAnimationIndex || guid == 0 || guid == -1) return;
+    if (classIndex != kind || guid == 0 || guid == -1) return;
     auto* animation = dynamic_cast<QVAnimation*>(QVEntitySerializerHelper::MakeEntityByIndex(classIndex, SERVER_OWNER));
     if (!animation) return;
     try {
@@ -63,8 +64,6 @@ void OnLoadAnimationTrack(RecyclableByteBuffer& body, int32_t sender) {
     QVEntity* parent = CoreFunction::GetQVEntityByGuid(parentGuid, SERVER_OWNER);
     animation->SetParent(parent && IsWithin(*parent, *avatar) ? parent : avatar);
 }
-
-}  // namespace
 
 QVAnimationTrackService& QVAnimationTrackService::sharedInstance() {
     static QVAnimationTrackService service;
@@ -150,7 +149,9 @@ void QVAnimationTrackService::ReleaseAnimationTrack(int32_t playerID, int32_t av
 }
 
 void RegisterAnimationTrackMessages() {
-    CmdProcessSystems::OnRaw(MsgTypeCsLoadAnimationTrackMsg, OnLoadAnimationTrack);
+    CmdProcessSystems::OnRaw(MsgTypeCsLoadAnimationTrackMsg, [](RecyclableByteBuffer& body, int32_t sender) {
+        LoadAnimationObject(body, sender, QVAnimationIndex);
+    });
     CmdProcessSystems::On<CS_EntityAniamtorStateMsg>([](const CS_EntityAniamtorStateMsg& m, int32_t sender) {
         auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(m.Guid, SERVER_OWNER);
         // The byte carries Tpos as -1.

@@ -5,6 +5,7 @@
 namespace qv {
 
 class QVAnimation;
+class RecyclableByteBuffer;
 
 /// Applies the track changes that a client made to its own copy to the server's copy, and passes them on to the
 /// other players. `playerID` is the sender of the message, never what it wrote about itself: a change is refused
@@ -36,5 +37,10 @@ private:
 
 /// Connects the room messages of the tracks to the service.
 void RegisterAnimationTrackMessages();
+
+/// A script of the sender's client loaded an animation object of class `kind` onto an avatar that the sender may
+/// command. A new one goes under the avatar, or under the named parent if that lies within the avatar; it may not take
+/// a GUID that another entity holds.
+void LoadAnimationObject(RecyclableByteBuffer& body, int32_t sender, int16_t kind);
 
 }  // namespace qv

@@ -123,21 +123,34 @@ QVAnimation* Loadable(int32_t avatarGUID, int32_t animationGUID, int32_t owner) 
     return !parent || parent == avatar ? animation : nullptr;
 }
 
-/// Asks the room server to make the animation under the avatar and load its track there; the result comes back by
-/// replication. Only a client asks: the server's own scripts place the object themselves.
-void LoadAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
-    const QVAnimation* animation = Loadable(avatarGUID, animationGUID, owner);
-    if (!animation || owner != CLIENT_OWNER || animation->NewAnimation.ClipId().empty()) return;
-    // TODO(characters/dances): a dance object goes as its own kind, once dances exist
-    const QVEntity* parent = animation->GetParent();
+/// Asks the room server to make the animation under the avatar and load its track there, as message `kind` with its
+/// class `classIndex`; the result comes back by replication. Only a client asks: the server's own scripts place the
+/// object themselves.
+void SendLoad(const QVAnimation& animation, int32_t avatarGUID, MsgType kind, int16_t classIndex) {
+    const QVEntity* parent = animation.GetParent();
     RecyclableByteBuffer body;
-    body.Write(animation->GetGuid());
-    body.Write(static_cast<int16_t>(QVAnimationIndex));
+    body.Write(animation.GetGuid());
+    body.Write(classIndex);
     body.Write(parent ? parent->GetGuid() : kNone);
     body.Write(avatarGUID);
     Bytes stream = body.ToBytes();
-    animation->SerializerTemplateByStream(stream);
-    OutputMsgSystem::SendRaw(CLIENT_OWNER, kEveryPlayer, MsgTypeCsLoadAnimationTrackMsg, stream);
+    animation.SerializerTemplateByStream(stream);
+    OutputMsgSystem::SendRaw(CLIENT_OWNER, kEveryPlayer, kind, stream);
+}
+
+void LoadDanceAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
+    const QVAnimation* dance = Loadable(avatarGUID, animationGUID, owner);
+    if (!dance || !dance->IsKindOf(QVDanceAnimationIndex) || owner != CLIENT_OWNER) return;
+    if (dance->NewAnimation.ClipId().empty()) return;
+    SendLoad(*dance, avatarGUID, MsgTypeCsLoadDanceAnimationTrackMsg, QVDanceAnimationIndex);
+}
+
+void LoadAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
+    const QVAnimation* animation = Loadable(avatarGUID, animationGUID, owner);
+    if (!animation || owner != CLIENT_OWNER || animation->NewAnimation.ClipId().empty()) return;
+    // A dance brings its sound along, so the server makes one of its own kind.
+    if (animation->IsKindOf(QVDanceAnimationIndex)) return LoadDanceAnimation(avatarGUID, animationGUID, owner);
+    SendLoad(*animation, avatarGUID, MsgTypeCsLoadAnimationTrackMsg, QVAnimationIndex);
 }
 
 void ReleaseAnimation(int32_t avatarGUID, int32_t animationGUID, int32_t owner) {
@@ -228,12 +241,13 @@ void BindAnimations(ScriptApi& api) {
                   "guid, timePosition, owner: seconds, brought within the clip; nothing before the clip is loaded")
         .Function("QVAvatar_LoadAnimation", &LoadAnimation,
                   "avatarGUID, animationGUID, owner: a client asks the room server to load it onto the avatar")
+        .Function("QVAvatar_LoadDanceAnimation", &LoadDanceAnimation,
+                  "avatarGUID, animationGUID, owner: the same for a dance, which brings its sound")
         .Function("QVAvatar_ReleaseAnimation", &ReleaseAnimation, "avatarGUID, animationGUID, owner")
         .Function("QVAvatar_GetPlayingAnimation", &GetPlayingAnimation,
                   "avatarGuid, isonly, owner: the playing tracks below it; only the first with isonly")
         .Function("StopPlayerAnimationByPlayer", &StopPlayerAnimationByPlayer,
                   "guid, animationGuid, owner: while the player has an avatar");
-    // TODO(characters/dances): QVAvatar_LoadDanceAnimation, once dance objects exist
 }
 
 }  // namespace qv

@@ -299,8 +299,6 @@ void BindAvatarControl(ScriptApi& api) {
     BindQueries(api.Helper());
     BindCommands(api.Helper());
     BindAvatarObjects(api.Objects(QVAvatarIndex));
-    // TODO(ui/widgets): QVFrameEmoji_Play and QVFrameEmoji_Stop, once frame emojis exist
-    // TODO(characters/dances): InitQVDanceAnimationService, with the dances
 }
 
 }  // namespace qv

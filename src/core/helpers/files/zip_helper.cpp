@@ -298,6 +298,12 @@ Bytes ZipBufferList(const std::vector<Bytes>& buffers) {
     return writer.Finish();
 }
 
+Bytes ZipEntries(const std::vector<std::pair<std::string, Bytes>>& entries) {
+    ZipWriter writer(ZipWriter::kBestLevel);
+    for (const auto& [name, content] : entries) writer.Add(name, content);
+    return writer.Finish();
+}
+
 void CreateZip(const fs::path& folder, const fs::path& zipFile, const ProgressListener& onProgress) {
     FolderZipper zipper{folder, onProgress};
     zipper.AddFolder(folder);

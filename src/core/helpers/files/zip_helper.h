@@ -48,6 +48,8 @@ Bytes UnZipBuffer(ByteView archive);
 /// An archive with an entry ".tmp" for each buffer.
 Bytes ZipBuffer(ByteView data);
 Bytes ZipBufferList(const std::vector<Bytes>& buffers);
+/// An archive of the entries, under their names, in that order.
+Bytes ZipEntries(const std::vector<std::pair<std::string, Bytes>>& entries);
 
 /// Zips a folder tree, leaving out whatever ends with ".meta", ".html", ".idea" or ".bat". Progress is reported after
 /// each file; it counts folders too, and `total` grows as they are found.

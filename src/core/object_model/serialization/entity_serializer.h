@@ -55,6 +55,9 @@ Task AsyncBytesToEntityArray(int32_t owner, Bytes bytes, bool needResetGuidAndGo
 Task BytesToEntityArray(int32_t owner, std::filesystem::path filePath, bool needResetGuidAndGoTree,
                         LoadProgress schedule, LoadCallback action, bool resetJoint = true);
 
+/// The mesh file of a union mesh's text, as the mesh is uploaded. Throws DecodeError.
+Bytes UnionMeshFile(std::string_view base64Data);
+
 /// Whether a mask has the key. A key that no mask can hold counts as present.
 bool GetPropertyTagValue64(int64_t tag, uint8_t index);
 

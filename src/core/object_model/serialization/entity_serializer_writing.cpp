@@ -56,15 +56,6 @@ std::vector<UnionMesh> EmbeddedUnionMeshes(const EntityHandles& entities) {
     return meshes;
 }
 
-/// The name of the asset type, after a byte with its length, and then the mesh. Throws DecodeError.
-Bytes MeshFile(const UnionMesh& mesh) {
-    constexpr std::string_view kAssetType = "Mesh";
-    Bytes file = FromBase64(mesh.base64Data);
-    file.insert(file.begin(), kAssetType.begin(), kAssetType.end());
-    file.insert(file.begin(), kAssetType.size());
-    return file;
-}
-
 void OnMeshUploaded(const std::string& guid, const std::string& id) {
     if (id.empty()) return LogService::LogError("Union mesh {0} was not uploaded and stays in the map", guid);
     QVEventService::SendIn(NONE_OWNER, EventTypeUnionMeshResetGuid, UnionMeshResetGuidParams{guid, id});
@@ -81,7 +72,7 @@ Task UploadUnionMeshes(std::vector<UnionMesh> meshes) {
         };
         LogService::Log("UnionMesh_Upload:{0}", mesh.guid);
         try {
-            SceneFileHooks::Get().uploadMesh(MeshFile(mesh), answer);
+            SceneFileHooks::Get().uploadMesh(UnionMeshFile(mesh.base64Data), answer);
         } catch (const DecodeError&) {
             answer("");
         }
@@ -95,6 +86,15 @@ Task UploadAndWrite(EntityHandles entities, LoadProgress change, SaveCallback fi
 }
 
 }  // namespace
+
+Bytes UnionMeshFile(std::string_view base64Data) {
+    // The name of the asset type, after a byte with its length, and then the mesh.
+    constexpr std::string_view kAssetType = "Mesh";
+    Bytes file = FromBase64(base64Data);
+    file.insert(file.begin(), kAssetType.begin(), kAssetType.end());
+    file.insert(file.begin(), kAssetType.size());
+    return file;
+}
 
 std::string& AuthorID() {
     static std::string authorId;

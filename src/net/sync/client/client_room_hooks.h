@@ -29,8 +29,7 @@ struct ClientRoomHooks {
     /// The connection was lost or fell silent, or a kick or a teleport has ended it.
     Signal<> disconnected;
 
-    /// All the map's entities have arrived.
-    // TODO(app/ui_kit): create the local settings UI.
+    /// All the map's entities have arrived: the game's own panels are made.
     Signal<> mapReceived;
     Signal<ByteView> physicsPacket;
 

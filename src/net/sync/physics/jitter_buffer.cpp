@@ -17,7 +17,7 @@ constexpr double kFrameTime = 1.0 / PhysicsFrameRate;
 /// then leap; one more interval of poses lets them arrive up to that much late.
 constexpr double kAvatarDelay = AvatarsSyncFrameRateCap * kFrameTime;
 /// The avatars' clock follows the playout clock, which jumps when the playout starts again, within about this time;
-/// a jump of a step then changes their speed by a few percent rather than moving them at once.
+/// a jump ahead of a step then changes their speed by a few percent rather than moving them at once.
 constexpr double kAvatarClockSlew = 0.5;
 /// A farther jump, in frames, is taken at once.
 constexpr double kAvatarClockSnap = 2 * PhysicsFrameRate;
@@ -47,11 +47,18 @@ void PySyncJitterBuffer::AdvanceTime(double deltaTime) {
     time_ += deltaTime;
     const double playout = PlayoutFrame();
     if (avatarFrame_ < 0) return;
+    const double previous = avatarFrame_;
     avatarFrame_ += deltaTime * PhysicsFrameRate;
     const double behind = playout - avatarFrame_;
-    avatarFrame_ = std::abs(behind) > kAvatarClockSnap
-                       ? playout
-                       : avatarFrame_ + behind * std::min(1.0, deltaTime / kAvatarClockSlew);
+    if (std::abs(behind) > kAvatarClockSnap) {
+        avatarFrame_ = playout;
+        return;
+    }
+    avatarFrame_ += behind * std::min(1.0, deltaTime / kAvatarClockSlew);
+    // A peer whose steps come slower than ours has the playout clock start again at its newest frame with every
+    // packet. Slewed at our rate, the avatars' clock would stay ahead of the newest pose and find none to show, so it
+    // never passes the playout clock, and waits rather than going back.
+    avatarFrame_ = std::max(previous, std::min(avatarFrame_, playout));
 }
 
 double PySyncJitterBuffer::PlayoutFrame() const {

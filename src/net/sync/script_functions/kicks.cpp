@@ -5,6 +5,7 @@
 #include "net/sync/client/client_network_service.h"
 #include "net/sync/script_functions/script_functions.h"
 #include "net/sync/server/physic_network_service.h"
+#include "net/sync/server/room_server_hooks.h"
 #include "scripting/api/script_api.h"
 
 namespace qv {
@@ -19,11 +20,11 @@ void KickPlayer(int32_t guid, int32_t owner, const std::string& reason) {
         if (player->IsLocalPlayer()) ClientNetworkService::Singleton().SendKickPlayer(reason, account);
         return;
     }
+    const proto::SCKickPlayer kick{.account = account, .reason = reason, .kickType = proto::KickType::Unknown};
     if (QVAppService::sharedInstance().IsStudioAppType()) {
-        // TODO(app/studio): the editor's own room service kicks the connection of that PlayerUid
+        if (const auto& editorKick = RoomServerHooks::Get().editorKick) editorKick(player->Player.PlayerUid(), kick);
         return;
     }
-    const proto::SCKickPlayer kick{.account = account, .reason = reason, .kickType = proto::KickType::Unknown};
     PhysicNetworkService::Singleton().KickPlayerByUid(player->Player.PlayerUid(), kick);
 }
 

@@ -38,6 +38,8 @@ public:
     /// Fills a free slot.
     void AddPlayer(int32_t uid, uint32_t conv, const proto::CSEnterRoom& request);
     void RemovePlayer(uint32_t conv);
+    /// Frees every slot.
+    void Clear() { slots_ = {}; }
 
     // Null when no client matches.
     ClientPlayer* FindByUid(int32_t uid);

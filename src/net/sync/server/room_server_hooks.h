@@ -10,6 +10,7 @@ namespace qv {
 
 namespace proto {
 struct CSEnterRoom;
+struct SCKickPlayer;
 }  // namespace proto
 
 struct ServerState;
@@ -25,6 +26,9 @@ struct RoomServerHooks {
     /// Whether a client is who it says. The protocol has nothing to prove that with, so unless a deployment sets this,
     /// anybody may enter as any account.
     std::function<bool(const proto::CSEnterRoom&)> verifyEntry;
+
+    /// In the editor's test play, where the editor's own room front end holds the connections: kick that uid.
+    std::function<void(int32_t uid, const proto::SCKickPlayer&)> editorKick;
 
     // Each with the player's uid, in the order in which they come.
     Signal<int32_t> playerEntered;

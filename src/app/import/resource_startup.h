@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace qv {
+
+/// What the editor's library asks of the program above it.
+struct ImportHooks {
+    static ImportHooks& Get();
+
+    /// Shows how far the editor's start has come, from 0 to 1, on the application's loading screen.
+    std::function<void(float)> downLoadResProcess;
+};
+
+namespace ResourceLocal {
+
+/// On entering the editor: brings the recommended resources in line with the store and loads the scene "Studio".
+void StartDownLoadRes();
+/// Reports value / total.
+void SetDownLoadResProcess(int32_t value, int32_t total);
+void SetLoginProgress(float value, float total);
+
+}  // namespace ResourceLocal
+}  // namespace qv

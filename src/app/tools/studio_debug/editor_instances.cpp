@@ -1,0 +1,86 @@
+#include "app/tools/studio_debug/editor_instances.h"
+
+#include <stdexcept>
+
+#include "core/helpers/files/path_utils.h"
+#include "core/runtime/log_service.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kGuidBase = 100000;
+
+std::string Joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (const std::string& argument : arguments) text += " " + argument;
+    return text;
+}
+
+/// Whether the team's test server is playing, in which case its process is the team's and not ours to end.
+bool IsTeamTestServerPlaying(const DebugCmdServices& services) {
+    // TODO(app/studio): also ask TEStateController whether the team's game is in Fighting
+    (void)services;
+    return false;
+}
+
+}  // namespace
+
+ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index) {
+    const std::string scene = PathUtils::GameTempSceneName();
+    ProcessStart start{.program = services.appPath, .arguments = services.appOptions};
+    const std::vector<std::string> own{"-MultipleDebug",
+                                       "-ScenePath",
+                                       scene,
+                                       "-SceneName",
+                                       scene,
+                                       "-Guid",
+                                       std::to_string(int64_t{index} + kGuidBase),
+                                       "-ProjectName",
+                                       services.projectName,
+                                       "-TeamEditor",
+                                       std::to_string(static_cast<int32_t>(services.teamEditor)),
+                                       "-TeamEditorClientNum",
+                                       std::to_string(services.playerNum),
+                                       "-TeamEditorPlayType",
+                                       services.teamEditorPlayType,
+                                       "-TeamEditorMapId",
+                                       std::to_string(services.teamEditorMapId)};
+    start.arguments.insert(start.arguments.end(), own.begin(), own.end());
+    if (!services.token.empty()) start.environment.emplace_back(kStudioTokenVariable, services.token);
+    return start;
+}
+
+void OpenStudioEdit(DebugCmdServices& services, int32_t index, const ProcessStarter& start) {
+    if (services.setTeamEditorMapId) services.setTeamEditorMapId();
+    const ProcessStart process = StudioEditStart(services, index);
+    PROCESS_INFORMATION record;
+    if (!start(process, record)) {
+        // The token is in the environment, never in these lines.
+        LogService::Log("appPath   =  {0}", services.appPath);
+        LogService::Log("Arguments   =  {0}", Joined(process.arguments));
+        throw std::runtime_error("调用失败");
+    }
+    LogService::Log("Further instance {0} is process {1}", index, record.dwProcessId);
+    if (services.teamEditor == TeamEditorType::TETestServer && IsTeamTestServerPlaying(services)) return;
+    services.proList.push_back(record);
+}
+
+void OpenAllStudioEdit(DebugCmdServices& services, const ProcessStarter& start) {
+    if (services.allPlayerNum >= DebugCmdServices::maxPlayer) return;
+    const int32_t count = std::min(services.playerNum, DebugCmdServices::maxPlayer - services.allPlayerNum);
+    for (int32_t k = 1; k <= count; ++k) {
+        OpenStudioEdit(services, services.allPlayerNum + 1, start);
+        ++services.allPlayerNum;
+    }
+}
+
+void EndStudioEdits(DebugCmdServices& services) {
+    for (PROCESS_INFORMATION& record : services.proList) TerminateProcess(record, 0);
+    services.proList.clear();
+}
+
+void ReapStudioEdits(DebugCmdServices& services) {
+    for (PROCESS_INFORMATION& record : services.proList) HasEnded(record);
+}
+
+}  // namespace qv

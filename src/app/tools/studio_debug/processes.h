@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/runtime/debug_cmd_services.h"
+
+namespace qv {
+
+/// How to start a further program: its file, its arguments and what it has in its environment beyond the editor's.
+/// Nothing passes through a shell, so no value can become a second argument or a command.
+struct ProcessStart {
+    std::string program;
+    /// After the program's own name.
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, std::string>> environment;
+};
+
+/// Starts the program and fills the record. False, with the record untouched, when it could not be started.
+bool OpenProces(const ProcessStart& start, PROCESS_INFORMATION& record);
+/// Ends a started process, waits for it and forgets it. A record that is empty or already reaped is left alone, so
+/// that no other process is ever signalled in its place.
+void TerminateProcess(PROCESS_INFORMATION& record, int exitCode = 0);
+/// Waits for the process to end and reaps it. Its exit code, or nothing when a signal ended it or there is none.
+std::optional<int> WaitForSingleObject(PROCESS_INFORMATION& record);
+/// Whether the process has ended; an ended one is reaped at once, and its record emptied.
+bool HasEnded(PROCESS_INFORMATION& record);
+
+}  // namespace qv

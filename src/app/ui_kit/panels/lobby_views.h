@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
+namespace qv::lua {
+class Binder;
+}
+
+namespace qv {
+
+class Node;
+
+/// The login page: a name and a button. Signing in is the application's Lua ("Game.SignIn" with the name).
+class LoginView final : public Behaviour {
+public:
+    /// Shows the page of the current scene, making it on first use; `name` fills the field.
+    static LoginView* Show(const std::string& name);
+
+    /// Hands the name to the Lua login, unless it is empty.
+    void SignIn();
+
+private:
+    void Start() override;
+
+    std::vector<Subscription> listening_;
+};
+
+/// One map of the lobby's list.
+struct LobbyRow {
+    std::string mapId;
+    std::string name;
+    /// How many play it, as the lobby words it.
+    std::string players;
+};
+
+/// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id).
+class LobbyView final : public Behaviour {
+public:
+    /// Shows the lobby of the current scene, making it on first use, with these rows in their order.
+    static LobbyView* Show(const std::vector<LobbyRow>& rows);
+
+    /// The rows shown, below the list's content.
+    std::vector<Node*> Rows() const;
+
+private:
+    void Fill(const std::vector<LobbyRow>& rows);
+
+    std::vector<Handle<Node>> rows_;
+    std::vector<Subscription> listening_;
+};
+
+/// "AppPanels" for the application's Lua: `ShowLogin(name)` and `ShowLobby(ids, names, players)`.
+void BindAppPanels(lua::Binder& binder);
+
+}  // namespace qv

@@ -1,0 +1,43 @@
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/owner.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+
+namespace qv {
+
+void UIGameObjectHandle::OnCreate() {
+    instance_ = this;
+    sceneChanged_ = QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeQVEntitySceneChanged,
+                                                     [this](QVEntity*, const std::any&) { OnQVEntitySceneChanged(); });
+}
+
+void UIGameObjectHandle::OnDestroy() {
+    QVEventService::RemoveCallBack(sceneChanged_);
+}
+
+Node* UIGameObjectHandle::UIRoot() {
+    if (!uiRoot_ && GetNode().ChildCount() > 0) uiRoot_ = GetNode().Find("GameUIRoot");
+    return uiRoot_.Get();
+}
+
+void UIGameObjectHandle::OnQVEntitySceneChanged() {
+    if (Node* root = UIRoot()) root->SetActive(QVEntityManager::CurSceneType() == CLIENT_OWNER);
+}
+
+UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene) {
+    Node& screen = Node::Create("UIRoot", scene);
+    screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+    Node& root = Node::Create("GameUIRoot", &screen);
+    auto& rect = root.AddComponent<ui::RectTransform>();
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetSizeDelta({0, 0});
+    rect.SetAnchoredPosition({0, 0});
+    return screen.AddComponent<UIGameObjectHandle>();
+}
+
+}  // namespace qv

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/object_model/event_service.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+
+namespace qv {
+
+class Scene;
+
+/// The behaviour on the object that carries a scene's screen interface. Its child "GameUIRoot" holds the map's
+/// widgets; the application's own panels hang beside it.
+class UIGameObjectHandle final : public Component {
+public:
+    /// The handle made last, or null once its object is gone. It is never cleared otherwise.
+    static UIGameObjectHandle* Instance() { return instance_.Get(); }
+
+    /// The child "GameUIRoot", found on first use; null without one.
+    Node* UIRoot();
+
+    /// Makes the object of a scene's screen interface: a screen canvas "UIRoot" with this handle and its stretched
+    /// child "GameUIRoot".
+    static UIGameObjectHandle& CreateIn(Scene& scene);
+
+    /// In the editor the game's interface shows only while the client's world is on screen.
+    void OnQVEntitySceneChanged();
+
+private:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+    static inline Handle<UIGameObjectHandle> instance_;
+    Handle<Node> uiRoot_;
+    QVEventService::Registration sceneChanged_;
+};
+
+}  // namespace qv

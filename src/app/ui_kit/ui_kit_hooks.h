@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+namespace qv {
+
+/// What the application's panels ask of the shell above them, which fills these in at start-up.
+struct UiKitHooks {
+    static UiKitHooks& Get();
+
+    /// Ends the player's stay in the room: back to the lobby, or out of the program when a launcher started it.
+    std::function<void()> leaveRoom;
+};
+
+}  // namespace qv

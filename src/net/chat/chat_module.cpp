@@ -1,0 +1,39 @@
+#include "net/chat/chat_module.h"
+
+#include "characters/players/player_hooks.h"
+#include "engine/scene/frame_loop.h"
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
+#include "net/chat/im_manager.h"
+#include "net/chat/script_functions/script_functions.h"
+#include "net/sync/client/client_network_service.h"
+
+namespace qv {
+namespace {
+
+void ConnectChat() {
+    PlayerHooks::Get()
+        .localPlayerStarted
+        .Connect([](QVPlayer&) {
+            ScriptApiHelper::OnLocalPlayerStarted();
+            const uint64_t room = ClientNetworkService::Singleton().RoomId;
+            if (room != 0) IMManager::Instance().JoinRoomChat(std::to_string(room));
+        })
+        .Detach();
+    FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();
+    FrameLoop::Resetting()
+        .Connect([] {
+            IMManager::Instance().LeaveRoomChat();
+            IMManager::Instance().Disconnect();
+            FriendsState::Get() = {};
+        })
+        .Detach();
+}
+
+}  // namespace
+
+Module ChatModule() {
+    return {.connect = ConnectChat, .scripts = BindFriends};
+}
+
+}  // namespace qv

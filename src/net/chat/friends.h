@@ -1,0 +1,85 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector2.h"
+#include "net/chat/friend_records.h"
+
+/// The friends, applications, player card, private chat and ignored players of the application's scripts. They act
+/// on `FriendsState`; what needs a web look-up, a panel or most script events waits for `IMCallBackService`.
+/// Main thread only. A function that the scripts cannot call says so.
+namespace qv::ScriptApiHelper {
+
+/// Connects the IM client with the login's values, if they are complete.
+void Connect();
+void DisConnect();
+
+void FriendList(bool request = true);
+void FriendListCallBack();
+void UpdateFriendList(const std::vector<FriendListItem>& items);
+void GetPlayerStatus();
+void GetPlayerStatusCallBack(const std::vector<FriendStatusInfo>& list);
+
+void FriendApplyPanelShowOrNot(bool show);
+void FriendListApplyed(const std::string& timeStamp = "0", bool request = true);
+void FriendListApplyedCallBack();
+void SetFriendApplyCallBack(bool value);
+void FriendAgreed(const std::string& target, int32_t status);
+void AddFriendByUserCode(const FriendUserCode& player);
+void FriendApplyRequestByClient(const std::string& userCode);
+
+void FriendDelete(const std::string& imId);
+void DelFriend(const std::string& playerId, bool isUserCode = false);
+void IgnorePlayer(const std::string& playerId);
+void DelFriendByClient(const std::string& playerId, bool isUserCode);
+void DelFriendByUserCode(const std::string& userCode);
+void CheckFriend(const std::string& playerId);
+void CheckFriendByUserCode(const std::string& userCode);
+/// Not for scripts.
+std::optional<FriendUserCode> FindFriendInfo(const std::string& playerId);
+
+void GetPlayerInfo(const std::string& imId);
+void GetPlayerInfobyTips(const std::string& imId);
+void FriendInfoCallBack(const std::vector<FriendListItem>& list);
+void NewFriendInfo(const FriendUserCode& player);
+void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, const std::string& name, int32_t anchor,
+                    Vector2 offset);
+void ChatFriendShowPlayerCtrl(const std::string& userCode, const std::string& resCode, const std::string& name,
+                              int32_t anchor, Vector2 offset);
+void PlayerCtrlCheckUserCode(const std::string& userCode);
+std::string GetUserInfo(const std::string& userCode);
+std::string GetPlayerIMUserId();
+int32_t GetPlayerGender();
+/// Throws when no player of the client world has that account.
+std::string GetPlayerIdByAccount(const std::string& account);
+
+void SingleChat(const std::string& imId, const std::string& text);
+/// Throws for a text of fewer than three parts.
+void SingleChatInvite(const std::string& imId, const std::string& text);
+void SetRoomId(uint64_t roomId);
+
+const std::vector<std::string>& GetIgnorePlayerList();
+void AddIgnorePlayerList(const std::string& userCode);
+void DeleteIgnorePlayerList(const std::string& userCode);
+void ClearIgnorePlayerList();
+std::optional<std::string> FindIgnorePlayerList(const std::string& text);
+void IgnoreMuteUserByPlayerCode(const std::string& account);
+bool PlayerIsIgnore(const std::string& account);
+
+/// The local player has appeared in a game: forget the friends, connect again.
+void OnLocalPlayerStarted();
+
+}  // namespace qv::ScriptApiHelper
+
+namespace qv {
+
+/// Looks at the flags of `FriendsState` once per frame, on the main thread, clearing each before it acts on it.
+class IMCallBackService {
+public:
+    static void Update();
+};
+
+}  // namespace qv

@@ -1,0 +1,57 @@
+#include "net/chat/script_records.h"
+
+#include <algorithm>
+
+#include "net/chat/friend_json.h"
+
+namespace qv {
+namespace {
+
+/// Every field is a text or a number, so the JSON form names them all once.
+template <class T>
+ScriptValue FromJson(const T& item) {
+    ScriptValue::Record record;
+    const nlohmann::json fields = item;
+    for (const auto& [key, value] : fields.items()) {
+        if (value.is_string()) {
+            record.emplace_back(key, value.get<std::string>());
+        } else {
+            record.emplace_back(key, value.get<double>());
+        }
+    }
+    return ScriptValue(std::move(record));
+}
+
+}  // namespace
+
+ScriptValue ToScript(const FriendListItem& item) {
+    return FromJson(item);
+}
+
+ScriptValue ToScript(const FriendApplyListItem& item) {
+    return FromJson(item);
+}
+
+ScriptValue ToScript(const FriendUserCode& item) {
+    return ScriptValue(ScriptValue::Record{{"OpenId", item.OpenId},
+                                           {"UserCode", item.UserCode},
+                                           {"Nick", item.Nick},
+                                           {"Gender", item.Gender},
+                                           {"HeadIcon", item.HeadIcon}});
+}
+
+ScriptValue ToScript(const FriendStatusInfo& item) {
+    return FromJson(item);
+}
+
+std::vector<FriendStatusInfo> FriendStatuses(const std::vector<std::string>& friends,
+                                             const std::vector<std::string>& online) {
+    std::vector<FriendStatusInfo> statuses;
+    for (const std::string& id : friends) {
+        const bool on = std::find(online.begin(), online.end(), id) != online.end();
+        statuses.push_back({.flag = on ? "1" : "0", .userCode = id, .openId = id});
+    }
+    return statuses;
+}
+
+}  // namespace qv

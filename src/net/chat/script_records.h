@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "net/chat/friend_records.h"
+#include "scripting/host/events/script_value.h"
+
+// The friend records as the tables that script events carry, with the fields' names as keys.
+namespace qv {
+
+ScriptValue ToScript(const FriendListItem& item);
+ScriptValue ToScript(const FriendApplyListItem& item);
+ScriptValue ToScript(const FriendUserCode& item);
+ScriptValue ToScript(const FriendStatusInfo& item);
+
+template <class T>
+ScriptValue ToScript(const std::vector<T>& items) {
+    ScriptValue::List list;
+    for (const T& item : items) list.push_back(ToScript(item));
+    return ScriptValue(std::move(list));
+}
+
+/// The status of each friend: "1" online or "0" offline, by the presence that the broker keeps.
+std::vector<FriendStatusInfo> FriendStatuses(const std::vector<std::string>& friends,
+                                             const std::vector<std::string>& online);
+
+}  // namespace qv

@@ -1,0 +1,201 @@
+#include "net/mqtt/mqtt_client.h"
+
+#include <mosquitto.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <set>
+
+namespace qv {
+namespace {
+
+constexpr int kKeepAliveSeconds = 10;
+/// Seconds between attempts while the broker cannot be reached: soon enough that a restarted broker is found at once.
+constexpr unsigned kFirstRetrySeconds = 1;
+constexpr unsigned kLastRetrySeconds = 2;
+constexpr int kAtLeastOnce = 1;
+
+void StartLibrary() {
+    static const int started = mosquitto_lib_init();
+    (void)started;
+}
+
+}  // namespace
+
+struct MqttClient::Shared {
+    std::mutex mutex;
+    mosquitto* client = nullptr;
+    bool started = false;
+    bool connected = false;
+    bool online = false;
+    std::vector<std::string> filters;
+    /// Subscriptions sent in this connection that the broker has not confirmed yet.
+    std::set<int> unconfirmed;
+    std::deque<Event> events;
+    std::condition_variable arrived;
+
+    ~Shared() {
+        if (client) mosquitto_destroy(client);
+    }
+
+    /// Under the lock.
+    void Send(const std::string& filter) {
+        int id = 0;
+        if (mosquitto_subscribe(client, &id, filter.c_str(), kAtLeastOnce) == MOSQ_ERR_SUCCESS) {
+            unconfirmed.insert(id);
+            online = false;
+        }
+    }
+
+    /// Under the lock.
+    void ReportIfConfirmed() {
+        if (connected && !online && unconfirmed.empty()) {
+            online = true;
+            Push(Online{});
+        }
+    }
+
+    /// Under the lock.
+    void Push(Event event) {
+        events.push_back(std::move(event));
+        arrived.notify_all();
+    }
+
+    static Shared& Of(void* data) { return *static_cast<Shared*>(data); }
+
+    static void OnConnect(mosquitto*, void* data, int code) {
+        Shared& self = Of(data);
+        const std::lock_guard lock(self.mutex);
+        if (code != 0) {
+            self.Push(Offline{mosquitto_connack_string(code)});
+            return;
+        }
+        self.connected = true;
+        self.unconfirmed.clear();
+        for (const std::string& filter : self.filters) self.Send(filter);
+        self.ReportIfConfirmed();
+    }
+
+    static void OnDisconnect(mosquitto*, void* data, int code) {
+        Shared& self = Of(data);
+        const std::lock_guard lock(self.mutex);
+        const bool wasUp = self.connected;
+        self.connected = self.online = false;
+        if (wasUp && code != 0) self.Push(Offline{mosquitto_strerror(code)});
+    }
+
+    static void OnSubscribe(mosquitto*, void* data, int id, int, const int*) {
+        Shared& self = Of(data);
+        const std::lock_guard lock(self.mutex);
+        self.unconfirmed.erase(id);
+        self.ReportIfConfirmed();
+    }
+
+    static void OnMessage(mosquitto*, void* data, const mosquitto_message* message) {
+        Shared& self = Of(data);
+        const std::lock_guard lock(self.mutex);
+        self.Push(Message{message->topic,
+                          std::string(static_cast<const char*>(message->payload), size_t(message->payloadlen))});
+    }
+};
+
+MqttClient::MqttClient() : shared_(std::make_shared<Shared>()) {
+    StartLibrary();
+}
+
+MqttClient::~MqttClient() {
+    Disconnect();
+}
+
+uint8_t MqttClient::Connect(const Settings& settings) {
+    Disconnect();
+    Shared& shared = *shared_;
+    mosquitto* client = mosquitto_new(settings.clientId.empty() ? nullptr : settings.clientId.c_str(), true, &shared);
+    if (!client) return MOSQ_ERR_NOMEM;
+    mosquitto_connect_callback_set(client, &Shared::OnConnect);
+    mosquitto_disconnect_callback_set(client, &Shared::OnDisconnect);
+    mosquitto_subscribe_callback_set(client, &Shared::OnSubscribe);
+    mosquitto_message_callback_set(client, &Shared::OnMessage);
+    mosquitto_reconnect_delay_set(client, kFirstRetrySeconds, kLastRetrySeconds, false);
+    int result = mosquitto_username_pw_set(client, settings.user.c_str(), settings.password.c_str());
+    if (result == MOSQ_ERR_SUCCESS && !settings.willTopic.empty()) {
+        result = mosquitto_will_set(client, settings.willTopic.c_str(), int(settings.willPayload.size()),
+                                    settings.willPayload.data(), kAtLeastOnce, true);
+    }
+    if (result == MOSQ_ERR_SUCCESS) {
+        result = mosquitto_connect_async(client, settings.host.c_str(), settings.port, kKeepAliveSeconds);
+        // A broker that is down now may be up later: the network thread keeps trying.
+        if (result == MOSQ_ERR_ERRNO) result = MOSQ_ERR_SUCCESS;
+    }
+    if (result == MOSQ_ERR_SUCCESS) result = mosquitto_loop_start(client);
+    const std::lock_guard lock(shared.mutex);
+    if (shared.client) mosquitto_destroy(shared.client);
+    shared.client = client;
+    shared.started = result == MOSQ_ERR_SUCCESS;
+    return static_cast<uint8_t>(result);
+}
+
+void MqttClient::Disconnect() {
+    Shared& shared = *shared_;
+    mosquitto* client = nullptr;
+    {
+        const std::lock_guard lock(shared.mutex);
+        if (!shared.started) return;
+        shared.started = shared.connected = shared.online = false;
+        client = shared.client;
+    }
+    mosquitto_disconnect(client);
+    // Outside the lock: the network thread may be waiting for it in a callback.
+    mosquitto_loop_stop(client, false);
+    const std::lock_guard lock(shared.mutex);
+    shared.unconfirmed.clear();
+}
+
+void MqttClient::Subscribe(const std::string& filter) {
+    Shared& shared = *shared_;
+    const std::lock_guard lock(shared.mutex);
+    if (std::find(shared.filters.begin(), shared.filters.end(), filter) != shared.filters.end()) return;
+    shared.filters.push_back(filter);
+    if (shared.connected) shared.Send(filter);
+}
+
+void MqttClient::Unsubscribe(const std::string& filter) {
+    Shared& shared = *shared_;
+    const std::lock_guard lock(shared.mutex);
+    const auto found = std::find(shared.filters.begin(), shared.filters.end(), filter);
+    if (found == shared.filters.end()) return;
+    shared.filters.erase(found);
+    if (shared.connected) mosquitto_unsubscribe(shared.client, nullptr, filter.c_str());
+}
+
+bool MqttClient::Publish(const std::string& topic, const std::string& payload, bool retain) {
+    if (mosquitto_pub_topic_check(topic.c_str()) != MOSQ_ERR_SUCCESS) return false;
+    Shared& shared = *shared_;
+    const std::lock_guard lock(shared.mutex);
+    if (!shared.started) return false;
+    // Queued by the library while the connection is down, and sent once it is back.
+    const int result = mosquitto_publish(shared.client, nullptr, topic.c_str(), int(payload.size()), payload.data(),
+                                         kAtLeastOnce, retain);
+    return result == MOSQ_ERR_SUCCESS || result == MOSQ_ERR_NO_CONN;
+}
+
+std::vector<MqttClient::Event> MqttClient::Poll() {
+    return Wait(std::chrono::milliseconds(0));
+}
+
+std::vector<MqttClient::Event> MqttClient::Wait(std::chrono::milliseconds timeout) {
+    Shared& shared = *shared_;
+    std::unique_lock lock(shared.mutex);
+    shared.arrived.wait_for(lock, timeout, [&] { return !shared.events.empty(); });
+    std::vector<Event> events(std::make_move_iterator(shared.events.begin()),
+                              std::make_move_iterator(shared.events.end()));
+    shared.events.clear();
+    return events;
+}
+
+bool MqttClient::IsOnline() const {
+    const std::lock_guard lock(shared_->mutex);
+    return shared_->online;
+}
+
+}  // namespace qv

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qv {
+
+/// One connection to the chat broker. Its network thread reconnects by itself; everything it hears waits in a queue
+/// until the owner's thread takes it with `Poll`, so that no handler runs on the network thread.
+///
+/// Publications are at least once: those made while the connection is down wait and go out once it is back. The
+/// subscriptions are made again on every connection, and `Online` is reported only when the broker has confirmed
+/// them all, so that whatever is published to us after that report reaches us.
+class MqttClient {
+public:
+    struct Settings {
+        std::string host;
+        int port = 0;
+        std::string user;
+        std::string clientId;
+        std::string password;
+        /// Published, retained, by the broker when the connection is lost; the topic is empty for none.
+        std::string willTopic, willPayload;
+    };
+
+    /// A publication that arrived.
+    struct Message {
+        std::string topic;
+        std::string payload;
+    };
+    /// The connection is up and every subscription confirmed.
+    struct Online {};
+    /// The connection went down or was refused; `reason` says why, for the log.
+    struct Offline {
+        std::string reason;
+    };
+    using Event = std::variant<Message, Online, Offline>;
+
+    MqttClient();
+    ~MqttClient();
+    MqttClient(const MqttClient&) = delete;
+    MqttClient& operator=(const MqttClient&) = delete;
+
+    /// Starts connecting; 0 when under way, else the library's error number. The outcome comes through `Poll`.
+    uint8_t Connect(const Settings& settings);
+    /// Ends the connection and the network thread. Publications still waiting are dropped.
+    void Disconnect();
+
+    /// Adds a subscription, which lasts across reconnections until `Unsubscribe`.
+    void Subscribe(const std::string& filter);
+    void Unsubscribe(const std::string& filter);
+    /// Publishes at least once; false when the text cannot be a topic or the client is not started.
+    bool Publish(const std::string& topic, const std::string& payload, bool retain = false);
+
+    /// What has happened since the last call, in order.
+    std::vector<Event> Poll();
+    /// The same, but waits up to `timeout` for something to happen first: for a thread that does nothing else.
+    std::vector<Event> Wait(std::chrono::milliseconds timeout);
+
+    /// Whether the last event that `Poll` gave, or will give, is `Online`.
+    bool IsOnline() const;
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+};
+
+}  // namespace qv

@@ -1,0 +1,276 @@
+#include <gmock/gmock.h>
+
+#include "app/import/import_module.h"
+#include "app/import/resource_import.h"
+#include "app/import/resource_local.h"
+#include "backend/backend.h"
+#include "core/object_model/event_service.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "core/scene_format/scene_file_hooks.h"
+#include "engine/io/files.h"
+#include "engine/io/http_client.h"
+#include "fixtures/parts/parts_test.h"
+#include "resources/formats/asset_blob.h"
+#include "resources/formats/binary_reader.h"
+#include "resources/store/entity_resources.h"
+#include "scripting/host/script_host.h"
+#include "scripting/host/scripts/script_assets.h"
+#include "scripting/host/scripts/script_entities.h"
+#include "support/console_capture.h"
+#include "support/frames.h"
+#include "world/modelling/model_merge.h"
+#include "world/modelling/modelling_module.h"
+#include "world/modelling/union_mesh_service.h"
+#include "world/modelling/union_operation.h"
+#include "world/parts/containers/model.h"
+#include "world/parts/meshes/mesh_part.h"
+
+namespace qv::ResourceImport {
+namespace {
+
+using testing::ElementsAre;
+using testing::FloatNear;
+
+/// An editor signed in to a backend of its own, with a library for its account.
+class UploadTest : public test::PartsTest {
+protected:
+    UploadTest() {
+        ModellingModule().classes();
+        RegisterScriptClasses();
+        RunAs(ApplicationType::Studio);
+        LogService::EnableLog = true;
+        AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().UserPwd = "secret";
+        AppConst().Token = "ann-token";
+        ResourceLocal::Init();
+        backend.server.KeepRequests();
+    }
+    ~UploadTest() override {
+        LogService::EnableLog = false;
+        ResourceLocal::ResetLibraryIndexes();
+        UnionMeshService::Clear();
+        EntityUploadList().clear();
+        AppConst() = {};
+    }
+
+    /// An imported file, backed up as the import leaves it.
+    LocalFileInfoPtr Imported(EAssetType type, const std::string& content, const std::string& extension) {
+        const std::string url = BackupsFile(AsBytes(content), type, extension);
+        return std::make_shared<LocalFileInfo>(
+            LocalFileInfo{.Url = url, .AssetType = type, .FilePath = (LocalFolder() / url.substr(10)).string()});
+    }
+
+    /// Uploads and waits for the progress to stop at 1 or at an error.
+    void Upload(const LocalFileInfoPtr& resource) {
+        UploadFile(
+            resource, [this](EImportError error, float f) { progress.emplace_back(error, f); }, nullptr,
+            [this](const LocalFileInfoPtr& done) { completed.push_back(done); });
+        ASSERT_TRUE(test::StepUntil([&] {
+            return !progress.empty() && (progress.back().second >= 1 || progress.back().first != EImportError::None);
+        }));
+    }
+
+    /// The entities of an uploaded model file.
+    std::vector<QVEntity*> Uploaded(const std::string& fileName) {
+        const HttpTransfer transfer = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + fileName));
+        EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
+        BinaryReaderEx reader(transfer.Value().body);
+        EXPECT_TRUE(ReadBlobType(reader));
+        return ReadEntity(ReadEntityRecord(reader));
+    }
+
+    std::vector<float> Values() const {
+        std::vector<float> values;
+        for (const auto& [error, f] : progress) values.push_back(f);
+        return values;
+    }
+
+    test::ConsoleCapture console;
+    backend::Backend backend;
+    std::vector<std::pair<EImportError, float>> progress;
+    std::vector<LocalFileInfoPtr> completed;
+};
+
+TEST_F(UploadTest, AMeshPartUploadsItsMeshAndTextureFirstAndThenItselfWithTheirServerIds) {
+    auto& part = Spawn<QVMeshPart>(Workspace());
+    const LocalFileInfoPtr mesh = Imported(EAssetType::Mesh, "mesh bytes", ".mesh");
+    const LocalFileInfoPtr texture = Imported(EAssetType::Texture2D, "\x89PNG picture", ".png");
+    part.FileMesh.MeshId.Set(mesh->Url);
+    part.Texture.TextureId.Set(texture->Url);
+    const auto resource = std::make_shared<LocalFileInfo>(LocalFileInfo{
+        .Desc = "crate", .AssetType = EAssetType::MeshPart, .Entity = Handle<QVEntity>(&part), .Name = "crate"});
+    resource->SelfInfos = {mesh, texture};
+
+    Upload(resource);
+    EXPECT_EQ(backend.server.Received("file/upload").size(), 3u);
+    EXPECT_THAT(Values(), ElementsAre(FloatNear(1 / 3.0f, 1e-6), FloatNear(2 / 3.0f, 1e-6), 1.0f));
+    ASSERT_EQ(completed.size(), 3u);
+    EXPECT_EQ(completed.back(), resource);
+    EXPECT_EQ(part.FileMesh.MeshId(), "qvid://" + mesh->Name);
+    EXPECT_EQ(part.Texture.TextureId(), "qvid://" + texture->Name);
+
+    // The mesh part went up with both ids of the server.
+    const std::vector<QVEntity*> sent = Uploaded(resource->Name);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(static_cast<QVMeshPart*>(sent[0])->FileMesh.MeshId(), "qvid://" + mesh->Name);
+    EXPECT_EQ(static_cast<QVMeshPart*>(sent[0])->Texture.TextureId(), "qvid://" + texture->Name);
+
+    EXPECT_EQ(ResourceLocal::GetAllDownloadInfo(EAssetBelong::Local).size(), 3u);
+    // The backups are gone, and their ids now lead to the server's files.
+    EXPECT_FALSE(std::filesystem::exists(mesh->FilePath));
+    const std::string mapping = ReadTextFile(Local2ServerIndexPath()).value_or("");
+    EXPECT_NE(mapping.find(mesh->Name), std::string::npos);
+    EXPECT_NE(mapping.find(texture->Name), std::string::npos);
+}
+
+TEST_F(UploadTest, ARefusalOfTheRecordOrOfTheBytesChangesNothing) {
+    for (const char* refused : {"file/create", "file/upload"}) {
+        SCOPED_TRACE(refused);
+        progress.clear();
+        auto& part = Spawn<QVMeshPart>(Workspace());
+        const LocalFileInfoPtr mesh = Imported(EAssetType::Mesh, std::string("mesh of ") + refused, ".mesh");
+        part.FileMesh.MeshId.Set(mesh->Url);
+        const auto resource = std::make_shared<LocalFileInfo>(
+            LocalFileInfo{.AssetType = EAssetType::MeshPart, .Entity = Handle<QVEntity>(&part), .Name = "crate"});
+        resource->SelfInfos = {mesh};
+        const std::string refusal =
+            refused == std::string("file/create")
+                ? std::string(
+                      AsText(ProtoTool::GetPacket(proto::F2C_Resp_CreateResource{proto::FileErrorCode::ResNameRep})))
+                : R"({"errcode":-20,"fileguid":5,"fileName":"F5","resName":"crate"})";
+        backend.server.Override(refused, {.body = refusal});
+
+        Upload(resource);
+        EXPECT_EQ(progress.back().first, EImportError::UploadFailedByNet);
+        EXPECT_EQ(part.FileMesh.MeshId(), mesh->Url);
+        EXPECT_TRUE(std::filesystem::exists(mesh->FilePath));
+        EXPECT_TRUE(completed.empty());
+        EXPECT_TRUE(ResourceLocal::GetAllDownloadInfo(EAssetBelong::Local).empty());
+    }
+}
+
+class ModelUploadTest : public UploadTest {
+protected:
+    /// A model with two unions and a script.
+    QVModel& MakeModel() {
+        auto& model = Spawn<QVModel>(Workspace());
+        for (const float x : {0.0f, 5.0f}) {
+            std::vector<QVEntity*> parts = {&AddPart({x, 0, 0}), &AddPart({x + 0.5f, 0.3f, 0.2f})};
+            QVUnionOperation* made = ModelMerge::Merge(parts);
+            made->SetParent(&model);
+            guids.push_back(made->UnionMesh.Guid());
+        }
+        QVLuaScriptComponent& script = Spawn<QVLuaScript>(model).LuaScript;
+        script.LuaCode.Set("print('hi')");
+        // Its code lives in the script assets, as in the editor's client world.
+        script.DelPropertyTag(kLuaCode);
+        scripts.push_back(&script);
+        return model;
+    }
+
+    void UploadModel(QVModel& model) {
+        Upload(std::make_shared<LocalFileInfo>(LocalFileInfo{
+            .Desc = "pair", .AssetType = EAssetType::Model, .Entity = Handle<QVEntity>(&model), .Name = "pair"}));
+    }
+
+    static constexpr int kLuaCode = 3;
+    std::vector<std::string> guids;
+    std::vector<QVLuaScriptComponent*> scripts;
+};
+
+TEST_F(ModelUploadTest, AModelGoesUpAfterItsSecondUnionMeshWithTheCodeOfItsScripts) {
+    QVModel& model = MakeModel();
+    std::vector<std::string> reset;
+    const auto registration =
+        QVEventService::RegisterCallBack(NONE_OWNER, EventTypeUnionMeshResetGuid, [&](QVEntity*, const std::any& data) {
+            reset.push_back(std::any_cast<const UnionMeshResetGuidParams&>(data).Key);
+        });
+
+    UploadModel(model);
+    ASSERT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    const auto uploads = backend.server.Received("file/upload");
+    ASSERT_EQ(uploads.size(), 3u);
+    // Once in each world.
+    EXPECT_THAT(reset, testing::UnorderedElementsAre(guids[0], guids[0], guids[1], guids[1]));
+    EXPECT_EQ(model.UploadedAssetId, completed.at(0)->Name);
+
+    // Whoever loads the model has none of this process's script sources.
+    ScriptAssets::InitLuaScriptAssets({}, {});
+    const std::vector<QVEntity*> sent = Uploaded(model.UploadedAssetId);
+    const auto script = std::ranges::find_if(sent, [](QVEntity* e) { return dynamic_cast<QVLuaScript*>(e); });
+    ASSERT_NE(script, sent.end());
+    EXPECT_EQ(static_cast<QVLuaScript*>(*script)->LuaScript.LuaCode(), "print('hi')");
+    EXPECT_FALSE(scripts[0]->Tag() >> kLuaCode & 1) << "the mark is for the upload alone";
+    // Each union now names its uploaded mesh.
+    for (QVEntity* each : sent) {
+        if (auto* made = dynamic_cast<QVUnionOperation*>(each))
+            EXPECT_TRUE(made->UnionMesh.Guid().starts_with("qvid://"));
+    }
+}
+
+TEST_F(ModelUploadTest, AUnionMeshThatIsNotUploadedEndsTheModelsUpload) {
+    QVModel& model = MakeModel();
+    // One of the two mesh files is lost on the way.
+    backend.server.Override("file/upload", {backend::Reply::kServerError});
+    UploadModel(model);
+    EXPECT_EQ(progress.back().first, EImportError::UploadFailedByNet);
+    EXPECT_TRUE(test::StepUntil([&] { return backend.server.Received("file/upload").size() == 2; }));
+    EXPECT_TRUE(completed.empty());
+    EXPECT_TRUE(model.UploadedAssetId.empty());
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, APublishedMapsMeshIsAnsweredOnceWithItsIdOrEmptyAfterARefusal) {
+    ImportModule().connect();
+    std::vector<std::string> answers;
+    SceneFileHooks::Get().uploadMesh(ToBytes("mesh"), [&](const std::string& id) { answers.push_back(id); });
+    ASSERT_TRUE(test::StepUntil([&] { return !answers.empty(); }));
+    EXPECT_TRUE(answers[0].starts_with("qvid://F"));
+
+    answers.clear();
+    backend.server.Override("file/create", {.body = std::string(AsText(ProtoTool::GetPacket(
+                                                proto::F2C_Resp_CreateResource{proto::FileErrorCode::ResNameRep})))});
+    SceneFileHooks::Get().uploadMesh(ToBytes("mesh"), [&](const std::string& id) { answers.push_back(id); });
+    ASSERT_TRUE(test::StepUntil([&] { return !answers.empty(); }));
+    EXPECT_EQ(answers, std::vector<std::string>{""});
+    EXPECT_NE(console.Text().find("ResNameRep"), std::string::npos);
+    SceneFileHooks::Get().uploadMesh = nullptr;
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, AnImportedModelBecomesAMeshPartThatUploadsWithItsMesh) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    const ImportResult imported = ImportMeshPart(dataFolder / "crate.obj", Workspace());
+    ASSERT_EQ(imported.error, EImportError::None);
+    auto* part = static_cast<QVMeshPart*>(imported.resource->Entity.Get());
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->FileMesh.MeshId().starts_with("qvlocal://"));
+    EXPECT_EQ(imported.resource->SelfInfos.at(0)->Desc, "crate");
+
+    Upload(imported.resource);
+    EXPECT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    EXPECT_EQ(part->FileMesh.MeshId(), "qvid://" + imported.resource->SelfInfos[0]->Name);
+}
+
+TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "evil.obj", "v 1 2 3\nf 1 2 99999999\n"));
+    EXPECT_EQ(ImportFile(dataFolder / "evil.obj").error, EImportError::CheckFileImportFail);
+    EXPECT_EQ(ImportFile(dataFolder / "missing.png").error, EImportError::NoFileError);
+    EXPECT_NE(console.Text().find("evil.obj was not imported"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(LocalFolder()) && !std::filesystem::is_empty(LocalFolder()));
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport

@@ -1,0 +1,137 @@
+#include "app/shell/shell_test.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/runtime/log_service.h"
+#include "engine/input/inject.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "scenarios/process.h"
+
+namespace qv {
+namespace {
+
+/// A client in this process that signs in, chooses maps in the lobby and leaves them by its menus, as a player does.
+class LobbyGame : public test::ShellTest {
+protected:
+    LobbyGame() { options.lobby = true; }
+
+    template <class View>
+    static View* Shown() {
+        UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+        View* view = handle ? handle->GetNode().GetComponentInChildren<View>() : nullptr;
+        return view;
+    }
+
+    static void Click(const Node& node) {
+        test::StepFrames(1);
+        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
+        const Vector2 middle = rect.GetRect().Center();
+        const Vector3 point = node.TransformPoint({middle.x, middle.y, 0});
+        input::inject::MouseTo({point.x, point.y});
+        test::StepFrames(1);
+        input::inject::Press(input::KeyCode::Mouse0);
+        test::StepFrames(1);
+        input::inject::Release(input::KeyCode::Mouse0);
+        test::StepFrames(1);
+    }
+
+    static void Key(input::KeyCode key) {
+        input::inject::Press(key);
+        test::StepFrames(1);
+        input::inject::Release(key);
+        test::StepFrames(1);
+    }
+
+    /// Waits for the lobby's list and clicks the map of that name.
+    void EnterFromTheLobby(const std::string& name) {
+        Node* row = nullptr;
+        ASSERT_TRUE(test::StepUntil(
+            [&] {
+                LobbyView* lobby = Shown<LobbyView>();
+                for (Node* each : lobby ? lobby->Rows() : std::vector<Node*>{}) {
+                    if (each->Find("Name")->GetComponent<ui::Text>()->GetText() == name) row = each;
+                }
+                return row != nullptr;
+            },
+            60))
+            << log.Text();
+        Click(*row);
+    }
+
+    void WaitUntilEntered() {
+        ASSERT_TRUE(test::StepUntil([&] { return !printed.empty() || Outcome::IsStopRequested(); }, 60)) << log.Text();
+        ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
+    }
+};
+
+TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
+    constexpr int kRounds = 20, kWarmRounds = 6;
+    Write("map/client/main.lua", "print('entered')");
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    LoginView& login = *Shown<LoginView>();
+    login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Click(*login.GetNode().Find("Body/Enter"));
+    LogService::EnableLog = false;
+
+    size_t warmHeap = 0, heap = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        ASSERT_NO_FATAL_FAILURE(EnterFromTheLobby("Crates")) << round;
+        ASSERT_NO_FATAL_FAILURE(WaitUntilEntered()) << round;
+        ASSERT_EQ(printed, std::vector<std::string>{"entered"}) << round;
+        printed.clear();
+        // Escape opens the menu, whose quit button leads back to the lobby.
+        ASSERT_TRUE(test::StepUntil([] { return LoadLocalUIService::UiSettingPoint() != nullptr; }, 60)) << round;
+        Key(input::KeyCode::Escape);
+        Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+        ASSERT_NE(menu, nullptr) << round;
+        Click(*menu->Children().At(1)->Find("down/btnquit"));
+        ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << round;
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty()) << round;
+        heap = mallinfo2().uordblks;
+        if (round == kWarmRounds) warmHeap = heap;
+    }
+    // As in the shell's other repeated games: the stand-in backend keeps every request that it answers.
+    EXPECT_LT(heap, warmHeap + 160 * 1024);
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
+    Write("map/client/main.lua", "print('entered')");
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->SignIn();
+    ASSERT_NO_FATAL_FAILURE(EnterFromTheLobby("Crates"));
+    ASSERT_NO_FATAL_FAILURE(WaitUntilEntered());
+
+    server.Kill();
+    // The client gives a silent room half a minute.
+    Node* dialogue = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            dialogue = LoadLocalUIService::Slot("panelQuit");
+            return dialogue && dialogue->IsActiveInHierarchy();
+        },
+        120))
+        << log.Text();
+    const std::string code = dialogue->Find("Background/ErrorCode")->GetComponent<ui::Text>()->GetText();
+    EXPECT_THAT(code, testing::AnyOf("ERROR_CODE_01", "ERROR_CODE_02"));
+    EXPECT_FALSE(Outcome::IsStopRequested());
+
+    Click(*dialogue->Find("Background/ExitBtn"));
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+}
+
+}  // namespace
+}  // namespace qv

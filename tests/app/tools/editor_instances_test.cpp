@@ -1,0 +1,139 @@
+#include <gmock/gmock.h>
+#include <signal.h>
+
+#include "app/tools/studio_debug/editor_instances.h"
+
+namespace qv {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+/// Records what it is asked to start, and fails the starts whose numbers are listed.
+struct FakeStarter {
+    bool operator()(const ProcessStart& start, PROCESS_INFORMATION& record) {
+        starts.push_back(start);
+        if (std::ranges::count(failing, static_cast<int32_t>(starts.size())) > 0) return false;
+        record.hProcess = record.dwProcessId = 1000 + static_cast<int32_t>(starts.size());
+        return true;
+    }
+
+    /// The value after `option` in each start.
+    std::vector<std::string> Values(std::string_view option) const {
+        std::vector<std::string> values;
+        for (const ProcessStart& start : starts) {
+            const auto found = std::ranges::find(start.arguments, option);
+            values.push_back(found != start.arguments.end() && found + 1 != start.arguments.end() ? *(found + 1)
+                                                                                                  : "(absent)");
+        }
+        return values;
+    }
+
+    std::vector<ProcessStart> starts;
+    std::vector<int32_t> failing;
+};
+
+class EditorInstancesTest : public testing::Test {
+protected:
+    EditorInstancesTest() {
+        services.appPath = "/opt/quovale/bin/quovale";
+        services.appOptions = {"--type", "studio", "--headless"};
+        services.token = "secret token";
+    }
+
+    ProcessStarter Starter() {
+        return [this](const ProcessStart& start, PROCESS_INFORMATION& record) { return fake(start, record); };
+    }
+
+    DebugCmdServices services;
+    FakeStarter fake;
+};
+
+TEST_F(EditorInstancesTest, TwoCallsWithTwoPlayersStartInstancesOneToFourWithTheirGuids) {
+    services.playerNum = 2;
+    OpenAllStudioEdit(services, Starter());
+    OpenAllStudioEdit(services, Starter());
+
+    EXPECT_THAT(fake.Values("-Guid"), ElementsAre("100001", "100002", "100003", "100004"));
+    EXPECT_THAT(fake.Values("-TeamEditorClientNum"), ElementsAre("2", "2", "2", "2"));
+    EXPECT_EQ(services.allPlayerNum, 4);
+    EXPECT_EQ(services.proList.size(), 4u);
+    const ProcessStart& first = fake.starts.front();
+    EXPECT_EQ(first.program, services.appPath);
+    EXPECT_THAT(std::vector(first.arguments.begin(), first.arguments.begin() + 4),
+                ElementsAre("--type", "studio", "--headless", "-MultipleDebug"));
+    // The token never shows on a command line.
+    EXPECT_EQ(std::ranges::count(first.arguments, "secret token"), 0);
+    EXPECT_EQ(fake.Values("-Token").front(), "(absent)");
+    EXPECT_THAT(first.environment,
+                ElementsAre(std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
+}
+
+TEST_F(EditorInstancesTest, NoPlayersStartNothing) {
+    OpenAllStudioEdit(services, Starter());
+    EXPECT_THAT(fake.starts, IsEmpty());
+    EXPECT_EQ(services.allPlayerNum, 0);
+}
+
+TEST_F(EditorInstancesTest, AFailedStartIsReportedAndTheNextCallTakesNoRunningInstancesNumber) {
+    services.playerNum = 3;
+    fake.failing = {2};
+    EXPECT_THROW(
+        try { OpenAllStudioEdit(services, Starter()); } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(), "调用失败");
+            throw;
+        },
+        std::runtime_error);
+    ASSERT_EQ(services.proList.size(), 1u);
+    EXPECT_EQ(services.proList.front().hProcess, 1001);
+    EXPECT_EQ(services.allPlayerNum, 1);
+
+    services.playerNum = 1;
+    OpenAllStudioEdit(services, Starter());
+    EXPECT_THAT(fake.Values("-Guid"), ElementsAre("100001", "100002", "100002"));
+}
+
+TEST_F(EditorInstancesTest, AValueWithBlanksAndQuotesReachesTheInstanceAsOneArgument) {
+    services.projectName = R"(my "big" map)";
+    services.teamEditorPlayType = "a b";
+    OpenStudioEdit(services, 1, Starter());
+    EXPECT_THAT(fake.Values("-ProjectName"), ElementsAre(R"(my "big" map)"));
+    EXPECT_THAT(fake.Values("-TeamEditorPlayType"), ElementsAre("a b"));
+}
+
+TEST(ProcessesTest, ARealProcessIsEndedAndReapedAndAnEndedRecordSignalsNobody) {
+    PROCESS_INFORMATION sleeper;
+    ASSERT_TRUE(OpenProces({.program = "/bin/sleep", .arguments = {"60"}}, sleeper));
+    const pid_t pid = sleeper.hProcess;
+    EXPECT_FALSE(HasEnded(sleeper));
+    TerminateProcess(sleeper, 0);
+    EXPECT_EQ(sleeper.hProcess, 0);
+    EXPECT_NE(kill(pid, 0), 0);
+    // A second end must not signal pid 0, which is the whole process group.
+    TerminateProcess(sleeper, 0);
+
+    PROCESS_INFORMATION missing;
+    EXPECT_FALSE(OpenProces({.program = "/nonexistent/program"}, missing));
+    EXPECT_EQ(missing.hProcess, 0);
+}
+
+TEST(ProcessesTest, AnInstanceThatCannotStartIsNotRecorded) {
+    DebugCmdServices services;
+    services.appPath = "/nonexistent/quovale";
+    services.playerNum = 1;
+    EXPECT_THROW(OpenAllStudioEdit(services), std::runtime_error);
+    EXPECT_THAT(services.proList, IsEmpty());
+    EndStudioEdits(services);
+}
+
+TEST(ProcessesTest, TheTokenReachesTheProcessInItsEnvironment) {
+    PROCESS_INFORMATION shell;
+    ASSERT_TRUE(OpenProces({.program = "/bin/sh",
+                            .arguments = {"-c", std::string("test \"$") + kStudioTokenVariable + "\" = 'a b'"},
+                            .environment = {{kStudioTokenVariable, "a b"}}},
+                           shell));
+    EXPECT_EQ(WaitForSingleObject(shell), 0);
+}
+
+}  // namespace
+}  // namespace qv

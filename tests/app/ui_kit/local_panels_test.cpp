@@ -1,0 +1,156 @@
+#include "app/session/game_session_hooks.h"
+#include "app/session/settings_menu/setting_controller.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/app_service.h"
+#include "engine/input/cursor.h"
+#include "engine/ui/text.h"
+#include "net/web/record_point_to_server.h"
+#include "ui_kit_test.h"
+#include "world/input/mouse_service.h"
+#include "world/settings/game_setting_service.h"
+
+namespace qv {
+namespace {
+
+namespace Local = LoadLocalUIService;
+
+class LocalPanels : public UiKitTest {
+protected:
+    LocalPanels() {
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        UiKitHooks::Get().leaveRoom = [this] { ++leaves; };
+        GameSessionHooks::Get().quitFromSettings = [this] { ++quits; };
+    }
+    ~LocalPanels() override {
+        UiKitHooks::Get().leaveRoom = nullptr;
+        GameSessionHooks::Get().quitFromSettings = nullptr;
+    }
+
+    static std::string TextAt(const Node& panel, std::string_view path) {
+        return panel.Find(path)->GetComponent<ui::Text>()->GetText();
+    }
+
+    int leaves = 0;
+    int quits = 0;
+};
+
+TEST_F(LocalPanels, TheQuitDialogueShowsTheCodeAndItsButtonLeavesTheRoom) {
+    Local::QuitDialogue("ERROR_CODE_02", "");
+    Node* dialogue = Local::Slot("panelQuit");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_EQ(dialogue->Name(), "panelQuit");
+    EXPECT_EQ(dialogue->Parent(), nullptr);
+    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_02");
+    const std::string defaultText = TextAt(*dialogue, "Background/Describe");
+    EXPECT_FALSE(defaultText.empty());
+    EXPECT_EQ(RecordPointToServer::Instance().describeDic["ext02"], "ERROR_CODE_02");
+
+    // A second one while it shows replaces both texts in the same dialogue.
+    Local::QuitDialogue("ERROR_CODE_03", "kicked");
+    EXPECT_EQ(Local::Slot("panelQuit"), dialogue);
+    EXPECT_EQ(TextAt(*dialogue, "Background/ErrorCode"), "ERROR_CODE_03");
+    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), "kicked");
+    Local::QuitDialogue("ERROR_CODE_01", "");
+    EXPECT_EQ(TextAt(*dialogue, "Background/Describe"), defaultText);
+
+    Click(*dialogue->Find("Background/ExitBtn"));
+    EXPECT_EQ(leaves, 1);
+    EXPECT_FALSE(dialogue->IsActiveSelf());
+}
+
+TEST_F(LocalPanels, APanelIsMadeOnceAndDestroyedWithTheGameButForTheSharedOnes) {
+    Local::openConsole();
+    Node* settings = Local::Slot("panelGamesetting");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Parent(), &handle->GetNode());
+    // Without a starter interface the game is horizontal: the first page hides, the horizontal one shows.
+    EXPECT_FALSE(settings->Children().At(0)->IsActiveSelf());
+    EXPECT_TRUE(settings->Children().At(1)->IsActiveSelf());
+    EXPECT_FALSE(settings->Children().At(2)->IsActiveSelf());
+    settings->SetActive(false);
+    Local::openConsole();
+    EXPECT_EQ(Local::Slot("panelGamesetting"), settings);
+    EXPECT_TRUE(settings->IsActiveSelf());
+
+    Local::openScreenShotPanel();
+    Local::openPopWindowPanel("hello");
+    Node* shot = Local::Slot("panelShareScreenShot");
+    Node* popup = Local::Slot("panelFriendPopupWindow");
+    ASSERT_NE(shot, nullptr);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(shot->Children().At(0)->IsActiveSelf());
+    EXPECT_FALSE(shot->Children().At(1)->IsActiveSelf());
+
+    Local::DestroyLocalUI();
+    test::StepFrames(1);
+    EXPECT_EQ(Local::Slot("panelGamesetting"), nullptr);
+    EXPECT_EQ(Local::Slot("panelShareScreenShot"), shot);
+    EXPECT_EQ(Local::Slot("panelFriendPopupWindow"), popup);
+    Local::openConsole();
+    EXPECT_NE(Local::Slot("panelGamesetting"), nullptr);
+}
+
+TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesTheLast) {
+    Local::CreateLocalUI();
+    Node* first = Local::UiSettingPoint();
+    Local::CreateLocalUI();
+    Node* second = Local::UiSettingPoint();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, first);
+    Local::DestroyLocalUI();
+    test::StepFrames(1);
+    EXPECT_FALSE(first->IsDestroyed());
+    EXPECT_EQ(Local::UiSettingPoint(), nullptr);
+}
+
+TEST_F(LocalPanels, ThePlayerCardStandsAtItsAnchorPoint) {
+    const struct {
+        int anchor;
+        Vector2 point;
+    } cases[] = {{4, {0.5f, 0.5f}}, {0, {0, 1}}, {8, {1, 0}}, {9, {0, -0.5f}}, {-1, {-0.5f, 1}}};
+    for (const auto& [anchor, point] : cases) {
+        Local::openPlayerCtrlPanel(anchor, 12, -7);
+        Node* card = Local::Slot("playerCtrlPanel");
+        ASSERT_NE(card, nullptr);
+        const ui::RectTransform& main = *ui::RectTransform::Of(*card->Find("Main"));
+        EXPECT_EQ(main.AnchorMin(), point) << anchor;
+        EXPECT_EQ(main.AnchorMax(), point) << anchor;
+        EXPECT_EQ(main.Pivot(), point) << anchor;
+        EXPECT_EQ(main.AnchoredPosition(), Vector2(12, -7)) << anchor;
+    }
+}
+
+TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
+    Local::CreateLocalUI();
+    test::StepFrames(1);
+    MouseService& mouse = MouseService::ShareInstance();
+    mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Lock);
+    ASSERT_TRUE(mouse.IsMouseLocked());
+
+    Key(input::KeyCode::Escape);
+    Node* settings = Local::Slot("panelGamesetting");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->IsActiveInHierarchy());
+    EXPECT_FALSE(mouse.IsMouseLocked());
+    EXPECT_TRUE(QVGameSettingService::map.isShowSetting);
+    // The menu opens on its settings tab.
+    Node& page = *settings->Children().At(1);
+    EXPECT_TRUE(page.Find("body/Scroll Viewsetting")->IsActiveSelf());
+    EXPECT_FALSE(page.Find("body/Scroll Viewplayer")->IsActiveSelf());
+
+    Key(input::KeyCode::Escape);
+    EXPECT_FALSE(settings->IsActiveSelf());
+    EXPECT_TRUE(mouse.IsMouseLocked());
+    EXPECT_FALSE(QVGameSettingService::map.isShowSetting);
+
+    Key(input::KeyCode::Escape);
+    Click(*page.Find("down/btnquit"));
+    EXPECT_EQ(quits, 1);
+    EXPECT_FALSE(settings->IsActiveSelf());
+    mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Unlock);
+}
+
+}  // namespace
+}  // namespace qv

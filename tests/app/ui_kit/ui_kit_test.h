@@ -1,0 +1,56 @@
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "app/ui_kit/ui_kit_module.h"
+#include "engine/input/inject.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "fixtures/world/world_test.h"
+#include "support/frames.h"
+#include "ui/containers/containers_module.h"
+
+namespace qv {
+
+/// A client with the screen interface of a game, 1280 by 720 pixels, driven by injected input. No graphics.
+class UiKitTest : public test::WorldTest {
+protected:
+    UiKitTest() {
+        RunAs(ApplicationType::Client);
+        RegisterUiClasses();
+        ConnectUiKit();
+        ui::Canvas::SetScreenSize({1280, 720});
+        handle = &UIGameObjectHandle::CreateIn(Scene::Active());
+    }
+
+    /// The middle of a node's rectangle on the screen, after the layout of the frame.
+    static Vector2 CentreOf(const Node& node) {
+        test::StepFrames(1);
+        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
+        const Vector3 centre = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
+        return {centre.x, centre.y};
+    }
+
+    static void Click(const Node& node) {
+        input::inject::MouseTo(CentreOf(node));
+        test::StepFrames(1);
+        input::inject::Press(input::KeyCode::Mouse0);
+        test::StepFrames(1);
+        input::inject::Release(input::KeyCode::Mouse0);
+        test::StepFrames(1);
+    }
+
+    static void Key(input::KeyCode key) {
+        input::inject::Press(key);
+        test::StepFrames(1);
+        input::inject::Release(key);
+        test::StepFrames(1);
+    }
+
+    UIGameObjectHandle* handle = nullptr;
+};
+
+}  // namespace qv

@@ -1,0 +1,108 @@
+#include <gmock/gmock.h>
+
+#include <fstream>
+
+#include "app/ui_kit/text/ui_utils.h"
+#include "engine/base/unicode.h"
+#include "engine/io/files.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event_test.h"
+#include "support/temp_folder.h"
+
+namespace qv {
+namespace {
+
+using namespace UIUtils;
+
+TEST(UiTexts, WeightsCountCodeUnitsByTheirScheme) {
+    EXPECT_EQ(GetNum("Aa中"), 5);
+    EXPECT_FALSE(HavePassLimit("Aa中", 5));
+    EXPECT_TRUE(HavePassLimit("Aa中", 4));
+    EXPECT_EQ(GetNum("😀"), 4) << "two units of two";
+    EXPECT_EQ(GetTextCount("Aa中！"), 6);
+    EXPECT_EQ(SpliteTextValue("ab中文", 3), "ab");
+    EXPECT_EQ(SpliteTextValue("anything", 0), "");
+    EXPECT_EQ(SpliteTextValue("a😀", 2), "a") << "a pair is never cut in half";
+    EXPECT_TRUE(IsChinese("x中"));
+    EXPECT_FALSE(IsChinese("x！"));
+    EXPECT_TRUE(IsSBC("x！"));
+}
+
+TEST(UiTexts, NamesSurrogatesAndSmallHelpers) {
+    EXPECT_TRUE(IsLegalName("a.b"));
+    EXPECT_TRUE(IsLegalName("a？"));
+    EXPECT_TRUE(IsLegalName("   "));
+    EXPECT_FALSE(IsLegalName("中文"));
+    EXPECT_TRUE(Contains("Hello World", "wORLD"));
+    EXPECT_FALSE(Contains("Hello", "x"));
+    EXPECT_EQ(GetResultStr("Ctrl+C, ctrl"), "Ctrl+C, ctrl") << "only macOS says Command";
+
+    const std::u16string text = u"ab";
+    const std::u16string marked = AddErrorCode(text);
+    EXPECT_EQ(marked.size(), 3u);
+    EXPECT_EQ(RemoveErrorCode(marked), text);
+    EXPECT_EQ(RemoveErrorCode(u"a😀"), u"a😀") << "its last unit is a low surrogate";
+    EXPECT_EQ(RemoveErrorCode(u""), u"");
+    EXPECT_EQ(ToUtf8(marked), "ab\uFFFD") << "half a pair never reaches UTF-8";
+
+    const Color colour = GetColor({1, 1, 1, 1}, {0.1f, 0.2f, 0.3f}, 0.5f);
+    EXPECT_EQ(colour, Color(0.1f, 0.2f, 0.3f, 0.5f));
+}
+
+class FittedTexts : public ui::UiEventTest {
+protected:
+    ui::Text& Label(float width, float height = 30) {
+        ui::Text& text = Place("Label", {0, 0}, {width, height}).GetNode().AddComponent<ui::Text>();
+        text.SetFontSize(20);
+        return text;
+    }
+};
+
+TEST_F(FittedTexts, TextsAreCutToTheirBoxesWithAnEndMarker) {
+    ui::Text& text = Label(100);
+    const float wide = GetStringLen(text, "WWWWWWWWWWWW");
+    ASSERT_GT(wide, 100);
+    EXPECT_GT(GetStringLen(text, "W"), GetStringLen(text, "i"));
+
+    // The test comes before each unit is added: only the last unit past the limit still fits.
+    bool cut = true;
+    const float three = GetStringLen(text, "abc");
+    EXPECT_EQ(FitWidth(text, "abcd", "…", three + 0.01f, &cut), "abcd");
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(FitWidth(text, "abcde", "…", three, &cut), "abc…");
+    EXPECT_TRUE(cut);
+
+    SetTextOmit(text, "WWWWWWWWWWWW", true);
+    EXPECT_THAT(text.GetText(), ::testing::EndsWith(" ..."));
+    EXPECT_LE(GetStringLen(text, text.GetText()), 100 + GetStringLen(text, "W"));
+
+    SetTextOmit(text, "WWWWWW", false);
+    EXPECT_EQ(text.GetText(), "WWWWWW") << "two lines hold it";
+    EXPECT_EQ(text.Alignment(), ui::TextAlignment::MiddleCenter);
+    SetTextOmit(text, std::string(40, 'W'), false);
+    EXPECT_THAT(text.GetText(), ::testing::EndsWith(" ..."));
+    EXPECT_EQ(text.Alignment(), ui::TextAlignment::MiddleLeft);
+}
+
+TEST(FolderOpener, ThePathReachesTheOpenerAsOneArgumentAndTheOpenerIsWaitedFor) {
+    test::TempFolder temp;
+    const std::filesystem::path folder = temp.Path() / "my maps; rm -rf \"x\"";
+    std::filesystem::create_directories(folder);
+    const std::filesystem::path record = temp.Path() / "arguments";
+    const std::filesystem::path opener = temp.Path() / "opener.sh";
+    {
+        std::ofstream script(opener);
+        script << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" << record.string() << "'\n";
+    }
+    std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
+    FolderOpener() = opener.string();
+    OnFilePathBtnClick(folder);
+    OnFilePathBtnClick(temp.Path() / "missing");
+    FolderOpener() = "xdg-open";
+    // The opener has ended by now, and saw one argument, the whole path.
+    EXPECT_EQ(ReadTextFile(record).value_or(""), "1\n" + folder.string() + "\n");
+}
+
+}  // namespace
+}  // namespace qv

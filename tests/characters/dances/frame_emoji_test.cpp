@@ -1,0 +1,98 @@
+#include "characters/dances/frame_emoji.h"
+
+#include "app/modules/modules.h"
+#include "backend/backend.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
+#include "fixtures/avatar/avatar_test.h"
+#include "support/frames.h"
+
+namespace qv::test {
+namespace {
+
+class FrameEmojiTest : public AvatarTest {
+protected:
+    FrameEmojiTest() {
+        ConnectAllModules();
+        RunAs(ApplicationType::Client);
+        QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+        ui::Canvas::SetScreenSize({400, 300});
+        AppConst().QVAssetUrlCN = backend.Url();
+        // A sheet of two cells side by side, and a smaller picture.
+        backend.content.Add("T1sheet", render::Image(8, 4, Color32::FromColor(Color::Red())).EncodePng());
+        backend.content.Add("T1small", render::Image(2, 2, Color32::FromColor(Color::Blue())).EncodePng());
+    }
+    ~FrameEmojiTest() override { AppConst().QVAssetUrlCN.clear(); }
+
+    QVFrameEmoji& AddEmoji() {
+        QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kLocalUid);
+        auto& emoji = Spawn<QVFrameEmoji>(avatar);
+        emoji.FrameImage.TilesX.Set(2);
+        emoji.FrameImage.Count.Set(2);
+        return emoji;
+    }
+
+    static const ui::Sprite* Shown(const QVFrameEmoji& emoji) {
+        const ui::Image* image = emoji.FrameEmoji.Bound();
+        return image ? image->GetSprite().get() : nullptr;
+    }
+
+    backend::Backend backend;
+};
+
+TEST_F(FrameEmojiTest, ItPlaysItsCellsOnlyOnceItsSheetHasLoaded) {
+    QVFrameEmoji& emoji = AddEmoji();
+    ASSERT_TRUE(emoji.IsActive);
+    ASSERT_NE(emoji.FrameEmoji.Bound(), nullptr);
+    RecordEvents(CLIENT_OWNER);
+    emoji.FrameEmoji.Image.Set("qvid://T1sheet");
+    emoji.FrameImage.Playing.Set(true);
+    EXPECT_EQ(Shown(emoji), nullptr) << "nothing while the sheet is on its way";
+    EXPECT_EQ(emoji.AudioSource.Status(), AudioSourceStatus::Play);
+
+    ASSERT_TRUE(StepUntil([&] { return Shown(emoji) != nullptr; }));
+    EXPECT_EQ(Shown(emoji)->texture->Width(), 8);
+    EXPECT_EQ(Shown(emoji)->PixelRect().width, 4) << "one cell of the two";
+    EXPECT_EQ(Events({89}), "89 " + std::to_string(emoji.GetGuid()) + " qvid://T1sheet");
+
+    emoji.FrameEmoji.Transparency.Set(0.5f);
+    EXPECT_FLOAT_EQ(emoji.FrameEmoji.Bound()->GetColor().a, 0.5f);
+    emoji.FrameImage.Looped.Set(true);
+    EXPECT_TRUE(emoji.AudioSource.IsLoop());
+    emoji.FrameImage.Playing.Set(false);
+    EXPECT_EQ(emoji.AudioSource.Status(), AudioSourceStatus::Stop);
+}
+
+TEST_F(FrameEmojiTest, ASheetThatArrivesForAReplacedIdIsDropped) {
+    QVFrameEmoji& emoji = AddEmoji();
+    backend.server.KeepRequests();
+    emoji.FrameEmoji.Image.Set("qvid://T1sheet");
+    emoji.FrameEmoji.Image.Set("qvid://T1small");
+    EXPECT_TRUE(
+        StepUntil([&] { return backend.server.Received("resource/T1sheet").size() == 1 && Shown(emoji) != nullptr; }));
+    StepFrames(10);
+    EXPECT_EQ(emoji.FrameEmoji.Texture->Width(), 2);
+    EXPECT_EQ(Shown(emoji)->texture->Width(), 2);
+
+    emoji.FrameEmoji.Image.Set("");
+    EXPECT_EQ(Shown(emoji), nullptr);
+    EXPECT_EQ(emoji.FrameEmoji.Texture, nullptr);
+}
+
+TEST_F(FrameEmojiTest, ScriptsPlayOnlyAFrameEmoji) {
+    QVFrameEmoji& emoji = AddEmoji();
+    const QVEntity& other = Spawn(Workspace(CLIENT_OWNER));
+    RunOnClient(fmt::format("ScriptApiHelper.QVFrameEmoji_Play({}, 2) ScriptApiHelper.QVFrameEmoji_Play({}, 2)",
+                            other.GetGuid(), emoji.GetGuid()));
+    EXPECT_TRUE(emoji.FrameImage.Playing());
+    RunOnClient(fmt::format("ScriptApiHelper.QVFrameEmoji_Stop({}, 2)", emoji.GetGuid()));
+    EXPECT_FALSE(emoji.FrameImage.Playing());
+}
+
+}  // namespace
+}  // namespace qv::test

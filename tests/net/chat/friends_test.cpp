@@ -1,0 +1,64 @@
+#include <gmock/gmock.h>
+
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FriendsTest : public ::testing::Test {
+protected:
+    ~FriendsTest() override { state = {}; }
+    FriendsState& state = FriendsState::Get();
+};
+
+TEST_F(FriendsTest, IgnoringTwiceMovesThePlayerToTheEndAndKeepsThemIgnored) {
+    ScriptApiHelper::AddIgnorePlayerList("ann");
+    ScriptApiHelper::AddIgnorePlayerList("bob");
+    ScriptApiHelper::AddIgnorePlayerList("ann");
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("bob", "ann"));
+    EXPECT_TRUE(state.IsIgnored("ann"));
+    ScriptApiHelper::DeleteIgnorePlayerList("ann");
+    EXPECT_FALSE(ScriptApiHelper::FindIgnorePlayerList("ann"));
+}
+
+TEST_F(FriendsTest, AnUnknownPlayerGetsTheTipAndACachedOneIsLookedUpByEitherId) {
+    state.TempChatCheckList = {{.OpenId = "open-1", .UserCode = "code-1", .Nick = "Ann"}};
+    EXPECT_EQ(ScriptApiHelper::FindFriendInfo("open-1")->UserCode, "code-1");
+    EXPECT_EQ(ScriptApiHelper::FindFriendInfo("code-1")->OpenId, "open-1");
+
+    state.IMFriendList = {{.IMUserId = "code-1"}, {.IMUserId = "code-2"}};
+    state.IMListFriendId = {"code-1", "code-2"};
+    ScriptApiHelper::DelFriendByClient("open-1", false);
+    EXPECT_THAT(state.IMListFriendId, ElementsAre("code-2"));
+    EXPECT_FALSE(state.DelFriendIsReadly);
+
+    ScriptApiHelper::DelFriendByClient("stranger", false);
+    EXPECT_TRUE(state.DelFriendIsReadly);
+    EXPECT_EQ(state.DelFriendPlayerId, "stranger");
+    EXPECT_THAT(state.IMListFriendId, ElementsAre("code-2"));
+}
+
+TEST_F(FriendsTest, AnInvitationTakesTheFirstAndLastPartsAndNeedsThree) {
+    ScriptApiHelper::SingleChatInvite("bob", "a&map&b");
+    EXPECT_EQ(state.InvitedInfo.InviteTarget, "a");
+    EXPECT_EQ(state.InvitedInfo.targetFriend, "b");
+    EXPECT_THROW(ScriptApiHelper::SingleChatInvite("bob", "a&b"), std::invalid_argument);
+    EXPECT_EQ(ScriptApiHelper::GetUserInfo("nobody"), "nobody");
+}
+
+TEST_F(FriendsTest, AnAnswerThatArrivesBeforeTheQuestionIsNotTaken) {
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "ann"}});
+    EXPECT_FALSE(state.GetPlayerInfoByIMIdIsReadly);
+    ScriptApiHelper::GetPlayerInfo("ann");
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "ann", .PlayerName = "Ann"}});
+    IMCallBackService::Update();
+    EXPECT_FALSE(state.GetPlayerInfoByIMId);
+    ASSERT_EQ(state.TempChatCheckList.size(), 1u);
+    EXPECT_EQ(state.TempChatCheckList[0].Nick, "Ann");
+}
+
+}  // namespace
+}  // namespace qv

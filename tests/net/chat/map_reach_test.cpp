@@ -1,0 +1,54 @@
+#include <gmock/gmock.h>
+
+#include "core/runtime/app_const.h"
+#include "fixtures/scripting/script_test.h"
+#include "net/chat/friends_state.h"
+
+namespace qv {
+namespace {
+
+class MapReachTest : public test::ScriptTest {
+protected:
+    MapReachTest() {
+        FriendsState::Get().IMFriendList = {{.PlayerUid = "bob", .IMUserId = "bob", .PlayerName = "Bob"}};
+        FriendsState::Get().IMListFriendId = {"bob"};
+        AppConst().Token = "login-token";
+        AppConst().IMToken = "broker-password";
+    }
+    ~MapReachTest() override {
+        FriendsState::Get() = {};
+        AppConst().Token.clear();
+        AppConst().IMToken.clear();
+    }
+};
+
+// A downloaded map's scripts share the state with the framework, which uses these functions: the map must not.
+TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeTheToken) {
+    const char* code = R"(
+        local names = { "IMFriendList", "IMListFriendId", "GetPlayerInfoList", "FriendDelete", "DelFriendByUserCode",
+            "SingleChat", "SingleChatInvite", "FriendAgreed", "FriendApplyRequestByClient", "Connect", "DisConnect",
+            "SetTimeoutCheckEnable", "ScriptPushStep", "ScriptPopStep" }
+        for _, name in ipairs(names) do
+            local ok, value = pcall(function() return ScriptApiHelper[name] end)
+            print(name .. " " .. tostring(ok and value ~= nil))
+        end
+        print("rawget " .. tostring(rawget(ScriptApiHelper, "IMFriendList") ~= nil))
+        print("globals " .. tostring(FriendListItem ~= nil or Luvrak ~= nil or AppConst ~= nil))
+        local found = false
+        local function Search(value, depth)
+            if depth > 3 or type(value) ~= "table" then return end
+            for _, member in pairs(value) do
+                if member == "login-token" or member == "broker-password" then found = true end
+                Search(member, depth + 1)
+            end
+        end
+        Search(_G, 0)
+        print("token " .. tostring(found))
+    )";
+    const std::string printed = RunOnClient(code);
+    EXPECT_THAT(printed, ::testing::Not(::testing::HasSubstr("true"))) << printed;
+    EXPECT_THAT(printed, ::testing::HasSubstr("IMFriendList false")) << printed;
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,127 @@
+#include "resources/import/file_import.h"
+
+#include <gmock/gmock.h>
+
+#include <cstring>
+
+#include "core/helpers/digest.h"
+#include "engine/audio/clip.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+#include "resources/formats/mesh_data.h"
+#include "resources/store/asset_decoding.h"
+#include "support/console_capture.h"
+
+namespace qv::FileImport {
+namespace {
+
+/// The mesh that a converted model file holds.
+render::MeshPtr MeshOf(const ConvertedFile& converted) {
+    EXPECT_EQ(converted.error, EImportError::None);
+    const auto data = LoadQVData(converted.file, EAssetType::Mesh).As<MeshData>();
+    return data ? data->mesh : nullptr;
+}
+
+/// A glTF file with one triangle, its buffer inline.
+std::string GltfTriangle() {
+    const float positions[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const uint16_t indices[] = {0, 1, 2, 0};
+    Bytes buffer(sizeof positions + sizeof indices);
+    std::memcpy(buffer.data(), positions, sizeof positions);
+    std::memcpy(buffer.data() + sizeof positions, indices, sizeof indices);
+    return fmt::format(
+        R"({{"asset":{{"version":"2.0"}},"scene":0,"scenes":[{{"nodes":[0]}}],"nodes":[{{"mesh":0}}],
+"meshes":[{{"primitives":[{{"attributes":{{"POSITION":0}},"indices":1}}]}}],
+"buffers":[{{"byteLength":{},"uri":"data:application/octet-stream;base64,{}"}}],
+"bufferViews":[{{"buffer":0,"byteLength":36}},{{"buffer":0,"byteOffset":36,"byteLength":6}}],
+"accessors":[{{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","max":[7,8,9],"min":[1,2,3]}},
+{{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}}]}})",
+        buffer.size(), ToBase64(buffer));
+}
+
+/// A WAV file of silence, written out by hand.
+Bytes Wav(int seconds, int sampleRate = 8000) {
+    const auto dataSize = static_cast<uint32_t>(seconds * sampleRate * 2);
+    Bytes file;
+    const auto put = [&](const void* bytes, size_t size) {
+        file.insert(file.end(), static_cast<const uint8_t*>(bytes), static_cast<const uint8_t*>(bytes) + size);
+    };
+    const auto word = [&](uint32_t value) { put(&value, 4); };
+    const auto half = [&](uint16_t value) { put(&value, 2); };
+    put("RIFF", 4), word(36 + dataSize), put("WAVEfmt ", 8), word(16), half(1), half(1);
+    word(sampleRate), word(sampleRate * 2), half(2), half(16), put("data", 4), word(dataSize);
+    file.resize(file.size() + dataSize);
+    return file;
+}
+
+TEST(FileImportTest, ModelsOfEachFormatBecomeOneMeshMirroredLikeTheStoresOwnObjFiles) {
+    const render::MeshPtr obj = MeshOf(Convert(AsBytes(std::string_view("v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n"))));
+    const render::MeshPtr gltf = MeshOf(Convert(AsBytes(GltfTriangle())));
+    for (const render::MeshPtr& mesh : {obj, gltf}) {
+        ASSERT_TRUE(mesh);
+        const render::Geometry& geometry = mesh->GetGeometry();
+        ASSERT_EQ(geometry.positions.size(), 3u);
+        const std::vector<uint32_t> triangle = geometry.Triangles();
+        ASSERT_EQ(triangle.size(), 3u);
+        EXPECT_EQ(geometry.positions[triangle[0]], (Vector3{-1, 2, 3}));
+        EXPECT_EQ(geometry.positions[triangle[1]], (Vector3{-4, 5, 6}));
+        EXPECT_EQ(geometry.positions[triangle[2]], (Vector3{-7, 8, 9}));
+        EXPECT_EQ(geometry.uvs.size(), 3u);
+    }
+}
+
+TEST(FileImportTest, PicturesBecomePngsAndSoundsStayAsTheyCame) {
+    render::Image picture(30, 20, {10, 200, 30, 255});
+    const ConvertedFile jpeg = Convert(picture.EncodeJpeg());
+    ASSERT_EQ(jpeg.type, EAssetType::Texture2D);
+    EXPECT_EQ(jpeg.extension, ".png");
+    const render::Image back = render::Image::Decode(jpeg.file);
+    EXPECT_EQ(back.Width(), 30);
+    EXPECT_TRUE(AsText(jpeg.file).starts_with("\x89PNG"));
+    const Bytes png = picture.EncodePng();
+    EXPECT_EQ(Convert(png).file, png);
+
+    const Bytes wav = Wav(1);
+    const ConvertedFile sound = Convert(wav);
+    EXPECT_EQ(sound.type, EAssetType::AudioClip);
+    EXPECT_EQ(sound.file, wav);
+    EXPECT_FLOAT_EQ(audio::Clip::Decode(sound.file)->Length(), 1);
+}
+
+TEST(FileImportTest, WhatCannotBeImportedFailsWithItsReasonAndALine) {
+    Bytes hugePicture = render::Image(1, 1).EncodePng();
+    // The header's width, at byte 16, claims 100,000 pixels.
+    hugePicture[17] = 0x01, hugePicture[18] = 0x86, hugePicture[19] = 0xA0;
+    Bytes cutPicture = render::Image(40, 40, {1, 2, 3, 4}).EncodePng();
+    cutPicture.resize(cutPicture.size() / 2);
+
+    const struct {
+        const char* what;
+        Bytes content;
+        EImportError error;
+    } cases[] = {
+        {"random bytes", ToBytes("\x01\x02 plain words"), EImportError::FileTypeError},
+        {"a huge picture", hugePicture, EImportError::ImageTooBig},
+        {"half a picture", cutPicture, EImportError::FileTypeError},
+        {"a long sound", Wav(601, 100), EImportError::AudioTooBig},
+        {"a WAV header alone", ToBytes("RIFF\x24\0\0\0WAVEfmt "), EImportError::FileTypeError},
+        {"vertices without faces", ToBytes("v 1 2 3\nv 4 5 6\n"), EImportError::CheckFileImportFail},
+        {"a line and no triangle", ToBytes("v 1 2 3\nv 4 5 6\nl 1 2\n"), EImportError::obj_vetex_error},
+        {"a face beyond its vertices", ToBytes("v 1 2 3\nf 1 2 9\n"), EImportError::CheckFileImportFail},
+        {"a glTF without its buffer",
+         ToBytes(R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":9,"uri":"../../etc/passwd"}]})"),
+         EImportError::CheckFileImportFail},
+    };
+    for (const auto& [what, content, error] : cases) {
+        SCOPED_TRACE(what);
+        test::ConsoleCapture console;
+        const ConvertedFile converted = Convert(content);
+        EXPECT_EQ(converted.error, error);
+        EXPECT_EQ(converted.type, EAssetType::None);
+        EXPECT_TRUE(converted.file.empty());
+        EXPECT_NE(console.Text().find("Import: "), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace qv::FileImport

@@ -1,0 +1,75 @@
+#include <gmock/gmock.h>
+#include <signal.h>
+
+#include <regex>
+
+#include "scenarios/scenario_fixture.h"
+
+namespace qv {
+namespace {
+
+using test::kAvatarOf;
+using test::RoomScenario;
+using testing::HasSubstr;
+
+/// Each test player learns its uid, puts its avatar in a place of its own once the other's is there, and reports when
+/// it sees the other's avatar arrive at the other's place.
+constexpr std::string_view kSeeEachOtherMove = R"(
+local who = World.WorkSpace.WhoAmI
+who.FromServer:Connect(function(me)
+    print("I am " .. me)
+    local other = 3 - me
+    repeat wait(0.1) until AvatarOf(me) and AvatarOf(other)
+    AvatarOf(me).Position = Vector3(6 * me, 3, 6)
+    repeat wait(0.1) until AvatarOf(other) and math.abs(AvatarOf(other).Position.x - 6 * other) < 0.5
+    print("I see " .. other .. " move")
+end)
+who:FireServer()
+)";
+
+constexpr std::string_view kWhoAmI = R"(
+local who = World.Create("EventObject", World.WorkSpace)
+who.Name = "WhoAmI"
+who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+)";
+
+/// The process ids of the further instances that the editor's log names.
+std::vector<pid_t> FurtherInstances(const std::string& log) {
+    std::vector<pid_t> pids;
+    const std::regex line("Further instance \\d+ is process (\\d+)");
+    for (auto match = std::sregex_iterator(log.begin(), log.end(), line); match != std::sregex_iterator(); ++match) {
+        pids.push_back(std::stoi((*match)[1]));
+    }
+    return pids;
+}
+
+TEST_F(RoomScenario, TheEditorsTestPlayHasTwoProcessesThatSeeEachOtherMoveAndEndsThemWhenItStops) {
+    Write("map/server/main.lua", kWhoAmI);
+    Write("map/client/main.lua", std::string(kAvatarOf) + std::string(kSeeEachOtherMove));
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+
+    test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--play", "2",
+                          dataFolder / "map"});
+    ASSERT_TRUE(editor.WaitForOutput("I see 1 move")) << editor.Output() << editor.Errors();
+    ASSERT_TRUE(editor.WaitForOutput("I see 2 move")) << editor.Output() << editor.Errors();
+    EXPECT_THAT(editor.Output(), HasSubstr("I am 1"));
+    EXPECT_THAT(editor.Output(), HasSubstr("I am 2"));
+
+    // They entered over KCP as their numbered GUIDs, each as its own test player.
+    const std::string log = editor.Errors();
+    EXPECT_THAT(log, HasSubstr("listens on 127.0.0.1:15447"));
+    for (const std::string guid : {"100001", "100002"}) EXPECT_THAT(log, HasSubstr("scData.player_guid   " + guid));
+    EXPECT_THAT(log, HasSubstr("playerAccount=10001 playerUid=1 nickName=Test1"));
+    EXPECT_THAT(log, HasSubstr("playerAccount=10002 playerUid=2 nickName=Test2"));
+    EXPECT_THAT(log, testing::Not(HasSubstr("-Token")));
+
+    const std::vector<pid_t> instances = FurtherInstances(log);
+    ASSERT_EQ(instances.size(), 2u) << log;
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+    EXPECT_THAT(editor.Errors(), HasSubstr("test play has stopped"));
+    for (const pid_t pid : instances) EXPECT_NE(kill(pid, 0), 0) << "further instance " << pid << " still runs";
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net/mqtt/mqtt_client.h"
+
+namespace qv::backend {
+
+class ChatBroker;
+
+/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It runs
+/// on a thread of its own from construction to destruction.
+class ImService {
+public:
+    explicit ImService(const ChatBroker& broker);
+    ~ImService();
+
+    /// For tests: the friends of `user`, in the order they became friends.
+    std::vector<std::string> FriendsOf(const std::string& user) const;
+    /// Whether the service's subscriptions are confirmed, so that requests reach it.
+    bool IsOnline() const { return client_.IsOnline(); }
+
+private:
+    struct Application {
+        std::string from, reason, date;
+    };
+
+    void Serve();
+    void Handle(const std::string& from, const std::string& kind, const std::string& payload);
+    void Apply(const std::string& from, const std::string& target, const std::string& reason);
+    void Answer(const std::string& from, const std::string& target, bool agreed);
+    void Unfriend(const std::string& user, const std::string& other);
+    void SendFriends(const std::string& user);
+    void SendApplications(const std::string& user);
+    void Send(const std::string& to, const std::string& kind, const std::string& payload);
+    bool AreFriends(const std::string& user, const std::string& other) const;
+
+    MqttClient client_;
+    std::atomic<bool> stopping_{false};
+    mutable std::mutex mutex_;
+    std::map<std::string, std::vector<std::string>> friends_;
+    std::map<std::string, std::vector<Application>> applications_;
+    std::thread thread_;
+};
+
+}  // namespace qv::backend
