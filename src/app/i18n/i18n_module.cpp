@@ -1,6 +1,7 @@
 #include "app/i18n/i18n_module.h"
 
 #include "app/i18n/language_table.h"
+#include "app/i18n/script_functions/i18n_bindings.h"
 #include "app/i18n/speech_service.h"
 #include "app/i18n/translate_service.h"
 #include "app/i18n/translation_utils.h"
@@ -38,7 +39,7 @@ void ConnectI18n() {
 }
 
 Module I18nModule() {
-    return {.classes = RegisterI18nClasses, .connect = ConnectI18n};
+    return {.classes = RegisterI18nClasses, .connect = ConnectI18n, .scripts = BindI18n};
 }
 
 }  // namespace qv
