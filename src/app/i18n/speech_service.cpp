@@ -1,14 +1,14 @@
 #include "app/i18n/speech_service.h"
 
+#include "app/i18n/native_speech.h"
 #include "app/i18n/speech_web_socket.h"
 #include "app/i18n/translation_client.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/log_service.h"
 #include "engine/audio/source.h"
-#include "engine/audio/speech.h"
+#include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/tasks/clock.h"
-#include "engine/tasks/main_thread.h"
 #include "resources/import/pcm_to_wav.h"
 
 namespace qv {
@@ -24,17 +24,12 @@ std::filesystem::path CacheFolder() {
     return DataFolder() / "TextToSpeech";
 }
 
-/// The synthesiser's voice for a text: Mandarin for anything beyond ASCII, English otherwise.
-audio::SpeechVoice VoiceFor(const std::string& text, int speed, int pitch) {
-    const bool latin = std::ranges::all_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    return {latin ? "en" : "cmn", speed, pitch};
-}
-
 }  // namespace
 
 XFTTS& XFTTS::Instance() {
-    static XFTTS service;
-    return service;
+    // It lives as long as the process, beyond the frame loop that its tasks run on.
+    static XFTTS* service = new XFTTS;
+    return *service;
 }
 
 bool XFTTS::IsCacheName(std::string_view name) {
@@ -74,7 +69,9 @@ void XFTTS::Send(Pending pending) {
     if (!CurrentSpeechAccount().TTSUrl.empty()) {
         TextToAudioHelper(done, request.text, request.voiceName, std::to_string(request.speed),
                           std::to_string(request.pitch), request.cacheName);
-    } else if (GetAudio(request.text, done, request.voiceName, request.speed, request.pitch, request.cacheName) != 0) {
+    } else if (GetAudio(request.text, done, "cloud", request.voiceName, std::to_string(request.speed), "50",
+                        std::to_string(request.pitch), request.cacheName, "0", "UTF8", "16000", "0", "speex-wb;7",
+                        "text") != 0) {
         done(nullptr);
     }
 }
@@ -104,51 +101,119 @@ void XFTTS::TextToAudioHelper(std::function<void(audio::ClipPtr)> callback, cons
     XFTTSWebHelper::TextToAudio(std::move(callback), text, voiceName, speed, pitch, path->string(), Clock::RealTime());
 }
 
-int XFTTS::GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback, const std::string& voiceName,
-                    int speed, int pitch, const std::string& audioName) {
+Bytes XFTTS::getWave_Header(uint32_t length) {
+    Bytes wav = PcmToWav{}.ToWav(Bytes(length >= 44 ? length - 44 : 0));
+    wav.resize(44);
+    return wav;
+}
+
+int XFTTS::GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback,
+                    const std::string& engine_type, const std::string& voice_name, const std::string& speed,
+                    const std::string& volume, const std::string& pitch, const std::string& audio_name,
+                    const std::string& rdn, const std::string& text_encoding, const std::string& sample_rate,
+                    const std::string& background_sound, const std::string& aue, const std::string& ttp) {
     if (!isCanRequest_) {
         LogService::Log("本接口不支持连续被调用! ");
         return -1;
     }
-    const auto path = CachePath(audioName);
+    const auto path = CachePath(audio_name);
     if (!path) return -1;
-    isCanRequest_ = false;
-    const double startTime = Clock::RealTime();
+    startTime_ = Clock::RealTime();
+    audioCallback_ = std::move(callback);
     LogService::Log(
         "(audio_text.text:{0},voiceName:{1}, speed_text.text:{2},volume_text.text:{3},intonation_text.text:{4}", text,
-        voiceName, speed, 50, pitch);
+        voice_name, speed, volume, pitch);
+    const std::string parameters = "engine_type=" + engine_type + ",voice_name=" + voice_name + ",speed=" + speed +
+                                   ",volume=" + volume + ",pitch=" + pitch + ",rdn=" + rdn +
+                                   ",text_encoding=" + text_encoding + ",sample_rate=" + sample_rate +
+                                   ",background_sound=" + background_sound + ",aue=" + aue + ",ttp=" + ttp;
+    tasks_.Start(CreateAudio(text, parameters, *path));
+    return 0;
+}
+
+Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesystem::path filename) {
+    using namespace iFlytekTTS;
+    isCanRequest_ = false;
     std::error_code ignored;
     std::filesystem::create_directories(CacheFolder(), ignored);
-    if (std::filesystem::exists(*path, ignored)) {
-        LogService::Log("文件存在{0}", path->string());
-        std::filesystem::remove(*path, ignored);
+    if (std::filesystem::exists(filename, ignored)) {
+        LogService::Log("文件存在{0}", filename.string());
+        std::filesystem::remove(filename, ignored);
     }
-    // The synthesiser runs beside the frames; its answer comes back to the main thread.
-    std::thread([this, generation = generation_, text, voice = VoiceFor(text, speed, pitch), path = *path, startTime,
-                 callback = std::move(callback)]() mutable {
-        Bytes pcm = audio::SynthesizeSpeech(text, voice);
-        PostToMainThread([this, generation, pcm = std::move(pcm), path, startTime, callback = std::move(callback)] {
-            if (generation != generation_) return;
-            isCanRequest_ = true;
-            audio::ClipPtr clip;
-            if (!pcm.empty()) {
-                try {
-                    const Bytes wav = PcmToWav{}.ConverterToWav(pcm, path);
-                    clip = audio::Clip::Decode(wav, "wav");
-                } catch (const std::exception& failure) {
-                    LogService::Log("会话结束 {0}", failure.what());
-                }
+    const std::string login = "appid=" + CurrentSpeechAccount().AppId;
+    if (const int code = mscdll::MSPLogin(nullptr, nullptr, login.c_str()); code != 0) {
+        LogService::Log("登录失败{0}", code);
+        isCanRequest_ = true;
+        dequeueFlag_ = true;
+        if (auto callback = std::exchange(audioCallback_, {})) callback(nullptr);
+        co_return;
+    }
+    const auto fail = [this] {
+        mscdll::MSPLogout();
+        isCanRequest_ = true;
+        if (auto callback = std::exchange(audioCallback_, {})) callback(nullptr);
+        dequeueFlag_ = true;
+        ShowTranslationPopup(LanguageUtils::GetLanguage(kFailureTitle), LanguageUtils::GetLanguage(kFailureText),
+                             LanguageUtils::GetLanguage(kButtonText));
+    };
+    LogService::Log("{0}", parameters);
+    int ret = 0;
+    const char* session = mscdll::QTTSSessionBegin(parameters.c_str(), &ret);
+    if (ret != 0 || !session) {
+        LogService::Log("会话开始失败！{0}", ret);
+        co_return fail();
+    }
+    const std::string session_ID = session;
+    ret = mscdll::QTTSTextPut(session_ID.c_str(), text.c_str(), static_cast<uint32_t>(text.size()), "");
+    if (ret != 0) {
+        LogService::Log("放入文本失败{0}", ret);
+        mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+        co_return fail();
+    }
+    Bytes memoryStream(44);
+    auto synth_status = SynthStatus::MSP_TTS_FLAG_STILL_HAVE_DATA;
+    while (true) {
+        uint32_t audio_len = 0;
+        int status = 0;
+        const void* data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
+        synth_status = static_cast<SynthStatus>(status);
+        if (Clock::RealTime() - startTime_ > kLongestWait) {
+            LogService::Log("超时{0}", ret);
+            mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+            co_return fail();
+        }
+        if (data && audio_len > 0) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            memoryStream.insert(memoryStream.end(), bytes, bytes + audio_len);
+        }
+        if (synth_status == SynthStatus::MSP_TTS_FLAG_DATA_END || ret != 0) break;
+        co_await WaitRealSeconds(0.01);
+    }
+    const auto length = static_cast<uint32_t>(memoryStream.size());
+    LogService::Log("test 1== {0}", length);
+    audio::ClipPtr clip;
+    if (length > 44) {
+        const Bytes header = getWave_Header(length);
+        std::copy(header.begin(), header.end(), memoryStream.begin());
+        if (WriteFileAtomically(filename, ByteView(memoryStream))) {
+            try {
+                clip = audio::Clip::Decode(memoryStream, "wav");
+            } catch (const std::exception& failure) {
+                LogService::Log("{0}", failure.what());
             }
-            if (!clip || Clock::RealTime() - startTime > kLongestWait) {
-                ShowTranslationPopup(LanguageUtils::GetLanguage(kFailureTitle),
-                                     LanguageUtils::GetLanguage(kFailureText), LanguageUtils::GetLanguage(kButtonText));
-                clip = nullptr;
-            }
-            LogService::Log("会话结束");
-            callback(std::move(clip));
-        });
-    }).detach();
-    return 0;
+        }
+    }
+    FinishNative(std::move(clip));
+    mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+    mscdll::MSPLogout();
+    LogService::Log("会话结束");
+    LogService::Log("退出登录");
+}
+
+void XFTTS::FinishNative(audio::ClipPtr clip) {
+    isCanRequest_ = true;
+    if (auto callback = std::exchange(audioCallback_, {})) callback(std::move(clip));
+    dequeueFlag_ = true;
 }
 
 void XFTTS::Reset() {
@@ -157,6 +222,8 @@ void XFTTS::Reset() {
     isEnterGame_ = false;
     isCanRequest_ = true;
     audioSources_.clear();
+    audioCallback_ = {};
+    tasks_.StopAll();
     ++generation_;
 }
 

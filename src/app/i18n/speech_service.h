@@ -7,6 +7,7 @@
 
 #include "engine/audio/clip.h"
 #include "engine/scene/handle.h"
+#include "engine/tasks/task.h"
 #include "world/rendering/sound/speech_hooks.h"
 
 namespace qv {
@@ -42,9 +43,15 @@ public:
     void TextToAudioHelper(std::function<void(audio::ClipPtr)> callback, const std::string& text,
                            const std::string& voiceName, const std::string& speed, const std::string& pitch,
                            const std::string& audioName);
-    /// Synthesises in the process. -1 while another such run is under way, else 0; the clip, or none, comes later.
-    int GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback, const std::string& voiceName,
-                 int speed, int pitch, const std::string& audioName);
+    /// Synthesises through the native speech library, one session at a time. -1 while another run is under way,
+    /// else 0; the clip, or none, comes later, within five seconds of the call.
+    int GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback, const std::string& engine_type,
+                 const std::string& voice_name, const std::string& speed, const std::string& volume,
+                 const std::string& pitch, const std::string& audio_name, const std::string& rdn,
+                 const std::string& text_encoding, const std::string& sample_rate, const std::string& background_sound,
+                 const std::string& aue, const std::string& ttp);
+    /// The 44-byte header of a WAV file whose whole length is `length`, as the native run writes it.
+    static Bytes getWave_Header(uint32_t length);
 
     /// The cache file of a request name; nothing for a name that is not 32 lower-case hexadecimal digits.
     static std::optional<std::filesystem::path> CachePath(std::string_view name);
@@ -61,12 +68,17 @@ private:
     };
 
     void Send(Pending pending);
+    Task CreateAudio(std::string text, std::string parameters, std::filesystem::path filename);
+    void FinishNative(audio::ClipPtr clip);
     void Answered(const Pending& pending, audio::ClipPtr clip);
 
     std::deque<Pending> queue_;
     bool dequeueFlag_ = true;
     bool isEnterGame_ = false;
     bool isCanRequest_ = true;
+    double startTime_ = 0;
+    std::function<void(audio::ClipPtr)> audioCallback_;
+    TaskScope tasks_;
     std::vector<Handle<audio::Source>> audioSources_;
     /// Tells the answers of requests from before a reset apart.
     uint64_t generation_ = 0;

@@ -142,3 +142,44 @@ TEST_F(TextAudioTest, RequestsAreSentOneAtATimeAndScriptsAreHeldToTheirRanges) {
 
 }  // namespace
 }  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class NativeSpeechTest : public TextAudioTest {};
+
+TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {
+    const Bytes header = XFTTS::getWave_Header(16044);
+    const auto word = [&](size_t at) {
+        return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24;
+    };
+    EXPECT_EQ(word(4), 16036);
+    EXPECT_EQ(word(40), 16000);
+    EXPECT_EQ(word(24), 16000);
+
+    XFTTS& service = XFTTS::Instance();
+    const std::string name = Md5Hex("native");
+    std::optional<audio::ClipPtr> got;
+    const auto run = [&](const std::string& text, const std::string& cacheName) {
+        return service.GetAudio(
+            text, [&](audio::ClipPtr clip) { got = std::move(clip); }, "cloud", "xiaoyan", "50", "50", "50", cacheName,
+            "0", "UTF8", "16000", "0", "speex-wb;7", "text");
+    };
+    ASSERT_EQ(run("native speech", name), 0);
+    EXPECT_EQ(run("another", Md5Hex("another")), -1);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
+    ASSERT_TRUE(*got);
+    const auto wav = ReadFile(*XFTTS::CachePath(name));
+    ASSERT_TRUE(wav);
+    EXPECT_GT(wav->size(), 44u + 3200u);
+
+    // A session without a text ends without audio and without a file.
+    got.reset();
+    ASSERT_EQ(run("", Md5Hex("empty")), 0);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
+    EXPECT_EQ(*got, nullptr);
+    EXPECT_FALSE(fs::exists(*XFTTS::CachePath(Md5Hex("empty"))));
+}
+
+}  // namespace
+}  // namespace qv::test
