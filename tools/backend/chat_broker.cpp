@@ -142,7 +142,16 @@ void ChatBroker::Launch() {
     const std::string config = (folder_ / "broker.conf").string();
     std::vector<char*> arguments{const_cast<char*>("mosquitto"), const_cast<char*>("-c"),
                                  const_cast<char*>(config.c_str()), nullptr};
-    if (posix_spawnp(&process_, "mosquitto", nullptr, nullptr, arguments.data(), environ) != 0) {
+    // The backend may block its stop signals to wait for them; the broker must still stop on one.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    const int spawned = posix_spawnp(&process_, "mosquitto", nullptr, &attributes, arguments.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
         process_ = -1;
         throw std::runtime_error("cannot start mosquitto: is it installed?");
     }
