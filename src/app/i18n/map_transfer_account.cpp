@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/i18n/form_encoding.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
@@ -29,23 +30,6 @@ constexpr int32_t kSentText = 220068;
 constexpr int32_t kAnsweredText = 220069;
 constexpr int32_t kTimedOutText = 220070;
 constexpr double kServerInfoTimeout = 15;
-
-std::string Encode(std::string_view text) {
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        encoded += std::isalnum(byte) || c == '-' || c == '_' || c == '.' || c == '~' ? std::string(1, c)
-                                                                                      : fmt::format("%{:02X}", byte);
-    }
-    return encoded;
-}
-
-HttpRequest Form(const std::string& url, const TranslationAccount::Fields& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) body += (body.empty() ? "" : "&") + name + "=" + Encode(value);
-    const ByteView bytes = AsBytes(body);
-    return HttpRequest::Post(url, Bytes(bytes.begin(), bytes.end()), "application/x-www-form-urlencoded");
-}
 
 TranslationAccount::Fields Sorted(TranslationAccount::Fields fields) {
     std::ranges::stable_sort(fields, {}, &std::pair<std::string, std::string>::first);
@@ -130,16 +114,18 @@ void TranslationAccount::RequestInitKey(std::function<void()> ready) {
                                                           {"lang", _lang},
                                                           {"deviceId", deviceId}};
     const std::string url = platUrl + "/acc/v1/init";
-    SendHttp(Form(url, fields)).Then([this, alive = alive_, url, ready = std::move(ready)](HttpResponse& response) {
-        if (!*alive) return;
-        const Json answer = Json::parse(response.Text(), nullptr, false);
-        if (!response.IsOk() || !answer.is_object()) {
-            LogService::LogError("---------->connect host failed:{0} {1} {2}", url, response.error, response.status);
-        } else if (_systemLanguage == "6" || answer.value("code", 0) == 1) {
-            InitKey = answer.value("key", std::string{});
-        }
-        if (ready) ready();
-    });
+    SendHttp(i18n::PostForm(url, fields))
+        .Then([this, alive = alive_, url, ready = std::move(ready)](HttpResponse& response) {
+            if (!*alive) return;
+            const Json answer = Json::parse(response.Text(), nullptr, false);
+            if (!response.IsOk() || !answer.is_object()) {
+                LogService::LogError("---------->connect host failed:{0} {1} {2}", url, response.error,
+                                     response.status);
+            } else if (_systemLanguage == "6" || answer.value("code", 0) == 1) {
+                InitKey = answer.value("key", std::string{});
+            }
+            if (ready) ready();
+        });
 }
 
 void TranslationAccount::LoginClick(const std::string& account, const std::string& password) {
@@ -166,9 +152,10 @@ void TranslationAccount::PasswordLogin(const std::string& account, const std::st
     // The service reads time twice over; the form keeps both.
     fields.emplace_back("time", time);
     fields.emplace_back("sign", sign);
-    SendHttp(Form(platUrl + "/acc/v1/login/password", fields)).Then([this, alive = alive_](HttpResponse& response) {
-        if (*alive) LoginAnswered(response, false);
-    });
+    SendHttp(i18n::PostForm(platUrl + "/acc/v1/login/password", fields))
+        .Then([this, alive = alive_](HttpResponse& response) {
+            if (*alive) LoginAnswered(response, false);
+        });
 }
 
 void TranslationAccount::EmailLogin(const std::string& account, const std::string& password) {
@@ -193,7 +180,7 @@ void TranslationAccount::EmailLogin(const std::string& account, const std::strin
                   {"osVer", "Linux"},
                   {"deviceName", DeviceName()},
                   {"sign", SignEmail(signedFields, InitKey)}};
-    SendHttp(Form(platUrl + "/acc/v1/login/password/email", fields))
+    SendHttp(i18n::PostForm(platUrl + "/acc/v1/login/password/email", fields))
         .Then([this, alive = alive_](HttpResponse& response) {
             if (*alive) LoginAnswered(response, true);
         });
