@@ -12,6 +12,7 @@ namespace {
 
 template <class Visit>
 void ForEachTriangle(const Geometry& geometry, Visit visit) {
+    if (geometry.topology != Topology::Triangles) return;
     for (const auto& indices : geometry.subMeshes) {
         for (size_t i = 0; i < indices.size(); i += 3) visit(indices[i], indices[i + 1], indices[i + 2]);
     }
@@ -26,9 +27,11 @@ Vector3 DirectionOr(Vector3 vector, Vector3 fallback) {
 }  // namespace
 
 void Geometry::Validate() {
+    const size_t corners = topology == Topology::Lines ? 2 : 3;
     for (const auto& indices : subMeshes) {
-        if (indices.size() % 3 != 0) {
-            throw DecodeError(fmt::format("a sub-mesh of {} indices has an incomplete triangle", indices.size()));
+        if (indices.size() % corners != 0) {
+            throw DecodeError(fmt::format("a sub-mesh of {} indices has an incomplete {}", indices.size(),
+                                          corners == 2 ? "segment" : "triangle"));
         }
         if (!indices.empty() && std::ranges::max(indices) >= positions.size()) {
             throw DecodeError(
@@ -118,6 +121,7 @@ void Mesh::SetBounds(const Bounds& bounds) {
 }
 
 size_t Mesh::TriangleCount() const {
+    if (geometry_.topology != Topology::Triangles) return 0;
     size_t count = 0;
     for (const auto& indices : geometry_.subMeshes) count += indices.size() / 3;
     return count;
