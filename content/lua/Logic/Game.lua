@@ -67,6 +67,11 @@ function Game.EnterMap(mapId)
     Network.RequestRoom(mapId, "0")
 end
 
+-- A click on an area that closes things closes the map search, when its panel is open.
+function Game.CloseSearch()
+    PanelManager.ClosePanel("Search")
+end
+
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress
 Game.SetTips = LoadingPanelCtrl.SetTips
 

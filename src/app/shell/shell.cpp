@@ -2,7 +2,7 @@
 
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
-
+#include "app/session/scene_service.h"
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
@@ -13,9 +13,12 @@
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/ping_script.h"
+#include "app/shell/platform_game_controller.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/ui_kit_bindings.h"
@@ -93,6 +96,18 @@ void ConnectRoomConnection() {
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
 }
 
+/// The Lua panels call their modules, and the lobby logs out, through the shell.
+void ConnectLuaPanels() {
+    LuaBehaviour::CallLua() = [](const std::string& module, const std::string& function,
+                                 const ScriptValue::List& arguments) { Util::CallMethod(module, function, arguments); };
+    LobbySceneUtil::GetHooks().loginOut = [] {
+        PlatformGameController::EndSystem();
+        Util::CallMethod("panelManager", "closePanel", {"FrameworkPanel", false});
+        Util::CallMethod("FrameworkCtrl", "Close");
+        SceneService::Singleton().LoadSceneAsync("LoginScene", [] { Util::CallMethod("Game", "Login"); });
+    };
+}
+
 }  // namespace
 
 void ConnectShell() {
@@ -106,6 +121,7 @@ void ConnectShell() {
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     RegisterUiKitPrefabs();
+    ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

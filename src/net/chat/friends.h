@@ -76,6 +76,11 @@ void SingleChat(const std::string& imId, const std::string& text);
 /// Throws for a text of fewer than three parts.
 void SingleChatInvite(const std::string& imId, const std::string& text);
 void SetRoomId(uint64_t roomId);
+/// The current game's invitation, with the private room's owner; a non-empty map name also becomes `MapName`.
+void InviteInfo(const std::string& mapId, const std::string& creatorNick, const std::string& mapName,
+                const std::string& mapMd5, int32_t screenSchema, const std::string& thumbnail,
+                const std::string& playNum, const std::string& collectNum, const std::string& creatorHead);
+void InviteInfo(const FriendInviteInfo& invitation);
 
 const std::vector<std::string>& GetIgnorePlayerList();
 void AddIgnorePlayerList(const std::string& userCode);
