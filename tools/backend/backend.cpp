@@ -23,6 +23,7 @@ Backend::Backend(const Options& options)
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
+      activityGoods(server),
       textFilter(server),
       fonts(server),
       translation(server),

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backend/accounts.h"
+#include "backend/activity_goods_service.h"
 #include "backend/chat_broker.h"
 #include "backend/content_server.h"
 #include "backend/file_service.h"
@@ -69,6 +70,7 @@ public:
     FileService files;
     GameDataService gameData;
     GameShop shop;
+    ActivityGoodsService activityGoods;
     /// With `Options::chat` only; the service after the broker, which it needs.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;

@@ -109,8 +109,9 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 
 ChatBroker::ChatBroker() {
     mosquitto_lib_init();
-    char pattern[] = "/tmp/quovale-chat-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make the chat broker's folder");
+    // In the temporary folder that the environment names, which a test run keeps to itself.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quovale-chat-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
     folder_ = pattern;
     port_ = FreePort();
     servicePassword_ = RandomText(kPasswordBytes);
@@ -142,13 +143,18 @@ void ChatBroker::Launch() {
     const std::string config = (folder_ / "broker.conf").string();
     std::vector<char*> arguments{const_cast<char*>("mosquitto"), const_cast<char*>("-c"),
                                  const_cast<char*>(config.c_str()), nullptr};
-    // The backend may block its stop signals to wait for them; the broker must still stop on one.
+    // The backend blocks its stop signals to wait for them, and a spawned program inherits that mask: the broker
+    // would then ignore both the end and the reload of its password file.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none;
     sigemptyset(&none);
     posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&defaults, signal);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     const int spawned = posix_spawnp(&process_, "mosquitto", nullptr, &attributes, arguments.data(), environ);
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
