@@ -23,9 +23,11 @@ Backend::Backend(const Options& options)
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
+      activityGoods(server),
       textFilter(server),
       fonts(server),
-      translation(server) {
+      translation(server),
+      transfer(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -85,6 +87,7 @@ std::string Backend::ServerInformation() const {
         {"enQvassetURL", Url()},
         {"oppositeStoreUrl", Url()},
         {"platUrl", Origin()},
+        {"transferUrl", Origin()},
         {"pointUrl", Url() + "point/one"},
         {"mutilPointUrl", Url() + "point/many"},
         {"localization", "0"},

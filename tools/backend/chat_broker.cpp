@@ -109,8 +109,9 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 
 ChatBroker::ChatBroker() {
     mosquitto_lib_init();
-    char pattern[] = "/tmp/quovale-chat-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("cannot make the chat broker's folder");
+    // In the temporary folder that the environment names, which a test run keeps to itself.
+    std::string pattern = (std::filesystem::temp_directory_path() / "quovale-chat-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
     folder_ = pattern;
     port_ = FreePort();
     servicePassword_ = RandomText(kPasswordBytes);

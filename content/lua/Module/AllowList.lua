@@ -10,6 +10,7 @@ AllowList.globals = [[
     tostring type unpack
     wait WaitForFixedUpdate WaitForEndOfFrame
     Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode
+    G11NUtils LanguageTableData TargetLanguageData
 ]]
 
 -- Lua's own libraries and the framework's beats, of which scripts get copies with these members.
@@ -32,7 +33,15 @@ AllowList.helpers = {
     TransformHelper = "Server_SyncPosition Server_SyncRotation Server_SyncScale",
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
-        New QVGameRun_GetIsServer IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
+        New GetFilterText EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid ServerBlockPlayerVoicetoAnother
+        GetCurrentChannelId JoinChannel ExitChannel DataStoreSet DataStoreGet DataStoreRemove
+        DataStoreUpdateRequestOldValue DataStoreUpdate DataStoreIncrement RankDataStoreSet RankDataStoreGet
+        RankDataStoreRemove RankDataStoreUpdateRequestOldValue RankDataStoreUpdate RankDataStoreIncrement
+        RankDataStoreGetRank FindDataStore FindRankDataStore GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
+        CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
+        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick GetGoodsInfo
+        GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
+        IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
         GetDescendantsForLua FindFirstChildOfClassForLua FindFirstChildOfNameForLua FindFirstAncestorOfClassForLua
         FindFirstAncestorOfNameForLua GetParent GetChildByName GetChildByNameIndex GetRootEntityForLua
@@ -81,7 +90,8 @@ AllowList.helpers = {
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
-        AudioSourceFuncStop PlayAnimationSound GetAssetSize GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
@@ -89,9 +99,20 @@ AllowList.helpers = {
         SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
         QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
         QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
+        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }
+
+-- Events that the program raises for the framework alone, with the user's friends, profiles and messages. Map code
+-- cannot handle them, by number or name, nor in their keyed forms.
+AllowList.privateEvents = {
+    -- GetPlayerInfo to OnCloseFriendApplyPanel, and GetAllFriendStatus to NewFriendInfo.
+    32, 33, 34, 35, 36, 37, 38, 45, 46, 47,
+    "GetPlayerInfo", "OnOldChatMessage", "OnNewChatMessage", "OnFriendListReflesh", "OnFriendStatusReflesh",
+    "OnDelAgree", "OnCloseFriendApplyPanel", "GetAllFriendStatus", "RefleshJumpView", "NewFriendInfo",
+    "OnFriendApplyListReflesh",
+}
 
 -- Members of the helpers that only the program's shell binds. A test that runs scripts without the shell goes without
 -- them, and a table of which none is bound is left out.

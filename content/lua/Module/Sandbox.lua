@@ -102,6 +102,20 @@ end
 
 allowed.EventManager =
     pick(EventManager, "AddEventHandle RemoveEventHandle RemoveEventHandleBySign SendLocalEvent ConcatKey")
+
+-- The events that carry the user's friends and messages are the framework's: a map's handler never hears them.
+local private = {}
+for _, key in ipairs(AllowList.privateEvents or {}) do
+    private[tostring(key)] = true
+end
+local function IsPrivate(key)
+    local text = tostring(key)
+    return private[text] or private[text:match("^([^_]+)_") or ""]
+end
+function allowed.EventManager.AddEventHandle(key, action)
+    if IsPrivate(key) then error("the event " .. tostring(key) .. " is not for maps", 2) end
+    return EventManager.AddEventHandle(key, action)
+end
 allowed.___Factory = pick(Objects, "GetLuaObjectWithGuid")
 allowed.time = Tasks.Time
 allowed._G = {} -- For the scripts of one side to share.

@@ -15,6 +15,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/input/cursor.h"
 #include "engine/render/settings.h"
+#include "net/chat/friends.h"
 #include "net/protocol/records/outfit.h"
 #include "net/room/messages/teleport_messages.h"
 #include "world/input/mouse_service.h"
@@ -135,7 +136,13 @@ void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     if (!isDependent) InterfaceForApp::ChangeScreenOrientation(screenType != 0 ? "0" : "1");
     StoreRoom(match);
     AppConst().IsChangeScene = true;
-    // TODO(net/chat): hand the new game's invitation to InviteInfo
+    // The match names neither the creator nor the counts.
+    ScriptApiHelper::InviteInfo(FriendInviteInfo{.mapId = std::to_string(match.gameId),
+                                                 .roomId = std::to_string(match.roomId),
+                                                 .mapName = match.mapMame,
+                                                 .mapMd5 = match.mapFileMd5,
+                                                 .mapScreenSchema = static_cast<int32_t>(screenType),
+                                                 .thumb270x153 = match.mapThumb});
     MouseService& mouse = MouseService::ShareInstance();
     mouse.MouseVisible = true;
     mouse.LeaveMouseLockMode();

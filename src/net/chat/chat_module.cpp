@@ -33,7 +33,11 @@ void ConnectChat() {
 }  // namespace
 
 Module ChatModule() {
-    return {.connect = ConnectChat, .scripts = BindFriends};
+    return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
+                BindFriends(api);
+                BindVoiceAndFilter(api);
+                BindStores(api);
+            }};
 }
 
 }  // namespace qv

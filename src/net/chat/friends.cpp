@@ -24,6 +24,11 @@ FriendsState& FriendsState::Get() {
     return state;
 }
 
+FriendPanelHooks& FriendPanelHooks::Get() {
+    static FriendPanelHooks hooks;
+    return hooks;
+}
+
 void FriendsState::UpdateFriendList(const std::vector<FriendListItem>& items) {
     IMFriendList.clear();
     IMListFriendId.clear();
@@ -144,7 +149,7 @@ void FriendApplyPanelShowOrNot(bool show) {
         State().PanelIsShow = true;
         IMManager::Instance().FriendListApplyRequest("0");
     }
-    // TODO(app/ui_kit): close the open friend-application panel when `show` is false
+    if (!show) FriendPanelHooks::Get().closeFriendApply.EmitGuarded();
 }
 
 void FriendListApplyed(const std::string& timeStamp, bool request) {
@@ -177,7 +182,6 @@ void FriendAgreed(const std::string& target, int32_t status) {
 }
 
 void AddFriendByUserCode(const FriendUserCode& player) {
-    // TODO(net/web): record the analytics point "ea_111" with ext01 "10"
     IMManager::Instance().SingleFriendApplyRequest({player.UserCode});
 }
 
@@ -284,7 +288,7 @@ void ChatFriendShowPlayerCtrl(const std::string& userCode, const std::string& re
 void PlayerCtrlCheckUserCode(const std::string& userCode) {
     State().PlayerCtrlUserCode = userCode;
     State().PlayerCtrlShowAddFriend = !IsFriend(userCode);
-    // TODO(app/ui_kit): open the player card panel at SavedAnchordPos and SaveOffsetPos
+    FriendPanelHooks::Get().openPlayerCard.EmitGuarded(State().SavedAnchordPos, State().SaveOffsetPos);
 }
 
 std::string GetUserInfo(const std::string& userCode) {
@@ -320,6 +324,32 @@ void SingleChatInvite(const std::string& imId, const std::string& text) {
 
 void SetRoomId(uint64_t roomId) {
     State().InvitedInfo.roomId = std::to_string(roomId);
+}
+
+void InviteInfo(const std::string& mapId, const std::string& creatorNick, const std::string& mapName,
+                const std::string& mapMd5, int32_t screenSchema, const std::string& thumbnail,
+                const std::string& playNum, const std::string& collectNum, const std::string& creatorHead) {
+    FriendInviteInfo& invitation = State().InvitedInfo;
+    invitation.mapId = mapId;
+    invitation.mapCreateUserNickName = creatorNick;
+    invitation.mapName = mapName;
+    invitation.mapMd5 = mapMd5;
+    invitation.mapScreenSchema = screenSchema;
+    invitation.thumb270x153 = thumbnail;
+    invitation.playNum = playNum;
+    invitation.collectNum = collectNum;
+    invitation.mapCreateUserHeadUrl = creatorHead;
+    invitation.owner = AppConst().privateRoomOwner;
+    LogService::Log("InviteInfo1:mapid - {0} {1} {2} {3} {4} {5} {6} {7} {8}", mapId, creatorNick, mapName, mapMd5,
+                    screenSchema, thumbnail, playNum, collectNum, creatorHead);
+    if (!mapName.empty()) State().MapName = mapName;
+}
+
+void InviteInfo(const FriendInviteInfo& invitation) {
+    State().InvitedInfo = invitation;
+    LogService::Log("InviteInfo2:mapid - {0} {1} {2} {3}", invitation.mapId, invitation.mapName, invitation.mapMd5,
+                    invitation.roomId);
+    if (!invitation.mapName.empty()) State().MapName = invitation.mapName;
 }
 
 const std::vector<std::string>& GetIgnorePlayerList() {
@@ -389,7 +419,7 @@ void IMCallBackService::Update() {
         GetPlayerStatusCallBack(FriendStatuses(state.IMListFriendId, IMManager::Instance().OnlineUsers()));
     }
     if (std::exchange(state.DelFriendIsReadly, false)) {
-        // TODO(app/ui_kit): open the friend-removal tip panel
+        FriendPanelHooks::Get().openDelFriendTip.EmitGuarded();
     }
     if (std::exchange(state.CheckFriendIsReadly, false)) {
         // The broker knows players by their user codes, which are their IM ids.

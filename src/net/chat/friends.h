@@ -6,7 +6,23 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/scene/signal.h"
 #include "net/chat/friend_records.h"
+
+namespace qv {
+
+/// The friends' panels, which the application's interface kit above opens and closes.
+struct FriendPanelHooks {
+    static FriendPanelHooks& Get();
+
+    /// The player card, at `FriendsState::SavedAnchordPos` moved by `SaveOffsetPos`.
+    Signal<int32_t /*anchor*/, Vector2 /*offset*/> openPlayerCard;
+    /// The tip that a friend was removed, or with `ShowIMTipsCause` 1 that the play time of a minor is over.
+    Signal<> openDelFriendTip;
+    Signal<> closeFriendApply;
+};
+
+}  // namespace qv
 
 /// The friends, applications, player card, private chat and ignored players of the application's scripts. They act
 /// on `FriendsState`; what needs a web look-up, a panel or most script events waits for `IMCallBackService`.
@@ -60,6 +76,11 @@ void SingleChat(const std::string& imId, const std::string& text);
 /// Throws for a text of fewer than three parts.
 void SingleChatInvite(const std::string& imId, const std::string& text);
 void SetRoomId(uint64_t roomId);
+/// The current game's invitation, with the private room's owner; a non-empty map name also becomes `MapName`.
+void InviteInfo(const std::string& mapId, const std::string& creatorNick, const std::string& mapName,
+                const std::string& mapMd5, int32_t screenSchema, const std::string& thumbnail,
+                const std::string& playNum, const std::string& collectNum, const std::string& creatorHead);
+void InviteInfo(const FriendInviteInfo& invitation);
 
 const std::vector<std::string>& GetIgnorePlayerList();
 void AddIgnorePlayerList(const std::string& userCode);

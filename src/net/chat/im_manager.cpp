@@ -2,16 +2,27 @@
 
 #include <algorithm>
 
+#include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "net/chat/friend_json.h"
 #include "net/chat/friends_state.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
+#include "net/web/record_point_to_server.h"
 
 namespace qv {
 namespace {
 
 using Json = nlohmann::json;
+
+/// Every way of asking someone to be a friend is counted.
+void RecordFriendApplication() {
+    RecordPointToServer& points = RecordPointToServer::Instance();
+    points.describeDic.Clear();
+    points.describeDic["ext01"] = "10";
+    points.RecordDataForDependent("ea_111", AppConst().UserId, points.Describe(), "",
+                                  RecordPointToServer::SendType::Plain);
+}
 
 std::string PresenceText(bool online) {
     return Json{{"online", online}}.dump();
@@ -90,10 +101,12 @@ int IMManager::FriendInfoRequest(const std::string& target, const std::string& u
 }
 
 int IMManager::SingleFriendApplyRequest(const std::vector<std::string>& userCodes) {
+    if (client_) RecordFriendApplication();
     return Request("add", Json{{"codes", userCodes}}.dump());
 }
 
 int IMManager::FriendApplyRequest(const std::string& target, const std::string& reason) {
+    if (client_) RecordFriendApplication();
     return Request("apply", Json{{"target", target}, {"reason", reason}}.dump());
 }
 

@@ -57,7 +57,7 @@ public:
     static void WWWOnNotifyBind();
     static void WWWOnPublicityNotify(const std::string& text, int32_t loopCount);
 
-    // TODO(net/chat): GetFilterText and the presence requests (user codes, game status, ignored players)
+    // TODO(net/chat): the presence requests (user codes, game status, ignored players); the text audit is TextAudit
 
 private:
     void Update() override;

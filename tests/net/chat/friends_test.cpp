@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/runtime/app_const.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
 
@@ -47,6 +48,18 @@ TEST_F(FriendsTest, AnInvitationTakesTheFirstAndLastPartsAndNeedsThree) {
     EXPECT_EQ(state.InvitedInfo.targetFriend, "b");
     EXPECT_THROW(ScriptApiHelper::SingleChatInvite("bob", "a&b"), std::invalid_argument);
     EXPECT_EQ(ScriptApiHelper::GetUserInfo("nobody"), "nobody");
+}
+
+TEST_F(FriendsTest, AnInvitationNamesThePrivateRoomsOwnerAndKeepsTheLastMapName) {
+    AppConst().privateRoomOwner = "owner-9";
+    ScriptApiHelper::InviteInfo("12", "Cat", "Arena", "md5", 1, "thumb.png", "3", "4", "head.png");
+    EXPECT_EQ(state.InvitedInfo.owner, "owner-9");
+    EXPECT_EQ(state.InvitedInfo.mapScreenSchema, 1);
+    EXPECT_EQ(state.MapName, "Arena");
+    ScriptApiHelper::InviteInfo(FriendInviteInfo{.mapId = "13", .roomId = "77"});
+    EXPECT_EQ(state.InvitedInfo.roomId, "77");
+    EXPECT_EQ(state.MapName, "Arena") << "an invitation without a map name keeps the one before";
+    AppConst().privateRoomOwner.clear();
 }
 
 TEST_F(FriendsTest, AnAnswerThatArrivesBeforeTheQuestionIsNotTaken) {

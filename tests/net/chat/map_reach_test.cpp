@@ -50,5 +50,15 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
     EXPECT_THAT(printed, ::testing::HasSubstr("IMFriendList false")) << printed;
 }
 
+TEST_F(MapReachTest, AMapsScriptCannotHearTheEventsThatCarryFriendsOrMessages) {
+    const char* code = R"(
+        for _, key in ipairs({ 35, "OnFriendListReflesh", "OnFriendApplyListReflesh", 32, "35_1", 106 }) do
+            print(tostring(key) .. " " .. tostring(pcall(EventManager.AddEventHandle, key, print)))
+        end
+    )";
+    EXPECT_EQ(RunOnClient(code),
+              "35 false|OnFriendListReflesh false|OnFriendApplyListReflesh false|32 false|35_1 false|106 true");
+}
+
 }  // namespace
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
+#include "app/shell/studio_controller.h"
 #include "app/shell/teardown.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
@@ -163,6 +164,8 @@ Task Application::StopWhenAsked() {
         GuardedCall("leaving the game", GameProcessService::BackLobby);
         // Gives the connection's thread a frame in which to send the farewell.
         co_await NextFrame();
+    } else if (StudioController::Instance.Get()) {
+        TakeScreenshot();
     }
     FrameLoop::Quit();
 }

@@ -8,6 +8,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/io/preferences.h"
+#include "net/chat/friends.h"
 
 namespace qv {
 namespace {
@@ -92,7 +93,10 @@ void LaunchParameters::Apply() const {
     points._sid = launch["sid"];
     points.engine_sdk_ver = "2019.3.0";
     points.imei = points.mac = "";
-    // TODO(net/chat): hand the map's id, creator, name, MD5, screen schema, thumbnail and counts to InviteInfo
+    // The launcher names no creator.
+    ScriptApiHelper::InviteInfo(launch["MapId"], "", app.roomName, launch["MapMd5"],
+                                ParseNumber<int32_t>(launch["MapScreenSchema"]).value_or(0), launch["Thumb270x153"],
+                                launch["PlayNum"], launch["CollectNum"], launch["MapCreaterHead"]);
 }
 
 std::vector<std::string> LaunchParameters::LoginList() const {

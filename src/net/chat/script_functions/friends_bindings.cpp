@@ -97,75 +97,97 @@ void BindState(lua::TableBinder helper) {
 }
 
 void BindFriendList(lua::TableBinder helper) {
-    helper.Function("Connect", &Helper::Connect)
-        .Function("DisConnect", &Helper::DisConnect)
-        .Function("OnDestroy", &Helper::DisConnect)
-        .Function("FriendList", &Helper::FriendList, lua::Defaults(true), "[request]")
-        .Function("FriendListCallBack", &Helper::FriendListCallBack)
-        .Function("UpdateFriendList", &Helper::UpdateFriendList, "items")
-        .Function("GetPlayerStatus", &Helper::GetPlayerStatus)
-        .Function("GetPlayerStatusCallBack", &Helper::GetPlayerStatusCallBack, "list")
-        .Function("FriendApplyPanelShowOrNot", &Helper::FriendApplyPanelShowOrNot, "show")
+    helper.Function("Connect", &Helper::Connect, "framework only")
+        .Function("DisConnect", &Helper::DisConnect, "framework only")
+        .Function("OnDestroy", &Helper::DisConnect, "framework only")
+        .Function("FriendList", &Helper::FriendList, lua::Defaults(true), "framework only; [request]")
+        .Function("FriendListCallBack", &Helper::FriendListCallBack, "framework only")
+        .Function("UpdateFriendList", &Helper::UpdateFriendList, "framework only; items")
+        .Function("GetPlayerStatus", &Helper::GetPlayerStatus, "framework only")
+        .Function("GetPlayerStatusCallBack", &Helper::GetPlayerStatusCallBack, "framework only; list")
+        .Function("FriendApplyPanelShowOrNot", &Helper::FriendApplyPanelShowOrNot, "framework only; show")
         .Function("FriendListApplyed", &Helper::FriendListApplyed, lua::Defaults(std::string("0"), true),
-                  "[timeStamp [, request]]")
-        .Function("FriendListApplyedCallBack", &Helper::FriendListApplyedCallBack)
-        .Function("SetFriendApplyCallBack", &Helper::SetFriendApplyCallBack, "value")
-        .Function("FriendAgreed", &Helper::FriendAgreed, "targetImId, status")
-        .Function("AddFriendByUserCode", &Helper::AddFriendByUserCode, "player")
+                  "framework only; [timeStamp [, request]]")
+        .Function("FriendListApplyedCallBack", &Helper::FriendListApplyedCallBack, "framework only")
+        .Function("SetFriendApplyCallBack", &Helper::SetFriendApplyCallBack, "framework only; value")
+        .Function("FriendAgreed", &Helper::FriendAgreed, "framework only; targetImId, status")
+        .Function("AddFriendByUserCode", &Helper::AddFriendByUserCode, "framework only; player")
         .Function(
             "AddFriendByUserCode",
             [](const FriendUserCode& player, const std::string&) { Helper::AddFriendByUserCode(player); },
-            "player, headIcon")
-        .Function("FriendApplyRequestByClient", &Helper::FriendApplyRequestByClient, "userCode")
-        .Function("AddFriend", [](const std::string&, const std::string&) {});
+            "framework only; player, headIcon")
+        .Function("FriendApplyRequestByClient", &Helper::FriendApplyRequestByClient, "framework only; userCode")
+        .Function(
+            "AddFriend", [](const std::string&, const std::string&) {}, "framework only; does nothing")
+        .Function(
+            "SetApplyWindowVisible",
+            [](const std::string& userCode, bool visible) {
+                if (userCode != FriendsState::Get().LastApplyInfo.IMUserId) return;
+                // TODO(app/ui_kit): show or hide the new-application window
+                (void)visible;
+            },
+            "framework only; userCode, visible");
 }
 
 void BindRemovals(lua::TableBinder helper) {
-    helper.Function("FriendDelete", &Helper::FriendDelete, "imId")
-        .Function("DelFriend", &Helper::DelFriend, lua::Defaults(false), "playerId [, isUserCode]")
+    helper.Function("FriendDelete", &Helper::FriendDelete, "framework only; imId")
+        .Function("DelFriend", &Helper::DelFriend, lua::Defaults(false), "framework only; playerId [, isUserCode]")
         .Function(
             "IgnorePlayer", [](const std::string& id, bool) { Helper::IgnorePlayer(id); }, lua::Defaults(false),
-            "playerId")
-        .Function("DelFriendByClient", &Helper::DelFriendByClient, "playerId, isUserCode")
-        .Function("DelFriendByUserCode", &Helper::DelFriendByUserCode, "userCode")
-        .Function("CheckFriend", &Helper::CheckFriend, "playerId")
-        .Function("CheckFriendByUserCode", &Helper::CheckFriendByUserCode, "userCode");
+            "framework only; playerId")
+        .Function("DelFriendByClient", &Helper::DelFriendByClient, "framework only; playerId, isUserCode")
+        .Function("DelFriendByUserCode", &Helper::DelFriendByUserCode, "framework only; userCode")
+        .Function("CheckFriend", &Helper::CheckFriend, "framework only; playerId")
+        .Function("CheckFriendByUserCode", &Helper::CheckFriendByUserCode, "framework only; userCode");
 }
 
 void BindPlayerCard(lua::TableBinder helper) {
-    helper.Function("GetPlayerInfo", &Helper::GetPlayerInfo, "imId")
-        .Function("GetPlayerInfobyTips", &Helper::GetPlayerInfobyTips, "imId")
-        .Function("FriendInfoCallBack", &Helper::FriendInfoCallBack, "list")
-        .Function("NewFriendInfo", &Helper::NewFriendInfo, "player")
-        .Function("ShowPlayerCtrl", &Helper::ShowPlayerCtrl, "playerId, resCode, name, anchor, offset")
+    helper.Function("GetPlayerInfo", &Helper::GetPlayerInfo, "framework only; imId")
+        .Function("GetPlayerInfobyTips", &Helper::GetPlayerInfobyTips, "framework only; imId")
+        .Function("FriendInfoCallBack", &Helper::FriendInfoCallBack, "framework only; list")
+        .Function("NewFriendInfo", &Helper::NewFriendInfo, "framework only; player")
+        .Function("ShowPlayerCtrl", &Helper::ShowPlayerCtrl, "framework only; playerId, resCode, name, anchor, offset")
         .Function("ChatFriendShowPlayerCtrl", &Helper::ChatFriendShowPlayerCtrl,
-                  "userCode, resCode, name, anchor, offset")
-        .Function("PlayerCtrlCheckUserCode", &Helper::PlayerCtrlCheckUserCode, "userCode")
-        .Function("GetUserInfo", &Helper::GetUserInfo, "userCode")
-        .Function("GetPlayerIMUserId", &Helper::GetPlayerIMUserId)
-        .Function("GetPlayerGender", &Helper::GetPlayerGender)
-        .Function("GetPlayerIdByAccount", &Helper::GetPlayerIdByAccount, "account");
+                  "framework only; userCode, resCode, name, anchor, offset")
+        .Function("PlayerCtrlCheckUserCode", &Helper::PlayerCtrlCheckUserCode, "framework only; userCode")
+        .Function("GetUserInfo", &Helper::GetUserInfo, "framework only; userCode")
+        .Function("GetPlayerIMUserId", &Helper::GetPlayerIMUserId, "framework only")
+        .Function("GetPlayerGender", &Helper::GetPlayerGender, "framework only")
+        .Function("GetPlayerIdByAccount", &Helper::GetPlayerIdByAccount, "framework only; account");
 }
 
 void BindChat(lua::TableBinder helper) {
     FriendsState& s = FriendsState::Get();
-    helper.Function("SingleChat", &Helper::SingleChat, "imId, text")
-        .Function("SingleChatInvite", &Helper::SingleChatInvite, "imId, text")
-        .Function("ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {})
-        .Function("SetRoomId", &Helper::SetRoomId, "roomId")
+    helper.Function("SingleChat", &Helper::SingleChat, "framework only; imId, text")
+        .Function("SingleChatInvite", &Helper::SingleChatInvite, "framework only; imId, text")
         .Function(
-            "GetMapNameForChatData", [&s](std::string name) { s.MapName = std::move(name); }, "name")
-        .Function("GetMapName", [&s] { return s.MapName; });
+            "ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {}, "framework only; does nothing")
+        // Only a host app on a phone keeps the messages' read marks; on this platform there is nothing to tell.
+        .Function(
+            "IMMsgReadForApp", [](const std::string&) {}, "framework only; targetImId")
+        .Function("SetRoomId", &Helper::SetRoomId, "framework only; roomId")
+        .Function("InviteInfo",
+                  static_cast<void (*)(const std::string&, const std::string&, const std::string&, const std::string&,
+                                       int32_t, const std::string&, const std::string&, const std::string&,
+                                       const std::string&)>(&Helper::InviteInfo),
+                  "framework only; mapId, creatorNick, mapName, mapMd5, screenSchema, thumbnail, playNum, collectNum, "
+                  "creatorHead")
+        .Function("InviteInfo", static_cast<void (*)(const FriendInviteInfo&)>(&Helper::InviteInfo),
+                  "framework only; invitation")
+        .Function(
+            "GetMapNameForChatData", [&s](std::string name) { s.MapName = std::move(name); }, "framework only; name")
+        .Function(
+            "GetMapName", [&s] { return s.MapName; }, "framework only");
 }
 
 void BindIgnored(lua::TableBinder helper) {
-    helper.Function("GetIgnorePlayerList", &Helper::GetIgnorePlayerList)
-        .Function("AddIgnorePlayerList", &Helper::AddIgnorePlayerList, "userCode")
-        .Function("DeleteIgnorePlayerList", &Helper::DeleteIgnorePlayerList, "userCode")
-        .Function("ClearIgnorePlayerList", &Helper::ClearIgnorePlayerList)
-        .Function("FindIgnorePlayerList", &Helper::FindIgnorePlayerList, "text")
-        .Function("IgnoreMuteUserByPlayerCode", &Helper::IgnoreMuteUserByPlayerCode, "account")
-        .Function("PlayerIsIgnore", &Helper::PlayerIsIgnore, "account");
+    helper.Function("GetIgnorePlayerList", &Helper::GetIgnorePlayerList, "framework only")
+        .Function("AddIgnorePlayerList", &Helper::AddIgnorePlayerList, "framework only; userCode")
+        .Function("DeleteIgnorePlayerList", &Helper::DeleteIgnorePlayerList, "framework only; userCode")
+        .Function("ClearIgnorePlayerList", &Helper::ClearIgnorePlayerList, "framework only")
+        .Function("FindIgnorePlayerList", &Helper::FindIgnorePlayerList, "framework only; text")
+        .Function("IgnoreMuteUserByPlayerCode", &Helper::IgnoreMuteUserByPlayerCode, "framework only; account")
+        .Function("PlayerIsIgnore", &Helper::PlayerIsIgnore, "framework only; account");
 }
 
 }  // namespace

@@ -1,0 +1,185 @@
+#include <algorithm>
+
+#include "core/runtime/app_const.h"
+#include "net/chat/activity_goods.h"
+#include "net/chat/script_functions/script_functions.h"
+#include "net/web/data_store.h"
+#include "net/web/market_exchange.h"
+#include "scripting/api/script_api.h"
+
+namespace qv {
+namespace {
+
+DataStore& Store() {
+    return DataStore::Singleton();
+}
+
+MarketExchange& Shop() {
+    return MarketExchange::Singleton();
+}
+
+proto::ProductInfoType InfoType(int32_t type) {
+    return static_cast<proto::ProductInfoType>(type);
+}
+
+MarketExchange::Offer MakeOffer(const std::string& account, int64_t productId, const std::string& event,
+                                int32_t infoType, const std::string& side) {
+    return {.account = account,
+            .productId = productId,
+            .eventParam = event,
+            .infoType = InfoType(infoType),
+            .luaState = side};
+}
+
+void BindDataStore(lua::TableBinder helper) {
+    helper
+        .Function(
+            "DataStoreSet", [](const std::string& value, const std::string& e) { Store().DataStoreSet(value, e); },
+            "value, eventName: the answer event gets the error code")
+        .Function(
+            "DataStoreGet", [](const std::string& key, const std::string& e) { Store().DataStoreGet(key, e); },
+            "key, eventName: the answer event gets the error code and the value")
+        .Function(
+            "DataStoreRemove", [](const std::string& key, const std::string& e) { Store().DataStoreRemove(key, e); },
+            "key, eventName")
+        .Function(
+            "DataStoreUpdateRequestOldValue",
+            [](const std::string& key, const std::string& e) { Store().DataStoreUpdateRequestOldValue(key, e); },
+            "key, eventName")
+        .Function(
+            "DataStoreUpdate", [](const std::string& data, const std::string& e) { Store().DataStoreUpdate(data, e); },
+            "updateData, eventName")
+        .Function(
+            "DataStoreIncrement",
+            [](const std::string& key, int32_t delta, const std::string& e) {
+                Store().DataStoreIncrement(key, delta, e);
+            },
+            "key, delta, eventName")
+        .Function(
+            "RankDataStoreSet",
+            [](const std::string& key, int32_t value, const std::string& e) {
+                Store().RankDataStoreSet(key, value, e);
+            },
+            "key, value, eventName")
+        .Function(
+            "RankDataStoreGet", [](const std::string& key, const std::string& e) { Store().RankDataStoreGet(key, e); },
+            "key, eventName")
+        .Function(
+            "RankDataStoreRemove",
+            [](const std::string& key, const std::string& e) { Store().RankDataStoreRemove(key, e); }, "key, eventName")
+        .Function(
+            "RankDataStoreUpdateRequestOldValue",
+            [](const std::string& key, const std::string& e) { Store().RankDataStoreUpdateRequestOldValue(key, e); },
+            "key, eventName")
+        .Function(
+            "RankDataStoreUpdate",
+            [](const std::string& key, int32_t oldValue, int32_t newValue, const std::string& e) {
+                Store().RankDataStoreUpdate(key, oldValue, newValue, e);
+            },
+            "key, oldValue, newValue, eventName")
+        .Function(
+            "RankDataStoreIncrement",
+            [](const std::string& key, int32_t delta, const std::string& e) {
+                Store().RankDataStoreIncrement(key, delta, e);
+            },
+            "key, delta, eventName")
+        .Function(
+            "RankDataStoreGetRank",
+            [](const std::string& key, bool ascending, int32_t count, int32_t min, int32_t max, const std::string& e) {
+                Store().RankDataStoreGetRank(key, ascending, count, min, max, e);
+            },
+            "key, ascending, count, min, max, eventName: the answer event gets the error code and the places")
+        .Function("FindDataStore", &DataStore::FindDataStore, "key, eventName: raised at once with the key")
+        .Function("FindRankDataStore", &DataStore::FindRankDataStore, "key, eventName: raised at once with the key");
+}
+
+void BindShop(lua::TableBinder helper) {
+    helper
+        .Function(
+            "GetProductsInfo", [](const std::string& e) { Shop().GetProductsInfo(e); }, "eventName")
+        .Function(
+            "GetSubscriptionsInfo", [](const std::string& e) { Shop().GetSubscriptionsInfo(e); }, "eventName")
+        .Function(
+            "GetCommodityInfo",
+            [](int64_t id, int32_t type, const std::string& e) { Shop().GetCommodityInfo(id, InfoType(type), e); },
+            "id, infoType, eventName")
+        .Function(
+            "CheckBuyCommodity",
+            [](const std::string& account, int64_t, const std::string& e) { Shop().CheckBuyCommodity(account, e); },
+            "account, productId, eventName")
+        .Function(
+            "CheckReceiptInfo",
+            [](const std::string& account, const std::string& e) { Shop().CheckReceiptInfo(account, e); },
+            "account, eventName")
+        .Function(
+            "AcquireProduct",
+            [](const std::string& account, const std::string& token, int64_t id, int32_t type, const std::string& e) {
+                // Map code is never given the login token, so an empty one stands for the program's own.
+                Shop().AcquireProduct(account, token.empty() ? AppConst().Token : token, id, InfoType(type), e);
+            },
+            "account, token (empty for the player's), goodsId, infoType, eventName")
+        .Function(
+            "CheckPlayerOwnsAsset",
+            [](const std::string& account, int64_t id, const std::string& e) {
+                Shop().CheckPlayerOwnsAsset(account, id, e);
+            },
+            "account, id, eventName")
+        .Function(
+            "CheckUserOwnsSubscription",
+            [](const std::string& account, int64_t id, const std::string& e) {
+                Shop().CheckUserOwnsSubscription(account, id, e);
+            },
+            "account, id, eventName")
+        .Function(
+            "SetConfirmGoods",
+            [](const std::string& account, const std::string& purchase, const std::string& e) {
+                Shop().SetConfirmGoods(account, purchase, e);
+            },
+            "account, purchaseId, eventName")
+        .Function(
+            "BuyPanelShow",
+            [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {
+                Shop().BuyPanelShow(MakeOffer(account, id, e, type, side));
+            },
+            "account, productId, eventName, infoType, side")
+        .Function(
+            "BuyPanelCancelBtnClick",
+            [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {
+                MarketExchange::BuyPanelCancelBtnClick(MakeOffer(account, id, e, type, side));
+            },
+            "account, productId, eventName, infoType, side")
+        .Function(
+            "BuyPanelConfirmBtnClick",
+            [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {
+                MarketExchange::BuyPanelConfirmBtnClick(MakeOffer(account, id, e, type, side));
+            },
+            "account, productId, eventName, infoType, side");
+}
+
+void BindActivityGoods(lua::TableBinder helper) {
+    helper
+        .Function("GetGoodsInfo", &ActivityGoods::GetGoodsInfo,
+                  "goodsId, eventName, owner: the event gets the goods' file names")
+        .Function(
+            "GetGoodsInfo",
+            [](const std::string& path, const std::string& request, int32_t kind, const std::string& event,
+               int32_t owner) {
+                const auto known = static_cast<ActivityGoods::Kind>(std::clamp(kind, 0, 2));
+                ActivityGoods::Send(path, Bytes(request.begin(), request.end()), known, event, owner);
+            },
+            "path (info, isOwner or buy), request, kind (0 info, 1 owner check, 2 buy), eventName, owner")
+        .Function("GetPlayerProductInfo", &ActivityGoods::GetPlayerProductInfo,
+                  "account, goodsId, eventName, owner: the event gets whether the player owns them")
+        .Function("AcquireGoods", &ActivityGoods::AcquireGoods,
+                  "account, goodsId, eventName, owner: the event gets whether the purchase went through");
+}
+
+}  // namespace
+
+void BindStores(ScriptApi& api) {
+    BindDataStore(api.Helper());
+    BindShop(api.Helper());
+    BindActivityGoods(api.Helper());
+}
+
+}  // namespace qv

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+/// The scripts' text check, over the audit service. Main thread only.
+namespace qv::ScriptApiHelper {
+
+/// The index of the latest script check, and whether the next verdict is for a script (else for the name rules).
+/// Scripts may read and set both; verdicts no longer depend on them, each goes to the request that asked.
+struct TextFilterState {
+    static TextFilterState& Get();
+    int32_t FilterTxtIndex = 0;
+    bool FilterTxtNeedIndex = true;
+};
+
+/// Checks `text` for a script: the verdict comes as the client event 106 keyed by `index`, with the status and the
+/// text as it may be shown.
+void GetFilterText(const std::string& text, int32_t index);
+/// Checks a name for the application's name rules.
+void GetFilter(const std::string& text, int32_t type);
+/// Raises event 106 keyed by the latest index.
+void GetFilterTextCallBack(int32_t status, const std::string& text);
+
+/// Whether a dotted version comes before another, number by number: 1.2.0 is after 1.1.29. A part that is not a
+/// number counts as 0.
+bool IsVersionBefore(std::string_view version, std::string_view than);
+
+}  // namespace qv::ScriptApiHelper

@@ -1,0 +1,98 @@
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "core/helpers/text/search.h"
+#include "core/runtime/app_const.h"
+#include "fixtures/scripting/script_test.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/activity.h"
+#include "net/protocol/records/game_goods.h"
+#include "net/web/web_hooks.h"
+
+namespace qv {
+namespace {
+
+class StoreBindingsTest : public test::ScriptTest {
+protected:
+    StoreBindingsTest() {
+        backend.server.KeepRequests();
+        AppConst().GatewayUrl = AppConst().QVDataStoreUrl = backend.Url();
+        AppConst().Token = "ann-token";
+        WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 7, .mapId = 3}; };
+    }
+    ~StoreBindingsTest() override {
+        WebHooks::Get() = {};
+        AppConst() = {};
+    }
+
+    /// What the scripts print, until they have printed `lines` lines.
+    std::string WaitForOutput(size_t lines) {
+        std::vector<std::string> heard;
+        EXPECT_TRUE(test::StepUntil([&] {
+            // One frame's lines come joined.
+            for (const std::string& line : plexo_ExtensionsString::Split(Output(), "|")) heard.push_back(line);
+            return heard.size() >= lines;
+        }));
+        return fmt::format("{}", fmt::join(heard, "|"));
+    }
+
+    backend::Backend backend;
+};
+
+TEST_F(StoreBindingsTest, AServerScriptKeepsAValueAndReadsItBack) {
+    RunOnServer(R"(
+        EventManager.AddEventHandle("set", function(code)
+            print("set " .. code)
+            ScriptApiHelper.DataStoreGet("coins", "got")
+        end)
+        EventManager.AddEventHandle("got", function(code, value) print("got " .. code .. " " .. value) end)
+        ScriptApiHelper.DataStoreSet('{"key": "coins", "value": 5}', "set")
+    )");
+    EXPECT_EQ(WaitForOutput(2), "set 0|got 0 5");
+}
+
+TEST_F(StoreBindingsTest, APurchaseWithoutATokenIsMadeWithThePlayersOwn) {
+    RunOnClient(R"(ScriptApiHelper.AcquireProduct("ann", "", 11, 2, "bought"))");
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("data/goods/buy").empty(); }));
+    const auto sent =
+        ProtoTool::GetStruct<proto::C2S_BuyGameGoods>(AsBytes(backend.server.Received("data/goods/buy").front().body));
+    EXPECT_EQ(sent.token, "ann-token");
+    EXPECT_EQ(sent.goodsId, 11);
+}
+
+TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRouteIsReached) {
+    proto::ActivityGoodsInfo hat{.GoodsId = 5, .FileName = "hat.res"};
+    proto::ActivityGoodsInfo set{.GoodsId = 6, .FileName = "set.res"};
+    set.ChildSuit = {{.FileName = "coat.res"}, {.FileName = "boots.res"}};
+    backend.activityGoods.Add(7, hat);
+    backend.activityGoods.Add(7, set);
+    RunOnServer(R"(
+        local function Show(name)
+            EventManager.AddEventHandle(name, function(value)
+                if type(value) == "userdata" then value = table.concat(value:ToTable(), ",") end
+                print(name .. " " .. tostring(value))
+            end)
+        end
+        for _, name in ipairs({ "hat", "set", "owns", "bought", "again", "ownsNow", "elsewhere" }) do Show(name) end
+        ScriptApiHelper.GetGoodsInfo(5, "hat", 1)
+        ScriptApiHelper.GetGoodsInfo(6, "set", 1)
+        ScriptApiHelper.GetPlayerProductInfo("ann", 6, "owns", 1)
+        ScriptApiHelper.AcquireGoods("ann", 5, "bought", 1)
+    )");
+    EXPECT_THAT(WaitForOutput(4),
+                ::testing::AllOf(::testing::HasSubstr("hat hat.res"), ::testing::HasSubstr("set coat.res,boots.res"),
+                                 ::testing::HasSubstr("owns false"), ::testing::HasSubstr("bought true")));
+    RunOnServer(R"(
+        ScriptApiHelper.AcquireGoods("ann", 5, "again", 1)
+        ScriptApiHelper.GetPlayerProductInfo("ann", 5, "ownsNow", 1)
+        ScriptApiHelper.GetGoodsInfo("../../data/clear", "", 0, "elsewhere", 1)
+    )");
+    EXPECT_THAT(WaitForOutput(3),
+                ::testing::AllOf(::testing::HasSubstr("again false"), ::testing::HasSubstr("ownsNow true"),
+                                 ::testing::HasSubstr("elsewhere nil")));
+    EXPECT_TRUE(backend.server.Received("data/clear").empty());
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,59 @@
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "core/runtime/app_const.h"
+#include "fixtures/scripting/script_test.h"
+#include "net/chat/text_filter.h"
+
+namespace qv {
+namespace {
+
+class TextFilterTest : public test::ScriptTest {
+protected:
+    TextFilterTest() {
+        AppConst().WebUrl = backend.Url();
+        backend.textFilter.Block("rude");
+    }
+    ~TextFilterTest() override { AppConst().WebUrl.clear(); }
+
+    backend::Backend backend;
+};
+
+TEST_F(TextFilterTest, TwoChecksUnderWayEachGetTheirOwnVerdict) {
+    RunOnClient(R"(
+        for index = 1, 2 do
+            EventManager.AddEventHandle(EventManager.ConcatKey(106, index), function(status, text)
+                print(index .. ": " .. status .. " " .. text)
+            end)
+        end
+        ScriptApiHelper.GetFilterText("so rude", 1)
+        ScriptApiHelper.GetFilterText("polite", 2)
+    )");
+    std::string heard;
+    ASSERT_TRUE(test::StepUntil([&] {
+        heard += Output();
+        return heard.find("1: ") != std::string::npos && heard.find("2: ") != std::string::npos;
+    }));
+    EXPECT_THAT(heard, ::testing::HasSubstr("1: 1 so ****"));
+    EXPECT_THAT(heard, ::testing::HasSubstr("2: 0 polite"));
+}
+
+TEST(VersionOrder, ComparesNumberByNumber) {
+    struct Case {
+        const char* version;
+        bool beforeFirstWithoutServerJoin;
+    };
+    for (const Case& each : {Case{"1.1.28", true},
+                             {"1.1.29", false},
+                             {"1.2.0", false},
+                             {"1.0.1", true},
+                             {"1.10", false},
+                             {"2", false},
+                             {"", true}}) {
+        EXPECT_EQ(ScriptApiHelper::IsVersionBefore(each.version, "1.1.29"), each.beforeFirstWithoutServerJoin)
+            << each.version;
+    }
+}
+
+}  // namespace
+}  // namespace qv
