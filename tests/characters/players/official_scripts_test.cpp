@@ -16,9 +16,12 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/properties/property_info.h"
 #include "engine/input/inject.h"
+#include "engine/input/input.h"
 #include "fixtures/parts/parts_test.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/scroll_rect.h"
+#include "world/input/input_helper.h"
+#include "world/input/input_hooks.h"
 #include "world/parts/containers/workspace.h"
 #include "world/parts/part.h"
 #include "world/rendering/camera/camera.h"
@@ -142,6 +145,70 @@ TEST_F(OfficialScripts, AKeyHeldWhileTheCharacterIsKnockedOverOrDiesWalksItOnAft
     test::StepFrames(24);
     EXPECT_GT(walked(), 1.5f);
     inject::Release(KeyCode::W);
+}
+
+TEST_F(OfficialScripts, ADragOnTheSimulatedTouchStickWalksTheCharacter) {
+    const auto named = [](const char* name) { return [name](QVEntity& entity) { return entity.Name() == name; }; };
+    QVEntity* folder = nullptr;
+    for (QVEntity* child : QVPlayer::Local()->GetChildren()) {
+        if (child->As<QVGameUI>()) folder = child;
+    }
+    ASSERT_TRUE(folder);
+    QVEntity* stick = folder->GetSpecialChild(named("Stick"), false);
+    ASSERT_TRUE(stick) << "the stick moves to the player's interface folder";
+    const auto visible = [&] {
+        const BoundProperty shown = stick->FindProperty("IsVisible");
+        return shown.info->GetValue(*shown.component) == PropertyValue(true);
+    };
+    // Without a touch screen, and with the mouse standing in for no finger, it hides and a click there does nothing.
+    ASSERT_FALSE(input::IsTouchSupported());
+    EXPECT_FALSE(visible());
+    const Vector2 down{150, 150};
+    const auto drag = [&](Vector2 by) {
+        const Vector3 start = Where();
+        inject::MouseTo(down);
+        test::StepFrames(2);
+        inject::Press(KeyCode::Mouse0);
+        test::StepFrames(2);
+        inject::MouseTo(down + by);
+        test::StepFrames(48);
+        inject::Release(KeyCode::Mouse0);
+        test::StepFrames(24);
+        const Vector3 moved = Where() - start;
+        return Vector3{moved.x, 0, moved.z};
+    };
+    EXPECT_LT(drag({0, 80}).Magnitude(), 0.05f);
+
+    InputHelper::SharedInstance().isSimulation = true;
+    test::StepFrames(2);
+    EXPECT_TRUE(visible());
+    const Vector3 ahead = Ahead();
+    const Vector3 right = Vector3::Cross(Vector3::Up(), ahead);
+    const struct {
+        Vector2 by;
+        Vector3 direction;
+    } drags[] = {{{0, 80}, ahead}, {{-80, 0}, -right}};
+    for (const auto& [by, direction] : drags) {
+        const Vector3 moved = drag(by);
+        EXPECT_GT(moved.Magnitude(), 3) << by.x << "," << by.y;
+        EXPECT_GT(Vector3::Dot(moved.Normalized(), direction), 0.98f) << by.x << "," << by.y;
+    }
+    // Let go, it stops; a drag that starts elsewhere on the screen leaves the character be.
+    const Vector3 rest = Where();
+    test::StepFrames(24);
+    EXPECT_LT(Vector3::Distance(Where(), rest), 0.005f);
+    const Vector2 view{static_cast<float>(InputHooks::Get().GameView().width),
+                       static_cast<float>(InputHooks::Get().GameView().height)};
+    inject::MouseTo(view * 0.75f);
+    test::StepFrames(2);
+    inject::Press(KeyCode::Mouse0);
+    test::StepFrames(2);
+    inject::MouseTo(view * 0.75f + Vector2{0, 80});
+    test::StepFrames(24);
+    inject::Release(KeyCode::Mouse0);
+    test::StepFrames(2);
+    EXPECT_LT(Vector3::Distance(Where(), rest), 0.05f);
+    InputHelper::SharedInstance().isSimulation = false;
 }
 
 TEST_F(OfficialScripts, SpaceJumpsOnceAndTheCharacterLands) {
