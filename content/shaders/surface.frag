@@ -96,6 +96,10 @@ vec4 Albedo(vec4 texel) {
 #ifdef VERTEX_COLOR
     albedo *= vColor;
 #endif
+#ifdef GRAY
+    // Relative luminance of linear colour, so that a grayed element keeps its brightness.
+    albedo.rgb = vec3(dot(albedo.rgb, vec3(0.2126, 0.7152, 0.0722)));
+#endif
 #ifdef ALPHA_TEST
     if (albedo.a < finish.z) {
         discard;

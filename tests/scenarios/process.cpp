@@ -93,6 +93,11 @@ bool Process::WaitForOutput(std::string_view text) {
     return Poll([&] { return HasEnded() || hasPrinted(); }) && hasPrinted();
 }
 
+bool Process::WaitForErrors(std::string_view text) {
+    const auto hasWritten = [&] { return Errors().find(text) != std::string::npos; };
+    return Poll([&] { return HasEnded() || hasWritten(); }) && hasWritten();
+}
+
 std::optional<int> Process::Wait(std::chrono::seconds limit) {
     if (!Poll([&] { return HasEnded(); }, limit) || !WIFEXITED(*status_)) return std::nullopt;
     return WEXITSTATUS(*status_);

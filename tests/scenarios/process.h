@@ -29,6 +29,8 @@ public:
 
     /// Waits until the scripts have printed the text. False if the process ends first, or takes a minute.
     [[nodiscard]] bool WaitForOutput(std::string_view text);
+    /// The same for the rest of what it writes, such as its log.
+    [[nodiscard]] bool WaitForErrors(std::string_view text);
     /// The exit code; nothing if a signal ended the process, or it still runs after `limit`.
     std::optional<int> Wait(std::chrono::seconds limit = std::chrono::seconds(60));
     /// Asks it to quit with the signal, and waits.

@@ -143,6 +143,34 @@ local at = avatar.Position
 print(at.z > 25 and at.y < 2 and "through the arch" or string.format("stopped at %.1f, %.1f", at.z, at.y))
 )";
 
+/// Once both clients have both players' avatars with their names on, the server takes each player's health down,
+/// the first to a quarter and the second to three quarters.
+constexpr std::string_view kWoundWhenSeen = R"(
+local seen, counted = World.Create("EventObject", World.WorkSpace), {}
+seen.Name = "PlatesSeen"
+seen.FromClient:Connect(function(uid)
+    counted[uid] = true
+    if not (counted[1] and counted[2]) then return end
+    for _, player in ipairs(World.Players:GetChildren()) do
+        local avatar = player:IsA("Player") and World.Find(player.Avatar)
+        if avatar then avatar.Health = math.floor(avatar.MaxHealth * (player.PlayerUid == 1 and 0.25 or 0.75)) end
+    end
+    print("wounded")
+end)
+)";
+
+/// Each client says which player is which, and tells the server when it holds both avatars with their names shown.
+constexpr std::string_view kLookAtThePlates = R"(
+repeat wait(0.1) until World.WorkSpace:FindChild("PlatesSeen") and AvatarOf(1) and AvatarOf(2)
+repeat wait(0.1) until AvatarOf(1).NameEnable and AvatarOf(2).NameEnable
+for uid = 1, 2 do
+    local avatar = AvatarOf(uid)
+    print(string.format("player %d is %s of %d", uid, avatar.DisplayName, avatar.MaxHealth))
+end
+wait(0.5)
+World.WorkSpace.PlatesSeen:FireServer()
+)";
+
 /// The sample map as it ships, with the scenario's scripts beside its own on every client.
 class SampleMapScenario : public RoomScenario {
 protected:
@@ -195,6 +223,25 @@ TEST_F(SampleMapScenario, APlayerDrivesTheCarAndTheOtherSeesItGo) {
     ASSERT_TRUE(bob.WaitForOutput("seated true")) << bob.Output() << bob.Errors();
     ASSERT_TRUE(bob.WaitForOutput("drove")) << bob.Output() << bob.Errors();
     EXPECT_TRUE(ann.WaitForOutput("saw 2 drive")) << ann.Output() << bob.Output();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(SampleMapScenario, EachPlayerSeesTheOthersNamePlateAndTheHealthThatTheServerSets) {
+    CopySampleMap();
+    Write("map/server/wound.lua", kWoundWhenSeen);
+    Write("map/client/plates.lua", std::string(kAvatarOf) + std::string(kLookAtThePlates));
+    OpenRoom();
+    Process server = Server();
+    Process ann = Client("ann");
+    Process bob = Client("bob");
+    ASSERT_TRUE(server.WaitForOutput("wounded")) << server.Output() << server.Errors() << ann.Output() << bob.Output();
+    for (Process* client : {&ann, &bob}) {
+        for (const char* name : {"ann", "bob"}) {
+            EXPECT_TRUE(client->WaitForErrors(fmt::format("Name plate of {} shown", name))) << name;
+        }
+        EXPECT_TRUE(client->WaitForErrors("Name plate of ann shows 50/200")) << client->Errors();
+        EXPECT_TRUE(client->WaitForErrors("Name plate of bob shows 150/200")) << client->Errors();
+    }
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

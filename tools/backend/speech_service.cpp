@@ -219,7 +219,8 @@ SpeechService::SpeechService() {
     info.port = 0;
     info.iface = "127.0.0.1";
     info.protocols = kProtocols;
-    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
+    // The service connects to nobody, so it needs none of the system's authorities.
+    info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
     info.server_ssl_cert_mem = certificate_.data();
     info.server_ssl_cert_mem_len = static_cast<unsigned int>(certificate_.size());
     info.server_ssl_private_key_mem = privateKey_.data();

@@ -224,6 +224,8 @@ void XFTTS::Reset() {
     audioSources_.clear();
     audioCallback_ = {};
     tasks_.StopAll();
+    // The settings may have changed with the next game; they are read again when next needed.
+    ResetSpeechAccount();
     ++generation_;
 }
 

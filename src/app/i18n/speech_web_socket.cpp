@@ -189,6 +189,8 @@ XFTTSResultModel Synthesize(const SpeechAccount& account, std::string url, std::
     info.protocols = kProtocols;
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT;
     if (!account.TrustedCertificates.empty()) {
+        // The settings name whom to trust, and then only them: the system's authorities stay out.
+        info.options |= LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
         info.client_ssl_ca_mem = account.TrustedCertificates.data();
         info.client_ssl_ca_mem_len = static_cast<unsigned int>(account.TrustedCertificates.size());
     }

@@ -2,6 +2,7 @@
 
 #include "app/shell/app_facade.h"
 #include "app/shell/program/outcome.h"
+#include "app/ui_kit/panels/net_message.h"
 #include "scripting/host/timers/frame_timer_heap.h"
 
 namespace qv {
@@ -18,6 +19,10 @@ void AppView::Update() {
 
 void AppView::UpdateDownLoadFailMessage() {
     Outcome::Abort(ExitCode::MapNotLoaded, "the map could not be downloaded");
+}
+
+void AppView::ShowNetMessage(const std::string& msg, std::function<void()> okback) {
+    qv::ShowNetMessage(msg, std::move(okback));
 }
 
 }  // namespace qv

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/scene/behaviour.h"
 #include "engine/scene/signal.h"
 
@@ -14,6 +17,8 @@ public:
 
     /// A map could not be downloaded intact.
     static void UpdateDownLoadFailMessage();
+    /// Shows the network tip with the text; its button hides it and then runs `okback`.
+    static void ShowNetMessage(const std::string& msg, std::function<void()> okback);
 
 private:
     void OnCreate() override;

@@ -8,6 +8,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/panels/net_message.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/frame_loop.h"
@@ -98,6 +99,10 @@ void LaunchStudioController::ShowMaintenanceMessage(const std::string& text, std
         popup->ShowMainTenance(text, std::move(ok));
         popup->GetNode().SetActive(true);
     }
+}
+
+void LaunchStudioController::ShowNetMessage(const std::string& text, std::function<void()> ok) {
+    qv::ShowNetMessage(text, std::move(ok));
 }
 
 void LaunchStudioController::OnCreate() {

@@ -41,13 +41,14 @@ private:
     Subscription quitting_;
 };
 
-// TODO(app/ui_kit): ShowNetMessage, on the network tip of this scene
 class LaunchStudioController : public Behaviour, public IAppController {
 public:
     /// Shows the popup's view with OK and cancel; the editor's start-up asks so whether to try the services again.
     static void ShowMessage(const std::string& text, std::function<void()> ok, std::function<void()> cancel);
     /// Shows the popup's maintenance view, whose OK leaves the popup up.
     static void ShowMaintenanceMessage(const std::string& text, std::function<void()> ok);
+    /// Shows the network tip with the text; its button hides it and then runs `ok`.
+    static void ShowNetMessage(const std::string& text, std::function<void()> ok);
 
 private:
     void OnCreate() override;

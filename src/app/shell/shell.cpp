@@ -27,6 +27,7 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
+#include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/room/input_msg_system.h"
@@ -38,6 +39,9 @@
 
 namespace qv {
 namespace {
+
+/// The text that asks the player to check the network.
+constexpr int32_t kNoNetworkText = 100314;
 
 void ConnectScriptLog() {
     LogService::ScriptLogHooks& hooks = LogService::ScriptHooks();
@@ -64,6 +68,11 @@ void ConnectWebClient() {
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
+    hooks.serverListFailed
+        .Connect([](const std::function<void()>& again) {
+            AppView::ShowNetMessage(LanguageUtils::GetLanguage(kNoNetworkText), again);
+        })
+        .Detach();
     ImportHooks::Get().downLoadResProcess = [](float progress) {
         Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
     };

@@ -22,6 +22,7 @@
 #include "net/sync/client/client_room_hooks.h"
 #include "net/web/web_hooks.h"
 #include "ui/containers/game_ui.h"
+#include "ui/widgets/network_tip.h"
 #include "world/settings/game_setting_component.h"
 
 namespace qv {
@@ -53,6 +54,11 @@ void ConnectUiKit() {
                               .maintainOkBtn = fields.ComponentAt<ui::Button>("MaintainOkBtn"),
                               .one = fields.NodeAt("One"),
                               .two = fields.NodeAt("Two")});
+    });
+    ui::RegisterPrefabComponent("NetWorkTip", [](Node& node, const ui::PrefabFields& fields) {
+        auto& tip = node.AddComponent<NetWorkTip>();
+        tip.SetContentText(fields.ComponentAt<ui::Text>("ContentText"));
+        tip.SetOKBtn(fields.ComponentAt<ui::Button>("OKBtn"));
     });
     ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);

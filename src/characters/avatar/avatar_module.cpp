@@ -22,6 +22,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/game_services.h"
+#include "engine/ragdoll/ragdoll.h"
 #include "engine/ragdoll/reaction.h"
 #include "resources/store/asset_hooks.h"
 #include "world/parts/part_hooks.h"
@@ -48,6 +49,14 @@ bool IsLocalRagdollUnpinned() {
     const auto* avatar = CoreFunction::GetQVEntityByGuid<QVAvatar>(guid, CLIENT_OWNER);
     const anim::Reaction* reaction = avatar ? avatar->Humanoid.ReactionAvatar() : nullptr;
     return reaction && reaction->State() == anim::ReactionState::Unpinned;
+}
+
+std::optional<Vector3> LooseBodyPosition(const QVEntity& entity) {
+    const auto* avatar = entity.As<QVAvatar>();
+    const anim::Ragdoll* ragdoll = avatar ? avatar->Humanoid.AnimAvatar() : nullptr;
+    const anim::Reaction* reaction = avatar ? avatar->Humanoid.ReactionAvatar() : nullptr;
+    if (!ragdoll || !reaction || reaction->State() != anim::ReactionState::Unpinned) return std::nullopt;
+    return ragdoll->RootPosition();
 }
 
 /// Seats tell the avatar that sits on them when they wake, sleep or go.
@@ -86,6 +95,7 @@ void ConnectAvatars() {
     parts.isLoadedHumanoidPart = IsLoadedHumanoidPart;
     parts.isWornClothing = IsWornClothing;
     parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
+    parts.looseBodyPosition = LooseBodyPosition;
     AvatarHooks::Get().createHealthPanel = AvatarHealthController::Create;
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();

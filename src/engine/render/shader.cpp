@@ -24,6 +24,13 @@ constexpr Shader Particles(std::string_view name, BlendFactor source, BlendFacto
     return shader;
 }
 
+/// Interface elements shown without their colours.
+constexpr Shader Gray(std::string_view name) {
+    Shader shader = Effect(name, SrcAlpha, OneMinusSrcAlpha);
+    shader.gray = true;
+    return shader;
+}
+
 constexpr Shader kShaders[] = {
     {.name = kLitShader, .lit = true},
     {.name = kUnlitShader},
@@ -49,6 +56,7 @@ constexpr Shader kShaders[] = {
      .destinationBlend = OneMinusSrcAlpha,
      .cull = CullMode::Off},
     Effect("UI/SurfaceGui", SrcAlpha, OneMinusSrcAlpha),
+    Gray("UI/Gray"),
     Particles("Mobile/Particles/Additive", SrcAlpha, One),
     Particles("Mobile/Particles/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),
     Particles("Mobile/Particles/Multiply", DstColor, Zero),

@@ -25,6 +25,7 @@ struct Shader {
     bool softens = false;       ///< Fades where it meets what lies behind it, when the quality's soft particles are on.
     /// Blends "_Tex0" to "_Tex3", laid along the object's axes, by the weights in each vertex's colour.
     bool terrain = false;
+    bool gray = false;  ///< Draws every colour as its luminance, as the interface shows what is switched off.
 
     /// What a material gets unless it says otherwise.
     int queue = kOpaqueQueue;

@@ -154,10 +154,12 @@ void MarketExchange::BuyPanelCancelBtnClick(const Offer& offer) {
 }
 
 void MarketExchange::BuyPanelConfirmBtnClick(const Offer& offer) {
-    // The map's handlers get an empty text where the login token stood: a downloaded script could send it anywhere.
+    // The login token goes to no map script, which could send it anywhere: the map's handlers get an empty text where
+    // it stood, and the purchase that the player has just confirmed is made here, with the player's own token.
     WebHooks::QueueScriptEvent(
         "Market_Exchange___AcquireProductConfirmEventName",
         {offer.account, offer.productId, offer.luaState, std::string(), ToWebValue(offer.infoType)});
+    Singleton().AcquireProduct(offer.account, AppConst().Token, offer.productId, offer.infoType, offer.eventParam);
 }
 
 void MarketExchange::AcquireProduct(const std::string& account, const std::string& token, int64_t productId,

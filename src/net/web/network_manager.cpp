@@ -6,6 +6,7 @@
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/scene/handle.h"
 #include "engine/tasks/clock.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/match.h"
@@ -23,6 +24,8 @@ using namespace proto;
 
 constexpr const char* kModule = "Network";
 constexpr std::string_view kJoinCallback = "ResponseJoinInRoomID";
+/// The answer to the lobby's request for the published maps.
+constexpr std::string_view kMapListCallback = "ResponseMapList";
 
 bool IsRoomRequest(std::string_view callback) {
     return callback == kJoinCallback || callback == "ResponseRoomID" || callback == "ResponseReconnecRoomID";
@@ -110,6 +113,12 @@ void NetworkManager::wwwRequest(const std::string& url, const std::string& callb
             LogService::LogError("Request to {0} failed: {1}", HttpUrl::WithoutQuery(url), response.error);
             if (IsRoomRequest(callback)) {
                 WebHooks::Get().roomRequestFailed.EmitGuarded(response.error);
+            } else if (callback == kMapListCallback) {
+                // The retry comes from the player, perhaps after this manager has gone with its scene.
+                const auto again = [self = Handle<NetworkManager>(this), url, callback] {
+                    if (NetworkManager* manager = self.Get()) manager->wwwRequest(url, callback);
+                };
+                WebHooks::Get().serverListFailed.EmitGuarded(again);
             }
         } else if (callback == kJoinCallback) {
             Tasks().Start(JoinRoom(std::move(response.body)));

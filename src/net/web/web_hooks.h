@@ -57,6 +57,9 @@ struct WebHooks {
     /// The error text of a request for a room that got no answer.
     Signal<const std::string&> roomRequestFailed;
 
+    /// The list of the maps that the backend publishes could not be fetched; the function asks for it again.
+    Signal<const std::function<void()>&> serverListFailed;
+
     /// The player is about to follow a friend into another room, and leaves the current chat room.
     Signal<> followingFriend;
 

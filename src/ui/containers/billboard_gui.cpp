@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/world_gui.h"
 #include "ui/containers/world_gui_hooks.h"
+#include "world/parts/part_hooks.h"
 
 namespace qv {
 namespace {
@@ -132,14 +133,23 @@ QVSceneInfo* QVBillBoardGuiComponent::GenerateTarget() const {
 Vector3 QVBillBoardGuiComponent::AnchorPoint() {
     QVSceneInfo* target = GenerateTarget();
     if (!target) return {};
-    if (const Node* node = target->GetGameObject()) return node->Position();
-    // A target without a node is forgotten, and the billboard goes back to its parent.
-    if (TargetObject() != -1) TargetObject.Set(-1);
-    QVEntity* parent = Entity().GetParent();
-    const auto* placedParent = parent ? parent->As<QVSceneInfo>() : nullptr;
-    const Node* parentNode = placedParent ? placedParent->GetGameObject() : nullptr;
-    // TODO(characters/avatar): follow the first bone of a ragdoll knocked loose
-    return parentNode ? parentNode->Position() : Vector3{};
+    Vector3 anchor;
+    if (const Node* node = target->GetGameObject()) {
+        anchor = node->Position();
+    } else {
+        // A target without a node is forgotten, and the billboard goes back to its parent.
+        if (TargetObject() != -1) TargetObject.Set(-1);
+        QVEntity* parent = Entity().GetParent();
+        const auto* placedParent = parent ? parent->As<QVSceneInfo>() : nullptr;
+        if (const Node* parentNode = placedParent ? placedParent->GetGameObject() : nullptr) {
+            anchor = parentNode->Position();
+        }
+    }
+    // A body knocked loose falls away from its avatar's object, and the billboard goes with the body.
+    if (const auto& loose = PartHooks::Get().looseBodyPosition) {
+        if (const std::optional<Vector3> body = loose(*target)) anchor = *body;
+    }
+    return anchor;
 }
 
 Vector3 QVBillBoardGuiComponent::GetScreenOffset(const render::Camera& camera) const {

@@ -10,6 +10,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/ui/image.h"
 #include "engine/ui/widget_support.h"
+#include "resources/formats/asset_blob.h"
 #include "resources/import/image_compressed.h"
 #include "resources/store/local_resources.h"
 #include "ui/widgets/image.h"
@@ -151,7 +152,10 @@ void QVUiImageComponent::ApplySourceImageByte() {
     if (!Bound() || !SourceImageByte()) return;
     render::TexturePtr texture;
     try {
-        texture = ImageCompressed::LoadTextureByBytes(*SourceImageByte());
+        // A picture may come as the file itself, as the minimap's does, or as a stored texture.
+        const Bytes& bytes = *SourceImageByte();
+        texture = IsImageFile(bytes) ? std::make_shared<render::Texture>(render::Image::Decode(bytes))
+                                     : ImageCompressed::LoadTextureByBytes(bytes);
     } catch (const DecodeError& error) {
         LogService::LogWarning("{}: its picture cannot be read: {}", Entity().Name(), error.what());
         return;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 
+#include "engine/math/vector3.h"
 #include "engine/render/asset.h"
 #include "engine/scene/signal.h"
 
@@ -55,6 +57,9 @@ struct PartHooks {
     std::function<bool(const QVEntity&)> isWornClothing;
     /// Whether the local player's avatar is a limp ragdoll, which belts may carry.
     std::function<bool()> isLocalRagdollUnpinned;
+    /// Where the body of an avatar is while its ragdoll is knocked loose, in the world: at its first bone. Nothing for
+    /// any other entity, and for an avatar on its feet. What follows an avatar, such as a billboard, follows this.
+    std::function<std::optional<Vector3>(const QVEntity&)> looseBodyPosition;
 
     template <class... Args>
     static bool Ask(const std::function<bool(Args...)>& question, std::type_identity_t<Args>... args) {

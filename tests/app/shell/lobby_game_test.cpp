@@ -7,10 +7,12 @@
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "scenarios/process.h"
+#include "ui/widgets/network_tip.h"
 
 namespace qv {
 namespace {
@@ -140,6 +142,33 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
     Click(*dialogue->Find("Background/ExitBtn"));
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
     EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+}
+
+TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    backend.server.Override("match/maps", {.status = backend::Reply::kServerError});
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->SignIn();
+
+    NetWorkTip* tip = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            Node* panel = Scene::FindNode("NetWorkTip");
+            tip = panel ? panel->GetComponent<NetWorkTip>() : nullptr;
+            return tip && tip->GetNode().IsActiveInHierarchy();
+        },
+        60))
+        << log.Text();
+    EXPECT_NE(tip->GetNode().Find("Background/Content")->GetComponent<ui::Text>()->GetText(), "");
+    ASSERT_TRUE(Shown<LobbyView>() == nullptr || Shown<LobbyView>()->Rows().empty());
+
+    Click(*tip->GetNode().Find("Background/OKBtn"));
+    EXPECT_FALSE(tip->GetNode().IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
 }
 
 TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {

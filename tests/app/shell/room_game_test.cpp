@@ -1,7 +1,9 @@
 #include "app/session/scene_service.h"
 #include "app/shell/shell_test.h"
+#include "characters/players/player.h"
 #include "core/runtime/log_service.h"
 #include "net/sync/client/client_room_hooks.h"
+#include "resources/store/asset_counters.h"
 #include "scenarios/process.h"
 
 #include <thread>
@@ -32,6 +34,18 @@ TEST_F(RoomGame, TwentyGamesLeaveNothingBehind) {
     };
     Start();
     ASSERT_NO_FATAL_FAILURE(enter());
+    // Whether the own character is made and dressed before a round leaves depends on the machine's load. The loader
+    // keeps the built-in pictures of the default outfit for the whole run, so the first game waits for the character
+    // and its assets: the warm heap then holds them, as it would after any slow round.
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            const QVPlayer* player = QVPlayer::Local();
+            return (player && player->GetCharacter() && AssetCountHelper::GetPreLoadNum() == 0) ||
+                   Outcome::IsStopRequested();
+        },
+        60))
+        << log.Text();
+    ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
     RunLua("function Game.OpenLobby() inLobby = true end");
     LogService::EnableLog = false;
 

@@ -4,9 +4,12 @@
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/ui/image.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/widgets/button.h"
+#include "ui/widgets/image.h"
 #include "ui/widgets/text.h"
 
 namespace qv {
@@ -40,6 +43,16 @@ protected:
         Frames(4);
     }
 
+    /// The width of the picture that an image of the player's interface with that name shows, or 0.
+    static int ShownWidth(std::string_view name) {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(CLIENT_OWNER)) {
+            const auto* image = entity->Name() == name ? entity->As<QVUiImage>() : nullptr;
+            const ui::Image* bound = image ? image->UiImage.Bound() : nullptr;
+            if (bound && bound->GetSprite() && bound->GetSprite()->texture) return bound->GetSprite()->texture->Width();
+        }
+        return 0;
+    }
+
     static std::string Rings() { return Named<QVUiText>("Rings")->UiText.Text(); }
 };
 
@@ -59,6 +72,9 @@ TEST_F(SampleMapWorldGui, ThePlayerHasANamePlateAndRingsTheTowersBellOnlyWhenClo
     EXPECT_TRUE(plate->Root()->Find("nameimage/Name")->IsActiveInHierarchy());
     EXPECT_TRUE(plate->Root()->Find("Health Bar BackGround")->IsActiveInHierarchy());
     EXPECT_GT(plate->Root()->Position().y, Where().y + 1) << "over the head";
+
+    // The minimap in the corner shows the map's picture from above, which its file holds at 256 pixels a side.
+    EXPECT_TRUE(test::StepUntil([] { return ShownWidth("Minimap") == 256; }, 60)) << log.Text();
 
     // The sign lies on the tower's side that faces the yard.
     const auto* sign = Named<QVSurfaceGui>("Sign");

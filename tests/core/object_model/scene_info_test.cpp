@@ -4,6 +4,7 @@
 #include "core/object_model/placed/physics_sync_host.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
 #include "stand_ins.h"
 
 namespace qv {
@@ -83,6 +84,24 @@ TEST_F(SceneInfoTest, AThumbnailFramesWhatIsDrawnButNoDecal) {
     const auto drawn = GameObjectExtensions::CalculateBounds(top, EAssetType::Model);
     EXPECT_EQ(drawn.bounds, Bounds({6, 0, 0}, {3, 1, 1}));
     EXPECT_THAT(drawn.nodes, ElementsAre(cubes[0], cubes[1]));
+}
+
+TEST_F(SceneInfoTest, AThumbnailTakesTheActiveWorldCanvasesAlongInAnEmptyBoxAtTheNode) {
+    Node& top = Node::Create();
+    const auto canvasOn = [&](ui::RenderMode mode, bool active) -> Node& {
+        Node& holder = Node::Create("", &Node::Create("", &top));
+        holder.AddComponent<ui::Canvas>().SetRenderMode(mode);
+        holder.SetActive(active);
+        return holder;
+    };
+    Node& plate = canvasOn(ui::RenderMode::World, true);
+    canvasOn(ui::RenderMode::World, false);
+    canvasOn(ui::RenderMode::ScreenOverlay, true);
+    top.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::World);
+    top.SetPosition({1, 2, 3});
+    const auto drawn = GameObjectExtensions::CalculateUIBounds(top);
+    EXPECT_EQ(drawn.bounds, Bounds({1, 2, 3}, {}));
+    EXPECT_THAT(drawn.nodes, testing::UnorderedElementsAre(&top, &plate));
 }
 
 TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {

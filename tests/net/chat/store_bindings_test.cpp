@@ -8,6 +8,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
+#include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
 
 namespace qv {
@@ -52,13 +53,24 @@ TEST_F(StoreBindingsTest, AServerScriptKeepsAValueAndReadsItBack) {
     EXPECT_EQ(WaitForOutput(2), "set 0|got 0 5");
 }
 
-TEST_F(StoreBindingsTest, APurchaseWithoutATokenIsMadeWithThePlayersOwn) {
+TEST_F(StoreBindingsTest, AMapBuysOnlyWithWhatItHasAndTheConfirmedPurchaseWithThePlayersToken) {
+    const auto bought = [&](size_t index) {
+        return ProtoTool::GetStruct<proto::C2S_BuyGameGoods>(
+            AsBytes(backend.server.Received("data/goods/buy").at(index).body));
+    };
     RunOnClient(R"(ScriptApiHelper.AcquireProduct("ann", "", 11, 2, "bought"))");
-    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("data/goods/buy").empty(); }));
-    const auto sent =
-        ProtoTool::GetStruct<proto::C2S_BuyGameGoods>(AsBytes(backend.server.Received("data/goods/buy").front().body));
-    EXPECT_EQ(sent.token, "ann-token");
-    EXPECT_EQ(sent.goodsId, 11);
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("data/goods/buy").size() == 1; }));
+    EXPECT_EQ(bought(0).token, "");
+    EXPECT_EQ(bought(0).goodsId, 11);
+
+    MarketExchange::Singleton().BuyPanelConfirmBtnClick({.account = "ann",
+                                                         .productId = 12,
+                                                         .eventParam = "b",
+                                                         .infoType = proto::ProductInfoType::PIT_Product,
+                                                         .luaState = "Client"});
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("data/goods/buy").size() == 2; }));
+    EXPECT_EQ(bought(1).token, "ann-token");
+    EXPECT_EQ(bought(1).goodsId, 12);
 }
 
 TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRouteIsReached) {

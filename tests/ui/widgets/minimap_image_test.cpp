@@ -3,6 +3,9 @@
 #include <fstream>
 
 #include "core/helpers/digest.h"
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
 #include "support/temp_folder.h"
 #include "ui/widgets/image.h"
 #include "widget_test.h"
@@ -40,6 +43,14 @@ TEST_F(MiniMapImageTest, TheMapsMinimapPictureGoesOntoAnImageOrNowhere) {
                                       image.GetGuid(), gameUi->GetGuid())),
               "7");
     EXPECT_EQ(image.UiImage.SourceImageByte(), picture);
+
+    // A real picture, as the file holds it, shows on the image.
+    QVGameSettingService::Reset();
+    WriteMinimap(ToBase64(render::Image(6, 4, {200, 10, 10, 255}).EncodePng()));
+    RunOnClient(fmt::format("ScriptApiHelper.SetMiniMapImageForLua({}, World.Owner)", image.GetGuid()));
+    const ui::SpritePtr& shown = image.UiImage.Bound()->GetSprite();
+    ASSERT_TRUE(shown && shown->texture);
+    EXPECT_EQ(shown->texture->Width(), 6);
 
     // A file that is no Base64 is an error of the script that asked.
     QVGameSettingService::Reset();

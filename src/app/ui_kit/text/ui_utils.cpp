@@ -9,9 +9,11 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/unicode.h"
 #include "engine/render/image.h"
+#include "engine/render/material.h"
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/layout_element.h"
@@ -267,6 +269,25 @@ void RebuildAt(Node* obj, bool isParent) {
 }
 
 }  // namespace
+
+const std::shared_ptr<render::Material>& GrayMaterial() {
+    static const auto material = [] {
+        auto gray = std::make_shared<render::Material>("UI/Gray");
+        gray->name = "UI Gray";
+        gray->SetFloat("_ZWrite", 0);
+        return gray;
+    }();
+    return material;
+}
+
+void SetGray(const ui::RectTransform* tran, bool isSet) {
+    if (!tran) return;
+    // A graphic without a material of its own draws in the interface's default one.
+    const render::MaterialPtr material = isSet ? GrayMaterial() : nullptr;
+    tran->GetNode().ForEachInSubtree([&](Node& node) {
+        for (ui::Graphic* graphic : node.GetComponents<ui::Graphic>()) graphic->SetMaterial(material);
+    });
+}
 
 void AutoLayoutElement(Node* obj, bool isParent) {
     RebuildAt<ui::LayoutElement>(obj, isParent);

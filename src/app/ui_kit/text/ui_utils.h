@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,7 @@ class Node;
 
 namespace qv::render {
 class Image;
+class Material;
 }  // namespace qv::render
 
 namespace qv::ui {
@@ -67,6 +69,12 @@ void SetText1(ui::Text& text, std::string_view str, std::string_view end, const 
 float getOffsetWidth(const ui::Text& text, std::string_view str);
 /// Shows `str` on one line or on two, cut with " ..." when it is longer.
 void SetTextOmit(ui::Text& text, std::string_view str, bool isSingleLine);
+
+/// Draws every graphic in the subtree of `tran` (itself included) in gray when `isSet`, else in its default
+/// material. Nothing for null.
+void SetGray(const ui::RectTransform* tran, bool isSet);
+/// The one material on "UI/Gray" that grayed graphics share.
+const std::shared_ptr<render::Material>& GrayMaterial();
 
 /// Lays out at once the layout element of `obj` (with `isParent`, the nearest on it or above it).
 void AutoLayoutElement(Node* obj, bool isParent);

@@ -6,6 +6,7 @@
 #include "characters/avatar/avatar.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "core/runtime/log_service.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
@@ -78,6 +79,11 @@ QVHumanoidComponent* AvatarHealthController::Humanoid() const {
     return avatar ? &avatar->Humanoid : nullptr;
 }
 
+std::string AvatarHealthController::ShownName() const {
+    const ui::Text* name = Name_Tex.Get();
+    return name ? name->GetText() : std::string();
+}
+
 void AvatarHealthController::SetName() {
     const QVHumanoidComponent* humanoid = Humanoid();
     ui::Text* name = Name_Tex.Get();
@@ -108,6 +114,11 @@ void AvatarHealthController::UpdateHealth() {
     if (ui::Text* text = Maxhp_Tex.Get()) text->SetText(std::to_string(humanoid->MaxHealth()));
     if (ui::Text* text = Currenthp_Tex.Get()) text->SetText(std::to_string(humanoid->Health()));
     UpdateShowHealth();
+    // What the bar now reads, so that a log of a game tells what each player was shown.
+    if (HealthBg_Rct && HealthBg_Rct->GetNode().IsActiveSelf()) {
+        LogService::Log("Name plate of {} shows {}/{}", ShownName(), Currenthp_Tex ? Currenthp_Tex->GetText() : "",
+                        Maxhp_Tex ? Maxhp_Tex->GetText() : "");
+    }
 }
 
 void AvatarHealthController::UpdateShowHealth() {
@@ -157,6 +168,7 @@ void AvatarHealthController::UpdateSize() {
 }
 
 void AvatarHealthController::Hide() {
+    shown_ = false;
     Show(HealthRoot.Get(), false);
 }
 
@@ -168,6 +180,9 @@ void AvatarHealthController::OnUpdate() {
     const bool near =
         maxDistance_ <= 0 || (camera && (root->Position() - camera->GetNode().Position()).Magnitude() <= maxDistance_);
     const bool visible = near && avatar->owner == QVEntityManager::CurSceneType();
+    const bool named = visible && Name_Tex && Name_Tex->GetNode().IsActiveSelf();
+    if (named && !shown_) LogService::Log("Name plate of {} shown", ShownName());
+    shown_ = named;
     Show(root, visible);
     if (visible && camera) root->SetRotation(camera->GetNode().Rotation());
     UpdateSize();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "characters/avatar/humanoid/health_panel.h"
 #include "engine/scene/handle.h"
@@ -45,6 +46,8 @@ public:
 
 private:
     QVHumanoidComponent* Humanoid() const;
+    /// The name that the plate shows; empty without its text.
+    std::string ShownName() const;
 
     Handle<Node> HealthRoot;
     Handle<QVAvatar> avatar_;
@@ -59,6 +62,8 @@ private:
     Handle<ui::Text> Currenthp_Tex;
     /// 0 or less shows it at any distance.
     float maxDistance_ = 0;
+    /// Whether the last update showed the plate with its name on.
+    bool shown_ = false;
 };
 
 }  // namespace qv

@@ -7,6 +7,7 @@
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/canvas.h"
 
 namespace qv::GameObjectExtensions {
 namespace {
@@ -91,6 +92,14 @@ DrawnNodes CalculateBounds(Node& node, EAssetType assetType) {
         if (dynamic_cast<const effects::Decal*>(drawable)) continue;
         drawn.nodes.push_back(&holder);
         drawn.bounds.Encapsulate(own);
+    }
+    return drawn;
+}
+
+DrawnNodes CalculateUIBounds(Node& node) {
+    DrawnNodes drawn{.bounds = {node.Position(), {}}};
+    for (const ui::Canvas* canvas : node.GetComponentsInChildren<ui::Canvas>(Inactive::Skip)) {
+        if (canvas->GetRenderMode() == ui::RenderMode::World) drawn.nodes.push_back(&canvas->GetNode());
     }
     return drawn;
 }

@@ -28,6 +28,8 @@ struct DrawnNodes {
 /// asset of that type.
 DrawnNodes CalculateBounds(Node& node, EAssetType assetType);
 
-// TODO(ui/containers): CalculateUIBounds, the active world-space canvases below a node
+/// What a thumbnail moves along with the drawn nodes: a box of size 0 at the node's position, and the nodes of the
+/// active world-space canvases at or below it, such as billboards and name plates.
+DrawnNodes CalculateUIBounds(Node& node);
 
 }  // namespace qv::GameObjectExtensions

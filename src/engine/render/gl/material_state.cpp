@@ -51,7 +51,7 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
            flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
-           flag(state.layers[0], kTriplanar);
+           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray);
 }
 
 /// The terrain's layers; one without a texture shows the first that has one, and with none the shader stays plain.
@@ -135,6 +135,7 @@ std::string DefinesOf(uint32_t features) {
         {kLightMaps, "LIGHT_MAPS"},
         {kSoftParticles, "SOFT_PARTICLES"},
         {kTerrain, "TERRAIN"},
+        {kGray, "GRAY"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {

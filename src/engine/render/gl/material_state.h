@@ -24,6 +24,7 @@ enum Feature : uint32_t {
     kPremultiply = 1 << 11,
     kAdditive = 1 << 12,
     kMultiply = 1 << 13,
+    kGray = 1 << 22,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,

@@ -114,10 +114,11 @@ void BindShop(lua::TableBinder helper) {
         .Function(
             "AcquireProduct",
             [](const std::string& account, const std::string& token, int64_t id, int32_t type, const std::string& e) {
-                // Map code is never given the login token, so an empty one stands for the program's own.
-                Shop().AcquireProduct(account, token.empty() ? AppConst().Token : token, id, InfoType(type), e);
+                // Map code is never given the login token: what it buys with is what it passes. The player's own
+                // purchase is made by the program when the player confirms it in the buy panel.
+                Shop().AcquireProduct(account, token, id, InfoType(type), e);
             },
-            "account, token (empty for the player's), goodsId, infoType, eventName")
+            "account, token, goodsId, infoType, eventName")
         .Function(
             "CheckPlayerOwnsAsset",
             [](const std::string& account, int64_t id, const std::string& e) {
