@@ -35,7 +35,11 @@ void ConnectI18n() {
     };
     speaking.isEnterGame = [&speech] { return speech.IsEnterGame(); };
     speaking.addAudioSource = [&speech](Handle<audio::Source> source) { speech.AddAudioSource(std::move(source)); };
-    static const Subscription pump = FrameLoop::On(Phase::Update).Connect([&speech] { speech.Pump(); });
+    static const Subscription subscriptions[] = {
+        FrameLoop::On(Phase::Update).Connect([&speech] { speech.Pump(); }),
+        // A reset drops the answers that were on their way, so nothing is left waiting for one.
+        FrameLoop::Resetting().Connect([&speech] { speech.Reset(); }),
+    };
 }
 
 Module I18nModule() {

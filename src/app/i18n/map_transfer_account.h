@@ -20,6 +20,10 @@ class TranslationAccount {
 public:
     /// Reads the edition of row 1 of `LanguageSelect`, and the password salt of "config_transfer.json".
     explicit TranslationAccount(TranslationMap& panel);
+    /// Answers that come later find it gone.
+    ~TranslationAccount() { *alive_ = false; }
+    TranslationAccount(const TranslationAccount&) = delete;
+    TranslationAccount& operator=(const TranslationAccount&) = delete;
 
     /// The server information, then the init key; each step waits for the one before. Done calls `ready`.
     void GetServerInfo(std::function<void()> ready = {});

@@ -23,15 +23,15 @@ constexpr int32_t kNetworkFailureText = 250010;
 constexpr int32_t kNoResultText = 250011;
 constexpr std::string_view kSettingsFile = "config_translate.json";
 
-std::optional<TranslationAccount>& ChosenAccount() {
-    static std::optional<TranslationAccount> account;
+std::optional<MachineTranslationAccount>& ChosenAccount() {
+    static std::optional<MachineTranslationAccount> account;
     return account;
 }
 
-TranslationAccount ReadAccount() {
+MachineTranslationAccount ReadAccount() {
     const std::string text = ConfigFiles::GetSteamingPathStr(ConfigFiles::GetPath(kSettingsFile).string());
     const Json settings = Json::parse(text, nullptr, false);
-    TranslationAccount account;
+    MachineTranslationAccount account;
     if (!settings.is_object()) return account;
     const auto member = [&](const char* name) {
         const auto found = settings.find(name);
@@ -97,13 +97,13 @@ void ShowTranslationPopup(std::string title, std::string message, std::string bu
 
 namespace BaiduTranslationHelper {
 
-const TranslationAccount& Account() {
+const MachineTranslationAccount& Account() {
     auto& chosen = ChosenAccount();
     if (!chosen) chosen = ReadAccount();
     return *chosen;
 }
 
-void ChangeConfigBaiDuFunc(TranslationAccount account) {
+void ChangeConfigBaiDuFunc(MachineTranslationAccount account) {
     ChosenAccount() = std::move(account);
 }
 
@@ -111,13 +111,13 @@ std::string EncryptStringMD5(std::string_view text) {
     return Md5Hex(text);
 }
 
-std::string Sign(const TranslationAccount& account, std::string_view source) {
+std::string Sign(const MachineTranslationAccount& account, std::string_view source) {
     return EncryptStringMD5(account.AppId + std::string(source) + account.Salt + account.SecretKey);
 }
 
 void Trans(const std::string& sourceLanguage, const std::string& targetLanguage, const std::string& source,
            Callback callback) {
-    const TranslationAccount& account = Account();
+    const MachineTranslationAccount& account = Account();
     LogService::LogError("from：————————————————{0}to：————————————————{1}", sourceLanguage, targetLanguage);
     HttpRequest request = i18n::PostForm(account.Url, {{"q", source},
                                                        {"from", sourceLanguage},

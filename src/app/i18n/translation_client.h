@@ -9,7 +9,7 @@ namespace qv {
 
 /// The translation service's account and address. They are settings of the deployment, read from
 /// "config_translate.json" unless set here; the secret key only ever enters the signature.
-struct TranslationAccount {
+struct MachineTranslationAccount {
     /// The account's id at the service, 17 digits.
     std::string AppId;
     std::string SecretKey;
@@ -30,14 +30,14 @@ using Callback =
 inline constexpr std::string_view Separator = "\r\n";
 
 /// The account in use: the one set here, else that of the settings file.
-const TranslationAccount& Account();
+const MachineTranslationAccount& Account();
 /// Replaces the account for the rest of the process.
-void ChangeConfigBaiDuFunc(TranslationAccount account);
+void ChangeConfigBaiDuFunc(MachineTranslationAccount account);
 
 /// 32 lower-case hexadecimal digits of the UTF-8 bytes.
 std::string EncryptStringMD5(std::string_view text);
 /// The request's signature: the digest of the id, the text as it stands, the salt and the secret.
-std::string Sign(const TranslationAccount& account, std::string_view source);
+std::string Sign(const MachineTranslationAccount& account, std::string_view source);
 
 /// Sends the text; the callback always comes, in a later frame, with empty lists on any failure, which is also shown in
 /// a popup. The languages are the service's codes ("zh", "en", "cht").

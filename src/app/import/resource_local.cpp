@@ -401,12 +401,16 @@ void DownloadResource(EAssetType type, EAssetBelong belong, const proto::FileBas
 void CacheServerFileByDownLoadPool(const std::string& assetId, EAssetType type,
                                    std::function<void(bool ok, const std::optional<Bytes>& bytes)> callback) {
     const FileInfoDetail& detail = GameResourceManager::Instance().GetFileInfo(assetId, type);
-    if (detail.DetailFilePath.empty()) return;
-    if (detail.DetailIsLocal) {
+    // Every id answers, so that a model that names an unusable or a built-in one still reports: an id without a file
+    // fails, one that needs no download succeeds.
+    if (detail.DetailFilePath.empty()) {
+        if (callback) callback(false, std::nullopt);
+        return;
+    }
+    if (detail.DetailIsLocal || !detail.DetailIsServer) {
         if (callback) callback(true, std::nullopt);
         return;
     }
-    if (!detail.DetailIsServer) return;
     ResDownLoadTaskInfo task{.id = detail.DetailId, .assetName = assetId, .url = detail.DetailFilePath};
     task.onFinishList.push_back([callback = std::move(callback)](const ResDownLoadTaskInfo& done) {
         if (!callback) return;

@@ -83,7 +83,8 @@ void DownloadResource(EAssetType type, EAssetBelong belong, const proto::FileBas
 /// The same for a list, with the meshes and textures of the models among them; called back once per resource.
 void DownloadResourceList(EAssetBelong belong, const std::vector<proto::FileBaseInfo>& records,
                           DownloadCallback callback = {});
-/// Brings an asset into the disk cache: (true, nothing) when it is there already; no answer without a file.
+/// Brings an asset into the disk cache: (true, nothing) when it is there already or built in, (false, nothing) for
+/// an id without a file.
 void CacheServerFileByDownLoadPool(const std::string& assetId, EAssetType type,
                                    std::function<void(bool ok, const std::optional<Bytes>& bytes)> callback = {});
 

@@ -8,9 +8,12 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
+#include "engine/ui/ui_prefab.h"
 #include "net/sync/client/client_network_service.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
@@ -66,6 +69,35 @@ void NetWorkLoginController::OnDestroy() {
     quitting_ = {};
     QVGameInitService::TearDown();
     gameState_ = {};
+}
+
+namespace {
+
+/// The scene's popup, made on first use over everything else.
+PopupPanel* Popup() {
+    static Handle<PopupPanel> popup;
+    if (!popup) {
+        Node* panel = ui::LoadUiPrefab("UIPrefabs/PopupPanel");
+        popup = panel ? panel->GetComponent<PopupPanel>() : nullptr;
+    }
+    return popup.Get();
+}
+
+}  // namespace
+
+void LaunchStudioController::ShowMessage(const std::string& text, std::function<void()> ok,
+                                         std::function<void()> cancel) {
+    if (PopupPanel* popup = Popup()) {
+        popup->Show(text, std::move(ok), std::move(cancel));
+        popup->GetNode().SetActive(true);
+    }
+}
+
+void LaunchStudioController::ShowMaintenanceMessage(const std::string& text, std::function<void()> ok) {
+    if (PopupPanel* popup = Popup()) {
+        popup->ShowMainTenance(text, std::move(ok));
+        popup->GetNode().SetActive(true);
+    }
 }
 
 void LaunchStudioController::OnCreate() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_service.h"
 #include "engine/scene/behaviour.h"
@@ -38,8 +41,14 @@ private:
     Subscription quitting_;
 };
 
-// TODO(app/ui_kit): ShowMessage, ShowMaintenanceMessage and ShowNetMessage, on the panels of this scene
+// TODO(app/ui_kit): ShowNetMessage, on the network tip of this scene
 class LaunchStudioController : public Behaviour, public IAppController {
+public:
+    /// Shows the popup's view with OK and cancel; the editor's start-up asks so whether to try the services again.
+    static void ShowMessage(const std::string& text, std::function<void()> ok, std::function<void()> cancel);
+    /// Shows the popup's maintenance view, whose OK leaves the popup up.
+    static void ShowMaintenanceMessage(const std::string& text, std::function<void()> ok);
+
 private:
     void OnCreate() override;
     void Start() override;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 
+#include "core/runtime/log_service.h"
 #include "engine/base/console.h"
 #include "resources/import/etc2_encoder.h"
 #include "resources/import/image_compressed.h"
@@ -157,12 +158,16 @@ bool Sp(int value) {
 }
 
 std::optional<Bytes> LoadPngBuf(ByteView png) {
+    LogService::Log("in LoadPngBuf pngBytes.length == {0}", png.size());
     if (CheckImageFormat(png) != IMAGE_FORMAT::FIF_PNG) {
         console::Error("only png or jpeg files supported");
         return std::nullopt;
     }
     try {
-        if (std::optional<Bytes> smaller = Quantize(render::Image::Decode(png))) return smaller;
+        if (std::optional<Bytes> smaller = Quantize(render::Image::Decode(png))) {
+            LogService::Log("in LoadPngBuf bs.length == {0}", smaller->size());
+            return smaller;
+        }
     } catch (const std::exception& error) {
         console::Error("ConvertImageToPng Faild: {}", error.what());
         return Bytes(png.begin(), png.end());

@@ -130,6 +130,16 @@ TEST_F(ResourceLocalTest, AccountsKeepTheirOwnIndexesAndShareTheRecommendedOne) 
     EXPECT_FALSE(std::filesystem::exists(DataFolder() / "x"));
 }
 
+TEST_F(ResourceLocalTest, EveryIdOfAModelAnswersAlsoWithoutAFileOrADownload) {
+    std::vector<std::pair<std::string, bool>> answers;
+    for (const char* id : {"", "qvasset://QVMesh/NoSuchShape"}) {
+        CacheServerFileByDownLoadPool(id, EAssetType::Mesh,
+                                      [&, id](bool ok, const auto& bytes) { answers.emplace_back(id, ok && !bytes); });
+    }
+    EXPECT_THAT(answers, ElementsAre(std::pair<std::string, bool>{"", false},
+                                     std::pair<std::string, bool>{"qvasset://QVMesh/NoSuchShape", true}));
+}
+
 class StudioStartTest : public ResourceLocalTest {
 protected:
     StudioStartTest() {

@@ -5,6 +5,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
@@ -180,6 +181,26 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
         for _, name in ipairs({ "", "_a", "a b", "é", ("a"):rep(17) }) do assert(not Util.CheckNeckName(name), name) end
         for _ = 1, 100 do assert(Util.Random(1, 3) < 3) end
     )");
+}
+
+TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {
+    options.type = ApplicationType::Studio;
+    backend.server.Override(kServerInfo, {.status = backend::Reply::kServerError}, 2);
+    const auto popup = [] {
+        for (Node* root : Scene::Active().Roots()) {
+            if (root->Name() == "PopupPanel" && root->IsActiveInHierarchy()) return root->GetComponent<PopupPanel>();
+        }
+        return static_cast<PopupPanel*>(nullptr);
+    };
+    Start();
+    ASSERT_TRUE(test::StepUntil([&] { return popup() != nullptr; })) << log.Text();
+    EXPECT_FALSE(Outcome::IsStopRequested());
+    // OK asks again, and the second failure asks once more.
+    popup()->OnOKBtnClick();
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received(kServerInfo).size() >= 2 && popup(); }))
+        << log.Text();
+    popup()->OnCanelBtnClick();
+    EXPECT_TRUE(test::StepUntil(FrameLoop::IsQuitting));
 }
 
 TEST_F(StartUp, AFurtherInstanceOfTheEditorReadsItsOptionsAndLogsInWithItsToken) {

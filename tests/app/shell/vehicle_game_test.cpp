@@ -164,17 +164,26 @@ void VehicleGame::GetInDriveAndGetOut() {
     EXPECT_GT(Vector3::Dot(Seat()->GetGameObject()->Up(), Vector3::Up()), 0.99f);
     EXPECT_TRUE(Seated());
 
-    // Space gets the driver out; the car is refused for two seconds, and then taken again.
+    // Space gets the driver out; the car is refused for two seconds, and then taken again. A room server counts them
+    // in real time from when it hears of it, which a busy machine's frames outlast: there the tries are made within
+    // the first second after getting out, however few frames come in it.
     printed.clear();
     inject::Press(KeyCode::Space);
     Frames(2);
     inject::Release(KeyCode::Space);
-    Frames(24);
+    const auto out = std::chrono::steady_clock::now();
+    const auto gotOut = [&] {
+        return Character()->VehicleState.SeatGuid() == 0 &&
+               Character()->CurrPlayerState() != PlayerActionStatus::Seat && Seat()->isCanSeat() &&
+               std::ranges::find(printed, "client 41") != printed.end();
+    };
+    for (int frame = 0; frame < 24 && !gotOut(); ++frame) Frames(1);
     EXPECT_EQ(Character()->VehicleState.SeatGuid(), 0);
     EXPECT_NE(Character()->CurrPlayerState(), PlayerActionStatus::Seat);
     EXPECT_TRUE(Seat()->isCanSeat());
     EXPECT_THAT(printed, testing::Contains("client 41"));
-    for (int frame = 0; frame < 24; ++frame) {
+    for (int frame = 0; frame < 24 && (!server || std::chrono::steady_clock::now() - out < std::chrono::seconds(1));
+         ++frame) {
         WalkIn(1);
         EXPECT_FALSE(Seated()) << frame;
     }

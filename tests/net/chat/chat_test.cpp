@@ -172,7 +172,9 @@ TEST_F(ChatTest, ClientsThatLoseTheBrokerSayItAndLoseNothingSentOnceItIsBack) {
     EXPECT_FALSE(bob.im.IsOnline());
 
     backend.chat->Restart();
-    ASSERT_TRUE(Until([&] { return alice.im.IsOnline() && bob.im.IsOnline(); }));
+    // Being online again is told on the main thread, a little after the connection knows it.
+    ASSERT_TRUE(Until([&] { return alice.changes.size() == 3 && bob.changes.size() == 3; }));
+    EXPECT_TRUE(alice.im.IsOnline() && bob.im.IsOnline());
     EXPECT_THAT(bob.changes, ElementsAre(true, false, true));
     constexpr int kCount = 200;
     for (int index = 0; index < kCount; ++index) {

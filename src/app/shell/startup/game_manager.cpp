@@ -6,6 +6,7 @@
 #include "app/shell/app_view.h"
 #include "app/shell/device/desktop.h"
 #include "app/shell/interface_for_app.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/lua_call_csharp_helper.h"
 #include "app/shell/program/options.h"
 #include "app/shell/startup/launch_parameters.h"
@@ -13,6 +14,7 @@
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -35,6 +37,8 @@ constexpr int kMaintenanceStatus = 880;
 constexpr double kServerInfoTimeout = 5;
 constexpr int32_t kMaintenanceText = 4845;
 constexpr int32_t kNoNetworkText = 100314;
+/// Asks the editor's user whether to try the services again.
+constexpr int32_t kRetryText = 60157;
 
 enum class ApplicationEvent : int16_t { FocusGained = 0, FocusLost = 1, Paused = 2, Resumed = 3, Quitting = 4 };
 
@@ -192,9 +196,17 @@ TaskOf<bool> GameManager::FetchServerInfo() {
 void GameManager::wwwError(bool maintenance) {
     std::string text = LanguageUtils::GetLanguage(maintenance ? kMaintenanceText : kNoNetworkText);
     if (text.empty()) text = maintenance ? "服务器维护中" : "请检查您的网络是否连接";
-    AppFacade::Instance().SendMessageCommand(AppView::kUpdateQuit, text);
     LogService::LogError("download serversInfo failed");
-    // TODO(app/ui_kit): in the editor, offer to try again (text 60157)
+    // The editor asks whether to try again, and quits only when told to.
+    if (QVAppService::sharedInstance().IsStudioAppType()) {
+        const auto quit = [] { FrameLoop::RequestQuit(); };
+        if (maintenance) return LaunchStudioController::ShowMaintenanceMessage(text, quit);
+        const std::string retry = LanguageUtils::GetLanguage(kRetryText);
+        LaunchStudioController::ShowMessage(
+            retry.empty() ? text : retry, [this] { StartGetServerInfo([this] { StartCheckExtractRes(); }); }, quit);
+        return;
+    }
+    AppFacade::Instance().SendMessageCommand(AppView::kUpdateQuit, text);
 }
 
 void GameManager::toEngineForReConnetOrQuit(const std::string& index) {
