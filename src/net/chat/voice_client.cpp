@@ -92,12 +92,17 @@ void VoiceClient::MuteSpeaker(const std::string& user, bool muted) {
     std::erase(muted_, user);
     if (muted) muted_.push_back(user);
     if (const auto speaker = speakers_.find(user); speaker != speakers_.end()) {
-        speaker->second.stream->SetGain(muted ? 0 : playbackVolume_);
+        speaker->second.stream->SetGain(IsSpeakerMuted(user) ? 0 : playbackVolume_);
     }
 }
 
 bool VoiceClient::IsSpeakerMuted(const std::string& user) const {
-    return std::ranges::find(muted_, user) != muted_.end();
+    return allMuted_ || std::ranges::find(muted_, user) != muted_.end();
+}
+
+void VoiceClient::MuteAllSpeakers(bool muted) {
+    allMuted_ = muted;
+    SetPlaybackVolume(playbackVolume_);
 }
 
 void VoiceClient::SetPlaybackVolume(float volume) {

@@ -45,6 +45,8 @@ public:
     /// Stops hearing one speaker, or hears them again.
     void MuteSpeaker(const std::string& user, bool muted);
     bool IsSpeakerMuted(const std::string& user) const;
+    /// Stops hearing everyone, or hears again those not muted one by one.
+    void MuteAllSpeakers(bool muted);
 
     /// The level of the user's own voice as it is sent, 1 as recorded.
     void SetRecordVolume(float volume) { recordVolume_ = volume; }
@@ -90,6 +92,7 @@ private:
     float playbackVolume_ = 1;
     std::map<std::string, Speaker> speakers_;
     std::vector<std::string> muted_;
+    bool allMuted_ = false;
 };
 
 }  // namespace qv::voice

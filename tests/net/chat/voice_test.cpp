@@ -115,7 +115,13 @@ TEST_F(VoiceTest, MutingAndVolumesChangeWhatIsHeard) {
     const Case cases[] = {
         {"half the recording volume", [this] { alice.SetRecordVolume(0.5f); }, 0.5f},
         {"half the playback volume", [this] { bob.SetPlaybackVolume(0.5f); }, 0.25f},
-        {"the speaker muted by the listener", [this] { bob.MuteSpeaker("alice", true); }, 0},
+        {"everyone muted by the listener", [this] { bob.MuteAllSpeakers(true); }, 0},
+        {"the speaker muted alone",
+         [this] {
+             bob.MuteAllSpeakers(false);
+             bob.MuteSpeaker("alice", true);
+         },
+         0},
         {"the microphone off", [this] { alice.SetMicrophoneOn(false); }, 0},
         {"all back as it was",
          [this] {
