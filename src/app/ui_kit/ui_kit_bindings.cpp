@@ -8,6 +8,7 @@
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
+#include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/text/name_rules.h"
@@ -131,6 +132,23 @@ void BindPanels(lua::Binder& binder) {
         .Method("AddInputFieldOnChangeEvent", &LuaBehaviour::AddInputFieldOnChangeEvent)
         .Method("OnClick", &LuaBehaviour::OnClick)
         .Method("OnClickEvent", &LuaBehaviour::OnClickEvent);
+    binder.Class<TouchDrag>("TouchDrag", lua::Audience::Application)
+        .Function(
+            "Of", [](Node* go) { return go ? go->GetComponent<TouchDrag>() : nullptr; }, "node: its TouchDrag, or nil")
+        .Function(
+            "Add",
+            [](Node* go) -> TouchDrag* {
+                if (!go) return nullptr;
+                if (TouchDrag* drag = go->GetComponent<TouchDrag>()) return drag;
+                return &go->AddComponent<TouchDrag>();
+            },
+            "node: its TouchDrag, added when it has none")
+        .Field("luaBeganDragFunction", &TouchDrag::luaBeganDragFunction)
+        .Field("luaDragFunction", &TouchDrag::luaDragFunction)
+        .Field("luaEndDragFunction", &TouchDrag::luaEndDragFunction)
+        .Field("luaEndClickFunction", &TouchDrag::luaEndClickFunction)
+        .Field("luaDropClickFunction", &TouchDrag::luaDropClickFunction)
+        .Field("Drop", &TouchDrag::Drop);
     binder.Class<LuaDropdown>("LuaDropdown", lua::Audience::Application)
         .Function(
             "Of", [](Node* go) { return go ? go->GetComponent<LuaDropdown>() : nullptr; },

@@ -3,6 +3,7 @@
 #include "app/ui_kit/behaviours/scroll_widgets.h"
 #include "app/ui_kit/behaviours/shop_car_scroll_view.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
+#include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/text/ui_input_field.h"
@@ -44,6 +45,9 @@ void RegisterUiKitPrefabs() {
         picker.m_original2 = fields.ComponentAt<City::ListItemUI>("original2");
         picker.m_original3 = fields.ComponentAt<City::ListItemUI>("original3");
     });
+    // Which objects of the application's screens hand their drags to Lua is the templates' choice.
+    ui::RegisterPrefabComponent("TouchDrag",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<TouchDrag>(); });
     ui::RegisterPrefabComponent("LuaDropdownItem", [](Node& node, const ui::PrefabFields& fields) {
         auto& item = node.AddComponent<LuaDropdownItem>();
         item.itemText = fields.ComponentAt<ui::Text>("itemText");

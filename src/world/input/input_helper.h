@@ -7,7 +7,6 @@
 namespace qv {
 
 /// The frame's touches: the fingers, or one that the left mouse button stands in for.
-// TODO(ui/widgets): TouchDrag, which hands a widget's clicks, drags and drop to the application's Lua modules
 class InputHelper {
 public:
     /// In place of a finger's id.

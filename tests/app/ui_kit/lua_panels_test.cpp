@@ -3,9 +3,11 @@
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
+#include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "engine/io/preferences.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -115,6 +117,43 @@ TEST_F(LuaPanels, ChangeLineAddsALineBreakWhileKeypadEnterIsHeld) {
     }
     EXPECT_EQ(loggedOut, 3);
     LobbySceneUtil::GetHooks().loginOut = {};
+}
+
+TEST_F(LuaPanels, ATouchDragHandsItsDragAndDropToLuaAndWithoutADropFunctionKeepsWaiting) {
+    lua.Run(R"(
+        local function note(text) heard = heard .. text .. ';' end
+        function hand(go, withDrop)
+            local touch = TouchDrag.Add(go)
+            touch.luaBeganDragFunction = function(x, y) note('began ' .. x .. ',' .. y) end
+            touch.luaDragFunction = function(dx, dy) note('drag ' .. dx .. ',' .. dy) end
+            touch.luaEndDragFunction = function() note('end') end
+            if withDrop then touch.luaDropClickFunction = function() note('drop') end end
+            return TouchDrag.Of(go) == touch
+        end
+    )",
+            "=test");
+    Node& pad = Place("Pad", {0, 0}, {200, 100}).GetNode();
+    pad.AddComponent<ui::Image>();
+    EXPECT_TRUE(lua::Ref::Global(lua, "hand").Call<bool>(&pad, true));
+    MoveTo({50, 50});
+    Press();
+    MoveTo({80, 50});
+    MoveTo({90, 60});
+    EXPECT_TRUE(pad.GetComponent<TouchDrag>()->Drop);
+    Release();
+    // The release over the object it was pressed on is a click as well, which begins again before the drop.
+    EXPECT_EQ(Heard(), "began 80,50;drag 30,0;drag 10,10;began 90,60;end;drop;");
+    EXPECT_FALSE(pad.GetComponent<TouchDrag>()->Drop);
+
+    // A click is a press that waits for its release too; with nobody to tell of the drop it goes on waiting.
+    Node& key = Place("Key", {250, 0}, {100, 100}).GetNode();
+    key.AddComponent<ui::Image>();
+    lua::Ref::Global(lua, "hand").Call(&key, false);
+    lua.Run("heard = ''", "=test");
+    Click({300, 50});
+    EXPECT_EQ(Heard(), "began 300,50;");
+    test::StepFrames(2);
+    EXPECT_TRUE(key.GetComponent<TouchDrag>()->Drop);
 }
 
 TEST_F(LuaPanels, AWidthIsReportedLaterOnlyForANodeThatStillExists) {
