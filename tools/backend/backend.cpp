@@ -44,12 +44,15 @@ Backend::Backend(const Options& options)
         chat = std::make_unique<ChatBroker>();
         im = std::make_unique<ImService>(*chat);
         server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
+        voice = std::make_unique<VoiceRelay>();
+        server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
     server.Listen(options.port);
 }
 
 Backend::~Backend() {
     server.Stop();
+    voice.reset();
     im.reset();
     chat.reset();
 }
@@ -63,6 +66,16 @@ Reply Backend::ChatLogin(const Request& request) {
                            {"IMClientId", fmt::format("{}-{}", account, ++chatLogins_)},
                            {"IMToken", chat->AddUser(account)}};
     return Reply::Json(credentials.dump());
+}
+
+Reply Backend::VoiceToken(const Request& request) {
+    const std::string account = request.Param("account");
+    if (!accounts.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
+    const std::string channel = request.Param("channel");
+    if (channel.empty()) return {.status = Reply::kBadRequest};
+    const Json ticket{{"relay", fmt::format("127.0.0.1:{}", voice->Port())},
+                      {"voiceToken", voice->Issue(account, channel)}};
+    return Reply::Json(ticket.dump());
 }
 
 MapEntry Backend::Publish(MapEntry map, ByteView archive) {

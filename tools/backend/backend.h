@@ -21,6 +21,7 @@
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/voice_relay.h"
 
 namespace qv::backend {
 
@@ -74,6 +75,8 @@ public:
     /// With `Options::chat` only; the service after the broker, which it needs.
     std::unique_ptr<ChatBroker> chat;
     std::unique_ptr<ImService> im;
+    /// With `Options::chat` only: the voice channels, whose tokens "im/voice" hands out to signed-in accounts.
+    std::unique_ptr<VoiceRelay> voice;
     TextFilter textFilter;
     FontArchive fonts;
     MachineTranslation translation;
@@ -83,6 +86,7 @@ public:
 private:
     std::string ServerInformation() const;
     Reply ChatLogin(const Request& request);
+    Reply VoiceToken(const Request& request);
 
     int chatLogins_ = 0;
     /// The address without its closing "/", for the settings to which a path is added with one.

@@ -34,7 +34,8 @@ AllowList.helpers = {
     QVTweenService = "CreateTween Delay tweenID CurTweenLis",
     ScriptApiHelper = [[
         New GetFilterText EnableVoice ServerMuteAllUsers ServerMuteUserByPlayerUid ServerBlockPlayerVoicetoAnother
-        GetCurrentChannelId JoinChannel ExitChannel DataStoreSet DataStoreGet DataStoreRemove
+        GetCurrentChannelId JoinChannel ExitChannel MuteRemoteAudioForLua MuteLocalAudioForLua DataStoreSet DataStoreGet
+        DataStoreRemove
         DataStoreUpdateRequestOldValue DataStoreUpdate DataStoreIncrement RankDataStoreSet RankDataStoreGet
         RankDataStoreRemove RankDataStoreUpdateRequestOldValue RankDataStoreUpdate RankDataStoreIncrement
         RankDataStoreGetRank FindDataStore FindRankDataStore GetProductsInfo GetSubscriptionsInfo GetCommodityInfo

@@ -148,7 +148,15 @@ void BindPanels(lua::Binder& binder) {
         .Field("luaEndDragFunction", &TouchDrag::luaEndDragFunction)
         .Field("luaEndClickFunction", &TouchDrag::luaEndClickFunction)
         .Field("luaDropClickFunction", &TouchDrag::luaDropClickFunction)
-        .Field("Drop", &TouchDrag::Drop);
+        .Field("Drop", &TouchDrag::Drop)
+        .Method(
+            "OnPointerClick",
+            [](TouchDrag& drag, float x, float y) {
+                ui::PointerEventData click;
+                click.position = {x, y};
+                drag.OnPointerClick(click);
+            },
+            "x, y: a click at that screen position, as the pointer would make it");
     binder.Class<LuaDropdown>("LuaDropdown", lua::Audience::Application)
         .Function(
             "Of", [](Node* go) { return go ? go->GetComponent<LuaDropdown>() : nullptr; },

@@ -5,6 +5,7 @@
 #include "engine/audio/device.h"
 #include "engine/audio/listener.h"
 #include "engine/audio/source.h"
+#include "engine/audio/stream.h"
 #include "engine/base/console.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
@@ -28,6 +29,7 @@ void Mixer::SetOutput(std::unique_ptr<Output> output, Pace pace) {
             Silence(*source);
         }
     }
+    SilenceStreams();
     output_ = std::move(output);
     pace_ = pace;
     rendered_.clear();
@@ -40,6 +42,43 @@ void Mixer::AddListener(Listener& listener) {
 
 void Mixer::RemoveListener(Listener& listener) {
     std::erase(listeners_, &listener);
+}
+
+void Mixer::AddStream(Stream& stream) {
+    streams_.push_back(&stream);
+}
+
+void Mixer::RemoveStream(Stream& stream) {
+    if (const auto voice = std::exchange(stream.voice_, std::nullopt); voice && output_) {
+        output_->StopStream(*voice);
+    }
+    std::erase(streams_, &stream);
+}
+
+void Mixer::SilenceStreams() {
+    for (Stream* stream : streams_) {
+        if (const auto voice = std::exchange(stream->voice_, std::nullopt); voice && output_) {
+            output_->StopStream(*voice);
+        }
+    }
+}
+
+void Mixer::FeedStreams() {
+    for (Stream* stream : streams_) {
+        if (!stream->voice_) {
+            stream->voice_ = output_->StartStream();
+        }
+        if (!stream->voice_) {
+            stream->pending_.clear();
+            continue;
+        }
+        if (!output_->IsStreaming(*stream->voice_) && stream->pending_.size() < stream->prebuffer_) {
+            output_->Feed(*stream->voice_, {}, stream->sampleRate_, stream->gain_);
+            continue;
+        }
+        output_->Feed(*stream->voice_, stream->pending_, stream->sampleRate_, stream->gain_);
+        stream->pending_.clear();
+    }
 }
 
 void Mixer::Add(Source& source) {
@@ -76,6 +115,14 @@ void Mixer::Update() {
 
     if (output_) {
         AssignVoices();
+        FeedStreams();
+    } else {
+        // Without a device the sound is lost rather than heard late.
+        for (Stream* stream : streams_) {
+            stream->pending_.clear();
+        }
+    }
+    if (output_) {
         output_->DropUnusedBuffers();
     }
 }

@@ -11,6 +11,7 @@ namespace qv::audio {
 
 class Listener;
 class Source;
+class Stream;
 
 /// Once a frame, moves the playing sources on and gives voices to those that matter most. Private to this folder.
 class Mixer {
@@ -30,6 +31,10 @@ public:
 
     /// Follows the source for as long as it plays.
     void Add(Source& source);
+    /// Plays what is pushed into the stream until it is removed.
+    void AddStream(Stream& stream);
+    void RemoveStream(Stream& stream);
+
     /// Takes its voice away. If it still plays, the next update gives it a new one at its time.
     void Silence(Source& source);
 
@@ -41,11 +46,15 @@ private:
     void Advance(Source& source);
     std::optional<Bearing> TrackBearing(Source& source) const;
     void AssignVoices();
+    void FeedStreams();
+    void SilenceStreams();
 
     std::unique_ptr<Output> output_;
     Pace pace_ = Pace::Device;
     std::vector<Handle<Source>> sources_;
     std::vector<Handle<Listener>> listeners_;
+    /// Streams unregister themselves as they go, so plain pointers are safe here.
+    std::vector<Stream*> streams_;
     std::vector<float> rendered_;
     double framesOwed_ = 0;
     Subscription onFrame_;

@@ -107,6 +107,60 @@ void Output::Stop(Voice voice) {
     alDeleteSources(1, &voice);
 }
 
+std::optional<Output::Voice> Output::StartStream() {
+    alGetError();
+    Voice voice = 0;
+    alGenSources(1, &voice);
+    alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (alGetError() != AL_NO_ERROR) {
+        return std::nullopt;
+    }
+    return voice;
+}
+
+namespace {
+
+void UnqueuePlayed(ALuint voice) {
+    ALint played = 0;
+    alGetSourcei(voice, AL_BUFFERS_PROCESSED, &played);
+    for (; played > 0; --played) {
+        ALuint buffer = 0;
+        alSourceUnqueueBuffers(voice, 1, &buffer);
+        alDeleteBuffers(1, &buffer);
+    }
+}
+
+}  // namespace
+
+void Output::Feed(Voice voice, std::span<const int16_t> samples, int sampleRate, float gain) {
+    UnqueuePlayed(voice);
+    alSourcef(voice, AL_GAIN, gain);
+    if (samples.empty()) {
+        return;
+    }
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()), sampleRate);
+    alSourceQueueBuffers(voice, 1, &buffer);
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    if (state != AL_PLAYING) {
+        alSourcePlay(voice);
+    }
+}
+
+bool Output::IsStreaming(Voice voice) const {
+    ALint state = AL_STOPPED;
+    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    return state == AL_PLAYING;
+}
+
+void Output::StopStream(Voice voice) {
+    alSourceStop(voice);
+    UnqueuePlayed(voice);
+    alDeleteSources(1, &voice);
+}
+
 void Output::DropUnusedBuffers() {
     std::erase_if(buffers_, [](const Buffer& buffer) {
         const bool unused = buffer.clip.expired();

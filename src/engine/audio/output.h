@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/audio/clip.h"
@@ -27,6 +28,15 @@ public:
     /// Seconds into its clip; nothing once it has run out.
     std::optional<float> TimeOf(Voice voice) const;
     void Stop(Voice voice);
+
+    /// A source for sound pushed piece by piece; nothing if the device refuses.
+    std::optional<Voice> StartStream();
+    /// Queues mono samples behind those still playing, frees what has been played, and plays on if it ran dry.
+    void Feed(Voice voice, std::span<const int16_t> samples, int sampleRate, float gain);
+    /// Whether a stream's source still has sound queued.
+    bool IsStreaming(Voice voice) const;
+    /// Stops a stream's source and frees its queued buffers.
+    void StopStream(Voice voice);
 
     /// Frees the device's copies of clips that are gone.
     void DropUnusedBuffers();

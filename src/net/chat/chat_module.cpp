@@ -6,7 +6,10 @@
 #include "net/chat/friends_state.h"
 #include "net/chat/im_manager.h"
 #include "net/chat/script_functions/script_functions.h"
+#include "net/chat/voice_chat.h"
+#include "net/chat/voice_client.h"
 #include "net/sync/client/client_network_service.h"
+#include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
@@ -21,10 +24,18 @@ void ConnectChat() {
         })
         .Detach();
     FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();
+    FrameLoop::On(Phase::Update).Connect([] { VoiceChat().Update(); }).Detach();
+    QVGameSettingService::VoiceChatVolumes()
+        .Connect([](int32_t recording, int32_t playback) {
+            VoiceChat().SetRecordVolume(float(recording) / 100);
+            VoiceChat().SetPlaybackVolume(float(playback) / 100);
+        })
+        .Detach();
     FrameLoop::Resetting()
         .Connect([] {
             IMManager::Instance().LeaveRoomChat();
             IMManager::Instance().Disconnect();
+            VoiceChat().Leave();
             FriendsState::Get() = {};
         })
         .Detach();

@@ -15,6 +15,7 @@
 #include "net/chat/friends_state.h"
 #include "net/chat/im_manager.h"
 #include "net/chat/script_records.h"
+#include "net/chat/voice_chat.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
@@ -364,7 +365,7 @@ void AddIgnorePlayerList(const std::string& userCode) {
 
 void DeleteIgnorePlayerList(const std::string& userCode) {
     if (std::erase(State().IgnorePlayerList, userCode) == 0) return;
-    // TODO(net/chat): unmute the player's voice (LocalMuteUserByPlayerCode with false) once voice is built
+    LocalMuteUserByPlayerCode(userCode, false);
 }
 
 void ClearIgnorePlayerList() {
@@ -378,9 +379,7 @@ std::optional<std::string> FindIgnorePlayerList(const std::string& text) {
 }
 
 void IgnoreMuteUserByPlayerCode(const std::string& account) {
-    const std::string userCode = GetPlayerIdByAccount(account);
-    // TODO(net/chat): mute the player's voice (LocalMuteUserByPlayerCode with true) once voice is built
-    (void)userCode;
+    LocalMuteUserByPlayerCode(GetPlayerIdByAccount(account), true);
 }
 
 bool PlayerIsIgnore(const std::string& account) {

@@ -32,6 +32,11 @@ void WriteGameSettingInfo() {
     std::ignore = WriteFileAtomically(VolumeFile(), json.dump());
 }
 
+Signal<int32_t, int32_t>& VoiceChatVolumes() {
+    static Signal<int32_t, int32_t> volumes;
+    return volumes;
+}
+
 void Reset() {
     map = {};
 }

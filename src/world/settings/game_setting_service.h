@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/math/vector3.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -47,6 +48,9 @@ inline ConfigGameSetting setting;
 /// Reads `setting` from the data folder. A file that is missing or damaged gives the defaults.
 void ReadGameSettingInfo();
 void WriteGameSettingInfo();
+
+/// Asks the voice chat for new volumes, recording then playback, where 100 is each as it comes. The chat connects it.
+Signal<int32_t, int32_t>& VoiceChatVolumes();
 
 /// Forgets the map's settings and keeps the volumes.
 void Reset();

@@ -154,6 +154,10 @@ TEST_F(LuaPanels, ATouchDragHandsItsDragAndDropToLuaAndWithoutADropFunctionKeeps
     EXPECT_EQ(Heard(), "began 300,50;");
     test::StepFrames(2);
     EXPECT_TRUE(key.GetComponent<TouchDrag>()->Drop);
+    // A module may start a press itself.
+    lua.Run("function press(go) TouchDrag.Of(go):OnPointerClick(7, 8) end", "=test");
+    lua::Ref::Global(lua, "press").Call(&key);
+    EXPECT_EQ(Heard(), "began 300,50;began 7,8;");
 }
 
 TEST_F(LuaPanels, AWidthIsReportedLaterOnlyForANodeThatStillExists) {

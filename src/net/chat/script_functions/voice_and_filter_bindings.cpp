@@ -7,6 +7,8 @@
 #include "core/runtime/log_service.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "net/chat/text_filter.h"
+#include "net/chat/voice_chat.h"
+#include "net/chat/voice_client.h"
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
 #include "scripting/api/script_api.h"
@@ -63,6 +65,14 @@ void JoinChannel(int32_t guid, int32_t channel) {
     }
 }
 
+void MuteRemoteAudioForLua(bool mute, int32_t /*owner*/) {
+    VoiceChat().MuteAllSpeakers(mute);
+}
+
+void MuteLocalAudioForLua(bool mute, int32_t /*owner*/) {
+    VoiceChat().SetMicrophoneOn(!mute);
+}
+
 void ExitChannel(int32_t guid) {
     if (QVPlayer* player = ServerPlayer(guid)) player->Player.VoiceChannel.Set(0);
 }
@@ -85,7 +95,9 @@ void BindVoiceAndFilter(ScriptApi& api) {
                   "playerGuidA, playerGuidB, mute: A's voice for B")
         .Function("GetCurrentChannelId", &GetCurrentChannelId, "playerGuid: the voice channel, or -1")
         .Function("JoinChannel", &JoinChannel, "playerGuid, channel")
-        .Function("ExitChannel", &ExitChannel, "playerGuid");
+        .Function("ExitChannel", &ExitChannel, "playerGuid")
+        .Function("MuteRemoteAudioForLua", &MuteRemoteAudioForLua, "mute, owner: every other player's voice")
+        .Function("MuteLocalAudioForLua", &MuteLocalAudioForLua, "mute, owner: the local microphone");
 }
 
 }  // namespace qv

@@ -110,7 +110,9 @@ void QVAudioSourceComponent::Awake(Node& node) {
     ApplySettings();
     OnAudioClip();
     if (!Entity().IsKindOf(QVDanceAnimationIndex)) RunStatus();
-    // TODO(net/chat): set the voice chat's playback and recording volumes to four times the player's VoiceVolume
+    // Both follow the player's one voice slider; the voice chat's scale runs to four times as loud.
+    const int32_t voice = QVGameSettingService::setting.VoiceVolume * 4;
+    QVGameSettingService::VoiceChatVolumes().Emit(voice, voice);
 }
 
 void QVAudioSourceComponent::Asleep() {
