@@ -153,7 +153,8 @@ seen.FromClient:Connect(function(uid)
     if not (counted[1] and counted[2]) then return end
     for _, player in ipairs(World.Players:GetChildren()) do
         local avatar = player:IsA("Player") and World.Find(player.Avatar)
-        if avatar then avatar.Health = math.floor(avatar.MaxHealth * (player.PlayerUid == 1 and 0.25 or 0.75)) end
+        -- By name: which client the room numbers first depends on which connects first.
+        if avatar then avatar.Health = math.floor(avatar.MaxHealth * (avatar.DisplayName == "ann" and 0.25 or 0.75)) end
     end
     print("wounded")
 end)
