@@ -18,7 +18,7 @@ files["content/lua"] = {
 files["content/lua/Logic"] = {
     read_globals = {
         "AppPanels", "DebugCmdServices", "GameManager", "InterfaceForApp", "Launch", "LuaCallCsharpHelper",
-        "NetworkManager",
+        "NetworkManager", "PanelManager",
         "PlayerSuitItem", "SetWindowText",
     },
     globals = {

@@ -42,20 +42,37 @@ Process::Process(std::vector<std::string> arguments) {
     std::vector<std::string> environment{"QUOVALE_DATA=" + (folder_ / "data").string()};
     for (char** setting = environ; *setting; ++setting) environment.emplace_back(*setting);
 
+    int input[2];
+    if (pipe2(input, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe");
+    input_ = input[1];
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, (folder_ / "out").c_str(), O_WRONLY | O_CREAT, 0600);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, (folder_ / "err").c_str(), O_WRONLY | O_CREAT, 0600);
     const int error = posix_spawn(&pid_, program.c_str(), &actions, nullptr, Pointers(arguments).data(),
                                   Pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);
+    close(input[0]);
     if (error != 0) throw std::system_error(error, std::generic_category(), program);
 }
 
 Process::~Process() {
+    close(input_);
     if (HasEnded()) return;
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
+}
+
+void Process::Type(std::string_view line) {
+    // A process that has ended must not end the test along with it.
+    std::signal(SIGPIPE, SIG_IGN);
+    const std::string text = std::string(line) + '\n';
+    for (size_t written = 0; written < text.size();) {
+        const ssize_t step = write(input_, text.data() + written, text.size() - written);
+        if (step <= 0) return;
+        written += static_cast<size_t>(step);
+    }
 }
 
 std::string Process::Output() const {

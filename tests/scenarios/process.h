@@ -19,6 +19,9 @@ public:
     explicit Process(std::vector<std::string> arguments);
     ~Process();
 
+    /// Writes the line to its standard input, where the editor reads its console.
+    void Type(std::string_view line);
+
     /// What the map's scripts have printed so far.
     std::string Output() const;
     /// Everything else that it has written.
@@ -40,6 +43,8 @@ private:
 
     TempFolder folder_;
     pid_t pid_ = 0;
+    /// The writing end of its standard input.
+    int input_ = -1;
     std::optional<int> status_;
 };
 

@@ -152,16 +152,20 @@ TEST_F(RoomScenario, AClientWalksItsAvatarAndTheOtherSeesItGo) {
                 local avatar = AvatarOf(1)
                 wait(1)
                 local start = avatar.Position
-                -- The speed of every frame from the first step to the stop.
-                local last, speeds, still, seen = start, {}, 0, false
-                UpdateBeat:Connect(function(deltaTime)
+                -- The speed of every frame from the first step to the stop, timed as the poses shown are: a frame
+                -- places them after its update, at the playout clock that it moved on by its length, so they are read
+                -- late in the frame. Read in the update, each would be the last frame's pose over this frame's
+                -- length, which the uneven frames of a loaded machine scatter.
+                local last, speeds, still, seen, frameTime = start, {}, 0, false, 0
+                UpdateBeat:Connect(function(deltaTime) frameTime = deltaTime end)
+                LateUpdateBeat:Connect(function()
                     -- The walker's avatar goes when its player leaves.
-                    if seen then return end
+                    if seen or frameTime <= 0 then return end
                     local now = avatar.Position
-                    local speed = Flat(now, last) / deltaTime
+                    local speed = Flat(now, last) / frameTime
                     last = now
                     if speed > 0.01 or #speeds > 0 then speeds[#speeds + 1] = string.format("%.1f", speed) end
-                    still = speed > 0.01 and 0 or still + deltaTime
+                    still = speed > 0.01 and 0 or still + frameTime
                 end)
                 World.WorkSpace.Watching:FireServer()
                 repeat wait(0.1) until Flat(avatar.Position, start) > 4 and still > 0.5

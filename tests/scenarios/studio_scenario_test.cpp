@@ -23,9 +23,14 @@ who.FromServer:Connect(function(me)
     AvatarOf(me).Position = Vector3(6 * me, 3, 6)
     repeat wait(0.1) until AvatarOf(other) and math.abs(AvatarOf(other).Position.x - 6 * other) < 0.5
     print("I see " .. other .. " move")
+    print(me .. " finds the crate " .. (World.WorkSpace:FindChild("Crate") and "here" or "missing"))
 end)
 who:FireServer()
 )";
+
+/// What the author types into the editor's console before playing.
+constexpr std::string_view kAddACrate =
+    R"(local crate = World.Create("Part", World.WorkSpace) crate.Name = "Crate" print("made a " .. crate.Name))";
 
 constexpr std::string_view kWhoAmI = R"(
 local who = World.Create("EventObject", World.WorkSpace)
@@ -43,18 +48,25 @@ std::vector<pid_t> FurtherInstances(const std::string& log) {
     return pids;
 }
 
-TEST_F(RoomScenario, TheEditorsTestPlayHasTwoProcessesThatSeeEachOtherMoveAndEndsThemWhenItStops) {
+TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAndEndWhenTheEditorStops) {
     Write("map/server/main.lua", kWhoAmI);
     Write("map/client/main.lua", std::string(kAvatarOf) + std::string(kSeeEachOtherMove));
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
 
-    test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--play", "2",
-                          dataFolder / "map"});
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(kAddACrate);
+    ASSERT_TRUE(editor.WaitForOutput("made a Crate")) << editor.Output() << editor.Errors();
+    editor.Type(":play 2");
     ASSERT_TRUE(editor.WaitForOutput("I see 1 move")) << editor.Output() << editor.Errors();
     ASSERT_TRUE(editor.WaitForOutput("I see 2 move")) << editor.Output() << editor.Errors();
     EXPECT_THAT(editor.Output(), HasSubstr("I am 1"));
     EXPECT_THAT(editor.Output(), HasSubstr("I am 2"));
+    // What the console made in the edited map is in the map that they play.
+    for (const char* player : {"1", "2"}) {
+        EXPECT_TRUE(editor.WaitForOutput(std::string(player) + " finds the crate here")) << editor.Output();
+    }
 
     // They entered over KCP as their numbered GUIDs, each as its own test player.
     const std::string log = editor.Errors();

@@ -26,7 +26,8 @@ Backend::Backend(const Options& options)
       activityGoods(server),
       textFilter(server),
       fonts(server),
-      translation(server) {
+      translation(server),
+      transfer(server) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -86,6 +87,7 @@ std::string Backend::ServerInformation() const {
         {"enQvassetURL", Url()},
         {"oppositeStoreUrl", Url()},
         {"platUrl", Origin()},
+        {"transferUrl", Origin()},
         {"pointUrl", Url() + "point/one"},
         {"mutilPointUrl", Url() + "point/many"},
         {"localization", "0"},

@@ -14,6 +14,7 @@
 #include "backend/game_shop.h"
 #include "backend/im_service.h"
 #include "backend/machine_translation.h"
+#include "backend/map_transfer.h"
 #include "backend/match_server.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
@@ -55,6 +56,8 @@ public:
     std::string TranslationConfig() const { return MachineTranslation::ClientSettings(Url()); }
     /// The "config_speech.json" of a client that speaks texts through this backend.
     std::string SpeechConfig() const { return speech.ClientSettings(); }
+    /// The "config_transfer.json" of an editor that transfers maps through this backend.
+    static std::string TransferConfig() { return MapTransfer::ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -75,6 +78,7 @@ public:
     FontArchive fonts;
     MachineTranslation translation;
     SpeechService speech;
+    MapTransfer transfer;
 
 private:
     std::string ServerInformation() const;

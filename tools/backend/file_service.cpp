@@ -96,6 +96,11 @@ std::vector<CreatedResource> FileService::All() const {
     return all;
 }
 
+std::map<std::string, std::string> FileService::ImageUpdates() const {
+    const auto lock = server_.Lock();
+    return imageUpdates_;
+}
+
 bool FileService::CheckDigest(const std::string& account, const std::string& digest) {
     if (account.empty() || digest.empty()) return false;
     return digests_.try_emplace(account, digest).first->second == digest;
@@ -142,6 +147,14 @@ void FileService::ServeFiles() {
         return answer;
     });
     server_.On("file/upload", [this](const Request& request) { return Upload(request); });
+    server_.On("file/gm_img_update", [this](const Request& request) {
+        const Json info = Json::parse(request.Param("mapinfo"), nullptr, /*allow_exceptions=*/false);
+        if (!info.is_object() || !info.contains("filePos") || !request.params.contains("uploadfile")) {
+            return Reply{Reply::kBadRequest};
+        }
+        imageUpdates_[info.value("resName", "")] = request.params.at("uploadfile");
+        return Reply::Json(R"({"errcode":0})");
+    });
     server_.On("file/self", [this](const Request& request) {
         const std::string account = request.Param("accountid");
         if (!CheckDigest(account, request.Param("accmd5"))) {
@@ -197,7 +210,20 @@ Reply FileService::Upload(const Request& request) {
     CreatedResource& resource = found->second;
     if (resource.accountId != account) return UploadAnswer(FileErrorCode::NotFileOwner);
 
-    const std::string& content = request.params.at("uploadfile");
+    std::string content = request.params.at("uploadfile");
+    // A picture comes as a container of its encodings; the file served is the section of the picture's own file.
+    if (const Json positions = info.value("filePos", Json::array()); positions.is_array()) {
+        for (const Json& position : positions) {
+            if (position.value("posId", -1) != 0) continue;
+            constexpr int64_t kHeaderSize = 64;
+            const int64_t first = kHeaderSize + position.value("posStart", int64_t{-1});
+            const int64_t last = kHeaderSize + position.value("posEnd", int64_t{-1});
+            if (first < kHeaderSize || last < first || last >= std::ssize(content)) {
+                return UploadAnswer(FileErrorCode::ResFileError);
+            }
+            content = content.substr(first, last - first + 1);
+        }
+    }
     const int64_t fileGuid = nextGuid_++;
     const bool isThumbnail = info.value("ftype", 0) == kThumbnail;
     // Named for the upload and its content, so that a cached copy of an earlier upload is never taken for it.

@@ -49,6 +49,8 @@ public:
     std::optional<CreatedResource> Find(int64_t resGuid) const;
     /// Every resource, in the order of creation.
     std::vector<CreatedResource> All() const;
+    /// The image containers that "file/gm_img_update" took, by the name that came with each; kept in memory only.
+    std::map<std::string, std::string> ImageUpdates() const;
 
 private:
     void ServeFiles();
@@ -67,6 +69,7 @@ private:
     std::filesystem::path folder_;
     std::map<int64_t, CreatedResource> resources_;
     std::map<std::string, std::string> digests_;
+    std::map<std::string, std::string> imageUpdates_;
     int64_t nextGuid_ = 1000;
 };
 

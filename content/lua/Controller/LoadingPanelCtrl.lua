@@ -1,5 +1,5 @@
--- The loading page. It has no panel yet, so what it would show goes to the log.
--- TODO(app/ui_kit): show the page
+-- The loading page: the map's name, the bar with what is being done, and a tip. What it shows also goes to the log,
+-- a step of the bar at a time.
 
 local Log = Luvrak.Util.Log
 
@@ -9,11 +9,18 @@ LoadingPanelCtrl = {}
 
 local shownProgress, shownTip
 
+function LoadingPanelCtrl.Show(isVertical)
+    shownProgress, shownTip = nil, nil
+    AppPanels.ShowLoading(isVertical == true)
+end
+
 function LoadingPanelCtrl.SetMapName(name)
     SetWindowText.changeWindowTitle(name)
+    AppPanels.SetLoadingMapName(name)
 end
 
 function LoadingPanelCtrl.SetProgress(progress, text)
+    AppPanels.SetLoadingProgress(progress, text)
     local line = string.format("%s %d%%", text, math.floor(progress * 100 / PERCENT_STEP) * PERCENT_STEP)
     if line ~= shownProgress then
         shownProgress = line
@@ -22,6 +29,7 @@ function LoadingPanelCtrl.SetProgress(progress, text)
 end
 
 function LoadingPanelCtrl.SetTips(tip)
+    AppPanels.SetLoadingTip(tip)
     if tip ~= shownTip then
         shownTip = tip
         Log(tip)
@@ -30,9 +38,9 @@ end
 
 function LoadingPanelCtrl.Close()
     shownProgress, shownTip = nil, nil
+    AppPanels.CloseLoading()
 end
 
-LoadingPanelCtrl.Show = LoadingPanelCtrl.Close
 LoadingPanelCtrl.BtnClosePanel = LoadingPanelCtrl.Close
 
 for _, name in ipairs({ "ActiveProgress", "RefBigImage", "SetCloseBtnVisible" }) do

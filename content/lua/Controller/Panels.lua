@@ -4,7 +4,18 @@
 local function NothingToShow() end
 
 BrokenlinePanelCtrl = { Close = NothingToShow }
-ReduceHealthPanelCtrl = { Show = NothingToShow, Hide = NothingToShow, Close = NothingToShow }
+-- The overlay that shows while the player's avatar is dead.
+ReduceHealthPanelCtrl = {}
+
+function ReduceHealthPanelCtrl.Show()
+    AppPanels.ShowOverlay("ReduceHealthPanel")
+end
+
+function ReduceHealthPanelCtrl.Hide()
+    AppPanels.HideOverlay("ReduceHealthPanel")
+end
+
+ReduceHealthPanelCtrl.Close = ReduceHealthPanelCtrl.Hide
 panelManager = { closePanel = NothingToShow }
 
 FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow, logOutforPlat = NothingToShow }

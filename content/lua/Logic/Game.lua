@@ -15,6 +15,7 @@ local function PlayLocally(mapName)
     local fileName, md5 = Launch.InstallLocalMap()
     local account = AppConst.UserId
     CoreFunction.SetAppLocalMode(true)
+    LoadingPanelCtrl.Show(false)
     LoadingPanelCtrl.SetMapName(mapName)
     LuaCallCsharpHelper.ChangeGameStateToLocalGameWorld(LOCAL_PLAYER_ID, account, AppConst.NickName,
         PlayerSuitItem(nil, 0, 0, ""), fileName, mapName, md5, Launch.MapId, AppConst.Icon, account)
@@ -64,6 +65,11 @@ end
 
 function Game.EnterMap(mapId)
     Network.RequestRoom(mapId, "0")
+end
+
+-- A click on an area that closes things closes the map search, when its panel is open.
+function Game.CloseSearch()
+    PanelManager.ClosePanel("Search")
 end
 
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress

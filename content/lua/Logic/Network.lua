@@ -30,6 +30,7 @@ local function Enter(room, ip, port)
     local outfit = PlayerSuitItem(room.curUseSuit, room.ItemId, room.ItemSubType, room.RoleTemplate)
     InterfaceForApp.RequestRoomSucceed()
     CoreFunction.SetAppLocalMode(false)
+    LoadingPanelCtrl.Show(false)
     LoadingPanelCtrl.SetMapName(room.mapName)
     LuaCallCsharpHelper.ChangeGameStateToGameWorld(ip, port, room.roomId, room.isReconnect, room.matchTimeStamp,
         tostring(room.mapGuid), room.mapName, room.mapFileName, room.mapFileMd5, room.authorAccount, room.nickName,

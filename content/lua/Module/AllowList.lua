@@ -10,6 +10,7 @@ AllowList.globals = [[
     tostring type unpack
     wait WaitForFixedUpdate WaitForEndOfFrame
     Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode
+    G11NUtils LanguageTableData TargetLanguageData
 ]]
 
 -- Lua's own libraries and the framework's beats, of which scripts get copies with these members.
@@ -90,7 +91,8 @@ AllowList.helpers = {
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
-        AudioSourceFuncStop PlayAnimationSound GetAssetSize GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
@@ -98,6 +100,7 @@ AllowList.helpers = {
         SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
         QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
         QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
+        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }

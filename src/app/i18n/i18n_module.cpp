@@ -1,11 +1,15 @@
 #include "app/i18n/i18n_module.h"
 
 #include "app/i18n/language_table.h"
+#include "app/i18n/script_functions/i18n_bindings.h"
+#include "app/i18n/speech_service.h"
 #include "app/i18n/translate_service.h"
 #include "app/i18n/translation_utils.h"
 #include "core/object_model/entity_class.h"
+#include "engine/scene/frame_loop.h"
 #include "ui/containers/world_gui_hooks.h"
 #include "ui/widgets/text.h"
+#include "world/rendering/sound/speech_hooks.h"
 
 namespace qv {
 
@@ -23,10 +27,19 @@ void ConnectI18n() {
         return TranslationUtils::DisplayedText(text, value);
     };
     WorldGuiHooks::Get().editPlayStarted = [](const QVEntity& gui) { TranslationUtils::CaptureTextsBelow(gui); };
+
+    XFTTS& speech = XFTTS::Instance();
+    SpeechHooks& speaking = SpeechHooks::Get();
+    speaking.request = [&speech](SpeechRequest request, std::function<void(audio::ClipPtr)> done) {
+        speech.Enqueue(std::move(request), std::move(done));
+    };
+    speaking.isEnterGame = [&speech] { return speech.IsEnterGame(); };
+    speaking.addAudioSource = [&speech](Handle<audio::Source> source) { speech.AddAudioSource(std::move(source)); };
+    static const Subscription pump = FrameLoop::On(Phase::Update).Connect([&speech] { speech.Pump(); });
 }
 
 Module I18nModule() {
-    return {.classes = RegisterI18nClasses, .connect = ConnectI18n};
+    return {.classes = RegisterI18nClasses, .connect = ConnectI18n, .scripts = BindI18n};
 }
 
 }  // namespace qv

@@ -13,6 +13,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
+#include "engine/io/folders.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/main_thread.h"
 #include "resources/import/pcm_to_wav.h"
@@ -33,8 +34,10 @@ std::optional<SpeechAccount>& ChosenAccount() {
 }
 
 SpeechAccount ReadAccount() {
-    const Json settings =
-        Json::parse(ConfigFiles::GetSteamingPathStr(ConfigFiles::GetPath(kSettingsFile).string()), nullptr, false);
+    // The settings of the deployment, else the shipped ones, which speak in the process.
+    std::filesystem::path file = ConfigFiles::GetPath(kSettingsFile);
+    if (!std::filesystem::exists(file)) file = ContentFolder() / kSettingsFile;
+    const Json settings = Json::parse(ConfigFiles::GetSteamingPathStr(file.string()), nullptr, false);
     SpeechAccount account;
     if (!settings.is_object()) return account;
     const auto member = [&](const char* name) {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/i18n/form_encoding.h"
 #include "core/helpers/digest.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_event_dispatcher.h"
@@ -41,28 +42,6 @@ TranslationAccount ReadAccount() {
     account.Salt = member("Salt");
     account.Url = member("Url");
     return account;
-}
-
-bool Unreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~';
-}
-
-std::string FormEncode(std::string_view text) {
-    std::string encoded;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        encoded += Unreserved(byte) ? std::string(1, c) : fmt::format("%{:02X}", byte);
-    }
-    return encoded;
-}
-
-std::string FormBody(const std::vector<std::pair<std::string_view, std::string_view>>& fields) {
-    std::string body;
-    for (const auto& [name, value] : fields) {
-        if (!body.empty()) body += '&';
-        body += std::string(name) + "=" + FormEncode(value);
-    }
-    return body;
 }
 
 void Failed(std::string message) {
@@ -140,15 +119,12 @@ void Trans(const std::string& sourceLanguage, const std::string& targetLanguage,
            Callback callback) {
     const TranslationAccount& account = Account();
     LogService::LogError("from：————————————————{0}to：————————————————{1}", sourceLanguage, targetLanguage);
-    const std::string body = FormBody({{"q", source},
-                                       {"from", sourceLanguage},
-                                       {"to", targetLanguage},
-                                       {"appid", account.AppId},
-                                       {"salt", account.Salt},
-                                       {"sign", Sign(account, source)}});
-    const ByteView bytes = AsBytes(body);
-    HttpRequest request =
-        HttpRequest::Post(account.Url, Bytes(bytes.begin(), bytes.end()), "application/x-www-form-urlencoded");
+    HttpRequest request = i18n::PostForm(account.Url, {{"q", source},
+                                                       {"from", sourceLanguage},
+                                                       {"to", targetLanguage},
+                                                       {"appid", account.AppId},
+                                                       {"salt", account.Salt},
+                                                       {"sign", Sign(account, source)}});
     SendHttp(std::move(request)).Then([callback = std::move(callback), targetLanguage](HttpResponse& response) {
         auto [sources, targets] = ReadAnswer(response);
         callback(std::move(sources), std::move(targets), targetLanguage);

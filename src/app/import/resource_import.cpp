@@ -20,8 +20,10 @@
 #include "net/protocol/schema.h"
 #include "net/web/endpoints/files.h"
 #include "net/web/http_url.h"
+#include "resources/formats/binary_reader.h"
 #include "resources/import/file_import.h"
 #include "resources/import/image_compressed.h"
+#include "resources/import/image_pipeline.h"
 #include "resources/store/asset_locator.h"
 #include "resources/store/entity_resources.h"
 #include "resources/store/game_resource_manager.h"
@@ -97,12 +99,24 @@ bool IsPictureFile(ByteView bytes) {
     return startsWith(kPng) || startsWith(kJpeg);
 }
 
-/// The bytes of a file resource and, for an image container, its sections. None when the file cannot be read.
+/// The bytes of a file resource and, for a picture, the container that goes up in its place with its sections. None
+/// when the file cannot be read.
 std::optional<Bytes> FileBytes(const LocalFileInfo& resource, UploadInfo& info) {
     if (resource.AssetType == EAssetType::Texture2D && resource.FilePath.empty()) return resource.TextureByte;
     std::optional<Bytes> bytes = ReadFile(resource.FilePath);
-    if (!bytes || resource.AssetType != EAssetType::Texture2D || IsPictureFile(*bytes)) return bytes;
+    if (!bytes || resource.AssetType != EAssetType::Texture2D) return bytes;
     try {
+        // A picture is kept locally as the section of its own file, and uploaded with its GPU encodings.
+        if (ImageCompressed::ifStartWithHeader(*bytes)) {
+            BinaryReaderEx reader(*bytes);
+            static_cast<void>(reader.ReadString());
+            reader.Read<int16_t>();
+            if (reader.Read<LoadImgType>() != LoadImgType::png) throw DecodeError("the backup is no picture");
+            const ByteView payload = reader.ReadBytes(reader.Read<int32_t>());
+            bytes = ImageCompressed::EncodeImgStream(payload);
+        } else if (IsPictureFile(*bytes)) {
+            bytes = ImageCompressed::EncodeImgStream(*bytes);
+        }
         const ImgDataInfo container = ImageCompressed::DecodeImgStream(*bytes, ImgBuffType::all);
         // The upload numbers the sections otherwise than the container's header does.
         constexpr std::pair<ImgBuffType, int32_t> kPositions[] = {
@@ -460,7 +474,10 @@ ImportResult ImportFile(const std::filesystem::path& file) {
                              static_cast<int32_t>(converted.error));
         return {.error = converted.error};
     }
-    const std::string url = BackupsFile(converted.file, converted.type, converted.extension);
+    // A picture is kept as a texture resource of one section, its own file.
+    const bool isPicture = converted.type == EAssetType::Texture2D;
+    const Bytes kept = isPicture ? ImageCompressed::EncodeSection(LoadImgType::png, converted.file) : converted.file;
+    const std::string url = BackupsFile(kept, converted.type, isPicture ? ".tex" : converted.extension);
     if (url.empty()) return {.error = EImportError::UnkownError};
     const std::string name = file.stem().string();
     return {.resource = std::make_shared<LocalFileInfo>(

@@ -4,6 +4,8 @@
 
 #include "app/import/resource_import.h"
 #include "characters/appearance/face.h"
+#include "characters/dances/dance_animation.h"
+#include "characters/dances/frame_emoji.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/tasks/task.h"
@@ -39,10 +41,15 @@ void Collect(const std::string& id, std::vector<std::string>& names) {
 void CollectOwn(const QVEntity& entity, std::vector<std::string>& names) {
     if (const auto* face = dynamic_cast<const QVFace*>(&entity)) {
         Collect(face->Face.TextureId(), names);
+    } else if (const auto* emoji = dynamic_cast<const QVFrameEmoji*>(&entity)) {
+        Collect(emoji->FrameEmoji.Image(), names);
+        Collect(emoji->AudioSource.AudioClip(), names);
+    } else if (const auto* dance = dynamic_cast<const QVDanceAnimation*>(&entity)) {
+        Collect(dance->NewAnimation.ClipId(), names);
+        Collect(dance->AudioSource.AudioClip(), names);
     } else if (const auto* part = dynamic_cast<const QVMeshPart*>(&entity)) {
         Collect(part->FileMesh.MeshId(), names);
     }
-    // TODO(characters/appearance): frame emojis (image, then sound) and dance animations (clip, then sound)
 }
 
 void CollectDescendant(const QVEntity& entity, std::vector<std::string>& names) {

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+#include "engine/render/image.h"
 
 namespace qv {
 
@@ -11,6 +14,9 @@ struct ImportHooks {
 
     /// Shows how far the editor's start has come, from 0 to 1, on the application's loading screen.
     std::function<void(float)> downLoadResProcess;
+
+    /// Draws the present frame and gives its picture; nothing without a screen.
+    std::function<std::optional<render::Image>()> captureScreen;
 };
 
 namespace ResourceLocal {

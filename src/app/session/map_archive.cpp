@@ -182,6 +182,10 @@ size_t Unpack(const MapFiles& files) {
 
 }  // namespace
 
+fs::path UnpackedMapFolder(const std::string& mapFile) {
+    return MapFiles(mapFile).folder;
+}
+
 std::string_view SceneFolderName() {
     return CoreFunction::IsServerAppType() ? "ServerScene" : "Scene";
 }

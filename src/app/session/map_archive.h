@@ -20,6 +20,9 @@ struct MapSource {
 /// The folder under the data folder that holds the map archives: a room server keeps its own.
 std::string_view SceneFolderName();
 
+/// Where the archive of that name lies unpacked.
+std::filesystem::path UnpackedMapFolder(const std::string& mapFile);
+
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
 

@@ -1,5 +1,6 @@
 #include "app/session/session_module.h"
 
+#include "app/i18n/speech_service.h"
 #include "app/session/official_templates.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_players.h"
@@ -64,7 +65,7 @@ void ConnectScripts() {
         .Connect([] {
             RaisePlayerProgress(1);
             NetworkUtility::SetNetWorkStatus(NetWorkStatus::PlayerScripts);
-            // TODO(app/i18n): XFTTS::OnEnterGamePlayAudio
+            XFTTS::Instance().OnEnterGamePlayAudio();
         })
         .Detach();
 }

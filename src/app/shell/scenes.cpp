@@ -9,11 +9,13 @@
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
 #include "app/shell/studio_controller.h"
+#include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/rect_transform.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -60,6 +62,13 @@ void BuildGameScene(Scene& scene) {
 
 void BuildStudioScene(Scene& scene) {
     AddMainCamera();
+    Node::Create("Game View");
+    // The editor's view area, and the scene view inside it that imitates the chosen device's screen.
+    Node& area = Node::Create("View Area");
+    auto& view = Node::Create("Scene View", &area).AddComponent<ui::RectTransform>();
+    auto& control = area.AddComponent<RuntimeSceneViewCtrl>();
+    control.m_rect = area.GetOrAddComponent<ui::RectTransform>();
+    control.m_sceneView = view;
     AddController<StudioController>(scene);
 }
 

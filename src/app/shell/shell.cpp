@@ -2,17 +2,23 @@
 
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
-
+#include "app/session/scene_service.h"
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
+#include "app/shell/loading_tips.h"
+#include "app/shell/log/log_controller.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
 #include "app/shell/lua_call_csharp_helper.h"
+#include "app/shell/ping_script.h"
+#include "app/shell/platform_game_controller.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/ui_kit_bindings.h"
@@ -22,6 +28,7 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/ui/ui_prefab.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
 #include "net/sync/client/client_room_hooks.h"
@@ -71,12 +78,34 @@ void ShowQuitDialogue(std::string_view title, const std::string& description) {
     }
 }
 
+/// The panels of the developer page that the shell drives: the log view and the ping display.
+void RegisterShellPanels() {
+    ui::RegisterPrefabComponent("LogController",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<LogController>(); });
+    ui::RegisterPrefabComponent("PingScript", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<PingScript>(fields.ComponentAt<ui::Image>("pingUi"), fields.ComponentAt<ui::Text>("pingText"),
+                                      fields.ComponentAt<ui::Text>("pingIpText"));
+    });
+}
+
 void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
     hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
     hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
     hooks.quitDialogue.Connect(ShowQuitDialogue).Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
+}
+
+/// The Lua panels call their modules, and the lobby logs out, through the shell.
+void ConnectLuaPanels() {
+    LuaBehaviour::CallLua() = [](const std::string& module, const std::string& function,
+                                 const ScriptValue::List& arguments) { Util::CallMethod(module, function, arguments); };
+    LobbySceneUtil::GetHooks().loginOut = [] {
+        PlatformGameController::EndSystem();
+        Util::CallMethod("panelManager", "closePanel", {"FrameworkPanel", false});
+        Util::CallMethod("FrameworkCtrl", "Close");
+        SceneService::Singleton().LoadSceneAsync("LoginScene", [] { Util::CallMethod("Game", "Login"); });
+    };
 }
 
 }  // namespace
@@ -88,8 +117,11 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     ConnectUiKit();
+    RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
+    UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     RegisterUiKitPrefabs();
+    ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

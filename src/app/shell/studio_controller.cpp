@@ -7,19 +7,34 @@
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/tools/console/console_input.h"
+#include "app/tools/scene_view/grid_gizmo.h"
+#include "app/tools/scene_view/material_type_maker.h"
+#include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
 #include "core/helpers/files/path_utils.h"
+#include "core/helpers/files/zip_helper.h"
+#include "core/helpers/files/zip_writer.h"
+#include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/placed/scene_info.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/object_model/serialization/scene_file.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/console.h"
+#include "engine/base/text.h"
 #include "engine/input/input.h"
 #include "engine/io/files.h"
+#include "engine/render/camera.h"
+#include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/guarded_call.h"
+#include "engine/ui/rect_transform.h"
 #include "net/protocol/records/room_connection.h"
 #include "net/room/room_hooks.h"
 #include "net/room/server_relay.h"
@@ -27,7 +42,11 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "scripting/host/scripts/lua_file_services.h"
+#include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
+#include "scripting/host/states/run_service.h"
+#include "ui/containers/game_ui.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -39,6 +58,10 @@ using LogService::Log;
 constexpr int kFramesPerSecond = 30;
 /// What test play starts with when a key asks for it and nothing has been chosen before.
 constexpr int32_t kDefaultPlayers = 2;
+/// World units between the lines of the ground grid when the editor opens.
+constexpr int kGridGap = 10;
+/// The id under which the packer files a map that it packs for nobody in particular.
+constexpr const char* kMapGuid = "1";
 
 /// The room server's side of the editor's world gets the same events as on a room server.
 void SendToWorld(EventType type) {
@@ -81,14 +104,32 @@ void StudioController::OnCreate() {
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
     subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+    // The scene view turns with the way up that the map's interface asks for.
+    subscriptions_.push_back(QVGameUIActivateComponent::OrientationWritten().Connect([] {
+        RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get();
+        if (!view) return;
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+            if (const auto* root = dynamic_cast<const QVStarterUI*>(entity); root && !root->IsDestroyed()) {
+                return view->UpdateScreenSchema(root->GameUIActivate.ScreenOrientationtype());
+            }
+        }
+    }));
 }
 
 void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
         PrepareTemporaryScene();
+        ConsoleInput::Start();
+        // Each script of the map gets a file of its own, for an outside text editor.
+        LuaFileServices::Singleton().Init();
+        CoreFunction::ShowGird(kGridGap);
+        if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
+            view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
+        }
+        playWhenLoaded_ = ProgramOptions::Current().testPlayers;
+        LoadEditWorld();
         Outcome::Announce("the editor is open");
-        if (const std::optional<int32_t> players = ProgramOptions::Current().testPlayers) StartTestPlay(*players);
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
     }
@@ -105,12 +146,101 @@ void StudioController::PrepareTemporaryScene() const {
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
 }
 
+void StudioController::LoadEditWorld() {
+    if (!fs::exists(TemporaryScene())) return;
+    LuaService::CreateServerLuaState();
+    editing_ = true;
+    // The server world's map is the room's, also while it is only edited.
+    ServerState& state = ServerState::Instance();
+    state.MapFileName = PathUtils::GameTempSceneName();
+    state.MapName = OpenedMap().value_or("map").stem().string();
+    state.MapMD5.clear();
+    state.MapGuid = kMapGuid;
+    SceneService::Singleton().LoadRemoteScene(state.MapFileName, state.MapName, "", false, SERVER_OWNER);
+}
+
+void StudioController::EndEditWorld() {
+    editing_ = entityLoaded_ = false;
+    SceneService::Singleton().StopLoading();
+    GuardedCall("ending the edited world", [] { CoreFunction::DestoryGameAllEntity(SERVER_OWNER); });
+    LuaService::DestroyServerLuaState();
+}
+
+void StudioController::SaveEditWorld() const {
+    if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    std::vector<QVEntity*> roots;
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        if (!entity->IsDestroyed() && !entity->GetParent()) roots.push_back(entity);
+    }
+    const Bytes scene = EncodeSceneFile({.Entitys = QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true),
+                                         .AuthID = QVEntitySerializer::AuthorID()});
+    const fs::path archive = TemporaryScene();
+    const std::optional<Bytes> old = ReadFile(archive);
+    if (!old) throw std::runtime_error("cannot read " + archive.string());
+    ZipWriter updated;
+    ZipHelper::UnZip(*old, [&](const std::string& name, Bytes data) {
+        // The scene is the one entry whose name has no dot.
+        updated.Add(name, name.find('.') == std::string::npos ? ByteView(scene) : ByteView(data));
+    });
+    if (!WriteFileAtomically(archive, updated.Finish())) throw std::runtime_error("cannot write " + archive.string());
+    // The unpacked copy is of the old scene.
+    fs::remove_all(UnpackedMapFolder(PathUtils::GameTempSceneName()));
+    Log("The edited map has been saved to {0}", archive.string());
+}
+
+void StudioController::RunConsoleLine(const std::string& line) {
+    try {
+        if (line.starts_with(":play")) {
+            const std::optional<int32_t> players = ParseNumber<int32_t>(TrimWhitespace(line.substr(5)));
+            StartTestPlay(players.value_or(kDefaultPlayers));
+        } else if (line == ":stop") {
+            StopTestPlay();
+        } else if (line == ":save") {
+            SaveEditWorld();
+        } else if (line.starts_with(":device ")) {
+            ShowDevice(line.substr(8));
+        } else if (line.starts_with(":look ")) {
+            ShowLook(line.substr(6));
+        } else if (editing_ && !TrimWhitespace(line).empty()) {
+            LuaService::DoLuaString(QVLuaRunService::LuaRunData().Lua.get(), line, "console");
+            // What it printed is for the author now, not whenever the buffer fills.
+            std::fflush(stdout);
+        }
+    } catch (const std::exception& failure) {
+        console::Warning("console: {}", failure.what());
+    }
+}
+
+void StudioController::ShowLook(std::string_view request) const {
+    static constexpr std::pair<std::string_view, MaterialTypeMaker::MaterialType> kLooks[] = {
+        {"original", MaterialTypeMaker::MaterialType::Original},
+        {"transparent", MaterialTypeMaker::MaterialType::NormalColorTransparent},
+        {"drag", MaterialTypeMaker::MaterialType::DragTransparent},
+        {"red", MaterialTypeMaker::MaterialType::RedNormalColorTransparent}};
+    const size_t blank = request.rfind(' ');
+    const std::string_view name = TrimWhitespace(request.substr(0, blank));
+    const std::string_view look = blank == std::string_view::npos ? "" : TrimWhitespace(request.substr(blank));
+    const auto* chosen =
+        std::ranges::find(kLooks, look, &std::pair<std::string_view, MaterialTypeMaker::MaterialType>::first);
+    if (chosen == std::end(kLooks)) throw std::invalid_argument("a look is original, transparent, drag or red");
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
+        Node* node = placed && !entity->IsDestroyed() && entity->Name() == name ? placed->GetGameObject() : nullptr;
+        if (!node) continue;
+        node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
+        return;
+    }
+    throw std::invalid_argument(fmt::format("nothing in the map is called {}", name));
+}
+
 bool StudioController::StartTestPlay(int32_t players) {
     if (playing_) return false;
-    if (!fs::exists(TemporaryScene())) {
+    if (!editing_ || !entityLoaded_) {
         LogService::LogError("No map is open, so there is nothing to play");
         return false;
     }
+    SaveEditWorld();
+    EndEditWorld();
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::Server;
     app.IsLocalMode = false;
@@ -139,7 +269,7 @@ bool StudioController::StartTestPlay(int32_t players) {
     state.MapFileName = PathUtils::GameTempSceneName();
     state.MapName = OpenedMap().value_or("map").stem().string();
     state.MapMD5.clear();
-    state.MapGuid = "1";
+    state.MapGuid = kMapGuid;
     state.MapAccount = AppConst().UserId;
     state.runPhysics = false;
     state.ServerStatus = PhysicServerStatus::LoadSceneBegin;
@@ -158,6 +288,7 @@ void StudioController::StopTestPlay() {
     LuaService::DestroyServerLuaState();
     PhysicsSync::Get().Reset();
     ServerState::Instance().ServerStatus = PhysicServerStatus::Idle;
+    LoadEditWorld();
 
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::None;
@@ -165,6 +296,37 @@ void StudioController::StopTestPlay() {
     app.IsPlayingMode = PlayingMode::nonePlay;
     app.PhysicsSimulationEnabled = false;
     Outcome::Announce("test play has stopped");
+}
+
+void StudioController::FollowSceneView() const {
+    RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
+    ui::RectTransform* area = control ? control->m_rect.Get() : nullptr;
+    const ui::RectTransform* view = control ? control->m_sceneView.Get() : nullptr;
+    render::Camera* camera = render::Camera::Main();
+    if (!area || !view || !camera) return;
+    // The area is the window, in its pixels, so that the tracking refits when the window changes.
+    const Vector2Int screen = render::ScreenSize();
+    area->SetSizeDelta({static_cast<float>(screen.x), static_cast<float>(screen.y)});
+    const Vector2 whole = area->Size();
+    if (whole.x <= 0 || whole.y <= 0) return;
+    const Vector2 size = view->SizeDelta();
+    const Vector3 at = view->LocalPosition();
+    camera->viewport = {0.5f + (at.x - size.x / 2) / whole.x, 0.5f + (at.y - size.y / 2) / whole.y, size.x / whole.x,
+                        size.y / whole.y};
+}
+
+void StudioController::ShowDevice(std::string_view request) const {
+    // W H PLATFORM, and "vertical" for a device held upright.
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const std::optional<float> wide = words.size() >= 3 ? ParseNumber<float>(words[0]) : std::nullopt;
+    const std::optional<float> high = words.size() >= 3 ? ParseNumber<float>(words[1]) : std::nullopt;
+    const std::optional<int> platform = words.size() >= 3 ? ParseNumber<int>(words[2]) : std::nullopt;
+    RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
+    if (!wide || !high || !platform || !control) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM");
+    const bool upright = words.size() > 3 && words[3] == "vertical";
+    control->SetViewByPlatform(
+        *wide, *high, *platform, 0,
+        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, "S");
 }
 
 void StudioController::HandleKeys() {
@@ -178,6 +340,12 @@ void StudioController::HandleKeys() {
 
 void StudioController::Update() {
     HandleKeys();
+    FollowSceneView();
+    // What the author types before the map is in place waits for it.
+    if ((editing_ && entityLoaded_) || playing_) {
+        for (const std::string& line : ConsoleInput::Take()) RunConsoleLine(line);
+    }
+    if (playWhenLoaded_ && editing_ && entityLoaded_) StartTestPlay(*std::exchange(playWhenLoaded_, std::nullopt));
     if (!playing_) return;
     ServerState& state = ServerState::Instance();
     state.Update();
@@ -210,7 +378,11 @@ void StudioController::LateUpdate() {
 }
 
 void StudioController::OnDestroy() {
+    playWhenLoaded_.reset();
     StopTestPlay();
+    EndEditWorld();
+    LuaFileServices::Singleton().UnInit();
+    LuaFileServices::Singleton().RemoveDirectory();
     subscriptions_.clear();
 }
 

@@ -23,11 +23,18 @@ public:
     /// The map archive that test play loads: the open map, as saved last.
     static std::filesystem::path TemporaryScene();
 
-    /// Starts test play with `players` further instances; false when it runs already or cannot listen.
+    /// Saves the edited map and starts test play with `players` further instances; false when it runs already,
+    /// when the map has not loaded yet or when the room cannot listen.
     bool StartTestPlay(int32_t players);
     /// Ends test play and every further instance; `playerNum` stays for the next one.
     void StopTestPlay();
     bool IsPlaying() const { return playing_; }
+
+    /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
+    void SaveEditWorld() const;
+    /// One line of the console: ":play N", ":stop", ":save", ":look NAME original|transparent|drag|red" and
+    /// ":device W H PLATFORM [vertical]" are the editor's commands; anything else is Lua for the editor's world.
+    void RunConsoleLine(const std::string& line);
 
 private:
     void OnCreate() override;
@@ -39,12 +46,24 @@ private:
 
     /// Writes the map that the command line names where test play finds it.
     void PrepareTemporaryScene() const;
+    /// Loads the temporary scene into the server world, where the author edits it; its scripts do not run.
+    void LoadEditWorld();
+    void EndEditWorld();
     void HandleKeys();
+    /// Keeps the main camera's viewport on the scene view, and the view area on the window.
+    void FollowSceneView() const;
+    /// Imitates the device of a console line: "1920 1080 3", with "vertical" for one held upright.
+    void ShowDevice(std::string_view request) const;
+    /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.
+    void ShowLook(std::string_view request) const;
 
     bool playing_ = false;
     /// Until the server world has the map, the further instances wait.
     bool instancesPending_ = false;
     bool entityLoaded_ = false;
+    /// Whether the edited map is in the server world, and how many players the command line wants once it is.
+    bool editing_ = false;
+    std::optional<int32_t> playWhenLoaded_;
     std::vector<Subscription> subscriptions_;
 };
 

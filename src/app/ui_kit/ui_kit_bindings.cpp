@@ -2,9 +2,16 @@
 
 #include <stdexcept>
 
+#include "app/ui_kit/behaviours/scroll_widgets.h"
+#include "app/ui_kit/behaviours/shop_car_scroll_view.h"
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/ui_kit/lua_panels/lua_dropdown.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/text/name_rules.h"
+#include "engine/scene/node.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 
@@ -103,11 +110,76 @@ void BindNameRules(lua::Binder& binder) {
     BindPattern<regExpLocal>(rules, "regExpLocal");
 }
 
+void BindPanels(lua::Binder& binder) {
+    binder.Class<Node>("GameObject", lua::Audience::Application)
+        .Property("name", [](const Node& node) { return node.Name(); })
+        .Property("activeSelf", [](const Node& node) { return node.IsActiveSelf(); })
+        .Method("SetActive", [](Node& node, bool active) { node.SetActive(active); })
+        .Method(
+            "Find", [](const Node& node, const std::string& path) { return node.Find(path); },
+            "path: the node at that path of names below, or nil");
+    binder.Class<LuaBehaviour>("LuaBehaviour", lua::Audience::Application)
+        .Function(
+            "Of", [](Node* go) { return go ? go->GetComponent<LuaBehaviour>() : nullptr; },
+            "panel: its LuaBehaviour, or nil")
+        .Method("AddClick", &LuaBehaviour::AddClick)
+        .Method("RemoveClick", &LuaBehaviour::RemoveClick)
+        .Method("ClearClick", &LuaBehaviour::ClearClick)
+        .Method("AddSliderValueChangeEvent", &LuaBehaviour::AddSliderValueChangeEvent)
+        .Method("AddTogglesListener", &LuaBehaviour::AddTogglesListener)
+        .Method("AddInputFieldSubmitEvent", &LuaBehaviour::AddInputFieldSubmitEvent)
+        .Method("AddInputFieldOnChangeEvent", &LuaBehaviour::AddInputFieldOnChangeEvent)
+        .Method("OnClick", &LuaBehaviour::OnClick)
+        .Method("OnClickEvent", &LuaBehaviour::OnClickEvent);
+    binder.Class<LuaDropdown>("LuaDropdown", lua::Audience::Application)
+        .Function(
+            "Of", [](Node* go) { return go ? go->GetComponent<LuaDropdown>() : nullptr; },
+            "node: its LuaDropdown, or nil")
+        .Method("Add", &LuaDropdown::Add)
+        .Method("Show", &LuaDropdown::Show)
+        .Method("Hide", &LuaDropdown::Hide)
+        .Method("SetHandlers", &LuaDropdown::SetLuaHandlers,
+                "onValueChanged, onDelete: functions of the entry's text, or nil");
+    binder.Class<UIScrollView>("UIScrollView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<UIScrollView>() : nullptr; })
+        .Method("CallViewEnd", &UIScrollView::CallViewEnd, "luaCall: finish the held drag, 100 ms later when true")
+        .Field("NoticeTriggeringFunc", &UIScrollView::NoticeTriggeringFunc)
+        .Field("NoticeDragEndfunc", &UIScrollView::NoticeDragEndfunc)
+        .Field("NoticeEndFunc", &UIScrollView::NoticeEndFunc)
+        .Field("DragOverCallFunction", &UIScrollView::DragOverCallFunction);
+    binder.Class<PageView>("PageView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<PageView>() : nullptr; })
+        .Method("GetData", &PageView::GetData)
+        .Method("ChangePage", &PageView::ChangePage)
+        .Field("smooting", &PageView::smooting)
+        .Field("sensitivity", &PageView::sensitivity)
+        .Field("currentScrollview", &PageView::currentScrollview)
+        .Field("OnPageChanged", &PageView::OnPageChanged);
+    binder.Class<ShopCarScrollView>("ShopCarScrollView", lua::Audience::Application)
+        .Function("Of", [](Node* go) { return go ? go->GetComponent<ShopCarScrollView>() : nullptr; })
+        .Method("OpenShopCar", &ShopCarScrollView::OpenShopCar)
+        .Method("CloseShopCar", &ShopCarScrollView::CloseShopCar)
+        .Property(
+            "mask", [](const ShopCarScrollView& cart) { return cart.mask.Get(); },
+            [](ShopCarScrollView& cart, Node* mask) { cart.mask = mask; });
+    binder.Table("PanelManager", lua::Audience::Application)
+        .Function("CreatePanel", &PanelManager::CreatePanel, "name, func: makes the panel once, then calls func(panel)")
+        .Function("ClosePanel", &PanelManager::ClosePanel);
+    binder.Table("LobbySceneUtil", lua::Audience::Application)
+        .Function("Calcutewidth", &LobbySceneUtil::Calcutewidth, "go, callBack: callBack(width) after 0.2 s")
+        .Function("ChangeLine", &LobbySceneUtil::ChangeLine)
+        .Function("English", &LobbySceneUtil::English)
+        .Function("LoginOut", &LobbySceneUtil::LoginOut)
+        .Function("OpenWebPage", &LobbySceneUtil::OpenWebPage)
+        .Function("OpenWebPageOne", &LobbySceneUtil::OpenWebPageOne);
+}
+
 }  // namespace
 
 void BindUiKit(lua::Binder& binder) {
     BindPickers(binder);
     BindNameRules(binder);
+    BindPanels(binder);
 }
 
 }  // namespace qv

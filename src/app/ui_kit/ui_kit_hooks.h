@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace qv {
 
@@ -10,6 +12,8 @@ struct UiKitHooks {
 
     /// Ends the player's stay in the room: back to the lobby, or out of the program when a launcher started it.
     std::function<void()> leaveRoom;
+    /// The loading tips of the configuration, in the language of the process.
+    std::function<std::vector<std::string>()> loadingTips;
 };
 
 }  // namespace qv

@@ -2,14 +2,23 @@
 
 #include <utility>
 
+#include "app/session/session_lifecycle.h"
+#include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/notice_banner.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/popup_panel.h"
+#include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/app_service.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
 #include "net/sync/client/client_room_hooks.h"
 #include "net/web/web_hooks.h"
 #include "ui/containers/game_ui.h"
@@ -30,10 +39,29 @@ void ConnectUiKit() {
     if (std::exchange(connected, true)) return;
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
+    RegisterPlain<GameSettingController>("GameSettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
     RegisterPlain<LoginView>("LoginView");
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
+    RegisterPlain<LoadingView>("LoadingView");
+    ui::RegisterPrefabComponent("PopupPanel", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<PopupPanel>(
+            PopupPanel::Parts{.contentText = fields.ComponentAt<ui::Text>("ContentText"),
+                              .okBtn = fields.ComponentAt<ui::Button>("OKBtn"),
+                              .canelBtn = fields.ComponentAt<ui::Button>("CanelBtn"),
+                              .maintainOkBtn = fields.ComponentAt<ui::Button>("MaintainOkBtn"),
+                              .one = fields.NodeAt("One"),
+                              .two = fields.NodeAt("Two")});
+    });
+    ui::RegisterPrefabComponent("MapNameUtil", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<MapNameUtil>().fontSize = fields.Number("fontSize").value_or(36);
+    });
+    ui::RegisterPrefabComponent("TipsUtil", [](Node& node, const ui::PrefabFields& fields) {
+        auto& tips = node.AddComponent<TipsUtil>();
+        tips.fontSize = fields.Number("fontSize").value_or(36);
+        tips.isVertical = fields.Flag("isVertical").value_or(false);
+    });
     ui::RegisterPrefabComponent("UINotice", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<UINotice>(fields.NodeAt("MessageGob"));
     });
@@ -43,8 +71,33 @@ void ConnectUiKit() {
         .Detach();
     web.popUp.Connect([](int32_t text) { LoadLocalUIService::openPopWindowPanel(LanguageUtils::GetLanguage(text)); })
         .Detach();
+    FriendPanelHooks& friends = FriendPanelHooks::Get();
+    friends.openPlayerCard
+        .Connect(
+            [](int32_t anchor, Vector2 offset) { LoadLocalUIService::openPlayerCtrlPanel(anchor, offset.x, offset.y); })
+        .Detach();
+    friends.openDelFriendTip.Connect(LoadLocalUIService::openDelFriendPanel).Detach();
+    friends.closeFriendApply
+        .Connect([] {
+            if (Node* panel = LoadLocalUIService::Slot("panelFriendApply")) panel->SetActive(false);
+        })
+        .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
+    // A game alone has no room to say that all the entities have come: its load does.
+    SessionLifecycle::Get()
+        .entered
+        .Connect([](int32_t owner) {
+            if (owner == CLIENT_OWNER && QVAppService::sharedInstance().IsLocalMode)
+                LoadLocalUIService::CreateLocalUI();
+        })
+        .Detach();
+    room.minorLimitReached
+        .Connect([] {
+            FriendsState::Get().ShowIMTipsCause = 1;
+            LoadLocalUIService::openDelFriendPanel();
+        })
+        .Detach();
     QVGameUIActivateComponent::OrientationWritten()
         .Connect(LoadLocalUIService::PanelGamesettingAdaptScreenNoOpenConsole)
         .Detach();

@@ -1,11 +1,18 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 
+#include "app/ui_kit/behaviours/scroll_widgets.h"
+#include "app/ui_kit/behaviours/shop_car_scroll_view.h"
+#include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/text/ui_input_field.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/snap_list.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_prefab.h"
 
 namespace qv {
@@ -37,6 +44,41 @@ void RegisterUiKitPrefabs() {
         picker.m_original2 = fields.ComponentAt<City::ListItemUI>("original2");
         picker.m_original3 = fields.ComponentAt<City::ListItemUI>("original3");
     });
+    ui::RegisterPrefabComponent("LuaDropdownItem", [](Node& node, const ui::PrefabFields& fields) {
+        auto& item = node.AddComponent<LuaDropdownItem>();
+        item.itemText = fields.ComponentAt<ui::Text>("itemText");
+        item.deleteBtn = fields.ComponentAt<ui::Button>("deleteBtn");
+    });
+    ui::RegisterPrefabComponent("LuaDropdown", [](Node& node, const ui::PrefabFields& fields) {
+        auto& dropdown = node.AddComponent<LuaDropdown>();
+        dropdown.inputField = fields.ComponentAt<ui::InputField>("inputField");
+        dropdown.itemRootObj = fields.NodeAt("itemRootObj");
+        dropdown.itemObj = fields.NodeAt("itemObj");
+        if (Node* root = dropdown.itemRootObj.Get()) root->SetActive(false);
+    });
+    // Pull-to-refresh lists: a scroll view's settings.
+    ui::RegisterPrefabComponent("UIScrollView", [](Node& node, const ui::PrefabFields& fields) {
+        auto& view = node.AddComponent<UIScrollView>();
+        view.SetContent(fields.RectAt("content"));
+        view.SetViewport(fields.RectAt("viewport"));
+        view.horizontal = fields.Flag("horizontal").value_or(false);
+        view.vertical = fields.Flag("vertical").value_or(true);
+        view.movementType = fields.Integer("movementType").value_or(view.movementType);
+        view.inertia = fields.Flag("inertia").value_or(view.inertia);
+    });
+    ui::RegisterPrefabComponent("PageView", [](Node& node, const ui::PrefabFields& fields) {
+        auto& view = node.AddComponent<PageView>();
+        view.sensitivity = fields.Number("sensitivity").value_or(view.sensitivity);
+        view.smooting = fields.Number("smooting").value_or(view.smooting);
+        view.currentScrollview = fields.Integer("currentScrollview").value_or(view.currentScrollview);
+    });
+    ui::RegisterPrefabComponent("ShopCarScrollView", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<ShopCarScrollView>(fields.ComponentAt<ui::GridLayoutGroup>("gridLayout"),
+                                             fields.NodeAt("mask"));
+    });
+    // After its input field, whose typing it checks.
+    ui::RegisterPrefabComponent("UIInputField",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<UIInputField>(); });
     ui::RegisterPrefabComponent("City", [](Node& node, const ui::PrefabFields& fields) {
         auto& picker = node.AddComponent<City::City>();
         picker.m_view1 = fields.ComponentAt<ui::SnapList>("view1");

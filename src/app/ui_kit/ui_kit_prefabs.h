@@ -2,7 +2,8 @@
 
 namespace qv {
 
-/// Lets interface templates carry the kit's behaviours: `SnapList`, `ListItemUI`, `Birthday` and `City`.
+/// Lets interface templates carry the kit's behaviours: `SnapList`, `ListItemUI`, `Birthday`, `City`, the
+/// remembering dropdown and `UIInputField`.
 void RegisterUiKitPrefabs();
 
 }  // namespace qv

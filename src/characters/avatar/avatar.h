@@ -147,6 +147,9 @@ public:
     void NeedResetColloer() override { Seating.NeedResetColloer(); }
 
     bool IsStableModeHard() const override { return Humanoid.StableMode() == StableMode::Hard; }
+    /// Set while the editor shows the avatar see-through, so that its parts keep their own fading out of it.
+    bool IsTransparentByPhysics() const override { return isTransparentByPhysics_; }
+    void SetTransparentByPhysics(bool value) { isTransparentByPhysics_ = value; }
     /// Chooses what collides: the root box, head and chest in the hard mode, else the root part and the ragdoll.
     void ChangeStableMode();
     /// Chooses whether the ragdoll is simulated, and whether it may fall over.
@@ -210,6 +213,8 @@ public:
     std::array<Vector3, 6> GetSubjectAllMarginCenter() override;
 
 private:
+    bool isTransparentByPhysics_ = false;
+
     void RegisterHandlers();
     void OnUpdate();
     void OnFixedUpdate();

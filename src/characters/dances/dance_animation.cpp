@@ -10,10 +10,7 @@ void QVDanceAnimation::Awake() {
     // The music comes from the dancer; the room server plays none.
     QVAvatar* dancer = NewAnimation.Parent.Get();
     Node* node = dancer ? dancer->GetGameObject() : nullptr;
-    if (node && !CoreFunction::IsServerAppType()) {
-        AudioSource.Awake(*node);
-        AddEventRegist(EventTypeUpdate, [this] { AudioSource.OnUpdate(); });
-    }
+    if (node && !CoreFunction::IsServerAppType()) AudioSource.Awake(*node);
     AddEventRegist(EventTypePlay, [this] {
         if (IsServerEntity()) AudioSource.Asleep();
     });

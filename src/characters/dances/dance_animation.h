@@ -20,6 +20,9 @@ public:
     void PreLoad() override;
     void OnTrackPlaying(bool playing) override;
     void OnTrackLooped(bool looped) override;
+
+private:
+    void OnEachFrame() override { AudioSource.OnUpdate(); }
 };
 
 }  // namespace qv

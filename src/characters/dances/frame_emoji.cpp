@@ -58,7 +58,7 @@ void QVFrameEmoji::SetTiles() {
     FrameEmoji.SetSprite(std::move(sprite));
 }
 
-void QVFrameEmoji::OnPlaying(bool isPlaying) {
+void QVFrameEmoji::OnFrameAnimationPlayOrStop(bool isPlaying) {
     AudioSource.Status.Set(isPlaying ? AudioSourceStatus::Play : AudioSourceStatus::Stop);
 }
 

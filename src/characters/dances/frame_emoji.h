@@ -31,12 +31,16 @@ public:
     /// Shows the current cell, once the sheet is there.
     void SetTiles() override;
     void OnFrameActive(bool isActive) override { FrameEmoji.OnActive(isActive); }
-    void OnPlaying(bool isPlaying) override;
+    void OnPlaying(bool isPlaying) override { OnFrameAnimationPlayOrStop(isPlaying); }
     void SetAudioSourceLoop(bool isLooped) override { AudioSource.IsLoop.Set(isLooped); }
     void PreLoad() override;
 
     /// The sheet asked for as `id` has arrived: it shows its current cell and tells the scripts.
     void OnImageLoaded(render::TexturePtr texture, const std::string& id);
+
+private:
+    /// The sound plays while the sheet does.
+    void OnFrameAnimationPlayOrStop(bool isPlaying);
 };
 
 }  // namespace qv

@@ -46,15 +46,17 @@ ui::Image* QVFrameEmojiComponent::Bound() const {
     return image_.Get();
 }
 
+void QVFrameEmojiComponent::CreateUi(Node& mask) {
+    Node& holder = Node::Create("FrameEmoji", &mask);
+    holder.AddComponent<ui::RectMask2D>();
+    holder.SetLocalPosition({});
+    holder.SetLocalScale(Vector3::One());
+    holder.SetLocalRotation({});
+    holder_ = holder;
+}
+
 void QVFrameEmojiComponent::OnCreateEngineObject(Node& mask) {
-    if (!holder_) {
-        Node& holder = Node::Create("FrameEmoji", &mask);
-        holder.AddComponent<ui::RectMask2D>();
-        holder.SetLocalPosition({});
-        holder.SetLocalScale(Vector3::One());
-        holder.SetLocalRotation({});
-        holder_ = holder;
-    }
+    if (!holder_) CreateUi(mask);
     if (!Entity().IsKindOf(QVFrameEmojiIndex)) return;
     Node& holder = *holder_;
     rect_ = holder.GetOrAddComponent<ui::RectTransform>();

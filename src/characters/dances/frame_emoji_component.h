@@ -55,6 +55,8 @@ public:
     ui::Image* Bound() const;
 
 private:
+    /// The picture's node "FrameEmoji" under `mask`, clipped to its rectangle.
+    void CreateUi(Node& mask);
     void OnImage();
     void OnTransparency();
     void OnScale();

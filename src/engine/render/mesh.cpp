@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/decode_error.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 template <class Visit>
 void ForEachTriangle(const Geometry& geometry, Visit visit) {
+    if (geometry.topology != Topology::Triangles) return;
     for (const auto& indices : geometry.subMeshes) {
         for (size_t i = 0; i < indices.size(); i += 3) visit(indices[i], indices[i + 1], indices[i + 2]);
     }
@@ -25,9 +27,11 @@ Vector3 DirectionOr(Vector3 vector, Vector3 fallback) {
 }  // namespace
 
 void Geometry::Validate() {
+    const size_t corners = topology == Topology::Lines ? 2 : 3;
     for (const auto& indices : subMeshes) {
-        if (indices.size() % 3 != 0) {
-            throw DecodeError(fmt::format("a sub-mesh of {} indices has an incomplete triangle", indices.size()));
+        if (indices.size() % corners != 0) {
+            throw DecodeError(fmt::format("a sub-mesh of {} indices has an incomplete {}", indices.size(),
+                                          corners == 2 ? "segment" : "triangle"));
         }
         if (!indices.empty() && std::ranges::max(indices) >= positions.size()) {
             throw DecodeError(
@@ -105,12 +109,19 @@ void Mesh::SetGeometry(Geometry geometry) {
     SetBounds(geometry_.CalculateBounds());
 }
 
+Geometry Mesh::ReleaseGeometry() {
+    Geometry released = std::exchange(geometry_, {});
+    SetBounds({});
+    return released;
+}
+
 void Mesh::SetBounds(const Bounds& bounds) {
     bounds_ = bounds;
     Touch();
 }
 
 size_t Mesh::TriangleCount() const {
+    if (geometry_.topology != Topology::Triangles) return 0;
     size_t count = 0;
     for (const auto& indices : geometry_.subMeshes) count += indices.size() / 3;
     return count;

@@ -18,7 +18,13 @@ struct BoneWeight {
     bool operator==(const BoneWeight&) const = default;
 };
 
-/// Triangles, clockwise when seen from the front. Each vertex channel is empty or as long as `positions`.
+/// What the indices of a mesh draw.
+enum class Topology {
+    Triangles,  ///< Three indices a triangle.
+    Lines       ///< Two indices a segment, one pixel wide.
+};
+
+/// Triangles, clockwise when seen from the front, or lines. Each vertex channel is empty or as long as `positions`.
 struct Geometry {
     std::vector<Vector3> positions;
     std::vector<Vector3> normals;
@@ -28,13 +34,15 @@ struct Geometry {
     std::vector<BoneWeight> boneWeights;
     std::vector<Matrix4x4> bindPoses;              ///< From the mesh's space to each bone's.
     std::vector<std::vector<uint32_t>> subMeshes;  ///< Three vertex indices a triangle; one list for each material.
+    Topology topology = Topology::Triangles;
 
     bool operator==(const Geometry&) const = default;
 
-    /// Throws DecodeError for an index out of range or an incomplete triangle; drops channels of the wrong length.
+    /// Throws DecodeError for an index out of range or an incomplete triangle or segment; drops channels of the
+    /// wrong length.
     void Validate();
 
-    /// Averages the faces that share each vertex, weighted by area. Validates first.
+    /// Averages the faces that share each vertex, weighted by area; nothing for lines. Validates first.
     void RecalculateNormals();
     /// From positions, normals and texture coordinates; a mesh without normals gets none. Validates first.
     void RecalculateTangents();
@@ -55,6 +63,9 @@ public:
     const Geometry& GetGeometry() const { return geometry_; }
     /// Recalculates the bounds. Throws what Geometry::Validate throws, and then changes nothing.
     void SetGeometry(Geometry geometry);
+    /// Hands the geometry over, so that its lists can be filled again without growing; the mesh is empty until the
+    /// next SetGeometry.
+    Geometry ReleaseGeometry();
 
     /// In the mesh's own space.
     const Bounds& GetBounds() const { return bounds_; }

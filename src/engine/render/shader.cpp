@@ -37,6 +37,17 @@ constexpr Shader kShaders[] = {
      .sourceBlend = SrcAlpha,
      .destinationBlend = OneMinusSrcAlpha},
     Effect("Unlit/line", SrcAlpha, OneMinusSrcAlpha),
+    // The editor's see-through looks of what is being edited.
+    {.name = "Custom/DragTransparent",
+     .queue = kTransparentQueue,
+     .sourceBlend = SrcAlpha,
+     .destinationBlend = OneMinusSrcAlpha},
+    // The editor's ground grid, in the colour "_Color".
+    {.name = "Unlit/grid",
+     .queue = kTransparentQueue,
+     .sourceBlend = SrcAlpha,
+     .destinationBlend = OneMinusSrcAlpha,
+     .cull = CullMode::Off},
     Effect("UI/SurfaceGui", SrcAlpha, OneMinusSrcAlpha),
     Particles("Mobile/Particles/Additive", SrcAlpha, One),
     Particles("Mobile/Particles/Alpha Blended", SrcAlpha, OneMinusSrcAlpha),

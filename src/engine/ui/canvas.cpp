@@ -465,12 +465,17 @@ void Canvas::Rebuild() {
         const Element& element = elements[index];
         if (element.key != lastKey) {
             lastKey = element.key;
-            render::Geometry& geometry = geometries.emplace_back();
-            const size_t vertices = batchVertices[geometries.size() - 1];
+            // The lists of the batch's last build are filled again, which spares allocating and clearing them.
+            const size_t batch = geometries.size();
+            render::Geometry& geometry = geometries.emplace_back(batch < batches_.size() && batches_[batch].mesh
+                                                                     ? batches_[batch].mesh->ReleaseGeometry()
+                                                                     : render::Geometry{});
+            const size_t vertices = batchVertices[batch];
             geometry.positions.resize(vertices);
             geometry.uvs.resize(vertices);
             geometry.colors.resize(vertices);
-            geometry.subMeshes.emplace_back().resize(vertices / 4 * 6);
+            geometry.subMeshes.resize(1);
+            geometry.subMeshes.front().resize(vertices / 4 * 6);
             materials.push_back(MaterialFor(element.piece->material, element.piece->texture));
             filled = 0;
         }

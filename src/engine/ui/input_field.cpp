@@ -314,8 +314,8 @@ void InputField::CaretToPointer(Vector2 screenPoint, bool extend) {
 }
 
 void InputField::Paste() {
-    if (!readOnly_ &&
-        buffer_.Insert(input::ClipboardText(), validation_, static_cast<size_t>(characterLimit_), IsMultiLine())) {
+    if (!readOnly_ && buffer_.Insert(input::ClipboardText(), validation_, static_cast<size_t>(characterLimit_),
+                                     IsMultiLine(), onValidateInput)) {
         Changed();
     }
 }
@@ -390,7 +390,8 @@ void InputField::OnUpdateSelected(BaseEventData& data) {
         }
         if (event.kind == input::KeyboardEvent::Kind::Text) {
             if (!readOnly_ && !ControlHeld() &&
-                buffer_.Insert(event.text, validation_, static_cast<size_t>(characterLimit_), IsMultiLine())) {
+                buffer_.Insert(event.text, validation_, static_cast<size_t>(characterLimit_), IsMultiLine(),
+                               onValidateInput)) {
                 Changed();
             }
         } else if (event.kind == input::KeyboardEvent::Kind::KeyDown) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,9 @@ public:
     }
     KeyboardType GetKeyboardType() const { return keyboardType_; }
     void SetKeyboardType(KeyboardType type) { keyboardType_ = type; }
+    /// Each typed or pasted UTF-16 unit goes through this after the character validation: it gives the unit to enter,
+    /// or 0 to refuse it (a pair is refused whole). Text set by the program passes unchecked.
+    std::function<char16_t(std::u16string_view text, size_t charIndex, char16_t addedChar)> onValidateInput;
     CharacterValidation GetCharacterValidation() const { return validation_; }
     void SetCharacterValidation(CharacterValidation validation) { validation_ = validation; }
     /// In UTF-16 units; 0 for no limit.

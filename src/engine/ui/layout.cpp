@@ -114,6 +114,8 @@ bool IgnoresLayout(const RectTransform& rect) {
 }
 
 void LayoutRebuilder::MarkForRebuild(RectTransform& rect) {
+    // Asked at every change of size: a screen without layouts spares looking through each element's components.
+    if (LayoutController::Count() == 0) return;
     Node* root = HasController(rect.GetNode()) ? &rect.GetNode() : nullptr;
     for (Node* parent = rect.GetNode().Parent(); parent && PlacesChildren(*parent); parent = parent->Parent()) {
         root = parent;

@@ -35,8 +35,17 @@ public:
     /// Whether it places its node's children, so that a change of theirs matters to it.
     virtual bool ControlsChildren() const { return false; }
 
+    /// How many exist, live or not: while there are none, a change of size has no layout to tell.
+    static int Count() { return count_; }
+
 protected:
-    ~LayoutController() = default;
+    LayoutController() { ++count_; }
+    LayoutController(const LayoutController&) : LayoutController() {}
+    LayoutController& operator=(const LayoutController&) = default;
+    ~LayoutController() { --count_; }
+
+private:
+    static inline int count_ = 0;
 };
 
 /// The sizes of an element as its sources give them: 0 where none says anything, and a preferred size never below

@@ -15,12 +15,12 @@ class Scrollbar;
 ///
 /// The normalised position runs from 0 to 1 along each axis: 0 shows the content's left or bottom edge, 1 its right
 /// or top edge. A content smaller than the view counts as filling it.
-class ScrollView final : public Behaviour,
-                         public InitializePotentialDragHandler,
-                         public BeginDragHandler,
-                         public DragHandler,
-                         public EndDragHandler,
-                         public ScrollHandler {
+class ScrollView : public Behaviour,
+                   public InitializePotentialDragHandler,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public ScrollHandler {
 public:
     /// The numbers are the stored ones; any other number moves freely.
     enum class Movement : int { Unrestricted = 0, Elastic = 1, Clamped = 2 };

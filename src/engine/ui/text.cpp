@@ -172,9 +172,21 @@ void Text::Populate(UiMesh& mesh) {
         }
         return coverages.emplace_back(key, atlas.Coverage(page, grow)).second;
     };
+    // The colours of each style, worked out once for the text rather than for every glyph.
+    std::vector<Color> faceColors;
+    std::vector<Color> outlineColors;
+    faceColors.reserve(shaped.rich.styles.size());
+    outlineColors.reserve(shaped.rich.styles.size());
+    for (const TextStyle& style : shaped.rich.styles) {
+        Color color = style.color ? *style.color : base;
+        color.a = (style.color ? style.color->a : 1) * base.a;
+        faceColors.push_back(color);
+        outlineColors.push_back({outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a});
+    }
     // One quad a glyph, straight into its page's piece. The outline lies under all of the face, so its quads come
     // first, in a pass of their own.
     const auto addQuads = [&](bool outlinePass) {
+        const std::vector<Color>& colors = outlinePass ? outlineColors : faceColors;
         for (const TextLayout::Glyph& glyph : layout.glyphs) {
             // A line break has a glyph of its own, the font's missing one, which must not show.
             const char32_t drawn =
@@ -189,11 +201,7 @@ void Text::Populate(UiMesh& mesh) {
                 continue;
             }
             const TextStyle& style = shaped.rich.styles[glyph.style];
-            Color color = style.color ? *style.color : base;
-            color.a = (style.color ? style.color->a : 1) * base.a;
-            if (outlinePass) {
-                color = {outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a * color.a};
-            }
+            const Color& color = colors[glyph.style];
             const float s = glyph.scale;
             const Vector2 min =
                 glyph.pen +
@@ -212,10 +220,18 @@ void Text::Populate(UiMesh& mesh) {
             if (piece.vertices.empty()) {
                 piece.vertices.reserve(layout.glyphs.size() * 4);
             }
-            piece.vertices.push_back({{min.x + leanLow, min.y}, uvMin, color});
-            piece.vertices.push_back({{min.x + leanHigh, max.y}, {uvMin.x, uvMax.y}, color});
-            piece.vertices.push_back({{max.x + leanHigh, max.y}, uvMax, color});
-            piece.vertices.push_back({{max.x + leanLow, min.y}, {uvMax.x, uvMin.y}, color});
+            // Field by field into the list: a whole vertex built aside and copied in stalls on its own halves.
+            piece.vertices.resize(piece.vertices.size() + 4);
+            UiVertex* quad = &piece.vertices.back() - 3;
+            quad[0].position = {min.x + leanLow, min.y};
+            quad[1].position = {min.x + leanHigh, max.y};
+            quad[2].position = {max.x + leanHigh, max.y};
+            quad[3].position = {max.x + leanLow, min.y};
+            quad[0].uv = uvMin;
+            quad[1].uv = {uvMin.x, uvMax.y};
+            quad[2].uv = uvMax;
+            quad[3].uv = {uvMax.x, uvMin.y};
+            for (int corner = 0; corner < 4; ++corner) quad[corner].color = color;
         }
     };
     if (outline > 0) {

@@ -178,7 +178,8 @@ bool EditBuffer::EraseSelection() {
     return true;
 }
 
-bool EditBuffer::Insert(std::string_view utf8, CharacterValidation validation, size_t limit, bool multiLine) {
+bool EditBuffer::Insert(std::string_view utf8, CharacterValidation validation, size_t limit, bool multiLine,
+                        const UnitValidator& validator) {
     bool changed = false;
     while (!utf8.empty()) {
         char32_t c = TakeCodePoint(utf8);
@@ -200,6 +201,15 @@ bool EditBuffer::Insert(std::string_view utf8, CharacterValidation validation, s
         c = Validate(validation, rest, from, c);
         if (c == 0) {
             continue;
+        }
+        if (validator) {
+            std::string one;
+            AppendCodePoint(one, c);
+            std::u16string units = ToUtf16(one);
+            bool refused = false;
+            for (char16_t& unit : units) refused |= (unit = validator(rest, from, unit)) == 0;
+            if (refused) continue;
+            c = units.size() == 1 ? units[0] : c;
         }
         changed |= EraseSelection();
         std::string one;

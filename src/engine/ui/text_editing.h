@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,9 +71,14 @@ public:
     std::string SelectedText() const;
     void SelectAll();
 
-    /// Puts each character through the validation and the limit (in UTF-16 units, 0 for none), replacing the
-    /// selection. Line breaks pass only when `multiLine`. Returns whether the text changed.
-    bool Insert(std::string_view utf8, CharacterValidation validation, size_t limit, bool multiLine);
+    /// Given the text, the insertion point and one UTF-16 unit, the unit to insert, or 0 to refuse it.
+    using UnitValidator = std::function<char16_t(std::u16string_view text, size_t charIndex, char16_t addedChar)>;
+
+    /// Puts each character through the validation, then `validator` (both units of a pair, which is refused whole
+    /// when either is), and the limit (in UTF-16 units, 0 for none), replacing the selection. Line breaks pass only
+    /// when `multiLine`. Returns whether the text changed.
+    bool Insert(std::string_view utf8, CharacterValidation validation, size_t limit, bool multiLine,
+                const UnitValidator& validator = {});
     /// The selection, or the character before the caret.
     bool Backspace();
     /// The selection, or the character after the caret.

@@ -160,13 +160,15 @@ bool Place(const ShapedText& shaped, const TextSettings& settings, const Rect& r
         float visible = 0;
         for (size_t k = span.first; k < span.end; ++k) {
             const auto& glyph = shaped.glyphs[k];
-            layout.glyphs.push_back({glyph.face,
-                                     glyph.glyph,
-                                     glyph.cluster,
-                                     shaped.rich.styleOf[glyph.cluster],
-                                     {pen + glyph.offset.x * scales[k], glyph.offset.y * scales[k]},
-                                     scales[k],
-                                     static_cast<uint32_t>(k)});
+            // Field by field, for the same reason as a text's vertices.
+            TextLayout::Glyph& placed = layout.glyphs.emplace_back();
+            placed.face = glyph.face;
+            placed.glyph = glyph.glyph;
+            placed.cluster = glyph.cluster;
+            placed.style = shaped.rich.styleOf[glyph.cluster];
+            placed.pen = {pen + glyph.offset.x * scales[k], glyph.offset.y * scales[k]};
+            placed.scale = scales[k];
+            placed.shaped = static_cast<uint32_t>(k);
             pen += advances[k];
             if (!isSpace(k) && advances[k] > 0) visible = pen;  // spaces at the end of a line take no room
         }

@@ -59,6 +59,14 @@ private:
     Node& top_;
 };
 
+/// The `T` on the node at a path of names below `root`, as the behaviours of a template find their parts; null
+/// without one.
+template <class T>
+T* PartAt(const Node& root, std::string_view path) {
+    const Node* node = root.Find(path);
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
 /// Adds a component of one kind to `node` and sets it up from `fields`. Construct it with what its `OnCreate` needs.
 using PrefabComponentMaker = std::function<void(Node& node, const PrefabFields& fields)>;
 

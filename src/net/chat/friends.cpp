@@ -24,6 +24,11 @@ FriendsState& FriendsState::Get() {
     return state;
 }
 
+FriendPanelHooks& FriendPanelHooks::Get() {
+    static FriendPanelHooks hooks;
+    return hooks;
+}
+
 void FriendsState::UpdateFriendList(const std::vector<FriendListItem>& items) {
     IMFriendList.clear();
     IMListFriendId.clear();
@@ -144,7 +149,7 @@ void FriendApplyPanelShowOrNot(bool show) {
         State().PanelIsShow = true;
         IMManager::Instance().FriendListApplyRequest("0");
     }
-    // TODO(app/ui_kit): close the open friend-application panel when `show` is false
+    if (!show) FriendPanelHooks::Get().closeFriendApply.EmitGuarded();
 }
 
 void FriendListApplyed(const std::string& timeStamp, bool request) {
@@ -283,7 +288,7 @@ void ChatFriendShowPlayerCtrl(const std::string& userCode, const std::string& re
 void PlayerCtrlCheckUserCode(const std::string& userCode) {
     State().PlayerCtrlUserCode = userCode;
     State().PlayerCtrlShowAddFriend = !IsFriend(userCode);
-    // TODO(app/ui_kit): open the player card panel at SavedAnchordPos and SaveOffsetPos
+    FriendPanelHooks::Get().openPlayerCard.EmitGuarded(State().SavedAnchordPos, State().SaveOffsetPos);
 }
 
 std::string GetUserInfo(const std::string& userCode) {
@@ -414,7 +419,7 @@ void IMCallBackService::Update() {
         GetPlayerStatusCallBack(FriendStatuses(state.IMListFriendId, IMManager::Instance().OnlineUsers()));
     }
     if (std::exchange(state.DelFriendIsReadly, false)) {
-        // TODO(app/ui_kit): open the friend-removal tip panel
+        FriendPanelHooks::Get().openDelFriendTip.EmitGuarded();
     }
     if (std::exchange(state.CheckFriendIsReadly, false)) {
         // The broker knows players by their user codes, which are their IM ids.

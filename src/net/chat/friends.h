@@ -6,7 +6,23 @@
 #include <vector>
 
 #include "engine/math/vector2.h"
+#include "engine/scene/signal.h"
 #include "net/chat/friend_records.h"
+
+namespace qv {
+
+/// The friends' panels, which the application's interface kit above opens and closes.
+struct FriendPanelHooks {
+    static FriendPanelHooks& Get();
+
+    /// The player card, at `FriendsState::SavedAnchordPos` moved by `SaveOffsetPos`.
+    Signal<int32_t /*anchor*/, Vector2 /*offset*/> openPlayerCard;
+    /// The tip that a friend was removed, or with `ShowIMTipsCause` 1 that the play time of a minor is over.
+    Signal<> openDelFriendTip;
+    Signal<> closeFriendApply;
+};
+
+}  // namespace qv
 
 /// The friends, applications, player card, private chat and ignored players of the application's scripts. They act
 /// on `FriendsState`; what needs a web look-up, a panel or most script events waits for `IMCallBackService`.

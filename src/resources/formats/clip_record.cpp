@@ -1,5 +1,8 @@
 #include "resources/formats/clip_record.h"
 
+#include <array>
+#include <cstring>
+
 #include "resources/formats/asset_blob.h"
 
 namespace qv {
@@ -39,7 +42,16 @@ void WriteTrack(BinaryWriterEx& writer, const ClipRecord::Track& track) {
     writer.WriteString(track.property);
     writer.WriteString(track.path);
     writer.WriteCount<int16_t>(track.keys.size());
-    for (const ClipRecord::Key& key : track.keys) ForEachField(key, [&](auto field) { writer.Write(field); });
+    // A long recorded motion holds hundreds of thousands of keys: each goes in as one block of bytes.
+    for (const ClipRecord::Key& key : track.keys) {
+        std::array<uint8_t, kKeySize> stored;
+        size_t at = 0;
+        ForEachField(key, [&]<class T>(const T& field) {
+            std::memcpy(stored.data() + at, &field, sizeof field);
+            at += sizeof field;
+        });
+        writer.WriteBytes(stored);
+    }
 }
 
 }  // namespace

@@ -5,10 +5,14 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/script_path.h"
 #include "core/object_model/object_hooks.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "core/runtime/script_log.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
+#include "net/room/player_mgr.h"
 #include "net/web/web_hooks.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
@@ -43,9 +47,22 @@ void RaiseWebEvent(const WebScriptEvent& event) {
     LuaCmdService::Raise(SERVER_OWNER, family, LuaCmdService::OnlyEventType, values);
 }
 
+/// What the server's scripts cost is for the map's author alone, whose client shows the tab; in the editor's test play
+/// every player is one of the author's own instances.
+bool MaySeeServerScriptCosts(int32_t sender) {
+    if (CoreFunction::IsStudioServer()) return true;
+    const std::string& author = AppConst().AuthorAccount;
+    return !author.empty() && PlayerMgr::FindByUid(sender) && PlayerMgr::GetPlayerAccount(sender) == author;
+}
+
 void RegisterProfilerHandlers() {
-    CmdProcessSystems::On<CS_RequestSerInfosMsg>(
-        [](const auto& request, int32_t) { LuaProfilerHelper::Instance().ReciveRequest(request.isRequesting); });
+    CmdProcessSystems::On<CS_RequestSerInfosMsg>([](const auto& request, int32_t sender) {
+        if (!MaySeeServerScriptCosts(sender)) {
+            return LogService::LogWarning("Player {0} is not the map's author; its request for script costs is ignored",
+                                          sender);
+        }
+        LuaProfilerHelper::Instance().ReciveRequest(request.isRequesting);
+    });
     ClientCmdProcessSystem::On<SC_LuaScrptProfilerMsg>([](const auto& answer) {
         if (answer.infos) LuaProfilerHelper::Instance().ReciveInfos(*answer.infos);
     });

@@ -8,7 +8,7 @@
 namespace qv {
 
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
-// TODO(app/studio): turn the editor's phone view with it; while a team plays, IsActivate is not marked
+// TODO(app/studio): while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
 public:
     explicit QVGameUIActivateComponent(QVEntity& entity);

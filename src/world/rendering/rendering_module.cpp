@@ -13,6 +13,7 @@
 #include "world/rendering/environment/light.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 #include "world/rendering/sound/audio_source.h"
+#include "world/rendering/sound/text_audio.h"
 #include "world/rendering/tween/tween.h"
 
 #include "scripting/api/script_api.h"
@@ -22,6 +23,7 @@ namespace qv {
 
 void RegisterRenderingClasses() {
     RegisterEntityClass<QVAudioSource>();
+    RegisterEntityClass<QVTextAudio>();
     RegisterEntityClass<QVCamera>();
     RegisterEntityClass<QVRenderTexture>();
     RegisterEntityClass<QVEnvironment>();

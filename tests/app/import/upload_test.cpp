@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
 #include "app/import/import_module.h"
 #include "app/import/resource_import.h"
 #include "app/import/resource_local.h"
+#include "app/import/resource_queries.h"
 #include "backend/backend.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
@@ -11,8 +13,11 @@
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
 #include "fixtures/parts/parts_test.h"
+
+#include "engine/render/image.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/binary_reader.h"
+#include "resources/import/image_compressed.h"
 #include "resources/store/entity_resources.h"
 #include "scripting/host/script_host.h"
 #include "scripting/host/scripts/script_assets.h"
@@ -118,6 +123,17 @@ TEST_F(UploadTest, AMeshPartUploadsItsMeshAndTextureFirstAndThenItselfWithTheirS
     EXPECT_EQ(static_cast<QVMeshPart*>(sent[0])->Texture.TextureId(), "qvid://" + texture->Name);
 
     EXPECT_EQ(ResourceLocal::GetAllDownloadInfo(EAssetBelong::Local).size(), 3u);
+    // The file service learns which uploaded resource the mesh part uses: of its own ids, only its mesh counts.
+    const auto depends = [&] {
+        for (const backend::CreatedResource& made : backend.files.All()) {
+            if (made.resName == "crate" && made.fType == static_cast<int32_t>(EAssetType::MeshPart))
+                return made.contains;
+        }
+        return std::vector<int64_t>{};
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return !depends().empty(); }));
+    ASSERT_EQ(depends().size(), 1u);
+    EXPECT_EQ(backend.files.Find(depends()[0])->fileName, mesh->Name);
     // The backups are gone, and their ids now lead to the server's files.
     EXPECT_FALSE(std::filesystem::exists(mesh->FilePath));
     const std::string mapping = ReadTextFile(Local2ServerIndexPath()).value_or("");
@@ -270,6 +286,58 @@ TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {
     EXPECT_EQ(ImportFile(dataFolder / "missing.png").error, EImportError::NoFileError);
     EXPECT_NE(console.Text().find("evil.obj was not imported"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(LocalFolder()) && !std::filesystem::is_empty(LocalFolder()));
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, AnImportedPictureGoesUpAsAContainerAndComesBackAsItsOwnSection) {
+    const render::Image picture(30, 20, {200, 40, 40, 255});
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "brick.png", picture.EncodePng()));
+    const ImportResult imported = ImportFile(dataFolder / "brick.png");
+    ASSERT_EQ(imported.error, EImportError::None);
+    EXPECT_TRUE(ImageCompressed::ifStartWithHeader(*ReadFile(imported.resource->FilePath)));
+
+    Upload(imported.resource);
+    ASSERT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    const auto info = nlohmann::json::parse(backend.server.Received("file/upload").at(0).params.at("mapinfo"));
+    std::vector<int> sections;
+    for (const auto& position : info.at("filePos")) sections.push_back(position.at("posId"));
+    EXPECT_EQ(sections, (std::vector<int>{0, 2}));
+
+    const HttpTransfer served = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + imported.resource->Name));
+    ASSERT_TRUE(test::StepUntil([&] { return served.IsDone(); }));
+    EXPECT_TRUE(ImageCompressed::LoadTextureByBytes(served.Value().body)->GetImage() == picture);
+}
+
+}  // namespace
+}  // namespace qv::ResourceImport
+
+namespace qv::ResourceImport {
+namespace {
+
+TEST_F(UploadTest, ASearchTextStaysOneValueAndTheDigestIsNeverLogged) {
+    const ImportResult imported = [&] {
+        EXPECT_TRUE(WriteFileAtomically(dataFolder / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+        return ImportFile(dataFolder / "crate.obj");
+    }();
+    Upload(imported.resource);
+    std::optional<std::vector<proto::FileBaseInfo>> own, found;
+    GetResourceList(
+        EAssetType::Mesh, [&](const auto& list) { own = list; }, "cr&accountid=bob");
+    GetResourceListSearch(
+        EAssetType::Mesh, [&](const auto& list) { found = list; }, "cr");
+    ASSERT_TRUE(test::StepUntil([&] { return own && found; }));
+    const backend::Request asked = backend.server.Received("file/self").at(0);
+    EXPECT_EQ(asked.Param("accountid"), "ann");
+    EXPECT_EQ(asked.Param("search"), "cr&accountid=bob");
+    EXPECT_TRUE(own->empty());
+    ASSERT_EQ(found->size(), 1u);
+    EXPECT_EQ(found->at(0).fileName, "crate");
+    EXPECT_EQ(console.Text().find(get_accmd5()), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "characters/dances/frame_emoji.h"
 #include "characters/tools/hook.h"
 #include "core/object_model/entity_class.h"
+#include "engine/io/files.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
 #include "world/parts/containers/model.h"
@@ -272,6 +273,26 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
 TEST_F(HttpServerMode, WithoutAnAddressItNamesTheSettingAndServesNothing) {
     Run(R"("httpServerPort": 0, "resDetailServerGlobalUrl": "")");
     const std::string why = "http_server_cfg.json: \"resDetailServerGlobalUrl\" is missing or empty";
+    ASSERT_TRUE(test::StepUntil([&] { return program->Errors().find(why) != std::string::npos; }, 30))
+        << program->Errors();
+    EXPECT_THAT(program->Errors(), testing::Not(testing::HasSubstr("listening")));
+    EXPECT_EQ(program->Stop(SIGTERM), 0) << program->Errors();
+}
+
+TEST_F(HttpServerMode, WithTheExportSwitchOnStartUpWritesBothAvatars) {
+    const std::filesystem::path man = dataFolder / "exported/man.json", woman = dataFolder / "exported/woman.json";
+    Run(fmt::format(R"("httpServerPort": 0, "bExport": true, "jAvatarManFile": "{}", "jAvatarWomanFile": "{}")",
+                    man.string(), woman.string()));
+    ASSERT_TRUE(test::StepUntil([&] { return std::filesystem::exists(woman); }, 60)) << program->Errors();
+    const nlohmann::json written = nlohmann::json::parse(ReadTextFile(man).value_or(""), nullptr, false);
+    ASSERT_TRUE(written.is_array());
+    EXPECT_GE(written.size(), 17u);
+    EXPECT_EQ(program->Stop(SIGTERM), 0) << program->Errors();
+}
+
+TEST_F(HttpServerMode, ANameWithoutAPasswordKeepsItFromServing) {
+    Run(R"("httpServerPort": 0, "httpServerUserName": "admin")");
+    const std::string why = R"("httpServerUserName" and "httpServerPassword" are set only together)";
     ASSERT_TRUE(test::StepUntil([&] { return program->Errors().find(why) != std::string::npos; }, 30))
         << program->Errors();
     EXPECT_THAT(program->Errors(), testing::Not(testing::HasSubstr("listening")));

@@ -1,9 +1,12 @@
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/inject.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -87,7 +90,13 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
         ASSERT_EQ(printed, std::vector<std::string>{"entered"}) << round;
         printed.clear();
         // Escape opens the menu, whose quit button leads back to the lobby.
-        ASSERT_TRUE(test::StepUntil([] { return LoadLocalUIService::UiSettingPoint() != nullptr; }, 60)) << round;
+        ASSERT_TRUE(test::StepUntil(
+            [] {
+                return LoadLocalUIService::UiSettingPoint() &&
+                       !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+            },
+            60))
+            << round;
         Key(input::KeyCode::Escape);
         Node* menu = LoadLocalUIService::Slot("panelGamesetting");
         ASSERT_NE(menu, nullptr) << round;
@@ -131,6 +140,46 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
     Click(*dialogue->Find("Background/ExitBtn"));
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
     EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+}
+
+TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
+    const auto picture = [&](const std::string& name) {
+        test::StepFrames(2);
+        drawing->RenderFrame();
+        render::Image shot = drawing->ReadScreen();
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            EXPECT_TRUE(
+                WriteFileAtomically(std::filesystem::path(folder) / ("LobbyGame_" + name + ".png"), shot.EncodePng()));
+        }
+        return shot;
+    };
+    const auto brightness = [](const render::Image& shot, const Node& node) {
+        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
+        const Vector3 middle = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
+        const Color32 pixel = shot.At(static_cast<int>(middle.x), shot.Height() - 1 - static_cast<int>(middle.y));
+        return (pixel.r + pixel.g + pixel.b) / 3;
+    };
+
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Node& login = Shown<LoginView>()->GetNode();
+    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    const render::Image loginShot = picture("login");
+    EXPECT_GT(brightness(loginShot, *login.Find("Body/Name")), 200) << "the light name field";
+
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 2; }, 60))
+        << log.Text();
+    const std::vector<Node*> rows = Shown<LobbyView>()->Rows();
+    EXPECT_EQ(rows[0]->Find("Name")->GetComponent<ui::Text>()->GetText(), "Crates");
+    EXPECT_EQ(rows[1]->Find("Players")->GetComponent<ui::Text>()->GetText(), "0 / 50 playing");
+    const render::Image lobbyShot = picture("lobby");
+    EXPECT_GT(brightness(lobbyShot, *rows[1]), brightness(lobbyShot, Shown<LobbyView>()->GetNode()))
+        << "a row stands out of the page";
 }
 
 }  // namespace

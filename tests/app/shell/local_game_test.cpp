@@ -3,6 +3,7 @@
 #include "app/shell/leaving.h"
 #include "app/shell/shell_test.h"
 #include "app/shell/teardown.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
@@ -47,6 +48,7 @@ TEST_F(LocalGame, EachFrameBeatsTheServerStateFirstAndNeedsNoBackend) {
                            side);
     };
     Play(recorder("server"), recorder("local"));
+    EXPECT_NE(LoadLocalUIService::UiSettingPoint(), nullptr) << "a game alone has its settings button too";
     printed.clear();
     test::StepFrames();
     EXPECT_THAT(printed, ElementsAre("server fixed", "local fixed", "server update", "local update", "server late",

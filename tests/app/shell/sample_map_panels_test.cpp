@@ -1,8 +1,11 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
+#include "app/shell/log/log_service_handler.h"
 #include "app/shell/sample_map_game.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -37,7 +40,9 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     // The panels are laid out for a window of the usual size.
     drawing.emplace(render::OpenOffscreen({1280, 720}));
     OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return LoadLocalUIService::UiSettingPoint() != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
 
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
@@ -56,6 +61,80 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     const render::Image withDialogue = Picture("quit_dialogue");
     const Color32 button = PixelAt(withDialogue, *dialogue->Find("Background/ExitBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the dialogue's button";
+}
+
+TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
+    LogServiceHandler::Instance().AddLog("a line of the map", LogServiceType::Warning, 0, LogTerminalType::Client);
+    input::inject::Press(input::KeyCode::Escape);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    Node* developer = menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft");
+    ASSERT_NE(developer, nullptr);
+    Frames(2);
+    const ui::RectTransform& rect = *ui::RectTransform::Of(*developer);
+    const Vector3 middle = developer->TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
+    input::inject::MouseTo({middle.x, middle.y});
+    Frames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Mouse0);
+    Frames(1);
+    Node* console = menu->Find("DeveloperConsoleInterface");
+    ASSERT_TRUE(console->IsActiveInHierarchy());
+    EXPECT_FALSE(menu->Find("horizontal")->IsActiveSelf());
+    Frames(60);
+    const render::Image picture = Picture("developer");
+    EXPECT_THAT(console->Find("Ping/Udp")->GetComponent<ui::Text>()->GetText(),
+                testing::MatchesRegex("udp: [0-9]+ ms"));
+    // The log view lists the line, with the warnings' count.
+    const std::vector<Node*> rows = console->Find("Log/Scroll View/Viewport/Content")->Children().ToVector();
+    const bool listed = std::ranges::any_of(rows, [](Node* row) {
+        const auto* text = row->Find("Line")->GetComponent<ui::Text>();
+        return row->IsActiveSelf() && text->GetText().find("a line of the map") != std::string::npos;
+    });
+    EXPECT_TRUE(listed);
+    EXPECT_NE(console->Find("Log/Messagelist/togWarning/Label")->GetComponent<ui::Text>()->GetText(), "0");
+
+    // Of many lines the newest 99 show, and the count stops at 99.
+    for (int line = 0; line < 120; ++line) {
+        LogServiceHandler::Instance().AddLog(fmt::format("line {}", line), LogServiceType::Info, 0,
+                                             LogTerminalType::Client);
+    }
+    Frames(1);
+    const auto shown = std::ranges::count_if(console->Find("Log/Scroll View/Viewport/Content")->Children(),
+                                             [](Node* row) { return row->IsActiveSelf(); });
+    EXPECT_EQ(shown, 99);
+    EXPECT_EQ(console->Find("Log/Messagelist/togOutput/Label")->GetComponent<ui::Text>()->GetText(), "99");
+}
+
+TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    Start();
+    const auto fill = [] {
+        LoadingView* page = LoadingView::Instance();
+        const auto* bar = page ? ui::RectTransform::Of(*page->GetNode().Find("Bar/Fill")) : nullptr;
+        return bar && page->GetNode().IsActiveInHierarchy() ? bar->AnchorMax().x : 0.0f;
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 60)) << log.Text();
+    Node& page = LoadingView::Instance()->GetNode();
+    const render::Image picture = Picture("loading");
+    EXPECT_EQ(page.Find("MapName")->GetComponent<ui::Text>()->GetText(), "sample");
+    EXPECT_FALSE(page.Find("Tip")->GetComponent<ui::Text>()->GetText().empty()) << "a tip of the configuration";
+    // The bar's left end is filled, in the accent's blue.
+    const ui::RectTransform& bar = *ui::RectTransform::Of(*page.Find("Bar"));
+    const Vector3 left = page.Find("Bar")->TransformPoint({bar.GetRect().x + 4, bar.GetRect().Center().y, 0});
+    const Color32 filled = picture.At(static_cast<int>(left.x), picture.Height() - 1 - static_cast<int>(left.y));
+    EXPECT_GT(filled.b, filled.r + 60);
+    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 60))
+        << "the page closes once the map has loaded";
 }
 
 }  // namespace

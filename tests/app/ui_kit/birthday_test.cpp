@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "app/i18n/language_relation.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "core/helpers/language_utils.h"
@@ -13,8 +14,13 @@ namespace {
 
 class Birthdays : public PickerTest {
 protected:
+    ~Birthdays() override { G11NUtils::Reset(); }
+
+    /// The picker of an edition of that language.
     void Make(SystemLanguage language) {
         LanguageUtils::SetLanguageType(language);
+        G11NUtils::IsChineseEditionNew();
+        G11NUtils::RecordKind() = static_cast<int32_t>(language);
         Node& panel = Place("Birthday", {0, 0}, {400, 300}).GetNode();
         picker = &panel.AddComponent<Birthday>();
         picker->m_view1 = &Wheel(panel, 0, "Year", picker->m_original1);

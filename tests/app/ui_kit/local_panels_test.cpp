@@ -1,6 +1,8 @@
 #include "app/session/game_session_hooks.h"
+#include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_service.h"
@@ -150,6 +152,60 @@ TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
     EXPECT_EQ(quits, 1);
     EXPECT_FALSE(settings->IsActiveSelf());
     mouse.ChangeMouseState(MouseService::Requester::Scripts, MouseService::Request::Unlock);
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
+    LoadLocalUIService::openConsole();
+    test::StepFrames(1);
+    Node& page = *LoadLocalUIService::Slot("panelGamesetting")->Children().At(1);
+    auto* volumes = page.Find("body/Scroll Viewsetting")->GetComponent<GameSettingController>();
+    ASSERT_NE(volumes, nullptr);
+    int heard = 0;
+    const Subscription listening = GameSettingController::MusicSizeChaged().Connect([&](float) { ++heard; });
+
+    const struct {
+        const char* typed;
+        float slider;
+        std::string field;
+        int32_t stored;
+    } cases[] = {{"150", 100, "100", 100}, {"-5", 0, "0", 0}, {"33.7", 33.7f, "33.7", 33}, {"", 33.7f, "", 0}};
+    for (const auto& [typed, slider, field, stored] : cases) {
+        volumes->MusicField()->SetText(typed);
+        EXPECT_FLOAT_EQ(volumes->MusicSlider()->Value(), slider) << typed;
+        EXPECT_EQ(volumes->MusicField()->GetText(), field) << typed;
+        EXPECT_EQ(QVGameSettingService::setting.GameVolume, stored) << typed;
+    }
+    EXPECT_GE(heard, 4);
+
+    volumes->DevelopClick();
+    EXPECT_FALSE(page.IsActiveSelf());
+    EXPECT_TRUE(LoadLocalUIService::Slot("panelGamesetting")->Find("DeveloperConsoleInterface")->IsActiveSelf());
+}
+
+}  // namespace
+}  // namespace qv
+
+namespace qv {
+namespace {
+
+TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
+    ShowOverlay("ReduceHealthPanel", true);
+    Node* overlay = handle->GetNode().Find("ReduceHealthPanel");
+    ASSERT_NE(overlay, nullptr);
+    ShowOverlay("ReduceHealthPanel", false);
+    EXPECT_FALSE(overlay->IsActiveSelf());
+    ShowOverlay("ReduceHealthPanel", true);
+    EXPECT_EQ(handle->GetNode().Find("ReduceHealthPanel"), overlay);
+    EXPECT_TRUE(overlay->IsActiveSelf());
+    const int children = handle->GetNode().ChildCount();
+    for (const char* name : {"../UIPrefabs/QuitPanel", "Fonts/MSYH", ""}) ShowOverlay(name, true);
+    EXPECT_EQ(handle->GetNode().ChildCount(), children);
 }
 
 }  // namespace

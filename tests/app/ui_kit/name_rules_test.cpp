@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "app/ui_kit/text/name_rules.h"
+#include "app/ui_kit/text/ui_input_field.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "backend/backend.h"
 #include "core/runtime/app_const.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event_test.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
@@ -154,6 +158,28 @@ TEST_F(FilterChecks, LuaPicksTheFormByItsArgumentsAndGetsOutValuesAsSecondResult
     answers[0](1, FilterData{0, "", {}, ""});
     lua.Run("function heardText() return heard end", "=test");
     EXPECT_EQ(lua::Ref::Global(lua, "heardText").Call<std::string>(), "0abc");
+}
+
+class TypedTexts : public ui::UiEventTest {};
+
+TEST_F(TypedTexts, EmojiAndDingbatsAreNotTypedUntilThePatternsAreCleared) {
+    Node& node = Place("Field", {50, 100}, {300, 40}).GetNode();
+    node.AddComponent<ui::Image>();
+    auto& field = node.AddComponent<ui::InputField>();
+    field.SetTextComponent(&Place("Text", {0, 0}, {300, 40}, &node).GetNode().AddComponent<ui::Text>());
+    auto& guard = node.AddComponent<UIInputField>();
+    Click({100, 120});
+    for (const char* typed : {"a", "😀", "✂", "b"}) {
+        input::inject::Text(typed);
+        test::StepFrames(1);
+    }
+    EXPECT_EQ(field.GetText(), "ab");
+    guard.ClearPatterns("");
+    for (const char* typed : {"😀", "✂"}) {
+        input::inject::Text(typed);
+        test::StepFrames(1);
+    }
+    EXPECT_EQ(field.GetText(), "ab😀✂");
 }
 
 class TextFilterService : public test::EngineTest {};

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab.h"
 #include "fixtures/world/world_test.h"
 #include "support/frames.h"
 #include "ui/containers/containers_module.h"
@@ -22,6 +23,10 @@ protected:
         RunAs(ApplicationType::Client);
         RegisterUiClasses();
         ConnectUiKit();
+        // The developer page's views belong to the shell above, which these tests leave out.
+        for (const char* shellPart : {"LogController", "PingScript"}) {
+            ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
+        }
         ui::Canvas::SetScreenSize({1280, 720});
         handle = &UIGameObjectHandle::CreateIn(Scene::Active());
     }

@@ -5,6 +5,7 @@
 #include "app/ui_kit/text/ui_utils.h"
 #include "engine/base/unicode.h"
 #include "engine/io/files.h"
+#include "engine/render/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_test.h"
@@ -46,8 +47,21 @@ TEST(UiTexts, NamesSurrogatesAndSmallHelpers) {
     EXPECT_EQ(RemoveErrorCode(u""), u"");
     EXPECT_EQ(ToUtf8(marked), "ab\uFFFD") << "half a pair never reaches UTF-8";
 
-    const Color colour = GetColor({1, 1, 1, 1}, {0.1f, 0.2f, 0.3f}, 0.5f);
+    const Color colour = SupportUtil::GetColor({1, 1, 1, 1}, {0.1f, 0.2f, 0.3f}, 0.5f);
     EXPECT_EQ(colour, Color(0.1f, 0.2f, 0.3f, 0.5f));
+}
+
+TEST(UiTexts, ScalingFiltersEvenAtTheSameSizeFromTheEdgeNotThePixelMiddles) {
+    render::Image source(2, 1);
+    source.At(0, 0) = Color32{0, 0, 0, 255};
+    source.At(1, 0) = Color32{200, 0, 0, 255};
+    const render::Image same = ScaleTexture(source, 2, 1);
+    EXPECT_EQ(same.At(0, 0).r, 0) << "pixel 0 reads the edge";
+    EXPECT_EQ(same.At(1, 0).r, 100) << "pixel 1 reads half way between the two middles";
+    const render::Image wide = ScaleTexture(source, 4, 1);
+    EXPECT_EQ(wide.At(1, 0).r, 0);
+    EXPECT_EQ(wide.At(2, 0).r, 100);
+    EXPECT_EQ(wide.At(3, 0).r, 200);
 }
 
 class FittedTexts : public ui::UiEventTest {

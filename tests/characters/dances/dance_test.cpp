@@ -6,6 +6,7 @@
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/animation/clip.h"
+#include "engine/audio/source.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
 #include "net/room/input_msg_system.h"
@@ -55,9 +56,13 @@ protected:
 };
 
 TEST_F(DanceTest, TheMusicStartsStopsAndLoopsWithTheTrack) {
+    RunAs(ApplicationType::Client);
     QVAvatar& avatar = AddAvatar(CLIENT_OWNER, kDancer);
     QVDanceAnimation& dance = AddDance(avatar, AddClip("Sway"));
     ASSERT_TRUE(StepUntil([&] { return dance.NewAnimation.Clip() != nullptr; }));
+    // The music comes from the dancer.
+    ASSERT_NE(dance.AudioSource.Source(), nullptr);
+    EXPECT_EQ(&dance.AudioSource.Source()->GetNode(), avatar.GetGameObject());
     QVNewAnimationComponent& track = dance.NewAnimation;
     track.PlayAnimationTrack.Set(true);
     EXPECT_TRUE(track.IsAnimationPlaying());

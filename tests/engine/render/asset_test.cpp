@@ -33,6 +33,12 @@ TEST(Mesh, RefusesBadIndicesAndDropsShortChannels) {
     EXPECT_THROW(mesh.SetGeometry({.positions = {{}, {}, {}}, .subMeshes = {{0, 1, 3}}}), DecodeError);
     EXPECT_THROW(mesh.SetGeometry({.positions = {{}, {}, {}}, .subMeshes = {{0, 1}}}), DecodeError);
     EXPECT_EQ(mesh.TriangleCount(), 1u);
+
+    // Lines take two indices a segment, and no three.
+    Geometry lines{.positions = {{}, {}, {}}, .subMeshes = {{0, 1, 1, 2}}, .topology = Topology::Lines};
+    EXPECT_NO_THROW(mesh.SetGeometry(lines));
+    lines.subMeshes = {{0, 1, 2}};
+    EXPECT_THROW(mesh.SetGeometry(lines), DecodeError);
 }
 
 TEST(Image, SurvivesPngAndRefusesDamagedFiles) {

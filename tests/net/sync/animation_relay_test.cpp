@@ -36,15 +36,7 @@ protected:
     /// A player's avatar in the server world, and its copy under the same GUID in the client world.
     std::pair<QVAvatar&, QVAvatar&> AddPlayer(int32_t uid) {
         QVAvatar& server = AddAvatar(SERVER_OWNER, uid);
-        auto& client = MakeEntity<QVAvatar>(CLIENT_OWNER);
-        client.Guid.Guid.Set(server.GetGuid());
-        client.EnterWorld();
-        client.SetParent(&Root(FrameWorkType::StarterPlayers, CLIENT_OWNER));
-        client.PlayerCharacter.PlayerUid.Set(uid);
-        for (const std::string_view name : kBodySlotNames) {
-            Spawn<QVMeshPart>(client, std::string(name)).Transform.SetSize(Vector3::One() * 0.1f);
-        }
-        client.SetParent(&Workspace(CLIENT_OWNER));
+        QVAvatar& client = AddClientCopy(server);
         RoomWire::AddPlayer(uid, server.GetGuid());
         return {server, client};
     }

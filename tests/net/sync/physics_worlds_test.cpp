@@ -431,17 +431,20 @@ TEST_F(PhysicsWorlds, RemoteAvatarsGlideThroughAHundredMillisecondsOfLatency) {
         }
     });
     Enter();
-    // A client's frames do not keep time with the steps.
-    constexpr double kFrame = 1.0 / 35;
+    // A client's frames do not keep time with the steps, nor with each other: each moves the avatar by what it lasts.
+    constexpr double kFrames[] = {1.0 / 25, 1.0 / 60};
     std::vector<float> onClient;
     Vector3 seen = theirCopy.GetGameObject()->Position();
     last = mine.GetGameObject()->Position();
     onServer.clear();
-    for (double time = 0; time < 4; time += kFrame) {
+    double time = 0;
+    for (int frame = 0; time < 4; ++frame) {
+        const double length = kFrames[frame % 2];
         walking = time < 3;
-        test::StepFrames(1, kFrame);
+        test::StepFrames(1, length);
+        time += length;
         const Vector3 now = theirCopy.GetGameObject()->Position();
-        onClient.push_back(Planar(now - seen) / static_cast<float>(kFrame));
+        onClient.push_back(Planar(now - seen) / static_cast<float>(length));
         seen = now;
     }
 

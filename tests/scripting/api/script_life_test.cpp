@@ -171,14 +171,24 @@ TEST_F(ScriptLife, TextsThatWaitWhenAGameEndsNeverReachTheNextRoom) {
 TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
     test::RoomWire wire;
     wire.AddPlayer(1);
+    wire.AddPlayer(2);
+    AppConst().AuthorAccount = "player1";
     RunOnServer("while true do wait() end");
+    // Only the map's author may see what the server's scripts cost.
+    wire.ToServer(2, MsgType::MsgTypeCsRequestSerScrptMsg, CS_RequestSerInfosMsg{true});
+    test::StepFrames();
+    for (int update = 0; update < 31; ++update) QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
+    EXPECT_TRUE(wire.Take().empty());
+
     wire.ToServer(1, MsgType::MsgTypeCsRequestSerScrptMsg, CS_RequestSerInfosMsg{true});
     test::StepFrames();
     for (int update = 0; update < 31; ++update) QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
 
+    // One at once and one after thirty updates, to each of the two players.
     const auto sent = wire.Take();
-    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].As<SC_LuaScrptProfilerMsg>().infos->at(0).name, "WorkSpace.Test");
+    AppConst().AuthorAccount.clear();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_prefab.h"
 #include "world/input/mouse_service.h"
 #include "world/settings/game_setting_service.h"
 
@@ -18,12 +19,6 @@ constexpr const char* kTabPaths[] = {"body/settinglife/togplayer", "body/setting
                                      "body/settinglife/toghelp", "body/settinglife/togshare"};
 constexpr const char* kViewPaths[] = {"body/Scroll Viewplayer", "body/Scroll Viewsetting", "body/Scroll Viewhelp",
                                       "body/SharePanel"};
-
-template <class T>
-T* Part(const Node& root, std::string_view path) {
-    const Node* node = root.Find(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
 
 void Show(const Handle<Node>& node, bool shown) {
     if (Node* target = node.Get()) target->SetActive(shown);
@@ -39,14 +34,14 @@ void SettingController::RebornBtnStatus(bool show) {
 void SettingController::OnCreate() {
     const Node& menu = GetNode();
     for (int tab = 0; tab < kTabCount; ++tab) {
-        tabs_[tab] = Part<ui::Toggle>(menu, kTabPaths[tab]);
+        tabs_[tab] = ui::PartAt<ui::Toggle>(menu, kTabPaths[tab]);
         if (const Node* toggle = menu.Find(kTabPaths[tab])) marks_[tab] = toggle->Find("Background/Checkmark");
         views_[tab] = menu.Find(kViewPaths[tab]);
     }
-    rever_ = Part<ui::Button>(menu, "down/btnrever");
-    quit_ = Part<ui::Button>(menu, "down/btnquit");
-    continue_ = Part<ui::Button>(menu, "down/btncontinue");
-    close_ = Part<ui::Button>(menu, "title/btnclose");
+    rever_ = ui::PartAt<ui::Button>(menu, "down/btnrever");
+    quit_ = ui::PartAt<ui::Button>(menu, "down/btnquit");
+    continue_ = ui::PartAt<ui::Button>(menu, "down/btncontinue");
+    close_ = ui::PartAt<ui::Button>(menu, "title/btnclose");
     reverBtn_ = rever_;
 }
 

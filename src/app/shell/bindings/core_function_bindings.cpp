@@ -3,6 +3,7 @@
 #include "app/shell/loading_tips.h"
 #include "app/shell/stored_game_data.h"
 #include "app/shell/teardown.h"
+#include "app/tools/scene_view/grid_gizmo.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
@@ -59,6 +60,7 @@ void BindForApplication(lua::Binder& binder) {
         .Function("SetAppDebugMode", &SetAppDebugMode)
         .Function("LoadMap", &LoadMap)
         .Function("LoadRemoteScene", &LoadRemoteScene)
+        .Function("ShowGird", &ShowGird)
         .Function("DestoryGameAllEntity", &DestoryGameAllEntity)
         .Function("IsExistStoreLocalFile", &IsExistStoreLocalFile)
         .Function("DelStoreLocalPlayer", &StoreLocal::DeleteStoreLocalInfo)

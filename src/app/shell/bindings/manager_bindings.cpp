@@ -28,6 +28,7 @@ void BindGameManager(lua::Binder& binder) {
         .Method("StartCheckExtractRes", &GameManager::StartCheckExtractRes)
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)
         .Method("toEngineForResourceExtractSucceed", &GameManager::toEngineForResourceExtractSucceed)
+        .Method("toEngineForScreenShot", &GameManager::toEngineForScreenShot)
         .Method("UpdateResourceQuit", &GameManager::UpdateResourceQuit)
         .Method("OnResourceInited", &GameManager::OnResourceInited)
         .Method("initClientSucceed", &GameManager::initClientSucceed);

@@ -56,9 +56,15 @@ bool HttpServerConfig::LoadServerCfg() {
                         CopyAddress(object, "resDetailServerGlobalUrl", resDetailServerGlobalUrl, why) &&
                         Copy(object, "jAvatarManFile", jAvatarManFile, why) &&
                         Copy(object, "jAvatarWomanFile", jAvatarWomanFile, why) &&
-                        Copy(object, "jItemFile", jItemFile, why);
+                        Copy(object, "jItemFile", jItemFile, why) && Copy(object, "bExport", bExport, why) &&
+                        Copy(object, "exportAccount", exportAccount, why) &&
+                        Copy(object, "exportPassword", exportPassword, why);
     if (!loaded) return fail(why);
     if (httpServerPort < 0 || httpServerPort > UINT16_MAX) return fail("\"httpServerPort\" is no port");
+    // A name without a password, or the reverse, would leave every route open while it looks protected.
+    if (httpServerUserName.empty() != httpServerPassword.empty()) {
+        return fail("\"httpServerUserName\" and \"httpServerPassword\" are set only together");
+    }
     failure.clear();
     return true;
 }

@@ -26,6 +26,11 @@ struct HttpServerConfig {
     std::string jAvatarManFile = "d:/AvatarManJson.txt";
     std::string jAvatarWomanFile = "d:/AvatarWomanJson.txt";
     std::string jItemFile = "d:/ItemJson.txt";
+    /// Whether start-up writes the avatars to those files and asks the resource-detail server about the shop's items.
+    bool bExport = false;
+    /// The account of those questions, eight decimal digits, and its password.
+    std::string exportAccount = "10000001";
+    std::string exportPassword;
 
     /// Why the last LoadServerCfg failed, naming the file and, where it is to blame, the member.
     std::string failure;

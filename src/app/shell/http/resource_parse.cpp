@@ -1,5 +1,7 @@
 #include "app/shell/http/resource_parse.h"
 
+#include <charconv>
+
 #include "characters/dances/dance_animation.h"
 #include "characters/dances/frame_emoji.h"
 
@@ -10,13 +12,21 @@
 #include "characters/avatar/outfit/body_point.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/tools/hook.h"
+#include "core/helpers/digest.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
 #include "engine/base/console.h"
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/http_client.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/resource_detail.h"
+#include "net/web/shop_res_import.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/entity_record.h"
 #include "resources/store/entity_resources.h"
@@ -169,7 +179,9 @@ void ResourceParse::InitAvatar() {
     Console(fmt::format("{} Load Avatar Finish. {}", kStars, kStars));
     resAvatarWomanCache_ = std::move(woman);
     isAvatarInit_ = true;
-    // The start-up export of the avatars and the shop items is not built: its switch is off and nothing turns it on.
+    if (!serverCfg_.bExport) return;
+    ExportAvatar();
+    ExportItems();
 }
 
 QVEntity& ResourceParse::WorkSpace() {
@@ -229,6 +241,66 @@ std::string ResourceParse::ParseAvatarSubEntity(const QVAvatar& avatar, const QV
     });
     if (!points.empty()) text += ',' + Member("ConnectPoint", fmt::format("[{}]", fmt::join(points, ",")));
     return text + '}';
+}
+
+namespace {
+
+/// A relative name is a file of the data folder.
+std::filesystem::path ExportFile(const std::string& name) {
+    const std::filesystem::path file(name);
+    return file.is_absolute() ? file : DataFolder() / file;
+}
+
+}  // namespace
+
+void ResourceParse::ExportAvatar() {
+    if (!isAvatarInit_) return;
+    for (const auto& [type, name] :
+         {std::pair{"man", serverCfg_.jAvatarManFile}, {"woman", serverCfg_.jAvatarWomanFile}}) {
+        const std::string text = GetAvatarCache(type);
+        if (text.empty() || text == res404) continue;
+        if (!WriteFileAtomically(ExportFile(name), text)) LogService::LogError("cannot write {0}", name);
+    }
+}
+
+void ResourceParse::ExportItems() {
+    if (!isAvatarInit_) return;
+    proto::C2F_Req_ResourceDetailInfoByResId msg{
+        .account = serverCfg_.exportAccount, .md5 = Md5Hex(serverCfg_.exportAccount + "&" + serverCfg_.exportPassword)};
+    std::vector<std::string> lines;
+    try {
+        lines = ConfigMgr::GetTabLines("shop3InfoConfig");
+    } catch (const std::runtime_error& error) {
+        return LogService::LogError("{0}", error.what());
+    }
+    for (const std::string& line : lines) {
+        const std::vector<std::string_view> fields = SplitText(line, "\t");
+        constexpr size_t kResIdField = 9;
+        const std::string_view field = fields.size() > kResIdField ? fields[kResIdField] : std::string_view();
+        const auto parsed = std::from_chars(field.data(), field.data() + field.size(), msg.resId);
+        // A line without a resource id ends the questions; the avatars stay served.
+        if (field.empty() || parsed.ec != std::errc() || parsed.ptr != field.data() + field.size()) {
+            return LogService::LogError("shop3InfoConfig: no resource id in \"{0}\"", line);
+        }
+        GetResourceDetailInfo<proto::F2C_Resp_ResourceDetailInfoByResId>(
+            "store/resource", msg, [self = Handle<ResourceParse>(*this)](const auto& answer) {
+                if (self && !answer.resInfo) ++self->resDetailCount;
+            });
+    }
+}
+
+template <class Answer, class Asked>
+void ResourceParse::GetResourceDetailInfo(const std::string& path, const Asked& msg,
+                                          std::function<void(const Answer&)> onFinish) {
+    constexpr int kMaintenance = 880;
+    const std::string& server = bDebug ? serverCfg_.resDetailServerLocalUrl : serverCfg_.resDetailServerGlobalUrl;
+    // Encoded now, so that a later change of the record changes no request already made.
+    ShopResImport::RunWWW(HttpRequest::Post(server + "/" + path, ProtoTool::GetPacket(msg)),
+                          [onFinish = std::move(onFinish)](HttpResponse& response) {
+                              if (response.status == kMaintenance || !response.IsOk()) return;
+                              Answer answer;
+                              if (proto::TryDecode(Answer::kType, &answer, response.body) && onFinish) onFinish(answer);
+                          });
 }
 
 std::string ResourceParse::GetAvatarCache(std::string_view type) const {

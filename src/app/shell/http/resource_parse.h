@@ -63,6 +63,16 @@ public:
     /// The decoded entities, or nothing on any failure.
     void DownloadEntityResource(const std::string& url, LoadCallback action);
 
+    /// Writes the two avatar texts to the files of the settings.
+    void ExportAvatar();
+    /// Asks the resource-detail server about every item of the table "shop3InfoConfig".
+    void ExportItems();
+    /// Posts a record to the resource-detail server; `onFinish` hears only a decoded answer.
+    template <class Answer, class Asked>
+    void GetResourceDetailInfo(const std::string& path, const Asked& msg, std::function<void(const Answer&)> onFinish);
+    /// Item answers without resource information.
+    int32_t resDetailCount = 0;
+
 private:
     void OnCreate() override;
     void Start() override;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <thread>
 
+#include "app/import/resource_startup.h"
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
@@ -12,10 +13,12 @@
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
 #include "app/shell/startup/studio_command_line.h"
+#include "app/shell/studio_controller.h"
 #include "app/shell/teardown.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
@@ -110,6 +113,17 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ChooseLanguage(options.language);
     ConnectAllModules();
     ConnectShell();
+    ImportHooks::Get().captureScreen = [this]() -> std::optional<render::Image> {
+        // The room server and the HTTP mode never open a graphics device.
+        const QVAppService& app = QVAppService::sharedInstance();
+        if (app.IsServerAppType() || app.IsHttpServerAppType()) return std::nullopt;
+        try {
+            return devices_.CaptureScreen();
+        } catch (const std::exception& failure) {
+            LogService::LogError("no screenshot: {0}", failure.what());
+            return std::nullopt;
+        }
+    };
     ConnectSession();
     ConnectLeaving();
     RegisterScenes();
@@ -131,6 +145,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
 }
 
 Application::~Application() {
+    ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
     FrameLoop::Reset();
@@ -149,6 +164,8 @@ Task Application::StopWhenAsked() {
         GuardedCall("leaving the game", GameProcessService::BackLobby);
         // Gives the connection's thread a frame in which to send the farewell.
         co_await NextFrame();
+    } else if (StudioController::Instance.Get()) {
+        TakeScreenshot();
     }
     FrameLoop::Quit();
 }

@@ -30,6 +30,12 @@ Devices::~Devices() {
 }
 
 void Devices::WriteScreenshot(const std::filesystem::path& file) {
+    if (!WriteFileAtomically(std::filesystem::absolute(file), CaptureScreen().EncodePng())) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
+render::Image Devices::CaptureScreen() {
     std::optional<render::Renderer> offscreen;
     render::Renderer& renderer =
         renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
@@ -39,9 +45,7 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
     renderer.RenderFrame();
     // A renderer made for the picture alone has no screen interface drawn over it yet.
     if (offscreen) ui::UiSystem::DrawOverlays(*offscreen);
-    if (!WriteFileAtomically(std::filesystem::absolute(file), renderer.ReadScreen().EncodePng())) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
+    return renderer.ReadScreen();
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/image.h"
 #include "engine/scene/signal.h"
 
 namespace qv {
@@ -25,6 +26,8 @@ public:
 
     /// Draws the present frame and writes it as PNG. Throws std::runtime_error.
     void WriteScreenshot(const std::filesystem::path& file);
+    /// Draws the present frame and gives its picture. Throws render::GraphicsError without a graphics device.
+    render::Image CaptureScreen();
 
 private:
     std::unique_ptr<render::Renderer> renderer_;

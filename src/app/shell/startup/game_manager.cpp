@@ -1,5 +1,7 @@
 #include "app/shell/startup/game_manager.h"
 
+#include "app/import/share_screenshot.h"
+
 #include "app/shell/app_facade.h"
 #include "app/shell/app_view.h"
 #include "app/shell/device/desktop.h"
@@ -219,6 +221,18 @@ void GameManager::toEngineForResourceExtractSucceed() {
     LogService::Log("$$$$$ toEngineForResourceExtractSucceed start ");
     OnResourceInited();
     Util::RecordPoint("ea_081", SendType::Plain);
+}
+
+void GameManager::toEngineForScreenShot() {
+    const QVAppService& app = QVAppService::sharedInstance();
+    const bool submitted = AppConst().isPlatSubmit, notStudio = !app.IsStudioAppType(),
+               allowed = app.CanScreenShotByApp;
+    LogService::Log("toEngineForScreenShot\t{0}\t{1}\t{2}", BoolText(submitted), BoolText(notStudio),
+                    BoolText(allowed));
+    if (!submitted || !notStudio || !allowed) return;
+    if (ShareScreenShotService::TakeShareScreenShot()) {
+        // TODO(app/ui_kit): open the local screenshot panel with the picture
+    }
 }
 
 void GameManager::OnResourceInited() {

@@ -40,6 +40,8 @@ public:
     void toEngineForReConnetOrQuit(const std::string& index);
     /// From the host app.
     void toEngineForResourceExtractSucceed();
+    /// The host app asks for a screenshot to share.
+    void toEngineForScreenShot();
 
     /// The login has been chosen.
     bool Initialize = false;

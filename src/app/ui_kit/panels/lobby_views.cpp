@@ -1,6 +1,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 
 #include "app/session/game_session_hooks.h"
+#include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
@@ -34,32 +35,27 @@ View* FindOrMake(const char* path) {
     return panel ? panel->GetComponent<View>() : nullptr;
 }
 
-template <class T>
-T* Part(const Node& root, std::string_view path) {
-    const Node* node = root.Find(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
 }  // namespace
 
 LoginView* LoginView::Show(const std::string& name) {
     LoginView* view = FindOrMake<LoginView>(kLoginPanel);
     if (!view) return nullptr;
-    if (ui::InputField* field = Part<ui::InputField>(view->GetNode(), kNameField)) field->SetTextWithoutNotify(name);
+    if (ui::InputField* field = ui::PartAt<ui::InputField>(view->GetNode(), kNameField))
+        field->SetTextWithoutNotify(name);
     return view;
 }
 
 void LoginView::Start() {
-    if (ui::Button* enter = Part<ui::Button>(GetNode(), "Body/Enter")) {
+    if (ui::Button* enter = ui::PartAt<ui::Button>(GetNode(), "Body/Enter")) {
         listening_.push_back(enter->onClick.Connect([this] { SignIn(); }));
     }
-    if (ui::InputField* field = Part<ui::InputField>(GetNode(), kNameField)) {
+    if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField)) {
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
     }
 }
 
 void LoginView::SignIn() {
-    const ui::InputField* field = Part<ui::InputField>(GetNode(), kNameField);
+    const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
     if (!field || field->GetText().empty()) return;
     CallApplicationLua("Game", "SignIn", {field->GetText()});
 }
@@ -90,8 +86,8 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
         Node& copy = rowTemplate->Clone(rowTemplate->Parent());
         copy.SetName("Row " + row.mapId);
         copy.SetActive(true);
-        if (ui::Text* name = Part<ui::Text>(copy, "Name")) name->SetText(row.name);
-        if (ui::Text* players = Part<ui::Text>(copy, "Players")) players->SetText(row.players);
+        if (ui::Text* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(row.name);
+        if (ui::Text* players = ui::PartAt<ui::Text>(copy, "Players")) players->SetText(row.players);
         if (ui::Button* enter = copy.GetComponent<ui::Button>()) {
             listening_.push_back(
                 enter->onClick.Connect([mapId = row.mapId] { CallApplicationLua("Game", "EnterMap", {mapId}); }));
@@ -100,16 +96,47 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
     }
 }
 
+void ShowOverlay(const std::string& name, bool shown) {
+    // Only a plain name, so that the Lua side reaches the templates of the interface folder and nothing else.
+    if (name.empty() ||
+        !std::ranges::all_of(name, [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+        LogService::LogWarning("No overlay {0}", name);
+        return;
+    }
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    if (!handle) return;
+    Node* overlay = handle->GetNode().Find(name);
+    if (!overlay && shown) overlay = ui::LoadUiPrefab("UIPrefabs/" + name, &handle->GetNode());
+    if (overlay) overlay->SetActive(shown);
+}
+
 void BindAppPanels(lua::Binder& binder) {
     using Words = std::vector<std::string>;
     binder.Table("AppPanels", lua::Audience::Application)
         .Function("ShowLogin", [](const std::string& name) { LoginView::Show(name); })
-        .Function("ShowLobby", [](const Words& ids, const Words& names, const Words& players) {
-            std::vector<LobbyRow> rows;
-            for (size_t i = 0; i < ids.size(); ++i) {
-                rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
-            }
-            LobbyView::Show(rows);
+        .Function(
+            "ShowLobby",
+            [](const Words& ids, const Words& names, const Words& players) {
+                std::vector<LobbyRow> rows;
+                for (size_t i = 0; i < ids.size(); ++i) {
+                    rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
+                }
+                LobbyView::Show(rows);
+            })
+        .Function("ShowLoading", &LoadingView::Show)
+        .Function("CloseLoading", &LoadingView::Close)
+        .Function("SetLoadingMapName",
+                  [](const std::string& name) {
+                      if (LoadingView* view = LoadingView::Instance()) view->SetMapName(name);
+                  })
+        .Function("SetLoadingProgress",
+                  [](float share, const std::string& text) {
+                      if (LoadingView* view = LoadingView::Instance()) view->SetProgress(share, text);
+                  })
+        .Function("ShowOverlay", [](const std::string& name) { ShowOverlay(name, true); })
+        .Function("HideOverlay", [](const std::string& name) { ShowOverlay(name, false); })
+        .Function("SetLoadingTip", [](const std::string& tip) {
+            if (LoadingView* view = LoadingView::Instance()) view->SetTip(tip);
         });
 }
 

@@ -54,7 +54,13 @@ private:
     std::vector<Subscription> listening_;
 };
 
-/// "AppPanels" for the application's Lua: `ShowLogin(name)` and `ShowLobby(ids, names, players)`.
+/// Shows or hides the overlay of that template, below "UIPrefabs/", under the current scene's interface; made on its
+/// first showing. The name is letters and digits only.
+void ShowOverlay(const std::string& name, bool shown);
+
+/// "AppPanels" for the application's Lua: `ShowOverlay(name)`, `HideOverlay(name)`, `ShowLogin(name)`, `ShowLobby(ids,
+/// names, players)` and the loading page's `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share,
+/// text)`, `SetLoadingTip` and `CloseLoading`.
 void BindAppPanels(lua::Binder& binder);
 
 }  // namespace qv

@@ -4,22 +4,13 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
 
 namespace qv {
-namespace {
-
-template <class T>
-T* Part(const Node& root, std::string_view path) {
-    const Node* node = root.Find(path);
-    return node ? node->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void PanelQuitControl::OnCreate() {
-    errorcode_ = Part<ui::Text>(GetNode(), "Background/ErrorCode");
-    exitBtn_ = Part<ui::Button>(GetNode(), "Background/ExitBtn");
-    describe_ = Part<ui::Text>(GetNode(), "Background/Describe");
+    errorcode_ = ui::PartAt<ui::Text>(GetNode(), "Background/ErrorCode");
+    exitBtn_ = ui::PartAt<ui::Button>(GetNode(), "Background/ExitBtn");
+    describe_ = ui::PartAt<ui::Text>(GetNode(), "Background/Describe");
     if (ui::Text* describe = describe_.Get()) m_strDefaultDesc = describe->GetText();
 }
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "app/i18n/language_relation.h"
 #include "app/ui_kit/pickers/today.h"
-#include "core/helpers/language_utils.h"
 #include "engine/base/text.h"
 #include "engine/ui/snap_list.h"
 
@@ -73,8 +73,7 @@ void Birthday::OnCreate() {
 }
 
 void Birthday::Start() {
-    // TODO(app/i18n): take the edition's language from G11NUtils::IsChineseEditionNew
-    const auto language = static_cast<int32_t>(LanguageUtils::GetLanguageType());
+    const int32_t language = G11NUtils::IsChineseEditionNew();
     _systemEnglishLanguage = language != 6 && language != 41;
 
     years.clear();

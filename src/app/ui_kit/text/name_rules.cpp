@@ -91,7 +91,9 @@ void PostToAuditService(const std::string& text, FilterType type,
                            return;
                        }
                        const auto data = answer.find("data");
-                       done(answer.value("code", 0), data == answer.end() ? std::nullopt : ReadVerdict(*data));
+                       const TextFilter filter{answer.value("code", 0), answer.value("message", ""),
+                                               data == answer.end() ? std::nullopt : ReadVerdict(*data)};
+                       done(filter.code, filter.data);
                    });
 }
 

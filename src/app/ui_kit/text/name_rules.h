@@ -42,6 +42,15 @@ struct FilterData {
     std::string replaceText;
 };
 
+/// The filter's whole answer.
+struct TextFilter {
+    /// 1 when the service handled the request.
+    int32_t code = 0;
+    std::string message;
+    /// Absent when it failed.
+    std::optional<FilterData> data;
+};
+
 /// The rules for the names and descriptions that users give, the patterns that the Lua UI matches texts against,
 /// and the check of a text by the server's filter. Main thread only.
 ///

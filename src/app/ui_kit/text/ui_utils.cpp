@@ -8,8 +8,13 @@
 
 #include "core/runtime/log_service.h"
 #include "engine/base/unicode.h"
+#include "engine/render/image.h"
+#include "engine/scene/node.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -243,8 +248,63 @@ void SetTextOmit(ui::Text& text, std::string_view str, bool isSingleLine) {
     text.SetText(std::string(str));
 }
 
-Color GetColor(Color /*targetColor*/, Vector3 color, float alpha) {
-    return {color.x, color.y, color.z, alpha};
+namespace {
+
+/// The component on `obj`, or with `isParent` the nearest on it or above it.
+template <class T>
+T* Nearest(Node* obj, bool isParent) {
+    for (Node* node = obj; node; node = isParent ? node->Parent() : nullptr) {
+        if (T* found = node->GetComponent<T>()) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+void RebuildAt(Node* obj, bool isParent) {
+    if (T* found = Nearest<T>(obj, isParent)) {
+        if (ui::RectTransform* rect = ui::RectTransform::Of(found->GetNode())) ui::LayoutRebuilder::ForceRebuild(*rect);
+    }
+}
+
+}  // namespace
+
+void AutoLayoutElement(Node* obj, bool isParent) {
+    RebuildAt<ui::LayoutElement>(obj, isParent);
+}
+
+void AutoContentFitter(Node* obj, bool isParent) {
+    RebuildAt<ui::ContentSizeFitter>(obj, isParent);
+}
+
+render::Image ScaleTexture(const render::Image& source, int targetWidth, int targetHeight) {
+    render::Image scaled(std::max(targetWidth, 0), std::max(targetHeight, 0));
+    if (source.Empty()) return scaled;
+    const auto sample = [&](float u, float v) {
+        // As a filtering sampler reads: texel centres at half steps, clamped at the edges.
+        const float fx = std::clamp(u * static_cast<float>(source.Width()) - 0.5f, 0.0f, source.Width() - 1.0f);
+        const float fy = std::clamp(v * static_cast<float>(source.Height()) - 0.5f, 0.0f, source.Height() - 1.0f);
+        const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+        const int x1 = std::min(x0 + 1, source.Width() - 1), y1 = std::min(y0 + 1, source.Height() - 1);
+        const float tx = fx - static_cast<float>(x0), ty = fy - static_cast<float>(y0);
+        const auto mix = [](Color32 a, Color32 b, float t) {
+            const auto channel = [t](uint8_t p, uint8_t q) {
+                return static_cast<uint8_t>(std::lround(static_cast<float>(p) + (static_cast<float>(q) - p) * t));
+            };
+            return Color32{channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b), channel(a.a, b.a)};
+        };
+        return mix(mix(source.At(x0, y0), source.At(x1, y0), tx), mix(source.At(x0, y1), source.At(x1, y1), tx), ty);
+    };
+    for (int y = 0; y < scaled.Height(); ++y) {
+        for (int x = 0; x < scaled.Width(); ++x) {
+            scaled.At(x, y) = sample(static_cast<float>(x) / static_cast<float>(targetWidth),
+                                     static_cast<float>(y) / static_cast<float>(targetHeight));
+        }
+    }
+    return scaled;
+}
+
+float GetResolution() {
+    return static_cast<float>(ui::Canvas::ScreenSize().x) / 1920;
 }
 
 std::string& FolderOpener() {
@@ -254,13 +314,15 @@ std::string& FolderOpener() {
 
 void OnFilePathBtnClick(const std::filesystem::path& path) {
     std::error_code error;
-    if (!std::filesystem::is_directory(path, error)) return;
+    if (std::filesystem::is_directory(path, error)) OpenWithDesktop(path.string());
+}
+
+void OpenWithDesktop(const std::string& target) {
     const std::string program = FolderOpener();
-    const std::string folder = path.string();
-    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(folder.c_str()), nullptr};
+    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()), nullptr};
     pid_t child = 0;
     if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
-        LogService::LogError("ProcesStart faild :{0} \"{1}\"", program, folder);
+        LogService::LogError("ProcesStart faild :{0} \"{1}\"", program, target);
         return;
     }
     int status = 0;
@@ -269,3 +331,11 @@ void OnFilePathBtnClick(const std::filesystem::path& path) {
 }
 
 }  // namespace qv::UIUtils
+
+namespace qv::SupportUtil {
+
+Color GetColor(Color /*targetColor*/, Vector3 color, float alpha) {
+    return {color.x, color.y, color.z, alpha};
+}
+
+}  // namespace qv::SupportUtil

@@ -8,6 +8,14 @@
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 
+namespace qv {
+class Node;
+}  // namespace qv
+
+namespace qv::render {
+class Image;
+}  // namespace qv::render
+
 namespace qv::ui {
 class InputField;
 class RectTransform;
@@ -60,13 +68,31 @@ float getOffsetWidth(const ui::Text& text, std::string_view str);
 /// Shows `str` on one line or on two, cut with " ..." when it is longer.
 void SetTextOmit(ui::Text& text, std::string_view str, bool isSingleLine);
 
-/// A colour of `color`'s x, y and z with `alpha`.
-Color GetColor(Color targetColor, Vector3 color, float alpha);
+/// Lays out at once the layout element of `obj` (with `isParent`, the nearest on it or above it).
+void AutoLayoutElement(Node* obj, bool isParent);
+/// The same for a content size fitter, which refits at once.
+void AutoContentFitter(Node* obj, bool isParent);
+/// The screen's width against 1920.
+float GetResolution();
+/// A new picture of that size resampled from `source` by bilinear filtering, pixel (x, y) taken at (x / width,
+/// y / height) of it, without moving to the pixels' middles, clamped at the edges.
+render::Image ScaleTexture(const render::Image& source, int targetWidth, int targetHeight);
 
 /// Shows the folder in the desktop's file browser, and waits until the opener ends. The path goes to the opener as
 /// one argument, never through a shell. Nothing for a folder that does not exist.
 void OnFilePathBtnClick(const std::filesystem::path& path);
-/// The program that opens folders; tests replace it.
+/// Has the desktop open a folder, a file or an address, with `target` as the opener's one argument, and waits until
+/// the opener ends. A failure to start it is logged.
+void OpenWithDesktop(const std::string& target);
+/// The program that opens them; tests replace it.
 std::string& FolderOpener();
 
 }  // namespace qv::UIUtils
+
+/// Colours for the widgets' components.
+namespace qv::SupportUtil {
+
+/// A colour of `color`'s x, y and z with `alpha`; `targetColor` does not enter it.
+Color GetColor(Color targetColor, Vector3 color, float alpha);
+
+}  // namespace qv::SupportUtil

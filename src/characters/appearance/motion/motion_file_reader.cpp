@@ -35,6 +35,9 @@ constexpr size_t kPositionSize = 12;
 constexpr std::array kRotationProperties{"m_LocalRotation.x", "m_LocalRotation.y", "m_LocalRotation.z",
                                          "m_LocalRotation.w"};
 constexpr std::array kPositionProperties{"m_LocalPosition.x", "m_LocalPosition.y", "m_LocalPosition.z"};
+// A clip made in memory binds the transform's own properties.
+constexpr std::array kTransformRotations{"localRotation.x", "localRotation.y", "localRotation.z", "localRotation.w"};
+constexpr std::array kTransformPositions{"localPosition.x", "localPosition.y", "localPosition.z"};
 
 /// What the key lists of a motion may still grow to.
 struct Budget {
@@ -217,6 +220,11 @@ bool BPPReader::LoadBppBin(ByteView bytes) {
             view_tfm_records[bone].twist_pid = parent;
         }
         CheckForest(view_tfm_records);
+        // Every bone that moves gets a key in every frame, however few values it holds.
+        const auto moving = std::ranges::count_if(view_tfm_records, &TfmRec::need_record_anim);
+        if (static_cast<size_t>(moving) * static_cast<size_t>(bpp_frame_cnt) > kMaxKeyedPoses) {
+            throw DecodeError(fmt::format("{} moving bones over {} frames are too many keys", moving, bpp_frame_cnt));
+        }
     } catch (const DecodeError& error) {
         LogService::LogWarning("A motion file cannot be read: {}", error.what());
         ClearAll();
@@ -314,9 +322,9 @@ std::shared_ptr<anim::Clip> BPPReader::CreateTposeAnim_BPP() const {
     for (size_t bone = 1; bone < view_tfm_records.size(); ++bone) {
         if (paths[bone].empty()) continue;
         const std::array<Curve, 4> continuous = EnsureQuaternionContinuityAndRecalculateSlope(rotations[bone]);
-        for (int c = 0; c < 4; ++c) clip->SetCurve(paths[bone], kRotationProperties[c], continuous[c]);
+        for (int c = 0; c < 4; ++c) clip->SetCurve(paths[bone], kTransformRotations[c], continuous[c]);
         if (view_tfm_records[bone].pos_list.size() <= 1) continue;
-        for (int c = 0; c < 3; ++c) clip->SetCurve(paths[bone], kPositionProperties[c], positions[bone][c]);
+        for (int c = 0; c < 3; ++c) clip->SetCurve(paths[bone], kTransformPositions[c], positions[bone][c]);
     }
     return clip;
 }

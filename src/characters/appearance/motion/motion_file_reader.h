@@ -37,6 +37,9 @@ public:
     static constexpr int32_t kMaxFrames = 32767;
     /// The most rotations and positions that a motion may hold once its key lists are expanded.
     static constexpr size_t kMaxValues = size_t{1} << 22;
+    /// The most poses that its outputs may key: frames times the bones that move. Twenty moving bones fill it in about
+    /// a minute at 30 frames a second; the conversion runs on the main thread, which it must not hold up.
+    static constexpr size_t kMaxKeyedPoses = size_t{1} << 15;
 
     std::vector<TfmRec> view_tfm_records;
     int32_t bpp_frame_cnt = 0;  ///< The longest expanded list over all bones.

@@ -30,7 +30,10 @@ bool QVAnimation::CheckAsleep(FrameWorkType, FrameWorkType newType) {
 void QVAnimation::Awake() {
     QVEntity::Awake();
     NewAnimation.Awake();
-    AddEventRegist(EventTypeUpdate, [this] { NewAnimation.OnUpdate(); });
+    AddEventRegist(EventTypeUpdate, [this] {
+        NewAnimation.OnUpdate();
+        OnEachFrame();
+    });
     if (CoreFunction::IsStudioAppType()) {
         AddEventRegist(EventTypeEditorUpdate, [this] {
             if (CoreFunction::IsStudioAndNonRun() || AppConst().isInPlatformScene) NewAnimation.OnUpdate();

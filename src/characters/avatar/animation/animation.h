@@ -24,6 +24,10 @@ public:
     virtual void OnTrackPlaying(bool /*playing*/) {}
     /// The track's Loop has been applied to its loaded clip.
     virtual void OnTrackLooped(bool /*looped*/) {}
+
+protected:
+    /// After the track's own step in each frame, for what a kind of animation adds.
+    virtual void OnEachFrame() {}
 };
 
 }  // namespace qv

@@ -62,7 +62,8 @@ void Upload(const Geometry& geometry, DeviceMesh& mesh) {
         mesh.subMeshes.push_back({first, subMesh.size()});
         first += subMesh.size();
     }
-    mesh.boxLike = IsBoxLike(geometry, indices);
+    mesh.lines = geometry.topology == Topology::Lines;
+    mesh.boxLike = !mesh.lines && IsBoxLike(geometry, indices);
 }
 
 Object Upload(const Texture& texture) {

@@ -28,6 +28,7 @@ struct DeviceMesh {
     Object indices;
     std::vector<Range> subMeshes;
     bool boxLike = false;  ///< Each triangle faces along an axis, so one projection of a texture serves it.
+    bool lines = false;    ///< Its indices are segments, not triangles.
 };
 
 /// The context's fixed state, its programs, and the device's copies of meshes and textures.

@@ -225,10 +225,10 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
         glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
         glVertexArrayElementBuffer(vertexArray_, mesh.indices);
         glBindVertexArray(vertexArray_);
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+        glDrawElementsInstancedBaseInstance(mesh.lines ? GL_LINES : GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
                                             reinterpret_cast<const void*>(range.first * sizeof(uint32_t)),
                                             batch.instances, batch.firstInstance);
-        stats_.triangles += range.count / 3 * batch.instances;
+        if (!mesh.lines) stats_.triangles += range.count / 3 * batch.instances;
     }
     return static_cast<int>(batches.size());
 }

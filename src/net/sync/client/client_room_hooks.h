@@ -35,8 +35,7 @@ struct ClientRoomHooks {
 
     /// The dialogue from which the player leaves, with its title and description.
     Signal<std::string_view, const std::string&> quitDialogue;
-    /// In its place, for a minor whose play time is over.
-    // TODO(app/ui_kit): open the tip panel with cause 1.
+    /// In its place, for a minor whose play time is over: the tip panel opens with cause 1.
     Signal<> minorLimitReached;
 
     /// The room has been left for another one: end the game.

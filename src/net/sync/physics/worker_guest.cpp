@@ -141,9 +141,10 @@ void PySyncDistributedWorkerGuest::OnFrame(float deltaTime) {
     if (state_ != GuestState::Connected) return;
     ConnectionData& connection = *Context().GetClientConnectionData();
     // The poses are interpolated already and are placed as they are: smoothing them in the frames where the newest
-    // packet is near the playout, and not in the others, made the avatar lag and leap by turns.
-    ApplyInterpolatedAvatars(connection, 0, clientIndex_, false);
+    // packet is near the playout, and not in the others, made the avatar lag and leap by turns. They are those of the
+    // clock at the end of this frame, so that frames of uneven length each move an avatar as far as they last.
     connection.jitterBuffer.AdvanceTime(deltaTime);
+    ApplyInterpolatedAvatars(connection, 0, clientIndex_, false);
     Context().AvatarSmoothingBlend(deltaTime);
 }
 

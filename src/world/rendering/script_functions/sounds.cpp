@@ -10,6 +10,7 @@
 #include "scripting/api/script_api.h"
 #include "world/rendering/script_functions/script_functions.h"
 #include "world/rendering/sound/audio_source.h"
+#include "world/rendering/sound/text_audio.h"
 
 namespace qv {
 namespace {
@@ -36,6 +37,12 @@ void GiveByGuid(int32_t guid, int32_t owner) {
     Give<Command>(*sound);
 }
 
+/// Nothing happens for a GUID that names no text audio of that world.
+template <void (QVTextAudio::*Command)()>
+void TellTextAudio(int32_t guid, int32_t owner) {
+    if (auto* speaker = CoreFunction::GetQVEntityByGuid<QVTextAudio>(guid, owner)) (speaker->*Command)();
+}
+
 }  // namespace
 
 void BindSounds(ScriptApi& api) {
@@ -44,7 +51,15 @@ void BindSounds(ScriptApi& api) {
         .Function("AudioSourceFuncPause", &GiveByGuid<Pause>, "guid, owner")
         .Function("AudioSourceFuncStop", &GiveByGuid<Stop>, "guid, owner")
         .Function("PlayAnimationSound", &PlayAnimationSound, "guid, state, clientSync: tells the other players");
-    // TODO(app/i18n): TextAudioFuncPlay, TextAudioFuncStop and TextAudioFuncPause, once text is spoken
+    api.Helper()
+        .Function("TextAudioFuncPlay", &TellTextAudio<&QVTextAudio::LuaFunction_Play>, "guid, owner")
+        .Function("TextAudioFuncStop", &TellTextAudio<&QVTextAudio::LuaFunction_Stop>, "guid, owner")
+        .Function("TextAudioFuncPause", &TellTextAudio<&QVTextAudio::LuaFunction_Pause>, "guid, owner");
+    api.Objects(QVTextAudioIndex)
+        .Method("Play", [](QVTextAudio& speaker) { speaker.LuaFunction_Play(); })
+        .Method("Pause", [](QVTextAudio& speaker) { speaker.LuaFunction_Pause(); })
+        .Method("Stop", [](QVTextAudio& speaker) { speaker.LuaFunction_Stop(); })
+        .Event("Spoken", QVEventType::TextToAudioComplete, "self", "Its speech is ready; in local scripts only.");
 
     constexpr const char* kPayload = "self clip:value";
     api.Objects(QVAudioSourceIndex)

@@ -182,6 +182,15 @@ std::vector<Hostile> HostileMotions() {
                                .positions = {{}}});
         }
     });
+    with("bones that would each be keyed in every frame of a long motion", [](MotionFile& f) {
+        f.bones[1].rotationIds = {0, 32000};
+        for (int i = 0; i < 40; ++i) {
+            f.bones.push_back({.name = "B" + std::to_string(i),
+                               .parent = 1,
+                               .rotations = {Identity(), Identity()},
+                               .positions = {{}}});
+        }
+    });
     return cases;
 }
 

@@ -1,0 +1,230 @@
+#include "app/i18n/speech_service.h"
+
+#include "app/i18n/native_speech.h"
+#include "app/i18n/speech_web_socket.h"
+#include "app/i18n/translation_client.h"
+#include "core/helpers/language_utils.h"
+#include "core/runtime/log_service.h"
+#include "engine/audio/source.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/tasks/clock.h"
+#include "resources/import/pcm_to_wav.h"
+
+namespace qv {
+namespace {
+
+constexpr int32_t kFailureTitle = 60040;
+constexpr int32_t kFailureText = 2841;
+constexpr int32_t kButtonText = 4148;
+/// Speech that takes longer reaches its caller as no clip.
+constexpr double kLongestWait = 5;
+
+std::filesystem::path CacheFolder() {
+    return DataFolder() / "TextToSpeech";
+}
+
+}  // namespace
+
+XFTTS& XFTTS::Instance() {
+    // It lives as long as the process, beyond the frame loop that its tasks run on.
+    static XFTTS* service = new XFTTS;
+    return *service;
+}
+
+bool XFTTS::IsCacheName(std::string_view name) {
+    return name.size() == 32 &&
+           std::ranges::all_of(name, [](char c) { return std::isdigit(c) || (c >= 'a' && c <= 'f'); });
+}
+
+std::optional<std::filesystem::path> XFTTS::CachePath(std::string_view name) {
+    if (!IsCacheName(name)) return std::nullopt;
+    return CacheFolder() / (std::string(name) + ".wav");
+}
+
+void XFTTS::Enqueue(SpeechRequest request, std::function<void(audio::ClipPtr)> callback) {
+    if (!IsCacheName(request.cacheName)) {
+        LogService::LogError("a speech request with the cache name {0} is refused", request.cacheName);
+        return;
+    }
+    queue_.push_back({std::move(request), std::move(callback)});
+}
+
+void XFTTS::Pump() {
+    // The flag comes back only once an answer has been handled, so each answer is cached under its own request's name.
+    if (!dequeueFlag_ || queue_.empty()) return;
+    Pending pending = std::move(queue_.front());
+    queue_.pop_front();
+    dequeueFlag_ = false;
+    LogService::Log("调用讯飞转换方法start");
+    Send(std::move(pending));
+    LogService::Log("调用讯飞转换方法end");
+}
+
+void XFTTS::Send(Pending pending) {
+    const SpeechRequest& request = pending.request;
+    const auto done = [this, generation = generation_, pending](audio::ClipPtr clip) {
+        if (generation == generation_) Answered(pending, std::move(clip));
+    };
+    if (!CurrentSpeechAccount().TTSUrl.empty()) {
+        TextToAudioHelper(done, request.text, request.voiceName, std::to_string(request.speed),
+                          std::to_string(request.pitch), request.cacheName);
+    } else if (GetAudio(request.text, done, "cloud", request.voiceName, std::to_string(request.speed), "50",
+                        std::to_string(request.pitch), request.cacheName, "0", "UTF8", "16000", "0", "speex-wb;7",
+                        "text") != 0) {
+        done(nullptr);
+    }
+}
+
+void XFTTS::Answered(const Pending& pending, audio::ClipPtr clip) {
+    LogService::Log(clip ? "clip 不为空 ! " : "clip 空 ! ");
+    dequeueFlag_ = true;
+    if (pending.callback) pending.callback(std::move(clip));
+}
+
+void XFTTS::OnEnterGamePlayAudio() {
+    isEnterGame_ = true;
+    LogService::Log("xftts start play");
+    for (const Handle<audio::Source>& source : std::exchange(audioSources_, {})) {
+        if (source) source->Play();
+    }
+    LogService::Log("xftts end play");
+}
+
+void XFTTS::TextToAudioHelper(std::function<void(audio::ClipPtr)> callback, const std::string& text,
+                              const std::string& voiceName, const std::string& speed, const std::string& pitch,
+                              const std::string& audioName) {
+    const auto path = CachePath(audioName);
+    if (!path) return callback(nullptr);
+    std::error_code ignored;
+    std::filesystem::create_directories(CacheFolder(), ignored);
+    XFTTSWebHelper::TextToAudio(std::move(callback), text, voiceName, speed, pitch, path->string(), Clock::RealTime());
+}
+
+Bytes XFTTS::getWave_Header(uint32_t length) {
+    Bytes wav = PcmToWav{}.ToWav(Bytes(length >= 44 ? length - 44 : 0));
+    wav.resize(44);
+    return wav;
+}
+
+int XFTTS::GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback,
+                    const std::string& engine_type, const std::string& voice_name, const std::string& speed,
+                    const std::string& volume, const std::string& pitch, const std::string& audio_name,
+                    const std::string& rdn, const std::string& text_encoding, const std::string& sample_rate,
+                    const std::string& background_sound, const std::string& aue, const std::string& ttp) {
+    if (!isCanRequest_) {
+        LogService::Log("本接口不支持连续被调用! ");
+        return -1;
+    }
+    const auto path = CachePath(audio_name);
+    if (!path) return -1;
+    startTime_ = Clock::RealTime();
+    audioCallback_ = std::move(callback);
+    LogService::Log(
+        "(audio_text.text:{0},voiceName:{1}, speed_text.text:{2},volume_text.text:{3},intonation_text.text:{4}", text,
+        voice_name, speed, volume, pitch);
+    const std::string parameters = "engine_type=" + engine_type + ",voice_name=" + voice_name + ",speed=" + speed +
+                                   ",volume=" + volume + ",pitch=" + pitch + ",rdn=" + rdn +
+                                   ",text_encoding=" + text_encoding + ",sample_rate=" + sample_rate +
+                                   ",background_sound=" + background_sound + ",aue=" + aue + ",ttp=" + ttp;
+    tasks_.Start(CreateAudio(text, parameters, *path));
+    return 0;
+}
+
+Task XFTTS::CreateAudio(std::string text, std::string parameters, std::filesystem::path filename) {
+    using namespace iFlytekTTS;
+    isCanRequest_ = false;
+    std::error_code ignored;
+    std::filesystem::create_directories(CacheFolder(), ignored);
+    if (std::filesystem::exists(filename, ignored)) {
+        LogService::Log("文件存在{0}", filename.string());
+        std::filesystem::remove(filename, ignored);
+    }
+    const std::string login = "appid=" + CurrentSpeechAccount().AppId;
+    if (const int code = mscdll::MSPLogin(nullptr, nullptr, login.c_str()); code != 0) {
+        LogService::Log("登录失败{0}", code);
+        isCanRequest_ = true;
+        dequeueFlag_ = true;
+        if (auto callback = std::exchange(audioCallback_, {})) callback(nullptr);
+        co_return;
+    }
+    const auto fail = [this] {
+        mscdll::MSPLogout();
+        isCanRequest_ = true;
+        if (auto callback = std::exchange(audioCallback_, {})) callback(nullptr);
+        dequeueFlag_ = true;
+        ShowTranslationPopup(LanguageUtils::GetLanguage(kFailureTitle), LanguageUtils::GetLanguage(kFailureText),
+                             LanguageUtils::GetLanguage(kButtonText));
+    };
+    LogService::Log("{0}", parameters);
+    int ret = 0;
+    const char* session = mscdll::QTTSSessionBegin(parameters.c_str(), &ret);
+    if (ret != 0 || !session) {
+        LogService::Log("会话开始失败！{0}", ret);
+        co_return fail();
+    }
+    const std::string session_ID = session;
+    ret = mscdll::QTTSTextPut(session_ID.c_str(), text.c_str(), static_cast<uint32_t>(text.size()), "");
+    if (ret != 0) {
+        LogService::Log("放入文本失败{0}", ret);
+        mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+        co_return fail();
+    }
+    Bytes memoryStream(44);
+    auto synth_status = SynthStatus::MSP_TTS_FLAG_STILL_HAVE_DATA;
+    while (true) {
+        uint32_t audio_len = 0;
+        int status = 0;
+        const void* data = mscdll::QTTSAudioGet(session_ID.c_str(), &audio_len, &status, &ret);
+        synth_status = static_cast<SynthStatus>(status);
+        if (Clock::RealTime() - startTime_ > kLongestWait) {
+            LogService::Log("超时{0}", ret);
+            mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+            co_return fail();
+        }
+        if (data && audio_len > 0) {
+            const auto* bytes = static_cast<const uint8_t*>(data);
+            memoryStream.insert(memoryStream.end(), bytes, bytes + audio_len);
+        }
+        if (synth_status == SynthStatus::MSP_TTS_FLAG_DATA_END || ret != 0) break;
+        co_await WaitRealSeconds(0.01);
+    }
+    const auto length = static_cast<uint32_t>(memoryStream.size());
+    LogService::Log("test 1== {0}", length);
+    audio::ClipPtr clip;
+    if (length > 44) {
+        const Bytes header = getWave_Header(length);
+        std::copy(header.begin(), header.end(), memoryStream.begin());
+        if (WriteFileAtomically(filename, ByteView(memoryStream))) {
+            try {
+                clip = audio::Clip::Decode(memoryStream, "wav");
+            } catch (const std::exception& failure) {
+                LogService::Log("{0}", failure.what());
+            }
+        }
+    }
+    FinishNative(std::move(clip));
+    mscdll::QTTSSessionEnd(session_ID.c_str(), "");
+    mscdll::MSPLogout();
+    LogService::Log("会话结束");
+    LogService::Log("退出登录");
+}
+
+void XFTTS::FinishNative(audio::ClipPtr clip) {
+    isCanRequest_ = true;
+    if (auto callback = std::exchange(audioCallback_, {})) callback(std::move(clip));
+    dequeueFlag_ = true;
+}
+
+void XFTTS::Reset() {
+    queue_.clear();
+    dequeueFlag_ = true;
+    isEnterGame_ = false;
+    isCanRequest_ = true;
+    audioSources_.clear();
+    audioCallback_ = {};
+    tasks_.StopAll();
+    ++generation_;
+}
+
+}  // namespace qv

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/clip.h"
+#include "engine/scene/handle.h"
+#include "engine/tasks/task.h"
+#include "world/rendering/sound/speech_hooks.h"
+
+namespace qv {
+
+namespace audio {
+class Source;
+}
+
+/// The process's text-to-speech service. Speaking objects queue requests; one at a time is synthesised, cached as a
+/// WAV file named by the request and handed, as a clip, to the requester that asked for it. A host app would
+/// synthesise on a phone; on the desktop the speech service's web socket does when its address is set, and the
+/// synthesiser in the process otherwise. Main thread only.
+class XFTTS {
+public:
+    static XFTTS& Instance();
+
+    /// Queues a request with the callback that its answer goes to. A cache name other than 32 lower-case hexadecimal
+    /// digits is refused: it names the file that is replaced.
+    void Enqueue(SpeechRequest request, std::function<void(audio::ClipPtr)> callback);
+    /// Once a frame: sends the oldest request when none is outstanding.
+    void Pump();
+    /// Whether the next request may be sent: no answer is outstanding.
+    bool DequeueFlag() const { return dequeueFlag_; }
+    size_t Waiting() const { return queue_.size(); }
+
+    /// Holds a source that plays on load until the local player's scripts start.
+    void AddAudioSource(Handle<audio::Source> source) { audioSources_.push_back(std::move(source)); }
+    /// The local player's scripts have started: every held source plays.
+    void OnEnterGamePlayAudio();
+    bool IsEnterGame() const { return isEnterGame_; }
+
+    /// Synthesises through the speech service's web socket into the cache, and hands the clip to `callback`.
+    void TextToAudioHelper(std::function<void(audio::ClipPtr)> callback, const std::string& text,
+                           const std::string& voiceName, const std::string& speed, const std::string& pitch,
+                           const std::string& audioName);
+    /// Synthesises through the native speech library, one session at a time. -1 while another run is under way,
+    /// else 0; the clip, or none, comes later, within five seconds of the call.
+    int GetAudio(const std::string& text, std::function<void(audio::ClipPtr)> callback, const std::string& engine_type,
+                 const std::string& voice_name, const std::string& speed, const std::string& volume,
+                 const std::string& pitch, const std::string& audio_name, const std::string& rdn,
+                 const std::string& text_encoding, const std::string& sample_rate, const std::string& background_sound,
+                 const std::string& aue, const std::string& ttp);
+    /// The 44-byte header of a WAV file whose whole length is `length`, as the native run writes it.
+    static Bytes getWave_Header(uint32_t length);
+
+    /// The cache file of a request name; nothing for a name that is not 32 lower-case hexadecimal digits.
+    static std::optional<std::filesystem::path> CachePath(std::string_view name);
+    /// Whether a name may name a cache file.
+    static bool IsCacheName(std::string_view name);
+
+    /// Forgets every request, for the next test.
+    void Reset();
+
+private:
+    struct Pending {
+        SpeechRequest request;
+        std::function<void(audio::ClipPtr)> callback;
+    };
+
+    void Send(Pending pending);
+    Task CreateAudio(std::string text, std::string parameters, std::filesystem::path filename);
+    void FinishNative(audio::ClipPtr clip);
+    void Answered(const Pending& pending, audio::ClipPtr clip);
+
+    std::deque<Pending> queue_;
+    bool dequeueFlag_ = true;
+    bool isEnterGame_ = false;
+    bool isCanRequest_ = true;
+    double startTime_ = 0;
+    std::function<void(audio::ClipPtr)> audioCallback_;
+    TaskScope tasks_;
+    std::vector<Handle<audio::Source>> audioSources_;
+    /// Tells the answers of requests from before a reset apart.
+    uint64_t generation_ = 0;
+};
+
+}  // namespace qv

@@ -1,0 +1,61 @@
+#include "app/import/share_screenshot.h"
+
+#include <chrono>
+
+#include "app/import/resource_startup.h"
+#include "core/helpers/files/path_utils.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/io/files.h"
+#include "net/web/record_point_to_server.h"
+#include "net/web/web_hooks.h"
+#include "net/web/www_param.h"
+#include "resources/import/qr_code.h"
+
+namespace qv::ShareScreenShotService {
+
+std::string GetShareUrl() {
+    const RecordPointToServer& points = RecordPointToServer::Instance();
+    std::string device = points.deviceName;
+    std::erase(device, ' ');
+    const WWWParam query{{"mapid", std::to_string(WebHooks::Get().currentGame().gameId)},
+                         {"usercode", points.selfUsercode},
+                         {"deviceName", device},
+                         {"adid", AppConst().adId}};
+    return AppConst().shareUrl + query.QueryText();
+}
+
+render::Image CreateQRCode(int side) {
+    return MakeQrImage(GetShareUrl(), side);
+}
+
+render::Image CutInQRCode(render::Image screenshot) {
+    const int margin = screenshot.Height() / 20;
+    const int side = std::min({kQrSide, screenshot.Width() - 2 * margin, screenshot.Height() - 2 * margin});
+    if (side <= 0) return screenshot;
+    const render::Image code = CreateQRCode(side);
+    const int left = screenshot.Width() - margin - side, top = screenshot.Height() - margin - side;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) screenshot.At(left + x, top + y) = code.At(x, y);
+    return screenshot;
+}
+
+std::optional<std::filesystem::path> TakeShareScreenShot() {
+    const auto& capture = ImportHooks::Get().captureScreen;
+    std::optional<render::Image> screen = capture ? capture() : std::nullopt;
+    if (!screen) {
+        LogService::LogError("there is no screen to take for sharing");
+        return std::nullopt;
+    }
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::filesystem::path file =
+        PathUtils::ScreenShotCachePath() /
+        fmt::format("share_{}.png", std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    if (!WriteFileAtomically(file, CutInQRCode(std::move(*screen)).EncodePng())) {
+        LogService::LogError("cannot write {0}", file.string());
+        return std::nullopt;
+    }
+    return file;
+}
+
+}  // namespace qv::ShareScreenShotService

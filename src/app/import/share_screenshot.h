@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/render/image.h"
+
+namespace qv {
+
+/// Screenshots for sharing a map, with a QR code of the map's share address cut into them. Main thread only.
+namespace ShareScreenShotService {
+
+/// The side of the QR code, in pixels.
+inline constexpr int kQrSide = 256;
+
+/// `AppConst().shareUrl` with the current game, the user's code, the device's name without blanks and the
+/// advertising id as its query; each value is encoded, so that none can add a parameter.
+std::string GetShareUrl();
+/// The QR code of the share address.
+render::Image CreateQRCode(int side = kQrSide);
+/// The picture with the QR code in its bottom right corner, a margin of a twentieth of its height away from it. A
+/// picture too small for the code keeps it at the largest size that fits.
+render::Image CutInQRCode(render::Image screenshot);
+/// Draws the present frame, cuts the code into it and writes it as a PNG file to the screenshot folder; the file, or
+/// nothing when there is no screen to take or the file cannot be written.
+std::optional<std::filesystem::path> TakeShareScreenShot();
+
+}  // namespace ShareScreenShotService
+}  // namespace qv

@@ -1,0 +1,136 @@
+#include "app/session/settings_menu/game_setting_controller.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/scene/node.h"
+#include "engine/ui/scroll_view.h"
+#include "world/settings/game_setting_service.h"
+
+namespace qv {
+namespace {
+
+template <class T>
+T* Part(const Node* root, std::string_view path) {
+    const Node* node = root ? root->Find(path) : nullptr;
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+std::optional<float> ParseNumber(const std::string& text) {
+    float value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+/// 50, 33.5: no trailing zeros.
+std::string DecimalText(float value) {
+    return fmt::format("{}", value);
+}
+
+}  // namespace
+
+Signal<float>& GameSettingController::MusicSizeChaged() {
+    static Signal<float> signal;
+    return signal;
+}
+
+Signal<float>& GameSettingController::VoiceSizeChange() {
+    static Signal<float> signal;
+    return signal;
+}
+
+void GameSettingController::OnCreate() {
+    const Node& view = GetNode();
+    const Node* list = view.Find("Viewport/Content/voicelist");
+    musicSlid_ = Part<ui::Slider>(list, "music/Slider");
+    musicInput_ = Part<ui::InputField>(list, "music/InputField");
+    voiceSlid_ = Part<ui::Slider>(list, "voice/Slider");
+    voiceInput_ = Part<ui::InputField>(list, "voice/InputField");
+    titleactor_ = view.Find("Viewport/Content/titleactor");
+    actorlist_ = view.Find("Viewport/Content/actorlist");
+    developBtn_ = Part<ui::Button>(actorlist_.Get(), "continue/btnleft");
+    settingPanel_ = view.Parent() ? view.Parent()->Parent() : nullptr;
+}
+
+void GameSettingController::OnEnable() {
+    for (const Handle<Node>& row : {titleactor_, actorlist_}) {
+        if (Node* node = row.Get()) node->SetActive(true);
+    }
+    if (auto* scroll = GetNode().GetComponent<ui::ScrollView>()) scroll->SetNormalizedPosition(1, 1);
+    const ConfigGameSetting& volumes = QVGameSettingService::setting;
+    MusicInputValueChanged(std::to_string(volumes.GameVolume));
+    VoiceInputValueChanged(std::to_string(volumes.VoiceVolume));
+}
+
+void GameSettingController::Start() {
+    for (const Kind kind : {Kind::Music, Kind::Voice}) {
+        ui::Slider* slider = (kind == Kind::Music ? musicSlid_ : voiceSlid_).Get();
+        ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get();
+        if (slider)
+            listening_.push_back(slider->onValueChanged.Connect([this, kind](float v) { SliderChanged(kind, v); }));
+        if (field) {
+            listening_.push_back(
+                field->onValueChanged.Connect([this, kind](const std::string& text) { InputChanged(kind, text); }));
+        }
+    }
+    if (ui::Button* develop = developBtn_.Get())
+        listening_.push_back(develop->onClick.Connect([this] { DevelopClick(); }));
+}
+
+void GameSettingController::InputChanged(Kind kind, const std::string& text) {
+    const std::optional<float> parsed = ParseNumber(text);
+    float value = 0;
+    if (parsed) {
+        value = std::clamp(*parsed, 0.0f, 100.0f);
+        if (ui::Slider* slider = (kind == Kind::Music ? musicSlid_ : voiceSlid_).Get()) slider->SetValue(value);
+        if (ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get()) {
+            field->SetText(DecimalText(value));
+        }
+    }
+    (kind == Kind::Music ? MusicSizeChaged() : VoiceSizeChange()).EmitGuarded(value);
+    int32_t& stored =
+        kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
+    stored = static_cast<int32_t>(std::trunc(value));
+    QVGameSettingService::WriteGameSettingInfo();
+}
+
+void GameSettingController::SliderChanged(Kind kind, float value) {
+    if (ui::InputField* field = (kind == Kind::Music ? musicInput_ : voiceInput_).Get()) {
+        field->SetText(DecimalText(value));
+    }
+    (kind == Kind::Music ? MusicSizeChaged() : VoiceSizeChange()).EmitGuarded(value);
+    int32_t& stored =
+        kind == Kind::Music ? QVGameSettingService::setting.GameVolume : QVGameSettingService::setting.VoiceVolume;
+    stored = std::isfinite(value) ? static_cast<int32_t>(std::clamp(std::trunc(value), -2e9f, 2e9f)) : 0;
+    QVGameSettingService::WriteGameSettingInfo();
+}
+
+void GameSettingController::MusicInputValueChanged(const std::string& text) {
+    InputChanged(Kind::Music, text);
+}
+
+void GameSettingController::VoiceInputValueChanged(const std::string& text) {
+    InputChanged(Kind::Voice, text);
+}
+
+void GameSettingController::MusicSlidValueChanged(float value) {
+    SliderChanged(Kind::Music, value);
+}
+
+void GameSettingController::VoiceSlidValueChanged(float value) {
+    SliderChanged(Kind::Voice, value);
+}
+
+void GameSettingController::DevelopClick() {
+    Node* page = settingPanel_.Get();
+    if (!page) return;
+    page->SetActive(false);
+    if (Node* console = page->Parent() ? page->Parent()->Find("DeveloperConsoleInterface") : nullptr) {
+        console->SetActive(true);
+    }
+}
+
+}  // namespace qv

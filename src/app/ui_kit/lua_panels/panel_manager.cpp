@@ -1,0 +1,50 @@
+#include "app/ui_kit/lua_panels/panel_manager.h"
+
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "core/runtime/log_service.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/ui_prefab.h"
+
+namespace qv::PanelManager {
+namespace {
+
+Node* Existing(const std::string& name) {
+    for (Node* child : Parent().Children()) {
+        if (child->Name() == name + "Panel" && !child->IsDestroyed()) return child;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+Node& Parent() {
+    static Handle<Node> parent;
+    if (Node* known = parent.Get()) return *known;
+    Node* found = Scene::FindNodeWithTag("GuiCamera");
+    if (!found) {
+        found = &Node::Create("PanelRoot");
+        found->AddComponent<ui::Canvas>();
+    }
+    parent = found;
+    return *found;
+}
+
+void CreatePanel(const std::string& name, const lua::Ref& func) {
+    if (Existing(name)) return;
+    Node* panel = ui::LoadUiPrefab("UIPrefabs/" + name + "Panel", &Parent());
+    if (!panel) {
+        LogService::Log("The panel {0} has no template", name);
+        return;
+    }
+    panel->SetName(name + "Panel");
+    panel->AddComponent<LuaBehaviour>();
+    if (func) func.Call(panel);
+}
+
+void ClosePanel(const std::string& name) {
+    if (Node* panel = Existing(name)) panel->Destroy();
+}
+
+}  // namespace qv::PanelManager

@@ -1,0 +1,174 @@
+#include "resources/import/image_pipeline.h"
+
+#include <libimagequant.h>
+#include <zlib.h>
+
+#include <bit>
+#include <cmath>
+#include <memory>
+
+#include "engine/base/console.h"
+#include "resources/import/etc2_encoder.h"
+#include "resources/import/image_compressed.h"
+
+namespace qv::ImageCompressed {
+namespace {
+
+constexpr int kMinQuality = 45;
+constexpr int kMaxQuality = 80;
+
+void PutBigEndian(Bytes& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(value >> shift));
+}
+
+void PutChunk(Bytes& out, std::string_view type, ByteView data) {
+    PutBigEndian(out, static_cast<uint32_t>(data.size()));
+    const size_t start = out.size();
+    out.insert(out.end(), type.begin(), type.end());
+    out.insert(out.end(), data.begin(), data.end());
+    PutBigEndian(out, static_cast<uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+}
+
+/// A PNG of 8-bit palette indices, with the palette's alpha.
+std::optional<Bytes> PalettePng(int width, int height, const liq_palette& palette, ByteView indices) {
+    Bytes rows;
+    rows.reserve((static_cast<size_t>(width) + 1) * height);
+    for (int y = 0; y < height; ++y) {
+        rows.push_back(0);
+        const auto row = indices.subspan(static_cast<size_t>(y) * width, width);
+        rows.insert(rows.end(), row.begin(), row.end());
+    }
+    uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), static_cast<uLong>(rows.size()), Z_BEST_COMPRESSION) !=
+        Z_OK) {
+        return std::nullopt;
+    }
+    packed.resize(packedSize);
+
+    Bytes header, colors, alphas;
+    PutBigEndian(header, width), PutBigEndian(header, height);
+    header.insert(header.end(), {8, 3, 0, 0, 0});
+    for (unsigned i = 0; i < palette.count; ++i) {
+        colors.insert(colors.end(), {palette.entries[i].r, palette.entries[i].g, palette.entries[i].b});
+        alphas.push_back(palette.entries[i].a);
+    }
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutChunk(png, "IHDR", header);
+    PutChunk(png, "PLTE", colors);
+    PutChunk(png, "tRNS", alphas);
+    PutChunk(png, "IDAT", packed);
+    PutChunk(png, "IEND", {});
+    return png;
+}
+
+std::optional<Bytes> Quantize(const render::Image& image) {
+    const std::unique_ptr<liq_attr, decltype(&liq_attr_destroy)> attr(liq_attr_create(), liq_attr_destroy);
+    if (!attr || liq_set_quality(attr.get(), kMinQuality, kMaxQuality) != LIQ_OK) return std::nullopt;
+    const std::unique_ptr<liq_image, decltype(&liq_image_destroy)> picture(
+        liq_image_create_rgba(attr.get(), image.Pixels().data(), image.Width(), image.Height(), 0), liq_image_destroy);
+    liq_result* made = nullptr;
+    if (!picture || liq_image_quantize(picture.get(), attr.get(), &made) != LIQ_OK) return std::nullopt;
+    const std::unique_ptr<liq_result, decltype(&liq_result_destroy)> result(made, liq_result_destroy);
+    Bytes indices(static_cast<size_t>(image.Width()) * image.Height());
+    if (liq_write_remapped_image(result.get(), picture.get(), indices.data(), indices.size()) != LIQ_OK) {
+        return std::nullopt;
+    }
+    return PalettePng(image.Width(), image.Height(), *liq_get_palette(result.get()), indices);
+}
+
+}  // namespace
+
+Bytes EncodeImgStream(ByteView picture, std::string_view typeName) {
+    static_cast<void>(typeName);  // Every section is a "Texture2D"; the parameter keeps the callers' form.
+    std::array<Bytes, ImgDataInfo::kSectionCount> sections;
+    if (!picture.empty()) sections[static_cast<size_t>(ImgBuffType::png)] = EncodeSection(LoadImgType::png, picture);
+    if (CheckImageFormat(picture) == IMAGE_FORMAT::FIF_UNKNOWN) {
+        console::Error("only png or jpeg files supported");
+    } else {
+        try {
+            const render::Image prepared = HandleImg(render::Image::Decode(picture));
+            sections[static_cast<size_t>(ImgBuffType::etc)] =
+                EncodeSection(LoadImgType::etc, EncodeEtc2(prepared), {prepared.Width(), prepared.Height()});
+        } catch (const std::exception& error) {
+            console::Error("ConvertImageToETC Faild: {}", error.what());
+        }
+    }
+    return EncodeContainer({sections[0], sections[1], sections[2], sections[3]});
+}
+
+IMAGE_FORMAT CheckImageFormat(ByteView bytes) {
+    constexpr uint8_t kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
+    if (bytes.size() >= 9 && std::equal(std::begin(kPng), std::end(kPng), bytes.begin())) return IMAGE_FORMAT::FIF_PNG;
+    if (bytes.size() >= 5 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[bytes.size() - 2] == 0xFF &&
+        bytes.back() == 0xD9) {
+        return IMAGE_FORMAT::FIF_JPEG;
+    }
+    return IMAGE_FORMAT::FIF_UNKNOWN;
+}
+
+render::Image HandleImg(const render::Image& picture) {
+    return Ps(picture).FlippedVertically();
+}
+
+render::Image Ps(const render::Image& picture) {
+    if (picture.Width() == picture.Height() && Sp(picture.Width())) return picture;
+    int width = picture.Width(), height = picture.Height();
+    P(width), P(height);
+    const int side = std::max(width, height);
+    return ST(picture, side, side);
+}
+
+render::Image ST(const render::Image& source, int width, int height) {
+    render::Image resampled(width, height);
+    const auto at = [&](int x, int y, int c) {
+        const Color32 color = source.At(std::clamp(x, 0, source.Width() - 1), std::clamp(y, 0, source.Height() - 1));
+        return static_cast<float>(c == 0 ? color.r : c == 1 ? color.g : c == 2 ? color.b : color.a);
+    };
+    for (int y = 0; y < height; ++y) {
+        // The sample point is the pixel's corner, in the source's texel space.
+        const float sy =
+            static_cast<float>(y) / static_cast<float>(height) * static_cast<float>(source.Height()) - 0.5f;
+        const int y0 = static_cast<int>(std::floor(sy));
+        const float fy = sy - static_cast<float>(y0);
+        for (int x = 0; x < width; ++x) {
+            const float sx =
+                static_cast<float>(x) / static_cast<float>(width) * static_cast<float>(source.Width()) - 0.5f;
+            const int x0 = static_cast<int>(std::floor(sx));
+            const float fx = sx - static_cast<float>(x0);
+            std::array<uint8_t, 4> channels{};
+            for (int c = 0; c < 4; ++c) {
+                const float top = at(x0, y0, c) * (1 - fx) + at(x0 + 1, y0, c) * fx;
+                const float bottom = at(x0, y0 + 1, c) * (1 - fx) + at(x0 + 1, y0 + 1, c) * fx;
+                channels[c] = static_cast<uint8_t>(std::clamp(std::lround(top * (1 - fy) + bottom * fy), 0L, 255L));
+            }
+            resampled.At(x, y) = {channels[0], channels[1], channels[2], channels[3]};
+        }
+    }
+    return resampled;
+}
+
+void P(int& value) {
+    value = value <= 1 ? 1 : static_cast<int>(std::bit_ceil(static_cast<unsigned>(value)));
+}
+
+bool Sp(int value) {
+    return value != 0 && (value & (value - 1)) == 0;
+}
+
+std::optional<Bytes> LoadPngBuf(ByteView png) {
+    if (CheckImageFormat(png) != IMAGE_FORMAT::FIF_PNG) {
+        console::Error("only png or jpeg files supported");
+        return std::nullopt;
+    }
+    try {
+        if (std::optional<Bytes> smaller = Quantize(render::Image::Decode(png))) return smaller;
+    } catch (const std::exception& error) {
+        console::Error("ConvertImageToPng Faild: {}", error.what());
+        return Bytes(png.begin(), png.end());
+    }
+    console::Error("ConvertImageToPng Faild");
+    return Bytes(png.begin(), png.end());
+}
+
+}  // namespace qv::ImageCompressed

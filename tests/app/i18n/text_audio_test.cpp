@@ -1,0 +1,185 @@
+#include "world/rendering/sound/text_audio.h"
+#include "app/i18n/i18n_module.h"
+#include "app/i18n/speech_service.h"
+#include "core/helpers/digest.h"
+#include "core/runtime/app_service.h"
+#include "engine/audio/device.h"
+#include "engine/audio/listener.h"
+#include "engine/audio/source.h"
+#include "engine/io/files.h"
+#include "engine/scene/node.h"
+#include "i18n_test.h"
+#include "support/frames.h"
+#include "world/parts/parts_module.h"
+#include "world/rendering/rendering_module.h"
+
+namespace qv::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// A client whose workspace speaks through the synthesiser of the process, heard at the origin.
+class TextAudioTest : public I18nTest {
+protected:
+    TextAudioTest() {
+        RunAs(ApplicationType::Client);
+        RegisterPartClasses();
+        RegisterRenderingClasses();
+        ConnectI18n();
+        XFTTS::Instance().Reset();
+        ears.AddComponent<audio::Listener>();
+    }
+
+    void TearDown() override {
+        XFTTS::Instance().Reset();
+        audio::CloseDevice();
+        I18nTest::TearDown();
+    }
+
+    QVTextAudio& Speaker(const std::string& text) {
+        auto& speaker = MakeEntity<QVTextAudio>(CLIENT_OWNER);
+        speaker.TextAudio.Content.Set(text);
+        speaker.EnterWorld();
+        speaker.SetParent(&Workspace(CLIENT_OWNER));
+        return speaker;
+    }
+
+    /// Runs frames until the speaker holds a clip.
+    static bool Spoken(const QVTextAudio& speaker) {
+        return StepUntil(
+            [&] {
+                XFTTS::Instance().Pump();
+                const audio::Source* source = speaker.TextAudio.Source();
+                return source && source->GetClip();
+            },
+            30);
+    }
+
+    /// The loudest sample of the next quarter second.
+    static float Loudest() {
+        audio::TakeLoopbackSamples();
+        StepSeconds(0.25);
+        float loudest = 0;
+        for (const float sample : audio::TakeLoopbackSamples()) loudest = std::max(loudest, std::abs(sample));
+        return loudest;
+    }
+
+    Node& ears = Node::Create("ears");
+};
+
+TEST_F(TextAudioTest, ASpeakerSaysHelloThroughTheMixerAndCachesItUnderItsRequestName) {
+    ASSERT_TRUE(audio::OpenLoopback());
+    QVTextAudio& speaker = Speaker("hello");
+    ASSERT_TRUE(Spoken(speaker)) << log.Text();
+    EXPECT_GT(Loudest(), 0.01f);
+    EXPECT_EQ(speaker.RequestName(), Md5Hex("helloSweetWoman5050"));
+    EXPECT_TRUE(fs::exists(QVTextAudio::CacheFolder() / (speaker.RequestName() + ".wav")));
+
+    // Another speaker of the same text finds the file and asks for no synthesis.
+    int asked = 0;
+    const auto request = SpeechHooks::Get().request;
+    SpeechHooks::Get().request = [&](SpeechRequest, std::function<void(audio::ClipPtr)>) { ++asked; };
+    QVTextAudio& second = Speaker("hello");
+    StepFrames(2);
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(second.TextAudio.Source()->GetClip());
+    SpeechHooks::Get().request = request;
+}
+
+TEST_F(TextAudioTest, AnAnswerBelongsToTheTextThatAskedForIt) {
+    QVTextAudio& speaker = Speaker("first words");
+    const std::string first = speaker.RequestName();
+    speaker.TextAudio.Content.Set("second words");
+    EXPECT_FALSE(StepUntil(
+        [&] {
+            XFTTS::Instance().Pump();
+            return speaker.TextAudio.Source()->GetClip() != nullptr;
+        },
+        3))
+        << "the first answer does not play for the second text";
+    EXPECT_TRUE(fs::exists(QVTextAudio::CacheFolder() / (first + ".wav")));
+    EXPECT_FALSE(fs::exists(QVTextAudio::CacheFolder() / (speaker.RequestName() + ".wav")));
+}
+
+TEST_F(TextAudioTest, ATextWithBarsChoosesNoFileName) {
+    QVTextAudio& speaker = Speaker("a|b|c|d|../../escape");
+    EXPECT_EQ(speaker.RequestName().size(), 32u);
+    ASSERT_TRUE(Spoken(speaker)) << log.Text();
+    EXPECT_FALSE(fs::exists(dataFolder / "escape.wav"));
+    EXPECT_TRUE(fs::exists(QVTextAudio::CacheFolder() / (speaker.RequestName() + ".wav")));
+
+    bool called = false;
+    XFTTS::Instance().Enqueue({"x", "xiaoyan", 50, 50, "../../escape"}, [&](audio::ClipPtr) { called = true; });
+    EXPECT_EQ(XFTTS::Instance().Waiting(), 0u);
+    EXPECT_FALSE(XFTTS::IsCacheName("0123456789ABCDEF0123456789abcdef"));
+    EXPECT_TRUE(XFTTS::IsCacheName("0123456789abcdef0123456789abcdef"));
+}
+
+TEST_F(TextAudioTest, RequestsAreSentOneAtATimeAndScriptsAreHeldToTheirRanges) {
+    auto& speaker = Speaker("");
+    speaker.SetValueForLua(TextAudioComponentIndex, 21, int32_t{150});
+    speaker.SetValueForLua(TextAudioComponentIndex, 22, int32_t{-5});
+    EXPECT_EQ(speaker.TextAudio.Speed(), 100);
+    EXPECT_EQ(speaker.TextAudio.Pitch(), 0);
+    EXPECT_TRUE(speaker.IsA(QVAudioSourceIndex));
+
+    XFTTS& service = XFTTS::Instance();
+    int answers = 0;
+    for (const char* name : {"00000000000000000000000000000001", "00000000000000000000000000000002"}) {
+        service.Enqueue({"one", "xiaoyan", 50, 50, name}, [&](audio::ClipPtr) { ++answers; });
+    }
+    service.Pump();
+    service.Pump();
+    EXPECT_EQ(service.Waiting(), 1u) << "the second waits for the first answer";
+    EXPECT_FALSE(service.DequeueFlag());
+    ASSERT_TRUE(StepUntil(
+        [&] {
+            service.Pump();
+            return answers == 2;
+        },
+        30));
+}
+
+}  // namespace
+}  // namespace qv::test
+
+namespace qv::test {
+namespace {
+
+class NativeSpeechTest : public TextAudioTest {};
+
+TEST_F(NativeSpeechTest, OneRunAtATimeSpeaksIntoACachedWavWithItsHeader) {
+    const Bytes header = XFTTS::getWave_Header(16044);
+    const auto word = [&](size_t at) {
+        return header[at] | header[at + 1] << 8 | header[at + 2] << 16 | header[at + 3] << 24;
+    };
+    EXPECT_EQ(word(4), 16036);
+    EXPECT_EQ(word(40), 16000);
+    EXPECT_EQ(word(24), 16000);
+
+    XFTTS& service = XFTTS::Instance();
+    const std::string name = Md5Hex("native");
+    std::optional<audio::ClipPtr> got;
+    const auto run = [&](const std::string& text, const std::string& cacheName) {
+        return service.GetAudio(
+            text, [&](audio::ClipPtr clip) { got = std::move(clip); }, "cloud", "xiaoyan", "50", "50", "50", cacheName,
+            "0", "UTF8", "16000", "0", "speex-wb;7", "text");
+    };
+    ASSERT_EQ(run("native speech", name), 0);
+    EXPECT_EQ(run("another", Md5Hex("another")), -1);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
+    ASSERT_TRUE(*got);
+    const auto wav = ReadFile(*XFTTS::CachePath(name));
+    ASSERT_TRUE(wav);
+    EXPECT_GT(wav->size(), 44u + 3200u);
+
+    // A session without a text ends without audio and without a file.
+    got.reset();
+    ASSERT_EQ(run("", Md5Hex("empty")), 0);
+    ASSERT_TRUE(StepUntil([&] { return got.has_value(); }, 30));
+    EXPECT_EQ(*got, nullptr);
+    EXPECT_FALSE(fs::exists(*XFTTS::CachePath(Md5Hex("empty"))));
+}
+
+}  // namespace
+}  // namespace qv::test

@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/ui_kit/lua_panels/lua_dropdown.h"
+#include "app/ui_kit/ui_kit_bindings.h"
+#include "engine/io/preferences.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_event_test.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/state.h"
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+
+/// A panel of buttons whose Lua module is a real Lua state: each module function that the panel calls records its
+/// name, and clicks record the clicked node's name.
+class LuaPanels : public ui::UiEventTest {
+protected:
+    LuaPanels() {
+        BindUiKit(binder);
+        lua.Run(R"(
+            heard = ''
+            function value(name) if name == 'heard' then return heard end return widths end
+            local function note(text) heard = heard .. text .. ';' end
+            TestPanel = {
+                Awake = function(panel, parts) note('Awake ' .. panel.name .. ' ' .. parts.s_title.name) end,
+                Start = function() note('Start') end,
+            }
+            function onClick(go) note('click ' .. go.name) end
+            function addClick(panel, go) LuaBehaviour.Of(panel):AddClick(go, onClick) end
+        )",
+                "=test");
+        LuaBehaviour::CallLua() = [this](const std::string& module, const std::string& function,
+                                         const ScriptValue::List& arguments) {
+            lua::Ref::Global(lua, module + "." + function)
+                .CallWith(
+                    [&](lua_State* L) {
+                        for (const ScriptValue& argument : arguments) argument.Push(L);
+                        return static_cast<int>(arguments.size());
+                    },
+                    nullptr);
+        };
+    }
+    ~LuaPanels() override { LuaBehaviour::CallLua() = {}; }
+
+    ui::Button& MakeButton(const std::string& name, Vector2 at, Node& parent) {
+        ui::RectTransform& rect = Place(name, at, {60, 30}, &parent);
+        rect.GetNode().AddComponent<ui::Image>();
+        return rect.GetNode().AddComponent<ui::Button>();
+    }
+
+    std::string Global(const char* name) { return lua::Ref::Global(lua, "value").Call<std::string>(name); }
+    std::string Heard() { return Global("heard"); }
+
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+};
+
+TEST_F(LuaPanels, ThePanelModuleHearsItsPartsAndClicksUntilTheyAreCleared) {
+    Node& panel = Place("TestPanel", {0, 0}, {400, 300}).GetNode();
+    Place("s_title", {0, 260}, {100, 40}, &panel);
+    Node& deep = Place("Box", {200, 200}, {10, 10}, &panel).GetNode();
+    Place("s_title", {0, 0}, {10, 10}, &deep);
+    Place("btn_s_ok", {0, 0}, {10, 10}, &deep);
+    Place("S_list", {0, 0}, {10, 10}, &deep);
+    ui::Button& ok = MakeButton("Ok", {20, 20}, panel);
+    auto& behaviour = panel.AddComponent<LuaBehaviour>();
+    EXPECT_EQ(behaviour._keyMapping.size(), 2u) << "s_title once, and btn_s_ok; S_list is another name";
+    EXPECT_EQ(behaviour._keyMapping.at("s_title").Get()->Parent(), &panel);
+    test::StepFrames(1);
+    EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;");
+
+    lua::Ref::Global(lua, "addClick").Call(&panel, &ok.GetNode());
+    EXPECT_THROW(lua::Ref::Global(lua, "addClick").Call(&panel, &ok.GetNode()), lua::ScriptException);
+    Click({50, 35});
+    EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
+    // Cleared, the button's click reaches no released function.
+    behaviour.ClearClick();
+    Click({50, 35});
+    EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
+    lua::Ref::Global(lua, "addClick").Call(&panel, &ok.GetNode());
+    behaviour.RemoveClick(&ok.GetNode());
+    Click({50, 35});
+    EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
+}
+
+TEST_F(LuaPanels, ChangeLineAddsALineBreakWhileKeypadEnterIsHeld) {
+    ui::RectTransform& rect = Place("Chat", {0, 0}, {200, 40});
+    Node& label = Place("Text", {0, 0}, {200, 40}, &rect.GetNode()).GetNode();
+    auto& field = rect.GetNode().AddComponent<ui::InputField>();
+    field.SetTextComponent(&label.AddComponent<ui::Text>());
+    field.SetLineType(ui::LineType::MultiLineNewline);
+    field.SetText("hi");
+    LobbySceneUtil::ChangeLine(&rect.GetNode());
+    EXPECT_EQ(field.GetText(), "hi");
+    input::inject::Press(input::KeyCode::KeypadEnter);
+    test::StepFrames(1);
+    ASSERT_TRUE(input::IsHeld(input::KeyCode::KeypadEnter));
+    LobbySceneUtil::ChangeLine(&rect.GetNode());
+    EXPECT_EQ(field.GetText(), "hi\n");
+    input::inject::Release(input::KeyCode::KeypadEnter);
+    test::StepFrames(1);
+
+    int loggedOut = 0;
+    LobbySceneUtil::GetHooks().loginOut = [&] { ++loggedOut; };
+    for (const auto& [number, stored] : {std::pair(10, "10"), std::pair(6, "6"), std::pair(41, "6")}) {
+        LobbySceneUtil::English(number);
+        EXPECT_EQ(preferences::GetString("Language"), stored);
+    }
+    EXPECT_EQ(loggedOut, 3);
+    LobbySceneUtil::GetHooks().loginOut = {};
+}
+
+TEST_F(LuaPanels, AWidthIsReportedLaterOnlyForANodeThatStillExists) {
+    lua.Run("widths = '' function width(w) widths = widths .. w .. ';' end", "=test");
+    Node& kept = Place("Kept", {0, 0}, {120, 10}).GetNode();
+    Node& gone = Place("Gone", {0, 0}, {80, 10}).GetNode();
+    LobbySceneUtil::Calcutewidth(&kept, lua::Ref::Global(lua, "width"));
+    LobbySceneUtil::Calcutewidth(&gone, lua::Ref::Global(lua, "width"));
+    gone.Destroy();
+    test::StepSeconds(0.5);
+    EXPECT_EQ(Global("widths"), "120;");
+}
+
+TEST_F(LuaPanels, TheDropdownListsNewestFirstAndPicksOrDeletesEntries) {
+    ui::RectTransform& rect = Place("Search", {0, 250}, {200, 40});
+    auto& field = rect.GetNode().AddComponent<ui::InputField>();
+    field.SetTextComponent(&Place("Text", {0, 0}, {200, 40}, &rect.GetNode()).GetNode().AddComponent<ui::Text>());
+    Node& root = Place("List", {0, 0}, {200, 240}).GetNode();
+    Node& row = Place("Row", {0, 0}, {200, 30}, &canvas->GetNode()).GetNode();
+    row.SetActive(false);
+    auto& item = row.AddComponent<LuaDropdownItem>();
+    item.itemText = &Place("Label", {0, 0}, {150, 30}, &row).GetNode().AddComponent<ui::Text>();
+    item.deleteBtn = &MakeButton("Delete", {150, 0}, row);
+    item.toggle = &row.AddComponent<ui::Toggle>();
+    auto& dropdown = rect.GetNode().AddComponent<LuaDropdown>();
+    dropdown.inputField = &field;
+    dropdown.itemRootObj = &root;
+    dropdown.itemObj = &row;
+    std::vector<std::string> picked, deleted;
+    dropdown.onValueChangedEvent.Connect([&](const std::string& text) { picked.push_back(text); }).Detach();
+    dropdown.onDeleteOptionEvent.Connect([&](const std::string& text) { deleted.push_back(text); }).Detach();
+    root.SetActive(false);
+
+    dropdown.Add("a");
+    dropdown.Add("b");
+    test::StepFrames(1);
+    ASSERT_EQ(dropdown.items.size(), 2u);
+    EXPECT_EQ(dropdown.items[0]->itemText->GetText(), "b");
+    EXPECT_EQ(dropdown.items[1]->itemText->GetText(), "a");
+    dropdown.Show();
+    EXPECT_TRUE(root.IsActiveSelf());
+
+    dropdown.items[1]->toggle->SetIsOn(true);
+    EXPECT_EQ(field.GetText(), "a");
+    EXPECT_THAT(picked, ElementsAre("a"));
+    EXPECT_FALSE(root.IsActiveSelf());
+
+    dropdown.Show();
+    dropdown.items[0]->deleteBtn->Press();
+    EXPECT_THAT(deleted, ElementsAre("b"));
+    ASSERT_EQ(dropdown.itemDatas.size(), 1u);
+    EXPECT_EQ(dropdown.itemDatas[0].text, "a");
+    EXPECT_FALSE(root.IsActiveSelf());
+    dropdown.Add("a");
+    EXPECT_EQ(dropdown.itemDatas.size(), 2u) << "no check for twins";
+}
+
+}  // namespace
+}  // namespace qv
