@@ -51,6 +51,9 @@ TEST_F(StoreBindingsTest, AServerScriptKeepsAValueAndReadsItBack) {
         ScriptApiHelper.DataStoreSet('{"key": "coins", "value": 5}', "set")
     )");
     EXPECT_EQ(WaitForOutput(2), "set 0|got 0 5");
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "true");
+    WebHooks::Get().currentGame = [] { return CurrentGame{}; };
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "false");
 }
 
 TEST_F(StoreBindingsTest, AMapBuysOnlyWithWhatItHasAndTheConfirmedPurchaseWithThePlayersToken) {

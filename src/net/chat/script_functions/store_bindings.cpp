@@ -5,6 +5,7 @@
 #include "net/chat/script_functions/script_functions.h"
 #include "net/web/data_store.h"
 #include "net/web/market_exchange.h"
+#include "net/web/web_hooks.h"
 #include "scripting/api/script_api.h"
 
 namespace qv {
@@ -89,6 +90,15 @@ void BindDataStore(lua::TableBinder helper) {
                 Store().RankDataStoreGetRank(key, ascending, count, min, max, e);
             },
             "key, ascending, count, min, max, eventName: the answer event gets the error code and the places")
+        .Function(
+            "CheckMapDataStoreAvailable", [] { return WebHooks::Get().currentGame().mapId > 0; },
+            "whether the map is published, and so has a data store")
+        .Function(
+            "GetGameRankData", [](const std::string&, int32_t, const std::string&) {}, "does nothing")
+        .Function(
+            "GetMyGameRankData", [](const std::string&, const std::string&, const std::string&) {}, "does nothing")
+        .Function(
+            "GetStoreValueByAccount", [](const std::string&, const std::string&, const std::string&) {}, "does nothing")
         .Function("FindDataStore", &DataStore::FindDataStore, "key, eventName: raised at once with the key")
         .Function("FindRankDataStore", &DataStore::FindRankDataStore, "key, eventName: raised at once with the key");
 }
