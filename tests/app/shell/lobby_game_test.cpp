@@ -11,6 +11,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
 #include "scenarios/process.h"
 #include "ui/widgets/network_tip.h"
 
@@ -29,25 +30,9 @@ protected:
         return view;
     }
 
-    static void Click(const Node& node) {
-        test::StepFrames(1);
-        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
-        const Vector2 middle = rect.GetRect().Center();
-        const Vector3 point = node.TransformPoint({middle.x, middle.y, 0});
-        input::inject::MouseTo({point.x, point.y});
-        test::StepFrames(1);
-        input::inject::Press(input::KeyCode::Mouse0);
-        test::StepFrames(1);
-        input::inject::Release(input::KeyCode::Mouse0);
-        test::StepFrames(1);
-    }
+    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
-    static void Key(input::KeyCode key) {
-        input::inject::Press(key);
-        test::StepFrames(1);
-        input::inject::Release(key);
-        test::StepFrames(1);
-    }
+    static void Key(input::KeyCode key) { test::TapKey(key); }
 
     /// Waits for the lobby's list and clicks the map of that name.
     void EnterFromTheLobby(const std::string& name) {

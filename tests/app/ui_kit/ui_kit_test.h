@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
 #include "fixtures/world/world_test.h"
 #include "support/frames.h"
@@ -32,28 +33,11 @@ protected:
     }
 
     /// The middle of a node's rectangle on the screen, after the layout of the frame.
-    static Vector2 CentreOf(const Node& node) {
-        test::StepFrames(1);
-        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
-        const Vector3 centre = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
-        return {centre.x, centre.y};
-    }
+    static Vector2 CentreOf(const Node& node) { return test::ScreenCentreOf(node); }
 
-    static void Click(const Node& node) {
-        input::inject::MouseTo(CentreOf(node));
-        test::StepFrames(1);
-        input::inject::Press(input::KeyCode::Mouse0);
-        test::StepFrames(1);
-        input::inject::Release(input::KeyCode::Mouse0);
-        test::StepFrames(1);
-    }
+    static void Click(const Node& node) { test::ClickAt(CentreOf(node)); }
 
-    static void Key(input::KeyCode key) {
-        input::inject::Press(key);
-        test::StepFrames(1);
-        input::inject::Release(key);
-        test::StepFrames(1);
-    }
+    static void Key(input::KeyCode key) { test::TapKey(key); }
 
     UIGameObjectHandle* handle = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 
@@ -48,18 +49,9 @@ protected:
         test::StepFrames(1);
     }
 
-    static void Click(Vector2 position) {
-        MoveTo(position);
-        Press();
-        Release();
-    }
+    static void Click(Vector2 position) { test::ClickAt(position); }
 
-    static void Key(input::KeyCode key) {
-        input::inject::Press(key);
-        test::StepFrames(1);
-        input::inject::Release(key);
-        test::StepFrames(1);
-    }
+    static void Key(input::KeyCode key) { test::TapKey(key); }
 
     Canvas* canvas;
 };

@@ -8,18 +8,13 @@
 #include "engine/io/http_client.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv::backend {
 namespace {
 
 using namespace proto;
 using Json = nlohmann::json;
-
-HttpResponse Fetch(HttpRequest request) {
-    const HttpTransfer transfer = SendHttp(std::move(request));
-    EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
-    return transfer.Value();
-}
 
 template <class Answer = M2P_Resp_Common, class Asked>
 Answer Ask(const std::string& url, const Asked& request) {

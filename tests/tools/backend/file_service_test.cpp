@@ -7,18 +7,13 @@
 #include "net/protocol/records/resource_file.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv::backend {
 namespace {
 
 using namespace proto;
 using Json = nlohmann::json;
-
-HttpResponse Fetch(HttpRequest request) {
-    const HttpTransfer transfer = SendHttp(std::move(request));
-    EXPECT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
-    return transfer.Value();
-}
 
 class FileServiceTest : public test::EngineTest {
 protected:
