@@ -7,8 +7,10 @@
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
 #include "engine/ui/image.h"
 #include "resources/import/image_pipeline.h"
 
@@ -21,6 +23,16 @@ constexpr Color kGroundColor{0.5f, 0.52f, 0.61f, 1};
 
 /// Inside a host app, snapshots go to the avatar layer.
 constexpr int kPlatformSnapshotLayer = 9;
+/// Seconds that a thumbnail waits for its object to draw something.
+constexpr double kThumbnailPatience = 5;
+
+bool DrawsAnything(Node& object) {
+    for (const render::MeshRenderer* renderer :
+         object.GetComponentsInChildren<render::MeshRenderer>(Inactive::Include)) {
+        if (renderer->mesh) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -113,16 +125,23 @@ void TakeSnapshot::Finish(render::TexturePtr picture) {
     }
 }
 
-void MakeThumbnail(const Node& object, EAssetType assetType, std::function<void(Bytes png)> done) {
+void MakeThumbnail(Node& object, EAssetType assetType, std::function<void(Bytes png)> done) {
     Node& holder = Node::Create("TakeSnapshot");
-    auto& snapshot = holder.AddComponent<TakeSnapshot>();
-    snapshot.target = object.Clone();
-    snapshot.AssetType = assetType;
-    snapshot.destroyWhenFinished = true;
-    snapshot.OnFinish = [done = std::move(done)](render::TexturePtr picture) {
-        const Bytes png = picture->GetImage().EncodePng();
-        done(ImageCompressed::LoadPngBuf(png).value_or(png));
-    };
+    holder.Tasks().Start(
+        [holder = Handle<Node>(holder), object = Handle<Node>(object), assetType, done = std::move(done)]() -> Task {
+            // A model's mesh may still be on its way; a copy made before it arrives would show nothing.
+            const double giveUp = Clock::Time() + kThumbnailPatience;
+            while (object && Clock::Time() < giveUp && !DrawsAnything(*object)) co_await NextFrame();
+            if (!object || !holder) co_return;
+            auto& snapshot = holder->AddComponent<TakeSnapshot>();
+            snapshot.target = object->Clone();
+            snapshot.AssetType = assetType;
+            snapshot.destroyWhenFinished = true;
+            snapshot.OnFinish = [done](render::TexturePtr picture) {
+                const Bytes png = picture->GetImage().EncodePng();
+                done(ImageCompressed::LoadPngBuf(png).value_or(png));
+            };
+        });
 }
 
 }  // namespace qv

@@ -75,6 +75,6 @@ private:
 
 /// The editor's thumbnail of what `object` shows: a copy of it is photographed apart and destroyed again, and the
 /// picture goes to `done` as a palette PNG, or nothing when no picture could be taken.
-void MakeThumbnail(const Node& object, EAssetType assetType, std::function<void(Bytes png)> done);
+void MakeThumbnail(Node& object, EAssetType assetType, std::function<void(Bytes png)> done);
 
 }  // namespace qv
