@@ -11,6 +11,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/tasks/clock.h"
 #include "net/chat/friend_json.h"
 #include "net/chat/friends_state.h"
 #include "net/chat/im_manager.h"
@@ -404,9 +405,19 @@ void OnLocalPlayerStarted() {
 namespace qv {
 
 void IMCallBackService::Update() {
-    IMManager::Instance().Update();
+    IMManager& chat = IMManager::Instance();
+    chat.Update();
     FriendsState& state = FriendsState::Get();
     using namespace ScriptApiHelper;
+    // A client that exists tries again by itself; one that could not even start is made anew.
+    static double lastAttempt = -1e300;
+    if (state.NeedReconnect && !chat.HasClient()) {
+        const double now = Clock::UnscaledTime() * 1000;
+        if (now - lastAttempt >= state.RECONNECT_SLEEPTIME) {
+            lastAttempt = now;
+            Connect();
+        }
+    }
     if (std::exchange(state.IMFriendListIsReadly, false)) {
         state.GetFriendStatusList = true;
         RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
