@@ -94,7 +94,8 @@ AllowList.helpers = {
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
         AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
-        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad SettingButtonShowOrNot SettingPanelShowOrNot
+        SettingPanelRebornVisible
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
