@@ -16,6 +16,7 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/presence_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
@@ -36,6 +37,9 @@ struct Options {
     std::filesystem::path uploadFolder;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
+    /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
+    /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
+    int workers = 0;
 };
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
@@ -62,11 +66,14 @@ public:
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
+    /// The key that clients sign their forms with (`AppConst().initKey`); a client without a launcher has none.
+    std::string initKey;
     Server server;
     Accounts accounts;
     ContentServer content;
     RoomManager rooms;
     MatchServer match;
+    PresenceService presence;
     StoreCatalogue store;
     FileService files;
     GameDataService gameData;
