@@ -157,10 +157,8 @@ std::optional<Vector3> AvatarHealthController::PlacePosition() const {
     const QVAvatar* avatar = avatar_.Get();
     const Node* body = avatar ? avatar->GetGameObject() : nullptr;
     if (!Humanoid() || !body) return std::nullopt;
-    // The part that the avatar wears as its head is known without searching its children, which matters once a frame
-    // for every plate; a head that it does not wear (yet) is still found by its name.
+    // The part that the avatar wears as its head, which it knows without searching its children by name.
     const QVScenePrimitive* head = avatar->GetBodyPart(BodySlot::Head);
-    if (!head || head->IsDestroyed()) head = avatar->GetAvatarHead();
     if (const Node* headNode = head ? head->GetGameObject() : nullptr) {
         return headNode->Position() +
                Vector3{0, head->Transform.Size().y * 0.5f + 0.35f + avatar->AvatarHeadScale * 0.05f, 0};
