@@ -52,7 +52,16 @@ public:
 private:
     ui::GridLayoutGroup* Linked() const { return group_.Get(); }
     void AddOrEnableComponent();
-    void OnApply();
+    // One apply step for each setting, which hands the group that setting alone: two grids on one parent share the
+    // group, and a change to one of them leaves what the other set.
+    void OnPadding();
+    void OnCellSize();
+    void OnSpacing();
+    void OnStartCorner();
+    void OnStartAxis();
+    void OnChildAlignment();
+    void OnConstraint();
+    void OnConstraintCount();
 
     Handle<ui::GridLayoutGroup> group_;
 };

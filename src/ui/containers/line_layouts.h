@@ -58,8 +58,11 @@ private:
     void OnPadding();
     void OnSpacing();
     void OnChildAlignment();
-    void OnChildControl();
-    void OnChildForceExpand();
+    // Each switch is applied alone: a row and a column may share one parent's group, and so may two rows.
+    void OnChildControlWidth();
+    void OnChildControlHeight();
+    void OnChildForceExpandWidth();
+    void OnChildForceExpandHeight();
 
     bool vertical_;
     Handle<ui::LineLayoutGroup> group_;
