@@ -67,14 +67,14 @@ Vector2 QVUiGridLayoutsComponent::GetCellSize() const {
 Vector2 QVUiGridLayoutsComponent::GetSpacing() const {
     return Linked() ? Linked()->Spacing() : Spacing();
 }
-GridStartCorner QVUiGridLayoutsComponent::GetStartCorner() const {
-    return Linked() ? static_cast<GridStartCorner>(Linked()->StartCorner()) : StartCorner();
+GridCorner QVUiGridLayoutsComponent::GetStartCorner() const {
+    return Linked() ? static_cast<GridCorner>(Linked()->StartCorner()) : StartCorner();
 }
-GridStartAxis QVUiGridLayoutsComponent::GetStartAxis() const {
-    return Linked() ? static_cast<GridStartAxis>(Linked()->StartAxis()) : StartAxis();
+GridAxis QVUiGridLayoutsComponent::GetStartAxis() const {
+    return Linked() ? static_cast<GridAxis>(Linked()->StartAxis()) : StartAxis();
 }
-ContentAlignment QVUiGridLayoutsComponent::GetChildAlignment() const {
-    return Linked() ? static_cast<ContentAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
+BoxAlignment QVUiGridLayoutsComponent::GetChildAlignment() const {
+    return Linked() ? static_cast<BoxAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
 }
 GridConstraint QVUiGridLayoutsComponent::GetConstraint() const {
     return Linked() ? static_cast<GridConstraint>(Linked()->GetConstraint()) : Constraint();

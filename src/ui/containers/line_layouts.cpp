@@ -84,8 +84,8 @@ int32_t QVUiLineLayoutsComponent::GetBottom() const {
 float QVUiLineLayoutsComponent::GetSpacing() const {
     return Linked() ? Linked()->Spacing() : Spacing();
 }
-ContentAlignment QVUiLineLayoutsComponent::GetChildAlignment() const {
-    return Linked() ? static_cast<ContentAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
+BoxAlignment QVUiLineLayoutsComponent::GetChildAlignment() const {
+    return Linked() ? static_cast<BoxAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
 }
 bool QVUiLineLayoutsComponent::GetChildControlWidth() const {
     return Linked() ? Linked()->ChildControlWidth() : ChildControlWidth();
