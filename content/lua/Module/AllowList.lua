@@ -89,12 +89,14 @@ AllowList.helpers = {
         LoadCharacter PlayerJump PlayerMove BreakClientAutoLogicByPlayer RemoveAvatar KickPlayer GetPlayersForLua
         GetPlayerByAccountForLua GetPlayerByPlayerUidForLua GetLocalPlayerForLua getMainPlayerIdForLua
         GetPlatformAvatarGuidForLua JoinTeam LeaveTeam TeamChildAddPlayer TeamChildRemovePlayer GetTeamPlayersForLua
-        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData CreateJoint GetAllLinkedJoint DeleteLinkedJoints
+        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData GetEmoji StartRoutine CreateJoint GetAllLinkedJoint
+        DeleteLinkedJoints
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
         AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
-        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad SettingButtonShowOrNot SettingPanelShowOrNot
+        SettingPanelRebornVisible
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey
