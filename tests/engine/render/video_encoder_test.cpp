@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/screen_recorder.h"
+#include "fixtures/render/stage.h"
 #include "support/engine_test.h"
+#include "support/frames.h"
 
 namespace qv::render {
 namespace {
@@ -35,6 +38,17 @@ TEST_F(VideoEncoderTest, TheFileAppearsOnlyWhenItIsFinished) {
 TEST_F(VideoEncoderTest, AFileThatCannotBeWrittenIsRefusedAtOnce) {
     EXPECT_THROW(VideoEncoder(dataFolder / "missing" / "clip.mp4", 32, 32, 30), std::runtime_error);
     EXPECT_THROW(VideoEncoder(file, 1, 1, 30), std::runtime_error);
+}
+
+TEST_F(VideoEncoderTest, TheRecorderTakesAFrameOfTheScreenEachThirtiethOfASecond) {
+    test::Stage stage({64, 48});
+    ScreenRecorder recorder(stage.renderer, file);
+    // Three frames within one thirtieth give one picture; a frame after a whole second gives the one of that second.
+    test::StepFrames(3, 0.01);
+    test::StepFrames(1, 1.0);
+    EXPECT_EQ(recorder.Stop(), std::nullopt);
+    EXPECT_EQ(recorder.FrameCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(file));
 }
 
 }  // namespace
