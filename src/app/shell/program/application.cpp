@@ -8,6 +8,7 @@
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
+#include "app/shell/device/app_record.h"
 #include "app/shell/game_world_controller.h"
 #include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
@@ -148,6 +149,8 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
 }
 
 Application::~Application() {
+    // A recording ends with the program, while there is still a screen to finish it from.
+    AppRecord::StopRecord();
     ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
