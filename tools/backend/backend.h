@@ -16,6 +16,7 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/outfit_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
@@ -68,6 +69,7 @@ public:
     RoomManager rooms;
     MatchServer match;
     StoreCatalogue store;
+    OutfitService outfits;
     FileService files;
     GameDataService gameData;
     GameShop shop;

@@ -88,7 +88,8 @@ AllowList.helpers = {
         LoadCharacter PlayerJump PlayerMove BreakClientAutoLogicByPlayer RemoveAvatar KickPlayer GetPlayersForLua
         GetPlayerByAccountForLua GetPlayerByPlayerUidForLua GetLocalPlayerForLua getMainPlayerIdForLua
         GetPlatformAvatarGuidForLua JoinTeam LeaveTeam TeamChildAddPlayer TeamChildRemovePlayer GetTeamPlayersForLua
-        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData GetEmoji StartRoutine CreateJoint GetAllLinkedJoint DeleteLinkedJoints
+        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData GetEmoji StartRoutine CreateJoint GetAllLinkedJoint
+        DeleteLinkedJoints
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause

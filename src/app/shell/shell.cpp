@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/dressing/dressing_room_module.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 #include "app/session/scene_service.h"
@@ -131,6 +132,7 @@ void ConnectShell() {
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
+    ConnectDressingRoom();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

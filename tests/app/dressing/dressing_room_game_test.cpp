@@ -1,0 +1,149 @@
+#include "app/dressing/dressing_room_view.h"
+#include "app/shell/shell_test.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_class.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+#include "resources/store/entity_resources.h"
+#include "scenarios/process.h"
+
+namespace qv {
+namespace {
+
+constexpr int64_t kRedShirt = 4101, kBlueShirt = 4102;
+constexpr const char* kBlueTexture = "qvasset://QVTexture/Figure/Broad/Pants";
+
+/// The outfits of the avatars that a client sees, printed by its map script once there are two: the shirt's texture,
+/// the red of the head from 0 to 255, and the height.
+constexpr std::string_view kReportOutfits = R"(
+local function Child(object, class)
+    for _, child in ipairs(object:GetChildren()) do
+        if child:IsA(class) then return child end
+    end
+end
+local avatars
+repeat
+    wait(0.2)
+    avatars = {}
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        if child:IsA("Avatar") and Child(child, "Shirt") then avatars[#avatars + 1] = child end
+    end
+until #avatars == 2
+wait(3)
+for _, avatar in ipairs(avatars) do
+    local head = Child(avatar, "BodyColors").HeadColor
+    print(string.format("outfit %s %s %d %.2f", avatar.Name, Child(avatar, "Shirt").TextureId,
+        math.floor(head.x + 0.5), Child(avatar, "BodySize").HeightScale))
+end
+print("reported")
+)";
+
+/// A player who changes an outfit in the dressing room with clicks, saves it and plays a map in it, in this process;
+/// a room server and a second player in processes of their own.
+class DressingRoomGame : public test::ShellTest {
+protected:
+    DressingRoomGame() { options.dressingRoom = options.lobby = true; }
+
+    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
+
+    /// The store's shirts, which exist once the program has registered its classes.
+    void StockShirts() {
+        for (const auto& [id, name, texture] : {std::tuple{kRedShirt, "Red", "qvasset://QVTexture/Figure/Broad/Shirt"},
+                                                std::tuple{kBlueShirt, "Blue", kBlueTexture}}) {
+            auto& shirt = MakeEntity<QVShirt>(SERVER_OWNER);
+            shirt.EnterWorld();
+            shirt.Shirt.TextureId.Set(texture);
+            QVEntity* entities[] = {&shirt};
+            const std::string file = std::string("T1shirt") + name;
+            backend.content.Add(file, WriteEntityData(entities));
+            shirt.Destroy();
+            backend.store.Add({.resGuid = id, .resourceName = name, .resTags = 110, .FileName = file});
+        }
+    }
+
+    static QVAvatar* Preview() { return HumanChangeCloth::HumanOf({}); }
+};
+
+TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGameForEveryone) {
+    Write("map/client/main.lua", std::string(kReportOutfits));
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+
+    Start();
+    StockShirts();
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return UIGameObjectHandle::Instance() &&
+                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
+        },
+        60))
+        << log.Text();
+    Node& login = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->GetNode();
+    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Click(*login.Find("Body/Enter"));
+
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
+        },
+        60))
+        << log.Text();
+    Node& page = room->GetNode();
+    Click(*room->ShirtRows()[1]);
+    Click(*page.Find("Side/Skins/Skin3"));
+    Click(*page.Find("Side/Heights/Height3"));
+    QVAvatar& preview = *Preview();
+    ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kBlueTexture; }, 60))
+        << log.Text();
+    const Vector3 skin = DressingRoomView::kSkins[2];
+    EXPECT_LT(Vector3::Distance(preview.GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin), 0.001f);
+    EXPECT_EQ(preview.GetChild<QVBodySize>()->BodySize.HeightScale(), DressingRoomView::kHeights[2]);
+
+    Click(*page.Find("Side/Save"));
+    ASSERT_TRUE(test::StepUntil([&] { return room->Saved().has_value(); }, 60)) << log.Text();
+    ASSERT_TRUE(*room->Saved());
+    const proto::SuitItem suit = backend.accounts.Find("ann")->suit;
+    ASSERT_TRUE(suit.ClothData && suit.ClothData->Cloth && suit.ClothData->Cloth->Coat);
+    EXPECT_EQ(suit.ClothData->Cloth->Coat->uniqueId, std::to_string(kBlueShirt));
+    EXPECT_EQ(suit.ScaleData->Scale, 120u);
+
+    Click(*page.Find("Side/Back"));
+    Node* row = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            auto* lobby = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LobbyView>();
+            row = lobby && !lobby->Rows().empty() ? lobby->Rows().front() : nullptr;
+            return row != nullptr;
+        },
+        60))
+        << log.Text();
+    EXPECT_EQ(DressingRoomView::Shown(), nullptr);
+    test::Process other(
+        {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
+    Click(*row);
+
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 120)) << log.Text();
+    ASSERT_TRUE(other.WaitForOutput("reported")) << other.Errors();
+    const std::string mine =
+        fmt::format("outfit ann {} {} {:.2f}", kBlueTexture, std::lround(skin.x * 255), DressingRoomView::kHeights[2]);
+    EXPECT_THAT(printed, testing::Contains(mine));
+    EXPECT_THAT(other.Output(), testing::HasSubstr(mine));
+    EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
+    EXPECT_EQ(other.Stop(), 0) << other.Errors();
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+}  // namespace
+}  // namespace qv
