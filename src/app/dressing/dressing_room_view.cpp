@@ -33,9 +33,10 @@ constexpr const char* kShirtRow = "Side/Shirts/Row";
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
 constexpr int32_t kOnTop = 3;
-/// Where the camera stands, from the human's spot, and what it looks at.
-constexpr Vector3 kCameraOffset{0.8f, 1.1f, -4.6f};
-constexpr Vector3 kLookOffset{0.8f, 0.8f, 0};
+/// Where the camera stands, from the human's spot, and what it looks at: the human stands in the middle of the part
+/// of the screen that the page leaves free.
+constexpr Vector3 kCameraOffset{0.87f, 1.0f, -3.4f};
+constexpr Vector3 kLookOffset{0.87f, 0.75f, 0};
 
 Handle<DressingRoomView> shown;
 

@@ -19,8 +19,8 @@
 namespace qv {
 namespace {
 
-constexpr int64_t kRedShirt = 4101, kBlueShirt = 4102;
-constexpr const char* kBlueTexture = "qvasset://QVTexture/Figure/Broad/Pants";
+constexpr int64_t kCoralShirt = 4101, kVioletShirt = 4102;
+constexpr const char* kVioletTexture = "qvasset://QVTexture/Wardrobe/ShirtViolet";
 
 /// The outfits of the avatars that a client sees, printed by its map script once there are two: the shirt's texture,
 /// the red of the head from 0 to 255, and the height.
@@ -57,8 +57,9 @@ protected:
 
     /// The store's shirts, which exist once the program has registered its classes.
     void StockShirts() {
-        for (const auto& [id, name, texture] : {std::tuple{kRedShirt, "Red", "qvasset://QVTexture/Figure/Broad/Shirt"},
-                                                std::tuple{kBlueShirt, "Blue", kBlueTexture}}) {
+        for (const auto& [id, name, texture] :
+             {std::tuple{kCoralShirt, "Coral", "qvasset://QVTexture/Wardrobe/ShirtCoral"},
+              std::tuple{kVioletShirt, "Violet", kVioletTexture}}) {
             auto& shirt = MakeEntity<QVShirt>(SERVER_OWNER);
             shirt.EnterWorld();
             shirt.Shirt.TextureId.Set(texture);
@@ -71,6 +72,28 @@ protected:
     }
 
     static QVAvatar* Preview() { return HumanChangeCloth::HumanOf({}); }
+
+    static render::Image Picture(render::Renderer& drawing, const std::string& name) {
+        drawing.RenderFrame();
+        render::Image shot = drawing.ReadScreen();
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("DressingRoomGame_" + name + ".png"),
+                                            shot.EncodePng()));
+        }
+        return shot;
+    }
+
+    /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
+    static int VioletPixels(const render::Image& shot, std::pair<int, int> columns = {0, 1280}) {
+        int violet = 0;
+        for (int y = 0; y < shot.Height(); y += 2) {
+            for (int x = columns.first; x < std::min(columns.second, shot.Width()); x += 2) {
+                const Color32 pixel = shot.At(x, y);
+                violet += pixel.b > pixel.g + 40 && pixel.r > pixel.g + 5;
+            }
+        }
+        return violet;
+    }
 };
 
 TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGameForEveryone) {
@@ -78,6 +101,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     Write("config/server_cfg.json", backend.RoomServerConfig());
     backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
 
     Start();
     StockShirts();
@@ -105,7 +129,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     Click(*page.Find("Side/Skins/Skin3"));
     Click(*page.Find("Side/Heights/Height3"));
     QVAvatar& preview = *Preview();
-    ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kBlueTexture; }, 60))
+    ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60))
         << log.Text();
     const Vector3 skin = DressingRoomView::kSkins[2];
     EXPECT_LT(Vector3::Distance(preview.GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin), 0.001f);
@@ -116,7 +140,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     ASSERT_TRUE(*room->Saved());
     const proto::SuitItem suit = backend.accounts.Find("ann")->suit;
     ASSERT_TRUE(suit.ClothData && suit.ClothData->Cloth && suit.ClothData->Cloth->Coat);
-    EXPECT_EQ(suit.ClothData->Cloth->Coat->uniqueId, std::to_string(kBlueShirt));
+    EXPECT_EQ(suit.ClothData->Cloth->Coat->uniqueId, std::to_string(kVioletShirt));
     EXPECT_EQ(suit.ScaleData->Scale, 120u);
 
     Click(*page.Find("Side/Back"));
@@ -136,13 +160,52 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
 
     ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 120)) << log.Text();
     ASSERT_TRUE(other.WaitForOutput("reported")) << other.Errors();
-    const std::string mine =
-        fmt::format("outfit ann {} {} {:.2f}", kBlueTexture, std::lround(skin.x * 255), DressingRoomView::kHeights[2]);
+    const std::string mine = fmt::format("outfit ann {} {} {:.2f}", kVioletTexture, std::lround(skin.x * 255),
+                                         DressingRoomView::kHeights[2]);
     EXPECT_THAT(printed, testing::Contains(mine));
+    const render::Image shot = Picture(*drawing, "game");
+    EXPECT_GT(VioletPixels(shot), 20) << "the player's own figure shows the shirt";
     EXPECT_THAT(other.Output(), testing::HasSubstr(mine));
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
     EXPECT_EQ(other.Stop(), 0) << other.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+    Start();
+    StockShirts();
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return UIGameObjectHandle::Instance() &&
+                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
+        },
+        60))
+        << log.Text();
+    UIGameObjectHandle::Instance()
+        ->GetNode()
+        .GetComponentInChildren<LoginView>()
+        ->GetNode()
+        .Find("Body/Name")
+        ->GetComponent<ui::InputField>()
+        ->SetText("ann");
+    UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->SignIn();
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
+        },
+        60))
+        << log.Text();
+    Click(*room->ShirtRows()[1]);
+    Click(*room->GetNode().Find("Side/Skins/Skin4"));
+    ASSERT_TRUE(
+        test::StepUntil([&] { return Preview()->GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60));
+    test::StepFrames(10);
+    const render::Image shot = Picture(*drawing, "room");
+    // The human stands in the middle of the side that the page leaves free.
+    EXPECT_GT(VioletPixels(shot, {340, 430}), 20) << "the human wears the shirt";
 }
 
 }  // namespace
