@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "app/dressing/dressing_room_view.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -8,6 +10,7 @@
 #include "characters/avatar/outfit/garments.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_class.h"
+#include "engine/io/folders.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "engine/ui/input_field.h"
@@ -19,7 +22,8 @@
 namespace qv {
 namespace {
 
-constexpr int64_t kCoralShirt = 4101, kVioletShirt = 4102;
+/// The second shirt of the shipped wardrobe.
+constexpr int64_t kVioletShirt = 4102;
 constexpr const char* kVioletTexture = "qvasset://QVTexture/Wardrobe/ShirtViolet";
 
 /// The outfits of the avatars that a client sees, printed by its map script once there are two: the shirt's texture,
@@ -55,19 +59,17 @@ protected:
 
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
-    /// The store's shirts, which exist once the program has registered its classes.
+    /// The shirts of the shipped wardrobe, as the launcher hands them to the backend.
     void StockShirts() {
-        for (const auto& [id, name, texture] :
-             {std::tuple{kCoralShirt, "Coral", "qvasset://QVTexture/Wardrobe/ShirtCoral"},
-              std::tuple{kVioletShirt, "Violet", kVioletTexture}}) {
-            auto& shirt = MakeEntity<QVShirt>(SERVER_OWNER);
-            shirt.EnterWorld();
-            shirt.Shirt.TextureId.Set(texture);
-            QVEntity* entities[] = {&shirt};
-            const std::string file = std::string("T1shirt") + name;
-            backend.content.Add(file, WriteEntityData(entities));
-            shirt.Destroy();
-            backend.store.Add({.resGuid = id, .resourceName = name, .resTags = 110, .FileName = file});
+        const std::filesystem::path wardrobe = ContentFolder() / "wardrobe";
+        const auto records = nlohmann::json::parse(AsText(ReadFile(wardrobe / "store.json").value()));
+        for (const auto& record : records) {
+            const std::string file = record.at("FileName");
+            backend.content.Add(file, ReadFile(wardrobe / file).value());
+            backend.store.Add({.resGuid = record.at("resGuid"),
+                               .resourceName = record.at("resourceName"),
+                               .resTags = record.at("resTags"),
+                               .FileName = file});
         }
     }
 
