@@ -29,6 +29,7 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
+#include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/ui_prefab.h"
@@ -136,6 +137,7 @@ void ConnectShell() {
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();
+    HumanChangeCloth::photoUploaded = InterfaceForApp::toAppForTakePhotoSucceed;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

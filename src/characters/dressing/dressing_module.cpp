@@ -78,6 +78,7 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Function("SetAvatarPartRes", [](const std::string& key) { Cloth::SetAvatarPartRes(key); })
         .Function("TriggerPhoto", &Cloth::TriggerPhoto)
         .Function("TakePhoto", [] {})
+        .Function("UpLoadTexture", &Cloth::UpLoadTexture)
         .Function("GetAccountAndAccmd5", &Cloth::GetAccountAndAccmd5)
         .Function("ChangeAction",
                   [](int64_t resId, bool isLoop, std::optional<lua::Ref> callback) {
