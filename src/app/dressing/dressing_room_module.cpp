@@ -1,10 +1,12 @@
 #include "app/dressing/dressing_room_module.h"
 
+#include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/dressing/stored_outfit.h"
 #include "app/i18n/language_relation.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/dynamic_record.h"
@@ -67,6 +69,39 @@ void BindDressingRoom(lua::Binder& binder) {
 
 }  // namespace
 
+/// The host app's messages reach the page only while it is embedded in one and the page exists.
+template <class Method>
+auto ToPage(Method method) {
+    return [method](const std::string& message) {
+        DiyShop* page = DiyShop::Instance();
+        if (page && AppConst().isPlatSubmit) (page->*method)(message);
+    };
+}
+
+void BindDiyShop(lua::Binder& binder) {
+    binder.Table("DiyShop", lua::Audience::Application)
+        .Function("toEngineForClothData", ToPage(&DiyShop::toEngineForClothData),
+                  "message: Base64 PNG;name;description;kind;preview type;unique id")
+        .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
+                  "message: resource id;part id;file id")
+        .Function("DisplayInWindow",
+                  [](const std::string& fileId) {
+                      if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);
+                  })
+        .Function("WearDiyCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
+                  })
+        .Function("ResetPreviewPeopleCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
+                  })
+        .Function("GainClothTextureDataForApp",
+                  [](const std::string& resId, int32_t partId, const std::string& fileId) {
+                      if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);
+                  });
+}
+
 void ConnectDressingRoom() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
@@ -76,6 +111,7 @@ void ConnectDressingRoom() {
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<DressingRoomEntry>(); });
     HumanChangeCloth::editionLanguage = G11NUtils::IsChineseEditionNew;
     LuaService::AddBindings(BindDressingRoom);
+    LuaService::AddBindings(BindDiyShop);
 }
 
 }  // namespace qv

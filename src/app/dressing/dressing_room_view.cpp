@@ -1,5 +1,7 @@
 #include "app/dressing/dressing_room_view.h"
 
+#include "app/dressing/diy_shop.h"
+
 #include "app/session/game_session_hooks.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
@@ -49,6 +51,7 @@ void BuildStage() {
     if (Scene::FindNode(kStage)) return;
     Node& stage = Node::Create(kStage);
     stage.AddComponent<HumanChangeCloth>();
+    stage.AddComponent<DiyShop>();
     Node& camera = Node::Create("AvatarCamera", &stage);
     camera.SetPosition(HumanChangeCloth::kHumanSpot + kCameraOffset);
     camera.LookAt(HumanChangeCloth::kHumanSpot + kLookOffset);

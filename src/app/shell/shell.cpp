@@ -1,6 +1,7 @@
 #include "app/shell/shell.h"
 
 #include "app/chat/chat_panels_module.h"
+#include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
@@ -138,6 +139,11 @@ void ConnectShell() {
     ConnectLuaPanels();
     ConnectDressingRoom();
     HumanChangeCloth::photoUploaded = InterfaceForApp::toAppForTakePhotoSucceed;
+    DiyShopHooks& diy = DiyShopHooks::Get();
+    diy.leaveDisplayWindow = InterfaceForApp::toAppForLeaveDisplayWindow;
+    diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
+    diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
+    diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;
