@@ -21,6 +21,7 @@ Backend::Backend(const Options& options)
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       store(server, content),
+      outfits(server, accounts, store),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

@@ -16,6 +16,7 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/outfit_service.h"
 #include "backend/presence_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
@@ -75,6 +76,7 @@ public:
     MatchServer match;
     PresenceService presence;
     StoreCatalogue store;
+    OutfitService outfits;
     FileService files;
     GameDataService gameData;
     GameShop shop;

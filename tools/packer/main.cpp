@@ -20,9 +20,16 @@ int main(int argc, char** argv) {
     map->add_option("--guid", mapGuid, "The map's id on the backend")->capture_default_str();
     CLI::App* templates = app.add_subcommand("templates", "Packs the bundle of built-in templates");
     templates->add_option("bundle", output, "The file to write")->required();
+    CLI::App* wardrobe = app.add_subcommand("wardrobe", "Writes the stand-in store's wardrobe: its items and list");
+    wardrobe->add_option("folder", source, "The wardrobe's source folder")->required();
+    wardrobe->add_option("output", output, "The folder to write")->required();
     CLI11_PARSE(app, argc, argv);
 
     try {
+        if (wardrobe->parsed()) {
+            packer::PackWardrobe(source, output);
+            return EXIT_SUCCESS;
+        }
         const Bytes packed =
             map->parsed() ? packer::PackMap(source, mapGuid, content) : packer::PackTemplates(content).Encode();
         return WriteFileAtomically(output, packed) ? EXIT_SUCCESS : EXIT_FAILURE;

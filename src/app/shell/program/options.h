@@ -36,6 +36,8 @@ struct ProgramOptions {
     std::filesystem::path localMap;
     /// Start at the login and choose the map in the lobby, which a game leaves back to.
     bool lobby = false;
+    /// Open the dressing room once signed in; it implies the lobby.
+    bool dressingRoom = false;
     std::string roomIp;
     uint16_t roomPort = 0;
 
