@@ -20,6 +20,7 @@ Backend::Backend(const Options& options)
       rooms(server),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
+      profiles(server, accounts),
       store(server, content),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),

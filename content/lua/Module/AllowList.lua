@@ -101,7 +101,10 @@ AllowList.helpers = {
         SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
         QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
         QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
-        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId
+        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId GetLanguageSubScript
+        QVUI_ActiveInputFiled GetTextPreferredWidth GetInputFieldText GetCurrentPlatform GetAccountByStudioForLua
+        GetNickNameByStudioForLua GetNameByUid GetPlayerIconByUid CheckAssetAvailable openConsole CloseConsole
+        CheckDeveloper GetTerminals
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }

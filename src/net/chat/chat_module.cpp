@@ -58,6 +58,7 @@ Module ChatModule() {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
                 BindStores(api);
+                BindDeviceServices(api);
             }};
 }
 
