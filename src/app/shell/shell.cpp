@@ -131,6 +131,7 @@ void ConnectShell() {
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
+    UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
