@@ -107,7 +107,8 @@ AllowList.helpers = {
         GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId GetLanguageSubScript
         QVUI_ActiveInputFiled GetTextPreferredWidth GetInputFieldText GetCurrentPlatform GetAccountByStudioForLua
         GetNickNameByStudioForLua GetNameByUid GetPlayerIconByUid CheckAssetAvailable openConsole CloseConsole
-        CheckDeveloper GetTerminals
+        CheckDeveloper GetTerminals JoinChannelForLua LeaveChannelForLua SetRemoteVolumeByPlayerUidForLua OpenLocalMic
+        LocalMuteUserByPlayerCode LocalMuteUserByPlayerUid LocalMuteAllUsers QueryRecordLimit
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }
