@@ -26,7 +26,8 @@ TaskScope& Requests() {
     return requests;
 }
 
-int64_t GameId() {
+/// The game whose goods these are, as the running game names it.
+int64_t GetGameId() {
     return static_cast<int64_t>(WebHooks::Get().currentGame().gameId);
 }
 
@@ -83,7 +84,7 @@ void Send(const std::string& path, const Bytes& request, Kind kind, const std::s
 }
 
 void GetGoodsInfo(int64_t goodsId, const std::string& event, int32_t owner) {
-    Send("info", ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = GameId(), .GoodsId = goodsId}),
+    Send("info", ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = GetGameId(), .GoodsId = goodsId}),
          Kind::Info, event, owner);
 }
 
@@ -94,7 +95,8 @@ void GetPlayerProductInfo(const std::string& account, int64_t goodsId, const std
 
 void AcquireGoods(const std::string& account, int64_t goodsId, const std::string& event, int32_t owner) {
     Send("buy",
-         ProtoTool::GetPacket(proto::Req_ActivityGoods_Buy{.Account = account, .GoodsId = goodsId, .GameId = GameId()}),
+         ProtoTool::GetPacket(
+             proto::Req_ActivityGoods_Buy{.Account = account, .GoodsId = goodsId, .GameId = GetGameId()}),
          Kind::Buy, event, owner);
 }
 
