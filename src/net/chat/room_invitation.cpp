@@ -17,12 +17,6 @@ namespace {
 /// How the lobby's scripts are told that the room was chosen through an invitation.
 constexpr int64_t kJoinedByInvitation = 4;
 
-TaskScope& Requests() {
-    static TaskScope requests;
-    static const Subscription resetting = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
-    return requests;
-}
-
 }  // namespace
 
 void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId) {
@@ -32,7 +26,7 @@ void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId) 
                                        .md5 = Md5Hex(app.UserId + "&" + app.UserPwd),
                                        .mapGuid = ParseNumber<int64_t>(mapGuid).value_or(0)};
     SendWebRequest(
-        Requests(), HttpRequest::Post(HttpUrl::GET_ONEMYMAP(), ProtoTool::GetPacket(asked)),
+        GameRequests(), HttpRequest::Post(HttpUrl::GET_ONEMYMAP(), ProtoTool::GetPacket(asked)),
         [mapGuid, roomId](HttpResponse& response) {
             if (!response.IsOk()) return LogService::LogError("WWWGet Error: {0}", response.error);
             const auto answer = ProtoTool::TryGetStruct<proto::S2C_GetMapDetailInfo>(response.body);

@@ -20,13 +20,6 @@ namespace {
 /// The platform number that scripts are told of a desktop running this program.
 constexpr int32_t kLinuxPlayer = 13;
 
-/// The file service's answers about users; they end with the game whose scripts asked.
-TaskScope& Requests() {
-    static TaskScope requests;
-    static const Subscription onReset = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
-    return requests;
-}
-
 /// Asks the file service at `route` about the account, and raises the event with what `found` takes from an answer
 /// whose `Result` is 1, or with nothing. The signature covers the account as given; the address carries it
 /// percent-encoded, so that no account can add a parameter.
@@ -35,7 +28,7 @@ void AskAboutUser(const char* route, const std::string& account, const std::stri
                   std::string Answer::*found) {
     const WWWParam query{{"account", account}, {"sign", Md5Hex(account + AppConst().OutfitSignSuffix)}};
     const std::string url = CoreFunction::GetAssetServerInfoUrl(ServerType::SERVER_TYPE_FILE) + route;
-    SendWebRequest(Requests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
+    SendWebRequest(GameRequests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
         const auto answer = response.IsOk() ? ProtoTool::TryGetStruct<Answer>(response.body) : std::nullopt;
         if (!answer || answer->Result != 1) {
             if (!response.IsOk()) LogService::LogError("{0} failed: {1}", route, response.error);
