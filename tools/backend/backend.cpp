@@ -20,6 +20,7 @@ Backend::Backend(const Options& options)
       rooms(server),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
+      profiles(server, accounts),
       store(server, content),
       outfits(server, accounts, store),
       files(server, accounts, content, options.uploadFolder),

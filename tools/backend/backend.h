@@ -23,6 +23,7 @@
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/user_profiles.h"
 #include "backend/voice_relay.h"
 
 namespace qv::backend {
@@ -75,6 +76,7 @@ public:
     RoomManager rooms;
     MatchServer match;
     PresenceService presence;
+    UserProfiles profiles;
     StoreCatalogue store;
     OutfitService outfits;
     FileService files;

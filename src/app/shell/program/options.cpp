@@ -72,6 +72,10 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
     client.add_option("--language", options.language, "Show the interface and translated maps in this language")
         ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
+    client
+        .add_option("--voice-from", options.voiceFrom, "Say this recording (48 kHz, mono) in voice chat, over and over")
+        ->check(CLI::ExistingFile);
+    client.add_option("--sound-to", options.soundTo, "With --headless, write what the game plays to this WAV file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
 }
