@@ -1,6 +1,7 @@
 #include "app/ui_kit/lua_panels/panel_manager.h"
 
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
@@ -9,6 +10,8 @@
 
 namespace qv::PanelManager {
 namespace {
+
+constexpr int kPanelRootOrder = 10;
 
 Node* Existing(const std::string& name) {
     for (Node* child : Parent().Children()) {
@@ -25,7 +28,8 @@ Node& Parent() {
     Node* found = Scene::FindNodeWithTag("GuiCamera");
     if (!found) {
         found = &Node::Create("PanelRoot");
-        found->AddComponent<ui::Canvas>();
+        // Over the scene's own interface, as the modules' panels open on top of it.
+        found->AddComponent<ui::Canvas>().SetSortingOrder(kPanelRootOrder);
     }
     parent = found;
     return *found;
@@ -39,8 +43,12 @@ void CreatePanel(const std::string& name, const lua::Ref& func) {
         return;
     }
     panel->SetName(name + "Panel");
+    panel->SetLayer(LayerDefine::DefaultLayer);
+    panel->SetLocalScale({1, 1, 1});
+    panel->SetLocalPosition({0, 0, 0});
     panel->AddComponent<LuaBehaviour>();
     if (func) func.Call(panel);
+    LogService::LogWarning("CreatePanel::>> {0} UIPrefabs/{0}Panel", name);
 }
 
 void ClosePanel(const std::string& name) {
