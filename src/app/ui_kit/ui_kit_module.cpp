@@ -5,6 +5,7 @@
 #include "app/session/session_lifecycle.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
+#include "app/session/settings_menu/share_controller.h"
 #include "app/ui_kit/behaviours/pointer_behaviours.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
@@ -88,6 +89,7 @@ void ConnectUiKit() {
     if (std::exchange(connected, true)) return;
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
+    RegisterPlain<ShareController>("ShareController");
     RegisterPlain<GameSettingController>("GameSettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
     RegisterPlain<LoginView>("LoginView");
