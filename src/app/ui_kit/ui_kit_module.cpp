@@ -14,6 +14,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/notice_banner.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/player_controller.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/text/loading_labels.h"
 #include "core/helpers/language_utils.h"
@@ -96,6 +97,7 @@ void ConnectUiKit() {
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
     RegisterPlain<LoadingView>("LoadingView");
+    RegisterPlain<PlayerController>("PlayerController");
     RegisterControlBehaviours();
     SettingsPanelHooks& settings = SettingsPanelHooks::Get();
     settings.showButton = [](bool show) {

@@ -8,6 +8,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/text.h"
+#include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
 #include "ui_kit_test.h"
 #include "world/input/mouse_service.h"
@@ -101,9 +102,11 @@ TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesThe
     Node* second = Local::UiSettingPoint();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, first);
+    FriendsState::Get().PanelIsShow = true;
     Local::DestroyLocalUI();
     test::StepFrames(1);
     EXPECT_FALSE(first->IsDestroyed());
+    EXPECT_FALSE(FriendsState::Get().PanelIsShow) << "the friends' panel goes with the game";
     EXPECT_EQ(Local::UiSettingPoint(), nullptr);
 }
 
@@ -112,16 +115,19 @@ TEST_F(LocalPanels, ThePlayerCardStandsAtItsAnchorPoint) {
         int anchor;
         Vector2 point;
     } cases[] = {{4, {0.5f, 0.5f}}, {0, {0, 1}}, {8, {1, 0}}, {9, {0, -0.5f}}, {-1, {-0.5f, 1}}};
+    FriendsState::Get().PlayerCtrlShowName = "Ann";
     for (const auto& [anchor, point] : cases) {
         Local::openPlayerCtrlPanel(anchor, 12, -7);
         Node* card = Local::Slot("playerCtrlPanel");
         ASSERT_NE(card, nullptr);
+        EXPECT_EQ(TextAt(*card, "Main/Name"), "Ann");
         const ui::RectTransform& main = *ui::RectTransform::Of(*card->Find("Main"));
         EXPECT_EQ(main.AnchorMin(), point) << anchor;
         EXPECT_EQ(main.AnchorMax(), point) << anchor;
         EXPECT_EQ(main.Pivot(), point) << anchor;
         EXPECT_EQ(main.AnchoredPosition(), Vector2(12, -7)) << anchor;
     }
+    FriendsState::Get().PlayerCtrlShowName.clear();
 }
 
 TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
