@@ -132,6 +132,7 @@ void ConnectShell() {
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
+    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };

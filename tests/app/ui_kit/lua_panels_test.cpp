@@ -5,6 +5,7 @@
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_hooks.h"
 #include "engine/io/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -87,9 +88,19 @@ TEST_F(LuaPanels, ThePanelModuleHearsItsPartsAndClicksUntilTheyAreCleared) {
     Click({50, 35});
     EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
     lua::Ref::Global(lua, "addClick").Call(&panel, &ok.GetNode());
+    int othersHeard = 0;
+    const Subscription other = ok.onClick.Connect([&] { ++othersHeard; });
     behaviour.RemoveClick(&ok.GetNode());
     Click({50, 35});
     EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
+    EXPECT_EQ(othersHeard, 0) << "removing a click takes every listener of the button";
+
+    // Its end lets the memory of the application state go.
+    int cleared = 0;
+    UiKitHooks::Get().clearMemory = [&] { ++cleared; };
+    panel.DestroyImmediate();
+    UiKitHooks::Get().clearMemory = {};
+    EXPECT_EQ(cleared, 1);
 }
 
 TEST_F(LuaPanels, ChangeLineAddsALineBreakWhileKeypadEnterIsHeld) {

@@ -12,6 +12,7 @@
 #include "app/shell/startup/launch_parameters.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/text/font_helper.h"
 #include "core/helpers/collections.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/search.h"
@@ -282,6 +283,7 @@ void GameManager::OnResourceInited() {
     ResourceManager::Instance().Initialize(std::string(AppConstants::ManifestDir), [self = Handle<GameManager>(*this)] {
         Util::RecordPoint("ea_082", SendType::Plain);
         LogService::Log("Initialize OK!!!");
+        FontHelper::Instance().InitFont();
         if (self) self->StartScripts();
     });
 }
