@@ -17,6 +17,7 @@
 #include "app/ui_kit/panels/player_controller.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/text/loading_labels.h"
+#include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
@@ -26,6 +27,7 @@
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
+#include "net/chat/text_filter.h"
 #include "net/sync/client/client_room_hooks.h"
 #include "net/web/web_hooks.h"
 #include "ui/containers/game_ui.h"
@@ -99,6 +101,9 @@ void ConnectUiKit() {
     RegisterPlain<LoadingView>("LoadingView");
     RegisterPlain<PlayerController>("PlayerController");
     RegisterControlBehaviours();
+    ScriptApiHelper::TextFilterHooks& filter = ScriptApiHelper::TextFilterHooks::Get();
+    filter.editorEnv = NameRuleUtils::EditorEnv;
+    filter.nameRulesAnswer = NameRuleUtils::CheckFilterTextCallBack;
     SettingsPanelHooks& settings = SettingsPanelHooks::Get();
     settings.showButton = [](bool show) {
         if (Node* button = UiSettingsButton::settingButton()) button->SetActive(show);
