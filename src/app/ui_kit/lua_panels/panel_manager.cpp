@@ -8,13 +8,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_prefab.h"
 
-namespace qv::PanelManager {
+namespace qv {
 namespace {
 
 constexpr int kPanelRootOrder = 10;
 
 Node* Existing(const std::string& name) {
-    for (Node* child : Parent().Children()) {
+    for (Node* child : PanelManager::Parent().Children()) {
         if (child->Name() == name + "Panel" && !child->IsDestroyed()) return child;
     }
     return nullptr;
@@ -22,7 +22,7 @@ Node* Existing(const std::string& name) {
 
 }  // namespace
 
-Node& Parent() {
+Node& PanelManager::Parent() {
     static Handle<Node> parent;
     if (Node* known = parent.Get()) return *known;
     Node* found = Scene::FindNodeWithTag("GuiCamera");
@@ -35,7 +35,7 @@ Node& Parent() {
     return *found;
 }
 
-void CreatePanel(const std::string& name, const lua::Ref& func) {
+void PanelManager::CreatePanel(const std::string& name, const lua::Ref& func) {
     if (Existing(name)) return;
     Node* panel = ui::LoadUiPrefab("UIPrefabs/" + name + "Panel", &Parent());
     if (!panel) {
@@ -51,8 +51,8 @@ void CreatePanel(const std::string& name, const lua::Ref& func) {
     LogService::LogWarning("CreatePanel::>> {0} UIPrefabs/{0}Panel", name);
 }
 
-void ClosePanel(const std::string& name) {
+void PanelManager::ClosePanel(const std::string& name) {
     if (Node* panel = Existing(name)) panel->Destroy();
 }
 
-}  // namespace qv::PanelManager
+}  // namespace qv
