@@ -1,6 +1,7 @@
 #include "app/session/game_session_hooks.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
+#include "app/ui_kit/panels/anti_addiction_tips.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
@@ -128,6 +129,17 @@ TEST_F(LocalPanels, ThePlayerCardStandsAtItsAnchorPoint) {
         EXPECT_EQ(main.AnchoredPosition(), Vector2(12, -7)) << anchor;
     }
     FriendsState::Get().PlayerCtrlShowName.clear();
+}
+
+TEST_F(LocalPanels, ThePlayTimeReminderShowsForThreeSeconds) {
+    AntiAddictionTips::Show("You have played for 2 hours");
+    Node* tips = handle->GetNode().Find("AntiAddictionTips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(TextAt(*tips, "Text"), "You have played for 2 hours");
+    test::StepSeconds(2.9);
+    EXPECT_FALSE(tips->IsDestroyed());
+    test::StepSeconds(0.2);
+    EXPECT_EQ(handle->GetNode().Find("AntiAddictionTips"), nullptr);
 }
 
 TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
