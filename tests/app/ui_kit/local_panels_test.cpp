@@ -5,12 +5,15 @@
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/text.h"
 #include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/state.h"
 #include "ui_kit_test.h"
 #include "world/input/mouse_service.h"
 #include "world/settings/game_setting_service.h"
@@ -129,6 +132,18 @@ TEST_F(LocalPanels, ThePlayerCardStandsAtItsAnchorPoint) {
         EXPECT_EQ(main.AnchoredPosition(), Vector2(12, -7)) << anchor;
     }
     FriendsState::Get().PlayerCtrlShowName.clear();
+}
+
+TEST_F(LocalPanels, TheModulesShowAMessageInThePopup) {
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    BindAppPanels(binder);
+    lua.Run("AppPanels.ShowPopup('The map could not be downloaded')", "=test");
+    const PopupPanel* popup = handle->GetNode().GetComponentInChildren<PopupPanel>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TextAt(popup->GetNode(), "Background/Content"), "The map could not be downloaded");
+    Click(*popup->GetNode().Find("Background/One/OKBtn"));
+    EXPECT_FALSE(popup->GetNode().IsActiveSelf());
 }
 
 TEST_F(LocalPanels, ThePlayTimeReminderShowsForThreeSeconds) {

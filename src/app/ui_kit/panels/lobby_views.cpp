@@ -3,6 +3,7 @@
 #include "app/session/game_session_hooks.h"
 #include "app/ui_kit/behaviours/pointer_behaviours.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
@@ -166,6 +167,12 @@ void BindAppPanels(lua::Binder& binder) {
                   [](float share, const std::string& text) {
                       if (LoadingView* view = LoadingView::Instance()) view->SetProgress(share, text);
                   })
+        .Function(
+            "ShowPopup",
+            [](const std::string& text) {
+                if (PopupPanel* popup = FindOrMake<PopupPanel>("UIPrefabs/PopupPanel")) popup->Show(text, {}, {});
+            },
+            "text: a message with its OK and cancel buttons, over the current scene")
         .Function("ShowOverlay", [](const std::string& name) { ShowOverlay(name, true); })
         .Function("HideOverlay", [](const std::string& name) { ShowOverlay(name, false); })
         .Function("SetLoadingTip", [](const std::string& tip) {
