@@ -5,6 +5,7 @@
 #include "app/shell/framework/sound_manager.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/web/network_manager.h"
@@ -53,7 +54,7 @@ void AppFacade::CreateManagers() {
 
     AddManager<QualityManager>("QualityManager");
     lua_ = AddManager<LuaManagerHolder>("LuaManager").manager;
-    // TODO(app/ui_kit): add "PanelManager", which makes the Lua modules' panels from templates
+    AddManager<PanelManager>("PanelManager");
     AddManager<SoundManager>("SoundManager");
     AddManager<NetworkManager>("NetworkManager")
         .messageReceived

@@ -135,6 +135,7 @@ void ConnectShell() {
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
+    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();

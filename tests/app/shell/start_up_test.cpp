@@ -5,6 +5,7 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
@@ -77,6 +78,7 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("match/join").size() >= 2; })) << log.Text();
 
     EXPECT_TRUE(IsLoginChosen());
+    EXPECT_NE(AppFacade::Instance().GetManager<PanelManager>("PanelManager"), nullptr);
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());

@@ -41,7 +41,7 @@ void openScreenShotPanel();
 /// Stores the text that the window shows each time it becomes active.
 void openPopWindowPanel(const std::string& details);
 /// Places the card at one of the nine anchor points (0 top left to 8 bottom right), moved by the offset.
-void openPlayerCtrlPanel(int anchorPos, float offsetX, float offsetY);
+void openPlayerCtrlPanel(int AnchorPos, float Offset_x, float Offset_y);
 /// Opens the new-friend-request window a second later.
 void openNewApplyWindowPanel();
 
