@@ -16,6 +16,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -39,9 +40,17 @@ void AddController(Scene&) {
     Node::Create("Controller").AddComponent<Controller>();
 }
 
+/// The node of the start-up view, with its panels; a bare node when its template cannot be had.
+void AddGlobalGenerator() {
+    if (!ui::LoadUiPrefab("UIPrefabs/GlobalGenerator")) Node::Create("GlobalGenerator");
+}
+
 template <class Controller>
 void BuildStartScene(Scene& scene) {
-    Node::Create("GlobalGenerator");
+    AddGlobalGenerator();
+    // The network tip that the start-up view shows when the server list cannot be had.
+    Node& canvas = Node::Create("LoginCanvas");
+    if (Node* tip = ui::LoadUiPrefab("UIPrefabs/NetWorkTip", &canvas)) tip->SetActive(false);
     UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
 }

@@ -33,6 +33,7 @@ void BindHostApp(lua::Binder& binder) {
         .Function("OutChangeCloth", &OutChangeCloth)
         .Function("toAppForTakePhotoSucceed", &toAppForTakePhotoSucceed)
         .Function("toAppForGetUserClothData", &toAppForGetUserClothData)
+        .Function("displayPower", &displayPower)
         .Function("hiddenPower", &hiddenPower)
         .Function("hiddenAndroidBar", &hiddenAndroidBar)
         .Function("VersionForApp", &VersionForApp)
@@ -41,7 +42,7 @@ void BindHostApp(lua::Binder& binder) {
         .Function("KillApplication", &KillApplication)
         .Function("QueryRecordLimit", &QueryRecordLimit);
     // No host method stands behind these.
-    for (const char* idle : {"OpenSelectImagePanel", "displayPower", "DisplayWifi", "HidWifi"}) {
+    for (const char* idle : {"OpenSelectImagePanel", "DisplayWifi", "HidWifi"}) {
         table.Function(idle, [] {});
     }
 }
