@@ -45,14 +45,29 @@ void AddGlobalGenerator() {
     if (!ui::LoadUiPrefab("UIPrefabs/GlobalGenerator")) Node::Create("GlobalGenerator");
 }
 
+/// A node of hidden panels for a controller to find, made before it.
+void AddPanels(const char* name, std::initializer_list<const char*> templates) {
+    Node& canvas = Node::Create(name);
+    for (const char* each : templates) {
+        if (Node* panel = ui::LoadUiPrefab(each, &canvas)) panel->SetActive(false);
+    }
+}
+
 template <class Controller>
 void BuildStartScene(Scene& scene) {
     AddGlobalGenerator();
     // The network tip that the start-up view shows when the server list cannot be had.
-    Node& canvas = Node::Create("LoginCanvas");
-    if (Node* tip = ui::LoadUiPrefab("UIPrefabs/NetWorkTip", &canvas)) tip->SetActive(false);
+    AddPanels("LoginCanvas", {"UIPrefabs/NetWorkTip"});
     UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
+}
+
+void BuildStudioLaunchScene(Scene& scene) {
+    AddGlobalGenerator();
+    // What the editor's start-up asks and tells when the services cannot be had.
+    AddPanels("Canvas", {"UIPrefabs/PopupPanel", "UIPrefabs/NetWorkTip"});
+    UIGameObjectHandle::CreateIn(scene);
+    AddController<LaunchStudioController>(scene);
 }
 
 void BuildLobbyScene(Scene& scene) {
@@ -93,7 +108,7 @@ void BuildHttpServerScene(Scene&) {
 void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
-    Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioLaunchScene, BuildStudioLaunchScene);
     Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);

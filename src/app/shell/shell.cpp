@@ -57,7 +57,6 @@ void ConnectScriptLog() {
             LogServiceHandler::Instance().AddLog(shown, type, line.guid, line.service);
         })
         .Detach();
-    FrameLoop::On(Phase::Update).Connect([] { LogServiceReciver::Instance().SendMsg(); }).Detach();
     ClientCmdProcessSystem::On<SC_SyncLogMsg>([](const SC_SyncLogMsg& message) {
         if (message.logMsgs) LogServiceReciver::ReciveMsg(*message.logMsgs);
     });
