@@ -18,6 +18,7 @@
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
+#include "app/tools/debug_console/debug_console.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
@@ -105,6 +106,7 @@ void RegisterShellPanels() {
         controls.gameNameText = fields.ComponentAt<ui::Text>("gameNameText");
         controls.gameCreaterText = fields.ComponentAt<ui::Text>("gameCreaterText");
     });
+    RegisterDebugConsole();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
     ui::RegisterPrefabComponent("LogController",

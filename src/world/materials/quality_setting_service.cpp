@@ -33,6 +33,11 @@ const std::optional<config::QualitySettingConfig>& QualityConfig() {
     return Current().row;
 }
 
+config::QualitySettingConfig* EditQualityConfig() {
+    auto& row = Current().row;
+    return row ? &*row : nullptr;
+}
+
 void SetQualityLevel(EQualityLevel level) {
     Current().level = level;
     const auto number = static_cast<int32_t>(level);
