@@ -21,6 +21,7 @@
 #include "app/tools/debug_console/debug_console.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/net_message.h"
@@ -150,6 +151,7 @@ void ConnectShell() {
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
+    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
@@ -163,7 +165,7 @@ void ConnectShell() {
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
           BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindUiKit}) {
+          BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }
