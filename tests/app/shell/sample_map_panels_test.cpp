@@ -1,4 +1,5 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
+#include "app/i18n/map_transfer_tool.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/sample_map_game.h"
 #include "app/tools/debug_console/cpu_controller.h"
@@ -6,6 +7,7 @@
 #include "app/tools/debug_console/debug_device_quality_level.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "core/helpers/files/path_utils.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
 #include "engine/ui/image.h"
@@ -168,6 +170,23 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     const Color32 apply = PixelAt(withQuality, *quality->GetNode().Find("Window/SetQualityBtn"));
     EXPECT_GT(apply.b, apply.r + 40) << "the quality panel";
     LuaProfiler::Clear();
+
+    // The console's last entry, the map transfer tool, over everything else.
+    click(*quality->GetNode().Find("Window/AcitveBtn"));
+    input::inject::Press(input::KeyCode::F12);
+    Frames(1);
+    input::inject::Release(input::KeyCode::F12);
+    ASSERT_TRUE(console->GetNode().IsActiveInHierarchy());
+    click(*console->GetNode().Find("Window/TransferBtn"));
+    MapTransferTool* transfer = MapTransferTool::Open();
+    ASSERT_TRUE(transfer && !console->GetNode().IsActiveInHierarchy());
+    for (const char* map : {"mine/Harbour", "mine/Crates"}) {
+        ASSERT_TRUE(WriteFileAtomically(PathUtils::MyGameScenePath() / map, "a map"));
+    }
+    click(*transfer->GetNode().Find("Window/SelectMapBtn"));
+    const render::Image withTransfer = Picture("map_transfer");
+    const Color32 choose = PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
+    EXPECT_GT(choose.b, choose.r + 40) << "the map list";
 }
 
 TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {

@@ -1,5 +1,6 @@
 #include "app/tools/debug_console/debug_console.h"
 
+#include "app/i18n/map_transfer_tool.h"
 #include "app/tools/debug_console/cpu_controller.h"
 #include "app/tools/debug_console/debug_device_quality_level.h"
 #include "engine/input/input.h"
@@ -33,6 +34,9 @@ void DebugConsole::Toggle() {
 
 void DebugConsole::OnCreate() {
     if (controls_.qualityBtn) clicks_.push_back(controls_.qualityBtn->onClick.Connect([this] { OpenQualityPanel(); }));
+    if (controls_.transferBtn) {
+        clicks_.push_back(controls_.transferBtn->onClick.Connect([this] { OpenMapTransfer(); }));
+    }
     if (controls_.cpuBtn) clicks_.push_back(controls_.cpuBtn->onClick.Connect([this] { ToggleCpuPage(); }));
     if (controls_.closeBtn) {
         clicks_.push_back(controls_.closeBtn->onClick.Connect([this] { GetNode().SetActive(false); }));
@@ -41,6 +45,11 @@ void DebugConsole::OnCreate() {
 
 void DebugConsole::OpenQualityPanel() {
     if (DebugDeviceQualityLevel* panel = DebugDeviceQualityLevel::Instance()) panel->SetActive(true);
+    GetNode().SetActive(false);
+}
+
+void DebugConsole::OpenMapTransfer() {
+    MapTransferTool::Open();
     GetNode().SetActive(false);
 }
 
@@ -62,6 +71,7 @@ void RegisterDebugConsole() {
             .qualityBtn = fields.ComponentAt<ui::Button>("qualityBtn"),
             .cpuBtn = fields.ComponentAt<ui::Button>("cpuBtn"),
             .closeBtn = fields.ComponentAt<ui::Button>("closeBtn"),
+            .transferBtn = fields.ComponentAt<ui::Button>("transferBtn"),
             .cpuPage = fields.NodeAt("cpuPage"),
         });
     });

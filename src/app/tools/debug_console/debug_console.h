@@ -12,7 +12,8 @@ namespace ui {
 class Button;
 }  // namespace ui
 
-/// The in-game console of the developer's tools: its entries open the quality panel and the CPU page. F12, or the
+/// The in-game console of the developer's tools: its entries open the quality panel, the CPU page and the map
+/// transfer tool. F12, or the
 /// console button of the settings' developer page, shows and hides it. One per process, kept across scene loads.
 class DebugConsole final : public Behaviour {
 public:
@@ -22,6 +23,7 @@ public:
         ui::Button* qualityBtn = nullptr;
         ui::Button* cpuBtn = nullptr;
         ui::Button* closeBtn = nullptr;
+        ui::Button* transferBtn = nullptr;
         /// The CPU page, hidden until its entry is chosen.
         Node* cpuPage = nullptr;
     };
@@ -35,6 +37,8 @@ public:
 
     /// Shows the quality panel and closes the console.
     void OpenQualityPanel();
+    /// Shows the map transfer tool and closes the console.
+    void OpenMapTransfer();
     /// Shows or hides the CPU page.
     void ToggleCpuPage();
 
