@@ -121,9 +121,10 @@ private:
 /// when it ends.
 class AppStatusBar final : public Behaviour {
 public:
+    enum class StatusBarStates { Visible, Hidden };
+
     bool statusBar = false;
-    /// 0 hidden, 1 visible.
-    int32_t statesHide = 0;
+    StatusBarStates statesHide = StatusBarStates::Hidden;
 
 private:
     void Start() override;

@@ -26,6 +26,11 @@ void SetQualityLevel(EQualityLevel level);
 /// Applies a row and leaves the level alone. It also switches the fog, so call it before a map is loaded.
 void SetQualityByConfig(const config::QualitySettingConfig& row);
 
+/// The engine's quality settings of a row: preset, shadows, fog, anti-aliasing and soft particles.
+void SetUnitQuality(const config::QualitySettingConfig& row);
+/// The fog switch of a row.
+void SetShaderSetting(const config::QualitySettingConfig& row);
+
 /// The built-in post-processing profile of the level.
 std::string_view GetPostPrecessingProfile();
 
