@@ -7,6 +7,7 @@
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/tools/co_editing/co_editor.h"
 #include "app/tools/console/console_input.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
@@ -16,8 +17,11 @@
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/object_model/component.h"
+#include "core/object_model/component_index.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/scene_info.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/scene_file.h"
@@ -42,6 +46,7 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "net/sync/team_edit/team_edit_sync_utility.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
@@ -89,6 +94,33 @@ void PackMapFolder(const fs::path& folder, const fs::path& archive) {
     if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map " + folder.string() + " does not pack");
 }
 
+/// A script's file path is where this editor keeps its own copy of the code, which means nothing to the map or to
+/// another editor: a save leaves it out, and the path is marked again afterwards.
+class WithoutScriptPaths {
+public:
+    static constexpr int kFilePathKey = 2;
+
+    WithoutScriptPaths() {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+            QVComponent* script = entity->FindComponent(LuaScriptComponentIndex);
+            if (!script || !(script->Tag() & (int64_t{1} << kFilePathKey))) continue;
+            script->DelPropertyTag(kFilePathKey);
+            scripts_.emplace_back(*entity);
+        }
+    }
+    ~WithoutScriptPaths() {
+        for (const Handle<QVEntity>& entity : scripts_) {
+            if (QVEntity* live = entity.Get())
+                live->FindComponent(LuaScriptComponentIndex)->SetPropertyTag(kFilePathKey);
+        }
+    }
+    WithoutScriptPaths(const WithoutScriptPaths&) = delete;
+    WithoutScriptPaths& operator=(const WithoutScriptPaths&) = delete;
+
+private:
+    std::vector<Handle<QVEntity>> scripts_;
+};
+
 }  // namespace
 
 fs::path StudioController::TemporaryScene() {
@@ -103,7 +135,13 @@ void StudioController::OnCreate() {
     Instance = *this;
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] {
+        entityLoaded_ = true;
+        if (!coEditor_ || playing_) return;
+        // What the loader did is not news to the others; what the author does from now on is.
+        TeamEditSyncUtility::CanRecord = true;
+        coEditor_->OwnMapLoaded();
+    }));
     // The scene view turns with the way up that the map's interface asks for.
     subscriptions_.push_back(QVGameUIActivateComponent::OrientationWritten().Connect([] {
         RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get();
@@ -119,6 +157,8 @@ void StudioController::OnCreate() {
 void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
+        // A co-editor is known to the others by its account, which also names its temporary scene.
+        if (ProgramOptions::Current().coEditTeam) AppConst().UserId = ProgramOptions::Current().account;
         PrepareTemporaryScene();
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.
@@ -128,7 +168,7 @@ void StudioController::Start() {
             view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
         }
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
-        LoadEditWorld();
+        if (!StartCoEditing()) LoadEditWorld();
         Outcome::Announce("the editor is open");
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
@@ -146,8 +186,7 @@ void StudioController::PrepareTemporaryScene() const {
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
 }
 
-void StudioController::LoadEditWorld() {
-    if (!fs::exists(TemporaryScene())) return;
+void StudioController::BeginEditWorld() {
     LuaService::CreateServerLuaState();
     editing_ = true;
     // The server world's map is the room's, also while it is only edited.
@@ -156,7 +195,35 @@ void StudioController::LoadEditWorld() {
     state.MapName = OpenedMap().value_or("map").stem().string();
     state.MapMD5.clear();
     state.MapGuid = kMapGuid;
+}
+
+void StudioController::LoadEditWorld() {
+    if (!fs::exists(TemporaryScene())) return;
+    BeginEditWorld();
+    const ServerState& state = ServerState::Instance();
     SceneService::Singleton().LoadRemoteScene(state.MapFileName, state.MapName, "", false, SERVER_OWNER);
+}
+
+bool StudioController::StartCoEditing() {
+    const ProgramOptions& options = ProgramOptions::Current();
+    if (!options.coEditTeam) return false;
+    const std::optional<CoEditAddress> relay = CoEditAddress::FromSettings();
+    if (!relay) {
+        LogService::LogError("No relay is set up for co-editing, so the editor edits alone");
+        return false;
+    }
+    // The loader's own work is not recorded for the others; the EntityLoaded handler switches recording back on.
+    TeamEditSyncUtility::CanRecord = false;
+    coEditor_ = std::make_unique<CoEditor>(*relay, *options.coEditTeam,
+                                           CoEditor::Hooks{.loadOwnMap = [this] { LoadEditWorld(); },
+                                                           .awaitMap = [this] { BeginEditWorld(); },
+                                                           .mapReceived =
+                                                               [this] {
+                                                                   TeamEditSyncUtility::CanRecord = true;
+                                                                   entityLoaded_ = true;
+                                                                   Outcome::Announce("the map has come from the team");
+                                                               }});
+    return true;
 }
 
 void StudioController::EndEditWorld() {
@@ -168,10 +235,18 @@ void StudioController::EndEditWorld() {
 
 void StudioController::SaveEditWorld() const {
     if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    // The framework's roots in their fixed order, whatever order the world got them in, so that co-editors who
+    // have the same map save the same file.
     std::vector<QVEntity*> roots;
-    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
-        if (!entity->IsDestroyed() && !entity->GetParent()) roots.push_back(entity);
+    for (QVEntity* root : RootObjService::GetAllRootEntity(SERVER_OWNER)) {
+        if (!root->IsDestroyed() && !root->GetParent()) roots.push_back(root);
     }
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0) {
+            roots.push_back(entity);
+        }
+    }
+    const WithoutScriptPaths withoutPaths;
     const Bytes scene = EncodeSceneFile({.Entitys = QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true),
                                          .AuthID = QVEntitySerializer::AuthorID()});
     const fs::path archive = TemporaryScene();
@@ -240,6 +315,8 @@ bool StudioController::StartTestPlay(int32_t players) {
         return false;
     }
     SaveEditWorld();
+    // What the played map does is not an edit; co-editors hear again once the edited map is back.
+    TeamEditSyncUtility::CanRecord = false;
     EndEditWorld();
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::Server;
@@ -346,6 +423,7 @@ void StudioController::Update() {
         for (const std::string& line : ConsoleInput::Take()) RunConsoleLine(line);
     }
     if (playWhenLoaded_ && editing_ && entityLoaded_) StartTestPlay(*std::exchange(playWhenLoaded_, std::nullopt));
+    if (coEditor_) GuardedCall("co-editing", [&] { coEditor_->Update(Clock::DeltaTime()); });
     if (!playing_) return;
     ServerState& state = ServerState::Instance();
     state.Update();
@@ -384,6 +462,10 @@ void StudioController::OnDestroy() {
     LuaFileServices::Singleton().UnInit();
     LuaFileServices::Singleton().RemoveDirectory();
     subscriptions_.clear();
+    coEditor_.reset();
 }
+
+StudioController::StudioController() = default;
+StudioController::~StudioController() = default;
 
 }  // namespace qv

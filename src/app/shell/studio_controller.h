@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/scene/signal.h"
 
 namespace qv {
+
+class CoEditor;
 
 /// The editor's scene "Studio": holds the open map and drives test play. During test play this process is the room
 /// server of the map, reached through the debug room server on loopback, and every player is a further instance: a
@@ -44,10 +47,19 @@ private:
     void LateUpdate() override;
     void OnDestroy() override;
 
+public:
+    StudioController();
+    ~StudioController() override;
+
+private:
     /// Writes the map that the command line names where test play finds it.
     void PrepareTemporaryScene() const;
     /// Loads the temporary scene into the server world, where the author edits it; its scripts do not run.
     void LoadEditWorld();
+    /// Readies the server world for the map, which its loader or a co-editor then fills.
+    void BeginEditWorld();
+    /// With --team, joins the co-editing team; true when the map then comes from the team's relay.
+    bool StartCoEditing();
     void EndEditWorld();
     void HandleKeys();
     /// Keeps the main camera's viewport on the scene view, and the view area on the window.
@@ -65,6 +77,8 @@ private:
     bool editing_ = false;
     std::optional<int32_t> playWhenLoaded_;
     std::vector<Subscription> subscriptions_;
+    /// While the map is edited together with others.
+    std::unique_ptr<CoEditor> coEditor_;
 };
 
 }  // namespace qv
