@@ -1,5 +1,7 @@
 #include "app/shell/studio_controller.h"
 
+#include "app/i18n/translation_run.h"
+#include "app/i18n/translation_state.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/shell/game_init_service.h"
@@ -272,6 +274,10 @@ void StudioController::RunConsoleLine(const std::string& line) {
             StopTestPlay();
         } else if (line == ":save") {
             SaveEditWorld();
+        } else if (line == ":translate") {
+            TranslationUtils::SaveLangTempTableAndTranslate();
+        } else if (line == ":translate cancel") {
+            TranslationState::Get().isCancelTrasnlating = true;
         } else if (line.starts_with(":device ")) {
             ShowDevice(line.substr(8));
         } else if (line.starts_with(":look ")) {
@@ -314,6 +320,8 @@ bool StudioController::StartTestPlay(int32_t players) {
         LogService::LogError("No map is open, so there is nothing to play");
         return false;
     }
+    // A translation run that is under way, or a workbook open elsewhere, keeps the map from being played meanwhile.
+    if (TranslationUtils::IsOpenLangTableWhenPlayGame()) return false;
     SaveEditWorld();
     // What the played map does is not an edit; co-editors hear again once the edited map is back.
     TeamEditSyncUtility::CanRecord = false;

@@ -35,8 +35,9 @@ public:
 
     /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
     void SaveEditWorld() const;
-    /// One line of the console: ":play N", ":stop", ":save", ":look NAME original|transparent|drag|red" and
-    /// ":device W H PLATFORM [vertical]" are the editor's commands; anything else is Lua for the editor's world.
+    /// One line of the console: ":play N", ":stop", ":save", ":translate", ":translate cancel",
+    /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
+    /// anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
