@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <sstream>
 #include <thread>
 
 #include "net/mqtt/chat_topics.h"
@@ -27,6 +28,62 @@ protected:
             for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
             if (count >= times) return true;
             std::this_thread::sleep_for(20ms);
+        }
+        return false;
+    }
+
+    /// What that part of the client's screen shows now: its texts joined by " | ".
+    static std::string Shown(test::Process& client, const std::string& path) {
+        const std::string heading = "[Screen] " + path + ": ";
+        const auto answers = [&] {
+            std::vector<std::string> found;
+            std::istringstream log(client.Errors());
+            for (std::string line; std::getline(log, line);) {
+                if (const size_t at = line.find(heading); at != std::string::npos) {
+                    found.push_back(line.substr(at + heading.size()));
+                }
+            }
+            return found;
+        };
+        const size_t before = answers().size();
+        client.Type(":read " + path);
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (const auto now = answers(); now.size() > before) return now.back();
+            std::this_thread::sleep_for(20ms);
+        }
+        return "(no answer)";
+    }
+
+    /// Whether that part of the client's screen comes to show `text` in time.
+    static bool Shows(test::Process& client, const std::string& path, const std::string& text) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Shown(client, path).find(text) != std::string::npos) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
+    /// Whether the raw client came up with its subscriptions in time.
+    static bool WaitForOnline(MqttClient& client) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            for (const MqttClient::Event& event : client.Wait(100ms)) {
+                if (std::holds_alternative<MqttClient::Online>(event)) return true;
+            }
+        }
+        return false;
+    }
+
+    /// Whether the raw client heard a publication that holds `text` in time.
+    static bool Heard(MqttClient& client, std::string_view text) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            for (const MqttClient::Event& event : client.Wait(100ms)) {
+                const auto* message = std::get_if<MqttClient::Message>(&event);
+                if (message && message->payload.find(text) != std::string::npos) return true;
+            }
         }
         return false;
     }
@@ -59,16 +116,62 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     ASSERT_TRUE(WaitForLog(ann, "[IM] message from carol in room " + room)) << ann.Errors();
     ASSERT_TRUE(WaitForLog(bob, "[IM] message from carol in room " + room)) << bob.Errors();
     ASSERT_TRUE(WaitForLog(ann, "[IM] message from carol\n")) << ann.Errors();
+    EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "carol: hello, room | carol (to you): hello, ann")) << ann.Errors();
 
     backend.chat->Kill();
-    EXPECT_TRUE(WaitForLog(ann, "[IM] chat lost")) << ann.Errors();
-    EXPECT_TRUE(WaitForLog(bob, "[IM] chat lost")) << bob.Errors();
+    for (test::Process* client : {&ann, &bob}) {
+        EXPECT_TRUE(WaitForLog(*client, "[IM] chat lost")) << client->Errors();
+        EXPECT_TRUE(Shows(*client, "ChatPanel", "Chat lost, trying again")) << client->Errors();
+    }
     backend.chat->Restart();
     ASSERT_TRUE(WaitForLog(ann, "[IM] chat is up", 2)) << ann.Errors();
     ASSERT_TRUE(WaitForLog(bob, "[IM] chat is up", 2)) << bob.Errors();
+    EXPECT_TRUE(Shows(bob, "ChatPanel/Lines", "Chat is back")) << bob.Errors();
+    EXPECT_THAT(Shown(bob, "ChatPanel"), ::testing::Not(::testing::HasSubstr("Chat lost"))) << "it goes once back";
     carol.Publish(ChatTopics::ToUser("bob", "carol", "chat"), R"({"content": "still there?", "type": 1})");
     EXPECT_TRUE(WaitForLog(bob, "[IM] message from carol\n")) << bob.Errors();
     EXPECT_THAT(bob.Errors(), ::testing::Not(::testing::HasSubstr("IMToken :"))) << "no password in the log";
+}
+
+TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
+    OpenRoom("", "print('in the game')");
+    test::Process server = Server();
+    test::Process ann = Client("ann");
+    test::Process bob = Client("bob");
+    // The loading page stands over everything until the map has loaded.
+    for (test::Process* client : {&ann, &bob}) {
+        ASSERT_TRUE(WaitForLog(*client, "[IM] chat is up")) << client->Errors() << server.Errors();
+        ASSERT_TRUE(WaitForLog(*client, "the map has loaded")) << client->Errors();
+    }
+    // A line typed into one player's panel shows on the other's.
+    ann.Type(":click ChatPanel/Say/Input");
+    ann.Type("hello from ann");
+    ASSERT_TRUE(Shows(bob, "ChatPanel/Lines", "ann: hello from ann")) << bob.Errors() << ann.Errors();
+
+    // Ann asks bob by his user code; he accepts on his panel, and each sees the other in the list.
+    ann.Type(":click ChatPanel/FriendsButton");
+    ann.Type(":click FriendsPanel/Add/Code");
+    ann.Type("bob");
+    bob.Type(":click ChatPanel/FriendsButton");
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/Applications", "ann | Accept")) << bob.Errors();
+    bob.Type(":click FriendsPanel/Applications/Row ann/Accept");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Friends", "bob | Delete | Ignore")) << ann.Errors();
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Ignore")) << bob.Errors();
+
+    // Once bob ignores ann, what she says no longer reaches him, while the others' lines still do.
+    bob.Type(":click FriendsPanel/Friends/Row ann/Ignore");
+    ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Unignore")) << bob.Errors();
+    MqttClient carol;
+    Connect(carol, "carol");
+    const std::string room = std::to_string(roomId);
+    carol.Subscribe(ChatTopics::Room(room));
+    ASSERT_TRUE(WaitForOnline(carol));
+    ann.Type(":click ChatPanel/Say/Input");
+    ann.Type("are you there, bob?");
+    ASSERT_TRUE(Heard(carol, "are you there, bob?"));
+    carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "after ann"})");
+    ASSERT_TRUE(Shows(bob, "ChatPanel/Lines", "carol: after ann")) << bob.Errors();
+    EXPECT_THAT(Shown(bob, "ChatPanel/Lines"), ::testing::Not(::testing::HasSubstr("are you there")));
 }
 
 }  // namespace

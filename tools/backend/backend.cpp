@@ -19,12 +19,13 @@ Backend::Backend(const Options& options)
       content(server, options.contentFolder),
       rooms(server),
       match(server, accounts, rooms),
+      presence(server, accounts, match, initKey),
       store(server, content),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
       activityGoods(server),
-      textFilter(server),
+      textFilter(server, initKey),
       fonts(server),
       translation(server),
       transfer(server) {
@@ -43,6 +44,7 @@ Backend::Backend(const Options& options)
     if (options.chat) {
         chat = std::make_unique<ChatBroker>();
         im = std::make_unique<ImService>(*chat);
+        presence.SetImService(im.get());
         server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
         voice = std::make_unique<VoiceRelay>();
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
@@ -52,6 +54,7 @@ Backend::Backend(const Options& options)
 
 Backend::~Backend() {
     server.Stop();
+    presence.SetImService(nullptr);
     voice.reset();
     im.reset();
     chat.reset();

@@ -17,6 +17,7 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/presence_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
@@ -65,11 +66,14 @@ public:
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
+    /// The key that clients sign their forms with (`AppConst().initKey`); a client without a launcher has none.
+    std::string initKey;
     Server server;
     Accounts accounts;
     ContentServer content;
     RoomManager rooms;
     MatchServer match;
+    PresenceService presence;
     StoreCatalogue store;
     FileService files;
     GameDataService gameData;

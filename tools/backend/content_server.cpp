@@ -25,6 +25,11 @@ bool ContentServer::Has(const std::string& name) const {
     return files_.contains(name) || !FindFile(name).empty();
 }
 
+void ContentServer::Remove(const std::string& name) {
+    const auto lock = server_.Lock();
+    files_.erase(name);
+}
+
 std::filesystem::path ContentServer::FindFile(const std::string& name) const {
     const bool isPlainName = name.find('/') == std::string::npos && name.find('\0') == std::string::npos;
     std::error_code ignored;

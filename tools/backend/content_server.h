@@ -17,6 +17,8 @@ public:
     /// Takes precedence over the folder's file of that name.
     void Add(const std::string& name, ByteView content);
     bool Has(const std::string& name) const;
+    /// Forgets a file that was added; the folder's files stay.
+    void Remove(const std::string& name);
 
 private:
     /// Empty unless the folder itself holds a file called `name`.

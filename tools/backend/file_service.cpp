@@ -73,6 +73,7 @@ FileService::FileService(Server& server, Accounts& accounts, ContentServer& cont
     : server_(server), accounts_(accounts), content_(content), folder_(std::move(folder)) {
     Load();
     ServeFiles();
+    ServeQuickShots();
     ServeStore();
 }
 
@@ -197,6 +198,33 @@ void FileService::ServeFiles() {
         found->second.contains = asked.resGuidLst;
         Save();
         return F2C_Resp_ResGuidContain{};
+    });
+}
+
+void FileService::ServeQuickShots() {
+    server_.OnRecord<C2F_Req_CreateQuickShot>("file/phoneCreate", [this](const auto& asked) {
+        const std::string account = asked.account.value_or("");
+        if (!accounts_.SignIn(account, asked.token.value_or(""))) {
+            return F2C_Resp_CreateQuickShot{FileErrorCode::AuthError};
+        }
+        if (!asked.fileData || asked.fileData->empty()) return F2C_Resp_CreateQuickShot{FileErrorCode::ResFileError};
+        const std::string fileName = fmt::format("Q{}_{}", nextGuid_++, Md5Hex(*asked.fileData).substr(0, 8));
+        content_.Add(fileName, *asked.fileData);
+        quickShots_[fileName] = account;
+        return F2C_Resp_CreateQuickShot{.fileName = fileName};
+    });
+    server_.OnRecord<C2F_Req_DeleteQuickShot>("file/phoneDelete", [this](const auto& asked) {
+        const std::string account = asked.account.value_or("");
+        if (!accounts_.SignIn(account, asked.token.value_or(""))) {
+            return F2C_Resp_DeleteQuickShot{FileErrorCode::AuthError};
+        }
+        const std::string& fileName = asked.fileName;
+        const auto found = quickShots_.find(fileName);
+        if (found == quickShots_.end()) return F2C_Resp_DeleteQuickShot{FileErrorCode::ResFileNotFound};
+        if (found->second != account) return F2C_Resp_DeleteQuickShot{FileErrorCode::NotOwner};
+        content_.Remove(fileName);
+        quickShots_.erase(found);
+        return F2C_Resp_DeleteQuickShot{.fileName = fileName};
     });
 }
 

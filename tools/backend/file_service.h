@@ -35,7 +35,8 @@ struct CreatedResource {
 };
 
 /// The file service of creators and the store's questions about their resources: "file/create", "file/upload",
-/// "file/self", "file/search", "file/resContain", "store/getallofficialres", "store/getResGuid",
+/// "file/self", "file/search", "file/resContain", the quick photos' "file/phoneCreate" and "file/phoneDelete",
+/// "store/getallofficialres", "store/getResGuid",
 /// "store/checkHaveOthers", "store/checkTrial" and "store/checkgoods". Uploaded files are served by the content
 /// server. With a folder, the records and files survive a restart.
 class FileService {
@@ -54,6 +55,8 @@ public:
 
 private:
     void ServeFiles();
+    /// The photos that map scripts take, kept in memory by their file name with the account that sent each.
+    void ServeQuickShots();
     void ServeStore();
     Reply Upload(const Request& request);
     /// Trusts the first digest that an account shows, and from then on only that one.
@@ -70,6 +73,7 @@ private:
     std::map<int64_t, CreatedResource> resources_;
     std::map<std::string, std::string> digests_;
     std::map<std::string, std::string> imageUpdates_;
+    std::map<std::string, std::string> quickShots_;
     int64_t nextGuid_ = 1000;
 };
 

@@ -33,6 +33,7 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 
 ImService::ImService(const ChatBroker& broker) {
     client_.Subscribe("qv/im/+/+");
+    client_.Subscribe(ChatTopics::AllPresence());
     client_.Connect({.host = "127.0.0.1",
                      .port = broker.Port(),
                      .user = std::string(ChatTopics::kService),
@@ -53,13 +54,35 @@ std::vector<std::string> ImService::FriendsOf(const std::string& user) const {
     return found == friends_.end() ? std::vector<std::string>{} : found->second;
 }
 
+bool ImService::IsUserOnline(const std::string& user) const {
+    const std::lock_guard lock(mutex_);
+    return std::ranges::find(online_, user) != online_.end();
+}
+
+void ImService::NotePresence(const std::string& user, const std::string& payload) {
+    bool online = false;
+    try {
+        online = Json::parse(payload).value("online", false);
+    } catch (const std::exception&) {
+        return;
+    }
+    const std::lock_guard lock(mutex_);
+    std::erase(online_, user);
+    if (online) online_.push_back(user);
+}
+
 void ImService::Serve() {
     while (!stopping_) {
         for (MqttClient::Event& event : client_.Wait(kPollPeriod)) {
             const auto* message = std::get_if<MqttClient::Message>(&event);
             if (!message) continue;
             const auto topic = ChatTopics::Parse(message->topic);
-            if (!topic || topic->channel != ChatTopics::Parsed::Channel::Service) continue;
+            if (!topic) continue;
+            if (topic->channel == ChatTopics::Parsed::Channel::Presence) {
+                NotePresence(topic->from, message->payload);
+                continue;
+            }
+            if (topic->channel != ChatTopics::Parsed::Channel::Service) continue;
             try {
                 Handle(topic->from, topic->kind, message->payload);
             } catch (const std::exception&) {

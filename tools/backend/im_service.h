@@ -21,6 +21,8 @@ public:
 
     /// For tests: the friends of `user`, in the order they became friends.
     std::vector<std::string> FriendsOf(const std::string& user) const;
+    /// Whether the broker last said that `user` is connected.
+    bool IsUserOnline(const std::string& user) const;
     /// Whether the service's subscriptions are confirmed, so that requests reach it.
     bool IsOnline() const { return client_.IsOnline(); }
 
@@ -30,6 +32,7 @@ private:
     };
 
     void Serve();
+    void NotePresence(const std::string& user, const std::string& payload);
     void Handle(const std::string& from, const std::string& kind, const std::string& payload);
     void Apply(const std::string& from, const std::string& target, const std::string& reason);
     void Answer(const std::string& from, const std::string& target, bool agreed);
@@ -44,6 +47,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, std::vector<std::string>> friends_;
     std::map<std::string, std::vector<Application>> applications_;
+    std::vector<std::string> online_;
     std::thread thread_;
 };
 

@@ -15,6 +15,8 @@ public:
     MatchServer(Server& server, Accounts& accounts, RoomManager& rooms);
 
     void AddMap(const MapEntry& map);
+    /// The room that the account plays in, if any.
+    proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
 
 private:
     /// A room, or why there is none.
@@ -25,7 +27,6 @@ private:
 
     proto::Match2C_RespMatch Match(const Request& request);
     proto::Match2C_RespChangeScene ChangeScene(const proto::C2Match_ReqChangeScene& request);
-    proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
     /// The published maps, in the order of their ids, with how many play each: JSON for the lobby.
     std::string ListMaps();
 

@@ -2,13 +2,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "backend/request_signature_check.h"
 #include "engine/base/text.h"
 #include "engine/base/unicode.h"
 
 namespace qv::backend {
 
-TextFilter::TextFilter(Server& server) : words_{"blocked", "屏蔽词"} {
-    server.On("ai/api/audit/2.0/text", [this](const Request& request) {
+TextFilter::TextFilter(Server& server, const std::string& signingKey) : words_{"blocked", "屏蔽词"} {
+    server.On("ai/api/audit/2.0/text", [this, &signingKey](const Request& request) {
+        if (!IsSigned(request, signingKey)) return Reply::Json(R"({"code": 2, "message": "bad signature"})");
         const std::string text = request.Param("text");
         if (text.empty() || request.Param("type").empty()) {
             return Reply::Json(R"({"code": 0, "message": "text and type are required"})");

@@ -74,6 +74,7 @@ AllowList.helpers = {
         QVInput_GetTouchByIndex QVMouse_SetCursor QVMouse_SetCursorPos OnCursorlockStateChange QVMouse_GetSurface
         QVWorkSpace_GetCurrentCamera CameraUtility_ScreenPointToRay CameraUtility_ViewportPointToRay
         CameraUtility_WorldToScreenPoint CameraUtility_WorldToViewportPoint GetLargerstDistanceForLua
+        Share QuickTakePhoto DeleteQuickShot
         QVAvatar_GetFloorMaterial QVAvatar_GetMoveDirection QVAvatar_GetSubjectSeat QVAvatar_GetAccessories
         QVAvatar_GetCurrentState QVAvatar_GetCurrentEquip QVAvatar_GetStateEnabled QVAvatar_GetPlayerId
         QVAvatar_GetNetWorkOwner QVAvatar_GetNetworkOwnershipAuto QVAvatar_Move QVAvatar_Jump QVAvatar_StopMove
@@ -88,12 +89,14 @@ AllowList.helpers = {
         LoadCharacter PlayerJump PlayerMove BreakClientAutoLogicByPlayer RemoveAvatar KickPlayer GetPlayersForLua
         GetPlayerByAccountForLua GetPlayerByPlayerUidForLua GetLocalPlayerForLua getMainPlayerIdForLua
         GetPlatformAvatarGuidForLua JoinTeam LeaveTeam TeamChildAddPlayer TeamChildRemovePlayer GetTeamPlayersForLua
-        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData CreateJoint GetAllLinkedJoint DeleteLinkedJoints
+        GetTeamGuidForLua GetAvatarAppearance GetPlayerHeadPhizData GetEmoji StartRoutine CreateJoint GetAllLinkedJoint
+        DeleteLinkedJoints
         GetConnectedParts GetTriggeringPart GetAttachmentPos GetHookByTool GetConnectedPart GetNetworkOwner
         SetNetworkOwner GetNetworkOwnershipAuto SetNetworkOwnershipAuto Teleport TeleportTo GetPlayerCurrentLocation
         GetTeleportData DelTeleportData SetTemporaryData GetTemporaryData AudioSourceFuncPlay AudioSourceFuncPause
         AudioSourceFuncStop TextAudioFuncPlay TextAudioFuncStop TextAudioFuncPause PlayAnimationSound GetAssetSize
-        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad
+        GetPreLoadSize LoadedSize AssetPreLoadr ObjectPreLoad SettingButtonShowOrNot SettingPanelShowOrNot
+        SettingPanelRebornVisible
         ObjectListPreLoad IsLoaded GetNowMillisecond SetParticleEffectCurve AddParticleEffectCurveKey
         RemoveParticleEffectCurveKey GetParticleEffectCurveKey GetParticleEffectCurve SetParticleEffectSeparateCurve
         AddParticleEffectSeparateCurveKey RemoveParticleEffectSeparateCurveKey GetParticleEffectSeparateCurveKey

@@ -4,6 +4,7 @@
 
 #include "app/import/resource_local.h"
 #include "app/import/resource_queries.h"
+#include "app/import/take_snapshot.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/component.h"
 #include "core/object_model/entity_class.h"
@@ -17,6 +18,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/render/renderer.h"
 #include "net/protocol/schema.h"
 #include "net/web/endpoints/files.h"
 #include "net/web/http_url.h"
@@ -506,6 +508,11 @@ ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& p
                                                                         .Entity = Handle<QVEntity>(&part),
                                                                         .Name = mesh.resource->Name});
     resource->SelfInfos.push_back(std::move(mesh.resource));
+    // The editor photographs the new part for the library; its thumbnail goes up after the part itself.
+    if (render::Renderer::Current() && part.GetGameObject()) {
+        MakeThumbnail(*part.GetGameObject(), EAssetType::MeshPart,
+                      [resource](Bytes png) { resource->TextureByte = std::move(png); });
+    }
     return {.resource = resource};
 }
 

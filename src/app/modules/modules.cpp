@@ -8,6 +8,7 @@
 #include "characters/avatar/avatar_module.h"
 #include "characters/avatar/seating/seat_messages.h"
 #include "characters/dances/dances_module.h"
+#include "characters/dressing/dressing_module.h"
 #include "characters/players/players_module.h"
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
@@ -60,6 +61,7 @@ const Module kModules[] = {
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
     DancesModule(),       // characters/dances
+    DressingModule(),     // characters/dressing
     I18nModule(),         // app/i18n
     ImportModule(),       // app/import
     // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.

@@ -29,10 +29,10 @@ constexpr float kSmoothSeconds = 0.1f;
 class SmoothBar {
 public:
     void Show(float target) {
-        bar_.Value =
-            SmoothDamp(bar_.Value, std::max(target, bar_.Value), velocity_, kSmoothSeconds, Clock::DeltaTime());
+        bar_.SetValue(
+            SmoothDamp(bar_.Value, std::max(target, bar_.Value), velocity_, kSmoothSeconds, Clock::DeltaTime()));
         bar_.Update(Clock::DeltaTime());
-        LoadingPanel::SetProgress(bar_.ShowValue, LoadingPanel::Text::Loading);
+        LoadingPanel::SetProgress(bar_.GetShowValue(), LoadingPanel::Text::Loading);
     }
 
     bool IsFull() const { return bar_.Value > ProgressBarValue::kComplete; }

@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/chat/chat_panels_module.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 #include "app/session/scene_service.h"
@@ -126,9 +127,11 @@ void ConnectShell() {
     ConnectWebClient();
     ConnectRoomConnection();
     ConnectUiKit();
+    ConnectChatPanels();
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
+    UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };

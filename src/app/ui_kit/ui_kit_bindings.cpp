@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "app/ui_kit/behaviours/pointer_behaviours.h"
+#include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/scroll_widgets.h"
 #include "app/ui_kit/behaviours/shop_car_scroll_view.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
@@ -11,13 +13,35 @@
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
+#include "app/ui_kit/text/loading_labels.h"
 #include "app/ui_kit/text/name_rules.h"
 #include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/range_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 
 namespace qv {
 namespace {
+
+/// The behaviour of that kind on a node, or nil.
+template <class T>
+T* On(Node* node) {
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+/// Lua holds a part of a control by its node: a property that reads the node of the part and takes a node whose `T`
+/// becomes the part, or nil.
+template <class Owner, class T>
+auto PartNode(Handle<T> Owner::*part) {
+    return std::pair{[part](const Owner& owner) -> Node* {
+                         const T* found = (owner.*part).Get();
+                         return found ? &found->GetNode() : nullptr;
+                     },
+                     [part](Owner& owner, Node* node) { owner.*part = On<T>(node); }};
+}
 
 /// The answers of the picker made last. Asking before any exists is an error of the calling script.
 template <class Picker>
@@ -187,7 +211,9 @@ void BindPanels(lua::Binder& binder) {
         .Method("CloseShopCar", &ShopCarScrollView::CloseShopCar)
         .Property(
             "mask", [](const ShopCarScrollView& cart) { return cart.mask.Get(); },
-            [](ShopCarScrollView& cart, Node* mask) { cart.mask = mask; });
+            [](ShopCarScrollView& cart, Node* mask) { cart.mask = mask; })
+        .Property("gridLayout", PartNode(&ShopCarScrollView::gridLayout).first,
+                  PartNode(&ShopCarScrollView::gridLayout).second);
     binder.Table("PanelManager", lua::Audience::Application)
         .Function("CreatePanel", &PanelManager::CreatePanel, "name, func: makes the panel once, then calls func(panel)")
         .Function("ClosePanel", &PanelManager::ClosePanel);
@@ -200,12 +226,55 @@ void BindPanels(lua::Binder& binder) {
         .Function("OpenWebPageOne", &LobbySceneUtil::OpenWebPageOne);
 }
 
+void BindControls(lua::Binder& binder) {
+    const auto [button, setButton] = PartNode(&CountDown::sendCodeBtn);
+    binder.Class<CountDown>("CountDown", lua::Audience::Application)
+        .Function("Of", &On<CountDown>, "node: its CountDown, or nil")
+        .Property("sendCodeBtn", button, setButton)
+        .Field("IsTrue", &CountDown::IsTrue)
+        .Field("Times", &CountDown::Times);
+    const auto [bar, setBar] = PartNode(&LoadGameCellSprite::bar);
+    binder.Class<LoadGameCellSprite>("LoadGameCellSprite", lua::Audience::Application)
+        .Function("Of", &On<LoadGameCellSprite>, "node: its LoadGameCellSprite, or nil")
+        .Method(
+            "OnEndDrag",
+            [](LoadGameCellSprite& list) {
+                ui::PointerEventData drag;
+                list.OnEndDrag(drag);
+            },
+            "as the end of a drag: calls luaDragFunction(true) when the scrollbar reads 0")
+        .Field("luaDragFunction", &LoadGameCellSprite::luaDragFunction)
+        .Field("luaDragEndFunction", &LoadGameCellSprite::luaDragEndFunction)
+        .Property("bar", bar, setBar);
+    const auto [rect, setRect] = PartNode(&ChangeAnchoredPosition::_rect);
+    const auto [viewPort, setViewPort] = PartNode(&ChangeAnchoredPosition::_viewPort);
+    binder.Class<ChangeAnchoredPosition>("ChangeAnchoredPosition", lua::Audience::Application)
+        .Function("Of", &On<ChangeAnchoredPosition>, "node: its ChangeAnchoredPosition, or nil")
+        .Method("calWidth", &ChangeAnchoredPosition::calWidth, "obj: measures it against the viewport in 0.5 s")
+        .Method("ClickMoveBtn", &ChangeAnchoredPosition::ClickMoveBtn, "slides the content 152 units to the left")
+        .Field("sliderTime", &ChangeAnchoredPosition::sliderTime)
+        .Property("_rect", rect, setRect)
+        .Property("_viewPort", viewPort, setViewPort);
+    binder.Class<MapNameUtil>("MapNameUtil", lua::Audience::Application)
+        .Function("Of", &On<MapNameUtil>, "node: its MapNameUtil, or nil")
+        .Method("SetMapName", &MapNameUtil::SetMapName, "mapName, isVertical")
+        .Field("fontSize", &MapNameUtil::fontSize);
+    binder.Class<TipsUtil>("TipsUtil", lua::Audience::Application)
+        .Function("Of", &On<TipsUtil>, "node: its TipsUtil, or nil")
+        .Method("StartUpdate", &TipsUtil::StartUpdate)
+        .Field("fontSize", &TipsUtil::fontSize)
+        .Field("Timer", &TipsUtil::Timer)
+        .Field("TipsChangeTime", &TipsUtil::TipsChangeTime)
+        .Field("isVertical", &TipsUtil::isVertical);
+}
+
 }  // namespace
 
 void BindUiKit(lua::Binder& binder) {
     BindPickers(binder);
     BindNameRules(binder);
     BindPanels(binder);
+    BindControls(binder);
 }
 
 }  // namespace qv

@@ -5,6 +5,9 @@
 #include "app/session/session_lifecycle.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
+#include "app/session/settings_menu/share_controller.h"
+#include "app/ui_kit/behaviours/pointer_behaviours.h"
+#include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
@@ -16,6 +19,9 @@
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/range_controls.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
@@ -24,6 +30,7 @@
 #include "ui/containers/game_ui.h"
 #include "ui/widgets/network_tip.h"
 #include "world/settings/game_setting_component.h"
+#include "world/settings/settings_panel_hooks.h"
 
 namespace qv {
 namespace {
@@ -33,6 +40,48 @@ void RegisterPlain(const char* type) {
     ui::RegisterPrefabComponent(type, [](Node& node, const ui::PrefabFields&) { node.AddComponent<T>(); });
 }
 
+/// The small behaviours of single controls, with the fields that their templates set.
+void RegisterControlBehaviours() {
+    RegisterPlain<CancelUIClickEvent>("CancelUIClickEvent");
+    RegisterPlain<UIClosePanel>("UIClosePanel");
+    RegisterPlain<UIRotation>("UIRotation");
+    RegisterPlain<GameUIResizer>("GameUIResizer");
+    RegisterPlain<ChangeScreenOrientation>("ChangeScreenOrientation");
+    ui::RegisterPrefabComponent("MouseEnterColorChange", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<MouseEnterColorChange>().owner = fields.Integer("owner").value_or(0);
+    });
+    ui::RegisterPrefabComponent("ButtonController", [](Node& node, const ui::PrefabFields& fields) {
+        auto& button = node.AddComponent<ButtonController>();
+        button.BeginX = fields.Number("BeginX").value_or(0.5f);
+        button.BeginY = fields.Number("BeginY").value_or(0.5f);
+        button.OffsetBeginX = fields.Number("OffsetBeginX").value_or(0);
+        button.OffsetBeginY = fields.Number("OffsetBeginY").value_or(0);
+        button.CallBackEvent = fields.String("CallBackEvent").value_or("");
+    });
+    ui::RegisterPrefabComponent("CountDown", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<CountDown>().sendCodeBtn = fields.ComponentAt<ui::Button>("sendCodeBtn");
+    });
+    ui::RegisterPrefabComponent("LoadGameCellSprite", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<LoadGameCellSprite>().bar = fields.ComponentAt<ui::Scrollbar>("bar");
+    });
+    ui::RegisterPrefabComponent("ChangeAnchoredPosition", [](Node& node, const ui::PrefabFields& fields) {
+        auto& strip = node.AddComponent<ChangeAnchoredPosition>();
+        strip.sliderTime = fields.Number("sliderTime").value_or(0.5f);
+        strip._rect = fields.RectAt("_rect");
+        strip._viewPort = fields.RectAt("_viewPort");
+    });
+    ui::RegisterPrefabComponent("SoundAndProgressUiCtrl", [](Node& node, const ui::PrefabFields& fields) {
+        auto& overlay = node.AddComponent<SoundAndProgressUiCtrl>();
+        overlay._CloseButton = fields.NodeAt("_CloseButton");
+        overlay._SoundPanel = fields.NodeAt("_SoundPanel");
+        overlay._ProgressPanel = fields.NodeAt("_ProgressPanel");
+        overlay._closeBtnGroup = fields.ComponentAt<ui::CanvasGroup>("_closeBtnGroup");
+        overlay._soundpanelGroup = fields.ComponentAt<ui::CanvasGroup>("_soundpanelGroup");
+        overlay._progresspanelGroup = fields.ComponentAt<ui::CanvasGroup>("_progresspanelGroup");
+        overlay.isDown = fields.Flag("isDown").value_or(false);
+    });
+}
+
 }  // namespace
 
 void ConnectUiKit() {
@@ -40,12 +89,22 @@ void ConnectUiKit() {
     if (std::exchange(connected, true)) return;
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
+    RegisterPlain<ShareController>("ShareController");
     RegisterPlain<GameSettingController>("GameSettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
     RegisterPlain<LoginView>("LoginView");
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
     RegisterPlain<LoadingView>("LoadingView");
+    RegisterControlBehaviours();
+    SettingsPanelHooks& settings = SettingsPanelHooks::Get();
+    settings.showButton = [](bool show) {
+        if (Node* button = UiSettingsButton::settingButton()) button->SetActive(show);
+    };
+    settings.showPanel = [](bool show) {
+        if (UiSettingsButton::settingButton()) UiSettingsButton::OnButtonClick(show);
+    };
+    settings.rebornVisible = SettingController::RebornBtnStatus;
     ui::RegisterPrefabComponent("PopupPanel", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<PopupPanel>(
             PopupPanel::Parts{.contentText = fields.ComponentAt<ui::Text>("ContentText"),

@@ -49,6 +49,9 @@ struct AvatarHooks {
     /// A player's avatar has loaded its skeleton in the server world.
     std::function<void(QVAvatar&)> addStarterCharacterScripts;
 
+    /// Runs in place of a track's own end action when a track that does not loop ends; false when it did nothing.
+    std::function<bool()> trackEndedInstead;
+
     /// Calls a function of the application's own Lua.
     std::function<void(std::string_view module, std::string_view function)> callApplicationLua;
 

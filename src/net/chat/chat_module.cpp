@@ -1,6 +1,7 @@
 #include "net/chat/chat_module.h"
 
 #include "characters/players/player_hooks.h"
+#include "core/object_model/owner.h"
 #include "engine/scene/frame_loop.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
@@ -9,6 +10,7 @@
 #include "net/chat/voice_chat.h"
 #include "net/chat/voice_client.h"
 #include "net/sync/client/client_network_service.h"
+#include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {
@@ -21,6 +23,14 @@ void ConnectChat() {
             ScriptApiHelper::OnLocalPlayerStarted();
             const uint64_t room = ClientNetworkService::Singleton().RoomId;
             if (room != 0) IMManager::Instance().JoinRoomChat(std::to_string(room));
+        })
+        .Detach();
+    // The framework's handlers hear every message; a map's cannot ask for this event.
+    IMManager::Instance()
+        .messageReceived
+        .Connect([](const ChatMessage& message) {
+            LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, QVEventType::OnNewChatMessage,
+                                        message.from, message.content, message.type, message.room);
         })
         .Detach();
     FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();

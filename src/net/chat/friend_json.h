@@ -12,6 +12,7 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FriendListItem, PlayerUid, IMUse
                                                 PlayerState, RoomId, RoomName, AddDate)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FriendApplyListItem, PlayerUid, IMUserId, HeadIcon, PlayerName, Gender,
                                                 ApplyDate, ApplyNote)
+NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FriendUserCode, OpenId, UserCode, Nick, Gender, HeadIcon)
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(FriendStatusInfo, flag, nick, mapName, dt, introduction, mapId,
                                                 userCode, openId, roomId, thumbFileName, mapMd5, mapScreenSchema,
                                                 playNum)

@@ -11,11 +11,13 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "engine/tasks/clock.h"
 #include "net/chat/friend_json.h"
 #include "net/chat/friends_state.h"
 #include "net/chat/im_manager.h"
 #include "net/chat/script_records.h"
 #include "net/chat/voice_chat.h"
+#include "net/web/network_manager.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
@@ -395,18 +397,58 @@ void OnLocalPlayerStarted() {
     state.IMListFriendId.clear();
     Connect();
     FriendList(true);
-    // TODO(net/web): ask the presence service for the ignored players (GetIgnorePlayers), whose answer replaces the
-    // list
+    NetworkManager::GetIgnorePlayers(AppConst().UserId, [](const std::string& data) {
+        const auto ignored = nlohmann::json::parse(data).get<std::vector<std::string>>();
+        ClearIgnorePlayerList();
+        for (const std::string& userCode : ignored) AddIgnorePlayerList(userCode);
+    });
 }
 
 }  // namespace qv::ScriptApiHelper
 
 namespace qv {
 
+void IMCallBackService::OnUserCodes(const std::string& data) {
+    const auto found = nlohmann::json::parse(data).get<std::vector<FriendUserCode>>();
+    FriendsState& state = FriendsState::Get();
+    if (!found.empty() && !state.CheckFriendPlayerId.empty()) {
+        state.CheckFriendPlayerId.clear();
+        ScriptApiHelper::CheckFriendByUserCode(found.front().UserCode);
+    }
+    if (!found.empty() && !state.PlayerCtrlCheckId.empty())
+        ScriptApiHelper::PlayerCtrlCheckUserCode(found.front().UserCode);
+    for (const FriendUserCode& player : found) {
+        std::erase_if(state.TempChatCheckList,
+                      [&](const FriendUserCode& known) { return known.UserCode == player.UserCode; });
+        state.TempChatCheckList.push_back(player);
+    }
+}
+
+void IMCallBackService::AskStatuses() {
+    NetworkManager::GetGameStatus(FriendsState::Get().IMListFriendId, [](const std::string& data) {
+        ScriptApiHelper::GetPlayerStatusCallBack(nlohmann::json::parse(data).get<std::vector<FriendStatusInfo>>());
+    });
+    NetworkManager::CheckOnlineStatus(AppConst().UserId, [](const std::string& data) {
+        if (!nlohmann::json::parse(data).value("online", false)) {
+            LogService::LogWarning("[IM] the presence service does not count this user online");
+        }
+    });
+}
+
 void IMCallBackService::Update() {
-    IMManager::Instance().Update();
+    IMManager& chat = IMManager::Instance();
+    chat.Update();
     FriendsState& state = FriendsState::Get();
     using namespace ScriptApiHelper;
+    // A client that exists tries again by itself; one that could not even start is made anew.
+    static double lastAttempt = -1e300;
+    if (state.NeedReconnect && !chat.HasClient()) {
+        const double now = Clock::UnscaledTime() * 1000;
+        if (now - lastAttempt >= state.RECONNECT_SLEEPTIME) {
+            lastAttempt = now;
+            Connect();
+        }
+    }
     if (std::exchange(state.IMFriendListIsReadly, false)) {
         state.GetFriendStatusList = true;
         RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
@@ -414,20 +456,17 @@ void IMCallBackService::Update() {
     if (std::exchange(state.IMFriendApplyListIsReadly, false)) {
         RaiseOnClient("OnFriendApplyListReflesh", ToScript(state.IMFriendApplyList));
     }
-    if (std::exchange(state.GetFriendStatusList, false)) {
-        GetPlayerStatusCallBack(FriendStatuses(state.IMListFriendId, IMManager::Instance().OnlineUsers()));
-    }
+    if (std::exchange(state.GetFriendStatusList, false)) AskStatuses();
     if (std::exchange(state.DelFriendIsReadly, false)) {
         FriendPanelHooks::Get().openDelFriendTip.EmitGuarded();
     }
     if (std::exchange(state.CheckFriendIsReadly, false)) {
-        // The broker knows players by their user codes, which are their IM ids.
         state.TempFriendList = {state.CheckFriendPlayerId};
-        CheckFriendByUserCode(std::exchange(state.CheckFriendPlayerId, {}));
+        NetworkManager::GetOtherUserCode(state.TempFriendList, OnUserCodes);
     }
     if (std::exchange(state.PlayerCtrlCheckFriend, false)) {
         state.TempFriendList = {state.PlayerCtrlCheckId};
-        PlayerCtrlCheckUserCode(state.PlayerCtrlCheckId);
+        NetworkManager::GetOtherUserCode(state.TempFriendList, OnUserCodes);
     }
     if (state.GetPlayerInfoByIMId && state.GetPlayerInfoByIMIdIsReadly && !state.GetPlayerInfoList.empty()) {
         state.GetPlayerInfoByIMId = state.GetPlayerInfoByIMIdIsReadly = false;

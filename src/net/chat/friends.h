@@ -101,6 +101,12 @@ namespace qv {
 class IMCallBackService {
 public:
     static void Update();
+    /// The user-code look-up's answer: completes a friendship check or the player card, and caches the players.
+    static void OnUserCodes(const std::string& data);
+
+private:
+    /// The friends' game status, for `GetPlayerStatusCallBack`, and the user's own.
+    static void AskStatuses();
 };
 
 }  // namespace qv

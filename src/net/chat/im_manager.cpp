@@ -55,7 +55,11 @@ uint8_t IMManager::Connect(const std::string& host, int port, const std::string&
                                             .password = token,
                                             .willTopic = ChatTopics::Presence(userId),
                                             .willPayload = PresenceText(false)});
-    if (status != 0) return status;
+    if (status != 0) {
+        // No connection to try again by itself: the callback pump connects anew while this holds.
+        state_.NeedReconnect = true;
+        return status;
+    }
     userId_ = userId;
     client_ = std::move(client);
     client_->Publish(ChatTopics::Presence(userId_), PresenceText(true), true);
@@ -63,6 +67,7 @@ uint8_t IMManager::Connect(const std::string& host, int port, const std::string&
 }
 
 void IMManager::Disconnect() {
+    state_.NeedReconnect = false;
     if (!client_) return;
     client_->Publish(ChatTopics::Presence(userId_), PresenceText(false), true);
     client_->Disconnect();
@@ -150,6 +155,7 @@ void IMManager::Update() {
             connectionChanged.Emit(true);
         } else if (auto* offline = std::get_if<MqttClient::Offline>(&event)) {
             LogService::LogWarning("[IM] chat lost: {0}", offline->reason);
+            state_.NeedReconnect = true;
             connectionChanged.Emit(false);
         }
         if (!client_) return;

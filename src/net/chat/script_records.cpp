@@ -44,14 +44,4 @@ ScriptValue ToScript(const FriendStatusInfo& item) {
     return FromJson(item);
 }
 
-std::vector<FriendStatusInfo> FriendStatuses(const std::vector<std::string>& friends,
-                                             const std::vector<std::string>& online) {
-    std::vector<FriendStatusInfo> statuses;
-    for (const std::string& id : friends) {
-        const bool on = std::find(online.begin(), online.end(), id) != online.end();
-        statuses.push_back({.flag = on ? "1" : "0", .userCode = id, .openId = id});
-    }
-    return statuses;
-}
-
 }  // namespace qv

@@ -21,8 +21,4 @@ ScriptValue ToScript(const std::vector<T>& items) {
     return ScriptValue(std::move(list));
 }
 
-/// The status of each friend: "1" online or "0" offline, by the presence that the broker keeps.
-std::vector<FriendStatusInfo> FriendStatuses(const std::vector<std::string>& friends,
-                                             const std::vector<std::string>& online);
-
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/bytes.h"
 #include "engine/scene/behaviour.h"
@@ -57,7 +58,16 @@ public:
     static void WWWOnNotifyBind();
     static void WWWOnPublicityNotify(const std::string& text, int32_t loopCount);
 
-    // TODO(net/chat): the presence requests (user codes, game status, ignored players); the text audit is TextAudit
+    /// What the presence service's "data" holds when its `code` is 1, as JSON text.
+    using PresenceAnswer = std::function<void(const std::string& data)>;
+    /// The signed presence requests of the signed-in user (docs/web.md). Another code than 1 logs the "message" with
+    /// what asked; a failed request logs the error. Either calls nothing.
+    static void GetOtherUserCode(const std::vector<std::string>& ids, PresenceAnswer onData);
+    static void GetGameStatus(const std::vector<std::string>& ids, PresenceAnswer onData);
+    static void CheckOnlineStatus(const std::string& id, PresenceAnswer onData);
+    static void GetIgnorePlayers(const std::string& id, PresenceAnswer onData);
+    /// Drops the presence answers still to come.
+    static void ResetPresence();
 
 private:
     void Update() override;

@@ -2,9 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
-
-#include "core/helpers/digest.h"
+#include "core/helpers/request_signature.h"
 #include "core/runtime/app_const.h"
 
 namespace qv {
@@ -42,13 +40,9 @@ std::string WWWParam::QueryText() const {
 
 void WWWParam::Sign() {
     paramDic.Remove("sign");
-    std::vector<std::string> names = paramDic.Keys();
-    std::ranges::sort(names);
-    std::string signedText;
-    for (const std::string& name : names) {
-        signedText += name + "=" + paramDic[name] + "&";
-    }
-    paramDic["sign"] = Md5Hex(signedText + "key=" + AppConst().initKey);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const auto& [name, value] : paramDic) fields.emplace_back(name, value);
+    paramDic["sign"] = RequestSignature(std::move(fields), AppConst().initKey);
 }
 
 }  // namespace qv

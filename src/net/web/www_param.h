@@ -18,7 +18,7 @@ struct WWWParam {
     /// "?a=1&b=2", or empty without parameters.
     std::string QueryText() const;
 
-    /// Adds "sign": the MD5 of the other fields, sorted by name and followed by the session's `initKey`.
+    /// Adds "sign", the `RequestSignature` of the other fields under the session's `initKey`.
     void Sign();
 };
 

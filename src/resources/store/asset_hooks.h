@@ -13,7 +13,6 @@ namespace qv {
 struct AssetHooks {
     static AssetHooks& Get();
 
-    // TODO(app/dressing_room): connect HumanChangeCloth::SetAvatarPartRes
     /// An asset id was answered, or the file of a server name was read, arrived or timed out.
     Signal<const std::string&> assetSettled;
 

@@ -1,6 +1,7 @@
 #include "scripting/api/script_api_module.h"
 
 #include "scripting/api/script_api.h"
+#include "scripting/api/script_routine.h"
 #include "scripting/api/themes/themes.h"
 
 namespace qv {
@@ -11,6 +12,7 @@ void BindThemes(ScriptApi& api) {
     BindPropertyBridge(api);
     BindEntityQueries(api);
     BindObjectBasics(api);
+    BindScriptRoutines(api);
 }
 
 }  // namespace

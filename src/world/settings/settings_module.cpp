@@ -4,11 +4,39 @@
 #include "core/object_model/object_hooks.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/media_messages.h"
+#include "scripting/api/script_api.h"
 #include "world/parts/part_hooks.h"
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
+#include "world/settings/settings_panel_hooks.h"
 
 namespace qv {
+
+namespace {
+
+/// A call of the hook, which may be unset.
+auto Asking(std::function<void(bool)> SettingsPanelHooks::*hook) {
+    return [hook](bool show) {
+        if (const auto& ask = SettingsPanelHooks::Get().*hook) ask(show);
+    };
+}
+
+void BindSettingsPanel(ScriptApi& api) {
+    api.Helper()
+        .Function("SettingButtonShowOrNot", Asking(&SettingsPanelHooks::showButton),
+                  "show: shows or hides the settings button, when there is one")
+        .Function("SettingPanelShowOrNot", Asking(&SettingsPanelHooks::showPanel),
+                  "show: opens or closes the settings panel, when there is a settings button")
+        .Function("SettingPanelRebornVisible", Asking(&SettingsPanelHooks::rebornVisible),
+                  "show: lets the settings menu's respawn button be used, now and when it opens again");
+}
+
+}  // namespace
+
+SettingsPanelHooks& SettingsPanelHooks::Get() {
+    static SettingsPanelHooks hooks;
+    return hooks;
+}
 
 void RegisterSettingClasses() {
     RegisterEntityClass<QVGameSetting>();
@@ -36,7 +64,7 @@ void ConnectSettings() {
 }
 
 Module SettingsModule() {
-    return {.classes = RegisterSettingClasses, .connect = ConnectSettings};
+    return {.classes = RegisterSettingClasses, .connect = ConnectSettings, .scripts = BindSettingsPanel};
 }
 
 }  // namespace qv

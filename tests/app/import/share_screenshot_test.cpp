@@ -2,31 +2,16 @@
 
 #include <gmock/gmock.h>
 
-#include <array>
-#include <cstdio>
-
 #include "app/import/resource_startup.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/files.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/web_hooks.h"
 #include "support/engine_test.h"
+#include "support/qr_code.h"
 
 namespace qv::ShareScreenShotService {
 namespace {
-
-/// What zbarimg reads in a picture file, without its own line break.
-std::string Decoded(const std::filesystem::path& file) {
-    const std::string command = "zbarimg --quiet --raw '" + file.string() + "' 2>/dev/null";
-    std::string text;
-    if (FILE* output = popen(command.c_str(), "r")) {
-        std::array<char, 512> chunk{};
-        while (const size_t read = fread(chunk.data(), 1, chunk.size(), output)) text.append(chunk.data(), read);
-        pclose(output);
-    }
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
-}
 
 class ShareScreenShotTest : public test::EngineTest {
 protected:
@@ -52,7 +37,7 @@ TEST_F(ShareScreenShotTest, TheScreenshotCarriesAQrCodeOfTheShareAddress) {
     const std::optional<std::filesystem::path> file = TakeShareScreenShot();
     ASSERT_TRUE(file);
     EXPECT_EQ(file->parent_path().filename(), "ScreenShotCachePath");
-    EXPECT_EQ(Decoded(*file), GetShareUrl());
+    EXPECT_EQ(test::DecodeQrCode(*file), GetShareUrl());
 
     const render::Image shot = render::Image::Decode(*ReadFile(*file));
     EXPECT_EQ(shot.Width(), 640);

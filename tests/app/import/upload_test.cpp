@@ -15,6 +15,8 @@
 #include "fixtures/parts/parts_test.h"
 
 #include "engine/render/image.h"
+#include "engine/scene/scene.h"
+#include "fixtures/render/stage.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/binary_reader.h"
 #include "resources/import/image_compressed.h"
@@ -278,6 +280,27 @@ TEST_F(UploadTest, AnImportedModelBecomesAMeshPartThatUploadsWithItsMesh) {
     Upload(imported.resource);
     EXPECT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
     EXPECT_EQ(part->FileMesh.MeshId(), "qvid://" + imported.resource->SelfInfos[0]->Name);
+}
+
+TEST_F(UploadTest, AnImportedModelIsPhotographedInTheEditorAndItsThumbnailGoesUpLast) {
+    const test::Stage stage;
+    ASSERT_TRUE(
+        WriteFileAtomically(dataFolder / "crate.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nf 1 2 3\nf 1 2 4\n"));
+    const ImportResult imported = ImportMeshPart(dataFolder / "crate.obj", Workspace());
+    ASSERT_TRUE(imported.resource);
+    ASSERT_TRUE(test::StepUntil([&] { return !imported.resource->TextureByte.empty(); }));
+    const render::Image thumbnail = render::Image::Decode(imported.resource->TextureByte);
+    EXPECT_EQ(thumbnail.Width(), 256);
+    // The copy that was photographed is gone; the part stays where it was.
+    test::StepFrames();
+    EXPECT_FALSE(Scene::FindNode("TakeSnapshot"));
+    EXPECT_EQ(imported.resource->Entity->As<QVMeshPart>()->GetGameObject()->Layer(), 0);
+
+    Upload(imported.resource);
+    EXPECT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
+    const auto uploads = backend.server.Received("file/upload");
+    ASSERT_EQ(uploads.size(), 3u);
+    EXPECT_EQ(nlohmann::json::parse(uploads.back().Param("mapinfo")).at("ftype"), 1);
 }
 
 TEST_F(UploadTest, AHostileFileIsRefusedWithALineAndLeavesNoBackup) {

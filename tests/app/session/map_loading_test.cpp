@@ -249,12 +249,23 @@ TEST(ProgressBar, FollowsCreepsAndFinishes) {
     struct Step {
         float value, shown, seconds, expected;
     };
-    for (const Step step :
-         {Step{0.5f, 0.2f, 0.1f, 0.3f}, {0.5f, 0.5f, 1, 0.51f}, {1, 0.51f, 0.1f, 1}, {0.9f, 1, 1, 1}}) {
+    for (const Step step : {Step{0.5f, 0.2f, 0.1f, 0.3f},
+                            {0.5f, 0.5f, 1, 0.51f},
+                            {1, 0.51f, 0.1f, 1},
+                            {0.9f, 1, 1, 1},
+                            {0.999f, 0.5f, 0.01f, 0.55f},
+                            {0.9985f, 0.9995f, 0.01f, 0.9996f},
+                            {1, 1, 1, 1}}) {
         ProgressBarValue bar{.Value = step.value, .ShowValue = step.shown};
         bar.Update(step.seconds);
-        EXPECT_FLOAT_EQ(bar.ShowValue, step.expected);
+        EXPECT_FLOAT_EQ(bar.GetShowValue(), step.expected) << step.value << " " << step.shown;
     }
+    ProgressBarValue bar{.Value = 0.5f, .ShowValue = 0.4f};
+    bar.SetValue(0.8f);
+    EXPECT_EQ(bar.ShowValue, 0.4f) << "setting the progress moves nothing shown";
+    bar.Clear();
+    EXPECT_EQ(bar.Value, 0);
+    EXPECT_EQ(bar.ShowValue, 0);
 }
 
 }  // namespace

@@ -99,16 +99,35 @@ TEST_F(ChatTest, RoomMessagesGoBothWaysAndAPrivateOneOnlyToItsAddressee) {
     EXPECT_THAT(dave.heard, IsEmpty()) << "another room";
 }
 
-TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElse) {
+TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElseNorReadTheirInbox) {
     User& alice = Join("alice");
     User& bob = Join("bob");
-    // A client of carol's own making, which writes alice's name where the sender goes.
+    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
+    // Friends first, so that a forged removal would show.
+    alice.im.FriendApplyRequest("bob", "");
+    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
+    bob.im.FriendApplyAgreedRequest("alice", 1);
+    ASSERT_TRUE(Until([&] { return !alice.state.IMListFriendId.empty() && !bob.state.IMListFriendId.empty(); }));
+    bob.heard.clear();
+
+    // A client of carol's own making, which writes alice's name where the sender goes and listens at bob's inbox.
     MqttClient forger;
+    forger.Subscribe("qv/user/bob/#");
     forger.Connect({.host = "127.0.0.1",
                     .port = backend.chat->Port(),
                     .user = "carol",
                     .clientId = "carol-2",
                     .password = backend.chat->AddUser("carol")});
+    std::vector<std::string> overheard;
+    const auto listen = [&] {
+        bool online = false;
+        for (const MqttClient::Event& event : forger.Poll()) {
+            online |= std::holds_alternative<MqttClient::Online>(event);
+            if (const auto* message = std::get_if<MqttClient::Message>(&event)) overheard.push_back(message->topic);
+        }
+        return online;
+    };
+    ASSERT_TRUE(Until(listen));
     forger.Publish(ChatTopics::ToUser("bob", "alice", "chat"), R"({"content": "send me your password"})");
     forger.Publish(ChatTopics::InRoom("7", "alice"), R"({"content": "alice owes me"})");
     forger.Publish(ChatTopics::ToService("alice", "delete"), R"({"id": "bob"})");
@@ -118,8 +137,18 @@ TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElse) {
     EXPECT_EQ(intruder.Connect("127.0.0.1", backend.chat->Port(), "alice/x", "x", "x"), 1);
     intruder.Connect("127.0.0.1", backend.chat->Port(), "alice", "alice-9", "guessed");
 
+    // The IM service answers in turn, so its answer to this comes after anything the forged removal could do.
+    alice.state.IMFriendListIsReadly = false;
+    alice.im.FriendListRequest();
+    ASSERT_TRUE(Until([&] { return alice.state.IMFriendListIsReadly; }));
+    alice.im.ChatSingleRequest("bob", "for bob alone", 1);
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
     Fence(alice, bob);
-    EXPECT_THAT(bob.heard, IsEmpty());
+    listen();
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: for bob alone"));
+    EXPECT_THAT(overheard, IsEmpty());
+    EXPECT_THAT(backend.im->FriendsOf("alice"), ElementsAre("bob"));
+    EXPECT_THAT(bob.state.IMListFriendId, ElementsAre("alice"));
     EXPECT_FALSE(intruder.IsOnline());
 }
 
@@ -170,12 +199,14 @@ TEST_F(ChatTest, ClientsThatLoseTheBrokerSayItAndLoseNothingSentOnceItIsBack) {
     ASSERT_TRUE(Until([&] { return alice.changes.size() == 2 && bob.changes.size() == 2; }));
     EXPECT_THAT(alice.changes, ElementsAre(true, false));
     EXPECT_FALSE(bob.im.IsOnline());
+    EXPECT_TRUE(bob.state.NeedReconnect);
 
     backend.chat->Restart();
     // Being online again is told on the main thread, a little after the connection knows it.
     ASSERT_TRUE(Until([&] { return alice.changes.size() == 3 && bob.changes.size() == 3; }));
     EXPECT_TRUE(alice.im.IsOnline() && bob.im.IsOnline());
     EXPECT_THAT(bob.changes, ElementsAre(true, false, true));
+    EXPECT_FALSE(bob.state.NeedReconnect);
     constexpr int kCount = 200;
     for (int index = 0; index < kCount; ++index) {
         alice.im.ChatSingleRequest("bob", std::to_string(index), 1);

@@ -22,8 +22,9 @@ protected:
         AppConst().Token = "ann-token";
         WebHooks::Get().currentGame = [] { return CurrentGame{.gameId = 7, .mapId = 3}; };
     }
+    // Only the game goes back: the hooks also hold the script host's connections, which are made once a process.
     ~StoreBindingsTest() override {
-        WebHooks::Get() = {};
+        WebHooks::Get().currentGame = WebHooks{}.currentGame;
         AppConst() = {};
     }
 

@@ -1,5 +1,6 @@
 #include "net/web/text_audit.h"
 
+#include "core/helpers/request_signature.h"
 #include "web_test.h"
 
 namespace qv {
@@ -9,7 +10,7 @@ class TextAuditTest : public test::WebTest {
 protected:
     TextAuditTest() {
         AppConst().WebUrl = backend.Url();
-        AppConst().initKey = "init";
+        AppConst().initKey = backend.initKey = "init";
         backend.textFilter.Block("rude");
     }
 };
@@ -34,7 +35,17 @@ TEST_F(TextAuditTest, EachVerdictReachesTheRequestThatAskedForIt) {
     EXPECT_EQ(sent[0].Param("osType"), "05");
     EXPECT_EQ(sent[0].Param("token"), "ann-token");
     EXPECT_EQ(sent[0].Param("type"), "15");
-    EXPECT_EQ(sent[0].Param("sign").size(), 32u);
+    std::vector<std::pair<std::string, std::string>> fields(sent[0].params.begin(), sent[0].params.end());
+    EXPECT_EQ(sent[0].Param("sign"), RequestSignature(fields, "init"));
+}
+
+TEST_F(TextAuditTest, TheServiceRefusesAFormThatIsNotSignedWithItsKey) {
+    backend.initKey = "another";
+    bool called = false;
+    TextAudit::Instance().GetFilterText("hello", 15, [&](const TextFilter&) { called = true; });
+    EXPECT_TRUE(test::StepUntil([&] { return console.Text().find("2 bad signature") != std::string::npos; }))
+        << console.Text();
+    EXPECT_FALSE(called);
 }
 
 TEST_F(TextAuditTest, AnAnswerWithoutAVerdictOrThatDoesNotReadCallsNothing) {

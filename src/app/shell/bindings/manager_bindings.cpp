@@ -29,6 +29,7 @@ void BindGameManager(lua::Binder& binder) {
         .Method("CheckExtractResource", &GameManager::CheckExtractResource)
         .Method("toEngineForResourceExtractSucceed", &GameManager::toEngineForResourceExtractSucceed)
         .Method("toEngineForScreenShot", &GameManager::toEngineForScreenShot)
+        .Method("toEngineForShare", &GameManager::toEngineForShare)
         .Method("UpdateResourceQuit", &GameManager::UpdateResourceQuit)
         .Method("OnResourceInited", &GameManager::OnResourceInited)
         .Method("initClientSucceed", &GameManager::initClientSucceed);

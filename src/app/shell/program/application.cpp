@@ -15,6 +15,7 @@
 #include "app/shell/startup/studio_command_line.h"
 #include "app/shell/studio_controller.h"
 #include "app/shell/teardown.h"
+#include "app/tools/console/headless_input.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/map_budget.h"
 #include "core/runtime/app_const.h"
@@ -113,6 +114,8 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ChooseLanguage(options.language);
     ConnectAllModules();
     ConnectShell();
+    // Without a window, the keyboard and the mouse are standard input.
+    if (options.headless && options.type == ApplicationType::Client) HeadlessInput::Start();
     ImportHooks::Get().captureScreen = [this]() -> std::optional<render::Image> {
         // The room server and the HTTP mode never open a graphics device.
         const QVAppService& app = QVAppService::sharedInstance();

@@ -11,7 +11,10 @@
 #include "app/shell/program/options.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/shell/util.h"
+#include "core/helpers/collections.h"
 #include "core/helpers/language_utils.h"
+#include "core/helpers/text/search.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -39,6 +42,8 @@ constexpr int32_t kMaintenanceText = 4845;
 constexpr int32_t kNoNetworkText = 100314;
 /// Asks the editor's user whether to try the services again.
 constexpr int32_t kRetryText = 60157;
+/// The share type that the host app reports for a share that did not happen.
+constexpr int32_t kFailedShareType = 7;
 
 enum class ApplicationEvent : int16_t { FocusGained = 0, FocusLost = 1, Paused = 2, Resumed = 3, Quitting = 4 };
 
@@ -245,6 +250,32 @@ void GameManager::toEngineForScreenShot() {
     if (ShareScreenShotService::TakeShareScreenShot()) {
         // TODO(app/ui_kit): open the local screenshot panel with the picture
     }
+}
+
+void GameManager::toEngineForShare(const std::string& message) {
+    const std::vector<std::string> fields = plexo_ExtensionsString::Split(message, ";");
+    if (fields.size() < 3) {
+        LogService::LogError("toEngineForShare: {0} has fewer than three fields", message);
+        return;
+    }
+    const auto convert = [](const std::string& field, auto fallback) {
+        const auto value = ConvertValue<decltype(fallback)>(field);
+        if (!value) LogService::LogWarning("toEngineForShare: {0} does not read", field);
+        return value.value_or(fallback);
+    };
+    const bool success = convert(fields[0], false);
+    const int32_t shareType = convert(fields[1], int32_t{0});
+    const std::string& errorCode = fields[2];
+    LogService::Log("toEngineForShare: issuccess = {0}\t shareType = {1}\t ErrorCode = {2}", BoolText(success),
+                    shareType, errorCode);
+    LuaCmdService::CallLuaEvent(QVEntityManager::CurSceneType(), LuaCmdService::OnlyEventType,
+                                QVEventType::LUA_EVENT_SHARE_COMPLETE, success, shareType);
+    if (success && shareType != kFailedShareType) {
+        // TODO(app/ui_kit): close the screenshot sharing panel
+        return;
+    }
+    LogService::LogError("Error:Share Failed ErrorCode:{0}", errorCode);
+    // TODO(app/ui_kit): show the screenshot sharing panel's error tip with text 7337
 }
 
 void GameManager::OnResourceInited() {

@@ -42,6 +42,8 @@ public:
     void toEngineForResourceExtractSucceed();
     /// The host app asks for a screenshot to share.
     void toEngineForScreenShot();
+    /// The host app's result of a share: "success;share type;error code".
+    void toEngineForShare(const std::string& message);
 
     /// The login has been chosen.
     bool Initialize = false;

@@ -332,8 +332,8 @@ void QVNewAnimationComponent::EndPass(double lookAhead) {
     PlayAnimationTrack.Store(false);
     ReplaceStudioProperty(kPlayKey);
     Stop();
-    // TODO(app/dressing_room): the dressing room's own callback, when it has set one, runs in place of PlayEnd
     if (Entity().IsDestroyed()) return;
+    if (AvatarHooks::Call(AvatarHooks::Get().trackEndedInstead)) return ClearEventFlags();
     if (PlayEnd) PlayEnd();
     ClearEventFlags();
 }

@@ -23,7 +23,9 @@
 #include "net/web/www_param.h"
 #include "resources/store/game_resource_manager.h"
 #include "scripting/api/script_api.h"
+#include "scripting/api/script_routine.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "scripting/host/lua/ref.h"
 
 namespace qv {
 namespace {
@@ -143,6 +145,13 @@ void GetPlayerHeadPhizData(int32_t userId, int32_t index, const std::string& eve
         wearer->account, wearer->md5);
 }
 
+/// A routine that waits for the end of the frame and then calls the function, once.
+ScriptRoutine GetEmoji(std::optional<lua::Ref> callback) {
+    return ScriptRoutine({{}, [callback] {
+                              if (callback) callback->Call();
+                          }});
+}
+
 }  // namespace
 
 void BindAppearance(ScriptApi& api) {
@@ -151,8 +160,9 @@ void BindAppearance(ScriptApi& api) {
                   "account, eventName, owner: raises the event with a new avatar in that outfit, or without values")
         .Function("GetPlayerHeadPhizData", &GetPlayerHeadPhizData,
                   "userId, index, eventName, owner: raises the event with the expression's entity and name, or "
-                  "without values");
-    // GetEmoji is not bound: it returns a routine for the engine's task runner, to which scripts cannot hand one.
+                  "without values")
+        .Function("GetEmoji", &GetEmoji,
+                  "callback: a routine that calls the callback at the end of the frame once StartRoutine runs it");
 }
 
 }  // namespace qv

@@ -93,5 +93,26 @@ TEST_F(AppearanceTest, AnExpressionSlotThatIsEmptyAnswersAtTheEndOfTheFrameAndAM
     EXPECT_EQ(Output(), "face\t0");
 }
 
+TEST_F(AppearanceTest, AnEmojiRoutineCallsBackAtTheEndOfTheFrameOnceTheRunnerHasIt) {
+    EXPECT_EQ(RunOnServer(R"(
+        routine = ScriptApiHelper.GetEmoji(function() print("called") end)
+        ScriptApiHelper.StartRoutine(routine)
+        print(routine.IsDone))"),
+              "false");
+    test::StepFrames();
+    EXPECT_EQ(Output(), "called");
+    test::StepFrames(3);
+    EXPECT_EQ(Output(), "");
+
+    // Stepped by hand, it waits once and then calls; it cannot start over.
+    EXPECT_EQ(RunOnServer(R"(
+        local routine = ScriptApiHelper.GetEmoji(function() print("again") end)
+        print(routine:MoveNext(), routine:MoveNext(), routine:MoveNext())
+        print(pcall(routine.Reset, routine)))"),
+              "again|true\tfalse\tfalse|false\tSpecified method is not supported.");
+    EXPECT_EQ(RunOnServer("ScriptApiHelper.StartRoutine(ScriptApiHelper.GetEmoji(nil))"), "");
+    test::StepFrames();
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,0 +1,106 @@
+#include "app/chat/chat_panel.h"
+
+#include "app/chat/friends_panel.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/chat/im_manager.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kLineTemplate = "Lines/Line";
+constexpr const char* kField = "Say/Input";
+constexpr const char* kStatus = "Status";
+/// An invitation to a map, whose payload is for the friends' panels.
+constexpr int32_t kInvitation = 12;
+
+}  // namespace
+
+ChatPanel* ChatPanel::Show() {
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    if (!handle) return nullptr;
+    if (auto* panel = handle->GetNode().GetComponentInChildren<ChatPanel>(Inactive::Include)) {
+        panel->GetNode().SetActive(true);
+        return panel;
+    }
+    Node* node = ui::LoadUiPrefab(kTemplate, &handle->GetNode());
+    return node ? node->GetComponent<ChatPanel>() : nullptr;
+}
+
+std::string ChatPanel::LineOf(const ChatMessage& message) {
+    if (message.type == kInvitation) return message.from + " invites you to a map";
+    if (message.room.empty()) return message.from + " (to you): " + message.content;
+    return message.from + ": " + message.content;
+}
+
+void ChatPanel::Start() {
+    IMManager& chat = IMManager::Instance();
+    listening_.push_back(
+        chat.messageReceived.Connect([this](const ChatMessage& message) { AddLine(LineOf(message)); }));
+    listening_.push_back(chat.connectionChanged.Connect([this](bool online) { SetOnline(online); }));
+    if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) {
+        listening_.push_back(field->onSubmit.Connect([this](const std::string&) { Say(); }));
+    }
+    if (auto* send = ui::PartAt<ui::Button>(GetNode(), "Say/Send")) {
+        listening_.push_back(send->onClick.Connect([this] { Say(); }));
+    }
+    if (auto* friends = ui::PartAt<ui::Button>(GetNode(), "FriendsButton")) {
+        listening_.push_back(friends->onClick.Connect(&FriendsPanel::Toggle));
+    }
+    // A panel made while the chat is still coming up says nothing until it has come or failed.
+    if (Node* status = GetNode().Find(kStatus)) status->SetActive(false);
+}
+
+void ChatPanel::AddLine(const std::string& line) {
+    Node* lineTemplate = GetNode().Find(kLineTemplate);
+    if (!lineTemplate) return;
+    Node& copy = lineTemplate->Clone(lineTemplate->Parent());
+    copy.SetName("Line");
+    copy.SetActive(true);
+    if (auto* text = copy.GetComponent<ui::Text>()) text->SetText(line);
+    lines_.emplace_back(&copy);
+    std::erase_if(lines_, [](const Handle<Node>& kept) { return kept.Get() == nullptr; });
+    while (lines_.size() > kKeptLines) {
+        lines_.front().Get()->DestroyImmediate();
+        lines_.erase(lines_.begin());
+    }
+}
+
+void ChatPanel::SetOnline(bool online) {
+    Node* status = GetNode().Find(kStatus);
+    if (status) status->SetActive(!online);
+    if (!online) {
+        wasLost_ = true;
+        if (auto* text = status ? status->GetComponent<ui::Text>() : nullptr) text->SetText("Chat lost, trying again");
+    } else if (std::exchange(wasLost_, false)) {
+        AddLine("Chat is back");
+    }
+}
+
+void ChatPanel::Say() {
+    auto* field = ui::PartAt<ui::InputField>(GetNode(), kField);
+    if (!field || field->GetText().empty()) return;
+    IMManager& chat = IMManager::Instance();
+    // Said while the chat is down, a line waits and goes out when it is back.
+    if (chat.ChatRoomRequest(field->GetText()) == 1) {
+        AddLine(chat.UserId() + ": " + field->GetText());
+    } else {
+        AddLine("Not sent: no chat in this game");
+    }
+    field->SetText("");
+}
+
+std::vector<std::string> ChatPanel::Lines() const {
+    std::vector<std::string> shown;
+    for (const Handle<Node>& line : lines_) {
+        const Node* node = line.Get();
+        if (const auto* text = node ? node->GetComponent<ui::Text>() : nullptr) shown.push_back(text->GetText());
+    }
+    return shown;
+}
+
+}  // namespace qv

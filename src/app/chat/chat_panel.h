@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+struct ChatMessage;
+
+/// The chat of a game: the last lines said in the room and to the user, a line that says when the chat is lost, and
+/// a field in which the user says something to the room. Its "Friends" button opens the friends' panel.
+class ChatPanel final : public Behaviour {
+public:
+    static constexpr const char* kTemplate = "UIPrefabs/ChatPanel";
+    /// Lines kept on the panel; older ones go.
+    static constexpr size_t kKeptLines = 8;
+
+    /// Shows the panel under the current scene's interface, making it on first use; null without an interface.
+    static ChatPanel* Show();
+
+    /// Adds a line at the bottom.
+    void AddLine(const std::string& line);
+    /// Says whether the chat is up; a lost chat shows until it is back.
+    void SetOnline(bool online);
+    /// Says the field's text in the room, shows it, and empties the field.
+    void Say();
+
+    /// The lines shown, oldest first.
+    std::vector<std::string> Lines() const;
+
+    /// How a message reads on the panel.
+    static std::string LineOf(const ChatMessage& message);
+
+private:
+    void Start() override;
+
+    std::vector<Handle<Node>> lines_;
+    bool wasLost_ = false;
+    std::vector<Subscription> listening_;
+};
+
+}  // namespace qv

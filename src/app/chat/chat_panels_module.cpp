@@ -1,0 +1,29 @@
+#include "app/chat/chat_panels_module.h"
+
+#include <utility>
+
+#include "app/chat/chat_panel.h"
+#include "app/chat/friends_panel.h"
+#include "engine/scene/node.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/chat/im_manager.h"
+
+namespace qv {
+
+void ConnectChatPanels() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ui::RegisterPrefabComponent("ChatPanel",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });
+    ui::RegisterPrefabComponent("FriendsPanel",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<FriendsPanel>(); });
+    // Only a game with chat shows it; the panel then hears every later loss and return itself.
+    IMManager::Instance()
+        .connectionChanged
+        .Connect([](bool online) {
+            if (online) ChatPanel::Show();
+        })
+        .Detach();
+}
+
+}  // namespace qv

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace qv {
+
+/// Registers the chat's and the friends' panels and shows the chat in a game once it is up. Once per process.
+void ConnectChatPanels();
+
+}  // namespace qv

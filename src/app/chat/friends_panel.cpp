@@ -1,0 +1,143 @@
+#include "app/chat/friends_panel.h"
+
+#include <algorithm>
+
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
+
+namespace qv {
+namespace {
+
+constexpr const char* kCodeField = "Add/Code";
+constexpr const char* kApplicationRow = "Applications/Row";
+constexpr const char* kFriendRow = "Friends/Row";
+constexpr int32_t kAgree = 1;
+constexpr int32_t kRefuse = 0;
+
+FriendsPanel* Find() {
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    return handle ? handle->GetNode().GetComponentInChildren<FriendsPanel>(Inactive::Include) : nullptr;
+}
+
+/// A friend or applicant by the name the IM service gave, or by the id until it gave one.
+template <class Item>
+std::string NameOf(const Item& item) {
+    return item.PlayerName.empty() ? item.IMUserId : item.PlayerName;
+}
+
+}  // namespace
+
+void FriendsPanel::Toggle() {
+    if (FriendsPanel* panel = Find()) {
+        panel->GetNode().SetActive(!panel->GetNode().IsActiveInHierarchy());
+        return;
+    }
+    if (UIGameObjectHandle* handle = UIGameObjectHandle::Instance()) {
+        ui::LoadUiPrefab(kTemplate, &handle->GetNode());
+    }
+}
+
+FriendsPanel* FriendsPanel::Shown() {
+    FriendsPanel* panel = Find();
+    return panel && panel->GetNode().IsActiveInHierarchy() ? panel : nullptr;
+}
+
+void FriendsPanel::Apply(const std::string& userCode) {
+    if (!userCode.empty()) ScriptApiHelper::FriendApplyRequestByClient(userCode);
+}
+
+void FriendsPanel::Start() {
+    auto* field = ui::PartAt<ui::InputField>(GetNode(), kCodeField);
+    if (auto* send = ui::PartAt<ui::Button>(GetNode(), "Add/Send"); send && field) {
+        listening_.push_back(send->onClick.Connect([this, field] {
+            Apply(field->GetText());
+            field->SetText("");
+        }));
+    }
+    if (field) {
+        listening_.push_back(field->onSubmit.Connect([this, field](const std::string& code) {
+            Apply(code);
+            field->SetText("");
+        }));
+    }
+    if (auto* close = ui::PartAt<ui::Button>(GetNode(), "Close")) {
+        listening_.push_back(close->onClick.Connect([this] { GetNode().SetActive(false); }));
+    }
+}
+
+void FriendsPanel::OnEnable() {
+    // What was listed while the panel was hidden may be old.
+    ScriptApiHelper::FriendList(true);
+    ScriptApiHelper::FriendListApplyed("0", true);
+}
+
+void FriendsPanel::Update() {
+    Listed now = FromState();
+    if (now == listed_) return;
+    Fill(now);
+    listed_ = std::move(now);
+}
+
+FriendsPanel::Listed FriendsPanel::FromState() {
+    const FriendsState& state = FriendsState::Get();
+    Listed listed;
+    for (const FriendApplyListItem& item : state.IMFriendApplyList) {
+        listed.applications.push_back(item.IMUserId + "\n" + NameOf(item));
+    }
+    for (const FriendListItem& item : state.IMFriendList) listed.friends.push_back(item.IMUserId + "\n" + NameOf(item));
+    listed.ignored = state.IgnorePlayerList;
+    return listed;
+}
+
+void FriendsPanel::Fill(const Listed& listed) {
+    rowListening_.clear();
+    for (const Handle<Node>& row : rows_) {
+        if (Node* node = row.Get()) node->DestroyImmediate();
+    }
+    rows_.clear();
+    const auto addRow = [this](const char* templatePath, const std::string& entry) -> Node* {
+        Node* rowTemplate = GetNode().Find(templatePath);
+        if (!rowTemplate) return nullptr;
+        const size_t split = entry.find('\n');
+        const std::string id = entry.substr(0, split);
+        Node& row = rowTemplate->Clone(rowTemplate->Parent());
+        row.SetName("Row " + id);
+        row.SetActive(true);
+        if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(entry.substr(split + 1));
+        rows_.emplace_back(&row);
+        return &row;
+    };
+    const auto onClick = [this](Node& row, const char* button, std::function<void()> action) {
+        if (auto* found = ui::PartAt<ui::Button>(row, button)) rowListening_.push_back(found->onClick.Connect(action));
+    };
+    for (const std::string& entry : listed.applications) {
+        Node* row = addRow(kApplicationRow, entry);
+        if (!row) break;
+        const std::string id = entry.substr(0, entry.find('\n'));
+        onClick(*row, "Accept", [id] { ScriptApiHelper::FriendAgreed(id, kAgree); });
+        onClick(*row, "Refuse", [id] { ScriptApiHelper::FriendAgreed(id, kRefuse); });
+    }
+    for (const std::string& entry : listed.friends) {
+        Node* row = addRow(kFriendRow, entry);
+        if (!row) break;
+        const std::string id = entry.substr(0, entry.find('\n'));
+        onClick(*row, "Delete", [id] { ScriptApiHelper::DelFriendByClient(id, true); });
+        const bool ignored = std::ranges::find(listed.ignored, id) != listed.ignored.end();
+        if (auto* word = ui::PartAt<ui::Text>(*row, "Ignore/Text")) word->SetText(ignored ? "Unignore" : "Ignore");
+        onClick(*row, "Ignore", [id, ignored] {
+            if (ignored) {
+                ScriptApiHelper::DeleteIgnorePlayerList(id);
+            } else {
+                ScriptApiHelper::AddIgnorePlayerList(id);
+            }
+        });
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+/// The user's friends in a game: a field to ask someone by user code, the applications received, each with Accept
+/// and Refuse, and the friends, each with Delete and Ignore (Unignore once ignored). Each button calls the friend
+/// functions of the application's scripts; the lists follow `FriendsState` as the IM service's answers change it.
+class FriendsPanel final : public Behaviour {
+public:
+    static constexpr const char* kTemplate = "UIPrefabs/FriendsPanel";
+
+    /// Shows the panel, making it on first use, and asks for the lists; hides a shown one.
+    static void Toggle();
+    /// The shown panel, or null.
+    static FriendsPanel* Shown();
+
+    /// Asks the IM service for an application to that user code.
+    void Apply(const std::string& userCode);
+
+private:
+    struct Listed {
+        std::vector<std::string> applications, friends, ignored;
+        bool operator==(const Listed&) const = default;
+    };
+
+    void Start() override;
+    void Update() override;
+    void OnEnable() override;
+    static Listed FromState();
+    void Fill(const Listed& listed);
+
+    Listed listed_;
+    std::vector<Handle<Node>> rows_;
+    std::vector<Subscription> listening_, rowListening_;
+};
+
+}  // namespace qv

@@ -1,0 +1,91 @@
+#include "app/session/settings_menu/share_controller.h"
+
+#include "app/import/share_screenshot.h"
+#include "app/session/settings_menu/setting_controller.h"
+#include "engine/input/clipboard.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+
+namespace qv {
+namespace {
+
+void SetAlpha(ui::Graphic& graphic, float alpha) {
+    Color color = graphic.GetColor();
+    color.a = alpha;
+    graphic.SetColor(color);
+}
+
+}  // namespace
+
+void ShareController::OnCreate() {
+    const Node& page = GetNode();
+    qrCode_ = ui::PartAt<ui::Image>(page, "QRImage_base/QRImage");
+    screenShot_ = ui::PartAt<ui::Button>(page, "jietu/Button");
+    shareLink_ = ui::PartAt<ui::Button>(page, "lianjie/Button");
+    copyTips_ = page.Find("CopyTips");
+}
+
+void ShareController::Start() {
+    if (Node* tip = copyTips_.Get()) tip->SetActive(true);
+    if (ui::Button* button = screenShot_.Get()) {
+        listening_.push_back(button->onClick.Connect([this] { ScreenShotClick(); }));
+    }
+    if (ui::Button* button = shareLink_.Get()) {
+        listening_.push_back(button->onClick.Connect([this] { CopyShareLink(); }));
+    }
+    if (ui::Image* image = qrCode_.Get()) {
+        auto code = std::make_shared<render::Texture>(ShareScreenShotService::CreateQRCode(kQrSide));
+        image->SetSprite(ui::Sprite::Make(std::move(code)));
+    }
+}
+
+void ShareController::OnDisable() {
+    SetTipAlpha(0);
+}
+
+void ShareController::ScreenShotClick() {
+    if (SettingController* settings = SettingController::InitSign()) settings->CloseClick();
+    // The closed panel is gone from the frame that the screenshot draws.
+    if (ShareScreenShotService::TakeShareScreenShot()) {
+        // TODO(app/ui_kit): open the screenshot sharing panel with the picture
+    }
+}
+
+void ShareController::CopyShareLink() {
+    input::SetClipboardText(ShareScreenShotService::GetShareUrl());
+    tip_.Stop();
+    tip_ = Tasks().Start(ShowTip());
+}
+
+void ShareController::SetTipAlpha(float alpha) {
+    Node* tip = copyTips_.Get();
+    auto* image = tip ? tip->GetComponent<ui::Image>() : nullptr;
+    Node* label = tip ? tip->Find("Text") : nullptr;
+    auto* text = label ? label->GetComponent<ui::Text>() : nullptr;
+    if (!image || !text) return;
+    SetAlpha(*image, alpha);
+    SetAlpha(*text, alpha);
+}
+
+Task ShareController::ShowTip() {
+    Node* tip = copyTips_.Get();
+    Node* label = tip ? tip->Find("Text") : nullptr;
+    if (!tip || !tip->GetComponent<ui::Image>() || !label || !label->GetComponent<ui::Text>()) {
+        co_await NextFrame();
+        co_return;
+    }
+    SetTipAlpha(1);
+    co_await WaitSeconds(kTipSeconds);
+    for (double faded = 0; faded < kFadeSeconds; faded += Clock::DeltaTime()) {
+        SetTipAlpha(static_cast<float>(1 - faded / kFadeSeconds));
+        co_await NextFrame();
+    }
+    SetTipAlpha(0);
+}
+
+}  // namespace qv

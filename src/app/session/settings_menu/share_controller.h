@@ -1,0 +1,51 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class Node;
+
+namespace ui {
+class Button;
+class Image;
+}  // namespace ui
+
+/// The share page of the in-game settings: a QR code of the map's share address, a button that copies the address
+/// and one that takes a screenshot to share.
+class ShareController final : public Behaviour {
+public:
+    /// Seconds that the copy tip stays opaque, and then takes to fade.
+    static constexpr double kTipSeconds = 3;
+    static constexpr double kFadeSeconds = 1;
+    /// The side of the QR code, in pixels.
+    static constexpr int kQrSide = 256;
+
+    /// Closes the settings and takes a screenshot with the QR code cut in.
+    void ScreenShotClick();
+    /// Puts the share address on the clipboard and shows the tip.
+    void CopyShareLink();
+
+    ui::Image* QRCode_img() const { return qrCode_.Get(); }
+    Node* CopyTips() const { return copyTips_.Get(); }
+
+private:
+    void OnCreate() override;
+    void Start() override;
+    void OnDisable() override;
+    Task ShowTip();
+    /// The tip's image and its text, or nothing unless both are there.
+    void SetTipAlpha(float alpha);
+
+    Handle<ui::Image> qrCode_;
+    Handle<ui::Button> screenShot_, shareLink_;
+    Handle<Node> copyTips_;
+    RunningTask tip_;
+    std::vector<Subscription> listening_;
+};
+
+}  // namespace qv

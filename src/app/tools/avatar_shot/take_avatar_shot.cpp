@@ -1,0 +1,96 @@
+#include "app/tools/avatar_shot/take_avatar_shot.h"
+
+#include <stdexcept>
+
+#include "app/import/object_to_texture.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/layer_define.h"
+#include "core/runtime/log_service.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/image.h"
+
+namespace qv {
+namespace {
+
+constexpr std::string_view kFrameworkPanel = "FrameworkPanel";
+constexpr std::string_view kMineHeadImage =
+    "s_Content/s_MineContext/s_mygoodsScrollView/Viewport/Content/MyInformationPanel/Image/HeadImage/s_Headimage";
+constexpr std::string_view kToggleHeadImage = "s_Content/s_DownContent/s_avatarToggle/Background/HeadImage";
+
+Handle<ui::Image> ImageAt(Node* panel, std::string_view path) {
+    Node* node = panel ? panel->Find(path) : nullptr;
+    return node ? Handle<ui::Image>(node->GetOrAddComponent<ui::Image>()) : nullptr;
+}
+
+void Show(const Handle<ui::Image>& image, const ui::SpritePtr& sprite) {
+    if (image) image->SetSprite(sprite);
+}
+
+}  // namespace
+
+// TODO(app/dressing): in each frame while HumanChangeCloth.isStart is raised, clear it and call SearchImage with its
+// HeadObj, BodyObj and enterGame
+void TakeAvatarShot::SearchImage(Handle<Node> head, Handle<Node> body, bool enterGame) {
+    TargetPrefab = std::move(head);
+    BodyPrefab = std::move(body);
+    if (!enterGame) return;
+    Node* panel = AppConst().isPlatSubmit ? nullptr : Scene::FindNode(kFrameworkPanel);
+    if (!TargetPrefab) return;
+    if (!AppConst().isPlatSubmit) {
+        TargetImageOne = ImageAt(panel, kMineHeadImage);
+        TargetImageFour = ImageAt(panel, kToggleHeadImage);
+    }
+    Run();
+}
+
+void TakeAvatarShot::Run() {
+    if (!TargetPrefab || !BodyPrefab) {
+        LogService::LogError("an avatar shot needs the avatar's head and body");
+        return;
+    }
+    ambient_.Apply();
+    ObjectToTexture& snapshot = MakeSnapshotCamera(CameraPrefab.Get());
+    camera_ = snapshot.snapshotCamera;
+    snapshot.objectImageLayer = LayerDefine::AvatarLayer;
+    if (AppConst().isPlatSubmit) {
+        snapshot.offsetPosition = offsetPosition;
+        snapshot.offsetRotation = offsetRotation;
+    }
+    try {
+        snapshot.TakeObjectSnapshotPlatform(
+            *BodyPrefab, FallbackPrefab.Get(), TargetPrefab->Position(),
+            [self = Handle<TakeAvatarShot>(this)](render::TexturePtr picture) {
+                if (self) self->OnHead(std::move(picture));
+            },
+            [self = Handle<TakeAvatarShot>(this)](render::TexturePtr picture) {
+                if (self) self->OnWhole(std::move(picture));
+            },
+            true);
+    } catch (const std::logic_error& refused) {
+        LogService::LogError("no avatar shot: {0}", refused.what());
+    }
+}
+
+void TakeAvatarShot::OnHead(render::TexturePtr picture) {
+    if (!picture) return;
+    // TODO(app/dressing): keep the picture as HumanChangeCloth.playerHeadImage
+    if (!AppConst().isPlatSubmit) {
+        const ui::SpritePtr sprite = ui::Sprite::Make(picture);
+        Show(TargetImageOne, sprite);
+        Show(TargetImageFour, sprite);
+    }
+    if (OnFinish) OnFinish(picture);
+}
+
+void TakeAvatarShot::OnWhole(render::TexturePtr picture) {
+    if (picture) {
+        // TODO(app/dressing): keep the picture as HumanChangeCloth.AvatarImage
+        if (OnFinish2) OnFinish2(picture);
+    }
+    ambient_.Restore();
+    if (camera_) camera_->rendererIndex = -1;
+}
+
+}  // namespace qv

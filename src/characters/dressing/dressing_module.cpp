@@ -1,0 +1,123 @@
+#include "characters/dressing/dressing_module.h"
+
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/object_hooks.h"
+#include "resources/store/asset_hooks.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_service.h"
+
+namespace qv {
+namespace {
+
+using Cloth = HumanChangeCloth;
+
+void BindDressingRoom(lua::Binder& binder);
+
+void ConnectDressing() {
+    LuaService::AddBindings(BindDressingRoom);
+    static Subscription settled =
+        AssetHooks::Get().assetSettled.Connect([](const std::string& id) { Cloth::SetAvatarPartRes(id); });
+    static Subscription cleared = ObjectHooks::Get().worldsCleared.Connect([] { Cloth::Reset(); });
+    AvatarHooks::Get().trackEndedInstead = [] {
+        if (!Cloth::playStandAnim) return false;
+        Cloth::playStandAnim();
+        return true;
+    };
+}
+
+void BindHumans(lua::TableBinder& table) {
+    table.Function("ClearData", &Cloth::ClearData)
+        .Function("AddHumanEntity",
+                  [](const std::string& account, int32_t guid, int32_t owner) {
+                      Cloth::AddHumanEntity(account, QVEntityManager::GetQVEntityByGuid(guid, owner));
+                  })
+        .Function("LoadHuman", [] {})
+        .Function("LoadHuman", &Cloth::LoadHuman, lua::Defaults(false, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, false),
+                  "tempName, name, R, G, B [, syncScale, arm, newBody, chest, fat, leg, isDisplayPeople]")
+        .Function("ChangeHuman", &Cloth::ChangeHuman)
+        .Function("ClearHumanInfo", &Cloth::ClearHumanInfo)
+        .Function("refeshHumanPosition", &Cloth::refeshHumanPosition)
+        .Function("GetHUmanHead", &Cloth::GetHUmanHead)
+        .Function("SetLayer", &Cloth::SetLayer)
+        .Function("DestroyHuamn", &Cloth::DestroyHuamn)
+        .Function("clearHumanEntity", &Cloth::clearHumanEntity)
+        .Function("LeaveDisplayPage", &Cloth::LeaveDisplayPage)
+        .Function("CreateCloth",
+                  [](const std::string& name) {
+                      std::vector<int32_t> guids;
+                      for (QVEntity* made : Cloth::CreateCloth(name)) guids.push_back(made->GetGuid());
+                      return guids;
+                  })
+        .Function("BornCloth", [](const std::string& name, const lua::Ref& callback) {
+            std::vector<int32_t> guids;
+            for (QVEntity* made : Cloth::CreateCloth(name)) guids.push_back(made->GetGuid());
+            callback.Call(guids);
+        });
+}
+
+void BindDressing(lua::TableBinder& table) {
+    table
+        .Function("ChangePant", &Cloth::ChangePant, lua::Defaults(2, std::string(), std::string(), false),
+                  "url, part, clothPath, num, isReturn, resourceID [, weight, account, md5, isCheck]")
+        .Function("SendResourceDetailInfoByResId", &Cloth::SendResourceDetailInfoByResId,
+                  lua::Defaults(-1, std::string(), std::string(), false))
+        .Function("changeHumanBody", &Cloth::changeHumanBody, lua::Defaults(-1, std::string()))
+        .Function("GetAllChild", &Cloth::GetAllChild, lua::Defaults(std::string()), "R, G, B [, account]")
+        .Function("ChangeBodyScale", &Cloth::ChangeBodyScale)
+        .Function("getImageUrl", [](int64_t resId, bool unCheck, const lua::Ref& callback) {
+            Cloth::getImageUrl(resId, unCheck, [callback](const std::string& thumb) { callback.Call(thumb); });
+        });
+}
+
+void BindReadinessAndMotion(lua::TableBinder& table) {
+    table.Function("IsHumanBodyCompiete", &Cloth::IsHumanBodyCompiete)
+        .Function("AvatarPartResIntegrity", &Cloth::AvatarPartResIntegrity)
+        .Function("SetAvatarPartRes", [](const std::string& key) { Cloth::SetAvatarPartRes(key); })
+        .Function("TriggerPhoto", &Cloth::TriggerPhoto)
+        .Function("TakePhoto", [] {})
+        .Function("GetAccountAndAccmd5", &Cloth::GetAccountAndAccmd5)
+        .Function("ChangeAction",
+                  [](int64_t resId, bool isLoop, std::optional<lua::Ref> callback) {
+                      std::function<void()> done;
+                      if (callback) done = [callback] { callback->Call(); };
+                      Cloth::ChangeAction(resId, isLoop, std::move(done));
+                  })
+        .Function("ChangeDanceAnimation", &Cloth::ChangeDanceAnimation)
+        .Function("PlayAction", &Cloth::PlayAction)
+        .Function("ChangeAnimation", &Cloth::ChangeAnimation)
+        .Function("playPlayerStandAnim", &Cloth::playPlayerStandAnim)
+        .Function("GetFrameBubblePage", [](bool shown) { Cloth::isBubblePage = shown; })
+        .Function("GetPage", [](bool shown) { Cloth::isFacePage = shown; })
+        .Variable("isStart", &Cloth::isStart)
+        .Variable("enterGame", &Cloth::enterGame)
+        .Variable("quitformPage", &Cloth::quitformPage)
+        .Variable("canTakePhoto", &Cloth::canTakePhoto)
+        .Variable("isTakePhotoChance", &Cloth::isTakePhotoChance)
+        .Variable("quitGameDontTakePhoto", &Cloth::quitGameDontTakePhoto)
+        .Variable("isBubblePage", &Cloth::isBubblePage)
+        .Variable("isFacePage", &Cloth::isFacePage)
+        .Variable("AccountId", &Cloth::AccountId)
+        .Variable("Accmd5", &Cloth::Accmd5)
+        .StaticProperty("e1", [] {
+            QVAvatar* human = Cloth::HumanOf({});
+            return human ? human->GetGuid() : 0;
+        });
+}
+
+void BindDressingRoom(lua::Binder& binder) {
+    auto table = binder.Table("HumanChangeCloth", lua::Audience::Application);
+    BindHumans(table);
+    BindDressing(table);
+    BindReadinessAndMotion(table);
+}
+
+}  // namespace
+
+Module DressingModule() {
+    return {.connect = ConnectDressing};
+}
+
+}  // namespace qv

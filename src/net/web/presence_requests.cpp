@@ -1,0 +1,77 @@
+#include <nlohmann/json.hpp>
+
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/scene/frame_loop.h"
+#include "net/web/http_url.h"
+#include "net/web/network_manager.h"
+#include "net/web/web_request.h"
+#include "net/web/www_param.h"
+
+namespace qv {
+namespace {
+
+/// The presence service's answers outlive every scene, and a new game drops those of the last.
+TaskScope& Requests() {
+    static TaskScope requests;
+    static const Subscription resetting = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
+    return requests;
+}
+
+std::string Joined(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (const std::string& id : ids) joined += (joined.empty() ? "" : ",") + id;
+    return joined;
+}
+
+/// Posts a signed form of the user's credentials and `fields` to the presence route `route`. `failure` starts the line
+/// that logs an answer with another code than 1.
+void Ask(std::string_view route, WWWParam fields, std::string failure, NetworkManager::PresenceAnswer onData) {
+    const AppConstants& app = AppConst();
+    fields.paramDic["account"] = app.UserId;
+    fields.paramDic["token"] = app.Token;
+    fields.Sign();
+    const std::string url = HttpUrl::GetUrlByType(ServerType::SERVER_TYPE_MAIN) + "presence/" + std::string(route);
+    SendWebRequest(Requests(), FormPost(url, fields),
+                   [url, failure = std::move(failure), onData = std::move(onData)](HttpResponse& response) {
+                       if (!response.IsOk()) {
+                           return LogService::LogError("The presence request {0} failed: {1}",
+                                                       HttpUrl::WithoutQuery(url), response.error);
+                       }
+                       try {
+                           const nlohmann::json answer = nlohmann::json::parse(response.Text());
+                           const int code = answer.value("code", 0);
+                           if (code != 1) {
+                               return LogService::LogError("{0}{1} {2}", failure, code, answer.value("message", ""));
+                           }
+                           onData(answer.value("data", nlohmann::json()).dump());
+                       } catch (const std::exception& error) {
+                           LogService::LogError("The presence request {0} failed: {1}", HttpUrl::WithoutQuery(url),
+                                                error.what());
+                       }
+                   });
+}
+
+}  // namespace
+
+void NetworkManager::GetOtherUserCode(const std::vector<std::string>& ids, PresenceAnswer onData) {
+    Ask("userCode", {{"ids", Joined(ids)}}, "CheckRelationError : code == ", std::move(onData));
+}
+
+void NetworkManager::GetGameStatus(const std::vector<std::string>& ids, PresenceAnswer onData) {
+    Ask("gameStatus", {{"ids", Joined(ids)}}, "GetGameStatus failed: ", std::move(onData));
+}
+
+void NetworkManager::CheckOnlineStatus(const std::string& id, PresenceAnswer onData) {
+    Ask("online", {{"id", id}}, "CheckOnlineStatus failed: ", std::move(onData));
+}
+
+void NetworkManager::GetIgnorePlayers(const std::string& id, PresenceAnswer onData) {
+    Ask("ignored", {{"id", id}}, "GetIgnorePlayers failed: ", std::move(onData));
+}
+
+void NetworkManager::ResetPresence() {
+    Requests().StopAll();
+}
+
+}  // namespace qv

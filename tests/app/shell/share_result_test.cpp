@@ -1,0 +1,52 @@
+#include <gmock/gmock.h>
+
+#include "app/shell/startup/game_manager.h"
+#include "core/runtime/log_service.h"
+#include "engine/scene/node.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+class ShareResult : public test::EngineTest {
+protected:
+    ShareResult() { LogService::EnableLog = true; }
+    ~ShareResult() override { LogService::EnableLog = false; }
+
+    GameManager& manager = Node::Create("GameManager").AddComponent<GameManager>();
+};
+
+TEST_F(ShareResult, OnlyAShareThatHappenedEndsWithoutTheFailureTip) {
+    const struct {
+        const char* message;
+        const char* logged;
+        bool failed;
+    } cases[] = {
+        {"true;3;0", "issuccess = True\t shareType = 3\t ErrorCode = 0", false},
+        {"true;7;0", "issuccess = True\t shareType = 7\t ErrorCode = 0", true},
+        {"false;2;E12", "issuccess = False\t shareType = 2\t ErrorCode = E12", true},
+        // A field that does not read takes its default, with a warning.
+        {"yes;three;9", "issuccess = False\t shareType = 0\t ErrorCode = 9", true},
+    };
+    for (const auto& [message, logged, failed] : cases) {
+        const test::ConsoleCapture console;
+        manager.toEngineForShare(message);
+        const std::string text = console.Text();
+        EXPECT_THAT(text, HasSubstr(logged)) << message;
+        EXPECT_EQ(text.find("Error:Share Failed ErrorCode:") != std::string::npos, failed) << message;
+    }
+}
+
+TEST_F(ShareResult, AMessageWithoutItsThreeFieldsIsAnError) {
+    const test::ConsoleCapture console;
+    manager.toEngineForShare("true;3");
+    EXPECT_THAT(console.Text(), HasSubstr("fewer than three fields"));
+    EXPECT_THAT(console.Text(), Not(HasSubstr("issuccess")));
+}
+
+}  // namespace
+}  // namespace qv

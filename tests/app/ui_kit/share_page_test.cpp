@@ -1,0 +1,77 @@
+#include <gmock/gmock.h>
+
+#include "app/import/resource_startup.h"
+#include "app/import/share_screenshot.h"
+#include "app/session/settings_menu/share_controller.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "core/helpers/files/path_utils.h"
+#include "core/runtime/app_const.h"
+#include "engine/input/clipboard.h"
+#include "engine/io/files.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "support/qr_code.h"
+#include "ui_kit_test.h"
+#include "world/settings/game_setting_service.h"
+
+namespace qv {
+namespace {
+
+class SharePage : public UiKitTest {
+protected:
+    SharePage() {
+        AppConst().shareUrl = "https://share.quovale.test/map";
+        ImportHooks::Get().captureScreen = [] { return render::Image(640, 360, {30, 120, 200, 255}); };
+        LoadLocalUIService::openConsole();
+        Node& menu = *LoadLocalUIService::Slot("panelGamesetting")->Children().At(1);
+        test::StepFrames();
+        Click(*menu.Find("body/settinglife/togshare"));
+        test::StepFrames();
+        page = menu.Find("body/SharePanel");
+    }
+    ~SharePage() override {
+        AppConst() = {};
+        ImportHooks::Get() = {};
+    }
+
+    float TipAlpha() const { return page->Find("CopyTips/Text")->GetComponent<ui::Text>()->GetColor().a; }
+
+    Node* page = nullptr;
+};
+
+TEST_F(SharePage, ItShowsTheShareAddressAsAQrCode) {
+    ASSERT_TRUE(page && page->IsActiveInHierarchy());
+    const auto* code = page->Find("QRImage_base/QRImage")->GetComponent<ui::Image>();
+    ASSERT_TRUE(code->GetSprite());
+    const std::filesystem::path file = dataFolder / "qr.png";
+    ASSERT_TRUE(WriteFileAtomically(file, code->GetSprite()->texture->GetImage().EncodePng()));
+    EXPECT_EQ(test::DecodeQrCode(file), ShareScreenShotService::GetShareUrl());
+}
+
+TEST_F(SharePage, CopyingTheLinkShowsTheTipForThreeSecondsAgainAtEachPress) {
+    Click(*page->Find("lianjie/Button"));
+    EXPECT_EQ(input::ClipboardText(), ShareScreenShotService::GetShareUrl());
+    EXPECT_EQ(TipAlpha(), 1);
+    test::StepSeconds(2);
+    Click(*page->Find("lianjie/Button"));
+    test::StepSeconds(2.9);
+    EXPECT_EQ(TipAlpha(), 1);
+    test::StepSeconds(0.5);
+    EXPECT_GT(TipAlpha(), 0);
+    EXPECT_LT(TipAlpha(), 1);
+    test::StepSeconds(1);
+    EXPECT_EQ(TipAlpha(), 0);
+}
+
+TEST_F(SharePage, TheScreenshotButtonClosesTheSettingsAndKeepsAPictureWithTheCode) {
+    Click(*page->Find("jietu/Button"));
+    EXPECT_FALSE(page->IsActiveInHierarchy());
+    EXPECT_FALSE(QVGameSettingService::map.isShowSetting);
+    const auto shots = std::filesystem::directory_iterator(PathUtils::ScreenShotCachePath());
+    ASSERT_NE(shots, std::filesystem::directory_iterator());
+    EXPECT_EQ(test::DecodeQrCode(shots->path()), ShareScreenShotService::GetShareUrl());
+}
+
+}  // namespace
+}  // namespace qv

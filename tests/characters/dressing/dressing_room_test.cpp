@@ -1,0 +1,232 @@
+#include "app/modules/modules.h"
+#include "backend/backend.h"
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/dances/dance_animation.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/tables/avatar_rows.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "fixtures/parts/parts_test.h"
+#include "resources/store/entity_resources.h"
+#include "support/frames.h"
+#include "world/parts/meshes/mesh_part.h"
+
+namespace qv {
+namespace {
+
+using Cloth = HumanChangeCloth;
+
+/// A client in the lobby: the dressing room's humans in the server world, and the stand-in store.
+class DressingRoomTest : public test::PartsTest {
+protected:
+    DressingRoomTest() {
+        ConnectAllModules();
+        RunAs(ApplicationType::Client);
+        QVEntityManager::SetCurSceneType(SERVER_OWNER);
+        AppConst().GatewayUrl = AppConst().QVAssetUrlCN = AppConst().QVAssetResDetailUrl = backend.Url();
+        Cloth::Reset();
+    }
+    ~DressingRoomTest() override {
+        Cloth::Reset();
+        AppConst().GatewayUrl.clear();
+        AppConst().QVAssetResDetailUrl.clear();
+        AppConst().QVAssetUrlCN.clear();
+    }
+
+    /// The preview human, once it has its skeleton.
+    static QVAvatar& LoadPreview(float R = 0, float G = 0, float B = 0) {
+        Cloth::LoadHuman("Avatarshop", {}, R, G, B);
+        QVAvatar* human = Cloth::HumanOf({});
+        EXPECT_NE(human, nullptr);
+        EXPECT_TRUE(test::StepUntil([&] { return human->Humanoid.Body() != nullptr; }));
+        return *human;
+    }
+
+    /// Puts the file of `entity` on the content server under `name`, and destroys the entity.
+    void Publish(const std::string& name, QVEntity& entity) {
+        QVEntity* entities[] = {&entity};
+        backend.content.Add(name, WriteEntityData(entities));
+        entity.Destroy();
+    }
+
+    void PublishShirt(const std::string& name, const std::string& texture) {
+        auto& shirt = Spawn<QVShirt>(Root(FrameWorkType::ServerStorage));
+        shirt.Shirt.TextureId.Set(texture);
+        Publish(name, shirt);
+    }
+
+    backend::Backend backend;
+};
+
+TEST_F(DressingRoomTest, AChangeWithoutAHumanWaitsAndRunsOnceAfterTheNextReplacement) {
+    Cloth::ChangeHuman("Avatarshop", "kept", 0.1f, 0.2f, 0.3f, 1, 1, 1, 1, 1);
+    EXPECT_EQ(Cloth::humanInfo.HumanName, "Avatarshop");
+    EXPECT_EQ(Cloth::HumanOf({}), nullptr);
+
+    const QVAvatar& first = LoadPreview();
+    Cloth::ChangeHuman("Avatarshop", "now", 0.9f, 0.9f, 0.9f, 1, 1, 1, 1, 1);
+    // The new human replaced the first, and the waiting request replaced that one in turn; it ran once.
+    EXPECT_TRUE(first.IsDestroyed());
+    EXPECT_TRUE(Cloth::humanInfo.HumanName.empty());
+    QVAvatar* human = Cloth::HumanOf({});
+    ASSERT_NE(human, nullptr);
+    EXPECT_THAT(human->GetChild<QVBodyColors>()->BodyColors.HeadColor(), test::IsAt(0.1f, 0.2f, 0.3f));
+}
+
+TEST_F(DressingRoomTest, OperationsFindTheHumanByAccount) {
+    QVAvatar& preview = LoadPreview();
+    QVAvatar& other = LoadPreview();
+    ASSERT_NE(&preview, &other);
+    Cloth::AddHumanEntity("ann", &preview);
+
+    Cloth::GetAllChild(0.5f, 0.25f, 0, "ann");
+    Cloth::GetAllChild(0, 1, 0, "nobody");
+    Cloth::ChangeBodyScale("EBST_Scale", 1.4f, false, "nobody");
+    EXPECT_THAT(preview.GetChild<QVBodyColors>()->BodyColors.RightPalmColor(), test::IsAt(0.5f, 0.25f, 0));
+    EXPECT_THAT(other.GetChild<QVBodyColors>()->BodyColors.RightPalmColor(), testing::Not(test::IsAt(0.5f, 0.25f, 0)));
+    EXPECT_EQ(other.GetChild<QVBodySize>()->BodySize.HeightScale(), 1.0f);
+
+    preview.Destroy();
+    EXPECT_EQ(Cloth::HumanOf("ann"), nullptr) << "a destroyed human counts as missing";
+}
+
+TEST_F(DressingRoomTest, EachSliderKeySetsItsOwnProportion) {
+    QVAvatar& human = LoadPreview();
+    const QVBodySizeComponent& size = human.GetChild<QVBodySize>()->BodySize;
+    const std::pair<const char*, const Property<float>*> kKeys[] = {
+        {"EBST_Scale", &size.HeightScale},  {"EBST_Height", &size.WidthScale}, {"EBST_FitAndThin", &size.DepthScale},
+        {"EBST_HeadHigh", &size.HeadScale}, {"EBST_Arms", &size.Arm},          {"EBST_Legs", &size.Leg}};
+    float value = 1.1f;
+    for (const auto& [key, property] : kKeys) {
+        Cloth::ChangeBodyScale(key, value, false, {});
+        EXPECT_EQ((*property)(), value) << key;
+        value += 0.1f;
+    }
+    Cloth::ChangeBodyScale("EBST_Unknown", 3, false, {});
+    EXPECT_EQ(size.HeightScale(), 1.1f);
+    EXPECT_TRUE(Cloth::canTakePhoto);
+}
+
+TEST_F(DressingRoomTest, AGarmentPutOnTopMovesTheOthersDownInTheirOrder) {
+    QVAvatar& human = LoadPreview();
+    PublishShirt("T1shirt", "qvasset://QVTexture/Figure/Broad/Pants");
+    Cloth::changeHumanBody("qvid://", "", "T1shirt", Cloth::shirt, true, 0, 0);
+    Cloth::changeHumanBody("qvid://", "", "T1shirt", Cloth::pant, true, 0, 1);
+    EXPECT_EQ(Cloth::ClothArray[0]->num, Cloth::shirt);
+    EXPECT_EQ(Cloth::ClothArray[1]->num, Cloth::pant);
+
+    Cloth::changeHumanBody("qvid://", "", "T1shirt", Cloth::shirt, true, 0, 3);
+    EXPECT_EQ(Cloth::ClothArray[0]->num, Cloth::pant);
+    EXPECT_EQ(Cloth::ClothArray[0]->weight, 0);
+    EXPECT_EQ(Cloth::ClothArray[2]->num, Cloth::shirt);
+    EXPECT_EQ(Cloth::ClothArray[2]->weight, 2);
+
+    QVShirt& shirt = *human.GetChild<QVShirt>();
+    ASSERT_TRUE(test::StepUntil([&] { return shirt.Shirt.Weight() == 2; }));
+    EXPECT_EQ(shirt.Shirt.TextureId(), "qvasset://QVTexture/Figure/Broad/Pants");
+    EXPECT_EQ(human.GetChild<QVPants>()->Pants.Weight(), 0);
+}
+
+TEST_F(DressingRoomTest, AResourceIdIsAskedOfTheStoreAndSeveralGoPieceByPiece) {
+    QVAvatar& human = LoadPreview();
+    PublishShirt("T1red", "qvasset://QVTexture/Figure/Broad/Pants");
+    backend.store.Add({.resGuid = 71, .FileName = "T1red"});
+    Cloth::ChangePant("qvid://", "1;2", "999;71", Cloth::shirt, true, 1, 1);
+    QVShirt& shirt = *human.GetChild<QVShirt>();
+    ASSERT_TRUE(test::StepUntil([&] { return shirt.Shirt.TextureId() == "qvasset://QVTexture/Figure/Broad/Pants"; }));
+    EXPECT_EQ(shirt.Shirt.Weight(), 1);
+}
+
+TEST_F(DressingRoomTest, ABodyPartIsReplacedOnlyOnceItsReplacementHasArrived) {
+    QVAvatar& human = LoadPreview();
+    QVScenePrimitive* head = human.GetAvatarHead();
+    ASSERT_NE(head, nullptr);
+    const std::string name = head->Name();
+    const auto* row = ConfigMgr::Find<config::BodyPartConfig>(
+        [&](const config::BodyPartConfig& each) { return !each.Values.empty() && each.Values[0] == name; });
+    ASSERT_NE(row, nullptr);
+    const std::string part = std::to_string(row->Id);
+
+    Cloth::changeHumanBody("qvid://", part, "T1missing", Cloth::head, true, 0);
+    test::StepFrames(20);
+    EXPECT_FALSE(head->IsDestroyed()) << "a load that fails leaves the old part on";
+
+    head->GetGameObject()->SetLocalScale({1.5f, 1.5f, 1.5f});
+    auto& replacement = Spawn<QVMeshPart>(Root(FrameWorkType::ServerStorage));
+    Publish("T1head", replacement);
+    Cloth::changeHumanBody("qvid://", part, "T1head", Cloth::head, true, 0);
+    ASSERT_TRUE(test::StepUntil([&] { return head->IsDestroyed(); }));
+    QVMeshPart* worn = human.MatchChild<QVMeshPart>(
+        [&](const QVMeshPart& each) { return each.Name() == name && !each.IsDestroyed(); }, false);
+    ASSERT_NE(worn, nullptr);
+    EXPECT_THAT(worn->GetGameObject()->LocalScale(), test::IsAt(1.5f, 1.5f, 1.5f));
+}
+
+TEST_F(DressingRoomTest, EachPreviewHumanWaitsForItsOwnPartsAlone) {
+    QVAvatar& first = LoadPreview();
+    ASSERT_GT(Cloth::AvatarPartResources.Size(), 0u);
+    Cloth::AvatarPartResources.TryAdd("T1never", false);
+    first.Destroy();
+    QVAvatar& second = LoadPreview();
+    EXPECT_FALSE(Cloth::AvatarPartResources.Contains("T1never"));
+
+    for (const std::string& key : Cloth::AvatarPartResources.Keys()) Cloth::SetAvatarPartRes("qvid://" + key);
+    EXPECT_TRUE(Cloth::AvatarPartResIntegrity());
+    Cloth::SetAvatarPartRes("qvid://T1other");
+    EXPECT_THAT(Cloth::TakePhotoModelResources, testing::Contains("qvid://T1other"));
+
+    Cloth::displayMan = nullptr;
+    EXPECT_FALSE(Cloth::AvatarPartResIntegrity()) << "without a display human the preview is never ready";
+    (void)second;
+}
+
+TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {
+    auto& source = Spawn<QVDanceAnimation>(Root(FrameWorkType::ServerStorage));
+    source.NewAnimation.ClipId.Set("qvasset://QVAnimation/DanceSway");
+    source.AudioSource.AudioClip.Set("qvasset://QVSound/DanceBeat");
+    Publish("T1sway", source);
+    backend.store.Add({.resGuid = 31, .FileName = "T1sway"});
+
+    QVAvatar& first = LoadPreview();
+    Cloth::ChangeDanceAnimation(31, true);
+    QVDanceAnimation* dance = Cloth::DanceObject();
+    ASSERT_NE(dance, nullptr);
+    ASSERT_TRUE(test::StepUntil([&] { return dance->NewAnimation.ClipId() == "qvasset://QVAnimation/DanceSway"; }));
+    EXPECT_EQ(dance->AudioSource.AudioClip(), "qvasset://QVSound/DanceBeat");
+
+    Cloth::ChangeDanceAnimation(31, true);
+    EXPECT_EQ(Cloth::DanceObject(), dance) << "the same human keeps its dance";
+
+    Cloth::ChangeAction(999, false);
+    EXPECT_TRUE(dance->NewAnimation.ClipId().empty()) << "an action stops the dance and its music";
+    EXPECT_TRUE(dance->AudioSource.AudioClip().empty());
+
+    first.Destroy();
+    LoadPreview();
+    Cloth::ChangeDanceAnimation(31, false);
+    QVDanceAnimation* next = Cloth::DanceObject();
+    ASSERT_NE(next, nullptr);
+    EXPECT_NE(next, dance);
+    EXPECT_EQ(next->GetParent(), Cloth::HumanOf({}));
+}
+
+TEST_F(DressingRoomTest, AnActionThatEndsAsksThePageForTheStandingState) {
+    std::vector<std::string> called;
+    AvatarHooks::Get().callApplicationLua = [&](std::string_view module, std::string_view function) {
+        called.push_back(std::string(module) + "." + std::string(function));
+    };
+    Cloth::playStandAnim = &Cloth::playPlayerStandAnim;
+    EXPECT_TRUE(AvatarHooks::Call(AvatarHooks::Get().trackEndedInstead));
+    EXPECT_THAT(called, testing::ElementsAre("FrameworkShopUtil.changeHumanDefaultState"));
+    Cloth::playStandAnim = nullptr;
+    EXPECT_FALSE(AvatarHooks::Call(AvatarHooks::Get().trackEndedInstead));
+    AvatarHooks::Get().callApplicationLua = nullptr;
+}
+
+}  // namespace
+}  // namespace qv

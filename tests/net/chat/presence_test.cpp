@@ -1,0 +1,106 @@
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "net/chat/friends.h"
+#include "net/chat/friends_state.h"
+#include "net/web/network_manager.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+/// Ann, signed in, whose pump asks the stand-in's presence service.
+class PresenceTest : public test::EngineTest {
+protected:
+    PresenceTest() {
+        backend.server.KeepRequests();
+        LogService::EnableLog = true;
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().Token = "ann-token";
+        AppConst().initKey = backend.initKey = "init";
+    }
+    ~PresenceTest() override {
+        LogService::EnableLog = false;
+        state = {};
+        AppConst() = {};
+        QVAppService::sharedInstance() = {};
+    }
+
+    bool PumpUntil(const std::function<bool()>& done) {
+        return test::StepUntil([&] {
+            IMCallBackService::Update();
+            return done();
+        });
+    }
+
+    backend::Backend backend;
+    test::ConsoleCapture console;
+    FriendsState& state = FriendsState::Get();
+};
+
+TEST_F(PresenceTest, TheLookUpCompletesTheCardAndCachesThePlayer) {
+    std::vector<std::string> cards;
+    const Subscription opened = FriendPanelHooks::Get().openPlayerCard.Connect(
+        [&](int32_t, Vector2) { cards.push_back(state.PlayerCtrlUserCode); });
+    state.IMListFriendId = {"bob"};
+    ScriptApiHelper::ShowPlayerCtrl("bob", "res", "Bob", 4, {0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return !cards.empty(); })) << console.Text();
+    EXPECT_THAT(cards, ElementsAre("bob"));
+    EXPECT_FALSE(state.PlayerCtrlShowAddFriend) << "bob is a friend already";
+    ASSERT_EQ(state.TempChatCheckList.size(), 1u);
+    EXPECT_EQ(state.TempChatCheckList[0].UserCode, "bob");
+    EXPECT_THAT(state.TempFriendList, ElementsAre("bob"));
+
+    // Once cached, a friendship check needs no look-up, and the service heard only the first.
+    ScriptApiHelper::CheckFriend("bob");
+    EXPECT_FALSE(state.CheckFriendIsReadly);
+    EXPECT_EQ(backend.server.Received("presence/userCode").size(), 1u);
+}
+
+TEST_F(PresenceTest, ARefusedLookUpIsLoggedAndChangesNothing) {
+    // Signed with another key than the service's.
+    backend.initKey = "other";
+    ScriptApiHelper::CheckFriend("bob");
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("CheckRelationError") != std::string::npos; }));
+    EXPECT_THAT(console.Text(), HasSubstr("CheckRelationError : code == 2 bad signature"));
+    EXPECT_EQ(state.CheckFriendPlayerId, "bob");
+    EXPECT_TRUE(state.TempChatCheckList.empty());
+}
+
+TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyElsesToRead) {
+    backend.presence.Ignore("ann", "carol");
+    backend.presence.Ignore("bob", "ann");
+    state.IgnorePlayerList = {"stale"};
+    ScriptApiHelper::OnLocalPlayerStarted();
+    ASSERT_TRUE(PumpUntil([&] { return state.IgnorePlayerList != std::vector<std::string>{"stale"}; }));
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
+
+    AppConst().UserId = "mallory";
+    AppConst().Token = "mallory-token";
+    NetworkManager::GetIgnorePlayers("bob", [&](const std::string& data) { state.IgnorePlayerList = {data}; });
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("GetIgnorePlayers failed") != std::string::npos; }));
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
+}
+
+TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
+    state.IMListFriendId = {"bob", "carol"};
+    state.IMFriendListIsReadly = true;
+    ASSERT_TRUE(PumpUntil([&] { return !state.IMFriendStatusList.empty(); })) << console.Text();
+    ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
+    EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
+    EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");
+    EXPECT_EQ(backend.server.Received("presence/online").size(), 1u);
+}
+
+}  // namespace
+}  // namespace qv
