@@ -166,6 +166,8 @@ protected:
         TECmdService::Instance().Init("127.0.0.1", relay.Port(),
                                       [](bool) { TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_HeartBeat); });
         Until([&] { return relay.Members(kTeam).size() == 2; });
+        // The map is in place before co-editing goes live.
+        Workspace();
         TEStateController::Instance().OnMapLoadEndAction();
         TeamEditSyncUtility::PlayerCount = 2;
     }
