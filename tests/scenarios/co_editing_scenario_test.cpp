@@ -111,6 +111,13 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
     EXPECT_FALSE(saved.empty());
     const Bytes other = SavedScene(second);
     EXPECT_TRUE(saved == other) << FirstDifference(saved, other);
+    // And each wrote its source folder back, the same.
+    ASSERT_TRUE(first.WaitForErrors("source folder")) << first.Errors();
+    ASSERT_TRUE(second.WaitForErrors("source folder")) << second.Errors();
+    const std::optional<std::string> scene = ReadTextFile(dataFolder / "alice/scene.json");
+    ASSERT_TRUE(scene);
+    EXPECT_THAT(*scene, HasSubstr("\"Door\""));
+    EXPECT_EQ(scene, ReadTextFile(dataFolder / "bob/scene.json"));
 
     EXPECT_EQ(first.Stop(), 0);
     EXPECT_EQ(second.Stop(), 0);

@@ -4,6 +4,7 @@
 #include "app/i18n/translation_state.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
+#include "app/shell/edit_marks.h"
 #include "app/shell/game_init_service.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
@@ -96,6 +97,15 @@ void PackMapFolder(const fs::path& folder, const fs::path& archive) {
     if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map " + folder.string() + " does not pack");
 }
 
+/// Writes a map archive back into a source folder, as the packer reads it.
+void WriteMapFolder(const fs::path& archive, const fs::path& folder) {
+    PROCESS_INFORMATION packer;
+    const ProcessStart start{.program = PackerProgram().string(),
+                             .arguments = {"source", archive.string(), folder.string()}};
+    if (!OpenProces(start, packer)) throw std::runtime_error("cannot start " + start.program);
+    if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map cannot be written to " + folder.string());
+}
+
 /// A script's file path is where this editor keeps its own copy of the code, which means nothing to the map or to
 /// another editor: a save leaves it out, and the path is marked again afterwards.
 class WithoutScriptPaths {
@@ -139,7 +149,10 @@ void StudioController::OnCreate() {
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
     subscriptions_.push_back(scenes.EntityLoaded.Connect([this] {
         entityLoaded_ = true;
-        if (!coEditor_ || playing_) return;
+        if (playing_) return;
+        // What the author changes from now on; what loading and waking marked is not saved.
+        editMarks_->Begin(TemporaryScene());
+        if (!coEditor_) return;
         // What the loader did is not news to the others; what the author does from now on is.
         TeamEditSyncUtility::CanRecord = true;
         coEditor_->OwnMapLoaded();
@@ -223,6 +236,9 @@ bool StudioController::StartCoEditing() {
                                                                [this] {
                                                                    TeamEditSyncUtility::CanRecord = true;
                                                                    entityLoaded_ = true;
+                                                                   // The team's map is this one's own map as the
+                                                                   // first editor has changed it.
+                                                                   editMarks_->Begin(TemporaryScene());
                                                                    Outcome::Announce("the map has come from the team");
                                                                }});
     return true;
@@ -249,8 +265,11 @@ void StudioController::SaveEditWorld() const {
         }
     }
     const WithoutScriptPaths withoutPaths;
-    const Bytes scene = EncodeSceneFile({.Entitys = QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true),
-                                         .AuthID = QVEntitySerializer::AuthorID()});
+    EntityTemplateList records = editMarks_->ForSaving(QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true));
+    // A welded assembly is built anew from its welds whenever the map loads; a file never holds one.
+    std::erase_if(records,
+                  [](const QVEntitySerializerTemplate& record) { return record.EntityIndex == QVSplitParentIndex; });
+    const Bytes scene = EncodeSceneFile({.Entitys = std::move(records), .AuthID = QVEntitySerializer::AuthorID()});
     const fs::path archive = TemporaryScene();
     const std::optional<Bytes> old = ReadFile(archive);
     if (!old) throw std::runtime_error("cannot read " + archive.string());
@@ -265,6 +284,13 @@ void StudioController::SaveEditWorld() const {
     Log("The edited map has been saved to {0}", archive.string());
 }
 
+void StudioController::SaveSourceFolder() const {
+    const std::optional<fs::path> map = OpenedMap();
+    if (!map || !fs::is_directory(*map)) return;
+    WriteMapFolder(TemporaryScene(), *map);
+    Log("The map's source folder {0} has been written", map->string());
+}
+
 void StudioController::RunConsoleLine(const std::string& line) {
     try {
         if (line.starts_with(":play")) {
@@ -274,6 +300,7 @@ void StudioController::RunConsoleLine(const std::string& line) {
             StopTestPlay();
         } else if (line == ":save") {
             SaveEditWorld();
+            SaveSourceFolder();
         } else if (line == ":translate") {
             TranslationUtils::SaveLangTempTableAndTranslate();
         } else if (line == ":translate cancel") {
@@ -473,7 +500,7 @@ void StudioController::OnDestroy() {
     coEditor_.reset();
 }
 
-StudioController::StudioController() = default;
+StudioController::StudioController() : editMarks_(std::make_unique<EditMarks>()) {}
 StudioController::~StudioController() = default;
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 namespace qv {
 
 class CoEditor;
+class EditMarks;
 
 /// The editor's scene "Studio": holds the open map and drives test play. During test play this process is the room
 /// server of the map, reached through the debug room server on loopback, and every player is a further instance: a
@@ -35,6 +36,8 @@ public:
 
     /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
     void SaveEditWorld() const;
+    /// Writes the temporary scene back into the source folder that the editor opened, if it opened one.
+    void SaveSourceFolder() const;
     /// One line of the console: ":play N", ":stop", ":save", ":translate", ":translate cancel",
     /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
     /// anything else is Lua for the editor's world.
@@ -80,6 +83,8 @@ private:
     std::vector<Subscription> subscriptions_;
     /// While the map is edited together with others.
     std::unique_ptr<CoEditor> coEditor_;
+    /// Which properties a save holds.
+    std::unique_ptr<EditMarks> editMarks_;
 };
 
 }  // namespace qv
