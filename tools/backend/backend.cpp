@@ -49,7 +49,7 @@ Backend::Backend(const Options& options)
         voice = std::make_unique<VoiceRelay>();
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
-    server.Listen(options.port);
+    server.Listen(options.port, options.workers);
 }
 
 Backend::~Backend() {

@@ -38,6 +38,9 @@ struct Options {
     std::filesystem::path uploadFolder;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
+    /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
+    /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
+    int workers = 0;
 };
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
