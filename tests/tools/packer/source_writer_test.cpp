@@ -69,5 +69,25 @@ TEST_F(SourceWriterTest, ShippedMapsComeBackAsTheSameRecords) {
     }
 }
 
+TEST_F(SourceWriterTest, ScriptsGoWhereTheFolderKeepsThemAndStaleOnesGo) {
+    const fs::path map = dataFolder / "map";
+    ASSERT_TRUE(WriteFileAtomically(map / "server/a.lua", "print('a')\n"));
+    ASSERT_TRUE(WriteFileAtomically(map / "tools/b.lua", "print('b')\n"));
+    ASSERT_TRUE(WriteFileAtomically(map / "scene.json", R"([{"class": "WorkSpace", "children": [{"class": "Spawn"},
+        {"class": "Part", "properties": {"Rotation": [0, 90, 0]}, "children": [{"class": "LuaScript", "script": "tools/b.lua"}]},
+        {"class": "Part", "children": [{"class": "LuaScript", "script": "tools/b.lua"}]}]}])"));
+    const Bytes packed = PackMap(map);
+
+    // Into the folder again, where a script that the map no longer has is left over.
+    ASSERT_TRUE(WriteFileAtomically(map / "server/gone.lua", "print('gone')\n"));
+    WriteMapSource(packed, map);
+    EXPECT_FALSE(fs::exists(map / "server/gone.lua"));
+    EXPECT_EQ(ReadTextFile(map / "server/a.lua"), "print('a')\n");
+    const std::optional<std::string> scene = ReadTextFile(map / "scene.json");
+    ASSERT_TRUE(scene);
+    EXPECT_THAT(*scene, testing::HasSubstr("\"script\": \"tools/b.lua\""));
+    EXPECT_TRUE(Open(packed).scene == Open(PackMap(map)).scene);
+}
+
 }  // namespace
 }  // namespace qv::packer

@@ -70,8 +70,8 @@ void TECmdService::Reset() {
     StopHeart();
     networkSession_ = std::make_unique<NetworkSession>();
     networkState_ = ConnectedState::Unknown;
-    transferMsgs_.clear();
-    transferMapMsgs_.clear();
+    _transferMsgs.clear();
+    _transferMapMsgs.clear();
     mapTransferFrom.clear();
     OnConnectedAction = {};
     OnDisConnectedAction = {};
@@ -156,12 +156,12 @@ void TECmdService::OnDistribute(const std::string& from, ByteView data) {
     const auto subId = static_cast<MSGID>(ByteConvert::Load<uint32_t>(data.data()));
     const ByteView rest = data.subspan(kSubIdSize);
     switch (subId) {
-        case MSGID::MSG_C2TWR_OperateMsg: transferMapMsgs_.emplace_back(rest.begin(), rest.end()); return;
+        case MSGID::MSG_C2TWR_OperateMsg: _transferMapMsgs.emplace_back(rest.begin(), rest.end()); return;
         case MSGID::MSG_TWR2C_OperateMsg: return TEInputMsgSystem::DoOperateUndoStackMsg(from, rest);
-        case MSGID::MSG_TWR2C_SyncOperateMsg: transferMsgs_.emplace_back(rest.begin(), rest.end()); return;
+        case MSGID::MSG_TWR2C_SyncOperateMsg: _transferMsgs.emplace_back(rest.begin(), rest.end()); return;
         case MSGID::MSG_TWR2C_PlayerJoinTWRoom:
             mapTransferFrom = from;
-            transferMapMsgs_.emplace_back(rest.begin(), rest.end());
+            _transferMapMsgs.emplace_back(rest.begin(), rest.end());
             if (OnMapLoadingProgressAction) OnMapLoadingProgressAction();
             return;
         case MSGID::MSG_TWR2C_PushPlayerList: return TEInputMsgSystem::DoResetTEPlayerListMsg(from, rest);
@@ -172,14 +172,14 @@ void TECmdService::OnDistribute(const std::string& from, ByteView data) {
 
 void TECmdService::UpdateParseTransferMsgs() {
     for (int step = 0; step < kParsePerFrame; ++step) {
-        if (!transferMapMsgs_.empty()) {
-            const Bytes frame = std::move(transferMapMsgs_.front());
-            transferMapMsgs_.pop_front();
+        if (!_transferMapMsgs.empty()) {
+            const Bytes frame = std::move(_transferMapMsgs.front());
+            _transferMapMsgs.pop_front();
             TEInputMsgSystem::DoSyncTransferMsg(frame);
         }
-        if (TEStateController::Instance().TEState() == TeamEditState::Fighting && !transferMsgs_.empty()) {
-            const Bytes frame = std::move(transferMsgs_.front());
-            transferMsgs_.pop_front();
+        if (TEStateController::Instance().TEState() == TeamEditState::Fighting && !_transferMsgs.empty()) {
+            const Bytes frame = std::move(_transferMsgs.front());
+            _transferMsgs.pop_front();
             TEInputMsgSystem::DoSyncTransferMsg(frame);
         }
     }

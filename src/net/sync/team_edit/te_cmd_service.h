@@ -42,8 +42,8 @@ public:
 
     ConnectedState NetworkState() const { return networkState_; }
     /// Change frames and map-transfer frames that wait to be applied.
-    size_t PendingTransferMsgs() const { return transferMsgs_.size(); }
-    size_t PendingTransferMapMsgs() const { return transferMapMsgs_.size(); }
+    size_t PendingTransferMsgs() const { return _transferMsgs.size(); }
+    size_t PendingTransferMapMsgs() const { return _transferMapMsgs.size(); }
 
     /// Who sent the last map-transfer frame.
     std::string mapTransferFrom;
@@ -76,8 +76,8 @@ private:
     std::atomic<ConnectedState> networkState_ = ConnectedState::Unknown;
     /// The main thread and the heartbeat both hand messages to the session.
     std::mutex sendMutex_;
-    std::deque<Bytes> transferMsgs_;
-    std::deque<Bytes> transferMapMsgs_;
+    std::deque<Bytes> _transferMsgs;
+    std::deque<Bytes> _transferMapMsgs;
     std::mutex heartMutex_;
     std::condition_variable_any heartWake_;
     std::jthread heart_;

@@ -20,7 +20,7 @@ TEOutputMsgService::TEOutputMsgService()
 
 void TEOutputMsgService::AddSyncDataToTransferList(Bytes bytes, int64_t msgIndex, bool isMapData) {
     if (msgIndex == -1) msgIndex = GetMsgIndex();
-    std::map<int64_t, Bytes>& list = isMapData ? allMapTransferMsgs_ : allTransferMsgs_;
+    std::map<int64_t, Bytes>& list = isMapData ? _allMapTransferMsgs : _allTransferMsgs;
     if (!list.try_emplace(msgIndex, std::move(bytes)).second) {
         throw std::logic_error("co-editing frame index " + std::to_string(msgIndex) + " is taken");
     }
@@ -32,10 +32,10 @@ void TEOutputMsgService::DoOutputMsgs() {
     const float budget = GetTransferMsgsMaxLength();
     float total = 0;
     size_t mapSent = 0;
-    if (!allMapTransferMsgs_.empty() && receiverId.empty()) {
+    if (!_allMapTransferMsgs.empty() && receiverId.empty()) {
         LogService::LogError("[TeamEdit] MapMsgs receiverId is null");
     } else {
-        for (const auto& [index, bytes] : allMapTransferMsgs_) {
+        for (const auto& [index, bytes] : _allMapTransferMsgs) {
             channel.SendMsg(MSGID::R2Teamwork_Req_Distribute, ByteView(bytes), receiverId);
             total += static_cast<float>(bytes.size());
             ++mapSent;
@@ -44,20 +44,20 @@ void TEOutputMsgService::DoOutputMsgs() {
     }
     // The check follows the send, so a change goes out in every batch, however much of the map went before it.
     size_t changesSent = 0;
-    for (const auto& [index, bytes] : allTransferMsgs_) {
+    for (const auto& [index, bytes] : _allTransferMsgs) {
         channel.SendMsg(MSGID::R2Teamwork_Req_Distribute, ByteView(bytes));
         total += static_cast<float>(bytes.size());
         ++changesSent;
         if (total > budget) break;
     }
-    allMapTransferMsgs_.erase(allMapTransferMsgs_.begin(), std::next(allMapTransferMsgs_.begin(), mapSent));
-    allTransferMsgs_.erase(allTransferMsgs_.begin(), std::next(allTransferMsgs_.begin(), changesSent));
+    _allMapTransferMsgs.erase(_allMapTransferMsgs.begin(), std::next(_allMapTransferMsgs.begin(), mapSent));
+    _allTransferMsgs.erase(_allTransferMsgs.begin(), std::next(_allTransferMsgs.begin(), changesSent));
 }
 
 void TEOutputMsgService::Reset() {
-    allTransferMsgs_.clear();
-    allMapTransferMsgs_.clear();
-    msgIndex_ = 0;
+    _allTransferMsgs.clear();
+    _allMapTransferMsgs.clear();
+    _msgIndex = 0;
     receiverId.clear();
     isClientLoadingMap = false;
 }

@@ -21,7 +21,7 @@ public:
     static TEOutputMsgService& Instance();
 
     /// The next index, from 1.
-    int64_t GetMsgIndex() { return ++msgIndex_; }
+    int64_t GetMsgIndex() { return ++_msgIndex; }
     /// Files a frame under its index, or under the next one for -1; map-transfer frames wait in their own list.
     /// Throws std::logic_error for an index that is taken.
     void AddSyncDataToTransferList(Bytes bytes, int64_t msgIndex, bool isMapData);
@@ -32,8 +32,8 @@ public:
     /// Forgets every frame and index, and the receiver.
     void Reset();
 
-    size_t PendingTransferMsgs() const { return allTransferMsgs_.size(); }
-    size_t PendingMapTransferMsgs() const { return allMapTransferMsgs_.size(); }
+    size_t PendingTransferMsgs() const { return _allTransferMsgs.size(); }
+    size_t PendingMapTransferMsgs() const { return _allMapTransferMsgs.size(); }
 
     /// Who the map transfer goes to.
     std::string receiverId;
@@ -46,9 +46,9 @@ public:
 private:
     TEOutputMsgService();
 
-    std::map<int64_t, Bytes> allTransferMsgs_;
-    std::map<int64_t, Bytes> allMapTransferMsgs_;
-    int64_t msgIndex_ = 0;
+    std::map<int64_t, Bytes> _allTransferMsgs;
+    std::map<int64_t, Bytes> _allMapTransferMsgs;
+    int64_t _msgIndex = 0;
     QVEventService::Registration onSync_;
 };
 

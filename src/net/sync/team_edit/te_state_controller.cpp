@@ -11,11 +11,11 @@ TEStateController& TEStateController::Instance() {
 }
 
 void TEStateController::SetTEState(TeamEditState state) {
-    teState_ = state;
+    _teState = state;
     switch (state) {
         case TeamEditState::MapLoadBegin:
             // Nobody ever sees the beginning: the load is under way as soon as it is asked for.
-            teState_ = TeamEditState::MapLoading;
+            _teState = TeamEditState::MapLoading;
             break;
         case TeamEditState::MapLoadEnd: OnMapLoadEnd(); break;
         case TeamEditState::Quit: OnQuit(); break;
@@ -25,11 +25,11 @@ void TEStateController::SetTEState(TeamEditState state) {
 
 void TEStateController::OnMapLoadEnd() {
     TECmdService::Instance().SendMsg(proto::MSGID::R2Teamwork_Req_JoinRoomFinished);
-    teState_ = TeamEditState::Fighting;
+    _teState = TeamEditState::Fighting;
 }
 
 void TEStateController::OnQuit() {
-    teState_ = TeamEditState::Idle;
+    _teState = TeamEditState::Idle;
     if (OnQuitAction) OnQuitAction();
 }
 

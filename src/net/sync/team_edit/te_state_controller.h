@@ -21,7 +21,7 @@ class TEStateController {
 public:
     static TEStateController& Instance();
 
-    TeamEditState TEState() const { return teState_; }
+    TeamEditState TEState() const { return _teState; }
     void SetTEState(TeamEditState state);
 
     void OnMapLoadBegin() { SetTEState(TeamEditState::MapLoadBegin); }
@@ -41,7 +41,7 @@ private:
     void OnMapLoadEnd();
     void OnQuit();
 
-    TeamEditState teState_ = TeamEditState::Idle;
+    TeamEditState _teState = TeamEditState::Idle;
 };
 
 }  // namespace qv

@@ -34,13 +34,18 @@ constexpr int32_t kUiPositionKey = 9;
 
 enum class RecordType { New, Property, Parent, Destroy };
 
+/// The changed keys of one component: bit k for key k.
+struct PropertySyncRecord {
+    int64_t Tag64 = 0;
+};
+
 struct SyncRecord {
     RecordType type{};
     int32_t guid = 0;
     int32_t parentId = 0;
     int64_t msgIndex = 0;
     /// The changed keys of each component, in the order of their first change.
-    OrderedMap<int32_t, uint64_t> propertys;
+    OrderedMap<int32_t, PropertySyncRecord> propertys;
 };
 
 struct MsgData {
@@ -87,7 +92,7 @@ Bytes PropertiesBody(QVEntity& entity, const SyncRecord& record) {
     ByteConvert::Append(body, record.guid);
     for (const auto& [componentIndex, keys] : record.propertys) {
         const ScopedFlag local(entity.isSerializeLocal, TravelsInLocalFrame(entity));
-        entity.SerializeComponentByStream(componentIndex, static_cast<int64_t>(keys), body);
+        entity.SerializeComponentByStream(componentIndex, keys.Tag64, body);
     }
     return body;
 }
@@ -190,7 +195,7 @@ void RecordSyncProperty(const QVEntity& entity, int32_t guid, int32_t componentI
     const auto [open, isFirst] = noted.open.try_emplace(guid, noted.list.size());
     if (isFirst) {
         SyncRecord record{RecordType::Property, guid, entity.GoTree.Parent(), NextIndex(), {}};
-        record.propertys[componentIndex] = uint64_t{1} << key;
+        record.propertys[componentIndex].Tag64 = int64_t{1} << key;
         noted.list.push_back(std::move(record));
         return;
     }
@@ -198,7 +203,7 @@ void RecordSyncProperty(const QVEntity& entity, int32_t guid, int32_t componentI
     if (record.type != RecordType::New && record.type != RecordType::Property) {
         return LogService::LogError("singleRecord Type is not New or Property!");
     }
-    record.propertys[componentIndex] |= uint64_t{1} << key;
+    record.propertys[componentIndex].Tag64 |= int64_t{1} << key;
 }
 
 void SetParent(const QVEntity& entity, bool isCreate) {
@@ -256,22 +261,23 @@ void SendAllMapData(const std::string& receiverId, ByteView playerList, const st
     TEOutputMsgSystem::AddOutputMsg(MapFrame(MsgType::MsgTypeTEAllEntitiesCountMsg, ByteConvert::GetBytes(entityCount)),
                                     NextIndex(), true);
 
-    std::vector<QVEntity*> all;
+    std::vector<QVEntity*> _AllMapEntityData;
     for (QVEntity* root : RootObjService::GetAllRootEntity(SERVER_OWNER)) {
-        all.push_back(root);
-        std::ranges::copy(root->GetDescendants(), std::back_inserter(all));
+        _AllMapEntityData.push_back(root);
+        std::ranges::copy(root->GetDescendants(), std::back_inserter(_AllMapEntityData));
     }
-    std::vector<QVSplitParent*> assemblies;
-    for (QVEntity* entity : all) {
+    // Welded assemblies first: a part looks for its assembly when it is made.
+    std::vector<QVSplitParent*> qvSplitParents;
+    for (QVEntity* entity : _AllMapEntityData) {
         if (auto* assembly = dynamic_cast<QVSplitParent*>(entity)) {
             AddMapEntityOutputMsg(*assembly);
-            assemblies.push_back(assembly);
+            qvSplitParents.push_back(assembly);
         }
     }
-    for (QVEntity* entity : all) {
+    for (QVEntity* entity : _AllMapEntityData) {
         if (!entity->IsKindOf(QVSplitParentIndex)) AddMapEntityOutputMsg(*entity);
     }
-    for (const QVSplitParent* assembly : assemblies) assembly->SplitTree.SendSplitFinish(-1);
+    for (const QVSplitParent* assembly : qvSplitParents) assembly->SplitTree.SendSplitFinish(-1);
 
     QueueMapBytes(selection);
     QueueMapBytes(terrainOperations);
