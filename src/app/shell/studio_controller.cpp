@@ -12,6 +12,7 @@
 #include "app/shell/util.h"
 #include "app/tools/co_editing/co_editor.h"
 #include "app/tools/console/console_input.h"
+#include "app/tools/export/xls_transfer.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
@@ -305,6 +306,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationUtils::SaveLangTempTableAndTranslate();
         } else if (line == ":translate cancel") {
             TranslationState::Get().isCancelTrasnlating = true;
+        } else if (line.starts_with(":export ")) {
+            ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
             ShowDevice(line.substr(8));
         } else if (line.starts_with(":look ")) {
@@ -317,6 +320,15 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         console::Warning("console: {}", failure.what());
     }
+}
+
+void StudioController::ExportWorkbook(std::string_view request) const {
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (words.size() != 2) throw std::invalid_argument("an export is WORKBOOK FOLDER");
+    if (!FileExporter::ExportAllLuaFile(fs::path(words[0]), fs::path(words[1]))) {
+        throw std::runtime_error(fmt::format("{} is no workbook that can be read", words[0]));
+    }
+    Log("The tables of {0} have been written to {1}", words[0], words[1]);
 }
 
 void StudioController::ShowLook(std::string_view request) const {
