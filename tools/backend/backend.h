@@ -17,12 +17,14 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/outfit_service.h"
 #include "backend/presence_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/user_profiles.h"
 #include "backend/voice_relay.h"
 
 namespace qv::backend {
@@ -77,7 +79,9 @@ public:
     RoomManager rooms;
     MatchServer match;
     PresenceService presence;
+    UserProfiles profiles;
     StoreCatalogue store;
+    OutfitService outfits;
     FileService files;
     GameDataService gameData;
     GameShop shop;

@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     unpack->add_option("folder", output, "The source folder to write")->required();
     CLI::App* templates = app.add_subcommand("templates", "Packs the bundle of built-in templates");
     templates->add_option("bundle", output, "The file to write")->required();
+    CLI::App* wardrobe = app.add_subcommand("wardrobe", "Writes the stand-in store's wardrobe: its items and list");
+    wardrobe->add_option("folder", source, "The wardrobe's source folder")->required();
+    wardrobe->add_option("output", output, "The folder to write")->required();
     CLI11_PARSE(app, argc, argv);
 
     try {
@@ -31,6 +34,10 @@ int main(int argc, char** argv) {
             const std::optional<Bytes> archive = ReadFile(source);
             if (!archive) throw std::runtime_error("cannot read " + source.string());
             packer::WriteMapSource(*archive, output);
+            return EXIT_SUCCESS;
+        }
+        if (wardrobe->parsed()) {
+            packer::PackWardrobe(source, output);
             return EXIT_SUCCESS;
         }
         const Bytes packed =

@@ -27,4 +27,5 @@ function Lobby.ShowMaps(buffer)
         players[#players + 1] = PlayersText(map)
     end
     AppPanels.ShowLobby(ids, names, players)
+    AppPanels.ShowOverlay("DressingRoomEntry")
 end

@@ -9,6 +9,7 @@
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
 #include "app/shell/studio_controller.h"
+#include "app/tools/avatar_shot/take_avatar_shot.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
@@ -49,6 +50,8 @@ void BuildStartScene(Scene& scene) {
 void BuildLobbyScene(Scene& scene) {
     UIGameObjectHandle::CreateIn(scene);
     AddController<PlatformGameController>(scene);
+    // Takes the dressing room's profile pictures when it asks.
+    Node::Create("TakeAvatarShot").AddComponent<TakeAvatarShot>();
 }
 
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.

@@ -1,6 +1,8 @@
 #include "app/shell/shell.h"
 
 #include "app/chat/chat_panels_module.h"
+#include "app/dressing/diy_shop.h"
+#include "app/dressing/dressing_room_module.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 #include "app/session/scene_service.h"
@@ -28,6 +30,7 @@
 #include "app/ui_kit/ui_kit_prefabs.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
+#include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/ui/ui_prefab.h"
@@ -134,6 +137,13 @@ void ConnectShell() {
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
+    ConnectDressingRoom();
+    HumanChangeCloth::photoUploaded = InterfaceForApp::toAppForTakePhotoSucceed;
+    DiyShopHooks& diy = DiyShopHooks::Get();
+    diy.leaveDisplayWindow = InterfaceForApp::toAppForLeaveDisplayWindow;
+    diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
+    diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
+    diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

@@ -81,6 +81,9 @@ void InviteInfo(const std::string& mapId, const std::string& creatorNick, const 
                 const std::string& mapMd5, int32_t screenSchema, const std::string& thumbnail,
                 const std::string& playNum, const std::string& collectNum, const std::string& creatorHead);
 void InviteInfo(const FriendInviteInfo& invitation);
+/// Fetches the map's details and hands them, then the room, to the lobby's "Network" module, which joins it. Only in
+/// a client.
+void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId);
 
 const std::vector<std::string>& GetIgnorePlayerList();
 void AddIgnorePlayerList(const std::string& userCode);

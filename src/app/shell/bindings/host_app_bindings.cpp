@@ -1,4 +1,5 @@
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/device/app_record.h"
 #include "app/shell/interface_for_app.h"
 #include "scripting/host/lua/binder.h"
 
@@ -40,6 +41,11 @@ void BindHostApp(lua::Binder& binder) {
         .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
         .Function("KillApplication", &KillApplication)
         .Function("QueryRecordLimit", &QueryRecordLimit);
+    binder.Table("AppRecord", lua::Audience::Application)
+        .Function("StartRecord", &AppRecord::StartRecord)
+        .Function("StopRecord", &AppRecord::StopRecord)
+        .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
+        .Function("CheckPlatform", &AppRecord::CheckPlatform);
     // No host method stands behind these.
     for (const char* idle : {"OpenSelectImagePanel", "displayPower", "DisplayWifi", "HidWifi"}) {
         table.Function(idle, [] {});

@@ -158,7 +158,8 @@ void BindPlayerCard(lua::TableBinder helper) {
 
 void BindChat(lua::TableBinder helper) {
     FriendsState& s = FriendsState::Get();
-    helper.Function("SingleChat", &Helper::SingleChat, "framework only; imId, text")
+    helper.Function("RequestJoinInRoomID", &Helper::RequestJoinInRoomID, "framework only; mapGuid, roomId")
+        .Function("SingleChat", &Helper::SingleChat, "framework only; imId, text")
         .Function("SingleChatInvite", &Helper::SingleChatInvite, "framework only; imId, text")
         .Function(
             "ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {}, "framework only; does nothing")
