@@ -91,6 +91,8 @@ void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
         *app.add_option_group("Editor", "quovale --type studio MAP opens the map: its folder or archive");
     studio.add_option("--play", options.testPlayers, "Start test play with this many players once the map is open")
         ->check(CLI::Range(1, 20));
+    studio.add_option("--team", options.coEditTeam,
+                      "Edit the map together with this team, as --account, through the relay of config_coedit.json");
 }
 
 }  // namespace

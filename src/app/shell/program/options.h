@@ -60,6 +60,8 @@ struct ProgramOptions {
 
     /// The editor starts test play with this many further instances as soon as its map is open.
     std::optional<int32_t> testPlayers;
+    /// The editor edits its map together with this team, through the relay that "config_coedit.json" names.
+    std::optional<int64_t> coEditTeam;
 
     /// What is left once the options above are taken out, the program's path first. It may hold credentials.
     std::vector<std::string> arguments{"quovale"};
