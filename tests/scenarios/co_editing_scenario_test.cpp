@@ -98,6 +98,12 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
                                 "World.WorkSpace:FindChild(\"Door\") ~= nil and "
                                 "World.WorkSpace:FindChild(\"Door\").Position.x == 3"))
         << second.Output();
+    // A script made in the first comes with its code.
+    first.Type(
+        R"(local note = World.Create("LuaScript", World.ServerStorage) note.Name = "Note" note.LuaCode = "-- from alice")");
+    EXPECT_TRUE(EventuallyHolds(second, R"(World.ServerStorage:FindChild("Note") ~= nil and )"
+                                        R"(World.ServerStorage:FindChild("Note").LuaCode == "-- from alice")"))
+        << second.Output();
     second.Type(std::string(kCrate) + ".Color = Vector3(10, 200, 30)");
     EXPECT_TRUE(EventuallyHolds(first, std::string(kCrate) + ".Color.y == 200")) << first.Output();
 
