@@ -1,9 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "app/import/resource_startup.h"
 #include "app/shell/startup/game_manager.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "fixtures/scripting/script_test.h"
 #include "support/console_capture.h"
 
@@ -55,6 +61,22 @@ TEST_F(ShareResult, AMessageWithoutItsThreeFieldsIsAnError) {
     manager.toEngineForShare("true;3");
     EXPECT_THAT(console.Text(), HasSubstr("fewer than three fields"));
     EXPECT_THAT(console.Text(), Not(HasSubstr("issuccess")));
+}
+
+TEST_F(ShareResult, AScreenshotForTheHostAppOpensTheScreenshotPanel) {
+    UIGameObjectHandle::CreateIn(Scene::Active());
+    ImportHooks::Get().captureScreen = [] { return render::Image(640, 360, {30, 120, 200, 255}); };
+    QVAppService::sharedInstance().CanScreenShotByApp = true;
+    manager.toEngineForScreenShot();
+    EXPECT_EQ(LoadLocalUIService::Slot("panelShareScreenShot"), nullptr) << "only inside a host app";
+    AppConst().isPlatSubmit = true;
+    manager.toEngineForScreenShot();
+    const Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    AppConst() = {};
+    ImportHooks::Get() = {};
+    QVAppService::sharedInstance().CanScreenShotByApp = false;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsActiveInHierarchy());
 }
 
 }  // namespace

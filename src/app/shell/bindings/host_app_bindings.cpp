@@ -34,6 +34,7 @@ void BindHostApp(lua::Binder& binder) {
         .Function("OutChangeCloth", &OutChangeCloth)
         .Function("toAppForTakePhotoSucceed", &toAppForTakePhotoSucceed)
         .Function("toAppForGetUserClothData", &toAppForGetUserClothData)
+        .Function("displayPower", &displayPower)
         .Function("hiddenPower", &hiddenPower)
         .Function("hiddenAndroidBar", &hiddenAndroidBar)
         .Function("VersionForApp", &VersionForApp)
@@ -47,7 +48,7 @@ void BindHostApp(lua::Binder& binder) {
         .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
         .Function("CheckPlatform", &AppRecord::CheckPlatform);
     // No host method stands behind these.
-    for (const char* idle : {"OpenSelectImagePanel", "displayPower", "DisplayWifi", "HidWifi"}) {
+    for (const char* idle : {"OpenSelectImagePanel", "DisplayWifi", "HidWifi"}) {
         table.Function(idle, [] {});
     }
 }
