@@ -26,7 +26,7 @@ public:
 
     /// The user, if `token` is theirs. An account that nobody has added becomes a guest's, with the token it came with.
     std::optional<User> SignIn(const std::string& account, const std::string& token);
-    /// The user, if anyone has added or signed in as them.
+    /// The user of that account, if there is one.
     std::optional<User> Find(const std::string& account) const;
 
 private:

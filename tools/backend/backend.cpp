@@ -22,6 +22,7 @@ Backend::Backend(const Options& options)
       presence(server, accounts, match, initKey),
       profiles(server, accounts),
       store(server, content),
+      outfits(server, accounts, store),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

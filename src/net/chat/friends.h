@@ -20,6 +20,12 @@ struct FriendPanelHooks {
     /// The tip that a friend was removed, or with `ShowIMTipsCause` 1 that the play time of a minor is over.
     Signal<> openDelFriendTip;
     Signal<> closeFriendApply;
+    /// The tip of a new friend request, whose text is `FriendsState::AddMsgStr`.
+    Signal<> openNewApplyTip;
+    /// The window of a new friend request, a second later.
+    Signal<> openNewApplyWindow;
+    /// Shows or hides the window of the last friend request.
+    Signal<bool> setApplyWindowVisible;
 };
 
 }  // namespace qv
@@ -106,6 +112,8 @@ public:
     static void Update();
     /// The user-code look-up's answer: completes a friendship check or the player card, and caches the players.
     static void OnUserCodes(const std::string& data);
+    /// Shows the tip of a friend request with that text.
+    static void ShowFriendApplyTipsUI(const std::string& text);
 
 private:
     /// The friends' game status, for `GetPlayerStatusCallBack`, and the user's own.

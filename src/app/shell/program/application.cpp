@@ -8,6 +8,8 @@
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
+#include "app/shell/app_view.h"
+#include "app/shell/device/app_record.h"
 #include "app/shell/game_world_controller.h"
 #include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
@@ -148,8 +150,13 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
 
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.MapReady.Connect([this] { OnMapReady(); }));
-    subscriptions_.push_back(scenes.LoadFailed.Connect(
-        [](const std::string& reason) { Outcome::Abort(ExitCode::MapNotLoaded, "the map did not load: " + reason); }));
+    subscriptions_.push_back(scenes.LoadFailed.Connect([](const std::string& reason) {
+        // From the lobby the player goes back with the panel's button; a game that the command line named ends.
+        if (ProgramOptions::Current().lobby && AppView::IsDownloadFailShown()) {
+            return LogService::LogError("the map did not load: {0}", reason);
+        }
+        Outcome::Abort(ExitCode::MapNotLoaded, "the map did not load: " + reason);
+    }));
     subscriptions_.push_back(WebHooks::Get().roomRequestFailed.Connect(
         [](const std::string& reason) { Outcome::Abort(ExitCode::NoService, "cannot ask for a room: " + reason); }));
     tasks_.Start(StopWhenAsked());
@@ -184,6 +191,8 @@ void Application::WriteSound() const {
 }
 
 Application::~Application() {
+    // A recording ends with the program, while there is still a screen to finish it from.
+    AppRecord::StopRecord();
     WriteSound();
     ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();

@@ -49,7 +49,10 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--account", options.account, "Who plays")->capture_default_str();
     auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
                       ->check(CLI::ExistingFile);
-    client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
+    auto* lobby = client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
+    client.add_flag("--dressing-room", options.dressingRoom, "Sign in and change the outfit, then go on to the lobby")
+        ->excludes(local)
+        ->excludes(lobby);
     client.add_option("--room-id", options.roomId, "The room to join; by default any of that map")->excludes(local);
     client.add_option("--room-ip", options.roomIp, "Reach the room server at this address")->excludes(local);
     client.add_option("--room-port", options.roomPort, "Reach the room server at this port")->excludes(local);
@@ -88,6 +91,8 @@ void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
         *app.add_option_group("Editor", "quovale --type studio MAP opens the map: its folder or archive");
     studio.add_option("--play", options.testPlayers, "Start test play with this many players once the map is open")
         ->check(CLI::Range(1, 20));
+    studio.add_option("--team", options.coEditTeam,
+                      "Edit the map together with this team, as --account, through the relay of config_coedit.json");
 }
 
 }  // namespace
@@ -121,6 +126,7 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? ExitCode::Success : ExitCode::BadSettings;
     }
+    options.lobby = options.lobby || options.dressingRoom;
     options.arguments.insert(options.arguments.begin(), words.front());
     return options;
 }

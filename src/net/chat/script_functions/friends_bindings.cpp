@@ -123,8 +123,7 @@ void BindFriendList(lua::TableBinder helper) {
             "SetApplyWindowVisible",
             [](const std::string& userCode, bool visible) {
                 if (userCode != FriendsState::Get().LastApplyInfo.IMUserId) return;
-                // TODO(app/ui_kit): show or hide the new-application window
-                (void)visible;
+                FriendPanelHooks::Get().setApplyWindowVisible.EmitGuarded(visible);
             },
             "framework only; userCode, visible");
 }
