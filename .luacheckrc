@@ -17,13 +17,13 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "AppPanels", "DebugCmdServices", "GameManager", "InterfaceForApp", "Launch", "LoadGameCellSprite",
-        "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
+        "AppPanels", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
+        "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
         "PlayerSuitItem", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
-        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "SearchPanel",
+        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "SearchPanel",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

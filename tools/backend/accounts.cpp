@@ -17,4 +17,10 @@ std::optional<User> Accounts::SignIn(const std::string& account, const std::stri
     return user.token == token ? std::optional(user) : std::nullopt;
 }
 
+std::optional<User> Accounts::Find(const std::string& account) const {
+    const auto lock = server_.Lock();
+    const auto found = users_.find(account);
+    return found == users_.end() ? std::nullopt : std::optional(found->second);
+}
+
 }  // namespace qv::backend

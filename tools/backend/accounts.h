@@ -13,6 +13,8 @@ struct User {
     std::string token;
     std::string nickName;
     proto::SuitItem suit;
+    /// The address of the user's head portrait; empty for none.
+    std::string headPortrait;
 };
 
 /// The users that the backend knows.
@@ -24,6 +26,8 @@ public:
 
     /// The user, if `token` is theirs. An account that nobody has added becomes a guest's, with the token it came with.
     std::optional<User> SignIn(const std::string& account, const std::string& token);
+    /// The user of that account, if there is one.
+    std::optional<User> Find(const std::string& account) const;
 
 private:
     Server& server_;

@@ -7,6 +7,7 @@
 #include "backend/accounts.h"
 #include "backend/activity_goods_service.h"
 #include "backend/chat_broker.h"
+#include "backend/co_edit_relay.h"
 #include "backend/content_server.h"
 #include "backend/file_service.h"
 #include "backend/font_archive.h"
@@ -16,12 +17,14 @@
 #include "backend/machine_translation.h"
 #include "backend/map_transfer.h"
 #include "backend/match_server.h"
+#include "backend/outfit_service.h"
 #include "backend/presence_service.h"
 #include "backend/room_manager.h"
 #include "backend/server.h"
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/user_profiles.h"
 #include "backend/voice_relay.h"
 
 namespace qv::backend {
@@ -63,6 +66,8 @@ public:
     std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "config_transfer.json" of an editor that transfers maps through this backend.
     static std::string TransferConfig() { return MapTransfer::ClientSettings(); }
+    /// The "config_coedit.json" of an editor that edits maps together with others through this backend.
+    std::string CoEditConfig() const { return coEdit.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -74,7 +79,9 @@ public:
     RoomManager rooms;
     MatchServer match;
     PresenceService presence;
+    UserProfiles profiles;
     StoreCatalogue store;
+    OutfitService outfits;
     FileService files;
     GameDataService gameData;
     GameShop shop;
@@ -89,6 +96,7 @@ public:
     MachineTranslation translation;
     SpeechService speech;
     MapTransfer transfer;
+    CoEditRelay coEdit;
 
 private:
     std::string ServerInformation() const;

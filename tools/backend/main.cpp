@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <nlohmann/json.hpp>
 
 #include "backend/backend.h"
 #include "engine/base/console.h"
@@ -16,7 +17,23 @@ struct Arguments {
     uint64_t firstMapId = 1;
     bool openRoom = false;
     fs::path configFolder;
+    fs::path storeFile;
 };
+
+/// The resources of a store list: a JSON array of records with `resGuid`, `resourceName`, `thumbName`, `resTags`
+/// and `FileName`.
+void ListResources(backend::Backend& backend, const fs::path& file) {
+    const std::optional<Bytes> text = ReadFile(file);
+    const auto records = text ? nlohmann::json::parse(AsText(*text), nullptr, false) : nlohmann::json();
+    if (!records.is_array()) throw std::runtime_error("cannot read the store list " + file.string());
+    for (const auto& record : records) {
+        backend.store.Add({.resGuid = record.value("resGuid", int64_t{0}),
+                           .resourceName = record.value("resourceName", ""),
+                           .thumbName = record.value("thumbName", ""),
+                           .resTags = record.value("resTags", 0),
+                           .FileName = record.value("FileName", "")});
+    }
+}
 
 void PublishMaps(backend::Backend& backend, const Arguments& arguments) {
     uint64_t mapId = arguments.firstMapId;
@@ -36,7 +53,8 @@ void WriteConfigs(const backend::Backend& backend, const fs::path& folder) {
     const std::pair<const char*, std::string> files[] = {
         {"config.json", backend.ClientConfig()},         {"config_en.json", backend.ClientConfig()},
         {"server_cfg.json", backend.RoomServerConfig()}, {"config_translate.json", backend.TranslationConfig()},
-        {"config_speech.json", backend.SpeechConfig()},  {"config_transfer.json", backend::Backend::TransferConfig()}};
+        {"config_speech.json", backend.SpeechConfig()},  {"config_transfer.json", backend::Backend::TransferConfig()},
+        {"config_coedit.json", backend.CoEditConfig()}};
     for (const auto& [name, text] : files) {
         if (!WriteFileAtomically(folder / name, text)) {
             throw std::runtime_error("cannot write " + (folder / name).string());
@@ -54,6 +72,7 @@ void ServeUntilStopped(const Arguments& arguments) {
 
     backend::Backend backend(arguments.options);
     PublishMaps(backend, arguments);
+    if (!arguments.storeFile.empty()) ListResources(backend, arguments.storeFile);
     if (!arguments.configFolder.empty()) {
         WriteConfigs(backend, arguments.configFolder);
     }
@@ -76,6 +95,8 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
     app.add_option("--uploads", arguments.options.uploadFolder, "Folder in which creators' uploads are kept");
+    app.add_option("--store", arguments.storeFile, "JSON list of the store's resources, whose files --content has")
+        ->check(CLI::ExistingFile);
     app.add_option("--map", arguments.maps, "Map archives to publish, as maps 1, 2 and so on");
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,

@@ -1,5 +1,6 @@
 #include "backend/store_catalogue.h"
 
+#include "net/protocol/records/resource_catalogue.h"
 #include "net/protocol/records/resource_detail.h"
 #include "net/protocol/records/resource_file.h"
 
@@ -47,12 +48,26 @@ StoreCatalogue::StoreCatalogue(Server& server, const ContentServer& content) : s
     server.OnRecord<C2F_Req_ResourceDetailInfo>("store/resinfo", [this](const auto& asked) {
         return Details<F2C_Resp_ResourceDetailInfo>(Find(&ResourceInfo::goodsId, asked.goodsId));
     });
+    // Only the tags are searched: the dressing room lists the items of one kind.
+    server.OnRecord<C2F_Req_SearchResource>("store/search", [this](const auto& asked) {
+        F2C_Resp_SearchResource answer{.searchType = asked.searchType};
+        for (const auto& [id, resource] : resources_) {
+            if (resource.resTags == asked.resTags) answer.resInfos.push_back(resource);
+        }
+        return answer;
+    });
     server.OnRecord<C2F_Req_CheckFile>("file/check", [this, &content](const auto& asked) {
         if (const ResourceInfo* resource = Find(&ResourceInfo::FileName, asked.fileName)) {
             return CheckListed(*resource);
         }
         return F2C_Resp_CheckFile{content.Has(asked.fileName) ? FileErrorCode::Ok : FileErrorCode::ResFileNotFound};
     });
+}
+
+std::optional<ResourceInfo> StoreCatalogue::Get(int64_t resGuid) const {
+    const auto lock = server_.Lock();
+    const auto found = resources_.find(resGuid);
+    return found == resources_.end() ? std::nullopt : std::optional(found->second);
 }
 
 void StoreCatalogue::Add(const ResourceInfo& resource) {

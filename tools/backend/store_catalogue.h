@@ -15,6 +15,8 @@ public:
 
     /// Lists a resource under its `resGuid`.
     void Add(const proto::ResourceInfo& resource);
+    /// The resource of that id, if it is listed.
+    std::optional<proto::ResourceInfo> Get(int64_t resGuid) const;
 
 private:
     /// The first resource whose `member` equals `value`; null if there is none.

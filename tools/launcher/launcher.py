@@ -28,6 +28,7 @@ def parse_arguments():
     add("--players", metavar="N", type=int, default=1, help="how many clients to open (default: 1)")
     add("--local", action="store_true", help="play alone, without a room server")
     add("--lobby", action="store_true", help="start at the login and choose the map in the lobby")
+    add("--dressing-room", action="store_true", help="start at the login and change the outfit, then go to the lobby")
     add("--headless", action="store_true", help="open no windows")
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
@@ -42,7 +43,7 @@ def parse_arguments():
         parser.error(f"--players takes 1 to {MAX_PLAYERS}")
     if options.local and options.players > 1:
         parser.error("a local game has one player")
-    if options.local and options.lobby:
+    if options.local and (options.lobby or options.dressing_room):
         parser.error("a local game has no lobby")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
@@ -138,12 +139,17 @@ class Game:
         map_id = map_id_of(archive)
         address = []
         arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
+        wardrobe = self.options.programs.parent / "content/wardrobe"
+        if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
+            arguments += ["--content", wardrobe, "--store", wardrobe / "store.json"]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
+        if self.options.dressing_room:
+            return ["--config", settings, "--dressing-room"]
         return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id])]
 
     def open_clients(self, entry):
@@ -158,7 +164,7 @@ class Game:
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
             self.clients.append(self.start(f"client {number}", "quovale", arguments))
-        if not self.options.lobby:  # In the lobby the players choose when to load.
+        if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
             self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
 
     def environment(self, name):

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/base/bytes.h"
 #include "engine/io/bundle.h"
@@ -18,6 +20,11 @@ namespace qv::packer {
 /// on the backend.
 Bytes PackMap(const std::filesystem::path& folder, int64_t mapGuid = 1,
               const std::filesystem::path& content = ContentFolder());
+
+/// Writes the items of the stand-in store's wardrobe in `folder` to `output`: an entity file for each record of its
+/// "store.json", from the template of the record's FileName in "items", and the list itself beside them. Returns the
+/// names of the files.
+std::vector<std::string> PackWardrobe(const std::filesystem::path& folder, const std::filesystem::path& output);
 
 /// The built-in templates: the named ones, and a plain one for every other class but the roots.
 Bundle PackTemplates(const std::filesystem::path& content = ContentFolder());

@@ -1,5 +1,6 @@
 -- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
--- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again.
+-- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again. Beside the
+-- list, the way into the dressing room.
 
 local cjson = require("cjson.safe")
 
@@ -45,6 +46,7 @@ function Lobby.ShowMaps(buffer)
     end
     maps = answer.maps
     Show()
+    AppPanels.ShowOverlay("DressingRoomEntry")
 end
 
 -- Shows the maps whose names hold `text`, in any case; an empty text shows them all.

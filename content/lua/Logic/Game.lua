@@ -54,9 +54,15 @@ function Game.SignIn(name)
     LuaCallCsharpHelper.ChangeGameStateToPlatform()
 end
 
--- A host app shows a lobby of its own.
+local openedDressingRoom = false
+
+-- A host app shows a lobby of its own. Started for the dressing room, the first visit goes there instead, and
+-- leaving it comes back here.
 function Game.OpenLobby()
-    if Launch.Lobby then
+    if Launch.DressingRoom and not openedDressingRoom then
+        openedDressingRoom = true
+        DressingRoom.Open()
+    elseif Launch.Lobby then
         Lobby.Open()
     elseif not AppConst.isPlatSubmit then
         Launch.Quit()

@@ -9,6 +9,7 @@
 #include "app/shell/platform_game_controller.h"
 #include "app/shell/server_controller.h"
 #include "app/shell/studio_controller.h"
+#include "app/tools/avatar_shot/take_avatar_shot.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/audio/listener.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -39,16 +41,41 @@ void AddController(Scene&) {
     Node::Create("Controller").AddComponent<Controller>();
 }
 
+/// The node of the start-up view, with its panels; a bare node when its template cannot be had.
+void AddGlobalGenerator() {
+    if (!ui::LoadUiPrefab("UIPrefabs/GlobalGenerator")) Node::Create("GlobalGenerator");
+}
+
+/// A node of hidden panels for a controller to find, made before it.
+void AddPanels(const char* name, std::initializer_list<const char*> templates) {
+    Node& canvas = Node::Create(name);
+    for (const char* each : templates) {
+        if (Node* panel = ui::LoadUiPrefab(each, &canvas)) panel->SetActive(false);
+    }
+}
+
 template <class Controller>
 void BuildStartScene(Scene& scene) {
-    Node::Create("GlobalGenerator");
+    AddGlobalGenerator();
+    // The network tip that the start-up view shows when the server list cannot be had.
+    AddPanels("LoginCanvas", {"UIPrefabs/NetWorkTip"});
     UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
+}
+
+void BuildStudioLaunchScene(Scene& scene) {
+    AddGlobalGenerator();
+    // What the editor's start-up asks and tells when the services cannot be had.
+    AddPanels("Canvas", {"UIPrefabs/PopupPanel", "UIPrefabs/NetWorkTip"});
+    UIGameObjectHandle::CreateIn(scene);
+    AddController<LaunchStudioController>(scene);
 }
 
 void BuildLobbyScene(Scene& scene) {
     UIGameObjectHandle::CreateIn(scene);
     AddController<PlatformGameController>(scene);
+    // Takes the dressing room's profile pictures when it asks.
+    Node::Create("TakeAvatarShot").AddComponent<TakeAvatarShot>();
 }
 
 // No "GlobalGenerator" here: its view would tick the frame timers a second time.
@@ -84,7 +111,7 @@ void BuildHttpServerScene(Scene&) {
 void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
-    Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioLaunchScene, BuildStudioLaunchScene);
     Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);

@@ -154,6 +154,19 @@ void ConnectUiKit() {
             if (Node* panel = LoadLocalUIService::Slot("panelFriendApply")) panel->SetActive(false);
         })
         .Detach();
+    // A new friend request: its tip at once, its window a second later, both with the request's text.
+    friends.openNewApplyTip
+        .Connect([] {
+            LoadLocalUIService::openNewApplyMsgPanel();
+            LoadLocalUIService::ShowApplyText(LoadLocalUIService::Slot("newFriendApply"));
+        })
+        .Detach();
+    friends.openNewApplyWindow.Connect(LoadLocalUIService::openNewApplyWindowPanel).Detach();
+    friends.setApplyWindowVisible
+        .Connect([](bool visible) {
+            if (Node* window = LoadLocalUIService::Slot("newFriendApplyWindow")) window->SetActive(visible);
+        })
+        .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();
     room.mapReceived.Connect(LoadLocalUIService::CreateLocalUI).Detach();
     // A game alone has no room to say that all the entities have come: its load does.

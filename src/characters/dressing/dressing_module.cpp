@@ -2,9 +2,11 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
+#include "engine/scene/node.h"
 #include "resources/store/asset_hooks.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_service.h"
@@ -78,6 +80,7 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Function("SetAvatarPartRes", [](const std::string& key) { Cloth::SetAvatarPartRes(key); })
         .Function("TriggerPhoto", &Cloth::TriggerPhoto)
         .Function("TakePhoto", [] {})
+        .Function("UpLoadTexture", &Cloth::UpLoadTexture)
         .Function("GetAccountAndAccmd5", &Cloth::GetAccountAndAccmd5)
         .Function("ChangeAction",
                   [](int64_t resId, bool isLoop, std::optional<lua::Ref> callback) {
@@ -107,11 +110,46 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         });
 }
 
+DressingSprites::Callback LuaCallback(const std::optional<lua::Ref>& callback) {
+    if (!callback) return {};
+    return [callback](const Handle<Node>& image, const std::string& id) { callback->Call(image.Get(), id); };
+}
+
+void BindSprites(lua::TableBinder& table) {
+    using Image = Node*;
+    using Maybe = std::optional<lua::Ref>;
+    table
+        .Function(
+            "getSpriteResInfo",
+            [](Image image, const std::string& id, bool playEmoji, std::optional<bool> /*isFace*/,
+               std::optional<bool> unCheck, Maybe callback) {
+                DressingSprites::getSpriteResInfo(image, id, playEmoji, unCheck.value_or(false), LuaCallback(callback));
+            },
+            "image, spriteResourceId, playEmoji [, isFace, unCheck, callback]")
+        .Function(
+            "SetFirstSprite",
+            [](Image image, const std::string& id, const std::string& thumbName, bool playEmoji,
+               std::optional<bool> /*isFace*/, std::optional<std::string> /*account*/,
+               std::optional<std::string> /*md5*/, Maybe callback) {
+                DressingSprites::SetFirstSprite(image, id, thumbName, playEmoji, LuaCallback(callback));
+            },
+            "image, spriteResourceId, thumbName, playEmoji [, isFace, Account, md5, callback]")
+        .Function(
+            "PlayEmoji",
+            [](Image image, const std::string& id, std::optional<bool> downTexture) {
+                DressingSprites::PlayEmoji(image, id, nullptr, downTexture.value_or(false));
+            },
+            "image, spriteResourceId [, downTexture]: plays the frames of a sheet that the image has shown")
+        .Function("StopAnimation",
+                  [](Image image, const std::string& id) { DressingSprites::StopAnimation(image, id); });
+}
+
 void BindDressingRoom(lua::Binder& binder) {
     auto table = binder.Table("HumanChangeCloth", lua::Audience::Application);
     BindHumans(table);
     BindDressing(table);
     BindReadinessAndMotion(table);
+    BindSprites(table);
 }
 
 }  // namespace

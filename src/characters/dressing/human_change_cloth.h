@@ -11,6 +11,7 @@
 
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
+#include "engine/render/asset.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 
@@ -126,6 +127,12 @@ public:
     static inline Handle<QVWorkSpace> workSpace;
     static inline Handle<QVEnvironment> environment;
     static inline std::string AccountId, Accmd5;
+    /// The last pictures of the preview human, which the photo taker keeps here.
+    static inline render::TexturePtr playerHeadImage, AvatarImage;
+    /// What the photo taker does with each picture besides keeping it; set by UpLoadTexture.
+    static inline std::function<void(render::TexturePtr)> headPictureTaken, bodyPictureTaken;
+    /// Tells the host app that a picture has reached the file service.
+    static inline std::function<void()> photoUploaded;
     static inline std::string UploadUrl = "file/uploadcover";
     static inline std::string UploadUrlImage = "file/upload_figure";
     static inline bool isBubblePage = false, isFacePage = false;
@@ -194,6 +201,12 @@ public:
     /// Every body part that must be textured is, and records the head.
     static bool IsHumanBodyCompiete();
     static void TriggerPhoto();
+    /// From now on every head and whole-body picture of the photo taker goes to the file service.
+    static void UpLoadTexture();
+    /// Posts the picture as PNG to the gateway's `path`, for the account.
+    static void UploadResult(const std::string& accountId, render::TexturePtr picture, const std::string& path);
+    /// The form's "accountInfo": the account, the MD5 of it followed by "&", and the PNG's size in bytes.
+    static std::string PhotoAccountInfo(const std::string& accountId, size_t fileSize);
     static void GetAccountAndAccmd5(const std::string& accountid, const std::string& accmd5);
 
     // Preview animations, in dressing_animations.cpp.

@@ -4,13 +4,14 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "fixtures/scripting/script_test.h"
 #include "support/console_capture.h"
-#include "support/engine_test.h"
 
 namespace qv {
 namespace {
@@ -18,10 +19,9 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-class ShareResult : public test::EngineTest {
+class ShareResult : public test::ScriptTest {
 protected:
-    ShareResult() { LogService::EnableLog = true; }
-    ~ShareResult() override { LogService::EnableLog = false; }
+    ShareResult() { QVEntityManager::SetCurSceneType(CLIENT_OWNER); }
 
     GameManager& manager = Node::Create("GameManager").AddComponent<GameManager>();
 };
@@ -45,6 +45,15 @@ TEST_F(ShareResult, OnlyAShareThatHappenedEndsWithoutTheFailureTip) {
         EXPECT_THAT(text, HasSubstr(logged)) << message;
         EXPECT_EQ(text.find("Error:Share Failed ErrorCode:") != std::string::npos, failed) << message;
     }
+}
+
+TEST_F(ShareResult, TheScriptsOfTheShownWorldHearTheSuccessAndTheShareType) {
+    RunOnClient(R"(
+        EventManager.AddEventHandle(62, function(success, shareType) print(success, shareType) end)
+    )");
+    manager.toEngineForShare("true;7;0");
+    manager.toEngineForShare("false;3;1");
+    EXPECT_EQ(Output(), "true\t7|false\t3");
 }
 
 TEST_F(ShareResult, AMessageWithoutItsThreeFieldsIsAnError) {

@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/interface_for_app.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
@@ -189,10 +190,9 @@ TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {
     options.type = ApplicationType::Studio;
     backend.server.Override(kServerInfo, {.status = backend::Reply::kServerError}, 2);
     const auto popup = [] {
-        for (Node* root : Scene::Active().Roots()) {
-            if (root->Name() == "PopupPanel" && root->IsActiveInHierarchy()) return root->GetComponent<PopupPanel>();
-        }
-        return static_cast<PopupPanel*>(nullptr);
+        PopupPanel* found =
+            LaunchStudioController::instance ? LaunchStudioController::instance->popupPanel.Get() : nullptr;
+        return found && found->GetNode().IsActiveInHierarchy() ? found : nullptr;
     };
     Start();
     ASSERT_TRUE(test::StepUntil([&] { return popup() != nullptr; })) << log.Text();

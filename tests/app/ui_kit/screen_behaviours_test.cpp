@@ -178,7 +178,7 @@ class MapPanels : public test::WidgetTest {
 protected:
     MapPanels() {
         ConnectUiKit();
-        for (const char* shellPart : {"LogController", "PingScript"}) {
+        for (const char* shellPart : {"LogController", "PingScript", "DebugConsoleButton"}) {
             ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
         }
     }

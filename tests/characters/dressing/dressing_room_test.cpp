@@ -228,5 +228,10 @@ TEST_F(DressingRoomTest, AnActionThatEndsAsksThePageForTheStandingState) {
     AvatarHooks::Get().callApplicationLua = nullptr;
 }
 
+TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {
+    EXPECT_EQ(HumanChangeCloth::PhotoAccountInfo("42", 1000),
+              R"({"accountid":"42","accmd5":"5877ece0428a480c6e60c73d8e0f9c87","filesize":1000})");
+}
+
 }  // namespace
 }  // namespace qv

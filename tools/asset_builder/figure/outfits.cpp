@@ -172,6 +172,14 @@ void WriteOutfits(const ContentWriter& content) {
         write("Shoes", "T1DyKTB5VT1RCvBVdK", PaintGarment(PaintShoes, palette));
         write("Face", "T1MyKTBCbT1RCvBVdK", PaintFace(build, palette));
     }
+    // The shirts of the stand-in store's wardrobe, which the dressing room offers.
+    const std::pair<std::string_view, Palette> kWardrobe[] = {
+        {"Coral", {Rgb(0xE8553F), Rgb(0xFFF6E5), Rgb(0xFFC53D)}},
+        {"Violet", {Rgb(0x6A4C9C), Rgb(0xC3AEE6), Rgb(0x1FA79B)}},
+    };
+    for (const auto& [name, palette] : kWardrobe) {
+        content.WriteTexture(fmt::format("QVTexture/Wardrobe/Shirt{}", name), PaintGarment(PaintShirt, palette));
+    }
 }
 
 }  // namespace qv::assets::figure

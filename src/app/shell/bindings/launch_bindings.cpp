@@ -38,6 +38,7 @@ void BindLaunch(lua::Binder& binder) {
         .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
         .StaticProperty("LocalMapName", &LocalMapName)
         .StaticProperty("Lobby", [] { return Options().lobby; })
+        .StaticProperty("DressingRoom", [] { return Options().dressingRoom; })
         .Function("InstallLocalMap", &InstallLocalMap)
         .Function("Announce", &Outcome::Announce)
         .Function("Quit", &Outcome::RequestStop)

@@ -149,6 +149,8 @@ void BindTexts(lua::TableBinder& util) {
         .Function("GetFileNameForURL", [](std::string_view url) { return AfterLast(url, '/'); })
         .Function("GetStringLength", [](std::string_view text) { return static_cast<int32_t>(Utf16Length(text)); })
         .Function("GetUrlDecodeName", &Util::GetUrlDecodeName)
+        .Function("DisplayGameName", &Util::DisplayGameName)
+        .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
         .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
         .Function("GetStringById", [](int32_t id) { return LanguageUtils::GetLanguage(id); })

@@ -49,7 +49,10 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--account", options.account, "Who plays")->capture_default_str();
     auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
                       ->check(CLI::ExistingFile);
-    client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
+    auto* lobby = client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
+    client.add_flag("--dressing-room", options.dressingRoom, "Sign in and change the outfit, then go on to the lobby")
+        ->excludes(local)
+        ->excludes(lobby);
     client.add_option("--room-id", options.roomId, "The room to join; by default any of that map")->excludes(local);
     client.add_option("--room-ip", options.roomIp, "Reach the room server at this address")->excludes(local);
     client.add_option("--room-port", options.roomPort, "Reach the room server at this port")->excludes(local);
@@ -69,6 +72,10 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
     client.add_option("--language", options.language, "Show the interface and translated maps in this language")
         ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
+    client
+        .add_option("--voice-from", options.voiceFrom, "Say this recording (48 kHz, mono) in voice chat, over and over")
+        ->check(CLI::ExistingFile);
+    client.add_option("--sound-to", options.soundTo, "With --headless, write what the game plays to this WAV file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
 }
@@ -84,6 +91,8 @@ void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
         *app.add_option_group("Editor", "quovale --type studio MAP opens the map: its folder or archive");
     studio.add_option("--play", options.testPlayers, "Start test play with this many players once the map is open")
         ->check(CLI::Range(1, 20));
+    studio.add_option("--team", options.coEditTeam,
+                      "Edit the map together with this team, as --account, through the relay of config_coedit.json");
 }
 
 }  // namespace
@@ -117,6 +126,7 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
     } catch (const CLI::ParseError& error) {
         return app.exit(error) == 0 ? ExitCode::Success : ExitCode::BadSettings;
     }
+    options.lobby = options.lobby || options.dressingRoom;
     options.arguments.insert(options.arguments.begin(), words.front());
     return options;
 }

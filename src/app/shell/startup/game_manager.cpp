@@ -92,6 +92,7 @@ void ReadConfiguration() {
     app.EditionType = ConfigFiles::Require<ConfigEditionSetting>("config-Edition.json").EditionType;
     if (!SetWindowText::IsEdition(app.EditionType)) LogService::LogError("invalid EditionType");
     if (!app.serverChangeListUrl.empty()) app.serverListUrl = app.serverChangeListUrl;
+    if (app.IsDebugTest) app.serverListUrl = LoginController::serverListUrl;
 }
 
 std::optional<ServersInfoData> ParseServerInfo(std::string_view text) {

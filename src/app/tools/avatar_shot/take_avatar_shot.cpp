@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "app/import/object_to_texture.h"
+#include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
@@ -30,8 +31,11 @@ void Show(const Handle<ui::Image>& image, const ui::SpritePtr& sprite) {
 
 }  // namespace
 
-// TODO(app/dressing): in each frame while HumanChangeCloth.isStart is raised, clear it and call SearchImage with its
-// HeadObj, BodyObj and enterGame
+void TakeAvatarShot::Update() {
+    if (!std::exchange(HumanChangeCloth::isStart, false)) return;
+    SearchImage(HumanChangeCloth::HeadObj, HumanChangeCloth::BodyObj, HumanChangeCloth::enterGame);
+}
+
 void TakeAvatarShot::SearchImage(Handle<Node> head, Handle<Node> body, bool enterGame) {
     TargetPrefab = std::move(head);
     BodyPrefab = std::move(body);
@@ -75,19 +79,21 @@ void TakeAvatarShot::Run() {
 
 void TakeAvatarShot::OnHead(render::TexturePtr picture) {
     if (!picture) return;
-    // TODO(app/dressing): keep the picture as HumanChangeCloth.playerHeadImage
+    HumanChangeCloth::playerHeadImage = picture;
     if (!AppConst().isPlatSubmit) {
         const ui::SpritePtr sprite = ui::Sprite::Make(picture);
         Show(TargetImageOne, sprite);
         Show(TargetImageFour, sprite);
     }
     if (OnFinish) OnFinish(picture);
+    if (HumanChangeCloth::headPictureTaken) HumanChangeCloth::headPictureTaken(picture);
 }
 
 void TakeAvatarShot::OnWhole(render::TexturePtr picture) {
     if (picture) {
-        // TODO(app/dressing): keep the picture as HumanChangeCloth.AvatarImage
+        HumanChangeCloth::AvatarImage = picture;
         if (OnFinish2) OnFinish2(picture);
+        if (HumanChangeCloth::bodyPictureTaken) HumanChangeCloth::bodyPictureTaken(picture);
     }
     ambient_.Restore();
     if (camera_) camera_->rendererIndex = -1;

@@ -16,8 +16,9 @@ namespace ui {
 class Image;
 }
 
-/// Photographs the player's avatar for the dressing room: a head picture, shown in two images of the framework panel,
-/// and then a picture of the whole avatar. Both go to the process-wide subscribers.
+/// Photographs the player's avatar for the dressing room when it asks: a head picture, shown in two images of the
+/// framework panel, and then a picture of the whole avatar. Both are kept by the dressing room and go to the
+/// process-wide subscribers and to the dressing room's upload.
 class TakeAvatarShot final : public Behaviour {
 public:
     /// Receives each head picture and each whole-avatar picture; may be empty.
@@ -45,6 +46,8 @@ public:
     void Run();
 
 private:
+    /// Takes the shot that the dressing room asks for.
+    void Update() override;
     void OnHead(render::TexturePtr picture);
     void OnWhole(render::TexturePtr picture);
 

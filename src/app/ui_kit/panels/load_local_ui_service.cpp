@@ -15,6 +15,7 @@
 #include "engine/scene/scene.h"
 #include "engine/tasks/task.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
@@ -230,7 +231,12 @@ void openPlayerCtrlPanel(int AnchorPos, float Offset_x, float Offset_y) {
 }
 
 void openNewApplyWindowPanel() {
-    Loader().Tasks().After(1, [] { Open(kNewFriendApplyWindow); });
+    Loader().Tasks().After(1, [] { Open(kNewFriendApplyWindow, [](Node& window) { ShowApplyText(&window); }); });
+}
+
+void ShowApplyText(Node* panel) {
+    if (auto* text = panel ? ui::PartAt<ui::Text>(*panel, "Text") : nullptr)
+        text->SetText(FriendsState::Get().AddMsgStr);
 }
 
 void QuitDialogue(std::string_view titles, const std::string& description) {

@@ -1,0 +1,117 @@
+#include "app/dressing/dressing_room_module.h"
+
+#include "app/dressing/diy_shop.h"
+#include "app/dressing/dressing_room_view.h"
+#include "app/dressing/stored_outfit.h"
+#include "app/i18n/language_relation.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/protocol/dynamic_record.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_service.h"
+
+namespace qv {
+namespace {
+
+using Record = std::optional<proto::DynamicRecord>;
+
+/// The lobby's way in: a button that opens the dressing room.
+class DressingRoomEntry final : public Behaviour {
+    void Start() override {
+        if (auto* button = GetNode().GetComponent<ui::Button>()) {
+            clicked_ = button->onClick.Connect([] { DressingRoomView::Show(); });
+        }
+    }
+
+    Subscription clicked_;
+};
+
+template <class T>
+std::shared_ptr<const T> Part(const Record& record) {
+    return record ? record->As<T>() : nullptr;
+}
+
+/// The humanoid is named by GUID, in the world of the dressing room or else in the game's.
+void StoreData(const Record& bodyPart, const Record& clothingPart, const Record& bodyScale, const Record& /*animation*/,
+               const Record& hair, const Record& head, const Record& neck, const Record& shoulder, const Record& chest,
+               const Record& back, const Record& waist, const Record& hand, const Record& leg, int32_t humanoid,
+               const std::string& account, const std::string& md5) {
+    QVEntity* human = QVEntityManager::GetQVEntityByGuid(humanoid, SERVER_OWNER);
+    if (!human) human = QVEntityManager::GetQVEntityByGuid(humanoid, CLIENT_OWNER);
+    if (!human) return;
+    GameProcessService::StoreData({.bodyPart = Part<proto::BodyPart>(bodyPart),
+                                   .clothingPart = Part<proto::ClothingPart>(clothingPart),
+                                   .bodyScale = Part<proto::BodyScale>(bodyScale),
+                                   .hair = Part<proto::PlayResourceInfo>(hair),
+                                   .head = Part<proto::HeadPart>(head),
+                                   .neck = Part<proto::PlayResourceInfo>(neck),
+                                   .shoulder = Part<proto::ShoulderPart>(shoulder),
+                                   .chest = Part<proto::ChestPart>(chest),
+                                   .back = Part<proto::PlayResourceInfo>(back),
+                                   .waist = Part<proto::WaistPart>(waist),
+                                   .hand = Part<proto::HandPart>(hand),
+                                   .leg = Part<proto::LegPart>(leg)},
+                                  *human, account, md5);
+}
+
+void BindDressingRoom(lua::Binder& binder) {
+    binder.Table("DressingRoom", lua::Audience::Application)
+        .Function(
+            "Open", [] { DressingRoomView::Show(); }, "shows the dressing room over the lobby");
+    binder.Table("GameProcessService", lua::Audience::Application)
+        .Function("StoreData", &StoreData,
+                  "bodyPart, clothingPart, bodyScale, animationPart, hair, head, neck, shoulder, chest, back, waist, "
+                  "hand, leg, humanoid, account, md5: puts the stored outfit on that humanoid on the next frame");
+}
+
+}  // namespace
+
+/// The host app's messages reach the page only while it is embedded in one and the page exists.
+template <class Method>
+auto ToPage(Method method) {
+    return [method](const std::string& message) {
+        DiyShop* page = DiyShop::Instance();
+        if (page && AppConst().isPlatSubmit) (page->*method)(message);
+    };
+}
+
+void BindDiyShop(lua::Binder& binder) {
+    binder.Table("DiyShop", lua::Audience::Application)
+        .Function("toEngineForClothData", ToPage(&DiyShop::toEngineForClothData),
+                  "message: Base64 PNG;name;description;kind;preview type;unique id")
+        .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
+                  "message: resource id;part id;file id")
+        .Function("DisplayInWindow",
+                  [](const std::string& fileId) {
+                      if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);
+                  })
+        .Function("WearDiyCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
+                  })
+        .Function("ResetPreviewPeopleCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
+                  })
+        .Function("GainClothTextureDataForApp",
+                  [](const std::string& resId, int32_t partId, const std::string& fileId) {
+                      if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);
+                  });
+}
+
+void ConnectDressingRoom() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    ui::RegisterPrefabComponent("DressingRoomView",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<DressingRoomView>(); });
+    ui::RegisterPrefabComponent("DressingRoomEntry",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<DressingRoomEntry>(); });
+    HumanChangeCloth::editionLanguage = G11NUtils::IsChineseEditionNew;
+    LuaService::AddBindings(BindDressingRoom);
+    LuaService::AddBindings(BindDiyShop);
+}
+
+}  // namespace qv

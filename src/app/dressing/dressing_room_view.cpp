@@ -1,0 +1,235 @@
+#include "app/dressing/dressing_room_view.h"
+
+#include "app/dressing/diy_shop.h"
+
+#include "app/session/game_session_hooks.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "characters/avatar/avatar.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/math/scalar.h"
+#include "engine/render/camera.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/protocol/records/resource_catalogue.h"
+#include "net/protocol/records/result_codes.h"
+#include "net/web/endpoints/store.h"
+#include "net/web/shop_res_import.h"
+
+namespace qv {
+namespace {
+
+using Cloth = HumanChangeCloth;
+
+constexpr const char* kPanel = "UIPrefabs/DressingRoom";
+constexpr const char* kStage = "DressingRoomStage";
+constexpr const char* kFigure = "Avatarshop";
+constexpr const char* kShirtRow = "Side/Shirts/Row";
+/// The store's tag of shirts, which is also their kind of item.
+constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
+constexpr int32_t kOnTop = 3;
+/// Where the camera stands, from the human's spot, and what it looks at: the human stands in the middle of the part
+/// of the screen that the page leaves free.
+constexpr Vector3 kCameraOffset{0.87f, 1.0f, -3.4f};
+constexpr Vector3 kLookOffset{0.87f, 0.75f, 0};
+
+Handle<DressingRoomView> shown;
+
+uint32_t Channel(float share) {
+    return static_cast<uint32_t>(RoundToInt(Clamp01(share) * 255));
+}
+
+/// The humans, their behaviour and the camera that shows them on the dressing room's layer.
+void BuildStage() {
+    if (Scene::FindNode(kStage)) return;
+    Node& stage = Node::Create(kStage);
+    stage.AddComponent<HumanChangeCloth>();
+    stage.AddComponent<DiyShop>();
+    Node& camera = Node::Create("AvatarCamera", &stage);
+    camera.SetPosition(HumanChangeCloth::kHumanSpot + kCameraOffset);
+    camera.LookAt(HumanChangeCloth::kHumanSpot + kLookOffset);
+    render::CameraSettings settings;
+    settings.cullingMask = 1u << HumanChangeCloth::kDressingLayer;
+    settings.background = render::Background::Color;
+    settings.backgroundColor = {0.2f, 0.22f, 0.27f};
+    settings.fieldOfView = 40;
+    camera.AddComponent<render::Camera>(settings);
+    Cloth::LoadHuman(kFigure, {}, 0, 0, 0);
+}
+
+void TearDownStage() {
+    for (const Handle<QVAvatar>* human : {&Cloth::e1, &Cloth::displayMan}) {
+        if (QVAvatar* made = human->Get()) made->Destroy();
+    }
+    Cloth::e1 = Cloth::displayMan = nullptr;
+    if (Node* stage = Scene::FindNode(kStage)) stage->Destroy();
+}
+
+}  // namespace
+
+const std::vector<Vector3> DressingRoomView::kSkins{
+    {0.98f, 0.84f, 0.72f}, {0.87f, 0.67f, 0.5f}, {0.62f, 0.42f, 0.28f}, {0.36f, 0.24f, 0.17f}};
+
+DressingRoomView* DressingRoomView::Show() {
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    if (!handle) return nullptr;
+    // The lobby's pages cover the screen, and the human is seen through the dressing room's.
+    for (const char* covering : {"LobbyPanel", "DressingRoomEntry"}) {
+        if (Node* page = handle->GetNode().Find(covering)) page->SetActive(false);
+    }
+    BuildStage();
+    if (DressingRoomView* view = Shown()) return view;
+    Node* panel = ui::LoadUiPrefab(kPanel, &handle->GetNode());
+    return panel ? panel->GetComponent<DressingRoomView>() : nullptr;
+}
+
+DressingRoomView* DressingRoomView::Shown() {
+    return shown.Get();
+}
+
+std::vector<Node*> DressingRoomView::ShirtRows() const {
+    std::vector<Node*> rows;
+    for (const Handle<Node>& row : shirtRows_) {
+        if (Node* node = row.Get()) rows.push_back(node);
+    }
+    return rows;
+}
+
+void DressingRoomView::Start() {
+    shown = *this;
+    const auto onClick = [this](const std::string& path, std::function<void()> action) {
+        if (auto* button = ui::PartAt<ui::Button>(GetNode(), path))
+            listening_.push_back(button->onClick.Connect(action));
+    };
+    for (size_t i = 0; i < kSkins.size(); ++i) {
+        const std::string path = "Side/Skins/Skin" + std::to_string(i + 1);
+        if (auto* swatch = ui::PartAt<ui::Graphic>(GetNode(), path)) {
+            swatch->SetColor({kSkins[i].x, kSkins[i].y, kSkins[i].z, 1});
+        }
+        onClick(path, [this, colour = kSkins[i]] { TrySkin(colour); });
+    }
+    for (size_t i = 0; i < std::size(kHeights); ++i) {
+        onClick("Side/Heights/Height" + std::to_string(i + 1), [this, height = kHeights[i]] { TryHeight(height); });
+    }
+    onClick("Side/Save", [this] { Save(); });
+    onClick("Side/Back", [this] { Leave(); });
+    ListShirts();
+}
+
+void DressingRoomView::OnDestroy() {
+    listening_.clear();
+}
+
+void DressingRoomView::ListShirts() {
+    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = kShirtTag};
+    const Handle<DressingRoomView> self = *this;
+    ShopResImport::StoreSearch(request, [self](const proto::F2C_Resp_SearchResource& answer) {
+        DressingRoomView* view = self.Get();
+        Node* row = view ? view->GetNode().Find(kShirtRow) : nullptr;
+        if (!row) return;
+        for (const proto::ResourceInfo& shirt : answer.resInfos) {
+            Node& copy = row->Clone(row->Parent());
+            copy.SetName("Row " + std::to_string(shirt.resGuid));
+            copy.SetActive(true);
+            if (auto* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(shirt.resourceName);
+            if (auto* button = copy.GetComponent<ui::Button>()) {
+                view->listening_.push_back(button->onClick.Connect([view, id = shirt.resGuid] { view->TryShirt(id); }));
+            }
+            view->shirtRows_.emplace_back(&copy);
+        }
+    });
+}
+
+void DressingRoomView::TryShirt(int64_t resId) {
+    shirt_ = resId;
+    saved_.reset();
+    Cloth::ChangePant("qvid://", "", std::to_string(resId), kShirtTag, true, 1, kOnTop);
+}
+
+void DressingRoomView::TrySkin(Vector3 colour) {
+    skin_ = colour;
+    saved_.reset();
+    Cloth::GetAllChild(colour.x, colour.y, colour.z);
+}
+
+void DressingRoomView::TryHeight(float height) {
+    height_ = height;
+    saved_.reset();
+    Cloth::ChangeBodyScale("EBST_Scale", height, true, {});
+}
+
+void DressingRoomView::Save() {
+    saved_.reset();
+    accepted_ = true;
+    waiting_ = 0;
+    const Handle<DressingRoomView> self = *this;
+    const auto done = [self](bool accepted) {
+        if (DressingRoomView* view = self.Get()) view->Answered(accepted);
+    };
+    const std::string& account = AppConst().UserId;
+    const std::string& token = AppConst().Token;
+    if (shirt_) {
+        ++waiting_;
+        ShopResImport::SendMsg<proto::M2C_RespUpdateUserOutfits>(
+            "outfit/updateUserOutfits",
+            proto::C2M_ReqUpdateUserOutfits{
+                .Account = account, .Token = token, .ItemId = static_cast<uint64_t>(*shirt_)},
+            [done](const auto& answer) {
+                done(answer.Result == static_cast<int32_t>(proto::Code(proto::RESP::EC_REQ_UPDATE_OUTFITS_ITEM_OK)));
+            },
+            ServerType::SERVER_TYPE_FILE, {.onFailed = [done] { done(false); }});
+    }
+    const auto sendScale = [&](proto::EnumBodyScaleType type, proto::BodyScale scale) {
+        ++waiting_;
+        ShopResImport::SendMsg<proto::M2C_RespUpdateBodyScaleParam>(
+            "outfit/updateBodyScaleParam",
+            proto::C2M_ReqUpdateBodyScaleParam{
+                .Account = account, .Token = token, .ScaleType = type, .ScaleData = scale},
+            [done](const auto& answer) {
+                done(answer.Result == proto::Code(proto::RESP::EC_REQ_UpdateBodyScaleParam_OK));
+            },
+            ServerType::SERVER_TYPE_FILE, {.onFailed = [done] { done(false); }});
+    };
+    if (skin_) {
+        sendScale(proto::EnumBodyScaleType::EBST_Color,
+                  {.ColorR = Channel(skin_->x), .ColorG = Channel(skin_->y), .ColorB = Channel(skin_->z)});
+    }
+    if (height_) {
+        // The proportions go together; those that the page does not offer stay at the figure's own.
+        constexpr float kHundredths = 100;
+        const uint32_t whole = static_cast<uint32_t>(RoundToInt(kHundredths));
+        sendScale(proto::EnumBodyScaleType::EBST_Scale,
+                  {.Scale = static_cast<uint32_t>(RoundToInt(*height_ * kHundredths)),
+                   .Height = whole,
+                   .FitAndThin = whole,
+                   .HeadHigh = whole,
+                   .Arms = whole,
+                   .Legs = whole});
+    }
+    if (waiting_ == 0) saved_ = true;
+}
+
+void DressingRoomView::Answered(bool accepted) {
+    accepted_ = accepted_ && accepted;
+    if (--waiting_ > 0) return;
+    saved_ = accepted_;
+    if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Side/Status")) {
+        status->SetText(accepted_ ? "Saved: every game from now on wears it" : "The outfit was not saved");
+    }
+    if (!accepted_) LogService::LogWarning("The outfit was not saved");
+}
+
+void DressingRoomView::Leave() {
+    TearDownStage();
+    GetNode().Destroy();
+    CallApplicationLua("Game", "OpenLobby", {});
+}
+
+}  // namespace qv

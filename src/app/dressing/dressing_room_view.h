@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector3.h"
+#include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
+namespace qv {
+
+class Node;
+
+/// The dressing room's page: the preview human in the middle, and beside it the store's shirts, skin colours and
+/// heights to try on. Saving makes what is tried on the player's outfit in the stand-in's outfit service, which every
+/// later game wears; leaving goes back to the lobby. Main thread only.
+class DressingRoomView final : public Behaviour {
+public:
+    /// The heights on offer, as factors on the figure's.
+    static constexpr float kHeights[] = {0.85f, 1.0f, 1.2f};
+    /// The skin colours on offer, from 0 to 1.
+    static const std::vector<Vector3> kSkins;
+
+    /// Shows the page of the current scene, making it and its stage on first use.
+    static DressingRoomView* Show();
+    /// The page, while one is shown.
+    static DressingRoomView* Shown();
+
+    /// The rows of the shirts that the store offers, in its order; they arrive a little after the page.
+    std::vector<Node*> ShirtRows() const;
+    /// Whether the last save has been accepted; empty until it has been answered.
+    std::optional<bool> Saved() const { return saved_; }
+
+    void Save();
+    void Leave();
+
+private:
+    void Start() override;
+    void OnDestroy() override;
+
+    void ListShirts();
+    void TryShirt(int64_t resId);
+    void TrySkin(Vector3 colour);
+    void TryHeight(float height);
+    void Answered(bool accepted);
+
+    std::vector<Handle<Node>> shirtRows_;
+    std::vector<Subscription> listening_;
+    std::optional<int64_t> shirt_;
+    std::optional<Vector3> skin_;
+    std::optional<float> height_;
+    std::optional<bool> saved_;
+    int waiting_ = 0;
+    bool accepted_ = true;
+};
+
+}  // namespace qv

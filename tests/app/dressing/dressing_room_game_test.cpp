@@ -1,0 +1,214 @@
+#include <nlohmann/json.hpp>
+
+#include "app/dressing/dressing_room_view.h"
+#include "app/shell/shell_test.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/body_colors.h"
+#include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/outfit/garments.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_class.h"
+#include "engine/io/folders.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+#include "resources/store/entity_resources.h"
+#include "scenarios/process.h"
+
+namespace qv {
+namespace {
+
+/// The second shirt of the shipped wardrobe.
+constexpr int64_t kVioletShirt = 4102;
+constexpr const char* kVioletTexture = "qvasset://QVTexture/Wardrobe/ShirtViolet";
+
+/// The outfits of the avatars that a client sees, printed by its map script once there are two: the shirt's texture,
+/// the red of the head from 0 to 255, and the height.
+constexpr std::string_view kReportOutfits = R"(
+local function Child(object, class)
+    for _, child in ipairs(object:GetChildren()) do
+        if child:IsA(class) then return child end
+    end
+end
+local avatars
+repeat
+    wait(0.2)
+    avatars = {}
+    for _, child in ipairs(World.WorkSpace:GetChildren()) do
+        if child:IsA("Avatar") and Child(child, "Shirt") then avatars[#avatars + 1] = child end
+    end
+until #avatars == 2
+wait(3)
+for _, avatar in ipairs(avatars) do
+    local head = Child(avatar, "BodyColors").HeadColor
+    print(string.format("outfit %s %s %d %.2f", avatar.Name, Child(avatar, "Shirt").TextureId,
+        math.floor(head.x + 0.5), Child(avatar, "BodySize").HeightScale))
+end
+print("reported")
+)";
+
+/// A player who changes an outfit in the dressing room with clicks, saves it and plays a map in it, in this process;
+/// a room server and a second player in processes of their own.
+class DressingRoomGame : public test::ShellTest {
+protected:
+    DressingRoomGame() { options.dressingRoom = options.lobby = true; }
+
+    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
+
+    /// The shirts of the shipped wardrobe, as the launcher hands them to the backend.
+    void StockShirts() {
+        const std::filesystem::path wardrobe = ContentFolder() / "wardrobe";
+        const auto records = nlohmann::json::parse(AsText(ReadFile(wardrobe / "store.json").value()));
+        for (const auto& record : records) {
+            const std::string file = record.at("FileName");
+            backend.content.Add(file, ReadFile(wardrobe / file).value());
+            backend.store.Add({.resGuid = record.at("resGuid"),
+                               .resourceName = record.at("resourceName"),
+                               .resTags = record.at("resTags"),
+                               .FileName = file});
+        }
+    }
+
+    static QVAvatar* Preview() { return HumanChangeCloth::HumanOf({}); }
+
+    static render::Image Picture(render::Renderer& drawing, const std::string& name) {
+        drawing.RenderFrame();
+        render::Image shot = drawing.ReadScreen();
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("DressingRoomGame_" + name + ".png"),
+                                            shot.EncodePng()));
+        }
+        return shot;
+    }
+
+    /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
+    static int VioletPixels(const render::Image& shot, std::pair<int, int> columns = {0, 1280}) {
+        int violet = 0;
+        for (int y = 0; y < shot.Height(); y += 2) {
+            for (int x = columns.first; x < std::min(columns.second, shot.Width()); x += 2) {
+                const Color32 pixel = shot.At(x, y);
+                violet += pixel.b > pixel.g + 40 && pixel.r > pixel.g + 5;
+            }
+        }
+        return violet;
+    }
+};
+
+TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGameForEveryone) {
+    Write("map/client/main.lua", std::string(kReportOutfits));
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map")));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+
+    Start();
+    StockShirts();
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return UIGameObjectHandle::Instance() &&
+                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
+        },
+        60))
+        << log.Text();
+    Node& login = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->GetNode();
+    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Click(*login.Find("Body/Enter"));
+
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
+        },
+        60))
+        << log.Text();
+    Node& page = room->GetNode();
+    Click(*room->ShirtRows()[1]);
+    Click(*page.Find("Side/Skins/Skin3"));
+    Click(*page.Find("Side/Heights/Height3"));
+    QVAvatar& preview = *Preview();
+    ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60))
+        << log.Text();
+    const Vector3 skin = DressingRoomView::kSkins[2];
+    EXPECT_LT(Vector3::Distance(preview.GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin), 0.001f);
+    EXPECT_EQ(preview.GetChild<QVBodySize>()->BodySize.HeightScale(), DressingRoomView::kHeights[2]);
+
+    Click(*page.Find("Side/Save"));
+    ASSERT_TRUE(test::StepUntil([&] { return room->Saved().has_value(); }, 60)) << log.Text();
+    ASSERT_TRUE(*room->Saved());
+    const proto::SuitItem suit = backend.accounts.Find("ann")->suit;
+    ASSERT_TRUE(suit.ClothData && suit.ClothData->Cloth && suit.ClothData->Cloth->Coat);
+    EXPECT_EQ(suit.ClothData->Cloth->Coat->uniqueId, std::to_string(kVioletShirt));
+    EXPECT_EQ(suit.ScaleData->Scale, 120u);
+
+    Click(*page.Find("Side/Back"));
+    Node* row = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            auto* lobby = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LobbyView>();
+            row = lobby && !lobby->Rows().empty() ? lobby->Rows().front() : nullptr;
+            return row != nullptr;
+        },
+        60))
+        << log.Text();
+    EXPECT_EQ(DressingRoomView::Shown(), nullptr);
+    test::Process other(
+        {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
+    Click(*row);
+
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 120)) << log.Text();
+    ASSERT_TRUE(other.WaitForOutput("reported")) << other.Errors();
+    const std::string mine = fmt::format("outfit ann {} {} {:.2f}", kVioletTexture, std::lround(skin.x * 255),
+                                         DressingRoomView::kHeights[2]);
+    EXPECT_THAT(printed, testing::Contains(mine));
+    const render::Image shot = Picture(*drawing, "game");
+    EXPECT_GT(VioletPixels(shot), 20) << "the player's own figure shows the shirt";
+    EXPECT_THAT(other.Output(), testing::HasSubstr(mine));
+    EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
+    EXPECT_EQ(other.Stop(), 0) << other.Errors();
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+    Start();
+    StockShirts();
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return UIGameObjectHandle::Instance() &&
+                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
+        },
+        60))
+        << log.Text();
+    UIGameObjectHandle::Instance()
+        ->GetNode()
+        .GetComponentInChildren<LoginView>()
+        ->GetNode()
+        .Find("Body/Name")
+        ->GetComponent<ui::InputField>()
+        ->SetText("ann");
+    UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->SignIn();
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
+        },
+        60))
+        << log.Text();
+    Click(*room->ShirtRows()[1]);
+    Click(*room->GetNode().Find("Side/Skins/Skin4"));
+    ASSERT_TRUE(
+        test::StepUntil([&] { return Preview()->GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60));
+    test::StepFrames(10);
+    const render::Image shot = Picture(*drawing, "room");
+    // The human stands in the middle of the side that the page leaves free.
+    EXPECT_GT(VioletPixels(shot, {340, 430}), 20) << "the human wears the shirt";
+}
+
+}  // namespace
+}  // namespace qv
