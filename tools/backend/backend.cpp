@@ -22,6 +22,7 @@ Backend::Backend(const Options& options)
       presence(server, accounts, match, initKey),
       store(server, content),
       outfits(server, accounts, store),
+      videoAnimation(server),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

@@ -23,6 +23,7 @@
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/video_animation_service.h"
 #include "backend/voice_relay.h"
 
 namespace qv::backend {
@@ -61,6 +62,8 @@ public:
     std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "config_transfer.json" of an editor that transfers maps through this backend.
     static std::string TransferConfig() { return MapTransfer::ClientSettings(); }
+    /// The "config_KConfig.json" of a client that turns videos into dances here.
+    std::string VideoAnimationConfig() const { return videoAnimation.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -74,6 +77,7 @@ public:
     PresenceService presence;
     StoreCatalogue store;
     OutfitService outfits;
+    VideoAnimationService videoAnimation;
     FileService files;
     GameDataService gameData;
     GameShop shop;
