@@ -18,12 +18,12 @@ files["content/lua"] = {
 files["content/lua/Logic"] = {
     read_globals = {
         "AppPanels", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
-        "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
+        "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
         "PlayerSuitItem", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
-        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil",
+        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "SearchPanel",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

@@ -2,9 +2,12 @@
 // built-in plate with a name, a bar and its numbers on a small canvas of the world. Each frame every avatar moves and
 // its plate updates as the avatar's frame does (it follows the head, turns to the camera and checks its distance),
 // every tenth frame one of them takes a hit that the plate's bar and numbers show, and the plates are laid out and
-// collected as a camera does. It measures the processor time of such a frame for all twenty.
+// collected as a camera does. It measures the processor time of such a frame for all twenty, in the best of five
+// rounds of 400 frames.
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -56,7 +59,8 @@ QVAvatar& AddAvatar(const QVEntity& workspace, int number) {
 int main() {
     using namespace qv;
     constexpr int kPlates = 20;
-    constexpr int kFrames = 2000;
+    constexpr int kRounds = 5;
+    constexpr int kFrames = 400;
     RegisterPartClasses();
     RegisterAvatarClasses();
     ConnectAvatars();
@@ -83,33 +87,40 @@ int main() {
     ui::UiSystem::LayoutAll();
 
     size_t items = 0;
-    const double frame = bench::SecondsOf([&] {
-        for (int f = 0; f < kFrames; ++f) {
-            for (int k = 0; k < kPlates; ++k) {
-                const float angle = static_cast<float>(f) * 0.01f + static_cast<float>(k);
-                avatars[k]->Transform.SetPosition({static_cast<float>(k % 5 - 2) * 3 + std::sin(angle), 0,
-                                                   static_cast<float>(k / 5) * 4 + 8 + std::cos(angle)});
-                plates[k]->OnUpdate();
-            }
-            // A hit every tenth frame, six a second, is a lively fight.
-            if (f % 10 == 0) {
-                QVHumanoidComponent& humanoid = avatars[f / 10 % kPlates]->Humanoid;
-                humanoid.Health.Set(200 - f / 10 % 200);
-            }
-            ui::UiSystem::LayoutAll();
-            render::DrawList list;
-            const render::View view = camera.GetView();
-            for (const AvatarHealthController* plate : plates) {
-                plate->Root()->GetComponent<ui::Canvas>()->Collect(view, list);
-            }
-            items = list.items.size();
+    int f = 0;
+    const auto frame = [&] {
+        for (int k = 0; k < kPlates; ++k) {
+            const float angle = static_cast<float>(f) * 0.01f + static_cast<float>(k);
+            avatars[k]->Transform.SetPosition({static_cast<float>(k % 5 - 2) * 3 + std::sin(angle), 0,
+                                               static_cast<float>(k / 5) * 4 + 8 + std::cos(angle)});
+            plates[k]->OnUpdate();
         }
-    });
+        // A hit every tenth frame, six a second, is a lively fight.
+        if (f % 10 == 0) {
+            QVHumanoidComponent& humanoid = avatars[f / 10 % kPlates]->Humanoid;
+            humanoid.Health.Set(200 - f / 10 % 200);
+        }
+        ui::UiSystem::LayoutAll();
+        render::DrawList list;
+        const render::View view = camera.GetView();
+        for (const AvatarHealthController* plate : plates) {
+            plate->Root()->GetComponent<ui::Canvas>()->Collect(view, list);
+        }
+        items = list.items.size();
+        ++f;
+    };
+    // The best of a few rounds, which the other work of a busy machine disturbs least.
+    double best = std::numeric_limits<double>::max();
+    for (int round = 0; round < kRounds; ++round) {
+        best = std::min(best, bench::SecondsOf([&] {
+                            for (int n = 0; n < kFrames; ++n) frame();
+                        }));
+    }
     // The hits reached the bars: the last plate hit reads its avatar's health.
-    const int last = (kFrames - 1) / 10 % kPlates;
+    const int last = (f - 1) / 10 % kPlates;
     const Node* numbers = plates[last]->Root()->Find("Health Bar BackGround/Health/Image/Currenthp");
     if (numbers->GetComponent<ui::Text>()->GetText() != std::to_string(avatars[last]->Humanoid.Health())) return 2;
-    bench::PrintFigure("billboards_us", frame / kFrames * 1e6);
+    bench::PrintFigure("billboards_us", best / kFrames * 1e6);
     bench::PrintFigure("billboards_batches", static_cast<double>(items));
     QVEntityManager::ClearAllQVEntity();
     FrameLoop::Reset();

@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <sstream>
 #include <thread>
 
+#include "engine/audio/clip.h"
+#include "engine/audio/wav.h"
+#include "engine/base/text.h"
+#include "engine/io/files.h"
+#include "engine/math/scalar.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
@@ -172,6 +178,62 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "after ann"})");
     ASSERT_TRUE(Shows(bob, "ChatPanel/Lines", "carol: after ann")) << bob.Errors();
     EXPECT_THAT(Shown(bob, "ChatPanel/Lines"), ::testing::Not(::testing::HasSubstr("are you there")));
+}
+
+/// Once both players are in, the server opens the voice and puts them in channel 1.
+constexpr std::string_view kOpenTheChannel = R"(
+repeat wait(0.1) until #World.Players:GetChildren() >= 2
+ScriptApiHelper.EnableVoice(true)
+for _, player in ipairs(World.Players:GetChildren()) do ScriptApiHelper.JoinChannel(player.QV___Guid, 1) end
+)";
+
+/// Each player opens the microphone and listens: both are shut until a player chooses.
+constexpr std::string_view kSpeakAndListen = R"(
+local me, player = ScriptApiHelper.getMainPlayerIdForLua()
+repeat
+    wait(0.1)
+    for _, each in ipairs(World.Players:GetChildren()) do
+        if each.PlayerUid == me then player = each end
+    end
+until player
+ScriptApiHelper.OpenLocalMic(tostring(player.QV___Guid), true)
+ScriptApiHelper.LocalMuteAllUsers(false)
+print("listening")
+)";
+
+TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
+    // Two seconds of a steady tone, which loops without a seam.
+    constexpr double kHertz = 440;
+    constexpr float kAmplitude = 0.25f;
+    std::vector<float> tone(2 * 48000);
+    for (size_t t = 0; t < tone.size(); ++t)
+        tone[t] = kAmplitude * float(std::sin(2 * kPi * kHertz * double(t) / 48000));
+    Write("tone.wav", AsText(audio::EncodeWav(tone, 1, 48000)));
+    OpenRoom(kOpenTheChannel, kSpeakAndListen);
+    test::Process server = Server();
+    const std::string config = dataFolder / "config";
+    test::Process ann(
+        {"--headless", "--log", "--config", config, "--account", "ann", "--voice-from", dataFolder / "tone.wav"});
+    const auto heard = dataFolder / "heard.wav";
+    test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard});
+    ASSERT_TRUE(WaitForLog(bob, "[Voice] hearing ann")) << bob.Errors() << ann.Errors() << server.Errors();
+    // Long enough for a steady stretch of the voice after the first frames, however slow the frames come.
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_EQ(bob.Stop(), 0) << bob.Errors();
+
+    const auto played = audio::Clip::Decode(*ReadFile(heard));
+    ASSERT_EQ(played->Channels(), 2);
+    const std::span<const int16_t> samples = played->Samples();
+    // The last half second, one channel: the tone, at about the level at which it was said.
+    const size_t from = samples.size() - std::min(samples.size(), size_t(48000));
+    size_t crossings = 0;
+    float peak = 0;
+    for (size_t i = from + 2; i < samples.size(); i += 2) {
+        crossings += samples[i - 2] < 0 && samples[i] >= 0;
+        peak = std::max(peak, std::abs(float(samples[i])) / 32767 / kAmplitude);
+    }
+    EXPECT_NEAR(double(crossings) / 0.5, kHertz, 40);
+    EXPECT_GT(peak, 0.3f);
 }
 
 }  // namespace

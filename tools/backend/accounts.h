@@ -13,6 +13,8 @@ struct User {
     std::string token;
     std::string nickName;
     proto::SuitItem suit;
+    /// The address of the user's head portrait; empty for none.
+    std::string headPortrait;
 };
 
 /// The users that the backend knows.

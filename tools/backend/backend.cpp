@@ -20,6 +20,7 @@ Backend::Backend(const Options& options)
       rooms(server),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
+      profiles(server, accounts),
       store(server, content),
       outfits(server, accounts, store),
       videoAnimation(server),
@@ -51,7 +52,7 @@ Backend::Backend(const Options& options)
         voice = std::make_unique<VoiceRelay>();
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
-    server.Listen(options.port);
+    server.Listen(options.port, options.workers);
 }
 
 Backend::~Backend() {

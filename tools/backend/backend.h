@@ -7,6 +7,7 @@
 #include "backend/accounts.h"
 #include "backend/activity_goods_service.h"
 #include "backend/chat_broker.h"
+#include "backend/co_edit_relay.h"
 #include "backend/content_server.h"
 #include "backend/file_service.h"
 #include "backend/font_archive.h"
@@ -23,6 +24,7 @@
 #include "backend/speech_service.h"
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
+#include "backend/user_profiles.h"
 #include "backend/video_animation_service.h"
 #include "backend/voice_relay.h"
 
@@ -39,6 +41,9 @@ struct Options {
     std::filesystem::path uploadFolder;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
+    /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
+    /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
+    int workers = 0;
 };
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
@@ -64,6 +69,8 @@ public:
     static std::string TransferConfig() { return MapTransfer::ClientSettings(); }
     /// The "config_KConfig.json" of a client that turns videos into dances here.
     std::string VideoAnimationConfig() const { return videoAnimation.ClientSettings(); }
+    /// The "config_coedit.json" of an editor that edits maps together with others through this backend.
+    std::string CoEditConfig() const { return coEdit.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
@@ -75,6 +82,7 @@ public:
     RoomManager rooms;
     MatchServer match;
     PresenceService presence;
+    UserProfiles profiles;
     StoreCatalogue store;
     OutfitService outfits;
     VideoAnimationService videoAnimation;
@@ -92,6 +100,7 @@ public:
     MachineTranslation translation;
     SpeechService speech;
     MapTransfer transfer;
+    CoEditRelay coEdit;
 
 private:
     std::string ServerInformation() const;

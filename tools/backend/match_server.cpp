@@ -7,6 +7,8 @@
 #include <ctime>
 #include <random>
 
+#include "net/protocol/records/map_service.h"
+
 namespace qv::backend {
 namespace {
 
@@ -48,6 +50,15 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
     : server_(server), accounts_(accounts), rooms_(rooms) {
     server.On("match/join", [this](const Request& request) { return Reply::Of(Match(request)); });
     server.On("match/maps", [this](const Request&) { return Reply::Json(ListMaps()); });
+    server.OnRecord<C2S_GetOneMyMap>("map/info", [this](const C2S_GetOneMyMap& asked) {
+        const auto map = maps_.find(uint64_t(asked.mapGuid));
+        if (map == maps_.end()) return S2C_GetMapDetailInfo{.ret = ErrorCode::Empty};
+        return S2C_GetMapDetailInfo{.mapInfos = MapAllInfo{.mapGuid = int64_t(map->second.mapId),
+                                                           .mapName = map->second.name,
+                                                           .mapFileName = map->second.fileName,
+                                                           .fileMd5 = map->second.fileMd5,
+                                                           .mapCreateAccountId = map->second.author}};
+    });
     server.On("match/playing", [this](const Request& asked) { return Reply::Of(FindPlayer(asked.Param("account"))); });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
         server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });

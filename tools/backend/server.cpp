@@ -71,7 +71,10 @@ Server::Server() : http_(std::make_unique<httplib::Server>()) {
     http_->set_keep_alive_max_count(1);
 }
 
-void Server::Listen(int port) {
+void Server::Listen(int port, int workers) {
+    if (workers > 0) {
+        http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
+    }
     // The library's own options would let two backends share a port silently.
     auto listening = std::make_shared<socket_t>();
     http_->set_socket_options([listening](socket_t socket) {
@@ -125,6 +128,11 @@ std::vector<Request> Server::Received(std::string_view path) const {
     std::vector<Request> found;
     std::ranges::copy_if(received_, std::back_inserter(found), [&](const Request& each) { return each.path == path; });
     return found;
+}
+
+void Server::ForgetRequests() {
+    const auto lock = Lock();
+    received_ = {};
 }
 
 const Server::Handler* Server::FindHandler(std::string_view path) const {

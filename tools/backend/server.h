@@ -56,8 +56,9 @@ public:
     Server();
     ~Server();
 
-    /// Starts serving; port 0 takes a free one. Throws std::runtime_error if the port cannot be had.
-    void Listen(int port);
+    /// Starts serving with `workers` threads (0: the serving library's count); port 0 takes a free one. Throws
+    /// std::runtime_error if the port cannot be had.
+    void Listen(int port, int workers = 0);
 
     /// "http://127.0.0.1:<port>/", once it listens.
     const std::string& Url() const { return url_; }
@@ -81,6 +82,8 @@ public:
     /// For tests: keeps every request from now on, for `Received`.
     void KeepRequests();
     std::vector<Request> Received(std::string_view path) const;
+    /// For tests: drops the requests kept so far, and the room they took.
+    void ForgetRequests();
 
     /// Ends the requests under way and takes no more.
     void Stop();

@@ -3,6 +3,7 @@
 #include "engine/base/console.h"
 #include "engine/io/files.h"
 #include "packer/packer.h"
+#include "packer/source_writer.h"
 
 int main(int argc, char** argv) {
     using namespace qv;
@@ -18,6 +19,9 @@ int main(int argc, char** argv) {
     map->add_option("folder", source, "The map's source folder")->required();
     map->add_option("archive", output, "The file to write")->required();
     map->add_option("--guid", mapGuid, "The map's id on the backend")->capture_default_str();
+    CLI::App* unpack = app.add_subcommand("source", "Writes a map archive back into a source folder");
+    unpack->add_option("archive", source, "The map's archive")->required();
+    unpack->add_option("folder", output, "The source folder to write")->required();
     CLI::App* templates = app.add_subcommand("templates", "Packs the bundle of built-in templates");
     templates->add_option("bundle", output, "The file to write")->required();
     CLI::App* wardrobe = app.add_subcommand("wardrobe", "Writes the stand-in store's wardrobe: its items and list");
@@ -26,6 +30,12 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     try {
+        if (unpack->parsed()) {
+            const std::optional<Bytes> archive = ReadFile(source);
+            if (!archive) throw std::runtime_error("cannot read " + source.string());
+            packer::WriteMapSource(*archive, output);
+            return EXIT_SUCCESS;
+        }
         if (wardrobe->parsed()) {
             packer::PackWardrobe(source, output);
             return EXIT_SUCCESS;

@@ -190,11 +190,23 @@ std::optional<PropertyValue> ValueOfName(const QVEntity& entity, const SourcePro
                                                   name.substr(0, kLongestQuote), form->names->JoinedNames()));
 }
 
+/// {"stored": value}: the value as the property keeps it, which gives back exactly what a saved map held.
+const Json* StoredForm(const SourceProperty& property) {
+    const Json& value = property.value;
+    return value.is_object() && value.size() == 1 && value.contains("stored") ? &value["stored"] : nullptr;
+}
+
 }  // namespace
 
 void WriteProperty(QVEntity& entity, const SourceProperty& property, const ReferenceResolver& resolve) {
     const BoundProperty target = FindRow(entity, property);
     const PropertyInfo& row = *target.info;
+    if (const Json* stored = StoredForm(property)) {
+        WriteRecord(target,
+                    {.name = property.name, .value = *stored, .scope = property.scope, .place = property.place});
+        if (row.key) target.component->SetPropertyTag(*row.key);
+        return;
+    }
     const std::optional<PropertyValue> named = ValueOfName(entity, property, row);
     if (row.type->kind == ValueKind::None) {
         WriteRecord(target, property);

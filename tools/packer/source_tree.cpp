@@ -166,8 +166,15 @@ SourceNode SourceReader::ReadNode(const Json& json, const File& file, const std:
         }
         node.guid = static_cast<int32_t>(wanted);
     }
-    if (const auto script = Text(json, "script", place))
+    if (const auto script = json.find("script"); script != json.end() && script->is_object()) {
+        // A saved map keeps here the code of a script that has no file of its own in the folder.
+        const auto path = Text(*script, "path", place + ": script");
+        const auto code = Text(*script, "code", place + ": script");
+        if (!path || !code) throw SourceError(place, "a script written out holds a \"path\" and a \"code\"");
+        node.script = SourceScript{*path, *code};
+    } else if (const auto script = Text(json, "script", place)) {
         node.script = ReadScript(file.path.parent_path(), *script, place);
+    }
     if (const Json* properties = Member(json, "properties", Json::value_t::object, place)) {
         for (const auto& property : properties->items()) {
             node.properties.push_back({property.key(), property.value(), file.scope, place + ": " + property.key()});
@@ -201,6 +208,7 @@ void MergeInto(std::vector<SourceNode>& tree, std::vector<SourceNode> additions)
             continue;
         }
         if (addition.script) same->script = std::move(addition.script);
+        if (addition.guid) same->guid = addition.guid;
         Append(same->ids, std::move(addition.ids));
         Append(same->properties, std::move(addition.properties));
         MergeInto(same->children, std::move(addition.children));

@@ -1,10 +1,15 @@
--- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it.
+-- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
+-- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again. Beside the
+-- list, the way into the dressing room.
 
 local cjson = require("cjson.safe")
 
 local AppConst = Luvrak.AppConst
 
 Lobby = {}
+
+-- The maps of the last answer, and the text that the shown ones must hold.
+local maps, query = {}, ""
 
 function Lobby.Open()
     NetworkManager.Instance:wwwRequest(AppConst.GatewayUrl .. "match/maps", "ResponseMapList")
@@ -14,18 +19,58 @@ local function PlayersText(map)
     return string.format("%d / %d playing", tonumber(map.players) or 0, tonumber(map.maxPlayers) or 0)
 end
 
+local function Show()
+    local ids, names, players = {}, {}, {}
+    local wanted = string.lower(query)
+    for _, map in ipairs(maps) do
+        local name = tostring(map.name)
+        if string.find(string.lower(name), wanted, 1, true) then
+            ids[#ids + 1] = tostring(map.mapId)
+            names[#names + 1] = name
+            players[#players + 1] = PlayersText(map)
+        end
+    end
+    AppPanels.ShowLobby(ids, names, players)
+    local list = AppPanels.LobbyList()
+    local cells = list and LoadGameCellSprite.Of(list)
+    if cells then
+        cells.luaDragFunction = Lobby.Open
+    end
+end
+
 -- The answer to the request of Open, through Network.ResponseMapList.
 function Lobby.ShowMaps(buffer)
     local answer = cjson.decode(buffer:ReadProtoBuffer())
     if type(answer) ~= "table" or type(answer.maps) ~= "table" then
         return Luvrak.Util.Log("The map list is malformed")
     end
-    local ids, names, players = {}, {}, {}
-    for _, map in ipairs(answer.maps) do
-        ids[#ids + 1] = tostring(map.mapId)
-        names[#names + 1] = tostring(map.name)
-        players[#players + 1] = PlayersText(map)
-    end
-    AppPanels.ShowLobby(ids, names, players)
+    maps = answer.maps
+    Show()
     AppPanels.ShowOverlay("DressingRoomEntry")
+end
+
+-- Shows the maps whose names hold `text`, in any case; an empty text shows them all.
+function Lobby.Filter(text)
+    query = text or ""
+    Show()
+end
+
+function Lobby.OpenSearch()
+    PanelManager.CreatePanel("Search", nil)
+end
+
+-- The search panel's module: its field keeps the text, its button applies it and closes the panel, and a click
+-- beside the box closes it too (Game.CloseSearch).
+SearchPanel = {}
+
+function SearchPanel.Awake(panel, parts)
+    local behaviour = LuaBehaviour.Of(panel)
+    local typed = query
+    behaviour:AddInputFieldOnChangeEvent(parts.s_Query, function(_, text)
+        typed = text
+    end)
+    behaviour:AddClick(parts.s_Find, function()
+        Lobby.Filter(typed)
+        Game.CloseSearch()
+    end)
 end

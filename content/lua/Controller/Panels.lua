@@ -1,5 +1,6 @@
--- The other panels that the program opens and closes on its way into and out of a game.
--- TODO(app/ui_kit): give each of these its panel
+-- The other panels that the program opens and closes on its way into and out of a game. A desktop has no frame of a
+-- host app's lobby and no panel of its own for a broken line (the quit dialogue and the network tip say so), so
+-- those are nothing here.
 
 local function NothingToShow() end
 
@@ -16,7 +17,12 @@ function ReduceHealthPanelCtrl.Hide()
 end
 
 ReduceHealthPanelCtrl.Close = ReduceHealthPanelCtrl.Hide
-panelManager = { closePanel = NothingToShow }
+-- The panels that PanelManager made for the modules.
+panelManager = {}
+
+function panelManager.closePanel(name)
+    PanelManager.ClosePanel((string.gsub(name, "Panel$", "")))
+end
 
 FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow, logOutforPlat = NothingToShow }
 
@@ -27,8 +33,10 @@ end
 
 PopupwindowPanelCtrl = {}
 
+-- Also said on the terminal, for a player who started the program from one.
 function PopupwindowPanelCtrl.ShowMessage(message)
     Launch.Announce(message)
+    AppPanels.ShowPopup(message)
 end
 
 -- The dressing room asks for this when an action that it played on its human has ended. The human's own figure

@@ -97,7 +97,18 @@ function Network.ServerKickPlayer()
     Luvrak.Util.Log("Kicked from the room")
 end
 
--- TODO(app/ui_kit): the lobby's sockets (Start, ConnectServer, OnSocket, ReqSaveGameData) and its login answers
+-- The lobby speaks to the backend over HTTP alone: the login takes a name and the map list and the rooms are web
+-- requests, so no socket message is expected. A lobby server with a socket of its own would answer here.
+function Network.OnSocket(id)
+    Luvrak.Util.LogWarning("The lobby has no use for the socket message " .. tostring(id))
+end
+
+-- A game played alone may have kept its save on this machine. No service of the backend takes such saves yet, so
+-- the save stays where it is and is offered again after the next game.
+function Network.ReqSaveGameData(_, _, mapId)
+    Luvrak.Util.Log("The save of map " .. tostring(mapId) .. " stays on this machine: no service takes it")
+end
+
 function Network.Unload()
     requestUrl, afterChatLogin = nil, nil
 end

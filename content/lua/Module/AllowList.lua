@@ -104,7 +104,11 @@ AllowList.helpers = {
         SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
         QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
         QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
-        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId
+        GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId GetLanguageSubScript
+        QVUI_ActiveInputFiled GetTextPreferredWidth GetInputFieldText GetCurrentPlatform GetAccountByStudioForLua
+        GetNickNameByStudioForLua GetNameByUid GetPlayerIconByUid CheckAssetAvailable openConsole CloseConsole
+        CheckDeveloper GetTerminals JoinChannelForLua LeaveChannelForLua SetRemoteVolumeByPlayerUidForLua OpenLocalMic
+        LocalMuteUserByPlayerCode LocalMuteUserByPlayerUid LocalMuteAllUsers QueryRecordLimit
     ]],
 }
 AllowList.views = { QVTweenService = true, ScriptApiHelper = true }

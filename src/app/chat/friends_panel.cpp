@@ -88,9 +88,9 @@ FriendsPanel::Listed FriendsPanel::FromState() {
     const FriendsState& state = FriendsState::Get();
     Listed listed;
     for (const FriendApplyListItem& item : state.IMFriendApplyList) {
-        listed.applications.push_back(item.IMUserId + "\n" + NameOf(item));
+        listed.applications.push_back({item.IMUserId, NameOf(item)});
     }
-    for (const FriendListItem& item : state.IMFriendList) listed.friends.push_back(item.IMUserId + "\n" + NameOf(item));
+    for (const FriendListItem& item : state.IMFriendList) listed.friends.push_back({item.IMUserId, NameOf(item)});
     listed.ignored = state.IgnorePlayerList;
     return listed;
 }
@@ -101,32 +101,30 @@ void FriendsPanel::Fill(const Listed& listed) {
         if (Node* node = row.Get()) node->DestroyImmediate();
     }
     rows_.clear();
-    const auto addRow = [this](const char* templatePath, const std::string& entry) -> Node* {
+    const auto addRow = [this](const char* templatePath, const Entry& entry) -> Node* {
         Node* rowTemplate = GetNode().Find(templatePath);
         if (!rowTemplate) return nullptr;
-        const size_t split = entry.find('\n');
-        const std::string id = entry.substr(0, split);
         Node& row = rowTemplate->Clone(rowTemplate->Parent());
-        row.SetName("Row " + id);
+        row.SetName("Row " + entry.id);
         row.SetActive(true);
-        if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(entry.substr(split + 1));
+        if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(entry.name);
         rows_.emplace_back(&row);
         return &row;
     };
     const auto onClick = [this](Node& row, const char* button, std::function<void()> action) {
         if (auto* found = ui::PartAt<ui::Button>(row, button)) rowListening_.push_back(found->onClick.Connect(action));
     };
-    for (const std::string& entry : listed.applications) {
+    for (const Entry& entry : listed.applications) {
         Node* row = addRow(kApplicationRow, entry);
         if (!row) break;
-        const std::string id = entry.substr(0, entry.find('\n'));
+        const std::string& id = entry.id;
         onClick(*row, "Accept", [id] { ScriptApiHelper::FriendAgreed(id, kAgree); });
         onClick(*row, "Refuse", [id] { ScriptApiHelper::FriendAgreed(id, kRefuse); });
     }
-    for (const std::string& entry : listed.friends) {
+    for (const Entry& entry : listed.friends) {
         Node* row = addRow(kFriendRow, entry);
         if (!row) break;
-        const std::string id = entry.substr(0, entry.find('\n'));
+        const std::string& id = entry.id;
         onClick(*row, "Delete", [id] { ScriptApiHelper::DelFriendByClient(id, true); });
         const bool ignored = std::ranges::find(listed.ignored, id) != listed.ignored.end();
         if (auto* word = ui::PartAt<ui::Text>(*row, "Ignore/Text")) word->SetText(ignored ? "Unignore" : "Ignore");

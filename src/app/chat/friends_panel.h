@@ -25,8 +25,14 @@ public:
     void Apply(const std::string& userCode);
 
 private:
+    /// A user as a row shows them.
+    struct Entry {
+        std::string id, name;
+        bool operator==(const Entry&) const = default;
+    };
     struct Listed {
-        std::vector<std::string> applications, friends, ignored;
+        std::vector<Entry> applications, friends;
+        std::vector<std::string> ignored;
         bool operator==(const Listed&) const = default;
     };
 

@@ -1,6 +1,7 @@
 #include "app/i18n/i18n_module.h"
 
 #include "app/i18n/language_table.h"
+#include "app/i18n/map_transfer_tool.h"
 #include "app/i18n/script_functions/i18n_bindings.h"
 #include "app/i18n/speech_service.h"
 #include "app/i18n/translate_service.h"
@@ -21,6 +22,7 @@ void RegisterI18nClasses() {
 void ConnectI18n() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
+    RegisterMapTransferTool();
 
     UiTextHooks::Get().applyText = [](const QVEntity& text, const std::string& value) {
         TranslationUtils::CaptureText(text, value);

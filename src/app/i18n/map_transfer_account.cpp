@@ -199,7 +199,7 @@ void TranslationAccount::LoginAnswered(const HttpResponse& response, bool email)
     }
     if (answer.value("code", 0) == 1) {
         if (!email) LogService::Log("PwdLogin successful");
-        // TODO(app/ui_kit): hide the panel's LoginPanel
+        panel_.HideLoginPanel();
         TransferRes(panel_.GetResList(), answer.value("openId", std::string{}), answer.value("token", std::string{}));
         return;
     }

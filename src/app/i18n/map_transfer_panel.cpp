@@ -2,9 +2,16 @@
 
 #include <algorithm>
 
+#include "app/i18n/language_relation.h"
+#include "core/helpers/files/path_utils.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
 #include "engine/base/unicode.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/dropdown.h"
+#include "engine/ui/text.h"
 
 namespace qv {
 namespace {
@@ -42,6 +49,79 @@ std::vector<std::string> TranslationMap::ShowMap(const fs::path& ownMaps) {
                              [](const fs::directory_entry& file) { return file.last_write_time(); });
     for (const fs::directory_entry& file : files) scenes_.push_back(file.path().stem().string());
     return scenes_;
+}
+
+void TranslationMap::ShowMap() {
+    selectMap_.clear();
+    try {
+        ShowMap(PathUtils::MyGameScenePath());
+    } catch (const fs::filesystem_error& failure) {
+        LogService::LogError("{0}", failure.what());
+        return;
+    }
+    for (Node* parent : {controls.Content.Get(), controls.mapContent.Get()}) {
+        if (!parent) continue;
+        for (Node* child : parent->Children().ToVector()) child->Destroy();
+    }
+    rowClicks_.clear();
+    curSelectImg = {};
+    Node* rows = controls.mapContent.Get();
+    if (Node* temp = controls.mapTemp.Get(); temp && rows) {
+        for (const std::string& name : scenes_) {
+            Node& row = temp->Clone(rows);
+            row.SetActive(true);
+            if (auto* label = row.GetComponentInChildren<ui::Text>(Inactive::Include)) label->SetText(name);
+            Handle<Node> marker = row.Find("Select");
+            if (marker) marker->SetActive(false);
+            if (auto* button = row.GetComponent<ui::Button>()) {
+                rowClicks_.push_back(button->onClick.Connect([this, name, marker] {
+                    selectMap_ = name;
+                    if (curSelectImg) curSelectImg->SetActive(false);
+                    curSelectImg = marker;
+                    if (marker) marker->SetActive(true);
+                }));
+            }
+        }
+    }
+    if (controls.SelectMapPanel) controls.SelectMapPanel->SetActive(true);
+}
+
+void TranslationMap::InitTransLangSelect() {
+    const std::vector<std::string> names{std::string(LanguageRelation::zh_baidu),
+                                         std::string(LanguageRelation::en_baidu),
+                                         std::string(LanguageRelation::cht_baidu)};
+    const auto fill = [&](ui::Dropdown* drop, const char* first) {
+        if (!drop) return;
+        drop->ClearOptions();
+        drop->AddOption({.text = first});
+        for (const std::string& name : names) drop->AddOption({.text = name});
+    };
+    fill(controls.SourceLanguageDrop.Get(), "AnyLanaguage");
+    fill(controls.TargetLanguageDrop.Get(), "LocalLanguage");
+}
+
+void TranslationMap::HideLoginPanel() {
+    if (controls.LoginPanel) controls.LoginPanel->SetActive(false);
+}
+
+void TranslationMap::ShowTips(TipsType kind, int32_t textId) {
+    tips_.push_back({kind, textId});
+    if (controls.TransTipsPanel) controls.TransTipsPanel->SetActive(true);
+    const Handle<Node> panels[] = {controls.BGVerifying, controls.BGFailed, controls.BGFailedOther, controls.BGSuccess};
+    const Handle<ui::Text> texts[] = {controls.BGVerifyingText, controls.BGFailedText, controls.BGFailedOtherText,
+                                      controls.BGSuccessText};
+    const auto index = static_cast<size_t>(kind);
+    if (index < std::size(texts) && texts[index]) texts[index]->SetText(LanguageUtils::GetLanguage(textId));
+    for (size_t i = 0; i < std::size(panels); ++i) {
+        if (panels[i]) panels[i]->SetActive(i == index);
+    }
+}
+
+void TranslationMap::CloseTips() {
+    for (const Handle<Node>& panel : {controls.TransTipsPanel, controls.BGVerifying, controls.BGFailed,
+                                      controls.BGFailedOther, controls.BGSuccess}) {
+        if (panel) panel->SetActive(false);
+    }
 }
 
 void TranslationMap::SaveRes(std::string_view text) {

@@ -6,14 +6,35 @@
 #include <utility>
 #include <vector>
 
+#include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
+
 namespace qv {
 
-/// The logic of the map transfer tool's panel: the creator's maps, the resources to hand over, and text tools for a
-/// translated map's scripts. Main thread only.
-// TODO(app/ui_kit): the panel's layout, its rows of maps, its tips and its language drop-downs
+class Node;
+namespace ui {
+class Dropdown;
+class Text;
+}  // namespace ui
+
+/// The map transfer tool's panel: the creator's maps, the resources to hand over, the tips of the login and the
+/// transfer, and text tools for a translated map's scripts. Without its controls it keeps only its state, which is
+/// what its tests look at. Main thread only.
 class TranslationMap {
 public:
     enum class TipsType : int32_t { Verifying = 0, Failed = 1, FailedOther = 2, Success = 3 };
+
+    /// The panel's controls, as its layout names them; any may be missing.
+    struct Controls {
+        /// The row of a map, copied under `mapContent` for each: its first text shows the name, its child "Select"
+        /// marks the selected row.
+        Handle<Node> mapTemp, mapContent, Content;
+        Handle<Node> SelectMapPanel, LoginPanel, TransTipsPanel;
+        Handle<Node> BGVerifying, BGFailed, BGFailedOther, BGSuccess;
+        Handle<ui::Text> BGVerifyingText, BGFailedText, BGFailedOtherText, BGSuccessText;
+        Handle<ui::Dropdown> SourceLanguageDrop, TargetLanguageDrop;
+    };
+    Controls controls;
 
     /// Name translations to apply to scripts, old to new, in order.
     std::vector<std::pair<std::string, std::string>> tranDic;
@@ -23,6 +44,15 @@ public:
     /// The names, without extension, of every file directly in a sub-folder of the creator's maps folder, newest
     /// first. Throws std::filesystem::filesystem_error when that folder is missing.
     std::vector<std::string> ShowMap(const std::filesystem::path& ownMaps);
+    /// Lists the creator's own maps as rows, which select on a click, and shows the list. A missing folder is
+    /// logged, and leaves the list as it was.
+    void ShowMap();
+    /// Fills the two language drop-downs with the translation service's languages.
+    void InitTransLangSelect();
+    /// The login has succeeded.
+    void HideLoginPanel();
+    /// The confirming button of a covered map has nothing to confirm.
+    void CoveredOkClick() {}
     const std::vector<std::string>& Scenes() const { return scenes_; }
     /// Selects a listed map.
     void Select(std::string name) { selectMap_ = std::move(name); }
@@ -50,7 +80,9 @@ public:
         TipsType kind;
         int32_t textId;
     };
-    void ShowTips(TipsType kind, int32_t textId) { tips_.push_back({kind, textId}); }
+    /// Shows the tips' panel with the kind's panel alone, and its text.
+    void ShowTips(TipsType kind, int32_t textId);
+    void CloseTips();
     const std::vector<Tip>& Tips() const { return tips_; }
 
 private:
@@ -58,6 +90,9 @@ private:
 
     std::vector<std::string> scenes_;
     std::string selectMap_;
+    /// The selection marker of the selected row.
+    Handle<Node> curSelectImg;
+    std::vector<Subscription> rowClicks_;
     std::vector<std::string> resList_;
     std::vector<Tip> tips_;
 };

@@ -64,10 +64,8 @@ const Module kModules[] = {
     DressingModule(),     // characters/dressing
     I18nModule(),         // app/i18n
     ImportModule(),       // app/import
-    // Friends and instant messages. Its functions are for the framework alone: the maps' allow list names none.
+    // Chat, friends, voice and the maps' web services. The friends' functions are the framework's alone.
     ChatModule(),  // net/chat
-    // TODO(net/chat): voice: join when a world has entered, leave the channel while leaving, pause with
-    // FrameLoop::PauseChanged, MsgTypeScLAgoraByServerMsg, and the voice signals of PlayerHooks and ClientRoomHooks
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/shell/anti_addiction.h"
 
 #include "app/shell/app_facade.h"
+#include "app/ui_kit/panels/anti_addiction_tips.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "engine/base/console.h"
@@ -28,8 +29,10 @@ void Request() {
         fmt::format("{0}:{1}/match/getAntiAddiction{2}", app.serverListUrl.substr(0, app.serverListUrl.size() - 1),
                     app.antiAddictionPost, WWWParam{{"account", app.UserId}}.QueryText());
     network->AntiAddictionReq(url, [](int64_t minutes) {
-        // TODO(app/ui_kit): also show it for three seconds, in "AntiAddictionTips"
-        if (const auto reminder = TakeReminder(minutes)) console::Error("{}", *reminder);
+        const auto reminder = TakeReminder(minutes);
+        if (!reminder) return;
+        console::Error("{}", *reminder);
+        AntiAddictionTips::Show(*reminder);
     });
 }
 

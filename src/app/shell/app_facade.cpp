@@ -3,10 +3,14 @@
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
+#include "app/shell/leaving.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/ui_prefab.h"
 #include "net/web/network_manager.h"
 #include "scripting/host/events/web_values.h"
 
@@ -48,12 +52,26 @@ void AppFacade::StartUp() {
 }
 
 void AppFacade::CreateManagers() {
+    // The panels that outlive every scene: shown while a game is left, and when a map cannot be downloaded.
+    Node& managers = AppGameManager();
+    if (!managers.Find("QuitLoadingPanel")) ui::LoadUiPrefab("UIPrefabs/QuitLoadingPanel", &managers);
+    if (!managers.Find("DownloadFail")) {
+        Node* panel = ui::LoadUiPrefab("UIPrefabs/DownloadFail", &managers);
+        if (auto* back = panel ? ui::PartAt<ui::Button>(*panel, "OKBtn") : nullptr) {
+            back->onClick
+                .Connect([failed = Handle<Node>(panel)] {
+                    if (failed) failed->SetActive(false);
+                    GameProcessService::BackLobby();
+                })
+                .Detach();
+        }
+    }
     if (Node* generator = Scene::FindNode("GlobalGenerator")) generator->AddComponent<AppView>();
     RegisterCommand(kDispatchMessage, SocketCommand);
 
     AddManager<QualityManager>("QualityManager");
     lua_ = AddManager<LuaManagerHolder>("LuaManager").manager;
-    // TODO(app/ui_kit): add "PanelManager", which makes the Lua modules' panels from templates
+    AddManager<PanelManager>("PanelManager");
     AddManager<SoundManager>("SoundManager");
     AddManager<NetworkManager>("NetworkManager")
         .messageReceived

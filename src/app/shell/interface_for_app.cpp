@@ -174,6 +174,9 @@ void toAppForGetUserClothData() {
     Tell("$$$$$$$$$$toAppForGetUserClothData", "toAppForGetUserClothData");
 }
 
+// The host's activity is reached afresh by each call, so there is no handle to take ahead.
+void displayPower() {}
+
 void hiddenPower() {
     if (!IsEmbedded()) CallHost("setNoStatusBarNew");
 }

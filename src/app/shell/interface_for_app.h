@@ -64,6 +64,8 @@ void toAppForTakePhotoSucceed();
 void toAppForGetUserClothData();
 
 // The status bar. These act only while the program is not embedded.
+/// Readies the host's activity; it asks the host for nothing.
+void displayPower();
 void hiddenPower();
 void hiddenAndroidBar();
 

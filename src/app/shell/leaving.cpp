@@ -4,6 +4,7 @@
 
 #include "app/session/package_points.h"
 #include "app/session/scene_service.h"
+#include "app/shell/app_view.h"
 #include "app/shell/game_world_controller.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
@@ -175,7 +176,10 @@ void EndClient() {
         CloseGamePanels();
     }
     ResetGameServices();
-    // TODO(app/ui_kit): inside a host app, show the start-up view's quit-loading panel
+    if (AppConst().isPlatSubmit && AppView::HasQuitLoadingPanel()) {
+        LogService::Log("$$$$$$$$$$$$$$$$$ {0}", LogService::TimeOfDay());
+        AppView::SetQuitLoadingPanelTrue();
+    }
 }
 
 void ClientResetMap() {

@@ -5,22 +5,32 @@
 #include "app/shell/game_init_service.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
+#include "app/shell/log/log_service_reciver.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
-#include "app/ui_kit/panels/net_message.h"
 #include "app/ui_kit/panels/popup_panel.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/tasks/clock.h"
-#include "engine/ui/ui_prefab.h"
 #include "net/sync/client/client_network_service.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
+#include "ui/widgets/network_tip.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
+namespace {
+
+/// The notice that the services are down for maintenance.
+constexpr int32_t kMaintenanceText = 4845;
+
+}  // namespace
 
 void BecomeClient(IAppController& controller) {
     QVAppService::sharedInstance().SetApp(ApplicationType::Client, /*localMode=*/false, /*debugMode=*/false,
@@ -29,6 +39,13 @@ void BecomeClient(IAppController& controller) {
 }
 
 void LoginController::OnCreate() {
+    AppConst().IsDebugTest = IsDebugMode;
+    if (IsDebugMode) {
+        ClientNetworkService& room = ClientNetworkService::Singleton();
+        if (Port != 0) room.ServerPort = Port;
+        if (!Ip.empty()) room.ServerIp = Ip;
+    }
+    LogService::Init();
     Util::ChangeScreenOrientationToPortrait();
 }
 
@@ -39,12 +56,17 @@ void LoginController::Start() {
     InterfaceForApp::toAppForRoute("/action/engineBoot");
 }
 
+void LoginController::Update() {
+    LogServiceReciver::Instance().SendMsg();
+}
+
 void NetWorkLoginController::EndSystem() {
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
 }
 
 void NetWorkLoginController::OnCreate() {
     AppConst().gameStartTime = static_cast<float>(Clock::Time());
+    LogService::Init();
     Util::ChangeScreenOrientationToPortrait();
     BecomeClient(*this);
     AppFacade::Instance().StartUp();
@@ -63,6 +85,7 @@ void NetWorkLoginController::OnApplicationQuit() {
 }
 
 void NetWorkLoginController::Update() {
+    LogServiceReciver::Instance().SendMsg();
     QVGameUpdateService::Update(CLIENT_OWNER);
 }
 
@@ -72,43 +95,64 @@ void NetWorkLoginController::OnDestroy() {
     gameState_ = {};
 }
 
-namespace {
-
-/// The scene's popup, made on first use over everything else.
-PopupPanel* Popup() {
-    static Handle<PopupPanel> popup;
-    if (!popup) {
-        Node* panel = ui::LoadUiPrefab("UIPrefabs/PopupPanel");
-        popup = panel ? panel->GetComponent<PopupPanel>() : nullptr;
-    }
-    return popup.Get();
+void LaunchStudioController::ShowMessage(const std::string& msg, std::function<void()> ok, std::function<void()> cancel,
+                                         Node* obj) {
+    PopupPanel* popup = instance ? instance->popupPanel.Get() : nullptr;
+    if (!popup) return;
+    popup->Show(msg, std::move(ok), std::move(cancel), obj);
+    popup->GetNode().SetActive(true);
 }
 
-}  // namespace
-
-void LaunchStudioController::ShowMessage(const std::string& text, std::function<void()> ok,
-                                         std::function<void()> cancel) {
-    if (PopupPanel* popup = Popup()) {
-        popup->Show(text, std::move(ok), std::move(cancel));
-        popup->GetNode().SetActive(true);
-    }
+void LaunchStudioController::ShowMaintenanceMessage(const std::string& message, std::function<void()> ok) {
+    PopupPanel* popup = instance ? instance->popupPanel.Get() : nullptr;
+    if (!popup) return;
+    popup->ShowMainTenance(message, std::move(ok));
+    popup->GetNode().SetActive(true);
 }
 
-void LaunchStudioController::ShowMaintenanceMessage(const std::string& text, std::function<void()> ok) {
-    if (PopupPanel* popup = Popup()) {
-        popup->ShowMainTenance(text, std::move(ok));
-        popup->GetNode().SetActive(true);
-    }
+void LaunchStudioController::ShowNetMessage(const std::string& msg, std::function<void()> ok) {
+    NetWorkTip* tip = instance ? instance->netWorkTip.Get() : nullptr;
+    if (!tip) return;
+    tip->Show(msg, std::move(ok));
+    tip->GetNode().SetActive(true);
 }
 
-void LaunchStudioController::ShowNetMessage(const std::string& text, std::function<void()> ok) {
-    qv::ShowNetMessage(text, std::move(ok));
+void LaunchStudioController::OnMaintain() {
+    if (!instance) return;
+    ShowMessage(
+        LanguageUtils::GetLanguage(kMaintenanceText), [] { FrameLoop::RequestQuit(); }, nullptr);
+}
+
+void LaunchStudioController::Delay(float time, std::function<void()> onOver) {
+    Tasks().After(time, [onOver = std::move(onOver)] {
+        if (onOver) onOver();
+    });
+}
+
+void LaunchStudioController::WebDelay(HttpRequest web, std::function<void(const HttpResponse&)> onOver,
+                                      std::function<void(float)> progress) {
+    Tasks().Start([web = std::move(web), onOver = std::move(onOver), progress = std::move(progress)]() -> Task {
+        HttpTransfer transfer = SendHttp(web);
+        if (progress) {
+            while (!transfer.IsDone()) {
+                if (const float share = transfer.DownloadProgress(); share >= 0) progress(share);
+                co_await NextFrame();
+            }
+        }
+        const HttpResponse answer = co_await transfer;
+        if (onOver) onOver(answer);
+    });
 }
 
 void LaunchStudioController::OnCreate() {
+    instance = *this;
     QVAppService::sharedInstance().SetApp(ApplicationType::Studio, /*localMode=*/true, /*debugMode=*/true,
                                           /*active=*/true, /*physicsSimulationEnabled=*/false, this, DebugType::None,
                                           PlayingMode::nonePlay);
+    if (Node* canvas = Scene::FindNode("Canvas")) {
+        popupPanel = canvas->GetComponentInChildren<PopupPanel>(Inactive::Include);
+        netWorkTip = canvas->GetComponentInChildren<NetWorkTip>(Inactive::Include);
+    }
 }
 
 void LaunchStudioController::Start() {
@@ -116,9 +160,15 @@ void LaunchStudioController::Start() {
     AppFacade& facade = AppFacade::Instance();
     facade.StartUp();
     if (facade.GetManager<GameManager>("GameManager")->Initialize) Util::CallMethod("Game", "LoginStudio");
-    ShopResImport::maintainHandel = [] {
-        if (auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager")) manager->wwwError(true);
-    };
+    ShopResImport::maintainHandel = OnMaintain;
+}
+
+void LaunchStudioController::Update() {
+    LogServiceReciver::Instance().SendMsg();
+}
+
+void LaunchStudioController::OnDestroy() {
+    instance = {};
 }
 
 }  // namespace qv

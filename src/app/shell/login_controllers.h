@@ -6,19 +6,47 @@
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_service.h"
 #include "engine/scene/behaviour.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
 
 // The controllers of the scenes in which a client or the editor starts. Each sets the application type and starts the
 // facade.
 namespace qv {
 
+class NetWorkTip;
+class PopupPanel;
+struct HttpRequest;
+struct HttpResponse;
+
 /// Makes this process a networked client under that controller.
 void BecomeClient(IAppController& controller);
 
+/// What a developer's login scene sets: in debug mode a room server's address in place of the configured one.
+struct LoginDebugSettings {
+    bool IsDebugMode = false;
+    /// 0 keeps the configured port.
+    int32_t Port = 0;
+    /// Empty keeps the configured address.
+    std::string Ip;
+};
+
 class LoginController : public Behaviour, public IAppController {
+public:
+    /// The developer's server list, which start-up reads instead of the configured one in debug mode.
+    static inline std::string serverListUrl = "http://127.0.0.1:8000";
+
+    LoginController() = default;
+    explicit LoginController(const LoginDebugSettings& debug)
+        : IsDebugMode(debug.IsDebugMode), Port(debug.Port), Ip(debug.Ip) {}
+
+    const bool IsDebugMode = false;
+    const int32_t Port = 0;
+    const std::string Ip;
+
 private:
     void OnCreate() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override { gameState_ = {}; }
 
     QVEventService::Registration gameState_;
@@ -43,16 +71,36 @@ private:
 
 class LaunchStudioController : public Behaviour, public IAppController {
 public:
-    /// Shows the popup's view with OK and cancel; the editor's start-up asks so whether to try the services again.
-    static void ShowMessage(const std::string& text, std::function<void()> ok, std::function<void()> cancel);
+    /// The live controller, or null.
+    static inline Handle<LaunchStudioController> instance;
+
+    /// Shows the popup's view with OK and cancel; `obj`, which the caller has hidden, comes back with OK. The
+    /// editor's start-up asks so whether to try the services again. Nothing without a popup.
+    static void ShowMessage(const std::string& msg, std::function<void()> ok, std::function<void()> cancel,
+                            Node* obj = nullptr);
     /// Shows the popup's maintenance view, whose OK leaves the popup up.
-    static void ShowMaintenanceMessage(const std::string& text, std::function<void()> ok);
+    static void ShowMaintenanceMessage(const std::string& message, std::function<void()> ok);
     /// Shows the network tip with the text; its button hides it and then runs `ok`.
-    static void ShowNetMessage(const std::string& text, std::function<void()> ok);
+    static void ShowNetMessage(const std::string& msg, std::function<void()> ok);
+    /// A web answer says that the services are down for maintenance: OK quits.
+    static void OnMaintain();
+
+    /// Calls `onOver` after `time` seconds of game time, unless the controller has gone by then.
+    void Delay(float time, std::function<void()> onOver);
+    /// Sends the request and calls `onOver` with the answer. With `progress`, each frame until then it is told the
+    /// share downloaded.
+    void WebDelay(HttpRequest web, std::function<void(const HttpResponse&)> onOver,
+                  std::function<void(float)> progress = {});
+
+    /// Found under the scene object "Canvas"; either may be missing.
+    Handle<PopupPanel> popupPanel;
+    Handle<NetWorkTip> netWorkTip;
 
 private:
     void OnCreate() override;
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
 };
 
 }  // namespace qv

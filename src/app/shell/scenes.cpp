@@ -17,6 +17,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -40,11 +41,34 @@ void AddController(Scene&) {
     Node::Create("Controller").AddComponent<Controller>();
 }
 
+/// The node of the start-up view, with its panels; a bare node when its template cannot be had.
+void AddGlobalGenerator() {
+    if (!ui::LoadUiPrefab("UIPrefabs/GlobalGenerator")) Node::Create("GlobalGenerator");
+}
+
+/// A node of hidden panels for a controller to find, made before it.
+void AddPanels(const char* name, std::initializer_list<const char*> templates) {
+    Node& canvas = Node::Create(name);
+    for (const char* each : templates) {
+        if (Node* panel = ui::LoadUiPrefab(each, &canvas)) panel->SetActive(false);
+    }
+}
+
 template <class Controller>
 void BuildStartScene(Scene& scene) {
-    Node::Create("GlobalGenerator");
+    AddGlobalGenerator();
+    // The network tip that the start-up view shows when the server list cannot be had.
+    AddPanels("LoginCanvas", {"UIPrefabs/NetWorkTip"});
     UIGameObjectHandle::CreateIn(scene);
     AddController<Controller>(scene);
+}
+
+void BuildStudioLaunchScene(Scene& scene) {
+    AddGlobalGenerator();
+    // What the editor's start-up asks and tells when the services cannot be had.
+    AddPanels("Canvas", {"UIPrefabs/PopupPanel", "UIPrefabs/NetWorkTip"});
+    UIGameObjectHandle::CreateIn(scene);
+    AddController<LaunchStudioController>(scene);
 }
 
 void BuildLobbyScene(Scene& scene) {
@@ -87,7 +111,7 @@ void BuildHttpServerScene(Scene&) {
 void RegisterScenes() {
     Scene::Register(kLoginScene, BuildStartScene<LoginController>);
     Scene::Register(kLauncherLoginScene, BuildStartScene<NetWorkLoginController>);
-    Scene::Register(kStudioLaunchScene, BuildStartScene<LaunchStudioController>);
+    Scene::Register(kStudioLaunchScene, BuildStudioLaunchScene);
     Scene::Register(kStudioScene, BuildStudioScene);
     Scene::Register(kServerScene, AddController<ServerController>);
     Scene::Register(kHttpServerScene, BuildHttpServerScene);

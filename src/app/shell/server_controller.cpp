@@ -4,6 +4,7 @@
 
 #include "app/session/scene_service.h"
 #include "app/shell/game_init_service.h"
+#include "app/shell/log/log_service_reciver.h"
 #include "app/shell/program/options.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
@@ -95,6 +96,7 @@ void ServerController::InitWorld() {
 }
 
 void ServerController::Update() {
+    LogServiceReciver::Instance().SendMsg();
     PhysicNetworkService::Singleton().serverDelteTime = Clock::DeltaTime();
     ServerState::Instance().Update();
     GuardedCall("the server world's frame", [] { QVGameUpdateService::Update(SERVER_OWNER); });

@@ -21,10 +21,13 @@
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
+#include "app/tools/debug_console/debug_console.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/net_message.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "app/ui_kit/ui_kit_module.h"
@@ -34,6 +37,8 @@
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/language_utils.h"
 #include "engine/scene/frame_loop.h"
+#include "engine/ui/range_controls.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
@@ -59,7 +64,6 @@ void ConnectScriptLog() {
             LogServiceHandler::Instance().AddLog(shown, type, line.guid, line.service);
         })
         .Detach();
-    FrameLoop::On(Phase::Update).Connect([] { LogServiceReciver::Instance().SendMsg(); }).Detach();
     ClientCmdProcessSystem::On<SC_SyncLogMsg>([](const SC_SyncLogMsg& message) {
         if (message.logMsgs) LogServiceReciver::ReciveMsg(*message.logMsgs);
     });
@@ -75,7 +79,9 @@ void ConnectWebClient() {
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
     hooks.serverListFailed
         .Connect([](const std::function<void()>& again) {
-            AppView::ShowNetMessage(LanguageUtils::GetLanguage(kNoNetworkText), again);
+            // Past the start-up scene, whose view has the tip, the scene in view makes its own.
+            const std::string text = LanguageUtils::GetLanguage(kNoNetworkText);
+            if (!AppView::ShowNetMessage(text, again)) ShowNetMessage(text, again);
         })
         .Detach();
     ImportHooks::Get().downLoadResProcess = [](float progress) {
@@ -92,8 +98,22 @@ void ShowQuitDialogue(std::string_view title, const std::string& description) {
     }
 }
 
-/// The panels of the developer page that the shell drives: the log view and the ping display.
+/// The panels that the shell drives: the start-up view's and the developer page's log view and ping display.
 void RegisterShellPanels() {
+    ui::RegisterPrefabComponent("AppView", [](Node& node, const ui::PrefabFields& fields) {
+        auto& controls = node.AddComponent<AppViewControls>();
+        controls.msgText = fields.ComponentAt<ui::Text>("msgText");
+        controls.quitPanel = fields.NodeAt("quitPanel");
+        controls.updateResPanel = fields.NodeAt("updateResPanel");
+        controls.updateResText = fields.ComponentAt<ui::Text>("updateResText");
+        controls.updateApkPanel = fields.NodeAt("updateApkPanel");
+        controls.updateSlider = fields.ComponentAt<ui::Slider>("updateSlider");
+        controls.gameNameText = fields.ComponentAt<ui::Text>("gameNameText");
+        controls.gameCreaterText = fields.ComponentAt<ui::Text>("gameCreaterText");
+    });
+    RegisterDebugConsole();
+    ui::RegisterPrefabComponent("AppStatusBar",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
     ui::RegisterPrefabComponent("LogController",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<LogController>(); });
     ui::RegisterPrefabComponent("PingScript", [](Node& node, const ui::PrefabFields& fields) {
@@ -135,7 +155,9 @@ void ConnectShell() {
     RegisterShellPanels();
     UiKitHooks::Get().leaveRoom = GameProcessService::OnPlayerLeaveRoom;
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
+    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
+    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();
@@ -152,12 +174,12 @@ void ConnectShell() {
     session.callApplicationLua = Util::CallMethod;
     session.hostEnterGame = InterfaceForApp::toAppForEnterGame;
     session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
-    session.downloadFailed = AppView::UpdateDownLoadFailMessage;
+    session.downloadFailed = [] { AppView::UpdateDownLoadFailMessage(); };
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
           BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindUiKit}) {
+          BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }

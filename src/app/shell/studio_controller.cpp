@@ -1,13 +1,18 @@
 #include "app/shell/studio_controller.h"
 
+#include "app/i18n/translation_run.h"
+#include "app/i18n/translation_state.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
+#include "app/shell/edit_marks.h"
 #include "app/shell/game_init_service.h"
 #include "app/shell/program/options.h"
 #include "app/shell/program/outcome.h"
 #include "app/shell/teardown.h"
 #include "app/shell/util.h"
+#include "app/tools/co_editing/co_editor.h"
 #include "app/tools/console/console_input.h"
+#include "app/tools/export/xls_transfer.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
@@ -16,8 +21,11 @@
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/object_model/component.h"
+#include "core/object_model/component_index.h"
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/placed/scene_info.h"
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/scene_file.h"
@@ -42,6 +50,7 @@
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "net/sync/team_edit/team_edit_sync_utility.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
@@ -89,6 +98,42 @@ void PackMapFolder(const fs::path& folder, const fs::path& archive) {
     if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map " + folder.string() + " does not pack");
 }
 
+/// Writes a map archive back into a source folder, as the packer reads it.
+void WriteMapFolder(const fs::path& archive, const fs::path& folder) {
+    PROCESS_INFORMATION packer;
+    const ProcessStart start{.program = PackerProgram().string(),
+                             .arguments = {"source", archive.string(), folder.string()}};
+    if (!OpenProces(start, packer)) throw std::runtime_error("cannot start " + start.program);
+    if (WaitForSingleObject(packer) != 0) throw std::runtime_error("the map cannot be written to " + folder.string());
+}
+
+/// A script's file path is where this editor keeps its own copy of the code, which means nothing to the map or to
+/// another editor: a save leaves it out, and the path is marked again afterwards.
+class WithoutScriptPaths {
+public:
+    static constexpr int kFilePathKey = 2;
+
+    WithoutScriptPaths() {
+        for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+            QVComponent* script = entity->FindComponent(LuaScriptComponentIndex);
+            if (!script || !(script->Tag() & (int64_t{1} << kFilePathKey))) continue;
+            script->DelPropertyTag(kFilePathKey);
+            scripts_.emplace_back(*entity);
+        }
+    }
+    ~WithoutScriptPaths() {
+        for (const Handle<QVEntity>& entity : scripts_) {
+            if (QVEntity* live = entity.Get())
+                live->FindComponent(LuaScriptComponentIndex)->SetPropertyTag(kFilePathKey);
+        }
+    }
+    WithoutScriptPaths(const WithoutScriptPaths&) = delete;
+    WithoutScriptPaths& operator=(const WithoutScriptPaths&) = delete;
+
+private:
+    std::vector<Handle<QVEntity>> scripts_;
+};
+
 }  // namespace
 
 fs::path StudioController::TemporaryScene() {
@@ -103,7 +148,16 @@ void StudioController::OnCreate() {
     Instance = *this;
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
-    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] { entityLoaded_ = true; }));
+    subscriptions_.push_back(scenes.EntityLoaded.Connect([this] {
+        entityLoaded_ = true;
+        if (playing_) return;
+        // What the author changes from now on; what loading and waking marked is not saved.
+        editMarks_->Begin(TemporaryScene());
+        if (!coEditor_) return;
+        // What the loader did is not news to the others; what the author does from now on is.
+        TeamEditSyncUtility::CanRecord = true;
+        coEditor_->OwnMapLoaded();
+    }));
     // The scene view turns with the way up that the map's interface asks for.
     subscriptions_.push_back(QVGameUIActivateComponent::OrientationWritten().Connect([] {
         RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get();
@@ -119,6 +173,8 @@ void StudioController::OnCreate() {
 void StudioController::Start() {
     try {
         QVGameInitService::Initialize();
+        // A co-editor is known to the others by its account, which also names its temporary scene.
+        if (ProgramOptions::Current().coEditTeam) AppConst().UserId = ProgramOptions::Current().account;
         PrepareTemporaryScene();
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.
@@ -128,7 +184,7 @@ void StudioController::Start() {
             view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
         }
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
-        LoadEditWorld();
+        if (!StartCoEditing()) LoadEditWorld();
         Outcome::Announce("the editor is open");
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::MapNotLoaded, failure.what());
@@ -146,8 +202,7 @@ void StudioController::PrepareTemporaryScene() const {
     if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
 }
 
-void StudioController::LoadEditWorld() {
-    if (!fs::exists(TemporaryScene())) return;
+void StudioController::BeginEditWorld() {
     LuaService::CreateServerLuaState();
     editing_ = true;
     // The server world's map is the room's, also while it is only edited.
@@ -156,7 +211,38 @@ void StudioController::LoadEditWorld() {
     state.MapName = OpenedMap().value_or("map").stem().string();
     state.MapMD5.clear();
     state.MapGuid = kMapGuid;
+}
+
+void StudioController::LoadEditWorld() {
+    if (!fs::exists(TemporaryScene())) return;
+    BeginEditWorld();
+    const ServerState& state = ServerState::Instance();
     SceneService::Singleton().LoadRemoteScene(state.MapFileName, state.MapName, "", false, SERVER_OWNER);
+}
+
+bool StudioController::StartCoEditing() {
+    const ProgramOptions& options = ProgramOptions::Current();
+    if (!options.coEditTeam) return false;
+    const std::optional<CoEditAddress> relay = CoEditAddress::FromSettings();
+    if (!relay) {
+        LogService::LogError("No relay is set up for co-editing, so the editor edits alone");
+        return false;
+    }
+    // The loader's own work is not recorded for the others; the EntityLoaded handler switches recording back on.
+    TeamEditSyncUtility::CanRecord = false;
+    coEditor_ = std::make_unique<CoEditor>(*relay, *options.coEditTeam,
+                                           CoEditor::Hooks{.loadOwnMap = [this] { LoadEditWorld(); },
+                                                           .awaitMap = [this] { BeginEditWorld(); },
+                                                           .mapReceived =
+                                                               [this] {
+                                                                   TeamEditSyncUtility::CanRecord = true;
+                                                                   entityLoaded_ = true;
+                                                                   // The team's map is this one's own map as the
+                                                                   // first editor has changed it.
+                                                                   editMarks_->Begin(TemporaryScene());
+                                                                   Outcome::Announce("the map has come from the team");
+                                                               }});
+    return true;
 }
 
 void StudioController::EndEditWorld() {
@@ -168,12 +254,23 @@ void StudioController::EndEditWorld() {
 
 void StudioController::SaveEditWorld() const {
     if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    // The framework's roots in their fixed order, whatever order the world got them in, so that co-editors who
+    // have the same map save the same file.
     std::vector<QVEntity*> roots;
-    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
-        if (!entity->IsDestroyed() && !entity->GetParent()) roots.push_back(entity);
+    for (QVEntity* root : RootObjService::GetAllRootEntity(SERVER_OWNER)) {
+        if (!root->IsDestroyed() && !root->GetParent()) roots.push_back(root);
     }
-    const Bytes scene = EncodeSceneFile({.Entitys = QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true),
-                                         .AuthID = QVEntitySerializer::AuthorID()});
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        if (!entity->IsDestroyed() && !entity->GetParent() && std::ranges::count(roots, entity) == 0) {
+            roots.push_back(entity);
+        }
+    }
+    const WithoutScriptPaths withoutPaths;
+    EntityTemplateList records = editMarks_->ForSaving(QVEntitySerializer::MakeQVEntitySerializerTemplate(roots, true));
+    // A welded assembly is built anew from its welds whenever the map loads; a file never holds one.
+    std::erase_if(records,
+                  [](const QVEntitySerializerTemplate& record) { return record.EntityIndex == QVSplitParentIndex; });
+    const Bytes scene = EncodeSceneFile({.Entitys = std::move(records), .AuthID = QVEntitySerializer::AuthorID()});
     const fs::path archive = TemporaryScene();
     const std::optional<Bytes> old = ReadFile(archive);
     if (!old) throw std::runtime_error("cannot read " + archive.string());
@@ -188,6 +285,13 @@ void StudioController::SaveEditWorld() const {
     Log("The edited map has been saved to {0}", archive.string());
 }
 
+void StudioController::SaveSourceFolder() const {
+    const std::optional<fs::path> map = OpenedMap();
+    if (!map || !fs::is_directory(*map)) return;
+    WriteMapFolder(TemporaryScene(), *map);
+    Log("The map's source folder {0} has been written", map->string());
+}
+
 void StudioController::RunConsoleLine(const std::string& line) {
     try {
         if (line.starts_with(":play")) {
@@ -197,6 +301,13 @@ void StudioController::RunConsoleLine(const std::string& line) {
             StopTestPlay();
         } else if (line == ":save") {
             SaveEditWorld();
+            SaveSourceFolder();
+        } else if (line == ":translate") {
+            TranslationUtils::SaveLangTempTableAndTranslate();
+        } else if (line == ":translate cancel") {
+            TranslationState::Get().isCancelTrasnlating = true;
+        } else if (line.starts_with(":export ")) {
+            ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
             ShowDevice(line.substr(8));
         } else if (line.starts_with(":look ")) {
@@ -209,6 +320,15 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         console::Warning("console: {}", failure.what());
     }
+}
+
+void StudioController::ExportWorkbook(std::string_view request) const {
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (words.size() != 2) throw std::invalid_argument("an export is WORKBOOK FOLDER");
+    if (!FileExporter::ExportAllLuaFile(fs::path(words[0]), fs::path(words[1]))) {
+        throw std::runtime_error(fmt::format("{} is no workbook that can be read", words[0]));
+    }
+    Log("The tables of {0} have been written to {1}", words[0], words[1]);
 }
 
 void StudioController::ShowLook(std::string_view request) const {
@@ -239,7 +359,11 @@ bool StudioController::StartTestPlay(int32_t players) {
         LogService::LogError("No map is open, so there is nothing to play");
         return false;
     }
+    // A translation run that is under way, or a workbook open elsewhere, keeps the map from being played meanwhile.
+    if (TranslationUtils::IsOpenLangTableWhenPlayGame()) return false;
     SaveEditWorld();
+    // What the played map does is not an edit; co-editors hear again once the edited map is back.
+    TeamEditSyncUtility::CanRecord = false;
     EndEditWorld();
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::Server;
@@ -346,6 +470,7 @@ void StudioController::Update() {
         for (const std::string& line : ConsoleInput::Take()) RunConsoleLine(line);
     }
     if (playWhenLoaded_ && editing_ && entityLoaded_) StartTestPlay(*std::exchange(playWhenLoaded_, std::nullopt));
+    if (coEditor_) GuardedCall("co-editing", [&] { coEditor_->Update(Clock::DeltaTime()); });
     if (!playing_) return;
     ServerState& state = ServerState::Instance();
     state.Update();
@@ -384,6 +509,10 @@ void StudioController::OnDestroy() {
     LuaFileServices::Singleton().UnInit();
     LuaFileServices::Singleton().RemoveDirectory();
     subscriptions_.clear();
+    coEditor_.reset();
 }
+
+StudioController::StudioController() : editMarks_(std::make_unique<EditMarks>()) {}
+StudioController::~StudioController() = default;
 
 }  // namespace qv

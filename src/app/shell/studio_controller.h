@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "engine/scene/signal.h"
 
 namespace qv {
+
+class CoEditor;
+class EditMarks;
 
 /// The editor's scene "Studio": holds the open map and drives test play. During test play this process is the room
 /// server of the map, reached through the debug room server on loopback, and every player is a further instance: a
@@ -32,8 +36,12 @@ public:
 
     /// Writes the edited map to the temporary scene, from which test play and the next opening load it.
     void SaveEditWorld() const;
-    /// One line of the console: ":play N", ":stop", ":save", ":look NAME original|transparent|drag|red" and
-    /// ":device W H PLATFORM [vertical]" are the editor's commands; anything else is Lua for the editor's world.
+    /// Writes the temporary scene back into the source folder that the editor opened, if it opened one.
+    void SaveSourceFolder() const;
+    /// One line of the console: ":play N", ":stop", ":save", ":translate", ":translate cancel",
+    /// ":export WORKBOOK FOLDER",
+    /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
+    /// anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
@@ -44,16 +52,27 @@ private:
     void LateUpdate() override;
     void OnDestroy() override;
 
+public:
+    StudioController();
+    ~StudioController() override;
+
+private:
     /// Writes the map that the command line names where test play finds it.
     void PrepareTemporaryScene() const;
     /// Loads the temporary scene into the server world, where the author edits it; its scripts do not run.
     void LoadEditWorld();
+    /// Readies the server world for the map, which its loader or a co-editor then fills.
+    void BeginEditWorld();
+    /// With --team, joins the co-editing team; true when the map then comes from the team's relay.
+    bool StartCoEditing();
     void EndEditWorld();
     void HandleKeys();
     /// Keeps the main camera's viewport on the scene view, and the view area on the window.
     void FollowSceneView() const;
     /// Imitates the device of a console line: "1920 1080 3", with "vertical" for one held upright.
     void ShowDevice(std::string_view request) const;
+    /// Writes the Lua tables of a workbook's marked sheets into a folder: "WORKBOOK FOLDER".
+    void ExportWorkbook(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.
     void ShowLook(std::string_view request) const;
 
@@ -65,6 +84,10 @@ private:
     bool editing_ = false;
     std::optional<int32_t> playWhenLoaded_;
     std::vector<Subscription> subscriptions_;
+    /// While the map is edited together with others.
+    std::unique_ptr<CoEditor> coEditor_;
+    /// Which properties a save holds.
+    std::unique_ptr<EditMarks> editMarks_;
 };
 
 }  // namespace qv

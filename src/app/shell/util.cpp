@@ -1,6 +1,7 @@
 #include "app/shell/util.h"
 
 #include "app/shell/app_facade.h"
+#include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -31,6 +32,16 @@ std::string GetUrlDecodeName(std::string_view text) {
     std::string name = UrlDecode(text);
     LogService::Log("$$$receive gameName is:{0}", name);
     return name;
+}
+
+void DisplayGameName(std::string_view text) {
+    std::string name = UrlDecode(text);
+    LogService::Log("gamename is:{0}", name);
+    AppView::DisplayGameName(name);
+}
+
+void DisplayGameCreaterName(std::string_view text) {
+    AppView::DisplayGameCreaterName(UrlDecode(text));
 }
 
 void ChangeScreenOrientationToPortrait() {

@@ -28,6 +28,10 @@ void RecordPoint(const std::string& point, RecordPointToServer::SendType type);
 /// UrlDecode, with a line in the log.
 std::string GetUrlDecodeName(std::string_view text);
 
+/// Shows the URL-encoded name of the game, or of its maker, on the start-up view.
+void DisplayGameName(std::string_view text);
+void DisplayGameCreaterName(std::string_view text);
+
 /// A desktop's window does not turn: these only tell the host app.
 void ChangeScreenOrientationToPortrait();
 void ChangeScreenOrientationToLandscape();

@@ -9,12 +9,14 @@
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
 #include "app/ui_kit/pickers/city.h"
 #include "app/ui_kit/text/loading_labels.h"
 #include "app/ui_kit/text/name_rules.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/layout_group.h"
@@ -226,6 +228,15 @@ void BindPanels(lua::Binder& binder) {
         .Function("OpenWebPageOne", &LobbySceneUtil::OpenWebPageOne);
 }
 
+void BindHandles(lua::Binder& binder) {
+    binder.Class<LuaTexture>("Texture2D", lua::Audience::Application)
+        .Property("width", [](const LuaTexture& held) { return held.texture ? held.texture->Width() : 0; })
+        .Property("height", [](const LuaTexture& held) { return held.texture ? held.texture->Height() : 0; });
+    binder.Class<UiTemplate>("UiTemplate", lua::Audience::Application)
+        .Property("name", [](const UiTemplate& held) { return held.name; })
+        .Method("Instantiate", &UiTemplate::Instantiate, "parent: a new copy of the template under parent, or nil");
+}
+
 void BindControls(lua::Binder& binder) {
     const auto [button, setButton] = PartNode(&CountDown::sendCodeBtn);
     binder.Class<CountDown>("CountDown", lua::Audience::Application)
@@ -274,6 +285,7 @@ void BindUiKit(lua::Binder& binder) {
     BindPickers(binder);
     BindNameRules(binder);
     BindPanels(binder);
+    BindHandles(binder);
     BindControls(binder);
 }
 

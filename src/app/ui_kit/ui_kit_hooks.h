@@ -14,8 +14,12 @@ struct UiKitHooks {
     std::function<void()> leaveRoom;
     /// The loading tips of the configuration, in the language of the process.
     std::function<std::vector<std::string>()> loadingTips;
+    /// Collects the garbage of the application state and lets unused assets go.
+    std::function<void()> clearMemory;
     /// Asks the host app to turn the screen to portrait.
     std::function<void()> turnToPortrait;
+    /// Collects the garbage of the application state once a panel has gone.
+    std::function<void()> clearMemory;
 };
 
 }  // namespace qv

@@ -14,8 +14,10 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/notice_banner.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/player_controller.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/text/loading_labels.h"
+#include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
@@ -25,6 +27,7 @@
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
+#include "net/chat/text_filter.h"
 #include "net/sync/client/client_room_hooks.h"
 #include "net/web/web_hooks.h"
 #include "ui/containers/game_ui.h"
@@ -96,7 +99,11 @@ void ConnectUiKit() {
     RegisterPlain<LobbyView>("LobbyView");
     RegisterPlain<UINoticeMessage>("UINoticeMessage");
     RegisterPlain<LoadingView>("LoadingView");
+    RegisterPlain<PlayerController>("PlayerController");
     RegisterControlBehaviours();
+    ScriptApiHelper::TextFilterHooks& filter = ScriptApiHelper::TextFilterHooks::Get();
+    filter.editorEnv = NameRuleUtils::EditorEnv;
+    filter.nameRulesAnswer = NameRuleUtils::CheckFilterTextCallBack;
     SettingsPanelHooks& settings = SettingsPanelHooks::Get();
     settings.showButton = [](bool show) {
         if (Node* button = UiSettingsButton::settingButton()) button->SetActive(show);
@@ -145,6 +152,19 @@ void ConnectUiKit() {
     friends.closeFriendApply
         .Connect([] {
             if (Node* panel = LoadLocalUIService::Slot("panelFriendApply")) panel->SetActive(false);
+        })
+        .Detach();
+    // A new friend request: its tip at once, its window a second later, both with the request's text.
+    friends.openNewApplyTip
+        .Connect([] {
+            LoadLocalUIService::openNewApplyMsgPanel();
+            LoadLocalUIService::ShowApplyText(LoadLocalUIService::Slot("newFriendApply"));
+        })
+        .Detach();
+    friends.openNewApplyWindow.Connect(LoadLocalUIService::openNewApplyWindowPanel).Detach();
+    friends.setApplyWindowVisible
+        .Connect([](bool visible) {
+            if (Node* window = LoadLocalUIService::Slot("newFriendApplyWindow")) window->SetActive(visible);
         })
         .Detach();
     ClientRoomHooks& room = ClientRoomHooks::Get();

@@ -2,6 +2,8 @@
 
 #include "app/ui_kit/behaviours/scroll_widgets.h"
 #include "app/ui_kit/behaviours/shop_car_scroll_view.h"
+#include "app/ui_kit/lua_panels/child_finger_event.h"
+#include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/pickers/birthday.h"
@@ -46,6 +48,14 @@ void RegisterUiKitPrefabs() {
         picker.m_original3 = fields.ComponentAt<City::ListItemUI>("original3");
     });
     // Which objects of the application's screens hand their drags to Lua is the templates' choice.
+    ui::RegisterPrefabComponent("LuaBehaviourForStudio", [](Node& node, const ui::PrefabFields&) {
+        node.AddComponent<LuaBehaviourForStudio>();
+    });
+    // A shop or avatar list: the switch on the list, the long press on each of its entries.
+    ui::RegisterPrefabComponent("AvatarListSwitch",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<AvatarListSwitch>(); });
+    ui::RegisterPrefabComponent("ChildFingerEvent",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChildFingerEvent>(); });
     ui::RegisterPrefabComponent("TouchDrag",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<TouchDrag>(); });
     ui::RegisterPrefabComponent("LuaDropdownItem", [](Node& node, const ui::PrefabFields& fields) {

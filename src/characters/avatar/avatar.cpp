@@ -1,6 +1,7 @@
 #include "characters/avatar/avatar.h"
 
 #include "characters/avatar/avatar_hooks.h"
+#include "characters/avatar/humanoid/health_component.h"
 #include "characters/avatar/humanoid/human_loaded_services.h"
 #include "characters/avatar/states/player_base_state.h"
 #include "characters/avatar/states/player_states.h"
@@ -8,6 +9,7 @@
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/game_services.h"
+#include "core/scene_format/legacy/player_records.h"
 #include "engine/ragdoll/reaction.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -103,6 +105,18 @@ void QVAvatar::CopyTo(QVEntity& target) const {
         copy->AvatarHeadScale = AvatarHeadScale;
         copy->AvatarDepthScale = AvatarDepthScale;
     }
+}
+
+bool QVAvatar::IComponentToQVComponent(const legacy::Record& record) {
+    if (BodyPartHolder::IComponentToQVComponent(record)) return true;
+    if (!record.As<legacy::HealthComponent>()) return false;
+    // The record's own component reads it for a moment; what the avatar keeps is the humanoid's health, which its
+    // plate shows. The maximum comes first, so that it does not cut the health down to the one before.
+    QVHealthComponent stored(*this);
+    stored.OnIcomponentToQVComponent(record);
+    Humanoid.MaxHealth.Set(TruncateToInt(stored.MaxHealth()));
+    Humanoid.Health.Set(TruncateToInt(stored.Health()));
+    return true;
 }
 
 void QVAvatar::SetNeedSendCollisionLuaEvent(bool enable) {

@@ -90,6 +90,8 @@ public:
     void OnRemoveChild(QVEntity& child) override;
     void OnNameChange() override;
     void CopyTo(QVEntity& target) const override;
+    /// Also takes the health record of older files over into the humanoid.
+    bool IComponentToQVComponent(const legacy::Record& record) override;
     bool IsConnectTarget() const override { return true; }
     void SetNeedSendCollisionLuaEvent(bool enable) override;
 

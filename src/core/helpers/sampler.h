@@ -32,7 +32,8 @@ inline constexpr std::string_view kCustomSampler = "MyCustomSampler";  ///< The 
 inline constexpr std::string_view kFrameLoopSampler = "FrameLoop";
 inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
 
-// TODO(app/studio): record the frame loop and the editor's statistics while their samplers are enabled
+// The developer console records the frame loop while its sampler is enabled.
+// TODO(app/studio): record the editor's statistics while their sampler is enabled
 Recorder& GetSampler(std::string_view name);
 
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.

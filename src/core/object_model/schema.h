@@ -231,6 +231,9 @@ public:
 
     /// Leaves the component out of the messages that create an entity on a peer.
     void NotSynced() { schema_.synced = false; }
+    /// Gives the component keys but no index: its values are stored on their own, never as a part of an entity.
+    /// Declare it before the keyed properties.
+    void StoredApart() { schema_.storedApart = true; }
 
     /// A property that is kept in a field.
     template <class T, class Holder>

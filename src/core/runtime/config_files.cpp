@@ -94,7 +94,7 @@ QV_CONFIG_RECORD(PlatPackageSetting, BuildPackageForPlat);
 QV_CONFIG_RECORD(PanelThirdpartyUrl, InlandQuovaleUrl, OverseasQuovaleUrl, OverseasFaceBookUrl, OverseasDiscordUrl);
 QV_CONFIG_RECORD(StudioVersionConfigSetting, StudioVersion);
 QV_CONFIG_RECORD(BuildTimeSetting, StudioVersionTime);
-QV_CONFIG_RECORD(webSiteSetting, WebSiteUrl);
+QV_CONFIG_RECORD(webSiteSetting, WebSiteUrl, ProductSiteUrl);
 
 namespace ConfigFiles {
 

@@ -55,7 +55,10 @@ struct BuildTimeSetting {
 
 /// "config_webSite.json"
 struct webSiteSetting {
+    /// What a launcher opens when it is started without a game.
     std::string WebSiteUrl;
+    /// The product's site, which the lobby's links open; its tutorial page is below it, at "school/".
+    std::string ProductSiteUrl = "https://www.quovale.com/";
 };
 
 }  // namespace qv

@@ -71,4 +71,7 @@ std::string GetLogTime();
 /// The local time as "HH:mm:ss".
 std::string TimeOfDay();
 
+/// The start-up controllers call this first. It has nothing to do: the service is ready at first use.
+inline void Init() {}
+
 }  // namespace qv::LogService

@@ -126,6 +126,10 @@ std::shared_ptr<const Material> LoadBuiltinMaterial(std::string_view path) {
     return Load<Material>(path, ".material", [&](ByteView file) { return Named(DecodeText<Material>(file), path); });
 }
 
+std::shared_ptr<const Material> DecodeMaterial(ByteView file, std::string_view name) {
+    return Named(DecodeText<Material>(file), name);
+}
+
 std::optional<PostProcessProfile> LoadBuiltinProfile(std::string_view path) {
     const auto profile = Load<PostProcessProfile>(path, ".profile", DecodeText<PostProcessProfile>);
     return profile ? std::optional(*profile) : std::nullopt;

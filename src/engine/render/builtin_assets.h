@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/base/bytes.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 
@@ -15,6 +16,8 @@ TexturePtr LoadBuiltinTexture(std::string_view path, TextureOptions options = {}
 
 /// "<path>.material".
 std::shared_ptr<const Material> LoadBuiltinMaterial(std::string_view path);
+/// A material written as the built-in ones are, from elsewhere, such as a downloaded bundle. Throws DecodeError.
+std::shared_ptr<const Material> DecodeMaterial(ByteView file, std::string_view name);
 
 /// "<path>.profile".
 std::optional<PostProcessProfile> LoadBuiltinProfile(std::string_view path);

@@ -6,8 +6,8 @@
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
 #include "engine/scene/frame_loop.h"
-#include "engine/tasks/main_thread.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/web/web_hooks.h"
@@ -26,7 +26,8 @@ TaskScope& Requests() {
     return requests;
 }
 
-int64_t GameId() {
+/// The game whose goods these are, as the running game names it.
+int64_t GetGameId() {
     return static_cast<int64_t>(WebHooks::Get().currentGame().gameId);
 }
 
@@ -58,32 +59,38 @@ void Answer(Kind kind, const Bytes& body, const std::string& event, int32_t owne
 
 }  // namespace
 
-void Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner) {
+Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string event, int32_t owner) {
     // Owners other than the two worlds have no address.
     const bool known = std::find(kPaths.begin(), kPaths.end(), path) != kPaths.end();
     if (!known || (owner != SERVER_OWNER && owner != CLIENT_OWNER)) {
         LogService::LogError("No activity-goods request to \"{0}\" for world {1}", path, owner);
         // Like a failed answer, in a later frame.
-        return PostToMainThread([owner, event] { Raise(owner, event); });
+        co_await NextFrame();
+        Raise(owner, event);
+        co_return;
     }
     const std::string url = AppConst().GatewayUrl + std::string(kRoutes) + path;
-    SendWebRequest(Requests(), HttpRequest::Post(url, request), [=](HttpResponse& response) {
-        if (!response.IsOk()) {
-            LogService::LogError("NetworkManager.GetSocktSeverList Error, {0} {1} {2}", url, response.error,
-                                 response.status);
-            return Raise(owner, event);
-        }
-        try {
-            Answer(kind, response.body, event, owner);
-        } catch (const std::exception& failure) {
-            LogService::LogError("{0}", failure.what());
-            Raise(owner, event);
-        }
-    });
+    const HttpResponse response = co_await SendHttp(HttpRequest::Post(url, std::move(request)));
+    if (!response.IsOk()) {
+        LogService::LogError("NetworkManager.GetSocktSeverList Error, {0} {1} {2}", url, response.error,
+                             response.status);
+        Raise(owner, event);
+        co_return;
+    }
+    try {
+        Answer(kind, response.body, event, owner);
+    } catch (const std::exception& failure) {
+        LogService::LogError("{0}", failure.what());
+        Raise(owner, event);
+    }
+}
+
+void Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner) {
+    Requests().Start(GetServerGoodsInfo(path, request, kind, event, owner));
 }
 
 void GetGoodsInfo(int64_t goodsId, const std::string& event, int32_t owner) {
-    Send("info", ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = GameId(), .GoodsId = goodsId}),
+    Send("info", ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = GetGameId(), .GoodsId = goodsId}),
          Kind::Info, event, owner);
 }
 
@@ -94,7 +101,8 @@ void GetPlayerProductInfo(const std::string& account, int64_t goodsId, const std
 
 void AcquireGoods(const std::string& account, int64_t goodsId, const std::string& event, int32_t owner) {
     Send("buy",
-         ProtoTool::GetPacket(proto::Req_ActivityGoods_Buy{.Account = account, .GoodsId = goodsId, .GameId = GameId()}),
+         ProtoTool::GetPacket(
+             proto::Req_ActivityGoods_Buy{.Account = account, .GoodsId = goodsId, .GameId = GetGameId()}),
          Kind::Buy, event, owner);
 }
 

@@ -1,5 +1,6 @@
 #include "net/chat/chat_module.h"
 
+#include "characters/players/player.h"
 #include "characters/players/player_hooks.h"
 #include "core/object_model/owner.h"
 #include "engine/scene/frame_loop.h"
@@ -7,14 +8,19 @@
 #include "net/chat/friends_state.h"
 #include "net/chat/im_manager.h"
 #include "net/chat/script_functions/script_functions.h"
+#include "net/chat/voice_channel.h"
 #include "net/chat/voice_chat.h"
 #include "net/chat/voice_client.h"
 #include "net/sync/client/client_network_service.h"
+#include "net/sync/client/client_room_hooks.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv {
 namespace {
+
+/// How long after the match began a join token starts, in seconds.
+constexpr uint32_t kTokenLifetime = 600;
 
 void ConnectChat() {
     PlayerHooks::Get()
@@ -35,6 +41,31 @@ void ConnectChat() {
         .Detach();
     FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();
     FrameLoop::On(Phase::Update).Connect([] { VoiceChat().Update(); }).Detach();
+    // The local player's own component decides when to be in the room's channel.
+    PlayerHooks& player = PlayerHooks::Get();
+    player.joinVoiceChannel
+        .Connect([](std::string_view channel, QVPlayer& local) {
+            const ClientNetworkService& room = ClientNetworkService::Singleton();
+            VoiceChannelService::Instance().JoinChannel(std::to_string(room.RoomId) + std::string(channel),
+                                                        std::to_string(local.Player.PlayerUid()),
+                                                        room.matchTimeStamp + kTokenLifetime);
+        })
+        .Detach();
+    player.leaveVoiceChannel.Connect([] { VoiceChannelService::Instance().LeaveChannel(); }).Detach();
+    player.muteRemoteVoice
+        .Connect([](std::string_view uid, bool muted) {
+            VoiceChannelService::Instance().SetRemoteVolumeByPlayerUid(std::string(uid), muted);
+        })
+        .Detach();
+    // A kicked player leaves the chat and the voice channel before being told why.
+    ClientRoomHooks::Get()
+        .kicked
+        .Connect([] {
+            VoiceChannelService::Instance().LeaveChannel();
+            IMManager::Instance().LeaveRoomChat();
+            IMManager::Instance().Disconnect();
+        })
+        .Detach();
     QVGameSettingService::VoiceChatVolumes()
         .Connect([](int32_t recording, int32_t playback) {
             VoiceChat().SetRecordVolume(float(recording) / 100);
@@ -45,6 +76,7 @@ void ConnectChat() {
         .Connect([] {
             IMManager::Instance().LeaveRoomChat();
             IMManager::Instance().Disconnect();
+            VoiceChannelService::Instance().LeaveChannel();
             VoiceChat().Leave();
             FriendsState::Get() = {};
         })
@@ -58,6 +90,7 @@ Module ChatModule() {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
                 BindStores(api);
+                BindDeviceServices(api);
             }};
 }
 

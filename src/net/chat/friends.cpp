@@ -5,6 +5,7 @@
 
 #include "characters/players/player.h"
 #include "characters/players/players.h"
+#include "core/helpers/language_utils.h"
 #include "core/helpers/text/conversions.h"
 #include "core/helpers/text/search.h"
 #include "core/object_model/owner.h"
@@ -424,6 +425,18 @@ void IMCallBackService::OnUserCodes(const std::string& data) {
     }
 }
 
+namespace {
+
+/// "{0} wants to be your friend".
+constexpr int32_t kNewApplyText = 110450;
+
+}  // namespace
+
+void IMCallBackService::ShowFriendApplyTipsUI(const std::string& text) {
+    FriendsState::Get().AddMsgStr = text;
+    FriendPanelHooks::Get().openNewApplyTip.EmitGuarded();
+}
+
 void IMCallBackService::AskStatuses() {
     NetworkManager::GetGameStatus(FriendsState::Get().IMListFriendId, [](const std::string& data) {
         ScriptApiHelper::GetPlayerStatusCallBack(nlohmann::json::parse(data).get<std::vector<FriendStatusInfo>>());
@@ -452,6 +465,11 @@ void IMCallBackService::Update() {
     if (std::exchange(state.IMFriendListIsReadly, false)) {
         state.GetFriendStatusList = true;
         RaiseOnClient(QVEventType::OnFriendListReflesh, ToScript(state.IMFriendList));
+    }
+    if (std::exchange(state.NewApplyIsReadly, false)) {
+        ShowFriendApplyTipsUI(LanguageUtils::GetLanguage(kNewApplyText, state.LastApplyInfo.PlayerName));
+        FriendPanelHooks::Get().openNewApplyWindow.EmitGuarded();
+        RaiseOnClient("OnNewChatFriendApplyMessage", ToScript(state.LastApplyInfo));
     }
     if (std::exchange(state.IMFriendApplyListIsReadly, false)) {
         RaiseOnClient("OnFriendApplyListReflesh", ToScript(state.IMFriendApplyList));

@@ -20,6 +20,12 @@ struct FriendPanelHooks {
     /// The tip that a friend was removed, or with `ShowIMTipsCause` 1 that the play time of a minor is over.
     Signal<> openDelFriendTip;
     Signal<> closeFriendApply;
+    /// The tip of a new friend request, whose text is `FriendsState::AddMsgStr`.
+    Signal<> openNewApplyTip;
+    /// The window of a new friend request, a second later.
+    Signal<> openNewApplyWindow;
+    /// Shows or hides the window of the last friend request.
+    Signal<bool> setApplyWindowVisible;
 };
 
 }  // namespace qv
@@ -81,6 +87,9 @@ void InviteInfo(const std::string& mapId, const std::string& creatorNick, const 
                 const std::string& mapMd5, int32_t screenSchema, const std::string& thumbnail,
                 const std::string& playNum, const std::string& collectNum, const std::string& creatorHead);
 void InviteInfo(const FriendInviteInfo& invitation);
+/// Fetches the map's details and hands them, then the room, to the lobby's "Network" module, which joins it. Only in
+/// a client.
+void RequestJoinInRoomID(const std::string& mapGuid, const std::string& roomId);
 
 const std::vector<std::string>& GetIgnorePlayerList();
 void AddIgnorePlayerList(const std::string& userCode);
@@ -103,6 +112,8 @@ public:
     static void Update();
     /// The user-code look-up's answer: completes a friendship check or the player card, and caches the players.
     static void OnUserCodes(const std::string& data);
+    /// Shows the tip of a friend request with that text.
+    static void ShowFriendApplyTipsUI(const std::string& text);
 
 private:
     /// The friends' game status, for `GetPlayerStatusCallBack`, and the user's own.

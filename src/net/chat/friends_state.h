@@ -58,6 +58,8 @@ struct FriendsState {
     std::vector<std::string> IgnorePlayerList;
     bool FriendOnline = true;
     bool AddFriendIsReadly = false;
+    /// A new friend request has come; the pump shows its tip and window.
+    bool NewApplyIsReadly = false;
     std::string AddFriendPlayerId, AddFriendHeadIcon;
     int32_t ShowIMTipsCause = 0;
     bool IsShowIgnorePlayerUI = true;

@@ -218,6 +218,7 @@ void IMManager::ApplyService(const std::string& kind, const std::string& payload
                       [&](const FriendApplyListItem& item) { return item.IMUserId == application.IMUserId; });
         state.IMFriendApplyList.push_back(application);
         state.LastApplyInfo = application;
+        state.NewApplyIsReadly = true;
         state.FriendListApplyedCallBack();
     } else if (kind == "info") {
         const auto profile = body.get<MqttChatFriendEventArgs>();

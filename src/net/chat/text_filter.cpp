@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/object_model/owner.h"
-#include "net/web/text_audit.h"
 #include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv::ScriptApiHelper {
@@ -37,9 +36,17 @@ TextFilterState& TextFilterState::Get() {
     return state;
 }
 
+TextFilterHooks& TextFilterHooks::Get() {
+    static TextFilterHooks hooks;
+    return hooks;
+}
+
 void GetFilterText(const std::string& text, int32_t index) {
     TextFilterState::Get().FilterTxtIndex = index;
-    // TODO(app/ui_kit): in the name rules' editor environment, answer at once with status 0 and the text unchanged
+    if (const auto& editor = TextFilterHooks::Get().editorEnv; editor && editor()) {
+        RaiseVerdict(index, 0, text);
+        return;
+    }
     TextAudit::Instance().GetFilterText(text, kScriptText, [index](const TextFilter& answer) {
         RaiseVerdict(index, answer.data->status, answer.data->replaceText.value_or(""));
     });
@@ -47,9 +54,9 @@ void GetFilterText(const std::string& text, int32_t index) {
 
 void GetFilter(const std::string& text, int32_t type) {
     TextFilterState::Get().FilterTxtNeedIndex = false;
-    TextAudit::Instance().GetFilterText(text, type, [](const TextFilter&) {
+    TextAudit::Instance().GetFilterText(text, type, [](const TextFilter& answer) {
         TextFilterState::Get().FilterTxtNeedIndex = true;
-        // TODO(app/ui_kit): hand the answer's code and data to NameRuleUtils.CheckFilterTextCallBack
+        if (const auto& rules = TextFilterHooks::Get().nameRulesAnswer) rules(answer.code, answer.data);
     });
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "net/web/text_audit.h"
 
 /// The scripts' text check, over the audit service. Main thread only.
 namespace qv::ScriptApiHelper {
@@ -13,6 +17,15 @@ struct TextFilterState {
     static TextFilterState& Get();
     int32_t FilterTxtIndex = 0;
     bool FilterTxtNeedIndex = true;
+};
+
+/// What the checks ask of the application's name rules, which fill these in; each does nothing until then.
+struct TextFilterHooks {
+    static TextFilterHooks& Get();
+    /// The name rules run in the editor's environment, where no text is sent to be checked.
+    std::function<bool()> editorEnv;
+    /// Takes the answer to a check of `GetFilter`: the service's code and its verdict, if any.
+    std::function<void(int32_t code, const std::optional<FilterData>& data)> nameRulesAnswer;
 };
 
 /// Checks `text` for a script: the verdict comes as the client event 106 keyed by `index`, with the status and the

@@ -3,6 +3,7 @@
 #include "characters/players/player.h"
 #include "characters/players/players.h"
 #include "core/object_model/owner.h"
+#include "net/chat/voice_channel.h"
 #include "net/chat/voice_client.h"
 
 namespace qv {
@@ -16,8 +17,8 @@ voice::VoiceClient& VoiceChat() {
 void LocalMuteUserByPlayerCode(const std::string& userCode, bool mute) {
     const QVPlayers* players = QVPlayers::Of(CLIENT_OWNER);
     const QVPlayer* player = players ? players->GetPlayerByUserCode(userCode) : nullptr;
-    // The relay names each speaker by the account that its token was issued to, which it can vouch for.
-    if (player) VoiceChat().MuteSpeaker(player->Player.Account(), mute);
+    if (player)
+        VoiceChannelService::Instance().SetRemoteVolumeByPlayerUid(std::to_string(player->Player.PlayerUid()), mute);
 }
 
 }  // namespace qv

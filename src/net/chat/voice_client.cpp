@@ -10,6 +10,7 @@
 #include "engine/audio/capture.h"
 #include "engine/audio/stream.h"
 #include "engine/base/console.h"
+#include "engine/tasks/clock.h"
 #include "net/chat/voice_packets.h"
 
 namespace qv::voice {
@@ -110,11 +111,29 @@ void VoiceClient::SetPlaybackVolume(float volume) {
     for (auto& [user, speaker] : speakers_) speaker.stream->SetGain(IsSpeakerMuted(user) ? 0 : volume);
 }
 
+void VoiceClient::SetRecordedVoice(std::vector<int16_t> samples) {
+    recordedVoice_ = std::move(samples);
+    recordedAt_ = 0;
+    recordedUntil_.reset();
+}
+
 size_t VoiceClient::Update() {
     if (socket_ < 0) return 0;
     if (capture_ && capture_->IsRecording()) {
         const std::vector<int16_t> recorded = capture_->Take();
         Speak(recorded);
+    }
+    if (!recordedVoice_.empty()) {
+        // As much of the recording as the clock has moved since the last frame, as a microphone would have heard.
+        const double now = Clock::UnscaledTime();
+        const double since = recordedUntil_ ? now - *recordedUntil_ : 0;
+        recordedUntil_ = now;
+        std::vector<int16_t> heard(std::min(size_t(since * kSampleRate), size_t(kSampleRate)));
+        for (int16_t& sample : heard) {
+            sample = recordedVoice_[recordedAt_];
+            recordedAt_ = (recordedAt_ + 1) % recordedVoice_.size();
+        }
+        Speak(heard);
     }
     uint8_t datagram[kMaxDatagram + 1];
     size_t frames = 0;
@@ -152,6 +171,7 @@ bool VoiceClient::Receive(std::span<const uint8_t> datagram) {
 void VoiceClient::Play(const std::string& user, uint32_t sequence, std::span<const uint8_t> packet) {
     Speaker& speaker = speakers_[user];
     if (!speaker.decoder) {
+        console::Info("[Voice] hearing {}", user);
         speaker.decoder = std::make_unique<Decoder>();
         speaker.stream = std::make_unique<audio::Stream>(kSampleRate);
         speaker.stream->SetGain(IsSpeakerMuted(user) ? 0 : playbackVolume_);

@@ -37,6 +37,9 @@ public:
 
     /// Where the user's voice comes from; without one only `Speak` sends anything.
     void SetCapture(std::unique_ptr<audio::Capture> capture);
+    /// A recording (48 kHz mono) spoken over and over in place of the microphone, at the pace of the clock, from
+    /// the next `Update`; an empty one stops it.
+    void SetRecordedVoice(std::vector<int16_t> samples);
     /// Sends recorded samples (48 kHz mono) as if the microphone had heard them.
     void Speak(std::span<const int16_t> samples);
     /// Whether the user's own voice goes out.
@@ -83,6 +86,10 @@ private:
     State state_ = State::Out;
     std::string token_;
     std::unique_ptr<audio::Capture> capture_;
+    std::vector<int16_t> recordedVoice_;
+    /// The next sample of the recording to speak, and the clock's time when the last were spoken.
+    size_t recordedAt_ = 0;
+    std::optional<double> recordedUntil_;
     Encoder encoder_;
     /// Samples that do not yet fill a frame.
     std::vector<int16_t> unsent_;

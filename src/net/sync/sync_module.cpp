@@ -4,6 +4,7 @@
 #include "net/sync/replication/client_replication.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/physic_network_service.h"
+#include "net/sync/team_edit/team_edit_sync_utility.h"
 #include "net/sync/teleport/teleport_events.h"
 
 #include "net/sync/script_functions/script_functions.h"
@@ -18,6 +19,7 @@ void ConnectRooms() {
     RegisterRoomServerHandlers();
     RegisterTeleportHandlers();
     ConnectPhysicsSync();
+    TeamEditSyncUtility::Connect();
 }
 
 void BindSyncScripts(ScriptApi& api) {

@@ -261,11 +261,10 @@ void MarketExchange::CheckAssetAvailable(const std::string& assetId) {
     SendWebRequest(requests_, HttpRequest::Post(url, ProtoTool::GetPacket(AssetCheck(assetId))),
                    [this, assetId](HttpResponse& response) {
                        assetsBeingChecked_.erase(assetId);
-                       if (const auto answer = response.IsOk()
-                                                   ? ProtoTool::TryGetStruct<F2C_Resp_CheckFile>(response.body)
-                                                   : std::nullopt) {
-                           assetAvailable_[assetId] = answer->errCode == FileErrorCode::Ok;
-                       }
+                       // A failed request says nothing of the asset, so it may be used and is asked about again.
+                       if (!response.IsOk()) return;
+                       const auto answer = ProtoTool::TryGetStruct<F2C_Resp_CheckFile>(response.body);
+                       assetAvailable_[assetId] = !answer || answer->errCode == FileErrorCode::Ok;
                    });
 }
 

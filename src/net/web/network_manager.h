@@ -66,8 +66,6 @@ public:
     static void GetGameStatus(const std::vector<std::string>& ids, PresenceAnswer onData);
     static void CheckOnlineStatus(const std::string& id, PresenceAnswer onData);
     static void GetIgnorePlayers(const std::string& id, PresenceAnswer onData);
-    /// Drops the presence answers still to come.
-    static void ResetPresence();
 
 private:
     void Update() override;

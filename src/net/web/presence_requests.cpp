@@ -11,13 +11,6 @@
 namespace qv {
 namespace {
 
-/// The presence service's answers outlive every scene, and a new game drops those of the last.
-TaskScope& Requests() {
-    static TaskScope requests;
-    static const Subscription resetting = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
-    return requests;
-}
-
 std::string Joined(const std::vector<std::string>& ids) {
     std::string joined;
     for (const std::string& id : ids) joined += (joined.empty() ? "" : ",") + id;
@@ -32,7 +25,7 @@ void Ask(std::string_view route, WWWParam fields, std::string failure, NetworkMa
     fields.paramDic["token"] = app.Token;
     fields.Sign();
     const std::string url = HttpUrl::GetUrlByType(ServerType::SERVER_TYPE_MAIN) + "presence/" + std::string(route);
-    SendWebRequest(Requests(), FormPost(url, fields),
+    SendWebRequest(GameRequests(), FormPost(url, fields),
                    [url, failure = std::move(failure), onData = std::move(onData)](HttpResponse& response) {
                        if (!response.IsOk()) {
                            return LogService::LogError("The presence request {0} failed: {1}",
@@ -68,10 +61,6 @@ void NetworkManager::CheckOnlineStatus(const std::string& id, PresenceAnswer onD
 
 void NetworkManager::GetIgnorePlayers(const std::string& id, PresenceAnswer onData) {
     Ask("ignored", {{"id", id}}, "GetIgnorePlayers failed: ", std::move(onData));
-}
-
-void NetworkManager::ResetPresence() {
-    Requests().StopAll();
 }
 
 }  // namespace qv

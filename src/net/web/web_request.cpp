@@ -1,5 +1,6 @@
 #include "net/web/web_request.h"
 
+#include "engine/scene/frame_loop.h"
 #include "net/web/www_param.h"
 
 namespace qv {
@@ -11,6 +12,12 @@ Task AwaitAnswer(HttpTransfer transfer, WebCompletion done) {
 }
 
 }  // namespace
+
+TaskScope& GameRequests() {
+    static TaskScope requests;
+    static const Subscription resetting = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
+    return requests;
+}
 
 HttpRequest FormPost(std::string url, const WWWParam& fields) {
     return HttpRequest::Post(std::move(url), ToBytes(fields.FormText()), "application/x-www-form-urlencoded");

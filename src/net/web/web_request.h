@@ -12,6 +12,10 @@ struct WWWParam;
 
 using WebCompletion = std::function<void(HttpResponse&)>;
 
+/// The scope of requests whose answers belong to the game that asked: those still to come are dropped when the frame
+/// loop resets for another.
+TaskScope& GameRequests();
+
 /// A POST of a URL-encoded form.
 HttpRequest FormPost(std::string url, const WWWParam& fields);
 

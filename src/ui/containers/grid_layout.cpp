@@ -16,35 +16,35 @@ void QVUiGridLayoutsComponent::Describe(Schema<QVUiGridLayoutsComponent>& s) {
     using Self = QVUiGridLayoutsComponent;
     using Old = legacy::UiGridLayoutsComponent;
     s.Component("UiGridLayouts", UiGridLayoutsComponentIndex);
-    s.Field("Left", Key{0}, &Self::Left).Apply(&Self::OnApply).Getter(&Self::GetLeft).Legacy(&Old::Left);
-    s.Field("Right", Key{1}, &Self::Right).Apply(&Self::OnApply).Getter(&Self::GetRight).Legacy(&Old::Right);
-    s.Field("Top", Key{2}, &Self::Top).Apply(&Self::OnApply).Getter(&Self::GetTop).Legacy(&Old::Top);
-    s.Field("Bottom", Key{3}, &Self::Bottom).Apply(&Self::OnApply).Getter(&Self::GetBottom).Legacy(&Old::Bottom);
+    s.Field("Left", Key{0}, &Self::Left).Apply(&Self::OnPadding).Getter(&Self::GetLeft).Legacy(&Old::Left);
+    s.Field("Right", Key{1}, &Self::Right).Apply(&Self::OnPadding).Getter(&Self::GetRight).Legacy(&Old::Right);
+    s.Field("Top", Key{2}, &Self::Top).Apply(&Self::OnPadding).Getter(&Self::GetTop).Legacy(&Old::Top);
+    s.Field("Bottom", Key{3}, &Self::Bottom).Apply(&Self::OnPadding).Getter(&Self::GetBottom).Legacy(&Old::Bottom);
     s.Field("CellSize", Key{4}, &Self::CellSize)
         .Range(0, 4096)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnCellSize)
         .Getter(&Self::GetCellSize)
         .Legacy(&Old::CellSize);
-    s.Field("Spacing", Key{5}, &Self::Spacing).Apply(&Self::OnApply).Getter(&Self::GetSpacing).Legacy(&Old::Spacing);
+    s.Field("Spacing", Key{5}, &Self::Spacing).Apply(&Self::OnSpacing).Getter(&Self::GetSpacing).Legacy(&Old::Spacing);
     s.Field("StartCorner", Key{6}, &Self::StartCorner)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnStartCorner)
         .Getter(&Self::GetStartCorner)
         .Legacy(&Old::StartCorner);
     s.Field("StartAxis", Key{7}, &Self::StartAxis)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnStartAxis)
         .Getter(&Self::GetStartAxis)
         .Legacy(&Old::StartAxis);
     s.Field("ChildAlignment", Key{8}, &Self::ChildAlignment)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnChildAlignment)
         .Getter(&Self::GetChildAlignment)
         .Legacy(&Old::ChildAlignment);
     s.Field("Constraint", Key{9}, &Self::Constraint)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnConstraint)
         .Getter(&Self::GetConstraint)
         .Legacy(&Old::Constraint);
     s.Field("ConstraintCount", Key{10}, &Self::ConstraintCount)
         .Range(1, 999)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnConstraintCount)
         .Getter(&Self::GetConstraintCount)
         .Legacy(&Old::ConstraintCount);
 }
@@ -67,14 +67,14 @@ Vector2 QVUiGridLayoutsComponent::GetCellSize() const {
 Vector2 QVUiGridLayoutsComponent::GetSpacing() const {
     return Linked() ? Linked()->Spacing() : Spacing();
 }
-GridStartCorner QVUiGridLayoutsComponent::GetStartCorner() const {
-    return Linked() ? static_cast<GridStartCorner>(Linked()->StartCorner()) : StartCorner();
+GridCorner QVUiGridLayoutsComponent::GetStartCorner() const {
+    return Linked() ? static_cast<GridCorner>(Linked()->StartCorner()) : StartCorner();
 }
-GridStartAxis QVUiGridLayoutsComponent::GetStartAxis() const {
-    return Linked() ? static_cast<GridStartAxis>(Linked()->StartAxis()) : StartAxis();
+GridAxis QVUiGridLayoutsComponent::GetStartAxis() const {
+    return Linked() ? static_cast<GridAxis>(Linked()->StartAxis()) : StartAxis();
 }
-ContentAlignment QVUiGridLayoutsComponent::GetChildAlignment() const {
-    return Linked() ? static_cast<ContentAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
+BoxAlignment QVUiGridLayoutsComponent::GetChildAlignment() const {
+    return Linked() ? static_cast<BoxAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
 }
 GridConstraint QVUiGridLayoutsComponent::GetConstraint() const {
     return Linked() ? static_cast<GridConstraint>(Linked()->GetConstraint()) : Constraint();
@@ -83,18 +83,30 @@ int32_t QVUiGridLayoutsComponent::GetConstraintCount() const {
     return Linked() ? Linked()->ConstraintCount() : ConstraintCount();
 }
 
-// Each setting goes over whole; the group lays out once at the next pass however many changed.
-void QVUiGridLayoutsComponent::OnApply() {
-    ui::GridLayoutGroup* group = Linked();
-    if (!group) return;
-    group->SetPadding({Left(), Right(), Top(), Bottom()});
-    group->SetCellSize(CellSize());
-    group->SetSpacing(Spacing());
-    group->SetStartCorner(static_cast<int>(StartCorner()));
-    group->SetStartAxis(static_cast<int>(StartAxis()));
-    group->SetChildAlignment(static_cast<int>(ChildAlignment()));
-    group->SetConstraint(static_cast<int>(Constraint()));
-    group->SetConstraintCount(ConstraintCount());
+// Any side gives the group the whole padding from the four stored ones.
+void QVUiGridLayoutsComponent::OnPadding() {
+    if (auto* group = Linked()) group->SetPadding({Left(), Right(), Top(), Bottom()});
+}
+void QVUiGridLayoutsComponent::OnCellSize() {
+    if (auto* group = Linked()) group->SetCellSize(CellSize());
+}
+void QVUiGridLayoutsComponent::OnSpacing() {
+    if (auto* group = Linked()) group->SetSpacing(Spacing());
+}
+void QVUiGridLayoutsComponent::OnStartCorner() {
+    if (auto* group = Linked()) group->SetStartCorner(static_cast<int>(StartCorner()));
+}
+void QVUiGridLayoutsComponent::OnStartAxis() {
+    if (auto* group = Linked()) group->SetStartAxis(static_cast<int>(StartAxis()));
+}
+void QVUiGridLayoutsComponent::OnChildAlignment() {
+    if (auto* group = Linked()) group->SetChildAlignment(static_cast<int>(ChildAlignment()));
+}
+void QVUiGridLayoutsComponent::OnConstraint() {
+    if (auto* group = Linked()) group->SetConstraint(static_cast<int>(Constraint()));
+}
+void QVUiGridLayoutsComponent::OnConstraintCount() {
+    if (auto* group = Linked()) group->SetConstraintCount(ConstraintCount());
 }
 
 void QVUiGridLayoutsComponent::AddOrEnableComponent() {
@@ -116,7 +128,14 @@ void QVUiGridLayoutsComponent::AddOrEnableComponent() {
 
 void QVUiGridLayoutsComponent::Awake() {
     AddOrEnableComponent();
-    OnApply();
+    OnPadding();
+    OnCellSize();
+    OnSpacing();
+    OnStartCorner();
+    OnStartAxis();
+    OnChildAlignment();
+    OnConstraint();
+    OnConstraintCount();
     RefreshParentLayout(Entity());
 }
 

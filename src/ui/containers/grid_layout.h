@@ -25,9 +25,9 @@ public:
     Property<int32_t> Bottom{this};
     Property<Vector2> CellSize{this, {100, 100}};
     Property<Vector2> Spacing{this};
-    Property<GridStartCorner> StartCorner{this};
-    Property<GridStartAxis> StartAxis{this};
-    Property<ContentAlignment> ChildAlignment{this};
+    Property<GridCorner> StartCorner{this};
+    Property<GridAxis> StartAxis{this};
+    Property<BoxAlignment> ChildAlignment{this};
     Property<GridConstraint> Constraint{this};
     Property<int32_t> ConstraintCount{this};
 
@@ -37,9 +37,9 @@ public:
     int32_t GetBottom() const;
     Vector2 GetCellSize() const;
     Vector2 GetSpacing() const;
-    GridStartCorner GetStartCorner() const;
-    GridStartAxis GetStartAxis() const;
-    ContentAlignment GetChildAlignment() const;
+    GridCorner GetStartCorner() const;
+    GridAxis GetStartAxis() const;
+    BoxAlignment GetChildAlignment() const;
     GridConstraint GetConstraint() const;
     int32_t GetConstraintCount() const;
 
@@ -52,7 +52,16 @@ public:
 private:
     ui::GridLayoutGroup* Linked() const { return group_.Get(); }
     void AddOrEnableComponent();
-    void OnApply();
+    // One apply step for each setting, which hands the group that setting alone: two grids on one parent share the
+    // group, and a change to one of them leaves what the other set.
+    void OnPadding();
+    void OnCellSize();
+    void OnSpacing();
+    void OnStartCorner();
+    void OnStartAxis();
+    void OnChildAlignment();
+    void OnConstraint();
+    void OnConstraintCount();
 
     Handle<ui::GridLayoutGroup> group_;
 };

@@ -16,39 +16,39 @@ void QVUiLayoutsElementComponent::Describe(Schema<QVUiLayoutsElementComponent>& 
     using Old = legacy::UiLayoutsElementComponent;
     s.Component("UiLayoutsElement", UiLayoutsElementComponentIndex);
     s.Field("IgnoreLayout", Key{0}, &Self::IgnoreLayout)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnIgnoreLayout)
         .Getter(&Self::GetIgnoreLayout)
         .Legacy(&Old::IgnoreLayout);
     s.Field("MinWidth", Key{1}, &Self::MinWidth)
         .Range(0, 4096)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnMinWidth)
         .Getter(&Self::GetMinWidth)
         .Legacy(&Old::MinWidth);
     s.Field("MinHeight", Key{2}, &Self::MinHeight)
         .Range(0, 4096)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnMinHeight)
         .Getter(&Self::GetMinHeight)
         .Legacy(&Old::MinHeight);
     s.Field("PreferredWidth", Key{3}, &Self::PreferredWidth)
         .Range(0, 4096)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnPreferredWidth)
         .Getter(&Self::GetPreferredWidth)
         .Legacy(&Old::PreferredWidth);
     s.Field("PreferredHeight", Key{4}, &Self::PreferredHeight)
         .Range(0, 4096)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnPreferredHeight)
         .Getter(&Self::GetPreferredHeight)
         .Legacy(&Old::PreferredHeight);
     s.Field("FlexibleWidth", Key{5}, &Self::FlexibleWidth)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnFlexibleWidth)
         .Getter(&Self::GetFlexibleWidth)
         .Legacy(&Old::FlexibleWidth);
     s.Field("FlexibleHeight", Key{6}, &Self::FlexibleHeight)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnFlexibleHeight)
         .Getter(&Self::GetFlexibleHeight)
         .Legacy(&Old::FlexibleHeight);
     s.Field("LayoutPriority", Key{7}, &Self::LayoutPriority)
-        .Apply(&Self::OnApply)
+        .Apply(&Self::OnLayoutPriority)
         .Getter(&Self::GetLayoutPriority)
         .Legacy(&Old::LayoutPriority);
     // Its bit can be marked, but the stored keys end at 7: it is never written or read.
@@ -87,17 +87,29 @@ bool QVUiLayoutsElementComponent::GetLayoutEnable() const {
     return Linked() ? Linked()->IsEnabled() : LayoutEnable();
 }
 
-void QVUiLayoutsElementComponent::OnApply() {
-    ui::LayoutElement* element = Linked();
-    if (!element) return;
-    element->SetIgnoreLayout(IgnoreLayout());
-    element->SetMinWidth(MinWidth());
-    element->SetMinHeight(MinHeight());
-    element->SetPreferredWidth(PreferredWidth());
-    element->SetPreferredHeight(PreferredHeight());
-    element->SetFlexibleWidth(FlexibleWidth());
-    element->SetFlexibleHeight(FlexibleHeight());
-    element->SetLayoutPriority(LayoutPriority());
+void QVUiLayoutsElementComponent::OnIgnoreLayout() {
+    if (ui::LayoutElement* element = Linked()) element->SetIgnoreLayout(IgnoreLayout());
+}
+void QVUiLayoutsElementComponent::OnMinWidth() {
+    if (ui::LayoutElement* element = Linked()) element->SetMinWidth(MinWidth());
+}
+void QVUiLayoutsElementComponent::OnMinHeight() {
+    if (ui::LayoutElement* element = Linked()) element->SetMinHeight(MinHeight());
+}
+void QVUiLayoutsElementComponent::OnPreferredWidth() {
+    if (ui::LayoutElement* element = Linked()) element->SetPreferredWidth(PreferredWidth());
+}
+void QVUiLayoutsElementComponent::OnPreferredHeight() {
+    if (ui::LayoutElement* element = Linked()) element->SetPreferredHeight(PreferredHeight());
+}
+void QVUiLayoutsElementComponent::OnFlexibleWidth() {
+    if (ui::LayoutElement* element = Linked()) element->SetFlexibleWidth(FlexibleWidth());
+}
+void QVUiLayoutsElementComponent::OnFlexibleHeight() {
+    if (ui::LayoutElement* element = Linked()) element->SetFlexibleHeight(FlexibleHeight());
+}
+void QVUiLayoutsElementComponent::OnLayoutPriority() {
+    if (ui::LayoutElement* element = Linked()) element->SetLayoutPriority(LayoutPriority());
 }
 
 void QVUiLayoutsElementComponent::OnLayoutEnable() {
@@ -131,7 +143,14 @@ void QVUiLayoutsElementComponent::OnAddUiRefreshLayout() {
 
 void QVUiLayoutsElementComponent::Awake() {
     AddOrEnableComponent();
-    OnApply();
+    OnIgnoreLayout();
+    OnMinWidth();
+    OnMinHeight();
+    OnPreferredWidth();
+    OnPreferredHeight();
+    OnFlexibleWidth();
+    OnFlexibleHeight();
+    OnLayoutPriority();
     OnLayoutEnable();
     OnAddUiRefreshLayout();
 }

@@ -46,7 +46,16 @@ private:
     ui::LayoutElement* Linked() const { return element_.Get(); }
     void AddOrEnableComponent();
     void OnAddUiRefreshLayout();
-    void OnApply();
+    // One apply step for each setting: two elements under one parent share its engine element, and a change to one
+    // of them leaves what the other set.
+    void OnIgnoreLayout();
+    void OnMinWidth();
+    void OnMinHeight();
+    void OnPreferredWidth();
+    void OnPreferredHeight();
+    void OnFlexibleWidth();
+    void OnFlexibleHeight();
+    void OnLayoutPriority();
     void OnLayoutEnable();
 
     Handle<ui::LayoutElement> element_;

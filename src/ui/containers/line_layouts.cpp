@@ -36,19 +36,19 @@ void QVUiLineLayoutsComponent::DescribeLine(Schema<Self>& s) {
         .Getter(&Line::GetChildAlignment)
         .Legacy(&Old::ChildAlignment);
     s.Field("ChildControlWidth", Key{6}, &Line::ChildControlWidth)
-        .Apply(&Line::OnChildControl)
+        .Apply(&Line::OnChildControlWidth)
         .Getter(&Line::GetChildControlWidth)
         .Legacy(&Old::ChildControlWidth);
     s.Field("ChildControlHeight", Key{7}, &Line::ChildControlHeight)
-        .Apply(&Line::OnChildControl)
+        .Apply(&Line::OnChildControlHeight)
         .Getter(&Line::GetChildControlHeight)
         .Legacy(&Old::ChildControlHeight);
     s.Field("ChildForceExpandWidth", Key{8}, &Line::ChildForceExpandWidth)
-        .Apply(&Line::OnChildForceExpand)
+        .Apply(&Line::OnChildForceExpandWidth)
         .Getter(&Line::GetChildForceExpandWidth)
         .Legacy(&Old::ChildForceExpandWidth);
     s.Field("ChildForceExpandHeight", Key{9}, &Line::ChildForceExpandHeight)
-        .Apply(&Line::OnChildForceExpand)
+        .Apply(&Line::OnChildForceExpandHeight)
         .Getter(&Line::GetChildForceExpandHeight)
         .Legacy(&Old::ChildForceExpandHeight);
 }
@@ -84,8 +84,8 @@ int32_t QVUiLineLayoutsComponent::GetBottom() const {
 float QVUiLineLayoutsComponent::GetSpacing() const {
     return Linked() ? Linked()->Spacing() : Spacing();
 }
-ContentAlignment QVUiLineLayoutsComponent::GetChildAlignment() const {
-    return Linked() ? static_cast<ContentAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
+BoxAlignment QVUiLineLayoutsComponent::GetChildAlignment() const {
+    return Linked() ? static_cast<BoxAlignment>(Linked()->ChildAlignment()) : ChildAlignment();
 }
 bool QVUiLineLayoutsComponent::GetChildControlWidth() const {
     return Linked() ? Linked()->ChildControlWidth() : ChildControlWidth();
@@ -109,17 +109,17 @@ void QVUiLineLayoutsComponent::OnSpacing() {
 void QVUiLineLayoutsComponent::OnChildAlignment() {
     if (auto* group = Linked()) group->SetChildAlignment(static_cast<int>(ChildAlignment()));
 }
-void QVUiLineLayoutsComponent::OnChildControl() {
-    if (auto* group = Linked()) {
-        group->SetChildControlWidth(ChildControlWidth());
-        group->SetChildControlHeight(ChildControlHeight());
-    }
+void QVUiLineLayoutsComponent::OnChildControlWidth() {
+    if (auto* group = Linked()) group->SetChildControlWidth(ChildControlWidth());
 }
-void QVUiLineLayoutsComponent::OnChildForceExpand() {
-    if (auto* group = Linked()) {
-        group->SetChildForceExpandWidth(ChildForceExpandWidth());
-        group->SetChildForceExpandHeight(ChildForceExpandHeight());
-    }
+void QVUiLineLayoutsComponent::OnChildControlHeight() {
+    if (auto* group = Linked()) group->SetChildControlHeight(ChildControlHeight());
+}
+void QVUiLineLayoutsComponent::OnChildForceExpandWidth() {
+    if (auto* group = Linked()) group->SetChildForceExpandWidth(ChildForceExpandWidth());
+}
+void QVUiLineLayoutsComponent::OnChildForceExpandHeight() {
+    if (auto* group = Linked()) group->SetChildForceExpandHeight(ChildForceExpandHeight());
 }
 
 void QVUiLineLayoutsComponent::CheckComponent() {
@@ -153,8 +153,10 @@ void QVUiLineLayoutsComponent::Awake() {
     OnPadding();
     OnSpacing();
     OnChildAlignment();
-    OnChildControl();
-    OnChildForceExpand();
+    OnChildControlWidth();
+    OnChildControlHeight();
+    OnChildForceExpandWidth();
+    OnChildForceExpandHeight();
     RefreshParentLayout(Entity());
 }
 

@@ -22,7 +22,7 @@ public:
     /// Between neighbouring children, in pixels.
     Property<float> Spacing{this};
     /// Not checked: a number outside the nine is passed on as it is.
-    Property<ContentAlignment> ChildAlignment{this};
+    Property<BoxAlignment> ChildAlignment{this};
     Property<bool> ChildControlWidth{this};
     Property<bool> ChildControlHeight{this};
     Property<bool> ChildForceExpandWidth{this, true};
@@ -33,7 +33,7 @@ public:
     int32_t GetTop() const;
     int32_t GetBottom() const;
     float GetSpacing() const;
-    ContentAlignment GetChildAlignment() const;
+    BoxAlignment GetChildAlignment() const;
     bool GetChildControlWidth() const;
     bool GetChildControlHeight() const;
     bool GetChildForceExpandWidth() const;
@@ -58,8 +58,11 @@ private:
     void OnPadding();
     void OnSpacing();
     void OnChildAlignment();
-    void OnChildControl();
-    void OnChildForceExpand();
+    // Each switch is applied alone: a row and a column may share one parent's group, and so may two rows.
+    void OnChildControlWidth();
+    void OnChildControlHeight();
+    void OnChildForceExpandWidth();
+    void OnChildForceExpandHeight();
 
     bool vertical_;
     Handle<ui::LineLayoutGroup> group_;

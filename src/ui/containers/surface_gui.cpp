@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "ui/containers/world_gui_hooks.h"
+#include "world/parts/containers/workspace.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
@@ -89,16 +90,19 @@ Node* QVSurfaceGuiComponent::Face(int index) const {
     return faces_ && IsFace(index) ? (*faces_)[static_cast<size_t>(index)].Get() : nullptr;
 }
 
-QVScenePrimitive* QVSurfaceGuiComponent::GetTargetScenePrimitive() {
+QVBasePrimitive* QVSurfaceGuiComponent::GetTargetScenePrimitive() {
     const int32_t target = TargetObject();
     if (target != -1 && target != 0) {
         if (QVEntity* named = CoreFunction::GetQVEntityByGuid(target, Entity().owner)) {
-            return named->As<QVScenePrimitive>();
+            return named->As<QVBasePrimitive>();
         }
         SurfaceGuiService::Instance().Wait(Entity(), target);
     }
+    // Straight in the workspace, the GUI lies on the faces of the workspace's own unit box at the world's origin.
     QVEntity* parent = Entity().GetParent();
-    return parent ? parent->As<QVScenePrimitive>() : nullptr;
+    if (!parent) return nullptr;
+    if (auto* part = parent->As<QVScenePrimitive>()) return part;
+    return parent->As<QVWorkSpace>();
 }
 
 void QVSurfaceGuiComponent::Awake() {
@@ -110,13 +114,13 @@ void QVSurfaceGuiComponent::Awake() {
 
 void QVSurfaceGuiComponent::Init() {
     Node* node = OwnNode();
-    QVScenePrimitive* part = GetTargetScenePrimitive();
+    QVBasePrimitive* part = GetTargetScenePrimitive();
     if (!node || !part) return;
     if (!faces_) CreateGuiSurface(*part);
     CreateSurfaceMask(*node);
 }
 
-void QVSurfaceGuiComponent::CreateGuiSurface(QVScenePrimitive& part) {
+void QVSurfaceGuiComponent::CreateGuiSurface(QVBasePrimitive& part) {
     Node* partNode = part.GetGameObject();
     if (CoreFunction::IsServerAppType() || !partNode) return;
     const Vector3 size = part.Transform.Size();
@@ -183,7 +187,7 @@ void QVSurfaceGuiComponent::OnTargetObject() {
 
 void QVSurfaceGuiComponent::OnSurfaceGuiType() {
     Node* node = OwnNode();
-    QVScenePrimitive* part = GetTargetScenePrimitive();
+    QVBasePrimitive* part = GetTargetScenePrimitive();
     if (!node || !part || !part->GetGameObject() || !faces_) return;
     Node* face = Face(SurfaceGuiType());
     if (!face || node->Parent() == face) return;  // no such face: the widgets stay where they are
@@ -196,7 +200,7 @@ void QVSurfaceGuiComponent::OnSurfaceGuiType() {
     ResetRootScale(*part);
 }
 
-void QVSurfaceGuiComponent::ResetRootScale(QVScenePrimitive& part) {
+void QVSurfaceGuiComponent::ResetRootScale(QVBasePrimitive& part) {
     Node* partNode = part.GetGameObject();
     Node* root = root_.Get();
     if (CoreFunction::IsServerAppType() || !partNode || !faces_ || !root) return;
@@ -215,14 +219,14 @@ void QVSurfaceGuiComponent::ResetRootScale(QVScenePrimitive& part) {
 
 void QVSurfaceGuiComponent::OnActive() {
     Node* node = OwnNode();
-    QVScenePrimitive* part = GetTargetScenePrimitive();
+    QVBasePrimitive* part = GetTargetScenePrimitive();
     if (!node || !part || !part->GetGameObject()) return;
     if (node->IsActiveSelf() != Active()) node->SetActive(Active());
 }
 
 void QVSurfaceGuiComponent::OnClipChild() {
     Node* node = OwnNode();
-    QVScenePrimitive* part = GetTargetScenePrimitive();
+    QVBasePrimitive* part = GetTargetScenePrimitive();
     ui::Mask* mask = mask_.Get();
     ui::Image* image = image_.Get();
     if (!node || !part || !part->GetGameObject() || !mask || !image) return;
@@ -266,7 +270,7 @@ bool QVSurfaceGui::HasGameUiAncestor() const {
 }
 
 bool QVSurfaceGui::CheckAwake(FrameWorkType /*oldType*/, FrameWorkType newType) {
-    const QVScenePrimitive* part = SurfaceGui.GetTargetScenePrimitive();
+    const QVBasePrimitive* part = SurfaceGui.GetTargetScenePrimitive();
     const bool players = newType == FrameWorkType::Players && HasGameUiAncestor();
     if (newType != FrameWorkType::WorkSpace && !players) return false;
     return part && part->IsActive;

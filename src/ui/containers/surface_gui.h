@@ -12,6 +12,7 @@
 
 namespace qv {
 
+class QVBasePrimitive;
 class QVScenePrimitive;
 namespace ui {
 class Image;
@@ -46,7 +47,7 @@ public:
     /// Destroys the faces' root, after taking the widgets' node out of it.
     void ForgetFaces();
     /// Fits the root and the chosen face to `part`'s present size.
-    void ResetRootScale(QVScenePrimitive& part);
+    void ResetRootScale(QVBasePrimitive& part);
 
     /// Whether the faces take pointer rays: not while the editor edits.
     void SetGraphicRaycaster(bool on);
@@ -55,8 +56,9 @@ public:
     void OnActive();
     void OnClipChild();
 
-    /// The part it lies on, or null; a target that does not exist yet puts it on the waiting list.
-    QVScenePrimitive* GetTargetScenePrimitive();
+    /// The object it lies on: the part it names or stands in, or the workspace it stands in; null without one. A
+    /// target that does not exist yet puts it on the waiting list.
+    QVBasePrimitive* GetTargetScenePrimitive();
     /// The face rectangles in `SurfaceType` order, or null while there are none.
     Node* Face(int index) const;
     /// The root under the part that holds the faces, or null.
@@ -64,7 +66,7 @@ public:
 
 private:
     void Init();
-    void CreateGuiSurface(QVScenePrimitive& part);
+    void CreateGuiSurface(QVBasePrimitive& part);
     void CreateSurfaceMask(Node& node);
     Node* OwnNode() const;
 

@@ -33,6 +33,11 @@ const std::optional<config::QualitySettingConfig>& QualityConfig() {
     return Current().row;
 }
 
+config::QualitySettingConfig* EditQualityConfig() {
+    auto& row = Current().row;
+    return row ? &*row : nullptr;
+}
+
 void SetQualityLevel(EQualityLevel level) {
     Current().level = level;
     const auto number = static_cast<int32_t>(level);
@@ -48,6 +53,11 @@ void SetQualityLevel(EQualityLevel level) {
 
 void SetQualityByConfig(const config::QualitySettingConfig& row) {
     Current().row = row;
+    SetUnitQuality(row);
+    SetShaderSetting(row);
+}
+
+void SetUnitQuality(const config::QualitySettingConfig& row) {
     render::Quality& quality = render::GetQuality();
     quality.preset = row.QualityLevel;
     quality.shadowResolution = row.ShadowResolution;
@@ -56,6 +66,10 @@ void SetQualityByConfig(const config::QualitySettingConfig& row) {
     quality.shadowCascades = row.ShadowCascades;
     quality.antiAliasing = row.AntiAliasing;
     quality.softParticles = row.SoftParticle;
+    render::GetEnvironment().fog.enabled = row.UseFog;
+}
+
+void SetShaderSetting(const config::QualitySettingConfig& row) {
     render::GetEnvironment().fog.enabled = row.UseFog;
 }
 

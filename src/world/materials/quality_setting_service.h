@@ -18,15 +18,21 @@ EQualityLevel QualityLevel();
 /// None until a level or a row is applied.
 const std::optional<config::QualitySettingConfig>& QualityConfig();
 
+/// The row in force, for the developer's panel to edit in place; null without one. Editing applies nothing.
+config::QualitySettingConfig* EditQualityConfig();
+
 /// Applies the level's row. Without one, that is logged and the settings stay as they are.
 void SetQualityLevel(EQualityLevel level);
 /// Applies a row and leaves the level alone. It also switches the fog, so call it before a map is loaded.
 void SetQualityByConfig(const config::QualitySettingConfig& row);
 
+/// The engine's quality settings of a row: preset, shadows, fog, anti-aliasing and soft particles.
+void SetUnitQuality(const config::QualitySettingConfig& row);
+/// The fog switch of a row.
+void SetShaderSetting(const config::QualitySettingConfig& row);
+
 /// The built-in post-processing profile of the level.
 std::string_view GetPostPrecessingProfile();
-
-// TODO(app/studio): the panel DebugDeviceQualityLevel, which edits the row in force and switches levels.
 
 }  // namespace QualitySettingService
 }  // namespace qv

@@ -227,7 +227,8 @@ TEST_F(HttpServerMode, AnswersAvatarsAndResourcesAndStopsCleanly) {
         }
     }
     ASSERT_TRUE(man.is_array()) << program->Errors();
-    EXPECT_GE(man.size(), 17u);
+    // Of the eighteen body parts that the description names, the root is a plain part and not described.
+    EXPECT_EQ(man.size(), 17u);
     EXPECT_EQ(man[0]["Name"], "Head");
     EXPECT_EQ(man[0]["Part"], "Head");
     EXPECT_TRUE(man[0].contains("ConnectPoint"));

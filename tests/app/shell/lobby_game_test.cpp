@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -194,6 +195,65 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     const render::Image lobbyShot = picture("lobby");
     EXPECT_GT(brightness(lobbyShot, *rows[1]), brightness(lobbyShot, Shown<LobbyView>()->GetNode()))
         << "a row stands out of the page";
+}
+
+TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgain) {
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->SignIn();
+    const auto rowsAre = [](size_t count) {
+        return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
+                               60);
+    };
+    ASSERT_TRUE(rowsAre(2)) << log.Text();
+    Node& lobby = Shown<LobbyView>()->GetNode();
+
+    // The pointer lights a map's name up.
+    ui::Text& name = *Shown<LobbyView>()->Rows()[1]->Find("Name")->GetComponent<ui::Text>();
+    input::inject::MouseTo(test::ScreenCentreOf(*Shown<LobbyView>()->Rows()[1]));
+    test::StepFrames(2);
+    EXPECT_EQ(name.GetColor(), Color(96 / 255.0f, 179 / 255.0f, 1, 1));
+
+    Click(*lobby.Find("Search"));
+    Node* search = Scene::FindNode("SearchPanel");
+    ASSERT_NE(search, nullptr) << log.Text();
+    Click(*search->Find("Box/s_Query"));
+    input::inject::Text("HAR");
+    test::StepFrames(1);
+    drawing->RenderFrame();
+    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+        EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / "LobbyGame_search.png",
+                                        drawing->ReadScreen().EncodePng()));
+    }
+    Click(*search->Find("Box/s_Find"));
+    ASSERT_TRUE(rowsAre(1)) << log.Text();
+    EXPECT_EQ(Shown<LobbyView>()->Rows()[0]->Find("Name")->GetComponent<ui::Text>()->GetText(), "Harbour");
+    test::StepFrames(1);
+    EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr) << "the search closes";
+
+    // A click beside the box closes the search too, and an empty search shows all again.
+    Click(*lobby.Find("Search"));
+    search = Scene::FindNode("SearchPanel");
+    ASSERT_NE(search, nullptr);
+    test::ClickAt({20, 20});
+    test::StepFrames(1);
+    EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr);
+
+    backend.Publish({.mapId = 3, .name = "Harvest"}, packer::PackMap(dataFolder / "map"));
+    ui::Button& refresh = *lobby.Find("Refresh")->GetComponent<ui::Button>();
+    Node& wait = *lobby.Find("Refresh/Wait");
+    Click(*lobby.Find("Refresh"));
+    ASSERT_TRUE(rowsAre(2)) << "Harbour and Harvest";
+    EXPECT_TRUE(wait.IsActiveSelf());
+    EXPECT_FALSE(refresh.Interactable());
+    EXPECT_THAT(wait.GetComponent<ui::Text>()->GetText(), testing::MatchesRegex("[0-4]s"));
+    ASSERT_TRUE(test::StepUntil([&] { return refresh.Interactable(); }, 10));
+    EXPECT_FALSE(wait.IsActiveSelf());
 }
 
 }  // namespace

@@ -1,13 +1,20 @@
 // The game's own panels over the sample map, played in a room through the whole program and drawn offscreen.
+#include "app/i18n/map_transfer_tool.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/sample_map_game.h"
+#include "app/tools/debug_console/cpu_controller.h"
+#include "app/tools/debug_console/debug_console.h"
+#include "app/tools/debug_console/debug_device_quality_level.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "core/helpers/files/path_utils.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_input.h"
+#include "scripting/host/profiler/lua_profiler.h"
 
 namespace qv {
 namespace {
@@ -112,6 +119,74 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
                                              [](Node* row) { return row->IsActiveSelf(); });
     EXPECT_EQ(shown, 99);
     EXPECT_EQ(console->Find("Log/Messagelist/togOutput/Label")->GetComponent<ui::Text>()->GetText(), "99");
+}
+
+TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityPanel) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
+    const auto click = [this](const Node& node) {
+        Frames(2);
+        const Vector2 middle = test::ScreenCentreOf(node);
+        input::inject::MouseTo(middle);
+        Frames(1);
+        input::inject::Press(input::KeyCode::Mouse0);
+        Frames(1);
+        input::inject::Release(input::KeyCode::Mouse0);
+        Frames(1);
+    };
+    LuaProfiler::SetElapsedMS(LuaProfiler::RegisterSampleID("Scripts.Door", 7, 2, 0), 1.25f);
+    input::inject::Press(input::KeyCode::Escape);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    click(*menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft"));
+    click(*menu->Find("DeveloperConsoleInterface/ConsoleBtn"));
+    DebugConsole* console = DebugConsole::Instance();
+    ASSERT_TRUE(console && console->GetNode().IsActiveInHierarchy());
+    click(*console->GetNode().Find("Window/CpuBtn"));
+    Frames(CpuController::kREFRESH_FRAME_INTERNAL);
+    const render::Image withCpu = Picture("console_cpu");
+    EXPECT_EQ(console->GetNode()
+                  .Find("Window/Cpu/List")
+                  ->Children()
+                  .At(0)
+                  ->Find("CPUText")
+                  ->GetComponent<ui::Text>()
+                  ->GetText(),
+              "1.25");
+    const Color32 button = PixelAt(withCpu, *console->GetNode().Find("Window/QualityBtn"));
+    EXPECT_GT(button.b, button.r + 40) << "the console over the menu";
+
+    click(*console->GetNode().Find("Window/QualityBtn"));
+    DebugDeviceQualityLevel* quality = DebugDeviceQualityLevel::Instance();
+    ASSERT_TRUE(quality && quality->GetNode().IsActiveInHierarchy());
+    click(*quality->GetNode().Find("Window/BtnQualityLow"));
+    EXPECT_EQ(QualitySettingService::QualityLevel(), EQualityLevel::Low);
+    const render::Image withQuality = Picture("quality");
+    const Color32 apply = PixelAt(withQuality, *quality->GetNode().Find("Window/SetQualityBtn"));
+    EXPECT_GT(apply.b, apply.r + 40) << "the quality panel";
+    LuaProfiler::Clear();
+
+    // The console's last entry, the map transfer tool, over everything else.
+    click(*quality->GetNode().Find("Window/AcitveBtn"));
+    input::inject::Press(input::KeyCode::F12);
+    Frames(1);
+    input::inject::Release(input::KeyCode::F12);
+    ASSERT_TRUE(console->GetNode().IsActiveInHierarchy());
+    click(*console->GetNode().Find("Window/TransferBtn"));
+    MapTransferTool* transfer = MapTransferTool::Open();
+    ASSERT_TRUE(transfer && !console->GetNode().IsActiveInHierarchy());
+    for (const char* map : {"mine/Harbour", "mine/Crates"}) {
+        ASSERT_TRUE(WriteFileAtomically(PathUtils::MyGameScenePath() / map, "a map"));
+    }
+    click(*transfer->GetNode().Find("Window/SelectMapBtn"));
+    const render::Image withTransfer = Picture("map_transfer");
+    const Color32 choose = PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
+    EXPECT_GT(choose.b, choose.r + 40) << "the map list";
 }
 
 TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {

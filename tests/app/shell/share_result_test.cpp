@@ -1,10 +1,17 @@
 #include <gmock/gmock.h>
 
+#include "app/import/resource_startup.h"
 #include "app/shell/startup/game_manager.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
+#include "fixtures/scripting/script_test.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "engine/scene/scene.h"
 #include "support/console_capture.h"
-#include "support/engine_test.h"
 
 namespace qv {
 namespace {
@@ -12,10 +19,9 @@ namespace {
 using testing::HasSubstr;
 using testing::Not;
 
-class ShareResult : public test::EngineTest {
+class ShareResult : public test::ScriptTest {
 protected:
-    ShareResult() { LogService::EnableLog = true; }
-    ~ShareResult() override { LogService::EnableLog = false; }
+    ShareResult() { QVEntityManager::SetCurSceneType(CLIENT_OWNER); }
 
     GameManager& manager = Node::Create("GameManager").AddComponent<GameManager>();
 };
@@ -41,11 +47,36 @@ TEST_F(ShareResult, OnlyAShareThatHappenedEndsWithoutTheFailureTip) {
     }
 }
 
+TEST_F(ShareResult, TheScriptsOfTheShownWorldHearTheSuccessAndTheShareType) {
+    RunOnClient(R"(
+        EventManager.AddEventHandle(62, function(success, shareType) print(success, shareType) end)
+    )");
+    manager.toEngineForShare("true;7;0");
+    manager.toEngineForShare("false;3;1");
+    EXPECT_EQ(Output(), "true\t7|false\t3");
+}
+
 TEST_F(ShareResult, AMessageWithoutItsThreeFieldsIsAnError) {
     const test::ConsoleCapture console;
     manager.toEngineForShare("true;3");
     EXPECT_THAT(console.Text(), HasSubstr("fewer than three fields"));
     EXPECT_THAT(console.Text(), Not(HasSubstr("issuccess")));
+}
+
+TEST_F(ShareResult, AScreenshotForTheHostAppOpensTheScreenshotPanel) {
+    UIGameObjectHandle::CreateIn(Scene::Active());
+    ImportHooks::Get().captureScreen = [] { return render::Image(640, 360, {30, 120, 200, 255}); };
+    QVAppService::sharedInstance().CanScreenShotByApp = true;
+    manager.toEngineForScreenShot();
+    EXPECT_EQ(LoadLocalUIService::Slot("panelShareScreenShot"), nullptr) << "only inside a host app";
+    AppConst().isPlatSubmit = true;
+    manager.toEngineForScreenShot();
+    const Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    AppConst() = {};
+    ImportHooks::Get() = {};
+    QVAppService::sharedInstance().CanScreenShotByApp = false;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->IsActiveInHierarchy());
 }
 
 }  // namespace

@@ -76,6 +76,8 @@ protected:
                   for name in pairs(_G) do if not known[name] then new[#new + 1] = tostring(name) end end
                   assert(#new == 0, table.concat(new, " "))
                   collectgarbage())");
+        // The stand-in backend shares this process, and the requests it keeps for the tests are not the program's.
+        backend.server.ForgetRequests();
         return mallinfo2().uordblks;
     }
 
@@ -84,7 +86,8 @@ protected:
         LuaService::DoLuaString(AppFacade::Instance().Lua()->State(), code, "test");
     }
 
-    backend::Backend backend;
+    // A few serving threads, so that the games' heaps stop growing with them after the first rounds.
+    backend::Backend backend{{.workers = 4}};
     ProgramOptions options;
     std::optional<Application> application;
     /// By the map's scripts.

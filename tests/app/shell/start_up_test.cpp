@@ -1,10 +1,12 @@
 #include <nlohmann/json.hpp>
 
 #include "app/shell/interface_for_app.h"
+#include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/panels/popup_panel.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
@@ -77,6 +79,7 @@ TEST_F(StartUp, AClientLearnsItsAddressesAndAsksAgainWhileNoRoomIsFree) {
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("match/join").size() >= 2; })) << log.Text();
 
     EXPECT_TRUE(IsLoginChosen());
+    EXPECT_NE(AppFacade::Instance().GetManager<PanelManager>("PanelManager"), nullptr);
     EXPECT_EQ(AppConst().QVAssetUrlCN, backend.Url());
     EXPECT_EQ(AppConst().teamServerId, "b");
     EXPECT_FALSE(Outcome::IsStopRequested());
@@ -187,10 +190,9 @@ TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {
     options.type = ApplicationType::Studio;
     backend.server.Override(kServerInfo, {.status = backend::Reply::kServerError}, 2);
     const auto popup = [] {
-        for (Node* root : Scene::Active().Roots()) {
-            if (root->Name() == "PopupPanel" && root->IsActiveInHierarchy()) return root->GetComponent<PopupPanel>();
-        }
-        return static_cast<PopupPanel*>(nullptr);
+        PopupPanel* found =
+            LaunchStudioController::instance ? LaunchStudioController::instance->popupPanel.Get() : nullptr;
+        return found && found->GetNode().IsActiveInHierarchy() ? found : nullptr;
     };
     Start();
     ASSERT_TRUE(test::StepUntil([&] { return popup() != nullptr; })) << log.Text();

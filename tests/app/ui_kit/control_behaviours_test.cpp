@@ -2,6 +2,8 @@
 
 #include "app/session/game_session_hooks.h"
 #include "app/ui_kit/behaviours/pointer_behaviours.h"
+#include "app/ui_kit/behaviours/screen_behaviours.h"
+#include "app/ui_kit/text/loading_labels.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/owner.h"
@@ -38,6 +40,20 @@ protected:
             end
             function endDrag(list) LoadGameCellSprite.Of(list):OnEndDrag() end
             function barOf(list) return LoadGameCellSprite.Of(list).bar end
+            function nameMap(node)
+                local label = MapNameUtil.Of(node)
+                label.fontSize = 20
+                label:SetMapName("A map with a long long name", true)
+            end
+            function strip(node, content)
+                local moving = ChangeAnchoredPosition.Of(node)
+                moving.sliderTime = 0.25
+                moving._rect = content
+                moving._viewPort = node
+                moving:calWidth(content)
+                return moving._rect.name
+            end
+            function step(node) ChangeAnchoredPosition.Of(node):ClickMoveBtn() end
         )",
                 "=test");
     }
@@ -189,6 +205,27 @@ TEST_F(ControlBehaviours, AListTellsLuaOfADragThatEndsWithItsScrollbarAtZero) {
     }
     EXPECT_EQ(Lua<int>("endsSoFar"), 1);
     EXPECT_EQ(Lua<Node*>("barOf", &list), &barRect.GetNode());
+}
+
+TEST_F(ControlBehaviours, LuaNamesAMapAndSlidesAStrip) {
+    Node& name = Place("MapName", {0, 0}, {300, 40}).GetNode();
+    name.AddComponent<MapNameUtil>();
+    Lua("nameMap", &name);
+    const ui::Text& text = *name.GetComponent<ui::Text>();
+    EXPECT_EQ(text.GetText(), "A map with a l...");
+    EXPECT_EQ(text.FontSize(), 20);
+
+    ui::RectTransform& view = Place("View", {0, 100}, {200, 50});
+    ui::RectTransform& content = Place("Content", {0, 0}, {400, 50}, &view.GetNode());
+    view.GetNode().AddComponent<ChangeAnchoredPosition>();
+    EXPECT_EQ(Lua<std::string>("strip", &view.GetNode(), &content.GetNode()), "Content");
+    test::StepSeconds(0.6);
+    Lua("step", &view.GetNode());
+    test::StepSeconds(0.5);
+    // A shorter step stops sooner, further from its aim.
+    EXPECT_LT(content.AnchoredPosition().x, -100);
+    EXPECT_GT(content.AnchoredPosition().x, -140);
+    EXPECT_FALSE(view.GetNode().GetComponent<ChangeAnchoredPosition>()->canMove);
 }
 
 TEST(QRCodeRecord, HoldsAPictureOfItsCodeAndItsSource) {

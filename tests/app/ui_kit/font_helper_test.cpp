@@ -5,6 +5,8 @@
 #include "core/helpers/files/zip_helper.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/render/material.h"
 #include "engine/ui/font.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
@@ -51,7 +53,18 @@ protected:
 };
 
 TEST_F(FontBundles, ADownloadedBundleGivesTheMainFontItsFallbacksAndACurrentCacheIsLoadedWithoutARequest) {
+    const fs::path material = DataFolder() / "outline.material";
+    ASSERT_TRUE(WriteFileAtomically(material, std::string("shader UI/SurfaceGui\nfloat _OutlineWidth 0.25\n")));
+    backend.fonts.Offer("7", {{"FontAssets/Main.ttf", kSans},
+                              {"FontAssets/Second.ttf", kBold},
+                              {"FontAssets/Third.ttf", kSans},
+                              {"Fonts/MSYH.ttf", kSans},
+                              {"Fonts/Other.ttf", kBold},
+                              {"Materials/MSYH SDF.material", material}});
     Fetch();
+    fs::remove(material);
+    ASSERT_TRUE(helper.FontNoneMaterial);
+    EXPECT_FLOAT_EQ(helper.FontNoneMaterial->GetFloat("_OutlineWidth"), 0.25f);
     ASSERT_TRUE(helper.FontsAsset);
     // Two more text fonts, and every font after the first.
     EXPECT_EQ(helper.FontsAsset->fallbacks.size(), 3u);

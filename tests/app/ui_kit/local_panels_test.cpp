@@ -1,14 +1,19 @@
 #include "app/session/game_session_hooks.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
+#include "app/ui_kit/panels/anti_addiction_tips.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
 #include "engine/ui/text.h"
+#include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/state.h"
 #include "ui_kit_test.h"
 #include "world/input/mouse_service.h"
 #include "world/settings/game_setting_service.h"
@@ -101,9 +106,11 @@ TEST_F(LocalPanels, EachCreationMakesAnotherSettingsButtonAndTheTeardownTakesThe
     Node* second = Local::UiSettingPoint();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, first);
+    FriendsState::Get().PanelIsShow = true;
     Local::DestroyLocalUI();
     test::StepFrames(1);
     EXPECT_FALSE(first->IsDestroyed());
+    EXPECT_FALSE(FriendsState::Get().PanelIsShow) << "the friends' panel goes with the game";
     EXPECT_EQ(Local::UiSettingPoint(), nullptr);
 }
 
@@ -112,16 +119,42 @@ TEST_F(LocalPanels, ThePlayerCardStandsAtItsAnchorPoint) {
         int anchor;
         Vector2 point;
     } cases[] = {{4, {0.5f, 0.5f}}, {0, {0, 1}}, {8, {1, 0}}, {9, {0, -0.5f}}, {-1, {-0.5f, 1}}};
+    FriendsState::Get().PlayerCtrlShowName = "Ann";
     for (const auto& [anchor, point] : cases) {
         Local::openPlayerCtrlPanel(anchor, 12, -7);
         Node* card = Local::Slot("playerCtrlPanel");
         ASSERT_NE(card, nullptr);
+        EXPECT_EQ(TextAt(*card, "Main/Name"), "Ann");
         const ui::RectTransform& main = *ui::RectTransform::Of(*card->Find("Main"));
         EXPECT_EQ(main.AnchorMin(), point) << anchor;
         EXPECT_EQ(main.AnchorMax(), point) << anchor;
         EXPECT_EQ(main.Pivot(), point) << anchor;
         EXPECT_EQ(main.AnchoredPosition(), Vector2(12, -7)) << anchor;
     }
+    FriendsState::Get().PlayerCtrlShowName.clear();
+}
+
+TEST_F(LocalPanels, TheModulesShowAMessageInThePopup) {
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    BindAppPanels(binder);
+    lua.Run("AppPanels.ShowPopup('The map could not be downloaded')", "=test");
+    const PopupPanel* popup = handle->GetNode().GetComponentInChildren<PopupPanel>();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TextAt(popup->GetNode(), "Background/Content"), "The map could not be downloaded");
+    Click(*popup->GetNode().Find("Background/One/OKBtn"));
+    EXPECT_FALSE(popup->GetNode().IsActiveSelf());
+}
+
+TEST_F(LocalPanels, ThePlayTimeReminderShowsForThreeSeconds) {
+    AntiAddictionTips::Show("You have played for 2 hours");
+    Node* tips = handle->GetNode().Find("AntiAddictionTips");
+    ASSERT_NE(tips, nullptr);
+    EXPECT_EQ(TextAt(*tips, "Text"), "You have played for 2 hours");
+    test::StepSeconds(2.9);
+    EXPECT_FALSE(tips->IsDestroyed());
+    test::StepSeconds(0.2);
+    EXPECT_EQ(handle->GetNode().Find("AntiAddictionTips"), nullptr);
 }
 
 TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {

@@ -4,7 +4,12 @@
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/lua_panels/touch_drag.h"
+#include "app/ui_kit/text/ui_utils.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/config_files.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/io/preferences.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -87,9 +92,34 @@ TEST_F(LuaPanels, ThePanelModuleHearsItsPartsAndClicksUntilTheyAreCleared) {
     Click({50, 35});
     EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
     lua::Ref::Global(lua, "addClick").Call(&panel, &ok.GetNode());
+    int othersHeard = 0;
+    const Subscription other = ok.onClick.Connect([&] { ++othersHeard; });
     behaviour.RemoveClick(&ok.GetNode());
     Click({50, 35});
     EXPECT_EQ(Heard(), "Awake TestPanel s_title;Start;click Ok;");
+    EXPECT_EQ(othersHeard, 0) << "removing a click takes every listener of the button";
+
+    // Its end lets the memory of the application state go.
+    int cleared = 0;
+    UiKitHooks::Get().clearMemory = [&] { ++cleared; };
+    panel.DestroyImmediate();
+    UiKitHooks::Get().clearMemory = {};
+    EXPECT_EQ(cleared, 1);
+}
+
+TEST_F(LuaPanels, TheWebPagesAreTheProductSiteOfTheSettings) {
+    std::vector<std::string> opened;
+    LobbySceneUtil::GetHooks().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    LobbySceneUtil::OpenWebPage();
+    const std::filesystem::path shipped = DataFolder() / "shipped";
+    ASSERT_TRUE(
+        WriteFileAtomically(shipped / "config_webSite.json", std::string(R"({"ProductSiteUrl": "https://a.test/"})")));
+    ConfigFiles::SetShippedFolder(shipped);
+    LobbySceneUtil::OpenWebPageOne();
+    ConfigFiles::SetShippedFolder({});
+    std::filesystem::remove_all(shipped);
+    LobbySceneUtil::GetHooks().openUrl = UIUtils::OpenWithDesktop;
+    EXPECT_THAT(opened, ElementsAre("https://www.quovale.com/", "https://a.test/school/"));
 }
 
 TEST_F(LuaPanels, ChangeLineAddsALineBreakWhileKeypadEnterIsHeld) {

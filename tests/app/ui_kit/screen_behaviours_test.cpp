@@ -18,6 +18,7 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/state.h"
 #include "support/console_capture.h"
+#include "ui/containers/line_layouts.h"
 #include "ui/containers/surface_gui.h"
 #include "ui/containers/ui_panel.h"
 #include "ui/widgets/image.h"
@@ -177,7 +178,7 @@ class MapPanels : public test::WidgetTest {
 protected:
     MapPanels() {
         ConnectUiKit();
-        for (const char* shellPart : {"LogController", "PingScript"}) {
+        for (const char* shellPart : {"LogController", "PingScript", "DebugConsoleButton"}) {
             ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
         }
     }
@@ -205,6 +206,18 @@ TEST_F(MapPanels, WakingTakesTheOutermostPanelAndSleepTheInnermost) {
     auto& there = Spawn<QVUiImage>(panelThere);
     GameUIFunction::SetUiAsleep(&there);
     EXPECT_TRUE(panelThere.IsActive);
+}
+
+TEST_F(MapPanels, OnlyTheLayoutsOfTheWorkspaceAndTheInterfacesAreWokenFromAList) {
+    auto& inInterface = Spawn<QVUiVerLayouts>(Root(FrameWorkType::GameUI, CLIENT_OWNER));
+    auto& inPlayers = Spawn<QVUiVerLayouts>(*gameUi);
+    for (QVEntity* layout : {static_cast<QVEntity*>(&inInterface), static_cast<QVEntity*>(&inPlayers)}) {
+        layout->Asleep();
+    }
+    ASSERT_EQ(inPlayers.GoTree.ServiceType(), FrameWorkType::Players);
+    UIGameObjectHandle::CreateUIByEntities({&inPlayers, nullptr, &inInterface});
+    EXPECT_TRUE(inInterface.IsActive);
+    EXPECT_FALSE(inPlayers.IsActive);
 }
 
 TEST_F(MapPanels, MapScriptsShowTheSettingsButtonAndPanelOnlyOnceThereIsOne) {

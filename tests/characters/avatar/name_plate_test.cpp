@@ -1,7 +1,11 @@
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/humanoid/health_component.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "core/scene_format/legacy/player_records.h"
+#include "core/scene_format/msgpack/codec.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
@@ -86,6 +90,51 @@ TEST_F(NamePlateTest, BeyondTheDisplayDistanceOrInTheWorldNotShownThePlateHides)
     QVEntityManager::SetCurSceneType(SERVER_OWNER);
     StepFrames(1);
     EXPECT_FALSE(Plate().Root()->IsActiveSelf());
+}
+
+TEST_F(NamePlateTest, WithoutAHeadThePlateStandsOverTheCharacter) {
+    avatar->GetAvatarHead()->Destroy();
+    StepFrames(1);
+    EXPECT_LT((Plate().Root()->Position() - avatar->GetGameObject()->Position() - Vector3{0, 1.8f, 0}).Magnitude(),
+              1e-4f);
+}
+
+TEST_F(NamePlateTest, TheHealthRecordOfOlderFilesIsStoredDataThatTheAvatarHandsToItsPlate) {
+    legacy::HealthComponent old;
+    {
+        // Keys 0 and 1 by those names, read and written as floats; nothing marks them.
+        QVHealthComponent health(*avatar);
+        EXPECT_EQ(health.GetComponentIndex(), NoComponentIndex);
+        EXPECT_EQ(health.GetSchema().FindByKey(0)->name, "Health");
+        EXPECT_EQ(health.GetSchema().FindByKey(1)->name, "MaxHealth");
+        msgpack::Writer writer;
+        msgpack::Write(writer, 12.5f);
+        msgpack::Write(writer, 80.0f);
+        const Bytes stored = writer.Take();
+        msgpack::Reader reader(stored);
+        health.Deserialize(reader, 0b11);
+        EXPECT_EQ(health.Health(), 12.5f);
+        EXPECT_EQ(health.MaxHealth(), 80.0f);
+        msgpack::Writer again;
+        health.Serialize(0b11, again);
+        EXPECT_EQ(again.Take(), stored);
+
+        old.Health = 7;
+        old.MaxHealth = 9;
+        ASSERT_TRUE(health.OnIcomponentToQVComponent(old));
+        EXPECT_EQ(health.Health(), 7.0f);
+        EXPECT_EQ(health.MaxHealth(), 9.0f);
+        EXPECT_EQ(health.Tag(), 0);
+    }
+
+    // An avatar of such a file hands the values to its humanoid, the maximum first, so that the health is not cut.
+    old.Health = 250.9f;
+    old.MaxHealth = 300;
+    ASSERT_TRUE(avatar->IComponentToQVComponent(old));
+    EXPECT_EQ(avatar->Humanoid.MaxHealth(), 300);
+    EXPECT_EQ(avatar->Humanoid.Health(), 250);
+    EXPECT_EQ(Text("Health Bar BackGround/Health/Image/Currenthp"), "250");
+    EXPECT_EQ(Text("Health Bar BackGround/Health/Image/Maxhp"), "300");
 }
 
 }  // namespace

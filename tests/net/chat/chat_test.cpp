@@ -162,6 +162,7 @@ TEST_F(ChatTest, AnAcceptedFriendRequestShowsInTheOthersList) {
     EXPECT_EQ(bob.state.LastApplyInfo.IMUserId, "alice");
     EXPECT_EQ(bob.state.LastApplyInfo.ApplyNote, "we met in the arena");
     EXPECT_TRUE(bob.state.IMFriendApplyListIsReadly);
+    EXPECT_TRUE(bob.state.NewApplyIsReadly) << "for its tip and window";
 
     bob.im.FriendApplyAgreedRequest("alice", 1);
     ASSERT_TRUE(Until([&] { return !alice.state.IMListFriendId.empty() && !bob.state.IMListFriendId.empty(); }));

@@ -1,12 +1,18 @@
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
 #include "backend/backend.h"
+
+#include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/map_service.h"
 #include "net/web/network_manager.h"
+#include "net/web/web_hooks.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
@@ -100,6 +106,25 @@ TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
     EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
     EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");
     EXPECT_EQ(backend.server.Received("presence/online").size(), 1u);
+}
+
+TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTheMap) {
+    backend.Publish({.mapId = 3, .name = "Arena"}, AsBytes(std::string_view("archive")));
+    AppConst().UserPwd = "secret";
+    std::vector<std::string> calls;
+    const Subscription heard = WebHooks::Get().applicationCall.Connect(
+        [&](const std::string& module, const std::string& function, const WebValues& values) {
+            calls.push_back(fmt::format("{}.{} {}", module, function, values.size()));
+        });
+    ScriptApiHelper::RequestJoinInRoomID("99", "77");
+    ScriptApiHelper::RequestJoinInRoomID("3", "77");
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
+    EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData 1", "Network.RequestJoinInRoomID 3"));
+    const auto asked = backend.server.Received("map/info");
+    ASSERT_EQ(asked.size(), 2u) << "the unknown map is asked about too, and answers nothing";
+    const auto request = ProtoTool::GetStruct<proto::C2S_GetOneMyMap>(AsBytes(asked[1].body));
+    EXPECT_EQ(request.mapGuid, 3);
+    EXPECT_EQ(request.md5, Md5Hex("ann&secret"));
 }
 
 }  // namespace

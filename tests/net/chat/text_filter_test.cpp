@@ -38,6 +38,38 @@ TEST_F(TextFilterTest, TwoChecksUnderWayEachGetTheirOwnVerdict) {
     EXPECT_THAT(heard, ::testing::HasSubstr("2: 0 polite"));
 }
 
+TEST_F(TextFilterTest, TheEditorsEnvironmentPassesAScriptsTextAtOnce) {
+    backend.server.KeepRequests();
+    ScriptApiHelper::TextFilterHooks::Get().editorEnv = [] { return true; };
+    const std::string heard = RunOnClient(R"(
+        EventManager.AddEventHandle(EventManager.ConcatKey(106, 4), function(status, text)
+            print(status .. " " .. text)
+        end)
+        ScriptApiHelper.GetFilterText("so rude", 4)
+    )");
+    ScriptApiHelper::TextFilterHooks::Get().editorEnv = {};
+    EXPECT_EQ(heard, "0 so rude");
+    EXPECT_TRUE(backend.server.Received("ai/api/audit/2.0/text").empty()) << "nothing was sent";
+}
+
+TEST_F(TextFilterTest, TheNameRulesHearTheAnswerToTheirCheck) {
+    std::optional<FilterData> verdict;
+    int32_t code = 0;
+    ScriptApiHelper::TextFilterHooks::Get().nameRulesAnswer = [&](int32_t answered,
+                                                                  const std::optional<FilterData>& data) {
+        code = answered;
+        verdict = data;
+    };
+    ScriptApiHelper::GetFilter("so rude", 3);
+    EXPECT_FALSE(ScriptApiHelper::TextFilterState::Get().FilterTxtNeedIndex);
+    const bool answered = test::StepUntil([&] { return verdict.has_value(); });
+    ScriptApiHelper::TextFilterHooks::Get().nameRulesAnswer = {};
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(verdict->status, 1);
+    EXPECT_TRUE(ScriptApiHelper::TextFilterState::Get().FilterTxtNeedIndex);
+}
+
 TEST(VersionOrder, ComparesNumberByNumber) {
     struct Case {
         const char* version;

@@ -179,6 +179,22 @@ TEST_F(KcpServerTest, AConnectionMovesOnlyForDataThatKcpAccepts) {
     EXPECT_THAT(Bytes(acknowledgement.begin(), acknowledgement.begin() + 3), ElementsAre(68, 0, 24));
 }
 
+TEST_F(KcpServerTest, AHandshakeFromTheAddressOfAClientInTheRoomOrGoneStartsANewConnection) {
+    // The system hands a closed socket's port out again, while the server still keeps the connection that had it.
+    UdpPeer address;
+    for (const bool left : {true, false}) {
+        const uint32_t before = Handshake(address);
+        server.Admit(before);
+        if (left) server.MarkDisConnect(before);
+        const uint32_t after = Handshake(address);
+        EXPECT_NE(after, before) << left;
+        EXPECT_EQ(server.PeerOf(after), address.Address()) << left;
+        server.SendMessageNew(10012, Bytes{}, false, after);
+        Step();
+        EXPECT_THAT(address.Take(), testing::Not(testing::IsEmpty())) << left;
+    }
+}
+
 TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
     LogService::EnableLog = false;
     Client& client = Enter();

@@ -131,6 +131,19 @@ float Planar(Vector3 move) {
     return std::hypot(move.x, move.z);
 }
 
+/// A state packet as a peer's worker writes it, with the avatar's pose if there is one.
+Bytes StatePacket(uint32_t frame, uint16_t sequence, uint16_t resetSequence, std::optional<AvatarState> avatar) {
+    StateUpdatePacket packet{.header = {.sequence = sequence, .frameNumber = frame, .resetSequence = resetSequence}};
+    if (avatar) packet.avatars.push_back(AvatarState::Quantize(*avatar));
+    Bytes buffer(MaxPacketSize);
+    NetworkUtil::WriteStream stream;
+    stream.Start(buffer);
+    PacketSerializer::WriteStateUpdatePacket(stream, packet);
+    stream.Finish();
+    const ByteView written = stream.GetData();
+    return {written.begin(), written.end()};
+}
+
 MATCHER_P(IsOver, expected, "") {
     const Vector3 at = arg.GetGameObject()->Position();
     *result_listener << "which is over (" << at.x << ", " << at.z << ")";
@@ -209,19 +222,12 @@ TEST_F(PhysicsWorlds, TheServerFollowsTheAvatarOfAClientWhoseStepsComeAtHalfItsR
         if (++serverSteps % 2 != 0) return;
         if (++frame <= kWalkSteps) sent.z += 4.0f / PhysicsFrameRate;
         if (frame % PhysicsSyncFrameRateCap != 0) return;
-        StateUpdatePacket packet{.header = {.sequence = sequence++,
-                                            .frameNumber = frame,
-                                            .resetSequence = host.Context().GetResetSequence()}};
+        std::optional<AvatarState> pose;
         if (frame % AvatarsSyncFrameRateCap == 0) {
-            packet.avatars.push_back(AvatarState::Quantize(
-                {.client_index = kLocalUid, .avatar_guid = mine.GetGuid(), .head_position = sent, .avatar_speed = 4}));
+            pose = {.client_index = kLocalUid, .avatar_guid = mine.GetGuid(), .head_position = sent, .avatar_speed = 4};
         }
-        Bytes buffer(MaxPacketSize);
-        NetworkUtil::WriteStream stream;
-        stream.Start(buffer);
-        PacketSerializer::WriteStateUpdatePacket(stream, packet);
-        stream.Finish();
-        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, stream.GetData()));
+        const Bytes packet = StatePacket(frame, sequence++, host.Context().GetResetSequence(), pose);
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
     });
     test::StepSeconds(4.5);
     ASSERT_NEAR(sent.z, 8, 0.01f);
@@ -230,6 +236,66 @@ TEST_F(PhysicsWorlds, TheServerFollowsTheAvatarOfAClientWhoseStepsComeAtHalfItsR
     EXPECT_LT(lag, 1.5f);
     EXPECT_FALSE(wentBack);
 }
+
+/// Our steps for each of the server's, and the length of our frames, in seconds.
+struct SlowServer {
+    int stepsPerServerStep;
+    double frameLength;
+};
+
+class PhysicsWorldsFromASlowServer : public PhysicsWorlds, public testing::WithParamInterface<SlowServer> {};
+
+// Between the server's packets the playout clock runs past the newest of them by a frame of ours, or by the server's
+// slower steps.
+TEST_P(PhysicsWorldsFromASlowServer, AClientFollowsAnotherAvatarInLongFramesAndFromAServerWhoseStepsComeSlower) {
+    const auto [stepsPerServerStep, frameLength] = GetParam();
+    AddPlayer(kLocalUid, {0, 3, 0});
+    auto [theirs, theirCopy] = AddPlayer(kOtherUid, {4, 3, 0});
+    // Only the server's states are written by hand: they walk the other avatar at 4 m/s of the server's time.
+    host.send = [this](int32_t uid, ByteView packet) {
+        const Bytes received = Received(0, packet);
+        if (uid == kLocalUid &&
+            received[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) {
+            guest.OnProcessPacketsFromServerForCaching(received);
+        }
+    };
+    Enter();
+    constexpr int kWalkSteps = 2 * PhysicsFrameRate;
+    uint32_t frame = 0;
+    uint16_t sequence = 0;
+    int steps = 0;
+    Vector3 sent{4, 3, 0};
+    const Subscription step = FrameLoop::On(Phase::FixedStep).Connect([&] {
+        if (++steps % stepsPerServerStep != 0) return;
+        if (++frame <= kWalkSteps) sent.z += 4.0f / PhysicsFrameRate;
+        if (frame % PhysicsSyncFrameRateCap != 0) return;
+        std::optional<AvatarState> pose;
+        if (frame % AvatarsSyncFrameRateCap == 0) {
+            pose = {
+                .client_index = kOtherUid, .avatar_guid = theirs.GetGuid(), .head_position = sent, .avatar_speed = 4};
+        }
+        guest.OnProcessPacketsFromServerForCaching(
+            Received(0, StatePacket(frame, sequence++, guest.Context().GetResetSequence(), pose)));
+    });
+    float lag = 0;
+    float lastZ = theirCopy.GetGameObject()->Position().z;
+    bool wentBack = false;
+    while (frame < kWalkSteps + 4 * AvatarsSyncFrameRateCap) {
+        test::StepFrames(1, frameLength);
+        const float z = theirCopy.GetGameObject()->Position().z;
+        lag = std::max(lag, sent.z - z);
+        wentBack = wentBack || z < lastZ - 0.001f;
+        lastZ = z;
+    }
+    ASSERT_NEAR(sent.z, 8, 0.01f);
+    EXPECT_THAT(theirCopy, IsOver(sent));
+    // Two pose intervals of the server's and one frame of ours behind at most.
+    EXPECT_LT(lag, 4.0f * (2 * AvatarsSyncFrameRateCap * stepsPerServerStep / 48.0f + frameLength));
+    EXPECT_FALSE(wentBack);
+}
+
+INSTANTIATE_TEST_SUITE_P(, PhysicsWorldsFromASlowServer,
+                         testing::Values(SlowServer{2, 0.3}, SlowServer{3, 1.0 / 48}, SlowServer{5, 1.0 / 15}));
 
 TEST_F(PhysicsWorlds, AFallenAvatarsRagdollIsCarriedToItsPose) {
     AddPlayer(kLocalUid, {0, 3, 0});

@@ -1,5 +1,8 @@
 #include <fmt/format.h>
 
+#include <type_traits>
+#include <utility>
+
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
@@ -100,6 +103,41 @@ TEST_F(LayoutObjects, AGridAndARowRefuseEachOtherUntilTheOtherIsDeleted) {
     grid.UiGridLayouts.ConstraintCount.Set(0);
     EXPECT_EQ(grid.UiGridLayouts.GetConstraintCount(), 0);
     StepFrames(1);
+}
+
+TEST_F(LayoutObjects, TwoLayoutsOfOneKindOnAParentEachChangeOnlyTheirOwnSetting) {
+    // Two of a kind share the parent's engine group; a change to one of them hands over that setting alone.
+    const auto pair = [&]<class Layout>(std::type_identity<Layout>) {
+        QVUiImage& row = Row(Panel());
+        return std::pair<Layout*, Layout*>{&Spawn<Layout>(row), &Spawn<Layout>(row)};
+    };
+    {
+        auto [a, b] = pair(std::type_identity<QVUiHorLayouts>{});
+        a->UiHorLayouts.ChildControlHeight.Set(true);
+        a->UiHorLayouts.ChildForceExpandWidth.Set(false);
+        b->UiHorLayouts.ChildControlWidth.Set(true);
+        b->UiHorLayouts.ChildForceExpandHeight.Set(false);
+        EXPECT_TRUE(a->UiHorLayouts.GetChildControlWidth() && a->UiHorLayouts.GetChildControlHeight());
+        EXPECT_FALSE(a->UiHorLayouts.GetChildForceExpandWidth() || a->UiHorLayouts.GetChildForceExpandHeight());
+    }
+    {
+        auto [a, b] = pair(std::type_identity<QVUiGridLayouts>{});
+        a->UiGridLayouts.CellSize.Set({30, 40});
+        a->UiGridLayouts.Constraint.Set(GridConstraint::FixedColumnCount);
+        b->UiGridLayouts.Spacing.Set({4, 4});
+        b->UiGridLayouts.ConstraintCount.Set(3);
+        EXPECT_EQ(b->UiGridLayouts.GetCellSize(), (Vector2{30, 40}));
+        EXPECT_EQ(b->UiGridLayouts.GetConstraint(), GridConstraint::FixedColumnCount);
+        EXPECT_EQ(a->UiGridLayouts.GetSpacing(), (Vector2{4, 4}));
+        EXPECT_EQ(a->UiGridLayouts.GetConstraintCount(), 3);
+    }
+    {
+        auto [a, b] = pair(std::type_identity<QVUiLayoutsElement>{});
+        a->UiLayoutsElement.MinWidth.Set(40);
+        b->UiLayoutsElement.PreferredWidth.Set(60);
+        EXPECT_EQ(b->UiLayoutsElement.GetMinWidth(), 40);
+        EXPECT_EQ(a->UiLayoutsElement.GetPreferredWidth(), 60);
+    }
 }
 
 TEST_F(LayoutObjects, LayoutElementsShareOneEngineElementWhoseSwitchIsNeverSaved) {

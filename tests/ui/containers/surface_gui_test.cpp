@@ -69,6 +69,17 @@ TEST_F(SurfaceGuiTest, EachFaceLiesJustOffThePartAndReadsFromOutside) {
     EXPECT_EQ(Roots(*part), 1);
 }
 
+TEST_F(SurfaceGuiTest, StraightInTheWorkspaceItLiesOnTheWorkspacesUnitBox) {
+    QVEntity& workspace = Workspace(CLIENT_OWNER);
+    auto& gui = Spawn<QVSurfaceGui>(workspace);
+    ASSERT_TRUE(gui.IsActive);
+    EXPECT_EQ(Roots(*workspace.As<QVSceneInfo>()), 1);
+    const Node& face = *gui.GetGameObject()->Parent();
+    EXPECT_EQ(face.Name(), "face_Front");
+    EXPECT_EQ(ui::RectTransform::Of(face)->SizeDelta(), (Vector2{1000, 1000}));
+    EXPECT_LT((face.Position() - Vector3{0, 0, 0.5015f}).Magnitude(), 1e-5f);
+}
+
 TEST_F(SurfaceGuiTest, ATypeThatNamesNoFaceIsKeptAndLeavesTheWidgetsWhereTheyAre) {
     auto& gui = Spawn<QVSurfaceGui>(*part);
     gui.SurfaceGui.SurfaceGuiType.Set(static_cast<int32_t>(SurfaceType::Top));

@@ -5,7 +5,10 @@
 #include "app/i18n/translate_service.h"
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "net/sync/server/physic_network_service_helper.h"
 #include "scripting/api/script_api.h"
 
 namespace qv {
@@ -115,10 +118,25 @@ void BindTables(lua::TableBinder helper) {
             "GetSystemId",
             [](int32_t guid, int32_t owner) -> std::optional<std::string> {
                 if (!CoreFunction::GetQVEntityByGuid<QVTranslateService>(guid, owner)) return std::nullopt;
-                // TODO(net/web): the region of the localisation setting ("CN", "SEA" or "IN")
-                return std::string("CN");
+                const Localization region =
+                    owner == SERVER_OWNER ? PhysicNetworkServiceHelper::Singleton().config.ServerLocalizationSetting
+                                          : AppConst().LocalizationSetting;
+                switch (region) {
+                    case Localization::MainLand: return std::string("CN");
+                    case Localization::EastAsia: return std::string("SEA");
+                    case Localization::WestAsia: return std::string("IN");
+                }
+                return std::string();
             },
-            "guid, owner: the region");
+            "guid, owner: the region: \"CN\", \"SEA\", \"IN\" or empty")
+        .Function(
+            "GetLanguageSubScript",
+            [] {
+                const std::string language = LanguageCode();
+                LogService::LogError("GetLanguageSubScript {0}", language);
+                return language;
+            },
+            "the player's language, such as \"en_US\"");
 }
 
 }  // namespace

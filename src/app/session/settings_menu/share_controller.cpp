@@ -24,21 +24,21 @@ void SetAlpha(ui::Graphic& graphic, float alpha) {
 
 void ShareController::OnCreate() {
     const Node& page = GetNode();
-    qrCode_ = ui::PartAt<ui::Image>(page, "QRImage_base/QRImage");
-    screenShot_ = ui::PartAt<ui::Button>(page, "jietu/Button");
-    shareLink_ = ui::PartAt<ui::Button>(page, "lianjie/Button");
-    copyTips_ = page.Find("CopyTips");
+    QRCode_img = ui::PartAt<ui::Image>(page, "QRImage_base/QRImage");
+    ScreenShot_btn = ui::PartAt<ui::Button>(page, "jietu/Button");
+    ShareLink_btn = ui::PartAt<ui::Button>(page, "lianjie/Button");
+    CopyTips = page.Find("CopyTips");
 }
 
 void ShareController::Start() {
-    if (Node* tip = copyTips_.Get()) tip->SetActive(true);
-    if (ui::Button* button = screenShot_.Get()) {
+    if (Node* tip = CopyTips.Get()) tip->SetActive(true);
+    if (ui::Button* button = ScreenShot_btn.Get()) {
         listening_.push_back(button->onClick.Connect([this] { ScreenShotClick(); }));
     }
-    if (ui::Button* button = shareLink_.Get()) {
+    if (ui::Button* button = ShareLink_btn.Get()) {
         listening_.push_back(button->onClick.Connect([this] { CopyShareLink(); }));
     }
-    if (ui::Image* image = qrCode_.Get()) {
+    if (ui::Image* image = QRCode_img.Get()) {
         auto code = std::make_shared<render::Texture>(ShareScreenShotService::CreateQRCode(kQrSide));
         image->SetSprite(ui::Sprite::Make(std::move(code)));
     }
@@ -63,7 +63,7 @@ void ShareController::CopyShareLink() {
 }
 
 void ShareController::SetTipAlpha(float alpha) {
-    Node* tip = copyTips_.Get();
+    Node* tip = CopyTips.Get();
     auto* image = tip ? tip->GetComponent<ui::Image>() : nullptr;
     Node* label = tip ? tip->Find("Text") : nullptr;
     auto* text = label ? label->GetComponent<ui::Text>() : nullptr;
@@ -73,7 +73,7 @@ void ShareController::SetTipAlpha(float alpha) {
 }
 
 Task ShareController::ShowTip() {
-    Node* tip = copyTips_.Get();
+    Node* tip = CopyTips.Get();
     Node* label = tip ? tip->Find("Text") : nullptr;
     if (!tip || !tip->GetComponent<ui::Image>() || !label || !label->GetComponent<ui::Text>()) {
         co_await NextFrame();

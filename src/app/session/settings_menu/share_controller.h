@@ -30,8 +30,12 @@ public:
     /// Puts the share address on the clipboard and shows the tip.
     void CopyShareLink();
 
-    ui::Image* QRCode_img() const { return qrCode_.Get(); }
-    Node* CopyTips() const { return copyTips_.Get(); }
+    /// Found under the page when it is made; each may be missing.
+    Handle<ui::Image> QRCode_img;
+    Handle<ui::Button> ScreenShot_btn;
+    Handle<ui::Button> ShareLink_btn;
+    /// An image with a child text named "Text".
+    Handle<Node> CopyTips;
 
 private:
     void OnCreate() override;
@@ -41,9 +45,6 @@ private:
     /// The tip's image and its text, or nothing unless both are there.
     void SetTipAlpha(float alpha);
 
-    Handle<ui::Image> qrCode_;
-    Handle<ui::Button> screenShot_, shareLink_;
-    Handle<Node> copyTips_;
     RunningTask tip_;
     std::vector<Subscription> listening_;
 };

@@ -19,6 +19,7 @@ void BindLaunch(lua::Binder& binder);
 void BindStudioDebug(lua::Binder& binder);
 void BindAppConst(lua::Binder& binder);
 void BindUtil(lua::Binder& binder);
+/// `InterfaceForApp`, and `AppRecord`, the screen recording.
 void BindHostApp(lua::Binder& binder);
 void BindCoreFunction(lua::Binder& binder);
 /// The lobby's list of maps seen and its search history.

@@ -1,4 +1,5 @@
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/device/app_record.h"
 #include "app/shell/interface_for_app.h"
 #include "scripting/host/lua/binder.h"
 
@@ -33,6 +34,7 @@ void BindHostApp(lua::Binder& binder) {
         .Function("OutChangeCloth", &OutChangeCloth)
         .Function("toAppForTakePhotoSucceed", &toAppForTakePhotoSucceed)
         .Function("toAppForGetUserClothData", &toAppForGetUserClothData)
+        .Function("displayPower", &displayPower)
         .Function("hiddenPower", &hiddenPower)
         .Function("hiddenAndroidBar", &hiddenAndroidBar)
         .Function("VersionForApp", &VersionForApp)
@@ -40,8 +42,13 @@ void BindHostApp(lua::Binder& binder) {
         .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
         .Function("KillApplication", &KillApplication)
         .Function("QueryRecordLimit", &QueryRecordLimit);
+    binder.Table("AppRecord", lua::Audience::Application)
+        .Function("StartRecord", &AppRecord::StartRecord)
+        .Function("StopRecord", &AppRecord::StopRecord)
+        .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
+        .Function("CheckPlatform", &AppRecord::CheckPlatform);
     // No host method stands behind these.
-    for (const char* idle : {"OpenSelectImagePanel", "displayPower", "DisplayWifi", "HidWifi"}) {
+    for (const char* idle : {"OpenSelectImagePanel", "DisplayWifi", "HidWifi"}) {
         table.Function(idle, [] {});
     }
 }

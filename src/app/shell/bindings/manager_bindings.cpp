@@ -2,6 +2,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/framework/sound_manager.h"
 #include "app/shell/startup/game_manager.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "net/web/network_manager.h"
 #include "resources/store/resource_manager.h"
 #include "scripting/host/lua/binder.h"
@@ -56,8 +57,33 @@ void BindSoundManager(lua::Binder& binder) {
 
 void BindResourceManager(lua::Binder& binder) {
     using Words = std::vector<std::string>;
-    // TODO(app/ui_kit): LoadPrefab and LoadTexture, once Lua can hold a panel and a texture
+    using Templates = std::vector<UiTemplate>;
+    const auto loadPrefab = [](const std::string& bundle, Words names, std::function<void(Templates)> onLoaded) {
+        ResourceManager::Instance().LoadPrefab(bundle, names,
+                                               [names, onLoaded](const std::vector<ResourceManager::Asset>& found) {
+                                                   Templates templates;
+                                                   for (size_t k = 0; k < found.size() && k < names.size(); ++k) {
+                                                       if (found[k]) templates.push_back({names[k], found[k]});
+                                                   }
+                                                   if (onLoaded) onLoaded(std::move(templates));
+                                               });
+    };
     binder.Table("ResourceManager", lua::Audience::Application)
+        .Function("LoadPrefab", loadPrefab, "bundle, names, onLoaded: onLoaded(templates) once the bundle is there")
+        .Function(
+            "LoadPrefab",
+            [loadPrefab](const std::string& bundle, const std::string& name, std::function<void(Templates)> onLoaded) {
+                loadPrefab(bundle, {name}, std::move(onLoaded));
+            },
+            "bundle, name, onLoaded: the same for one template")
+        .Function(
+            "LoadTexture",
+            [](const std::string& bundle, const std::string& name, std::function<void(LuaTexture)> onLoaded) {
+                ResourceManager::Instance().LoadTexture(bundle, name, [onLoaded](render::TexturePtr texture) {
+                    if (onLoaded) onLoaded(LuaTexture{std::move(texture)});
+                });
+            },
+            "bundle, name, onLoaded: onLoaded(texture) once the bundle is there")
         .Function("LoadPbcData",
                   [](const std::string& bundle, const std::string& asset, std::function<void(Words)> onLoaded) {
                       ResourceManager::Instance().LoadPbcData(bundle, asset, std::move(onLoaded));

@@ -5,6 +5,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/desktop.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "core/helpers/digest.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/conversions.h"
@@ -18,8 +19,20 @@
 #include "engine/io/folders.h"
 #include "engine/io/preferences.h"
 #include "engine/math/scalar.h"
+#include "engine/render/builtin_assets.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/clock.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -136,6 +149,8 @@ void BindTexts(lua::TableBinder& util) {
         .Function("GetFileNameForURL", [](std::string_view url) { return AfterLast(url, '/'); })
         .Function("GetStringLength", [](std::string_view text) { return static_cast<int32_t>(Utf16Length(text)); })
         .Function("GetUrlDecodeName", &Util::GetUrlDecodeName)
+        .Function("DisplayGameName", &Util::DisplayGameName)
+        .Function("DisplayGameCreaterName", &Util::DisplayGameCreaterName)
         .Function("UrlKeySort", &UrlKeySort)
         .Function("GetString", [](int16_t id) { return LanguageUtils::GetLanguage(id + kFirstStringId); })
         .Function("GetStringById", [](int32_t id) { return LanguageUtils::GetLanguage(id); })
@@ -173,6 +188,121 @@ void BindProcess(lua::TableBinder& util) {
         .Function("CheckRuntimeFile", [] { return 0; });
 }
 
+/// The child at a path below `node`, else the first found at that path below each descendant, depth first.
+Node* FindDeep(const Node& node, const std::string& path) {
+    if (Node* found = node.Find(path)) return found;
+    for (Node* child : node.Children()) {
+        if (Node* found = FindDeep(*child, path)) return found;
+    }
+    return nullptr;
+}
+
+template <class T>
+T* On(Node* node) {
+    return node ? node->GetComponent<T>() : nullptr;
+}
+
+void BindNodes(lua::TableBinder& util) {
+    const auto findDeep = [](Node* node, const std::string& name) { return node ? FindDeep(*node, name) : nullptr; };
+    util.Function(
+            "Child", [](Node* node, const std::string& path) { return node ? node->Find(path) : nullptr; },
+            "node, path: the node at that path of names below, or nil")
+        .Function(
+            "Peer",
+            [](Node* node, const std::string& path) {
+                Node* parent = node ? node->Parent() : nullptr;
+                return parent ? parent->Find(path) : nullptr;
+            },
+            "node, path: the same below its parent")
+        .Function("RecursionFindChild", findDeep, "node, path: the first node at that path below it, depth first")
+        .Function("findChildEx", findDeep)
+        .Function(
+            "setLayer",
+            [](Node* node, int32_t layer) {
+                if (node) node->SetLayerRecursively(layer);
+            },
+            "node, layer: for it and all below it")
+        .Function(
+            "ClearChild",
+            [](Node* node) {
+                if (!node) return;
+                for (int k = node->ChildCount() - 1; k >= 0; --k) node->Children().At(k)->Destroy();
+            },
+            "node: destroys its children, the last first")
+        .Function(
+            "ignoreUI", [] { ui::EventSystem::Current().SetSelected(nullptr); }, "nothing is selected any more");
+}
+
+void BindLayouts(lua::TableBinder& util) {
+    util.Function(
+            "RectTransformStretch",
+            [](Node* node) {
+                ui::RectTransform* rect = On<ui::RectTransform>(node);
+                if (!rect) return;
+                rect->SetAnchorMin({0, 0});
+                rect->SetAnchorMax({1, 1});
+                rect->SetOffsetMin({0, 0});
+                rect->SetOffsetMax({0, 0});
+            },
+            "node: stretches it over its parent")
+        .Function(
+            "SetContentToTop",
+            [](Node* node) {
+                if (ui::RectTransform* rect = On<ui::RectTransform>(node)) rect->SetOffsetMax({rect->OffsetMax().x, 0});
+            },
+            "node: its top edge at its anchors'")
+        .Function("SetLayoutElementHeight",
+                  [](Node* node, float height) {
+                      if (ui::LayoutElement* element = On<ui::LayoutElement>(node)) element->SetPreferredHeight(height);
+                  })
+        .Function(
+            "SetVerticalLayoutHeight",
+            [](Node* node, bool control) {
+                if (auto* group = On<ui::VerticalLayoutGroup>(node)) group->SetChildControlHeight(control);
+            },
+            "node, on: whether its column sets the heights of its rows")
+        .Function(
+            "RefeshHorizon",
+            [](Node* node) {
+                if (ui::RectTransform* rect = On<ui::RectTransform>(node)) ui::LayoutRebuilder::ForceRebuild(*rect);
+            },
+            "node: lays it out now")
+        .Function(
+            "ChangeCanvasScaler",
+            [](Node* node, bool vertical) {
+                ui::Canvas* canvas = On<ui::Canvas>(node);
+                if (!canvas) return;
+                ui::CanvasScaler scaler = canvas->Scaler();
+                scaler.referenceResolution = vertical ? Vector2(1080, 1920) : Vector2(1920, 1080);
+                canvas->SetScaler(scaler);
+            },
+            "node, vertical: the reference of its canvas for that orientation")
+        .Function(
+            "DisposeTextSpace",
+            [](Node* node, const std::string& text) {
+                ui::Text* label = On<ui::Text>(node);
+                if (!label) return;
+                std::string unbroken;
+                for (const char c : text) unbroken += c == ' ' ? "\u00A0" : std::string(1, c);
+                label->SetText(unbroken);
+            },
+            "node, text: shows the text with no break at its spaces");
+}
+
+void BindImages(lua::TableBinder& util) {
+    const auto show = [](Node* node, const render::TexturePtr& texture) {
+        ui::Image* image = On<ui::Image>(node);
+        if (image && texture) image->SetSprite(ui::Sprite::Make(texture));
+    };
+    util.Function(
+            "SetRawImageTextureFromTexture", [show](Node* node, const LuaTexture& held) { show(node, held.texture); },
+            "node, texture: its image shows the whole texture")
+        .Function(
+            "SetRawImageTextureFromLocal",
+            [show](Node* node, const std::string& name) { show(node, render::LoadBuiltinTexture(name)); },
+            "node, name: the same with a built-in texture, if there is one");
+}
+
 }  // namespace
 
 void BindUtil(lua::Binder& binder) {
@@ -181,7 +311,9 @@ void BindUtil(lua::Binder& binder) {
     BindNumbers(util);
     BindTexts(util);
     BindProcess(util);
-    // TODO(app/ui_kit): the functions on nodes, images, canvases, layouts and pickers, once Lua can hold a node
+    BindNodes(util);
+    BindLayouts(util);
+    BindImages(util);
     binder.Table("SetWindowText", lua::Audience::Application)
         .Function("changeWindowTitle", &SetWindowText::changeWindowTitle);
 }

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "app/ui_kit/text/font_helper.h"
 #include "characters/dances/dance_animation.h"
 #include "characters/dances/frame_emoji.h"
 
@@ -143,6 +144,7 @@ void ResourceParse::Init() {
                                            [self = Handle<ResourceParse>(*this)] {
                                                if (!self) return;
                                                QVLocalResourceService::Init();
+                                               FontHelper::Instance().InitFont();
                                                self->Tasks().Start(self->ServerInit());
                                                // TODO(engine/ui): the font bundle, once text is drawn in this mode
                                            });

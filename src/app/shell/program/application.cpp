@@ -8,6 +8,8 @@
 #include "app/modules/modules.h"
 #include "app/session/scene_service.h"
 #include "app/session/session_module.h"
+#include "app/shell/device/app_record.h"
+#include "app/shell/app_view.h"
 #include "app/shell/game_world_controller.h"
 #include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
@@ -23,12 +25,19 @@
 #include "core/runtime/config_files.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
+#include "engine/audio/clip.h"
+#include "engine/audio/device.h"
+#include "engine/audio/wav.h"
 #include "engine/base/console.h"
 #include "engine/base/decode_error.h"
+#include "engine/io/files.h"
 #include "engine/render/settings.h"
 #include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "net/chat/voice_chat.h"
+#include "net/chat/voice_client.h"
+#include "net/chat/voice_packets.h"
 #include "net/web/web_hooks.h"
 #include "scripting/host/states/watchdog.h"
 
@@ -116,6 +125,7 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectShell();
     // Without a window, the keyboard and the mouse are standard input.
     if (options.headless && options.type == ApplicationType::Client) HeadlessInput::Start();
+    ConnectSoundFiles(options);
     ImportHooks::Get().captureScreen = [this]() -> std::optional<render::Image> {
         // The room server and the HTTP mode never open a graphics device.
         const QVAppService& app = QVAppService::sharedInstance();
@@ -140,14 +150,50 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
 
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.MapReady.Connect([this] { OnMapReady(); }));
-    subscriptions_.push_back(scenes.LoadFailed.Connect(
-        [](const std::string& reason) { Outcome::Abort(ExitCode::MapNotLoaded, "the map did not load: " + reason); }));
+    subscriptions_.push_back(scenes.LoadFailed.Connect([](const std::string& reason) {
+        // From the lobby the player goes back with the panel's button; a game that the command line named ends.
+        if (ProgramOptions::Current().lobby && AppView::IsDownloadFailShown()) {
+            return LogService::LogError("the map did not load: {0}", reason);
+        }
+        Outcome::Abort(ExitCode::MapNotLoaded, "the map did not load: " + reason);
+    }));
     subscriptions_.push_back(WebHooks::Get().roomRequestFailed.Connect(
         [](const std::string& reason) { Outcome::Abort(ExitCode::NoService, "cannot ask for a room: " + reason); }));
     tasks_.Start(StopWhenAsked());
 }
 
+void Application::ConnectSoundFiles(const ProgramOptions& options) {
+    if (!options.voiceFrom.empty()) {
+        const std::optional<Bytes> file = ReadFile(options.voiceFrom);
+        if (!file) throw DecodeError("cannot read " + options.voiceFrom.string());
+        const audio::ClipPtr voice = audio::Clip::Decode(*file, options.voiceFrom.string());
+        if (voice->SampleRate() != voice::kSampleRate || voice->Channels() != 1) {
+            throw DecodeError(options.voiceFrom.string() + " is not a recording of 48 kHz and one channel");
+        }
+        VoiceChat().SetRecordedVoice({voice->Samples().begin(), voice->Samples().end()});
+    }
+    // With a window the sound goes to the device, which the program cannot listen to.
+    if (options.soundTo.empty() || !options.headless) return;
+    if (!audio::OpenLoopback()) throw std::runtime_error("no sound to write to " + options.soundTo.string());
+    subscriptions_.push_back(FrameLoop::On(Phase::EndOfFrame).Connect([this] {
+        const std::vector<float> mixed = audio::TakeLoopbackSamples();
+        played_.insert(played_.end(), mixed.begin(), mixed.end());
+    }));
+}
+
+void Application::WriteSound() const {
+    const std::filesystem::path& file = ProgramOptions::Current().soundTo;
+    if (file.empty() || !ProgramOptions::Current().headless) return;
+    if (!WriteFileAtomically(std::filesystem::absolute(file),
+                             audio::EncodeWav(played_, 2, audio::kLoopbackSampleRate))) {
+        Outcome::NoteFailure(ExitCode::Failure, "cannot write " + file.string());
+    }
+}
+
 Application::~Application() {
+    // A recording ends with the program, while there is still a screen to finish it from.
+    AppRecord::StopRecord();
+    WriteSound();
     ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);

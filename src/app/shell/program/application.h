@@ -27,11 +27,16 @@ private:
     /// Waits until a stop is asked for, leaves the game in good order and ends the frame loop.
     Task StopWhenAsked();
     void TakeScreenshot();
+    /// Speaks the recording of `--voice-from` and keeps what is played for `--sound-to`.
+    void ConnectSoundFiles(const ProgramOptions& options);
+    void WriteSound() const;
 
     Devices devices_;
     ScriptOutput scriptOutput_;
     std::vector<Subscription> subscriptions_;
     TaskScope tasks_;
+    /// What the game has played, left and right in turn, for `--sound-to`.
+    std::vector<float> played_;
 };
 
 }  // namespace qv

@@ -72,6 +72,10 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
     client.add_option("--language", options.language, "Show the interface and translated maps in this language")
         ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
+    client
+        .add_option("--voice-from", options.voiceFrom, "Say this recording (48 kHz, mono) in voice chat, over and over")
+        ->check(CLI::ExistingFile);
+    client.add_option("--sound-to", options.soundTo, "With --headless, write what the game plays to this WAV file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
 }
@@ -87,6 +91,8 @@ void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
         *app.add_option_group("Editor", "quovale --type studio MAP opens the map: its folder or archive");
     studio.add_option("--play", options.testPlayers, "Start test play with this many players once the map is open")
         ->check(CLI::Range(1, 20));
+    studio.add_option("--team", options.coEditTeam,
+                      "Edit the map together with this team, as --account, through the relay of config_coedit.json");
 }
 
 }  // namespace

@@ -48,6 +48,10 @@ struct ProgramOptions {
     std::filesystem::path screenshot;
     /// The player's language as a table code ("zh_CN", "en_US" or "zh_TW"); the edition's when empty.
     std::string language;
+    /// A recording (48 kHz, mono) that the player says over and over in a voice channel, in place of the microphone.
+    std::filesystem::path voiceFrom;
+    /// Without a window: where what the game plays is written, as a WAV file, when the program ends.
+    std::filesystem::path soundTo;
     /// Milliseconds that every frame is made to last longer, to try a client as slow as a loaded machine makes it.
     uint32_t frameDelay = 0;
 
@@ -56,6 +60,8 @@ struct ProgramOptions {
 
     /// The editor starts test play with this many further instances as soon as its map is open.
     std::optional<int32_t> testPlayers;
+    /// The editor edits its map together with this team, through the relay that "config_coedit.json" names.
+    std::optional<int64_t> coEditTeam;
 
     /// What is left once the options above are taken out, the program's path first. It may hold credentials.
     std::vector<std::string> arguments{"quovale"};

@@ -11,6 +11,8 @@
 #include "app/shell/program/options.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/shell/util.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/text/font_helper.h"
 #include "core/helpers/collections.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/search.h"
@@ -90,6 +92,7 @@ void ReadConfiguration() {
     app.EditionType = ConfigFiles::Require<ConfigEditionSetting>("config-Edition.json").EditionType;
     if (!SetWindowText::IsEdition(app.EditionType)) LogService::LogError("invalid EditionType");
     if (!app.serverChangeListUrl.empty()) app.serverListUrl = app.serverChangeListUrl;
+    if (app.IsDebugTest) app.serverListUrl = LoginController::serverListUrl;
 }
 
 std::optional<ServersInfoData> ParseServerInfo(std::string_view text) {
@@ -247,9 +250,7 @@ void GameManager::toEngineForScreenShot() {
     LogService::Log("toEngineForScreenShot\t{0}\t{1}\t{2}", BoolText(submitted), BoolText(notStudio),
                     BoolText(allowed));
     if (!submitted || !notStudio || !allowed) return;
-    if (ShareScreenShotService::TakeShareScreenShot()) {
-        // TODO(app/ui_kit): open the local screenshot panel with the picture
-    }
+    if (ShareScreenShotService::TakeShareScreenShot()) LoadLocalUIService::openScreenShotPanel();
 }
 
 void GameManager::toEngineForShare(const std::string& message) {
@@ -283,6 +284,7 @@ void GameManager::OnResourceInited() {
     ResourceManager::Instance().Initialize(std::string(AppConstants::ManifestDir), [self = Handle<GameManager>(*this)] {
         Util::RecordPoint("ea_082", SendType::Plain);
         LogService::Log("Initialize OK!!!");
+        FontHelper::Instance().InitFont();
         if (self) self->StartScripts();
     });
 }

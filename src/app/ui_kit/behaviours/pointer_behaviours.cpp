@@ -21,6 +21,10 @@ void MouseEnterColorChange::Start() {
     text_ = GetNode().GetComponentInChildren<ui::Text>(Inactive::Include);
 }
 
+void MouseEnterColorChange::CloneOnto(Node& copy) const {
+    copy.AddComponent<MouseEnterColorChange>().owner = owner;
+}
+
 void MouseEnterColorChange::ChangeColor(bool isPoint) {
     ui::Text* label = text_.Get();
     if (!label) return;
@@ -56,6 +60,15 @@ void ButtonController::Start() {
     GetNode().SetLocalScale({1, 1, 1});
 }
 
+void ButtonController::CloneOnto(Node& copy) const {
+    auto& button = copy.AddComponent<ButtonController>();
+    button.BeginX = BeginX;
+    button.BeginY = BeginY;
+    button.OffsetBeginX = OffsetBeginX;
+    button.OffsetBeginY = OffsetBeginY;
+    button.CallBackEvent = CallBackEvent;
+}
+
 void ButtonController::OnPointerDown(ui::PointerEventData&) {
     LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, CallBackEvent, GetNode().Name());
 }
@@ -64,12 +77,24 @@ bool CancelUIClickEvent::IsRaycastLocationValid(Vector2) const {
     return false;
 }
 
+void CancelUIClickEvent::CloneOnto(Node& copy) const {
+    copy.AddComponent<CancelUIClickEvent>();
+}
+
+void UIClosePanel::CloneOnto(Node& copy) const {
+    copy.AddComponent<UIClosePanel>();
+}
+
 void UIClosePanel::OnPointerClick(ui::PointerEventData&) {
     CallApplicationLua("Game", "CloseSearch", {});
 }
 
 void UIRotation::Start() {
     trans_ = &GetNode();
+}
+
+void UIRotation::CloneOnto(Node& copy) const {
+    copy.AddComponent<UIRotation>();
 }
 
 void UIRotation::Update() {

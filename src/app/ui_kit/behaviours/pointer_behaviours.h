@@ -45,6 +45,7 @@ public:
 
 private:
     void Start() override;
+    void CloneOnto(Node& copy) const override;
 
     Handle<ui::Text> text_;
 };
@@ -60,6 +61,7 @@ public:
 private:
     void OnCreate() override;
     void Start() override;
+    void CloneOnto(Node& copy) const override;
 
     Handle<ui::Text> buttonText_;
 };
@@ -68,12 +70,18 @@ private:
 class CancelUIClickEvent final : public Component, public ui::RaycastFilter {
 public:
     bool IsRaycastLocationValid(Vector2 screenPoint) const override;
+
+private:
+    void CloneOnto(Node& copy) const override;
 };
 
 /// A click area that asks the application's modules to close their search.
 class UIClosePanel final : public Behaviour, public ui::PointerClickHandler {
 public:
     void OnPointerClick(ui::PointerEventData& data) override;
+
+private:
+    void CloneOnto(Node& copy) const override;
 };
 
 /// Spins its object clockwise by 5 degrees a frame, whatever the frame's length.
@@ -87,6 +95,7 @@ public:
 private:
     void Start() override;
     void Update() override;
+    void CloneOnto(Node& copy) const override;
 
     Handle<Node> trans_;
 };

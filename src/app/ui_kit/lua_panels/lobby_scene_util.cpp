@@ -1,6 +1,7 @@
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 
 #include "app/ui_kit/text/ui_utils.h"
+#include "core/runtime/config_files.h"
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
 #include "engine/io/preferences.h"
@@ -32,9 +33,9 @@ Hooks& GetHooks() {
     return hooks;
 }
 
-std::string& WebSite() {
-    static std::string site = "https://www.quovale.com/";
-    return site;
+std::string WebSite() {
+    const auto setting = ConfigFiles::Read<webSiteSetting>(ConfigFiles::GetPath("config_webSite.json"));
+    return setting.value_or(webSiteSetting{}).ProductSiteUrl;
 }
 
 void Calcutewidth(Node* go, const lua::Ref& callBack) {

@@ -23,8 +23,9 @@ struct Hooks {
 };
 Hooks& GetHooks();
 
-/// The product's web site, a setting; its tutorial page is this followed by "school/".
-std::string& WebSite();
+/// The product's web site, the setting "ProductSiteUrl" of "config_webSite.json"; its tutorial page is this followed
+/// by "school/".
+std::string WebSite();
 
 /// Reports the width of go's rectangle to `callBack` after 0.2 seconds, unless go is gone by then.
 void Calcutewidth(Node* go, const lua::Ref& callBack);

@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/toggle.h"
+#include "resources/store/resource_manager.h"
 #include "scripting/host/lua/stack.h"
 
 namespace qv {
@@ -77,6 +79,8 @@ void LuaBehaviour::RemoveClick(Node* go) {
     if (!go || !buttons.contains(go->InstanceId())) return;
     buttons.erase(go->InstanceId());
     clickListeners_.erase(go->InstanceId());
+    // The button is the module's: whatever else listens to its clicks goes with the function.
+    if (ui::Button* button = ControlOf<ui::Button>(go)) button->onClick.DisconnectAll();
 }
 
 void LuaBehaviour::ClearClick() {
@@ -117,6 +121,8 @@ void LuaBehaviour::AddInputFieldOnChangeEvent(Node* go, const lua::Ref& luafunc)
 void LuaBehaviour::OnDestroy() {
     ClearClick();
     otherListeners_.clear();
+    ResourceManager::Instance().UnloadAssetBundle(Module() + ".ab");
+    if (const auto& clear = UiKitHooks::Get().clearMemory) clear();
     LogService::Log("~{0} was destroy!", Module());
 }
 

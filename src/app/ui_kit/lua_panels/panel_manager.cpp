@@ -1,17 +1,20 @@
 #include "app/ui_kit/lua_panels/panel_manager.h"
 
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/ui_prefab.h"
 
-namespace qv::PanelManager {
+namespace qv {
 namespace {
 
+constexpr int kPanelRootOrder = 10;
+
 Node* Existing(const std::string& name) {
-    for (Node* child : Parent().Children()) {
+    for (Node* child : PanelManager::Parent().Children()) {
         if (child->Name() == name + "Panel" && !child->IsDestroyed()) return child;
     }
     return nullptr;
@@ -19,19 +22,20 @@ Node* Existing(const std::string& name) {
 
 }  // namespace
 
-Node& Parent() {
+Node& PanelManager::Parent() {
     static Handle<Node> parent;
     if (Node* known = parent.Get()) return *known;
     Node* found = Scene::FindNodeWithTag("GuiCamera");
     if (!found) {
         found = &Node::Create("PanelRoot");
-        found->AddComponent<ui::Canvas>();
+        // Over the scene's own interface, as the modules' panels open on top of it.
+        found->AddComponent<ui::Canvas>().SetSortingOrder(kPanelRootOrder);
     }
     parent = found;
     return *found;
 }
 
-void CreatePanel(const std::string& name, const lua::Ref& func) {
+void PanelManager::CreatePanel(const std::string& name, const lua::Ref& func) {
     if (Existing(name)) return;
     Node* panel = ui::LoadUiPrefab("UIPrefabs/" + name + "Panel", &Parent());
     if (!panel) {
@@ -39,12 +43,16 @@ void CreatePanel(const std::string& name, const lua::Ref& func) {
         return;
     }
     panel->SetName(name + "Panel");
+    panel->SetLayer(LayerDefine::DefaultLayer);
+    panel->SetLocalScale({1, 1, 1});
+    panel->SetLocalPosition({0, 0, 0});
     panel->AddComponent<LuaBehaviour>();
     if (func) func.Call(panel);
+    LogService::LogWarning("CreatePanel::>> {0} UIPrefabs/{0}Panel", name);
 }
 
-void ClosePanel(const std::string& name) {
+void PanelManager::ClosePanel(const std::string& name) {
     if (Node* panel = Existing(name)) panel->Destroy();
 }
 
-}  // namespace qv::PanelManager
+}  // namespace qv

@@ -6,6 +6,7 @@
 
 #include "app/ui_kit/panels/panel_orientation.h"
 #include "app/ui_kit/panels/panel_quit_control.h"
+#include "app/ui_kit/panels/player_controller.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -14,7 +15,9 @@
 #include "engine/scene/scene.h"
 #include "engine/tasks/task.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
 
 namespace qv::LoadLocalUIService {
@@ -149,6 +152,8 @@ void CreateLocalUI() {
 }
 
 void DestroyLocalUI() {
+    // The friends' panel goes with the game, so the next game does not start with it counted as shown.
+    FriendsState::Get().PanelIsShow = false;
     for (const SlotIndex index : {kUiSettingPoint, kPanelGamesetting, kPanelFriendApply, kNewFriendApply,
                                   kDelFriendPanel, kPlayerCtrlPanel, kPanelQuit, kNewFriendApplyWindow}) {
         if (Node* panel = std::exchange(Slots()[index], {}).Get()) panel->Destroy();
@@ -208,24 +213,30 @@ void openPopWindowPanel(const std::string& details) {
     Open(kPanelFriendPopupWindow);
 }
 
-void openPlayerCtrlPanel(int anchorPos, float offsetX, float offsetY) {
+void openPlayerCtrlPanel(int AnchorPos, float Offset_x, float Offset_y) {
     Open(kPlayerCtrlPanel, [&](Node& panel) {
+        PlayerController* controller = panel.GetComponent<PlayerController>();
+        if (!controller) controller = &panel.AddComponent<PlayerController>();
         // Truncating division, so that a negative position keeps the remainder's sign, as stored cards expect.
-        const int column = anchorPos % 3;
-        const int row = anchorPos / 3;
+        const int column = AnchorPos % 3;
+        const int row = AnchorPos / 3;
         const Vector2 anchor{0.5f * static_cast<float>(column), 1 - 0.5f * static_cast<float>(row)};
-        Node* main = panel.Find("Main");
-        ui::RectTransform* rect = main ? ui::RectTransform::Of(*main) : nullptr;
+        ui::RectTransform* rect = controller->MainPanelRect();
         if (!rect) return;
         rect->SetAnchorMax(anchor);
         rect->SetAnchorMin(anchor);
         rect->SetPivot(anchor);
-        rect->SetAnchoredPosition({offsetX, offsetY});
+        rect->SetAnchoredPosition({Offset_x, Offset_y});
     });
 }
 
 void openNewApplyWindowPanel() {
-    Loader().Tasks().After(1, [] { Open(kNewFriendApplyWindow); });
+    Loader().Tasks().After(1, [] { Open(kNewFriendApplyWindow, [](Node& window) { ShowApplyText(&window); }); });
+}
+
+void ShowApplyText(Node* panel) {
+    if (auto* text = panel ? ui::PartAt<ui::Text>(*panel, "Text") : nullptr)
+        text->SetText(FriendsState::Get().AddMsgStr);
 }
 
 void QuitDialogue(std::string_view titles, const std::string& description) {

@@ -41,9 +41,11 @@ void openScreenShotPanel();
 /// Stores the text that the window shows each time it becomes active.
 void openPopWindowPanel(const std::string& details);
 /// Places the card at one of the nine anchor points (0 top left to 8 bottom right), moved by the offset.
-void openPlayerCtrlPanel(int anchorPos, float offsetX, float offsetY);
-/// Opens the new-friend-request window a second later.
+void openPlayerCtrlPanel(int AnchorPos, float Offset_x, float Offset_y);
+/// Opens the new-friend-request window a second later, with the request's text.
 void openNewApplyWindowPanel();
+/// Writes the text of the last friend request (`FriendsState::AddMsgStr`) into the "Text" of its tip or window.
+void ShowApplyText(Node* panel);
 
 /// Tells the player why the room is gone; the dialogue's button leaves it. An empty description shows the
 /// template's own.

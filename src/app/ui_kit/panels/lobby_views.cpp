@@ -1,7 +1,9 @@
 #include "app/ui_kit/panels/lobby_views.h"
 
 #include "app/session/game_session_hooks.h"
+#include "app/ui_kit/behaviours/pointer_behaviours.h"
 #include "app/ui_kit/panels/loading_view.h"
+#include "app/ui_kit/panels/popup_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
@@ -60,6 +62,31 @@ void LoginView::SignIn() {
     CallApplicationLua("Game", "SignIn", {field->GetText()});
 }
 
+LobbyView* LobbyView::Shown() {
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    return handle ? handle->GetNode().GetComponentInChildren<LobbyView>(Inactive::Include) : nullptr;
+}
+
+void LobbyView::Start() {
+    if (ui::Button* search = ui::PartAt<ui::Button>(GetNode(), "Search")) {
+        listening_.push_back(search->onClick.Connect([] { CallApplicationLua("Lobby", "OpenSearch"); }));
+    }
+    if (ui::Button* refresh = ui::PartAt<ui::Button>(GetNode(), "Refresh")) {
+        listening_.push_back(refresh->onClick.Connect([this] { Refresh(); }));
+    }
+}
+
+void LobbyView::Refresh() {
+    Node* wait = GetNode().Find("Refresh/Wait");
+    CountDown* countDown = wait ? wait->GetComponent<CountDown>() : nullptr;
+    if (countDown && countDown->sendCodeBtn) {
+        countDown->sendCodeBtn->SetInteractable(false);
+        wait->SetActive(true);
+        countDown->Times = kRefreshHold;
+    }
+    CallApplicationLua("Lobby", "Open");
+}
+
 LobbyView* LobbyView::Show(const std::vector<LobbyRow>& rows) {
     LobbyView* view = FindOrMake<LobbyView>(kLobbyPanel);
     if (view) view->Fill(rows);
@@ -75,7 +102,7 @@ std::vector<Node*> LobbyView::Rows() const {
 }
 
 void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
-    listening_.clear();
+    rowClicks_.clear();
     for (const Handle<Node>& row : rows_) {
         if (Node* node = row.Get()) node->DestroyImmediate();
     }
@@ -89,7 +116,7 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
         if (ui::Text* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(row.name);
         if (ui::Text* players = ui::PartAt<ui::Text>(copy, "Players")) players->SetText(row.players);
         if (ui::Button* enter = copy.GetComponent<ui::Button>()) {
-            listening_.push_back(
+            rowClicks_.push_back(
                 enter->onClick.Connect([mapId = row.mapId] { CallApplicationLua("Game", "EnterMap", {mapId}); }));
         }
         rows_.emplace_back(&copy);
@@ -123,6 +150,13 @@ void BindAppPanels(lua::Binder& binder) {
                 }
                 LobbyView::Show(rows);
             })
+        .Function(
+            "LobbyList",
+            []() -> Node* {
+                LobbyView* lobby = LobbyView::Shown();
+                return lobby ? lobby->GetNode().Find("List") : nullptr;
+            },
+            "the node of the lobby's list, or nil")
         .Function("ShowLoading", &LoadingView::Show)
         .Function("CloseLoading", &LoadingView::Close)
         .Function("SetLoadingMapName",
@@ -133,6 +167,12 @@ void BindAppPanels(lua::Binder& binder) {
                   [](float share, const std::string& text) {
                       if (LoadingView* view = LoadingView::Instance()) view->SetProgress(share, text);
                   })
+        .Function(
+            "ShowPopup",
+            [](const std::string& text) {
+                if (PopupPanel* popup = FindOrMake<PopupPanel>("UIPrefabs/PopupPanel")) popup->Show(text, {}, {});
+            },
+            "text: a message with its OK and cancel buttons, over the current scene")
         .Function("ShowOverlay", [](const std::string& name) { ShowOverlay(name, true); })
         .Function("HideOverlay", [](const std::string& name) { ShowOverlay(name, false); })
         .Function("SetLoadingTip", [](const std::string& tip) {

@@ -38,20 +38,30 @@ struct LobbyRow {
     std::string players;
 };
 
-/// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id).
+/// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id). Its search
+/// button opens the Lua search ("Lobby.OpenSearch"); its refresh button asks for the list again ("Lobby.Open") and
+/// is held back for a few seconds.
 class LobbyView final : public Behaviour {
 public:
+    /// Seconds for which the refresh button is held back after a press.
+    static constexpr float kRefreshHold = 5;
+
     /// Shows the lobby of the current scene, making it on first use, with these rows in their order.
     static LobbyView* Show(const std::vector<LobbyRow>& rows);
+    /// The lobby of the current scene, if it is made.
+    static LobbyView* Shown();
 
     /// The rows shown, below the list's content.
     std::vector<Node*> Rows() const;
+    /// Asks for the list again and holds the refresh button back meanwhile.
+    void Refresh();
 
 private:
+    void Start() override;
     void Fill(const std::vector<LobbyRow>& rows);
 
     std::vector<Handle<Node>> rows_;
-    std::vector<Subscription> listening_;
+    std::vector<Subscription> listening_, rowClicks_;
 };
 
 /// Shows or hides the overlay of that template, below "UIPrefabs/", under the current scene's interface; made on its
@@ -59,8 +69,8 @@ private:
 void ShowOverlay(const std::string& name, bool shown);
 
 /// "AppPanels" for the application's Lua: `ShowOverlay(name)`, `HideOverlay(name)`, `ShowLogin(name)`, `ShowLobby(ids,
-/// names, players)` and the loading page's `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share,
-/// text)`, `SetLoadingTip` and `CloseLoading`.
+/// names, players)`, `LobbyList()` (the node of the lobby's list, or nil) and the loading page's
+/// `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share, text)`, `SetLoadingTip` and `CloseLoading`.
 void BindAppPanels(lua::Binder& binder);
 
 }  // namespace qv

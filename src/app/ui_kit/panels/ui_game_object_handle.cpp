@@ -1,7 +1,10 @@
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 
+#include "core/object_model/class_index.h"
+#include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/owner.h"
+#include "core/object_model/placed/scene_info.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
@@ -26,6 +29,18 @@ Node* UIGameObjectHandle::UIRoot() {
 
 void UIGameObjectHandle::OnQVEntitySceneChanged() {
     if (Node* root = UIRoot()) root->SetActive(QVEntityManager::CurSceneType() == CLIENT_OWNER);
+}
+
+void UIGameObjectHandle::CreateUIByEntities(const std::vector<QVEntity*>& entities) {
+    for (QVEntity* entity : entities) {
+        if (!entity) continue;
+        const FrameWorkType tree = entity->GoTree.ServiceType();
+        if (tree != FrameWorkType::WorkSpace && tree != FrameWorkType::GameUI && tree != FrameWorkType::PlayerUI) {
+            continue;
+        }
+        const auto* placed = entity->As<QVSceneInfo>();
+        if ((placed && !placed->GetGameObject()) || entity->IsKindOf(QVBaseUiLayoutIndex)) entity->Awake();
+    }
 }
 
 UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene) {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <vector>
+
 #include "core/object_model/event_service.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 
 namespace qv {
 
+class QVEntity;
 class Scene;
 
 /// The behaviour on the object that carries a scene's screen interface. Its child "GameUIRoot" holds the map's
@@ -24,6 +27,10 @@ public:
 
     /// In the editor the game's interface shows only while the client's world is on screen.
     void OnQVEntitySceneChanged();
+
+    /// Wakes, in list order, those entities of the workspace or of a game or player interface that are layouts, or
+    /// placed objects that have no engine object yet.
+    static void CreateUIByEntities(const std::vector<QVEntity*>& entities);
 
 private:
     void OnCreate() override;

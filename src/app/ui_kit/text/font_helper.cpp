@@ -14,6 +14,8 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "engine/io/http_client.h"
+#include "engine/render/builtin_assets.h"
+#include "engine/render/material.h"
 #include "engine/ui/font.h"
 
 namespace qv {
@@ -112,17 +114,30 @@ bool FontHelper::Replace(ByteView archive) {
             fs::create_directories(file.parent_path());
             if (!WriteFileAtomically(file, data)) throw std::runtime_error("cannot write " + file.string());
         });
-        const fs::path old = path.string() + ".old";
-        fs::remove_all(old);
-        if (fs::exists(path)) fs::rename(path, old);
-        fs::rename(aside, path);
-        fs::remove_all(old, error);
-        return true;
     } catch (const std::exception& failure) {
         LogService::LogError("[Font] the font archive cannot be unpacked: {0}", failure.what());
         fs::remove_all(aside, error);
         return false;
     }
+    const fs::path old = path.string() + ".old";
+    fs::remove_all(old, error);
+    const bool hadCache = fs::exists(path, error);
+    if (hadCache) fs::rename(path, old, error);
+    if (error) {
+        LogService::LogError("[Font] the font cache cannot be moved aside: {0}", error.message());
+        fs::remove_all(aside, error);
+        return false;
+    }
+    fs::rename(aside, path, error);
+    if (error) {
+        LogService::LogError("[Font] the new fonts cannot take the cache's place: {0}", error.message());
+        // The old cache goes back, so that a failure leaves the fonts as they were.
+        if (hadCache) fs::rename(old, path, error);
+        fs::remove_all(aside, error);
+        return false;
+    }
+    fs::remove_all(old, error);
+    return true;
 }
 
 void FontHelper::LoadFontAsset(const fs::path& path) {
@@ -148,6 +163,14 @@ void FontHelper::LoadFontAsset(const fs::path& path) {
     }
     for (const Bundle::Asset* font : fonts) {
         if (fs::path(font->name).stem() == "MSYH") MsyhFont = FontOf(*font);
+    }
+    FontNoneMaterial = nullptr;
+    if (const Bytes* material = bundle->Find("MSYH SDF.material")) {
+        try {
+            FontNoneMaterial = render::DecodeMaterial(*material, "MSYH SDF");
+        } catch (const DecodeError& failure) {
+            LogService::LogError("[Font] the material MSYH SDF does not read: {0}", failure.what());
+        }
     }
     FontsAsset = std::move(main);
 }

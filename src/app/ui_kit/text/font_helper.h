@@ -8,6 +8,10 @@
 #include "engine/base/bytes.h"
 #include "engine/tasks/task.h"
 
+namespace qv::render {
+class Material;
+}  // namespace qv::render
+
 namespace qv::ui {
 struct Font;
 }  // namespace qv::ui
@@ -43,6 +47,8 @@ public:
 
     /// The main font of the loaded bundle, with its fallbacks; null before one is loaded.
     std::shared_ptr<ui::Font> FontsAsset;
+    /// The bundle's material "MSYH SDF", for text in the main font; null when the bundle has none.
+    std::shared_ptr<const render::Material> FontNoneMaterial;
     /// The bundle's font "MSYH", on its own.
     std::shared_ptr<ui::Font> MsyhFont;
 

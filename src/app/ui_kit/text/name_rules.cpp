@@ -1,14 +1,9 @@
 #include "app/ui_kit/text/name_rules.h"
 
-#include <nlohmann/json.hpp>
-
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/unicode.h"
-#include "net/web/record_point_to_server.h"
-#include "net/web/web_request.h"
-#include "net/web/www_param.h"
 #include "scripting/host/shield_words.h"
 
 namespace qv::NameRuleUtils {
@@ -51,50 +46,11 @@ PendingCheck& Pending() {
     return pending;
 }
 
-std::optional<FilterData> ReadVerdict(const nlohmann::json& data) {
-    if (!data.is_object()) return std::nullopt;
-    FilterData verdict;
-    verdict.status = data.value("status", 0);
-    verdict.msg = data.value("msg", "");
-    verdict.replaceText = data.value("replaceText", "");
-    if (const auto labels = data.find("labels"); labels != data.end() && labels->is_array()) {
-        for (const auto& label : *labels) {
-            if (label.is_string()) verdict.labels.push_back(label.get<std::string>());
-        }
-    }
-    return verdict;
-}
-
-TaskScope& RequestTasks() {
-    static TaskScope tasks;
-    return tasks;
-}
-
 void PostToAuditService(const std::string& text, FilterType type,
                         std::function<void(int32_t, std::optional<FilterData>)> done) {
-    const RecordPointToServer& device = RecordPointToServer::Instance();
-    WWWParam form{{"deviceId", device.deviceId},
-                  {"osType", "05"},
-                  {"text", text},
-                  {"type", std::to_string(static_cast<int32_t>(type))},
-                  {"token", AppConst().Token}};
-    form.Sign();
-    SendWebRequest(RequestTasks(), FormPost(AppConst().WebUrl + "ai/api/audit/2.0/text", form),
-                   [done = std::move(done)](HttpResponse& response) {
-                       if (!response.IsOk()) {
-                           LogService::LogError("The text filter failed: {0}", response.error);
-                           return;
-                       }
-                       const auto answer = nlohmann::json::parse(AsText(response.body), nullptr, false);
-                       if (!answer.is_object()) {
-                           LogService::LogError("The text filter's answer is not JSON");
-                           return;
-                       }
-                       const auto data = answer.find("data");
-                       const TextFilter filter{answer.value("code", 0), answer.value("message", ""),
-                                               data == answer.end() ? std::nullopt : ReadVerdict(*data)};
-                       done(filter.code, filter.data);
-                   });
+    TextAudit::Instance().GetFilterText(
+        text, static_cast<int32_t>(type),
+        [done = std::move(done)](const TextFilter& answer) { done(answer.code, answer.data); });
 }
 
 FilterRequest& Request() {
@@ -229,7 +185,7 @@ void CheckFilterTextCallBack(int32_t code, const std::optional<FilterData>& data
     }
     const PendingCheck& pending = Pending();
     LogService::Log("stats{0}length{1}msg{2}replaceText{3}", data->status, data->labels.size(), data->msg,
-                    data->replaceText);
+                    data->replaceText.value_or(""));
     std::string finalText;
     if (data->status == 1) {
         for (const std::string& label : data->labels) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/ui_kit/text/code_unit_regex.h"
+#include "net/web/text_audit.h"
 
 namespace qv {
 
@@ -31,24 +32,6 @@ enum class FilterType : int32_t {
     SaveMap = 16,
     Putaway = 17,
     MaterialComment = 18,
-};
-
-/// The filter's verdict on one text.
-struct FilterData {
-    /// 1 when the text holds blocked words.
-    int32_t status = 0;
-    std::string msg;
-    std::vector<std::string> labels;
-    std::string replaceText;
-};
-
-/// The filter's whole answer.
-struct TextFilter {
-    /// 1 when the service handled the request.
-    int32_t code = 0;
-    std::string message;
-    /// Absent when it failed.
-    std::optional<FilterData> data;
 };
 
 /// The rules for the names and descriptions that users give, the patterns that the Lua UI matches texts against,

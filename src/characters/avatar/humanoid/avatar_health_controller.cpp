@@ -1,6 +1,7 @@
 #include "characters/avatar/humanoid/avatar_health_controller.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "characters/avatar/avatar.h"
@@ -152,19 +153,22 @@ void AvatarHealthController::UpdateMaxDistance() {
     if (const QVHumanoidComponent* humanoid = Humanoid()) maxDistance_ = humanoid->DisplayDistance();
 }
 
-void AvatarHealthController::UpdateSize() {
-    QVAvatar* avatar = avatar_.Get();
-    Node* root = HealthRoot.Get();
+std::optional<Vector3> AvatarHealthController::PlacePosition() const {
+    const QVAvatar* avatar = avatar_.Get();
     const Node* body = avatar ? avatar->GetGameObject() : nullptr;
-    if (!Humanoid() || !body || !root) return;
-    Vector3 base = body->Position();
-    float height = 1.8f;
-    const QVScenePrimitive* head = avatar->GetAvatarHead();
+    if (!Humanoid() || !body) return std::nullopt;
+    // The part that the avatar wears as its head, which it knows without searching its children by name.
+    const QVScenePrimitive* head = avatar->GetBodyPart(BodySlot::Head);
     if (const Node* headNode = head ? head->GetGameObject() : nullptr) {
-        base = headNode->Position();
-        height = head->Transform.Size().y * 0.5f + 0.35f + avatar->AvatarHeadScale * 0.05f;
+        return headNode->Position() +
+               Vector3{0, head->Transform.Size().y * 0.5f + 0.35f + avatar->AvatarHeadScale * 0.05f, 0};
     }
-    root->SetPosition(base + Vector3{0, height, 0});
+    return body->Position() + Vector3{0, 1.8f, 0};
+}
+
+void AvatarHealthController::UpdateSize() {
+    Node* root = HealthRoot.Get();
+    if (const std::optional<Vector3> position = PlacePosition(); position && root) root->SetPosition(*position);
 }
 
 void AvatarHealthController::Hide() {
@@ -184,8 +188,18 @@ void AvatarHealthController::OnUpdate() {
     if (named && !shown_) LogService::Log("Name plate of {} shown", ShownName());
     shown_ = named;
     Show(root, visible);
-    if (visible && camera) root->SetRotation(camera->GetNode().Rotation());
-    UpdateSize();
+    // Turned and placed in one step, so that the plate's elements hear of one move a frame rather than two.
+    const std::optional<Vector3> position = PlacePosition();
+    if (visible && camera) {
+        const Quaternion facing = camera->GetNode().Rotation();
+        if (position) {
+            root->SetPositionAndRotation(*position, facing);
+        } else {
+            root->SetRotation(facing);
+        }
+    } else if (position) {
+        root->SetPosition(*position);
+    }
 }
 
 }  // namespace qv

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "characters/avatar/humanoid/health_panel.h"
+#include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
 
 namespace qv {
@@ -46,6 +48,8 @@ public:
 
 private:
     QVHumanoidComponent* Humanoid() const;
+    /// Where the plate stands, over the head or, without one, over the character; none without a character.
+    std::optional<Vector3> PlacePosition() const;
     /// The name that the plate shows; empty without its text.
     std::string ShownName() const;
 

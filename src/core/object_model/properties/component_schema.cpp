@@ -27,7 +27,7 @@ void ComponentSchema::Index(const PropertyInfo& row) {
     };
     require(FindByName(row.name) == &row, "is declared twice");
     if (row.key) {
-        require(index != NoComponentIndex, "has a key, but its component has no index");
+        require(index != NoComponentIndex || storedApart, "has a key, but its component has no index");
         require(*row.key >= 0 && *row.key < QVComponent::kKeyCount, "has a key outside the mask");
         require(!byKey_[*row.key], "has the key of another property");
         byKey_[*row.key] = &row;

@@ -27,6 +27,8 @@ public:
     int32_t index = NoComponentIndex;
     /// Whether the component goes into the messages that create an entity on a peer.
     bool synced = true;
+    /// Keyed values without an index: data of the scene format read and written on its own, never with an entity.
+    bool storedApart = false;
     /// In declaration order, which is also the order of cloning.
     std::deque<PropertyInfo> properties;
     std::vector<LegacyStep> legacySteps;

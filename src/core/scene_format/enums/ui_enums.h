@@ -19,8 +19,10 @@ enum class TextOutLine : int32_t { None, Black, Blue, Brown, Cyan, Green, Grey, 
 
 enum class ScreenOrientationType : int32_t { HorizontalScreen, VerticalScreen };
 
-/// Where text, or the children of a layout, sit in their rectangle.
+/// Where text sits in its rectangle.
 using ContentAlignment = ui::TextAlignment;
+/// Where the children of a layout sit in its rectangle: the same nine places, upper left 0 to lower right 8.
+using BoxAlignment = ui::TextAlignment;
 
 enum class HorizontalTextOverflow : int32_t { Wrap, Overflow };
 
@@ -65,9 +67,9 @@ enum class ScreenKeyboardType : int32_t {
     DecimalPad,
 };
 
-enum class GridStartAxis : int32_t { Horizontal, Vertical };
+enum class GridAxis : int32_t { Horizontal, Vertical };
 
-enum class GridStartCorner : int32_t { UpperLeft, UpperRight, LowerLeft, LowerRight };
+enum class GridCorner : int32_t { UpperLeft, UpperRight, LowerLeft, LowerRight };
 
 enum class GridConstraint : int32_t { Flexible, FixedColumnCount, FixedRowCount };
 

@@ -77,7 +77,7 @@ struct UiLineLayoutRecord : Record {
     int32_t Top = 0;
     int32_t Bottom = 0;
     float Spacing = 0;
-    ContentAlignment ChildAlignment{};
+    BoxAlignment ChildAlignment{};
     bool ChildControlWidth = false;
     bool ChildControlHeight = false;
     bool ChildForceExpandWidth = false;
@@ -97,9 +97,9 @@ struct UiGridLayoutsComponent : Record {
     int32_t Bottom = 0;
     Vector2 CellSize;
     Vector2 Spacing;
-    GridStartCorner StartCorner{};
-    GridStartAxis StartAxis{};
-    ContentAlignment ChildAlignment{};
+    GridCorner StartCorner{};
+    GridAxis StartAxis{};
+    BoxAlignment ChildAlignment{};
     GridConstraint Constraint{};
     int32_t ConstraintCount = 0;
 

@@ -123,8 +123,7 @@ void BindFriendList(lua::TableBinder helper) {
             "SetApplyWindowVisible",
             [](const std::string& userCode, bool visible) {
                 if (userCode != FriendsState::Get().LastApplyInfo.IMUserId) return;
-                // TODO(app/ui_kit): show or hide the new-application window
-                (void)visible;
+                FriendPanelHooks::Get().setApplyWindowVisible.EmitGuarded(visible);
             },
             "framework only; userCode, visible");
 }
@@ -158,7 +157,8 @@ void BindPlayerCard(lua::TableBinder helper) {
 
 void BindChat(lua::TableBinder helper) {
     FriendsState& s = FriendsState::Get();
-    helper.Function("SingleChat", &Helper::SingleChat, "framework only; imId, text")
+    helper.Function("RequestJoinInRoomID", &Helper::RequestJoinInRoomID, "framework only; mapGuid, roomId")
+        .Function("SingleChat", &Helper::SingleChat, "framework only; imId, text")
         .Function("SingleChatInvite", &Helper::SingleChatInvite, "framework only; imId, text")
         .Function(
             "ChatFriendHistory", [](const std::string&, const std::string&, int32_t) {}, "framework only; does nothing")

@@ -14,4 +14,14 @@ void BindStores(ScriptApi& api);
 /// The voice chat's control from the server's scripts, and the text check. These are for maps.
 void BindVoiceAndFilter(ScriptApi& api);
 
+/// Who the user is, where the program runs, who another account is, and whether the map may use an asset. These are
+/// for maps.
+void BindDeviceServices(ScriptApi& api);
+
+namespace ScriptApiHelper {
+/// Whether the player may see the developer's tools: the editor's user, but not in a further instance of a test
+/// play, or the author of the map.
+bool CheckDeveloper();
+}  // namespace ScriptApiHelper
+
 }  // namespace qv

@@ -5,17 +5,23 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "net/chat/text_filter.h"
+#include "net/chat/voice_channel.h"
 #include "net/chat/voice_chat.h"
 #include "net/chat/voice_client.h"
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
+#include "net/sync/client/client_network_service.h"
 #include "scripting/api/script_api.h"
+#include "scripting/host/events/lua_cmd_service.h"
 
 namespace qv {
 namespace {
 
+/// How long after the match began a join token starts, in seconds.
+constexpr uint32_t kTokenLifetime = 600;
 /// Maps from before this version join the channel on the side that assigns it.
 constexpr std::string_view kFirstVersionWithoutServerJoin = "1.1.29";
 
@@ -25,6 +31,78 @@ QVPlayer* ServerPlayer(int32_t guid) {
 
 std::string UidText(const QVPlayer& player) {
     return std::to_string(player.Player.PlayerUid());
+}
+
+/// The client-side controls act in the client world alone; asked for another, they only say so.
+bool OnClient(const char* function, int32_t owner) {
+    if (owner == CLIENT_OWNER) return true;
+    LogService::Log("{0} acts in the client world only, not in {1}", function, owner);
+    return false;
+}
+
+VoiceChannelService& Voice() {
+    return VoiceChannelService::Instance();
+}
+
+std::string RoomChannel() {
+    return std::to_string(ClientNetworkService::Singleton().RoomId);
+}
+
+uint32_t TokenTimeStamp() {
+    return ClientNetworkService::Singleton().matchTimeStamp + kTokenLifetime;
+}
+
+void JoinChannelForLua(const std::string& uid, int32_t owner) {
+    if (OnClient("JoinChannelForLua", owner)) {
+        Voice().JoinChannel(RoomChannel(), std::to_string(VoiceUid::ForJoin(uid)), TokenTimeStamp());
+    }
+}
+
+void LeaveChannelForLua(int32_t owner) {
+    if (OnClient("LeaveChannelForLua", owner)) Voice().LeaveChannel();
+}
+
+void MuteRemoteAudioForLua(bool mute, int32_t owner) {
+    if (OnClient("MuteRemoteAudioForLua", owner)) Voice().MuteAllRomoteAudioStreams(mute);
+}
+
+void MuteLocalAudioForLua(bool mute, int32_t owner) {
+    if (OnClient("MuteLocalAudioForLua", owner)) Voice().MuteLocalAudioStream(mute);
+}
+
+void SetRemoteVolumeByPlayerUidForLua(const std::string& uid, bool mute, int32_t owner) {
+    if (!OnClient("SetRemoteVolumeByPlayerUidForLua", owner)) return;
+    Voice().SetRemoteVolumeByPlayerUid(std::to_string(static_cast<uint32_t>(VoiceUid::ForVolume(uid))), mute);
+}
+
+QVPlayer* ClientPlayer(int32_t guid) {
+    return CoreFunction::GetQVEntityByGuid<QVPlayer>(guid, CLIENT_OWNER);
+}
+
+void OpenLocalMic(const std::string& guid, bool open) {
+    const auto number = ParseNumber<int32_t>(guid);
+    QVPlayer* player = number ? ClientPlayer(*number) : nullptr;
+    if (!player) throw std::invalid_argument("no player of the client world has the GUID " + guid);
+    player->Voice.SetIsLocalMuteMic(!open);
+    Voice().MuteLocalAudioStream(!open);
+}
+
+void LocalMuteUserByPlayerUid(int32_t guid, bool mute) {
+    if (const QVPlayer* player = ClientPlayer(guid)) {
+        Voice().SetRemoteVolumeByPlayerUid(std::to_string(player->Player.PlayerUid()), mute);
+    }
+}
+
+void LocalMuteAllUsers(bool mute) {
+    if (QVPlayer* player = QVPlayer::Local()) player->Voice.SetIsLocalMuteVoice(mute);
+    Voice().MuteAllRomoteAudioStreams(mute);
+}
+
+/// A desktop has no permission to ask for: recording is allowed.
+void QueryRecordLimit() {
+    LogService::Log("No Android QueryRecordLimit -> {0}", "True");
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
+                                   QVEventType::__Mobile_Phone_QueryRecordLimit, 0);
 }
 
 void EnableVoice(bool open) {
@@ -61,16 +139,9 @@ void JoinChannel(int32_t guid, int32_t channel) {
     if (!player) return;
     player->Player.VoiceChannel.Set(channel);
     if (ScriptApiHelper::IsVersionBefore(AppConst().CurStudioMapVersion(), kFirstVersionWithoutServerJoin)) {
-        // TODO(net/chat): join the voice channel here too, in a process with a started voice engine (a local game)
+        // Does something only where the server world shares a process with a started voice engine: a local game.
+        Voice().JoinChannel(RoomChannel() + std::to_string(channel), UidText(*player), TokenTimeStamp());
     }
-}
-
-void MuteRemoteAudioForLua(bool mute, int32_t /*owner*/) {
-    VoiceChat().MuteAllSpeakers(mute);
-}
-
-void MuteLocalAudioForLua(bool mute, int32_t /*owner*/) {
-    VoiceChat().SetMicrophoneOn(!mute);
 }
 
 void ExitChannel(int32_t guid) {
@@ -97,7 +168,16 @@ void BindVoiceAndFilter(ScriptApi& api) {
         .Function("JoinChannel", &JoinChannel, "playerGuid, channel")
         .Function("ExitChannel", &ExitChannel, "playerGuid")
         .Function("MuteRemoteAudioForLua", &MuteRemoteAudioForLua, "mute, owner: every other player's voice")
-        .Function("MuteLocalAudioForLua", &MuteLocalAudioForLua, "mute, owner: the local microphone");
+        .Function("MuteLocalAudioForLua", &MuteLocalAudioForLua, "mute, owner: the local microphone")
+        .Function("JoinChannelForLua", &JoinChannelForLua, "uid, owner: joins the room's channel as that voice user")
+        .Function("LeaveChannelForLua", &LeaveChannelForLua, "owner")
+        .Function("SetRemoteVolumeByPlayerUidForLua", &SetRemoteVolumeByPlayerUidForLua,
+                  "uid, mute, owner: one other player's voice")
+        .Function("OpenLocalMic", &OpenLocalMic, "playerGuid, open: the microphone; an error for no such player")
+        .Function("LocalMuteUserByPlayerCode", &LocalMuteUserByPlayerCode, "userCode, mute: that player's voice")
+        .Function("LocalMuteUserByPlayerUid", &LocalMuteUserByPlayerUid, "playerGuid, mute: that player's voice")
+        .Function("LocalMuteAllUsers", &LocalMuteAllUsers, "mute: every other player's voice")
+        .Function("QueryRecordLimit", &QueryRecordLimit, "the answer comes as event 43");
 }
 
 }  // namespace qv

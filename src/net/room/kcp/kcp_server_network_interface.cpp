@@ -138,9 +138,16 @@ void KcpServerNetworkInterface::OnRead(const UdpSocket::Datagram& datagram) {
 
 void KcpServerNetworkInterface::OnSyn(const EndPoint& source) {
     LogService::Log("接收到了握手消息:{}", source.ToString());
-    const auto known = idByPoint_.find(source);
+    auto known = idByPoint_.find(source);
     if (known != idByPoint_.end()) {
         LogService::Log("the point already exist! {}", source.ToString());
+        // Only a client that is still connecting repeats its handshake. One that has entered, or left, had this port
+        // before the system handed it to somebody else, whose messages that connection would take and answer nothing.
+        if (const ClientData* client = clientMap_.Find(known->second);
+            client != nullptr && (client->admitted || client->willClose)) {
+            ForgetPoint(*client);
+            known = idByPoint_.end();
+        }
     }
     const uint32_t id = known != idByPoint_.end() ? known->second : OnConnect(source);
     if (id != 0) SendDatagram(MakeDatagram(KcpProtocalType::kAck, {}, int16_t{0}, id), source);

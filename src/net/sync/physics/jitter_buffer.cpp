@@ -33,6 +33,7 @@ void PySyncJitterBuffer::Reset() {
     startFrame_ = endFrame_ = 0;
     startTime_ = endTime_ = 0;
     avatarFrame_ = -1;
+    newestFrame_ = 0;
     buffer_.Reset();
 }
 
@@ -47,18 +48,21 @@ void PySyncJitterBuffer::AdvanceTime(double deltaTime) {
     time_ += deltaTime;
     const double playout = PlayoutFrame();
     if (avatarFrame_ < 0) return;
+    // Between packets the playout clock runs on at our rate, past the newest frame by as long as one of our frames
+    // lasts or a slower peer's packets lie apart; it starts again at the newest frame with the next packet.
+    const double reach = std::min(playout, static_cast<double>(newestFrame_));
     const double previous = avatarFrame_;
     avatarFrame_ += deltaTime * PhysicsFrameRate;
     const double behind = playout - avatarFrame_;
     if (std::abs(behind) > kAvatarClockSnap) {
-        avatarFrame_ = playout;
+        avatarFrame_ = reach;
         return;
     }
     avatarFrame_ += behind * std::min(1.0, deltaTime / kAvatarClockSlew);
-    // A peer whose steps come slower than ours has the playout clock start again at its newest frame with every
-    // packet. Slewed at our rate, the avatars' clock would stay ahead of the newest pose and find none to show, so it
-    // never passes the playout clock, and waits rather than going back.
-    avatarFrame_ = std::max(previous, std::min(avatarFrame_, playout));
+    // Ahead of the newest pose the avatars' clock would find none to interpolate towards and show none, for as long
+    // as frames are that long or the peer that slow. So it passes neither clock nor the newest frame, which keeps it
+    // a pose interval behind the newest pose, and waits rather than going back.
+    avatarFrame_ = std::max(previous, std::min(avatarFrame_, reach));
 }
 
 double PySyncJitterBuffer::PlayoutFrame() const {
@@ -66,7 +70,9 @@ double PySyncJitterBuffer::PlayoutFrame() const {
 }
 
 PySyncJitterBuffer::Entry* PySyncJitterBuffer::Insert(uint32_t frame) {
-    return buffer_.Insert(frame);
+    Entry* entry = buffer_.Insert(frame);
+    if (entry) newestFrame_ = std::max(newestFrame_, static_cast<int64_t>(frame));
+    return entry;
 }
 
 double PySyncJitterBuffer::TimeOf(int64_t frame) const {

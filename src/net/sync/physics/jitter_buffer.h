@@ -64,6 +64,8 @@ private:
     /// The remote frame at which the avatars are shown, before their delay: the clock's, without its jumps. -1 until
     /// the first avatars are asked for.
     double avatarFrame_ = -1;
+    /// The newest frame stored, beyond which the avatars' clock does not run.
+    int64_t newestFrame_ = 0;
     NetworkUtil::SequenceBuffer<Entry, uint32_t> buffer_;
 };
 

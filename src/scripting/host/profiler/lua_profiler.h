@@ -10,8 +10,8 @@ namespace lua {
 class Binder;
 }  // namespace lua
 
-/// Named samplers that Lua code registers and feeds with times. A sampler's id is its place in the list.
-// TODO(app/studio): show them in the CPU panel (CpuController, CpuControllerItem)
+/// Named samplers that Lua code registers and feeds with times, which the developer console's CPU page shows. A
+/// sampler's id is its place in the list.
 namespace LuaProfiler {
 
 /// The id of the sampler for that path and GUID, which is made if it is new.

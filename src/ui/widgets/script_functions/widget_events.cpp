@@ -1,12 +1,16 @@
 #include "ui/widgets/script_functions/widget_events.h"
 
 #include "core/object_model/entity_manager.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
 #include "scripting/api/script_api.h"
 #include "ui/widgets/button.h"
 #include "ui/widgets/dropdown.h"
 #include "ui/widgets/gui_input.h"
+#include "ui/widgets/input_field.h"
 #include "ui/widgets/scrollbar.h"
 #include "ui/widgets/slider.h"
+#include "ui/widgets/text.h"
 #include "ui/widgets/toggle.h"
 
 namespace qv {
@@ -19,9 +23,23 @@ void SetOptions(Property<Texts>& list, Texts texts) {
     if (!texts.empty()) list.Set(texts);
 }
 
-QVUiDropdown* FindDropdown(int32_t guid, int32_t owner) {
+template <class Widget>
+Widget* FindWidget(int32_t guid, int32_t owner) {
     QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, owner);
-    return entity ? entity->As<QVUiDropdown>() : nullptr;
+    return entity ? entity->As<Widget>() : nullptr;
+}
+
+QVUiDropdown* FindDropdown(int32_t guid, int32_t owner) {
+    return FindWidget<QVUiDropdown>(guid, owner);
+}
+
+/// What a text says, less the zero-width spaces that keep an input's caret in place.
+std::string WithoutZeroWidthSpaces(std::string text) {
+    constexpr std::string_view kZeroWidthSpace = "\u200B";
+    for (size_t at = text.find(kZeroWidthSpace); at != std::string::npos; at = text.find(kZeroWidthSpace, at)) {
+        text.erase(at, kZeroWidthSpace.size());
+    }
+    return text;
 }
 
 }  // namespace
@@ -73,7 +91,35 @@ void BindWidgets(ScriptApi& api) {
                     SetOptions(dropdown->UiDropdown.OptionsSpriteList, ids);
                 }
             },
-            "guid, assetIds, owner");
+            "guid, assetIds, owner")
+        .Function(
+            "QVUI_ActiveInputFiled",
+            [](int32_t guid, bool active, int32_t owner) {
+                QVUiInputField* input = FindWidget<QVUiInputField>(guid, owner);
+                ui::InputField* field = input ? input->UiInputField.Field() : nullptr;
+                if (!field) return;
+                if (active) {
+                    field->ActivateInputField();
+                } else {
+                    field->DeactivateInputField();
+                }
+            },
+            "guid, active, owner: gives the input field the keyboard or takes it away")
+        .Function(
+            "GetTextPreferredWidth",
+            [](int32_t guid, int32_t owner) -> float {
+                QVUiText* text = FindWidget<QVUiText>(guid, owner);
+                ui::Text* shown = text ? text->UiText.Bound() : nullptr;
+                return shown ? shown->PreferredWidth() : 0;
+            },
+            "guid, owner: the width that the text's string needs, in the canvas's units; 0 for no text")
+        .Function(
+            "GetInputFieldText",
+            [](int32_t guid, int32_t owner) -> std::string {
+                const QVUiText* text = FindWidget<QVUiText>(guid, owner);
+                return text ? WithoutZeroWidthSpaces(text->UiText.Text()) : "";
+            },
+            "guid, owner: a text's string without zero-width spaces; empty for no text");
     api.Objects(QVUiScrollbarIndex)
         .Event("ValueChanged", QVEventType::UiScrollbar_OnValueChange_, "self value:value",
                "on the side whose player dragged it, or whose script set Value");

@@ -1,0 +1,91 @@
+#include <gmock/gmock.h>
+
+#include "app/shell/bindings/bindings.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
+#include "app/ui_kit/ui_kit_bindings.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_element.h"
+#include "engine/ui/sprite.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_event_test.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
+#include "scripting/host/lua/state.h"
+
+namespace qv {
+namespace {
+
+/// The application's Lua with the shell's utilities, over a small tree of interface nodes.
+class UtilBindings : public ui::UiEventTest {
+protected:
+    UtilBindings() {
+        BindUiKit(binder);
+        BindUtil(binder);
+        panel = &Place("Panel", {0, 0}, {200, 100}).GetNode();
+        Node& box = Place("Box", {0, 0}, {50, 50}, panel).GetNode();
+        Place("Label", {0, 0}, {50, 20}, &box).GetNode().AddComponent<ui::Text>();
+        Place("Icon", {0, 0}, {20, 20}, panel).GetNode().AddComponent<ui::Image>();
+        lua.Run(R"(
+            local Util = Luvrak.Util
+            function names(panel)
+                local label = Util.RecursionFindChild(panel, "Label")
+                local icon = Util.Peer(Util.Child(panel, "Box"), "Icon")
+                return label.name .. " " .. icon.name .. " " .. (Util.Child(panel, "None") and "found" or "nil")
+            end
+            function spaced(label) Util.DisposeTextSpace(label, "a b  c") end
+            function stretch(node) Util.RectTransformStretch(node) end
+            function picture(node, name) Util.SetRawImageTextureFromLocal(node, name) end
+            function copy(template, parent)
+                local made = template:Instantiate(parent)
+                return template.name .. " " .. made.name
+            end
+            function clear(node) Util.ClearChild(node) end
+        )",
+                "=test");
+    }
+
+    template <class Result = void, class... Args>
+    Result Lua(std::string_view function, const Args&... args) {
+        return lua::Ref::Global(lua, function).Call<Result>(args...);
+    }
+
+    lua::State lua{lua::StateType::Application};
+    lua::Binder binder{lua};
+    Node* panel;
+};
+
+TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {
+    EXPECT_EQ(Lua<std::string>("names", panel), "Label Icon nil");
+}
+
+TEST_F(UtilBindings, TheModulesLayOutFillAndClearNodes) {
+    Node& label = *panel->Find("Box/Label");
+    Lua("spaced", &label);
+    EXPECT_EQ(label.GetComponent<ui::Text>()->GetText(), "a\u00A0b\u00A0\u00A0c");
+
+    Node& box = *panel->Find("Box");
+    Lua("stretch", &box);
+    test::StepFrames(1);
+    EXPECT_EQ(ui::RectTransform::Of(box)->GetRect().Size(), Vector2(200, 100));
+
+    Node& icon = *panel->Find("Icon");
+    Lua("picture", &icon, std::string("White"));
+    const ui::Image& image = *icon.GetComponent<ui::Image>();
+    ASSERT_TRUE(image.GetSprite());
+    EXPECT_TRUE(image.GetSprite()->texture);
+
+    Lua("clear", panel);
+    test::StepFrames(1);
+    EXPECT_EQ(panel->ChildCount(), 0);
+}
+
+TEST_F(UtilBindings, ATemplateThatLuaHoldsIsMadeIntoNodes) {
+    const ByteView text = AsBytes(R"({"name": "Row", "size": [10, 10]})");
+    const UiTemplate row{"Row", std::make_shared<const Bytes>(text.begin(), text.end())};
+    EXPECT_EQ(Lua<std::string>("copy", row, panel), "Row Row");
+    EXPECT_NE(panel->Find("Row"), nullptr);
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,35 @@
+#include "backend/user_profiles.h"
+
+#include "backend/accounts.h"
+#include "core/helpers/digest.h"
+#include "net/protocol/records/outfit_service.h"
+
+namespace qv::backend {
+namespace {
+
+constexpr uint32_t kFound = 1;
+constexpr uint32_t kRefused = 0;
+
+/// The account of a signed request, if it is known.
+std::optional<User> Asked(const Request& request, const Accounts& accounts) {
+    const std::string account = request.Param("account");
+    if (request.Param("sign") != Md5Hex(account + std::string(UserProfiles::kSignSuffix))) return std::nullopt;
+    return accounts.Find(account);
+}
+
+}  // namespace
+
+UserProfiles::UserProfiles(Server& server, const Accounts& accounts) {
+    server.On("user/nickname", [&accounts](const Request& request) {
+        const std::optional<User> user = Asked(request, accounts);
+        return Reply::Of(user ? proto::PlayerNameInfo{kFound, user->account, user->nickName}
+                              : proto::PlayerNameInfo{kRefused, request.Param("account"), ""});
+    });
+    server.On("user/headPortrait", [&accounts](const Request& request) {
+        const std::optional<User> user = Asked(request, accounts);
+        return Reply::Of(user ? proto::PlayerHeadPortraitInfo{kFound, user->account, user->headPortrait}
+                              : proto::PlayerHeadPortraitInfo{kRefused, request.Param("account"), ""});
+    });
+}
+
+}  // namespace qv::backend

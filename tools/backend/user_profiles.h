@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+#include "backend/server.h"
+
+namespace qv::backend {
+
+class Accounts;
+
+/// What the file service tells scripts of another account: GET "user/nickname" and "user/headPortrait" with
+/// `account` and `sign`, the MD5 of the account followed by the signing suffix, answer `PlayerNameInfo` and
+/// `PlayerHeadPortraitInfo`, with `Result` 1 for a known account whose request is signed.
+class UserProfiles {
+public:
+    /// The suffix that the clients' `AppConst().OutfitSignSuffix` holds.
+    static constexpr std::string_view kSignSuffix = "quovale.outfits.1";
+
+    UserProfiles(Server& server, const Accounts& accounts);
+};
+
+}  // namespace qv::backend

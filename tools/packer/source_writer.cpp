@@ -1,0 +1,348 @@
+#include "packer/source_writer.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <ranges>
+#include <set>
+
+#include "app/modules/modules.h"
+#include "core/helpers/digest.h"
+#include "core/helpers/files/zip_helper.h"
+#include "core/object_model/entity.h"
+#include "core/object_model/entity_class.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/properties/component_schema.h"
+#include "core/object_model/serialization/scene_file.h"
+#include "engine/base/decode_error.h"
+#include "engine/io/files.h"
+#include "packer/source_error.h"
+
+namespace qv::packer {
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::ordered_json;
+
+constexpr int32_t kWorld = SERVER_OWNER;
+constexpr int kFilePathKey = 2, kLuaCodeKey = 3, kAssetIdKey = 7;
+
+struct ScriptFolder {
+    const char* name;
+    int16_t rootClass;
+    int16_t scriptClass;
+};
+
+/// The folders whose Lua files the packer makes scripts of, under a root each; it lists them last, by name.
+constexpr ScriptFolder kScriptFolders[] = {{"server", QVServerLogicIndex, QVLuaScriptIndex},
+                                           {"client", QVClientfirstLogicIndex, QVLuaLocalScriptIndex}};
+
+struct Contents {
+    Bytes scene;
+    /// Code by its asset id.
+    std::map<std::string, std::string> scripts;
+    /// Data files by the name that they take in the folder.
+    std::vector<std::pair<std::string, Bytes>> files;
+};
+
+Contents Open(ByteView archive, const std::string& place) {
+    Contents contents;
+    try {
+        ZipHelper::UnZip(archive, [&](const std::string& name, Bytes data) {
+            const fs::path entry(name);
+            if (name.find('.') == std::string::npos) {
+                contents.scene = std::move(data);
+            } else if (entry.extension() == ".script") {
+                for (const std::string_view line :
+                     std::views::split(AsText(data), '\n') |
+                         std::views::transform([](auto part) { return std::string_view(part.begin(), part.end()); })) {
+                    const size_t bar = line.find('|');
+                    if (bar == std::string_view::npos) continue;
+                    contents.scripts[std::string(line.substr(0, bar))] =
+                        std::string(AsText(FromBase64(line.substr(bar + 1))));
+                }
+            } else if (entry.extension() == ".csv") {
+                contents.files.emplace_back("languages.csv", std::move(data));
+            } else if (entry.extension() == ".vdb" || entry.extension() == ".minimap") {
+                contents.files.emplace_back(entry.filename().string(), std::move(data));
+            }
+        });
+    } catch (const DecodeError& error) {
+        throw SourceError(place, error.what());
+    }
+    if (contents.scene.empty()) throw SourceError(place, "the archive holds no scene");
+    return contents;
+}
+
+bool IsSaved(const PropertyInfo& row) {
+    return row.IsWritten() && row.marking != Marking::Never;
+}
+
+Json ScriptJson(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> Json {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_same_v<T, std::monostate>) {
+                return nullptr;
+            } else if constexpr (std::is_same_v<T, EnumValue>) {
+                return held.value;
+            } else if constexpr (std::is_same_v<T, Vector2>) {
+                return {held.x, held.y};
+            } else if constexpr (std::is_same_v<T, Vector3>) {
+                return {held.x, held.y, held.z};
+            } else if constexpr (std::is_same_v<T, Vector4> || std::is_same_v<T, Quaternion>) {
+                return {held.x, held.y, held.z, held.w};
+            } else if constexpr (std::is_same_v<T, Color>) {
+                return {held.r, held.g, held.b, held.a};
+            } else {
+                return held;
+            }
+        },
+        value);
+}
+
+/// As the row keeps it, in MessagePack, read as JSON.
+Json StoredJson(const QVComponent& component, const PropertyInfo& row) {
+    msgpack::Writer writer;
+    row.Write(component, writer);
+    const ByteView bytes = writer.View();
+    return Json::from_msgpack(bytes.begin(), bytes.end());
+}
+
+/// The script form where it gives the kept value back exactly, else the stored form.
+Json PropertyJson(const QVComponent& component, const PropertyInfo& row) {
+    if (row.type->kind == ValueKind::None) return StoredJson(component, row);
+    const PropertyValue kept = row.GetValue(component);
+    const PropertyValue shown = ToScriptForm(kept, row.scriptForm);
+    const bool finite = std::visit(
+        [](const auto& held) {
+            using T = std::decay_t<decltype(held)>;
+            if constexpr (std::is_floating_point_v<T>) return std::isfinite(held) != 0;
+            return true;
+        },
+        shown);
+    const bool exact = finite && FromScriptForm(shown, row.scriptForm) == kept;
+    if (exact) return ScriptJson(shown);
+    return Json{{"stored", StoredJson(component, row)}};
+}
+
+struct Script {
+    std::string path;
+    std::string code;
+};
+
+struct Node {
+    QVEntity* entity = nullptr;
+    /// The keys that the record holds, by component: reading may mark more, which the packer would not.
+    std::map<int32_t, int64_t> tags;
+    std::vector<size_t> children;
+    std::optional<Script> script;
+};
+
+class SourceWriter {
+public:
+    SourceWriter(Contents contents, fs::path folder) : contents_(std::move(contents)), folder_(std::move(folder)) {}
+    SourceWriter(const SourceWriter&) = delete;
+    ~SourceWriter() {
+        for (const Node& node : nodes_) {
+            QVEntityManager::RemoveQVEntity(node.entity->GetGuid(), kWorld);
+            node.entity->Destroy();
+        }
+    }
+
+    void Write() {
+        Make();
+        Json scene = Json::array();
+        for (const size_t root : roots_) {
+            if (!nodes_[root].entity->IsKindOf(QVEditorDeleteIndex)) scene.push_back(NodeJson(root));
+        }
+        fs::create_directories(folder_);
+        WriteFile(folder_ / "scene.json", scene.dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
+        for (const ScriptFolder& scripts : kScriptFolders) PruneScripts(folder_ / scripts.name);
+        for (const auto& [name, bytes] : contents_.files) {
+            if (const std::optional<fs::path> file = SafeJoin(folder_, name)) WriteFile(*file, AsText(bytes));
+        }
+    }
+
+private:
+    void Make() {
+        EntityTemplateList records;
+        try {
+            records = DecodeSceneFile(contents_.scene).Entitys;
+        } catch (const DecodeError& error) {
+            throw SourceError("scene", error.what());
+        }
+        std::map<int32_t, size_t> byGuid;
+        for (const QVEntitySerializerTemplate& record : records) {
+            QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(record.EntityIndex, kWorld);
+            if (!entity)
+                throw SourceError("scene", fmt::format("no object of class {} can be made", record.EntityIndex));
+            Node& node = nodes_.emplace_back(Node{.entity = entity});
+            for (const QVComponentSerializerTemplate& component :
+                 record.Components.value_or(std::vector<QVComponentSerializerTemplate>{})) {
+                node.tags[component.ComponentIndex] |= component.Tag;
+            }
+            entity->Deserialize(record);
+            QVEntityManager::AddQVEntity(entity->GetGuid(), *entity);
+            byGuid[entity->GetGuid()] = nodes_.size() - 1;
+        }
+        for (size_t i = 0; i < nodes_.size(); ++i) {
+            const auto parent = byGuid.find(nodes_[i].entity->GoTree.Parent());
+            (parent == byGuid.end() ? roots_ : nodes_[parent->second].children).push_back(i);
+        }
+        for (Node& node : nodes_) node.script = ScriptOf(node);
+        for (Node& node : nodes_) FileFolderScripts(node);
+    }
+
+    std::optional<Script> ScriptOf(const Node& node) const {
+        const QVComponent* script = node.entity->FindComponent(LuaScriptComponentIndex);
+        if (!script) return std::nullopt;
+        const auto tag = node.tags.find(LuaScriptComponentIndex);
+        const auto text = [&](int key) -> std::string {
+            if (tag == node.tags.end() || !(tag->second & (int64_t{1} << key))) return {};
+            for (const PropertyInfo& row : script->GetSchema().properties) {
+                if (row.key == key) return std::get<std::string>(row.GetValue(*script));
+            }
+            return {};
+        };
+        std::string code = text(kLuaCodeKey);
+        if (code.empty()) {
+            const auto found = contents_.scripts.find(text(kAssetIdKey));
+            if (found != contents_.scripts.end()) code = found->second;
+        }
+        return Script{text(kFilePathKey), std::move(code)};
+    }
+
+    /// The scripts that the folder's layout gives: the last children of their root, in the order of their names.
+    void FileFolderScripts(const Node& root) {
+        for (const ScriptFolder& folder : kScriptFolders) {
+            if (!root.entity->IsKindOf(folder.rootClass)) continue;
+            std::string after;
+            for (size_t i = root.children.size(); i-- > 0;) {
+                const Node& child = nodes_[root.children[i]];
+                const std::string name = child.entity->Name();
+                const bool fits =
+                    child.script && child.entity->Class().Index() == folder.scriptClass &&
+                    // The editor leaves its own copies' paths out of what it saves.
+                    (child.script->path.empty() || child.script->path == fmt::format("{}/{}.lua", folder.name, name)) &&
+                    IsPlainFileName(name) && (after.empty() || name < after);
+                if (!fits) break;
+                folderScripts_.insert(root.children[i]);
+                after = name;
+            }
+        }
+    }
+
+    static bool IsPlainFileName(const std::string& name) {
+        return !name.empty() && name != "." && name != ".." && name.find_first_of("/\\") == std::string::npos &&
+               std::ranges::none_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    }
+
+    Json NodeJson(size_t index) {
+        const Node& node = nodes_[index];
+        QVEntity& entity = *node.entity;
+        Json json{{"class", *QVEntitySerializerHelper::GetClassNameByEntityIndex(entity.Class().Index())},
+                  {"name", entity.Name()},
+                  {"guid", entity.GetGuid()}};
+        Json properties = Json::object();
+        for (const QVComponent* component : entity.QvComponents()) {
+            const ComponentSchema& schema = component->GetSchema();
+            if (schema.index == GuidComponentIndex || schema.index == GoTreeComponentIndex) continue;
+            const auto tag = node.tags.find(schema.index);
+            if (tag == node.tags.end()) continue;
+            for (const PropertyInfo& row : schema.properties) {
+                if (!IsSaved(row) || !(tag->second & (int64_t{1} << *row.key))) continue;
+                if (schema.index == InfoComponentIndex && row.name == "Name") continue;
+                if (schema.index == LuaScriptComponentIndex &&
+                    (row.key == kFilePathKey || row.key == kLuaCodeKey || row.key == kAssetIdKey)) {
+                    continue;
+                }
+                properties[fmt::format("{}.{}", schema.name, row.name)] = PropertyJson(*component, row);
+            }
+        }
+        if (!properties.empty()) json["properties"] = std::move(properties);
+        if (node.script) json["script"] = ScriptMember(*node.script);
+        Json children = Json::array();
+        for (const size_t child : node.children) {
+            if (folderScripts_.contains(child)) {
+                WriteScriptFile(*nodes_[child].script);
+            } else {
+                children.push_back(NodeJson(child));
+            }
+        }
+        if (!children.empty()) json["children"] = std::move(children);
+        return json;
+    }
+
+    /// A file of the folder keeps the code; any other script keeps its code here.
+    Json ScriptMember(Script script) {
+        if (script.path.empty()) script.path = FileWithCode(script.code);
+        const std::optional<fs::path> file = script.path.empty() ? std::nullopt : SafeJoin(folder_, script.path);
+        const bool ownFile = file && fs::is_regular_file(*file) && !InScriptFolder(*file);
+        if (!ownFile) return Json{{"path", script.path}, {"code", script.code}};
+        WriteScriptFile(script);
+        return script.path;
+    }
+
+    /// A script that has lost its path, as the editor's saves do, keeps the file of the folder that holds its code.
+    std::string FileWithCode(const std::string& code) const {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (auto entry = fs::recursive_directory_iterator(folder_, error); !error && entry != fs::end(entry);
+             entry.increment(error)) {
+            if (entry->is_regular_file() && entry->path().extension() == ".lua" && !InScriptFolder(entry->path())) {
+                files.push_back(entry->path());
+            }
+        }
+        std::ranges::sort(files);
+        for (const fs::path& file : files) {
+            if (ReadTextFile(file) == code) return file.lexically_relative(folder_).generic_string();
+        }
+        return {};
+    }
+
+    bool InScriptFolder(const fs::path& file) const {
+        return std::ranges::any_of(kScriptFolders, [&](const ScriptFolder& scripts) {
+            return file.parent_path() == (folder_ / scripts.name).lexically_normal();
+        });
+    }
+
+    void WriteScriptFile(const Script& script) {
+        const std::optional<fs::path> file = SafeJoin(folder_, script.path);
+        if (!file) return;
+        fs::create_directories(file->parent_path());
+        WriteFile(*file, script.code);
+        written_.insert(file->lexically_normal());
+    }
+
+    /// Lua files of a script folder that no script of the map has any more would come back at the next pack.
+    void PruneScripts(const fs::path& scripts) const {
+        if (!fs::is_directory(scripts)) return;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scripts)) {
+            if (entry.path().extension() == ".lua" && !written_.contains(entry.path().lexically_normal())) {
+                fs::remove(entry.path());
+            }
+        }
+    }
+
+    static void WriteFile(const fs::path& file, std::string_view text) {
+        if (!WriteFileAtomically(file, text)) throw SourceError(file.string(), "cannot be written");
+    }
+
+    Contents contents_;
+    fs::path folder_;
+    std::vector<Node> nodes_;
+    std::vector<size_t> roots_;
+    std::set<size_t> folderScripts_;
+    std::set<fs::path> written_;
+};
+
+}  // namespace
+
+void WriteMapSource(ByteView archive, const fs::path& folder) {
+    RegisterAllClasses();
+    SourceWriter(Open(archive, folder.string()), folder).Write();
+}
+
+}  // namespace qv::packer
