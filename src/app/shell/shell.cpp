@@ -157,7 +157,6 @@ void ConnectShell() {
     UiKitHooks::Get().loadingTips = CoreFunction::GetLoadingTips;
     UiKitHooks::Get().clearMemory = Util::ClearMemory;
     UiKitHooks::Get().turnToPortrait = Util::ChangeScreenOrientationToPortrait;
-    UiKitHooks::Get().clearMemory = Util::ClearMemory;
     RegisterUiKitPrefabs();
     ConnectLuaPanels();
     ConnectDressingRoom();

@@ -18,8 +18,6 @@ struct UiKitHooks {
     std::function<void()> clearMemory;
     /// Asks the host app to turn the screen to portrait.
     std::function<void()> turnToPortrait;
-    /// Collects the garbage of the application state once a panel has gone.
-    std::function<void()> clearMemory;
 };
 
 }  // namespace qv

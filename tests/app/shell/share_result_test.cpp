@@ -2,15 +2,15 @@
 
 #include "app/import/resource_startup.h"
 #include "app/shell/startup/game_manager.h"
-#include "core/object_model/entity_manager.h"
-#include "core/runtime/log_service.h"
-#include "engine/scene/node.h"
-#include "fixtures/scripting/script_test.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "fixtures/scripting/script_test.h"
 #include "support/console_capture.h"
 
 namespace qv {

@@ -70,7 +70,8 @@ void CpuController::Update() {
 void CpuController::Refresh() {
     const QVSampler::Recorder& recorder = FrameRecorder();
     if (recorder.enabled && CpuTotalText) {
-        CpuTotalText->SetText(fmt::format("{}", static_cast<double>(recorder.elapsedNanoseconds) * kMillisecondsPerNanosecond));
+        CpuTotalText->SetText(
+            fmt::format("{}", static_cast<double>(recorder.elapsedNanoseconds) * kMillisecondsPerNanosecond));
     }
     Node* list = list_.Get();
     if (!list) return;

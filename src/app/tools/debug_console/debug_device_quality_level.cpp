@@ -114,7 +114,8 @@ void DebugDeviceQualityLevel::OnCreate() {
     bind(controls_.BtnQualityLow, &DebugDeviceQualityLevel::OnSetQualityLowBtn);
     bind(controls_.BtnQualityMiddle, &DebugDeviceQualityLevel::OnSetQualityMiddleBtn);
     bind(controls_.BtnQualityHight, &DebugDeviceQualityLevel::OnSetQualityHightBtn);
-    if (controls_.bloom) subscriptions_.push_back(controls_.bloom->onValueChanged.Connect([this](bool on) { Bloom(on); }));
+    if (controls_.bloom)
+        subscriptions_.push_back(controls_.bloom->onValueChanged.Connect([this](bool on) { Bloom(on); }));
     InitPannel();
 }
 
@@ -134,7 +135,8 @@ void DebugDeviceQualityLevel::InitFieldsByConfig() {
         if (auto* label = row.GetComponentInChildren<ui::Text>(Inactive::Include)) label->SetText(kFields[i].name);
         auto* input = row.GetComponentInChildren<ui::InputField>(Inactive::Include);
         // A copied field still names the first row's text: give it its own.
-        if (input && copied) input->SetTextComponent(input->GetNode().GetComponentInChildren<ui::Text>(Inactive::Include));
+        if (input && copied)
+            input->SetTextComponent(input->GetNode().GetComponentInChildren<ui::Text>(Inactive::Include));
         inputs_.emplace_back(input);
     }
 }
