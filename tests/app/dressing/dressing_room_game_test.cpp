@@ -173,7 +173,10 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
-TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
+TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInItsNewShirt) {
+    options.dressingRoom = false;
+    Write("map/client/main.lua", "");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
     Start();
     StockShirts();
@@ -192,6 +195,16 @@ TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
         ->GetComponent<ui::InputField>()
         ->SetText("ann");
     UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->SignIn();
+    Node* entry = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
+            return entry && entry->IsActiveInHierarchy();
+        },
+        60))
+        << log.Text();
+    Picture(*drawing, "lobby");
+    Click(*entry);
     DressingRoomView* room = nullptr;
     ASSERT_TRUE(test::StepUntil(
         [&] {
