@@ -55,5 +55,14 @@ TEST_F(StoredOutfitTest, AnOutfitWithoutItemsStillGetsItsColourAndFiveProportion
     EXPECT_EQ(HumanChangeCloth::HumanOf("ann"), &human);
 }
 
+TEST_F(StoredOutfitTest, AnOutfitWithoutABodyRecordLeavesTheColourAndShape) {
+    QVAvatar& human = *HumanChangeCloth::displayMan.Get();
+    const Vector3 skin = human.GetChild<QVBodyColors>()->BodyColors.HeadColor();
+    GameProcessService::StoreData({}, human, "ann", "digest");
+    test::StepFrames(2);
+    EXPECT_EQ(human.GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin);
+    EXPECT_EQ(human.GetChild<QVBodySize>()->BodySize.HeightScale(), 1.0f);
+}
+
 }  // namespace
 }  // namespace qv
