@@ -254,13 +254,13 @@ Task ObjectToTexture::RealTakeSnapshot(Callback first, Callback second, Handle<N
     if (first) first(picture);
 
     const bool client = CoreFunction::IsClientAppType();
-    if (!client || DiyShop::isTakeForClothPhoto) {
-        if (client && DiyShop::isMovra) {
+    if (!client || DiyShopFlags::isTakeForClothPhoto) {
+        if (client && DiyShopFlags::isMovra) {
             TakePhotoForWholeAvatar(object, std::move(second));
-            DiyShop::isTakeForClothPhoto = false;
-            DiyShop::isMovra = false;
+            DiyShopFlags::isTakeForClothPhoto = false;
+            DiyShopFlags::isMovra = false;
         } else {
-            DiyShop::isTakeForClothPhoto = false;
+            DiyShopFlags::isTakeForClothPhoto = false;
         }
     } else {
         // TODO(app/ui_kit): hand the head picture to FrameworkShopCtrl.receiveSelfHeadImage once Lua can hold a texture

@@ -19,8 +19,9 @@ class Camera;
 class Drawable;
 }  // namespace render
 
-/// What the dressing room's shop tells the next snapshot about what it is for. The capture that reads a flag clears it.
-struct DiyShop {
+/// What the dressing room's page of player-made items tells the next snapshot about what it is for. The capture that
+/// reads a flag clears it.
+struct DiyShopFlags {
     /// The next snapshot is a photo for a cloth upload.
     static inline bool isTakeForClothPhoto = false;
     /// The next snapshot goes with an upload to the video-to-animation service.

@@ -115,6 +115,12 @@ TEST_F(QuickShotTest, DeletingDropsTheSchemesLengthFromAnIdThatBeginsWithIt) {
                       AsBytes(backend.server.Received("file/phoneDelete").back().body));
         return std::pair{answer.value_or(false), sent.fileName};
     };
+    // Only the account that took a photo may delete it.
+    AppConst().UserId = "bob";
+    AppConst().Token = "bob-token";
+    EXPECT_EQ(removed(*id), std::pair(false, id->substr(7)));
+    AppConst().UserId = "ann";
+    AppConst().Token = "ann-token";
     EXPECT_EQ(removed(*id), std::pair(true, id->substr(7)));
     EXPECT_EQ(removed(*id), std::pair(false, id->substr(7)));  // already gone
     EXPECT_EQ(removed("qvidabcdefgh"), std::pair(false, std::string("defgh")));

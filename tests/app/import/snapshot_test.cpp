@@ -39,7 +39,7 @@ protected:
     SnapshotTest() { QVAppService::sharedInstance().AppType = ApplicationType::Studio; }
     ~SnapshotTest() override {
         QVAppService::sharedInstance().AppType = {};
-        DiyShop::isTakeForClothPhoto = DiyShop::isMovra = false;
+        DiyShopFlags::isTakeForClothPhoto = DiyShopFlags::isMovra = false;
     }
 
     /// A white box that only ambient light can light, since no light shines on the snapshot layers.
@@ -192,7 +192,7 @@ TEST_F(SnapshotTest, AnAvatarShotGivesTheHeadAndThenTheWholeAvatarFromTheStagesC
 
 TEST_F(SnapshotTest, AClothPhotoInTheShopIsTheHeadPictureAlone) {
     QVAppService::sharedInstance().AppType = ApplicationType::Client;
-    DiyShop::isTakeForClothPhoto = true;
+    DiyShopFlags::isTakeForClothPhoto = true;
     Node& avatar = AddBox({0, 1, 0});
     ObjectToTexture& shot = MakeSnapshotCamera(nullptr);
     int pictures = 0;
@@ -201,7 +201,7 @@ TEST_F(SnapshotTest, AClothPhotoInTheShopIsTheHeadPictureAlone) {
         true);
     test::StepFrames(10, 0.1);
     EXPECT_EQ(pictures, 1);
-    EXPECT_FALSE(DiyShop::isTakeForClothPhoto);
+    EXPECT_FALSE(DiyShopFlags::isTakeForClothPhoto);
 }
 
 }  // namespace
