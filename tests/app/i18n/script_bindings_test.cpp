@@ -2,7 +2,10 @@
 #include "app/i18n/language_relation.h"
 #include "app/i18n/language_table.h"
 #include "app/i18n/translation_utils.h"
+#include "core/runtime/app_const.h"
 #include "fixtures/scripting/script_test.h"
+
+#include <cstdlib>
 
 namespace qv::test {
 namespace {
@@ -45,6 +48,20 @@ TEST_F(I18nScriptsTest, ScriptsReadTheEditionAndTheRowsOfALanguageTable) {
     )"),
               "10\tfalse|41|Key=k;Context=ctx;LuaPath=main.lua:1;SourceText=hello\n|2\tOpen\ten_US|Open|nil|1\tnil");
     EXPECT_EQ(G11NUtils::RecordKind(), 41);
+}
+
+TEST_F(I18nScriptsTest, LanguageIdIsTheDevicesLanguageNotTheChosenOne) {
+    AppConst().currentLanguage = "zh_TW";
+    const std::string guid = std::to_string(Root(FrameWorkType::Translate).GetGuid());
+    for (const char* name : {"LANGUAGE", "LC_ALL", "LC_MESSAGES"}) unsetenv(name);
+    const char* before = std::getenv("LANG");
+    const std::string saved = before ? before : "";
+    setenv("LANG", "fi_FI.UTF-8", 1);
+    const std::string seen =
+        RunOnServer("print(ScriptApiHelper.GetLanguageId(" + guid + ", 1), ScriptApiHelper.GetLanguageId(-5, 1))");
+    before ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
+    EXPECT_EQ(seen, "fi_FI\tnil");
+    EXPECT_EQ(AppConst().currentLanguage, "zh_TW");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/input/system_language.h"
 #include "net/sync/server/physic_network_service_helper.h"
 #include "scripting/api/script_api.h"
 
@@ -111,9 +112,9 @@ void BindTables(lua::TableBinder helper) {
             "GetLanguageId",
             [](int32_t guid, int32_t owner) -> std::optional<std::string> {
                 if (!CoreFunction::GetQVEntityByGuid<QVTranslateService>(guid, owner)) return std::nullopt;
-                return LanguageCode();
+                return std::string(input::LanguageCode(input::SystemLanguageNumber()));
             },
-            "guid, owner: the player's language, such as \"en_US\"")
+            "guid, owner: the device's language, such as \"en_US\"")
         .Function(
             "GetSystemId",
             [](int32_t guid, int32_t owner) -> std::optional<std::string> {
