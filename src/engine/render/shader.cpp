@@ -36,6 +36,7 @@ constexpr Shader kShaders[] = {
     {.name = kUnlitShader},
     {.name = kSkyShader, .sky = true},
     {.name = kTriplanarShader, .lit = true, .terrain = true},
+    {.name = kDecalLitShader, .lit = true},
     {.name = "Shader Graphs/QVStandardUVAnimSG", .lit = true, .layered = true},
     {.name = "Shader Graphs/QVStandardUVAnimTransparentSG",
      .lit = true,

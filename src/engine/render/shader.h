@@ -38,6 +38,8 @@ inline constexpr std::string_view kLitShader = "UberLit";
 inline constexpr std::string_view kUnlitShader = "Unlit";
 inline constexpr std::string_view kSkyShader = "Skybox/6 Sided";
 inline constexpr std::string_view kTriplanarShader = "Triplanar";
+/// Lit like kLitShader; its own name lets the editor tell decals from the surfaces that they lie on.
+inline constexpr std::string_view kDecalLitShader = "Decal/Lit";
 
 /// Null for an unknown name.
 const Shader* FindShader(std::string_view name);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "core/scene_format/enums/particle_enums.h"
 #include "engine/math/vector3.h"
 #include "engine/render/asset.h"
+#include "engine/render/shader.h"
 
 namespace qv {
 
@@ -20,6 +22,9 @@ namespace MaterialService {
 
 inline constexpr std::string_view BaseMaterialPath = "BaseMaterials/";
 inline constexpr std::string_view BaseTexturesPath = "BaseTextures/";
+/// The shaders of decal materials, which the editor never draws see-through.
+inline constexpr std::array<std::string_view, 3> DecalShaderName = {render::kDecalLitShader, render::kDecalLitShader,
+                                                                    render::kDecalLitShader};
 
 /// What tells materials apart. Numbers count to two decimals.
 struct MaterialRequest {

@@ -6,6 +6,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/node.h"
 #include "support/engine_test.h"
+#include "world/materials/material_service.h"
 
 namespace qv {
 namespace {
@@ -76,6 +77,24 @@ TEST_F(MaterialTypeMakerTest, EditorToolsAndDerivedLooksAreLeftAloneAndTheRestIs
     EXPECT_EQ(toolRenderer.GetMaterial(), toolMaterial);
     EXPECT_EQ(derived.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
     EXPECT_EQ(belowLid.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
+}
+
+TEST_F(MaterialTypeMakerTest, DecalsKeepTheirMaterialUnderTheDragLookOnly) {
+    const auto decalBase = MaterialService::LoadMaterial("decalLit");
+    ASSERT_TRUE(decalBase);
+    const MaterialPtr decalMaterial = decalBase->Clone();
+    MeshRenderer& decal = Draw(Node::Create("Sticker", &root), decalMaterial);
+    auto& maker = root.AddComponent<MaterialTypeMaker>();
+    ASSERT_EQ(maker.Records().size(), 2u);
+
+    maker.SwitchMaterials(Type::DragTransparent);
+    EXPECT_EQ(decal.GetMaterial(), decalMaterial);
+    EXPECT_EQ(rootRenderer.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader)
+        << "the other renderers are still switched";
+    maker.SwitchMaterials(Type::NormalColorTransparent);
+    EXPECT_EQ(decal.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
+    maker.SwitchMaterials(Type::Original);
+    EXPECT_EQ(decal.GetMaterial(), decalMaterial);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/render/drawable.h"
 #include "engine/render/material.h"
 #include "engine/scene/node.h"
+#include "world/materials/material_service.h"
 #include "world/parts/scene_primitive.h"
 
 namespace qv {
@@ -51,6 +52,11 @@ MaterialPtr DragLook(const render::Material& own, const render::Drawable* render
     look->SetKeyword("DRAG_TRIP", own.IsKeywordEnabled("_USE_TRIP"));
     look->SetKeyword("VERTEX_COLOR", renderer && UsesVertexColors(*renderer));
     return look;
+}
+
+bool IsDecal(const MaterialPtr& material) {
+    return std::ranges::find(MaterialService::DecalShaderName, material->GetShader().name) !=
+           MaterialService::DecalShaderName.end();
 }
 
 }  // namespace
@@ -119,6 +125,7 @@ void MaterialTypeMaker::SwitchMaterials(MaterialType matType) {
         if (!renderer) continue;
         const std::vector<MaterialPtr>& own = record.originalMats();
         if (std::ranges::any_of(own, [](const MaterialPtr& material) { return !material; })) continue;
+        if (matType == MaterialType::DragTransparent && std::ranges::any_of(own, IsDecal)) continue;
         switch (matType) {
             case MaterialType::Original:
                 renderer->materials = own;
