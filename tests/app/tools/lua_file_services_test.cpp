@@ -80,5 +80,30 @@ TEST_F(LuaFileServicesTest, ARenameThatCannotBeDoneKeepsTheFileAndThePath) {
     EXPECT_EQ(files.readAllText(Folder(script) / "missing"), LuaFileServices::kUnreadable);
 }
 
+TEST_F(LuaFileServicesTest, ARenameTakesTheLongestPathThatCanBeWrittenAndNoLonger) {
+    QVBaseLuaScript& script = Script("Short", "long()");
+    files.SaveLuaScript(script);
+    // A name whose file path, extension included, is exactly the limit.
+    const size_t room = LuaFileServices::MaxFilePath - (Folder(script) / "x.lua").string().size() + 1;
+    ASSERT_GT(room, 1u);
+    ASSERT_LT(room, 250u) << "a longer name would meet the file system's own limit";
+    const std::string longest(room, 'n');
+
+    script.SetName(longest + "n");
+    files.ReNameLuaScript(script);
+    EXPECT_EQ(script.LuaScript.FileName, "Short");
+
+    script.SetName(longest);
+    files.ReNameLuaScript(script);
+    const fs::path renamed = Folder(script) / (longest + ".lua");
+    EXPECT_EQ(renamed.string().size(), LuaFileServices::MaxFilePath);
+    EXPECT_EQ(script.LuaScript.FilePath(), renamed.string());
+    EXPECT_EQ(ReadTextFile(renamed), "long()");
+
+    QVBaseLuaScript& fresh = Script(longest, "fresh()");
+    files.SaveLuaScript(fresh);
+    EXPECT_EQ(ReadTextFile(Folder(fresh) / (longest + ".lua")), "fresh()") << "writing allows the same length";
+}
+
 }  // namespace
 }  // namespace qv

@@ -110,9 +110,11 @@ void LuaFileServices::ReNameLuaScript(QVEntity& entity) {
     QVLuaScriptComponent& component = script->LuaScript;
     if (component.FileName == entity.Name()) return;
     const fs::path from = WithExtension(FileOf(entity.GetGuid(), component.FileName));
-    const fs::path to = WithExtension(FileOf(entity.GetGuid(), entity.Name()));
+    const fs::path base = FileOf(entity.GetGuid(), entity.Name());
+    const fs::path to = WithExtension(base);
     // The file is moved, so that nothing of it is lost on the way; if it cannot be, it stays where the script says.
-    if (TooLong(to) || !Move(from, to)) {
+    // The limit is that of writing a file, which counts the extension once.
+    if (TooLong(base) || !Move(from, to)) {
         return LogError("The file of script {0} keeps its name {1}", entity.GetGuid(), from.string());
     }
     component.FilePath.Set(to.string());
