@@ -8,7 +8,6 @@
 namespace qv {
 
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
-// TODO(app/studio): while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
 public:
     explicit QVGameUIActivateComponent(QVEntity& entity);
@@ -18,6 +17,9 @@ public:
     Property<bool> IsActivate{this, true};
     /// The way up of the screen that the interface is laid out for.
     Property<ScreenOrientationType> ScreenOrientationtype{this};
+
+    /// Stores and applies it; marked for saving and the peers except during live co-editing.
+    void SetIsActivate(bool value);
 
     /// Applies both.
     void Awake();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/clip.h"
@@ -244,6 +245,25 @@ TEST_F(LayoutObjects, WhileEditingTheStarterInterfaceShowsOrHidesTheScreen) {
     starter->GameUIActivate.IsActivate.Set(false);
     EXPECT_TRUE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
     EXPECT_FALSE(starter->GameUIActivate.IsActivate());
+}
+
+TEST_F(LayoutObjects, DuringLiveCoEditingShowingTheScreenIsAppliedButNotMarked) {
+    RunAs(ApplicationType::Studio);
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+    auto* starter = Root(FrameWorkType::GameUI, CLIENT_OWNER).As<QVStarterUI>();
+    ASSERT_TRUE(starter);
+    QVGameUIActivateComponent& activate = starter->GameUIActivate;
+    activate.ClearPropertyTag();
+    ObjectHooks::Get().isTeamEditing = [] { return true; };
+    activate.IsActivate.Set(false);
+    ObjectHooks::Get().isTeamEditing = nullptr;
+    EXPECT_FALSE(activate.IsActivate());
+    EXPECT_FALSE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
+    EXPECT_EQ(activate.Tag(), 0);
+
+    activate.IsActivate.Set(true);
+    EXPECT_TRUE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
+    EXPECT_EQ(activate.Tag(), 1) << "outside co-editing the change is marked";
 }
 
 }  // namespace
