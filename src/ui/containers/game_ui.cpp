@@ -24,7 +24,7 @@ void QVGameUIActivateComponent::Describe(Schema<QVGameUIActivateComponent>& s) {
         .Apply(&Self::OnIsActivate)
         .Legacy(&Old::isActivate);
     s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype)
-        .OnChange([](Self&) { OrientationWritten().EmitGuarded(); })
+        .Setter([](Self& self, ScreenOrientationType value) { self.SetScreenOrientationtype(value); })
         .Legacy(&Old::screenOrientationType);
 }
 
@@ -42,6 +42,13 @@ void QVGameUIActivateComponent::SetIsActivate(bool value) {
     if (IsActivate() == value) return;
     IsActivate.Store(value);
     if (Executable()) OnIsActivate();
+}
+
+void QVGameUIActivateComponent::SetScreenOrientationtype(ScreenOrientationType value) {
+    ScreenOrientationtype.Assign(value);
+    // Every write, also of the same way up, lays the panels out again and refreshes the editor's view of it.
+    OrientationWritten().EmitGuarded();
+    ReplaceStudioProperty(kOrientationRefreshKey);
 }
 
 void QVGameUIActivateComponent::Awake() {

@@ -21,6 +21,12 @@ public:
     /// Stores and applies it; marked for saving and the peers except during live co-editing.
     void SetIsActivate(bool value);
 
+    /// Stores it when it differs; then, whatever it was, re-lays out the panels and tells the editor.
+    void SetScreenOrientationtype(ScreenOrientationType value);
+
+    /// The key the editor is told of for any write of the orientation; it is not a stored key.
+    static constexpr int kOrientationRefreshKey = 179;
+
     /// Applies both.
     void Awake();
 
