@@ -81,28 +81,33 @@ TEST_F(LuaFileServicesTest, ARenameThatCannotBeDoneKeepsTheFileAndThePath) {
 }
 
 TEST_F(LuaFileServicesTest, ARenameTakesTheLongestPathThatCanBeWrittenAndNoLonger) {
+    // A name whose file path, extension included, is exactly the limit; folders differ by the digits of the GUID.
+    const auto longest = [&](const QVEntity& script) {
+        const size_t room = LuaFileServices::MaxFilePath - (Folder(script) / "x.lua").string().size() + 1;
+        EXPECT_GT(room, 1u);
+        EXPECT_LT(room, 250u) << "a longer name would meet the file system's own limit";
+        return std::string(room, 'n');
+    };
     QVBaseLuaScript& script = Script("Short", "long()");
     files.SaveLuaScript(script);
-    // A name whose file path, extension included, is exactly the limit.
-    const size_t room = LuaFileServices::MaxFilePath - (Folder(script) / "x.lua").string().size() + 1;
-    ASSERT_GT(room, 1u);
-    ASSERT_LT(room, 250u) << "a longer name would meet the file system's own limit";
-    const std::string longest(room, 'n');
+    const std::string name = longest(script);
 
-    script.SetName(longest + "n");
+    script.SetName(name + "n");
     files.ReNameLuaScript(script);
     EXPECT_EQ(script.LuaScript.FileName, "Short");
 
-    script.SetName(longest);
+    script.SetName(name);
     files.ReNameLuaScript(script);
-    const fs::path renamed = Folder(script) / (longest + ".lua");
+    const fs::path renamed = Folder(script) / (name + ".lua");
     EXPECT_EQ(renamed.string().size(), LuaFileServices::MaxFilePath);
     EXPECT_EQ(script.LuaScript.FilePath(), renamed.string());
     EXPECT_EQ(ReadTextFile(renamed), "long()");
 
-    QVBaseLuaScript& fresh = Script(longest, "fresh()");
+    QVBaseLuaScript& fresh = Script("", "fresh()");
+    fresh.SetName(longest(fresh));
     files.SaveLuaScript(fresh);
-    EXPECT_EQ(ReadTextFile(Folder(fresh) / (longest + ".lua")), "fresh()") << "writing allows the same length";
+    EXPECT_EQ(ReadTextFile(fresh.LuaScript.FilePath()), "fresh()") << "writing allows the same length";
+    EXPECT_EQ(fresh.LuaScript.FilePath().size(), LuaFileServices::MaxFilePath);
 }
 
 }  // namespace
