@@ -119,6 +119,12 @@ void CoEditor::OwnMapLoaded() {
     for (const std::string& receiver : std::exchange(waitingForMap_, {})) SendMap(receiver);
 }
 
+void CoEditor::PauseForPlay() {
+    // Out of the live state, received changes stay queued and nothing of the played world is recorded or sent.
+    mapInPlace_ = false;
+    TEStateController::Instance().SetTEState(TeamEditState::MapLoading);
+}
+
 void CoEditor::SendMap(const std::string& receiver) {
     if (!mapInPlace_) return waitingForMap_.push_back(receiver);
     int32_t count = 0;

@@ -36,8 +36,11 @@ public:
     CoEditor(const CoEditor&) = delete;
     CoEditor& operator=(const CoEditor&) = delete;
 
-    /// The map that this editor opened itself is in the edited world.
+    /// The map that this editor opened itself is in the edited world, at first or again after a test play.
     void OwnMapLoaded();
+    /// The edited world gives way to a played one: the others' changes wait for the edited map to be back, and so does
+    /// a newcomer's map.
+    void PauseForPlay();
     /// Once per frame, after the frame's own edits: applies what came and sends what changed.
     void Update(float deltaTime);
 
