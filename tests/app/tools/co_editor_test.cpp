@@ -57,7 +57,7 @@ protected:
     backend::CoEditRelay relay;
 };
 
-TEST_F(CoEditorTest, ChangesDuringATestPlayWaitForTheEditedMap) {
+TEST_F(CoEditorTest, ChangesDuringATestPlayWaitForTheEditedMapAndTheRelayHearsOfTheMapOnce) {
     std::vector<int> applied;
     bool opened = false;
     CoEditor editor({"127.0.0.1", relay.Port()}, kTeam, {.loadOwnMap = [&] { opened = true; }});
@@ -77,6 +77,11 @@ TEST_F(CoEditorTest, ChangesDuringATestPlayWaitForTheEditedMap) {
     editor.Update(0);
     EXPECT_THAT(applied, ElementsAre(kChange));
     EXPECT_EQ(TEStateController::Instance().TEState(), TeamEditState::Fighting);
+
+    // The relay handles a connection's messages in order, so once this frame is through, so is any second notice.
+    TECmdService::Instance().SendMsg(MSGID::R2Teamwork_Req_Distribute, ChangeFrame());
+    Until(editor, [&] { return relay.Relayed() >= 1; });
+    EXPECT_EQ(relay.JoinsFinished(), 1u);
 }
 
 }  // namespace
