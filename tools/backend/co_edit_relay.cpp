@@ -182,6 +182,7 @@ void CoEditRelay::Handle(Member& sender, int32_t msgId, const std::vector<uint8_
             return;
         }
         case MSGID::R2Teamwork_Req_HeartBeat: return Send(sender, msgId, "", {});
+        case MSGID::R2Teamwork_Req_JoinRoomFinished: ++joinsFinished_; return;
         default: return;
     }
 }

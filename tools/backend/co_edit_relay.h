@@ -35,6 +35,8 @@ public:
     std::vector<std::string> Members(int64_t team) const;
     /// Change frames passed on so far.
     uint64_t Relayed() const { return relayed_; }
+    /// Times that a member has said it has the map (message 5012).
+    uint64_t JoinsFinished() const { return joinsFinished_; }
 
 private:
     struct Member;
@@ -55,6 +57,7 @@ private:
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_ = false;
     std::atomic<uint64_t> relayed_ = 0;
+    std::atomic<uint64_t> joinsFinished_ = 0;
     mutable std::mutex mutex_;
     /// By socket; `order` keeps who came first.
     std::map<int, std::unique_ptr<Member>> members_;

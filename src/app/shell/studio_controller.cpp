@@ -364,6 +364,8 @@ bool StudioController::StartTestPlay(int32_t players) {
     SaveEditWorld();
     // What the played map does is not an edit; co-editors hear again once the edited map is back.
     TeamEditSyncUtility::CanRecord = false;
+    // The others' changes are for the edited map, which is reloaded from the saved scene when play ends.
+    if (coEditor_) coEditor_->PauseForPlay();
     EndEditWorld();
     QVAppService& app = QVAppService::sharedInstance();
     app.DebugerType = DebugType::Server;

@@ -65,6 +65,22 @@ TEST_F(XlsTransferTest, CellsStayTextsWhateverTheyHold) {
     EXPECT_EQ(LuaReads(lua, "data[\"door]] = 1 --\"].zh_TW"), "\x01");
 }
 
+TEST_F(XlsTransferTest, OnlyFiniteNumbersStayNumberKeys) {
+    struct Case {
+        std::string key;
+        std::string lookup;
+    };
+    for (const Case& c : std::vector<Case>{{"2.5", "data[2.5]"},
+                                           {"-7", "data[-7]"},
+                                           {"nan", "data[\"nan\"]"},
+                                           {"inf", "data[\"inf\"]"},
+                                           {"-Infinity", "data[\"-Infinity\"]"},
+                                           {"1e999", "data[\"1e999\"]"}}) {
+        const std::string lua = XlsTransfer::GenLuaFile(Sheet("#Lang", {{"Key", "zh"}, {c.key, "v"}}));
+        EXPECT_EQ(LuaReads(lua, c.lookup + ".zh_CN"), "v") << c.key;
+    }
+}
+
 TEST_F(XlsTransferTest, ListColumnsSplitAtTheBarAndDropEmptyPieces) {
     const xlsx::Worksheet sheet = Sheet("#Lists", {{"Key", "Names"}, {"int", "string[]"}, {"1", "a||b"}, {"2", "|"}});
     const std::vector<ColoumnDesc> columns = XlsTransfer::GetColoumnDesc(sheet);

@@ -64,7 +64,7 @@ CoEditor::CoEditor(const CoEditAddress& relay, int64_t team, Hooks hooks) : hook
     TeamEditApply::onMapReceived = [this](int32_t announced) {
         LogService::Log("[TeamEdit] the map of {0} has arrived, {1} objects", TECmdService::Instance().mapTransferFrom,
                         announced);
-        mapInPlace_ = true;
+        mapInPlace_ = joined_ = true;
         if (hooks_.mapReceived) hooks_.mapReceived();
         TEStateController::Instance().OnMapLoadEndAction();
     };
@@ -115,8 +115,20 @@ void CoEditor::Decide(bool first) {
 
 void CoEditor::OwnMapLoaded() {
     mapInPlace_ = true;
-    TEStateController::Instance().OnMapLoadEndAction();
+    TEStateController& state = TEStateController::Instance();
+    if (std::exchange(joined_, true)) {
+        // Back from a test play: live again, and the changes that waited meanwhile land in the edited map.
+        state.SetTEState(TeamEditState::Fighting);
+    } else {
+        state.OnMapLoadEndAction();
+    }
     for (const std::string& receiver : std::exchange(waitingForMap_, {})) SendMap(receiver);
+}
+
+void CoEditor::PauseForPlay() {
+    // Out of the live state, received changes stay queued and nothing of the played world is recorded or sent.
+    mapInPlace_ = false;
+    TEStateController::Instance().SetTEState(TeamEditState::MapLoading);
 }
 
 void CoEditor::SendMap(const std::string& receiver) {

@@ -36,8 +36,12 @@ public:
     CoEditor(const CoEditor&) = delete;
     CoEditor& operator=(const CoEditor&) = delete;
 
-    /// The map that this editor opened itself is in the edited world.
+    /// The map that this editor opened itself is in the edited world, at first or again after a test play. The relay
+    /// hears only the first time that this editor has the map.
     void OwnMapLoaded();
+    /// The edited world gives way to a played one: the others' changes wait for the edited map to be back, and so does
+    /// a newcomer's map.
+    void PauseForPlay();
     /// Once per frame, after the frame's own edits: applies what came and sends what changed.
     void Update(float deltaTime);
 
@@ -54,6 +58,8 @@ private:
     /// Whether this editor has chosen between opening the map and waiting for it.
     bool decided_ = false;
     bool mapInPlace_ = false;
+    /// Whether the relay has heard that this editor has the map; it is told once.
+    bool joined_ = false;
     /// Newcomers who asked for the map before this editor had it.
     std::vector<std::string> waitingForMap_;
     std::vector<int> handlers_;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <charconv>
+#include <cmath>
 #include <ranges>
 
 #include "app/i18n/xlsx_file.h"
@@ -56,12 +57,14 @@ std::string TextValue(std::string_view text) {
     return TrimWhitespace(text).empty() ? "\"\"" : LuaString(text);
 }
 
-/// A decimal number stays a number key; anything else is quoted.
+/// A finite decimal number stays a number key; anything else is quoted.
 std::string Key(std::string_view text) {
     const std::string_view trimmed = TrimWhitespace(text);
     double number = 0;
     const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), number);
-    const bool isNumber = !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size();
+    // The parser also takes "nan" and "inf", which Lua would read as unknown names, not numbers.
+    const bool isNumber =
+        !trimmed.empty() && error == std::errc() && end == trimmed.data() + trimmed.size() && std::isfinite(number);
     return isNumber ? std::string(trimmed) : LuaString(text);
 }
 
