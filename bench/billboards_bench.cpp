@@ -2,8 +2,8 @@
 // built-in plate with a name, a bar and its numbers on a small canvas of the world. Each frame every avatar moves and
 // its plate updates as the avatar's frame does (it follows the head, turns to the camera and checks its distance),
 // every tenth frame one of them takes a hit that the plate's bar and numbers show, and the plates are laid out and
-// collected as a camera does. It measures the processor time of such a frame for all twenty, in the best of five
-// rounds of 400 frames.
+// collected as a camera does. It measures the processor time of such a frame for all twenty, in the best of ten
+// rounds of 200 frames.
 
 #include <algorithm>
 #include <cmath>
@@ -59,8 +59,8 @@ QVAvatar& AddAvatar(const QVEntity& workspace, int number) {
 int main() {
     using namespace qv;
     constexpr int kPlates = 20;
-    constexpr int kRounds = 5;
-    constexpr int kFrames = 400;
+    constexpr int kRounds = 10;
+    constexpr int kFrames = 200;
     RegisterPartClasses();
     RegisterAvatarClasses();
     ConnectAvatars();

@@ -2,9 +2,8 @@
 
 #include <regex>
 
-#include "core/helpers/files/zip_helper.h"
-#include "core/object_model/serialization/scene_file.h"
 #include "scenarios/scenario_fixture.h"
+#include "support/scene_records.h"
 
 namespace qv {
 namespace {
@@ -33,8 +32,8 @@ protected:
         return false;
     }
 
-    /// The scene of the archive that the editor saved last, as its log names it.
-    static Bytes SavedScene(const test::Process& editor) {
+    /// The records of the archive that the editor saved last, as its log names it.
+    static EntityTemplateList SavedScene(const test::Process& editor) {
         const std::string log = editor.Errors();
         const std::regex saved("The edited map has been saved to (\\S+)");
         std::string path;
@@ -42,30 +41,8 @@ protected:
              ++match) {
             path = (*match)[1];
         }
-        Bytes scene;
         const std::optional<Bytes> archive = ReadFile(path);
-        if (!archive) return scene;
-        ZipHelper::UnZip(*archive, [&](const std::string& name, Bytes data) {
-            if (name.find('.') == std::string::npos) scene = std::move(data);
-        });
-        return scene;
-    }
-
-    /// Where two scenes first differ: the entity, and the component with its keys on each side.
-    static std::string FirstDifference(ByteView one, ByteView other) {
-        const EntityTemplateList left = DecodeSceneFile(one).Entitys, right = DecodeSceneFile(other).Entitys;
-        for (size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
-            if (left[i] == right[i]) continue;
-            std::string text = fmt::format("entity {} of class {} / {}:", i, left[i].EntityIndex, right[i].EntityIndex);
-            const auto components = [](const QVEntitySerializerTemplate& entity) {
-                std::string list;
-                for (const auto& component : entity.Components.value_or(std::vector<QVComponentSerializerTemplate>{}))
-                    list += fmt::format(" {}:{:x}:{}", component.ComponentIndex, component.Tag, component.Data.size());
-                return list;
-            };
-            return text + components(left[i]) + " /" + components(right[i]);
-        }
-        return fmt::format("{} and {} entities", left.size(), right.size());
+        return archive ? test::SceneOf(*archive) : EntityTemplateList{};
     }
 
 private:
@@ -98,6 +75,12 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
                                 "World.WorkSpace:FindChild(\"Door\") ~= nil and "
                                 "World.WorkSpace:FindChild(\"Door\").Position.x == 3"))
         << second.Output();
+    // A script made in the first comes with its code.
+    first.Type(
+        R"(local note = World.Create("LuaScript", World.ServerStorage) note.Name = "Note" note.LuaCode = "-- from alice")");
+    EXPECT_TRUE(EventuallyHolds(second, R"(World.ServerStorage:FindChild("Note") ~= nil and )"
+                                        R"(World.ServerStorage:FindChild("Note").LuaCode == "-- from alice")"))
+        << second.Output();
     second.Type(std::string(kCrate) + ".Color = Vector3(10, 200, 30)");
     EXPECT_TRUE(EventuallyHolds(first, std::string(kCrate) + ".Color.y == 200")) << first.Output();
 
@@ -107,10 +90,9 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
     second.Type(":save");
     ASSERT_TRUE(first.WaitForErrors("The edited map has been saved")) << first.Errors();
     ASSERT_TRUE(second.WaitForErrors("The edited map has been saved")) << second.Errors();
-    const Bytes saved = SavedScene(first);
+    const EntityTemplateList saved = SavedScene(first);
     EXPECT_FALSE(saved.empty());
-    const Bytes other = SavedScene(second);
-    EXPECT_TRUE(saved == other) << FirstDifference(saved, other);
+    EXPECT_EQ(test::Differences(saved, SavedScene(second)), "");
     // And each wrote its source folder back, the same.
     ASSERT_TRUE(first.WaitForErrors("source folder")) << first.Errors();
     ASSERT_TRUE(second.WaitForErrors("source folder")) << second.Errors();

@@ -22,6 +22,9 @@ public:
     /// Writes the line to its standard input, where the editor reads its console.
     void Type(std::string_view line);
 
+    /// Where it keeps its files, such as its downloaded maps.
+    std::filesystem::path DataFolder() const { return folder_ / "data"; }
+
     /// What the map's scripts have printed so far.
     std::string Output() const;
     /// Everything else that it has written.

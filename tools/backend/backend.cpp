@@ -23,6 +23,7 @@ Backend::Backend(const Options& options)
       profiles(server, accounts),
       store(server, content),
       outfits(server, accounts, store),
+      videoAnimation(server),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

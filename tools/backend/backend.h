@@ -25,6 +25,7 @@
 #include "backend/store_catalogue.h"
 #include "backend/text_filter.h"
 #include "backend/user_profiles.h"
+#include "backend/video_animation_service.h"
 #include "backend/voice_relay.h"
 
 namespace qv::backend {
@@ -66,6 +67,8 @@ public:
     std::string SpeechConfig() const { return speech.ClientSettings(); }
     /// The "config_transfer.json" of an editor that transfers maps through this backend.
     static std::string TransferConfig() { return MapTransfer::ClientSettings(); }
+    /// The "config_KConfig.json" of a client that turns videos into dances here.
+    std::string VideoAnimationConfig() const { return videoAnimation.ClientSettings(); }
     /// The "config_coedit.json" of an editor that edits maps together with others through this backend.
     std::string CoEditConfig() const { return coEdit.ClientSettings(); }
     /// The "server_cfg.json" of a room server that is to use this backend.
@@ -82,6 +85,7 @@ public:
     UserProfiles profiles;
     StoreCatalogue store;
     OutfitService outfits;
+    VideoAnimationService videoAnimation;
     FileService files;
     GameDataService gameData;
     GameShop shop;

@@ -54,7 +54,7 @@ void WriteConfigs(const backend::Backend& backend, const fs::path& folder) {
         {"config.json", backend.ClientConfig()},         {"config_en.json", backend.ClientConfig()},
         {"server_cfg.json", backend.RoomServerConfig()}, {"config_translate.json", backend.TranslationConfig()},
         {"config_speech.json", backend.SpeechConfig()},  {"config_transfer.json", backend::Backend::TransferConfig()},
-        {"config_coedit.json", backend.CoEditConfig()}};
+        {"config_coedit.json", backend.CoEditConfig()},  {"config_KConfig.json", backend.VideoAnimationConfig()}};
     for (const auto& [name, text] : files) {
         if (!WriteFileAtomically(folder / name, text)) {
             throw std::runtime_error("cannot write " + (folder / name).string());

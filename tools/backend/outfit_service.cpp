@@ -47,6 +47,11 @@ void ChangeScale(BodyScale& worn, const BodyScale& asked, EnumBodyScaleType type
 }  // namespace
 
 OutfitService::OutfitService(Server& server, Accounts& accounts, const StoreCatalogue& store) {
+    server.On("outfit/userItem", [&accounts](const Request& request) {
+        const std::optional<User> user = accounts.SignIn(request.Param("account"), request.Param("token"));
+        if (!user) return Reply::Of(M2C_RespUserItem{.Result = Code(RESP::EC_REQ_ITEM_DATA_FAILED)});
+        return Reply::Of(M2C_RespUserItem{.Result = Code(RESP::EC_REQUEST_ITEMDATA_OK), .CurUseSuit = user->suit});
+    });
     server.OnRecord<C2M_ReqUpdateUserOutfits>("outfit/updateUserOutfits", [&accounts, &store](const auto& asked) {
         M2C_RespUpdateUserOutfits answer{.Result = Code(RESP::EC_REQ_UPDATE_OUTFITS_ITEM_FAILED)};
         std::optional<User> user = accounts.SignIn(asked.Account, asked.Token);
@@ -65,7 +70,19 @@ OutfitService::OutfitService(Server& server, Accounts& accounts, const StoreCata
         if (!user || !asked.ScaleData) {
             return M2C_RespUpdateBodyScaleParam{.Result = Code(RESP::EC_REQ_UpdateBodyScaleParam_FAILED)};
         }
-        if (!user->suit.ScaleData) user->suit.ScaleData = BodyScale{};
+        // A body that has none yet starts from the figure's own skin and proportions, so that changing one of the two
+        // leaves the other as it was seen.
+        if (!user->suit.ScaleData) {
+            user->suit.ScaleData = BodyScale{.ColorR = 253,
+                                             .ColorG = 192,
+                                             .ColorB = 155,
+                                             .Scale = 100,
+                                             .Height = 100,
+                                             .FitAndThin = 100,
+                                             .HeadHigh = 100,
+                                             .Arms = 100,
+                                             .Legs = 100};
+        }
         ChangeScale(*user->suit.ScaleData, *asked.ScaleData, asked.ScaleType);
         GiveBody(user->suit);
         accounts.Add(*user);

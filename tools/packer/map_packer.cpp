@@ -7,6 +7,7 @@
 #include "engine/base/console.h"
 #include "packer/packer.h"
 #include "packer/scene_builder.h"
+#include "packer/script_folders.h"
 
 namespace qv::packer {
 namespace {
@@ -17,16 +18,6 @@ using Roots = std::vector<SourceNode>;
 /// The archive's one name without a dot.
 constexpr std::string_view kSceneEntry = "scene";
 constexpr int kSerializerVersion = 1;
-
-/// A folder of a map whose Lua files each become a script under a root.
-struct ScriptFolder {
-    const char* name;
-    int16_t rootClass;
-    int16_t scriptClass;
-};
-
-constexpr ScriptFolder kScriptFolders[] = {{"server", QVServerLogicIndex, QVLuaScriptIndex},
-                                           {"client", QVClientfirstLogicIndex, QVLuaLocalScriptIndex}};
 
 Roots ReadBuiltIn(SourceReader& reader, const fs::path& file) {
     Roots roots = reader.ReadScene(file);

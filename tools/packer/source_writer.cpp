@@ -1,4 +1,5 @@
 #include "packer/source_writer.h"
+#include "packer/script_folders.h"
 
 #include <fmt/format.h>
 
@@ -27,16 +28,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr int32_t kWorld = SERVER_OWNER;
 constexpr int kFilePathKey = 2, kLuaCodeKey = 3, kAssetIdKey = 7;
-
-struct ScriptFolder {
-    const char* name;
-    int16_t rootClass;
-    int16_t scriptClass;
-};
-
-/// The folders whose Lua files the packer makes scripts of, under a root each; it lists them last, by name.
-constexpr ScriptFolder kScriptFolders[] = {{"server", QVServerLogicIndex, QVLuaScriptIndex},
-                                           {"client", QVClientfirstLogicIndex, QVLuaLocalScriptIndex}};
 
 struct Contents {
     Bytes scene;

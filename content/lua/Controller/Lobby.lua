@@ -1,6 +1,6 @@
 -- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
 -- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again. Beside the
--- list, the way into the dressing room.
+-- list, at the bottom right, the way into the dressing room.
 
 local cjson = require("cjson.safe")
 

@@ -41,7 +41,7 @@ AllowList.helpers = {
         RankDataStoreGetRank FindDataStore FindRankDataStore CheckMapDataStoreAvailable GetGameRankData
         GetMyGameRankData GetStoreValueByAccount GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow BuyPanelCancelBtnClick BuyPanelConfirmBtnClick GetGoodsInfo
+        SetConfirmGoods BuyPanelShow GetGoodsInfo
         GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
         IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua
@@ -120,7 +120,7 @@ AllowList.privateEvents = {
     32, 33, 34, 35, 36, 37, 38, 45, 46, 47,
     "GetPlayerInfo", "OnOldChatMessage", "OnNewChatMessage", "OnFriendListReflesh", "OnFriendStatusReflesh",
     "OnDelAgree", "OnCloseFriendApplyPanel", "GetAllFriendStatus", "RefleshJumpView", "NewFriendInfo",
-    "OnFriendApplyListReflesh",
+    "OnFriendApplyListReflesh", "OnNewChatFriendApplyMessage",
 }
 
 -- Members of the helpers that only the program's shell binds. A test that runs scripts without the shell goes without

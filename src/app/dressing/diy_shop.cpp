@@ -1,5 +1,7 @@
 #include "app/dressing/diy_shop.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/session/game_session_hooks.h"
 #include "characters/appearance/face.h"
 #include "characters/avatar/avatar.h"
@@ -258,10 +260,67 @@ void DiyShop::UploadClothTextureAndVideoData(bool isImageItem, const std::string
         }
     }
     // TODO(app/import): ResourceImport::ConvertFile to Texture2D or AnimationClip, then UploadFile with the record
-    // (file id, resource id, tags), whose completion builds the item from its kind's template
+    // (file id, resource id, tags), whose completion builds the item from its kind's template and removes the file
     LogService::LogWarning("The item {0} of {1} waits for its conversion{2}", name->string(), fileId, resId);
-    std::error_code ignored;
-    std::filesystem::remove(trueFilePath_, ignored);
+}
+
+void DiyShop::toEngineForVideoData(const std::string& message) {
+    const auto record = nlohmann::json::parse(message, nullptr, false);
+    if (!record.is_object()) return LogService::LogError("toEngineForVideoData: no JSON object");
+    const auto text = [&](const char* key) { return record.value(key, std::string()); };
+    UploadVideoToKServer(text("videoPath"), text("fileName"), text("startTime"), text("endTime"), text("fileId"),
+                         text("resId"));
+}
+
+void DiyShop::toEngineForVideoUploadData(const std::string& message) {
+    const auto record = nlohmann::json::parse(message, nullptr, false);
+    if (!record.is_object()) return LogService::LogError("toEngineForVideoUploadData: no JSON object");
+    const auto text = [&](const char* key) { return record.value(key, std::string()); };
+    ReceiveKTurnSuccessData turned{text("videoName"), text("videoDesc"),         record.value("part", 0),
+                                   text("fileId"),    text("actionDownLoadUrl"), text("resId")};
+    goodsName = turned.videoName, goodsDesc = turned.videoDesc, curScendMenu = turned.part, resOnlyId = turned.fileId;
+    // A resource is turned into a dance once for each run of the program.
+    if (!kRequestDic.TryAdd(turned.resId, turned)) {
+        return LogService::Log("The dance of {0} is being made already", turned.resId);
+    }
+    StartTurnAnimation(turned);
+}
+
+void DiyShop::UploadVideoToKServer(const std::string& videoPath, const std::string& fileName,
+                                   const std::string& startTime, const std::string& endTime, const std::string& fileId,
+                                   const std::string& resId) {
+    const std::optional<float> start = ParseNumber<float>(startTime);
+    if (!start) return LogService::Log("conversion failed one");
+    const std::optional<float> end = ParseNumber<float>(endTime);
+    if (!end) return LogService::Log("conversion failed two");
+    _svtks.gatewayUrl = AppConst().GatewayUrl;
+    _svtks.account = AppConst().UserId;
+    const int32_t language = HumanChangeCloth::editionLanguage ? HumanChangeCloth::editionLanguage() : 0;
+    if (language == 6 || language == 41) {
+        LogService::Log("conversion succeed: {0}...{1}", *start, *end);
+        return _svtks.UpLoadVideo(fileId, *start, *end, resId, videoPath, "nv");
+    }
+    std::optional<Bytes> video = ReadFile(videoPath);
+    if (!video) return LogService::LogWarning("The video {0} cannot be read", videoPath);
+    _svtks.UploadVideoToServer(std::move(*video), fileId, fileName, *start, *end, resId, videoPath);
+}
+
+void DiyShop::StartTurnAnimation(const ReceiveKTurnSuccessData& record) {
+    ConversionDanceAnimationObjData(record.fileId, record.actionDownLoadUrl, record.resId);
+}
+
+void DiyShop::ConversionDanceAnimationObjData(const std::string& fileId, const std::string& url,
+                                              const std::string& resId) {
+    const std::optional<std::filesystem::path> name = DiyFileName(goodsName);
+    if (!name) return LogService::LogWarning("The dance's name {0} is no file name", goodsName);
+    _svtks.VideoName = name->string();
+    const Handle<DiyShop> self = *this;
+    _svtks.DownVedio(
+        url, fileId,
+        [self](bool isImageItem, const std::string& id, const std::string& resource) {
+            if (DiyShop* page = self.Get()) page->UploadClothTextureAndVideoData(isImageItem, id, resource);
+        },
+        resId, tempFolder_);
 }
 
 }  // namespace qv

@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "app/dressing/send_video_to_k_server.h"
+#include "engine/base/ordered_map.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 
@@ -20,6 +22,13 @@ struct DiyShopHooks {
     std::function<void()> clothTextureDataFailed;
     /// An item could not be made: the reason, and 1 for an image item or 0 for a dance.
     std::function<void(const std::string& message, int32_t id)> bornEntityError;
+};
+
+/// What the host app reports of a finished conversion of a video into a dance.
+struct ReceiveKTurnSuccessData {
+    std::string videoName, videoDesc;
+    int32_t part = 0;
+    std::string fileId, actionDownLoadUrl, resId;
 };
 
 /// The page on which material made in the host app becomes an item of the platform. It shows a picture from the host
@@ -58,9 +67,23 @@ public:
     /// Writes an image item to the page's own folder, or reads back a dance; the file's name comes from the host app.
     void UploadClothTextureAndVideoData(bool isImageItem, const std::string& fileId, const std::string& resId);
 
+    /// JSON of the video's path, file name, start and end times, file id and resource id: uploads it to be turned
+    /// into a dance.
+    void toEngineForVideoData(const std::string& message);
+    /// JSON of a finished conversion: downloads its motion and takes it on as a dance, once for each resource id.
+    void toEngineForVideoUploadData(const std::string& message);
+    void UploadVideoToKServer(const std::string& videoPath, const std::string& fileName, const std::string& startTime,
+                              const std::string& endTime, const std::string& fileId, const std::string& resId);
+    void StartTurnAnimation(const ReceiveKTurnSuccessData& record);
+    /// Writes the finished motion as the dance's animation resource in the page's folder, and goes on with it.
+    void ConversionDanceAnimationObjData(const std::string& fileId, const std::string& url, const std::string& resId);
+
     /// The private folder of the files being uploaded.
     const std::filesystem::path& TempFolder() const { return tempFolder_; }
 
+    /// Conversions under way or done, by resource id.
+    OrderedMap<std::string, ReceiveKTurnSuccessData> kRequestDic;
+    SendVideoToKServer _svtks;
     std::string base64, goodsName, goodsDesc, resOnlyId = "0";
     int32_t curScendMenu = 0, previewType = 0;
     bool uploadClothData = true;

@@ -84,6 +84,18 @@ void BindDiyShop(lua::Binder& binder) {
                   "message: Base64 PNG;name;description;kind;preview type;unique id")
         .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
                   "message: resource id;part id;file id")
+        .Function(
+            "toEngineForVideoData",
+            [](const std::string& message) {
+                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoData(message);
+            },
+            "message: the JSON of a video to turn into a dance")
+        .Function(
+            "toEngineForVideoUploadData",
+            [](const std::string& message) {
+                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoUploadData(message);
+            },
+            "message: the JSON of a finished conversion")
         .Function("DisplayInWindow",
                   [](const std::string& fileId) {
                       if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);

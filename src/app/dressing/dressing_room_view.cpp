@@ -1,6 +1,7 @@
 #include "app/dressing/dressing_room_view.h"
 
 #include "app/dressing/diy_shop.h"
+#include "app/dressing/stored_outfit.h"
 
 #include "app/session/game_session_hooks.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -22,6 +23,8 @@
 #include "net/protocol/records/result_codes.h"
 #include "net/web/endpoints/store.h"
 #include "net/web/shop_res_import.h"
+#include "net/web/web_request.h"
+#include "net/web/www_param.h"
 
 namespace qv {
 namespace {
@@ -121,6 +124,28 @@ void DressingRoomView::Start() {
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
     ListShirts();
+    WearSavedOutfit();
+}
+
+void DressingRoomView::WearSavedOutfit() {
+    const WWWParam query{{"account", AppConst().UserId}, {"token", AppConst().Token}};
+    const std::string url = AppConst().GatewayUrl + "outfit/userItem" + query.QueryText();
+    SendWebRequest(requests_, HttpRequest::Get(url), [](HttpResponse& response) {
+        proto::M2C_RespUserItem items;
+        QVAvatar* preview = Cloth::HumanOf({});
+        if (!response.IsOk() || !proto::TryDecode(proto::M2C_RespUserItem::kType, &items, response.body) ||
+            !items.CurUseSuit || !preview) {
+            return;
+        }
+        const proto::SuitItem& suit = *items.CurUseSuit;
+        StoredOutfit outfit;
+        if (suit.ClothData && suit.ClothData->Cloth) {
+            outfit.clothingPart = std::make_shared<proto::ClothingPart>(*suit.ClothData->Cloth);
+        }
+        if (suit.ScaleData) outfit.bodyScale = std::make_shared<proto::BodyScale>(*suit.ScaleData);
+        // The preview human is the human of the empty account.
+        GameProcessService::StoreData(std::move(outfit), *preview, {}, {});
+    });
 }
 
 void DressingRoomView::OnDestroy() {

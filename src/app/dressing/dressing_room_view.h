@@ -41,11 +41,14 @@ private:
     void OnDestroy() override;
 
     void ListShirts();
+    /// Puts on the preview human what the player wears now.
+    void WearSavedOutfit();
     void TryShirt(int64_t resId);
     void TrySkin(Vector3 colour);
     void TryHeight(float height);
     void Answered(bool accepted);
 
+    TaskScope requests_;
     std::vector<Handle<Node>> shirtRows_;
     std::vector<Subscription> listening_;
     std::optional<int64_t> shirt_;

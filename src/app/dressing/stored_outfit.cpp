@@ -52,7 +52,9 @@ void Dress(const StoredOutfit& outfit, const std::string& account, const std::st
         Cloth::ChangePant("qvid://", item->part, item->uniqueId, item->scendMenu, true, item->idType2,
                           LevelOf(*item, outfit.clothingPart.get()), account, md5, false);
     }
-    const proto::BodyScale scale = outfit.bodyScale ? *outfit.bodyScale : proto::BodyScale{};
+    // Without a record of the body the humanoid keeps its own colour and shape, which zeros would blacken and flatten.
+    if (!outfit.bodyScale) return;
+    const proto::BodyScale& scale = *outfit.bodyScale;
     constexpr float kChannel = 255, kHundredths = 100;
     Cloth::GetAllChild(static_cast<float>(scale.ColorR) / kChannel, static_cast<float>(scale.ColorG) / kChannel,
                        static_cast<float>(scale.ColorB) / kChannel, account);

@@ -52,22 +52,4 @@ KResult KResult::Parse(std::string_view json) {
     return result;
 }
 
-KServerInfos KServerInfos::Parse(std::string_view json) {
-    const Json object = Object(json);
-    KServerInfos infos;
-    Take(object, "GAME_KEY", infos.GAME_KEY);
-    Take(object, "GAME_SECRET", infos.GAME_SECRET);
-    Take(object, "UPLOADING_URL", infos.UPLOADING_URL);
-    Take(object, "REQUEST_URL", infos.REQUEST_URL);
-    return infos;
-}
-
-std::string KServerInfos::ToJson() const {
-    return Json{{"GAME_KEY", GAME_KEY},
-                {"GAME_SECRET", GAME_SECRET},
-                {"UPLOADING_URL", UPLOADING_URL},
-                {"REQUEST_URL", REQUEST_URL}}
-        .dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 }  // namespace qv

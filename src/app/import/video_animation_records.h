@@ -36,18 +36,4 @@ struct KResult {
     static KResult Parse(std::string_view json);
 };
 
-/// The settings of the video-to-animation service, "config_KConfig.json".
-struct KServerInfos {
-    /// The key and secret of the application at the service: settings, never logged.
-    std::string GAME_KEY;
-    std::string GAME_SECRET;
-    std::string UPLOADING_URL;
-    std::string REQUEST_URL;
-
-    /// Throws DecodeError for text that is no JSON object.
-    static KServerInfos Parse(std::string_view json);
-    /// Compact JSON with the members in the order above.
-    std::string ToJson() const;
-};
-
 }  // namespace qv

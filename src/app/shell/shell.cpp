@@ -3,6 +3,7 @@
 #include "app/chat/chat_panels_module.h"
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
+#include "app/dressing/send_video_to_k_server.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 #include "app/session/scene_service.h"
@@ -165,6 +166,8 @@ void ConnectShell() {
     diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
     diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
     diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
+    VideoToAnimationHooks::Get().succeeded = InterfaceForApp::toAppForUploadVideoDataSucceed;
+    VideoToAnimationHooks::Get().failed = InterfaceForApp::toAppForUploadVideoDataErrorCode;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
     session.callApplicationLua = Util::CallMethod;

@@ -7,6 +7,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/object_hooks.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "resources/store/asset_hooks.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_service.h"
@@ -30,6 +31,28 @@ void ConnectDressing() {
     };
 }
 
+/// The dressing room's cameras: "AvatarCamera", then the display human's, which is switched off.
+std::vector<Node*> Cameras() {
+    std::vector<Node*> cameras;
+    if (Node* camera = Scene::FindNode("AvatarCamera")) cameras.push_back(camera);
+    Node* parent = Scene::FindNode("displayManCameraParent");
+    if (Node* camera = parent ? parent->Children().At(0) : nullptr) {
+        camera->SetActive(false);
+        cameras.push_back(camera);
+    }
+    return cameras;
+}
+
+void GetHumanOid(const lua::Ref& callback) {
+    QVAvatar* preview = Cloth::HumanOf({});
+    if (!preview) return;
+    QVAvatar* display = Cloth::displayMan.Get();
+    if (!preview->GetGameObject()) return callback.Call();
+    if (display && display->GetGameObject()) {
+        callback.Call(std::vector<Node*>{preview->GetGameObject(), display->GetGameObject()});
+    }
+}
+
 void BindHumans(lua::TableBinder& table) {
     table.Function("ClearData", &Cloth::ClearData)
         .Function("AddHumanEntity",
@@ -41,6 +64,14 @@ void BindHumans(lua::TableBinder& table) {
                   "tempName, name, R, G, B [, syncScale, arm, newBody, chest, fat, leg, isDisplayPeople]")
         .Function("ChangeHuman", &Cloth::ChangeHuman)
         .Function("ClearHumanInfo", &Cloth::ClearHumanInfo)
+        .Function("GetAvavtarCamera",
+                  [](std::optional<lua::Ref> callback) {
+                      if (callback) callback->Call(Cameras());
+                  })
+        .Function("GetHumanOid",
+                  [](std::optional<lua::Ref> callback) {
+                      if (callback) GetHumanOid(*callback);
+                  })
         .Function("refeshHumanPosition", &Cloth::refeshHumanPosition)
         .Function("GetHUmanHead", &Cloth::GetHUmanHead)
         .Function("SetLayer", &Cloth::SetLayer)
@@ -92,6 +123,8 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Function("PlayAction", &Cloth::PlayAction)
         .Function("ChangeAnimation", &Cloth::ChangeAnimation)
         .Function("playPlayerStandAnim", &Cloth::playPlayerStandAnim)
+        .Function(
+            "SetAnimInteger", [](const std::string&) {}, "animationName: has no effect")
         .Function("GetFrameBubblePage", [](bool shown) { Cloth::isBubblePage = shown; })
         .Function("GetPage", [](bool shown) { Cloth::isFacePage = shown; })
         .Variable("isStart", &Cloth::isStart)

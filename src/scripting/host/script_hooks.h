@@ -32,10 +32,10 @@ struct ScriptHostHooks {
     /// Whether the PlayerUid of this player or avatar is the local player's.
     std::function<bool(const QVEntity&)> belongsToLocalPlayer = [](const QVEntity&) { return false; };
 
-    // TODO(app/studio): answer from TEStateController and LuaFileServices::GetTELuaFileFullPath
     /// The team-editing state is MapLoading; is Fighting.
     std::function<bool()> isTeamMapLoading = [] { return false; };
     std::function<bool()> isTeamPlaying = [] { return false; };
+    // TODO(app/studio): answer from LuaFileServices::GetTELuaFileFullPath once the team's script folder is kept
     /// Where the team's copy of a script's source would be.
     std::function<std::filesystem::path(const QVEntity&)> teamScriptFile = [](const QVEntity&) { return ""; };
 };

@@ -156,6 +156,29 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
         60))
         << log.Text();
     EXPECT_EQ(DressingRoomView::Shown(), nullptr);
+
+    // Opened again from the lobby, the page shows the saved outfit on its new preview human.
+    Node* entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
+    ASSERT_TRUE(test::StepUntil([&] { return entry->IsActiveInHierarchy(); }, 60));
+    Click(*entry);
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            QVAvatar* again = Preview();
+            return again && again->GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture &&
+                   again->GetChild<QVBodySize>()->BodySize.HeightScale() == DressingRoomView::kHeights[2];
+        },
+        60))
+        << log.Text();
+    EXPECT_LT(Vector3::Distance(Preview()->GetChild<QVBodyColors>()->BodyColors.HeadColor(), skin), 0.01f);
+    Click(*DressingRoomView::Shown()->GetNode().Find("Side/Back"));
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            auto* lobby = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LobbyView>();
+            row = lobby && lobby->GetNode().IsActiveInHierarchy() && !lobby->Rows().empty() ? lobby->Rows().front()
+                                                                                            : nullptr;
+            return row != nullptr;
+        },
+        60));
     test::Process other(
         {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
     Click(*row);
@@ -173,7 +196,10 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
-TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
+TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInItsNewShirt) {
+    options.dressingRoom = false;
+    Write("map/client/main.lua", "");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
     Start();
     StockShirts();
@@ -192,6 +218,16 @@ TEST_F(DressingRoomGame, TheHumanStandsBesideThePageInItsNewShirt) {
         ->GetComponent<ui::InputField>()
         ->SetText("ann");
     UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->SignIn();
+    Node* entry = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            entry = UIGameObjectHandle::Instance()->GetNode().Find("DressingRoomEntry");
+            return entry && entry->IsActiveInHierarchy();
+        },
+        60))
+        << log.Text();
+    Picture(*drawing, "lobby");
+    Click(*entry);
     DressingRoomView* room = nullptr;
     ASSERT_TRUE(test::StepUntil(
         [&] {

@@ -22,10 +22,5 @@ TEST(VideoAnimationRecordsTest, AnswersFillTheirMembersAndOnlyTheLigatureKeyFill
     EXPECT_THROW(KResult::Parse("[1]"), DecodeError);
 }
 
-TEST(VideoAnimationRecordsTest, SettingsGoBackToTheirFileUnchanged) {
-    const std::string text = R"({"GAME_KEY":"k","GAME_SECRET":"s","UPLOADING_URL":"u","REQUEST_URL":"r"})";
-    EXPECT_EQ(KServerInfos::Parse(text).ToJson(), text);
-}
-
 }  // namespace
 }  // namespace qv

@@ -117,8 +117,12 @@ TEST_F(StartUpView, AMapThatKeepsFailingItsCheckShowsThePanelWhoseButtonLeadsToT
     Write("map/client/main.lua", "print('entered')");
     const backend::MapEntry map = backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     Write("config/server_cfg.json", backend.RoomServerConfig());
-    const uint64_t room = backend.rooms.Open(map);
+    // The room server finds the true archive in its own cache; every client that downloads it gets another.
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+    ASSERT_TRUE(
+        WriteFileAtomically(server.DataFolder() / "ServerScene" / map.fileName, packer::PackMap(dataFolder / "map")));
+    backend.content.Add(map.fileName, AsBytes("not the archive that the MD5 names"));
+    backend.rooms.Open(map);
     StartAndWaitForTheView();
     ASSERT_TRUE(test::StepUntil(
         [] {
@@ -137,14 +141,6 @@ TEST_F(StartUpView, AMapThatKeepsFailingItsCheckShowsThePanelWhoseButtonLeadsToT
         },
         60))
         << log.Text();
-    // Once the room server has its map, the archive that clients get no longer matches its MD5.
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            const auto open = backend.rooms.Find(room);
-            return open && open->state == backend::Room::State::Open;
-        },
-        60));
-    backend.content.Add(map.fileName, AsBytes("not the archive that the MD5 names"));
     Click(*row);
 
     ASSERT_TRUE(test::StepUntil(AppView::IsDownloadFailShown, 120)) << log.Text();

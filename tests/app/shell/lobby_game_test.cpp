@@ -248,11 +248,13 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     ui::Button& refresh = *lobby.Find("Refresh")->GetComponent<ui::Button>();
     Node& wait = *lobby.Find("Refresh/Wait");
     Click(*lobby.Find("Refresh"));
-    ASSERT_TRUE(rowsAre(2)) << "Harbour and Harvest";
     EXPECT_TRUE(wait.IsActiveSelf());
     EXPECT_FALSE(refresh.Interactable());
-    EXPECT_THAT(wait.GetComponent<ui::Text>()->GetText(), testing::MatchesRegex("[0-4]s"));
-    ASSERT_TRUE(test::StepUntil([&] { return refresh.Interactable(); }, 10));
+    EXPECT_EQ(wait.GetComponent<ui::Text>()->GetText(), "4s");
+    ASSERT_TRUE(rowsAre(2)) << "Harbour and Harvest";
+    // The hold is counted in game time, which a loaded machine makes slow.
+    test::StepSeconds(LobbyView::kRefreshHold);
+    EXPECT_TRUE(refresh.Interactable());
     EXPECT_FALSE(wait.IsActiveSelf());
 }
 

@@ -18,6 +18,7 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/sync/server/server_config_setting.h"
+#include "net/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
@@ -256,6 +257,22 @@ TEST_F(StartUp, TheEditorsOwnOptionsAreReadOnlyInTheEditorAndABadNumberIsNamed) 
     } catch (const DecodeError& error) {
         EXPECT_STREQ(error.what(), "-TeamEditor: not a whole number");
     }
+}
+
+TEST_F(StartUp, AFurtherInstanceTakesTheCoEditedMapsIdAndMinusOneLeavesIt) {
+    options.type = ApplicationType::Studio;
+    TEStateController::Instance().mapId = 5;
+    options.arguments = {"quovale", "-MultipleDebug", "-TeamEditorMapId", "-1"};
+    Start();
+    EXPECT_EQ(TEStateController::Instance().mapId, 5u);
+    application.reset();
+    options.arguments = {"quovale", "-MultipleDebug", "-TeamEditorMapId", "18446744073709551615"};
+    Start();
+    EXPECT_EQ(TEStateController::Instance().mapId, 18446744073709551615u);
+    application.reset();
+    options.arguments = {"quovale", "-MultipleDebug", "-TeamEditorMapId", "-2"};
+    EXPECT_THROW(Start(), DecodeError);
+    TEStateController::Instance().Reset();
 }
 
 TEST_F(StartUp, TheEditorCachesUnionMeshesInAFolderOfTheProjectsName) {

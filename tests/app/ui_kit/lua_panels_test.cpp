@@ -16,8 +16,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "engine/ui/ui_event_test.h"
-#include "scripting/host/lua/binder.h"
+#include "lua_panel_test.h"
 #include "scripting/host/lua/state.h"
 
 namespace qv {
@@ -27,10 +26,9 @@ using ::testing::ElementsAre;
 
 /// A panel of buttons whose Lua module is a real Lua state: each module function that the panel calls records its
 /// name, and clicks record the clicked node's name.
-class LuaPanels : public ui::UiEventTest {
+class LuaPanels : public test::LuaPanelTest {
 protected:
     LuaPanels() {
-        BindUiKit(binder);
         lua.Run(R"(
             heard = ''
             function value(name) if name == 'heard' then return heard end return widths end
@@ -43,30 +41,9 @@ protected:
             function addClick(panel, go) LuaBehaviour.Of(panel):AddClick(go, onClick) end
         )",
                 "=test");
-        LuaBehaviour::CallLua() = [this](const std::string& module, const std::string& function,
-                                         const ScriptValue::List& arguments) {
-            lua::Ref::Global(lua, module + "." + function)
-                .CallWith(
-                    [&](lua_State* L) {
-                        for (const ScriptValue& argument : arguments) argument.Push(L);
-                        return static_cast<int>(arguments.size());
-                    },
-                    nullptr);
-        };
     }
-    ~LuaPanels() override { LuaBehaviour::CallLua() = {}; }
-
-    ui::Button& MakeButton(const std::string& name, Vector2 at, Node& parent) {
-        ui::RectTransform& rect = Place(name, at, {60, 30}, &parent);
-        rect.GetNode().AddComponent<ui::Image>();
-        return rect.GetNode().AddComponent<ui::Button>();
-    }
-
     std::string Global(const char* name) { return lua::Ref::Global(lua, "value").Call<std::string>(name); }
     std::string Heard() { return Global("heard"); }
-
-    lua::State lua{lua::StateType::Application};
-    lua::Binder binder{lua};
 };
 
 TEST_F(LuaPanels, ThePanelModuleHearsItsPartsAndClicksUntilTheyAreCleared) {

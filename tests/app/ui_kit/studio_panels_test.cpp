@@ -10,18 +10,16 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
-#include "engine/ui/ui_event_test.h"
-#include "scripting/host/lua/binder.h"
+#include "lua_panel_test.h"
 #include "scripting/host/lua/state.h"
 
 namespace qv {
 namespace {
 
 /// Panels of the editor and of the shop, whose Lua is a real state that notes what it hears.
-class StudioPanels : public ui::UiEventTest {
+class StudioPanels : public test::LuaPanelTest {
 protected:
     StudioPanels() {
-        BindUiKit(binder);
         BindLuaBehaviourForStudio(binder);
         lua.Run(R"(
             heard = ''
@@ -45,29 +43,9 @@ protected:
             end
         )",
                 "=test");
-        LuaBehaviour::CallLua() = [this](const std::string& module, const std::string& function,
-                                         const ScriptValue::List& arguments) {
-            lua::Ref::Global(lua, module + "." + function)
-                .CallWith(
-                    [&](lua_State* L) {
-                        for (const ScriptValue& argument : arguments) argument.Push(L);
-                        return static_cast<int>(arguments.size());
-                    },
-                    nullptr);
-        };
-    }
-    ~StudioPanels() override { LuaBehaviour::CallLua() = {}; }
-
-    ui::Button& MakeButton(const std::string& name, Vector2 at, Node& parent) {
-        ui::RectTransform& rect = Place(name, at, {60, 30}, &parent);
-        rect.GetNode().AddComponent<ui::Image>();
-        return rect.GetNode().AddComponent<ui::Button>();
     }
 
     std::string Heard() { return lua::Ref::Global(lua, "value").Call<std::string>(); }
-
-    lua::State lua{lua::StateType::Application};
-    lua::Binder binder{lua};
 };
 
 TEST_F(StudioPanels, TheEditorsPanelKeysButtonsByNameAndPassesOnItsControlsChanges) {

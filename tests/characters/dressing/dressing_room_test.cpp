@@ -160,7 +160,9 @@ TEST_F(DressingRoomTest, ABodyPartIsReplacedOnlyOnceItsReplacementHasArrived) {
     auto& replacement = Spawn<QVMeshPart>(Root(FrameWorkType::ServerStorage));
     Publish("T1head", replacement);
     Cloth::changeHumanBody("qvid://", part, "T1head", Cloth::head, true, 0);
-    ASSERT_TRUE(test::StepUntil([&] { return head->IsDestroyed(); }));
+    // The old part's memory goes at the end of the frame in which it is destroyed.
+    const Handle<QVScenePrimitive> old = head;
+    ASSERT_TRUE(test::StepUntil([&] { return !old || old->IsDestroyed(); }));
     QVMeshPart* worn = human.MatchChild<QVMeshPart>(
         [&](const QVMeshPart& each) { return each.Name() == name && !each.IsDestroyed(); }, false);
     ASSERT_NE(worn, nullptr);
@@ -206,12 +208,14 @@ TEST_F(DressingRoomTest, ANewHumanDancesWithANewDance) {
     EXPECT_TRUE(dance->NewAnimation.ClipId().empty()) << "an action stops the dance and its music";
     EXPECT_TRUE(dance->AudioSource.AudioClip().empty());
 
+    const Handle<QVDanceAnimation> kept = dance;
     first.Destroy();
     LoadPreview();
+    EXPECT_TRUE(!kept || kept->IsDestroyed()) << "the dance went with its human";
     Cloth::ChangeDanceAnimation(31, false);
     QVDanceAnimation* next = Cloth::DanceObject();
     ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, dance);
+    EXPECT_FALSE(next->IsDestroyed());
     EXPECT_EQ(next->GetParent(), Cloth::HumanOf({}));
 }
 

@@ -27,7 +27,9 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
     const char* code = R"(
         local names = { "IMFriendList", "IMListFriendId", "GetPlayerInfoList", "FriendDelete", "DelFriendByUserCode",
             "SingleChat", "SingleChatInvite", "FriendAgreed", "FriendApplyRequestByClient", "Connect", "DisConnect",
-            "SetTimeoutCheckEnable", "ScriptPushStep", "ScriptPopStep" }
+            "SetTimeoutCheckEnable", "ScriptPushStep", "ScriptPopStep",
+            -- The buy panel's buttons buy with the user's token: only the user's click may press them.
+            "BuyPanelConfirmBtnClick", "BuyPanelCancelBtnClick" }
         for _, name in ipairs(names) do
             local ok, value = pcall(function() return ScriptApiHelper[name] end)
             print(name .. " " .. tostring(ok and value ~= nil))
@@ -52,12 +54,14 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
 
 TEST_F(MapReachTest, AMapsScriptCannotHearTheEventsThatCarryFriendsOrMessages) {
     const char* code = R"(
-        for _, key in ipairs({ 35, "OnFriendListReflesh", "OnFriendApplyListReflesh", 32, "35_1", 106 }) do
+        for _, key in ipairs({ 35, "OnFriendListReflesh", "OnFriendApplyListReflesh", "OnNewChatFriendApplyMessage", 32,
+                               "35_1", 106 }) do
             print(tostring(key) .. " " .. tostring(pcall(EventManager.AddEventHandle, key, print)))
         end
     )";
     EXPECT_EQ(RunOnClient(code),
-              "35 false|OnFriendListReflesh false|OnFriendApplyListReflesh false|32 false|35_1 false|106 true");
+              "35 false|OnFriendListReflesh false|OnFriendApplyListReflesh false|OnNewChatFriendApplyMessage false|32 "
+              "false|35_1 false|106 true");
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using proto::MSGID;
 using testing::ElementsAre;
 
 constexpr int64_t kTeam = 7;
-constexpr int kCreation = 81, kProperties = 53, kDeletion = 83;
+constexpr int kCreation = 81, kProperties = 53, kDeletion = 83, kSplitFinished = 86;
 
 Bytes Frame(MSGID subId, int16_t kind, size_t bodySize = 0) {
     Bytes frame;
@@ -227,6 +227,14 @@ TEST_F(TeamEditThroughRelay, ACreationCarriesItsChildrenParentFirstAndAChangeAft
         }
     }
     EXPECT_THAT(guids, ElementsAre(parent.GetGuid(), one.GetGuid(), two.GetGuid()));
+}
+
+TEST_F(TeamEditThroughRelay, ARebuiltAssemblyIsAnnouncedOnceEvenInAFlushWithNothingElse) {
+    const QVIntValue& value = Spawn<QVIntValue>(Workspace(), "a");
+    Flush(1);
+    TeamEditSyncUtility::RecordSplitFinish(77, value);
+    TeamEditSyncUtility::RecordSplitFinish(77, value);
+    EXPECT_THAT(Flush(2), ElementsAre(kCreation, kSplitFinished));
 }
 
 }  // namespace

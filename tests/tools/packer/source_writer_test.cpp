@@ -2,54 +2,23 @@
 
 #include <gmock/gmock.h>
 
-#include "core/helpers/files/zip_helper.h"
-#include "core/object_model/serialization/scene_file.h"
 #include "engine/io/files.h"
 #include "fixtures/world/world_test.h"
 #include "packer/packer.h"
+#include "support/scene_records.h"
 
 namespace qv::packer {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Unpacked {
-    EntityTemplateList scene;
-    std::map<std::string, Bytes> others;
-};
-
-Unpacked Open(ByteView archive) {
-    Unpacked unpacked;
+/// The entries of an archive besides its scene: the version, the scripts and the data files.
+std::map<std::string, Bytes> OtherEntries(ByteView archive) {
+    std::map<std::string, Bytes> entries;
     ZipHelper::UnZip(archive, [&](const std::string& name, Bytes data) {
-        if (name.find('.') == std::string::npos) {
-            unpacked.scene = DecodeSceneFile(data).Entitys;
-        } else {
-            unpacked.others[name] = std::move(data);
-        }
+        if (name.find('.') != std::string::npos) entries[name] = std::move(data);
     });
-    return unpacked;
-}
-
-/// How many records are the same, and the first that is not, with its components' keys on each side.
-std::string Differences(const EntityTemplateList& left, const EntityTemplateList& right) {
-    std::string first;
-    size_t same = 0;
-    for (size_t i = 0; i < std::min(left.size(), right.size()); ++i) {
-        if (left[i] == right[i]) {
-            ++same;
-            continue;
-        }
-        if (!first.empty()) continue;
-        const auto components = [](const QVEntitySerializerTemplate& entity) {
-            std::string list;
-            for (const auto& component : entity.Components.value_or(std::vector<QVComponentSerializerTemplate>{}))
-                list += fmt::format(" {}:{:x}:{}", component.ComponentIndex, component.Tag, component.Data.size());
-            return list;
-        };
-        first = fmt::format("; record {} of class {} / {}:{} /{}", i, left[i].EntityIndex, right[i].EntityIndex,
-                            components(left[i]), components(right[i]));
-    }
-    return fmt::format("{} of {} / {} records are the same{}", same, left.size(), right.size(), first);
+    return entries;
 }
 
 class SourceWriterTest : public test::WorldTest {};
@@ -63,9 +32,9 @@ TEST_F(SourceWriterTest, ShippedMapsComeBackAsTheSameRecords) {
         const Bytes packed = PackMap(map);
         const fs::path written = dataFolder / map.filename();
         WriteMapSource(packed, written);
-        const Unpacked before = Open(packed), after = Open(PackMap(written));
-        EXPECT_TRUE(before.scene == after.scene) << Differences(before.scene, after.scene);
-        EXPECT_EQ(before.others, after.others);
+        const Bytes again = PackMap(written);
+        EXPECT_EQ(test::Differences(test::SceneOf(packed), test::SceneOf(again)), "");
+        EXPECT_EQ(OtherEntries(packed), OtherEntries(again));
     }
 }
 
@@ -86,7 +55,7 @@ TEST_F(SourceWriterTest, ScriptsGoWhereTheFolderKeepsThemAndStaleOnesGo) {
     const std::optional<std::string> scene = ReadTextFile(map / "scene.json");
     ASSERT_TRUE(scene);
     EXPECT_THAT(*scene, testing::HasSubstr("\"script\": \"tools/b.lua\""));
-    EXPECT_TRUE(Open(packed).scene == Open(PackMap(map)).scene);
+    EXPECT_EQ(test::Differences(test::SceneOf(packed), test::SceneOf(PackMap(map))), "");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "net/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {
@@ -41,7 +42,6 @@ bool IsPlainName(const std::string& value) {
 
 }  // namespace
 
-// TODO(app/studio): -TeamEditorMapId, an unsigned number or -1 for none, names the map of TEStateController
 void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdServices& services) {
     services.isDebug = false;
     services.scenePath = services.sceneName = services.projectName = services.token = {};
@@ -72,6 +72,13 @@ void ReadStudioCommandLine(const std::vector<std::string>& arguments, DebugCmdSe
             const std::optional<int32_t> role = ParseNumber<int32_t>(GetCommandParam(arguments, i));
             if (!role) throw DecodeError("-TeamEditor: not a whole number");
             services.teamEditor = static_cast<TeamEditorType>(*role);
+        } else if (option == "-TeamEditorMapId") {
+            // "-1" is what a further instance gets when the editor knows no map id: it changes nothing.
+            const std::string value = GetCommandParam(arguments, i);
+            if (value == "-1") continue;
+            const std::optional<uint64_t> mapId = ParseNumber<uint64_t>(value);
+            if (!mapId) throw DecodeError("-TeamEditorMapId: not a whole number");
+            TEStateController::Instance().mapId = *mapId;
         }
     }
     if (!IsPlainName(services.sceneName))

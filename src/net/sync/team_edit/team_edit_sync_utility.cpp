@@ -20,6 +20,7 @@
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/team_edit/te_output_msg_service.h"
 #include "net/sync/team_edit/te_state_controller.h"
+#include "scripting/host/script_hooks.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 
@@ -163,6 +164,10 @@ void AddMapEntityOutputMsg(QVEntity& entity) {
 void Connect() {
     ObjectHooks& objects = ObjectHooks::Get();
     objects.isTeamEditing = [] { return TEStateController::Instance().TEState() == TeamEditState::Fighting; };
+    // While a map comes from or goes to co-editors, a script's code travels with it.
+    ScriptHostHooks& scripts = ScriptHostHooks::Get();
+    scripts.isTeamMapLoading = [] { return TEStateController::Instance().TEState() == TeamEditState::MapLoading; };
+    scripts.isTeamPlaying = [] { return TEStateController::Instance().TEState() == TeamEditState::Fighting; };
     static const Subscription subscriptions[] = {
         objects.propertyChanged.Connect([](QVEntity& entity, int32_t componentIndex, int32_t key) {
             RecordSyncProperty(entity, entity.GetGuid(), componentIndex, key);

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "backend/server.h"
+
+namespace qv::backend {
+
+/// The video-to-animation service: it takes a recorded video, runs a conversion job for it, and gives back a motion
+/// file (".bpp") of the job's dance. Its jobs finish at once, and each dance is the same small stored sway, stretched
+/// to the length of the video's chosen part, so that the whole road from a video to a dance is exercised.
+///
+///     video/upload            form "account", "resGuid", "uploadfile": JSON {"code", "message", "data": {"video_url"}}
+///     video/convert           form "video_url", "start", "end", "model_id", "game_key", "sign": a job's answer
+///     video/status            "action_id": the job's answer, with "action_url" once it is done
+///     video/motion/<id>.bpp   the job's motion file
+///
+/// A job's answer is the JSON of the client's records, with the service's own spelling: the file id's key begins
+/// with the "fi" ligature, and slashes in addresses are written "\/". A convert request whose "sign" is not the MD5 of
+/// the key and the secret, joined by "&", is refused with code 401.
+class VideoAnimationService {
+public:
+    static constexpr std::string_view kGameKey = "stand-in-video-key";
+    static constexpr std::string_view kGameSecret = "stand-in-video-secret";
+    /// Frames a second of the motions that it makes.
+    static constexpr int kFramesPerSecond = 30;
+
+    explicit VideoAnimationService(Server& server);
+
+    /// The "config_KConfig.json" of a client that is to use this service.
+    std::string ClientSettings() const;
+
+    /// The motion file of a dance that lasts that long.
+    static std::string MotionFile(float seconds);
+
+private:
+    struct Job {
+        std::string videoUrl;
+        float seconds = 0;
+    };
+
+    Server& server_;
+    std::map<std::string, std::string> videos_;
+    std::map<int, Job> jobs_;
+};
+
+}  // namespace qv::backend
