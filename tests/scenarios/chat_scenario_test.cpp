@@ -25,14 +25,19 @@ class ChatScenario : public test::RoomScenario {
 protected:
     ChatScenario() : RoomScenario({.chat = true}) {}
 
+    /// How often the process has logged `text` so far.
+    static size_t CountLogged(const test::Process& process, std::string_view text) {
+        const std::string log = process.Errors();
+        size_t count = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+        return count;
+    }
+
     /// Waits until the process has logged `text` `times` times.
     static bool WaitForLog(const test::Process& process, std::string_view text, size_t times = 1) {
         const auto until = std::chrono::steady_clock::now() + kPatience;
         while (std::chrono::steady_clock::now() < until) {
-            const std::string log = process.Errors();
-            size_t count = 0;
-            for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
-            if (count >= times) return true;
+            if (CountLogged(process, text) >= times) return true;
             std::this_thread::sleep_for(20ms);
         }
         return false;
@@ -217,8 +222,10 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     const auto heard = dataFolder / "heard.wav";
     test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard});
     ASSERT_TRUE(WaitForLog(bob, "[Voice] hearing ann")) << bob.Errors() << ann.Errors() << server.Errors();
-    // Long enough for a steady stretch of the voice after the first frames, however slow the frames come.
-    std::this_thread::sleep_for(1500ms);
+    // Over a second of sound played after the voice came, a steady stretch after its first frames, however slow the
+    // frames come.
+    constexpr std::string_view kSecondPlayed = "[Sound] played ";
+    ASSERT_TRUE(WaitForLog(bob, kSecondPlayed, CountLogged(bob, kSecondPlayed) + 2)) << bob.Errors();
     ASSERT_EQ(bob.Stop(), 0) << bob.Errors();
 
     const auto played = audio::Clip::Decode(*ReadFile(heard));

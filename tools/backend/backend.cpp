@@ -20,7 +20,7 @@ Backend::Backend(const Options& options)
       rooms(server),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
-      profiles(server, accounts),
+      profiles(server, accounts, options.outfitSignSuffix),
       store(server, content),
       outfits(server, accounts, store),
       videoAnimation(server),

@@ -39,6 +39,9 @@ struct Options {
     std::filesystem::path dataFile;
     /// Where creators' uploads and their records are kept; empty keeps them in memory.
     std::filesystem::path uploadFolder;
+    /// What the file service expects after the account in a signed look-up of a name or head portrait; the clients
+    /// read theirs from "config_userProfile.json".
+    std::string outfitSignSuffix = "quovale.outfits.1";
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own

@@ -1,5 +1,7 @@
 #include "backend/user_profiles.h"
 
+#include <utility>
+
 #include "backend/accounts.h"
 #include "core/helpers/digest.h"
 #include "net/protocol/records/outfit_service.h"
@@ -11,22 +13,22 @@ constexpr uint32_t kFound = 1;
 constexpr uint32_t kRefused = 0;
 
 /// The account of a signed request, if it is known.
-std::optional<User> Asked(const Request& request, const Accounts& accounts) {
+std::optional<User> Asked(const Request& request, const Accounts& accounts, const std::string& signSuffix) {
     const std::string account = request.Param("account");
-    if (request.Param("sign") != Md5Hex(account + std::string(UserProfiles::kSignSuffix))) return std::nullopt;
+    if (request.Param("sign") != Md5Hex(account + signSuffix)) return std::nullopt;
     return accounts.Find(account);
 }
 
 }  // namespace
 
-UserProfiles::UserProfiles(Server& server, const Accounts& accounts) {
-    server.On("user/nickname", [&accounts](const Request& request) {
-        const std::optional<User> user = Asked(request, accounts);
+UserProfiles::UserProfiles(Server& server, const Accounts& accounts, std::string signSuffix) {
+    server.On("user/nickname", [&accounts, signSuffix](const Request& request) {
+        const std::optional<User> user = Asked(request, accounts, signSuffix);
         return Reply::Of(user ? proto::PlayerNameInfo{kFound, user->account, user->nickName}
                               : proto::PlayerNameInfo{kRefused, request.Param("account"), ""});
     });
-    server.On("user/headPortrait", [&accounts](const Request& request) {
-        const std::optional<User> user = Asked(request, accounts);
+    server.On("user/headPortrait", [&accounts, signSuffix = std::move(signSuffix)](const Request& request) {
+        const std::optional<User> user = Asked(request, accounts, signSuffix);
         return Reply::Of(user ? proto::PlayerHeadPortraitInfo{kFound, user->account, user->headPortrait}
                               : proto::PlayerHeadPortraitInfo{kRefused, request.Param("account"), ""});
     });

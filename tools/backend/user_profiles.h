@@ -13,10 +13,8 @@ class Accounts;
 /// `PlayerHeadPortraitInfo`, with `Result` 1 for a known account whose request is signed.
 class UserProfiles {
 public:
-    /// The suffix that the clients' `AppConst().OutfitSignSuffix` holds.
-    static constexpr std::string_view kSignSuffix = "quovale.outfits.1";
-
-    UserProfiles(Server& server, const Accounts& accounts);
+    /// Accepts look-ups signed with `signSuffix`.
+    UserProfiles(Server& server, const Accounts& accounts, std::string signSuffix);
 };
 
 }  // namespace qv::backend

@@ -128,8 +128,6 @@ struct AppConstants {
 
     // Secrets: never logged, and never offered to map scripts.
     std::string UserPwd, UserToken, Token, platToken, initKey, IMToken;
-    /// The outfit and name services sign an account with this text behind it.
-    std::string OutfitSignSuffix = "quovale.outfits.1";
 
     // The user.
     std::string UserId, Account, NickName, Icon;

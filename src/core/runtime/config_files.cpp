@@ -95,6 +95,7 @@ QV_CONFIG_RECORD(PanelThirdpartyUrl, InlandQuovaleUrl, OverseasQuovaleUrl, Overs
 QV_CONFIG_RECORD(StudioVersionConfigSetting, StudioVersion);
 QV_CONFIG_RECORD(BuildTimeSetting, StudioVersionTime);
 QV_CONFIG_RECORD(webSiteSetting, WebSiteUrl, ProductSiteUrl);
+QV_CONFIG_RECORD(userProfileSetting, OutfitSignSuffix);
 
 namespace ConfigFiles {
 
@@ -104,6 +105,10 @@ void SetShippedFolder(std::filesystem::path folder) {
 
 std::filesystem::path GetPath(std::string_view fileName) {
     return (ChosenFolder().empty() ? ContentFolder() : ChosenFolder()) / fileName;
+}
+
+std::string OutfitSignSuffix() {
+    return Read<userProfileSetting>(GetPath("config_userProfile.json")).value_or(userProfileSetting{}).OutfitSignSuffix;
 }
 
 std::filesystem::path FrameworkRoot() {

@@ -32,6 +32,9 @@ std::optional<Record> Read(const std::filesystem::path& file);
 template <class Record>
 Record Require(std::string_view fileName);
 
+/// The signing suffix of "config_userProfile.json", or its default where the file cannot be read.
+std::string OutfitSignSuffix();
+
 /// Each of these copies a shipped file into the data folder with the given members changed. False, and nothing is
 /// written, if the shipped file cannot be read.
 bool ChangeConfigFunc(std::string_view serverUrl);

@@ -61,4 +61,11 @@ struct webSiteSetting {
     std::string ProductSiteUrl = "https://www.quovale.com/";
 };
 
+/// "config_userProfile.json": how the file service's look-ups of other accounts are signed.
+struct userProfileSetting {
+    /// The text that follows the account in the signed MD5 of a name or head-portrait look-up; the file service
+    /// expects the same.
+    std::string OutfitSignSuffix = "quovale.outfits.1";
+};
+
 }  // namespace qv

@@ -10,39 +10,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/widget_support.h"
 
 namespace qv::ui {
 namespace {
 
 /// The open list and the blocker behind it draw over everything else of their canvas.
 constexpr int kListSortingOrder = 30000;
-
-/// The child indices that lead from `ancestor` down to `node`, or none when it is not below it.
-std::optional<std::vector<int>> IndexPath(const Node& ancestor, const Node& node) {
-    std::vector<int> path;
-    for (const Node* step = &node; step != &ancestor; step = step->Parent()) {
-        if (!step) {
-            return std::nullopt;
-        }
-        path.push_back(step->SiblingIndex());
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
-}
-
-Node* Follow(Node& root, const std::optional<std::vector<int>>& path) {
-    if (!path) {
-        return nullptr;
-    }
-    Node* node = &root;
-    for (int index : *path) {
-        node = node->Children().At(index);
-        if (!node) {
-            return nullptr;
-        }
-    }
-    return node;
-}
 
 Node& RootCanvasNode(Node& node) {
     Node* found = &node;
@@ -64,7 +38,7 @@ void Dropdown::CloneOnto(Node& copy) const {
     // Parts below the original are the copy's own parts in the same places; parts elsewhere are shared.
     const Dropdown& parts = Parts();
     const auto path = [&](const auto& handle) -> std::optional<std::vector<int>> {
-        return handle ? IndexPath(GetNode(), handle->GetNode()) : std::nullopt;
+        return handle ? ChildIndexPath(GetNode(), handle->GetNode()) : std::nullopt;
     };
     clone.template_ = parts.template_;
     clone.captionText_ = parts.captionText_;
@@ -80,11 +54,11 @@ const Dropdown& Dropdown::Parts() const {
         const auto paths = *copiedParts_;
         copiedParts_.reset();
         Node& own = GetNode();
-        if (Node* node = Follow(own, paths[0])) template_ = RectTransform::Of(*node);
-        if (Node* node = Follow(own, paths[1])) captionText_ = node->GetComponent<Text>();
-        if (Node* node = Follow(own, paths[2])) captionImage_ = node->GetComponent<Image>();
-        if (Node* node = Follow(own, paths[3])) itemText_ = node->GetComponent<Text>();
-        if (Node* node = Follow(own, paths[4])) itemImage_ = node->GetComponent<Image>();
+        if (Node* node = FollowChildPath(own, paths[0])) template_ = RectTransform::Of(*node);
+        if (Node* node = FollowChildPath(own, paths[1])) captionText_ = node->GetComponent<Text>();
+        if (Node* node = FollowChildPath(own, paths[2])) captionImage_ = node->GetComponent<Image>();
+        if (Node* node = FollowChildPath(own, paths[3])) itemText_ = node->GetComponent<Text>();
+        if (Node* node = FollowChildPath(own, paths[4])) itemImage_ = node->GetComponent<Image>();
     }
     return *this;
 }
@@ -186,9 +160,9 @@ void Dropdown::Show() {
     const Node* rowNode = rowToggle
                               ? &rowToggle->GetNode()
                               : (itemText_ && itemText_->GetNode().Parent() ? itemText_->GetNode().Parent() : nullptr);
-    const auto rowPath = rowNode ? IndexPath(original, *rowNode) : std::nullopt;
-    const auto textPath = rowNode && itemText_ ? IndexPath(*rowNode, itemText_->GetNode()) : std::nullopt;
-    const auto imagePath = rowNode && itemImage_ ? IndexPath(*rowNode, itemImage_->GetNode()) : std::nullopt;
+    const auto rowPath = rowNode ? ChildIndexPath(original, *rowNode) : std::nullopt;
+    const auto textPath = rowNode && itemText_ ? ChildIndexPath(*rowNode, itemText_->GetNode()) : std::nullopt;
+    const auto imagePath = rowNode && itemImage_ ? ChildIndexPath(*rowNode, itemImage_->GetNode()) : std::nullopt;
 
     // A transparent blocker over the whole canvas closes the list when something else is clicked.
     Node& root = RootCanvasNode(GetNode());
@@ -212,7 +186,7 @@ void Dropdown::Show() {
     list.GetOrAddComponent<Canvas>().SetSortingOrder(kListSortingOrder);
     list_ = &list;
 
-    Node* row = Follow(list, rowPath);
+    Node* row = FollowChildPath(list, rowPath);
     if (!row) {
         return;
     }
@@ -227,10 +201,10 @@ void Dropdown::Show() {
         if (RectTransform* rect = RectTransform::Of(copy); rect && rowRect) {
             rect->SetAnchoredPosition(rowRect->AnchoredPosition() - Vector2(0, height * static_cast<float>(index)));
         }
-        if (Node* textNode = Follow(copy, textPath)) {
+        if (Node* textNode = FollowChildPath(copy, textPath)) {
             if (Text* text = textNode->GetComponent<Text>()) text->SetText(options_[index].text);
         }
-        if (Node* imageNode = Follow(copy, imagePath)) {
+        if (Node* imageNode = FollowChildPath(copy, imagePath)) {
             if (Image* image = imageNode->GetComponent<Image>()) {
                 image->SetSprite(options_[index].image);
                 image->SetEnabled(options_[index].image != nullptr);

@@ -15,6 +15,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/widget_support.h"
 
 namespace qv::ui {
 namespace {
@@ -73,6 +74,40 @@ void InputField::CloneOnto(Node& copy) const {
     clone.caretColor = caretColor;
     clone.selectionColor = selectionColor;
     clone.text_ = text_;
+    clone.buffer_.SetText(text_);
+    // Parts below the original are the copy's own parts in the same places; parts elsewhere are shared.
+    const InputField& parts = Parts();
+    const auto path = [&](const auto& handle) -> std::optional<std::vector<int>> {
+        return handle ? ChildIndexPath(GetNode(), handle->GetNode()) : std::nullopt;
+    };
+    clone.textComponent_ = parts.textComponent_;
+    clone.placeholder_ = parts.placeholder_;
+    clone.viewport_ = parts.viewport_;
+    clone.caret_ = parts.caret_;
+    clone.copiedParts_ = {path(parts.textComponent_), path(parts.placeholder_), path(parts.viewport_),
+                          path(parts.caret_)};
+}
+
+const InputField& InputField::Parts() const {
+    if (copiedParts_) {
+        const auto paths = *copiedParts_;
+        copiedParts_.reset();
+        Node& own = GetNode();
+        if (Node* node = FollowChildPath(own, paths[0])) textComponent_ = node->GetComponent<Text>();
+        if (Node* node = FollowChildPath(own, paths[1])) placeholder_ = node->GetComponent<Graphic>();
+        if (Node* node = FollowChildPath(own, paths[2])) viewport_ = RectTransform::Of(*node);
+        // The caret's graphic is not copied with its node: the copy draws its own caret there.
+        if (Node* node = FollowChildPath(own, paths[3])) {
+            CaretGraphic* caret = node->GetComponent<CaretGraphic>();
+            if (!caret) {
+                caret = &node->AddComponent<CaretGraphic>();
+                caret->SetRaycastTarget(false);
+            }
+            caret->field = own.GetComponent<InputField>();
+            caret_ = caret;
+        }
+    }
+    return *this;
 }
 
 void InputField::OnDisable() {
@@ -98,6 +133,7 @@ void InputField::SetTextWithoutNotify(std::string text) {
 }
 
 void InputField::SetTextComponent(Text* text) {
+    Parts();
     textComponent_ = text;
     if (CaretGraphic* old = caret_.Get()) {
         old->GetNode().Destroy();
@@ -124,10 +160,12 @@ void InputField::SetTextComponent(Text* text) {
 }
 
 void InputField::SetTextViewport(RectTransform* viewport) {
+    Parts();
     viewport_ = viewport;
 }
 
 void InputField::SetPlaceholder(Graphic* placeholder) {
+    Parts();
     placeholder_ = placeholder;
     RefreshDisplay();
 }
@@ -158,16 +196,16 @@ void InputField::SetCharacterLimit(int limit) {
 
 void InputField::SetCaretWidth(int width) {
     caretWidth_ = std::max(width, 1);
-    if (caret_) {
-        caret_->SetDirty();
+    if (CaretGraphic* graphic = Parts().caret_.Get()) {
+        graphic->SetDirty();
     }
 }
 
 void InputField::SetSelection(size_t anchor, size_t caret) {
     buffer_.MoveCaretTo(anchor, false);
     buffer_.MoveCaretTo(caret, true);
-    if (caret_) {
-        caret_->SetDirty();
+    if (CaretGraphic* graphic = Parts().caret_.Get()) {
+        graphic->SetDirty();
     }
 }
 
@@ -204,6 +242,7 @@ size_t InputField::UnitOfShownCodePoint(size_t codePoint) const {
 }
 
 void InputField::RefreshDisplay() {
+    Parts();
     if (Text* text = textComponent_.Get()) {
         text->SetText(Shown());
     }
@@ -301,7 +340,7 @@ void InputField::OnSubmit(BaseEventData&) {
 }
 
 void InputField::CaretToPointer(Vector2 screenPoint, bool extend) {
-    Text* text = textComponent_.Get();
+    Text* text = TextComponent();
     if (!text) {
         return;
     }
@@ -410,8 +449,8 @@ void InputField::PlaceCaretGraphic() {
     const bool shown = period <= 0 || std::fmod(Clock::UnscaledTime() - blinkStart_, period) < period / 2;
     if (shown != caretShown_) {
         caretShown_ = shown;
-        if (caret_) {
-            caret_->SetDirty();
+        if (CaretGraphic* graphic = Parts().caret_.Get()) {
+            graphic->SetDirty();
         }
     }
     // The input method shows its candidates by the caret.
@@ -419,14 +458,14 @@ void InputField::PlaceCaretGraphic() {
     if (screen && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
         const int height = render::ScreenSize().y;
         SDL_Rect rect{TruncateToInt(screen->x), height - TruncateToInt(screen->y), 1,
-                      TruncateToInt(textComponent_->FontSize())};
+                      TruncateToInt(TextComponent()->FontSize())};
         SDL_SetTextInputRect(&rect);
     }
 }
 
 std::optional<Vector2> InputField::CaretOnScreen() const {
     // Asking a text where a character stands lays it out first.
-    Text* text = textComponent_.Get();
+    Text* text = TextComponent();
     if (!text) {
         return std::nullopt;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/input/key_code.h"
 #include "engine/scene/signal.h"
@@ -50,13 +52,13 @@ public:
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
 
-    Text* TextComponent() const { return textComponent_.Get(); }
+    Text* TextComponent() const { return Parts().textComponent_.Get(); }
     /// The text that shows what is typed; the caret is made beside it.
     void SetTextComponent(Text* text);
-    Graphic* Placeholder() const { return placeholder_.Get(); }
+    Graphic* Placeholder() const { return Parts().placeholder_.Get(); }
     void SetPlaceholder(Graphic* placeholder);
     /// The rectangle that the text scrolls in; the text's own parent when none is set.
-    RectTransform* TextViewport() const { return viewport_.Get(); }
+    RectTransform* TextViewport() const { return Parts().viewport_.Get(); }
     void SetTextViewport(RectTransform* viewport);
 
     ContentType GetContentType() const { return contentType_; }
@@ -121,6 +123,8 @@ private:
     friend class CaretGraphic;
 
     void CloneOnto(Node& copy) const override;
+    /// A copy finds its parts below itself once the whole copy exists, which is after its own cloning.
+    const InputField& Parts() const;
     void OnDisable() override;
     void Changed();
     void RefreshDisplay();
@@ -137,10 +141,12 @@ private:
     std::string text_;
     std::string original_;
     EditBuffer buffer_;
-    Handle<Text> textComponent_;
-    Handle<Graphic> placeholder_;
-    Handle<RectTransform> viewport_;
-    Handle<CaretGraphic> caret_;
+    mutable Handle<Text> textComponent_;
+    mutable Handle<Graphic> placeholder_;
+    mutable Handle<RectTransform> viewport_;
+    mutable Handle<CaretGraphic> caret_;
+    /// Of the original's text, placeholder, viewport and caret, below the original, until a copy has found its own.
+    mutable std::optional<std::array<std::optional<std::vector<int>>, 4>> copiedParts_;
     ContentType contentType_ = ContentType::Standard;
     LineType lineType_ = LineType::SingleLine;
     InputType inputType_ = InputType::Standard;

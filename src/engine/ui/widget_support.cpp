@@ -1,5 +1,6 @@
 #include "engine/ui/widget_support.h"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/render/builtin_assets.h"
@@ -88,6 +89,32 @@ bool DeliverPointerEvent(Node& node, PointerEventKind kind, PointerEventData& da
         case PointerEventKind::EndDrag: return Execute<EndDragHandler>(&node, data, &EndDragHandler::OnEndDrag);
     }
     return false;
+}
+
+std::optional<std::vector<int>> ChildIndexPath(const Node& ancestor, const Node& node) {
+    std::vector<int> path;
+    for (const Node* step = &node; step != &ancestor; step = step->Parent()) {
+        if (!step) {
+            return std::nullopt;
+        }
+        path.push_back(step->SiblingIndex());
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+Node* FollowChildPath(Node& root, const std::optional<std::vector<int>>& path) {
+    if (!path) {
+        return nullptr;
+    }
+    Node* node = &root;
+    for (int index : *path) {
+        node = node->Children().At(index);
+        if (!node) {
+            return nullptr;
+        }
+    }
+    return node;
 }
 
 void RebuildLayoutNow(RectTransform& rect) {

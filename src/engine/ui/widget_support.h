@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
@@ -63,6 +65,12 @@ enum class PointerEventKind : int32_t {
 };
 /// Delivers a pointer event to every handler of its kind on the node itself. Returns whether there was one.
 bool DeliverPointerEvent(Node& node, PointerEventKind kind, PointerEventData& data);
+
+/// The child indices that lead from `ancestor` down to `node`, or none when it is not below it. Widgets keep these
+/// for their parts when they are copied, since a copy's parts only exist once the whole subtree is copied.
+std::optional<std::vector<int>> ChildIndexPath(const Node& ancestor, const Node& node);
+/// The node that `path` leads to from `root`, or null when there is no path or no such node.
+Node* FollowChildPath(Node& root, const std::optional<std::vector<int>>& path);
 
 /// Lays a rectangle and what lies below it out at once, and builds its canvas's picture again, instead of waiting for
 /// the next layout pass.

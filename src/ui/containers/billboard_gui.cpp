@@ -216,6 +216,11 @@ void QVBillBoardGui::Awake() {
     BillBoardGui.OnSceneChanged();
 }
 
+Node* QVBillBoardGui::ZOrderTarget() {
+    if (IsActive) BillBoardGui.Update();
+    return BillBoardGui.Mask2D();
+}
+
 QVEntity* QVBillBoardGui::GetTargetEntity() const {
     QVEntity* target = BillBoardGui.TargetObject() == -1
                            ? nullptr

@@ -88,6 +88,8 @@ public:
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     Node* LayoutTarget() const override { return BillBoardGui.Mask2D(); }
+    /// The clipping child, after one placement has gathered the widgets there.
+    Node* ZOrderTarget() override;
 
     /// The target of the awake rules: an active `TargetObject`, else the parent, if it is a part, the workspace or an
     /// avatar.

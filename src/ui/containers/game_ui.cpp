@@ -1,5 +1,6 @@
 #include "ui/containers/game_ui.h"
 
+#include "core/object_model/object_hooks.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/ui_layout_records.h"
@@ -18,15 +19,36 @@ void QVGameUIActivateComponent::Describe(Schema<QVGameUIActivateComponent>& s) {
     using Self = QVGameUIActivateComponent;
     using Old = legacy::GameUIActivateComponent;
     s.Component("GameUIActivate", GameUIActivateComponentIndex);
-    s.Field("IsActivate", Key{0}, &Self::IsActivate).Apply(&Self::OnIsActivate).Legacy(&Old::isActivate);
+    s.Field("IsActivate", Key{0}, &Self::IsActivate)
+        .Setter([](Self& self, bool value) { self.SetIsActivate(value); })
+        .Apply(&Self::OnIsActivate)
+        .Legacy(&Old::isActivate);
     s.Field("ScreenOrientationtype", Key{1}, &Self::ScreenOrientationtype)
-        .OnChange([](Self&) { OrientationWritten().EmitGuarded(); })
+        .Setter([](Self& self, ScreenOrientationType value) { self.SetScreenOrientationtype(value); })
         .Legacy(&Old::screenOrientationType);
 }
 
 Signal<>& QVGameUIActivateComponent::OrientationWritten() {
     static Signal<> signal;
     return signal;
+}
+
+void QVGameUIActivateComponent::SetIsActivate(bool value) {
+    // While editors share the map live, the others make the same change themselves: it is shown here, not sent.
+    if (!ObjectHooks::Get().IsTeamEditing()) {
+        IsActivate.Assign(value);
+        return;
+    }
+    if (IsActivate() == value) return;
+    IsActivate.Store(value);
+    if (Executable()) OnIsActivate();
+}
+
+void QVGameUIActivateComponent::SetScreenOrientationtype(ScreenOrientationType value) {
+    ScreenOrientationtype.Assign(value);
+    // Every write, also of the same way up, lays the panels out again and refreshes the editor's view of it.
+    OrientationWritten().EmitGuarded();
+    ReplaceStudioProperty(kOrientationRefreshKey);
 }
 
 void QVGameUIActivateComponent::Awake() {

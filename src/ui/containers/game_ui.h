@@ -8,7 +8,6 @@
 namespace qv {
 
 /// Whether the editor shows the map's interface, and for which way up of the screen it is laid out.
-// TODO(app/studio): while a team plays, IsActivate is not marked
 class QVGameUIActivateComponent : public QVComponent {
 public:
     explicit QVGameUIActivateComponent(QVEntity& entity);
@@ -18,6 +17,15 @@ public:
     Property<bool> IsActivate{this, true};
     /// The way up of the screen that the interface is laid out for.
     Property<ScreenOrientationType> ScreenOrientationtype{this};
+
+    /// Stores and applies it; marked for saving and the peers except during live co-editing.
+    void SetIsActivate(bool value);
+
+    /// Stores it when it differs; then, whatever it was, re-lays out the panels and tells the editor.
+    void SetScreenOrientationtype(ScreenOrientationType value);
+
+    /// The key the editor is told of for any write of the orientation; it is not a stored key.
+    static constexpr int kOrientationRefreshKey = 179;
 
     /// Applies both.
     void Awake();

@@ -31,6 +31,9 @@ public:
     /// Where the layout groups of the layout objects below it go: its own node, unless a world interface lays its
     /// widgets out on a child of its own.
     virtual Node* LayoutTarget() const { return GetGameObject(); }
+    /// The node whose children the widgets below it are ordered among by `ZIndex`: its own node, unless a world
+    /// interface first gathers its widgets under a child of its own.
+    virtual Node* ZOrderTarget() { return GetGameObject(); }
 
     ui::HorizontalLayoutGroup* GetHorizontalGroup() const { return Kept(horizontal_); }
     ui::VerticalLayoutGroup* GetVerticalGroup() const { return Kept(vertical_); }

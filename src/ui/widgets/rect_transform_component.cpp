@@ -343,6 +343,12 @@ void QVUiRectTransformComponent::SortSiblings() const {
     const Node* node = OwnNode();
     const Node* parent = node ? node->Parent() : nullptr;
     if (!parent) return;
+    // A world interface keeps its widgets under a child of its own; one that was just hung on its node is moved there
+    // first, so that it is ordered among the others rather than left after them.
+    QVEntity* owner = GameObjectExtensions::GetQVEntity(parent);
+    if (auto* host = owner ? owner->As<QVUiGraphic>() : nullptr) {
+        if (const Node* target = host->ZOrderTarget()) parent = target;
+    }
     // One list for the whole process, as the sort runs on every change of a ZIndex.
     static std::vector<QVBaseUi*> list;
     list.clear();

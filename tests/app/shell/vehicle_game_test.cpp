@@ -9,6 +9,7 @@
 #include "core/object_model/entity_manager.h"
 #include "engine/effects/particle_system.h"
 #include "engine/physics/body.h"
+#include "engine/render/settings.h"
 #include "world/effects/particle.h"
 #include "world/parts/welded_assembly.h"
 
@@ -52,6 +53,9 @@ protected:
         if (alone) Draw();
         if (!alone) OpenRoom();
         ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Seat() != nullptr; }));
+        // Nothing here looks at the picture, and the sun's shadow cascades that the device's quality asks for, drawn
+        // in software every frame, would more than double the test's time.
+        if (alone) render::GetQuality().shadows = false;
         Frames(48);
     }
 

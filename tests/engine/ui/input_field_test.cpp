@@ -75,6 +75,38 @@ TEST_F(InputFieldTest, AClickFocusesItAndTypedTextShowsOnItsText) {
     EXPECT_THAT(focus, ElementsAre(true, false));
 }
 
+TEST_F(InputFieldTest, ACopyShowsAndEditsItsOwnTextAndPlaceholder) {
+    field->SetText("first");
+    changes.clear();
+    Node& copyNode = field->GetNode().Clone(&canvas->GetNode());
+    RectTransform::Of(copyNode)->SetAnchoredPosition({50, 200});
+    auto& copy = *copyNode.GetComponent<InputField>();
+    ASSERT_NE(copy.TextComponent(), nullptr);
+    ASSERT_NE(copy.Placeholder(), nullptr);
+    EXPECT_TRUE(copy.TextComponent()->GetNode().IsWithin(copyNode));
+    EXPECT_TRUE(copy.Placeholder()->GetNode().IsWithin(copyNode));
+    EXPECT_EQ(copy.GetText(), "first");
+
+    copy.SetTextWithoutNotify("");
+    EXPECT_EQ(copy.TextComponent()->GetText(), "");
+    EXPECT_TRUE(copy.Placeholder()->IsEnabled());
+    EXPECT_EQ(text->GetText(), "first") << "the original keeps its own text";
+    EXPECT_FALSE(placeholder->IsEnabled());
+
+    // Typing into the copy draws a caret of its own, once, beside the copy's text.
+    Click({200, 220});
+    ASSERT_TRUE(copy.IsFocused());
+    Type("ab");
+    EXPECT_EQ(copy.TextComponent()->GetText(), "ab");
+    EXPECT_FALSE(copy.Placeholder()->IsEnabled());
+    EXPECT_EQ(field->GetText(), "first");
+    EXPECT_TRUE(changes.empty()) << "the copy's edits are not the original's";
+    const std::vector<CaretGraphic*> carets = copyNode.GetComponentsInChildren<CaretGraphic>(Inactive::Include);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_EQ(carets[0]->field.Get(), &copy);
+    EXPECT_EQ(field->GetNode().GetComponentsInChildren<CaretGraphic>(Inactive::Include).size(), 1u);
+}
+
 TEST_F(InputFieldTest, APressPutsTheCaretWhereItLands) {
     field->SetText("abcdef");
     Click({56, 120});  // the text starts at 55

@@ -5,6 +5,9 @@
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/config_files.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "support/frames.h"
@@ -49,7 +52,27 @@ TEST_F(DeviceBindingsTest, AnotherAccountsNameAndPortraitComeSignedAndEscaped) {
     const auto asked = backend.server.Received("user/nickname");
     ASSERT_EQ(asked.size(), 2u);
     EXPECT_EQ(asked[0].Param("account"), account);
-    EXPECT_EQ(asked[0].Param("sign"), Md5Hex(account + AppConst().OutfitSignSuffix));
+    EXPECT_EQ(asked[0].Param("sign"), Md5Hex(account + ConfigFiles::OutfitSignSuffix()));
+}
+
+TEST_F(DeviceBindingsTest, TheSigningSuffixIsASettingThatTheFileServiceShares) {
+    backend::Backend other({.outfitSignSuffix = "deployment.7"});
+    other.accounts.Add({.account = "bo", .nickName = "Bo"});
+    AppConst().GatewayUrl = other.Url();
+    RunOnClient(R"(
+        EventManager.AddEventHandle("name", function(...) print("name", select("#", ...), ...) end)
+        ScriptApiHelper.GetNameByUid("bo", "name", World.Owner))");
+    EXPECT_EQ(NextOutput(), "name\t0") << "signed with the shipped default, which this service refuses";
+
+    const std::filesystem::path shipped = DataFolder() / "shipped";
+    ASSERT_TRUE(WriteFileAtomically(shipped / "config_userProfile.json",
+                                    std::string(R"({"OutfitSignSuffix": "deployment.7"})")));
+    ConfigFiles::SetShippedFolder(shipped);
+    RunOnClient(R"(ScriptApiHelper.GetNameByUid("bo", "name", World.Owner))");
+    const std::string heard = NextOutput();
+    ConfigFiles::SetShippedFolder({});
+    std::filesystem::remove_all(shipped);
+    EXPECT_EQ(heard, "name\t1\tBo");
 }
 
 TEST_F(DeviceBindingsTest, TheDeveloperIsTheEditorsUserOrTheMapsAuthor) {

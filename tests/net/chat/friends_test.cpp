@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
 #include "core/runtime/app_const.h"
+#include "fixtures/scripting/script_test.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
+#include "scripting/host/states/run_service.h"
 
 namespace qv {
 namespace {
@@ -71,6 +73,31 @@ TEST_F(FriendsTest, AnAnswerThatArrivesBeforeTheQuestionIsNotTaken) {
     EXPECT_FALSE(state.GetPlayerInfoByIMId);
     ASSERT_EQ(state.TempChatCheckList.size(), 1u);
     EXPECT_EQ(state.TempChatCheckList[0].Nick, "Ann");
+}
+
+class FriendsScriptTest : public test::ScriptTest {
+protected:
+    ~FriendsScriptTest() override { FriendsState::Get() = {}; }
+};
+
+TEST_F(FriendsScriptTest, AScriptBuildsAWholeInvitation) {
+    // The framework's Lua sees the record; the maps' sandbox does not list it.
+    QVLuaRunService::LocalLuaRunData().Lua->Run(R"(
+        local info = FriendInviteInfo.New()
+        info.mapId, info.roomId, info.mapCreateUserNickName, info.mapName = "12", "77", "Cat", "Arena"
+        info.mapScreenSchema, info.thumb270x153, info.playNum, info.collectNum = 1, "thumb.png", "3", "4"
+        info.mapCreateUserHeadUrl = "head.png"
+        assert(FriendInviteInfo.New().mapScreenSchema == 0)
+        ScriptApiHelper.InviteInfo(info))",
+                                                "@test");
+    const FriendInviteInfo& kept = FriendsState::Get().InvitedInfo;
+    EXPECT_EQ(kept.roomId, "77");
+    EXPECT_EQ(kept.mapCreateUserNickName, "Cat");
+    EXPECT_EQ(kept.mapScreenSchema, 1);
+    EXPECT_EQ(kept.thumb270x153, "thumb.png");
+    EXPECT_EQ(kept.playNum, "3");
+    EXPECT_EQ(kept.collectNum, "4");
+    EXPECT_EQ(kept.mapCreateUserHeadUrl, "head.png");
 }
 
 }  // namespace

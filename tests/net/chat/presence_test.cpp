@@ -22,6 +22,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
 
 /// Ann, signed in, whose pump asks the stand-in's presence service.
 class PresenceTest : public test::EngineTest {
@@ -122,9 +123,14 @@ TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTh
     EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData 1", "Network.RequestJoinInRoomID 3"));
     const auto asked = backend.server.Received("map/info");
     ASSERT_EQ(asked.size(), 2u) << "the unknown map is asked about too, and answers nothing";
-    const auto request = ProtoTool::GetStruct<proto::C2S_GetOneMyMap>(AsBytes(asked[1].body));
-    EXPECT_EQ(request.mapGuid, 3);
-    EXPECT_EQ(request.md5, Md5Hex("ann&secret"));
+    // The two questions travel at once, so they may arrive in either order.
+    std::vector<int64_t> maps;
+    for (const auto& each : asked) {
+        const auto request = ProtoTool::GetStruct<proto::C2S_GetOneMyMap>(AsBytes(each.body));
+        EXPECT_EQ(request.md5, Md5Hex("ann&secret"));
+        maps.push_back(request.mapGuid);
+    }
+    EXPECT_THAT(maps, UnorderedElementsAre(99, 3));
 }
 
 }  // namespace

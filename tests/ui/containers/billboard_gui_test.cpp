@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/object_model/event_service.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "engine/render/camera.h"
 #include "engine/render/settings.h"
 #include "engine/scene/node.h"
@@ -9,6 +10,7 @@
 #include "fixtures/world/world_test.h"
 #include "ui/containers/billboard_gui.h"
 #include "ui/containers/containers_module.h"
+#include "ui/widgets/image.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
 
@@ -142,6 +144,26 @@ TEST_F(BillboardTest, WidgetsHungOnTheBillboardMoveUnderItsClip) {
     loose.AddComponent<ui::RectTransform>();
     LateUpdate();
     EXPECT_EQ(loose.Parent(), gui->BillBoardGui.Mask2D());
+}
+
+TEST_F(BillboardTest, AWidgetAddedLaterTakesItsPlaceByZIndexUnderTheClip) {
+    for (const auto& [name, zIndex] : {std::pair{"A", 1}, std::pair{"B", 3}}) {
+        auto& image = Spawn<QVUiImage>(*gui);
+        image.SetName(name);
+        image.UiRectTransform.ZIndex.Set(zIndex);
+    }
+    LateUpdate();
+    // Hung on the billboard's own node until the next placement, it must still go below the higher one.
+    auto& late = MakeEntity<QVUiImage>(CLIENT_OWNER);
+    late.SetName("C");
+    late.UiRectTransform.ZIndex.Set(2);
+    late.EnterWorld();
+    late.SetParent(gui);
+    std::string order;
+    for (Node* child : gui->BillBoardGui.Mask2D()->Children()) {
+        if (const QVEntity* entity = GameObjectExtensions::GetQVEntity(child)) order += entity->Name();
+    }
+    EXPECT_EQ(order, "ACB");
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <fmt/format.h>
 
+#include <any>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "core/object_model/entity_cloning.h"
+#include "core/object_model/event_service.h"
+#include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/clip.h"
@@ -244,6 +248,43 @@ TEST_F(LayoutObjects, WhileEditingTheStarterInterfaceShowsOrHidesTheScreen) {
     starter->GameUIActivate.IsActivate.Set(false);
     EXPECT_TRUE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
     EXPECT_FALSE(starter->GameUIActivate.IsActivate());
+}
+
+TEST_F(LayoutObjects, DuringLiveCoEditingShowingTheScreenIsAppliedButNotMarked) {
+    RunAs(ApplicationType::Studio);
+    QVAppService::sharedInstance().IsPlayingMode = PlayingMode::nonePlay;
+    auto* starter = Root(FrameWorkType::GameUI, CLIENT_OWNER).As<QVStarterUI>();
+    ASSERT_TRUE(starter);
+    QVGameUIActivateComponent& activate = starter->GameUIActivate;
+    activate.ClearPropertyTag();
+    ObjectHooks::Get().isTeamEditing = [] { return true; };
+    activate.IsActivate.Set(false);
+    ObjectHooks::Get().isTeamEditing = nullptr;
+    EXPECT_FALSE(activate.IsActivate());
+    EXPECT_FALSE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
+    EXPECT_EQ(activate.Tag(), 0);
+
+    activate.IsActivate.Set(true);
+    EXPECT_TRUE(UiScreenRoot(CLIENT_OWNER).IsActiveSelf());
+    EXPECT_EQ(activate.Tag(), 1) << "outside co-editing the change is marked";
+}
+
+TEST_F(LayoutObjects, WritingTheSameOrientationStillLaysOutAndRefreshesTheEditor) {
+    RunAs(ApplicationType::Studio);
+    auto* starter = Root(FrameWorkType::GameUI, CLIENT_OWNER).As<QVStarterUI>();
+    ASSERT_TRUE(starter);
+    QVGameUIActivateComponent& activate = starter->GameUIActivate;
+    int laidOut = 0;
+    std::vector<int> refreshed;
+    const Subscription layout = QVGameUIActivateComponent::OrientationWritten().Connect([&] { ++laidOut; });
+    const auto listening = QVEventService::RegisterCallBack(
+        NONE_OWNER, EventTypePropertyValueChanged,
+        [&](QVEntity*, const std::any& data) { refreshed.push_back(std::any_cast<PropertyParams>(data).key); });
+    activate.ClearPropertyTag();
+    activate.ScreenOrientationtype.Set(activate.ScreenOrientationtype());
+    EXPECT_EQ(laidOut, 1);
+    EXPECT_EQ(refreshed, std::vector<int>{179});
+    EXPECT_EQ(activate.Tag(), 0) << "an unchanged value is not marked";
 }
 
 }  // namespace

@@ -177,7 +177,12 @@ void Application::ConnectSoundFiles(const ProgramOptions& options) {
     if (!audio::OpenLoopback()) throw std::runtime_error("no sound to write to " + options.soundTo.string());
     subscriptions_.push_back(FrameLoop::On(Phase::EndOfFrame).Connect([this] {
         const std::vector<float> mixed = audio::TakeLoopbackSamples();
+        // Each whole second kept is logged, so that whoever reads the file can tell how much of it has been played.
+        constexpr size_t kSecond = 2 * audio::kLoopbackSampleRate;
+        const size_t before = played_.size() / kSecond;
         played_.insert(played_.end(), mixed.begin(), mixed.end());
+        for (size_t second = before + 1; second <= played_.size() / kSecond; ++second)
+            console::Info("[Sound] played {} s", second);
     }));
 }
 

@@ -133,11 +133,7 @@ void DebugDeviceQualityLevel::InitFieldsByConfig() {
         const bool copied = index >= grid->ChildCount();
         Node& row = copied ? original.Clone(grid) : *grid->Children().At(index);
         if (auto* label = row.GetComponentInChildren<ui::Text>(Inactive::Include)) label->SetText(kFields[i].name);
-        auto* input = row.GetComponentInChildren<ui::InputField>(Inactive::Include);
-        // A copied field still names the first row's text: give it its own.
-        if (input && copied)
-            input->SetTextComponent(input->GetNode().GetComponentInChildren<ui::Text>(Inactive::Include));
-        inputs_.emplace_back(input);
+        inputs_.emplace_back(row.GetComponentInChildren<ui::InputField>(Inactive::Include));
     }
 }
 

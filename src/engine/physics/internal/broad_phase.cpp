@@ -30,7 +30,8 @@ btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
     }
     btDbvtVolume volume = VolumeOf(fixture, kMovingPadding);
     btVector3 ahead = fixture.rigid->bullet.getLinearVelocity() * kSecondsAhead;
-    if (const btVector3 jumps = fixture.rigid->teleported * kTeleportsAhead; jumps.length2() > ahead.length2()) {
+    if (const btVector3 jumps = fixture.rigid->TeleportsGoingOn() * kTeleportsAhead;
+        jumps.length2() > ahead.length2()) {
         ahead = jumps;
     }
     volume.SignedExpand(ToBullet(Limited(FromBullet(ahead), kMaxDistanceAhead)));

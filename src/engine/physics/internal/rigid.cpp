@@ -125,11 +125,24 @@ void Rigid::Teleport(const btTransform& pose) {
     if (pose == pose_) {
         return;
     }
-    teleported = pose.getOrigin() - pose_.getOrigin();
+    // Only a body that was also placed just before the last step is taken to go on so: a part that is loaded,
+    // respawned or put somewhere once must not carry a long reach ahead in the broad phase ever after.
+    const bool inARow =
+        simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->StepBeforeLast();
+    teleported_ = inARow ? pose.getOrigin() - pose_.getOrigin() : Splat(0);
+    teleportedAfterStep_ = simulation ? simulation->LastStep() : kNoStep;
     Place(pose);
     previousPose_ = pose;
     Wake();
     DisturbNeighbours();
+}
+
+btVector3 Rigid::TeleportsGoingOn() const {
+    // Between steps the teleport follows the last step; during the next one, the step before it.
+    const bool lately =
+        simulation && teleportedAfterStep_ != kNoStep &&
+        (teleportedAfterStep_ == simulation->LastStep() || teleportedAfterStep_ == simulation->StepBeforeLast());
+    return lately ? teleported_ : Splat(0);
 }
 
 void Rigid::DriveTo(const btTransform& pose) {

@@ -13,6 +13,9 @@ class Simulation;
 /// No body is faster than this along any axis, in m/s or rad/s.
 inline constexpr float kMaxSpeed = 1e4f;
 
+/// A step number that no step has.
+inline constexpr uint32_t kNoStep = UINT32_MAX;
+
 /// The counterpart of a body. Its pose is that of its node; Bullet's body sits at the centre of mass, along the
 /// principal axes.
 class Rigid {
@@ -58,6 +61,9 @@ public:
     /// Sets the pose and wakes nothing.
     void Place(const btTransform& pose);
     void Teleport(const btTransform& pose);
+    /// How far its last teleport moved it, in metres, while it is placed anew in step after step (such a body moves
+    /// without a velocity); zero for a body placed only once, and once a step has passed without a teleport.
+    btVector3 TeleportsGoingOn() const;
     /// Gives a kinematic body a pose to reach in the next step.
     void DriveTo(const btTransform& pose);
     /// Limits them, and leaves out what is frozen.
@@ -84,8 +90,6 @@ public:
     IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
     std::vector<Constraint*> constraints;
     bool reported = false;  ///< A listener is on its node.
-    /// How far its last teleport moved it: a body that is placed anew in every step moves without a velocity.
-    btVector3 teleported = Splat(0);
 
     int memberIndex = kUnlisted;
     int awakeIndex = kUnlisted;
@@ -103,6 +107,9 @@ private:
     std::optional<btTransform> target_;
     float thickness_ = 1;
     float restSeconds_ = 0;
+    btVector3 teleported_ = Splat(0);
+    /// The step of its world that its last teleport followed.
+    uint32_t teleportedAfterStep_ = kNoStep;
     bool massIsStale_ = true;
 };
 

@@ -62,6 +62,7 @@ void Simulation::Remove(Rigid& rigid) {
 }
 
 void Simulation::Step(float seconds) {
+    stepBefore_ = step_;
     step_ = NextStep();
     FollowSettings();
 

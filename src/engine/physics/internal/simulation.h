@@ -30,6 +30,10 @@ public:
     std::vector<Rigid*> TakeMoved() { return moved_.Take(); }
 
     void Step(float seconds);
+    /// The number of the step under way, or else of the last one; the numbers are shared by all worlds.
+    uint32_t LastStep() const { return step_; }
+    /// The number of this world's step before that, or `kNoStep`.
+    uint32_t StepBeforeLast() const { return stepBefore_; }
 
 private:
     /// Dynamic bodies that touch or are joined, and so are solved and fall asleep together.
@@ -56,6 +60,7 @@ private:
     Vector3 gravity_ = Gravity();
     IgnoredLayers layers_ = LayerMatrix();
     uint32_t step_ = 0;
+    uint32_t stepBefore_ = kNoStep;
 
     // Of the step that is under way.
     std::vector<Rigid*> driven_;

@@ -1,6 +1,7 @@
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "core/runtime/script_log.h"
 #include "engine/scene/frame_loop.h"
@@ -26,7 +27,7 @@ constexpr int32_t kLinuxPlayer = 13;
 template <class Answer>
 void AskAboutUser(const char* route, const std::string& account, const std::string& eventName, int32_t owner,
                   std::string Answer::*found) {
-    const WWWParam query{{"account", account}, {"sign", Md5Hex(account + AppConst().OutfitSignSuffix)}};
+    const WWWParam query{{"account", account}, {"sign", Md5Hex(account + ConfigFiles::OutfitSignSuffix())}};
     const std::string url = CoreFunction::GetAssetServerInfoUrl(ServerType::SERVER_TYPE_FILE) + route;
     SendWebRequest(GameRequests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
         const auto answer = response.IsOk() ? ProtoTool::TryGetStruct<Answer>(response.body) : std::nullopt;

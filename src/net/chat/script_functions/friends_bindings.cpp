@@ -35,11 +35,18 @@ void BindRecords(lua::Binder& binder) {
         .Field("Gender", &FriendUserCode::Gender)
         .Field("HeadIcon", &FriendUserCode::HeadIcon);
     binder.Class<FriendInviteInfo>("FriendInviteInfo", lua::Audience::Maps)
+        .Function("New", [] { return FriendInviteInfo{}; })
         .Field("mapId", &FriendInviteInfo::mapId)
         .Field("roomId", &FriendInviteInfo::roomId)
         .Field("owner", &FriendInviteInfo::owner)
+        .Field("mapCreateUserNickName", &FriendInviteInfo::mapCreateUserNickName)
         .Field("mapName", &FriendInviteInfo::mapName)
         .Field("mapMd5", &FriendInviteInfo::mapMd5)
+        .Field("mapScreenSchema", &FriendInviteInfo::mapScreenSchema)
+        .Field("thumb270x153", &FriendInviteInfo::thumb270x153)
+        .Field("playNum", &FriendInviteInfo::playNum)
+        .Field("collectNum", &FriendInviteInfo::collectNum)
+        .Field("mapCreateUserHeadUrl", &FriendInviteInfo::mapCreateUserHeadUrl)
         .Field("targetFriend", &FriendInviteInfo::targetFriend)
         .Field("InviteTarget", &FriendInviteInfo::InviteTarget);
 }

@@ -7,6 +7,7 @@
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/config_files.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
@@ -57,8 +58,9 @@ std::string LanguageSubScript() {
 /// Builds an avatar, in that world, of the outfit that the account wears. The signature covers the account as given;
 /// the address carries it percent-encoded.
 void GetAvatarAppearance(const std::string& account, const std::string& eventName, int32_t owner) {
-    WWWParam query{
-        {"account", account}, {"sign", Md5Hex(account + AppConst().OutfitSignSuffix)}, {"lang", LanguageSubScript()}};
+    WWWParam query{{"account", account},
+                   {"sign", Md5Hex(account + ConfigFiles::OutfitSignSuffix())},
+                   {"lang", LanguageSubScript()}};
     const std::string url = CoreFunction::GetAssetServerInfoUrl(ServerType::SERVER_TYPE_FILE) + "user/outfitsInfo";
     SendWebRequest(Requests(), HttpRequest::Get(url + query.QueryText()), [=](HttpResponse& response) {
         if (!response.IsOk())

@@ -6,6 +6,7 @@
 
 #include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
 #include "core/scene_format/scene_file_hooks.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/protocol/proto_tool.h"
@@ -71,7 +72,7 @@ TEST_F(AppearanceTest, AnAccountsOutfitBecomesANewAvatarAndAnUnknownAccountNone)
         ScriptApiHelper.GetAvatarAppearance("amy&b=1 c", "made", 1))");
     EXPECT_EQ(Made(), "Amy\t-1\ttrue");
     EXPECT_THAT(Asked(),
-                testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + AppConst().OutfitSignSuffix) + " en_US"));
+                testing::ElementsAre("amy&b=1 c " + Md5Hex("amy&b=1 c" + ConfigFiles::OutfitSignSuffix()) + " en_US"));
 
     RunOnServer(R"(ScriptApiHelper.GetAvatarAppearance("bob", "made", 1))");
     EXPECT_EQ(Made(), "none");

@@ -1,0 +1,61 @@
+#include "engine/physics/internal/rigid.h"
+#include "engine/physics/internal/simulation.h"
+#include "engine/physics/physics_test.h"
+
+namespace qv::physics::internal {
+namespace {
+
+btTransform At(float x) {
+    return btTransform(btQuaternion::getIdentity(), btVector3(x, 0, 0));
+}
+
+/// A kinematic body in its own world, which the steps leave where it is placed.
+struct Placed {
+    Placed() {
+        rigid.SetKinematic(true);
+        world.Add(rigid);
+    }
+    ~Placed() { world.Remove(rigid); }
+
+    Simulation world;
+    Rigid rigid{nullptr};
+};
+
+float Ahead(const Rigid& rigid) {
+    return rigid.TeleportsGoingOn().x();
+}
+
+TEST(TeleportTest, OnlyABodyPlacedInStepAfterStepReachesAhead) {
+    Placed placed;
+    Simulation other;
+    placed.world.Step(kStep);
+    placed.rigid.Teleport(At(50));
+    EXPECT_EQ(Ahead(placed.rigid), 0) << "placed once, as a loaded part is";
+    placed.world.Step(kStep);
+    EXPECT_EQ(Ahead(placed.rigid), 0);
+
+    // Other worlds' steps take numbers in between, which must not break the run.
+    for (int i = 1; i <= 3; ++i) {
+        placed.rigid.Teleport(At(50 + 0.25f * static_cast<float>(i)));
+        other.Step(kStep);
+        placed.world.Step(kStep);
+        EXPECT_FLOAT_EQ(Ahead(placed.rigid), 0.25f) << "in step " << i;
+    }
+
+    placed.world.Step(kStep);
+    EXPECT_EQ(Ahead(placed.rigid), 0) << "a step passed without a teleport";
+    placed.rigid.Teleport(At(60));
+    EXPECT_EQ(Ahead(placed.rigid), 0) << "placed once again";
+}
+
+TEST(TeleportTest, PlacingsBeforeTheFirstStepAreNoRun) {
+    Placed placed;
+    placed.rigid.Teleport(At(10));
+    placed.rigid.Teleport(At(20));
+    EXPECT_EQ(Ahead(placed.rigid), 0);
+    placed.world.Step(kStep);
+    EXPECT_EQ(Ahead(placed.rigid), 0);
+}
+
+}  // namespace
+}  // namespace qv::physics::internal
