@@ -14,7 +14,8 @@ local original = {
 }
 local GLOBALS = { "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService",
     "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray", "Bounds", "int64",
-    "uint64", "G11NUtils", "LanguageTableData", "TargetLanguageData", "wait", "WaitForSeconds", "WaitForFixedUpdate",
+    "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData", "wait",
+    "WaitForSeconds", "WaitForFixedUpdate",
     "WaitForEndOfFrame", "Yield", "StopCoroutine",
     "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "Update", "FixedUpdate", "LateUpdate", "EventManager",
     "___Factory", "__EvnMetatable", "__RunScript" }
@@ -58,7 +59,8 @@ function host.Start(globals)
     })
     _G.World = { Owner = 1 }
     for _, name in ipairs({ "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray",
-        "Bounds", "int64", "uint64", "G11NUtils", "LanguageTableData", "TargetLanguageData" }) do
+        "Bounds", "int64", "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData",
+        "TargetLanguageData" }) do
         _G[name] = class(name)
     end
     for name, value in pairs(globals or {}) do

@@ -76,7 +76,12 @@ public:
             case ValueKind::Vector4: return Axes<Vector4, 4>();
             case ValueKind::Quaternion: return Axes<Quaternion, 4>();
             case ValueKind::Color: return ColorValue();
-            case ValueKind::None: break;
+            case ValueKind::None:
+            case ValueKind::Curve:
+            case ValueKind::CurveList:
+            case ValueKind::FloatList:
+            case ValueKind::Gradient:
+            case ValueKind::Matrix: break;
         }
         return {};
     }
@@ -208,7 +213,7 @@ void WriteProperty(QVEntity& entity, const SourceProperty& property, const Refer
         return;
     }
     const std::optional<PropertyValue> named = ValueOfName(entity, property, row);
-    if (row.type->kind == ValueKind::None) {
+    if (row.type->kind == ValueKind::None || IsObjectKind(row.type->kind)) {
         WriteRecord(target, property);
     } else if (const PropertyValue value = named ? *named : ValueParser(property, row).Parse(row.ScriptKind(), resolve);
                row.key) {

@@ -86,8 +86,11 @@ Json ScriptJson(const PropertyValue& value) {
                 return {held.x, held.y, held.z, held.w};
             } else if constexpr (std::is_same_v<T, Color>) {
                 return {held.r, held.g, held.b, held.a};
-            } else {
+            } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
                 return held;
+            } else {
+                // Curves, gradients, lists and matrices are written in their stored form instead.
+                return nullptr;
             }
         },
         value);
@@ -103,7 +106,7 @@ Json StoredJson(const QVComponent& component, const PropertyInfo& row) {
 
 /// The script form where it gives the kept value back exactly, else the stored form.
 Json PropertyJson(const QVComponent& component, const PropertyInfo& row) {
-    if (row.type->kind == ValueKind::None) return StoredJson(component, row);
+    if (row.type->kind == ValueKind::None || IsObjectKind(row.type->kind)) return StoredJson(component, row);
     const PropertyValue kept = row.GetValue(component);
     const PropertyValue shown = ToScriptForm(kept, row.scriptForm);
     const bool finite = std::visit(

@@ -9,7 +9,7 @@ AllowList.globals = [[
     _VERSION assert error getmetatable ipairs next pairs pcall rawequal rawget rawset select setmetatable tonumber
     tostring type unpack
     wait WaitForFixedUpdate WaitForEndOfFrame
-    Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode
+    Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode Curve ColorGradient
     G11NUtils LanguageTableData TargetLanguageData
 ]]
 

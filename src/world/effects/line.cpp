@@ -50,6 +50,7 @@ void QVLineRendererComponent::Describe(Schema<QVLineRendererComponent>& s) {
     s.Field("Width", Key{10}, &Self::Width).Always().Apply(&Self::OnWidth);
     s.Field("Loop", Key{11}, &Self::Loop).Apply(&Self::OnLoop);
     s.Field("Selfluminous", Key{12}, &Self::Selfluminous);
+    SubFieldEntries::Add(s, "Color", 7, &Self::Color);
     SubFieldEntries::Add(s, "Width", 10, &Self::Width);
 }
 

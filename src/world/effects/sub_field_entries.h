@@ -8,8 +8,8 @@
 
 // Scripts reach one field of a container or a module switch at (key + 1) x 1000 + n, where n is the field's place in
 // the container. A write copies the container, changes that field and hands the whole container to the property's
-// setter, which applies it. Fields that hold curves, gradients or lists have no such entry.
-// TODO(scripting/api): script values for curves, gradients and float lists, to give their fields entries too
+// setter, which applies it. A curve or gradient field passes the container's own object, so a script that edits its
+// keys edits what every copy of the container shares.
 namespace qv::SubFieldEntries {
 
 /// "Property.Field", kept for as long as the process runs, as row names must be.
@@ -49,7 +49,9 @@ void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleFourValu
     using T = ParticleFourValueSwitch;
     Entry(s, name, key, holder, 0, "PaticleFullType", &T::PaticleFullType);
     Entry(s, name, key, holder, 1, "OneValue", &T::OneValue);
+    Entry(s, name, key, holder, 2, "OneCurve", &T::OneCurve);
     Entry(s, name, key, holder, 3, "TwoValue", &T::TwoValue);
+    Entry(s, name, key, holder, 4, "TwoCurve", &T::TwoCurve);
     Entry(s, name, key, holder, 5, "CurveMultiplier", &T::CurveMultiplier);
 }
 
@@ -58,7 +60,10 @@ void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleFourVect
     using T = ParticleFourVector3Switch;
     Entry(s, name, key, holder, 0, "PaticleSimpleType", &T::PaticleSimpleType);
     Entry(s, name, key, holder, 1, "Vector3One", &T::Vector3One);
+    Entry(s, name, key, holder, 2, "OneCurve", &T::OneCurve);
     Entry(s, name, key, holder, 3, "Vector3Two", &T::Vector3Two);
+    Entry(s, name, key, holder, 4, "TwoCurve", &T::TwoCurve);
+    Entry(s, name, key, holder, 5, "CurveMultipliers", &T::CurveMultipliers);
     Entry(s, name, key, holder, 6, "valueLable", &T::valueLable);
 }
 
@@ -67,18 +72,26 @@ void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleFiveColo
     using T = ParticleFiveColorSwitch;
     Entry(s, name, key, holder, 0, "ColorType", &T::ColorType);
     Entry(s, name, key, holder, 1, "ColorMin", &T::ColorMin);
+    Entry(s, name, key, holder, 2, "colorOne", &T::colorOne);
     Entry(s, name, key, holder, 3, "ColorMax", &T::ColorMax);
+    Entry(s, name, key, holder, 4, "colorTwo", &T::colorTwo);
+    Entry(s, name, key, holder, 5, "randomColor", &T::randomColor);
 }
 
 template <class C>
 void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleTwoGradientSwitch> C::*holder) {
-    Entry(s, name, key, holder, 0, "GradientType", &ParticleTwoGradientSwitch::GradientType);
+    using T = ParticleTwoGradientSwitch;
+    Entry(s, name, key, holder, 0, "GradientType", &T::GradientType);
+    Entry(s, name, key, holder, 1, "colorOne", &T::colorOne);
+    Entry(s, name, key, holder, 2, "colorTwo", &T::colorTwo);
 }
 
 template <class C>
 void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleMinorityValueSwitch> C::*holder) {
     using T = ParticleMinorityValueSwitch;
     Entry(s, name, key, holder, 0, "PaticleMinorityType", &T::PaticleMinorityType);
+    Entry(s, name, key, holder, 1, "OneCurve", &T::OneCurve);
+    Entry(s, name, key, holder, 2, "TwoCurve", &T::TwoCurve);
     Entry(s, name, key, holder, 3, "TwoValue", &T::TwoValue);
     Entry(s, name, key, holder, 4, "CurveMultiplier", &T::CurveMultiplier);
 }
@@ -87,8 +100,11 @@ template <class C>
 void Add(Schema<C>& s, std::string_view name, int key, Property<ParticleNoLableMinorityVector3Switch> C::*holder) {
     using T = ParticleNoLableMinorityVector3Switch;
     Entry(s, name, key, holder, 0, "PaticleMinorityType", &T::PaticleMinorityType);
+    Entry(s, name, key, holder, 1, "OneCurve", &T::OneCurve);
     Entry(s, name, key, holder, 2, "Vector3One", &T::Vector3One);
     Entry(s, name, key, holder, 3, "Vector3Two", &T::Vector3Two);
+    Entry(s, name, key, holder, 4, "TwoCurve", &T::TwoCurve);
+    Entry(s, name, key, holder, 5, "CurveMultiplier", &T::CurveMultiplier);
     Entry(s, name, key, holder, 6, "valueLable", &T::valueLable);
 }
 
@@ -96,6 +112,20 @@ template <class C>
 void Add(Schema<C>& s, std::string_view name, int key, Property<TrailWidth> C::*holder) {
     Entry(s, name, key, holder, 0, "WidthType", &TrailWidth::WidthType);
     Entry(s, name, key, holder, 1, "Constant", &TrailWidth::Constant);
+    Entry(s, name, key, holder, 2, "Curve", &TrailWidth::Curve);
+}
+
+/// A gradient kept by value reached as a gradient object at its own key: a read gets a copy, a write stores the
+/// gradient's keys through the setter. Writing nil changes nothing.
+template <class C>
+void Add(Schema<C>& s, std::string_view name, int key, Property<ColorGradient> C::*holder) {
+    s.Accessor(
+         NameOf(name, "Gradient"), ScriptIndex{key},
+         [holder](const C& component) { return std::make_shared<ColorGradient>((component.*holder)()); },
+         [holder](C& component, const std::shared_ptr<ColorGradient>& gradient) {
+             if (gradient) (component.*holder).Set(*gradient);
+         })
+        .Marks(Marking::Never);
 }
 
 }  // namespace qv::SubFieldEntries

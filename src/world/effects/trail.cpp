@@ -44,6 +44,7 @@ void QVTrailRendererComponent::Describe(Schema<QVTrailRendererComponent>& s) {
     s.Field("Color", Key{4}, &Self::Color).Always().Apply(&Self::OnColor);
     s.Field("TextureMode", Key{5}, &Self::TextureMode).Apply(&Self::OnTextureMode);
     s.Field("Width", Key{6}, &Self::Width).Always().Apply(&Self::OnWidth);
+    SubFieldEntries::Add(s, "Color", 4, &Self::Color);
     SubFieldEntries::Add(s, "Width", 6, &Self::Width);
 }
 

@@ -103,6 +103,12 @@ TEST_F(Particle, SubFieldEntriesChangeOneFieldAndApplyTheWhole) {
     EXPECT_EQ(particle.ParticleS()->Settings().main.startLifetime, effects::MinMaxCurve::Constant(1.5f));
     EXPECT_EQ(particle.GetValueForLua(ParticleMainModuleComponentIndex, 5001), PropertyValue(1.5f));
     EXPECT_EQ(particle.GetValueForLua(ParticleMainModuleComponentIndex, 4), PropertyValue()) << "no whole entry";
+    EXPECT_EQ(particle.GetValueForLua(ParticleMainModuleComponentIndex, 5002), PropertyValue(curve)) << "not a copy";
+    EXPECT_THROW(particle.SetValueForLua(ParticleMainModuleComponentIndex, 5002, 1.5f), PropertyTypeError);
+    EXPECT_EQ(main.StartLifetime().OneCurve, curve);
+    const Matrix4x4 placed = Matrix4x4::Translate({1, 2, 3});
+    particle.SetValueForLua(FileMeshComponentIndex, 2, placed);
+    EXPECT_EQ(particle.GetValueForLua(FileMeshComponentIndex, 2), PropertyValue(placed)) << "the mesh's matrix";
 
     particle.SetValueForLua(ParticleEmissionModuleComponentIndex, 1000, false);
     EXPECT_FALSE(particle.ParticleEmissionModule.EmissionModule().Enable);

@@ -69,5 +69,58 @@ TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
     EXPECT_EQ(twin->ParticleS()->Settings().main.startLifetime, effects::MinMaxCurve::Constant(2.5f));
 }
 
+TEST_F(EffectReplication, AServerScriptsGradientAndCurveReachTheClientAndItsDrawing) {
+    auto& particle = Spawn<QVParticle>(AddPart());
+    wire.AddPlayer(1);
+    ServerSyncPropertyUtility::SendAllMapData(1);
+    Deliver();
+    auto* twin = QVEntityManager::GetQVEntityByGuid<QVParticle>(particle.GetGuid(), CLIENT_OWNER);
+    ASSERT_NE(twin, nullptr);
+    ASSERT_NE(twin->ParticleS(), nullptr);
+
+    // A number where a curve belongs is refused and changes nothing; nil is a missing curve, unlike an empty one.
+    RunOnServer(fmt::format(R"(
+        local guid, main, colors = {}, {}, {}
+        local set, get = ScriptApiHelper.SetPropertyFromLua, ScriptApiHelper.GetPropertyFromLua
+        local gradient = ColorGradient.New()
+        gradient:AddColorKey(Color.New(1, 0, 0, 1), 0)
+        gradient:AddColorKey(Color.New(0, 0, 1, 1), 1)
+        gradient:AddAlphaKey(1, 0)
+        set(guid, colors, 1000, true)
+        set(guid, colors, 2001, gradient)
+        assert(get(guid, colors, 2001) == gradient, "the stored gradient itself")
+        local curve = Curve.New()
+        curve:AddKey(0, 1)
+        curve:AddKey(1, 3)
+        set(guid, main, 5002, 2.5)
+        set(guid, main, 5002, curve)
+        set(guid, main, 5005, 1)
+        set(guid, main, 5000, 1)
+        assert(get(guid, main, 5002).length == 2, "the curve reads back")
+        set(guid, main, 5004, nil)
+        assert(get(guid, main, 5004) == nil, "missing")
+    )",
+                            particle.GetGuid(), ParticleMainModuleComponentIndex,
+                            ParticleColorOverLifetimeModuleComponentIndex));
+    const auto& stored = particle.ParticleColorOverLifetimeModule.Color().colorOne;
+    ASSERT_TRUE(stored && stored->colorKeys && stored->colorKeys->size() == 2) << "the script ran";
+    ASSERT_TRUE(particle.ParticleMainModule.StartLifetime().OneCurve);
+    EXPECT_FALSE(particle.ParticleMainModule.StartLifetime().TwoCurve);
+
+    ServerSyncPropertyUtility::ExecutePropertyRecord();
+    Deliver();
+    const auto& gradient = twin->ParticleColorOverLifetimeModule.Color().colorOne;
+    ASSERT_TRUE(gradient && gradient->colorKeys && gradient->colorKeys->size() == 2);
+    EXPECT_EQ((*gradient->colorKeys)[1].color, Color(0, 0, 1, 1));
+    const auto& lifetime = twin->ParticleMainModule.StartLifetime();
+    ASSERT_TRUE(lifetime.OneCurve);
+    EXPECT_EQ(lifetime.OneCurve->Keys().size(), 2u);
+
+    const effects::ParticleSettings& drawn = twin->ParticleS()->Settings();
+    EXPECT_EQ(drawn.colorOverLifetime.color.mode, effects::ColorMode::Gradient);
+    EXPECT_EQ(drawn.colorOverLifetime.color.Evaluate(1), Color(0, 0, 1, 1));
+    EXPECT_NE(drawn.main.startLifetime, effects::MinMaxCurve::Constant(lifetime.OneValue)) << "drawn from the curve";
+}
+
 }  // namespace
 }  // namespace qv

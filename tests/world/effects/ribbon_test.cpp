@@ -63,6 +63,21 @@ TEST_F(Ribbon, LineWidthFieldsAndVersionThreeColours) {
     EXPECT_TRUE(line.LineRenderer.Width().Curve) << "the curve stays";
     EXPECT_EQ(line.LineRenderer.Renderer()->widthCurve.Evaluate(0.5f), 2);
 
+    // The gradient and the width's curve pass as objects; a value of another kind is refused and changes nothing.
+    auto gradient = std::make_shared<ColorGradient>();
+    gradient->colorKeys.emplace({GradientColorItem{Color::Red(), 0}});
+    line.SetValueForLua(LineRendererComponentIndex, 7, gradient);
+    ASSERT_TRUE(line.LineRenderer.Color().colorKeys);
+    EXPECT_EQ(line.LineRenderer.Color().colorKeys->size(), 1u);
+    const auto read = line.GetValueForLua(LineRendererComponentIndex, 7);
+    ASSERT_TRUE(std::holds_alternative<GradientObject>(read));
+    EXPECT_EQ(std::get<GradientObject>(read)->colorKeys->size(), 1u);
+    EXPECT_THROW(line.SetValueForLua(LineRendererComponentIndex, 11002, 2.0f), PropertyTypeError);
+    EXPECT_TRUE(line.LineRenderer.Width().Curve);
+    auto curve = std::make_shared<Curve>(Curve::Linear(0, 1, 1, 3));
+    line.SetValueForLua(LineRendererComponentIndex, 11002, curve);
+    EXPECT_EQ(line.LineRenderer.Width().Curve, curve) << "the object itself";
+
     // One colour key and no alpha keys, as version 3 kept them in raw bytes.
     const Bytes raw = {0, 0, 0, 1, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3f, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     QVEntitySerializerTemplate record{.EntityIndex = QVLineRendererIndex, .EntityVersion = 3};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,8 @@
 #include <variant>
 
 #include "engine/math/color.h"
+#include "engine/math/curve.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector2.h"
 #include "engine/math/vector3.h"
@@ -15,17 +18,28 @@
 
 namespace qv {
 
+struct ColorGradient;
+
 /// A value of any enumeration. Scripts see a number, but tweens must not treat it as one.
 struct EnumValue {
     int32_t value = 0;
     bool operator==(const EnumValue&) const = default;
 };
 
+/// A curve as scripts hold it: the same object as the property's, so a key edit reaches every holder.
+using CurveObject = std::shared_ptr<Curve>;
+/// One curve for each axis.
+using CurveListObject = std::shared_ptr<std::vector<std::shared_ptr<Curve>>>;
+/// A list of numbers; null where the stored list is missing, which differs from an empty one.
+using FloatListObject = std::shared_ptr<std::vector<float>>;
+using GradientObject = std::shared_ptr<ColorGradient>;
+
 /// A property's value as scripts, tweens and tools exchange it. Empty stands for no row, or for an absent string.
 using PropertyValue = std::variant<std::monostate, bool, uint8_t, int16_t, int32_t, int64_t, float, double, EnumValue,
-                                   std::string, Vector2, Vector3, Vector4, Quaternion, Color>;
+                                   std::string, Vector2, Vector3, Vector4, Quaternion, Color, CurveObject,
+                                   CurveListObject, FloatListObject, GradientObject, Matrix4x4>;
 
-/// The alternatives of PropertyValue, in their order. Lists and records are None: scripts cannot reach them.
+/// The alternatives of PropertyValue, in their order. Other lists and records are None: scripts cannot reach them.
 enum class ValueKind : uint8_t {
     None,
     Bool,
@@ -42,7 +56,17 @@ enum class ValueKind : uint8_t {
     Vector4,
     Quaternion,
     Color,
+    Curve,
+    CurveList,
+    FloatList,
+    Gradient,
+    Matrix,
 };
+
+/// Whether scripts hold values of the kind as objects; tools keep those in their stored form, as lists and records.
+constexpr bool IsObjectKind(ValueKind kind) {
+    return kind >= ValueKind::Curve;
+}
 
 /// A value of one kind was written to a property of another.
 class PropertyTypeError : public std::runtime_error {

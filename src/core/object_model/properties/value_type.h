@@ -59,6 +59,11 @@ constexpr ValueKind KindFor() {
     if (std::is_same_v<T, Vector4>) return ValueKind::Vector4;
     if (std::is_same_v<T, Quaternion>) return ValueKind::Quaternion;
     if (std::is_same_v<T, Color>) return ValueKind::Color;
+    if (std::is_same_v<T, CurveObject>) return ValueKind::Curve;
+    if (std::is_same_v<T, CurveListObject>) return ValueKind::CurveList;
+    if (std::is_same_v<T, std::optional<std::vector<float>>>) return ValueKind::FloatList;
+    if (std::is_same_v<T, GradientObject>) return ValueKind::Gradient;
+    if (std::is_same_v<T, Matrix4x4>) return ValueKind::Matrix;
     return ValueKind::None;
 }
 
@@ -70,7 +75,7 @@ struct ValueOperations {
     static const T& Cast(const void* value) { return *static_cast<const T*>(value); }
 
     static bool Equal(const void* a, const void* b) {
-        if constexpr (kKind == ValueKind::None) {
+        if constexpr (kKind == ValueKind::None || kKind >= ValueKind::Curve) {
             // Comparing the stored form spares every list and record an operator of its own.
             return msgpack::Encode(Cast(a)) == msgpack::Encode(Cast(b));
         } else if constexpr (OneOf<T, Vector2, Vector3, Vector4, Quaternion, Color>) {
@@ -96,6 +101,9 @@ struct ValueOperations {
             return EnumValue{static_cast<int32_t>(Cast(value))};
         } else if constexpr (std::is_same_v<T, std::optional<std::string>>) {
             return Cast(value) ? PropertyValue(*Cast(value)) : PropertyValue();
+        } else if constexpr (kKind == ValueKind::FloatList) {
+            // A list is held by value, so scripts get a copy of it; a missing one stays missing.
+            return Cast(value) ? std::make_shared<std::vector<float>>(*Cast(value)) : FloatListObject();
         } else {
             return static_cast<Boxed>(Cast(value));
         }
@@ -105,6 +113,8 @@ struct ValueOperations {
         T value{};
         if constexpr (kKind == ValueKind::Enum) {
             value = static_cast<T>(std::get<EnumValue>(boxed).value);
+        } else if constexpr (kKind == ValueKind::FloatList) {
+            if (const auto* held = std::get_if<FloatListObject>(&boxed); held && *held) value = **held;
         } else if constexpr (kKind != ValueKind::None) {
             if (const Boxed* held = std::get_if<Boxed>(&boxed)) value = static_cast<T>(*held);
         }

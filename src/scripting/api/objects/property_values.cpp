@@ -9,7 +9,57 @@ std::optional<PropertyValue> Take(lua_State* L, int index) {
     return PropertyValue(lua::Get<T>(L, index));
 }
 
+/// An object of the field's own type; nil stands for a missing one, which differs from an empty one.
+template <class T>
+std::optional<PropertyValue> TakeObject(lua_State* L, int index) {
+    if (lua_isnil(L, index)) return PropertyValue(std::shared_ptr<T>());
+    if (!lua::Stack<T>::Is(L, index)) return std::nullopt;
+    return PropertyValue(*lua::TestHolder<T>(L, index));
+}
+
 }  // namespace
+
+void BindValueObjects(lua::Binder& binder) {
+    binder.Class<Curve>("Curve", lua::Audience::Maps)
+        .Function(
+            "New", [] { return std::make_shared<Curve>(); }, "a curve without keys")
+        .Method("Evaluate", [](const Curve& curve, float time) { return curve.Evaluate(time); })
+        .Method("AddKey", [](Curve& curve, float time, float value) { return curve.AddKey(time, value); })
+        .Property("length", [](const Curve& curve) { return static_cast<int32_t>(curve.Keys().size()); });
+    binder.Class<ColorGradient>("ColorGradient", lua::Audience::Maps)
+        .Function(
+            "New", [] { return std::make_shared<ColorGradient>(); }, "a gradient without keys")
+        .Method("Clone", [](const ColorGradient& gradient) { return std::make_shared<ColorGradient>(gradient); })
+        .Method("AddColorKey",
+                [](ColorGradient& gradient, Color color, float time) {
+                    if (!gradient.colorKeys) gradient.colorKeys.emplace();
+                    gradient.colorKeys->push_back({color, time});
+                })
+        .Method("AddAlphaKey",
+                [](ColorGradient& gradient, float alpha, float time) {
+                    if (!gradient.alphaKeys) gradient.alphaKeys.emplace();
+                    gradient.alphaKeys->push_back({alpha, time});
+                })
+        .Property("colorKeyCount",
+                  [](const ColorGradient& gradient) {
+                      return static_cast<int32_t>(gradient.colorKeys ? gradient.colorKeys->size() : 0);
+                  })
+        .Property("alphaKeyCount", [](const ColorGradient& gradient) {
+            return static_cast<int32_t>(gradient.alphaKeys ? gradient.alphaKeys->size() : 0);
+        });
+    // Lists count from 0, as every other list that the host hands to scripts.
+    binder.Class<std::vector<CurveObject>>("CurveList", lua::Audience::Maps)
+        .Property("length", [](const std::vector<CurveObject>& list) { return static_cast<int32_t>(list.size()); })
+        .Method("Get", [](const std::vector<CurveObject>& list, int32_t index) {
+            return index >= 0 && index < std::ssize(list) ? list[index] : CurveObject();
+        });
+    binder.Class<std::vector<float>>("FloatList", lua::Audience::Maps)
+        .Property("length", [](const std::vector<float>& list) { return static_cast<int32_t>(list.size()); })
+        .Method("Get", [](const std::vector<float>& list, int32_t index) {
+            return index >= 0 && index < std::ssize(list) ? list[index] : 0.0f;
+        });
+    binder.Class<Matrix4x4>("Matrix4x4", lua::Audience::Maps);
+}
 
 std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind kind) {
     switch (kind) {
@@ -21,6 +71,11 @@ std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind 
         case ValueKind::Vector4: return Take<Vector4>(L, index);
         case ValueKind::Quaternion: return Take<Quaternion>(L, index);
         case ValueKind::Color: return Take<Color>(L, index);
+        case ValueKind::Curve: return TakeObject<Curve>(L, index);
+        case ValueKind::CurveList: return TakeObject<std::vector<CurveObject>>(L, index);
+        case ValueKind::FloatList: return TakeObject<std::vector<float>>(L, index);
+        case ValueKind::Gradient: return TakeObject<ColorGradient>(L, index);
+        case ValueKind::Matrix: return Take<Matrix4x4>(L, index);
         case ValueKind::String:
             if (lua_isnil(L, index)) return PropertyValue();
             return lua_isstring(L, index) ? std::optional<PropertyValue>(lua::Get<std::string>(L, index))

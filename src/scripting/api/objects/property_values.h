@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "core/object_model/properties/property_value.h"
+#include "core/scene_format/records/effect_values.h"
+#include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/stack.h"
 
 namespace qv {
@@ -16,6 +18,9 @@ struct lua::Stack<EnumValue> {
 
 /// The Lua value at `index` as a value of that kind; nothing if it is of another type.
 std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind kind);
+
+/// Gives a state the objects that curve, gradient, list and matrix properties pass to scripts.
+void BindValueObjects(lua::Binder& binder);
 
 /// What scripts call the values of that kind.
 std::string_view ScriptTypeName(ValueKind kind);

@@ -25,7 +25,7 @@ void QVMeshRenderComponent::Describe(Schema<QVMeshRenderComponent>& s) {
     const auto load = [](Self& self, const Matrix4x4& pose) {
         self.BindPossPositionOffsetRecord.Store(pose.Position());
     };
-    s.Accessor("BindPossRecord", Key{0}, get, load).LoadOnly();
+    s.Accessor("BindPossRecord", Key{0}, get, load).LoadOnly().NoScript();
     s.Field("BindPossPositionOffsetRecord", Key{1}, &Self::BindPossPositionOffsetRecord).Always().NoScript();
 }
 
