@@ -14,6 +14,7 @@
 #include "net/room/messages/transform_messages.h"
 #include "net/room/output_msg_system.h"
 #include "net/sync/client/client_room_hooks.h"
+#include "net/sync/replication/created_entity.h"
 #include "net/sync/replication/local_frame.h"
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/replication/sync_services.h"
@@ -109,14 +110,7 @@ void OnCreation(RecyclableByteBuffer& body) {
     if (!entity) return;
 
     entity->IsCreateByServer = true;
-    try {
-        entity->DeserializeByStream(body.Remaining());
-    } catch (...) {
-        if (!entity->IsDeserialized) entity->Destroy();
-        throw;
-    }
-    if (!entity->IsDeserialized) entity->Guid.Guid.Set(guid);
-    entity->OnEntityDeserializered();
+    ReadCreatedEntity(*entity, guid, body.Remaining());
     entity->IsCreateByClient = false;
 
     if (const QVEntity* parent = Find(parentGuid)) {

@@ -8,6 +8,7 @@
 #include "core/runtime/log_service.h"
 #include "net/room/messages/replication_messages.h"
 #include "net/room/recyclable_byte_buffer.h"
+#include "net/sync/replication/created_entity.h"
 #include "net/sync/replication/local_frame.h"
 #include "net/sync/replication/scoped_flag.h"
 #include "net/sync/replication/sync_services.h"
@@ -49,14 +50,7 @@ void OnCreation(RecyclableByteBuffer& body) {
     QVEntity* entity = Find(guid);
     if (!entity) entity = QVEntitySerializerHelper::MakeEntityByIndex(classIndex, SERVER_OWNER);
     if (!entity) return LogService::LogError("[TeamEdit] no class has the index {0}", classIndex);
-    try {
-        entity->DeserializeByStream(body.Remaining());
-    } catch (...) {
-        if (!entity->IsDeserialized) entity->Destroy();
-        throw;
-    }
-    if (!entity->IsDeserialized) entity->Guid.Guid.Set(guid);
-    entity->OnEntityDeserializered();
+    ReadCreatedEntity(*entity, guid, body.Remaining());
     if (const QVEntity* parent = Find(parentGuid)) {
         entity->SetParent(parent);
     } else {
