@@ -59,6 +59,22 @@ protected:
 
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
+    /// Waits for the login and signs in as `name` with a real click, or by the view's own step when `click` is false.
+    static void SignIn(const std::string& name, bool click) {
+        const auto loginView = [] {
+            UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+            return handle ? handle->GetNode().GetComponentInChildren<LoginView>() : nullptr;
+        };
+        ASSERT_TRUE(test::StepUntil([&] { return loginView() != nullptr; }, 60));
+        Node& login = loginView()->GetNode();
+        login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
+        if (click) {
+            Click(*login.Find("Body/Enter"));
+        } else {
+            loginView()->SignIn();
+        }
+    }
+
     /// The shirts of the shipped wardrobe, as the launcher hands them to the backend.
     void StockShirts() {
         const std::filesystem::path wardrobe = ContentFolder() / "wardrobe";
@@ -107,16 +123,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
 
     Start();
     StockShirts();
-    ASSERT_TRUE(test::StepUntil(
-        [] {
-            return UIGameObjectHandle::Instance() &&
-                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
-        },
-        60))
-        << log.Text();
-    Node& login = UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->GetNode();
-    login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
-    Click(*login.Find("Body/Enter"));
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", true)) << log.Text();
 
     DressingRoomView* room = nullptr;
     ASSERT_TRUE(test::StepUntil(
@@ -203,21 +210,7 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
     Start();
     StockShirts();
-    ASSERT_TRUE(test::StepUntil(
-        [] {
-            return UIGameObjectHandle::Instance() &&
-                   UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
-        },
-        60))
-        << log.Text();
-    UIGameObjectHandle::Instance()
-        ->GetNode()
-        .GetComponentInChildren<LoginView>()
-        ->GetNode()
-        .Find("Body/Name")
-        ->GetComponent<ui::InputField>()
-        ->SetText("ann");
-    UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>()->SignIn();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
     Node* entry = nullptr;
     ASSERT_TRUE(test::StepUntil(
         [&] {
