@@ -48,27 +48,30 @@ TEST_F(ImageCompressedUploadTest, EachPictureGoesUpAsAContainerAndTheLogHoldsEve
                                     ImageCompressed::EncodeSection(LoadImgType::png, picture)));
     dirs() = {dataFolder / "textures/brick_texture_0001", dataFolder / "textures/not_a_section",
               dataFolder / "textures/brick_texture_0002"};
-    // The second upload is lost.
+    // One upload is lost: whichever reaches the service first, since each frame starts the next before the last ends.
     backend.server.Override("file/gm_img_update", {backend::Reply::kServerError}, 1);
     Run();
 
     const auto uploads = backend.server.Received("file/gm_img_update");
     ASSERT_EQ(uploads.size(), 2u);
-    const auto info = nlohmann::json::parse(uploads[0].params.at("mapinfo"));
-    EXPECT_EQ(info["resName"], "brick_texture_0001");
+    const auto lostInfo = nlohmann::json::parse(uploads[0].params.at("mapinfo"));
+    const auto info = nlohmann::json::parse(uploads[1].params.at("mapinfo"));
+    const std::string lost = lostInfo["resName"], kept = info["resName"];
+    EXPECT_THAT((std::vector<std::string>{lost, kept}),
+                testing::UnorderedElementsAre("brick_texture_0001", "brick_texture_0002"));
     ASSERT_EQ(info["filePos"].size(), 4u);
     EXPECT_EQ(info["filePos"][1]["posStart"], -1);
     EXPECT_EQ(info["filePos"][2]["posStart"], info["filePos"][0]["posEnd"].get<int64_t>() + 1);
     // The body goes up without its header; the positions say where its sections lie.
-    const std::string body = backend.files.ImageUpdates().at("brick_texture_0002");
+    const std::string body = backend.files.ImageUpdates().at(kept);
     EXPECT_EQ(body.size(), info["filePos"][2]["posEnd"].get<size_t>() + 1);
     EXPECT_TRUE(ImageCompressed::ifStartWithHeader(AsBytes(body)));
 
     const std::string log = ReadTextFile(DataFolder() / "ImageCompressLog.txt").value_or("");
     EXPECT_THAT(log, testing::HasSubstr("压缩错误===="));
-    EXPECT_THAT(log, testing::HasSubstr("网络错误,上传失败====brick_texture_0001"));
-    EXPECT_THAT(log, testing::Not(testing::HasSubstr("OK====brick_texture_0001")));
-    EXPECT_THAT(log, testing::HasSubstr("OK====brick_texture_0002"));
+    EXPECT_THAT(log, testing::HasSubstr("网络错误,上传失败====" + lost));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("OK====" + lost)));
+    EXPECT_THAT(log, testing::HasSubstr("OK====" + kept));
 }
 
 }  // namespace
