@@ -136,6 +136,8 @@ std::string DefinesOf(uint32_t features) {
         {kSoftParticles, "SOFT_PARTICLES"},
         {kTerrain, "TERRAIN"},
         {kGray, "GRAY"},
+        {kInstanceTexture, "INSTANCE_TEXTURE"},
+        {kInstanceBuffers, "INSTANCE_BUFFERS"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {

@@ -34,6 +34,9 @@ enum Feature : uint32_t {
     kLightMaps = 1 << 19,
     kSoftParticles = 1 << 20,
     kTerrain = 1 << 21,
+    // Chosen by an instance batch that the GPU listed: where its instances' values are read.
+    kInstanceTexture = 1 << 23,
+    kInstanceBuffers = 1 << 24,
 };
 
 /// The names that the shaders test, separated by spaces.
