@@ -37,6 +37,8 @@ enum Feature : uint32_t {
     // Chosen by an instance batch that the GPU listed: where its instances' values are read.
     kInstanceTexture = 1 << 23,
     kInstanceBuffers = 1 << 24,
+    // Chosen by a material with an atlas: maps and finish come from the instance's cell.
+    kAtlas = 1 << 25,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -53,6 +55,7 @@ struct DrawState {
     const Texture* baseMap = nullptr;
     const Texture* secondMap = nullptr;
     const Texture* normalMap = nullptr;
+    const MaterialAtlas* atlas = nullptr;
     Vector4 finish;  ///< Smoothness, metallic, alpha cut-off.
     Vector4 sheet;   ///< Size and corner of the shown cell.
     /// The terrain's four textures and the repeats of each over a unit.

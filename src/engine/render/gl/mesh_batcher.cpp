@@ -283,6 +283,9 @@ void MeshBatcher::Apply(const DrawState& state, bool mirrored) {
         }
     }
     glUseProgram(program);
+    if (state.atlas) {
+        device_.BindAtlas(*state.atlas);
+    }
     glUniform4fv(kFinishLocation, 1, &state.finish.x);
     glUniform4fv(kSheetLocation, 1, &state.sheet.x);
     if (state.features & kTerrain) {
