@@ -140,19 +140,15 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
     Node& instancedNode = Node::Create();
     instancedNode.AddComponent<InstancedRenderer>(cube, lit, batch);
     // The vertex stage reads the listed instances from a float texture, or straight from the buffers.
-    auto& mode = GPUDrivenUtility::msCurrentPlatformAndSettings.mInstanceMatrixType;
-    const GPUDrivenInstanceMatrixType kept = mode;
     Image instanced;
-    for (const GPUDrivenInstanceMatrixType type :
-         {GPUDrivenInstanceMatrixType::MatrixOnTexture, GPUDrivenInstanceMatrixType::Defualt}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        mode = type;
+    for (const bool onTexture : {true, false}) {
+        SCOPED_TRACE(onTexture);
+        lit->SetKeyword("_INSTANCE_DATA_ON_TEXTURE", onTexture);
         instanced = stage.Shoot();
         EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
         EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
         EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
     }
-    mode = kept;
 
     // Slot changes reach the GPU on their own: a box that moves, one that goes and one hidden by a zero matrix.
     const Vector3 moved = PlaceOf(500) + Vector3{0.2f, 0, 0.25f};

@@ -152,8 +152,7 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
                              sizeof(uint32_t));
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, device.arguments);
 
-    if (GPUDrivenUtility::msCurrentPlatformAndSettings.mInstanceMatrixType !=
-        GPUDrivenInstanceMatrixType::MatrixOnTexture) {
+    if (!pass.onTexture) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kVariationBinding, device.variations);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
         return kInstanceBuffers;

@@ -159,7 +159,8 @@ MaterialState::MaterialState(const Material& material)
       castsShadows(material.GetShader().lit && material.IsPassEnabled(kShadowCasterPass)),
       softens(material.GetShader().softens),
       tint(material.GetColor(kBaseColor).ToLinear()),
-      inflation(material.GetFloat("_Amount")) {
+      inflation(material.GetFloat("_Amount")),
+      instanceDataOnTexture(material.IsKeywordEnabled("_INSTANCE_DATA_ON_TEXTURE")) {
     if (material.IsKeywordEnabled("_EMISSION")) {
         emission = LinearEmission(material.GetColor("_EmissionColor", Color::Black()));
     }

@@ -77,6 +77,8 @@ struct MaterialState {
     Vector3 emission;
     Vector4 placement;
     float inflation = 0;
+    /// The vertex stage reads an instance batch's instances from a float texture, not from the buffers.
+    bool instanceDataOnTexture = false;
 
     MaterialState() = default;
     /// Points at the material's textures, so it is good until the material changes.

@@ -246,6 +246,7 @@ void MeshBatcher::DrawBatch(const Batch& batch, const DrawState& state, const De
     InstanceDrawer::Pass pass = cameraPass_;
     pass.shadow = state.features & kDepthOnly;
     pass.matrixOnly = pass.shadow && !(state.features & kAlphaTest);
+    pass.onTexture = material.instanceDataOnTexture;
     if (pass.shadow || viewProjection != cameraPass_.viewProjection) {
         // The pyramid holds what this camera saw, which says nothing about another view.
         pass.viewProjection = viewProjection;
