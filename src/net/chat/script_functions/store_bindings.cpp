@@ -148,6 +148,13 @@ void BindShop(lua::TableBinder helper) {
             },
             "account, purchaseId, eventName")
         .Function(
+            "GetUserMoney",
+            [](const std::string& account, int32_t currency, const std::string& function) {
+                // Kept from maps: the answer calls the buy panel's function of that name.
+                Shop().GetUserMoney(account, currency, function);
+            },
+            "framework only; account, currencyType, the buy panel's function that gets the currency and amount")
+        .Function(
             "BuyPanelShow",
             [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {
                 Shop().BuyPanelShow(MakeOffer(account, id, e, type, side));
