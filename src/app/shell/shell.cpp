@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/chat/buy_panel.h"
 #include "app/chat/chat_panels_module.h"
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
@@ -178,7 +179,7 @@ void ConnectShell() {
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
           BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindUiKit, BindLuaBehaviourForStudio}) {
+          BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/interface_for_app.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "engine/render/texture.h"
@@ -85,6 +86,21 @@ TEST_F(UtilBindings, ATemplateThatLuaHoldsIsMadeIntoNodes) {
     const UiTemplate row{"Row", std::make_shared<const Bytes>(text.begin(), text.end())};
     EXPECT_EQ(Lua<std::string>("copy", row, panel), "Row Row");
     EXPECT_NE(panel->Find("Row"), nullptr);
+}
+
+TEST_F(UtilBindings, AskingForTheUserInfoSendsTheHostToItsRouteWithTheCallbackEscaped) {
+    struct Recorder final : HostApp {
+        Recorder() { attached = this; }
+        ~Recorder() { attached = nullptr; }
+        void Call(std::string_view method, const Arguments& arguments) override {
+            calls.push_back(std::string(method) + " " + std::get<std::string>(arguments.at(0)));
+        }
+        std::vector<std::string> calls;
+    } host;
+    BindHostApp(binder);
+    lua.Run(R"(ScriptApiHelper.engineUserInfo("Got User&x=1"))", "test");
+    EXPECT_THAT(host.calls,
+                ::testing::ElementsAre("toAppForRoute /action/engineUserInfo?callbackFuncName=Got%20User%26x%3D1"));
 }
 
 }  // namespace
