@@ -33,6 +33,8 @@
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/device_rows.h"
 #include "engine/base/console.h"
 #include "engine/base/text.h"
 #include "engine/input/input.h"
@@ -181,6 +183,8 @@ void StudioController::Start() {
         LuaFileServices::Singleton().Init();
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
+            // Whatever device is imitated, nothing of the area beside it shows.
+            view->SetViewMask(true);
             view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
         }
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
@@ -442,17 +446,33 @@ void StudioController::FollowSceneView() const {
 }
 
 void StudioController::ShowDevice(std::string_view request) const {
-    // W H PLATFORM, and "vertical" for a device held upright.
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
-    const std::optional<float> wide = words.size() >= 3 ? ParseNumber<float>(words[0]) : std::nullopt;
-    const std::optional<float> high = words.size() >= 3 ? ParseNumber<float>(words[1]) : std::nullopt;
-    const std::optional<int> platform = words.size() >= 3 ? ParseNumber<int>(words[2]) : std::nullopt;
+    // "W H PLATFORM [vertical] [KIND]", or the ID of a device of ResolvingConfig and "vertical" for one held upright.
+    std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const bool upright = std::erase(words, "vertical") > 0;
     RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
-    if (!wide || !high || !platform || !control) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM");
-    const bool upright = words.size() > 3 && words[3] == "vertical";
+    if (!control) throw std::runtime_error("the editor has no scene view");
+    std::optional<SceneSizeInfo> device;
+    if (words.size() == 1) {
+        const std::optional<int32_t> id = ParseNumber<int32_t>(words[0]);
+        const auto* row = id ? ConfigMgr::GetByEntry<config::ResolvingConfig>(*id) : nullptr;
+        if (!row) throw std::invalid_argument(fmt::format("no device of ResolvingConfig has the ID {}", words[0]));
+        device.emplace(static_cast<float>(row->ResolvingLong), static_cast<float>(row->ResolvingShort), row->Platform,
+                       0, row->IconKind);
+    } else if (words.size() == 3 || words.size() == 4) {
+        const std::optional<float> wide = ParseNumber<float>(words[0]);
+        const std::optional<float> high = ParseNumber<float>(words[1]);
+        const std::optional<int> platform = ParseNumber<int>(words[2]);
+        if (wide && high && platform) {
+            device.emplace(*wide, *high, *platform, 0, words.size() == 4 ? std::string(words[3]) : "S");
+        }
+    }
+    if (!device) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM [KIND] or an ID of ResolvingConfig");
+    const bool phone = (device->Platform == 1 || device->Platform == 2) && device->IconKind != "S";
+    // A plain view has no frame; a phone's is shown by the panel once it has worked out the screen.
+    if (Node* panel = control->GetImitatePanel(); panel && !phone) panel->SetActive(false);
     control->SetViewByPlatform(
-        *wide, *high, *platform, 0,
-        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, "S");
+        device->Wide, device->High, device->Platform, device->FillType,
+        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, device->IconKind);
 }
 
 void StudioController::HandleKeys() {
