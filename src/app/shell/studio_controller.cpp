@@ -258,6 +258,8 @@ void StudioController::EndEditWorld() {
 
 void StudioController::SaveEditWorld() const {
     if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    // What the author changed in a script's file with an outside editor is the script's code from now on.
+    LuaFileServices::Singleton().TakeEditedFiles();
     // The framework's roots in their fixed order, whatever order the world got them in, so that co-editors who
     // have the same map save the same file.
     std::vector<QVEntity*> roots;
