@@ -18,6 +18,7 @@
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/tools/studio_debug/processes.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
@@ -487,6 +488,7 @@ void StudioController::HandleKeys() {
 }
 
 void StudioController::Update() {
+    ReapEndingProcesses();
     HandleKeys();
     FollowSceneView();
     // What the author types before the map is in place waits for it.
@@ -529,6 +531,7 @@ void StudioController::LateUpdate() {
 void StudioController::OnDestroy() {
     playWhenLoaded_.reset();
     StopTestPlay();
+    FinishEndingProcesses();
     EndEditWorld();
     LuaFileServices::Singleton().UnInit();
     LuaFileServices::Singleton().RemoveDirectory();
