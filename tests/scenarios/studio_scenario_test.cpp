@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <regex>
 
@@ -133,6 +136,30 @@ TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
     EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
     const Color32 screen = image.At(320, 250);
     EXPECT_GT(screen.g, screen.r + 20) << "the map's grass on the screen";
+}
+
+TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {
+    Write("map/server/main.lua", kWhoAmI);
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(kAddACrate);
+    ASSERT_TRUE(editor.WaitForOutput("made a Crate")) << editor.Errors();
+    // Something else holds the debug room server's port.
+    const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(15447), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    editor.Type(":latency 40");
+    editor.Type(":play 2");
+    ASSERT_TRUE(editor.WaitForErrors("cannot listen on port 15447")) << editor.Errors();
+    close(holder);
+    editor.Type(R"(print(World.WorkSpace:FindChild("Crate") and "the crate is still here" or "the crate is gone"))");
+    ASSERT_TRUE(editor.WaitForOutput("the crate is ")) << editor.Errors();
+    EXPECT_THAT(editor.Output(), HasSubstr("the crate is still here"));
+    EXPECT_THAT(editor.Errors(), HasSubstr("Test play's connections now wait 40"));
+    EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("test play has started")));
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
 }
 
 }  // namespace

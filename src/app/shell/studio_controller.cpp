@@ -301,7 +301,9 @@ void StudioController::SaveSourceFolder() const {
 
 void StudioController::RunConsoleLine(const std::string& line) {
     try {
-        if (line.starts_with(":play")) {
+        if (line.starts_with(":latency")) {
+            SetLatency(TrimWhitespace(line.substr(8)));
+        } else if (line.starts_with(":play")) {
             const std::optional<int32_t> players = ParseNumber<int32_t>(TrimWhitespace(line.substr(5)));
             StartTestPlay(players.value_or(kDefaultPlayers));
         } else if (line == ":stop") {
@@ -327,6 +329,25 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         console::Warning("console: {}", failure.what());
     }
+}
+
+void StudioController::SetLatency(std::string_view request) const {
+    // "off", "random" for 300 to 599 ms, or a fixed number of milliseconds between a connection's updates.
+    DebugCmdServices& services = DebugCmdServices::sharedInstance();
+    const std::optional<int32_t> delay = ParseNumber<int32_t>(request);
+    if (request == "off") {
+        services.SetIsDebugNet(false);
+        services.CommunicationDelay = 0;
+    } else if (request == "random") {
+        services.SetIsDebugNet(true);
+        services.CommunicationDelay = 0;
+    } else if (delay && *delay > 0) {
+        services.SetIsDebugNet(false);
+        services.CommunicationDelay = *delay;
+    } else {
+        throw std::invalid_argument("a latency is off, random or a number of milliseconds");
+    }
+    Log("Test play's connections now wait {0}", request == "off" ? "for nothing" : std::string(request));
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
@@ -387,6 +408,8 @@ bool StudioController::StartTestPlay(int32_t players) {
         app.DebugerType = DebugType::None;
         app.IsLocalMode = true;
         app.IsPlayingMode = PlayingMode::nonePlay;
+        // The author goes on editing the map as it was saved a moment ago.
+        LoadEditWorld();
         return false;
     }
     PhysicsSync::Get().StartHost();
