@@ -2,6 +2,7 @@
 
 #include "app/import/resource_startup.h"
 #include "app/import/share_screenshot.h"
+#include "app/shell/shell.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/share_screenshot_panel.h"
@@ -26,7 +27,10 @@ using testing::Not;
 
 class ShareResult : public test::ScriptTest {
 protected:
-    ShareResult() { QVEntityManager::SetCurSceneType(CLIENT_OWNER); }
+    ShareResult() {
+        ConnectShell();
+        QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    }
 
     GameManager& manager = Node::Create("GameManager").AddComponent<GameManager>();
 };
