@@ -169,6 +169,7 @@ void ConnectShell() {
     diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
     diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
     diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
+    diy.uploadClothEntity = InterfaceForApp::toAppForUploadClothEntity;
     VideoToAnimationHooks::Get().succeeded = InterfaceForApp::toAppForUploadVideoDataSucceed;
     VideoToAnimationHooks::Get().failed = InterfaceForApp::toAppForUploadVideoDataErrorCode;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
