@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,8 +66,10 @@ struct ImportResult {
 
 /// Detects, converts and backs up a creator's picture, sound or model. The record names the backup, not the file.
 ImportResult ImportFile(const std::filesystem::path& file);
-/// A mesh part under `parent` that shows an imported model, and the record that uploads both.
-ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent);
+/// A mesh part under `parent` that shows an imported model, with an imported picture as its texture when one is given,
+/// and the record that uploads the mesh, the picture and then the part. Nothing is made when either file fails.
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,
+                            const std::optional<std::filesystem::path>& picture = std::nullopt);
 
 // Local backups of imported files.
 
