@@ -17,7 +17,7 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "AppPanels", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
+        "AppPanels", "AppRecord", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
         "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
         "PlayerSuitItem", "SetWindowText",
     },
