@@ -19,7 +19,7 @@ files["content/lua/Logic"] = {
     read_globals = {
         "AppPanels", "AppRecord", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
         "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
-        "PlayerSuitItem", "SetWindowText",
+        "PlayerSuitItem", "ResourceLocal", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
