@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/import/image_compressed_upload.h"
 #include "app/import/resource_import.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/log_service.h"
@@ -71,6 +72,14 @@ void ImportIntoMap(std::string_view request) {
     }
     LogService::Log("{0} has been imported into the map", model.filename().string());
     Uploads().Start(UploadOncePhotographed(imported.resource));
+}
+
+RunningTask CompressAndUploadImages(std::string_view request) {
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (words.empty()) throw std::invalid_argument("a compression is FILE...");
+    std::vector<std::filesystem::path>& files = ImageCompressedAndUpload::dirs();
+    files.assign(words.begin(), words.end());
+    return Uploads().Start(ImageCompressedAndUpload::load());
 }
 
 }  // namespace qv::ResourceImport

@@ -309,6 +309,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationState::Get().isCancelTrasnlating = true;
         } else if (line.starts_with(":import ")) {
             ResourceImport::ImportIntoMap(line.substr(8));
+        } else if (line.starts_with(":compress ")) {
+            ResourceImport::CompressAndUploadImages(line.substr(10));
         } else if (line.starts_with(":export ")) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
