@@ -2,6 +2,7 @@
 
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
+#include "app/import/editor_import.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/shell/edit_marks.h"
@@ -315,6 +316,10 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationUtils::SaveLangTempTableAndTranslate();
         } else if (line == ":translate cancel") {
             TranslationState::Get().isCancelTrasnlating = true;
+        } else if (line.starts_with(":import ")) {
+            ResourceImport::ImportIntoMap(line.substr(8));
+        } else if (line.starts_with(":compress ")) {
+            ResourceImport::CompressAndUploadImages(line.substr(10));
         } else if (line.starts_with(":export ")) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
