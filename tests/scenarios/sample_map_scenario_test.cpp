@@ -251,6 +251,29 @@ TEST_F(SampleMapScenario, EachPlayerSeesTheOthersNamePlateAndTheHealthThatTheSer
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
+/// What the player's heads-up display says, once it has started counting.
+constexpr std::string_view kReadTheHud = R"(
+local hud
+repeat
+    wait(0.1)
+    hud = Find(World.Players, "Hud")
+until hud and hud.Next.Text ~= ""
+wait(0.5)
+print("the hud says " .. hud.Reset.Label.Text .. " | " .. hud.Next.Text)
+)";
+
+TEST_F(SampleMapScenario, APlayerWhoChoosesChineseSeesTheHudInChinese) {
+    CopySampleMap();
+    Write("map/client/read.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kReadTheHud));
+    OpenRoom();
+    Process server = Server();
+    Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--language", "zh_CN"});
+    Process bob = Client("bob");
+    EXPECT_TRUE(ann.WaitForOutput("the hud says 回到起点 | 下一个踏板：1 / 3")) << ann.Output() << ann.Errors();
+    EXPECT_TRUE(bob.WaitForOutput("the hud says Back to start | Next pad: 1 of 3")) << bob.Output();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
 TEST_F(SampleMapScenario, TheGreetingSaysHelloOnEachPlayersClient) {
     CopySampleMap();
     Write("config/config_speech.json", backend.SpeechConfig());
