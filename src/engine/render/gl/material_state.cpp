@@ -47,8 +47,8 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
            flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
-           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(state.atlas, kAtlas) |
-           flag(state.atlas, kHasBaseMap) | flag(state.atlas, kHasNormalMap) |
+           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(shader.grid, kGrid) |
+           flag(state.atlas, kAtlas) | flag(state.atlas, kHasBaseMap) | flag(state.atlas, kHasNormalMap) |
            // Each cell says for itself whether it mirrors the sky.
            flag(state.atlas && shader.lit, kReflection);
 }
@@ -88,6 +88,8 @@ DrawState DrawStateOf(const Material& material) {
         state.sheet = SheetCell(material);
     } else if (shader.terrain) {
         TakeLayers(material, state);
+    } else if (shader.grid) {
+        state.sheet = material.GetVector("_Mip");
     } else if (material.GetAtlas()) {
         state.baseMap = nullptr;
         state.atlas = material.GetAtlas().get();
@@ -105,7 +107,8 @@ uint64_t HashOf(const DrawState& state) {
     for (const Texture* texture : {state.baseMap, state.secondMap, state.normalMap}) mix(texture ? texture->Id() : 0);
     for (const Texture* texture : state.layers) mix(texture ? texture->Id() : 0);
     mix(state.atlas ? state.atlas->Id() : 0);
-    for (float value : {state.finish.x, state.finish.y, state.finish.z, state.sheet.z, state.sheet.w}) {
+    for (float value :
+         {state.finish.x, state.finish.y, state.finish.z, state.sheet.x, state.sheet.y, state.sheet.z, state.sheet.w}) {
         mix(std::bit_cast<uint32_t>(value));
     }
     mix(static_cast<uint64_t>(state.cull));
@@ -141,6 +144,7 @@ std::string DefinesOf(uint32_t features) {
         {kGray, "GRAY"},
         {kInstanceTexture, "INSTANCE_TEXTURE"},
         {kInstanceBuffers, "INSTANCE_BUFFERS"},
+        {kGrid, "GRID"},
         {kAtlas, "ATLAS"},
     };
     std::string defines;

@@ -25,6 +25,7 @@ enum Feature : uint32_t {
     kAdditive = 1 << 12,
     kMultiply = 1 << 13,
     kGray = 1 << 22,
+    kGrid = 1 << 25,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,
@@ -38,7 +39,7 @@ enum Feature : uint32_t {
     kInstanceTexture = 1 << 23,
     kInstanceBuffers = 1 << 24,
     // Chosen by a material with an atlas: maps and finish come from the instance's cell.
-    kAtlas = 1 << 25,
+    kAtlas = 1 << 26,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -57,7 +58,7 @@ struct DrawState {
     const Texture* normalMap = nullptr;
     const MaterialAtlas* atlas = nullptr;
     Vector4 finish;  ///< Smoothness, metallic, alpha cut-off.
-    Vector4 sheet;   ///< Size and corner of the shown cell.
+    Vector4 sheet;  ///< Size and corner of the shown cell; for a grid, the camera's level and how far it is through it.
     /// The terrain's four textures and the repeats of each over a unit.
     std::array<const Texture*, 4> layers{};
     std::array<Vector2, 4> layerScales{};
