@@ -1,8 +1,10 @@
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
+#include "engine/render/camera.h"
 #include "engine/render/instancing/material_atlas.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/game_resource_manager.h"
@@ -124,6 +126,44 @@ TEST_F(Instancing, APartThatALaterScaleMirrorsLeavesThePipelineAndIsDrawnTheRigh
     pipeline->SetEnabled(false);
     const render::Image own = stage.Shoot();
     EXPECT_LE(Differences(mirrored, own), own.Width() * own.Height() / 500);
+}
+
+TEST_F(Instancing, TheMainCameraRegistersOnceAndLeavesWithThePipeline) {
+    render::Camera& main = stage.Camera();
+    ASSERT_NE(pipeline->FindCameraData(main), nullptr);
+    stage.Shoot();
+    EXPECT_EQ(main.instanceCulling.maxDistance, std::floor(main.farClip / 2));
+
+    pipeline->SetEnabled(false);
+    EXPECT_EQ(pipeline->FindCameraData(main), nullptr);
+    EXPECT_EQ(main.instanceCulling.maxDistance, render::InstanceCulling{}.maxDistance);
+    pipeline->SetEnabled(true);
+    EXPECT_NE(pipeline->FindCameraData(main), nullptr);
+    stage.Shoot();
+    EXPECT_EQ(main.GetNode().GetComponents<GPUDrivenCamera>().size(), 1u);
+}
+
+// Every camera draws the instanced parts: one that never registered, drawing into a texture, would otherwise lose
+// them, while their own renderers stay off.
+TEST_F(Instancing, ACameraThatNeverRegisteredStillSeesTheInstancedParts) {
+    AddPart({0, -0.5f, 0}, {16, 1, 16});
+    QVPart& block = AddPart({0, 0.5f, 0}, {2, 1, 2});
+    block.Material.Color.Set({1, 0.1f, 0.1f});
+    ASSERT_FALSE(OwnRendererOn(block));
+    Node& node = Node::Create("Side Camera");
+    node.SetPosition({5, 5, -5});
+    node.LookAt({0, 0, 0});
+    const render::TexturePtr target = render::Texture::MakeTarget(120, 90);
+    auto& side = node.AddComponent<render::Camera>(render::CameraSettings{.target = target});
+    EXPECT_EQ(pipeline->FindCameraData(side), nullptr);
+    stage.Shoot();
+    const render::Image seen = stage.renderer.ReadPixels(*target);
+
+    pipeline->SetEnabled(false);
+    stage.Shoot();
+    const render::Image own = stage.renderer.ReadPixels(*target);
+    EXPECT_LE(Differences(seen, own), own.Width() * own.Height() / 500);
+    EXPECT_GT(own.At(60, 45).r, 2 * own.At(60, 45).g) << "the block fills the middle";
 }
 
 }  // namespace

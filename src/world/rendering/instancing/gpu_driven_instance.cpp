@@ -115,11 +115,11 @@ void GPUDrivenInstanceComponent::OnCreate() {
 }
 
 void GPUDrivenInstanceComponent::OnDisable() {
-    if (GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance()) pipeline->RemoveInstance(*this);
+    if (GPUDrivenPipeline* holder = pipeline.Get()) holder->RemoveInstance(*this);
 }
 
 void GPUDrivenInstanceComponent::OnDestroy() {
-    if (GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance()) pipeline->RemoveInstance(*this);
+    if (GPUDrivenPipeline* holder = pipeline.Get()) holder->RemoveInstance(*this);
 }
 
 void GPUDrivenInstanceComponent::OnNodeChanged(NodeChange, Node&) {

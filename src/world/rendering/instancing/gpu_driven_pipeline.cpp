@@ -95,6 +95,7 @@ GPUDrivenRuntimeData* GPUDrivenPipeline::CreateRuntimeDataFromPrototype(const GP
         Node& node = Node::Create(prototype->name, &GetNode());
         auto& drawn = node.AddComponent<render::InstancedRenderer>(made->mesh, made->material, made->batch);
         drawn.castsShadows = prototype->mIsShadowCasting;
+        drawn.drawBoxSize = static_cast<float>(render::GPUDrivenSettings::GetSingleton().mInstanceBoundsSize);
         made->renderer = &drawn;
     } else {
         LogService::LogError("Instance RuntimeData has an empty LOD Data.");
