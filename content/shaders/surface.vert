@@ -22,7 +22,7 @@ vec3 emission;
 vec2 inflationAndLayer;
 
 #ifdef INSTANCE_TEXTURE
-// Laid out by instance_to_texture.comp; a shadow caster without an alpha test needs only the matrix.
+// Laid out by Compute/CSBufferToTexture.comp; a shadow caster without an alpha test needs only the matrix.
 layout(binding = 13) uniform sampler2D transformMatrixTexture;
 layout(location = 20) uniform int maxTextureSize;
 #if defined(DEPTH_ONLY) && !defined(ALPHA_TEST)

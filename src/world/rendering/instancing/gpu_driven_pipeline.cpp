@@ -38,8 +38,12 @@ GPUDrivenPipeline* GPUDrivenPipeline::mInstance() {
     if (!device || !render::GPUDrivenUtility::CheckGPUDrivenPipelineSupport(*device)) {
         return nullptr;
     }
-    Node* node = Scene::FindNode(kObjectName);
-    GPUDrivenPipeline* pipeline = node ? node->GetComponent<GPUDrivenPipeline>() : nullptr;
+    // The pipeline found is kept until it is destroyed; not finding one is not, so each access looks again.
+    if (!_mInstance) {
+        Node* node = Scene::FindNode(kObjectName);
+        _mInstance = node ? node->GetComponent<GPUDrivenPipeline>() : nullptr;
+    }
+    GPUDrivenPipeline* pipeline = _mInstance.Get();
     return pipeline && pipeline->IsActiveAndEnabled() ? pipeline : nullptr;
 }
 

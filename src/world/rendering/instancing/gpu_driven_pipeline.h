@@ -88,6 +88,7 @@ private:
     /// Gives every part back its own renderer and forgets all runtime data.
     void ClearRuntimeDataAndGPUBuffers();
 
+    static inline Handle<GPUDrivenPipeline> _mInstance;
     /// In the order the cameras registered.
     std::vector<render::GPUDrivenCameraData> mCameraDataDict;
     std::vector<std::unique_ptr<GPUDrivenRuntimeData>> mRuntimeDataList;
