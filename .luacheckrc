@@ -17,9 +17,10 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "AppPanels", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
+        "AppPanels", "AppRecord", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp",
+        "Launch",
         "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
-        "PlayerSuitItem", "SetWindowText",
+        "PlayerSuitItem", "ResourceLocal", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",

@@ -26,6 +26,7 @@ Backend::Backend(const Options& options)
       store(server, content),
       outfits(server, accounts, store),
       videoAnimation(server),
+      diy(server),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

@@ -2,8 +2,12 @@
 
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/interface_for_app.h"
+#include "app/shell/util.h"
+#include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
@@ -13,6 +17,7 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -55,6 +60,24 @@ protected:
     lua::Binder binder{lua};
     Node* panel;
 };
+
+TEST_F(UtilBindings, APortraitKeeperUndoesALandscapeLockOnceAndThenLeavesTheScreenAlone) {
+    int turns = 0;
+    UiKitHooks::Get().turnToPortrait = [&] {
+        ++turns;
+        Util::ChangeScreenOrientationToPortrait();
+    };
+    panel->AddComponent<ChangeScreenOrientation>();
+    test::StepSeconds(2.5);
+    EXPECT_EQ(turns, 0) << "a screen that was never locked";
+    lua.Run("Luvrak.Util.ChangeScreenOrientationToLandscape()", "=test");
+    EXPECT_FALSE(ScreenAutorotation::autorotateToPortrait);
+    test::StepSeconds(3.5);
+    UiKitHooks::Get().turnToPortrait = {};
+    EXPECT_EQ(turns, 1);
+    EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToPortraitUpsideDown);
+    EXPECT_FALSE(ScreenAutorotation::autorotateToLandscapeLeft || ScreenAutorotation::autorotateToLandscapeRight);
+}
 
 TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {
     EXPECT_EQ(Lua<std::string>("names", panel), "Label Icon nil");
