@@ -100,6 +100,7 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         const std::filesystem::path folder = dataFolder / map.filename();
         std::filesystem::copy(map, folder, std::filesystem::copy_options::recursive);
         const EntityTemplateList before = SceneOf(packer::PackMap(folder));
+        const std::optional<std::string> table = ReadTextFile(folder / "languages.csv");
 
         // Opened, saved unchanged, and packed again: the same records.
         test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", folder});
@@ -107,6 +108,9 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
         EXPECT_EQ(editor.Stop(), 0);
         EXPECT_EQ(Differences(before, SceneOf(packer::PackMap(folder))), "");
+        // The editor reads none of the sample's languages, having chosen none, yet keeps every row and language; what
+        // it adds are the texts that it captured while showing the map.
+        if (table) EXPECT_THAT(ReadTextFile(folder / "languages.csv").value_or(""), testing::StartsWith(*table));
     }
 }
 
@@ -160,6 +164,33 @@ TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {
     EXPECT_THAT(editor.Errors(), HasSubstr("Test play's connections now wait 40"));
     EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("test play has started")));
     EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+}
+
+TEST_F(RoomScenario, TheEditorTranslatesTheMapsTableAndSavesItWithTheLanguagesThatItDidNotTranslate) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("config/config_translate.json", backend.TranslationConfig());
+    // Only simplified Chinese is chosen; the traditional column is the author's, from before.
+    Write("map/scene.json", R"([{"class": "TranslateService", "properties": {"Enable": true,
+        "SelectLanguageDic": ["zh_CN_true", "zh_TW_false"]}, "children": [{"class": "LanguageTable"}]}])");
+    Write("map/languages.csv",
+          "\xEF\xBB\xBFKey,Context,Script,Source text,Simplified Chinese,Simplified Chinese(custom),Traditional "
+          "Chinese,Traditional Chinese(custom)\r\n"
+          ",GameUI.Send,,Send,,,,發送\r\n"
+          ",GameUI.Score,,2024,,,,\r\n");
+
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(":translate");
+    ASSERT_TRUE(editor.WaitForErrors("所有翻译全部完成！")) << editor.Errors();
+    editor.Type(":save");
+    ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0);
+    EXPECT_EQ(ReadTextFile(dataFolder / "map/languages.csv"),
+              "\xEF\xBB\xBFKey,Context,Script,Source text,Simplified Chinese,Simplified Chinese(custom),Traditional "
+              "Chinese,Traditional Chinese(custom)\r\n"
+              ",GameUI.Send,,Send,<zh>Send,,,發送\r\n"
+              ",GameUI.Score,,2024,2024,,,\r\n");
 }
 
 }  // namespace

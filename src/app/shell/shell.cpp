@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/chat/buy_panel.h"
 #include "app/chat/chat_panels_module.h"
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
@@ -168,6 +169,7 @@ void ConnectShell() {
     diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
     diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
     diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
+    diy.uploadClothEntity = InterfaceForApp::toAppForUploadClothEntity;
     VideoToAnimationHooks::Get().succeeded = InterfaceForApp::toAppForUploadVideoDataSucceed;
     VideoToAnimationHooks::Get().failed = InterfaceForApp::toAppForUploadVideoDataErrorCode;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
@@ -180,7 +182,7 @@ void ConnectShell() {
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
           BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindUiKit, BindLuaBehaviourForStudio}) {
+          BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }

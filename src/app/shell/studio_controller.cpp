@@ -2,6 +2,8 @@
 
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
+#include "app/import/editor_import.h"
+#include "app/i18n/translation_utils.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/shell/edit_marks.h"
@@ -282,10 +284,21 @@ void StudioController::SaveEditWorld() const {
     const std::optional<Bytes> old = ReadFile(archive);
     if (!old) throw std::runtime_error("cannot read " + archive.string());
     ZipWriter updated;
+    bool withTable = false;
     ZipHelper::UnZip(*old, [&](const std::string& name, Bytes data) {
         // The scene is the one entry whose name has no dot.
-        updated.Add(name, name.find('.') == std::string::npos ? ByteView(scene) : ByteView(data));
+        if (name.find('.') == std::string::npos) return updated.Add(name, scene);
+        // The language table is the server world's, which a translation run or the reviewed workbook may have changed.
+        if (name.ends_with(TranslationUtils::langTableRealExtension)) {
+            withTable = true;
+            if (const auto table = TranslationUtils::RealTableText(AsText(data)))
+                return updated.Add(name, AsBytes(*table));
+        }
+        updated.Add(name, data);
     });
+    if (const auto table = withTable ? std::nullopt : TranslationUtils::RealTableText("")) {
+        updated.Add(std::string(kMapGuid) + std::string(TranslationUtils::langTableRealExtension), AsBytes(*table));
+    }
     if (!WriteFileAtomically(archive, updated.Finish())) throw std::runtime_error("cannot write " + archive.string());
     // The unpacked copy is of the old scene.
     fs::remove_all(UnpackedMapFolder(PathUtils::GameTempSceneName()));
@@ -315,6 +328,10 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationUtils::SaveLangTempTableAndTranslate();
         } else if (line == ":translate cancel") {
             TranslationState::Get().isCancelTrasnlating = true;
+        } else if (line.starts_with(":import ")) {
+            ResourceImport::ImportIntoMap(line.substr(8));
+        } else if (line.starts_with(":compress ")) {
+            ResourceImport::CompressAndUploadImages(line.substr(10));
         } else if (line.starts_with(":export ")) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {

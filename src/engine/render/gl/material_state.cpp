@@ -139,6 +139,8 @@ std::string DefinesOf(uint32_t features) {
         {kSoftParticles, "SOFT_PARTICLES"},
         {kTerrain, "TERRAIN"},
         {kGray, "GRAY"},
+        {kInstanceTexture, "INSTANCE_TEXTURE"},
+        {kInstanceBuffers, "INSTANCE_BUFFERS"},
         {kGrid, "GRID"},
     };
     std::string defines;

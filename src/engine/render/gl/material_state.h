@@ -25,7 +25,7 @@ enum Feature : uint32_t {
     kAdditive = 1 << 12,
     kMultiply = 1 << 13,
     kGray = 1 << 22,
-    kGrid = 1 << 23,
+    kGrid = 1 << 25,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,
@@ -35,6 +35,9 @@ enum Feature : uint32_t {
     kLightMaps = 1 << 19,
     kSoftParticles = 1 << 20,
     kTerrain = 1 << 21,
+    // Chosen by an instance batch that the GPU listed: where its instances' values are read.
+    kInstanceTexture = 1 << 23,
+    kInstanceBuffers = 1 << 24,
 };
 
 /// The names that the shaders test, separated by spaces.
