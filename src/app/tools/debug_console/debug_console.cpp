@@ -1,5 +1,7 @@
 #include "app/tools/debug_console/debug_console.h"
 
+#include "app/tools/debug_console/developer_console_controller.h"
+
 #include "app/i18n/map_transfer_tool.h"
 #include "app/tools/debug_console/cpu_controller.h"
 #include "app/tools/debug_console/debug_device_quality_level.h"
@@ -66,6 +68,7 @@ void DebugConsoleButton::OnCreate() {
 }
 
 void RegisterDebugConsole() {
+    RegisterDeveloperConsole();
     ui::RegisterPrefabComponent("DebugConsole", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<DebugConsole>(DebugConsole::Controls{
             .qualityBtn = fields.ComponentAt<ui::Button>("qualityBtn"),
