@@ -3,6 +3,7 @@
 #include "app/tools/debug_console/cpu_controller.h"
 #include "app/tools/debug_console/debug_device_quality_level.h"
 #include "app/tools/debug_console/developer_console_controller.h"
+#include "app/tools/debug_console/options_page.h"
 #include "app/ui_kit/ui_kit_test.h"
 #include "core/helpers/sampler.h"
 #include "core/runtime/app_const.h"
@@ -206,6 +207,35 @@ TEST_F(DeveloperConsoleTest, RowsAreKeptForTheNextTableAndSortedEitherWayByTheir
     EXPECT_FALSE(console.Scrpt_Cli_tog->IsOn());
     EXPECT_TRUE(console.NameSortBtn->GetNode().Children().At(0)->IsActiveSelf());
     EXPECT_EQ(ArrowScale(console.NameSortBtn), Vector3(1, -1, 1));
+}
+
+TEST_F(DebugConsoleTest, TheOptionsPageReadsEachFigureWhenItShowsAndAThrowingActionLeavesItStanding) {
+    int figure = 1, pressed = 0;
+    DebugOptionList() = {
+        {.category = "Debug", .name = "Count", .read = [&] { return std::to_string(figure); }},
+        {.category = "Debug", .name = "Press", .act = [&] { ++pressed; }},
+        {.category = "Debug", .name = "Crash", .act = [] { throw std::runtime_error("Test Crash Reporter"); }},
+    };
+    DebugConsole& console = OpenConsole();
+    Node* page = console.GetNode().Find("Window/Options");
+    ASSERT_NE(page, nullptr);
+    Click(*console.GetNode().Find("Window/OptionsBtn"));
+    ASSERT_TRUE(page->IsActiveSelf());
+    const OptionsPage& options = *page->GetComponent<OptionsPage>();
+    ASSERT_EQ(options.Rows().size(), 3u);
+    const auto value = [&](size_t row) {
+        return options.Rows()[row]->Find("Value")->GetComponent<ui::Text>()->GetText();
+    };
+    EXPECT_EQ(value(0), "1");
+    EXPECT_FALSE(options.Rows()[0]->Find("Button")->IsActiveSelf()) << "a figure has no button";
+
+    figure = 2;
+    test::StepFrames(1);
+    Click(*options.Rows()[2]->Find("Button"));
+    Click(*options.Rows()[1]->Find("Button"));
+    EXPECT_EQ(pressed, 1) << "the page goes on after an action that throws";
+    EXPECT_EQ(value(0), "2") << "read again after an action";
+    DebugOptionList().clear();
 }
 
 }  // namespace
