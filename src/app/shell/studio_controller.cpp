@@ -62,6 +62,7 @@
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
 #include "ui/containers/game_ui.h"
+#include "world/input/input_hooks.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -499,6 +500,13 @@ void StudioController::FollowSceneView() const {
     const Vector3 at = view->LocalPosition();
     camera->viewport = {0.5f + (at.x - size.x / 2) / whole.x, 0.5f + (at.y - size.y / 2) / whole.y, size.x / whole.x,
                         size.y / whole.y};
+    // The game's input reads the pointer against the scene view, not the whole window.
+    InputHooks& input = InputHooks::Get();
+    const Rect shown{
+        camera->viewport.x * static_cast<float>(screen.x), camera->viewport.y * static_cast<float>(screen.y),
+        camera->viewport.width * static_cast<float>(screen.x), camera->viewport.height * static_cast<float>(screen.y)};
+    input.studioGameView = shown;
+    input.isStudioPlayingInSceneView = playing_ && shown.Contains(input::MousePosition());
 }
 
 void StudioController::ShowDevice(std::string_view request) const {
