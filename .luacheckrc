@@ -23,7 +23,7 @@ files["content/lua/Logic"] = {
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
-        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "SearchPanel",
+        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "FrameworkShopCtrl", "SearchPanel",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

@@ -10,6 +10,9 @@ namespace qv {
 class AvatarListSwitch final : public Component {
 public:
     bool isFingerDown = false;
+
+private:
+    void CloneOnto(Node& copy) const override;
 };
 
 /// A long press of half a second on an entry of a list opens the entry's detail through the Lua module
@@ -35,6 +38,8 @@ public:
 private:
     void Start() override;
     void Update() override;
+    /// Lists are made from a template entry, so each copy keeps the long press; it finds its own switch.
+    void CloneOnto(Node& copy) const override;
 };
 
 }  // namespace qv
