@@ -498,16 +498,27 @@ ImportResult ImportFile(const std::filesystem::path& file) {
                               .FilePath = (LocalFolder() / url.substr(kLocalScheme.size())).string()})};
 }
 
-ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent) {
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,
+                            const std::optional<std::filesystem::path>& picture) {
     ImportResult mesh = ImportFile(file);
     if (!mesh.resource) return mesh;
     if (mesh.resource->AssetType != EAssetType::Mesh) {
         LogService::LogError("{0} holds no model for a mesh part", file.filename().string());
         return {.error = EImportError::FileTypeError};
     }
+    ImportResult texture;
+    if (picture) {
+        texture = ImportFile(*picture);
+        if (!texture.resource) return texture;
+        if (texture.resource->AssetType != EAssetType::Texture2D) {
+            LogService::LogError("{0} is no picture for a mesh part", picture->filename().string());
+            return {.error = EImportError::FileTypeError};
+        }
+    }
     QVMeshPart& part = MakeEntity<QVMeshPart>(parent.owner);
     part.SetName(mesh.resource->Name);
     part.FileMesh.MeshId.Set(mesh.resource->Url);
+    if (texture.resource) part.Texture.TextureId.Set(texture.resource->Url);
     part.EnterWorld();
     part.SetParent(&parent);
     const auto resource = std::make_shared<LocalFileInfo>(LocalFileInfo{.Desc = mesh.resource->Desc,
@@ -515,6 +526,7 @@ ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& p
                                                                         .Entity = Handle<QVEntity>(&part),
                                                                         .Name = mesh.resource->Name});
     resource->SelfInfos.push_back(std::move(mesh.resource));
+    if (texture.resource) resource->SelfInfos.push_back(std::move(texture.resource));
     // The editor photographs the new part for the library; its thumbnail goes up after the part itself.
     if (render::Renderer::Current() && part.GetGameObject()) {
         MakeThumbnail(*part.GetGameObject(), EAssetType::MeshPart,

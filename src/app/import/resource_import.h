@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,8 +74,10 @@ ImportResult ImportFile(const std::filesystem::path& file);
 /// Converts a creator's file into a resource of `target` (Texture2D or AnimationClip) and backs it up; the record
 /// is set only when the conversion succeeds. A file of another kind is a FileTypeError.
 EImportError ConvertFile(const std::filesystem::path& file, EAssetType target, LocalFileInfoPtr& info);
-/// A mesh part under `parent` that shows an imported model, and the record that uploads both.
-ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent);
+/// A mesh part under `parent` that shows an imported model, with an imported picture as its texture when one is given,
+/// and the record that uploads the mesh, the picture and then the part. Nothing is made when either file fails.
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,
+                            const std::optional<std::filesystem::path>& picture = std::nullopt);
 
 // Local backups of imported files.
 

@@ -38,7 +38,7 @@ public:
 private:
     void Start() override;
     void Update() override;
-    /// Lists are made from a template entry, so each copy keeps the long press; it finds its own switch.
+    /// A copied entry finds its own list's switch when it starts.
     void CloneOnto(Node& copy) const override;
 };
 
