@@ -2,8 +2,8 @@
 
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
-#include "app/import/editor_import.h"
 #include "app/i18n/translation_utils.h"
+#include "app/import/editor_import.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/shell/edit_marks.h"
