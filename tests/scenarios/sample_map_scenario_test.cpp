@@ -1,5 +1,10 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
+#include "engine/audio/clip.h"
+#include "engine/io/files.h"
+
 #include "scenarios/scenario_fixture.h"
 
 namespace qv::test {
@@ -244,6 +249,71 @@ TEST_F(SampleMapScenario, EachPlayerSeesTheOthersNamePlateAndTheHealthThatTheSer
         EXPECT_TRUE(client->WaitForErrors("Name plate of bob shows 150/200")) << client->Errors();
     }
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+/// What the player's heads-up display says, once it has started counting.
+constexpr std::string_view kReadTheHud = R"(
+local hud
+repeat
+    wait(0.1)
+    hud = Find(World.Players, "Hud")
+until hud and hud.Next.Text ~= ""
+wait(0.5)
+print("the hud says " .. hud.Reset.Label.Text .. " | " .. hud.Next.Text)
+)";
+
+TEST_F(SampleMapScenario, APlayerWhoChoosesChineseSeesTheHudInChinese) {
+    CopySampleMap();
+    Write("map/client/read.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kReadTheHud));
+    OpenRoom();
+    Process server = Server();
+    Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--language", "zh_CN"});
+    Process bob = Client("bob");
+    EXPECT_TRUE(ann.WaitForOutput("the hud says 回到起点 | 下一个踏板：1 / 3")) << ann.Output() << ann.Errors();
+    EXPECT_TRUE(bob.WaitForOutput("the hud says Back to start | Next pad: 1 of 3")) << bob.Output();
+    for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(SampleMapScenario, TheGreetingSaysHelloOnEachPlayersClient) {
+    CopySampleMap();
+    Write("config/config_speech.json", backend.SpeechConfig());
+    OpenRoom();
+    Process server = Server();
+    std::vector<std::filesystem::path> heard;
+    std::vector<std::unique_ptr<Process>> clients;
+    for (const std::string account : {"ann", "bob"}) {
+        heard.push_back(dataFolder / (account + ".wav"));
+        clients.push_back(
+            std::make_unique<Process>(std::vector<std::string>{"--headless", "--log", "--config", dataFolder / "config",
+                                                               "--account", account, "--sound-to", heard.back()}));
+    }
+    const auto played = [](const Process& client) {
+        const std::string log = client.Errors();
+        size_t count = 0;
+        for (size_t at = log.find("[Sound] played "); at != std::string::npos; at = log.find("[Sound] played ", at + 1))
+            ++count;
+        return count;
+    };
+    for (const auto& each : clients) {
+        Process& client = *each;
+        // The speech has come, and over a second of the mix has been played since.
+        ASSERT_TRUE(client.WaitForErrors("clip 不为空")) << client.Errors() << server.Errors();
+        const size_t before = played(client);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (played(client) < before + 2 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_GE(played(client), before + 2) << client.Errors();
+    }
+    for (size_t i = 0; i < clients.size(); ++i) {
+        ASSERT_EQ(clients[i]->Stop(), 0) << clients[i]->Errors();
+        // The spawn is out of the breeze's reach, so the greeting is the only sound there.
+        const auto mix = audio::Clip::Decode(*ReadFile(heard[i]));
+        int16_t loudest = 0;
+        for (const int16_t sample : mix->Samples()) loudest = std::max<int16_t>(loudest, std::abs(sample));
+        EXPECT_GT(loudest, 327) << heard[i];
+    }
+    EXPECT_EQ(backend.speech.Spoken(), 2) << "each client asks for its own";
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
 }  // namespace

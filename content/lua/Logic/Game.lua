@@ -4,6 +4,7 @@
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
 require("Controller.Lobby")
+require("Controller.MarketExchangePanelCtrl")
 
 local AppConst = Luvrak.AppConst
 

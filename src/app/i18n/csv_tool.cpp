@@ -75,14 +75,22 @@ std::string GetCSVString(const TextRows& rows) {
     return text;
 }
 
+std::string FileText(const TextRows& rows) {
+    return std::string(kByteOrderMark) + GetCSVString(rows);
+}
+
 bool Write(const std::filesystem::path& path, const TextRows& rows) {
-    return WriteFileAtomically(path, std::string(kByteOrderMark) + GetCSVString(rows));
+    return WriteFileAtomically(path, FileText(rows));
 }
 
 TextRows Read(const std::filesystem::path& path) {
     const std::optional<std::string> bytes = ReadTextFile(path);
     if (!bytes) throw std::runtime_error("cannot read " + path.string());
-    return ReadText(DecodeTextFile(*bytes));
+    return ReadBytes(*bytes);
+}
+
+TextRows ReadBytes(std::string_view bytes) {
+    return ReadText(DecodeTextFile(bytes));
 }
 
 TextRows ReadText(std::string_view text) {

@@ -33,6 +33,8 @@ std::string GetCSVFormat(std::string_view cell);
 std::string GetCSVFormatLine(const std::vector<std::string>& cells);
 std::string GetCSVString(const TextRows& rows);
 
+/// The whole file as written: the byte-order mark, then every line.
+std::string FileText(const TextRows& rows);
 /// Replaces the file; false, with a log line, if it cannot be written.
 bool Write(const std::filesystem::path& path, const TextRows& rows);
 /// The rows that are not blank. Throws std::runtime_error when the file cannot be read, and CsvFormatError when its
@@ -40,6 +42,8 @@ bool Write(const std::filesystem::path& path, const TextRows& rows);
 TextRows Read(const std::filesystem::path& path);
 /// The same for a text already decoded.
 TextRows ReadText(std::string_view text);
+/// The same for a file's bytes, decoded as Read decodes them.
+TextRows ReadBytes(std::string_view bytes);
 
 /// The cells of one line, which has no line end of its own outside quotes. Throws CsvFormatError.
 std::vector<std::string> ParseLine(std::string_view line);

@@ -1,5 +1,6 @@
 #include "app/i18n/i18n_module.h"
 
+#include "app/i18n/language_behaviour.h"
 #include "app/i18n/language_table.h"
 #include "app/i18n/map_transfer_tool.h"
 #include "app/i18n/script_functions/i18n_bindings.h"
@@ -23,6 +24,7 @@ void ConnectI18n() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     RegisterMapTransferTool();
+    RegisterLanguageBehaviour();
 
     UiTextHooks::Get().applyText = [](const QVEntity& text, const std::string& value) {
         TranslationUtils::CaptureText(text, value);

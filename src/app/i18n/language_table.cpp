@@ -65,9 +65,8 @@ std::string QVLanguageTableComponent::ToString() const {
     return text;
 }
 
-TextRows QVLanguageTableComponent::SerializeToCSV(bool withHeader) const {
+TextRows QVLanguageTableComponent::SerializeToCSV(bool withHeader, const std::vector<std::string>& languages) const {
     // Header and data cells name the same languages, whichever world's selection that is.
-    const std::vector<std::string> languages = HeaderLanguages();
     TextRows rows;
     if (withHeader) rows.push_back(HeaderRow(languages));
     LogService::Log("_languageDatas.Count  ---- {0}", languageDatas_->size());

@@ -14,6 +14,10 @@ namespace qv {
 
 using LanguageRows = std::vector<LanguageTableData>;
 
+/// The languages of a table's header: those selected in the translate service, else those selected in the editor
+/// over the life of the process.
+std::vector<std::string> HeaderLanguages();
+
 /// The rows of a map's language table. They are kept in table files, never in the scene.
 class QVLanguageTableComponent : public QVComponent {
 public:
@@ -31,8 +35,10 @@ public:
     void ClearLangDatas() { languageDatas_->clear(); }
     std::string ToString() const;
 
-    /// The rows as cells, after the header row when asked for.
-    TextRows SerializeToCSV(bool withHeader) const;
+    /// The rows as cells, after the header row when asked for, in the languages of the header (HeaderLanguages).
+    TextRows SerializeToCSV(bool withHeader) const { return SerializeToCSV(withHeader, HeaderLanguages()); }
+    /// The same in the given languages (table codes).
+    TextRows SerializeToCSV(bool withHeader, const std::vector<std::string>& languages) const;
     /// Replaces the rows with those of a table whose first row is its header.
     void DeserializeFromCSV(const TextRows& rows);
 
@@ -66,9 +72,6 @@ private:
     bool started_ = false;
 };
 
-/// The languages of a table's header: those selected in the translate service, else those selected in the editor
-/// over the life of the process.
-std::vector<std::string> HeaderLanguages();
 /// The header row for those languages: the four fixed cells, then a name and a name for the author's own texts per
 /// language.
 std::vector<std::string> HeaderRow(const std::vector<std::string>& languages);

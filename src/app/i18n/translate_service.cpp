@@ -6,6 +6,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
+#include "net/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {
@@ -40,8 +41,8 @@ void QVTranslateComponent::Describe(Schema<QVTranslateComponent>& s) {
 }
 
 bool QVTranslateComponent::MarksNothing() const {
-    // TODO(net/sync): true while the collaborative-editing session is in its playing state
-    return false;
+    // While a co-editing session is live, a change of language is this editor's alone: unmarked, it goes to no one.
+    return TEStateController::Instance().TEState() == TeamEditState::Fighting;
 }
 
 LanguageType QVTranslateComponent::GetSystemLocalId() {

@@ -12,8 +12,6 @@ class QVLanguageTable;
 /// other, merged into the rows with the author's own translations kept. Main thread only.
 namespace TranslationUtils {
 
-// TODO(app/studio): the editor's command that saves the real table; it must keep the languages of a table whose rows
-// have not been selected for a run, which the editor's world does not yet read from the map's table
 /// Starts a run, once the service captures texts. The workbook is saved first, and again when the run completes.
 void SaveLangTempTableAndTranslate();
 /// Saves the workbook of the editor's project from the table's rows.

@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <map>
 
 #include "app/i18n/excel.h"
 #include "app/i18n/excel_tool.h"
 #include "app/i18n/language_relation.h"
 #include "app/i18n/text_rules.h"
 #include "app/i18n/translation_state.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
@@ -81,6 +83,47 @@ void CopyRealTableToWorkbook(const fs::path& csv, const fs::path& workbook) {
     }
 }
 
+/// The languages of a table file that are not among `held`, and their cells by the context and source text of the
+/// row: the editor reads only the languages chosen for translation, and a save must not lose the others.
+struct KeptLanguages {
+    std::vector<std::string> codes;
+    /// Two cells per language of `codes`.
+    std::map<std::pair<std::string, std::string>, std::vector<std::string>> cells;
+};
+
+KeptLanguages KeptLanguagesOf(std::string_view previous, const std::vector<std::string>& held) {
+    KeptLanguages kept;
+    if (previous.empty()) return kept;
+    TextRows rows;
+    try {
+        rows = CSVTool::ReadBytes(previous);
+    } catch (const std::exception& failure) {
+        LogService::Log("LoadLangTableRealDatas 地图目录无本地表(真) {0}", failure.what());
+        return kept;
+    }
+    if (rows.empty()) return kept;
+    const std::vector<std::string>& header = rows.front();
+    std::vector<size_t> columns;
+    for (size_t cell = LanguageTableData::PropertyCount; cell < header.size(); cell += 2) {
+        const std::string code = GetTheLanguageCodeByKind(std::to_string(LanguageUtils::GetLanuageID(header[cell])));
+        if (code.empty() || std::ranges::count(held, code) || std::ranges::count(kept.codes, code)) continue;
+        kept.codes.push_back(code);
+        columns.push_back(cell);
+    }
+    if (kept.codes.empty()) return kept;
+    for (size_t i = 1; i < rows.size(); ++i) {
+        std::vector<std::string>& row = rows[i];
+        row.resize(std::max(row.size(), LanguageTableData::PropertyCount));
+        std::vector<std::string> cells;
+        for (const size_t column : columns) {
+            cells.push_back(column < row.size() ? row[column] : std::string{});
+            cells.push_back(column + 1 < row.size() ? row[column + 1] : std::string{});
+        }
+        kept.cells.try_emplace({row[1], row[3]}, std::move(cells));
+    }
+    return kept;
+}
+
 }  // namespace
 
 void SetLoadedMap(const fs::path& folder, const std::string& guid) {
@@ -128,16 +171,38 @@ TextRows LoadLangTableRealDatas() {
     }
 }
 
-void SaveLangTableRealDatas(const fs::path& pathWithoutExtension) {
+std::optional<std::string> RealTableText(std::string_view previous) {
     QVLanguageTable* table = GetQVLanguageTable(SERVER_OWNER);
-    if (!table) return;
+    if (!table) return std::nullopt;
     auto& state = TranslationState::Get();
     if (state.LanguageDatas) table->LanguageTableComponent.SetLanguageDatas(std::exchange(state.LanguageDatas, {}));
-    const TextRows rows = table->LanguageTableComponent.SerializeToCSV(true);
-    if (rows.size() < 2) return;
+    std::vector<std::string> languages = HeaderLanguages();
+    const size_t chosen = languages.size();
+    const KeptLanguages kept = KeptLanguagesOf(previous, languages);
+    languages.insert(languages.end(), kept.codes.begin(), kept.codes.end());
+    TextRows rows = table->LanguageTableComponent.SerializeToCSV(true, languages);
+    if (rows.size() < 2) return std::nullopt;
+    const LanguageRows& held = *table->LanguageTableComponent.LanguageDatas();
+    for (size_t i = 0; i < held.size(); ++i) {
+        const auto found = kept.cells.find({held[i].Context, held[i].SourceText});
+        if (found == kept.cells.end()) continue;
+        for (size_t k = 0; k < kept.codes.size(); ++k) {
+            // What the table holds of such a language is newer than the file.
+            if (held[i].TargetOf(kept.codes[k])) continue;
+            const size_t cell = LanguageTableData::PropertyCount + 2 * (chosen + k);
+            rows[i + 1][cell] = found->second[2 * k];
+            rows[i + 1][cell + 1] = found->second[2 * k + 1];
+        }
+    }
+    return CSVTool::FileText(rows);
+}
+
+void SaveLangTableRealDatas(const fs::path& pathWithoutExtension) {
     fs::path path = pathWithoutExtension;
     path += langTableRealExtension;
-    if (!CSVTool::Write(path, rows)) LogService::LogError("cannot write {0}", path.string());
+    const std::optional<std::string> previous = ReadTextFile(path);
+    const std::optional<std::string> text = RealTableText(previous.value_or(""));
+    if (text && !WriteFileAtomically(path, *text)) LogService::LogError("cannot write {0}", path.string());
 }
 
 TextRows LoadLangTableTempDatas(const fs::path& path) {

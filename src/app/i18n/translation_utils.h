@@ -35,8 +35,12 @@ std::optional<std::filesystem::path> GetLangTableTempPath(std::string_view name)
 std::filesystem::path GetLangTableRealPath();
 /// The rows of the loaded map's real table; none, with a log line, when it is missing or unreadable.
 TextRows LoadLangTableRealDatas();
-/// Writes the server world's table, with its header, to path + ".csv"; nothing when it has no rows.
+/// Writes the server world's table, with its header, to path + ".csv"; nothing when it has no rows. The languages of
+/// the file it replaces that the table does not hold stay as they were.
 void SaveLangTableRealDatas(const std::filesystem::path& pathWithoutExtension);
+/// The text that SaveLangTableRealDatas writes over a file of the bytes `previous` (empty for none); nothing when the
+/// server world has no table or the table no rows. A finished run's rows are taken first.
+std::optional<std::string> RealTableText(std::string_view previous);
 TextRows LoadLangTableTempDatas(const std::filesystem::path& path);
 /// Writes the rows as a workbook, while the service captures texts.
 void SaveLangTableTempDatas(const std::filesystem::path& path, const TextRows& rows);

@@ -1,6 +1,11 @@
 #include "app/i18n/language_relation.h"
+#include "app/i18n/language_behaviour.h"
 #include "core/helpers/language_utils.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/text.h"
 #include "i18n_test.h"
+#include "support/frames.h"
 
 namespace qv::test {
 namespace {
@@ -55,6 +60,15 @@ TEST_F(LanguageRelationTest, ALabelTurnsEscapesIntoBreaksOnlyWhenItStarts) {
     LanguageUtils::SetLanguageType(SystemLanguage::Chinese);
     EXPECT_EQ(LabelText(7, true), "第一行\n第二行\u3000完");
     EXPECT_EQ(LabelText(7, false), "第一行\\n第二行\\u3000完");
+
+    Node& node = Node::Create("Label", Scene::Active());
+    auto& text = node.AddComponent<ui::Text>();
+    auto& label = node.AddComponent<LanguageBehaviour>();
+    label.DataID = 7;
+    StepFrames(1);
+    EXPECT_EQ(text.GetText(), "第一行\n第二行\u3000完");
+    label.SetID(7);
+    EXPECT_EQ(text.GetText(), "第一行\\n第二行\\u3000完");
     LanguageUtils::SetLanguageType(SystemLanguage::Unknown);
 }
 

@@ -179,6 +179,23 @@ TEST_F(MachineTranslationTest, AnswersWithoutTranslationsFailAndNothingChosenCle
     EXPECT_TRUE(TranslationState::Get().isTranslateFinished);
 }
 
+TEST_F(MachineTranslationTest, ACancelledRunEndsAtTheNextAnswerAndTestPlayNoLongerWaits) {
+    TranslationState::Get().RecordSelectLanguageDic = {{"zh_CN", true}, {"zh_TW", true}};
+    Add("hello", {{"old", "", "zh_CN"}});
+    TranslationUtils::SaveLangTempTableAndTranslate();
+    // While it runs, test play waits and says why.
+    EXPECT_TRUE(TranslationUtils::IsOpenLangTableWhenPlayGame());
+    EXPECT_EQ(shown.back(), LanguageUtils::GetLanguage(90056));
+    TranslationState::Get().isCancelTrasnlating = true;
+    ASSERT_TRUE(StepUntil([] { return !TranslationState::Get().isTranslating; }));
+
+    EXPECT_EQ(Requests().size(), 1u) << "no language after the cancel is asked for";
+    EXPECT_EQ(Row(0).Targets[0].TargetText, "old");
+    EXPECT_TRUE(TranslationState::Get().isTranslateFinished);
+    EXPECT_EQ(std::ranges::count(shown, LanguageUtils::GetLanguage(4767)), 0);
+    EXPECT_FALSE(TranslationUtils::IsOpenLangTableWhenPlayGame());
+}
+
 TEST_F(MachineTranslationTest, TheGateBeforeTestPlayReadsTheReviewedWorkbookIntoTheTable) {
     TranslationState::Get().RecordSelectLanguageDic = {{"zh_CN", true}, {"zh_TW", true}};
     Service().Translate.SetTheSelectLanguageDic({{"zh_CN", true}, {"zh_TW", true}});

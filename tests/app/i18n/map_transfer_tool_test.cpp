@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/i18n/language_behaviour.h"
 #include "backend/backend.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/language_utils.h"
@@ -28,6 +29,7 @@ protected:
     MapTransferToolTest() {
         ui::Canvas::SetScreenSize({1280, 720});
         RegisterMapTransferTool();
+        RegisterLanguageBehaviour();
         service.transfer.AddAccount("creator@example.com", "pa55word");
         AppConst().serverListUrl = service.Url().substr(0, service.Url().size() - 1);
         EXPECT_TRUE(
@@ -58,9 +60,15 @@ TEST_F(MapTransferToolTest, ChoosesAMapLogsInAndShowsTheTransfersTip) {
     ASSERT_TRUE(WriteFileAtomically(maps / "one/Harbour", "1"));
     ASSERT_TRUE(WriteFileAtomically(maps / "two/Crates", "2"));
     fs::last_write_time(maps / "one/Harbour", fs::last_write_time(maps / "two/Crates") - std::chrono::hours(1));
+    // The window's own labels come in the interface's language.
+    const SystemLanguage language = LanguageUtils::GetLanguageType();
+    LanguageUtils::SetLanguageType(SystemLanguage::ChineseSimplified);
     tool = MapTransferTool::Open();
     ASSERT_NE(tool, nullptr);
     StepFrames(1);
+    EXPECT_EQ(tool->GetNode().Find("Window/Title")->GetComponent<ui::Text>()->GetText(), "地图转移");
+    EXPECT_EQ(tool->GetNode().Find("Window/SelectMapBtn/Text")->GetComponent<ui::Text>()->GetText(), "选择地图");
+    LanguageUtils::SetLanguageType(language);
     auto* source = tool->GetNode().Find("Window/SourceLanguageDrop")->GetComponent<ui::Dropdown>();
     ASSERT_EQ(source->Options().size(), 4u);
     EXPECT_EQ(source->Options()[0].text, "AnyLanaguage");

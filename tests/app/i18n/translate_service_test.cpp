@@ -2,6 +2,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/base/decode_error.h"
 #include "i18n_test.h"
+#include "net/sync/team_edit/te_state_controller.h"
 
 namespace qv::test {
 namespace {
@@ -37,6 +38,15 @@ TEST_F(TranslateServiceTest, TheSystemLanguageIsAlwaysTheEditionsAndTheSimulated
     EXPECT_EQ(translate.SystemLocalId(), LanguageType::en);
     EXPECT_EQ(translate.SimLocalId(), LanguageType::cht);
     EXPECT_EQ(translate.Tag(), 0b11);
+
+    // A live co-editing session keeps a change of language to this editor: stored, but not marked.
+    TEStateController::Instance().SetTEState(TeamEditState::Fighting);
+    translate.ClearPropertyTag();
+    translate.SetSimLocalId(LanguageType::zh);
+    translate.SetSystemLocalId(LanguageType::cht);
+    EXPECT_EQ(translate.SimLocalId(), LanguageType::cht);
+    EXPECT_EQ(translate.Tag(), 0);
+    TEStateController::Instance().Reset();
 
     G11NUtils::RecordKind() = 41;
     EXPECT_EQ(Service().GetValueForLua(TranslateComponentIndex, 0), PropertyValue(EnumValue{41}));

@@ -4,6 +4,7 @@
 #include "app/i18n/translation_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "i18n_test.h"
 #include "ui/containers/containers_module.h"
@@ -75,6 +76,32 @@ TEST_F(TranslationFilesTest, APlayedMapShowsTheLastNonBlankTranslationOfTheCurre
     EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("未知", CLIENT_OWNER), "未知");
     AppConst().currentLanguage = "zh_TW";
     EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("你好", CLIENT_OWNER), "你好");
+}
+
+TEST_F(TranslationFilesTest, TheEditorsSaveKeepsTheLanguagesThatItDidNotRead) {
+    // The editor translates into English only, so it reads only the English columns of the map's table.
+    WriteMapTable(kTable);
+    RunAs(ApplicationType::Studio);
+    Service().Translate.SetTheSelectLanguageDic({{"en_US", true}});
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    ASSERT_TRUE(WriteFileAtomically(mapFolder / fmt::format("{}.csv", kGuid),
+                                    ReplaceAll(kTable, ",Leave,Bye!,,", ",Leave,Bye!,離開,")));
+    QVLanguageTableComponent& table = Table().LanguageTableComponent;
+    table.DeserializeFromCSV(TranslationUtils::LoadLangTableRealDatas());
+    ASSERT_EQ(table.LanguageDatas()->at(2).Targets.size(), 1u);
+    table.LanguageDatas()->at(0).Targets[0].TargetText = "Hello!";
+    table.Add({"", "GameUI.New", "", "新", {}});
+
+    TranslationUtils::SaveLangTableRealDatas(mapFolder / kGuid);
+    EXPECT_EQ(*ReadTextFile(mapFolder / fmt::format("{}.csv", kGuid)),
+              "\xEF\xBB\xBFKey,Context,Script,Source text,English,English(custom),Traditional Chinese,Traditional "
+              "Chinese(custom)\r\n"
+              ",GameUI.Title,,你好,Hello!,,,\r\n"
+              ",GameUI.Other,,你好,Hi there,,,\r\n"
+              ",GameUI.Exit,,离开,Leave,Bye!,離開,\r\n"
+              ",GameUI.New,,新,,,,\r\n");
+    // Without a table file to replace, the editor's languages alone.
+    EXPECT_EQ(CSVTool::ReadBytes(*TranslationUtils::RealTableText("")).front().size(), 6u);
 }
 
 class CaptureTest : public I18nTest {
