@@ -17,13 +17,15 @@ files["content/lua"] = {
 -- The application's modules.
 files["content/lua/Logic"] = {
     read_globals = {
-        "AppPanels", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp", "Launch",
+        "AppPanels", "AppRecord", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp",
+        "Launch",
         "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
-        "PlayerSuitItem", "SetWindowText",
+        "PlayerSuitItem", "ResourceLocal", "SetWindowText",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
         "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "SearchPanel",
+        "MarketExchangePanelCtrl",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

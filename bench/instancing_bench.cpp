@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include "engine/render/camera.h"
+#include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/instancing/instanced_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
@@ -108,6 +109,9 @@ int main() {
     using namespace qv::render;
     // A small target, so that the rasteriser of a software driver weighs little beside the work of the frame.
     Renderer renderer(OpenOffscreen({320, 180}));
+    // The device's row of the settings, as the pipeline takes it: on the desktop, instance data in float textures.
+    GPUDrivenSettings::GetSingleton().SetupDefaultSettings(renderer.ComputeDevice());
+    GPUDrivenUtility::SetPlatformDependentVariables(renderer.ComputeDevice());
     const Crowd crowd = MakeCrowd();
     SetUpStage();
     PlaceInstanced(crowd);

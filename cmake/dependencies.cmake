@@ -8,7 +8,6 @@ function(qv_import name)
     add_library(dep::${name} ALIAS PkgConfig::${name})
 endfunction()
 
-qv_import(assimp assimp)
 qv_import(bullet bullet)
 qv_import(crypto libcrypto)
 qv_import(curl libcurl)
@@ -22,6 +21,7 @@ qv_import(httplib cpp-httplib)
 qv_import(imagequant imagequant)
 qv_import(qrencode libqrencode)
 qv_import(luajit luajit)
+# Linked by the tests that decode the videos that the program writes.
 qv_import(media libavcodec libavformat libavutil libswscale)
 qv_import(mosquitto libmosquitto)
 qv_import(lz4 liblz4)
@@ -36,6 +36,29 @@ qv_import(websockets libwebsockets)
 qv_import(xlsxwriter xlsxwriter)
 qv_import(zip libzip)
 qv_import(zlib zlib)
+
+# Libraries that the program opens when it first needs them, and never links: their headers, and each library's file
+# name as a definition QV_<NAME>_LIBRARY. See engine/base/shared_library.h for why.
+function(qv_import_opened name)
+    pkg_check_modules(${name} REQUIRED QUIET ${ARGN})
+    add_library(dep_${name}_headers INTERFACE)
+    target_include_directories(dep_${name}_headers INTERFACE ${${name}_INCLUDE_DIRS})
+    foreach(library IN LISTS ${name}_LINK_LIBRARIES)
+        # libavcodec.so is a link to libavcodec.so.59.37.100, which the loader knows as libavcodec.so.59.
+        file(REAL_PATH ${library} file)
+        cmake_path(GET file FILENAME file)
+        string(REGEX REPLACE "^(lib([a-z0-9_-]+)\\.so\\.[0-9]+).*" "\\1;\\2" parts ${file})
+        list(GET parts 0 soname)
+        list(GET parts 1 stem)
+        string(TOUPPER ${stem} stem)
+        string(REPLACE "-" "_" stem ${stem})
+        target_compile_definitions(dep_${name}_headers INTERFACE QV_${stem}_LIBRARY="${soname}")
+    endforeach()
+    add_library(dep::${name}_headers ALIAS dep_${name}_headers)
+endfunction()
+
+qv_import_opened(assimp assimp)
+qv_import_opened(video libavcodec libavformat libavutil libswscale)
 
 # Recast and Detour come without a pkg-config file.
 add_library(dep::recast INTERFACE IMPORTED GLOBAL)

@@ -142,6 +142,10 @@ vec3 ShadingNormal(vec3 normal) {
 void main() {
     vec4 texel = BaseTexel();
     vec4 color = Albedo(texel);
+#ifdef GRID
+    // The line's level against the camera's: finer levels are gone, the camera's own fades as it climbs through it.
+    color.a *= clamp(vUv.x - sheet.x + 1.0 - sheet.y, 0.0, 1.0);
+#endif
     vec3 toCamera = frame.cameraPosition.xyz - vPosition;
     float distance = length(toCamera);
     float fog = clamp((distance - frame.fogRange.x) * frame.fogRange.y, 0.0, 1.0) * frame.fogColor.w;

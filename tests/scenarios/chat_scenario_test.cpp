@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 #include <sstream>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -145,6 +148,7 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
 }
 
 TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
+    backend.server.KeepRequests();
     OpenRoom("", "print('in the game')");
     test::Process server = Server();
     test::Process ann = Client("ann");
@@ -183,6 +187,40 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "after ann"})");
     ASSERT_TRUE(Shows(bob, "ChatPanel/Lines", "carol: after ann")) << bob.Errors();
     EXPECT_THAT(Shown(bob, "ChatPanel/Lines"), ::testing::Not(::testing::HasSubstr("are you there")));
+
+    // The ignore outlives the game: the presence service keeps it, and bob's next start loads it back.
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("presence/setIgnored").empty(); }, 90));
+    ASSERT_EQ(bob.Stop(), 0) << bob.Errors();
+    test::Process again = Client("bob");
+    ASSERT_TRUE(WaitForLog(again, "[IM] chat is up")) << again.Errors();
+    ASSERT_TRUE(WaitForLog(again, "the map has loaded")) << again.Errors();
+    again.Type(":click ChatPanel/FriendsButton");
+    EXPECT_TRUE(Shows(again, "FriendsPanel/Friends", "ann | Delete | Unignore")) << again.Errors();
+}
+
+TEST_F(ChatScenario, AnInvitationAcceptedInTheChatPanelTakesThePlayerToTheRoomItNames) {
+    OpenRoom("", "print('in the first room')");
+    Write("second/server/main.lua", "");
+    Write("second/client/main.lua", "print('in the second room')");
+    const uint64_t second =
+        backend.rooms.Open(backend.Publish({.mapId = 2, .name = "second"}, packer::PackMap(dataFolder / "second", 2)));
+    test::Process firstServer = Server();
+    test::Process secondServer = Server();
+    test::Process bob = Client("bob");
+    ASSERT_TRUE(bob.WaitForOutput("in the first room")) << bob.Errors() << firstServer.Errors();
+    ASSERT_TRUE(WaitForLog(bob, "[IM] chat is up")) << bob.Errors();
+    ASSERT_TRUE(WaitForLog(bob, "the map has loaded")) << bob.Errors();
+
+    // A friend in the second room invites bob there, and he accepts on his chat panel.
+    MqttClient carol;
+    Connect(carol, "carol");
+    const nlohmann::json invitation{{"mapId", "2"}, {"roomId", std::to_string(second)}, {"mapName", "second"}};
+    const nlohmann::json payload{{"content", invitation.dump()}, {"type", 12}};
+    carol.Publish(ChatTopics::ToUser("bob", "carol", "chat"), payload.dump());
+    ASSERT_TRUE(Shows(bob, "ChatPanel/Invitation", "carol invites you to second | Join")) << bob.Errors();
+    bob.Type(":click ChatPanel/Invitation/Join");
+    EXPECT_TRUE(bob.WaitForOutput("in the second room"))
+        << bob.Errors() << firstServer.Errors() << secondServer.Errors();
 }
 
 /// Once both players are in, the server opens the voice and puts them in channel 1.

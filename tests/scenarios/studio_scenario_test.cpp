@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <regex>
 
+#include "engine/render/image.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/scene_records.h"
 
@@ -108,6 +112,58 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         // it adds are the texts that it captured while showing the map.
         if (table) EXPECT_THAT(ReadTextFile(folder / "languages.csv").value_or(""), testing::StartsWith(*table));
     }
+}
+
+TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    const std::filesystem::path picture = dataFolder / "phone.png";
+    test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--width",
+                          "640", "--height", "360", "--screenshot", picture, QV_SAMPLE_MAP});
+    // The third device of ResolvingConfig: a phone of 1920 x 1080, held across.
+    editor.Type(":device 3");
+    editor.Type("print('asked')");
+    ASSERT_TRUE(editor.WaitForOutput("asked")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+        std::filesystem::copy_file(picture, std::filesystem::path(folder) / "Studio_phone.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    // Framed in 480 x 285 of the 640 x 360 window, the right bezel runs from x 542 to 560; the map's own interface
+    // lies over the upper left, so the row looked at is below it.
+    const render::Image image = render::Image::Decode(*ReadFile(picture));
+    const auto brightness = [&](int x) {
+        const Color32 pixel = image.At(x, 250);
+        return (pixel.r + pixel.g + pixel.b) / 3;
+    };
+    EXPECT_LT(brightness(551), 25) << "the bezel";
+    EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
+    const Color32 screen = image.At(320, 250);
+    EXPECT_GT(screen.g, screen.r + 20) << "the map's grass on the screen";
+}
+
+TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {
+    Write("map/server/main.lua", kWhoAmI);
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    editor.Type(kAddACrate);
+    ASSERT_TRUE(editor.WaitForOutput("made a Crate")) << editor.Errors();
+    // Something else holds the debug room server's port.
+    const int holder = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(15447), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    bind(holder, reinterpret_cast<const sockaddr*>(&address), sizeof(address));
+    editor.Type(":latency 40");
+    editor.Type(":play 2");
+    ASSERT_TRUE(editor.WaitForErrors("cannot listen on port 15447")) << editor.Errors();
+    close(holder);
+    editor.Type(R"(print(World.WorkSpace:FindChild("Crate") and "the crate is still here" or "the crate is gone"))");
+    ASSERT_TRUE(editor.WaitForOutput("the crate is ")) << editor.Errors();
+    EXPECT_THAT(editor.Output(), HasSubstr("the crate is still here"));
+    EXPECT_THAT(editor.Errors(), HasSubstr("Test play's connections now wait 40"));
+    EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("test play has started")));
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
 }
 
 TEST_F(RoomScenario, TheEditorTranslatesTheMapsTableAndSavesItWithTheLanguagesThatItDidNotTranslate) {

@@ -1,5 +1,7 @@
 #include "backend/backend.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
@@ -24,6 +26,7 @@ Backend::Backend(const Options& options)
       store(server, content),
       outfits(server, accounts, store),
       videoAnimation(server),
+      diy(server),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),
@@ -78,7 +81,13 @@ Reply Backend::VoiceToken(const Request& request) {
     const std::string account = request.Param("account");
     if (!accounts.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
     const std::string channel = request.Param("channel");
-    if (channel.empty()) return {.status = Reply::kBadRequest};
+    // A room's channels are named by its id followed by the channel's number: only its players may join them.
+    const auto isOfRoom = [&](uint64_t room) {
+        const std::string id = std::to_string(room);
+        return channel.starts_with(id) && std::all_of(channel.begin() + long(id.size()), channel.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (!std::ranges::any_of(match.SeatedRooms(account), isOfRoom)) return {.status = Reply::kForbidden};
     const Json ticket{{"relay", fmt::format("127.0.0.1:{}", voice->Port())},
                       {"voiceToken", voice->Issue(account, channel)}};
     return Reply::Json(ticket.dump());

@@ -9,6 +9,7 @@
 #include "backend/chat_broker.h"
 #include "backend/co_edit_relay.h"
 #include "backend/content_server.h"
+#include "backend/diy_service.h"
 #include "backend/file_service.h"
 #include "backend/font_archive.h"
 #include "backend/game_data_service.h"
@@ -89,6 +90,7 @@ public:
     StoreCatalogue store;
     OutfitService outfits;
     VideoAnimationService videoAnimation;
+    DiyService diy;
     FileService files;
     GameDataService gameData;
     GameShop shop;

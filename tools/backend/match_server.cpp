@@ -121,6 +121,10 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     answer.sex = user->suit.BodyMassType;
     answer.curUseSuit = user->suit;
     answer.sign = TakeSeat(*room, user->account);
+    // How the player came, as the client said: following a friend makes it leave its chat room first.
+    if (const uint64_t origin = request.Number("origin"); origin <= static_cast<uint64_t>(JoinOrigin::EngineTrace)) {
+        answer.origin = static_cast<JoinOrigin>(origin);
+    }
     return answer;
 }
 
@@ -157,6 +161,14 @@ std::string MatchServer::ListMaps() {
             {{"mapId", std::to_string(id)}, {"name", map.name}, {"players", players}, {"maxPlayers", map.maxPlayers}});
     }
     return nlohmann::json{{"maps", std::move(maps)}}.dump();
+}
+
+std::vector<uint64_t> MatchServer::SeatedRooms(const std::string& account) const {
+    std::vector<uint64_t> seated;
+    for (const auto& [id, room] : rooms_.Rooms()) {
+        if (room.seats.contains(account)) seated.push_back(id);
+    }
+    return seated;
 }
 
 Match2C_RespUserPlay MatchServer::FindPlayer(const std::string& account) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "backend/accounts.h"
 #include "backend/room_manager.h"
@@ -17,6 +18,8 @@ public:
     void AddMap(const MapEntry& map);
     /// The room that the account plays in, if any.
     proto::Match2C_RespUserPlay FindPlayer(const std::string& account);
+    /// The rooms in which the account holds a seat, entered or not. Needs the server's lock.
+    std::vector<uint64_t> SeatedRooms(const std::string& account) const;
 
 private:
     /// A room, or why there is none.

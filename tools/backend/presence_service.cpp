@@ -1,5 +1,7 @@
 #include "backend/presence_service.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "backend/accounts.h"
@@ -16,6 +18,7 @@ using Json = nlohmann::ordered_json;
 constexpr int kBadSignature = 2;
 constexpr int kNotSignedIn = 3;
 constexpr int kNotYours = 4;
+constexpr int kMalformed = 5;
 
 Reply Answer(Json data) {
     return Reply::Json(Json{{"code", 1}, {"data", std::move(data)}}.dump());
@@ -74,6 +77,21 @@ PresenceService::PresenceService(Server& server, Accounts& accounts, MatchServer
         if (request.Param("id") != request.Param("account")) return Refuse(kNotYours, "not your list");
         const auto found = ignored_.find(request.Param("id"));
         return Answer(found == ignored_.end() ? Json::array() : Json(found->second));
+    });
+    server.On("presence/setIgnored", [this](const Request& request) {
+        if (auto refusal = Refusal(request)) return *refusal;
+        if (request.Param("id") != request.Param("account")) return Refuse(kNotYours, "not your list");
+        const Json list = Json::parse(request.Param("ignored"), nullptr, false);
+        if (!list.is_array() || !std::ranges::all_of(list, [](const Json& code) { return code.is_string(); })) {
+            return Refuse(kMalformed, "ignored is not a list of user codes");
+        }
+        const uint64_t stamp = request.Number("stamp");
+        // A save that set out before the one kept arrives too late to count.
+        if (uint64_t& kept = ignoredStamps_[request.Param("id")]; stamp >= kept) {
+            kept = stamp;
+            ignored_[request.Param("id")] = list.get<std::vector<std::string>>();
+        }
+        return Answer(Json::object());
     });
 }
 

@@ -15,7 +15,8 @@ class MatchServer;
 
 /// Who is who and who is where: signed forms of a signed-in account (`account`, `token`, `sign`) to
 /// "presence/userCode" and "presence/gameStatus" (`ids`, joined by ","), "presence/online" and "presence/ignored"
-/// (`id`, which must be the account's own). Each answers {"code": 1, "data": ...}, or another code and a "message".
+/// (`id`, which must be the account's own), and "presence/setIgnored" (`id` too, `ignored` a JSON list of user codes
+/// and `stamp` the client's time of the save). Each answers {"code": 1, "data": ...}, or another code and a "message".
 /// A user's code is the account, and a user is online while the broker counts them connected or they play in a room.
 class PresenceService {
 public:
@@ -38,6 +39,8 @@ private:
     const std::string& signingKey_;
     const ImService* im_ = nullptr;
     std::map<std::string, std::vector<std::string>> ignored_;
+    /// The stamp of the save that each list came from.
+    std::map<std::string, uint64_t> ignoredStamps_;
 };
 
 }  // namespace qv::backend

@@ -33,6 +33,7 @@ struct Request {
 struct Reply {
     static constexpr int kOk = 200;
     static constexpr int kBadRequest = 400;
+    static constexpr int kForbidden = 403;
     static constexpr int kNotFound = 404;
     static constexpr int kServerError = 500;
 

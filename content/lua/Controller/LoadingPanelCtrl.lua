@@ -36,9 +36,14 @@ function LoadingPanelCtrl.SetTips(tip)
     end
 end
 
+-- The page closes once a map shows. Asked to, the application records the game from then on; the program's end
+-- finishes the recording.
 function LoadingPanelCtrl.Close()
     shownProgress, shownTip = nil, nil
     AppPanels.CloseLoading()
+    if Launch.Record and AppRecord.CheckRecordStateAndroid() == 0 then
+        AppRecord.StartRecord()
+    end
 end
 
 LoadingPanelCtrl.BtnClosePanel = LoadingPanelCtrl.Close

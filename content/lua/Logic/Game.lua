@@ -4,6 +4,7 @@
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
 require("Controller.Lobby")
+require("Controller.MarketExchangePanelCtrl")
 
 local AppConst = Luvrak.AppConst
 
@@ -83,11 +84,19 @@ Game.SetTips = LoadingPanelCtrl.SetTips
 
 Game.StartInitStudio = Game.OnInitOK
 
+-- How far opening the editor has come, from 0 to 1.
+function Game.SetDownLoadResProcess(progress)
+    LoadingPanelCtrl.SetProgress(progress, "Opening the editor")
+end
+
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
-    -- A further instance of test play goes on in TestLogin.
+    -- A further instance of test play goes on in TestLogin. The editor itself signs in as the launch's account (the
+    -- stand-in backend takes anyone), then brings its library of official resources up to date with the store, which
+    -- opens it.
     if not DebugCmdServices.isDebug then
-        LuaCallCsharpHelper.ChangeGameStateToStudioMain()
+        AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
+        ResourceLocal.StartDownLoadRes()
     end
 end
 

@@ -83,6 +83,37 @@ function Network.ResponseRoomID(buffer)
     Enter(room, ip, tonumber(port))
 end
 
+-- An invitation that the player accepted: first the map's details, then the room to join.
+local invitedMap
+function Network.RespSetMapData(buffer)
+    local decoded, answer = pcall(pb.decode, "S2C_GetMapDetailInfo", buffer:ReadProtoBuffer())
+    invitedMap = decoded and answer.mapInfos or nil
+end
+
+-- `origin` tells the match service how the player came: 4 is by following a friend from a game.
+function Network.RequestJoinInRoomID(mapGuid, roomId, origin)
+    NetworkManager.Instance:wwwRequest(string.format("%smatch/join?account=%s&token=%s&mapId=%s&roomId=%s&origin=%s",
+        AppConst.GatewayUrl, Escape(AppConst.UserId), Escape(AppConst.Token), Escape(mapGuid), Escape(roomId),
+        Escape(tostring(origin))), "ResponseJoinInRoomID")
+end
+
+-- The invitation comes to a player in a game, who moves from that room to the friend's.
+function Network.ResponseJoinInRoomID(buffer)
+    local decoded, room = pcall(pb.decode, "Match2C_RespMatch", buffer:ReadProtoBuffer())
+    local ip, port
+    if decoded then ip, port = room.psAddr:match("^(.+):(%d+)$") end
+    if not ip then
+        return Luvrak.Util.LogError("The invitation's room cannot be joined")
+    end
+    -- Screen schema 1 is a map played upright.
+    local screen = invitedMap and invitedMap.screen == 1 and 1 or 0
+    invitedMap = nil
+    LuaCallCsharpHelper.ChangeScene(ip, tonumber(port), room.roomId, room.matchTimeStamp, tostring(room.mapGuid),
+        room.mapName, room.mapFileName, room.mapFileMd5, room.authorAccount, room.fileServerAddr,
+        room.forumServerAddr, room.dataServerAddr, room.matchServerAddr, room.enCdnAddr, room.cnCdnAddr, room.sign,
+        room.gameId, screen)
+end
+
 -- The lobby asked for the list of maps.
 function Network.ResponseMapList(buffer)
     Lobby.ShowMaps(buffer)
@@ -110,5 +141,5 @@ function Network.ReqSaveGameData(_, _, mapId)
 end
 
 function Network.Unload()
-    requestUrl, afterChatLogin = nil, nil
+    requestUrl, afterChatLogin, invitedMap = nil, nil, nil
 end

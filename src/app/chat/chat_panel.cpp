@@ -1,5 +1,7 @@
 #include "app/chat/chat_panel.h"
 
+#include <nlohmann/json.hpp>
+
 #include "app/chat/friends_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "engine/scene/node.h"
@@ -7,6 +9,8 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/chat/friend_json.h"
+#include "net/chat/friends.h"
 #include "net/chat/im_manager.h"
 
 namespace qv {
@@ -15,8 +19,22 @@ namespace {
 constexpr const char* kLineTemplate = "Lines/Line";
 constexpr const char* kField = "Say/Input";
 constexpr const char* kStatus = "Status";
-/// An invitation to a map, whose payload is for the friends' panels.
-constexpr int32_t kInvitation = 12;
+constexpr const char* kInvitation = "Invitation";
+/// An invitation to a map, whose payload is the inviter's `FriendInviteInfo`.
+constexpr int32_t kInvitationType = 12;
+
+/// The map and room that an invitation names, if it names both.
+std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
+    const nlohmann::json parsed = nlohmann::json::parse(content, nullptr, false);
+    if (!parsed.is_object()) return std::nullopt;
+    try {
+        FriendInviteInfo invitation = parsed.get<FriendInviteInfo>();
+        if (invitation.mapId.empty() || invitation.roomId.empty()) return std::nullopt;
+        return invitation;
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -32,15 +50,20 @@ ChatPanel* ChatPanel::Show() {
 }
 
 std::string ChatPanel::LineOf(const ChatMessage& message) {
-    if (message.type == kInvitation) return message.from + " invites you to a map";
+    if (message.type == kInvitationType) return message.from + " invites you to a map";
     if (message.room.empty()) return message.from + " (to you): " + message.content;
     return message.from + ": " + message.content;
 }
 
 void ChatPanel::Start() {
     IMManager& chat = IMManager::Instance();
-    listening_.push_back(
-        chat.messageReceived.Connect([this](const ChatMessage& message) { AddLine(LineOf(message)); }));
+    listening_.push_back(chat.messageReceived.Connect([this](const ChatMessage& message) {
+        AddLine(LineOf(message));
+        if (message.type == kInvitationType && message.room.empty()) ShowInvitation(message);
+    }));
+    if (auto* join = ui::PartAt<ui::Button>(GetNode(), "Invitation/Join")) {
+        listening_.push_back(join->onClick.Connect([this] { AcceptInvitation(); }));
+    }
     listening_.push_back(chat.connectionChanged.Connect([this](bool online) { SetOnline(online); }));
     if (auto* field = ui::PartAt<ui::InputField>(GetNode(), kField)) {
         listening_.push_back(field->onSubmit.Connect([this](const std::string&) { Say(); }));
@@ -68,6 +91,24 @@ void ChatPanel::AddLine(const std::string& line) {
         lines_.front().Get()->DestroyImmediate();
         lines_.erase(lines_.begin());
     }
+}
+
+void ChatPanel::ShowInvitation(const ChatMessage& message) {
+    const auto invitation = ReadInvitation(message.content);
+    Node* shown = GetNode().Find(kInvitation);
+    if (!invitation || !shown) return;
+    invitation_ = {invitation->mapId, invitation->roomId};
+    const std::string map = invitation->mapName.empty() ? "a map" : invitation->mapName;
+    if (auto* text = ui::PartAt<ui::Text>(*shown, "Text")) text->SetText(message.from + " invites you to " + map);
+    shown->SetActive(true);
+}
+
+void ChatPanel::AcceptInvitation() {
+    if (!invitation_) return;
+    const auto [mapId, roomId] = *std::exchange(invitation_, std::nullopt);
+    if (Node* shown = GetNode().Find(kInvitation)) shown->SetActive(false);
+    AddLine("Joining the room of the invitation");
+    ScriptApiHelper::RequestJoinInRoomID(mapId, roomId);
 }
 
 void ChatPanel::SetOnline(bool online) {

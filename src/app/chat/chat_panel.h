@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/behaviour.h"
@@ -12,7 +14,8 @@ namespace qv {
 struct ChatMessage;
 
 /// The chat of a game: the last lines said in the room and to the user, a line that says when the chat is lost, and
-/// a field in which the user says something to the room. Its "Friends" button opens the friends' panel.
+/// a field in which the user says something to the room. Its "Friends" button opens the friends' panel. The latest
+/// invitation that a friend sent shows with a button that takes the user to the room it names.
 class ChatPanel final : public Behaviour {
 public:
     static constexpr const char* kTemplate = "UIPrefabs/ChatPanel";
@@ -29,6 +32,11 @@ public:
     /// Says the field's text in the room, shows it, and empties the field.
     void Say();
 
+    /// Offers the map and room of an invitation, in place of any offered before.
+    void ShowInvitation(const ChatMessage& message);
+    /// Leaves for the offered invitation's room.
+    void AcceptInvitation();
+
     /// The lines shown, oldest first.
     std::vector<std::string> Lines() const;
 
@@ -40,6 +48,8 @@ private:
 
     std::vector<Handle<Node>> lines_;
     bool wasLost_ = false;
+    /// The map and room of the invitation on offer.
+    std::optional<std::pair<std::string, std::string>> invitation_;
     std::vector<Subscription> listening_;
 };
 

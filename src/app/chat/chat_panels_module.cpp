@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/chat/buy_panel.h"
 #include "app/chat/chat_panel.h"
 #include "app/chat/friends_panel.h"
 #include "engine/scene/node.h"
@@ -15,6 +16,7 @@ void ConnectChatPanels() {
     if (std::exchange(connected, true)) return;
     ui::RegisterPrefabComponent("ChatPanel",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<ChatPanel>(); });
+    ui::RegisterPrefabComponent("BuyPanel", [](Node& node, const ui::PrefabFields&) { node.AddComponent<BuyPanel>(); });
     ui::RegisterPrefabComponent("FriendsPanel",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<FriendsPanel>(); });
     // Only a game with chat shows it; the panel then hears every later loss and return itself.

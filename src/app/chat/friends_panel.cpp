@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -10,6 +11,7 @@
 #include "engine/ui/ui_prefab.h"
 #include "net/chat/friends.h"
 #include "net/chat/friends_state.h"
+#include "net/web/network_manager.h"
 
 namespace qv {
 namespace {
@@ -134,6 +136,8 @@ void FriendsPanel::Fill(const Listed& listed) {
             } else {
                 ScriptApiHelper::AddIgnorePlayerList(id);
             }
+            // The presence service keeps the list, which the next game loads again.
+            NetworkManager::SaveIgnorePlayers(AppConst().UserId, FriendsState::Get().IgnorePlayerList);
         });
     }
 }

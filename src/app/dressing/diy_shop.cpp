@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/import/resource_import.h"
 #include "app/session/game_session_hooks.h"
 #include "characters/appearance/face.h"
 #include "characters/avatar/avatar.h"
@@ -20,6 +21,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "net/web/endpoints/outfit_lookups.h"
+#include "resources/formats/asset_blob.h"
 #include "resources/store/entity_resources.h"
 #include "resources/store/game_resource_manager.h"
 
@@ -259,9 +261,35 @@ void DiyShop::UploadClothTextureAndVideoData(bool isImageItem, const std::string
             return Tell(DiyShopHooks::Get().bornEntityError, std::string("file name is error"), 0);
         }
     }
-    // TODO(app/import): ResourceImport::ConvertFile to Texture2D or AnimationClip, then UploadFile with the record
-    // (file id, resource id, tags), whose completion builds the item from its kind's template and removes the file
-    LogService::LogWarning("The item {0} of {1} waits for its conversion{2}", name->string(), fileId, resId);
+    const EAssetType target = isImageItem ? EAssetType::Texture2D : EAssetType::AnimationClip;
+    localInfo = nullptr;
+    const EImportError converted = ResourceImport::ConvertFile(trueFilePath_, target, localInfo);
+    if ((converted != EImportError::None && converted != EImportError::WaitConvert) || !localInfo) {
+        // Nothing was made that could be uploaded: the host app hears why, and the item ends here.
+        std::error_code ignored;
+        if (isImageItem) std::filesystem::remove(trueFilePath_, ignored);
+        Tell(DiyShopHooks::Get().bornEntityError, std::string(NameOf(converted)), isImageItem ? 1 : 0);
+        return DebugUploadInfo("conversion to qv is failed");
+    }
+    localInfo->IsShow = false;
+    localInfo->Name = goodsName;
+    localInfo->IsHaveOther = true;
+    localInfo->OnlyObjectId = fileId;
+    if (isImageItem) {
+        localInfo->ResTags = resTags;
+    } else {
+        localInfo->resId = resId;
+        localInfo->ResTags = videoTag;
+    }
+    DebugUploadInfo(std::string(AssetTypeName(localInfo->AssetType)));
+    DebugUploadInfo(fmt::format("localInfo resTags is: {}", localInfo->ResTags));
+    DebugUploadInfo(trueFilePath_.string() + " " + resId);
+    const Handle<DiyShop> self = *this;
+    ResourceImport::UploadFile(
+        localInfo, [](EImportError, float) {}, nullptr,
+        [self](const LocalFileInfoPtr& uploaded) {
+            if (DiyShop* page = self.Get()) page->UploadClothTextureCallBack(uploaded);
+        });
 }
 
 void DiyShop::toEngineForVideoData(const std::string& message) {

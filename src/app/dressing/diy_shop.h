@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/dressing/send_video_to_k_server.h"
+#include "app/import/upload_records.h"
 #include "engine/base/ordered_map.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
@@ -22,6 +23,20 @@ struct DiyShopHooks {
     std::function<void()> clothTextureDataFailed;
     /// An item could not be made: the reason, and 1 for an image item or 0 for a dance.
     std::function<void(const std::string& message, int32_t id)> bornEntityError;
+    /// A finished item: its thumbnail (empty), its entity file in Base64, and the host app's file id.
+    std::function<void(const std::string& thumbData, const std::string& clothData, const std::string& fileId)>
+        uploadClothEntity;
+};
+
+/// The answer of the player-made items' service to an upload.
+struct UploadThumbData {
+    /// 1 for success.
+    int32_t code = 0;
+    std::string message;
+    std::string fileName, size;
+
+    /// None for text that is not such an answer.
+    static std::optional<UploadThumbData> Parse(std::string_view json);
 };
 
 /// What the host app reports of a finished conversion of a video into a dance.
@@ -46,6 +61,9 @@ public:
         DanceAnimation = 120001,
     };
 
+    /// What the service is sent with each upload of a dance's entity.
+    enum FileType : int32_t { File = 0, Thumb = 1, kThumb = 2 };
+
     /// The page of the current stage, while there is one.
     static DiyShop* Instance();
 
@@ -64,8 +82,19 @@ public:
     void ResetPreviewPeopleCloth();
     /// Sends the texture of the unchecked item to the host app, by its kind.
     void GainClothTextureDataForApp(const std::string& resId, int32_t partId, const std::string& fileId);
-    /// Writes an image item to the page's own folder, or reads back a dance; the file's name comes from the host app.
+    /// Writes an image item to the page's own folder, or reads back a dance, and converts and uploads it; the file's
+    /// name comes from the host app.
     void UploadClothTextureAndVideoData(bool isImageItem, const std::string& fileId, const std::string& resId);
+    /// The file has been uploaded: makes the item's entity from its kind's template, showing that file.
+    void UploadClothTextureCallBack(const LocalFileInfoPtr& uploaded);
+    /// Goes on with the item's record from the resource import's check of its entity.
+    void BornModel(const std::vector<QVEntity*>& created, const LocalFileInfoPtr& uploaded);
+    /// Gives a garment its meshes where it has none, and hands the item on: to the host app, or a dance to the service.
+    void TakePhotoForModel(const LocalFileInfoPtr& item, const LocalFileInfoPtr& uploaded);
+    /// Sends the item's entity file to the host app and destroys the entity.
+    void ProcessDiyFinish(const LocalFileInfoPtr& item);
+    /// Logs a step of an upload.
+    void DebugUploadInfo(const std::string& text);
 
     /// JSON of the video's path, file name, start and end times, file id and resource id: uploads it to be turned
     /// into a dance.
@@ -77,9 +106,19 @@ public:
     void StartTurnAnimation(const ReceiveKTurnSuccessData& record);
     /// Writes the finished motion as the dance's animation resource in the page's folder, and goes on with it.
     void ConversionDanceAnimationObjData(const std::string& fileId, const std::string& url, const std::string& resId);
+    /// Uploads a dance item's entity file to the service, which then makes its thumbnail.
+    void OnTakePhotoCallback(const LocalFileInfoPtr& item, const LocalFileInfoPtr& uploaded);
+    /// Posts the entity file; on success asks for the thumbnail. Tries again `retries` times after a network error.
+    void UploadDanceEntity(const std::string& resId, Bytes file, FileType fileType, Bytes thumb,
+                           const LocalFileInfoPtr& uploaded, const LocalFileInfoPtr& item, int32_t retries);
+    /// Asks the service to make the dance's thumbnail later; on success hands the item to the host app.
+    void UploadFileOrThumb(const std::string& resId, Bytes thumb, FileType fileType, const LocalFileInfoPtr& uploaded,
+                           const LocalFileInfoPtr& item, int32_t retries);
 
     /// The private folder of the files being uploaded.
     const std::filesystem::path& TempFolder() const { return tempFolder_; }
+    /// The query that signs the uploads of dances, from the settings; it is never logged.
+    static std::string Sign();
 
     /// Conversions under way or done, by resource id.
     OrderedMap<std::string, ReceiveKTurnSuccessData> kRequestDic;
@@ -87,6 +126,14 @@ public:
     std::string base64, goodsName, goodsDesc, resOnlyId = "0";
     int32_t curScendMenu = 0, previewType = 0;
     bool uploadClothData = true;
+    /// The record of the file being uploaded.
+    LocalFileInfoPtr localInfo;
+    /// The item being made, and the second entity of its template where there is one.
+    Handle<QVEntity> newEntity, textureEntity;
+    /// The resource tags of an uploaded picture and of an uploaded dance.
+    int64_t resTags = 119, videoTag = 127;
+    /// Paths of the service's uploads of dances, below the gateway.
+    std::string uploadThumb = "diy/v3/pub/upload/", tempUploadThumb = "diy/v3/movra/defer/";
 
 private:
     void OnCreate() override;

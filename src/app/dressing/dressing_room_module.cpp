@@ -108,6 +108,15 @@ void BindDiyShop(lua::Binder& binder) {
                   [] {
                       if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
                   })
+        .Function("UploadClothTextureAndVideoData",
+                  [](bool isImageItem, const std::string& fileId, const std::string& resId) {
+                      if (DiyShop* page = DiyShop::Instance())
+                          page->UploadClothTextureAndVideoData(isImageItem, fileId, resId);
+                  })
+        .Function("DebugUploadInfo",
+                  [](const std::string& text) {
+                      if (DiyShop* page = DiyShop::Instance()) page->DebugUploadInfo(text);
+                  })
         .Function("GainClothTextureDataForApp",
                   [](const std::string& resId, int32_t partId, const std::string& fileId) {
                       if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);

@@ -25,11 +25,7 @@ void Connect() {
 void Share() {
     if (CoreFunction::IsStudioAppType()) return;
     // Taken once the script has returned, as the frame is drawn.
-    FrameTimerHeap::AddTimer(0, 0, [] {
-        if (ShareScreenShotService::TakeShareScreenShot()) {
-            // TODO(app/ui_kit): open the screenshot sharing panel with the picture
-        }
-    });
+    FrameTimerHeap::AddTimer(0, 0, ShareScreenShotService::ScreenShotByPanel);
 }
 
 void BindImportScripts(ScriptApi& api) {

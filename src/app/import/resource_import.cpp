@@ -5,6 +5,8 @@
 #include "app/import/resource_local.h"
 #include "app/import/resource_queries.h"
 #include "app/import/take_snapshot.h"
+#include "characters/appearance/cloth_helper.h"
+#include "characters/avatar/outfit/garments.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/component.h"
 #include "core/object_model/entity_class.h"
@@ -252,6 +254,10 @@ void FinishWithThumbnail(float progress, const std::string& answer, FileBaseInfo
     if (onProgress) onProgress(EImportError::None, progress * 0.5f + 0.5f);
 }
 
+bool HasMeshPart(const QVEntity& entity) {
+    return std::ranges::any_of(entity.GetDescendants(), [](const QVEntity* below) { return below->As<QVMeshPart>(); });
+}
+
 void ReplaceIn(QVComponent& component, const std::string& from, const std::string& to) {
     for (const PropertyInfo& property : component.GetSchema().properties) {
         if (!property.setter || !property.getter || property.type->kind != ValueKind::String) continue;
@@ -351,7 +357,8 @@ void AfterFileCreate(const F2C_Resp_CreateResource& created, const LocalFileInfo
         return UploadBytes(info, std::move(*bytes), kUploadPath, resource, std::move(progress), std::move(entityCheck),
                            std::move(completion));
     }
-    // TODO(characters/appearance): clothes upload their cloth child in place of themselves
+    // A garment made from an imported picture goes up with the meshes of its class, which show that picture.
+    if (entity->As<QVGarment>() && !HasMeshPart(*entity)) static_cast<void>(ClothHelper::CreateCloth(*entity));
     const ScriptCodeMarks marks(*entity);
     const std::shared_ptr<UnionUpload> upload = CarriedMeshes(*entity);
     ResetEntityAllResourceGuid(*entity, resource->Resguid);
@@ -491,16 +498,27 @@ ImportResult ImportFile(const std::filesystem::path& file) {
                               .FilePath = (LocalFolder() / url.substr(kLocalScheme.size())).string()})};
 }
 
-ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent) {
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,
+                            const std::optional<std::filesystem::path>& picture) {
     ImportResult mesh = ImportFile(file);
     if (!mesh.resource) return mesh;
     if (mesh.resource->AssetType != EAssetType::Mesh) {
         LogService::LogError("{0} holds no model for a mesh part", file.filename().string());
         return {.error = EImportError::FileTypeError};
     }
+    ImportResult texture;
+    if (picture) {
+        texture = ImportFile(*picture);
+        if (!texture.resource) return texture;
+        if (texture.resource->AssetType != EAssetType::Texture2D) {
+            LogService::LogError("{0} is no picture for a mesh part", picture->filename().string());
+            return {.error = EImportError::FileTypeError};
+        }
+    }
     QVMeshPart& part = MakeEntity<QVMeshPart>(parent.owner);
     part.SetName(mesh.resource->Name);
     part.FileMesh.MeshId.Set(mesh.resource->Url);
+    if (texture.resource) part.Texture.TextureId.Set(texture.resource->Url);
     part.EnterWorld();
     part.SetParent(&parent);
     const auto resource = std::make_shared<LocalFileInfo>(LocalFileInfo{.Desc = mesh.resource->Desc,
@@ -508,6 +526,7 @@ ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& p
                                                                         .Entity = Handle<QVEntity>(&part),
                                                                         .Name = mesh.resource->Name});
     resource->SelfInfos.push_back(std::move(mesh.resource));
+    if (texture.resource) resource->SelfInfos.push_back(std::move(texture.resource));
     // The editor photographs the new part for the library; its thumbnail goes up after the part itself.
     if (render::Renderer::Current() && part.GetGameObject()) {
         MakeThumbnail(*part.GetGameObject(), EAssetType::MeshPart,

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,11 @@ void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid);
 
 /// The entities uploaded since the list was last cleared.
 std::vector<Handle<QVEntity>>& EntityUploadList();
+/// Forgets the entities uploaded so far, so that the next entity check looks at them again.
+void ClearEntityUploadList();
+/// The upload records of an entity tree: first the entity's own, whose asset type tells its kind, then one for each
+/// local backup that the tree uses and that must go up before it. Entities in the upload list are skipped.
+std::vector<LocalFileInfoPtr> CheckEntity(QVEntity& entity);
 
 // Imports.
 
@@ -64,8 +71,13 @@ struct ImportResult {
 
 /// Detects, converts and backs up a creator's picture, sound or model. The record names the backup, not the file.
 ImportResult ImportFile(const std::filesystem::path& file);
-/// A mesh part under `parent` that shows an imported model, and the record that uploads both.
-ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent);
+/// Converts a creator's file into a resource of `target` (Texture2D or AnimationClip) and backs it up; the record
+/// is set only when the conversion succeeds. A file of another kind is a FileTypeError.
+EImportError ConvertFile(const std::filesystem::path& file, EAssetType target, LocalFileInfoPtr& info);
+/// A mesh part under `parent` that shows an imported model, with an imported picture as its texture when one is given,
+/// and the record that uploads the mesh, the picture and then the part. Nothing is made when either file fails.
+ImportResult ImportMeshPart(const std::filesystem::path& file, const QVEntity& parent,
+                            const std::optional<std::filesystem::path>& picture = std::nullopt);
 
 // Local backups of imported files.
 

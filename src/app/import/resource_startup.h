@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -17,6 +18,8 @@ struct ImportHooks {
 
     /// Draws the present frame and gives its picture; nothing without a screen.
     std::function<std::optional<render::Image>()> captureScreen;
+    /// Opens the sharing panel with a screenshot just written for sharing.
+    std::function<void(const std::filesystem::path& picture)> showShareScreenShot;
 };
 
 namespace ResourceLocal {

@@ -58,4 +58,10 @@ std::optional<std::filesystem::path> TakeShareScreenShot() {
     return file;
 }
 
+void ScreenShotByPanel() {
+    const std::optional<std::filesystem::path> picture = TakeShareScreenShot();
+    const auto& show = ImportHooks::Get().showShareScreenShot;
+    if (picture && show) show(*picture);
+}
+
 }  // namespace qv::ShareScreenShotService

@@ -25,6 +25,9 @@ render::Image CutInQRCode(render::Image screenshot);
 /// Draws the present frame, cuts the code into it and writes it as a PNG file to the screenshot folder; the file, or
 /// nothing when there is no screen to take or the file cannot be written.
 std::optional<std::filesystem::path> TakeShareScreenShot();
+/// Takes the screenshot for sharing and opens the application's sharing panel with it; nothing opens when no picture
+/// could be taken.
+void ScreenShotByPanel();
 
 }  // namespace ShareScreenShotService
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "net/sync/client/client_network_service.h"
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
+#include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/web_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/map_load_state.h"
@@ -25,12 +26,14 @@ int64_t MapIdOf(std::string_view guid) {
     return ParseNumber<int64_t>(guid).value_or(0);
 }
 
-// TODO(app/studio): in Studio, answer with the edited item's ids
 CurrentGame DescribeCurrentGame() {
+    // The co-edited map keeps its data under its own id.
+    if (const uint64_t edited = TEStateController::Instance().mapId; edited != 0) return {.gameId = edited};
     if (CoreFunction::IsServerAppType()) {
         const ServerState& room = ServerState::Instance();
         return {.gameId = room.GameId, .mapId = MapIdOf(room.MapGuid), .authorAccount = room.MapAccount};
     }
+    // TODO(app/studio): in the editor, the running scene's game id and GUID
     if (CoreFunction::IsStudioAppType()) return {};
     const ClientNetworkService& room = ClientNetworkService::Singleton();
     return {room.matchInfo.gameId, MapIdOf(room.MapGuid), room.MapAccount, room.sign};

@@ -1,5 +1,6 @@
 #include "app/shell/app_facade.h"
 
+#include "app/shell/app_need_interface.h"
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/framework/sound_manager.h"
@@ -80,6 +81,7 @@ void AppFacade::CreateManagers() {
         })
         .Detach();
     AddManager<GameManager>("GameManager");
+    AddManager<AppNeedInterface>("AppNeedInterface");
 }
 
 }  // namespace qv

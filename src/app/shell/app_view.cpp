@@ -193,6 +193,10 @@ void AppView::SetQuitLoadingPanelTrue() {
     Show(view->quitLoadingPanel);
 }
 
+void AppView::SetQuitLoadingPanelFalse() {
+    if (AppViewPanels* view = _instance()) Show(view->quitLoadingPanel, false);
+}
+
 bool AppView::IsAndroidHorizontal() {
     LogService::Log("AppConst.ScreenDirection..{0}", AppConst().ScreenDirection);
     return AppConst().ScreenDirection == "0" && Util::kPlatformName == "Android";

@@ -95,6 +95,8 @@ public:
     static void DisplayGameCreaterName(const std::string& gameCreaterName);
     /// Shows the quit-loading panel with the background for the screen's direction.
     static void SetQuitLoadingPanelTrue();
+    /// Hides the quit-loading panel, when there is one.
+    static void SetQuitLoadingPanelFalse();
     /// Whether the quit-loading panel is there to be shown.
     static bool HasQuitLoadingPanel();
     /// True for a horizontal screen on Android.

@@ -40,6 +40,5 @@ void ChangeGameStateToStudioMain();
 /// A further instance of the editor's test play enters the room of the editor that started it, on loopback, and plays
 /// its temporary scene.
 void ChangeGameStateToStudioTestRoom();
-// TODO(app/studio): StartDownLoadResStudio starts the download of the official resources
 
 }  // namespace qv::LuaCallCsharpHelper

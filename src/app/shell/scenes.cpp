@@ -16,6 +16,8 @@
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_prefab.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
@@ -87,15 +89,38 @@ void BuildGameScene(Scene& scene) {
     AddController<GameWorldController>(scene);
 }
 
+/// One of the masks that hide the view area around the scene view, against one of its sides.
+Handle<ui::RectTransform> AddViewMask(Node& view, const char* name, Vector2 anchor, Vector2 pivot, Vector2 size) {
+    // The editor's own backdrop.
+    constexpr Color kBackdrop{0.22f, 0.23f, 0.25f, 1};
+    Node& node = Node::Create(name, &view);
+    auto& rect = node.AddComponent<ui::RectTransform>();
+    rect.SetAnchorMin(anchor);
+    rect.SetAnchorMax(anchor);
+    rect.SetPivot(pivot);
+    rect.SetSizeDelta(size);
+    node.AddComponent<ui::Image>().SetColor(kBackdrop);
+    return rect;
+}
+
 void BuildStudioScene(Scene& scene) {
     AddMainCamera();
     Node::Create("Game View");
-    // The editor's view area, and the scene view inside it that imitates the chosen device's screen.
+    // The editor's view area, and the scene view inside it that imitates the chosen device's screen. The area is
+    // a canvas under the map's own, for the masks around the scene view and the imitate-phone panel.
     Node& area = Node::Create("View Area");
+    area.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
     auto& view = Node::Create("Scene View", &area).AddComponent<ui::RectTransform>();
     auto& control = area.AddComponent<RuntimeSceneViewCtrl>();
     control.m_rect = area.GetOrAddComponent<ui::RectTransform>();
     control.m_sceneView = view;
+    // Beside the view the masks start folded; above and below they reach round the corners.
+    constexpr float kExtent = 8000;
+    Node& viewNode = view.GetNode();
+    control.image1 = AddViewMask(viewNode, "Mask Left", {0, 0.5f}, {1, 0.5f}, {0, kExtent});
+    control.image2 = AddViewMask(viewNode, "Mask Right", {1, 0.5f}, {0, 0.5f}, {0, kExtent});
+    control.image3 = AddViewMask(viewNode, "Mask Top", {0.5f, 1}, {0.5f, 0}, {2 * kExtent, kExtent});
+    control.image4 = AddViewMask(viewNode, "Mask Bottom", {0.5f, 0}, {0.5f, 1}, {2 * kExtent, kExtent});
     AddController<StudioController>(scene);
 }
 

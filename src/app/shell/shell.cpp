@@ -1,5 +1,6 @@
 #include "app/shell/shell.h"
 
+#include "app/chat/buy_panel.h"
 #include "app/chat/chat_panels_module.h"
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
@@ -22,6 +23,7 @@
 #include "app/shell/program/outcome.h"
 #include "app/shell/util.h"
 #include "app/tools/debug_console/debug_console.h"
+#include "app/tools/scene_view/imitate_platform_panel.h"
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
@@ -112,6 +114,7 @@ void RegisterShellPanels() {
         controls.gameCreaterText = fields.ComponentAt<ui::Text>("gameCreaterText");
     });
     RegisterDebugConsole();
+    RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });
     ui::RegisterPrefabComponent("LogController",
@@ -166,6 +169,7 @@ void ConnectShell() {
     diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;
     diy.clothTextureDataFailed = InterfaceForApp::toAppForClothTextureDataFailed;
     diy.bornEntityError = InterfaceForApp::toAppForBornEntityError;
+    diy.uploadClothEntity = InterfaceForApp::toAppForUploadClothEntity;
     VideoToAnimationHooks::Get().succeeded = InterfaceForApp::toAppForUploadVideoDataSucceed;
     VideoToAnimationHooks::Get().failed = InterfaceForApp::toAppForUploadVideoDataErrorCode;
     AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
@@ -178,7 +182,7 @@ void ConnectShell() {
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
           BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindUiKit, BindLuaBehaviourForStudio}) {
+          BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -3,6 +3,7 @@
 #include "app/i18n/translation_run.h"
 #include "app/i18n/translation_state.h"
 #include "app/i18n/translation_utils.h"
+#include "app/import/editor_import.h"
 #include "app/session/map_archive.h"
 #include "app/session/scene_service.h"
 #include "app/shell/edit_marks.h"
@@ -19,6 +20,7 @@
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/tools/studio_debug/processes.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
@@ -34,6 +36,8 @@
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/tables/config_mgr.h"
+#include "core/runtime/tables/device_rows.h"
 #include "engine/base/console.h"
 #include "engine/base/text.h"
 #include "engine/input/input.h"
@@ -182,6 +186,8 @@ void StudioController::Start() {
         LuaFileServices::Singleton().Init();
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
+            // Whatever device is imitated, nothing of the area beside it shows.
+            view->SetViewMask(true);
             view->SetViewByPlatform(-1, -1, 3, 0, ScreenOrientationType::HorizontalScreen, "S");
         }
         playWhenLoaded_ = ProgramOptions::Current().testPlayers;
@@ -255,6 +261,8 @@ void StudioController::EndEditWorld() {
 
 void StudioController::SaveEditWorld() const {
     if (!editing_ || !entityLoaded_) throw std::runtime_error("no map is open to save");
+    // What the author changed in a script's file with an outside editor is the script's code from now on.
+    LuaFileServices::Singleton().TakeEditedFiles();
     // The framework's roots in their fixed order, whatever order the world got them in, so that co-editors who
     // have the same map save the same file.
     std::vector<QVEntity*> roots;
@@ -306,7 +314,9 @@ void StudioController::SaveSourceFolder() const {
 
 void StudioController::RunConsoleLine(const std::string& line) {
     try {
-        if (line.starts_with(":play")) {
+        if (line.starts_with(":latency")) {
+            SetLatency(TrimWhitespace(line.substr(8)));
+        } else if (line.starts_with(":play")) {
             const std::optional<int32_t> players = ParseNumber<int32_t>(TrimWhitespace(line.substr(5)));
             StartTestPlay(players.value_or(kDefaultPlayers));
         } else if (line == ":stop") {
@@ -318,6 +328,10 @@ void StudioController::RunConsoleLine(const std::string& line) {
             TranslationUtils::SaveLangTempTableAndTranslate();
         } else if (line == ":translate cancel") {
             TranslationState::Get().isCancelTrasnlating = true;
+        } else if (line.starts_with(":import ")) {
+            ResourceImport::ImportIntoMap(line.substr(8));
+        } else if (line.starts_with(":compress ")) {
+            ResourceImport::CompressAndUploadImages(line.substr(10));
         } else if (line.starts_with(":export ")) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
@@ -332,6 +346,25 @@ void StudioController::RunConsoleLine(const std::string& line) {
     } catch (const std::exception& failure) {
         console::Warning("console: {}", failure.what());
     }
+}
+
+void StudioController::SetLatency(std::string_view request) const {
+    // "off", "random" for 300 to 599 ms, or a fixed number of milliseconds between a connection's updates.
+    DebugCmdServices& services = DebugCmdServices::sharedInstance();
+    const std::optional<int32_t> delay = ParseNumber<int32_t>(request);
+    if (request == "off") {
+        services.SetIsDebugNet(false);
+        services.CommunicationDelay = 0;
+    } else if (request == "random") {
+        services.SetIsDebugNet(true);
+        services.CommunicationDelay = 0;
+    } else if (delay && *delay > 0) {
+        services.SetIsDebugNet(false);
+        services.CommunicationDelay = *delay;
+    } else {
+        throw std::invalid_argument("a latency is off, random or a number of milliseconds");
+    }
+    Log("Test play's connections now wait {0}", request == "off" ? "for nothing" : std::string(request));
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
@@ -392,6 +425,8 @@ bool StudioController::StartTestPlay(int32_t players) {
         app.DebugerType = DebugType::None;
         app.IsLocalMode = true;
         app.IsPlayingMode = PlayingMode::nonePlay;
+        // The author goes on editing the map as it was saved a moment ago.
+        LoadEditWorld();
         return false;
     }
     PhysicsSync::Get().StartHost();
@@ -454,17 +489,33 @@ void StudioController::FollowSceneView() const {
 }
 
 void StudioController::ShowDevice(std::string_view request) const {
-    // W H PLATFORM, and "vertical" for a device held upright.
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
-    const std::optional<float> wide = words.size() >= 3 ? ParseNumber<float>(words[0]) : std::nullopt;
-    const std::optional<float> high = words.size() >= 3 ? ParseNumber<float>(words[1]) : std::nullopt;
-    const std::optional<int> platform = words.size() >= 3 ? ParseNumber<int>(words[2]) : std::nullopt;
+    // "W H PLATFORM [vertical] [KIND]", or the ID of a device of ResolvingConfig and "vertical" for one held upright.
+    std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const bool upright = std::erase(words, "vertical") > 0;
     RuntimeSceneViewCtrl* control = RuntimeSceneViewCtrl::instance.Get();
-    if (!wide || !high || !platform || !control) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM");
-    const bool upright = words.size() > 3 && words[3] == "vertical";
+    if (!control) throw std::runtime_error("the editor has no scene view");
+    std::optional<SceneSizeInfo> device;
+    if (words.size() == 1) {
+        const std::optional<int32_t> id = ParseNumber<int32_t>(words[0]);
+        const auto* row = id ? ConfigMgr::GetByEntry<config::ResolvingConfig>(*id) : nullptr;
+        if (!row) throw std::invalid_argument(fmt::format("no device of ResolvingConfig has the ID {}", words[0]));
+        device.emplace(static_cast<float>(row->ResolvingLong), static_cast<float>(row->ResolvingShort), row->Platform,
+                       0, row->IconKind);
+    } else if (words.size() == 3 || words.size() == 4) {
+        const std::optional<float> wide = ParseNumber<float>(words[0]);
+        const std::optional<float> high = ParseNumber<float>(words[1]);
+        const std::optional<int> platform = ParseNumber<int>(words[2]);
+        if (wide && high && platform) {
+            device.emplace(*wide, *high, *platform, 0, words.size() == 4 ? std::string(words[3]) : "S");
+        }
+    }
+    if (!device) throw std::invalid_argument("a device is WIDTH HEIGHT PLATFORM [KIND] or an ID of ResolvingConfig");
+    const bool phone = (device->Platform == 1 || device->Platform == 2) && device->IconKind != "S";
+    // A plain view has no frame; a phone's is shown by the panel once it has worked out the screen.
+    if (Node* panel = control->GetImitatePanel(); panel && !phone) panel->SetActive(false);
     control->SetViewByPlatform(
-        *wide, *high, *platform, 0,
-        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, "S");
+        device->Wide, device->High, device->Platform, device->FillType,
+        upright ? ScreenOrientationType::VerticalScreen : ScreenOrientationType::HorizontalScreen, device->IconKind);
 }
 
 void StudioController::HandleKeys() {
@@ -477,6 +528,7 @@ void StudioController::HandleKeys() {
 }
 
 void StudioController::Update() {
+    ReapEndingProcesses();
     HandleKeys();
     FollowSceneView();
     // What the author types before the map is in place waits for it.
@@ -519,6 +571,7 @@ void StudioController::LateUpdate() {
 void StudioController::OnDestroy() {
     playWhenLoaded_.reset();
     StopTestPlay();
+    FinishEndingProcesses();
     EndEditWorld();
     LuaFileServices::Singleton().UnInit();
     LuaFileServices::Singleton().RemoveDirectory();

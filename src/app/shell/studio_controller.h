@@ -38,7 +38,8 @@ public:
     void SaveEditWorld() const;
     /// Writes the temporary scene back into the source folder that the editor opened, if it opened one.
     void SaveSourceFolder() const;
-    /// One line of the console: ":play N", ":stop", ":save", ":translate", ":translate cancel",
+    /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
+    /// cancel",
     /// ":export WORKBOOK FOLDER",
     /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
     /// anything else is Lua for the editor's world.
@@ -71,6 +72,8 @@ private:
     void FollowSceneView() const;
     /// Imitates the device of a console line: "1920 1080 3", with "vertical" for one held upright.
     void ShowDevice(std::string_view request) const;
+    /// Slows test play's connections down as a real network would: "off", "random" or a number of milliseconds.
+    void SetLatency(std::string_view request) const;
     /// Writes the Lua tables of a workbook's marked sheets into a folder: "WORKBOOK FOLDER".
     void ExportWorkbook(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.

@@ -6,6 +6,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/base/text.h"
 #include "engine/io/folders.h"
 #include "scripting/host/states/lua_manager.h"
@@ -45,10 +46,12 @@ void DisplayGameCreaterName(std::string_view text) {
 }
 
 void ChangeScreenOrientationToPortrait() {
+    ScreenAutorotation::Lock(true);
     InterfaceForApp::toAppForChangeEngineScreenFinished("0");
 }
 
 void ChangeScreenOrientationToLandscape() {
+    ScreenAutorotation::Lock(false);
     InterfaceForApp::toAppForChangeEngineScreenFinished("1");
 }
 

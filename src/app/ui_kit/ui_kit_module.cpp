@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/import/resource_startup.h"
 #include "app/session/session_lifecycle.h"
 #include "app/session/settings_menu/game_setting_controller.h"
 #include "app/session/settings_menu/setting_controller.h"
@@ -16,6 +17,7 @@
 #include "app/ui_kit/panels/panel_quit_control.h"
 #include "app/ui_kit/panels/player_controller.h"
 #include "app/ui_kit/panels/popup_panel.h"
+#include "app/ui_kit/panels/share_screenshot_panel.h"
 #include "app/ui_kit/text/loading_labels.h"
 #include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/language_utils.h"
@@ -93,6 +95,11 @@ void ConnectUiKit() {
     RegisterPlain<PanelQuitControl>("PanelQuitControl");
     RegisterPlain<SettingController>("SettingController");
     RegisterPlain<ShareController>("ShareController");
+    RegisterPlain<ShareScreenShotController>("ShareScreenShotController");
+    ImportHooks::Get().showShareScreenShot = [](const std::filesystem::path& picture) {
+        LoadLocalUIService::openScreenShotPanel();
+        if (ShareScreenShotController* panel = ShareScreenShotController::Instance()) panel->ShowPicture(picture);
+    };
     RegisterPlain<GameSettingController>("GameSettingController");
     RegisterPlain<UiSettingsButton>("UiSettingsButton");
     RegisterPlain<LoginView>("LoginView");

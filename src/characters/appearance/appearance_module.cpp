@@ -3,6 +3,7 @@
 #include "characters/appearance/accessory.h"
 #include "characters/appearance/attachment.h"
 #include "characters/appearance/body_size_fitting.h"
+#include "characters/appearance/cloth_helper.h"
 #include "characters/appearance/face.h"
 #include "characters/appearance/special_suit.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -22,7 +23,7 @@ void RegisterAppearanceClasses() {
 }
 
 Module AppearanceModule() {
-    return {.classes = RegisterAppearanceClasses};
+    return {.classes = RegisterAppearanceClasses, .connect = ClothHelper::ListenForTemplateCreation};
 }
 
 }  // namespace qv

@@ -96,6 +96,7 @@ QV_CONFIG_RECORD(StudioVersionConfigSetting, StudioVersion);
 QV_CONFIG_RECORD(BuildTimeSetting, StudioVersionTime);
 QV_CONFIG_RECORD(webSiteSetting, WebSiteUrl, ProductSiteUrl);
 QV_CONFIG_RECORD(userProfileSetting, OutfitSignSuffix);
+QV_CONFIG_RECORD(diyShopSetting, DiyAppKey, DiySign);
 
 namespace ConfigFiles {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 // The JSON configuration files that ship in the content folder. Members are named as in the files.
@@ -66,6 +67,14 @@ struct userProfileSetting {
     /// The text that follows the account in the signed MD5 of a name or head-portrait look-up; the file service
     /// expects the same.
     std::string OutfitSignSuffix = "quovale.outfits.1";
+};
+
+/// "config_diyShop.json": how the uploads of player-made items prove to the service that they come from this program.
+struct diyShopSetting {
+    /// The application's number at the service, six decimal digits.
+    int32_t DiyAppKey = 548231;
+    /// Sixteen upper-case hexadecimal characters that the service checks; never logged.
+    std::string DiySign = "3F9A62C07D14BE58";
 };
 
 }  // namespace qv

@@ -90,6 +90,25 @@ std::optional<bool> ParseBool(std::string_view text) {
     return std::nullopt;
 }
 
+std::string PercentEncode(std::string_view text) {
+    constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+    constexpr int kNibble = 4;
+    std::string encoded;
+    for (const char c : text) {
+        const auto byte = static_cast<uint8_t>(c);
+        const bool plain = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            encoded += c;
+        } else {
+            encoded += '%';
+            encoded += kHexDigits[byte >> kNibble];
+            encoded += kHexDigits[byte & 0xF];
+        }
+    }
+    return encoded;
+}
+
 std::string UrlDecode(std::string_view text) {
     constexpr int kHexadecimal = 16;
     constexpr size_t kDigits = 2;

@@ -31,6 +31,8 @@ std::vector<std::string_view> SplitLines(std::string_view text);
 /// Replaces each occurrence once, from left to right.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 
+/// Percent-escapes every byte but ASCII letters, digits and "-._~", so that the text stays one path segment or value.
+std::string PercentEncode(std::string_view text);
 /// Undoes percent escapes, and reads "+" as a blank. A malformed escape stays as it is.
 std::string UrlDecode(std::string_view text);
 

@@ -1,11 +1,14 @@
 #include "engine/render/renderer.h"
 
+#include <epoxy/gl.h>
+
 #include <algorithm>
 
 #include "engine/io/folders.h"
 #include "engine/render/camera.h"
 #include "engine/render/drawable.h"
 #include "engine/render/gl/pipeline.h"
+#include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/post_process_volume.h"
 #include "engine/render/settings.h"
@@ -107,6 +110,20 @@ DrawList Renderer::Collect(const View& view) {
         list.postProcessing = volume->profile ? volume->profile : list.postProcessing;
     }
     return list;
+}
+
+void Renderer::BuildDepthPyramid(const HiZPyramid& pyramid) {
+    pipeline_->BuildDepthPyramid(pyramid);
+}
+
+GPUDrivenDevice Renderer::ComputeDevice() const {
+    GPUDrivenDevice device{.platform = GPUDrivenPlatform::Default, .name = DeviceName()};
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &device.maxTextureSize);
+    glGetIntegerv(GL_MAX_VERTEX_SHADER_STORAGE_BLOCKS, &device.vertexComputeBuffers);
+    glGetIntegerv(GL_MAX_FRAGMENT_SHADER_STORAGE_BLOCKS, &device.fragmentComputeBuffers);
+    // Core profiles render into four-channel float textures.
+    device.rendersToFloatTextures = true;
+    return device;
 }
 
 Image Renderer::ReadPixels(const Texture& texture) {

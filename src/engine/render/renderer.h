@@ -9,6 +9,8 @@
 namespace qv::render {
 
 class Camera;
+struct GPUDrivenDevice;
+struct HiZPyramid;
 
 namespace gl {
 class Pipeline;
@@ -44,6 +46,11 @@ public:
     void Draw(const View& view, const DrawList& list);
     /// The active drawables and lights that a view's culling mask lets through, and the post-processing in force.
     static DrawList Collect(const View& view);
+
+    /// Fills a depth pyramid from the depth of the camera drawn last, if it has the pyramid's size.
+    void BuildDepthPyramid(const HiZPyramid& pyramid);
+    /// What the graphics device offers to GPU-driven instancing.
+    GPUDrivenDevice ComputeDevice() const;
 
     /// What was last drawn to a target; a picture's own pixels for any other texture.
     Image ReadPixels(const Texture& texture);

@@ -50,8 +50,9 @@ constexpr Shader kShaders[] = {
      .queue = kTransparentQueue,
      .sourceBlend = SrcAlpha,
      .destinationBlend = OneMinusSrcAlpha},
-    // The editor's ground grid, in the colour "_Color".
+    // The editor's ground grid, in the colour "_Color", whose finer lines fade out as the camera rises.
     {.name = "Unlit/grid",
+     .grid = true,
      .queue = kTransparentQueue,
      .sourceBlend = SrcAlpha,
      .destinationBlend = OneMinusSrcAlpha,

@@ -26,6 +26,9 @@ struct Shader {
     /// Blends "_Tex0" to "_Tex3", laid along the object's axes, by the weights in each vertex's colour.
     bool terrain = false;
     bool gray = false;  ///< Draws every colour as its luminance, as the interface shows what is switched off.
+    /// Lines whose level, in the x of their texture coordinate, lies below the camera's level in "_Mip".x fade out,
+    /// and those of that level fade as the camera climbs through it ("_Mip".y from 1/8 to 1 with eight steps a level).
+    bool grid = false;
 
     /// What a material gets unless it says otherwise.
     int queue = kOpaqueQueue;

@@ -11,13 +11,60 @@ extern "C" {
 
 #include <stdexcept>
 
+#include "engine/base/shared_library.h"
+
 namespace qv::render {
 namespace {
+
+#define QV_FUNCTION(library, name) decltype(&::name) name = library.Function<decltype(::name)>(#name)
+
+/// The encoders' libraries, opened by the first video of the process.
+struct Codecs {
+    SharedLibrary util{QV_AVUTIL_LIBRARY};
+    SharedLibrary codec{QV_AVCODEC_LIBRARY};
+    SharedLibrary format{QV_AVFORMAT_LIBRARY};
+    SharedLibrary scale{QV_SWSCALE_LIBRARY};
+    QV_FUNCTION(util, av_frame_alloc);
+    QV_FUNCTION(util, av_frame_free);
+    QV_FUNCTION(util, av_frame_get_buffer);
+    QV_FUNCTION(util, av_frame_make_writable);
+    QV_FUNCTION(util, av_opt_set);
+    QV_FUNCTION(util, av_strerror);
+    QV_FUNCTION(codec, av_packet_alloc);
+    QV_FUNCTION(codec, av_packet_free);
+    QV_FUNCTION(codec, av_packet_rescale_ts);
+    QV_FUNCTION(codec, avcodec_alloc_context3);
+    QV_FUNCTION(codec, avcodec_find_encoder);
+    QV_FUNCTION(codec, avcodec_free_context);
+    QV_FUNCTION(codec, avcodec_open2);
+    QV_FUNCTION(codec, avcodec_parameters_from_context);
+    QV_FUNCTION(codec, avcodec_receive_packet);
+    QV_FUNCTION(codec, avcodec_send_frame);
+    QV_FUNCTION(format, av_interleaved_write_frame);
+    QV_FUNCTION(format, av_write_trailer);
+    QV_FUNCTION(format, avformat_alloc_output_context2);
+    QV_FUNCTION(format, avformat_free_context);
+    QV_FUNCTION(format, avformat_new_stream);
+    QV_FUNCTION(format, avformat_write_header);
+    QV_FUNCTION(format, avio_closep);
+    QV_FUNCTION(format, avio_open);
+    QV_FUNCTION(scale, sws_freeContext);
+    QV_FUNCTION(scale, sws_getContext);
+    QV_FUNCTION(scale, sws_scale);
+};
+
+#undef QV_FUNCTION
+
+/// Throws std::runtime_error where the libraries are missing.
+const Codecs& Av() {
+    static const Codecs codecs;
+    return codecs;
+}
 
 void Check(int result, const char* what) {
     if (result < 0) {
         char message[AV_ERROR_MAX_STRING_SIZE] = {};
-        av_strerror(result, message, sizeof message);
+        Av().av_strerror(result, message, sizeof message);
         throw std::runtime_error(fmt::format("{}: {}", what, message));
     }
 }
@@ -25,6 +72,8 @@ void Check(int result, const char* what) {
 }  // namespace
 
 struct VideoEncoder::State {
+    /// First, so that a process without the libraries fails before anything needs freeing.
+    const Codecs& av = Av();
     std::filesystem::path file;
     std::filesystem::path aside;
     AVFormatContext* format = nullptr;
@@ -39,13 +88,13 @@ struct VideoEncoder::State {
     bool finished = false;
 
     ~State() {
-        sws_freeContext(scaler);
-        av_packet_free(&packet);
-        av_frame_free(&frame);
-        avcodec_free_context(&codec);
+        av.sws_freeContext(scaler);
+        av.av_packet_free(&packet);
+        av.av_frame_free(&frame);
+        av.avcodec_free_context(&codec);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) av.avio_closep(&format->pb);
+            av.avformat_free_context(format);
         }
         if (!finished) {
             std::error_code ignored;
@@ -56,17 +105,17 @@ struct VideoEncoder::State {
     /// Hands the encoded packets on to the file; `flushing` after the last frame.
     void Drain() {
         while (true) {
-            const int result = avcodec_receive_packet(codec, packet);
+            const int result = av.avcodec_receive_packet(codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return;
             Check(result, "cannot encode the video");
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            av.av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            Check(av_interleaved_write_frame(format, packet), "cannot write the video");
+            Check(av.av_interleaved_write_frame(format, packet), "cannot write the video");
         }
     }
 
     void Send(AVFrame* picture) {
-        Check(avcodec_send_frame(codec, picture), "cannot encode the video");
+        Check(av.avcodec_send_frame(codec, picture), "cannot encode the video");
         Drain();
     }
 };
@@ -81,15 +130,15 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& file, int width, int hei
     s.aside = file;
     s.aside += ".part";
     // The container comes from the real name; the bytes go aside until the file is whole.
-    Check(avformat_alloc_output_context2(&s.format, nullptr, nullptr, file.string().c_str()),
+    Check(s.av.avformat_alloc_output_context2(&s.format, nullptr, nullptr, file.string().c_str()),
           "cannot choose a video container");
-    const AVCodec* encoder = avcodec_find_encoder(AV_CODEC_ID_H264);
-    if (!encoder) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    const AVCodec* encoder = s.av.avcodec_find_encoder(AV_CODEC_ID_H264);
+    if (!encoder) encoder = s.av.avcodec_find_encoder(AV_CODEC_ID_MPEG4);
     if (!encoder) throw std::runtime_error("no video encoder is installed");
-    s.stream = avformat_new_stream(s.format, nullptr);
-    s.codec = avcodec_alloc_context3(encoder);
-    s.frame = av_frame_alloc();
-    s.packet = av_packet_alloc();
+    s.stream = s.av.avformat_new_stream(s.format, nullptr);
+    s.codec = s.av.avcodec_alloc_context3(encoder);
+    s.frame = s.av.av_frame_alloc();
+    s.packet = s.av.av_packet_alloc();
     if (!s.stream || !s.codec || !s.frame || !s.packet) throw std::runtime_error("out of memory for the video");
 
     s.codec->width = width;
@@ -101,17 +150,17 @@ VideoEncoder::VideoEncoder(const std::filesystem::path& file, int width, int hei
     s.codec->bit_rate = static_cast<int64_t>(width) * height * framesPerSecond / 8;
     if (s.format->oformat->flags & AVFMT_GLOBALHEADER) s.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     // Fast enough to keep up with the game on one core.
-    if (encoder->id == AV_CODEC_ID_H264) av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
-    Check(avcodec_open2(s.codec, encoder, nullptr), "cannot open the video encoder");
-    Check(avcodec_parameters_from_context(s.stream->codecpar, s.codec), "cannot describe the video");
+    if (encoder->id == AV_CODEC_ID_H264) s.av.av_opt_set(s.codec->priv_data, "preset", "veryfast", 0);
+    Check(s.av.avcodec_open2(s.codec, encoder, nullptr), "cannot open the video encoder");
+    Check(s.av.avcodec_parameters_from_context(s.stream->codecpar, s.codec), "cannot describe the video");
     s.stream->time_base = s.codec->time_base;
 
     s.frame->format = s.codec->pix_fmt;
     s.frame->width = width;
     s.frame->height = height;
-    Check(av_frame_get_buffer(s.frame, 0), "out of memory for the video");
-    Check(avio_open(&s.format->pb, s.aside.string().c_str(), AVIO_FLAG_WRITE), "cannot write the video file");
-    Check(avformat_write_header(s.format, nullptr), "cannot write the video file");
+    Check(s.av.av_frame_get_buffer(s.frame, 0), "out of memory for the video");
+    Check(s.av.avio_open(&s.format->pb, s.aside.string().c_str(), AVIO_FLAG_WRITE), "cannot write the video file");
+    Check(s.av.avformat_write_header(s.format, nullptr), "cannot write the video file");
 }
 
 VideoEncoder::~VideoEncoder() = default;
@@ -121,17 +170,17 @@ void VideoEncoder::Write(const Image& picture, int64_t index) {
     if (s.finished || index <= s.lastIndex || picture.Width() < 1 || picture.Height() < 1) return;
     const Vector2Int size{picture.Width(), picture.Height()};
     if (!s.scaler || s.scalerSource != size) {
-        sws_freeContext(s.scaler);
-        s.scaler = sws_getContext(size.x, size.y, AV_PIX_FMT_RGBA, s.codec->width, s.codec->height, AV_PIX_FMT_YUV420P,
-                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+        s.av.sws_freeContext(s.scaler);
+        s.scaler = s.av.sws_getContext(size.x, size.y, AV_PIX_FMT_RGBA, s.codec->width, s.codec->height,
+                                       AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         s.scalerSource = size;
         if (!s.scaler) throw std::runtime_error("cannot convert the pictures of the video");
     }
-    Check(av_frame_make_writable(s.frame), "out of memory for the video");
+    Check(s.av.av_frame_make_writable(s.frame), "out of memory for the video");
     const auto* pixels = reinterpret_cast<const uint8_t*>(picture.Pixels().data());
     const uint8_t* const rows[] = {pixels};
     const int strides[] = {size.x * 4};
-    sws_scale(s.scaler, rows, strides, 0, size.y, s.frame->data, s.frame->linesize);
+    s.av.sws_scale(s.scaler, rows, strides, 0, size.y, s.frame->data, s.frame->linesize);
     s.frame->pts = index;
     s.Send(s.frame);
     s.lastIndex = index;
@@ -142,8 +191,8 @@ void VideoEncoder::Finish() {
     State& s = *state_;
     if (s.finished) return;
     s.Send(nullptr);
-    Check(av_write_trailer(s.format), "cannot finish the video file");
-    Check(avio_closep(&s.format->pb), "cannot finish the video file");
+    Check(s.av.av_write_trailer(s.format), "cannot finish the video file");
+    Check(s.av.avio_closep(&s.format->pb), "cannot finish the video file");
     std::error_code error;
     std::filesystem::rename(s.aside, s.file, error);
     if (error) throw std::runtime_error("cannot finish the video file: " + error.message());

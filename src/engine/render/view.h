@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <limits>
+#include <memory>
 
 #include "engine/math/bounds.h"
 #include "engine/math/color.h"
@@ -11,6 +13,16 @@
 namespace qv::render {
 
 inline constexpr uint32_t kAllLayers = ~0u;
+
+struct HiZPyramid;
+
+/// How the GPU culls the instance batches that a camera draws.
+struct InstanceCulling {
+    float minDistance = 0;                                  ///< Nearer instances are left out, in units.
+    float maxDistance = std::numeric_limits<float>::max();  ///< Farther ones take the far level of detail.
+    /// The depth of what the camera drew last, which hides the instances behind it; none to test no occlusion.
+    std::shared_ptr<const HiZPyramid> depthPyramid;
+};
 
 /// What a camera shows where it draws nothing.
 enum class Background {
@@ -45,6 +57,7 @@ struct CameraSettings {
     /// Which of the pipeline's renderers draws it: -1 the default; kViewportRenderer also draws the interface's
     /// viewports that are bound to it, before its own objects.
     int rendererIndex = -1;
+    InstanceCulling instanceCulling;
 
     /// The size of the target or screen, and the viewport in its whole pixels.
     Vector2Int TargetSize() const;

@@ -448,6 +448,19 @@ void IMCallBackService::AskStatuses() {
     });
 }
 
+void IMCallBackService::AskTipsPlayerStatus(const std::string& imUserId) {
+    NetworkManager::GetGameStatus({imUserId}, [](const std::string& data) {
+        // The tip's player joins the friends' statuses, in place of what was known of them, so that the list stays
+        // the friends' own otherwise.
+        std::vector<FriendStatusInfo> statuses = FriendsState::Get().IMFriendStatusList;
+        for (const FriendStatusInfo& status : nlohmann::json::parse(data).get<std::vector<FriendStatusInfo>>()) {
+            std::erase_if(statuses, [&](const FriendStatusInfo& known) { return known.openId == status.openId; });
+            statuses.push_back(status);
+        }
+        ScriptApiHelper::GetPlayerStatusCallBack(statuses);
+    });
+}
+
 void IMCallBackService::Update() {
     IMManager& chat = IMManager::Instance();
     chat.Update();
@@ -497,6 +510,7 @@ void IMCallBackService::Update() {
         if (std::exchange(state.GetPlayerInfoByTips, false)) {
             state.AddMsgPlayerName = state.GetPlayerInfoList.front().PlayerName;
             state.AddFriendPlayerId = state.GetPlayerInfoList.front().IMUserId;
+            AskTipsPlayerStatus(state.AddFriendPlayerId);
         }
         RaiseOnClient(QVEventType::GetPlayerInfo, ToScript(state.GetPlayerInfoList.front()));
     }

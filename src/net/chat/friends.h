@@ -118,6 +118,8 @@ public:
 private:
     /// The friends' game status, for `GetPlayerStatusCallBack`, and the user's own.
     static void AskStatuses();
+    /// The game status of the player that a tip names, added to the friends' statuses.
+    static void AskTipsPlayerStatus(const std::string& imUserId);
 };
 
 }  // namespace qv

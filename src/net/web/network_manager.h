@@ -66,6 +66,8 @@ public:
     static void GetGameStatus(const std::vector<std::string>& ids, PresenceAnswer onData);
     static void CheckOnlineStatus(const std::string& id, PresenceAnswer onData);
     static void GetIgnorePlayers(const std::string& id, PresenceAnswer onData);
+    /// Keeps the user's list of ignored user codes, for the next start to load.
+    static void SaveIgnorePlayers(const std::string& id, const std::vector<std::string>& userCodes);
 
 private:
     void Update() override;

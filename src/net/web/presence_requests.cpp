@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/app_const.h"
@@ -61,6 +63,15 @@ void NetworkManager::CheckOnlineStatus(const std::string& id, PresenceAnswer onD
 
 void NetworkManager::GetIgnorePlayers(const std::string& id, PresenceAnswer onData) {
     Ask("ignored", {{"id", id}}, "GetIgnorePlayers failed: ", std::move(onData));
+}
+
+void NetworkManager::SaveIgnorePlayers(const std::string& id, const std::vector<std::string>& userCodes) {
+    // Saves may pass each other on the way: the service keeps the one made last, by this stamp.
+    const auto stamp =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch());
+    Ask("setIgnored",
+        {{"id", id}, {"ignored", nlohmann::json(userCodes).dump()}, {"stamp", std::to_string(stamp.count())}},
+        "SaveIgnorePlayers failed: ", [](const std::string&) {});
 }
 
 }  // namespace qv

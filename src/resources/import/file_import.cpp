@@ -1,15 +1,18 @@
 #include "resources/import/file_import.h"
 
+#include <assimp/cimport.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <stb_image.h>
 
-#include <assimp/Importer.hpp>
 #include <climits>
+#include <memory>
+#include <mutex>
 
 #include "engine/audio/clip.h"
 #include "engine/base/console.h"
 #include "engine/base/decode_error.h"
+#include "engine/base/shared_library.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "resources/formats/mesh_record.h"
@@ -50,6 +53,21 @@ const char* ModelHint(ByteView content) {
     if (LooksLikeGltf(text)) return "gltf";
     if (LooksLikeObj(text)) return "obj";
     return nullptr;
+}
+
+/// The model readers, opened by the first model that the process imports.
+struct ModelReader {
+    SharedLibrary library{QV_ASSIMP_LIBRARY};
+    decltype(&aiImportFileFromMemory) read =
+        library.Function<decltype(aiImportFileFromMemory)>("aiImportFileFromMemory");
+    decltype(&aiReleaseImport) release = library.Function<decltype(aiReleaseImport)>("aiReleaseImport");
+    decltype(&aiGetErrorString) error = library.Function<decltype(aiGetErrorString)>("aiGetErrorString");
+};
+
+/// Throws std::runtime_error where the library is missing.
+const ModelReader& Reader() {
+    static const ModelReader reader;
+    return reader;
 }
 
 ConvertedFile Failure(EImportError error, std::string_view why) {
@@ -150,17 +168,28 @@ ConvertedFile ConvertSound(ByteView content) {
 ConvertedFile ConvertModel(ByteView content) {
     const char* hint = ModelHint(content);
     if (!hint) return Failure(EImportError::FileTypeError, "the file is no model that is known");
-    Assimp::Importer importer;
-    // Read from memory, a model that names other files finds none of them.
-    const aiScene* scene = importer.ReadFileFromMemory(content.data(), content.size(),
-                                                       aiProcess_Triangulate | aiProcess_JoinIdenticalVertices |
-                                                           aiProcess_GenSmoothNormals | aiProcess_SortByPType |
-                                                           aiProcess_ValidateDataStructure,
-                                                       hint);
-    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
-        return Failure(EImportError::CheckFileImportFail,
-                       fmt::format("the model does not read: {}", importer.GetErrorString()));
+    if (content.size() > UINT_MAX) return Failure(EImportError::CheckFileImportFail, "the model's file is too large");
+    const ModelReader* reader = nullptr;
+    try {
+        reader = &Reader();
+    } catch (const std::runtime_error& error) {
+        return Failure(EImportError::CheckFileImportFail, error.what());
     }
+    // Read from memory, a model that names other files finds none of them. The reader keeps its scenes and its last
+    // error in globals of its own, so a model is read and released under one lock.
+    static std::mutex reading;
+    const std::lock_guard lock(reading);
+    const aiScene* scene =
+        reader->read(reinterpret_cast<const char*>(content.data()), static_cast<unsigned>(content.size()),
+                     aiProcess_Triangulate | aiProcess_JoinIdenticalVertices | aiProcess_GenSmoothNormals |
+                         aiProcess_SortByPType | aiProcess_ValidateDataStructure,
+                     hint);
+    if (!scene || !scene->mRootNode || (scene->mFlags & AI_SCENE_FLAGS_INCOMPLETE)) {
+        const std::string why = reader->error();
+        reader->release(scene);
+        return Failure(EImportError::CheckFileImportFail, fmt::format("the model does not read: {}", why));
+    }
+    const std::unique_ptr<const aiScene, decltype(reader->release)> owned(scene, reader->release);
     render::Geometry geometry;
     geometry.subMeshes.emplace_back();
     try {

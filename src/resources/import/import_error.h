@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 namespace qv {
 
@@ -20,5 +22,15 @@ enum class EImportError : int32_t {
     obj_normal_error = 11,
     WaitConvert = 12,
 };
+
+/// The member's name, as the host app is told it; empty for a value that is no member.
+constexpr std::string_view NameOf(EImportError error) {
+    constexpr std::array<std::string_view, 13> kNames = {
+        "None",       "ImageTooBig",         "AudioTooBig", "UploadFailedByNet", "FileTypeError",   "NoFileError",
+        "NoUV",       "CheckFileImportFail", "UnkownError", "obj_uv_error",      "obj_vetex_error", "obj_normal_error",
+        "WaitConvert"};
+    const auto index = static_cast<size_t>(error);
+    return index < kNames.size() ? kNames[index] : std::string_view();
+}
 
 }  // namespace qv

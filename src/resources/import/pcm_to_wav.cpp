@@ -46,12 +46,16 @@ Bytes PcmToWav::ConverterToWav(ByteView pcm, const std::filesystem::path& target
     return wav;
 }
 
-bool PcmToWav::ConverterToWav(const std::filesystem::path& pcmFile) const {
-    const auto pcm = ReadFile(pcmFile);
-    if (!pcm) return false;
-    std::filesystem::path wav = pcmFile;
-    wav.replace_extension(".wav");
-    return WriteFileAtomically(wav, ByteView(ToWav(*pcm)));
+std::optional<std::filesystem::path> PcmToWav::ConverterToWav(const std::filesystem::path& pcmPath,
+                                                              std::filesystem::path wavPath) const {
+    if (pcmPath.extension() != ".pcm" || !std::filesystem::is_regular_file(pcmPath)) return std::nullopt;
+    // Only the file's own extension changes, so that a folder whose name holds ".pcm" is not left for one that
+    // does not exist.
+    if (wavPath.empty()) wavPath = std::filesystem::path(pcmPath).replace_extension(".wav");
+    const std::optional<Bytes> pcm = ReadFile(pcmPath);
+    if (!pcm) throw std::runtime_error("cannot read " + pcmPath.string());
+    ConverterToWav(*pcm, wavPath);
+    return wavPath;
 }
 
 }  // namespace qv

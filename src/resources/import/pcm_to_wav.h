@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 
 #include "engine/base/bytes.h"
 
@@ -22,8 +23,11 @@ public:
     Bytes ToWav(ByteView pcm) const;
     /// The same, also written to `target`; throws std::runtime_error when that cannot be written.
     Bytes ConverterToWav(ByteView pcm, const std::filesystem::path& target) const;
-    /// A ".pcm" file becomes a ".wav" file beside it; false when either cannot be had.
-    bool ConverterToWav(const std::filesystem::path& pcmFile) const;
+    /// A ".pcm" file becomes a WAV file at `wavPath`, by default beside it with the extension ".wav"; gives where it
+    /// went. None, and nothing written, unless `pcmPath` is an existing file whose extension is exactly ".pcm". Throws
+    /// std::runtime_error when the file cannot be read or the result written.
+    std::optional<std::filesystem::path> ConverterToWav(const std::filesystem::path& pcmPath,
+                                                        std::filesystem::path wavPath = {}) const;
 };
 
 }  // namespace qv

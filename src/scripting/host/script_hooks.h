@@ -35,8 +35,9 @@ struct ScriptHostHooks {
     /// The team-editing state is MapLoading; is Fighting.
     std::function<bool()> isTeamMapLoading = [] { return false; };
     std::function<bool()> isTeamPlaying = [] { return false; };
-    // TODO(app/studio): answer from LuaFileServices::GetTELuaFileFullPath once the team's script folder is kept
-    /// Where the team's copy of a script's source would be.
+    /// The team that edits the map together; 0 for none.
+    std::function<int64_t()> teamId = [] { return int64_t{0}; };
+    /// Where the team's copy of a script's source is; empty while no team edits the map.
     std::function<std::filesystem::path(const QVEntity&)> teamScriptFile = [](const QVEntity&) { return ""; };
 };
 

@@ -2,14 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/import/resource_import.h"
 #include "app/modules/modules.h"
 #include "backend/backend.h"
+#include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dances/dance_animation.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/digest.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/config_files.h"
+#include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "engine/scene/node.h"
@@ -17,6 +22,9 @@
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/binary_reader.h"
 #include "resources/formats/clip_record.h"
+#include "resources/formats/entity_record.h"
+#include "resources/store/entity_resources.h"
+#include "support/console_capture.h"
 #include "support/frames.h"
 #include "support/temp_folder.h"
 
@@ -90,38 +98,89 @@ TEST_F(DiyShopTest, AnUnreadableDanceIsReportedAndGoesNoFurther) {
     EXPECT_TRUE(told.empty()) << "a name that would leave the folder is refused before anything";
 }
 
-/// The page of player-made content with the stand-in video-to-animation service.
+/// The page of player-made content, signed in to the stand-in file, item and video-to-animation services.
 class DanceFromVideoTest : public DiyShopTest {
 protected:
     DanceFromVideoTest() {
+        LogService::EnableLog = true;
         AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().UserPwd = "secret";
         EXPECT_TRUE(WriteFileAtomically(settings / "config_KConfig.json", backend.VideoAnimationConfig()));
         ConfigFiles::SetShippedFolder(settings.Path());
         VideoToAnimationHooks::Get().succeeded = [this](const std::string& fileId, const std::string& action) {
             finished.push_back(fileId + " " + action);
         };
+        DiyShopHooks::Get().uploadClothEntity = [this](const std::string& thumb, const std::string& data,
+                                                       const std::string& fileId) {
+            EXPECT_EQ(thumb, "");
+            handedOn.emplace_back(fileId, FromBase64(data));
+        };
+        backend.server.KeepRequests();
     }
     ~DanceFromVideoTest() override {
+        LogService::EnableLog = false;
+        ResourceImport::ClearEntityUploadList();
         ConfigFiles::SetShippedFolder({});
         VideoToAnimationHooks::Get() = {};
-        AppConst().GatewayUrl.clear();
+        AppConst() = {};
+    }
+
+    /// The one entity of a handed-on entity file.
+    static EntityList ReadHandedOn(ByteView file, EAssetType type) {
+        BinaryReaderEx reader(file);
+        EXPECT_EQ(ReadBlobType(reader), type);
+        const EntityList entities = ReadEntity(ReadEntityRecord(reader));
+        EXPECT_EQ(entities.size(), 1u);
+        return entities;
+    }
+
+    /// A video goes to the stand-in service to be turned into a dance, and the job finishes.
+    void TurnVideo(const std::string& resId) {
+        ASSERT_TRUE(WriteFileAtomically(settings / "moves.mp4", std::string_view("a video")));
+        shop.toEngineForVideoData(nlohmann::json{
+            {"videoPath", (settings / "moves.mp4").string()},
+            {"fileName", "moves.mp4"},
+            {"startTime", "1"},
+            {"endTime", "3"},
+            {"fileId", "F1"},
+            {"resId", resId}}.dump());
+        ASSERT_TRUE(test::StepUntil([&] { return !finished.empty(); })) << "the job has finished";
+    }
+
+    /// The same, and the host app reports the finished job.
+    void ReportFinishedDance(const std::string& resId) {
+        TurnVideo(resId);
+        shop.toEngineForVideoUploadData(nlohmann::json{{"videoName", "../moves"},
+                                                       {"videoDesc", "mine"},
+                                                       {"part", 120001},
+                                                       {"fileId", "F1"},
+                                                       {"resId", resId},
+                                                       {"actionDownLoadUrl", backend.Url() + "video/motion/1.bpp"}}
+                                            .dump());
+    }
+
+    /// The dances of the dressing room's world that show an uploaded clip.
+    static int64_t UploadedDances() {
+        return std::ranges::count_if(QVEntityManager::GetAllQVEntity(SERVER_OWNER), [](const auto& each) {
+            const auto* dance = each.second->template As<QVDanceAnimation>();
+            return dance && dance->NewAnimation.ClipId().starts_with("qvid://");
+        });
+    }
+
+    void WriteSettings(const std::string& sign) {
+        ASSERT_TRUE(WriteFileAtomically(settings / "config_diyShop.json",
+                                        nlohmann::json{{"DiyAppKey", 548231}, {"DiySign", sign}}.dump()));
     }
 
     backend::Backend backend;
     test::TempFolder settings;
     std::vector<std::string> finished;
+    std::vector<std::pair<std::string, Bytes>> handedOn;
 };
 
 TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
-    ASSERT_TRUE(WriteFileAtomically(settings / "moves.mp4", std::string_view("a video")));
-    shop.toEngineForVideoData(nlohmann::json{
-        {"videoPath", (settings / "moves.mp4").string()},
-        {"fileName", "moves.mp4"},
-        {"startTime", "1"},
-        {"endTime", "3"},
-        {"fileId", "F1"},
-        {"resId", "R1"}}.dump());
-    ASSERT_TRUE(test::StepUntil([&] { return !finished.empty(); })) << "the job has finished";
+    TurnVideo("R1");
     EXPECT_THAT(finished, testing::ElementsAre("F1 1"));
 
     // The host app reports the finished job with the service's address of its motion.
@@ -142,10 +201,97 @@ TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
     EXPECT_TRUE(told.empty()) << "the dance was readable";
 
     // A second report of the same resource makes nothing again.
-    std::filesystem::remove(written);
+    ASSERT_TRUE(test::StepUntil([&] { return !std::filesystem::exists(written); })) << "gone once it is uploaded";
     shop.toEngineForVideoUploadData(turned.dump());
     test::StepFrames(20);
     EXPECT_FALSE(std::filesystem::exists(written));
+}
+
+using DiyUploadTest = DanceFromVideoTest;
+
+TEST_F(DiyUploadTest, AShirtFromAPictureReachesTheStoreAndTheHostAppGetsItsEntity) {
+    shop.toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;0;77");
+    ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+
+    const std::vector<backend::CreatedResource> stored = backend.files.All();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].fType, static_cast<int32_t>(EAssetType::Texture2D));
+    EXPECT_EQ(stored[0].resTags, 119);
+    EXPECT_FALSE(stored[0].isShow);
+    ASSERT_FALSE(stored[0].fileName.empty());
+    EXPECT_NE(stored[0].resGuid, 0);
+    ASSERT_EQ(handedOn.size(), 1u);
+    EXPECT_EQ(handedOn[0].first, "77");
+    const EntityList shirt = ReadHandedOn(handedOn[0].second, EAssetType::Shirt);
+    ASSERT_NE(shirt[0]->As<QVShirt>(), nullptr);
+    EXPECT_EQ(shirt[0]->As<QVShirt>()->Shirt.TextureId(), "qvid://" + stored[0].fileName);
+    EXPECT_FALSE(std::filesystem::exists(shop.TempFolder() / "tee.png"));
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurther) {
+    shop.toEngineForClothData(ToBase64(AsBytes(std::string_view("no picture at all"))) + ";tee.png;mine;110000;0;77");
+    test::StepFrames(20);
+    EXPECT_THAT(told, testing::ElementsAre("FileTypeError 1"));
+    EXPECT_TRUE(backend.files.All().empty());
+    EXPECT_TRUE(handedOn.empty());
+    EXPECT_FALSE(std::filesystem::exists(shop.TempFolder() / "tee.png"));
+}
+
+TEST_F(DanceFromVideoTest, AFinishedDanceGoesUpAsADanceEntityWithItsThumbnailAndThenToTheHostApp) {
+    WriteSettings(std::string(backend::DiyService::kSign));
+    test::ConsoleCapture console;
+    // A resource id that would end the path and start the query if it went in unescaped.
+    const std::string resId = "R?1#";
+    ReportFinishedDance(resId);
+    ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+    EXPECT_EQ(UploadedDances(), 0) << "the item is destroyed once handed on";
+
+    const std::vector<backend::CreatedResource> stored = backend.files.All();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].fType, static_cast<int32_t>(EAssetType::AnimationClip));
+    EXPECT_EQ(stored[0].resTags, 127);
+    EXPECT_EQ(stored[0].resName, "../moves") << "the host app's name, only kept as the resource's name";
+    ASSERT_FALSE(stored[0].fileName.empty());
+
+    ASSERT_EQ(handedOn.size(), 1u);
+    EXPECT_EQ(handedOn[0].first, "F1");
+    const EntityList dance = ReadHandedOn(handedOn[0].second, EAssetType::DanceAnimation);
+    ASSERT_NE(dance[0]->As<QVDanceAnimation>(), nullptr);
+    EXPECT_EQ(dance[0]->As<QVDanceAnimation>()->NewAnimation.ClipId(), "qvid://" + stored[0].fileName);
+    const std::optional<std::string> kept = backend.diy.Uploaded(resId);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(
+        ReadHandedOn(AsBytes(*kept), EAssetType::DanceAnimation)[0]->As<QVDanceAnimation>()->NewAnimation.ClipId(),
+        "qvid://" + stored[0].fileName)
+        << "the service keeps the same entity";
+    EXPECT_THAT(backend.diy.Deferred(), testing::ElementsAre(resId));
+    const auto deferred = backend.server.Received("diy/v3/movra/defer/" + resId);
+    ASSERT_EQ(deferred.size(), 1u);
+    EXPECT_EQ(deferred[0].params.count("resGuid"), 0u) << "the id is in the path alone";
+    EXPECT_EQ(console.Text().find(backend::DiyService::kSign), std::string::npos) << "the signature is never logged";
+}
+
+TEST_F(DanceFromVideoTest, AFailingServiceIsTriedFourTimesAndARefusalOnceLeavingTheItem) {
+    WriteSettings(std::string(backend::DiyService::kSign));
+    backend.server.Override("diy/v3/pub/upload/", backend::Reply{backend::Reply::kServerError}, 10);
+    ReportFinishedDance("R2");
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("diy/v3/pub/upload/").size() >= 4; }));
+    test::StepFrames(30);
+    EXPECT_EQ(backend.server.Received("diy/v3/pub/upload/").size(), 4u);
+
+    EXPECT_TRUE(handedOn.empty());
+}
+
+TEST_F(DanceFromVideoTest, AnUnknownSignatureIsRefusedOnceAndTheItemStays) {
+    WriteSettings("0000000000000000");
+    ReportFinishedDance("R3");
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("diy/v3/pub/upload/").empty(); }));
+    test::StepFrames(30);
+    EXPECT_EQ(backend.server.Received("diy/v3/pub/upload/").size(), 1u) << "a refusal is not tried again";
+    EXPECT_TRUE(backend.diy.Deferred().empty());
+    EXPECT_TRUE(handedOn.empty());
+    EXPECT_EQ(UploadedDances(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/import/editor_import.h"
 #include "backend/backend.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/files.h"
@@ -29,9 +30,11 @@ protected:
         sb().clear();
     }
 
-    void Run() {
-        TaskScope scope;
-        const RunningTask running = scope.Start(load());
+    /// As the operator asks at the editor's console.
+    void Run(const std::vector<std::filesystem::path>& files) {
+        std::string request;
+        for (const std::filesystem::path& file : files) request += file.string() + " ";
+        const RunningTask running = ResourceImport::CompressAndUploadImages(request);
         ASSERT_TRUE(test::StepUntil([&] { return !running.IsRunning(); }));
     }
 
@@ -46,11 +49,11 @@ TEST_F(ImageCompressedUploadTest, EachPictureGoesUpAsAContainerAndTheLogHoldsEve
     ASSERT_TRUE(WriteFileAtomically(dataFolder / "textures/not_a_section", std::string_view("x")));
     ASSERT_TRUE(WriteFileAtomically(dataFolder / "textures/brick_texture_0002",
                                     ImageCompressed::EncodeSection(LoadImgType::png, picture)));
-    dirs() = {dataFolder / "textures/brick_texture_0001", dataFolder / "textures/not_a_section",
-              dataFolder / "textures/brick_texture_0002"};
     // One upload is lost: whichever reaches the service first, since each frame starts the next before the last ends.
     backend.server.Override("file/gm_img_update", {backend::Reply::kServerError}, 1);
-    Run();
+    EXPECT_THROW(ResourceImport::CompressAndUploadImages(" "), std::invalid_argument);
+    Run({dataFolder / "textures/brick_texture_0001", dataFolder / "textures/not_a_section",
+         dataFolder / "textures/brick_texture_0002"});
 
     const auto uploads = backend.server.Received("file/gm_img_update");
     ASSERT_EQ(uploads.size(), 2u);

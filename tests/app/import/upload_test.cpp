@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <nlohmann/json.hpp>
+#include "app/import/editor_import.h"
 #include "app/import/import_module.h"
 #include "app/import/resource_import.h"
 #include "app/import/resource_local.h"
@@ -280,6 +281,36 @@ TEST_F(UploadTest, AnImportedModelBecomesAMeshPartThatUploadsWithItsMesh) {
     Upload(imported.resource);
     EXPECT_EQ(progress.back(), std::pair(EImportError::None, 1.0f));
     EXPECT_EQ(part->FileMesh.MeshId(), "qvid://" + imported.resource->SelfInfos[0]->Name);
+}
+
+TEST_F(UploadTest, TheEditorsImportOfAModelAndAPictureUploadsBothAndThenTheirMeshPart) {
+    const std::filesystem::path model = dataFolder / "crate.obj", picture = dataFolder / "planks.png";
+    ASSERT_TRUE(WriteFileAtomically(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+    ASSERT_TRUE(WriteFileAtomically(picture, render::Image(30, 20, {120, 80, 40, 255}).EncodePng()));
+    for (const std::string& refused : {std::string(), picture.string(), model.string() + " " + model.string()}) {
+        SCOPED_TRACE(refused);
+        EXPECT_ANY_THROW(ImportIntoMap(refused));
+    }
+    EXPECT_TRUE(Workspace().GetChildren().empty());
+
+    ImportIntoMap(model.string() + " " + picture.string());
+    ASSERT_EQ(Workspace().GetChildren().size(), 1u);
+    auto* part = Workspace().GetChildren()[0]->As<QVMeshPart>();
+    ASSERT_TRUE(part);
+    EXPECT_TRUE(part->Texture.TextureId().starts_with("qvlocal://"));
+    ASSERT_TRUE(test::StepUntil([&] {
+        return console.Text().find("crate is on the server as qvid://") != std::string::npos;
+    })) << console.Text();
+    const auto uploads = backend.server.Received("file/upload");
+    ASSERT_EQ(uploads.size(), 3u);
+    // The mesh and the picture went up first, and the part carries the names that the server gave them.
+    const auto nameOf = [&](size_t i) { return nlohmann::json::parse(uploads[i].Param("mapinfo")).at("resName"); };
+    EXPECT_EQ(nameOf(2), "crate");
+    EXPECT_TRUE(part->FileMesh.MeshId().starts_with("qvid://"));
+    EXPECT_TRUE(part->Texture.TextureId().starts_with("qvid://"));
+    for (const char* step : {"Uploading crate 30%", "Uploading crate 60%", "Uploading crate 100%"}) {
+        EXPECT_NE(console.Text().find(step), std::string::npos) << step;
+    }
 }
 
 TEST_F(UploadTest, AnImportedModelIsPhotographedInTheEditorAndItsThumbnailGoesUpLast) {

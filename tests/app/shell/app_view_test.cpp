@@ -5,6 +5,7 @@
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/io/files.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
@@ -96,6 +97,25 @@ TEST_F(StartUpView, LeavingInsideAHostAppShowsTheQuitLoadingPanelForTheScreen) {
     EXPECT_FALSE(view.BG01->IsActiveSelf());
     EXPECT_TRUE(view.BG02->IsActiveSelf());
     EXPECT_THAT(log.Text(), HasSubstr("AppConst.ScreenDirection..0"));
+}
+
+TEST_F(StartUpView, TheHostAppClosesTheQuitLoadingPanelAndOutsideOneNothingIsClosed) {
+    AppViewPanels& view = StartAndWaitForTheView();
+    AppView::SetQuitLoadingPanelTrue();
+    RunLua("AppNeedInterface.Instance:CloseLodingPanel()");
+    EXPECT_TRUE(IsShown(view.quitLoadingPanel)) << "only a host app closes it";
+    RunLua("Luvrak.Util.ChangeScreenOrientationToLandscape()");
+    AppConst().isPlatSubmit = true;
+    RunLua("AppNeedInterface.Instance:CloseLodingPanel()");
+    EXPECT_FALSE(IsShown(view.quitLoadingPanel));
+    EXPECT_THAT(log.Text(), HasSubstr("$$$$$$$cloth loding panel"));
+
+    // Turning to portrait closes it too.
+    AppView::SetQuitLoadingPanelTrue();
+    RunLua("AppNeedInterface.Instance:ChangeScreenOrientationToPortraitForEngine()");
+    AppConst().isPlatSubmit = false;
+    EXPECT_FALSE(IsShown(view.quitLoadingPanel));
+    EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait);
 }
 
 TEST_F(StartUpView, MaintenanceShowsTheQuitPanelWhoseButtonEndsTheProgram) {

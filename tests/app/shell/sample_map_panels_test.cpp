@@ -10,6 +10,7 @@
 #include "core/helpers/files/path_utils.h"
 #include "engine/io/files.h"
 #include "engine/render/surface.h"
+#include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -187,6 +188,48 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     const render::Image withTransfer = Picture("map_transfer");
     const Color32 choose = PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
     EXPECT_GT(choose.b, choose.r + 40) << "the map list";
+}
+
+TEST_F(SampleMapPanels, TheShareScreenshotOpensTheSharingPanelWithThePictureOfTheGame) {
+    drawing.emplace(render::OpenOffscreen({1280, 720}));
+    OpenRoom();
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+    }));
+    const auto click = [this](const Node& node) {
+        Frames(2);
+        input::inject::MouseTo(test::ScreenCentreOf(node));
+        Frames(1);
+        input::inject::Press(input::KeyCode::Mouse0);
+        Frames(1);
+        input::inject::Release(input::KeyCode::Mouse0);
+        Frames(1);
+    };
+    input::inject::Press(input::KeyCode::Escape);
+    Frames(1);
+    input::inject::Release(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    click(*menu->Find("horizontal/body/settinglife/togshare"));
+    click(*menu->Find("horizontal/body/SharePanel/jietu/Button"));
+    Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
+    EXPECT_FALSE(menu->IsActiveInHierarchy() && menu->Find("horizontal")->IsActiveInHierarchy());
+    const render::Image picture = Picture("share_screenshot");
+    const ui::Image& shown = *panel->Find("horizontal/Picture")->GetComponent<ui::Image>();
+    ASSERT_TRUE(shown.GetSprite());
+    const render::Image& shot = shown.GetSprite()->texture->GetImage();
+    EXPECT_EQ(shot.Width(), 1280);
+    EXPECT_EQ(shot.Height(), 720);
+    // The shot is drawn where the panel keeps it: the middle of the picture is the middle of the shot.
+    const Color32 drawn = PixelAt(picture, *panel->Find("horizontal/Picture"));
+    const Color32 taken = shot.At(640, 360);
+    EXPECT_NEAR(drawn.r, taken.r, 24);
+    EXPECT_NEAR(drawn.g, taken.g, 24);
+    EXPECT_NEAR(drawn.b, taken.b, 24);
+
+    click(*panel->Find("horizontal/CloseBtn"));
+    EXPECT_FALSE(panel->IsActiveSelf());
 }
 
 TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {

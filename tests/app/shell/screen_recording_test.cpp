@@ -71,10 +71,9 @@ class ScreenRecording : public test::SampleMapGame {};
 
 TEST_F(ScreenRecording, ThreeSecondsOfTheGameBecomeAVideoThatShowsIt) {
     Draw();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return true; }));
-    ASSERT_EQ(AppRecord::CheckRecordStateAndroid(), 0);
-    AppRecord::StartRecord();
-    EXPECT_EQ(AppRecord::CheckRecordStateAndroid(), 1);
+    // The application's Lua starts the recording as the game shows.
+    options.record = true;
+    ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return AppRecord::CheckRecordStateAndroid() == 1; }));
     Frames(3 * 48 + 1);
     const render::Image screen = drawing->ReadScreen();
     AppRecord::StopRecord();

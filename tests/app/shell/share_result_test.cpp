@@ -1,17 +1,23 @@
 #include <gmock/gmock.h>
 
 #include "app/import/resource_startup.h"
+#include "app/import/share_screenshot.h"
+#include "app/shell/shell.h"
 #include "app/shell/startup/game_manager.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/share_screenshot_panel.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/text.h"
 #include "fixtures/scripting/script_test.h"
 #include "support/console_capture.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -21,7 +27,10 @@ using testing::Not;
 
 class ShareResult : public test::ScriptTest {
 protected:
-    ShareResult() { QVEntityManager::SetCurSceneType(CLIENT_OWNER); }
+    ShareResult() {
+        ConnectShell();
+        QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    }
 
     GameManager& manager = Node::Create("GameManager").AddComponent<GameManager>();
 };
@@ -73,10 +82,36 @@ TEST_F(ShareResult, AScreenshotForTheHostAppOpensTheScreenshotPanel) {
     manager.toEngineForScreenShot();
     const Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
     AppConst() = {};
-    ImportHooks::Get() = {};
-    QVAppService::sharedInstance().CanScreenShotByApp = false;
+    ImportHooks::Get().captureScreen = nullptr;
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->IsActiveInHierarchy());
+    EXPECT_FALSE(QVAppService::sharedInstance().CanScreenShotByApp) << "held while the panel is open";
+}
+
+TEST_F(ShareResult, AShareThatHappenedClosesTheSharingPanelAndAFailedOneFadesInItsErrorTip) {
+    UIGameObjectHandle::CreateIn(Scene::Active());
+    ImportHooks::Get().captureScreen = [] { return render::Image(640, 360, {30, 120, 200, 255}); };
+    ShareScreenShotService::ScreenShotByPanel();
+    ImportHooks::Get().captureScreen = nullptr;
+    Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    ASSERT_NE(panel, nullptr);
+    Node& tip = *panel->Find("horizontal/ErrorTips");
+    const auto alpha = [&] { return tip.Find("Text")->GetComponent<ui::Text>()->GetColor().a; };
+
+    manager.toEngineForShare("true;7;0");
+    EXPECT_TRUE(tip.IsActiveInHierarchy());
+    EXPECT_EQ(tip.Find("Text")->GetComponent<ui::Text>()->GetText(), LanguageUtils::GetLanguage(7337));
+    EXPECT_EQ(alpha(), 1);
+    test::StepSeconds(3.5);
+    EXPECT_LT(alpha(), 1);
+    manager.toEngineForShare("false;2;E1");
+    EXPECT_EQ(alpha(), 1) << "each failure starts the tip again";
+
+    manager.toEngineForShare("true;3;0");
+    EXPECT_FALSE(panel->IsActiveSelf());
+    EXPECT_FALSE(tip.IsActiveSelf());
+    EXPECT_TRUE(QVAppService::sharedInstance().CanScreenShotByApp);
+    QVAppService::sharedInstance().CanScreenShotByApp = false;
 }
 
 }  // namespace

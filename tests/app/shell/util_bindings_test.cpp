@@ -1,8 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/interface_for_app.h"
+#include "app/shell/util.h"
+#include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_element.h"
@@ -12,6 +17,7 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/lua/state.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -55,6 +61,24 @@ protected:
     Node* panel;
 };
 
+TEST_F(UtilBindings, APortraitKeeperUndoesALandscapeLockOnceAndThenLeavesTheScreenAlone) {
+    int turns = 0;
+    UiKitHooks::Get().turnToPortrait = [&] {
+        ++turns;
+        Util::ChangeScreenOrientationToPortrait();
+    };
+    panel->AddComponent<ChangeScreenOrientation>();
+    test::StepSeconds(2.5);
+    EXPECT_EQ(turns, 0) << "a screen that was never locked";
+    lua.Run("Luvrak.Util.ChangeScreenOrientationToLandscape()", "=test");
+    EXPECT_FALSE(ScreenAutorotation::autorotateToPortrait);
+    test::StepSeconds(3.5);
+    UiKitHooks::Get().turnToPortrait = {};
+    EXPECT_EQ(turns, 1);
+    EXPECT_TRUE(ScreenAutorotation::autorotateToPortrait && ScreenAutorotation::autorotateToPortraitUpsideDown);
+    EXPECT_FALSE(ScreenAutorotation::autorotateToLandscapeLeft || ScreenAutorotation::autorotateToLandscapeRight);
+}
+
 TEST_F(UtilBindings, TheModulesFindNodesBelowAndBeside) {
     EXPECT_EQ(Lua<std::string>("names", panel), "Label Icon nil");
 }
@@ -85,6 +109,21 @@ TEST_F(UtilBindings, ATemplateThatLuaHoldsIsMadeIntoNodes) {
     const UiTemplate row{"Row", std::make_shared<const Bytes>(text.begin(), text.end())};
     EXPECT_EQ(Lua<std::string>("copy", row, panel), "Row Row");
     EXPECT_NE(panel->Find("Row"), nullptr);
+}
+
+TEST_F(UtilBindings, AskingForTheUserInfoSendsTheHostToItsRouteWithTheCallbackEscaped) {
+    struct Recorder final : HostApp {
+        Recorder() { attached = this; }
+        ~Recorder() { attached = nullptr; }
+        void Call(std::string_view method, const Arguments& arguments) override {
+            calls.push_back(std::string(method) + " " + std::get<std::string>(arguments.at(0)));
+        }
+        std::vector<std::string> calls;
+    } host;
+    BindHostApp(binder);
+    lua.Run(R"(ScriptApiHelper.engineUserInfo("Got User&x=1"))", "test");
+    EXPECT_THAT(host.calls,
+                ::testing::ElementsAre("toAppForRoute /action/engineUserInfo?callbackFuncName=Got%20User%26x%3D1"));
 }
 
 }  // namespace

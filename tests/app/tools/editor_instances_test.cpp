@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
+
 #include <signal.h>
+#include <thread>
 
 #include "app/tools/studio_debug/editor_instances.h"
+#include "net/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {
@@ -101,6 +104,18 @@ TEST_F(EditorInstancesTest, AValueWithBlanksAndQuotesReachesTheInstanceAsOneArgu
     EXPECT_THAT(fake.Values("-TeamEditorPlayType"), ElementsAre("a b"));
 }
 
+TEST_F(EditorInstancesTest, ATestServerOfATeamEditingLiveIsTheTeamsAndNotRecorded) {
+    services.playerNum = 1;
+    services.teamEditor = TeamEditorType::TETestServer;
+    TEStateController::Instance().SetTEState(TeamEditState::Fighting);
+    OpenAllStudioEdit(services, Starter());
+    TEStateController::Instance().Reset();
+    EXPECT_EQ(fake.starts.size(), 1u) << "started";
+    EXPECT_THAT(services.proList, IsEmpty()) << "and left to the team";
+    OpenAllStudioEdit(services, Starter());
+    EXPECT_EQ(services.proList.size(), 1u) << "once the team is not live, the instance is this editor's";
+}
+
 TEST(ProcessesTest, ARealProcessIsEndedAndReapedAndAnEndedRecordSignalsNobody) {
     PROCESS_INFORMATION sleeper;
     ASSERT_TRUE(OpenProces({.program = "/bin/sleep", .arguments = {"60"}}, sleeper));
@@ -108,6 +123,7 @@ TEST(ProcessesTest, ARealProcessIsEndedAndReapedAndAnEndedRecordSignalsNobody) {
     EXPECT_FALSE(HasEnded(sleeper));
     TerminateProcess(sleeper, 0);
     EXPECT_EQ(sleeper.hProcess, 0);
+    FinishEndingProcesses();
     EXPECT_NE(kill(pid, 0), 0);
     // A second end must not signal pid 0, which is the whole process group.
     TerminateProcess(sleeper, 0);
@@ -115,6 +131,37 @@ TEST(ProcessesTest, ARealProcessIsEndedAndReapedAndAnEndedRecordSignalsNobody) {
     PROCESS_INFORMATION missing;
     EXPECT_FALSE(OpenProces({.program = "/nonexistent/program"}, missing));
     EXPECT_EQ(missing.hProcess, 0);
+}
+
+TEST(ProcessesTest, EndingInstancesLeavesTheEditorFreeAndNothingOutlivesIt) {
+    // Three instances that do not leave when asked: ending them returns at once, and they are killed in the end.
+    DebugCmdServices services;
+    std::vector<pid_t> pids;
+    const std::filesystem::path marks =
+        std::filesystem::temp_directory_path() / ("stubborn_" + std::to_string(getpid()));
+    std::filesystem::create_directories(marks);
+    for (int i = 0; i < 3; ++i) {
+        PROCESS_INFORMATION stubborn;
+        // Each marks a file once it ignores the request to end.
+        ASSERT_TRUE(OpenProces({.program = "/bin/sh",
+                                .arguments = {"-c", "trap '' TERM; : > \"$0\"; while :; do sleep 1; done",
+                                              (marks / std::to_string(i)).string()}},
+                               stubborn));
+        pids.push_back(stubborn.hProcess);
+        services.proList.push_back(stubborn);
+    }
+    while (std::distance(std::filesystem::directory_iterator(marks), {}) < 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::filesystem::remove_all(marks);
+    EndStudioEdits(services);
+    EXPECT_THAT(services.proList, IsEmpty());
+    EXPECT_EQ(EndingProcessCount(), 3u);
+    ReapEndingProcesses();
+    for (const pid_t pid : pids) EXPECT_EQ(kill(pid, 0), 0) << "still leaving";
+    FinishEndingProcesses();
+    EXPECT_EQ(EndingProcessCount(), 0u);
+    for (const pid_t pid : pids) EXPECT_NE(kill(pid, 0), 0) << "ended and reaped";
 }
 
 TEST(ProcessesTest, AnInstanceThatCannotStartIsNotRecorded) {

@@ -5,6 +5,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/scene/node.h"
+#include "fixtures/render/stage.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 
@@ -81,6 +82,38 @@ TEST_F(GridGizmoTest, LevelsStopAtElevenAndAGridWithoutAGapStaysWhereItIs) {
     StepFrames(1);
     EXPECT_EQ(grid.GetNode().Position(), Vector3::Zero());
     EXPECT_EQ(grid.mip, Vector4(0, 1, 0, 0));
+}
+
+class GridPicture : public test::EngineTest {};
+
+TEST_F(GridPicture, LinesFinerThanTheCamerasLevelAreGoneAndCoarserOnesStay) {
+    test::Stage stage({320, 240});
+    // At a height of 100 the level is 2: lines of levels 0 and 1 vanish, those of level 4 show in full.
+    stage.Look({0, 100, -100}, {0, 0, 50});
+    GridGizmo& grid = Node::Create("Grid").AddComponent<GridGizmo>();
+    grid.Set(0, 10);
+    StepFrames(1);
+    stage.Shoot();
+    // The darkest pixel around a point of the ground, since a line one pixel wide may fall beside its own pixel.
+    const auto darkest = [&](Vector3 point) {
+        int dark = 255;
+        for (int step = -6; step <= 6; ++step) {
+            dark = std::min(dark, test::Brightness(stage.At(point + Vector3(0.05f * static_cast<float>(step), 0, 0))));
+        }
+        return dark;
+    };
+    const int ground = darkest({5, 0, 45});
+    EXPECT_LT(darkest({0, 0, 45}), ground - 40) << "line 0, of level 4";
+    EXPECT_GT(darkest({10, 0, 45}), ground - 10) << "line 1, of level 0";
+    EXPECT_GT(darkest({80, 0, 45}), ground - 10) << "line 8, of level 1";
+
+    // Near the ground every level shows, the finest faintly, since the camera is well through its level.
+    stage.Look({5, 3, -10}, {5, 0, 6});
+    StepFrames(1);
+    stage.Shoot();
+    const int near = darkest({5, 0, 4});
+    EXPECT_LT(darkest({10, 0, 4}), near - 10) << "line 1, of level 0";
+    EXPECT_LT(darkest({0, 0, 4}), darkest({10, 0, 4}) - 10) << "line 0 is darker than line 1";
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
 #include "app/modules/modules.h"
+#include "core/helpers/files/path_utils.h"
 #include "core/object_model/class_index.h"
 #include "core/object_model/entity_class.h"
+#include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
 #include "engine/io/files.h"
+#include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/scripts/script_entities.h"
 #include "support/engine_test.h"
@@ -28,6 +32,8 @@ protected:
         auto* script = dynamic_cast<QVBaseLuaScript*>(QVEntitySerializerHelper::MakeEntityByIndex(QVLuaScriptIndex));
         script->SetName(name);
         script->LuaScript.LuaCode.Set(code);
+        // Registered in the server world, as a loaded map's scripts are.
+        QVEntityManager::AddQVEntity(script->GetGuid(), *script);
         return *script;
     }
 
@@ -108,6 +114,80 @@ TEST_F(LuaFileServicesTest, ARenameTakesTheLongestPathThatCanBeWrittenAndNoLonge
     files.SaveLuaScript(fresh);
     EXPECT_EQ(ReadTextFile(fresh.LuaScript.FilePath()), "fresh()") << "writing allows the same length";
     EXPECT_EQ(fresh.LuaScript.FilePath().size(), LuaFileServices::MaxFilePath);
+}
+
+TEST_F(LuaFileServicesTest, ASaveTakesWhatAnOutsideEditorChangedAndNothingElse) {
+    QVBaseLuaScript& edited = Script("Edited", "edited(1)");
+    QVBaseLuaScript& untouched = Script("Untouched", "untouched(1)");
+    QVBaseLuaScript& unwritten = Script("Unwritten", "unwritten(1)");
+    files.SaveLuaScript(edited);
+    files.SaveLuaScript(untouched);
+    EXPECT_EQ(files.TakeEditedFiles(), 0) << "nothing has changed yet";
+
+    ASSERT_TRUE(WriteFileAtomically(edited.LuaScript.FilePath(), "edited(2)"));
+    // The code changes in the world, from the console or a co-editor, while the file stays as it was written.
+    untouched.LuaScript.LuaCode.Set("untouched(2)");
+    EXPECT_EQ(files.TakeEditedFiles(), 1);
+    EXPECT_EQ(edited.LuaScript.LuaCode(), "edited(2)");
+    EXPECT_EQ(untouched.LuaScript.LuaCode(), "untouched(2)") << "a file that nobody changed gives nothing back";
+    EXPECT_EQ(ReadTextFile(untouched.LuaScript.FilePath()), "untouched(2)") << "and shows the code as it is";
+    EXPECT_EQ(unwritten.LuaScript.LuaCode(), "unwritten(1)");
+    EXPECT_EQ(files.TakeEditedFiles(), 0) << "what was taken is not taken twice";
+}
+
+/// A team of one, whose state the test chooses.
+class TeamScriptFilesTest : public LuaFileServicesTest {
+protected:
+    TeamScriptFilesTest() {
+        AppConst().UserId = "alice";
+        ScriptHostHooks& hooks = ScriptHostHooks::Get();
+        hooks.teamId = [] { return int64_t{7}; };
+        hooks.isTeamMapLoading = [this] { return loading; };
+        hooks.isTeamPlaying = [this] { return !loading; };
+    }
+    ~TeamScriptFilesTest() override {
+        ScriptHostHooks& hooks = ScriptHostHooks::Get();
+        hooks.teamId = [] { return int64_t{0}; };
+        hooks.isTeamMapLoading = hooks.isTeamPlaying = [] { return false; };
+        std::error_code error;
+        fs::remove_all(PathUtils::GetTELuaTempPath(7), error);
+    }
+
+    bool loading = true;
+};
+
+TEST_F(TeamScriptFilesTest, TheTeamsCopyIsWrittenOverFollowsARenameAndTellsAnOutsideEdit) {
+    QVBaseLuaScript& script = Script("Door", "open()");
+    const fs::path teamCopy = files.GetTELuaFileFullPath(std::to_string(script.GetGuid()), "Door");
+    EXPECT_EQ(teamCopy,
+              PathUtils::GetTELuaTempPath(7) / LuaFileServices::GetLuaScriptPath(script.GetGuid()) / "Door.lua");
+    ASSERT_TRUE(WriteFileAtomically(teamCopy, "left from before()"));
+    ASSERT_TRUE(WriteFileAtomically(Folder(script) / "Door.lua", "left from before()"));
+    files.SaveLuaScript(script);
+    EXPECT_EQ(ReadTextFile(teamCopy), "open()") << "what the team loads replaces both";
+    EXPECT_EQ(ReadTextFile(script.LuaScript.FilePath()), "open()");
+    EXPECT_FALSE(LuaFileServices::CompareTELuaFile(script.LuaScript.FilePath(), teamCopy));
+    EXPECT_FALSE(LuaFileServices::CompareTELuaFile(script.LuaScript.FilePath(), teamCopy.string() + "x"));
+
+    loading = false;
+    script.SetName("Gate");
+    files.ReNameLuaScript(script);
+    const fs::path renamed = files.GetTELuaFileFullPath(std::to_string(script.GetGuid()), "Gate");
+    EXPECT_FALSE(fs::exists(teamCopy));
+    EXPECT_EQ(ReadTextFile(renamed), "open()");
+
+    // Edited outside: the files differ, and a save takes the edit into the script and the team's copy.
+    ASSERT_TRUE(WriteFileAtomically(script.LuaScript.FilePath(), "open(\"wide\")"));
+    EXPECT_TRUE(LuaFileServices::CompareTELuaFile(script.LuaScript.FilePath(), renamed));
+    EXPECT_EQ(files.TakeEditedFiles(), 1);
+    EXPECT_EQ(script.LuaScript.LuaCode(), "open(\"wide\")");
+    EXPECT_EQ(ReadTextFile(renamed), "open(\"wide\")");
+
+    // A co-editor's change arrives while nobody touches the file: kept, and both files follow it.
+    script.LuaScript.LuaCode.Set("close()");
+    EXPECT_EQ(files.TakeEditedFiles(), 0);
+    EXPECT_EQ(script.LuaScript.LuaCode(), "close()");
+    EXPECT_EQ(ReadTextFile(renamed), "close()");
 }
 
 }  // namespace

@@ -227,6 +227,18 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
 namespace qv {
 namespace {
 
+TEST_F(LocalPanels, TheFallOverlayLetsClicksThroughToTheSettingsButtonBeneath) {
+    Local::CreateLocalUI();
+    // Over the button, as it is made later.
+    ShowOverlay("ReduceHealthPanel", true);
+    test::StepFrames(1);
+    Node& button = *Local::UiSettingPoint()->Find("SettingButtonPanel/Setting Switch Control");
+    Click(button);
+    Node* settings = Local::Slot("panelGamesetting");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->IsActiveInHierarchy());
+}
+
 TEST_F(LocalPanels, AnOverlayIsMadeOnceAndOnlyFromAPlainName) {
     ShowOverlay("ReduceHealthPanel", true);
     Node* overlay = handle->GetNode().Find("ReduceHealthPanel");

@@ -10,6 +10,7 @@
 #include "app/ui_kit/ui_kit_module.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -49,11 +50,15 @@ TEST_F(ScreenBehaviours, APhoneThatMayNotTurnToPortraitIsTurnedAboutEverySecond)
     LogService::EnableLog = true;
     Node& node = Node::Create("Keeper");
     node.AddComponent<ChangeScreenOrientation>();
-    ChangeScreenOrientation::autorotateToPortraitUpsideDown = true;
+    test::StepSeconds(2.5);
+    EXPECT_EQ(turns, 0) << "a screen that never turned may take either portrait way";
+    ScreenAutorotation::Lock(false);
+    ScreenAutorotation::autorotateToPortraitUpsideDown = true;
     test::StepSeconds(2.5);
     EXPECT_EQ(turns, 0) << "one portrait way is allowed";
-    ChangeScreenOrientation::autorotateToPortraitUpsideDown = false;
+    ScreenAutorotation::autorotateToPortraitUpsideDown = false;
     test::StepSeconds(3.0);
+    ScreenAutorotation::Lock(true);
     UiKitHooks::Get().turnToPortrait = {};
     LogService::EnableLog = false;
     EXPECT_EQ(turns, 3);

@@ -2,10 +2,13 @@
 
 #include "app/import/resource_startup.h"
 #include "app/import/share_screenshot.h"
+#include "app/session/game_session_hooks.h"
 #include "app/session/settings_menu/share_controller.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/share_screenshot_panel.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "engine/input/clipboard.h"
 #include "engine/io/files.h"
 #include "engine/render/texture.h"
@@ -32,7 +35,9 @@ protected:
     }
     ~SharePage() override {
         AppConst() = {};
-        ImportHooks::Get() = {};
+        ImportHooks::Get().captureScreen = nullptr;
+        GameSessionHooks::Get().hostRoute = nullptr;
+        QVAppService::sharedInstance().CanScreenShotByApp = false;
     }
 
     float TipAlpha() const { return page->Find("CopyTips/Text")->GetComponent<ui::Text>()->GetColor().a; }
@@ -71,6 +76,39 @@ TEST_F(SharePage, TheScreenshotButtonClosesTheSettingsAndKeepsAPictureWithTheCod
     const auto shots = std::filesystem::directory_iterator(PathUtils::ScreenShotCachePath());
     ASSERT_NE(shots, std::filesystem::directory_iterator());
     EXPECT_EQ(test::DecodeQrCode(shots->path()), ShareScreenShotService::GetShareUrl());
+}
+
+TEST_F(SharePage, TheScreenshotOpensTheSharingPanelWithItsPictureAndHoldsTheHostsRequestsUntilItCloses) {
+    QVAppService::sharedInstance().CanScreenShotByApp = true;
+    std::vector<std::string> routes;
+    GameSessionHooks::Get().hostRoute = [&](std::string_view route) { routes.emplace_back(route); };
+    Click(*page->Find("jietu/Button"));
+    test::StepFrames();
+    Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
+    ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
+    EXPECT_FALSE(QVAppService::sharedInstance().CanScreenShotByApp);
+    Node& view = *panel->Find("horizontal");
+    ASSERT_TRUE(view.IsActiveInHierarchy());
+    EXPECT_FALSE(panel->Find("vertical")->IsActiveSelf());
+    // The picture is the screenshot with the code cut in: the blue of the screen at its top left.
+    const auto* picture = view.Find("Picture")->GetComponent<ui::Image>();
+    ASSERT_TRUE(picture->GetSprite());
+    const render::Image& shown = picture->GetSprite()->texture->GetImage();
+    EXPECT_EQ(shown.Width(), 640);
+    EXPECT_EQ(shown.At(0, 0), (Color32{30, 120, 200, 255}));
+
+    Click(*view.Find("Media/2"));
+    const std::string file = ShareScreenShotController::Instance()->Picture().string();
+    ASSERT_THAT(routes, testing::SizeIs(1));
+    EXPECT_THAT(routes[0], testing::StartsWith("/action/share?share_media=2&share_img="));
+    EXPECT_THAT(routes[0],
+                testing::HasSubstr("%2F" + ShareScreenShotController::Instance()->Picture().filename().string()));
+    EXPECT_THAT(routes[0], testing::Not(testing::HasSubstr(file))) << "the path goes encoded";
+    EXPECT_THAT(routes[0], testing::EndsWith("&mapid=0"));
+
+    Click(*view.Find("CloseBtn"));
+    EXPECT_FALSE(panel->IsActiveSelf());
+    EXPECT_TRUE(QVAppService::sharedInstance().CanScreenShotByApp);
 }
 
 }  // namespace

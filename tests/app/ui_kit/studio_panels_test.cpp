@@ -5,11 +5,13 @@
 #include "app/ui_kit/lua_panels/lua_behaviour_for_studio.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 #include "app/ui_kit/ui_kit_bindings.h"
+#include "app/ui_kit/ui_kit_prefabs.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/ui/ui_prefab.h"
 #include "lua_panel_test.h"
 #include "scripting/host/lua/state.h"
 
@@ -139,6 +141,36 @@ TEST_F(ShopList, HalfASecondsPressOpensTheEntrysDetailOnceAndOtherEntriesWaitMea
     test::StepSeconds(0.6);
     EXPECT_EQ(Heard(), "detail HatGoods Image;detail HatGoods Image;");
     Release();
+}
+
+TEST_F(StudioPanels, AShopListFromATemplateAndTheEntriesCopiedFromItOpenTheirDetailOnALongPress) {
+    RegisterUiKitPrefabs();
+    // The list's switch, an entry holder whose entry carries the long press, and its picture: the entry copied by
+    // the list's module must keep them.
+    Node* shop = ui::BuildUiPrefab(R"({
+        "name": "Shop", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "size": [400, 300],
+        "components": [{"type": "AvatarListSwitch"}],
+        "children": [{"name": "HatGoods", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                      "size": [100, 100],
+                      "children": [{"name": "Hat", "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0],
+                                    "image": {"color": [1, 1, 1, 1], "raycastTarget": true},
+                                    "components": [{"type": "ChildFingerEvent"}],
+                                    "children": [{"name": "Image", "size": [50, 50], "image": {}}]}]}]
+    })",
+                                   "shop", &canvas->GetNode());
+    ASSERT_NE(shop, nullptr);
+    Node& coat = shop->Find("HatGoods")->Clone(shop);
+    coat.SetName("CoatGoods");
+    ui::RectTransform::Of(coat)->SetAnchoredPosition({200, 0});
+    test::StepFrames(1);
+    for (const Vector2 at : {Vector2{50, 50}, Vector2{250, 50}}) {
+        MoveTo(at);
+        Press();
+        test::StepSeconds(0.6);
+        Release();
+        test::StepFrames(1);
+    }
+    EXPECT_EQ(Heard(), "detail HatGoods Image;detail CoatGoods Image;");
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "engine/render/instancing/camera_data.h"
 #include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/instancing/instanced_renderer.h"
 #include "engine/render/picture_test.h"
@@ -137,10 +138,20 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
     EXPECT_EQ(batch->Capacity(), 2048);
     Node& instancedNode = Node::Create();
     instancedNode.AddComponent<InstancedRenderer>(cube, lit, batch);
-    const Image instanced = stage.Shoot();
-    EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
-    EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
-    EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
+    // The vertex stage reads the listed instances from a float texture, or straight from the buffers.
+    auto& mode = GPUDrivenUtility::msCurrentPlatformAndSettings.mInstanceMatrixType;
+    const GPUDrivenInstanceMatrixType kept = mode;
+    Image instanced;
+    for (const GPUDrivenInstanceMatrixType type :
+         {GPUDrivenInstanceMatrixType::MatrixOnTexture, GPUDrivenInstanceMatrixType::Defualt}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        mode = type;
+        instanced = stage.Shoot();
+        EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
+        EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
+        EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
+    }
+    mode = kept;
 
     // Slot changes reach the GPU on their own: a box that moves, one that goes and one hidden by a zero matrix.
     const Vector3 moved = PlaceOf(500) + Vector3{0.2f, 0, 0.25f};
@@ -156,6 +167,59 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
     renderers[100]->SetEnabled(false);
     renderers[200]->SetEnabled(false);
     EXPECT_LE(Differences(stage.Shoot(), changed), separate.Width() * separate.Height() / 500);
+}
+
+TEST_F(Instancing, ADepthPyramidLeavesOutWhatTheCameraSawHiddenInItsLastFrame) {
+    // A wall hides the left half of a row of blue boxes; the right half stays in sight.
+    stage.Look({0, 3, -8}, {0, 0.5f, 0});
+    MeshRenderer& wall = AddBox({-2.5f, 1, -3}, {5, 3, 0.2f}, Paint(Color(0.9f, 0.2f, 0.1f), kLitShader));
+    auto batch = std::make_shared<InstanceBatch>(cube->GetBounds());
+    for (int i = 0; i < 8; ++i) {
+        batch->Add(Matrix4x4::TRS({i - 3.5f, 0.5f, 0}, {}, Vector3::One() * 0.6f), {.color = {0.05f, 0.1f, 1, 1}});
+    }
+    Node::Create().AddComponent<InstancedRenderer>(cube, lit, batch);
+    const Image seen = stage.Shoot();
+
+    auto& generator = stage.Camera().GetNode().AddComponent<GPUDrivenHiZGenerator>();
+    generator.Initialize(nullptr);
+    ASSERT_NE(generator.mHiZDepthTexture, nullptr);
+    EXPECT_EQ(generator.mHiZDepthTexture->chain.size(), 7u) << "floor(log2(160)) half-size textures";
+    GPUDrivenCameraData record(stage.Camera());
+    record.mHiZGenerator = &generator;
+    const auto shoot = [&] {
+        record.UpdateCameraData();
+        return stage.Shoot();
+    };
+    shoot();
+    EXPECT_EQ(stage.Camera().instanceCulling.maxDistance, 500) << "half the far clip of 1000";
+    EXPECT_EQ(Differences(shoot(), seen), 0) << "what the pyramid leaves out is hidden anyway";
+
+    // Without the wall, the next frame still culls by the depth that the last one left, which shows what it left out.
+    wall.SetEnabled(false);
+    const Vector3 hidden{-2.5f, 0.5f, -0.3f};
+    const Vector3 inSight{2.5f, 0.5f, -0.3f};
+    shoot();
+    EXPECT_GT(stage.At(hidden).r, 128) << "the floor, where a box was left out";
+    EXPECT_LT(stage.At(inSight).r, 64);
+    shoot();
+    EXPECT_LT(stage.At(hidden).r, 64) << "back once the pyramid saw no wall";
+
+    // A camera record without a generator culls by the view alone.
+    wall.SetEnabled(true);
+    record.mHiZGenerator = nullptr;
+    shoot();
+    wall.SetEnabled(false);
+    shoot();
+    EXPECT_LT(stage.At(hidden).r, 64);
+}
+
+TEST(GPUDrivenHiZGenerator, AWideCameraGetsAChainDownToOnePixelAndATooNarrowOneNone) {
+    const HiZPyramid full({1920, 1080});
+    ASSERT_EQ(full.chain.size(), 10u);
+    EXPECT_EQ(full.chain[0].size, (Vector2Int{960, 540}));
+    EXPECT_EQ(full.chain[9].size, (Vector2Int{1, 1}));
+    EXPECT_EQ(full.chain[9].name, "GPUDriveHiZDepth_Mip_9");
+    EXPECT_EQ(HiZPyramid({2, 1}).chain.size(), 1u);
 }
 
 }  // namespace

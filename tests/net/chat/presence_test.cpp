@@ -99,6 +99,34 @@ TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyEl
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
 }
 
+TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySaveIt) {
+    NetworkManager::SaveIgnorePlayers("ann", {"carol", "dave"});
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/setIgnored").empty(); }));
+    AppConst().UserId = "mallory";
+    AppConst().Token = "mallory-token";
+    NetworkManager::SaveIgnorePlayers("ann", {});
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("SaveIgnorePlayers failed: 4") != std::string::npos; }));
+
+    AppConst().UserId = "ann";
+    AppConst().Token = "ann-token";
+    ScriptApiHelper::OnLocalPlayerStarted();
+    ASSERT_TRUE(PumpUntil([&] { return !state.IgnorePlayerList.empty(); })) << console.Text();
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol", "dave"));
+}
+
+TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends) {
+    state.IMFriendStatusList = {{.flag = "1", .userCode = "bob", .openId = "bob"},
+                                {.flag = "1", .userCode = "dave", .openId = "dave", .roomId = "old"}};
+    ScriptApiHelper::GetPlayerInfobyTips("dave");
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "dave", .PlayerName = "Dave"}});
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/gameStatus").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return state.IMFriendStatusList.back().roomId != "old"; })) << console.Text();
+    ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
+    EXPECT_EQ(state.IMFriendStatusList[0].userCode, "bob");
+    EXPECT_EQ(state.IMFriendStatusList[1].userCode, "dave");
+    EXPECT_EQ(state.AddMsgPlayerName, "Dave");
+}
+
 TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
     state.IMListFriendId = {"bob", "carol"};
     state.IMFriendListIsReadly = true;
@@ -106,6 +134,8 @@ TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
     ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
     EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
     EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");
+    // The player's own presence is asked beside the friends' statuses, and may be answered after them.
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/online").empty(); }));
     EXPECT_EQ(backend.server.Received("presence/online").size(), 1u);
 }
 

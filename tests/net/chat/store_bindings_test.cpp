@@ -8,6 +8,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
+#include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
 
@@ -55,6 +56,10 @@ TEST_F(StoreBindingsTest, AServerScriptKeepsAValueAndReadsItBack) {
     EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "true");
     WebHooks::Get().currentGame = [] { return CurrentGame{}; };
     EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "false");
+    // A map that a team edits has its store before it is published.
+    TEStateController::Instance().mapId = 9;
+    EXPECT_EQ(RunOnServer("print(ScriptApiHelper.CheckMapDataStoreAvailable())"), "true");
+    TEStateController::Instance().Reset();
 }
 
 TEST_F(StoreBindingsTest, AMapBuysOnlyWithWhatItHasAndTheConfirmedPurchaseWithThePlayersToken) {

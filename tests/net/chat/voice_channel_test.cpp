@@ -9,6 +9,7 @@
 #include "net/chat/voice_client.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -29,6 +30,9 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
+        // Ann plays in room 9, whose voice channels are named "9" followed by their number.
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms()[9].seats["ann"];
     }
     ~VoiceChannelTest() override {
         service.Reset();
@@ -61,6 +65,16 @@ TEST_F(VoiceChannelTest, AJoinFetchesATokenAndEntersTheRelayOnceForAChannelAndUi
     service.LeaveChannel();
     EXPECT_TRUE(service.Channel().empty());
     EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
+}
+
+TEST_F(VoiceChannelTest, OnlyThePlayersOfARoomGetTokensForItsChannels) {
+    const std::pair<const char*, int> asks[] = {{"9001", 200}, {"9", 200}, {"8001", 403},
+                                                {"9x1", 403},  {"", 403},  {"19001", 403}};
+    for (const auto& [channel, status] : asks) {
+        const HttpResponse answer = backend::Fetch(HttpRequest::Post(
+            backend.Url() + "im/voice?account=ann&token=ann-token&timeStamp=1&channel=" + channel, {}));
+        EXPECT_EQ(answer.status, status) << channel;
+    }
 }
 
 TEST_F(VoiceChannelTest, TheRoomServerAndTheEditorHaveNoVoice) {

@@ -6,6 +6,7 @@
 
 #include "core/helpers/digest.h"
 #include "engine/audio/clip.h"
+#include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "resources/formats/mesh_data.h"
@@ -70,6 +71,38 @@ TEST(FileImportTest, ModelsOfEachFormatBecomeOneMeshMirroredLikeTheStoresOwnObjF
     }
 }
 
+Bytes Seed(const char* name) {
+    return ReadFile(std::filesystem::path(QV_IMPORT_SEEDS) / name).value_or(Bytes{});
+}
+
+TEST(FileImportTest, EveryKindThatAnAuthorBringsIsToldByItsBytes) {
+    const struct {
+        const char* seed;
+        EAssetType type;
+        const char* extension;
+    } kinds[] = {
+        {"triangle.obj", EAssetType::Mesh, ".mesh"},    {"triangle.gltf", EAssetType::Mesh, ".mesh"},
+        {"triangle.fbx", EAssetType::Mesh, ".mesh"},    {"red.png", EAssetType::Texture2D, ".png"},
+        {"stripes.jpg", EAssetType::Texture2D, ".png"}, {"tick.wav", EAssetType::AudioClip, ".wav"},
+        {"tick.ogg", EAssetType::AudioClip, ".ogg"},
+    };
+    for (const auto& [seed, type, extension] : kinds) {
+        SCOPED_TRACE(seed);
+        const Bytes content = Seed(seed);
+        ASSERT_FALSE(content.empty());
+        const ConvertedFile converted = Convert(content);
+        ASSERT_EQ(converted.error, EImportError::None);
+        EXPECT_EQ(converted.type, type);
+        EXPECT_EQ(converted.extension, extension);
+    }
+    // The FBX file holds the same triangle as the OBJ one, and the Ogg file a tenth of a second.
+    const render::MeshPtr fbx = MeshOf(Convert(Seed("triangle.fbx")));
+    const render::MeshPtr obj = MeshOf(Convert(Seed("triangle.obj")));
+    ASSERT_TRUE(fbx && obj);
+    EXPECT_EQ(fbx->GetGeometry().positions, obj->GetGeometry().positions);
+    EXPECT_NEAR(audio::Clip::Decode(Convert(Seed("tick.ogg")).file)->Length(), 0.1, 0.01);
+}
+
 TEST(FileImportTest, PicturesBecomePngsAndSoundsStayAsTheyCame) {
     render::Image picture(30, 20, {10, 200, 30, 255});
     const ConvertedFile jpeg = Convert(picture.EncodeJpeg());
@@ -86,6 +119,11 @@ TEST(FileImportTest, PicturesBecomePngsAndSoundsStayAsTheyCame) {
     EXPECT_EQ(sound.type, EAssetType::AudioClip);
     EXPECT_EQ(sound.file, wav);
     EXPECT_FLOAT_EQ(audio::Clip::Decode(sound.file)->Length(), 1);
+}
+
+Bytes Half(Bytes file) {
+    file.resize(file.size() / 2);
+    return file;
 }
 
 TEST(FileImportTest, WhatCannotBeImportedFailsWithItsReasonAndALine) {
@@ -105,6 +143,8 @@ TEST(FileImportTest, WhatCannotBeImportedFailsWithItsReasonAndALine) {
         {"half a picture", cutPicture, EImportError::FileTypeError},
         {"a long sound", Wav(601, 100), EImportError::AudioTooBig},
         {"a WAV header alone", ToBytes("RIFF\x24\0\0\0WAVEfmt "), EImportError::FileTypeError},
+        {"half an Ogg file", Half(Seed("tick.ogg")), EImportError::FileTypeError},
+        {"half an FBX file", Half(Seed("triangle.fbx")), EImportError::CheckFileImportFail},
         {"vertices without faces", ToBytes("v 1 2 3\nv 4 5 6\n"), EImportError::CheckFileImportFail},
         {"a line and no triangle", ToBytes("v 1 2 3\nv 4 5 6\nl 1 2\n"), EImportError::obj_vetex_error},
         {"a face beyond its vertices", ToBytes("v 1 2 3\nf 1 2 9\n"), EImportError::CheckFileImportFail},

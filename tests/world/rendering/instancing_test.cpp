@@ -91,5 +91,26 @@ TEST_F(Instancing, APartThatLeavesTheWorldGivesUpItsSlotToTheLast) {
     EXPECT_FALSE(OwnRendererOn(second));
 }
 
+TEST_F(Instancing, APartThatALaterScaleMirrorsLeavesThePipelineAndIsDrawnTheRightWayOut) {
+    AddPart({0, -0.5f, 0}, {16, 1, 16});
+    // A wedge shows which way it faces.
+    QVPart& wedge = AddPart({1.5f, 0.5f, 0}, {1.5f, 1, 2});
+    wedge.Mesh.UseType.Set(MeshTypes::Triangle);
+    auto* instance = wedge.GetGameObject()->GetComponent<GPUDrivenInstanceComponent>();
+    ASSERT_NE(instance, nullptr);
+    ASSERT_EQ(instance->mInstanceState, GPUDrivenInstanceComponent::InstanceState::Instanced);
+
+    Node& node = *wedge.GetGameObject();
+    node.SetLocalScale(Vector3::Scale(node.LocalScale(), {-1, 1, 1}));
+    const render::Image mirrored = stage.Shoot();
+    EXPECT_EQ(instance->mInstanceState, GPUDrivenInstanceComponent::InstanceState::None);
+    EXPECT_TRUE(OwnRendererOn(wedge));
+    EXPECT_EQ(Instances(), 1u) << "only the floor";
+
+    pipeline->SetEnabled(false);
+    const render::Image own = stage.Shoot();
+    EXPECT_LE(Differences(mirrored, own), own.Width() * own.Height() / 500);
+}
+
 }  // namespace
 }  // namespace qv

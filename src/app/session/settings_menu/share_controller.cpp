@@ -45,25 +45,22 @@ void ShareController::Start() {
 }
 
 void ShareController::OnDisable() {
-    SetTipAlpha(0);
+    SetShareTipAlpha(CopyTips.Get(), 0);
 }
 
 void ShareController::ScreenShotClick() {
     if (SettingController* settings = SettingController::InitSign()) settings->CloseClick();
     // The closed panel is gone from the frame that the screenshot draws.
-    if (ShareScreenShotService::TakeShareScreenShot()) {
-        // TODO(app/ui_kit): open the screenshot sharing panel with the picture
-    }
+    ShareScreenShotService::ScreenShotByPanel();
 }
 
 void ShareController::CopyShareLink() {
     input::SetClipboardText(ShareScreenShotService::GetShareUrl());
     tip_.Stop();
-    tip_ = Tasks().Start(ShowTip());
+    tip_ = Tasks().Start(ShowShareTip(CopyTips));
 }
 
-void ShareController::SetTipAlpha(float alpha) {
-    Node* tip = CopyTips.Get();
+void SetShareTipAlpha(Node* tip, float alpha) {
     auto* image = tip ? tip->GetComponent<ui::Image>() : nullptr;
     Node* label = tip ? tip->Find("Text") : nullptr;
     auto* text = label ? label->GetComponent<ui::Text>() : nullptr;
@@ -72,20 +69,19 @@ void ShareController::SetTipAlpha(float alpha) {
     SetAlpha(*text, alpha);
 }
 
-Task ShareController::ShowTip() {
-    Node* tip = CopyTips.Get();
+Task ShowShareTip(Handle<Node> tip) {
     Node* label = tip ? tip->Find("Text") : nullptr;
     if (!tip || !tip->GetComponent<ui::Image>() || !label || !label->GetComponent<ui::Text>()) {
         co_await NextFrame();
         co_return;
     }
-    SetTipAlpha(1);
-    co_await WaitSeconds(kTipSeconds);
-    for (double faded = 0; faded < kFadeSeconds; faded += Clock::DeltaTime()) {
-        SetTipAlpha(static_cast<float>(1 - faded / kFadeSeconds));
+    SetShareTipAlpha(tip.Get(), 1);
+    co_await WaitSeconds(ShareController::kTipSeconds);
+    for (double faded = 0; faded < ShareController::kFadeSeconds; faded += Clock::DeltaTime()) {
+        SetShareTipAlpha(tip.Get(), static_cast<float>(1 - faded / ShareController::kFadeSeconds));
         co_await NextFrame();
     }
-    SetTipAlpha(0);
+    SetShareTipAlpha(tip.Get(), 0);
 }
 
 }  // namespace qv

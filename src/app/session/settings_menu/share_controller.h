@@ -41,12 +41,14 @@ private:
     void OnCreate() override;
     void Start() override;
     void OnDisable() override;
-    Task ShowTip();
-    /// The tip's image and its text, or nothing unless both are there.
-    void SetTipAlpha(float alpha);
-
     RunningTask tip_;
     std::vector<Subscription> listening_;
 };
+
+/// The tip routine of the share features: a tip (an image with a child text named "Text") opaque for three seconds,
+/// then fading out over one. A tip without both parts waits a frame and ends.
+Task ShowShareTip(Handle<Node> tip);
+/// Sets the alpha of a tip's image and its text, when both are there.
+void SetShareTipAlpha(Node* tip, float alpha);
 
 }  // namespace qv

@@ -70,7 +70,8 @@ void BindGameStates(lua::Binder& binder) {
         .Function("ChangeGameStateToLocalGameWorld", &EnterLocalGame)
         .Function("ChangeScene", &EnterOtherGame)
         .Function("ChangeGameStateToStudioMain", &ChangeGameStateToStudioMain)
-        .Function("ChangeGameStateToStudioTestRoom", &ChangeGameStateToStudioTestRoom);
+        .Function("ChangeGameStateToStudioTestRoom", &ChangeGameStateToStudioTestRoom)
+        .Function("StartDownLoadResStudio", &ResourceLocal::StartDownLoadRes);
     binder.Table("ResourceLocal", lua::Audience::Application)
         .Function("StartDownLoadRes", &ResourceLocal::StartDownLoadRes);
 }

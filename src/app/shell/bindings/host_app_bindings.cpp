@@ -1,6 +1,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/app_record.h"
 #include "app/shell/interface_for_app.h"
+#include "net/web/www_param.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -42,6 +43,14 @@ void BindHostApp(lua::Binder& binder) {
         .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
         .Function("KillApplication", &KillApplication)
         .Function("QueryRecordLimit", &QueryRecordLimit);
+    // The host answers by calling the named function. The maps' allow list leaves it out: they cannot reach the host.
+    binder.Table("ScriptApiHelper", lua::Audience::All)
+        .Function(
+            "engineUserInfo",
+            [](const std::string& callback) {
+                toAppForRoute("/action/engineUserInfo" + WWWParam{{"callbackFuncName", callback}}.QueryText());
+            },
+            "callbackFuncName: the host app calls that Lua function with the user's information");
     binder.Table("AppRecord", lua::Audience::Application)
         .Function("StartRecord", &AppRecord::StartRecord)
         .Function("StopRecord", &AppRecord::StopRecord)

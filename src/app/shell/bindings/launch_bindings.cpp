@@ -39,6 +39,7 @@ void BindLaunch(lua::Binder& binder) {
         .StaticProperty("LocalMapName", &LocalMapName)
         .StaticProperty("Lobby", [] { return Options().lobby; })
         .StaticProperty("DressingRoom", [] { return Options().dressingRoom; })
+        .StaticProperty("Record", [] { return Options().record; })
         .Function("InstallLocalMap", &InstallLocalMap)
         .Function("Announce", &Outcome::Announce)
         .Function("Quit", &Outcome::RequestStop)

@@ -1,4 +1,5 @@
 #include "app/shell/app_facade.h"
+#include "app/shell/app_need_interface.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/framework/sound_manager.h"
 #include "app/shell/startup/game_manager.h"
@@ -34,6 +35,13 @@ void BindGameManager(lua::Binder& binder) {
         .Method("UpdateResourceQuit", &GameManager::UpdateResourceQuit)
         .Method("OnResourceInited", &GameManager::OnResourceInited)
         .Method("initClientSucceed", &GameManager::initClientSucceed);
+}
+
+void BindAppNeedInterface(lua::Binder& binder) {
+    ManagerClass<AppNeedInterface>(binder, "AppNeedInterface")
+        .Method("ChangeScreenOrientationToPortraitForEngine",
+                &AppNeedInterface::ChangeScreenOrientationToPortraitForEngine)
+        .Method("CloseLodingPanel", &AppNeedInterface::CloseLodingPanel);
 }
 
 void BindNetworkManager(lua::Binder& binder) {
@@ -96,6 +104,7 @@ void BindResourceManager(lua::Binder& binder) {
 
 void BindManagers(lua::Binder& binder) {
     BindGameManager(binder);
+    BindAppNeedInterface(binder);
     BindNetworkManager(binder);
     BindSoundManager(binder);
     BindResourceManager(binder);

@@ -37,8 +37,9 @@ void Devices::WriteScreenshot(const std::filesystem::path& file) {
 
 render::Image Devices::CaptureScreen() {
     std::optional<render::Renderer> offscreen;
-    render::Renderer& renderer =
-        renderer_ ? *renderer_ : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
+    // A renderer that already draws this process is the screen; a second one would take its graphics context away.
+    render::Renderer* drawing = renderer_ ? renderer_.get() : render::Renderer::Current();
+    render::Renderer& renderer = drawing ? *drawing : offscreen.emplace(render::OpenOffscreen(render::ScreenSize()));
     // The screen's interface joins a renderer at the layout of a frame, which one made just now has not seen.
     const Subscription overlays =
         offscreen ? renderer.beforePresent.Connect([&] { ui::UiSystem::DrawOverlays(renderer); }) : Subscription();

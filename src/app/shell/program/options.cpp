@@ -70,6 +70,7 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
         ->expected(2)
         ->check(CLI::Range(-kLargestScreenSide, kLargestScreenSide));
     client.add_option("--screenshot", options.screenshot, "Write the game's last frame to this PNG file");
+    client.add_flag("--record", options.record, "Record the game into ScreenRecord in the data folder");
     client.add_option("--language", options.language, "Show the interface and translated maps in this language")
         ->check(CLI::IsMember({"zh_CN", "en_US", "zh_TW"}));
     client

@@ -46,6 +46,8 @@ struct ProgramOptions {
     /// Where the window's top left corner goes, in screen pixels; centred when absent.
     std::optional<Vector2Int> windowPosition;
     std::filesystem::path screenshot;
+    /// The application's Lua records the window from the moment the game shows until the program ends.
+    bool record = false;
     /// The player's language as a table code ("zh_CN", "en_US" or "zh_TW"); the edition's when empty.
     std::string language;
     /// A recording (48 kHz, mono) that the player says over and over in a voice channel, in place of the microphone.

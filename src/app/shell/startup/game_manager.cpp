@@ -11,7 +11,7 @@
 #include "app/shell/program/options.h"
 #include "app/shell/startup/launch_parameters.h"
 #include "app/shell/util.h"
-#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/share_screenshot_panel.h"
 #include "app/ui_kit/text/font_helper.h"
 #include "core/helpers/collections.h"
 #include "core/helpers/language_utils.h"
@@ -46,6 +46,8 @@ constexpr int32_t kNoNetworkText = 100314;
 constexpr int32_t kRetryText = 60157;
 /// The share type that the host app reports for a share that did not happen.
 constexpr int32_t kFailedShareType = 7;
+/// "Sharing failed", in the language table.
+constexpr int32_t kShareFailedText = 7337;
 
 enum class ApplicationEvent : int16_t { FocusGained = 0, FocusLost = 1, Paused = 2, Resumed = 3, Quitting = 4 };
 
@@ -250,7 +252,7 @@ void GameManager::toEngineForScreenShot() {
     LogService::Log("toEngineForScreenShot\t{0}\t{1}\t{2}", BoolText(submitted), BoolText(notStudio),
                     BoolText(allowed));
     if (!submitted || !notStudio || !allowed) return;
-    if (ShareScreenShotService::TakeShareScreenShot()) LoadLocalUIService::openScreenShotPanel();
+    ShareScreenShotService::ScreenShotByPanel();
 }
 
 void GameManager::toEngineForShare(const std::string& message) {
@@ -271,12 +273,17 @@ void GameManager::toEngineForShare(const std::string& message) {
                     shareType, errorCode);
     LuaCmdService::CallLuaEvent(QVEntityManager::CurSceneType(), LuaCmdService::OnlyEventType,
                                 QVEventType::LUA_EVENT_SHARE_COMPLETE, success, shareType);
+    ShareScreenShotController* panel = ShareScreenShotController::Instance();
     if (success && shareType != kFailedShareType) {
-        // TODO(app/ui_kit): close the screenshot sharing panel
+        if (panel) panel->Close();
         return;
     }
     LogService::LogError("Error:Share Failed ErrorCode:{0}", errorCode);
-    // TODO(app/ui_kit): show the screenshot sharing panel's error tip with text 7337
+    shareTip_.Stop();
+    if (panel) {
+        shareTip_ = Tasks().Start(
+            ShareScreenShotController::ShowTips(panel->ErrorTips(), LanguageUtils::GetLanguage(kShareFailedText)));
+    }
 }
 
 void GameManager::OnResourceInited() {

@@ -63,6 +63,8 @@ private:
     bool LogInFromLauncher();
 
     bool updateRes_ = false;
+    /// The sharing panel's error tip, restarted by each failed share.
+    RunningTask shareTip_;
     std::vector<Subscription> subscriptions_;
 };
 

@@ -1,14 +1,19 @@
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 
+#include <limits>
+
 #include "core/runtime/log_service.h"
-#include "engine/tasks/task.h"
+#include "engine/scene/node.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_prefab.h"
 
 namespace qv {
 namespace {
 
 constexpr int kPhoneA = 1, kPhoneB = 2, kPlain = 3;
 constexpr const char* kPlainIcon = "S";
+/// Wide enough to cover any view area beside the scene view.
+constexpr float kMaskExtent = 8000;
 
 float RatioOf(float wide, float high) {
     return high == 0 ? 1 : wide / high;
@@ -18,6 +23,45 @@ float RatioOf(float wide, float high) {
 
 void RuntimeSceneViewCtrl::OnCreate() {
     instance = *this;
+    WaitForCamera();
+}
+
+void RuntimeSceneViewCtrl::Start() {
+    LoadImitatePlatformPanel();
+}
+
+void RuntimeSceneViewCtrl::LoadImitatePlatformPanel() {
+    if (imitatePlatformPanel.Get()) return;
+    Node* panel = ui::LoadUiPrefab(kImitatePanelTemplate);
+    if (!panel) return;
+    imitatePlatformPanel = *panel;
+    panel->SetActive(false);
+    if (ui::RectTransform* view = m_sceneView.Get()) panel->SetParent(&view->GetNode(), Keep::Local);
+    if (auto* rect = panel->GetComponent<ui::RectTransform>())
+        rect->SetLocalPosition(Vector3::Zero());
+    else
+        panel->SetLocalPosition(Vector3::Zero());
+    panel->SetLocalScale(Vector3::One());
+    // Drawn over everything else of the scene view.
+    panel->SetSiblingIndex(std::numeric_limits<int>::max());
+}
+
+void RuntimeSceneViewCtrl::WaitForCamera() {
+    for (const Handle<ui::RectTransform>& mask : {image1, image2, image3, image4}) {
+        if (ui::RectTransform* image = mask.Get()) image->SetAnchoredPosition(Vector2::Zero());
+    }
+}
+
+void RuntimeSceneViewCtrl::SetViewMask(bool isSet) {
+    const Vector2 size{isSet ? kMaskExtent : 0, kMaskExtent};
+    for (const Handle<ui::RectTransform>& mask : {image1, image2}) {
+        if (ui::RectTransform* image = mask.Get()) image->SetSizeDelta(size);
+    }
+}
+
+Task RuntimeSceneViewCtrl::ResetSceneViewPos(float) {
+    co_await EndOfFrame();
+    PlaceAt(hOffset);
 }
 
 void RuntimeSceneViewCtrl::OnEnable() {
@@ -82,6 +126,7 @@ void RuntimeSceneViewCtrl::CalculateSceneViewByRealy(float wide, float high, int
 void RuntimeSceneViewCtrl::SetViewByPlatform(float wide, float high, int plateform, int fillType,
                                              ScreenOrientationType type, const std::string& iconKind) {
     sceneInfo_.emplace(wide, high, plateform, fillType, iconKind);
+    WaitForCamera();
     const bool phone = plateform == kPhoneA || plateform == kPhoneB;
     if (phone && iconKind != kPlainIcon) return SetPhoneView(wide, high, type, fillType, plateform, iconKind);
     if (phone || plateform == kPlain) SetView(wide, high, type);
@@ -132,15 +177,12 @@ void RuntimeSceneViewCtrl::CalculateMobileViewByVertical(float wide, float high,
 void RuntimeSceneViewCtrl::MobileView(float wide, float high, int platform, const std::string& iconKind, bool horizon) {
     if (!OnSetWholeImitatePanel) return;
     const Handle<RuntimeSceneViewCtrl> self(this);
-    OnSetWholeImitatePanel(platform, horizon, false, iconKind, wide, high, [self](float x, float y, float) {
+    OnSetWholeImitatePanel(platform, horizon, false, iconKind, wide, high, [self](float x, float y, float p) {
         RuntimeSceneViewCtrl* controller = self.Get();
         if (!controller) return;
         controller->SizeTo({x, y});
         // Both orientations end at the horizontal offset, once the frame's layout has run.
-        controller->Tasks().Start([](Handle<RuntimeSceneViewCtrl> later) -> Task {
-            co_await EndOfFrame();
-            if (RuntimeSceneViewCtrl* placed = later.Get()) placed->PlaceAt(placed->hOffset);
-        }(self));
+        controller->Tasks().Start(controller->ResetSceneViewPos(p));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "engine/math/vector3.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
+#include "engine/tasks/task.h"
 
 namespace qv {
 
@@ -45,8 +46,13 @@ public:
     /// The controller made last.
     static inline Handle<RuntimeSceneViewCtrl> instance;
 
+    /// Where the imitate-phone panel is found among the built-in templates.
+    static constexpr const char* kImitatePanelTemplate = "QvEditor/Prefabs/RIVovoza/ImitatePanel";
+
     /// The scene view, and the view area that holds it.
     Handle<ui::RectTransform> m_sceneView, m_rect;
+    /// The masks around the scene view: the first two beside it, the other two above and below it.
+    Handle<ui::RectTransform> image1, image2, image3, image4;
     /// What the horizontal and the vertical fit take off the size they work out, and where they put the view.
     Vector2 hCurtail, vCurtail, hOffset, vOffset;
     /// The imitate-phone panel's hooks, where its owner attaches them.
@@ -65,6 +71,19 @@ public:
     void CalculateSceneViewByHorizontal(float wide, float high);
     void CalculateSceneViewByVertical(float wide, float high);
     void CalculateSceneViewByRealy(float wide, float high, int platform);
+    /// Widens the masks beside the scene view to cover the area, or folds them away.
+    void SetViewMask(bool isSet);
+    /// Puts the scene view at the horizontal offset once the frame's layout has run; `p` is not used.
+    Task ResetSceneViewPos(float p);
+    /// Puts each mask back against the scene view.
+    void WaitForCamera();
+    /// Makes the imitate-phone panel once, hidden, on top of the scene view.
+    void LoadImitatePlatformPanel();
+    void SetOffsetImitate(int, const std::string&, bool) {}
+    /// The imitate-phone panel; null before it has been made or when its template is missing.
+    Node* GetImitatePanel() const { return imitatePlatformPanel.Get(); }
+    /// The room, in interface units, that the panel leaves around a device's frame: across and up.
+    static Vector2 DefaultImitate() { return {160, 60}; }
 
     const std::optional<SceneSizeInfo>& SceneInfo() const { return sceneInfo_; }
     ScreenOrientationType ScreenType() const { return m_screenType; }
@@ -74,6 +93,7 @@ public:
 private:
     void OnCreate() override;
     void OnEnable() override;
+    void Start() override;
     void Update() override;
 
     /// The fits hand over to each other at most once: float rounding or a zero side could make them do it forever.
@@ -92,6 +112,7 @@ private:
     std::optional<SceneSizeInfo> sceneInfo_;
     bool isStart = false;
     bool m_SceneViewIsChange = false;
+    Handle<Node> imitatePlatformPanel;
 };
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/log_service.h"
+#include "net/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {
@@ -16,11 +17,9 @@ std::string Joined(const std::vector<std::string>& arguments) {
     return text;
 }
 
-/// Whether the team's test server is playing, in which case its process is the team's and not ours to end.
-bool IsTeamTestServerPlaying(const DebugCmdServices& services) {
-    // TODO(app/studio): also ask TEStateController whether the team's game is in Fighting
-    (void)services;
-    return false;
+/// Whether the team is editing live, in which case a test server started for it is the team's and not ours to end.
+bool IsTeamTestServerPlaying() {
+    return TEStateController::Instance().TEState() == TeamEditState::Fighting;
 }
 
 }  // namespace
@@ -61,7 +60,7 @@ void OpenStudioEdit(DebugCmdServices& services, int32_t index, const ProcessStar
         throw std::runtime_error("调用失败");
     }
     LogService::Log("Further instance {0} is process {1}", index, record.dwProcessId);
-    if (services.teamEditor == TeamEditorType::TETestServer && IsTeamTestServerPlaying(services)) return;
+    if (services.teamEditor == TeamEditorType::TETestServer && IsTeamTestServerPlaying()) return;
     services.proList.push_back(record);
 }
 

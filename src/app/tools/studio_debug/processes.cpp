@@ -75,21 +75,56 @@ std::optional<int> WaitForSingleObject(PROCESS_INFORMATION& record) {
     return WEXITSTATUS(status);
 }
 
+namespace {
+
+/// A process that has been asked to end, and when it is killed if it has not.
+struct Ending {
+    PROCESS_INFORMATION record;
+    std::chrono::steady_clock::time_point deadline;
+};
+
+std::vector<Ending>& EndingProcesses() {
+    static std::vector<Ending> ending;
+    return ending;
+}
+
+void Kill(PROCESS_INFORMATION& record) {
+    LogService::LogWarning("Further instance {0} has not ended in time; it is killed", record.dwProcessId);
+    kill(record.hProcess, SIGKILL);
+    waitpid(record.hProcess, nullptr, 0);
+    record.hProcess = 0;
+}
+
+}  // namespace
+
 void TerminateProcess(PROCESS_INFORMATION& record, int exitCode) {
     (void)exitCode;  // A signal gives the process no code of ours; it ends as if it had quit.
     if (HasEnded(record)) return;
     kill(record.hProcess, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kGraceTime;
-    while (!HasEnded(record)) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            LogService::LogWarning("Further instance {0} has not ended in time; it is killed", record.dwProcessId);
-            kill(record.hProcess, SIGKILL);
-            waitpid(record.hProcess, nullptr, 0);
-            record.hProcess = 0;
-            return;
-        }
-        std::this_thread::sleep_for(kPollStep);
+    // Each instance leaves its room in its own time; the editor goes on meanwhile.
+    EndingProcesses().push_back({record, std::chrono::steady_clock::now() + kGraceTime});
+    record.hProcess = 0;
+}
+
+void ReapEndingProcesses() {
+    const auto now = std::chrono::steady_clock::now();
+    std::erase_if(EndingProcesses(), [&](Ending& ending) {
+        if (HasEnded(ending.record)) return true;
+        if (now < ending.deadline) return false;
+        Kill(ending.record);
+        return true;
+    });
+}
+
+void FinishEndingProcesses() {
+    while (!EndingProcesses().empty()) {
+        ReapEndingProcesses();
+        if (!EndingProcesses().empty()) std::this_thread::sleep_for(kPollStep);
     }
+}
+
+size_t EndingProcessCount() {
+    return EndingProcesses().size();
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "core/object_model/entity.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "core/runtime/screen_rotation.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
 #include "engine/ui/canvas.h"
@@ -47,7 +48,7 @@ void GameUIResizer::Start() {
 void ChangeScreenOrientation::Update() {
     TickTime -= Clock::DeltaTime();
     if (TickTime > 0) return;
-    if (!autorotateToPortrait && !autorotateToPortraitUpsideDown) {
+    if (!ScreenAutorotation::autorotateToPortrait && !ScreenAutorotation::autorotateToPortraitUpsideDown) {
         LogService::Log("$$$$current screen is not Portrait");
         if (const auto& turn = UiKitHooks::Get().turnToPortrait) turn();
     }

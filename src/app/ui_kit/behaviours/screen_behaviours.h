@@ -19,14 +19,10 @@ private:
     void Start() override;
 };
 
-/// Keeps a phone in portrait: about once a second, when the device may turn to neither portrait way by itself, it
-/// asks the host app to turn the screen.
+/// Keeps a phone in portrait: about once a second, when the screen may turn to neither portrait way by itself
+/// (`ScreenAutorotation`, which the orientation locks set), it locks it to portrait.
 class ChangeScreenOrientation final : public Behaviour {
 public:
-    /// What the device lets the screen turn to by itself; the host app's knowledge, none on a desktop.
-    static inline bool autorotateToPortrait = false;
-    static inline bool autorotateToPortraitUpsideDown = false;
-
     /// Seconds until the next check.
     float TickTime = 1;
 

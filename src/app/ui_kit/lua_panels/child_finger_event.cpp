@@ -6,6 +6,14 @@
 
 namespace qv {
 
+void AvatarListSwitch::CloneOnto(Node& copy) const {
+    copy.AddComponent<AvatarListSwitch>();
+}
+
+void ChildFingerEvent::CloneOnto(Node& copy) const {
+    copy.AddComponent<ChildFingerEvent>();
+}
+
 void ChildFingerEvent::Start() {
     const Node* parent = GetNode().Parent();
     if (const Node* grandparent = parent ? parent->Parent() : nullptr) {

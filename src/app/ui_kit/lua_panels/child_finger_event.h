@@ -10,6 +10,9 @@ namespace qv {
 class AvatarListSwitch final : public Component {
 public:
     bool isFingerDown = false;
+
+private:
+    void CloneOnto(Node& copy) const override;
 };
 
 /// A long press of half a second on an entry of a list opens the entry's detail through the Lua module
@@ -35,6 +38,8 @@ public:
 private:
     void Start() override;
     void Update() override;
+    /// A copied entry finds its own list's switch when it starts.
+    void CloneOnto(Node& copy) const override;
 };
 
 }  // namespace qv

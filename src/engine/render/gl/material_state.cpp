@@ -51,7 +51,7 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
            flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
-           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray);
+           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(shader.grid, kGrid);
 }
 
 /// The terrain's layers; one without a texture shows the first that has one, and with none the shader stays plain.
@@ -89,6 +89,8 @@ DrawState DrawStateOf(const Material& material) {
         state.sheet = SheetCell(material);
     } else if (shader.terrain) {
         TakeLayers(material, state);
+    } else if (shader.grid) {
+        state.sheet = material.GetVector("_Mip");
     } else if (shader.lit && material.IsKeywordEnabled("_NORMALMAP")) {
         state.normalMap = material.GetTexture("_BumpMap").get();
     }
@@ -102,7 +104,8 @@ uint64_t HashOf(const DrawState& state) {
     const auto mix = [&](uint64_t value) { hash = hash * kPrime ^ value; };
     for (const Texture* texture : {state.baseMap, state.secondMap, state.normalMap}) mix(texture ? texture->Id() : 0);
     for (const Texture* texture : state.layers) mix(texture ? texture->Id() : 0);
-    for (float value : {state.finish.x, state.finish.y, state.finish.z, state.sheet.z, state.sheet.w}) {
+    for (float value :
+         {state.finish.x, state.finish.y, state.finish.z, state.sheet.x, state.sheet.y, state.sheet.z, state.sheet.w}) {
         mix(std::bit_cast<uint32_t>(value));
     }
     mix(static_cast<uint64_t>(state.cull));
@@ -136,6 +139,9 @@ std::string DefinesOf(uint32_t features) {
         {kSoftParticles, "SOFT_PARTICLES"},
         {kTerrain, "TERRAIN"},
         {kGray, "GRAY"},
+        {kInstanceTexture, "INSTANCE_TEXTURE"},
+        {kInstanceBuffers, "INSTANCE_BUFFERS"},
+        {kGrid, "GRID"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {

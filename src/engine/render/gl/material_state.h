@@ -25,6 +25,7 @@ enum Feature : uint32_t {
     kAdditive = 1 << 12,
     kMultiply = 1 << 13,
     kGray = 1 << 22,
+    kGrid = 1 << 25,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,
@@ -34,6 +35,9 @@ enum Feature : uint32_t {
     kLightMaps = 1 << 19,
     kSoftParticles = 1 << 20,
     kTerrain = 1 << 21,
+    // Chosen by an instance batch that the GPU listed: where its instances' values are read.
+    kInstanceTexture = 1 << 23,
+    kInstanceBuffers = 1 << 24,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -51,7 +55,7 @@ struct DrawState {
     const Texture* secondMap = nullptr;
     const Texture* normalMap = nullptr;
     Vector4 finish;  ///< Smoothness, metallic, alpha cut-off.
-    Vector4 sheet;   ///< Size and corner of the shown cell.
+    Vector4 sheet;  ///< Size and corner of the shown cell; for a grid, the camera's level and how far it is through it.
     /// The terrain's four textures and the repeats of each over a unit.
     std::array<const Texture*, 4> layers{};
     std::array<Vector2, 4> layerScales{};

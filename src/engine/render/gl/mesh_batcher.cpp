@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/mesh.h"
 #include "engine/render/settings.h"
 
@@ -16,6 +17,12 @@ constexpr GLuint kInstanceBinding = 1;
 constexpr GLint kFinishLocation = 0;
 constexpr GLint kSheetLocation = 1;
 constexpr GLint kLayerScaleLocation = 2;
+// The material's share of a listed instance's looks, in surface.vert.
+constexpr GLint kInstanceTintLocation = 16;
+constexpr GLint kInstancePlacementLocation = 17;
+constexpr GLint kInstanceEmissionLocation = 18;
+constexpr GLint kInstanceLayerLocation = 19;
+constexpr GLint kInstanceTextureSizeLocation = 20;
 
 GLenum ToGl(BlendFactor factor) {
     switch (factor) {
@@ -49,7 +56,6 @@ DrawState ShadowState(const DrawState& state) {
 }  // namespace
 
 MeshBatcher::MeshBatcher(Device& device, RenderStats& stats) : device_(device), stats_(stats) {
-    static_assert(sizeof(Instance) == 25 * sizeof(float), "instance_cull.comp writes this layout");
     struct Attribute {
         GLuint binding;
         GLint floats;
@@ -79,7 +85,13 @@ MeshBatcher::MeshBatcher(Device& device, RenderStats& stats) : device_(device), 
     glVertexArrayBindingDivisor(vertexArray_, kInstanceBinding, 1);
 }
 
-void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items) {
+void MeshBatcher::Prepare(const View& view, std::span<const DrawItem> items, DepthPyramidView pyramid) {
+    cameraPass_ = {.viewProjection = view.ViewProjection(),
+                   .cameraPosition = view.position,
+                   .minDistance = view.instanceCulling.minDistance,
+                   .maxDistance = view.instanceCulling.maxDistance,
+                   .hiZ = pyramid.texture,
+                   .hiZSize = pyramid.size};
     opaque_.clear();
     transparent_.clear();
     for (const DrawItem& item : items) {
@@ -208,20 +220,13 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
         if (mesh.boxLike && (state.features & kTriplanar)) {
             state.features ^= kTriplanar | kBoxMapping;
         }
-        Apply(state, batch.first->mirrored);
-
         const DeviceMesh::Range range = mesh.subMeshes[batch.first->item->subMesh];
         if (batch.first->item->batch) {
-            DrawBatch(batch, range, frame.viewProjection);
-            Apply(state, false);
-            glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
-            glVertexArrayElementBuffer(vertexArray_, mesh.indices);
-            glBindVertexArray(vertexArray_);
-            glDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, nullptr);
-            glVertexArrayVertexBuffer(vertexArray_, kInstanceBinding, instanceBuffer_, 0, sizeof(Instance));
+            DrawBatch(batch, state, range, frame.viewProjection);
             stats_.triangles += range.count / 3 * batch.instances;
             continue;
         }
+        Apply(state, batch.first->mirrored);
         glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
         glVertexArrayElementBuffer(vertexArray_, mesh.indices);
         glBindVertexArray(vertexArray_);
@@ -233,18 +238,36 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
     return static_cast<int>(batches.size());
 }
 
-void MeshBatcher::DrawBatch(const Batch& batch, const DeviceMesh::Range& range, const Matrix4x4& viewProjection) {
+void MeshBatcher::DrawBatch(const Batch& batch, const DrawState& state, const DeviceMesh::Range& range,
+                            const Matrix4x4& viewProjection) {
     const DrawItem& item = *batch.first->item;
     const MaterialState& material = *batch.first->material;
-    const InstanceDrawer::Look look{
-        .tint = item.options.colorOverride ? item.options.colorOverride->ToLinear() : material.tint,
-        .placement = material.placement,
-        .emission = material.emission,
-        .inflation = item.options.amountOverride.value_or(material.inflation),
-        .layer = static_cast<float>(item.layer)};
-    const uint32_t listed =
-        instanced_.Cull(device_.programs, *item.batch, viewProjection, look, range.first, range.count);
-    glVertexArrayVertexBuffer(vertexArray_, kInstanceBinding, listed, 0, sizeof(Instance));
+    const DeviceMesh& mesh = *batch.first->mesh;
+    InstanceDrawer::Pass pass = cameraPass_;
+    pass.shadow = state.features & kDepthOnly;
+    pass.matrixOnly = pass.shadow && !(state.features & kAlphaTest);
+    if (pass.shadow || viewProjection != cameraPass_.viewProjection) {
+        // The pyramid holds what this camera saw, which says nothing about another view.
+        pass.viewProjection = viewProjection;
+        pass.hiZ = 0;
+    }
+    DrawState drawn = state;
+    drawn.features |= instanced_.List(device_.programs, *item.batch, pass, range.first, range.count);
+    Apply(drawn, false);
+
+    const Color tint = item.options.colorOverride ? item.options.colorOverride->ToLinear() : material.tint;
+    glUniform4f(kInstanceTintLocation, tint.r, tint.g, tint.b, tint.a);
+    glUniform4fv(kInstancePlacementLocation, 1, &material.placement.x);
+    glUniform4f(kInstanceEmissionLocation, material.emission.x, material.emission.y, material.emission.z,
+                item.options.amountOverride.value_or(material.inflation));
+    glUniform1f(kInstanceLayerLocation, static_cast<float>(item.layer));
+    if (drawn.features & kInstanceTexture) {
+        glUniform1i(kInstanceTextureSizeLocation, GPUDrivenConstants::MAX_TEXTURE_SIZE);
+    }
+    glVertexArrayVertexBuffer(vertexArray_, kVertexBinding, mesh.vertices, 0, sizeof(Vertex));
+    glVertexArrayElementBuffer(vertexArray_, mesh.indices);
+    glBindVertexArray(vertexArray_);
+    glDrawElementsIndirect(GL_TRIANGLES, GL_UNSIGNED_INT, nullptr);
 }
 
 void MeshBatcher::Apply(const DrawState& state, bool mirrored) {

@@ -11,13 +11,19 @@
 
 namespace qv::render::gl {
 
+/// A camera's depth pyramid, for culling instance batches by what it drew last.
+struct DepthPyramidView {
+    uint32_t texture = 0;  ///< 0 when there is none yet.
+    Vector2 size;          ///< Of its top level, in pixels.
+};
+
 /// Sorts a camera's items once, then draws them for each pass: culled, and with runs of equal items instanced.
 class MeshBatcher {
 public:
     MeshBatcher(Device& device, RenderStats& stats);
 
     /// The items must stay until the last pass is drawn.
-    void Prepare(const View& view, std::span<const DrawItem> items);
+    void Prepare(const View& view, std::span<const DrawItem> items, DepthPyramidView pyramid = {});
 
     /// Draws depth only, into the bound shadow map. With `reach`, only what touches that box.
     void DrawShadowCasters(const Matrix4x4& viewProjection, uint32_t layers, const Bounds* reach = nullptr);
@@ -69,7 +75,8 @@ private:
     int Flush(const FrameBlock& frame);
     void Apply(const DrawState& state, bool mirrored);
     /// Culls a batch that lives on the GPU and draws what it lists, in one indirect call.
-    void DrawBatch(const Batch& batch, const DeviceMesh::Range& range, const Matrix4x4& viewProjection);
+    void DrawBatch(const Batch& batch, const DrawState& state, const DeviceMesh::Range& range,
+                   const Matrix4x4& viewProjection);
 
     Device& device_;
     RenderStats& stats_;
@@ -83,7 +90,9 @@ private:
     std::vector<Entry> transparent_;
     std::vector<Instance> instances_;
     std::vector<Batch> batches_;
-    InstanceDrawer instanced_{sizeof(Instance)};
+    InstanceDrawer instanced_;
+    /// The camera that the items were prepared for, as its instance batches are culled.
+    InstanceDrawer::Pass cameraPass_;
 };
 
 }  // namespace qv::render::gl

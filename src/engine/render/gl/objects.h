@@ -58,6 +58,8 @@ enum TextureUnit : uint32_t {
     kCookieUnit,
     kSceneDepthUnit,
     kTerrainLayerUnit,  ///< And the three after it.
+    kInstanceDataUnit = kTerrainLayerUnit + 4,
+    kHiZUnit,  ///< Read by compute passes only.
 };
 
 /// Binds a texture that is to be read with its own parameters.

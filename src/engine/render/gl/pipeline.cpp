@@ -75,7 +75,14 @@ void Pipeline::BeginFrame() {
     stats = {};
     device.BeginFrame();
     batcher_.BeginFrame();
+    pyramids_.BeginFrame();
     postProcessor_.BeginFrame();
+}
+
+void Pipeline::BuildDepthPyramid(const HiZPyramid& pyramid) {
+    if (postProcessor_.SceneSize() == pyramid.size) {
+        pyramids_.Build(device.programs, pyramid, postProcessor_.CopyDepth(), pyramid.size);
+    }
 }
 
 void Pipeline::Draw(const View& view, const DrawList& list, const Texture& output) {
@@ -83,7 +90,11 @@ void Pipeline::Draw(const View& view, const DrawList& list, const Texture& outpu
         return;
     }
     sky_.Update(GetEnvironment().sky);
-    batcher_.Prepare(view, list.items);
+    DepthPyramidView pyramid;
+    if (const auto& drawn = view.instanceCulling.depthPyramid) {
+        pyramid = {pyramids_.Find(*drawn), {static_cast<float>(drawn->size.x), static_cast<float>(drawn->size.y)}};
+    }
+    batcher_.Prepare(view, list.items, pyramid);
     FrameBlock frame{.viewProjection = view.ViewProjection(),
                      .cameraPosition = {view.position, 0},
                      .depthRange = {view.ClipRange().x, view.ClipRange().y, view.orthographic ? 1.0f : 0.0f, 0}};

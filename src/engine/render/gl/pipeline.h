@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/gl/depth_pyramid.h"
 #include "engine/render/gl/local_lights.h"
 #include "engine/render/gl/post_processor.h"
 #include "engine/render/gl/sky.h"
@@ -22,6 +23,9 @@ public:
     /// `output` must be a target of the size that the view expects.
     void Draw(const View& view, const DrawList& list, const Texture& output);
 
+    /// Fills the pyramid from the depth of the camera drawn last.
+    void BuildDepthPyramid(const HiZPyramid& pyramid);
+
     /// Makes a target opaque black.
     void Clear(const Texture& target);
     Image ReadPixels(const Texture& target);
@@ -31,6 +35,7 @@ private:
     uint32_t PrepareLights(const View& view, const DrawList& list, FrameBlock& frame);
 
     MeshBatcher batcher_{device, stats};
+    DepthPyramids pyramids_;
     Sky sky_{device};
     SunShadows sunShadows_;
     LocalLights localLights_;

@@ -20,6 +20,8 @@ public:
     /// A copy of the depth drawn so far, one sample a pixel, for surfaces that fade where they meet it. Leaves the
     /// scene's buffers bound.
     uint32_t CopyDepth();
+    /// The size of the scene last begun, or zero before the first.
+    Vector2Int SceneSize() const { return current_ ? current_->size : Vector2Int{}; }
 
     /// Frees buffers of sizes that have gone out of use.
     void BeginFrame();

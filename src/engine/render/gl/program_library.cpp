@@ -20,12 +20,12 @@ uint32_t ProgramLibrary::Get(std::string_view vertexFile, std::string_view fragm
     return Link(std::move(key), {&vertex, &fragment});
 }
 
-uint32_t ProgramLibrary::GetCompute(std::string_view file, int threads) {
-    std::string key = fmt::format("{} [{}]", file, threads);
+uint32_t ProgramLibrary::GetCompute(std::string_view file, int threads, std::string_view defines) {
+    std::string key = fmt::format("{} [{} {}]", file, threads, defines);
     if (const auto found = programs_.find(key); found != programs_.end()) {
         return found->second;
     }
-    const Object shader = Compile(GL_COMPUTE_SHADER, file, fmt::format("NUM_THREAD={}", threads));
+    const Object shader = Compile(GL_COMPUTE_SHADER, file, fmt::format("NUM_THREAD={} {}", threads, defines));
     return Link(std::move(key), {&shader});
 }
 

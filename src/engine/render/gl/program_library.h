@@ -16,7 +16,7 @@ public:
     /// `defines` are names separated by spaces. Throws GraphicsError if a file is missing or does not compile.
     uint32_t Get(std::string_view vertexFile, std::string_view fragmentFile, std::string_view defines = {});
     /// A compute program whose groups have `threads` invocations along x, named NUM_THREAD in its source.
-    uint32_t GetCompute(std::string_view file, int threads);
+    uint32_t GetCompute(std::string_view file, int threads, std::string_view defines = {});
 
 private:
     /// The file's text with its `#include "name"` lines replaced.

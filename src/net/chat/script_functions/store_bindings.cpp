@@ -3,6 +3,7 @@
 #include "core/runtime/app_const.h"
 #include "net/chat/activity_goods.h"
 #include "net/chat/script_functions/script_functions.h"
+#include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/data_store.h"
 #include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
@@ -21,6 +22,13 @@ MarketExchange& Shop() {
 
 proto::ProductInfoType InfoType(int32_t type) {
     return static_cast<proto::ProductInfoType>(type);
+}
+
+/// Whether the map has a data store: it is co-edited, or published.
+bool CheckMapDataStoreAvailable() {
+    if (TEStateController::Instance().mapId != 0) return true;
+    // TODO(app/studio): in the editor, true when the running scene's GUID is above 0
+    return WebHooks::Get().currentGame().mapId > 0;
 }
 
 MarketExchange::Offer MakeOffer(const std::string& account, int64_t productId, const std::string& event,
@@ -90,9 +98,8 @@ void BindDataStore(lua::TableBinder helper) {
                 Store().RankDataStoreGetRank(key, ascending, count, min, max, e);
             },
             "key, ascending, count, min, max, eventName: the answer event gets the error code and the places")
-        .Function(
-            "CheckMapDataStoreAvailable", [] { return WebHooks::Get().currentGame().mapId > 0; },
-            "whether the map is published, and so has a data store")
+        .Function("CheckMapDataStoreAvailable", &CheckMapDataStoreAvailable,
+                  "whether the map is co-edited or published, and so has a data store")
         .Function(
             "GetGameRankData", [](const std::string&, int32_t, const std::string&) {}, "does nothing")
         .Function(
@@ -147,6 +154,13 @@ void BindShop(lua::TableBinder helper) {
                 Shop().SetConfirmGoods(account, purchase, e);
             },
             "account, purchaseId, eventName")
+        .Function(
+            "GetUserMoney",
+            [](const std::string& account, int32_t currency, const std::string& function) {
+                // Kept from maps: the answer calls the buy panel's function of that name.
+                Shop().GetUserMoney(account, currency, function);
+            },
+            "framework only; account, currencyType, the buy panel's function that gets the currency and amount")
         .Function(
             "BuyPanelShow",
             [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {

@@ -168,6 +168,7 @@ void Connect() {
     ScriptHostHooks& scripts = ScriptHostHooks::Get();
     scripts.isTeamMapLoading = [] { return TEStateController::Instance().TEState() == TeamEditState::MapLoading; };
     scripts.isTeamPlaying = [] { return TEStateController::Instance().TEState() == TeamEditState::Fighting; };
+    scripts.teamId = [] { return TEStateController::Instance().curTeamId; };
     static const Subscription subscriptions[] = {
         objects.propertyChanged.Connect([](QVEntity& entity, int32_t componentIndex, int32_t key) {
             RecordSyncProperty(entity, entity.GetGuid(), componentIndex, key);

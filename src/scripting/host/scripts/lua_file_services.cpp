@@ -1,8 +1,12 @@
 #include "scripting/host/scripts/lua_file_services.h"
 
+#include "core/helpers/digest.h"
 #include "core/helpers/files/path_utils.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/unicode.h"
 #include "engine/io/files.h"
+#include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/script_entities.h"
 
 namespace qv {
@@ -27,6 +31,27 @@ fs::path WithExtension(const fs::path& path) {
     return fs::path(path.string() + std::string(kExtension));
 }
 
+bool TeamIsEditing() {
+    const ScriptHostHooks& hooks = ScriptHostHooks::Get();
+    return hooks.isTeamMapLoading() || hooks.isTeamPlaying();
+}
+
+/// A file's text as it is read for comparing and taking, without a byte-order mark.
+std::optional<std::string> TextOf(const fs::path& file) {
+    std::optional<std::string> text = ReadTextFile(file);
+    if (text) text = DecodeTextFile(*text);
+    return text;
+}
+
+/// Replaces a file's text, making its folder; false, and logged, when it cannot.
+bool Rewrite(const fs::path& file, std::string_view text) {
+    std::error_code error;
+    fs::create_directories(file.parent_path(), error);
+    if (!error && file.string().size() <= LuaFileServices::MaxFilePath && WriteFileAtomically(file, text)) return true;
+    LogWarning("Please make sure that the current editing scirpt is closed \n {0}", file.string());
+    return false;
+}
+
 }  // namespace
 
 LuaFileServices& LuaFileServices::Singleton() {
@@ -46,11 +71,42 @@ void LuaFileServices::Init() {
         QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeLuaScriptChangeName, [this](QVEntity* entity, auto&) {
             if (entity) ReNameLuaScript(*entity);
         });
+    ScriptHostHooks::Get().teamScriptFile = [this](const QVEntity& script) {
+        return GetTELuaFileFullPath(std::to_string(script.GetGuid()), script.Name());
+    };
 }
 
 void LuaFileServices::UnInit() {
     QVEventService::RemoveCallBack(saves_);
     QVEventService::RemoveCallBack(renames_);
+    ScriptHostHooks::Get().teamScriptFile = [](const QVEntity&) { return fs::path(); };
+    given_.clear();
+}
+
+fs::path LuaFileServices::GetTELuaFileFullPath(std::string_view guid, std::string_view name) const {
+    return GetTELuaFileFullPathByFolder(std::string(LuaFolderPrefix) + std::string(guid),
+                                        FileNameOf(name) + std::string(kExtension));
+}
+
+fs::path LuaFileServices::GetTELuaFileFullPathByFolder(std::string_view folder, std::string_view fileName) const {
+    const int64_t team = ScriptHostHooks::Get().teamId();
+    if (team == 0) return {};
+    try {
+        return PathUtils::GetTELuaTempPath(team) / folder / fileName;
+    } catch (const fs::filesystem_error& failure) {
+        LogWarning("The team's script folder cannot be made: {0}", failure.what());
+        return {};
+    }
+}
+
+bool LuaFileServices::CompareTELuaFile(const fs::path& path, const fs::path& teLuaFullPath) {
+    const std::optional<std::string> mine = TextOf(path);
+    const std::optional<std::string> team = mine ? TextOf(teLuaFullPath) : std::nullopt;
+    return team && Md5Hex(*mine) != Md5Hex(*team);
+}
+
+void LuaFileServices::Gave(int32_t guid, std::string_view text) {
+    given_[guid] = Md5Hex(text);
 }
 
 std::string LuaFileServices::GetLuaScriptPath(int32_t guid) {
@@ -78,13 +134,15 @@ fs::path LuaFileServices::FileOf(int32_t guid, std::string_view name) const {
 void LuaFileServices::SaveLuaScript(QVEntity& entity) {
     QVBaseLuaScript* script = ScriptOf(&entity);
     if (!script || _scenePath.empty() || script->LuaScript.IsWrite) return;
+    if (TeamIsEditing()) return SaveForTeam(entity);
     QVLuaScriptComponent& component = script->LuaScript;
     const fs::path folder = _scenePath / GetLuaScriptPath(entity.GetGuid());
     const fs::path file = FileOf(entity.GetGuid(), entity.Name());
-    // TODO(app/studio): while a team edits the map, write the team's copy as well
     if (fs::is_directory(folder)) {
         component.FileName = entity.Name();
         component.IsWrite = true;
+        // The file of an earlier load keeps its text, which is taken at the next save if it is not the code's.
+        Gave(entity.GetGuid(), component.LuaCode());
         std::error_code error;
         for (const fs::directory_entry& present : fs::directory_iterator(folder, error)) {
             const fs::path target = WithExtension(file);
@@ -101,7 +159,27 @@ void LuaFileServices::SaveLuaScript(QVEntity& entity) {
     if (error || !writeAllText(file, component.LuaCode())) {
         LogWarning("Please make sure that the current editing scirpt is closed \n {0}",
                    error ? error.message() : "the file cannot be written");
+        return;
     }
+    Gave(entity.GetGuid(), component.LuaCode());
+}
+
+void LuaFileServices::SaveForTeam(QVEntity& entity) {
+    QVLuaScriptComponent& component = ScriptOf(&entity)->LuaScript;
+    const fs::path folder = _scenePath / GetLuaScriptPath(entity.GetGuid());
+    const fs::path file = WithExtension(FileOf(entity.GetGuid(), entity.Name()));
+    component.FileName = entity.Name();
+    component.IsWrite = true;
+    component.FilePath.Set(file.string());
+    std::error_code error;
+    fs::create_directories(folder, error);
+    const std::string& code = component.LuaCode();
+    const fs::path teamCopy = GetTELuaFileFullPath(std::to_string(entity.GetGuid()), entity.Name());
+    // What the team loads replaces what an earlier load left, here and in the team's copy.
+    if (!code.empty() && Rewrite(file, code)) Gave(entity.GetGuid(), code);
+    if (!code.empty() && !teamCopy.empty()) Rewrite(teamCopy, code);
+    Log("<color=green>**测试脚本**</color>filePath:{0}com.LuaCode:{1}", folder.string(), code);
+    Log("<color=green>**测试脚本**</color>teLuaFullPath:{0}com.LuaCode:{1}", teamCopy.string(), code);
 }
 
 void LuaFileServices::ReNameLuaScript(QVEntity& entity) {
@@ -118,7 +196,52 @@ void LuaFileServices::ReNameLuaScript(QVEntity& entity) {
         return LogError("The file of script {0} keeps its name {1}", entity.GetGuid(), from.string());
     }
     component.FilePath.Set(to.string());
+    const std::string oldName = component.FileName;
     component.FileName = entity.Name();
+    if (ScriptHostHooks::Get().isTeamPlaying()) RenameTeamCopy(entity, oldName);
+}
+
+void LuaFileServices::RenameTeamCopy(const QVEntity& entity, std::string_view oldName) {
+    const std::string guid = std::to_string(entity.GetGuid());
+    const fs::path from = GetTELuaFileFullPath(guid, oldName);
+    const fs::path to = GetTELuaFileFullPath(guid, entity.Name());
+    std::error_code error;
+    if (from.empty() || !fs::is_regular_file(from, error)) return;
+    if (to.string().size() > MaxFilePath) {
+        return LogError("The team's copy of script {0} keeps its name {1}", guid, from.string());
+    }
+    Move(from, to);
+}
+
+int LuaFileServices::TakeEditedFiles() {
+    if (_scenePath.empty()) return 0;
+    int taken = 0;
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        QVBaseLuaScript* script = ScriptOf(entity);
+        if (!script || entity->IsDestroyed() || !script->LuaScript.IsWrite) continue;
+        QVLuaScriptComponent& component = script->LuaScript;
+        const fs::path file = WithExtension(FileOf(entity->GetGuid(), component.FileName));
+        const std::optional<std::string> text = TextOf(file);
+        const auto given = given_.find(entity->GetGuid());
+        if (!text || given == given_.end()) continue;
+        const fs::path teamCopy = ScriptHostHooks::Get().teamScriptFile(*entity);
+        // Changed since this editor wrote it: by the team's copy where there is one, else by what was written.
+        const bool edited = teamCopy.empty() || !fs::exists(teamCopy) ? Md5Hex(*text) != given->second
+                                                                      : CompareTELuaFile(file, teamCopy);
+        if (edited) {
+            component.LuaCode.Set(*text);
+            ++taken;
+            Log("The script {0} takes the code of its file {1}", entity->GetGuid(), file.string());
+        } else if (*text == component.LuaCode()) {
+            continue;
+        } else if (!Rewrite(file, component.LuaCode())) {
+            // Nobody changed the file, but the code has changed since: an outside editor should see it as it is.
+            continue;
+        }
+        Gave(entity->GetGuid(), component.LuaCode());
+        if (!teamCopy.empty()) Rewrite(teamCopy, component.LuaCode());
+    }
+    return taken;
 }
 
 bool LuaFileServices::Move(const fs::path& from, const fs::path& to) {

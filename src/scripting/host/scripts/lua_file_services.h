@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "core/object_model/event_service.h"
 
@@ -15,7 +16,8 @@ class QVEntity;
 
 /// In the editor, every script of the server world is mirrored as a file, so that an outside text editor can open and
 /// change it: "SPT_<GUID>/<name>.lua" in a folder of this process. A script is written once it has loaded, and its
-/// file follows it when it is renamed.
+/// file follows it when it is renamed. While a team edits the map, each script also has a copy in the team's folder
+/// that holds the code as the team last had it. What the outside editor changed is taken back before a save.
 class LuaFileServices {
 public:
     static LuaFileServices& Singleton();
@@ -35,7 +37,18 @@ public:
     /// Gives the script's file its new name. When that fails the file and the script's path stay as they were.
     void ReNameLuaScript(QVEntity& entity);
 
+    /// Takes into the scripts of the server world what an outside editor has changed in their files since they were
+    /// written, and gives files that nobody changed the scripts' code as it is now. Returns how many were taken.
+    int TakeEditedFiles();
+
     static std::string GetLuaScriptPath(int32_t guid);
+    /// Where the team's copy of a script lies: the team's folder, "SPT_" and the GUID, the name and ".lua". Empty
+    /// while no team edits the map.
+    std::filesystem::path GetTELuaFileFullPath(std::string_view guid, std::string_view name) const;
+    /// A file of the team's folder: "TEAM/FOLDER/FILE". Empty while no team edits the map.
+    std::filesystem::path GetTELuaFileFullPathByFolder(std::string_view folder, std::string_view fileName) const;
+    /// Whether both files exist and their texts differ.
+    static bool CompareTELuaFile(const std::filesystem::path& path, const std::filesystem::path& teLuaFullPath);
     bool CheckScriptExist(int32_t guid) const;
     /// The folder of this process, with a trailing separator; empty before `Init`.
     const std::filesystem::path& GetFileRealePath() const { return _scenePath; }
@@ -54,11 +67,19 @@ public:
 
 private:
     std::filesystem::path FileOf(int32_t guid, std::string_view name) const;
+    /// Writes the file of this process and the team's copy of a script that the team is loading or editing.
+    void SaveForTeam(QVEntity& entity);
+    /// Gives the team's copy the script's new name.
+    void RenameTeamCopy(const QVEntity& entity, std::string_view oldName);
+    /// Remembers the text that a script's file has been given.
+    void Gave(int32_t guid, std::string_view text);
     /// Moves the file, replacing what has the new name. False, and logged, when it cannot.
     static bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
 
     std::filesystem::path _scenePath;
     QVEventService::Registration saves_, renames_;
+    /// The digest of what each script's file was given last, by GUID, to tell an outside editor's changes.
+    std::unordered_map<int32_t, std::string> given_;
 };
 
 }  // namespace qv

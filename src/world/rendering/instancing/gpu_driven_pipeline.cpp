@@ -1,5 +1,9 @@
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/render/camera.h"
 #include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -13,8 +17,16 @@
 namespace qv {
 namespace {
 
-/// The desktop API of this program: the default row, and always supported.
-const render::GPUDrivenDevice kDevice{};
+/// What the renderer's device offers, asked once for each renderer.
+const render::GPUDrivenDevice* DeviceOf(const render::Renderer* renderer) {
+    static const render::Renderer* asked = nullptr;
+    static render::GPUDrivenDevice device;
+    if (renderer && renderer != asked) {
+        device = renderer->ComputeDevice();
+        asked = renderer;
+    }
+    return renderer ? &device : nullptr;
+}
 
 bool IsMirrored(const Matrix4x4& m) {
     return Vector3::Dot(Vector3::Cross(m.columns[0].Xyz(), m.columns[1].Xyz()), m.columns[2].Xyz()) < 0;
@@ -59,7 +71,8 @@ bool DrawPartInstanced(QVScenePrimitive& part, render::MeshRenderer& renderer, b
 }
 
 GPUDrivenPipeline* GPUDrivenPipeline::mInstance() {
-    if (!render::Renderer::Current() || !render::GPUDrivenUtility::CheckGPUDrivenPipelineSupport(kDevice)) {
+    const render::GPUDrivenDevice* device = DeviceOf(render::Renderer::Current());
+    if (!device || !render::GPUDrivenUtility::CheckGPUDrivenPipelineSupport(*device)) {
         return nullptr;
     }
     Node* node = Scene::FindNode(kObjectName);
@@ -68,16 +81,57 @@ GPUDrivenPipeline* GPUDrivenPipeline::mInstance() {
 }
 
 void GPUDrivenPipeline::OnEnable() {
-    render::GPUDrivenSettings::GetSingleton().SetupDefaultSettings(kDevice);
-    render::GPUDrivenUtility::SetPlatformDependentVariables(kDevice);
-    if (render::Renderer* renderer = render::Renderer::Current()) {
-        beforeCamera_ = renderer->beforeCamera.Connect([this](render::Camera&) { FollowMoves(); });
+    render::Renderer* renderer = render::Renderer::Current();
+    const render::GPUDrivenDevice* device = DeviceOf(renderer);
+    if (!device) {
+        return;
+    }
+    render::GPUDrivenSettings::GetSingleton().SetupDefaultSettings(*device);
+    render::GPUDrivenUtility::SetPlatformDependentVariables(*device);
+    beforeCamera_ =
+        renderer->beforeCamera.Connect([this](render::Camera& camera) { UpdateGPUBuffersAndCommitDrawCall(camera); });
+    if (render::Camera* main = render::Camera::Main()) {
+        if (auto* old = main->GetNode().GetComponent<GPUDrivenCamera>()) old->DestroyImmediate();
+        main->GetNode().AddComponent<GPUDrivenCamera>();
+        AppendCamera(*main);
     }
 }
 
 void GPUDrivenPipeline::OnDisable() {
     beforeCamera_ = {};
     ClearRuntimeDataAndGPUBuffers();
+    ClearCameraData();
+}
+
+void GPUDrivenPipeline::AppendCamera(render::Camera& camera) {
+    if (!FindCameraData(camera)) mCameraDataDict.emplace_back(camera);
+}
+
+void GPUDrivenPipeline::RemoveCamera(render::Camera& camera) {
+    std::erase_if(mCameraDataDict,
+                  [&](const render::GPUDrivenCameraData& data) { return data.mMainCamera.Get() == &camera; });
+    // Its culling goes back to what a camera of no pipeline gets.
+    camera.instanceCulling = {};
+}
+
+void GPUDrivenPipeline::ClearCameraData() {
+    for (render::GPUDrivenCameraData& data : std::exchange(mCameraDataDict, {})) {
+        if (render::Camera* camera = data.mMainCamera.Get()) {
+            camera->instanceCulling = {};
+            if (auto* registering = camera->GetNode().GetComponent<GPUDrivenCamera>()) registering->Destroy();
+        }
+    }
+}
+
+render::GPUDrivenCameraData* GPUDrivenPipeline::FindCameraData(const render::Camera& camera) {
+    const auto found = std::ranges::find_if(
+        mCameraDataDict, [&](const render::GPUDrivenCameraData& data) { return data.mMainCamera.Get() == &camera; });
+    return found == mCameraDataDict.end() ? nullptr : &*found;
+}
+
+void GPUDrivenPipeline::UpdateGPUBuffersAndCommitDrawCall(render::Camera& camera) {
+    FollowMoves();
+    if (render::GPUDrivenCameraData* data = FindCameraData(camera)) data->UpdateCameraData();
 }
 
 GPUDrivenRuntimeData* GPUDrivenPipeline::FindRuntimeData(const GPUDrivenInstanceComponent& instance) const {
@@ -108,6 +162,7 @@ void GPUDrivenPipeline::AddInstance(GPUDrivenInstanceComponent& instance) {
     GPUDrivenRuntimeData& data = CreateRuntimeData(instance.mesh, instance.material);
     instance.mGPUDrivenInstanceID = data.batch->Add(instance.TakePose(), instance.mVariationData);
     instance.mInstanceState = GPUDrivenInstanceComponent::InstanceState::Instanced;
+    instance.pipeline = this;
     data.mInstanceComponentsList.emplace_back(instance);
     instance.EnableMeshRenderers(false);
 }
@@ -150,13 +205,21 @@ void GPUDrivenPipeline::DisableInstance(GPUDrivenInstanceComponent& instance, bo
 }
 
 void GPUDrivenPipeline::FollowMoves() {
-    for (const auto& data : mRuntimeDataList) {
-        for (const Handle<GPUDrivenInstanceComponent>& handle : data->mInstanceComponentsList) {
-            GPUDrivenInstanceComponent* instance = handle.Get();
-            if (instance && instance->HasMoved() &&
-                instance->mInstanceState == GPUDrivenInstanceComponent::InstanceState::Instanced) {
-                data->batch->SetMatrix(instance->mGPUDrivenInstanceID, instance->TakePose());
-            }
+    for (const Handle<GPUDrivenInstanceComponent>& handle : std::exchange(movedInstances_, {})) {
+        GPUDrivenInstanceComponent* instance = handle.Get();
+        if (!instance || !instance->HasMoved() ||
+            instance->mInstanceState != GPUDrivenInstanceComponent::InstanceState::Instanced) {
+            continue;
+        }
+        GPUDrivenRuntimeData* data = FindRuntimeData(*instance);
+        const Matrix4x4 pose = instance->TakePose();
+        if (!data) {
+            continue;
+        }
+        if (IsMirrored(pose)) {
+            RemoveInstance(*instance);
+        } else {
+            data->batch->SetMatrix(instance->mGPUDrivenInstanceID, pose);
         }
     }
 }
@@ -173,6 +236,21 @@ void GPUDrivenPipeline::ClearRuntimeDataAndGPUBuffers() {
     }
     mRuntimeDataList.clear();
     mRuntimeDataDict.clear();
+    movedInstances_.clear();
+}
+
+void GPUDrivenCamera::OnCreate() {
+    m_Camera = GetNode().GetComponent<render::Camera>();
+}
+
+void GPUDrivenCamera::OnEnable() {
+    GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance();
+    if (render::Camera* camera = m_Camera.Get(); camera && pipeline) pipeline->AppendCamera(*camera);
+}
+
+void GPUDrivenCamera::OnDisable() {
+    GPUDrivenPipeline* pipeline = GPUDrivenPipeline::mInstance();
+    if (render::Camera* camera = m_Camera.Get(); camera && pipeline) pipeline->RemoveCamera(*camera);
 }
 
 void GPUDrivenInstanceComponent::OnCreate() {
@@ -188,7 +266,9 @@ void GPUDrivenInstanceComponent::OnDestroy() {
 }
 
 void GPUDrivenInstanceComponent::OnNodeChanged(NodeChange, Node&) {
-    moved_ = true;
+    if (!std::exchange(moved_, true)) {
+        if (GPUDrivenPipeline* holder = pipeline.Get()) holder->movedInstances_.emplace_back(*this);
+    }
 }
 
 Matrix4x4 GPUDrivenInstanceComponent::TakePose() {

@@ -3,6 +3,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/render/instancing/camera_data.h"
 #include "engine/render/instancing/instance_batch.h"
 #include "engine/render/instancing/instanced_renderer.h"
 #include "engine/render/mesh_renderer.h"
@@ -42,6 +43,17 @@ public:
 
     const std::vector<std::unique_ptr<GPUDrivenRuntimeData>>& RuntimeData() const { return mRuntimeDataList; }
 
+    /// Makes the camera's record, which feeds its culling distances; a camera registered already keeps its own.
+    void AppendCamera(render::Camera& camera);
+    void RemoveCamera(render::Camera& camera);
+    /// Forgets every record, and takes the registering behaviour off each camera that still exists.
+    void ClearCameraData();
+    /// The record of a registered camera, or null.
+    render::GPUDrivenCameraData* FindCameraData(const render::Camera& camera);
+    /// Before a camera draws: the slots of moved instances are brought up to date, and a registered camera's record
+    /// is refreshed.
+    void UpdateGPUBuffersAndCommitDrawCall(render::Camera& camera);
+
 protected:
     void OnEnable() override;
     void OnDisable() override;
@@ -49,14 +61,21 @@ protected:
 private:
     GPUDrivenRuntimeData* FindRuntimeData(const GPUDrivenInstanceComponent& instance) const;
     GPUDrivenRuntimeData& CreateRuntimeData(const render::MeshPtr& mesh, const render::MaterialPtr& material);
-    /// Brings the slots of moved instances up to date, once for each frame.
+    /// Brings the slots of moved instances up to date before a camera draws. One that a move has mirrored leaves for
+    /// its own renderer, which turns its faces the right way out.
     void FollowMoves();
     /// Gives every part back its own renderer and forgets all runtime data.
     void ClearRuntimeDataAndGPUBuffers();
 
+    /// In the order the cameras registered.
+    std::vector<render::GPUDrivenCameraData> mCameraDataDict;
     std::vector<std::unique_ptr<GPUDrivenRuntimeData>> mRuntimeDataList;
     std::map<std::pair<const render::Mesh*, const render::Material*>, GPUDrivenRuntimeData*> mRuntimeDataDict;
+    /// Instances that moved since their slot was last written, each listed once.
+    std::vector<Handle<GPUDrivenInstanceComponent>> movedInstances_;
     Subscription beforeCamera_;
+
+    friend class GPUDrivenInstanceComponent;
 };
 
 /// Links a part's node to its slot in the pipeline: the slot follows the node's moves, and the part's own renderer is
@@ -77,6 +96,9 @@ public:
     bool HasMoved() const { return moved_; }
     Matrix4x4 TakePose();
 
+    /// The pipeline that holds its slot, told of each first move after the slot was written.
+    Handle<GPUDrivenPipeline> pipeline;
+
 protected:
     void OnCreate() override;
     void OnDisable() override;
@@ -85,6 +107,17 @@ protected:
 
 private:
     bool moved_ = false;
+};
+
+/// Registers the camera of its node with the pipeline while it is enabled. The pipeline puts one on the main camera.
+class GPUDrivenCamera : public Component {
+public:
+    Handle<render::Camera> m_Camera;
+
+protected:
+    void OnCreate() override;
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 class QVScenePrimitive;

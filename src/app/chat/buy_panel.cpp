@@ -1,0 +1,117 @@
+#include "app/chat/buy_panel.h"
+
+#include <fmt/format.h>
+
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_prefab.h"
+#include "net/protocol/records/game_goods.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+namespace {
+
+std::string CurrencyName(int32_t currency) {
+    switch (currency) {
+        case 1: return "diamonds";
+        case 2: return "gold";
+        default: return "coins";
+    }
+}
+
+void SetText(Node& root, std::string_view path, const std::string& text) {
+    if (auto* shown = ui::PartAt<ui::Text>(root, path)) shown->SetText(text);
+}
+
+BuyPanel* Find() {
+    UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+    return handle ? handle->GetNode().GetComponentInChildren<BuyPanel>(Inactive::Include) : nullptr;
+}
+
+}  // namespace
+
+BuyPanel* BuyPanel::Show(const MarketExchange::Offer& offer, const BuyPanelItem& item) {
+    BuyPanel* panel = Find();
+    if (panel) {
+        // A map that offers again before the player has chosen is told that the first offer was not taken.
+        if (panel->open_) panel->Cancel();
+        panel->GetNode().SetActive(true);
+    } else if (UIGameObjectHandle* handle = UIGameObjectHandle::Instance()) {
+        Node* node = ui::LoadUiPrefab(kTemplate, &handle->GetNode());
+        panel = node ? node->GetComponent<BuyPanel>() : nullptr;
+    }
+    if (panel) panel->Fill(offer, item);
+    return panel;
+}
+
+BuyPanel* BuyPanel::Shown() {
+    BuyPanel* panel = Find();
+    return panel && panel->open_ && panel->GetNode().IsActiveInHierarchy() ? panel : nullptr;
+}
+
+void BuyPanel::Fill(const MarketExchange::Offer& offer, const BuyPanelItem& item) {
+    offer_ = offer;
+    item_ = item;
+    open_ = true;
+    SetText(GetNode(), "Name", item.name);
+    SetText(GetNode(), "Price", fmt::format("{} {}", item.price, CurrencyName(item.currency)));
+    SetText(GetNode(), "Balance", "");
+}
+
+void BuyPanel::SetBalance(int32_t currency, int64_t amount) {
+    if (!open_ || currency != item_.currency) return;
+    SetText(GetNode(), "Balance", fmt::format("You have {} {}", amount, CurrencyName(currency)));
+}
+
+void BuyPanel::Start() {
+    if (auto* confirm = ui::PartAt<ui::Button>(GetNode(), "Confirm")) {
+        listening_.push_back(confirm->onClick.Connect([this] { Confirm(); }));
+    }
+    if (auto* cancel = ui::PartAt<ui::Button>(GetNode(), "Cancel")) {
+        listening_.push_back(cancel->onClick.Connect([this] { Cancel(); }));
+    }
+}
+
+void BuyPanel::Confirm() {
+    if (!std::exchange(open_, false)) return;
+    GetNode().SetActive(false);
+    MarketExchange::BuyPanelConfirmBtnClick(offer_);
+}
+
+void BuyPanel::Cancel() {
+    if (!std::exchange(open_, false)) return;
+    GetNode().SetActive(false);
+    MarketExchange::BuyPanelCancelBtnClick(offer_);
+}
+
+void BindBuyPanel(lua::Binder& binder) {
+    binder.Table("BuyPanel", lua::Audience::Application)
+        .Function(
+            "Show",
+            [](int32_t infoType, const std::string& account, int64_t productId, const std::string& event,
+               const std::string& side, int32_t price, int32_t currency, const std::string& name) {
+                BuyPanel::Show({.account = account,
+                                .productId = productId,
+                                .eventParam = event,
+                                .infoType = static_cast<proto::ProductInfoType>(infoType),
+                                .luaState = side},
+                               {.name = name, .price = price, .currency = currency});
+            },
+            "infoType, account, productId, eventName, side, price, currency, name: asks the player to buy")
+        .Function(
+            "AskBalance",
+            [](const std::string& account, int32_t currency, const std::string& function) {
+                MarketExchange::Singleton().GetUserMoney(account, currency, function);
+            },
+            "account, currency, function: the shop's answer calls MarketExchangePanelCtrl[function](currency, amount)")
+        .Function(
+            "SetBalance",
+            [](int32_t currency, int64_t amount) {
+                if (BuyPanel* panel = BuyPanel::Shown()) panel->SetBalance(currency, amount);
+            },
+            "currency, amount: what the player has, shown beside the price");
+}
+
+}  // namespace qv

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace qv {
+
+/// A system library opened at run time rather than linked. A process that never records a video or imports a model
+/// then never maps the codecs and readers behind them, nor the dozens of libraries that those bring along. Thread-safe.
+class SharedLibrary {
+public:
+    /// Opens the library by its file name, such as "libz.so.1". Throws std::runtime_error when it is not installed.
+    explicit SharedLibrary(const std::string& name);
+    ~SharedLibrary();
+    SharedLibrary(const SharedLibrary&) = delete;
+    SharedLibrary& operator=(const SharedLibrary&) = delete;
+
+    /// The address of a function of the library. Throws std::runtime_error when the library lacks it.
+    void* Symbol(const char* symbol) const;
+
+    /// `Symbol` as a pointer to a function of type `F`, which must be the library's own declaration of it.
+    template <class F>
+    F* Function(const char* symbol) const {
+        return reinterpret_cast<F*>(Symbol(symbol));
+    }
+
+private:
+    std::string name_;
+    void* handle_ = nullptr;
+};
+
+}  // namespace qv
