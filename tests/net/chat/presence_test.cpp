@@ -134,6 +134,8 @@ TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
     ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
     EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
     EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");
+    // The player's own presence is asked beside the friends' statuses, and may be answered after them.
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/online").empty(); }));
     EXPECT_EQ(backend.server.Received("presence/online").size(), 1u);
 }
 
