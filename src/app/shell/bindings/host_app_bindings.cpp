@@ -42,7 +42,9 @@ void BindHostApp(lua::Binder& binder) {
         .Function("toAppForRoute", &toAppForRoute)
         .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
         .Function("KillApplication", &KillApplication)
-        .Function("QueryRecordLimit", &QueryRecordLimit);
+        .Function("QueryRecordLimit", &QueryRecordLimit)
+        .Function("DisplayWifi", &DisplayWifi)
+        .Function("HidWifi", &HidWifi);
     // The host answers by calling the named function. The maps' allow list leaves it out: they cannot reach the host.
     binder.Table("ScriptApiHelper", lua::Audience::All)
         .Function(
@@ -56,10 +58,8 @@ void BindHostApp(lua::Binder& binder) {
         .Function("StopRecord", &AppRecord::StopRecord)
         .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
         .Function("CheckPlatform", &AppRecord::CheckPlatform);
-    // No host method stands behind these.
-    for (const char* idle : {"OpenSelectImagePanel", "DisplayWifi", "HidWifi"}) {
-        table.Function(idle, [] {});
-    }
+    // No host method stands behind it.
+    table.Function("OpenSelectImagePanel", [] {});
 }
 
 }  // namespace qv
