@@ -98,7 +98,8 @@ KeptLanguages KeptLanguagesOf(std::string_view previous, const std::vector<std::
     try {
         rows = CSVTool::ReadBytes(previous);
     } catch (const std::exception& failure) {
-        LogService::Log("LoadLangTableRealDatas 地图目录无本地表(真) {0}", failure.what());
+        LogService::LogError("the table being replaced cannot be read, so none of its other languages is kept: {0}",
+                             failure.what());
         return kept;
     }
     if (rows.empty()) return kept;
