@@ -377,10 +377,10 @@ Curve ReadRawCurveAt(ByteView bytes, size_t& position, Form form) {
     return *curve;
 }
 }  // namespace
-Curve AnimationCurveDeSerialize_V2(ByteView bytes, size_t& position) {
+Curve AnimationCurveAt_V2(ByteView bytes, size_t& position) {
     return ReadRawCurveAt(bytes, position, Form::Lean);
 }
-Curve AnimationCurveDeSerialize(ByteView bytes, size_t& position) {
+Curve AnimationCurveAt(ByteView bytes, size_t& position) {
     return ReadRawCurveAt(bytes, position, Form::Full);
 }
 

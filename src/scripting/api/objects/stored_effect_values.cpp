@@ -239,7 +239,7 @@ void BindForms(lua::Binder& binder) {
             "AnimationCurveDeSerialize_V2",
             [](Curve* curve) {
                 ParticleBuffer& buffer = *SharedBuffer();
-                if (curve) AddKeys(*curve, forms::AnimationCurveDeSerialize_V2(buffer.bytes, buffer.position));
+                if (curve) AddKeys(*curve, forms::AnimationCurveAt_V2(buffer.bytes, buffer.position));
             },
             "curve: the next curve of the shared buffer")
         .Function(
@@ -252,7 +252,7 @@ void BindForms(lua::Binder& binder) {
             "AnimationCurveDeSerialize",
             [](Curve* curve) {
                 ParticleBuffer& buffer = *SharedBuffer();
-                if (curve) AddKeys(*curve, forms::AnimationCurveDeSerialize(buffer.bytes, buffer.position));
+                if (curve) AddKeys(*curve, forms::AnimationCurveAt(buffer.bytes, buffer.position));
             },
             "curve: the next curve of the shared buffer")
         .Function(
