@@ -251,6 +251,12 @@ void toAppForRoute(Text routePath) {
     CallHost("toAppForRoute", {routePath});
 }
 
+void IMMsgReadForApp(Text target) {
+    HostApp* host = HostApp::attached;
+    if (!AppConst().isPlatform || !host || host->GetKind() != HostApp::Kind::Android) return;
+    CallHost("toAppForIMHaveRead", {AppConst().IMUserId, target});
+}
+
 bool toAppForJudgePlatform() {
     LogService::Log("$$$$$$$$$$judge platform");
     return HostApp::attached != nullptr;

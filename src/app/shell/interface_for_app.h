@@ -80,6 +80,8 @@ void HidWifi();
 // These act in either mode.
 void VersionForApp(Text version);
 void toAppForRoute(Text routePath);
+/// An Android host that carries the lobby's chat hears that the user has read what `target` wrote.
+void IMMsgReadForApp(Text target);
 /// Whether a host app is attached.
 bool toAppForJudgePlatform();
 /// Without a host app, quits by itself.

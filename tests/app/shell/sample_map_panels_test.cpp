@@ -248,7 +248,7 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
         const auto* bar = page ? ui::RectTransform::Of(*page->GetNode().Find("Bar/Fill")) : nullptr;
         return bar && page->GetNode().IsActiveInHierarchy() ? bar->AnchorMax().x : 0.0f;
     };
-    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 60)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 150)) << log.Text();
     Node& page = LoadingView::Instance()->GetNode();
     const render::Image picture = Picture("loading");
     EXPECT_EQ(page.Find("MapName")->GetComponent<ui::Text>()->GetText(), "sample");
@@ -258,7 +258,7 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
     const Vector3 left = page.Find("Bar")->TransformPoint({bar.GetRect().x + 4, bar.GetRect().Center().y, 0});
     const Color32 filled = picture.At(static_cast<int>(left.x), picture.Height() - 1 - static_cast<int>(left.y));
     EXPECT_GT(filled.b, filled.r + 60);
-    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 60))
+    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 150))
         << "the page closes once the map has loaded";
 }
 

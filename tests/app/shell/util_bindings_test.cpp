@@ -8,6 +8,7 @@
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/screen_rotation.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
@@ -125,6 +126,15 @@ TEST_F(UtilBindings, AskingForTheUserInfoSendsTheHostToItsRouteWithTheCallbackEs
     lua.Run(R"(ScriptApiHelper.engineUserInfo("Got User&x=1"))", "test");
     EXPECT_THAT(host.calls,
                 ::testing::ElementsAre("toAppForRoute /action/engineUserInfo?callbackFuncName=Got%20User%26x%3D1"));
+
+    // What the user has read goes to a host only where it runs the lobby.
+    host.calls.clear();
+    AppConst().IMUserId = "ann";
+    lua.Run(R"(ScriptApiHelper.IMMsgReadForApp("bob"))", "test");
+    AppConst().isPlatform = true;
+    lua.Run(R"(ScriptApiHelper.IMMsgReadForApp("bob"))", "test");
+    AppConst() = {};
+    EXPECT_THAT(host.calls, ::testing::ElementsAre("toAppForIMHaveRead ann"));
 }
 
 TEST_F(UtilBindings, AnIosHostHearsEachMessageThroughItsOwnFunction) {

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "fixtures/render/stage.h"
 #include "resources/store/game_resource_manager.h"
+#include "world/materials/quality_setting_service.h"
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/look_test.h"
 
@@ -126,6 +127,18 @@ TEST_F(Instancing, APartThatALaterScaleMirrorsLeavesThePipelineAndIsDrawnTheRigh
     pipeline->SetEnabled(false);
     const render::Image own = stage.Shoot();
     EXPECT_LE(Differences(mirrored, own), own.Width() * own.Height() / 500);
+}
+
+TEST_F(Instancing, AtLowQualityPartsThatCastNoShadowsJoinOnceTheGameIsInitialisedAgain) {
+    const EQualityLevel kept = QualitySettingService::QualityLevel();
+    QualitySettingService::SetQualityLevel(EQualityLevel::Low);
+    QVPart& block = AddPart({0, 0.5f, 0});
+    EXPECT_TRUE(OwnRendererOn(block)) << "the instancing material still casts shadows";
+    QVGameInitService::InitializeGPUDrivenPipeline();
+    block.Material.Color.Set({0.2f, 0.4f, 1});
+    EXPECT_FALSE(OwnRendererOn(block));
+    EXPECT_EQ(DataOf(MeshTypes::Cube).batch->Count(), 1);
+    QualitySettingService::SetQualityLevel(kept);
 }
 
 TEST_F(Instancing, TheMainCameraRegistersOnceAndLeavesWithThePipeline) {

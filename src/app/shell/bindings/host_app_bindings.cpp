@@ -52,7 +52,9 @@ void BindHostApp(lua::Binder& binder) {
             [](const std::string& callback) {
                 toAppForRoute("/action/engineUserInfo" + WWWParam{{"callbackFuncName", callback}}.QueryText());
             },
-            "callbackFuncName: the host app calls that Lua function with the user's information");
+            "callbackFuncName: the host app calls that Lua function with the user's information")
+        .Function("IMMsgReadForApp", &IMMsgReadForApp,
+                  "targetImId: tells an Android host that carries the chat that the user has read it");
     binder.Table("AppRecord", lua::Audience::Application)
         .Function("StartRecord", &AppRecord::StartRecord)
         .Function("StopRecord", &AppRecord::StopRecord)

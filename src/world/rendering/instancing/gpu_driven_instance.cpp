@@ -12,10 +12,6 @@
 namespace qv {
 namespace {
 
-bool IsMirrored(const Matrix4x4& m) {
-    return Vector3::Dot(Vector3::Cross(m.columns[0].Xyz(), m.columns[1].Xyz()), m.columns[2].Xyz()) < 0;
-}
-
 /// Instances share one draw, so only what differs in nothing but the pose and the look that the atlas and the
 /// variations carry may join: one opaque material, the default layer and options, and no mirroring, which would turn
 /// the faces inside out.
@@ -25,7 +21,7 @@ bool FitsInstancing(const render::MeshRenderer& renderer) {
     return renderer.mesh && renderer.mesh->SubMeshCount() == 1 && renderer.materials.size() == 1 && material &&
            material->RenderQueue() <= render::kLastOpaqueQueue && node.Layer() == 0 && renderer.castsShadows &&
            renderer.receivesShadows && !renderer.colorOverride && !renderer.amountOverride &&
-           renderer.sortingOrder == 0 && !IsMirrored(node.LocalToWorld());
+           renderer.sortingOrder == 0 && node.LocalToWorld().Determinant() >= 0;
 }
 
 /// The cell of the part's look in the instancing material's atlas, or -1 when the look needs more than a cell, a

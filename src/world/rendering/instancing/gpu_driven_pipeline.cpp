@@ -27,10 +27,6 @@ const render::GPUDrivenDevice* DeviceOf(const render::Renderer* renderer) {
     return renderer ? &device : nullptr;
 }
 
-bool IsMirrored(const Matrix4x4& m) {
-    return Vector3::Dot(Vector3::Cross(m.columns[0].Xyz(), m.columns[1].Xyz()), m.columns[2].Xyz()) < 0;
-}
-
 }  // namespace
 
 GPUDrivenPipeline* GPUDrivenPipeline::mInstance() {
@@ -248,7 +244,7 @@ void GPUDrivenPipeline::FollowMoves() {
         if (!data || !data->batch) {
             continue;
         }
-        if (IsMirrored(pose)) {
+        if (pose.Determinant() < 0) {
             RemoveInstance(*instance);
         } else {
             data->batch->SetMatrix(instance->mGPUDrivenInstanceID, pose);

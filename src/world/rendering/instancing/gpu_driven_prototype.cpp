@@ -10,6 +10,7 @@
 #include "resources/store/asset_ids.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/materials/material_service.h"
+#include "world/materials/quality_setting_service.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
 namespace qv {
@@ -37,6 +38,10 @@ void QVGameInitService::InitializeGPUDrivenPipeline() {
     const render::MaterialPtr material = base ? base->Clone() : std::make_shared<render::Material>();
     material->name = "GPUDrivenDefaultMat";
     pipeline->SetupMaterial(*material);
+    // As the parts' own materials at this quality, so that they fit it. Until the game is initialised again after a
+    // change of quality, the parts keep their own renderers.
+    const bool shadows = QualitySettingService::QualityLevel() != EQualityLevel::Low;
+    material->SetPassEnabled(render::kShadowCasterPass, shadows);
     for (int type = 0; type < static_cast<int>(DefaultMeshAssetId.size()); ++type) {
         const std::string id = GetDefaultMeshAssetId(static_cast<MeshTypes>(type));
         const AssetPtr<MeshData> mesh = GameResourceManager::Instance().GetQVAssetFromCache(id).As<MeshData>();
@@ -51,6 +56,8 @@ void QVGameInitService::InitializeGPUDrivenPipeline() {
         if (!templateObject) {
             templateObject = &Node::Create(id, &pipeline->GetNode());
             templateObject->AddComponent<render::MeshRenderer>(mesh->mesh, material).SetEnabled(false);
+        } else if (auto* shown = templateObject->GetComponent<render::MeshRenderer>(); shown && shown->GetMaterial()) {
+            shown->GetMaterial()->SetPassEnabled(render::kShadowCasterPass, shadows);
         }
         gpuDrivenPrototypesDict[static_cast<MeshTypes>(type)] = pipeline->DefinePrototypeAtRuntime(*templateObject);
     }
