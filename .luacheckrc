@@ -24,7 +24,7 @@ files["content/lua/Logic"] = {
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
-        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "SearchPanel",
+        "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "FrameworkShopCtrl", "SearchPanel",
         "MarketExchangePanelCtrl",
     },
 }

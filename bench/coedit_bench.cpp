@@ -1,7 +1,8 @@
-// Co-editing through the stand-in relay on loopback: how long a property change in one editor takes to be applied in
-// another, and how many changes a second pass between them without loss. The first editor is this process's edited
-// world with the editor's own recording, flush, batches and session; the second is a connection of its own that
-// applies each frame to a twin of the entity in the other world, as an editor applies it to its map.
+// Co-editing's transport through the stand-in relay on loopback: how long a property change takes from one editor's
+// recording to being applied at the other end, and how many changes a second pass without loss. The first editor is
+// this process's edited world with the editor's own recording, flush, batches and session; the other end is a bare
+// connection that applies each frame at once to a twin of the entity, without an editor's queue or frames, so both
+// figures are of the transport alone. coedit_editors_bench measures two whole editors.
 
 #include <algorithm>
 #include <chrono>
@@ -133,7 +134,7 @@ int main() {
         trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::ranges::nth_element(trips, trips.begin() + kTrips / 2);
-    bench::PrintFigure("coedit_ms", trips[kTrips / 2]);
+    bench::PrintFigure("coedit_transport_ms", trips[kTrips / 2]);
 
     const int64_t before = peer.applied;
     const auto start = Clock::now();
@@ -149,7 +150,7 @@ int main() {
     for (const auto& [guid, twin] : peer.twins) {
         if (twin->IntValue.Value() != kTrips + kRounds) return 1;
     }
-    bench::PrintFigure("coedit_changes_s", static_cast<double>(kRounds * kEntities) / seconds);
+    bench::PrintFigure("coedit_transport_changes_s", static_cast<double>(kRounds * kEntities) / seconds);
     TECmdService::Instance().Reset();
     return 0;
 }

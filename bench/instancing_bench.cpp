@@ -36,6 +36,8 @@ Crowd MakeCrowd() {
     }
     for (int i = 0; i < kColors; ++i) crowd.colors.push_back(Color(0.1f * i, 0.5f, 1 - 0.1f * i));
     crowd.white = std::make_shared<Material>(kLitShader);
+    // As the pipeline sets up its material on the desktop: instance data in float textures.
+    crowd.white->SetKeyword("_INSTANCE_DATA_ON_TEXTURE", true);
     return crowd;
 }
 
@@ -109,7 +111,7 @@ int main() {
     using namespace qv::render;
     // A small target, so that the rasteriser of a software driver weighs little beside the work of the frame.
     Renderer renderer(OpenOffscreen({320, 180}));
-    // The device's row of the settings, as the pipeline takes it: on the desktop, instance data in float textures.
+    // The device's row of the settings, as the pipeline takes it.
     GPUDrivenSettings::GetSingleton().SetupDefaultSettings(renderer.ComputeDevice());
     GPUDrivenUtility::SetPlatformDependentVariables(renderer.ComputeDevice());
     const Crowd crowd = MakeCrowd();

@@ -77,6 +77,9 @@ vec3 Surroundings(Surface surface) {
     const float kBlurriestLevel = 6.0;
     vec3 seen = textureLod(skyReflection, mirrored, sqrt(surface.roughness) * kBlurriestLevel).rgb;
     seen *= frame.cameraPosition.w;
+#ifdef ATLAS
+    if (!CellMirrorsSky()) seen = Ambient(mirrored);
+#endif
 #else
     vec3 seen = Ambient(mirrored);
 #endif

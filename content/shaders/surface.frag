@@ -2,9 +2,27 @@
 #define VARYING in
 #include "surface_varyings.glsl"
 
+#ifdef ATLAS
+// A layer for each cell of the material's atlas; the instance names its cell.
+layout(binding = 0) uniform sampler2DArray baseMap;
+layout(binding = 2) uniform sampler2DArray normalMap;
+// Smoothness, metallic, and 1 where the cell mirrors the sky.
+layout(location = 32) uniform vec4 cellFinishes[64];
+#define MAP sampler2DArray
+#define AT(uv) vec3(uv, vCell)
+vec4 CellFinish() {
+    return cellFinishes[clamp(int(vCell), 0, 63)];
+}
+bool CellMirrorsSky() {
+    return CellFinish().z > 0.5;
+}
+#else
 layout(binding = 0) uniform sampler2D baseMap;
-layout(binding = 1) uniform sampler2D secondMap;
 layout(binding = 2) uniform sampler2D normalMap;
+#define MAP sampler2D
+#define AT(uv) (uv)
+#endif
+layout(binding = 1) uniform sampler2D secondMap;
 layout(location = 0) uniform vec4 finish;  // Smoothness, metallic, alpha cut-off.
 layout(location = 1) uniform vec4 sheet;   // Size and corner of the shown cell of a sprite sheet.
 
@@ -35,18 +53,18 @@ vec3 PlaneWeights() {
     return weights / max(weights.x + weights.y + weights.z, 1e-12);
 }
 
-vec4 SamplePlane(sampler2D map, vec2 plane) {
-    return texture(map, plane * vPlacement.xy + vPlacement.zw);
+vec4 SamplePlane(MAP map, vec2 plane) {
+    return texture(map, AT(plane * vPlacement.xy + vPlacement.zw));
 }
 
-vec4 SampleMap(sampler2D map) {
+vec4 SampleMap(MAP map) {
     vec3 weights = PlaneWeights();
     return SamplePlane(map, vMapPosition.zy) * weights.x + SamplePlane(map, vMapPosition.xz) * weights.y +
            SamplePlane(map, vMapPosition.xy) * weights.z;
 }
 #else
-vec4 SampleMap(sampler2D map) {
-    return texture(map, vUv);
+vec4 SampleMap(MAP map) {
+    return texture(map, AT(vUv));
 }
 #endif
 
@@ -133,7 +151,7 @@ vec3 ShadingNormal(vec3 normal) {
     tilt.xy += (SamplePlane(normalMap, vMapPosition.xy).xy * 2.0 - 1.0) * weights.z;
     return normalize(normal + vAxes * tilt);
 #else
-    vec2 tilt = texture(normalMap, vUv).xy * 2.0 - 1.0;
+    vec2 tilt = texture(normalMap, AT(vUv)).xy * 2.0 - 1.0;
     return normalize(normal + vTangent.xyz * tilt.x + cross(normal, vTangent.xyz) * (vTangent.w * tilt.y));
 #endif
 }
@@ -155,7 +173,13 @@ void main() {
 #endif
 #ifdef LIT
     vec3 normal = vNormal * inversesqrt(max(dot(vNormal, vNormal), 1e-20)) * (gl_FrontFacing ? 1.0 : -1.0);
-    Surface surface = MakeSurface(color.rgb, finish.x, finish.y, normal, ShadingNormal(normal), toCamera / distance);
+#ifdef ATLAS
+    vec2 smoothnessAndMetallic = CellFinish().xy;
+#else
+    vec2 smoothnessAndMetallic = finish.xy;
+#endif
+    Surface surface = MakeSurface(color.rgb, smoothnessAndMetallic.x, smoothnessAndMetallic.y, normal,
+                                  ShadingNormal(normal), toCamera / distance);
     color.rgb = Shade(surface, distance) + vEmission * texel.rgb;
 #endif
 

@@ -22,7 +22,7 @@ vec3 emission;
 vec2 inflationAndLayer;
 
 #ifdef INSTANCE_TEXTURE
-// Laid out by instance_to_texture.comp; a shadow caster without an alpha test needs only the matrix.
+// Laid out by Compute/CSBufferToTexture.comp; a shadow caster without an alpha test needs only the matrix.
 layout(binding = 13) uniform sampler2D transformMatrixTexture;
 layout(location = 20) uniform int maxTextureSize;
 #if defined(DEPTH_ONLY) && !defined(ALPHA_TEST)
@@ -45,18 +45,24 @@ void LoadInstance() {
     mat4 rows;
     vec4 color = vec4(1.0);
     vec4 tilingOffset = vec4(1.0, 1.0, 0.0, 0.0);
+    vec4 addition = vec4(0.0);
 #ifdef INSTANCE_TEXTURE
     ivec2 at = ivec2(gl_InstanceID % maxTextureSize, gl_InstanceID / maxTextureSize * kInstanceRows);
     for (int row = 0; row < 4; ++row) rows[row] = texelFetch(transformMatrixTexture, at + ivec2(0, row), 0);
     if (kInstanceRows == 7) {
         color = texelFetch(transformMatrixTexture, at + ivec2(0, 4), 0);
         tilingOffset = texelFetch(transformMatrixTexture, at + ivec2(0, 5), 0);
+        addition = texelFetch(transformMatrixTexture, at + ivec2(0, 6), 0);
     }
 #else
     uint slot = transformMatrixIndices[gl_InstanceID];
     rows = transpose(transformMatrixData[slot]);
     color = variationsBuffer[slot].color;
     tilingOffset = variationsBuffer[slot].tilingOffset;
+    addition = variationsBuffer[slot].addition;
+#endif
+#ifdef ATLAS
+    vCell = addition.x;
 #endif
     worldRows = mat3x4(rows[0], rows[1], rows[2]);
     tint = instanceTint * color;
@@ -71,7 +77,11 @@ layout(location = 9) in vec4 placement;  // Texture scale and offset.
 layout(location = 10) in vec3 emission;
 layout(location = 11) in vec2 inflationAndLayer;
 
-void LoadInstance() {}
+void LoadInstance() {
+#ifdef ATLAS
+    vCell = 0.0;
+#endif
+}
 #endif
 
 // Projected textures repeat every two units at a tiling of 1.

@@ -1,4 +1,8 @@
 // VARYING is `out` in the vertex stage and `in` in the fragment stage.
+#ifdef ATLAS
+// The layer of the material's atlas that the instance shows.
+flat VARYING float vCell;
+#endif
 #if !defined(DEPTH_ONLY) || defined(ALPHA_TEST)
 #define SAMPLES_COLOR
 flat VARYING vec4 vTint;

@@ -14,7 +14,9 @@ local original = {
 }
 local GLOBALS = { "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService",
     "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray", "Bounds", "int64",
-    "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData", "wait",
+    "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData", "TrailWidth",
+    "ParticleFourValueSwitch", "ParticleFourVector3Switch", "ParticleMinorityValueSwitch",
+    "ParticleNoLableMinorityVector3Switch", "ValueStream", "wait",
     "WaitForSeconds", "WaitForFixedUpdate",
     "WaitForEndOfFrame", "Yield", "StopCoroutine",
     "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "Update", "FixedUpdate", "LateUpdate", "EventManager",
@@ -60,7 +62,8 @@ function host.Start(globals)
     _G.World = { Owner = 1 }
     for _, name in ipairs({ "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray",
         "Bounds", "int64", "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData",
-        "TargetLanguageData" }) do
+        "TargetLanguageData", "TrailWidth", "ParticleFourValueSwitch", "ParticleFourVector3Switch",
+        "ParticleMinorityValueSwitch", "ParticleNoLableMinorityVector3Switch", "ValueStream" }) do
         _G[name] = class(name)
     end
     for name, value in pairs(globals or {}) do

@@ -218,6 +218,7 @@ TEST_F(ChatScenario, AnInvitationAcceptedInTheChatPanelTakesThePlayerToTheRoomIt
     const nlohmann::json payload{{"content", invitation.dump()}, {"type", 12}};
     carol.Publish(ChatTopics::ToUser("bob", "carol", "chat"), payload.dump());
     ASSERT_TRUE(Shows(bob, "ChatPanel/Invitation", "carol invites you to second | Join")) << bob.Errors();
+    EXPECT_TRUE(Shows(bob, "ChatPanel/Lines", "carol invites you to second")) << bob.Errors();
     bob.Type(":click ChatPanel/Invitation/Join");
     EXPECT_TRUE(bob.WaitForOutput("in the second room"))
         << bob.Errors() << firstServer.Errors() << secondServer.Errors();

@@ -38,7 +38,3 @@ function PopupwindowPanelCtrl.ShowMessage(message)
     Launch.Announce(message)
     AppPanels.ShowPopup(message)
 end
-
--- The dressing room asks for this when an action that it played on its human has ended. The human's own figure
--- animation takes over again by itself, so the page has nothing to reset.
-FrameworkShopUtil = { changeHumanDefaultState = NothingToShow }

@@ -3,6 +3,7 @@
 
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
+require("Controller.FrameworkShop")
 require("Controller.Lobby")
 require("Controller.MarketExchangePanelCtrl")
 

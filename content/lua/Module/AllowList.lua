@@ -11,6 +11,8 @@ AllowList.globals = [[
     wait WaitForFixedUpdate WaitForEndOfFrame
     Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode Curve ColorGradient
     G11NUtils LanguageTableData TargetLanguageData
+    TrailWidth ParticleFourValueSwitch ParticleFourVector3Switch ParticleMinorityValueSwitch
+    ParticleNoLableMinorityVector3Switch ValueStream
 ]]
 
 -- Lua's own libraries and the framework's beats, of which scripts get copies with these members.
@@ -104,6 +106,16 @@ AllowList.helpers = {
         SetColor SetColorType AddColorKey AddAlphaKey QVLine_SetColor QVLine_SetAnimationCurve
         QVLine_SetAnimationConstant QVLine_GetColor QVLine_GetAnimationCurve QVTrail_SetColor
         QVTrail_SetAnimationCurve QVTrail_SetAnimationConstant QVTrail_GetColor QVTrail_GetAnimationCurve
+        CreateParticleBuffer ResetParticleBuffer GetParticleBuffer GradientSerialize GradientDeSerialize_V2
+        GradientDeSerialize GradientDeSerialize_V4 AnimationCurveSerialize AnimationCurveDeSerialize_V2
+        AnimationCurveDeSerialize AnimationCurveDeSerialize_V4 TrailWidthSerialize TrailWidthDeSerialize_V2
+        TrailWidthDeSerialize TrailWidthDeSerialize_V4 FourValueSwitch_Serialize FourValueSwitch_DeSerialize_V2
+        FourValueSwitch_DeSerialize FourValueSwitch_DeSerialize_V4 FourVector3Switch_Serialize
+        FourVector3Switch_DeSerialize_V2 FourVector3Switch_DeSerialize FourVector3Switch_DeSerialize_V4
+        ParticleMinorityValueSwitch_Serialize ParticleMinorityValueSwitch_DeSerialize_V2
+        ParticleMinorityValueSwitch_DeSerialize ParticleMinorityValueSwitch_DeSerialize_V4
+        ParticleNoLableMinorityVector3Switch_Serialize ParticleNoLableMinorityVector3Switch_DeSerialize_V2
+        ParticleNoLableMinorityVector3Switch_DeSerialize ParticleNoLableMinorityVector3Switch_DeSerialize_V4
         GetItems GetItemByKey GetItemByText DeleteLanguageTableData GetLanguageId GetSystemId GetLanguageSubScript
         QVUI_ActiveInputFiled GetTextPreferredWidth GetInputFieldText GetCurrentPlatform GetAccountByStudioForLua
         GetNickNameByStudioForLua GetNameByUid GetPlayerIconByUid CheckAssetAvailable openConsole CloseConsole

@@ -9,6 +9,7 @@
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/records/game_goods.h"
 #include "scripting/host/lua/binder.h"
+#include "world/input/mouse_service.h"
 
 namespace qv {
 namespace {
@@ -23,6 +24,14 @@ std::string CurrencyName(int32_t currency) {
 
 void SetText(Node& root, std::string_view path, const std::string& text) {
     if (auto* shown = ui::PartAt<ui::Text>(root, path)) shown->SetText(text);
+}
+
+/// The player needs the cursor to choose, also in a game that holds it; the game has it back once the panel closes.
+void FreeCursor(bool free) {
+    MouseService& mouse = MouseService::ShareInstance();
+    if (free) mouse.MouseVisible = true;
+    mouse.ChangeMouseState(MouseService::Requester::SettingsMenu,
+                           free ? MouseService::Request::Unlock : MouseService::Request::NoPreference);
 }
 
 BuyPanel* Find() {
@@ -55,6 +64,7 @@ void BuyPanel::Fill(const MarketExchange::Offer& offer, const BuyPanelItem& item
     offer_ = offer;
     item_ = item;
     open_ = true;
+    FreeCursor(true);
     SetText(GetNode(), "Name", item.name);
     SetText(GetNode(), "Price", fmt::format("{} {}", item.price, CurrencyName(item.currency)));
     SetText(GetNode(), "Balance", "");
@@ -74,15 +84,21 @@ void BuyPanel::Start() {
     }
 }
 
+void BuyPanel::OnDestroy() {
+    if (std::exchange(open_, false)) FreeCursor(false);
+}
+
 void BuyPanel::Confirm() {
     if (!std::exchange(open_, false)) return;
     GetNode().SetActive(false);
+    FreeCursor(false);
     MarketExchange::BuyPanelConfirmBtnClick(offer_);
 }
 
 void BuyPanel::Cancel() {
     if (!std::exchange(open_, false)) return;
     GetNode().SetActive(false);
+    FreeCursor(false);
     MarketExchange::BuyPanelCancelBtnClick(offer_);
 }
 

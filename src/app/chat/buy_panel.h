@@ -27,8 +27,8 @@ class BuyPanel final : public Behaviour {
 public:
     static constexpr const char* kTemplate = "UIPrefabs/BuyPanel";
 
-    /// Shows the panel for that offer under the current scene's interface, making it on first use; null without an
-    /// interface. An offer shown before is replaced, and refused.
+    /// Shows the panel for that offer under the current scene's interface, with the cursor free, making it on first
+    /// use; null without an interface. An offer shown before is replaced, and refused.
     static BuyPanel* Show(const MarketExchange::Offer& offer, const BuyPanelItem& item);
     /// The shown panel, or null.
     static BuyPanel* Shown();
@@ -46,6 +46,8 @@ public:
 
 private:
     void Start() override;
+    /// A panel that goes with its scene while open gives the cursor back.
+    void OnDestroy() override;
     void Fill(const MarketExchange::Offer& offer, const BuyPanelItem& item);
 
     MarketExchange::Offer offer_;

@@ -36,6 +36,13 @@ std::optional<FriendInviteInfo> ReadInvitation(const std::string& content) {
     }
 }
 
+/// What the user is invited to: the map by name, where the invitation gives it.
+std::string InvitationText(const ChatMessage& message) {
+    const auto invitation = ReadInvitation(message.content);
+    const bool named = invitation && !invitation->mapName.empty();
+    return message.from + " invites you to " + (named ? invitation->mapName : "a map");
+}
+
 }  // namespace
 
 ChatPanel* ChatPanel::Show() {
@@ -50,7 +57,7 @@ ChatPanel* ChatPanel::Show() {
 }
 
 std::string ChatPanel::LineOf(const ChatMessage& message) {
-    if (message.type == kInvitationType) return message.from + " invites you to a map";
+    if (message.type == kInvitationType) return InvitationText(message);
     if (message.room.empty()) return message.from + " (to you): " + message.content;
     return message.from + ": " + message.content;
 }
@@ -98,8 +105,7 @@ void ChatPanel::ShowInvitation(const ChatMessage& message) {
     Node* shown = GetNode().Find(kInvitation);
     if (!invitation || !shown) return;
     invitation_ = {invitation->mapId, invitation->roomId};
-    const std::string map = invitation->mapName.empty() ? "a map" : invitation->mapName;
-    if (auto* text = ui::PartAt<ui::Text>(*shown, "Text")) text->SetText(message.from + " invites you to " + map);
+    if (auto* text = ui::PartAt<ui::Text>(*shown, "Text")) text->SetText(InvitationText(message));
     shown->SetActive(true);
 }
 

@@ -296,8 +296,9 @@ void DiyShop::toEngineForVideoData(const std::string& message) {
     const auto record = nlohmann::json::parse(message, nullptr, false);
     if (!record.is_object()) return LogService::LogError("toEngineForVideoData: no JSON object");
     const auto text = [&](const char* key) { return record.value(key, std::string()); };
-    UploadVideoToKServer(text("videoPath"), text("fileName"), text("startTime"), text("endTime"), text("fileId"),
-                         text("resId"));
+    const ReceiveVideoData video{text("videoPath"), text("fileName"), text("startTime"),
+                                 text("endTime"),   text("fileId"),   text("resId")};
+    UploadVideoToKServer(video.videoPath, video.fileName, video.startTime, video.endTime, video.fileId, video.resId);
 }
 
 void DiyShop::toEngineForVideoUploadData(const std::string& message) {

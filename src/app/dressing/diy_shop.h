@@ -39,6 +39,11 @@ struct UploadThumbData {
     static std::optional<UploadThumbData> Parse(std::string_view json);
 };
 
+/// What the host app sends of a recorded video that is to become a dance; the times are decimal texts in seconds.
+struct ReceiveVideoData {
+    std::string videoPath, fileName, startTime, endTime, fileId, resId;
+};
+
 /// What the host app reports of a finished conversion of a video into a dance.
 struct ReceiveKTurnSuccessData {
     std::string videoName, videoDesc;

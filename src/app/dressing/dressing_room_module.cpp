@@ -4,6 +4,9 @@
 #include "app/dressing/dressing_room_view.h"
 #include "app/dressing/stored_outfit.h"
 #include "app/i18n/language_relation.h"
+#include "app/import/object_to_texture.h"
+#include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
@@ -60,7 +63,31 @@ void StoreData(const Record& bodyPart, const Record& clothingPart, const Record&
 void BindDressingRoom(lua::Binder& binder) {
     binder.Table("DressingRoom", lua::Audience::Application)
         .Function(
-            "Open", [] { DressingRoomView::Show(); }, "shows the dressing room over the lobby");
+            "Open", [] { DressingRoomView::Show(); }, "shows the dressing room over the lobby")
+        .Function(
+            "ShowDetail",
+            [](const std::string& entryName, Node* image) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowDetail(entryName, image);
+            },
+            "entry name, its image node: shows that entry of the shirts larger")
+        .Function(
+            "CloseDetail",
+            [] {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->CloseDetail();
+            },
+            "back from an entry's detail to the page")
+        .Function(
+            "ShowHeadImage",
+            [](const LuaTexture& held) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowHeadImage(held.texture);
+            },
+            "texture: the player's head picture on the page")
+        .Function(
+            "ShowMoney",
+            [](const std::string& text) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowMoney(text);
+            },
+            "text: the player's balance on the page");
     binder.Table("GameProcessService", lua::Audience::Application)
         .Function("StoreData", &StoreData,
                   "bodyPart, clothingPart, bodyScale, animationPart, hair, head, neck, shoulder, chest, back, waist, "
@@ -131,6 +158,10 @@ void ConnectDressingRoom() {
     ui::RegisterPrefabComponent("DressingRoomEntry",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<DressingRoomEntry>(); });
     HumanChangeCloth::editionLanguage = G11NUtils::IsChineseEditionNew;
+    ObjectToTexture::selfHeadImage = [](render::TexturePtr picture) {
+        const ScriptValue texture(ScriptValue::Pusher([picture](lua_State* L) { lua::Push(L, LuaTexture{picture}); }));
+        if (LuaBehaviour::CallLua()) LuaBehaviour::CallLua()("FrameworkShopCtrl", "receiveSelfHeadImage", {texture});
+    };
     LuaService::AddBindings(BindDressingRoom);
     LuaService::AddBindings(BindDiyShop);
 }

@@ -7,6 +7,7 @@
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/outfit/garments.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -16,6 +17,8 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/records/outfit_service.h"
@@ -25,6 +28,8 @@
 #include "net/web/shop_res_import.h"
 #include "net/web/web_request.h"
 #include "net/web/www_param.h"
+#include "resources/store/entity_resources.h"
+#include "resources/store/game_resource_manager.h"
 
 namespace qv {
 namespace {
@@ -34,6 +39,7 @@ using Cloth = HumanChangeCloth;
 constexpr const char* kPanel = "UIPrefabs/DressingRoom";
 constexpr const char* kStage = "DressingRoomStage";
 constexpr const char* kFigure = "Avatarshop";
+constexpr const char* kShirts = "Side/Shirts";
 constexpr const char* kShirtRow = "Side/Shirts/Row";
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
@@ -121,6 +127,7 @@ void DressingRoomView::Start() {
     for (size_t i = 0; i < std::size(kHeights); ++i) {
         onClick("Side/Heights/Height" + std::to_string(i + 1), [this, height = kHeights[i]] { TryHeight(height); });
     }
+    onClick("Detail/Close", [this] { CloseDetail(); });
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
     ListShirts();
@@ -168,8 +175,58 @@ void DressingRoomView::ListShirts() {
                 view->listening_.push_back(button->onClick.Connect([view, id = shirt.resGuid] { view->TryShirt(id); }));
             }
             view->shirtRows_.emplace_back(&copy);
+            view->LoadPicture(copy, shirt.FileName);
         }
     });
+}
+
+void DressingRoomView::LoadPicture(Node& row, const std::string& fileName) {
+    const Handle<Node> picture = row.Find("Press/Image");
+    if (!picture || fileName.empty()) return;
+    ShopResImport::CreatEntityByShop(
+        SERVER_OWNER, "qvid://" + fileName,
+        [picture](QVEntity* item) {
+            auto* shirt = item ? item->As<QVShirt>() : nullptr;
+            const std::string textureId = shirt ? shirt->Shirt.TextureId() : std::string();
+            if (item) item->Destroy();
+            if (textureId.empty()) return;
+            GameResourceManager::Instance().LoadQVAsset<render::Texture>(
+                textureId,
+                [picture](render::TexturePtr texture) {
+                    auto* image = picture ? picture->GetComponent<ui::Image>() : nullptr;
+                    if (image && texture) image->SetSprite(ui::Sprite::Make(texture));
+                },
+                {.priority = PriorityEnum::Texture});
+        },
+        false);
+}
+
+void DressingRoomView::ShowDetail(const std::string& entryName, const Node* image) {
+    Node* detail = GetNode().Find("Detail");
+    const Node* row = GetNode().Find(std::string(kShirts) + "/" + entryName);
+    if (!detail || !row) return;
+    const auto* name = ui::PartAt<ui::Text>(*row, "Name");
+    if (auto* title = ui::PartAt<ui::Text>(*detail, "Name")) title->SetText(name ? name->GetText() : entryName);
+    const auto* shown = image ? image->GetComponent<ui::Image>() : nullptr;
+    if (auto* picture = ui::PartAt<ui::Image>(*detail, "Image"))
+        picture->SetSprite(shown ? shown->GetSprite() : nullptr);
+    detail->SetActive(true);
+}
+
+void DressingRoomView::CloseDetail() {
+    if (Node* detail = GetNode().Find("Detail")) detail->SetActive(false);
+}
+
+void DressingRoomView::ShowHeadImage(const render::TexturePtr& texture) {
+    Node* head = GetNode().Find("Side/Head");
+    auto* image = head ? head->GetComponent<ui::Image>() : nullptr;
+    if (!image || !texture) return;
+    image->SetSprite(ui::Sprite::Make(texture));
+    head->SetActive(true);
+}
+
+void DressingRoomView::ShowMoney(const std::string& text) {
+    if (auto* money = ui::PartAt<ui::Text>(GetNode(), "Side/Money")) money->SetText(text);
 }
 
 void DressingRoomView::TryShirt(int64_t resId) {

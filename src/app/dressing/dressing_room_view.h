@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/vector3.h"
+#include "engine/render/asset.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/signal.h"
@@ -36,11 +37,22 @@ public:
     void Save();
     void Leave();
 
+    /// Shows an entry of the shirts larger, with its name and the picture of `image`, over the preview.
+    void ShowDetail(const std::string& entryName, const Node* image);
+    /// Back from the detail to the page.
+    void CloseDetail();
+    /// The player's head picture beside the title.
+    void ShowHeadImage(const render::TexturePtr& texture);
+    /// The player's balance, as the host app says it.
+    void ShowMoney(const std::string& text);
+
 private:
     void Start() override;
     void OnDestroy() override;
 
     void ListShirts();
+    /// Shows the shirt's own picture on its row.
+    void LoadPicture(Node& row, const std::string& fileName);
     /// Puts on the preview human what the player wears now.
     void WearSavedOutfit();
     void TryShirt(int64_t resId);

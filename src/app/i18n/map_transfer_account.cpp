@@ -12,6 +12,7 @@
 #include "core/runtime/tables/config_mgr.h"
 #include "core/runtime/tables/text_rows.h"
 #include "engine/base/console.h"
+#include "engine/io/files.h"
 #include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "net/protocol/proto_tool.h"
@@ -76,6 +77,13 @@ std::string TranslationAccount::SignEmail(const Fields& fields, const std::strin
 
 void TranslationAccount::GetServerInfo(std::function<void()> ready) {
     _lang = _systemLanguage == "10" ? "en_US" : "zh_CN";
+    // The edition's configuration must be readable; what it holds is not needed here.
+    const std::filesystem::path settings =
+        ConfigFiles::GetPath(_systemLanguage == "10" ? "config_en.json" : "config.json");
+    if (!ReadTextFile(settings)) {
+        LogService::LogError("read setting failed {0}", settings.string());
+        return;
+    }
     std::string version = "1.0.1";
     std::ranges::replace(version, '.', '_');
     const std::string url = fmt::format("{0}/server_info/serversInfo_{1}.json", AppConst().serverListUrl, version);

@@ -98,7 +98,8 @@ KeptLanguages KeptLanguagesOf(std::string_view previous, const std::vector<std::
     try {
         rows = CSVTool::ReadBytes(previous);
     } catch (const std::exception& failure) {
-        LogService::Log("LoadLangTableRealDatas 地图目录无本地表(真) {0}", failure.what());
+        LogService::LogError("the table being replaced cannot be read, so none of its other languages is kept: {0}",
+                             failure.what());
         return kept;
     }
     if (rows.empty()) return kept;
@@ -287,13 +288,18 @@ std::string CurrentTableLanguage() {
 std::string GetLangTableTextOnAppPlay(const std::string& text, int32_t owner) {
     QVLanguageTable* table = GetQVLanguageTable(owner);
     if (!table) {
-        // A world without a table of its own reads the map's file into a new one, under the service.
+        // A world without a table of its own reads the map's file into a new one, under the service; made once, it
+        // serves every later text of that world.
         QVTranslateService* service = GetTranslateService();
         if (!service) return text;
-        table = &MakeEntity<QVLanguageTable>(service->owner);
-        table->EnterWorld();
-        table->SetParent(service);
-        table->LoadLanguageTableReal();
+        table = service->LanguageTable();
+        if (!table) {
+            table = &MakeEntity<QVLanguageTable>(service->owner);
+            table->EnterWorld();
+            table->SetParent(service);
+            service->SetTable(table);
+            table->LoadLanguageTableReal();
+        }
     }
     const bool inEditor = CoreFunction::IsStudioAppType();
     const QVTranslateService* service = GetTranslateService();

@@ -263,7 +263,7 @@ Task ObjectToTexture::RealTakeSnapshot(Callback first, Callback second, Handle<N
             DiyShopFlags::isTakeForClothPhoto = false;
         }
     } else {
-        // TODO(app/ui_kit): hand the head picture to FrameworkShopCtrl.receiveSelfHeadImage once Lua can hold a texture
+        if (selfHeadImage && picture) selfHeadImage(picture);
         TakePhotoForWholeAvatar(object, std::move(second));
     }
 }

@@ -35,6 +35,8 @@ class ObjectToTexture final : public Behaviour {
 public:
     /// Receives a picture, which it then owns; may be empty.
     using Callback = std::function<void(render::TexturePtr)>;
+    /// Where a client's head picture goes when no upload asked for it: the application's shop pages.
+    static inline Callback selfHeadImage;
 
     static constexpr std::string_view kTargetName = "RT-TakeSnapshot";
     /// The camera that follows the player, which framing never turns.

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "app/import/resource_startup.h"
+#include "characters/dances/dance_animation_service.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -11,8 +12,22 @@
 #include "net/web/web_hooks.h"
 #include "net/web/www_param.h"
 #include "resources/import/qr_code.h"
+#include "ui/widgets/base_ui.h"
+#include "world/settings/game_setting.h"
 
 namespace qv::ShareScreenShotService {
+
+void OnScreenShoot(const std::function<void()>& shoot) {
+    const Handle<QVEntity> root = QVDanceAnimationService::sharedInstance().uiDanceAnimationRoot;
+    auto* panel = root ? root->As<QVBaseUi>() : nullptr;
+    const bool shown = panel && panel->UiRectTransform.IsVisible();
+    if (panel) panel->UiRectTransform.IsVisible.Set(false);
+    shoot();
+    // The shot may have ended the game and the panel with it.
+    panel = root ? root->As<QVBaseUi>() : nullptr;
+    const QVGameSetting* setting = panel ? QVGameSetting::Of(panel->owner) : nullptr;
+    if (setting && setting->DanceAnimationSetting.IsDanceOpen()) panel->UiRectTransform.IsVisible.Set(shown);
+}
 
 std::string GetShareUrl() {
     const RecordPointToServer& points = RecordPointToServer::Instance();
@@ -42,7 +57,10 @@ render::Image CutInQRCode(render::Image screenshot) {
 
 std::optional<std::filesystem::path> TakeShareScreenShot() {
     const auto& capture = ImportHooks::Get().captureScreen;
-    std::optional<render::Image> screen = capture ? capture() : std::nullopt;
+    std::optional<render::Image> screen;
+    OnScreenShoot([&] {
+        if (capture) screen = capture();
+    });
     if (!screen) {
         LogService::LogError("there is no screen to take for sharing");
         return std::nullopt;

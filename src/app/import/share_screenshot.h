@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -14,6 +15,9 @@ namespace ShareScreenShotService {
 /// The side of the QR code, in pixels.
 inline constexpr int kQrSide = 256;
 
+/// Runs `shoot` with the dance panel hidden: it is the player's control, not part of the picture. The panel then shows
+/// as it did only while the map lets players dance.
+void OnScreenShoot(const std::function<void()>& shoot);
 /// `AppConst().shareUrl` with the current game, the user's code, the device's name without blanks and the
 /// advertising id as its query; each value is encoded, so that none can add a parameter.
 std::string GetShareUrl();

@@ -8,6 +8,7 @@
 #include "engine/scene/scene.h"
 #include "resources/store/game_resource_manager.h"
 #include "resources/store/local_resources.h"
+#include "world/rendering/instancing/gpu_driven_prototype.h"
 #include "world/settings/game_setting_service.h"
 
 namespace qv::QVGameInitService {
@@ -42,8 +43,7 @@ void Initialize() {
     ResourceManagerInit();
     TableDefine::Initialize();
     QVGameSettingService::ReadGameSettingInfo();
-    // TODO(engine/render/instancing): the GPU-driven pipeline's prototypes, one for each default mesh, keyed by its
-    // mesh type
+    InitializeGPUDrivenPipeline();
 }
 
 QVEventService::Registration InitLogin() {

@@ -1,5 +1,7 @@
 #include "app/shell/interface_for_app.h"
 
+#include <map>
+
 #include "app/shell/util.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
@@ -19,8 +21,51 @@ bool IsEmbedded() {
     return AppConst().isPlatSubmit;
 }
 
+/// The function of an iOS host that takes the message of an Android host's method, where it has one.
+std::string_view IosFunctionOf(std::string_view method) {
+    static const std::map<std::string_view, std::string_view> kFunctions{
+        {"toAppForFilePath", "PathForApp"},
+        {"toAppForGetServerInfoFailed", "GetServerInfoFailedForApp"},
+        {"toAppForEngineVersion", "VersionForApp"},
+        {"toAppForUpdateReleaseOK", "ReleasResourcesSucceed"},
+        {"toAppForFinishOutfit", "OutChangeClothForApp"},
+        {"toAppForTakePhotoSucceed", "ForTakePhotoSucceed"},
+        {"ForQuitGameHandle", "ForQuitGameHandle"},
+        {"toAppForStartGame", "GameIDForApp"},
+        {"toAppForRequestRoomFailed", "GameFailedForApp"},
+        {"toAppForVersionType", "versionTypeStrForApp"},
+        {"toAppForBeLogoutMsg", "ForBeLogoutMsg"},
+        {"toAppForEnterGame", "EnterGame"},
+        {"toAppForQuitGame", "QuitGameForApp"},
+        {"toAppForUploadVideoDataErrorCode", "UploadVideoDataErrorCode"},
+        {"toAppForUploadVideoDataSucceed", "UploadVideoDataSucceed"},
+        {"toAppForUploadVideoEntity", "UploadVideoEntity"},
+        {"toAppForLeaveDisplayWindow", "LeaveDisplayWindow"},
+        {"toAppForUploadClothEntity", "UploadClothEntity"},
+        {"toAppForBornEntityError", "BornEntityError"},
+        {"toAppForClothTextureData", "ClothTextureData"},
+        {"toAppForClothTextureDataFailed", "ClothTextureDataFailed"},
+        {"toAppForGoToUserDiyPage", "GoToUserDiyPage"},
+        {"QueryRecordLimit", "QueryRecordLimit"},
+        {"toAppForRoute", "Route"},
+        {"toAppForGetUserClothData", "GetUserClothData"},
+    };
+    const auto found = kFunctions.find(method);
+    return found == kFunctions.end() ? std::string_view() : found->second;
+}
+
+/// An iOS host hears only the messages that it has a function for.
 void CallHost(std::string_view method, const HostApp::Arguments& arguments = {}) {
-    if (HostApp::attached) HostApp::attached->Call(method, arguments);
+    HostApp* host = HostApp::attached;
+    if (!host) return;
+    if (host->GetKind() == HostApp::Kind::Ios) method = IosFunctionOf(method);
+    if (!method.empty()) host->Call(method, arguments);
+}
+
+/// Only an iOS host has these functions.
+void CallIosHost(std::string_view function, const HostApp::Arguments& arguments = {}) {
+    HostApp* host = HostApp::attached;
+    if (host && host->GetKind() == HostApp::Kind::Ios) host->Call(function, arguments);
 }
 
 /// The shape of most operations.
@@ -185,6 +230,17 @@ void hiddenAndroidBar() {
     if (!IsEmbedded()) CallHost("StartBarShow");
 }
 
+void DisplayWifi() {
+    if (IsEmbedded()) return;
+    constexpr int32_t kBarStyle = 4;
+    CallIosHost("Show", {true});
+    CallIosHost("BarStyle", {kBarStyle});
+}
+
+void HidWifi() {
+    if (!IsEmbedded()) CallIosHost("Show", {false});
+}
+
 void VersionForApp(Text version) {
     LogService::Log("$$$version:{0}", version);
     CallHost("toAppForEngineVersion", {version});
@@ -193,6 +249,12 @@ void VersionForApp(Text version) {
 void toAppForRoute(Text routePath) {
     LogService::Log("toAppForRoute#####{0}########{1}", BoolText(IsEmbedded()), Util::kPlatformName);
     CallHost("toAppForRoute", {routePath});
+}
+
+void IMMsgReadForApp(Text target) {
+    HostApp* host = HostApp::attached;
+    if (!AppConst().isPlatform || !host || host->GetKind() != HostApp::Kind::Android) return;
+    CallHost("toAppForIMHaveRead", {AppConst().IMUserId, target});
 }
 
 bool toAppForJudgePlatform() {

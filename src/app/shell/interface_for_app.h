@@ -13,10 +13,15 @@ class HostApp {
 public:
     using Arguments = std::vector<std::variant<std::string, int32_t, bool>>;
 
+    /// An Android host has an activity whose methods are called; an iOS host has a function of its own per message.
+    enum class Kind { Android, Ios };
+
     static inline HostApp* attached = nullptr;
 
     /// Calls a method of the host by name.
     virtual void Call(std::string_view method, const Arguments& arguments) = 0;
+    /// Which names the host answers to.
+    virtual Kind GetKind() const { return Kind::Android; }
 
 protected:
     ~HostApp() = default;
@@ -68,10 +73,15 @@ void toAppForGetUserClothData();
 void displayPower();
 void hiddenPower();
 void hiddenAndroidBar();
+/// The host's status bar with the network's state: shown, in style 4, or hidden. Only an iOS host has one.
+void DisplayWifi();
+void HidWifi();
 
 // These act in either mode.
 void VersionForApp(Text version);
 void toAppForRoute(Text routePath);
+/// An Android host that carries the lobby's chat hears that the user has read what `target` wrote.
+void IMMsgReadForApp(Text target);
 /// Whether a host app is attached.
 bool toAppForJudgePlatform();
 /// Without a host app, quits by itself.

@@ -10,6 +10,7 @@
 #include "app/session/scene_service.h"
 #include "app/shell/app_view.h"
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/debug_options.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/leaving.h"
 #include "app/shell/loading_tips.h"
@@ -114,6 +115,7 @@ void RegisterShellPanels() {
         controls.gameCreaterText = fields.ComponentAt<ui::Text>("gameCreaterText");
     });
     RegisterDebugConsole();
+    RegisterDebugOptions();
     RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<AppStatusBar>(); });

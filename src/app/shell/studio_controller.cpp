@@ -17,6 +17,7 @@
 #include "app/tools/export/xls_transfer.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
+#include "app/tools/scene_view/runtime_scene.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
@@ -61,6 +62,7 @@
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
 #include "ui/containers/game_ui.h"
+#include "world/input/input_hooks.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {
@@ -218,6 +220,9 @@ void StudioController::BeginEditWorld() {
     state.MapName = OpenedMap().value_or("map").stem().string();
     state.MapMD5.clear();
     state.MapGuid = kMapGuid;
+    const std::optional<fs::path> map = OpenedMap();
+    AppSharedData::RuntimeActiveScene =
+        RuntimeScene::CreateScene(state.MapName, map ? map->string() : "", std::stoll(kMapGuid), -1);
 }
 
 void StudioController::LoadEditWorld() {
@@ -332,6 +337,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             ResourceImport::ImportIntoMap(line.substr(8));
         } else if (line.starts_with(":compress ")) {
             ResourceImport::CompressAndUploadImages(line.substr(10));
+        } else if (line.starts_with(":motion ")) {
+            ExportMotion(line.substr(8));
         } else if (line.starts_with(":export ")) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
@@ -365,6 +372,13 @@ void StudioController::SetLatency(std::string_view request) const {
         throw std::invalid_argument("a latency is off, random or a number of milliseconds");
     }
     Log("Test play's connections now wait {0}", request == "off" ? "for nothing" : std::string(request));
+}
+
+void StudioController::ExportMotion(std::string_view request) const {
+    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (words.empty() || words.size() > 2) throw std::invalid_argument("a motion export is MOTION [RESOURCE]");
+    const fs::path output = words.size() == 2 ? fs::path(words[1]) : MotionExport::DefaultOutput();
+    if (!MotionExport::ExportQV(fs::path(words[0]), output)) throw std::runtime_error("the motion was not exported");
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
@@ -486,6 +500,13 @@ void StudioController::FollowSceneView() const {
     const Vector3 at = view->LocalPosition();
     camera->viewport = {0.5f + (at.x - size.x / 2) / whole.x, 0.5f + (at.y - size.y / 2) / whole.y, size.x / whole.x,
                         size.y / whole.y};
+    // The game's input reads the pointer against the scene view, not the whole window.
+    InputHooks& input = InputHooks::Get();
+    const Rect shown{
+        camera->viewport.x * static_cast<float>(screen.x), camera->viewport.y * static_cast<float>(screen.y),
+        camera->viewport.width * static_cast<float>(screen.x), camera->viewport.height * static_cast<float>(screen.y)};
+    input.studioGameView = shown;
+    input.isStudioPlayingInSceneView = playing_ && shown.Contains(input::MousePosition());
 }
 
 void StudioController::ShowDevice(std::string_view request) const {
@@ -573,6 +594,8 @@ void StudioController::OnDestroy() {
     StopTestPlay();
     FinishEndingProcesses();
     EndEditWorld();
+    if (AppSharedData::RuntimeActiveScene) RuntimeScene::UnloadScene(&*AppSharedData::RuntimeActiveScene);
+    AppSharedData::RuntimeActiveScene.reset();
     LuaFileServices::Singleton().UnInit();
     LuaFileServices::Singleton().RemoveDirectory();
     subscriptions_.clear();

@@ -40,7 +40,7 @@ public:
     void SaveSourceFolder() const;
     /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
     /// cancel",
-    /// ":export WORKBOOK FOLDER",
+    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]",
     /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
     /// anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
@@ -74,6 +74,8 @@ private:
     void ShowDevice(std::string_view request) const;
     /// Slows test play's connections down as a real network would: "off", "random" or a number of milliseconds.
     void SetLatency(std::string_view request) const;
+    /// Writes a recorded motion as an animation resource: "MOTION [RESOURCE]".
+    void ExportMotion(std::string_view request) const;
     /// Writes the Lua tables of a workbook's marked sheets into a folder: "WORKBOOK FOLDER".
     void ExportWorkbook(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.

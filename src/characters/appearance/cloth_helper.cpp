@@ -36,7 +36,16 @@ std::vector<Handle<QVEntity>> CreateCloth(QVEntity& garment) {
         LogService::LogWarning("The garment {0} has no template to take meshes from", garment.Name());
         return rest;
     }
-    if (QVEntity* fresh = rest.front().Get()) {
+    QVEntity* fresh = rest.front().Get();
+    if (fresh && fresh->owner != garment.owner) {
+        // Entities never change worlds: the template was made in the shown world, and this garment is elsewhere.
+        LogService::LogWarning("The garment {0} is not in the shown world", garment.Name());
+        for (const Handle<QVEntity>& made : rest) {
+            if (QVEntity* entity = made.Get()) entity->Destroy();
+        }
+        return {};
+    }
+    if (fresh) {
         OnChildTextureCreate(garment, *fresh);
         fresh->Destroy();
     }

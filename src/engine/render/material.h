@@ -10,6 +10,8 @@
 
 namespace qv::render {
 
+class MaterialAtlas;
+
 inline constexpr std::string_view kBaseMap = "_BaseMap";
 inline constexpr std::string_view kBaseColor = "_BaseColor";
 inline constexpr std::string_view kShadowCasterPass = "ShadowCaster";
@@ -61,6 +63,10 @@ public:
     /// A negative number goes back to the shader's own queue.
     void SetRenderQueue(int queue) { Assign(queue_, queue); }
 
+    /// With an atlas, the material's maps and finish come from the cell that each instance names.
+    const std::shared_ptr<MaterialAtlas>& GetAtlas() const { return atlas_; }
+    void SetAtlas(std::shared_ptr<MaterialAtlas> atlas) { Assign(atlas_, std::move(atlas)); }
+
 private:
     struct TextureSlot {
         TexturePtr texture;
@@ -86,6 +92,7 @@ private:
     Names keywords_;
     Names disabledPasses_;
     int queue_ = -1;
+    std::shared_ptr<MaterialAtlas> atlas_;
 };
 
 }  // namespace qv::render

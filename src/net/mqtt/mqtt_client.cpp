@@ -122,6 +122,13 @@ uint8_t MqttClient::Connect(const Settings& settings) {
         result = mosquitto_will_set(client, settings.willTopic.c_str(), int(settings.willPayload.size()),
                                     settings.willPayload.data(), kAtLeastOnce, true);
     }
+    {
+        // Before the network thread starts: its first callback subscribes through this client, and a null one would
+        // lose the subscriptions while the connection still counted as up.
+        const std::lock_guard lock(shared.mutex);
+        if (shared.client) mosquitto_destroy(shared.client);
+        shared.client = client;
+    }
     if (result == MOSQ_ERR_SUCCESS) {
         result = mosquitto_connect_async(client, settings.host.c_str(), settings.port, kKeepAliveSeconds);
         // A broker that is down now may be up later: the network thread keeps trying.
@@ -129,8 +136,6 @@ uint8_t MqttClient::Connect(const Settings& settings) {
     }
     if (result == MOSQ_ERR_SUCCESS) result = mosquitto_loop_start(client);
     const std::lock_guard lock(shared.mutex);
-    if (shared.client) mosquitto_destroy(shared.client);
-    shared.client = client;
     shared.started = result == MOSQ_ERR_SUCCESS;
     return static_cast<uint8_t>(result);
 }

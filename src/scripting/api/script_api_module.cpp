@@ -21,6 +21,7 @@ void BindThemes(ScriptApi& api) {
 ScriptApi::ScriptApi(lua::Binder& binder) : binder_(binder) {
     BindObjectClass(binder, members_);
     BindValueObjects(binder);
+    BindStoredEffectValues(binder);
 }
 
 Module ScriptApiModule() {

@@ -21,8 +21,7 @@ struct InputHooks {
     /// from the screen's bottom left.
     std::function<void(bool shown, Vector2 position)> showCursorImage = [](bool, Vector2) {};
 
-    // TODO(app/studio): keep these two up to date
-    /// The part of the window in which Studio shows the game, in pixels; nothing for all of it.
+    /// The part of the window in which Studio shows the game, in pixels; nothing for all of it. The editor keeps both.
     std::optional<Rect> studioGameView;
     /// Studio is playing, and its scene view is the window in use.
     bool isStudioPlayingInSceneView = false;

@@ -272,7 +272,7 @@ TEST_F(DanceFromVideoTest, AFinishedDanceGoesUpAsADanceEntityWithItsThumbnailAnd
     EXPECT_EQ(console.Text().find(backend::DiyService::kSign), std::string::npos) << "the signature is never logged";
 }
 
-TEST_F(DanceFromVideoTest, AFailingServiceIsTriedFourTimesAndARefusalOnceLeavingTheItem) {
+TEST_F(DanceFromVideoTest, AServiceThatKeepsFailingIsAskedFourTimesInAll) {
     WriteSettings(std::string(backend::DiyService::kSign));
     backend.server.Override("diy/v3/pub/upload/", backend::Reply{backend::Reply::kServerError}, 10);
     ReportFinishedDance("R2");
@@ -283,7 +283,7 @@ TEST_F(DanceFromVideoTest, AFailingServiceIsTriedFourTimesAndARefusalOnceLeaving
     EXPECT_TRUE(handedOn.empty());
 }
 
-TEST_F(DanceFromVideoTest, AnUnknownSignatureIsRefusedOnceAndTheItemStays) {
+TEST_F(DanceFromVideoTest, AnUnknownSignatureIsRefusedOnceAndTheItemStaysUntilTheNextItem) {
     WriteSettings("0000000000000000");
     ReportFinishedDance("R3");
     ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("diy/v3/pub/upload/").empty(); }));
@@ -292,6 +292,11 @@ TEST_F(DanceFromVideoTest, AnUnknownSignatureIsRefusedOnceAndTheItemStays) {
     EXPECT_TRUE(backend.diy.Deferred().empty());
     EXPECT_TRUE(handedOn.empty());
     EXPECT_EQ(UploadedDances(), 1);
+
+    // The next item takes its place.
+    shop.toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;0;77");
+    ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+    EXPECT_EQ(UploadedDances(), 0);
 }
 
 }  // namespace

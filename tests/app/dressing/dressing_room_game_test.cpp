@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dressing/dressing_room_view.h"
+#include "app/import/object_to_texture.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
@@ -13,9 +14,12 @@
 #include "engine/io/folders.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
+#include "engine/render/texture.h"
+#include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/ui_prefab.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
 
@@ -237,6 +241,40 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     const render::Image shot = Picture(*drawing, "room");
     // The human stands in the middle of the side that the page leaves free.
     EXPECT_GT(VioletPixels(shot, {340, 430}), 20) << "the human wears the shirt";
+
+    // Held for half a second, a shirt's picture opens its detail with that picture under the shirt's name.
+    Node& coral = *room->ShirtRows()[0];
+    const auto* picture = coral.Find("Press/Image")->GetComponent<ui::Image>();
+    ASSERT_TRUE(test::StepUntil([&] { return picture->GetSprite() != nullptr; }, 60)) << "the row shows the shirt";
+    Node& detail = *room->GetNode().Find("Detail");
+    input::inject::MouseTo(test::ScreenCentreOf(*coral.Find("Press")));
+    test::StepFrames(1);
+    input::inject::Press(input::KeyCode::Mouse0);
+    test::StepFrames(3, 0.1);
+    EXPECT_FALSE(detail.IsActiveSelf()) << "not before half a second";
+    test::StepFrames(4, 0.1);
+    ASSERT_TRUE(detail.IsActiveSelf()) << log.Text();
+    input::inject::Release(input::KeyCode::Mouse0);
+    test::StepFrames(2);
+    EXPECT_EQ(ui::PartAt<ui::Text>(detail, "Name")->GetText(), "Coral");
+    EXPECT_EQ(ui::PartAt<ui::Image>(detail, "Image")->GetSprite(), picture->GetSprite());
+    EXPECT_EQ(Preview()->GetChild<QVShirt>()->Shirt.TextureId(), kVioletTexture) << "holding is no try-on";
+    Picture(*drawing, "detail");
+    Click(*detail.Find("Close"));
+    EXPECT_FALSE(detail.IsActiveSelf());
+
+    // What the host app and the head snapshot tell the shop's Lua reaches the page.
+    RunLua(R"(FrameworkShopUtil.displayCommodityDetail("Row 4102", nil))");
+    EXPECT_EQ(ui::PartAt<ui::Text>(detail, "Name")->GetText(), "Violet");
+    RunLua("FrameworkShopCtrl.ReturnChangeClothPage()");
+    EXPECT_FALSE(detail.IsActiveSelf());
+    RunLua(R"(FrameworkShopCtrl.SyncUserMoney("250"))");
+    EXPECT_EQ(ui::PartAt<ui::Text>(room->GetNode(), "Side/Money")->GetText(), "Coins: 250");
+    const auto head = std::make_shared<render::Texture>(render::Image(16, 16));
+    ObjectToTexture::selfHeadImage(head);
+    const auto* shown = ui::PartAt<ui::Image>(room->GetNode(), "Side/Head");
+    ASSERT_TRUE(shown->GetSprite());
+    EXPECT_EQ(shown->GetSprite()->texture, head);
 }
 
 }  // namespace

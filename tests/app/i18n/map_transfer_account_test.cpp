@@ -21,6 +21,9 @@ protected:
         AppConst().deviceUniqueIdentifier = "device-1";
         EXPECT_TRUE(
             WriteFileAtomically(dataFolder / "config/config_transfer.json", backend::Backend::TransferConfig()));
+        for (const char* settings : {"config/config.json", "config/config_en.json"}) {
+            EXPECT_TRUE(WriteFileAtomically(dataFolder / settings, "{}"));
+        }
         ConfigFiles::SetShippedFolder(dataFolder / "config");
         panel.SaveRes("qvid://T100");
         panel.SaveRes("qvid://T200");
@@ -48,6 +51,7 @@ TEST_F(MapTransferAccountTest, TheEnglishEditionLogsInByEmailAndTransfersThePane
     TranslationAccount account(panel);
     ASSERT_NO_FATAL_FAILURE(LogInAndTransfer(account, "pa55word"));
     EXPECT_EQ(account.InitKey, backend::MapTransfer::kInitKey);
+    EXPECT_EQ(service.server.Received("server_info/serversInfo_1_0_1.json").size(), 1u);
     EXPECT_EQ(panel.Tips().back().textId, 220069);
     EXPECT_EQ(service.transfer.Transferred().at("open1"), (std::vector<std::string>{"T100", "T200"}));
     // The e-mail login signs no password; the digest is salted.
@@ -69,6 +73,16 @@ TEST_F(MapTransferAccountTest, TheChineseEditionLogsInByPasswordAndAWrongOneIsRe
     const TranslationAccount::Fields fields{{"b", "2"}, {"a", "1"}};
     EXPECT_EQ(TranslationAccount::SignPassword(fields, "K"), Md5Hex("a=1&b=2&K"));
     EXPECT_EQ(TranslationAccount::SignEmail(fields, "K"), Md5Hex("a=1&b=2&K"));
+}
+
+TEST_F(MapTransferAccountTest, WithoutTheEditionsConfigurationTheToolAsksNothing) {
+    std::filesystem::remove(dataFolder / "config/config_en.json");
+    TranslationAccount account(panel);
+    account.GetServerInfo();
+    StepFrames(3);
+    EXPECT_TRUE(Logged("read setting failed"));
+    EXPECT_TRUE(service.server.Received("server_info/serversInfo_1_0_1.json").empty());
+    EXPECT_TRUE(account.InitKey.empty());
 }
 
 TEST_F(MapTransferAccountTest, AnotherEditionOnlyShowsTheVerifyingTipAndAFailedTransferSaysSo) {

@@ -34,6 +34,9 @@ protected:
         AppConst().serverListUrl = service.Url().substr(0, service.Url().size() - 1);
         EXPECT_TRUE(
             WriteFileAtomically(dataFolder / "config/config_transfer.json", backend::Backend::TransferConfig()));
+        for (const char* settings : {"config/config.json", "config/config_en.json"}) {
+            EXPECT_TRUE(WriteFileAtomically(dataFolder / settings, "{}"));
+        }
         ConfigFiles::SetShippedFolder(dataFolder / "config");
     }
 

@@ -2,6 +2,7 @@
 #include "app/i18n/i18n_module.h"
 #include "app/i18n/translation_state.h"
 #include "app/i18n/translation_utils.h"
+#include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
@@ -76,6 +77,18 @@ TEST_F(TranslationFilesTest, APlayedMapShowsTheLastNonBlankTranslationOfTheCurre
     EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("未知", CLIENT_OWNER), "未知");
     AppConst().currentLanguage = "zh_TW";
     EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("你好", CLIENT_OWNER), "你好");
+}
+
+TEST_F(TranslationFilesTest, AWorldWithoutAServiceReadsTheTableMadeOnceForTheOthers) {
+    WriteMapTable(kTable);
+    RunAs(ApplicationType::Client);
+    TranslationUtils::SetLoadedMap(mapFolder, std::string(kGuid));
+    Service(SERVER_OWNER);
+    AppConst().currentLanguage = "en_US";
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("离开", CLIENT_OWNER), "Bye!");
+    EXPECT_EQ(std::ranges::count_if(QVEntityManager::GetAllQVEntity(SERVER_OWNER),
+                                    [](const auto& each) { return each.second->template As<QVLanguageTable>(); }),
+              1);
 }
 
 TEST_F(TranslationFilesTest, TheEditorsSaveKeepsTheLanguagesThatItDidNotRead) {

@@ -1,13 +1,26 @@
 #include <gmock/gmock.h>
 
 #include "app/import/resource_import.h"
+#include "app/import/resource_local.h"
+#include "backend/backend.h"
+#include "characters/appearance/cloth_helper.h"
 #include "characters/appearance/face.h"
 #include "characters/avatar/outfit/garments.h"
+#include "core/object_model/entity_manager.h"
+#include "core/object_model/serialization/entity_serializer.h"
+#include "core/runtime/app_const.h"
+#include "core/scene_format/scene_file_hooks.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/io/http_client.h"
 #include "engine/render/image.h"
 #include "fixtures/parts/parts_test.h"
+#include "resources/formats/asset_blob.h"
+#include "resources/formats/binary_reader.h"
 #include "resources/formats/clip_record.h"
+#include "resources/store/entity_resources.h"
+#include "support/frames.h"
+#include "world/parts/meshes/mesh_part.h"
 
 namespace qv::ResourceImport {
 namespace {
@@ -79,6 +92,59 @@ TEST_F(ResourceConvertTest, AnItemIsOneRecordUnlessItShowsLocalFilesWhichFollowI
     EXPECT_TRUE(CheckEntity(face).empty()) << "an uploaded entity is not checked again";
     ClearEntityUploadList();
     EXPECT_EQ(CheckEntity(face).size(), 2u);
+}
+
+/// A garment's class template with a mesh, and an editor signed in to a backend of its own.
+class GarmentUploadTest : public ResourceConvertTest {
+protected:
+    GarmentUploadTest() {
+        ClothHelper::ListenForTemplateCreation();
+        QVEntityManager::SetCurSceneType(SERVER_OWNER);
+        auto& fresh = Spawn<QVShirt>(Workspace(), "Shirt");
+        Spawn<QVMeshPart>(fresh, "Sleeves");
+        shirtTemplate = *QVEntitySerializer::EntityArrayToBytes(EntityList{&fresh}, true);
+        fresh.Destroy();
+        previous = SceneFileHooks::Get().loadTemplateBundle;
+        SceneFileHooks::Get().loadTemplateBundle = [this](const std::string& name) {
+            return name == "Shirt" ? &shirtTemplate : nullptr;
+        };
+        AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().UserPwd = "secret";
+        RunAs(ApplicationType::Studio);
+        ResourceLocal::Init();
+    }
+    ~GarmentUploadTest() override {
+        ResourceLocal::ResetLibraryIndexes();
+        SceneFileHooks::Get().loadTemplateBundle = previous;
+        AppConst() = {};
+    }
+
+    Bytes shirtTemplate;
+    decltype(SceneFileHooks::loadTemplateBundle) previous;
+    backend::Backend backend;
+};
+
+TEST_F(GarmentUploadTest, AGarmentWithoutMeshesGoesUpWithThoseOfItsClassShowingItsTexture) {
+    auto& shirt = Spawn<QVShirt>(Workspace(), "Tee");
+    shirt.Shirt.TextureId.Set("qvid://tee");
+    const auto resource = std::make_shared<LocalFileInfo>(
+        LocalFileInfo{.AssetType = EAssetType::Shirt, .Entity = Handle<QVEntity>(&shirt), .Name = "tee"});
+    bool done = false;
+    UploadFile(
+        resource, [](EImportError, float) {}, nullptr, [&](const LocalFileInfoPtr&) { done = true; });
+    ASSERT_TRUE(test::StepUntil([&] { return done; }));
+
+    const HttpTransfer transfer = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + resource->Name));
+    ASSERT_TRUE(test::StepUntil([&] { return transfer.IsDone(); }));
+    BinaryReaderEx reader(transfer.Value().body);
+    EXPECT_EQ(ReadBlobType(reader), EAssetType::Shirt);
+    const EntityList sent = ReadEntity(ReadEntityRecord(reader));
+    ASSERT_EQ(sent.size(), 2u);
+    ASSERT_NE(sent[0]->As<QVShirt>(), nullptr);
+    auto* sleeves = sent[1]->As<QVMeshPart>();
+    ASSERT_NE(sleeves, nullptr);
+    EXPECT_EQ(sleeves->GetSpecialTexture().TextureId(), "qvid://tee");
 }
 
 }  // namespace

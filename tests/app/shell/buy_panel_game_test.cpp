@@ -8,6 +8,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/game_goods.h"
 #include "scenarios/process.h"
+#include "world/input/mouse_service.h"
 
 namespace qv {
 namespace {
@@ -29,7 +30,9 @@ protected:
                           .mapGuid = 1,
                           .typeID = PIT_Product});
         Write("map/client/main.lua",
-              R"(ScriptApiHelper.BuyPanelShow("ann", 5, "potion", 2, "Client") print("offered"))");
+              R"(ScriptApiHelper.QVMouse_EnterMouseLockModeQueue()
+                                        ScriptApiHelper.BuyPanelShow("ann", 5, "potion", 2, "Client")
+                                        print("offered"))");
         Write("config/server_cfg.json", backend.RoomServerConfig());
         backend.rooms.Open(backend.Publish({.mapId = 1, .name = "shop"}, packer::PackMap(dataFolder / "map")));
     }
@@ -76,6 +79,7 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     EXPECT_EQ(Text(*panel, "Balance"), "You have 25 gold");
     EXPECT_EQ(printed, std::vector<std::string>{"offered"});
     EXPECT_TRUE(Purchases().empty()) << "nothing is bought before the player chooses";
+    EXPECT_FALSE(MouseService::ShareInstance().IsMouseLocked()) << "the player has the cursor to choose with";
 
     Click(*panel->GetNode().Find("Confirm"));
     ASSERT_TRUE(test::StepUntil([&] { return !Purchases().empty(); }, 60)) << log.Text();
@@ -84,6 +88,7 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     EXPECT_EQ(bought.goodsId, 5);
     EXPECT_EQ(bought.mapGuid, 1);
     EXPECT_EQ(BuyPanel::Shown(), nullptr);
+    EXPECT_TRUE(MouseService::ShareInstance().IsMouseLocked()) << "the map has the cursor back";
 
     // Offered again with what is left shown; a refusal buys nothing.
     RunLua(R"(MarketExchangePanelCtrl.ShowMessage(2, "ann", 5, "potion", "Client", 10, 2, "potion"))");

@@ -51,8 +51,10 @@ protected:
     void EnterWhen(const std::function<bool()>& ready) {
         if (!server) ChooseLocalMap();
         Start();
+        // Drawn in software on a busy machine, the way into a room can take well over a minute; the bound is only
+        // there for a game that never starts.
         ASSERT_TRUE(test::StepUntil(
-            [&] { return (QVPlayer::Local() && Character() && ready()) || Outcome::IsStopRequested(); }, 60))
+            [&] { return (QVPlayer::Local() && Character() && ready()) || Outcome::IsStopRequested(); }, 150))
             << log.Text() << (server ? server->Errors() : "");
         ASSERT_FALSE(Outcome::IsStopRequested()) << Outcome::Reason() << log.Text();
     }

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "engine/ui/ui_input.h"
 #include "scripting/host/profiler/lua_profiler.h"
 
@@ -99,16 +100,14 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
     EXPECT_FALSE(menu->Find("horizontal")->IsActiveSelf());
     Frames(60);
     const render::Image picture = Picture("developer");
-    EXPECT_THAT(console->Find("Ping/Udp")->GetComponent<ui::Text>()->GetText(),
-                testing::MatchesRegex("udp: [0-9]+ ms"));
     // The log view lists the line, with the warnings' count.
-    const std::vector<Node*> rows = console->Find("Log/Scroll View/Viewport/Content")->Children().ToVector();
+    const std::vector<Node*> rows = console->Find("BG/logPanel/Scroll View/Viewport/Content")->Children().ToVector();
     const bool listed = std::ranges::any_of(rows, [](Node* row) {
         const auto* text = row->Find("Line")->GetComponent<ui::Text>();
         return row->IsActiveSelf() && text->GetText().find("a line of the map") != std::string::npos;
     });
     EXPECT_TRUE(listed);
-    EXPECT_NE(console->Find("Log/Messagelist/togWarning/Label")->GetComponent<ui::Text>()->GetText(), "0");
+    EXPECT_NE(console->Find("BG/logPanel/Messagelist/togWarning/Label")->GetComponent<ui::Text>()->GetText(), "0");
 
     // Of many lines the newest 99 show, and the count stops at 99.
     for (int line = 0; line < 120; ++line) {
@@ -116,10 +115,18 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
                                              LogTerminalType::Client);
     }
     Frames(1);
-    const auto shown = std::ranges::count_if(console->Find("Log/Scroll View/Viewport/Content")->Children(),
+    const auto shown = std::ranges::count_if(console->Find("BG/logPanel/Scroll View/Viewport/Content")->Children(),
                                              [](Node* row) { return row->IsActiveSelf(); });
     EXPECT_EQ(shown, 99);
-    EXPECT_EQ(console->Find("Log/Messagelist/togOutput/Label")->GetComponent<ui::Text>()->GetText(), "99");
+    EXPECT_EQ(console->Find("BG/logPanel/Messagelist/togOutput/Label")->GetComponent<ui::Text>()->GetText(), "99");
+
+    // The network tab shows the ping in place of the log.
+    console->Find("BG/LabelPage/tognetwork")->GetComponent<ui::Toggle>()->SetIsOn(true);
+    Frames(60);
+    EXPECT_FALSE(console->Find("BG/logPanel")->IsActiveSelf());
+    EXPECT_THAT(console->Find("BG/NetPanel/Udp")->GetComponent<ui::Text>()->GetText(),
+                testing::MatchesRegex("udp: [0-9]+ ms"));
+    Picture("developer_network");
 }
 
 TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityPanel) {
@@ -241,7 +248,7 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
         const auto* bar = page ? ui::RectTransform::Of(*page->GetNode().Find("Bar/Fill")) : nullptr;
         return bar && page->GetNode().IsActiveInHierarchy() ? bar->AnchorMax().x : 0.0f;
     };
-    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 60)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return fill() > 0.3f || Outcome::IsStopRequested(); }, 150)) << log.Text();
     Node& page = LoadingView::Instance()->GetNode();
     const render::Image picture = Picture("loading");
     EXPECT_EQ(page.Find("MapName")->GetComponent<ui::Text>()->GetText(), "sample");
@@ -251,7 +258,7 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
     const Vector3 left = page.Find("Bar")->TransformPoint({bar.GetRect().x + 4, bar.GetRect().Center().y, 0});
     const Color32 filled = picture.At(static_cast<int>(left.x), picture.Height() - 1 - static_cast<int>(left.y));
     EXPECT_GT(filled.b, filled.r + 60);
-    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 60))
+    ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 150))
         << "the page closes once the map has loaded";
 }
 

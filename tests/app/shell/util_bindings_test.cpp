@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
@@ -7,6 +8,7 @@
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/ui_kit_bindings.h"
 #include "app/ui_kit/ui_kit_hooks.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/screen_rotation.h"
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
@@ -124,6 +126,43 @@ TEST_F(UtilBindings, AskingForTheUserInfoSendsTheHostToItsRouteWithTheCallbackEs
     lua.Run(R"(ScriptApiHelper.engineUserInfo("Got User&x=1"))", "test");
     EXPECT_THAT(host.calls,
                 ::testing::ElementsAre("toAppForRoute /action/engineUserInfo?callbackFuncName=Got%20User%26x%3D1"));
+
+    // What the user has read goes to a host only where it runs the lobby.
+    host.calls.clear();
+    AppConst().IMUserId = "ann";
+    lua.Run(R"(ScriptApiHelper.IMMsgReadForApp("bob"))", "test");
+    AppConst().isPlatform = true;
+    lua.Run(R"(ScriptApiHelper.IMMsgReadForApp("bob"))", "test");
+    AppConst() = {};
+    EXPECT_THAT(host.calls, ::testing::ElementsAre("toAppForIMHaveRead ann"));
+}
+
+TEST_F(UtilBindings, AnIosHostHearsEachMessageThroughItsOwnFunction) {
+    struct IosHost final : HostApp {
+        IosHost() { attached = this; }
+        ~IosHost() { attached = nullptr; }
+        void Call(std::string_view function, const Arguments& arguments) override {
+            std::string call(function);
+            for (const auto& argument : arguments) {
+                call += " " + std::visit([](const auto& value) { return fmt::format("{}", value); }, argument);
+            }
+            calls.push_back(call);
+        }
+        Kind GetKind() const override { return Kind::Ios; }
+        std::vector<std::string> calls;
+    } host;
+    BindHostApp(binder);
+    lua.Run(R"(
+        InterfaceForApp.DisplayWifi()
+        InterfaceForApp.HidWifi()
+        InterfaceForApp.VersionForApp("1.2")
+        InterfaceForApp.toAppForRoute("/action/engineBoot")
+        -- An Android host's own messages that an iOS host has no function for go nowhere.
+        InterfaceForApp.hiddenPower()
+        InterfaceForApp.toAppForRoute("/again"))",
+            "test");
+    EXPECT_THAT(host.calls, ::testing::ElementsAre("Show true", "BarStyle 4", "Show false", "VersionForApp 1.2",
+                                                   "Route /action/engineBoot", "Route /again"));
 }
 
 }  // namespace

@@ -2,13 +2,19 @@
 
 #include "app/tools/debug_console/cpu_controller.h"
 #include "app/tools/debug_console/debug_device_quality_level.h"
+#include "app/tools/debug_console/developer_console_controller.h"
+#include "app/tools/debug_console/options_page.h"
 #include "app/ui_kit/ui_kit_test.h"
 #include "core/helpers/sampler.h"
+#include "core/runtime/app_const.h"
 #include "engine/input/key_code.h"
 #include "engine/render/settings.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "scripting/host/profiler/lua_profiler.h"
+#include "scripting/host/profiler/script_profile.h"
 
 namespace qv {
 namespace {
@@ -105,6 +111,131 @@ TEST_F(DebugConsoleTest, TheCpuPageShowsTheFrameAndEachSamplerThatMeasuredSometh
 
     Key(input::KeyCode::F12);
     EXPECT_FALSE(console.GetNode().IsActiveInHierarchy());
+}
+
+/// The settings panel of a game with its developer console, which the test shows and closes.
+class DeveloperConsoleTest : public DebugConsoleTest {
+protected:
+    ~DeveloperConsoleTest() override { LuaProfilerHelper::Instance() = {}; }
+
+    DeveloperConsoleController& Open(bool isMyGame) {
+        AppConst().isMyGame = isMyGame;
+        menu = ui::LoadUiPrefab("UIPrefabs/panelGamesetting", handle->UIRoot());
+        EXPECT_NE(menu, nullptr);
+        Node* node = menu->Find("DeveloperConsoleInterface");
+        node->SetActive(true);
+        return *node->GetComponent<DeveloperConsoleController>();
+    }
+
+    static std::vector<std::string> Rows(const DeveloperConsoleController& console) {
+        std::vector<std::string> rows;
+        for (const Handle<Node>& row : console.InfoUIList) {
+            if (!row->IsActiveSelf()) continue;
+            rows.push_back(row->Children().At(0)->GetComponent<ui::Text>()->GetText() + " " +
+                           row->Children().At(1)->GetComponent<ui::Text>()->GetText());
+        }
+        return rows;
+    }
+
+    static Vector3 ArrowScale(const Handle<ui::Button>& button) {
+        return button->GetNode().Children().At(0)->LocalScale();
+    }
+
+    Node* menu = nullptr;
+};
+
+TEST_F(DeveloperConsoleTest, ItOpensOnTheLogAndShowsScriptsCostsOnlyToTheMapsDeveloper) {
+    DeveloperConsoleController& stranger = Open(false);
+    EXPECT_FALSE(stranger.Scrpt_tog->GetNode().IsActiveSelf());
+    menu->Destroy();
+    test::StepFrames(1);
+
+    DeveloperConsoleController& console = Open(true);
+    EXPECT_TRUE(console.Scrpt_tog->GetNode().IsActiveSelf());
+    EXPECT_TRUE(console.LogPanel->IsActiveSelf());
+    for (const Handle<Node>& page : {console.CpuPanel, console.NetPanel, console.ScrptPanel}) {
+        EXPECT_FALSE(page->IsActiveSelf()) << page->Name();
+    }
+    // A tab shows its page and hides the one before.
+    console.Cpu_tog->SetIsOn(true);
+    EXPECT_TRUE(console.CpuPanel->IsActiveSelf());
+    EXPECT_FALSE(console.LogPanel->IsActiveSelf());
+    console.Scrpt_tog->SetIsOn(true);
+    EXPECT_TRUE(console.ScrptPanel->IsActiveSelf());
+    EXPECT_TRUE(LuaProfilerHelper::Instance().profilerOpen);
+
+    // Without a game interface held upright, closing goes back to the settings held across.
+    console.CloseClick();
+    EXPECT_FALSE(console.GetNode().IsActiveSelf());
+    EXPECT_TRUE(menu->Find("horizontal")->IsActiveSelf());
+    EXPECT_FALSE(menu->Find("vertical")->IsActiveSelf());
+}
+
+TEST_F(DeveloperConsoleTest, RowsAreKeptForTheNextTableAndSortedEitherWayByTheirButtons) {
+    DeveloperConsoleController& console = Open(true);
+    LuaProfilerHelper& profiler = LuaProfilerHelper::Instance();
+    const std::pair<const char*, float> scripts[] = {
+        {"a.Door", 0.0123f}, {"a.Lamp", 0.5f}, {"a.Gate", 0.25f}, {"a.Bell", 0.125f}, {"a.Fan", 1}};
+    int32_t guid = 0;
+    for (const auto& [name, time] : scripts) profiler.AddProfilerInfoFromLua(++guid, 2, name, time);
+    console.DealCurLuaScrptInfo(profiler.dics[1]);
+    EXPECT_EQ(console.InfoUIList.size(), 5u);
+    EXPECT_EQ(Rows(console).front(), "a.Door 0.012") << "three decimals";
+    profiler.RemoveProfilerInfoFromLua(4, 2);
+    profiler.RemoveProfilerInfoFromLua(5, 2);
+    console.DealCurLuaScrptInfo(profiler.dics[1]);
+    EXPECT_THAT(Rows(console), testing::ElementsAre("a.Door 0.012", "a.Lamp 0.500", "a.Gate 0.250"));
+    EXPECT_EQ(console.InfoUIList.size(), 5u) << "rows are kept, hidden";
+
+    // The first click on the time sorts the cheapest first; the second the dearest.
+    console.OnSortBtnClick(LuaProfilerHelper::SortType::CostTime, 2);
+    EXPECT_THAT(Rows(console), testing::ElementsAre("a.Door 0.012", "a.Gate 0.250", "a.Lamp 0.500"));
+    EXPECT_EQ(ArrowScale(console.TimeSortBtn), Vector3(1, -1, 1));
+    EXPECT_FALSE(console.NameSortBtn->GetNode().Children().At(0)->IsActiveSelf());
+    console.OnSortBtnClick(LuaProfilerHelper::SortType::CostTime, 2);
+    EXPECT_THAT(Rows(console), testing::ElementsAre("a.Lamp 0.500", "a.Gate 0.250", "a.Door 0.012"));
+    EXPECT_EQ(ArrowScale(console.TimeSortBtn), Vector3(1, 1, 1));
+
+    // A sort of the world not shown leaves the arrows alone.
+    console.OnSortBtnClick(LuaProfilerHelper::SortType::Name, 1);
+    EXPECT_TRUE(console.TimeSortBtn->GetNode().Children().At(0)->IsActiveSelf());
+    EXPECT_FALSE(profiler.SortState[0][1]);
+
+    // The server's sub-tab shows the server world's table, whose selected column is now the name.
+    console.Scrpt_Ser_tog->SetIsOn(true);
+    EXPECT_EQ(console.curOwner, 1);
+    EXPECT_FALSE(console.Scrpt_Cli_tog->IsOn());
+    EXPECT_TRUE(console.NameSortBtn->GetNode().Children().At(0)->IsActiveSelf());
+    EXPECT_EQ(ArrowScale(console.NameSortBtn), Vector3(1, -1, 1));
+}
+
+TEST_F(DebugConsoleTest, TheOptionsPageReadsEachFigureWhenItShowsAndAThrowingActionLeavesItStanding) {
+    int figure = 1, pressed = 0;
+    DebugOptionList() = {
+        {.category = "Debug", .name = "Count", .read = [&] { return std::to_string(figure); }},
+        {.category = "Debug", .name = "Press", .act = [&] { ++pressed; }},
+        {.category = "Debug", .name = "Crash", .act = [] { throw std::runtime_error("Test Crash Reporter"); }},
+    };
+    DebugConsole& console = OpenConsole();
+    Node* page = console.GetNode().Find("Window/Options");
+    ASSERT_NE(page, nullptr);
+    Click(*console.GetNode().Find("Window/OptionsBtn"));
+    ASSERT_TRUE(page->IsActiveSelf());
+    const OptionsPage& options = *page->GetComponent<OptionsPage>();
+    ASSERT_EQ(options.Rows().size(), 3u);
+    const auto value = [&](size_t row) {
+        return options.Rows()[row]->Find("Value")->GetComponent<ui::Text>()->GetText();
+    };
+    EXPECT_EQ(value(0), "1");
+    EXPECT_FALSE(options.Rows()[0]->Find("Button")->IsActiveSelf()) << "a figure has no button";
+
+    figure = 2;
+    test::StepFrames(1);
+    Click(*options.Rows()[2]->Find("Button"));
+    Click(*options.Rows()[1]->Find("Button"));
+    EXPECT_EQ(pressed, 1) << "the page goes on after an action that throws";
+    EXPECT_EQ(value(0), "2") << "read again after an action";
+    DebugOptionList().clear();
 }
 
 }  // namespace

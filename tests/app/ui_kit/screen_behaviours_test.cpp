@@ -183,7 +183,8 @@ class MapPanels : public test::WidgetTest {
 protected:
     MapPanels() {
         ConnectUiKit();
-        for (const char* shellPart : {"LogController", "PingScript", "DebugConsoleButton"}) {
+        for (const char* shellPart :
+             {"LogController", "PingScript", "DebugConsoleButton", "DeveloperConsoleController", "CpuController"}) {
             ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
         }
     }

@@ -25,7 +25,8 @@ protected:
         RegisterUiClasses();
         ConnectUiKit();
         // The developer page's views belong to the shell above, which these tests leave out.
-        for (const char* shellPart : {"LogController", "PingScript", "DebugConsoleButton"}) {
+        for (const char* shellPart :
+             {"LogController", "PingScript", "DebugConsoleButton", "DeveloperConsoleController", "CpuController"}) {
             ui::RegisterPrefabComponent(shellPart, [](Node&, const ui::PrefabFields&) {});
         }
         ui::Canvas::SetScreenSize({1280, 720});

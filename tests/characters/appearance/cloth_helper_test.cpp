@@ -73,5 +73,13 @@ TEST_F(ClothHelperTest, AnotherClassTakesTheMeshesWithoutTheTextureAndAClassWith
     EXPECT_TRUE(pants.GetChildren().empty());
 }
 
+TEST_F(ClothHelperTest, AGarmentOutsideTheShownWorldTakesNothingFromIt) {
+    auto& shirt = Spawn<QVShirt>(Workspace(), "Mine");
+    QVEntityManager::SetCurSceneType(CLIENT_OWNER);
+    EXPECT_TRUE(ClothHelper::CreateCloth(shirt).empty());
+    test::StepFrames(1);
+    EXPECT_TRUE(shirt.GetChildren().empty()) << "entities do not change worlds";
+}
+
 }  // namespace
 }  // namespace qv

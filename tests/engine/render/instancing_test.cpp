@@ -1,6 +1,7 @@
 #include "engine/render/instancing/camera_data.h"
 #include "engine/render/instancing/gpu_driven_settings.h"
 #include "engine/render/instancing/instanced_renderer.h"
+#include "engine/render/instancing/material_atlas.h"
 #include "engine/render/picture_test.h"
 
 namespace qv::render {
@@ -139,19 +140,15 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
     Node& instancedNode = Node::Create();
     instancedNode.AddComponent<InstancedRenderer>(cube, lit, batch);
     // The vertex stage reads the listed instances from a float texture, or straight from the buffers.
-    auto& mode = GPUDrivenUtility::msCurrentPlatformAndSettings.mInstanceMatrixType;
-    const GPUDrivenInstanceMatrixType kept = mode;
     Image instanced;
-    for (const GPUDrivenInstanceMatrixType type :
-         {GPUDrivenInstanceMatrixType::MatrixOnTexture, GPUDrivenInstanceMatrixType::Defualt}) {
-        SCOPED_TRACE(static_cast<int>(type));
-        mode = type;
+    for (const bool onTexture : {true, false}) {
+        SCOPED_TRACE(onTexture);
+        lit->SetKeyword("_INSTANCE_DATA_ON_TEXTURE", onTexture);
         instanced = stage.Shoot();
         EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
         EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
         EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
     }
-    mode = kept;
 
     // Slot changes reach the GPU on their own: a box that moves, one that goes and one hidden by a zero matrix.
     const Vector3 moved = PlaceOf(500) + Vector3{0.2f, 0, 0.25f};
@@ -211,6 +208,54 @@ TEST_F(Instancing, ADepthPyramidLeavesOutWhatTheCameraSawHiddenInItsLastFrame) {
     wall.SetEnabled(false);
     shoot();
     EXPECT_LT(stage.At(hidden).r, 64);
+}
+
+TEST_F(Instancing, InstancesOfOneAtlasMaterialShowTheMapsAndFinishOfTheirCells) {
+    // Two looks that differ in map, tiling, smoothness and metalness, on boxes that project their maps.
+    Image stripes(2, 2, {40, 200, 90, 255});
+    stripes.At(0, 1) = {250, 240, 60, 255};
+    const TexturePtr maps[] = {Quarters(), std::make_shared<Texture>(std::move(stripes))};
+    maps[1]->filter = TextureFilter::Nearest;
+    std::vector<MaterialPtr> looks;
+    for (int i = 0; i < 2; ++i) {
+        looks.push_back(Paint(Color(1, 0.9f, 0.8f - 0.3f * i), kLitShader));
+        looks[i]->SetTexture(kBaseMap, maps[i]);
+        looks[i]->SetKeyword("_USE_TRIP", true);
+        looks[i]->SetFloat("_Glossiness", 0.2f + 0.6f * i);
+        looks[i]->SetFloat("_Metallic", 0.5f * i);
+        looks[i]->SetTextureScale(kBaseMap, {1.0f + i, 1});
+    }
+    std::vector<MeshRenderer*> renderers;
+    for (int i = 0; i < 40; ++i) {
+        Node& node = Node::Create();
+        node.SetPositionAndRotation(PlaceOf(i * 13), Quaternion::Euler({0, i * 7.0f, 0}));
+        node.SetLocalScale(Vector3::One() * 0.45f);
+        renderers.push_back(&node.AddComponent<MeshRenderer>(cube, looks[i % 2]));
+    }
+    const Image separate = stage.Shoot();
+    for (MeshRenderer* renderer : renderers) renderer->SetEnabled(false);
+
+    auto atlasMaterial = std::make_shared<Material>(kLitShader);
+    atlasMaterial->SetKeyword("_USE_TRIP", true);
+    auto atlas = std::make_shared<MaterialAtlas>();
+    atlasMaterial->SetAtlas(atlas);
+    auto batch = std::make_shared<InstanceBatch>(cube->GetBounds());
+    for (int i = 0; i < 40; ++i) {
+        const Material& look = *looks[i % 2];
+        const int cell = atlas->CellOf(MaterialAtlas::LookOf(look));
+        const Vector2 tiling = look.GetTextureScale(kBaseMap);
+        batch->Add(renderers[i]->GetNode().LocalToWorld(), {.color = look.GetColor(kBaseColor).ToLinear().ToVector4(),
+                                                            .tilingOffset = {tiling.x, tiling.y, 0, 0},
+                                                            .addition = {static_cast<float>(cell), 0, 0, 0}});
+    }
+    ASSERT_EQ(atlas->Cells().size(), 2u);
+    Node::Create().AddComponent<InstancedRenderer>(cube, atlasMaterial, batch);
+    const Image instanced = stage.Shoot();
+    EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
+    EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and both looks in one call";
+
+    // A map of another size has no place in the atlas.
+    EXPECT_EQ(atlas->CellOf({.baseMap = std::make_shared<Texture>(Image(4, 4))}), -1);
 }
 
 TEST(GPUDrivenHiZGenerator, AWideCameraGetsAChainDownToOnePixelAndATooNarrowOneNone) {

@@ -28,8 +28,9 @@ TEST_F(MapReachTest, AMapsScriptCannotReadFriendsDeleteThemChatAsTheUserOrSeeThe
         local names = { "IMFriendList", "IMListFriendId", "GetPlayerInfoList", "FriendDelete", "DelFriendByUserCode",
             "SingleChat", "SingleChatInvite", "FriendAgreed", "FriendApplyRequestByClient", "Connect", "DisConnect",
             "SetTimeoutCheckEnable", "ScriptPushStep", "ScriptPopStep",
-            -- The buy panel's buttons buy with the user's token: only the user's click may press them.
-            "BuyPanelConfirmBtnClick", "BuyPanelCancelBtnClick" }
+            -- The buy panel's buttons buy with the user's token: only the user's click may press them. The balance's
+            -- answer calls the panel's function of the name given.
+            "BuyPanelConfirmBtnClick", "BuyPanelCancelBtnClick", "GetUserMoney" }
         for _, name in ipairs(names) do
             local ok, value = pcall(function() return ScriptApiHelper[name] end)
             print(name .. " " .. tostring(ok and value ~= nil))

@@ -4,6 +4,7 @@
 #include "core/runtime/app_const.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/chat/text_filter.h"
+#include "scripting/host/states/run_service.h"
 
 namespace qv {
 namespace {
@@ -50,6 +51,25 @@ TEST_F(TextFilterTest, TheEditorsEnvironmentPassesAScriptsTextAtOnce) {
     ScriptApiHelper::TextFilterHooks::Get().editorEnv = {};
     EXPECT_EQ(heard, "0 so rude");
     EXPECT_TRUE(backend.server.Received("ai/api/audit/2.0/text").empty()) << "nothing was sent";
+}
+
+TEST_F(TextFilterTest, TheFrameworksVerdictGoesToTheLatestIndexAndAMissingTextIsEmpty) {
+    RunOnClient(R"(
+        EventManager.AddEventHandle(EventManager.ConcatKey(106, 9), function(status, text)
+            print(status .. " [" .. text .. "]")
+        end)
+    )");
+    QVLuaRunService::LocalLuaRunData().Lua->Run(R"(
+        ScriptApiHelper.FilterTxtIndex = 9
+        ScriptApiHelper.GetFilterTextCallBack(2)
+        ScriptApiHelper.GetFilterTextCallBack(0, "fine"))",
+                                                "@test");
+    std::string heard;
+    ASSERT_TRUE(test::StepUntil([&] {
+        heard += Output();
+        return heard.find("fine") != std::string::npos;
+    }));
+    EXPECT_EQ(heard, "2 []|0 [fine]");
 }
 
 TEST_F(TextFilterTest, TheNameRulesHearTheAnswerToTheirCheck) {

@@ -1,8 +1,14 @@
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
 
+#include "engine/render/camera.h"
+#include "engine/render/instancing/material_atlas.h"
+#include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "fixtures/render/stage.h"
+#include "resources/store/game_resource_manager.h"
+#include "world/materials/quality_setting_service.h"
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/look_test.h"
 
@@ -15,6 +21,12 @@ protected:
         stage.Look({0, 9, -9}, {0, 0, 1});
         Spawn<QVEnvironment>(Workspace());
         pipeline = &Node::Create(std::string(GPUDrivenPipeline::kObjectName)).AddComponent<GPUDrivenPipeline>();
+        GameResourceManager::Instance().LoadDefaultMesh();
+        QVGameInitService::InitializeGPUDrivenPipeline();
+    }
+
+    GPUDrivenRuntimeData& DataOf(MeshTypes type) const {
+        return *pipeline->GetRuntimeData(*QVGameInitService::gpuDrivenPrototypesDict.at(type));
     }
 
     /// Channels that differ by more than a rounding step.
@@ -49,12 +61,18 @@ TEST_F(Instancing, OpaquePartsMoveOntoThePipelineAndLookAsOnTheirOwnRenderers) {
         block.Material.Color.Set({i % 3 / 2.0f, 0.5f, 1.0f - i % 2});
         blocks.push_back(&block);
     }
+    for (int i = 0; i < 40; i += 3) blocks[i]->Material.Material.Set("mucai03");
+    QVPart& ball = AddPart({2, 1, -2});
+    ball.Mesh.UseType.Set(MeshTypes::Sphere);
     QVPart& glass = AddPart({0, 2, 0});
     glass.Material.Transparency.Set(0.5f);
 
     ASSERT_EQ(GPUDrivenPipeline::mInstance(), pipeline);
-    EXPECT_EQ(Instances(), 41u) << "the floor and the blocks";
-    EXPECT_EQ(pipeline->RuntimeData().size(), 7u) << "the floor, and one for each of six looks of the blocks";
+    EXPECT_EQ(Instances(), 42u) << "the floor, the blocks and the ball";
+    EXPECT_EQ(pipeline->RuntimeData().size(), QVGameInitService::gpuDrivenPrototypesDict.size());
+    EXPECT_EQ(DataOf(MeshTypes::Cube).batch->Count(), 41) << "every look of a mesh in one batch";
+    EXPECT_EQ(DataOf(MeshTypes::Sphere).batch->Count(), 1);
+    EXPECT_EQ(DataOf(MeshTypes::Cube).material->GetAtlas()->Cells().size(), 2u) << "two base materials";
     EXPECT_FALSE(OwnRendererOn(*blocks[0]));
     EXPECT_TRUE(OwnRendererOn(glass)) << "what is seen through stays sorted with the other see-through surfaces";
 
@@ -74,8 +92,7 @@ TEST_F(Instancing, APartThatLeavesTheWorldGivesUpItsSlotToTheLast) {
     QVPart& first = AddPart({-1, 0, 0});
     QVPart& second = AddPart({0, 0, 0});
     QVPart& third = AddPart({1, 0, 0});
-    ASSERT_EQ(pipeline->RuntimeData().size(), 1u);
-    const GPUDrivenRuntimeData& data = *pipeline->RuntimeData().front();
+    const GPUDrivenRuntimeData& data = DataOf(MeshTypes::Cube);
     auto* instanceOfThird = third.GetGameObject()->GetComponent<GPUDrivenInstanceComponent>();
     ASSERT_NE(instanceOfThird, nullptr);
     EXPECT_EQ(instanceOfThird->mGPUDrivenInstanceID, 2);
@@ -110,6 +127,56 @@ TEST_F(Instancing, APartThatALaterScaleMirrorsLeavesThePipelineAndIsDrawnTheRigh
     pipeline->SetEnabled(false);
     const render::Image own = stage.Shoot();
     EXPECT_LE(Differences(mirrored, own), own.Width() * own.Height() / 500);
+}
+
+TEST_F(Instancing, AtLowQualityPartsThatCastNoShadowsJoinOnceTheGameIsInitialisedAgain) {
+    const EQualityLevel kept = QualitySettingService::QualityLevel();
+    QualitySettingService::SetQualityLevel(EQualityLevel::Low);
+    QVPart& block = AddPart({0, 0.5f, 0});
+    EXPECT_TRUE(OwnRendererOn(block)) << "the instancing material still casts shadows";
+    QVGameInitService::InitializeGPUDrivenPipeline();
+    block.Material.Color.Set({0.2f, 0.4f, 1});
+    EXPECT_FALSE(OwnRendererOn(block));
+    EXPECT_EQ(DataOf(MeshTypes::Cube).batch->Count(), 1);
+    QualitySettingService::SetQualityLevel(kept);
+}
+
+TEST_F(Instancing, TheMainCameraRegistersOnceAndLeavesWithThePipeline) {
+    render::Camera& main = stage.Camera();
+    ASSERT_NE(pipeline->FindCameraData(main), nullptr);
+    stage.Shoot();
+    EXPECT_EQ(main.instanceCulling.maxDistance, std::floor(main.farClip / 2));
+
+    pipeline->SetEnabled(false);
+    EXPECT_EQ(pipeline->FindCameraData(main), nullptr);
+    EXPECT_EQ(main.instanceCulling.maxDistance, render::InstanceCulling{}.maxDistance);
+    pipeline->SetEnabled(true);
+    EXPECT_NE(pipeline->FindCameraData(main), nullptr);
+    stage.Shoot();
+    EXPECT_EQ(main.GetNode().GetComponents<GPUDrivenCamera>().size(), 1u);
+}
+
+// Every camera draws the instanced parts: one that never registered, drawing into a texture, would otherwise lose
+// them, while their own renderers stay off.
+TEST_F(Instancing, ACameraThatNeverRegisteredStillSeesTheInstancedParts) {
+    AddPart({0, -0.5f, 0}, {16, 1, 16});
+    QVPart& block = AddPart({0, 0.5f, 0}, {2, 1, 2});
+    block.Material.Color.Set({1, 0.1f, 0.1f});
+    ASSERT_FALSE(OwnRendererOn(block));
+    Node& node = Node::Create("Side Camera");
+    node.SetPosition({5, 5, -5});
+    node.LookAt({0, 0, 0});
+    const render::TexturePtr target = render::Texture::MakeTarget(120, 90);
+    auto& side = node.AddComponent<render::Camera>(render::CameraSettings{.target = target});
+    EXPECT_EQ(pipeline->FindCameraData(side), nullptr);
+    stage.Shoot();
+    const render::Image seen = stage.renderer.ReadPixels(*target);
+
+    pipeline->SetEnabled(false);
+    stage.Shoot();
+    const render::Image own = stage.renderer.ReadPixels(*target);
+    EXPECT_LE(Differences(seen, own), own.Width() * own.Height() / 500);
+    EXPECT_GT(own.At(60, 45).r, 2 * own.At(60, 45).g) << "the block fills the middle";
 }
 
 }  // namespace

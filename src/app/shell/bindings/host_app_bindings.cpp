@@ -42,7 +42,9 @@ void BindHostApp(lua::Binder& binder) {
         .Function("toAppForRoute", &toAppForRoute)
         .Function("toAppForJudgePlatform", &toAppForJudgePlatform)
         .Function("KillApplication", &KillApplication)
-        .Function("QueryRecordLimit", &QueryRecordLimit);
+        .Function("QueryRecordLimit", &QueryRecordLimit)
+        .Function("DisplayWifi", &DisplayWifi)
+        .Function("HidWifi", &HidWifi);
     // The host answers by calling the named function. The maps' allow list leaves it out: they cannot reach the host.
     binder.Table("ScriptApiHelper", lua::Audience::All)
         .Function(
@@ -50,16 +52,16 @@ void BindHostApp(lua::Binder& binder) {
             [](const std::string& callback) {
                 toAppForRoute("/action/engineUserInfo" + WWWParam{{"callbackFuncName", callback}}.QueryText());
             },
-            "callbackFuncName: the host app calls that Lua function with the user's information");
+            "callbackFuncName: the host app calls that Lua function with the user's information")
+        .Function("IMMsgReadForApp", &IMMsgReadForApp,
+                  "targetImId: tells an Android host that carries the chat that the user has read it");
     binder.Table("AppRecord", lua::Audience::Application)
         .Function("StartRecord", &AppRecord::StartRecord)
         .Function("StopRecord", &AppRecord::StopRecord)
         .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
         .Function("CheckPlatform", &AppRecord::CheckPlatform);
-    // No host method stands behind these.
-    for (const char* idle : {"OpenSelectImagePanel", "DisplayWifi", "HidWifi"}) {
-        table.Function(idle, [] {});
-    }
+    // No host method stands behind it.
+    table.Function("OpenSelectImagePanel", [] {});
 }
 
 }  // namespace qv

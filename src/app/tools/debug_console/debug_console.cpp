@@ -1,8 +1,11 @@
 #include "app/tools/debug_console/debug_console.h"
 
+#include "app/tools/debug_console/developer_console_controller.h"
+
 #include "app/i18n/map_transfer_tool.h"
 #include "app/tools/debug_console/cpu_controller.h"
 #include "app/tools/debug_console/debug_device_quality_level.h"
+#include "app/tools/debug_console/options_page.h"
 #include "engine/input/input.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
@@ -38,6 +41,9 @@ void DebugConsole::OnCreate() {
         clicks_.push_back(controls_.transferBtn->onClick.Connect([this] { OpenMapTransfer(); }));
     }
     if (controls_.cpuBtn) clicks_.push_back(controls_.cpuBtn->onClick.Connect([this] { ToggleCpuPage(); }));
+    if (controls_.optionsBtn) {
+        clicks_.push_back(controls_.optionsBtn->onClick.Connect([this] { ToggleOptionsPage(); }));
+    }
     if (controls_.closeBtn) {
         clicks_.push_back(controls_.closeBtn->onClick.Connect([this] { GetNode().SetActive(false); }));
     }
@@ -54,7 +60,13 @@ void DebugConsole::OpenMapTransfer() {
 }
 
 void DebugConsole::ToggleCpuPage() {
+    if (Node* page = controls_.optionsPage) page->SetActive(false);
     if (Node* page = controls_.cpuPage) page->SetActive(!page->IsActiveSelf());
+}
+
+void DebugConsole::ToggleOptionsPage() {
+    if (Node* page = controls_.cpuPage) page->SetActive(false);
+    if (Node* page = controls_.optionsPage) page->SetActive(!page->IsActiveSelf());
 }
 
 void DebugConsoleButton::OnCreate() {
@@ -66,13 +78,16 @@ void DebugConsoleButton::OnCreate() {
 }
 
 void RegisterDebugConsole() {
+    RegisterDeveloperConsole();
     ui::RegisterPrefabComponent("DebugConsole", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<DebugConsole>(DebugConsole::Controls{
             .qualityBtn = fields.ComponentAt<ui::Button>("qualityBtn"),
             .cpuBtn = fields.ComponentAt<ui::Button>("cpuBtn"),
             .closeBtn = fields.ComponentAt<ui::Button>("closeBtn"),
             .transferBtn = fields.ComponentAt<ui::Button>("transferBtn"),
+            .optionsBtn = fields.ComponentAt<ui::Button>("optionsBtn"),
             .cpuPage = fields.NodeAt("cpuPage"),
+            .optionsPage = fields.NodeAt("optionsPage"),
         });
     });
     ui::RegisterPrefabComponent("DebugDeviceQualityLevel", [](Node& node, const ui::PrefabFields& fields) {
@@ -86,6 +101,8 @@ void RegisterDebugConsole() {
             .GridContent = fields.NodeAt("GridContent"),
         });
     });
+    ui::RegisterPrefabComponent("OptionsPage",
+                                [](Node& node, const ui::PrefabFields&) { node.AddComponent<OptionsPage>(); });
     ui::RegisterPrefabComponent("CpuController",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<CpuController>(); });
     ui::RegisterPrefabComponent("CpuControllerItem",

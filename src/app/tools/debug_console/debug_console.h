@@ -12,8 +12,8 @@ namespace ui {
 class Button;
 }  // namespace ui
 
-/// The in-game console of the developer's tools: its entries open the quality panel, the CPU page and the map
-/// transfer tool. F12, or the
+/// The in-game console of the developer's tools: its entries open the quality panel, the CPU page, the options page
+/// and the map transfer tool. F12, or the
 /// console button of the settings' developer page, shows and hides it. One per process, kept across scene loads.
 class DebugConsole final : public Behaviour {
 public:
@@ -24,8 +24,10 @@ public:
         ui::Button* cpuBtn = nullptr;
         ui::Button* closeBtn = nullptr;
         ui::Button* transferBtn = nullptr;
-        /// The CPU page, hidden until its entry is chosen.
+        ui::Button* optionsBtn = nullptr;
+        /// The CPU page and the options page, hidden until their entries are chosen.
         Node* cpuPage = nullptr;
+        Node* optionsPage = nullptr;
     };
 
     explicit DebugConsole(const Controls& controls) : controls_(controls) {}
@@ -41,6 +43,8 @@ public:
     void OpenMapTransfer();
     /// Shows or hides the CPU page.
     void ToggleCpuPage();
+    /// Shows or hides the options page.
+    void ToggleOptionsPage();
 
 private:
     void OnCreate() override;

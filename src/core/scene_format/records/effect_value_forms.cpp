@@ -21,7 +21,11 @@ public:
     static constexpr bool kReads = true;
     const Form form;
 
-    RawReader(ByteView bytes, Form lean) : form(lean), bytes_(bytes) {}
+    RawReader(ByteView bytes, Form lean, size_t start = 0) : form(lean), bytes_(bytes), position_(start) {
+        if (start > bytes.size()) Fail(fmt::format("begins at {} of {} bytes", start, bytes.size()));
+    }
+
+    size_t Position() const { return position_; }
 
     void Int(int32_t& value) { value = static_cast<int32_t>(BigEndian(4)); }
     void Float(float& value) { value = std::bit_cast<float>(static_cast<uint32_t>(BigEndian(4))); }
@@ -363,6 +367,21 @@ Curve AnimationCurveDeSerialize(ByteView bytes) {
 }
 Curve AnimationCurveDeSerialize_V4(msgpack::Reader& stream) {
     return *ReadPacked<SharedCurve>(stream);
+}
+namespace {
+Curve ReadRawCurveAt(ByteView bytes, size_t& position, Form form) {
+    SharedCurve curve;
+    RawReader io(bytes, form, position);
+    Transfer(io, curve);
+    position = io.Position();
+    return *curve;
+}
+}  // namespace
+Curve AnimationCurveAt_V2(ByteView bytes, size_t& position) {
+    return ReadRawCurveAt(bytes, position, Form::Lean);
+}
+Curve AnimationCurveAt(ByteView bytes, size_t& position) {
+    return ReadRawCurveAt(bytes, position, Form::Full);
 }
 
 void TrailWidthSerialize(const TrailWidth& width, msgpack::Writer& stream) {

@@ -22,6 +22,10 @@ void AnimationCurveSerialize(const Curve* curve, msgpack::Writer& stream);
 Curve AnimationCurveDeSerialize_V2(ByteView bytes);
 Curve AnimationCurveDeSerialize(ByteView bytes);
 Curve AnimationCurveDeSerialize_V4(msgpack::Reader& stream);
+/// The curve of the raw form that begins `position` bytes into `bytes`; `position` moves on behind it. A curve that
+/// would end past `bytes` throws DecodeError and leaves `position` alone.
+Curve AnimationCurveAt_V2(ByteView bytes, size_t& position);
+Curve AnimationCurveAt(ByteView bytes, size_t& position);
 
 void TrailWidthSerialize(const TrailWidth& width, msgpack::Writer& stream);
 TrailWidth TrailWidthDeSerialize_V2(ByteView bytes);

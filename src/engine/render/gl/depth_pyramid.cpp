@@ -33,7 +33,8 @@ Object MakeDepthTexture(const std::string& name, Vector2Int size, int levels) {
 /// Writes level `sourceMip` of `source` into level `destinationMip` of `destination`.
 void Copy(ProgramLibrary& programs, uint32_t source, Vector2Int sourceSize, int sourceMip, uint32_t destination,
           int destinationMip, bool reversed) {
-    glUseProgram(programs.GetCompute("hiz_texture.comp", GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD_2D, "COPY"));
+    glUseProgram(programs.GetCompute("Compute/CSHiZTextureKernel.comp",
+                                     GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD_2D, "CSCopyTextureKernel"));
     glUniform1i(kSourceSizeXLocation, sourceSize.x);
     glUniform1i(kSourceSizeYLocation, sourceSize.y);
     glUniform1i(kReversedLocation, reversed);
@@ -47,8 +48,8 @@ void Copy(ProgramLibrary& programs, uint32_t source, Vector2Int sourceSize, int 
 /// Halves the top level of `source` into `destination`.
 void Downscale(ProgramLibrary& programs, uint32_t source, Vector2Int sourceSize, uint32_t destination,
                Vector2Int destinationSize) {
-    glUseProgram(
-        programs.GetCompute("hiz_texture.comp", GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD_2D, "DOWNSCALE"));
+    glUseProgram(programs.GetCompute("Compute/CSHiZTextureKernel.comp",
+                                     GPUDrivenConstants::COMPUTE_SHADER_NUM_THREAD_2D, "CSDownscaleTextureKernel"));
     glUniform1i(kSourceSizeXLocation, sourceSize.x);
     glUniform1i(kSourceSizeYLocation, sourceSize.y);
     glUniform1i(kDestSizeXLocation, destinationSize.x);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/base/console.h"
+#include "engine/render/instancing/material_atlas.h"
 #include "engine/render/mesh.h"
 #include "engine/render/settings.h"
 #include "engine/render/texture.h"
@@ -78,7 +79,53 @@ Object Upload(const Texture& texture) {
     return copy;
 }
 
+/// One layer for each image, all of one size. Missing images read as `fill`.
+Object UploadLayers(const std::vector<const Image*>& images, Vector2Int size, bool linear, bool mipmaps, Color32 fill) {
+    const auto layers = static_cast<int>(images.size());
+    Object copy = MakeTexture(GL_TEXTURE_2D_ARRAY, linear ? GL_RGBA8 : GL_SRGB8_ALPHA8, size,
+                              mipmaps ? MipLevels(size) : 1, layers);
+    const Image flat(size.x, size.y, fill);
+    for (int layer = 0; layer < layers; ++layer) {
+        const Image shown = images[layer] ? images[layer]->FlippedVertically() : flat;
+        glTextureSubImage3D(copy, 0, 0, 0, layer, size.x, size.y, 1, GL_RGBA, GL_UNSIGNED_BYTE, shown.Pixels().data());
+    }
+    if (mipmaps) {
+        glGenerateTextureMipmap(copy);
+    }
+    return copy;
+}
+
 }  // namespace
+
+void Device::BindAtlas(const MaterialAtlas& atlas) {
+    constexpr GLint kFinishesLocation = 32;
+    const DeviceAtlas& copy = atlases_.Get(atlas, [&](DeviceAtlas& device) {
+        const std::span<const MaterialAtlas::Cell> cells = atlas.Cells();
+        device = {};
+        if (cells.empty()) return;
+        std::vector<const Image*> baseMaps;
+        std::vector<const Image*> normalMaps;
+        for (const MaterialAtlas::Cell& cell : cells) {
+            baseMaps.push_back(&cell.baseMap->GetImage());
+            normalMaps.push_back(cell.normalMap ? &cell.normalMap->GetImage() : nullptr);
+            device.finishes.push_back({cell.smoothness, cell.metallic, cell.mirrorsSky ? 1.0f : 0.0f, 0});
+        }
+        const Texture& first = *cells.front().baseMap;
+        const bool mipmaps = first.Options().mipmaps;
+        device.baseMaps = UploadLayers(baseMaps, first.Size(), first.Options().linear, mipmaps, {255, 255, 255, 255});
+        device.normalMaps = UploadLayers(normalMaps, first.Size(), true, mipmaps, {128, 128, 255, 255});
+        device.sampler = (first.wrap == TextureWrap::Clamp ? kClampedSampler : 0) |
+                         (first.filter == TextureFilter::Smooth ? kSmoothSampler : 0);
+    });
+    if (copy.finishes.empty()) {
+        return;
+    }
+    for (const auto& [unit, texture] : {std::pair{kBaseMapUnit, &copy.baseMaps}, {kNormalMapUnit, &copy.normalMaps}}) {
+        glBindTextureUnit(unit, *texture);
+        glBindSampler(unit, samplers_[copy.sampler]);
+    }
+    glUniform4fv(kFinishesLocation, static_cast<GLsizei>(copy.finishes.size()), &copy.finishes[0].x);
+}
 
 Device::Device(std::filesystem::path shaderFolder)
     : programs(std::move(shaderFolder)),
@@ -151,6 +198,7 @@ void Device::DrawStrip(int vertices) const {
 void Device::BeginFrame() {
     meshes_.Sweep();
     textures_.Sweep();
+    atlases_.Sweep();
     if (maxAnisotropy_ > 1) {
         const auto anisotropy =
             std::min(static_cast<float>(1 << Clamp(GetQuality().graphicsTier, 1, 3)), maxAnisotropy_);

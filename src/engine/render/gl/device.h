@@ -6,6 +6,7 @@
 #include "engine/math/color.h"
 #include "engine/render/gl/asset_cache.h"
 #include "engine/render/gl/program_library.h"
+#include "engine/render/instancing/material_atlas.h"
 
 namespace qv::render::gl {
 
@@ -49,6 +50,10 @@ public:
     /// Binds with the texture's wrap and filter. None, or an empty one, reads as white.
     void Bind(uint32_t unit, const Texture* texture);
 
+    /// Binds the atlas's base maps and normal maps as arrays of layers where the base and normal map go, and gives
+    /// its finishes to the bound program.
+    void BindAtlas(const MaterialAtlas& atlas);
+
     /// Runs a fragment shader over the viewport, without depth or culling. `uniforms` fill its vec4 array at location
     /// 0.
     void DrawFullscreen(std::string_view fragmentFile, std::string_view defines,
@@ -58,7 +63,7 @@ public:
 
     /// Follows the quality settings and frees the copies of assets that are gone.
     void BeginFrame();
-    size_t ResidentAssets() const { return meshes_.Size() + textures_.Size(); }
+    size_t ResidentAssets() const { return meshes_.Size() + textures_.Size() + atlases_.Size(); }
 
 private:
     std::string name_;
@@ -67,6 +72,13 @@ private:
     float maxAnisotropy_ = 1;
     AssetCache<DeviceMesh> meshes_;
     AssetCache<ColorTarget> textures_;
+    struct DeviceAtlas {
+        Object baseMaps;
+        Object normalMaps;
+        std::vector<Vector4> finishes;  ///< Smoothness, metallic, and 1 where the cell mirrors the sky.
+        size_t sampler = 0;
+    };
+    AssetCache<DeviceAtlas> atlases_;
     std::array<Object, 4> samplers_;  ///< Bit 0: clamped. Bit 1: smooth.
     TexturePtr white_;
     Object noVertices_;

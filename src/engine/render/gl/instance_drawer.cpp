@@ -122,7 +122,7 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
     const auto count = static_cast<GLuint>(batch.Count());
     const GLint lodType = pass.shadow ? 1 : 0;
 
-    glUseProgram(programs.GetCompute("instance_occlusion.comp", threads));
+    glUseProgram(programs.GetCompute("Compute/CSOcclusionCalculation.comp", threads, "CSOcclusionCalculationKernel"));
     glUniformMatrix4fv(kViewProjectionLocation, 1, GL_FALSE, &pass.viewProjection.columns[0].x);
     const Bounds& bounds = batch.meshBounds;
     glUniform4f(kBoundsCenterLocation, bounds.center.x, bounds.center.y, bounds.center.z, 0);
@@ -141,7 +141,7 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
 
     // One level of detail: the batches draw one mesh.
-    glUseProgram(programs.GetCompute("instance_lod.comp", threads, "LEVELS=1"));
+    glUseProgram(programs.GetCompute("Compute/CSLODCalculation.comp", threads, "CSLODCalculationKernelLevel0"));
     glUniform1ui(kCountLocation, count);
     glUniform1i(kLodTypeLocation, lodType);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kCounterBinding, device.counters);
@@ -152,8 +152,7 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
                              sizeof(uint32_t));
     glBindBuffer(GL_DRAW_INDIRECT_BUFFER, device.arguments);
 
-    if (GPUDrivenUtility::msCurrentPlatformAndSettings.mInstanceMatrixType !=
-        GPUDrivenInstanceMatrixType::MatrixOnTexture) {
+    if (!pass.onTexture) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kVariationBinding, device.variations);
         glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
         return kInstanceBuffers;
@@ -162,7 +161,8 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
     if (!texture) {
         texture = MakeInstanceTexture(device.capacity, pass.matrixOnly ? kMatrixRows : kRowsWithVariations);
     }
-    glUseProgram(programs.GetCompute("instance_to_texture.comp", threads, pass.matrixOnly ? "SHADOW" : ""));
+    glUseProgram(programs.GetCompute("Compute/CSBufferToTexture.comp", threads,
+                                     pass.matrixOnly ? "CSBufferToTextureShadowKernel" : "CSBufferToTextureKernel"));
     glUniform1i(kArgumentIndexLocation, offsetof(DrawArguments, instanceCount) / sizeof(uint32_t));
     glUniform1i(kMaxTextureSizeLocation, GPUDrivenConstants::MAX_TEXTURE_SIZE);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kArgumentBinding, device.arguments);

@@ -23,8 +23,9 @@ public:
         float maxDistance = std::numeric_limits<float>::max();  ///< Farther ones take the far level of detail.
         bool shadow = false;                                    ///< Lists for a shadow pass.
         bool matrixOnly = false;                                ///< The draw reads no colours or placements.
-        uint32_t hiZ = 0;  ///< A depth pyramid of what the camera drew last, or 0 to test no occlusion.
-        Vector2 hiZSize;   ///< Its top level, in pixels.
+        bool onTexture = false;  ///< The draw reads the instances from a float texture, not from the buffers.
+        uint32_t hiZ = 0;        ///< A depth pyramid of what the camera drew last, or 0 to test no occlusion.
+        Vector2 hiZSize;         ///< Its top level, in pixels.
     };
 
     /// Brings the batch's GPU copy up to date, lists what the pass draws and fills the draw's arguments for

@@ -5,14 +5,11 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/render/instancing/material_atlas.h"
 #include "engine/render/texture.h"
 
 namespace qv::render::gl {
 namespace {
-
-/// From here on a surface mirrors the sky whatever its keywords say: it would have little else to show.
-constexpr float kMirrorSmoothness = 0.7f;
-constexpr float kMirrorMetallic = 0.3f;
 
 template <class Enum>
 Enum EnumProperty(const Material& material, std::string_view property, Enum fallback) {
@@ -39,9 +36,8 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
     const Shader& shader = material.GetShader();
     const auto flag = [](bool on, Feature feature) { return on ? feature : 0u; };
     const bool blended = state.sourceBlend != BlendFactor::One || state.destinationBlend != BlendFactor::Zero;
-    const bool mirrors = !material.IsKeywordEnabled("_ENVIRONMENTREFLECTIONS_OFF") ||
-                         state.finish.x >= kMirrorSmoothness || state.finish.y >= kMirrorMetallic;
-    const bool textured = state.baseMap || state.secondMap || state.normalMap;
+    const bool mirrors = MirrorsSky(material, state.finish.x, state.finish.y);
+    const bool textured = state.baseMap || state.secondMap || state.normalMap || state.atlas;
     return flag(shader.lit, kLit) | flag(shader.lit && mirrors, kReflection) | flag(shader.layered, kLayered) |
            flag(state.baseMap, kHasBaseMap) | flag(state.secondMap, kHasSecondMap) |
            flag(state.normalMap, kHasNormalMap) | flag(textured && material.IsKeywordEnabled("_USE_TRIP"), kTriplanar) |
@@ -51,7 +47,10 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
            flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
-           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(shader.grid, kGrid);
+           flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(shader.grid, kGrid) |
+           flag(state.atlas, kAtlas) | flag(state.atlas, kHasBaseMap) | flag(state.atlas, kHasNormalMap) |
+           // Each cell says for itself whether it mirrors the sky.
+           flag(state.atlas && shader.lit, kReflection);
 }
 
 /// The terrain's layers; one without a texture shows the first that has one, and with none the shader stays plain.
@@ -91,6 +90,9 @@ DrawState DrawStateOf(const Material& material) {
         TakeLayers(material, state);
     } else if (shader.grid) {
         state.sheet = material.GetVector("_Mip");
+    } else if (material.GetAtlas()) {
+        state.baseMap = nullptr;
+        state.atlas = material.GetAtlas().get();
     } else if (shader.lit && material.IsKeywordEnabled("_NORMALMAP")) {
         state.normalMap = material.GetTexture("_BumpMap").get();
     }
@@ -104,6 +106,7 @@ uint64_t HashOf(const DrawState& state) {
     const auto mix = [&](uint64_t value) { hash = hash * kPrime ^ value; };
     for (const Texture* texture : {state.baseMap, state.secondMap, state.normalMap}) mix(texture ? texture->Id() : 0);
     for (const Texture* texture : state.layers) mix(texture ? texture->Id() : 0);
+    mix(state.atlas ? state.atlas->Id() : 0);
     for (float value :
          {state.finish.x, state.finish.y, state.finish.z, state.sheet.x, state.sheet.y, state.sheet.z, state.sheet.w}) {
         mix(std::bit_cast<uint32_t>(value));
@@ -142,6 +145,7 @@ std::string DefinesOf(uint32_t features) {
         {kInstanceTexture, "INSTANCE_TEXTURE"},
         {kInstanceBuffers, "INSTANCE_BUFFERS"},
         {kGrid, "GRID"},
+        {kAtlas, "ATLAS"},
     };
     std::string defines;
     for (const auto& [feature, name] : kNames) {
@@ -159,7 +163,8 @@ MaterialState::MaterialState(const Material& material)
       castsShadows(material.GetShader().lit && material.IsPassEnabled(kShadowCasterPass)),
       softens(material.GetShader().softens),
       tint(material.GetColor(kBaseColor).ToLinear()),
-      inflation(material.GetFloat("_Amount")) {
+      inflation(material.GetFloat("_Amount")),
+      instanceDataOnTexture(material.IsKeywordEnabled("_INSTANCE_DATA_ON_TEXTURE")) {
     if (material.IsKeywordEnabled("_EMISSION")) {
         emission = LinearEmission(material.GetColor("_EmissionColor", Color::Black()));
     }

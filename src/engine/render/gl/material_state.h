@@ -38,6 +38,8 @@ enum Feature : uint32_t {
     // Chosen by an instance batch that the GPU listed: where its instances' values are read.
     kInstanceTexture = 1 << 23,
     kInstanceBuffers = 1 << 24,
+    // Chosen by a material with an atlas: maps and finish come from the instance's cell.
+    kAtlas = 1 << 26,
 };
 
 /// The names that the shaders test, separated by spaces.
@@ -54,6 +56,7 @@ struct DrawState {
     const Texture* baseMap = nullptr;
     const Texture* secondMap = nullptr;
     const Texture* normalMap = nullptr;
+    const MaterialAtlas* atlas = nullptr;
     Vector4 finish;  ///< Smoothness, metallic, alpha cut-off.
     Vector4 sheet;  ///< Size and corner of the shown cell; for a grid, the camera's level and how far it is through it.
     /// The terrain's four textures and the repeats of each over a unit.
@@ -75,6 +78,8 @@ struct MaterialState {
     Vector3 emission;
     Vector4 placement;
     float inflation = 0;
+    /// The vertex stage reads an instance batch's instances from a float texture, not from the buffers.
+    bool instanceDataOnTexture = false;
 
     MaterialState() = default;
     /// Points at the material's textures, so it is good until the material changes.

@@ -246,6 +246,7 @@ void MeshBatcher::DrawBatch(const Batch& batch, const DrawState& state, const De
     InstanceDrawer::Pass pass = cameraPass_;
     pass.shadow = state.features & kDepthOnly;
     pass.matrixOnly = pass.shadow && !(state.features & kAlphaTest);
+    pass.onTexture = material.instanceDataOnTexture;
     if (pass.shadow || viewProjection != cameraPass_.viewProjection) {
         // The pyramid holds what this camera saw, which says nothing about another view.
         pass.viewProjection = viewProjection;
@@ -283,6 +284,9 @@ void MeshBatcher::Apply(const DrawState& state, bool mirrored) {
         }
     }
     glUseProgram(program);
+    if (state.atlas) {
+        device_.BindAtlas(*state.atlas);
+    }
     glUniform4fv(kFinishLocation, 1, &state.finish.x);
     glUniform4fv(kSheetLocation, 1, &state.sheet.x);
     if (state.features & kTerrain) {

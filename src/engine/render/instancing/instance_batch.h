@@ -17,6 +17,9 @@ struct InstanceVariation {
 };
 static_assert(sizeof(InstanceVariation) == 48);
 
+/// The vectors of an InstanceVariation, in order.
+enum class VariationDataType : int32_t { Color = 0, UVTile = 1, Addition = 2, Count = 3 };
+
 /// Many copies of one mesh that stay on the GPU between frames. Slots are packed: adding appends, removing moves the
 /// last instance into the hole, and only the slots that changed are uploaded again. The capacity grows in steps of
 /// `kCapacityStep`, and only growth makes the GPU copy anew.

@@ -11,7 +11,7 @@ InstancedRenderer::InstancedRenderer(MeshPtr shownMesh, MaterialPtr material, In
 }
 
 Bounds InstancedRenderer::WorldBounds() const {
-    return {GetNode().Position(), Vector3::One() * kDrawBoxSize};
+    return {GetNode().Position(), Vector3::One() * drawBoxSize};
 }
 
 void InstancedRenderer::Collect(const View& view, DrawList& list) {
@@ -22,12 +22,14 @@ void InstancedRenderer::Collect(const View& view, DrawList& list) {
     list.Add(*mesh, materials, Matrix4x4::Identity(), GetNode().Layer(), *this);
     for (size_t i = first; i < list.items.size(); ++i) {
         list.items[i].batch = batch.get();
-        list.items[i].bounds = {view.position, Vector3::One() * kDrawBoxSize};
+        list.items[i].bounds = {view.position, Vector3::One() * drawBoxSize};
     }
 }
 
 void InstancedRenderer::CloneOnto(Node& copy) const {
-    copy.AddComponent<InstancedRenderer>(mesh, nullptr, batch).CopyDrawable(*this);
+    auto& made = copy.AddComponent<InstancedRenderer>(mesh, nullptr, batch);
+    made.CopyDrawable(*this);
+    made.drawBoxSize = drawBoxSize;
 }
 
 }  // namespace qv::render

@@ -11,8 +11,7 @@ class InstancedRenderer : public Drawable {
 public:
     /// Edge of the box, centred on the viewer, that stands for all instances when sorting and culling by layer; the
     /// GPU decides what is seen.
-    static constexpr float kDrawBoxSize = 10000;
-
+    float drawBoxSize = 10000;
     MeshPtr mesh;
     InstanceBatchPtr batch;
 

@@ -158,7 +158,11 @@ void BindVoiceAndFilter(ScriptApi& api) {
         .Function("GetFilterText", &ScriptApiHelper::GetFilterText,
                   "text, index: the verdict comes as event 106 keyed by the index, with the status and the text")
         .Function("GetFilter", &ScriptApiHelper::GetFilter, "text, type")
-        .Function("GetFilterTextCallBack", &ScriptApiHelper::GetFilterTextCallBack, "status, text")
+        .Function("GetFilterTextCallBack", &ScriptApiHelper::GetFilterTextCallBack,
+                  "status, text: raises event 106 keyed by the latest index")
+        .Function(
+            "GetFilterTextCallBack", [](int32_t status) { ScriptApiHelper::GetFilterTextCallBack(status, ""); },
+            "status: the same with an empty text")
         .Function("EnableVoice", &EnableVoice, "open: switches the game's voice chat on or off")
         .Function("ServerMuteAllUsers", &ServerMuteAllUsers, "mute: everybody's voice")
         .Function("ServerMuteUserByPlayerUid", &ServerMuteUserByPlayerUid, "playerGuid, mute: for everybody")

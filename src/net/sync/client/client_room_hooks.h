@@ -18,7 +18,6 @@ struct ClientRoomHooks {
     /// The room server has answered the handshake.
     Signal<> connected;
     /// The room has given the player this uid.
-    // TODO(app/studio): a debugging client of Studio loads its script assets.
     Signal<int32_t> entered;
     /// The room has refused the player.
     Signal<> refused;

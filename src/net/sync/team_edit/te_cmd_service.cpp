@@ -171,6 +171,7 @@ void TECmdService::OnDistribute(const std::string& from, ByteView data) {
 }
 
 void TECmdService::UpdateParseTransferMsgs() {
+    int applied = 0;
     for (int step = 0; step < kParsePerFrame; ++step) {
         if (!_transferMapMsgs.empty()) {
             const Bytes frame = std::move(_transferMapMsgs.front());
@@ -181,8 +182,10 @@ void TECmdService::UpdateParseTransferMsgs() {
             const Bytes frame = std::move(_transferMsgs.front());
             _transferMsgs.pop_front();
             TEInputMsgSystem::DoSyncTransferMsg(frame);
+            ++applied;
         }
     }
+    if (applied > 0) LogService::Log("[TeamEdit] {0} frames of changes by others applied", applied);
 }
 
 }  // namespace qv

@@ -47,16 +47,19 @@ void BindValueObjects(lua::Binder& binder) {
         .Property("alphaKeyCount", [](const ColorGradient& gradient) {
             return static_cast<int32_t>(gradient.alphaKeys ? gradient.alphaKeys->size() : 0);
         });
-    // Lists count from 0, as every other list that the host hands to scripts.
+    // Lists count from 0, as every other list that the host hands to scripts. They are taken through their holders,
+    // since a vector argument is read as a Lua list.
+    using Curves = std::shared_ptr<std::vector<CurveObject>>;
     binder.Class<std::vector<CurveObject>>("CurveList", lua::Audience::Maps)
-        .Property("length", [](const std::vector<CurveObject>& list) { return static_cast<int32_t>(list.size()); })
-        .Method("Get", [](const std::vector<CurveObject>& list, int32_t index) {
-            return index >= 0 && index < std::ssize(list) ? list[index] : CurveObject();
+        .Property("length", [](const Curves& list) { return static_cast<int32_t>(list ? list->size() : 0); })
+        .Method("Get", [](const Curves& list, int32_t index) {
+            return list && index >= 0 && index < std::ssize(*list) ? (*list)[index] : CurveObject();
         });
+    using Floats = std::shared_ptr<std::vector<float>>;
     binder.Class<std::vector<float>>("FloatList", lua::Audience::Maps)
-        .Property("length", [](const std::vector<float>& list) { return static_cast<int32_t>(list.size()); })
-        .Method("Get", [](const std::vector<float>& list, int32_t index) {
-            return index >= 0 && index < std::ssize(list) ? list[index] : 0.0f;
+        .Property("length", [](const Floats& list) { return static_cast<int32_t>(list ? list->size() : 0); })
+        .Method("Get", [](const Floats& list, int32_t index) {
+            return list && index >= 0 && index < std::ssize(*list) ? (*list)[index] : 0.0f;
         });
     binder.Class<Matrix4x4>("Matrix4x4", lua::Audience::Maps);
 }

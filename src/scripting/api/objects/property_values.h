@@ -22,6 +22,10 @@ std::optional<PropertyValue> ToPropertyValue(lua_State* L, int index, ValueKind 
 /// Gives a state the objects that curve, gradient, list and matrix properties pass to scripts.
 void BindValueObjects(lua::Binder& binder);
 
+/// Gives a state the stored forms of the effects' widths, switches, curves and gradients: their containers, a stream
+/// for the current form, the shared buffer that the older forms are decoded through, and the readers and writers.
+void BindStoredEffectValues(lua::Binder& binder);
+
 /// What scripts call the values of that kind.
 std::string_view ScriptTypeName(ValueKind kind);
 

@@ -1,6 +1,6 @@
 // Copies the matrix and variations of each listed slot into the instance-data texture, where surface.vert reads
 // them by instance number. Entry e takes column e % maxTextureSize of band e / maxTextureSize; a band has a row for
-// each of the matrix's four rows and, unless SHADOW, three more for colour, tiling and offset, and the free values.
+// each of the matrix's four rows and, in CSBufferToTextureKernel, three more for colour, tiling and offset, and the free values.
 layout(local_size_x = NUM_THREAD) in;
 
 struct Variation {
@@ -12,7 +12,7 @@ struct Variation {
 layout(std430, binding = 0) readonly buffer Matrices { mat4 transformMatrixData[]; };
 layout(std430, binding = 3) readonly buffer Listed { uint transformMatrixIndices[]; };
 layout(std430, binding = 5) readonly buffer Arguments { uint argsBuffer[]; };
-#ifndef SHADOW
+#ifndef CSBufferToTextureShadowKernel
 layout(std430, binding = 6) readonly buffer Variations { Variation variationsBuffer[]; };
 const int kRows = 7;
 #else
@@ -35,7 +35,7 @@ void main() {
     for (int row = 0; row < 4; ++row) {
         imageStore(transformMatrixTexture, at + ivec2(0, row), rows[row]);
     }
-#ifndef SHADOW
+#ifndef CSBufferToTextureShadowKernel
     Variation variation = variationsBuffer[slot];
     imageStore(transformMatrixTexture, at + ivec2(0, 4), variation.color);
     imageStore(transformMatrixTexture, at + ivec2(0, 5), variation.tilingOffset);

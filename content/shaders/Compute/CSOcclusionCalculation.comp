@@ -1,4 +1,4 @@
-// Decides for each instance slot whether the pass draws it and at which level of detail. The record of a slot holds in
+// The kernel CSOcclusionCalculationKernel decides for each instance slot whether the pass draws it and at which level of detail. The record of a slot holds in
 // x and y whether the main and the shadow pass draw it, and in z its level. Empty and hidden slots hold the zero matrix.
 layout(local_size_x = NUM_THREAD) in;
 

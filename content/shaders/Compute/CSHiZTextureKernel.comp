@@ -1,5 +1,5 @@
-// The two steps of a depth pyramid. COPY writes one level of the source into a level of the destination, turning
-// the camera's reversed depth (1 at the near clip) into conventional depth when isReserveZ is set. DOWNSCALE halves
+// The two kernels of a depth pyramid. CSCopyTextureKernel writes one level of the source into a level of the destination, turning
+// the camera's reversed depth (1 at the near clip) into conventional depth when isReserveZ is set. CSDownscaleTextureKernel halves
 // the source, each texel keeping the farthest depth of the texels it covers; at an odd edge that is three of them.
 layout(local_size_x = NUM_THREAD, local_size_y = NUM_THREAD) in;
 
@@ -15,7 +15,7 @@ layout(location = 5) uniform int sourceMip;
 
 void main() {
     ivec2 at = ivec2(gl_GlobalInvocationID.xy);
-#ifdef COPY
+#ifdef CSCopyTextureKernel
     if (at.x >= sourceSizeX || at.y >= sourceSizeY) {
         return;
     }

@@ -1,4 +1,10 @@
-// Lists the slots that the pass draws, one list for each level of detail, and counts each list. LEVELS is 1 or 2.
+// Lists the slots that the pass draws, one list for each level of detail, and counts each list. The kernel
+// CSLODCalculationKernelLevel0 lists one level, CSLODCalculationKernelLevel1 two.
+#ifdef CSLODCalculationKernelLevel1
+#define LEVELS 2
+#else
+#define LEVELS 1
+#endif
 layout(local_size_x = NUM_THREAD) in;
 
 layout(std430, binding = 1) readonly buffer Records { vec4 instanceLODData[]; };

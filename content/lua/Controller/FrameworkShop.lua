@@ -1,0 +1,50 @@
+-- The dressing room's side of the shop: what the program and a host app tell the page, passed on to the page that
+-- the engine shows.
+
+local AppConst = Luvrak.AppConst
+
+FrameworkShopUtil = {}
+
+-- The dressing room asks for this when an action that it played on its human has ended. The human's own figure
+-- animation takes over again by itself, so the page has nothing to reset.
+function FrameworkShopUtil.changeHumanDefaultState() end
+
+-- A long press on an entry of the shop's list: the entry's name and the image node that shows its picture.
+function FrameworkShopUtil.displayCommodityDetail(entryName, image)
+    DressingRoom.ShowDetail(entryName, image)
+end
+
+FrameworkShopCtrl = {}
+
+-- The host app has signed the player in. Its user data starts with the user id; the shop asks for that user's
+-- items from now on.
+function FrameworkShopCtrl.PlatLoginSucceed(userData)
+    local userId = string.match(userData or "", "^([^;]+)")
+    if userId then
+        AppConst.UserId, AppConst.Account = userId, userId
+    end
+end
+
+-- The host app's balance of the player, as text.
+function FrameworkShopCtrl.SyncUserMoney(money)
+    FrameworkShopCtrl.money = money
+    DressingRoom.ShowMoney("Coins: " .. tostring(money))
+end
+
+function FrameworkShopCtrl.EnterChangeCloth()
+    DressingRoom.Open()
+    if FrameworkShopCtrl.money then
+        DressingRoom.ShowMoney("Coins: " .. tostring(FrameworkShopCtrl.money))
+    end
+end
+
+-- Back to the clothes from a page above them.
+function FrameworkShopCtrl.ReturnChangeClothPage()
+    DressingRoom.CloseDetail()
+end
+
+-- The player's head picture, taken in the dressing room.
+function FrameworkShopCtrl.receiveSelfHeadImage(texture)
+    FrameworkShopCtrl.headImage = texture
+    DressingRoom.ShowHeadImage(texture)
+end

@@ -1,0 +1,61 @@
+#include "app/tools/scene_view/runtime_scene.h"
+
+#include "characters/appearance/motion/motion_file_reader.h"
+#include "core/object_model/owner.h"
+#include "core/runtime/log_service.h"
+#include "engine/io/files.h"
+#include "engine/io/folders.h"
+#include "engine/scene/node.h"
+#include "resources/formats/asset_blob.h"
+#include "world/terrain/terrain_utility.h"
+#include "world/terrain/volume.h"
+
+namespace qv {
+
+void RuntimeScene::UnloadScene(RuntimeScene* runtimeScene) {
+    if (!runtimeScene) return;
+    runtimeScene->MapRecid = -1;
+    runtimeScene->MapPath.clear();
+    runtimeScene->MapName.clear();
+    runtimeScene->MapGuid = -1;
+    Destroy();
+}
+
+void RuntimeScene::Destroy() {
+    if (TerrainVolume* volume = TerrainUtility::GetTerrainVolume(SERVER_OWNER)) volume->GetNode().Destroy();
+}
+
+namespace MotionExport {
+
+std::filesystem::path DefaultOutput() {
+    return ContentFolder() / "nv_bujiagu.qv";
+}
+
+bool ExportQV(const std::filesystem::path& filePath, const std::filesystem::path& output) {
+    const std::optional<Bytes> motion = ReadFile(filePath);
+    BPPReader reader;
+    // Nothing is written for what is no motion, so that a good resource is never replaced by a broken one.
+    if (!motion || !reader.LoadBppBin(*motion)) {
+        LogService::LogError("{0} is no motion that can be exported", filePath.string());
+        return false;
+    }
+    BinaryWriterEx writer = StartBlob(EAssetType::AnimationClip);
+    reader.WriteBw(writer);
+    if (!WriteFileAtomically(output, writer.Take())) {
+        LogService::LogError("The motion cannot be written to {0}", output.string());
+        return false;
+    }
+    LogService::Log("The motion of {0} has been written to {1}", filePath.string(), output.string());
+    return true;
+}
+
+bool ExportAnimationFile(const std::filesystem::path& filePath, bool legacy) {
+    (void)legacy;  // The clip is built the same way for either player.
+    const std::optional<Bytes> motion = ReadFile(filePath);
+    BPPReader reader;
+    if (motion && reader.LoadBppBin(*motion)) reader.CreateTposeAnim_BPP();
+    return false;
+}
+
+}  // namespace MotionExport
+}  // namespace qv
