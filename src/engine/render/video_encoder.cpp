@@ -55,9 +55,10 @@ struct Codecs {
 
 #undef QV_FUNCTION
 
-/// Throws std::runtime_error where the libraries are missing.
+/// Throws std::runtime_error where the libraries are missing. The libraries are never closed: whatever they allocated
+/// for themselves stays theirs until the process ends, and nothing that finishes at exit calls into them after.
 const Codecs& Av() {
-    static const Codecs codecs;
+    static const Codecs& codecs = *new Codecs;
     return codecs;
 }
 

@@ -64,9 +64,10 @@ struct ModelReader {
     decltype(&aiGetErrorString) error = library.Function<decltype(aiGetErrorString)>("aiGetErrorString");
 };
 
-/// Throws std::runtime_error where the library is missing.
+/// Throws std::runtime_error where the library is missing. As the video codecs, the library stays open until the
+/// process ends.
 const ModelReader& Reader() {
-    static const ModelReader reader;
+    static const ModelReader& reader = *new ModelReader;
     return reader;
 }
 
