@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "characters/appearance/motion/rotation_math.h"
 #include "characters/avatar/retarget/bone_tables.h"
@@ -111,6 +112,32 @@ void CheckForest(const std::vector<BPPReader::TfmRec>& bones) {
     }
 }
 
+/// Throws when the paths of all bones, each its ancestors' names and its own joined by slashes, would be longer in
+/// total than a motion may write. The bones must form a forest.
+void CheckPathBytes(const std::vector<BPPReader::TfmRec>& bones) {
+    constexpr size_t kUnknown = SIZE_MAX;
+    std::vector<size_t> lengths(bones.size(), kUnknown);
+    const auto inList = [&](int32_t index) { return index >= 0 && static_cast<size_t>(index) < bones.size(); };
+    size_t total = 0;
+    std::vector<int32_t> chain;
+    for (size_t start = 0; start < bones.size(); ++start) {
+        chain.clear();
+        for (auto bone = static_cast<int32_t>(start); inList(bone) && lengths[bone] == kUnknown;
+             bone = bones[bone].parent_id) {
+            chain.push_back(bone);
+        }
+        // Each bone's length is its parent's plus the slash and its own name; the total bounds every single one.
+        for (auto bone = chain.rbegin(); bone != chain.rend(); ++bone) {
+            const int32_t parent = bones[*bone].parent_id;
+            lengths[*bone] = bones[*bone].tfm_name.size() + (inList(parent) ? lengths[parent] + 1 : 0);
+        }
+        total += lengths[start];
+        if (total > BPPReader::kMaxPathBytes) {
+            throw DecodeError(fmt::format("its bone paths add up to more than {} bytes", BPPReader::kMaxPathBytes));
+        }
+    }
+}
+
 /// Keys at the times of the raw rotation curves, each quaternion flipped where it would turn the long way round from
 /// its predecessor. Nothing when the four curves differ in length.
 std::array<Curve, 4> EnsureQuaternionContinuityAndRecalculateSlope(const std::array<Curve, 4>& raw) {
@@ -187,6 +214,7 @@ bool BPPReader::LoadBppBin(ByteView bytes) {
             parent = reader.Read<int32_t>();
         }
         const size_t boneCount = reader.ReadCount<int32_t>(kBoneRecordSize);
+        if (boneCount > kMaxBones) throw DecodeError(fmt::format("{} bones are more than {}", boneCount, kMaxBones));
         Budget budget;
         for (size_t d = 0; d < boneCount; ++d) {
             TfmRec bone;
@@ -220,6 +248,7 @@ bool BPPReader::LoadBppBin(ByteView bytes) {
             view_tfm_records[bone].twist_pid = parent;
         }
         CheckForest(view_tfm_records);
+        CheckPathBytes(view_tfm_records);
         // Every bone that moves gets a key in every frame, however few values it holds.
         const auto moving = std::ranges::count_if(view_tfm_records, &TfmRec::need_record_anim);
         if (static_cast<size_t>(moving) * static_cast<size_t>(bpp_frame_cnt) > kMaxKeyedPoses) {
@@ -256,10 +285,16 @@ int32_t BPPReader::GetRoot(int32_t bone) const {
 }
 
 std::string BPPReader::GetNamePath(int32_t bone) const {
-    std::string path = view_tfm_records.at(bone).tfm_name;
-    for (size_t steps = 0; steps < view_tfm_records.size() && HasBone(view_tfm_records[bone].parent_id); ++steps) {
+    // Gathered first and joined once, so that a deep bone costs its path's length and not that times its depth.
+    std::vector<int32_t> chain{bone};
+    for (size_t steps = 0; steps < view_tfm_records.size() && HasBone(view_tfm_records.at(bone).parent_id); ++steps) {
         bone = view_tfm_records[bone].parent_id;
-        path = view_tfm_records[bone].tfm_name + "/" + path;
+        chain.push_back(bone);
+    }
+    std::string path;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+        if (link != chain.rbegin()) path += '/';
+        path += view_tfm_records.at(*link).tfm_name;
     }
     return path;
 }

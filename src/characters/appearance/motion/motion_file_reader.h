@@ -40,6 +40,11 @@ public:
     /// The most poses that its outputs may key: frames times the bones that move. Twenty moving bones fill it in about
     /// a minute at 30 frames a second; the conversion runs on the main thread, which it must not hold up.
     static constexpr size_t kMaxKeyedPoses = size_t{1} << 15;
+    /// The most bones that a motion may name. A full figure with fingers has well under two hundred.
+    static constexpr size_t kMaxBones = 1024;
+    /// The most bytes that the paths of all its bones may add up to: each curve of the clip repeats its bone's path, so
+    /// a deep chain of bones would otherwise write a resource that grows with the square of its depth.
+    static constexpr size_t kMaxPathBytes = size_t{1} << 18;
 
     std::vector<TfmRec> view_tfm_records;
     int32_t bpp_frame_cnt = 0;  ///< The longest expanded list over all bones.

@@ -191,6 +191,17 @@ std::vector<Hostile> HostileMotions() {
                                .positions = {{}}});
         }
     });
+    // Still bones, each on the last: every path repeats all the names above it.
+    const auto chain = [](MotionFile& f, int length, const std::string& prefix) {
+        for (int i = 0; i < length; ++i) {
+            f.bones.push_back({.name = prefix + std::to_string(i),
+                               .parent = static_cast<int32_t>(f.bones.size()) - 1,
+                               .rotations = {Identity()},
+                               .positions = {{}}});
+        }
+    };
+    with("a chain of more bones than a motion may name", [&](MotionFile& f) { chain(f, 4000, "B"); });
+    with("a chain of bones whose paths are too long", [&](MotionFile& f) { chain(f, 600, "Bone_"); });
     return cases;
 }
 
