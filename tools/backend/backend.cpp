@@ -26,7 +26,7 @@ Backend::Backend(const Options& options)
       store(server, content),
       outfits(server, accounts, store),
       videoAnimation(server),
-      diy(server),
+      diy(server, options.diySign),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),
       shop(server, accounts),

@@ -43,6 +43,9 @@ struct Options {
     /// What the file service expects after the account in a signed look-up of a name or head portrait; the clients
     /// read theirs from "config_userProfile.json".
     std::string outfitSignSuffix = "quovale.outfits.1";
+    /// The signature that the item service expects of uploads; the clients read theirs from "config_diyShop.json".
+    /// Empty refuses every upload.
+    std::string diySign;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own

@@ -18,13 +18,13 @@ Reply Answer(int32_t code, std::string_view message, Json data = nullptr) {
     return Reply::Json(answer.dump());
 }
 
-bool IsSigned(const Request& request) {
-    return request.Param("appKey") == std::to_string(DiyService::kAppKey) && request.Param("sign") == DiyService::kSign;
-}
-
 }  // namespace
 
-DiyService::DiyService(Server& server) : server_(server) {
+bool DiyService::IsSigned(const Request& request) const {
+    return !sign_.empty() && request.Param("appKey") == std::to_string(kAppKey) && request.Param("sign") == sign_;
+}
+
+DiyService::DiyService(Server& server, std::string sign) : server_(server), sign_(std::move(sign)) {
     constexpr std::string_view kDefer = "diy/v3/movra/defer/";
     server_.On("diy/v3/pub/upload/", [this](const Request& request) {
         if (!IsSigned(request)) return Answer(kRefused, "not signed");

@@ -19,11 +19,11 @@ namespace qv::backend {
 ///     diy/v3/movra/defer/<resGuid>    form "account": JSON {"code": 1, "message"} once that dance's file is kept
 class DiyService {
 public:
-    /// The key and signature that the clients read from "config_diyShop.json".
+    /// The application key that the clients read from "config_diyShop.json".
     static constexpr int32_t kAppKey = 548231;
-    static constexpr std::string_view kSign = "3F9A62C07D14BE58";
 
-    explicit DiyService(Server& server);
+    /// Checks requests against `sign`, the signature of the clients' "config_diyShop.json"; empty refuses them all.
+    DiyService(Server& server, std::string sign);
 
     /// The entity file kept for a resource, if one was uploaded.
     std::optional<std::string> Uploaded(const std::string& resGuid) const;
@@ -36,7 +36,10 @@ private:
         std::string file;
     };
 
+    bool IsSigned(const Request& request) const;
+
     Server& server_;
+    std::string sign_;
     std::map<std::string, Item> items_;
     std::vector<std::string> deferred_;
 };

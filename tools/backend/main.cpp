@@ -18,7 +18,18 @@ struct Arguments {
     bool openRoom = false;
     fs::path configFolder;
     fs::path storeFile;
+    fs::path diySettings;
 };
+
+/// The signature that the item service expects: the one of the clients' "config_diyShop.json" at `file`.
+std::string ReadDiySign(const fs::path& file) {
+    const std::optional<Bytes> text = ReadFile(file);
+    const auto settings = text ? nlohmann::json::parse(AsText(*text), nullptr, false) : nlohmann::json();
+    if (!settings.is_object() || !settings.contains("DiySign") || !settings["DiySign"].is_string()) {
+        throw std::runtime_error("cannot read DiySign from " + file.string());
+    }
+    return settings["DiySign"].get<std::string>();
+}
 
 /// The resources of a store list: a JSON array of records with `resGuid`, `resourceName`, `thumbName`, `resTags`
 /// and `FileName`.
@@ -70,11 +81,18 @@ void ServeUntilStopped(const Arguments& arguments) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    backend::Backend backend(arguments.options);
+    backend::Options options = arguments.options;
+    if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
+    backend::Backend backend(options);
     PublishMaps(backend, arguments);
     if (!arguments.storeFile.empty()) ListResources(backend, arguments.storeFile);
     if (!arguments.configFolder.empty()) {
         WriteConfigs(backend, arguments.configFolder);
+        // The clients sign with the same setting that the item service checks.
+        if (!arguments.diySettings.empty()) {
+            fs::copy_file(arguments.diySettings, arguments.configFolder / "config_diyShop.json",
+                          fs::copy_options::overwrite_existing);
+        }
     }
     // Whoever started us waits for this line.
     console::Info("{}", backend.Url());
@@ -102,6 +120,9 @@ int main(int argc, char** argv) {
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
     app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
+    app.add_option("--diy-settings", arguments.diySettings,
+                   "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
+        ->check(CLI::ExistingFile);
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);
 

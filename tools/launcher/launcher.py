@@ -142,6 +142,9 @@ class Game:
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
             arguments += ["--content", wardrobe, "--store", wardrobe / "store.json"]
+        diy_settings = SAMPLE_MAP.parents[1] / "config/config_diyShop.json"
+        if diy_settings.exists():  # The uploads' signature, which the item service checks.
+            arguments += ["--diy-settings", diy_settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 

@@ -29,9 +29,13 @@ std::optional<UploadThumbData> UploadThumbData::Parse(std::string_view json) {
     return answer;
 }
 
-std::string DiyShop::Sign() {
+std::optional<std::string> DiyShop::Sign() {
     const diyShopSetting settings =
         ConfigFiles::Read<diyShopSetting>(ConfigFiles::GetPath("config_diyShop.json")).value_or(diyShopSetting{});
+    if (settings.DiySign.empty()) {
+        LogService::LogWarning("No upload of a player-made item is signed: config_diyShop.json gives no DiySign");
+        return std::nullopt;
+    }
     return fmt::format("?appKey={}&timestamp=1&nonce=1&sign={}", settings.DiyAppKey, settings.DiySign);
 }
 
@@ -48,7 +52,9 @@ void DiyShop::UploadDanceEntity(const std::string& resId, Bytes file, FileType f
     const std::string& account = AppConst().UserId;
     LogService::Log("upload dance entity: type {0}, account {1}, resource {2}", static_cast<int32_t>(fileType), account,
                     resId);
-    const std::string url = HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_DIY, uploadThumb) + Sign();
+    const std::optional<std::string> query = Sign();
+    if (!query) return;
+    const std::string url = HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_DIY, uploadThumb) + *query;
     LogService::Log("{0}", HttpUrl::WithoutQuery(url));
     HttpRequest request =
         HttpRequest::PostForm(url, {HttpFormPart::Text("account", account), HttpFormPart::Text("resGuid", resId),
@@ -81,8 +87,10 @@ void DiyShop::UploadFileOrThumb(const std::string& resId, Bytes thumb, FileType 
     const std::string& account = AppConst().UserId;
     LogService::Log("defer the dance's thumbnail: type {0}, account {1}", static_cast<int32_t>(fileType), account);
     // The host app's resource id is one segment of the path, whatever it holds.
+    const std::optional<std::string> query = Sign();
+    if (!query) return;
     const std::string url =
-        HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_DIY, tempUploadThumb + PercentEncode(resId)) + Sign();
+        HttpUrl::GetUrlByTypeAndName(ServerType::SERVER_TYPE_DIY, tempUploadThumb + PercentEncode(resId)) + *query;
     LogService::Log("{0}", HttpUrl::WithoutQuery(url));
     HttpRequest request = HttpRequest::PostForm(url, {HttpFormPart::Text("account", account)});
     const Handle<DiyShop> self = *this;

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/dressing/send_video_to_k_server.h"
@@ -123,7 +124,7 @@ public:
     /// The private folder of the files being uploaded.
     const std::filesystem::path& TempFolder() const { return tempFolder_; }
     /// The query that signs the uploads of dances, from the settings; it is never logged.
-    static std::string Sign();
+    static std::optional<std::string> Sign();
 
     /// Conversions under way or done, by resource id.
     OrderedMap<std::string, ReceiveKTurnSuccessData> kRequestDic;

@@ -73,8 +73,9 @@ struct userProfileSetting {
 struct diyShopSetting {
     /// The application's number at the service, six decimal digits.
     int32_t DiyAppKey = 548231;
-    /// Sixteen upper-case hexadecimal characters that the service checks; never logged.
-    std::string DiySign = "3F9A62C07D14BE58";
+    /// Sixteen upper-case hexadecimal characters that the service checks; never logged. It comes from the shipped
+    /// setting alone: without one nothing is signed, and no upload is sent.
+    std::string DiySign;
 };
 
 }  // namespace qv

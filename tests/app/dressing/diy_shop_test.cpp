@@ -107,6 +107,7 @@ protected:
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
         EXPECT_TRUE(WriteFileAtomically(settings / "config_KConfig.json", backend.VideoAnimationConfig()));
+        WriteSettings(kSign);
         ConfigFiles::SetShippedFolder(settings.Path());
         VideoToAnimationHooks::Get().succeeded = [this](const std::string& fileId, const std::string& action) {
             finished.push_back(fileId + " " + action);
@@ -173,7 +174,10 @@ protected:
                                         nlohmann::json{{"DiyAppKey", 548231}, {"DiySign", sign}}.dump()));
     }
 
-    backend::Backend backend;
+    /// The signature that this test's service expects and its shipped setting gives.
+    static constexpr const char* kSign = "5C0E7A1D93B2F468";
+
+    backend::Backend backend{qv::backend::Options{.diySign = kSign}};
     test::TempFolder settings;
     std::vector<std::string> finished;
     std::vector<std::pair<std::string, Bytes>> handedOn;
@@ -239,7 +243,7 @@ TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurth
 }
 
 TEST_F(DanceFromVideoTest, AFinishedDanceGoesUpAsADanceEntityWithItsThumbnailAndThenToTheHostApp) {
-    WriteSettings(std::string(backend::DiyService::kSign));
+    WriteSettings(kSign);
     test::ConsoleCapture console;
     // A resource id that would end the path and start the query if it went in unescaped.
     const std::string resId = "R?1#";
@@ -269,17 +273,27 @@ TEST_F(DanceFromVideoTest, AFinishedDanceGoesUpAsADanceEntityWithItsThumbnailAnd
     const auto deferred = backend.server.Received("diy/v3/movra/defer/" + resId);
     ASSERT_EQ(deferred.size(), 1u);
     EXPECT_EQ(deferred[0].params.count("resGuid"), 0u) << "the id is in the path alone";
-    EXPECT_EQ(console.Text().find(backend::DiyService::kSign), std::string::npos) << "the signature is never logged";
+    EXPECT_EQ(console.Text().find(kSign), std::string::npos) << "the signature is never logged";
 }
 
 TEST_F(DanceFromVideoTest, AServiceThatKeepsFailingIsAskedFourTimesInAll) {
-    WriteSettings(std::string(backend::DiyService::kSign));
+    WriteSettings(kSign);
     backend.server.Override("diy/v3/pub/upload/", backend::Reply{backend::Reply::kServerError}, 10);
     ReportFinishedDance("R2");
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("diy/v3/pub/upload/").size() >= 4; }));
     test::StepFrames(30);
     EXPECT_EQ(backend.server.Received("diy/v3/pub/upload/").size(), 4u);
 
+    EXPECT_TRUE(handedOn.empty());
+}
+
+TEST_F(DanceFromVideoTest, WithoutASignatureNothingIsSent) {
+    WriteSettings("");
+    const test::ConsoleCapture console;
+    ReportFinishedDance("R4");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("gives no DiySign") != std::string::npos; }));
+    test::StepFrames(30);
+    EXPECT_TRUE(backend.server.Received("diy/v3/pub/upload/").empty());
     EXPECT_TRUE(handedOn.empty());
 }
 
