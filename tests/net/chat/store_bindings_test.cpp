@@ -8,6 +8,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
+#include "net/sync/server/physic_network_service_helper.h"
 #include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
@@ -27,6 +28,7 @@ protected:
     ~StoreBindingsTest() override {
         WebHooks::Get().currentGame = WebHooks{}.currentGame;
         AppConst() = {};
+        PhysicNetworkServiceHelper::Singleton().config.GatewayUrl.clear();
     }
 
     /// What the scripts print, until they have printed `lines` lines.
@@ -88,6 +90,9 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
     set.ChildSuit = {{.FileName = "coat.res"}, {.FileName = "boots.res"}};
     backend.activityGoods.Add(7, hat);
     backend.activityGoods.Add(7, set);
+    // The room server knows the gateway only from its own configuration.
+    AppConst().GatewayUrl.clear();
+    PhysicNetworkServiceHelper::Singleton().config.GatewayUrl = backend.Url();
     RunOnServer(R"(
         local function Show(name)
             EventManager.AddEventHandle(name, function(value)
