@@ -1,8 +1,12 @@
 #include "app/shell/shell_test.h"
+#include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "characters/avatar/avatar.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_class.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
@@ -155,6 +159,22 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     EXPECT_FALSE(tip->GetNode().IsActiveInHierarchy());
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
+}
+
+TEST_F(LobbyGame, LoggingOutForgetsTheDressedAvatarAndReturnsToTheLogin) {
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_EQ(Shown<LoginView>(), nullptr);
+    const Handle<QVAvatar> dressed = &MakeEntity<QVAvatar>(SERVER_OWNER);
+    HumanChangeCloth::e1 = dressed;
+
+    LobbySceneUtil::LoginOut();
+    EXPECT_EQ(HumanChangeCloth::e1.Get(), nullptr);
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    if (QVAvatar* left = dressed.Get()) left->Destroy();
 }
 
 TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
