@@ -1,5 +1,4 @@
 #include "app/shell/shell_test.h"
-#include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -161,20 +160,31 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
         << log.Text();
 }
 
-TEST_F(LobbyGame, LoggingOutForgetsTheDressedAvatarAndReturnsToTheLogin) {
+TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLogin) {
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
     Shown<LoginView>()->SignIn();
-    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
     ASSERT_EQ(Shown<LoginView>(), nullptr);
     const Handle<QVAvatar> dressed = &MakeEntity<QVAvatar>(SERVER_OWNER);
     HumanChangeCloth::e1 = dressed;
 
-    LobbySceneUtil::LoginOut();
+    Node* logOut = Shown<LobbyView>()->GetNode().Find("LogOut");
+    ASSERT_NE(logOut, nullptr);
+    Click(*logOut);
     EXPECT_EQ(HumanChangeCloth::e1.Get(), nullptr);
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     if (QVAvatar* left = dressed.Get()) left->Destroy();
+
+    // Another name signs in to the same lobby.
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("bob");
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
 }
 
 TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
