@@ -47,6 +47,16 @@ Backend::Backend(const Options& options)
         shop.ClearTestPurchases(asked.account);
         return proto::D2C_ClearGameData{.EventParam = asked.EventParam};
     });
+    server.OnRecord<proto::C2M_ReqSaveGameData>("main/saveGameData", [this](const auto& asked) {
+        using enum proto::RESP;
+        proto::M2C_RespSaveGameDatea answer{.Result = static_cast<uint32_t>(EC_REQ_SAVEGAMEDATA_FAILED),
+                                            .MapId = asked.MapId};
+        if (accounts.SignIn(asked.Account, asked.Token) && asked.MapId != 0) {
+            savedGames[{asked.Account, asked.MapId}] = asked;
+            answer.Result = static_cast<uint32_t>(EC_REQ_SAVEGAMEDATA_OK);
+        }
+        return answer;
+    });
     if (options.chat) {
         chat = std::make_unique<ChatBroker>();
         im = std::make_unique<ImService>(*chat);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "backend/accounts.h"
 #include "backend/activity_goods_service.h"
@@ -28,6 +30,7 @@
 #include "backend/user_profiles.h"
 #include "backend/video_animation_service.h"
 #include "backend/voice_relay.h"
+#include "net/protocol/records/user_data.h"
 
 namespace qv::backend {
 
@@ -109,6 +112,8 @@ public:
     SpeechService speech;
     MapTransfer transfer;
     CoEditRelay coEdit;
+    /// The saves of games played alone that clients uploaded, by account and map id. Lock the server to read them.
+    std::map<std::pair<std::string, uint64_t>, proto::C2M_ReqSaveGameData> savedGames;
 
 private:
     std::string ServerInformation() const;

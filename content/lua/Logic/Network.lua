@@ -134,10 +134,20 @@ function Network.OnSocket(id)
     Luvrak.Util.LogWarning("The lobby has no use for the socket message " .. tostring(id))
 end
 
--- A game played alone may have kept its save on this machine. No service of the backend takes such saves yet, so
--- the save stays where it is and is offered again after the next game.
-function Network.ReqSaveGameData(_, _, mapId)
-    Luvrak.Util.Log("The save of map " .. tostring(mapId) .. " stays on this machine: no service takes it")
+-- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.
+-- The 64-bit numbers go as decimal text, which the encoder reads without the rounding of a Lua number.
+function Network.ReqSaveGameData(account, token, mapId, sign, data, rankParam)
+    local request = pb.encode("C2M_ReqSaveGameData", { Account = account, Token = token, MapId = tostring(mapId),
+        Sign = sign, StoreData = data, RankParam = tostring(rankParam) })
+    NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. "main/saveGameData", request, "RespSaveGameData")
+end
+
+function Network.RespSaveGameData(buffer)
+    local decoded, answer = pcall(pb.decode, "M2C_RespSaveGameDatea", buffer:ReadProtoBuffer())
+    if not decoded or answer.Result ~= pb.enum("RESP", "EC_REQ_SAVEGAMEDATA_OK") then
+        return Luvrak.Util.LogError("The save of a map was not taken; it stays on this machine")
+    end
+    Luvrak.Util.Log("The save of map " .. tostring(answer.MapId) .. " is kept by the main server")
 end
 
 function Network.Unload()

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "core/runtime/app_const.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/text.h"
@@ -118,10 +119,12 @@ void BindBuyPanel(lua::Binder& binder) {
             "infoType, account, productId, eventName, side, price, currency, name: asks the player to buy")
         .Function(
             "AskBalance",
-            [](const std::string& account, int32_t currency, const std::string& function) {
-                MarketExchange::Singleton().GetUserMoney(account, currency, function);
+            // The balance shown is the player's own, whatever account the map's offer names.
+            [](int32_t currency, const std::string& function) {
+                MarketExchange::Singleton().GetUserMoney(AppConst().UserId, currency, function);
             },
-            "account, currency, function: the shop's answer calls MarketExchangePanelCtrl[function](currency, amount)")
+            "currency, function: the shop's answer calls MarketExchangePanelCtrl[function](currency, amount) with the "
+            "player's balance")
         .Function(
             "SetBalance",
             [](int32_t currency, int64_t amount) {

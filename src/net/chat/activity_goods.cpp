@@ -5,11 +5,13 @@
 
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/http_client.h"
 #include "engine/scene/frame_loop.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
+#include "net/sync/server/physic_network_service_helper.h"
 #include "net/web/web_hooks.h"
 #include "net/web/web_request.h"
 #include "scripting/host/events/lua_cmd_service.h"
@@ -29,6 +31,13 @@ TaskScope& Requests() {
 /// The game whose goods these are, as the running game names it.
 int64_t GetGameId() {
     return static_cast<int64_t>(WebHooks::Get().currentGame().gameId);
+}
+
+/// The client world and the editor ask the gateway the application knows; a room server asks the one it is configured
+/// with, since nothing sets the application's own there.
+const std::string& GatewayOf(int32_t owner) {
+    if (owner == CLIENT_OWNER || CoreFunction::IsStudioAppType()) return AppConst().GatewayUrl;
+    return PhysicNetworkServiceHelper::Singleton().config.GatewayUrl;
 }
 
 template <class... Values>
@@ -69,7 +78,7 @@ Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string 
         Raise(owner, event);
         co_return;
     }
-    const std::string url = AppConst().GatewayUrl + std::string(kRoutes) + path;
+    const std::string url = GatewayOf(owner) + std::string(kRoutes) + path;
     const HttpResponse response = co_await SendHttp(HttpRequest::Post(url, std::move(request)));
     if (!response.IsOk()) {
         LogService::LogError("NetworkManager.GetSocktSeverList Error, {0} {1} {2}", url, response.error,

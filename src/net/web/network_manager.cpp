@@ -108,7 +108,11 @@ void NetworkManager::Unload() {
 }
 
 void NetworkManager::wwwRequest(const std::string& url, const std::string& callback) {
-    SendWebRequest(Tasks(), HttpRequest::Post(url, {}), [this, url, callback](HttpResponse& response) {
+    wwwPost(url, {}, callback);
+}
+
+void NetworkManager::wwwPost(const std::string& url, Bytes body, const std::string& callback) {
+    SendWebRequest(Tasks(), HttpRequest::Post(url, std::move(body)), [this, url, callback](HttpResponse& response) {
         if (!response.IsOk()) {
             LogService::LogError("Request to {0} failed: {1}", HttpUrl::WithoutQuery(url), response.error);
             if (IsRoomRequest(callback)) {

@@ -39,6 +39,8 @@ public:
     /// Posts an empty body and hands the answer's bytes to `callback`. A request to join a chosen room that is
     /// refused shows the reason instead.
     void wwwRequest(const std::string& url, const std::string& callback);
+    /// As `wwwRequest`, with a body: the encoded request of a service that takes records.
+    void wwwPost(const std::string& url, Bytes body, const std::string& callback);
 
     /// These hand the first five entries to the function `callBack` of the module "VideoCtrl".
     void RequestNewsList(const std::string& url, const std::string& callBack);

@@ -99,6 +99,16 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     ASSERT_TRUE(test::StepUntil([] { return BuyPanel::Shown() == nullptr; }, 30));
     test::StepFrames(10);
     EXPECT_EQ(Purchases().size(), 1u);
+
+    // An offer that names another account still shows the player's own balance.
+    {
+        const auto lock = backend.server.Lock();
+        backend.shop.SetBalance("bob", kGold, 99);
+    }
+    RunLua(R"(MarketExchangePanelCtrl.ShowMessage(2, "bob", 5, "potion", "Client", 10, 2, "potion"))");
+    panel = WaitForTheOffer();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(Text(*panel, "Balance"), "You have 15 gold");
 }
 
 }  // namespace

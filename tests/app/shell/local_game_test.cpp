@@ -216,9 +216,18 @@ TEST_F(LocalGame, ASavedRankIsUploadedWithAllItsBits) {
     const StoreLocal::TStoreLocalInfo saved{
         .storeLocalSign = "sign", .storeLocalRankParam = 0x8000000000000001, .storeLocalData = "{}"};
     ASSERT_TRUE(StoreLocal::SaveStoreLocalInfo("1", AppConst().UserId, saved));
-    RunLua("function Network.ReqSaveGameData(_, _, _, _, _, rank) uploaded = tostring(rank) end");
     GameProcessService::BackLobby();
-    RunLua("assert(uploaded == '9223372036854775809', uploaded)");
+    const auto kept = [&] {
+        const auto lock = backend.server.Lock();
+        const auto found = backend.savedGames.find({AppConst().UserId, 1});
+        return found == backend.savedGames.end() ? std::nullopt : std::optional(found->second);
+    };
+    ASSERT_TRUE(test::StepUntil([&] { return kept().has_value(); })) << log.Text();
+    EXPECT_EQ(kept()->RankParam, 0x8000000000000001);
+    EXPECT_EQ(kept()->Sign, "sign");
+    EXPECT_EQ(kept()->StoreData, "{}");
+    EXPECT_EQ(kept()->Token, AppConst().Token);
+    ASSERT_TRUE(test::StepUntil([&] { return log.Text().find("kept by the main server") != std::string::npos; }));
 }
 
 TEST_F(LocalGame, TheApplicationKeepsThePlayersStoredDataThroughTheFacade) {

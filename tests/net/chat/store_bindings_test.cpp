@@ -8,6 +8,7 @@
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/activity.h"
 #include "net/protocol/records/game_goods.h"
+#include "net/sync/server/physic_network_service_helper.h"
 #include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/market_exchange.h"
 #include "net/web/web_hooks.h"
@@ -27,6 +28,7 @@ protected:
     ~StoreBindingsTest() override {
         WebHooks::Get().currentGame = WebHooks{}.currentGame;
         AppConst() = {};
+        PhysicNetworkServiceHelper::Singleton().config.GatewayUrl.clear();
     }
 
     /// What the scripts print, until they have printed `lines` lines.
@@ -67,19 +69,41 @@ TEST_F(StoreBindingsTest, AMapBuysOnlyWithWhatItHasAndTheConfirmedPurchaseWithTh
         return ProtoTool::GetStruct<proto::C2S_BuyGameGoods>(
             AsBytes(backend.server.Received("data/goods/buy").at(index).body));
     };
-    RunOnClient(R"(ScriptApiHelper.AcquireProduct("ann", "", 11, 2, "bought"))");
+    RunOnClient(R"(ScriptApiHelper.AcquireProduct("ann", "map-token", 11, 2, "bought"))");
     ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("data/goods/buy").size() == 1; }));
-    EXPECT_EQ(bought(0).token, "");
+    EXPECT_EQ(bought(0).token, "map-token");
     EXPECT_EQ(bought(0).goodsId, 11);
 
+    // A map that buys what the player confirmed, with the token its handler is given, must not have the purchase
+    // answered twice, once bought and once refused.
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
+    backend.shop.Add(
+        {.goodsId = 12, .goodsName = "potion", .mapGuid = 3, .typeID = proto::ProductInfoType::PIT_Product});
+    RunOnServer(R"(
+        EventManager.AddEventHandle("Market_Exchange___AcquireProductConfirmEventName",
+            function(account, id, side, token, kind)
+                ScriptApiHelper.AcquireProduct(account, token, id, kind, "b")
+                ScriptApiHelper.AcquireProduct(account, "map-token", 13, kind, "later")
+            end)
+        for _, name in ipairs({ "b", "later" }) do
+            EventManager.AddEventHandle("Market_Exchange___AcquireProductFinishedEventName" .. name,
+                function(account, id, ok) print(name .. " " .. id .. " " .. tostring(ok)) end)
+        end
+    )");
     MarketExchange::Singleton().BuyPanelConfirmBtnClick({.account = "ann",
                                                          .productId = 12,
                                                          .eventParam = "b",
                                                          .infoType = proto::ProductInfoType::PIT_Product,
                                                          .luaState = "Client"});
-    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("data/goods/buy").size() == 2; }));
-    EXPECT_EQ(bought(1).token, "ann-token");
-    EXPECT_EQ(bought(1).goodsId, 12);
+    // The second buy of the handler is refused: the map's token is nobody's. Once it is answered, a buy sent before
+    // it has arrived too.
+    EXPECT_THAT(WaitForOutput(2), ::testing::AnyOf("b 12 true|later 13 false", "later 13 false|b 12 true"));
+    std::vector<std::pair<std::string, int64_t>> buys;
+    for (size_t index = 0; index < backend.server.Received("data/goods/buy").size(); ++index) {
+        buys.emplace_back(bought(index).token, bought(index).goodsId);
+    }
+    EXPECT_THAT(buys, ::testing::UnorderedElementsAre(std::pair{"map-token", 11}, std::pair{"ann-token", 12},
+                                                      std::pair{"map-token", 13}));
 }
 
 TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRouteIsReached) {
@@ -88,6 +112,9 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
     set.ChildSuit = {{.FileName = "coat.res"}, {.FileName = "boots.res"}};
     backend.activityGoods.Add(7, hat);
     backend.activityGoods.Add(7, set);
+    // The room server knows the gateway only from its own configuration.
+    AppConst().GatewayUrl.clear();
+    PhysicNetworkServiceHelper::Singleton().config.GatewayUrl = backend.Url();
     RunOnServer(R"(
         local function Show(name)
             EventManager.AddEventHandle(name, function(value)

@@ -47,6 +47,7 @@ void BindAppNeedInterface(lua::Binder& binder) {
 void BindNetworkManager(lua::Binder& binder) {
     ManagerClass<NetworkManager>(binder, "NetworkManager")
         .Method("wwwRequest", &NetworkManager::wwwRequest)
+        .Method("wwwPost", &NetworkManager::wwwPost)
         .Method("CreateSocket", &NetworkManager::CreateSocket)
         .Method("SendMessage", &NetworkManager::SendMessage)
         .Method("RequestNewsList", &NetworkManager::RequestNewsList)

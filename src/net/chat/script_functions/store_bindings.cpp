@@ -3,6 +3,7 @@
 #include "core/object_model/app_shared_data.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "net/chat/activity_goods.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "net/sync/team_edit/te_state_controller.h"
@@ -137,7 +138,11 @@ void BindShop(lua::TableBinder helper) {
             "AcquireProduct",
             [](const std::string& account, const std::string& token, int64_t id, int32_t type, const std::string& e) {
                 // Map code is never given the login token: what it buys with is what it passes. The player's own
-                // purchase is made by the program when the player confirms it in the buy panel.
+                // purchase is made by the program when the player confirms it in the buy panel, whose handlers get an
+                // empty token; a map that buys again with it would only earn the player a refusal after the purchase.
+                if (token.empty()) {
+                    return LogService::LogWarning("No purchase of {0} without a token: the buy panel has made it", id);
+                }
                 Shop().AcquireProduct(account, token, id, InfoType(type), e);
             },
             "account, token, goodsId, infoType, eventName")
