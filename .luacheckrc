@@ -19,7 +19,7 @@ files["content/lua/Logic"] = {
     read_globals = {
         "AppPanels", "AppRecord", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp",
         "Launch",
-        "LoadGameCellSprite", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
+        "LoadGameCellSprite", "LobbySceneUtil", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
         "PlayerSuitItem", "ResourceLocal", "SetWindowText",
     },
     globals = {

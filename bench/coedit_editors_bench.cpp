@@ -1,5 +1,6 @@
 // Co-editing between two real editors on loopback, through the stand-in relay: how long a property changed at the
-// first editor's console takes to be applied in the second. Each editor is the program itself, with its console read
+// first editor's console takes to be applied in the second, and how many changes a second reach the second when the
+// first changes a property of each of many parts at once. Each editor is the program itself, with its console read
 // once a frame, its own recording and flush, the relay, and the second's queue of received frames, which it applies
 // once a frame at 30 frames a second. The moment of applying is the second editor's log line that says so.
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -32,6 +34,8 @@ using namespace qv;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTrips = 100;
+/// The parts whose positions the first editor changes in one go.
+constexpr int kParts = 2000;
 constexpr auto kPatience = std::chrono::seconds(60);
 /// A frame of the editor: pauses between trips are spread over it, so that a change may come at any point of one.
 constexpr int kFrameMs = 33;
@@ -61,8 +65,10 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        if (!timed) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         if (timed) {
+            // What its console prints comes with its log, so that the benchmark can ask it questions.
+            posix_spawn_file_actions_adddup2(&actions, log[1], STDOUT_FILENO);
             posix_spawn_file_actions_adddup2(&actions, log[1], STDERR_FILENO);
         } else {
             posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logFile_.c_str(), O_WRONLY | O_CREAT, 0600);
@@ -104,6 +110,14 @@ public:
             if (!Read(std::chrono::milliseconds(logFile_.empty() ? 1000 : 20))) return false;
         }
         return false;
+    }
+
+    /// What follows the label on its line, once the label has come; nothing when it does not come.
+    std::optional<std::string> Answer(std::string_view label) {
+        if (!WaitFor(label)) return std::nullopt;
+        const size_t from = seen_;
+        if (!WaitFor("\n")) return std::nullopt;
+        return log.substr(from, seen_ - 1 - from);
     }
 
     /// Passes over what the log holds so far.
@@ -170,11 +184,37 @@ int main() {
             if (!second.WaitFor("frames of changes by others applied")) break;
             trips.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         }
-        if (trips.size() == kTrips) {
-            std::ranges::nth_element(trips, trips.begin() + kTrips / 2);
-            bench::PrintFigure("coedit_ms", trips[kTrips / 2]);
-            status = 0;
-        }
+        if (trips.size() != kTrips) return 1;
+        std::ranges::nth_element(trips, trips.begin() + kTrips / 2);
+        bench::PrintFigure("coedit_ms", trips[kTrips / 2]);
+
+        // Many parts, then a change of each in one frame; the second editor is asked until it has them all.
+        const std::string parts = std::to_string(kParts);
+        // Each editor keeps the parts in a table of its console, so that finding them costs nothing while timed.
+        first.Type("flood = {} for i = 1, " + parts +
+                   R"( do local p = World.Create("Part", World.WorkSpace) p.Name = "Flood" .. i flood[i] = p end)");
+        const auto holds = [&](const std::string& condition) {
+            const auto until = Clock::now() + kPatience;
+            for (int ask = 0; Clock::now() < until; ++ask) {
+                const std::string label = "ask" + std::to_string(ask) + " ";
+                second.Type("print(\"" + label + "\" .. tostring(" + condition + "))");
+                const std::optional<std::string> answer = second.Answer(label);
+                if (!answer) return false;
+                if (*answer == "true") return true;
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            return false;
+        };
+        if (!holds(R"(World.WorkSpace:FindChild("Flood)" + parts + R"(") ~= nil)")) return 1;
+        second.Type("flood = {} for i = 1, " + parts + R"( do flood[i] = World.WorkSpace:FindChild("Flood" .. i) end)");
+        const auto start = Clock::now();
+        first.Type("for i = 1, " + parts + " do flood[i].Position = Vector3(i, 5, 0) end");
+        const std::string all = "(function() for i = 1, " + parts +
+                                " do if flood[i].Position.y ~= 5 then return false end end return true end)()";
+        if (!holds(all)) return 1;
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        bench::PrintFigure("coedit_changes_s", kParts / seconds);
+        status = 0;
     }
     std::error_code error;
     fs::remove_all(folder, error);

@@ -1,6 +1,6 @@
 -- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
 -- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again. Beside the
--- list, at the bottom right, the way into the dressing room.
+-- list, at the bottom right, the way into the dressing room; at the top left, the way back to the login.
 
 local cjson = require("cjson.safe")
 
@@ -53,6 +53,11 @@ end
 function Lobby.Filter(text)
     query = text or ""
     Show()
+end
+
+-- Ends the session and goes back to the login, which may sign in another name.
+function Lobby.LogOut()
+    LobbySceneUtil.LoginOut()
 end
 
 function Lobby.OpenSearch()

@@ -260,7 +260,10 @@ bool HasMeshPart(const QVEntity& entity) {
 
 void ReplaceIn(QVComponent& component, const std::string& from, const std::string& to) {
     for (const PropertyInfo& property : component.GetSchema().properties) {
-        if (!property.setter || !property.getter || property.type->kind != ValueKind::String) continue;
+        // A row is read and written through its accessors or, when it has none, as the field that it names.
+        const bool readable = property.getter || property.fieldOffset,
+                   writable = property.setter || property.fieldOffset;
+        if (!readable || !writable || property.type->kind != ValueKind::String) continue;
         const PropertyValue value = property.GetValue(component);
         if (const auto* text = std::get_if<std::string>(&value); text && *text == from) {
             property.SetValue(component, PropertyValue(to));

@@ -6,6 +6,7 @@
 #include "app/session/session_players.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "core/object_model/app_shared_data.h"
 #include "core/runtime/app_service.h"
 #include "engine/base/text.h"
 #include "net/room/input_msg_system.h"
@@ -33,8 +34,13 @@ CurrentGame DescribeCurrentGame() {
         const ServerState& room = ServerState::Instance();
         return {.gameId = room.GameId, .mapId = MapIdOf(room.MapGuid), .authorAccount = room.MapAccount};
     }
-    // TODO(app/studio): in the editor, the running scene's game id and GUID
-    if (CoreFunction::IsStudioAppType()) return {};
+    if (CoreFunction::IsStudioAppType()) {
+        // The map that the editor has open, as far as the services know it.
+        const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
+        if (!scene) return {};
+        return {.gameId = static_cast<uint64_t>(std::max<int64_t>(scene->MapRecid, 0)),
+                .mapId = std::max<int64_t>(scene->MapGuid, 0)};
+    }
     const ClientNetworkService& room = ClientNetworkService::Singleton();
     return {room.matchInfo.gameId, MapIdOf(room.MapGuid), room.MapAccount, room.sign};
 }

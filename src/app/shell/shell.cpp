@@ -140,6 +140,8 @@ void ConnectLuaPanels() {
     LuaBehaviour::CallLua() = [](const std::string& module, const std::string& function,
                                  const ScriptValue::List& arguments) { Util::CallMethod(module, function, arguments); };
     LobbySceneUtil::GetHooks().loginOut = [] {
+        // The next account dresses its own avatar.
+        HumanChangeCloth::e1 = nullptr;
         PlatformGameController::EndSystem();
         Util::CallMethod("panelManager", "closePanel", {"FrameworkPanel", false});
         Util::CallMethod("FrameworkCtrl", "Close");

@@ -17,7 +17,7 @@
 #include "app/tools/export/xls_transfer.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
-#include "app/tools/scene_view/runtime_scene.h"
+#include "app/tools/scene_view/motion_export.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
@@ -25,6 +25,7 @@
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
+#include "core/object_model/app_shared_data.h"
 #include "core/object_model/component.h"
 #include "core/object_model/component_index.h"
 #include "core/object_model/entity.h"
@@ -64,6 +65,8 @@
 #include "ui/containers/game_ui.h"
 #include "world/input/input_hooks.h"
 #include "world/physics/game_update_service.h"
+#include "world/terrain/terrain_utility.h"
+#include "world/terrain/volume.h"
 
 namespace qv {
 namespace {
@@ -153,6 +156,9 @@ void StudioController::OnCreate() {
                                           /*active=*/true, /*physicsSimulationEnabled=*/false, this, DebugType::None,
                                           PlayingMode::nonePlay);
     Instance = *this;
+    RuntimeScene::destroyTerrain = [] {
+        if (TerrainVolume* volume = TerrainUtility::GetTerrainVolume(SERVER_OWNER)) volume->GetNode().Destroy();
+    };
     SceneService& scenes = SceneService::Singleton();
     subscriptions_.push_back(scenes.EntityLoading.Connect([this] { entityLoaded_ = false; }));
     subscriptions_.push_back(scenes.EntityLoaded.Connect([this] {
@@ -221,8 +227,7 @@ void StudioController::BeginEditWorld() {
     state.MapMD5.clear();
     state.MapGuid = kMapGuid;
     const std::optional<fs::path> map = OpenedMap();
-    AppSharedData::RuntimeActiveScene =
-        RuntimeScene::CreateScene(state.MapName, map ? map->string() : "", std::stoll(kMapGuid), -1);
+    AppSharedData::RuntimeActiveScene = RuntimeScene::CreateScene(state.MapName, map ? map->string() : "", -1, -1);
 }
 
 void StudioController::LoadEditWorld() {

@@ -19,6 +19,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/range_controls.h"
 #include "engine/ui/rect_transform.h"
@@ -190,8 +191,15 @@ void BindPanels(lua::Binder& binder) {
         .Method("Add", &LuaDropdown::Add)
         .Method("Show", &LuaDropdown::Show)
         .Method("Hide", &LuaDropdown::Hide)
-        .Method("SetHandlers", &LuaDropdown::SetLuaHandlers,
-                "onValueChanged, onDelete: functions of the entry's text, or nil");
+        .Property("inputField", PartNode(&LuaDropdown::inputField).first, PartNode(&LuaDropdown::inputField).second)
+        .Property(
+            "itemRootObj", [](const LuaDropdown& list) { return list.itemRootObj.Get(); },
+            [](LuaDropdown& list, Node* root) { list.itemRootObj = root; })
+        .Property(
+            "itemObj", [](const LuaDropdown& list) { return list.itemObj.Get(); },
+            [](LuaDropdown& list, Node* item) { list.itemObj = item; })
+        .Property("onValueChangedEvent", &LuaDropdown::LuaValueChanged, &LuaDropdown::SetLuaValueChanged)
+        .Property("onDeleteOptionEvent", &LuaDropdown::LuaDeleteOption, &LuaDropdown::SetLuaDeleteOption);
     binder.Class<UIScrollView>("UIScrollView", lua::Audience::Application)
         .Function("Of", [](Node* go) { return go ? go->GetComponent<UIScrollView>() : nullptr; })
         .Method("CallViewEnd", &UIScrollView::CallViewEnd, "luaCall: finish the held drag, 100 ms later when true")

@@ -55,9 +55,10 @@ struct Codecs {
 
 #undef QV_FUNCTION
 
-/// Throws std::runtime_error where the libraries are missing.
+/// Throws std::runtime_error where the libraries are missing. Never closed, since a recorder may still end its file
+/// while the process exits.
 const Codecs& Av() {
-    static const Codecs codecs;
+    static const Codecs& codecs = *new Codecs;
     return codecs;
 }
 

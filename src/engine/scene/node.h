@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/math/matrix4x4.h"
@@ -213,7 +215,14 @@ private:
 
     template <class T>
     static T* Match(Component& component) {
-        return component.IsDestroyed() ? nullptr : dynamic_cast<T*>(&component);
+        if (component.IsDestroyed()) return nullptr;
+        // A final class has no subclasses, so its exact type decides. That spares the dynamic cast's walk through the
+        // hierarchy, which compares type names at each step, on paths as hot as finding a collider's body.
+        if constexpr (std::is_final_v<T>) {
+            return typeid(component) == typeid(T) ? static_cast<T*>(&component) : nullptr;
+        } else {
+            return dynamic_cast<T*>(&component);
+        }
     }
 
     template <class T>

@@ -64,9 +64,9 @@ struct ModelReader {
     decltype(&aiGetErrorString) error = library.Function<decltype(aiGetErrorString)>("aiGetErrorString");
 };
 
-/// Throws std::runtime_error where the library is missing.
+/// Throws std::runtime_error where the library is missing. Never closed, as an import may run while the process exits.
 const ModelReader& Reader() {
-    static const ModelReader reader;
+    static const ModelReader& reader = *new ModelReader;
     return reader;
 }
 

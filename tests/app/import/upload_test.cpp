@@ -7,6 +7,7 @@
 #include "app/import/resource_local.h"
 #include "app/import/resource_queries.h"
 #include "backend/backend.h"
+#include "characters/avatar/outfit/garments.h"
 #include "core/object_model/event_service.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -107,6 +108,9 @@ TEST_F(UploadTest, AMeshPartUploadsItsMeshAndTextureFirstAndThenItselfWithTheirS
     const LocalFileInfoPtr texture = Imported(EAssetType::Texture2D, "\x89PNG picture", ".png");
     part.FileMesh.MeshId.Set(mesh->Url);
     part.Texture.TextureId.Set(texture->Url);
+    // A garment elsewhere in the scene shows the same picture through a plain field.
+    auto& shirt = Spawn<QVShirt>(Workspace());
+    shirt.Shirt.TextureId.Set(texture->Url);
     const auto resource = std::make_shared<LocalFileInfo>(LocalFileInfo{
         .Desc = "crate", .AssetType = EAssetType::MeshPart, .Entity = Handle<QVEntity>(&part), .Name = "crate"});
     resource->SelfInfos = {mesh, texture};
@@ -118,6 +122,7 @@ TEST_F(UploadTest, AMeshPartUploadsItsMeshAndTextureFirstAndThenItselfWithTheirS
     EXPECT_EQ(completed.back(), resource);
     EXPECT_EQ(part.FileMesh.MeshId(), "qvid://" + mesh->Name);
     EXPECT_EQ(part.Texture.TextureId(), "qvid://" + texture->Name);
+    EXPECT_EQ(shirt.Shirt.TextureId(), "qvid://" + texture->Name);
 
     // The mesh part went up with both ids of the server.
     const std::vector<QVEntity*> sent = Uploaded(resource->Name);

@@ -3,6 +3,9 @@
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "characters/avatar/avatar.h"
+#include "characters/dressing/human_change_cloth.h"
+#include "core/object_model/entity_class.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
@@ -153,6 +156,33 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
 
     Click(*tip->GetNode().Find("Background/OKBtn"));
     EXPECT_FALSE(tip->GetNode().IsActiveInHierarchy());
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
+}
+
+TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLogin) {
+    Write("map/client/main.lua", "print('entered')");
+    backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->SignIn();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
+        << log.Text();
+    ASSERT_EQ(Shown<LoginView>(), nullptr);
+    const Handle<QVAvatar> dressed = &MakeEntity<QVAvatar>(SERVER_OWNER);
+    HumanChangeCloth::e1 = dressed;
+
+    Node* logOut = Shown<LobbyView>()->GetNode().Find("LogOut");
+    ASSERT_NE(logOut, nullptr);
+    Click(*logOut);
+    EXPECT_EQ(HumanChangeCloth::e1.Get(), nullptr);
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    if (QVAvatar* left = dressed.Get()) left->Destroy();
+
+    // Another name signs in to the same lobby.
+    Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("bob");
+    Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
 }

@@ -178,18 +178,30 @@ TEST_F(LuaPanels, AWidthIsReportedLaterOnlyForANodeThatStillExists) {
     EXPECT_EQ(Global("widths"), "120;");
 }
 
-TEST_F(LuaPanels, TheDropdownListsNewestFirstAndPicksOrDeletesEntries) {
-    ui::RectTransform& rect = Place("Search", {0, 250}, {200, 40});
-    auto& field = rect.GetNode().AddComponent<ui::InputField>();
-    field.SetTextComponent(&Place("Text", {0, 0}, {200, 40}, &rect.GetNode()).GetNode().AddComponent<ui::Text>());
-    Node& root = Place("List", {0, 0}, {200, 240}).GetNode();
-    Node& row = Place("Row", {0, 0}, {200, 30}, &canvas->GetNode()).GetNode();
-    row.SetActive(false);
-    auto& item = row.AddComponent<LuaDropdownItem>();
-    item.itemText = &Place("Label", {0, 0}, {150, 30}, &row).GetNode().AddComponent<ui::Text>();
-    item.deleteBtn = &MakeButton("Delete", {150, 0}, row);
-    item.toggle = &row.AddComponent<ui::Toggle>();
-    auto& dropdown = rect.GetNode().AddComponent<LuaDropdown>();
+/// A dropdown on a search field whose parts are made but not yet given to it: the list and an entry template.
+class Dropdowns : public LuaPanels {
+protected:
+    Dropdowns()
+        : rect(Place("Search", {0, 250}, {200, 40})),
+          field(rect.GetNode().AddComponent<ui::InputField>()),
+          root(Place("List", {0, 0}, {200, 240}).GetNode()),
+          row(Place("Row", {0, 0}, {200, 30}, &canvas->GetNode()).GetNode()) {
+        field.SetTextComponent(&Place("Text", {0, 0}, {200, 40}, &rect.GetNode()).GetNode().AddComponent<ui::Text>());
+        row.SetActive(false);
+        auto& item = row.AddComponent<LuaDropdownItem>();
+        item.itemText = &Place("Label", {0, 0}, {150, 30}, &row).GetNode().AddComponent<ui::Text>();
+        item.deleteBtn = &MakeButton("Delete", {150, 0}, row);
+        item.toggle = &row.AddComponent<ui::Toggle>();
+    }
+
+    ui::RectTransform& rect;
+    ui::InputField& field;
+    Node& root;
+    Node& row;
+    LuaDropdown& dropdown = rect.GetNode().AddComponent<LuaDropdown>();
+};
+
+TEST_F(Dropdowns, TheDropdownListsNewestFirstAndPicksOrDeletesEntries) {
     dropdown.inputField = &field;
     dropdown.itemRootObj = &root;
     dropdown.itemObj = &row;
@@ -220,6 +232,46 @@ TEST_F(LuaPanels, TheDropdownListsNewestFirstAndPicksOrDeletesEntries) {
     EXPECT_FALSE(root.IsActiveSelf());
     dropdown.Add("a");
     EXPECT_EQ(dropdown.itemDatas.size(), 2u) << "no check for twins";
+}
+
+TEST_F(Dropdowns, LuaWiresADropdownThatNoTemplateWired) {
+    lua.Run(R"(
+        function wire(go, root, row)
+            local list = LuaDropdown.Of(go)
+            list.inputField = go
+            list.itemRootObj = root
+            list.itemObj = row
+            list.onValueChangedEvent = function(text) heard = heard .. 'picked ' .. text .. ';' end
+            list.onDeleteOptionEvent = function(text) heard = heard .. 'deleted ' .. text .. ';' end
+            list:Add('a')
+            list:Add('b')
+            return list.inputField.name .. ' ' .. list.itemRootObj.name .. ' ' .. list.itemObj.name .. ' '
+                .. (list.onValueChangedEvent and 'set' or 'unset')
+        end
+        function rewire(go)
+            local list = LuaDropdown.Of(go)
+            list.onValueChangedEvent = list.onValueChangedEvent
+            list.onDeleteOptionEvent = nil
+        end
+    )",
+            "=test");
+    EXPECT_EQ(lua::Ref::Global(lua, "wire").Call<std::string>(&rect.GetNode(), &root, &row), "Search List Row set");
+    EXPECT_EQ(dropdown.inputField.Get(), &field);
+    ASSERT_EQ(dropdown.items.size(), 2u);
+    dropdown.Show();
+    dropdown.items[1]->toggle->SetIsOn(true);
+    EXPECT_EQ(field.GetText(), "a");
+    dropdown.Show();
+    dropdown.items[0]->deleteBtn->Press();
+    EXPECT_EQ(Heard(), "picked a;deleted b;");
+    // Set again or cleared, the Lua handler replaces the one before instead of adding to it.
+    lua::Ref::Global(lua, "rewire").Call(&rect.GetNode());
+    dropdown.Show();
+    dropdown.items[0]->toggle->SetIsOn(true);
+    dropdown.Show();
+    dropdown.items[0]->deleteBtn->Press();
+    EXPECT_EQ(Heard(), "picked a;deleted b;picked a;");
+    EXPECT_TRUE(dropdown.itemDatas.empty());
 }
 
 }  // namespace

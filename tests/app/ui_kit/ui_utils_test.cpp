@@ -3,12 +3,21 @@
 #include <fstream>
 
 #include "app/ui_kit/text/ui_utils.h"
+#include "backend/backend.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "engine/base/unicode.h"
 #include "engine/io/files.h"
 #include "engine/render/image.h"
+#include "engine/render/texture.h"
+#include "engine/scene/node.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_event_test.h"
+#include "net/web/www_client.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
 #include "support/temp_folder.h"
 
 namespace qv {
@@ -116,6 +125,57 @@ TEST(FolderOpener, ThePathReachesTheOpenerAsOneArgumentAndTheOpenerIsWaitedFor) 
     FolderOpener() = "xdg-open";
     // The opener has ended by now, and saw one argument, the whole path.
     EXPECT_EQ(ReadTextFile(record).value_or(""), "1\n" + folder.string() + "\n");
+}
+
+class ServerPictures : public test::EngineTest {
+protected:
+    ServerPictures() {
+        AppConst().QVAssetUrlCN = backend.Url();
+        Node::Create("web").AddComponent<WWWClient>();
+        LogService::EnableLog = true;
+    }
+    ~ServerPictures() override { LogService::EnableLog = false; }
+
+    /// Asks for the file and waits until a texture arrives or the console says why none will.
+    render::TexturePtr Fetch(const std::string& name) {
+        const size_t before = console.Text().size();
+        render::TexturePtr delivered;
+        int calls = 0;
+        GetImg(name, [&](render::TexturePtr texture) {
+            ++calls;
+            delivered = std::move(texture);
+        });
+        EXPECT_TRUE(test::StepUntil([&] { return calls > 0 || console.Text().size() > before; })) << name;
+        test::StepFrames(2);
+        EXPECT_LE(calls, 1);
+        said = console.Text().substr(before);
+        return delivered;
+    }
+
+    backend::Backend backend;
+    test::ConsoleCapture console;
+    /// What the console was told during the last fetch.
+    std::string said;
+};
+
+TEST_F(ServerPictures, AServerFileArrivesAsATextureAndAnythingElseDeliversNothing) {
+    render::Image picture(3, 2, {10, 20, 30, 255});
+    picture.At(2, 1) = {200, 100, 50, 255};
+    backend.content.Add("T1picture", picture.EncodePng());
+    backend.content.Add("T1notes", AsBytes(std::string_view("not a picture")));
+
+    const render::TexturePtr texture = Fetch("T1picture");
+    ASSERT_NE(texture, nullptr) << console.Text();
+    EXPECT_EQ(texture->Size(), Vector2Int(3, 2));
+    EXPECT_EQ(texture->GetImage().At(2, 1), Color32(200, 100, 50, 255));
+    EXPECT_FALSE(texture->Options().mipmaps);
+    EXPECT_EQ(said, "");
+
+    for (const auto& [name, why] : {std::pair("T1missing", "WWWGet Error"), std::pair("T1notes", "is no picture"),
+                                    std::pair("", "url is empty")}) {
+        EXPECT_EQ(Fetch(name), nullptr) << name;
+        EXPECT_THAT(said, testing::HasSubstr(why)) << name;
+    }
 }
 
 }  // namespace

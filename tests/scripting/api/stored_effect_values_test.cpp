@@ -80,28 +80,33 @@ TEST_F(StoredEffectValues, TheOlderFormsAreReadThroughTheSharedBuffer) {
         print(f.OneValue, f.CurveMultiplier, f.OneCurve:Evaluate(0))
         print(H.GetParticleBuffer().length, H.GetParticleBuffer():ToBytes() == full)
 
-        -- A curve alone, then read again from the buffer's start, then past its end.
-        local keys = int(1) .. half .. two
-        local curve = Curve.New()
-        H.AnimationCurveDeSerialize(keys, curve)
+        -- Two curves in one value: the first, then the next from where the first ended, then the first again from
+        -- the rewound buffer, then nothing past the end.
+        local keys = int(1) .. half .. two .. int(1) .. one .. three
+        local first, second, again = Curve.New(), Curve.New(), Curve.New()
+        H.AnimationCurveDeSerialize(keys, first)
+        print(H.GetParticleBuffer().position)
+        H.AnimationCurveDeSerialize(second)
         H.ResetParticleBuffer()
-        local again = Curve.New()
         H.AnimationCurveDeSerialize(again)
-        print(curve.length, again:Evaluate(0.5), H.GetParticleBuffer().position)
-        print(pcall(H.AnimationCurveDeSerialize, again))
+        print(first:Evaluate(0.5), second:Evaluate(1), again:Evaluate(0.5), H.GetParticleBuffer().position)
+        H.AnimationCurveDeSerialize(second)
+        print(pcall(H.AnimationCurveDeSerialize, second))
         H.AnimationCurveDeSerialize_V2(keys, nil)
         print(H.CreateParticleBuffer().position)
     )");
-    EXPECT_THAT(output, testing::StartsWith("1\t0\t2\t2|3\t2\t1|32\ttrue|1\t2\t12|false\t"));
+    EXPECT_THAT(output, testing::StartsWith("1\t0\t2\t2|3\t2\t1|32\ttrue|12|2\t3\t2\t12|false\t"));
     EXPECT_THAT(output, HasSubstr("ends before its layout does"));
     EXPECT_THAT(output, testing::EndsWith("|0"));
 }
 
 TEST_F(StoredEffectValues, AShortValueFailsRatherThanReadTheBytesOfALongerOneBeforeIt) {
     const std::string output = RunOnServer(std::string(kRawBytes) + R"(
-        -- Two constants, 1 and 2, then the same with the second cut off.
+        -- Two constants, 1 and 2, then the same with the second cut off, with and without rewinding the buffer.
         local long = H.FourValueSwitch_DeSerialize(int(2) .. one .. two, nil)
         print(long.OneValue, long.TwoValue)
+        print(pcall(H.FourValueSwitch_DeSerialize, int(2) .. one, nil))
+        H.FourValueSwitch_DeSerialize(int(2) .. one .. two, nil)
         H.ResetParticleBuffer()
         print(pcall(H.FourValueSwitch_DeSerialize, int(2) .. one, nil))
         print(pcall(H.FourValueSwitch_DeSerialize_V4, ValueStream.New('\1'), nil))
@@ -109,7 +114,8 @@ TEST_F(StoredEffectValues, AShortValueFailsRatherThanReadTheBytesOfALongerOneBef
     )");
     EXPECT_THAT(output, testing::StartsWith("1\t2|false\t"));
     EXPECT_THAT(output, HasSubstr("ends before its layout does"));
-    EXPECT_EQ(std::ranges::count(output, '|'), 3) << output;
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("true")));
+    EXPECT_EQ(std::ranges::count(output, '|'), 4) << output;
 }
 
 }  // namespace

@@ -40,7 +40,19 @@ TEST_F(EffectScripts, CurvesAreSetEditedAndReadAsText) {
     EXPECT_EQ(particle.ParticleMainModule.StartSpeed().PaticleFullType,
               ParticleValueFullType::RandomBetweenTwoConstants);
     EXPECT_EQ(particle.ParticleEmissionModule.EmissionModule().Expand, false);
-    EXPECT_TRUE(particle.ParticleMainModule.Tag() & (int64_t{1} << 4)) << "a key edit marks the whole value";
+}
+
+TEST_F(EffectScripts, AKeyEditAssignsTheWholeValueAgainSoThatItIsSent) {
+    auto& particle = Spawn<QVParticle>(Workspace());
+    Run(particle, "ScriptApiHelper.SetParticleEffectCurve(guid, 1, 0, 1, 2, 5, 1)");
+    const auto before = particle.ParticleMainModule.StartLifetime().OneCurve;
+    particle.ParticleMainModule.ClearPropertyTag();
+    Run(particle, "ScriptApiHelper.AddParticleEffectCurveKey(guid, 1, 0.5, 3, 1)");
+    EXPECT_TRUE(particle.ParticleMainModule.Tag() & (int64_t{1} << 4));
+    const auto after = particle.ParticleMainModule.StartLifetime().OneCurve;
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->Keys().size(), 3u);
+    EXPECT_NE(after, before) << "the edit made a new curve, which copies of the old value do not share";
 }
 
 TEST_F(EffectScripts, ColoursAndKeysGoWhereTheModeSays) {

@@ -1,5 +1,7 @@
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
 
+#include <utility>
+
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
@@ -128,15 +130,24 @@ void LuaDropdown::Refresh() {
     }
 }
 
-void LuaDropdown::SetLuaHandlers(const lua::Ref& onValueChanged, const lua::Ref& onDelete) {
-    luaValueChanged_ = {};
-    luaDeleted_ = {};
-    if (onValueChanged) {
-        luaValueChanged_ =
-            onValueChangedEvent.Connect([onValueChanged](const std::string& text) { onValueChanged.Call(text); });
-    }
-    if (onDelete)
-        luaDeleted_ = onDeleteOptionEvent.Connect([onDelete](const std::string& text) { onDelete.Call(text); });
+namespace {
+
+/// Connects a Lua function of the text to `event`; an empty reference leaves it unheard.
+Subscription HearFromLua(Signal<const std::string&>& event, const lua::Ref& handler) {
+    if (!handler) return {};
+    return event.Connect([handler](const std::string& text) { handler.Call(text); });
+}
+
+}  // namespace
+
+void LuaDropdown::SetLuaValueChanged(lua::Ref handler) {
+    luaValueChanged_ = std::move(handler);
+    luaValueChangedLink_ = HearFromLua(onValueChangedEvent, luaValueChanged_);
+}
+
+void LuaDropdown::SetLuaDeleteOption(lua::Ref handler) {
+    luaDeleteOption_ = std::move(handler);
+    luaDeleteOptionLink_ = HearFromLua(onDeleteOptionEvent, luaDeleteOption_);
 }
 
 void LuaDropdown::Pick(const ItemData& data) {

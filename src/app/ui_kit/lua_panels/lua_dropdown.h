@@ -70,8 +70,15 @@ public:
     void Add(const std::string& text);
     void Show();
     void Hide();
-    /// Lua's handlers of the two events, each replacing the one before.
-    void SetLuaHandlers(const lua::Ref& onValueChanged, const lua::Ref& onDelete);
+    /// The Lua function that hears picks beside the C++ listeners, or an empty reference.
+    const lua::Ref& LuaValueChanged() const { return luaValueChanged_; }
+    /// Makes `handler` (a function of the entry's text, or nil) the Lua listener of picks, replacing the one before.
+    void SetLuaValueChanged(lua::Ref handler);
+    /// The Lua function that hears deletions beside the C++ listeners, or an empty reference.
+    const lua::Ref& LuaDeleteOption() const { return luaDeleteOption_; }
+    /// Makes `handler` (a function of the entry's text, or nil) the Lua listener of deletions, replacing the one
+    /// before.
+    void SetLuaDeleteOption(lua::Ref handler);
 
 private:
     void OnCreate() override;
@@ -81,8 +88,10 @@ private:
     void Delete(const ItemData& data);
     bool IsShown() const;
 
-    Subscription luaValueChanged_;
-    Subscription luaDeleted_;
+    lua::Ref luaValueChanged_;
+    lua::Ref luaDeleteOption_;
+    Subscription luaValueChangedLink_;
+    Subscription luaDeleteOptionLink_;
 };
 
 }  // namespace qv

@@ -74,6 +74,9 @@ void LobbyView::Start() {
     if (ui::Button* refresh = ui::PartAt<ui::Button>(GetNode(), "Refresh")) {
         listening_.push_back(refresh->onClick.Connect([this] { Refresh(); }));
     }
+    if (ui::Button* logOut = ui::PartAt<ui::Button>(GetNode(), "LogOut")) {
+        listening_.push_back(logOut->onClick.Connect([] { CallApplicationLua("Lobby", "LogOut"); }));
+    }
 }
 
 void LobbyView::Refresh() {

@@ -40,7 +40,7 @@ struct LobbyRow {
 
 /// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id). Its search
 /// button opens the Lua search ("Lobby.OpenSearch"); its refresh button asks for the list again ("Lobby.Open") and
-/// is held back for a few seconds.
+/// is held back for a few seconds; its log-out button returns to the login ("Lobby.LogOut").
 class LobbyView final : public Behaviour {
 public:
     /// Seconds for which the refresh button is held back after a press.

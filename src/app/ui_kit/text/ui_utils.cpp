@@ -5,11 +5,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <optional>
 
 #include "core/runtime/log_service.h"
+#include "engine/base/decode_error.h"
 #include "engine/base/unicode.h"
 #include "engine/render/image.h"
 #include "engine/render/material.h"
+#include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/font.h"
@@ -19,6 +22,8 @@
 #include "engine/ui/layout_element.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "net/web/www_helper.h"
+#include "resources/store/asset_ids.h"
 
 extern char** environ;
 
@@ -336,6 +341,20 @@ std::string& FolderOpener() {
 void OnFilePathBtnClick(const std::filesystem::path& path) {
     std::error_code error;
     if (std::filesystem::is_directory(path, error)) OpenWithDesktop(path.string());
+}
+
+void GetImg(const std::string& str, std::function<void(std::shared_ptr<render::Texture>)> act) {
+    WWWHelper::Get(GetAssetUrlByFileName(str), {}, [str, act = std::move(act)](const std::optional<Bytes>& answer) {
+        if (!answer) return;
+        std::optional<render::Image> picture;
+        try {
+            picture = render::Image::Decode(*answer);
+        } catch (const DecodeError& error) {
+            LogService::LogError("\"{0}\" is no picture: {1}", str, error.what());
+            return;
+        }
+        if (act) act(std::make_shared<render::Texture>(std::move(*picture), render::TextureOptions{.mipmaps = false}));
+    });
 }
 
 void OpenWithDesktop(const std::string& target) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@ class Node;
 namespace qv::render {
 class Image;
 class Material;
+class Texture;
 }  // namespace qv::render
 
 namespace qv::ui {
@@ -85,6 +87,11 @@ float GetResolution();
 /// A new picture of that size resampled from `source` by bilinear filtering, pixel (x, y) taken at (x / width,
 /// y / height) of it, without moving to the pixels' middles, clamped at the edges.
 render::Image ScaleTexture(const render::Image& source, int targetWidth, int targetHeight);
+
+/// Fetches the content server's file `str` and, later, hands `act` a texture of the picture that it holds, without
+/// mipmaps. A failed download or a file that is no picture delivers nothing; an empty name is refused by the web
+/// client.
+void GetImg(const std::string& str, std::function<void(std::shared_ptr<render::Texture>)> act);
 
 /// Shows the folder in the desktop's file browser, and waits until the opener ends. The path goes to the opener as
 /// one argument, never through a shell. Nothing for a folder that does not exist.

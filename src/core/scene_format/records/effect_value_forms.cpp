@@ -377,6 +377,21 @@ Curve ReadRawCurveAt(ByteView bytes, size_t& position, Form form) {
     return *curve;
 }
 }  // namespace
+template <class Value>
+Value RawValueAt(ByteView bytes, size_t& position, bool lean) {
+    Value value{};
+    RawReader io(bytes, lean ? Form::Lean : Form::Full, position);
+    Transfer(io, value);
+    position = io.Position();
+    return value;
+}
+template ColorGradient RawValueAt(ByteView, size_t&, bool);
+template TrailWidth RawValueAt(ByteView, size_t&, bool);
+template ParticleFourValueSwitch RawValueAt(ByteView, size_t&, bool);
+template ParticleFourVector3Switch RawValueAt(ByteView, size_t&, bool);
+template ParticleMinorityValueSwitch RawValueAt(ByteView, size_t&, bool);
+template ParticleNoLableMinorityVector3Switch RawValueAt(ByteView, size_t&, bool);
+
 Curve AnimationCurveAt_V2(ByteView bytes, size_t& position) {
     return ReadRawCurveAt(bytes, position, Form::Lean);
 }

@@ -26,6 +26,9 @@ Curve AnimationCurveDeSerialize_V4(msgpack::Reader& stream);
 /// would end past `bytes` throws DecodeError and leaves `position` alone.
 Curve AnimationCurveAt_V2(ByteView bytes, size_t& position);
 Curve AnimationCurveAt(ByteView bytes, size_t& position);
+/// The same for a gradient, a width or a switch, in the form of entity version 2 when `lean`, else of version 3.
+template <class Value>
+Value RawValueAt(ByteView bytes, size_t& position, bool lean);
 
 void TrailWidthSerialize(const TrailWidth& width, msgpack::Writer& stream);
 TrailWidth TrailWidthDeSerialize_V2(ByteView bytes);

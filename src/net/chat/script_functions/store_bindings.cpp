@@ -1,6 +1,8 @@
 #include <algorithm>
 
+#include "core/object_model/app_shared_data.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "net/chat/activity_goods.h"
 #include "net/chat/script_functions/script_functions.h"
 #include "net/sync/team_edit/te_state_controller.h"
@@ -27,7 +29,10 @@ proto::ProductInfoType InfoType(int32_t type) {
 /// Whether the map has a data store: it is co-edited, or published.
 bool CheckMapDataStoreAvailable() {
     if (TEStateController::Instance().mapId != 0) return true;
-    // TODO(app/studio): in the editor, true when the running scene's GUID is above 0
+    if (CoreFunction::IsStudioAppType()) {
+        const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
+        return scene && scene->MapGuid > 0;
+    }
     return WebHooks::Get().currentGame().mapId > 0;
 }
 

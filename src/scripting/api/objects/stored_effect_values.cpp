@@ -29,15 +29,15 @@ struct ValueStream {
     }
 };
 
-/// The one buffer that the raw forms are decoded through. Loading a value's bytes cuts off whatever an earlier, longer
-/// value left behind them, so that a read never reaches bytes that are not the value's own.
+/// The one buffer that the raw forms are decoded through. Loading a value's bytes replaces whatever the buffer held,
+/// so that a read never reaches bytes that are not the value's own, wherever the buffer stood; reading moves the
+/// position on behind what was read, where the one-argument curve readers go on.
 struct ParticleBuffer {
     Bytes bytes;
     size_t position = 0;
 
     void Load(const Bytes& value) {
-        bytes.resize(std::min(position, bytes.size()));
-        bytes.insert(bytes.end(), value.begin(), value.end());
+        bytes = value;
         position = 0;
     }
 };
@@ -57,10 +57,17 @@ std::shared_ptr<Value> Fill(std::shared_ptr<Value> target, Value read) {
 
 /// Reads one value of a raw form: the bytes go into the shared buffer first, and the value is read from its start.
 template <class Value>
-Value ReadThroughBuffer(const Bytes& bytes, Value (*read)(ByteView)) {
+Value ReadThroughBuffer(const Bytes& bytes, bool lean) {
     ParticleBuffer& buffer = *SharedBuffer();
     buffer.Load(bytes);
-    return read(buffer.bytes);
+    return ScriptApiHelper::RawValueAt<Value>(buffer.bytes, buffer.position, lean);
+}
+
+Curve CurveThroughBuffer(const Bytes& bytes, bool lean) {
+    ParticleBuffer& buffer = *SharedBuffer();
+    buffer.Load(bytes);
+    return lean ? ScriptApiHelper::AnimationCurveAt_V2(buffer.bytes, buffer.position)
+                : ScriptApiHelper::AnimationCurveAt(buffer.bytes, buffer.position);
 }
 
 void AddKeys(Curve& curve, const Curve& read) {
@@ -158,21 +165,20 @@ void BindContainers(lua::Binder& binder) {
 /// The writer and the three readers of a width or a switch.
 template <class Value>
 void BindContainerForms(lua::TableBinder& helper, const std::string& writer, const std::string& reader,
-                        void (*write)(const Value&, msgpack::Writer&), Value (*readV2)(ByteView),
-                        Value (*readV3)(ByteView), Value (*readV4)(msgpack::Reader&)) {
+                        void (*write)(const Value&, msgpack::Writer&), Value (*readV4)(msgpack::Reader&)) {
     helper
         .Function(
             writer.c_str(), [write](const Value& value, ValueStream& stream) { write(value, stream.written); },
             "value, stream: appends the value in the current form")
         .Function((reader + "_V2").c_str(),
-                  [readV2](const Bytes& bytes, std::shared_ptr<Value> target) {
-                      return Fill(std::move(target), ReadThroughBuffer(bytes, readV2));
+                  [](const Bytes& bytes, std::shared_ptr<Value> target) {
+                      return Fill(std::move(target), ReadThroughBuffer<Value>(bytes, true));
                   },
                   "bytes, value: fills the value from the form of entity version 2, and gives it back")
         .Function(
             reader.c_str(),
-            [readV3](const Bytes& bytes, std::shared_ptr<Value> target) {
-                return Fill(std::move(target), ReadThroughBuffer(bytes, readV3));
+            [](const Bytes& bytes, std::shared_ptr<Value> target) {
+                return Fill(std::move(target), ReadThroughBuffer<Value>(bytes, false));
             },
             "bytes, value: fills the value from the form of entity version 3, and gives it back")
         .Function((reader + "_V4").c_str(),
@@ -210,13 +216,13 @@ void BindForms(lua::Binder& binder) {
         .Function(
             "GradientDeSerialize_V2",
             [](const Bytes& bytes, ColorGradient* gradient) {
-                if (gradient) *gradient = ReadThroughBuffer(bytes, &forms::GradientDeSerialize_V2);
+                if (gradient) *gradient = ReadThroughBuffer<ColorGradient>(bytes, true);
             },
             "bytes, gradient")
         .Function(
             "GradientDeSerialize",
             [](const Bytes& bytes, ColorGradient* gradient) {
-                if (gradient) *gradient = ReadThroughBuffer(bytes, &forms::GradientDeSerialize);
+                if (gradient) *gradient = ReadThroughBuffer<ColorGradient>(bytes, false);
             },
             "bytes, gradient")
         .Function(
@@ -232,7 +238,7 @@ void BindForms(lua::Binder& binder) {
         .Function(
             "AnimationCurveDeSerialize_V2",
             [](const Bytes& bytes, Curve* curve) {
-                if (curve) AddKeys(*curve, ReadThroughBuffer(bytes, &forms::AnimationCurveDeSerialize_V2));
+                if (curve) AddKeys(*curve, CurveThroughBuffer(bytes, true));
             },
             "bytes, curve")
         .Function(
@@ -245,7 +251,7 @@ void BindForms(lua::Binder& binder) {
         .Function(
             "AnimationCurveDeSerialize",
             [](const Bytes& bytes, Curve* curve) {
-                if (curve) AddKeys(*curve, ReadThroughBuffer(bytes, &forms::AnimationCurveDeSerialize));
+                if (curve) AddKeys(*curve, CurveThroughBuffer(bytes, false));
             },
             "bytes, curve")
         .Function(
@@ -263,25 +269,19 @@ void BindForms(lua::Binder& binder) {
             "stream, curve");
 
     BindContainerForms<TrailWidth>(helper, "TrailWidthSerialize", "TrailWidthDeSerialize", &forms::TrailWidthSerialize,
-                                   &forms::TrailWidthDeSerialize_V2, &forms::TrailWidthDeSerialize,
                                    &forms::TrailWidthDeSerialize_V4);
-    BindContainerForms<ParticleFourValueSwitch>(
-        helper, "FourValueSwitch_Serialize", "FourValueSwitch_DeSerialize", &forms::FourValueSwitch_Serialize,
-        &forms::FourValueSwitch_DeSerialize_V2, &forms::FourValueSwitch_DeSerialize,
-        &forms::FourValueSwitch_DeSerialize_V4);
-    BindContainerForms<ParticleFourVector3Switch>(
-        helper, "FourVector3Switch_Serialize", "FourVector3Switch_DeSerialize", &forms::FourVector3Switch_Serialize,
-        &forms::FourVector3Switch_DeSerialize_V2, &forms::FourVector3Switch_DeSerialize,
-        &forms::FourVector3Switch_DeSerialize_V4);
+    BindContainerForms<ParticleFourValueSwitch>(helper, "FourValueSwitch_Serialize", "FourValueSwitch_DeSerialize",
+                                                &forms::FourValueSwitch_Serialize,
+                                                &forms::FourValueSwitch_DeSerialize_V4);
+    BindContainerForms<ParticleFourVector3Switch>(helper, "FourVector3Switch_Serialize",
+                                                  "FourVector3Switch_DeSerialize", &forms::FourVector3Switch_Serialize,
+                                                  &forms::FourVector3Switch_DeSerialize_V4);
     BindContainerForms<ParticleMinorityValueSwitch>(
         helper, "ParticleMinorityValueSwitch_Serialize", "ParticleMinorityValueSwitch_DeSerialize",
-        &forms::ParticleMinorityValueSwitch_Serialize, &forms::ParticleMinorityValueSwitch_DeSerialize_V2,
-        &forms::ParticleMinorityValueSwitch_DeSerialize, &forms::ParticleMinorityValueSwitch_DeSerialize_V4);
+        &forms::ParticleMinorityValueSwitch_Serialize, &forms::ParticleMinorityValueSwitch_DeSerialize_V4);
     BindContainerForms<ParticleNoLableMinorityVector3Switch>(
         helper, "ParticleNoLableMinorityVector3Switch_Serialize", "ParticleNoLableMinorityVector3Switch_DeSerialize",
         &forms::ParticleNoLableMinorityVector3Switch_Serialize,
-        &forms::ParticleNoLableMinorityVector3Switch_DeSerialize_V2,
-        &forms::ParticleNoLableMinorityVector3Switch_DeSerialize,
         &forms::ParticleNoLableMinorityVector3Switch_DeSerialize_V4);
 }
 

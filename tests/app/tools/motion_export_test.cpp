@@ -1,4 +1,4 @@
-#include "app/tools/scene_view/runtime_scene.h"
+#include "app/tools/scene_view/motion_export.h"
 
 #include <gmock/gmock.h>
 
@@ -34,19 +34,6 @@ TEST_F(MotionExportTest, AMotionBecomesAnAnimationResourceAndAFileThatIsNoneLeav
     EXPECT_FALSE(MotionExport::ExportQV(motion, output));
     EXPECT_FALSE(MotionExport::ExportQV(dataFolder / "missing.bpp", output));
     EXPECT_EQ(ReadFile(output), written);
-}
-
-TEST(RuntimeSceneTest, AnUnloadedRecordKeepsOnlyItsFileName) {
-    RuntimeScene scene = RuntimeScene::CreateScene("Race", "maps/race", 7, 9);
-    EXPECT_EQ(scene.MapFileName, "");
-    scene.MapFileName = "race.zip";
-    RuntimeScene::UnloadScene(&scene);
-    EXPECT_EQ(scene.MapName, "");
-    EXPECT_EQ(scene.MapPath, "");
-    EXPECT_EQ(scene.MapGuid, -1);
-    EXPECT_EQ(scene.MapRecid, -1);
-    EXPECT_EQ(scene.MapFileName, "race.zip");
-    RuntimeScene::UnloadScene(nullptr);
 }
 
 }  // namespace

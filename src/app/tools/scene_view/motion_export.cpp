@@ -1,29 +1,12 @@
-#include "app/tools/scene_view/runtime_scene.h"
+#include "app/tools/scene_view/motion_export.h"
 
 #include "characters/appearance/motion/motion_file_reader.h"
-#include "core/object_model/owner.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
-#include "engine/scene/node.h"
 #include "resources/formats/asset_blob.h"
-#include "world/terrain/terrain_utility.h"
-#include "world/terrain/volume.h"
 
 namespace qv {
-
-void RuntimeScene::UnloadScene(RuntimeScene* runtimeScene) {
-    if (!runtimeScene) return;
-    runtimeScene->MapRecid = -1;
-    runtimeScene->MapPath.clear();
-    runtimeScene->MapName.clear();
-    runtimeScene->MapGuid = -1;
-    Destroy();
-}
-
-void RuntimeScene::Destroy() {
-    if (TerrainVolume* volume = TerrainUtility::GetTerrainVolume(SERVER_OWNER)) volume->GetNode().Destroy();
-}
 
 namespace MotionExport {
 

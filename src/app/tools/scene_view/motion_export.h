@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+
+namespace qv {
+
+/// Motion files for developers: a recorded motion (.bpp) becomes the program's animation resource.
+namespace MotionExport {
+
+/// Where `ExportQV` writes unless told otherwise: "nv_bujiagu.qv" in the content folder.
+std::filesystem::path DefaultOutput();
+/// Writes the motion of a .bpp file as an animation resource: the asset type "AnimationClip", then the motion. A file
+/// that cannot be read or holds no motion is logged and leaves the output as it was; false then.
+bool ExportQV(const std::filesystem::path& filePath, const std::filesystem::path& output = DefaultOutput());
+/// Reads and builds the motion's clip to see that it can be; writes nothing and answers false.
+bool ExportAnimationFile(const std::filesystem::path& filePath, bool legacy);
+
+}  // namespace MotionExport
+}  // namespace qv
