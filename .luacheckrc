@@ -23,7 +23,7 @@ files["content/lua/Logic"] = {
         "PlayerSuitItem", "ResourceLocal", "SetWindowText",
     },
     globals = {
-        "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
+        "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoginPanelCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
         "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "FrameworkShopCtrl", "SearchPanel",
         "MarketExchangePanelCtrl",
     },

@@ -16,13 +16,15 @@ end
 
 FrameworkShopCtrl = {}
 
--- The host app has signed the player in. Its user data starts with the user id; the shop asks for that user's
--- items from now on.
+-- The host app has signed the player in. Its user data starts with the user id and the token; the shop asks for
+-- that user's items from now on.
 function FrameworkShopCtrl.PlatLoginSucceed(userData)
-    local userId = string.match(userData or "", "^([^;]+)")
-    if userId then
-        AppConst.UserId, AppConst.Account = userId, userId
+    local userId, token = string.match(userData or "", "^([^;]+);?([^;]*)")
+    if not userId then
+        return Launch.Announce("the host app's user data has no user id")
     end
+    AppConst.UserId, AppConst.Account, AppConst.Token = userId, userId, token
+    Launch.Announce("signed in by the host app as " .. userId)
 end
 
 -- The host app's balance of the player, as text.

@@ -2,6 +2,8 @@
 -- host app's lobby and no panel of its own for a broken line (the quit dialogue and the network tip say so), so
 -- those are nothing here.
 
+local AppConst = Luvrak.AppConst
+
 local function NothingToShow() end
 
 BrokenlinePanelCtrl = { Close = NothingToShow }
@@ -24,11 +26,23 @@ function panelManager.closePanel(name)
     PanelManager.ClosePanel((string.gsub(name, "Panel$", "")))
 end
 
-FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow, logOutforPlat = NothingToShow }
+FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow }
 
--- Screen type 0 is landscape.
-function FrameworkCtrl.ChangeScreenDirection(screenType)
-    CoreFunction.SetIsVerticalScreen(screenType ~= 0)
+-- The host app has signed the user out: the program forgets who it was until the host signs someone in again.
+function FrameworkCtrl.logOutforPlat()
+    AppConst.UserId, AppConst.Account, AppConst.NickName, AppConst.Token = "", "", "", ""
+    Launch.Announce("signed out by the host app")
+end
+
+LoginPanelCtrl = {}
+
+-- The host app signed the user in on the login page: the program takes the user data as the shop does and goes on
+-- to the lobby, which the host app shows.
+function LoginPanelCtrl.PlatLoginSucceed(userData)
+    FrameworkShopCtrl.PlatLoginSucceed(userData)
+    if AppConst.UserId ~= "" then
+        LuaCallCsharpHelper.ChangeGameStateToPlatform()
+    end
 end
 
 PopupwindowPanelCtrl = {}

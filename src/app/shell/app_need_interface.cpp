@@ -1,11 +1,88 @@
 #include "app/shell/app_need_interface.h"
 
+#include <algorithm>
+#include <array>
+
 #include "app/shell/app_view.h"
+#include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
+#include "core/helpers/language_utils.h"
+#include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/console.h"
+#include "engine/base/text.h"
+#include "net/web/record_point_to_server.h"
 
 namespace qv {
+namespace {
+
+using SendType = RecordPointToServer::SendType;
+
+bool IsEmbedded() {
+    return AppConst().isPlatSubmit;
+}
+
+/// The recorder's fields in the order of the host's parameters.
+std::array<std::string*, 17> DeviceFields() {
+    RecordPointToServer& r = RecordPointToServer::Instance();
+    return {&r.deviceId,   &r.lang,  &r.sign, &r.adId,           &r.appVer, &r.osType, &r.osVer,
+            &r.deviceName, &r.token, &r.uuid, &r.engine_sdk_ver, &r.imei,   &r.mac,    &r.selfUsercode,
+            &r.selfOpenid, &r.ts,    &r._sid};
+}
+
+// The positions of the credentials among the device parameters and the user data's fields.
+constexpr size_t kSignPiece = 2, kTokenPiece = 8, kSidPiece = 16;
+constexpr size_t kUserTokenField = 1;
+constexpr size_t kUserDeviceFields = 15, kPointFields = 17;
+constexpr std::string_view kMasked = "***";
+
+std::string Join(const std::vector<std::string_view>& pieces, std::string_view separator) {
+    std::string joined;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0) joined += separator;
+        joined += pieces[i];
+    }
+    return joined;
+}
+
+void RecordPlain(const std::string& point, const std::string& describe = "") {
+    RecordPointToServer::Instance().RecordDataForDependent(point, AppConst().UserId, describe, "", SendType::Prefixed);
+}
+
+}  // namespace
+
+void SetDevicePointParameters(const std::vector<std::string_view>& pieces) {
+    const auto fields = DeviceFields();
+    for (size_t i = 0; i < std::min(pieces.size(), fields.size()); ++i) *fields[i] = pieces[i];
+}
+
+void ApplyPointParameters(std::vector<std::string_view> pieces) {
+    pieces.resize(std::min(pieces.size(), kPointFields));
+    SetDevicePointParameters(pieces);
+    const RecordPointToServer& recorder = RecordPointToServer::Instance();
+    if (!recorder.ts.empty()) console::Info("point~param~ts~is {0}", recorder.ts);
+    // The session id is a credential: it goes neither to the console nor to the log, as the sign and token do not.
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (i != kSignPiece && i != kTokenPiece && i != kSidPiece) LogService::Log("Get Param Item{0}", pieces[i]);
+    }
+    LogService::Log("Receive Success!");
+}
+
+std::string MaskedUserData(std::string_view userData) {
+    std::vector<std::string_view> fields = SplitText(userData, ";");
+    std::string device;
+    if (fields.size() > 1) {
+        fields[kUserTokenField] = kMasked;
+        std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
+        for (const size_t secret : {kSignPiece, kTokenPiece}) {
+            if (secret < pieces.size()) pieces[secret] = kMasked;
+        }
+        device = Join(pieces, "&");
+        fields.back() = device;
+    }
+    return Join(fields, ";");
+}
 
 void AppNeedInterface::ChangeScreenOrientationToPortraitForEngine() {
     LogService::Log("$$$$$$$$$coming change screen direction to portrait");
@@ -14,9 +91,139 @@ void AppNeedInterface::ChangeScreenOrientationToPortraitForEngine() {
 }
 
 void AppNeedInterface::CloseLodingPanel() {
-    if (!AppConst().isPlatSubmit) return;
+    if (!IsEmbedded()) return;
     LogService::Log("$$$$$$$cloth loding panel");
     AppView::SetQuitLoadingPanelFalse();
+}
+
+void AppNeedInterface::UserDataForEngine(const std::string& userData) {
+    if (!IsEmbedded()) return;
+    const std::vector<std::string_view> fields = SplitText(userData, ";");
+    LogService::Log("$$$$user data arrived, {0} fields", fields.size());
+    // The analytics service is told what arrived, but not the credentials in it.
+    RecordPointToServer& recorder = RecordPointToServer::Instance();
+    recorder.describeDic.Clear();
+    recorder.describeDic["ext01"] = MaskedUserData(userData);
+    RecordPlain("UserDataForEngine", recorder.Describe());
+    Util::CallMethod("FrameworkShopCtrl", "PlatLoginSucceed", {userData});
+    if (fields.size() > kUserTokenField) AppConst().platToken = fields[kUserTokenField];
+    if (fields.size() >= 2) AppConst().IMUserId = fields[fields.size() - 2];
+    std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
+    if (pieces.size() < kUserDeviceFields) LogService::LogError("receive parmas is error");
+    pieces.resize(std::min(pieces.size(), kUserDeviceFields));
+    SetDevicePointParameters(pieces);
+}
+
+void AppNeedInterface::UserMoneyForEngine(const std::string& money) {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$user money{0}", money);
+    Util::CallMethod("FrameworkShopCtrl", "SyncUserMoney", {money});
+}
+
+void AppNeedInterface::ChangeClothForEngine() {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$enter change cloth");
+    Util::CallMethod("FrameworkShopCtrl", "EnterChangeCloth");
+}
+
+void AppNeedInterface::ReturnClothPage() {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$return change cloth");
+    Util::CallMethod("FrameworkShopCtrl", "ReturnChangeClothPage");
+}
+
+void AppNeedInterface::toEngineForLeaveDisplayPeoplePage() {
+    LogService::Log("$$$$$$$$$receive toEngineForLeaveDisplayPeoplePage");
+    if (IsEmbedded()) Util::CallMethod("WriteShopMessagesCtrl", "AppBack");
+}
+
+void AppNeedInterface::RoomDataForEngine(const std::string& roomData) {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$$RooemData:RoomData:{0}", roomData);
+    const std::vector<std::string_view> fields = SplitText(roomData, ";");
+    AppConstants& app = AppConst();
+    app.mapID = fields[0];
+    if (fields.size() > 1) app.roomName = fields[1];
+    if (fields.size() > 12) {
+        const int32_t a = plexo_ExtensionsString::ToInt(fields[11]), b = plexo_ExtensionsString::ToInt(fields[12]);
+        app.OriginScreenWidth = std::max(a, b);
+        app.OriginScreenHeight = std::min(a, b);
+    }
+    LogService::Log("screen {0}x{1}, {2} fields: {3}", app.OriginScreenWidth, app.OriginScreenHeight, fields.size(),
+                    roomData);
+    LogService::Log("$$$$$$$RooemId:MapID:{0}", app.mapID);
+    RecordPlain("ReceiveRoomDataForPlatsubmitPackage");
+    Util::CallMethod("FrameworkCtrl", "gainGameRoomInfo", {roomData});
+}
+
+void AppNeedInterface::EnterGameForEngine() {
+    LogService::Log("EnterGameForEngine:isMatching - {0}", AppConst().isMatching);
+    if (!IsEmbedded() || AppConst().isMatching) return;
+    LogService::Log("$$$$$$$enter game");
+    Util::CallMethod("FrameworkCtrl", "StartGame");
+    AppConst().isMatching = true;
+}
+
+void AppNeedInterface::QueryResourceInitOK() {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$$query resource is realdy");
+    Util::CallMethod("FrameworkCtrl", "QueryResourceInitOk");
+}
+
+void AppNeedInterface::LoginOutForEngine() {
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$Quit Login");
+    Util::CallMethod("FrameworkCtrl", "logOutforPlat");
+}
+
+void AppNeedInterface::FixedVerticalScreen(const std::string&) {
+    Util::ChangeScreenOrientationToPortrait();
+    InterfaceForApp::DisplayWifi();
+    InterfaceForApp::displayPower();
+}
+
+void AppNeedInterface::toEngineForLeaveChangeClothPage() {
+    Util::CallMethod("FrameworkWearClothesCtrl", "activeDownContentClick");
+}
+
+void AppNeedInterface::toEngineForChangeLanguage(const std::string& code) {
+    LogService::Log("language:{0}", code);
+    AppConst().currentLanguage = code;
+    LanguageUtils::SetLanguageTypeByCode(code);
+}
+
+void AppNeedInterface::StartShowLogForEngine() {
+    LogService::EnableLog = true;
+}
+
+void AppNeedInterface::toEngineForRoute(const std::string& route) {
+    LogService::Log("toEngineForRoute - {0}", route);
+    const std::vector<std::string_view> parts = SplitText(route, "?");
+    const std::string_view path = parts[0];
+    if (path != "/action/engineUserInfo") {
+        return LogService::LogError("[AppNeedInterface][toEngineForRoute] no handler for the host's call {0}", path);
+    }
+    if (parts.size() < 2 || parts[1].empty()) {
+        return LogService::Log("[AppNeedInterface][toEngineForRoute] args Error: args is null");
+    }
+    const std::vector<std::string_view> pieces = SplitText(parts[1], "&");
+    if (pieces.size() < 5) {
+        return LogService::Log("[AppNeedInterface][toEngineForRoute] args Error: args number less");
+    }
+    Util::CallMethod("HeroData", "SavePlatUserData", {pieces[1], pieces[2], pieces[3], pieces[4]});
+    Util::CallMethod("Network", "CallBackFunc", {pieces[0]});
+}
+
+void AppNeedInterfaceInGame::ReceivePointerParms(const std::string& parameters) {
+    LogService::Log("接受到打点~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~~！");
+    GetThePointParam(parameters);
+}
+
+void AppNeedInterfaceInGame::GetThePointParam(const std::string& parameters) {
+    LogService::Log("parms get Success");
+    const std::vector<std::string_view> pieces = SplitText(parameters, "&");
+    if (pieces.size() < kPointFields) LogService::LogError("receive parmas is error");
+    ApplyPointParameters(pieces);
 }
 
 }  // namespace qv

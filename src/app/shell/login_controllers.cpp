@@ -1,5 +1,7 @@
 #include "app/shell/login_controllers.h"
 
+#include "app/shell/host/login_util.h"
+
 #include "app/shell/app_facade.h"
 #include "app/shell/framework/quality_manager.h"
 #include "app/shell/game_init_service.h"
@@ -53,7 +55,12 @@ void LoginController::Start() {
     gameState_ = QVGameInitService::InitLogin();
     BecomeClient(*this);
     AppFacade::Instance().StartUp();
-    InterfaceForApp::toAppForRoute("/action/engineBoot");
+    LoginUtil::Created();
+}
+
+void LoginController::OnDestroy() {
+    gameState_ = {};
+    LoginUtil::Destroyed();
 }
 
 void LoginController::Update() {

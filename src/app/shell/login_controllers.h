@@ -47,7 +47,7 @@ private:
     void OnCreate() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override { gameState_ = {}; }
+    void OnDestroy() override;
 
     QVEventService::Registration gameState_;
 };

@@ -67,6 +67,12 @@ void SetLanguageType(SystemLanguage language) {
     systemLanguage = language;
 }
 
+void SetLanguageTypeByCode(std::string_view code) {
+    SetLanguageType(code == "en_US"   ? SystemLanguage::English
+                    : code == "zh_TW" ? SystemLanguage::ChineseTraditional
+                                      : SystemLanguage::Chinese);
+}
+
 std::string GetLanguage(int32_t id) {
     LogService::Log("GetLanguage{0}", id);
     InitSystemLanguage();

@@ -27,6 +27,8 @@ void InitSystemLanguage();
 
 SystemLanguage GetLanguageType();
 void SetLanguageType(SystemLanguage language);
+/// By a table code: "en_US" English, "zh_TW" traditional Chinese, and any other code Chinese.
+void SetLanguageTypeByCode(std::string_view code);
 
 /// In the language of the process.
 std::string GetLanguage(int32_t id);

@@ -11,6 +11,7 @@
 #include "app/shell/app_view.h"
 #include "app/shell/device/app_record.h"
 #include "app/shell/game_world_controller.h"
+#include "app/shell/host/host_pipe.h"
 #include "app/shell/leaving.h"
 #include "app/shell/scenes.h"
 #include "app/shell/shell.h"
@@ -110,10 +111,7 @@ void WriteToStandardError(console::Severity, std::string_view line) {
 void ChooseLanguage(const std::string& code) {
     if (code.empty()) return;
     AppConst().currentLanguage = code;
-    const auto language = code == "en_US"   ? SystemLanguage::English
-                          : code == "zh_TW" ? SystemLanguage::ChineseTraditional
-                                            : SystemLanguage::Chinese;
-    LanguageUtils::SetLanguageType(language);
+    LanguageUtils::SetLanguageTypeByCode(code);
 }
 
 }  // namespace
@@ -140,6 +138,11 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     ConnectSession();
     ConnectLeaving();
     RegisterScenes();
+    // The host must be attached before the start-up reads whether the program is embedded.
+    if (!options.hostPipe.empty()) {
+        host_ = HostPipe::Connect(options.hostPipe, options.iosHost ? HostApp::Kind::Ios : HostApp::Kind::Android);
+        if (!host_) Outcome::Abort(ExitCode::BadSettings, "cannot reach the host app at " + options.hostPipe.string());
+    }
     Scene::Load(FirstScene(options.type));
     if (options.frameDelay > 0) {
         subscriptions_.push_back(
@@ -202,6 +205,8 @@ Application::~Application() {
     ImportHooks::Get().captureScreen = nullptr;
     tasks_.Close();
     CoreFunction::DestoryGameAllEntity(CLIENT_OWNER);
+    // Before the frame loop forgets its queue, so that no message of the host's is left in it.
+    host_.reset();
     FrameLoop::Reset();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/shell/program/devices.h"
@@ -8,6 +9,8 @@
 #include "engine/tasks/task.h"
 
 namespace qv {
+
+class HostPipe;
 
 /// One run of the program, from its first scene to its teardown. A process has one at a time.
 class Application {
@@ -31,6 +34,8 @@ private:
     void ConnectSoundFiles(const ProgramOptions& options);
     void WriteSound() const;
 
+    /// The host app of `--host-pipe`, attached for the whole run.
+    std::unique_ptr<HostPipe> host_;
     Devices devices_;
     ScriptOutput scriptOutput_;
     std::vector<Subscription> subscriptions_;

@@ -79,6 +79,13 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--sound-to", options.soundTo, "With --headless, write what the game plays to this WAV file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
+    client.add_option("--host-pipe", options.hostPipe, "Be driven by the host app that listens on this Unix socket");
+    static const std::map<std::string, bool> kHostKinds{{"android", false}, {"ios", true}};
+    client
+        .add_option_function<std::string>(
+            "--host-kind", [&](const std::string& kind) { options.iosHost = kHostKinds.at(kind); },
+            "Which host app's names the program uses: android (the default) or ios")
+        ->check(CLI::IsMember(kHostKinds));
 }
 
 void AddServerOptions(CLI::App& app, ProgramOptions& options) {

@@ -57,6 +57,11 @@ struct ProgramOptions {
     /// Milliseconds that every frame is made to last longer, to try a client as slow as a loaded machine makes it.
     uint32_t frameDelay = 0;
 
+    /// The Unix-domain socket of the host app that drives this client; none when empty.
+    std::filesystem::path hostPipe;
+    /// The host app answers to an iOS host's function names.
+    bool iosHost = false;
+
     /// Where a room server listens; every local address when empty.
     std::string listen;
 
