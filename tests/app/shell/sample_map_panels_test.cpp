@@ -23,6 +23,27 @@ namespace {
 
 class SampleMapPanels : public test::SampleMapGame {
 protected:
+    /// Enters the sample map in a window of the usual size, for which the panels are laid out, once the settings
+    /// button is there and the loading page has gone.
+    void EnterDrawnGame() {
+        drawing.emplace(render::OpenOffscreen({1280, 720}));
+        OpenRoom();
+        ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
+            return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+        }));
+    }
+
+    /// A real click of the left button in the middle of a node.
+    void Click(const Node& node) {
+        Frames(2);
+        input::inject::MouseTo(test::ScreenCentreOf(node));
+        Frames(1);
+        input::inject::Press(input::KeyCode::Mouse0);
+        Frames(1);
+        input::inject::Release(input::KeyCode::Mouse0);
+        Frames(1);
+    }
+
     /// Draws a frame, keeps it in the folder that QUOVALE_TEST_PICTURES names, if it names one, and gives it.
     render::Image Picture(const std::string& name) {
         Frames(2);
@@ -46,12 +67,7 @@ protected:
 };
 
 TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
-    // The panels are laid out for a window of the usual size.
-    drawing.emplace(render::OpenOffscreen({1280, 720}));
-    OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
-        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
-    }));
+    ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
 
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
@@ -73,11 +89,7 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
 }
 
 TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
-    drawing.emplace(render::OpenOffscreen({1280, 720}));
-    OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
-        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
-    }));
+    ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
     LogServiceHandler::Instance().AddLog("a line of the map", LogServiceType::Warning, 0, LogTerminalType::Client);
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
@@ -86,15 +98,7 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
     ASSERT_NE(menu, nullptr);
     Node* developer = menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft");
     ASSERT_NE(developer, nullptr);
-    Frames(2);
-    const ui::RectTransform& rect = *ui::RectTransform::Of(*developer);
-    const Vector3 middle = developer->TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
-    input::inject::MouseTo({middle.x, middle.y});
-    Frames(1);
-    input::inject::Press(input::KeyCode::Mouse0);
-    Frames(1);
-    input::inject::Release(input::KeyCode::Mouse0);
-    Frames(1);
+    Click(*developer);
     Node* console = menu->Find("DeveloperConsoleInterface");
     ASSERT_TRUE(console->IsActiveInHierarchy());
     EXPECT_FALSE(menu->Find("horizontal")->IsActiveSelf());
@@ -130,32 +134,18 @@ TEST_F(SampleMapPanels, TheMenuLeadsToTheLogViewAndThePingDisplay) {
 }
 
 TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityPanel) {
-    drawing.emplace(render::OpenOffscreen({1280, 720}));
-    OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
-        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
-    }));
-    const auto click = [this](const Node& node) {
-        Frames(2);
-        const Vector2 middle = test::ScreenCentreOf(node);
-        input::inject::MouseTo(middle);
-        Frames(1);
-        input::inject::Press(input::KeyCode::Mouse0);
-        Frames(1);
-        input::inject::Release(input::KeyCode::Mouse0);
-        Frames(1);
-    };
+    ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
     LuaProfiler::SetElapsedMS(LuaProfiler::RegisterSampleID("Scripts.Door", 7, 2, 0), 1.25f);
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
     input::inject::Release(input::KeyCode::Escape);
     Node* menu = LoadLocalUIService::Slot("panelGamesetting");
     ASSERT_NE(menu, nullptr);
-    click(*menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft"));
-    click(*menu->Find("DeveloperConsoleInterface/ConsoleBtn"));
+    Click(*menu->Find("horizontal/body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft"));
+    Click(*menu->Find("DeveloperConsoleInterface/ConsoleBtn"));
     DebugConsole* console = DebugConsole::Instance();
     ASSERT_TRUE(console && console->GetNode().IsActiveInHierarchy());
-    click(*console->GetNode().Find("Window/CpuBtn"));
+    Click(*console->GetNode().Find("Window/CpuBtn"));
     Frames(CpuController::kREFRESH_FRAME_INTERNAL);
     const render::Image withCpu = Picture("console_cpu");
     EXPECT_EQ(console->GetNode()
@@ -169,10 +159,10 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     const Color32 button = PixelAt(withCpu, *console->GetNode().Find("Window/QualityBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the console over the menu";
 
-    click(*console->GetNode().Find("Window/QualityBtn"));
+    Click(*console->GetNode().Find("Window/QualityBtn"));
     DebugDeviceQualityLevel* quality = DebugDeviceQualityLevel::Instance();
     ASSERT_TRUE(quality && quality->GetNode().IsActiveInHierarchy());
-    click(*quality->GetNode().Find("Window/BtnQualityLow"));
+    Click(*quality->GetNode().Find("Window/BtnQualityLow"));
     EXPECT_EQ(QualitySettingService::QualityLevel(), EQualityLevel::Low);
     const render::Image withQuality = Picture("quality");
     const Color32 apply = PixelAt(withQuality, *quality->GetNode().Find("Window/SetQualityBtn"));
@@ -180,45 +170,32 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     LuaProfiler::Clear();
 
     // The console's last entry, the map transfer tool, over everything else.
-    click(*quality->GetNode().Find("Window/AcitveBtn"));
+    Click(*quality->GetNode().Find("Window/AcitveBtn"));
     input::inject::Press(input::KeyCode::F12);
     Frames(1);
     input::inject::Release(input::KeyCode::F12);
     ASSERT_TRUE(console->GetNode().IsActiveInHierarchy());
-    click(*console->GetNode().Find("Window/TransferBtn"));
+    Click(*console->GetNode().Find("Window/TransferBtn"));
     MapTransferTool* transfer = MapTransferTool::Open();
     ASSERT_TRUE(transfer && !console->GetNode().IsActiveInHierarchy());
     for (const char* map : {"mine/Harbour", "mine/Crates"}) {
         ASSERT_TRUE(WriteFileAtomically(PathUtils::MyGameScenePath() / map, "a map"));
     }
-    click(*transfer->GetNode().Find("Window/SelectMapBtn"));
+    Click(*transfer->GetNode().Find("Window/SelectMapBtn"));
     const render::Image withTransfer = Picture("map_transfer");
     const Color32 choose = PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
     EXPECT_GT(choose.b, choose.r + 40) << "the map list";
 }
 
 TEST_F(SampleMapPanels, TheShareScreenshotOpensTheSharingPanelWithThePictureOfTheGame) {
-    drawing.emplace(render::OpenOffscreen({1280, 720}));
-    OpenRoom();
-    ASSERT_NO_FATAL_FAILURE(EnterWhen([] {
-        return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
-    }));
-    const auto click = [this](const Node& node) {
-        Frames(2);
-        input::inject::MouseTo(test::ScreenCentreOf(node));
-        Frames(1);
-        input::inject::Press(input::KeyCode::Mouse0);
-        Frames(1);
-        input::inject::Release(input::KeyCode::Mouse0);
-        Frames(1);
-    };
+    ASSERT_NO_FATAL_FAILURE(EnterDrawnGame());
     input::inject::Press(input::KeyCode::Escape);
     Frames(1);
     input::inject::Release(input::KeyCode::Escape);
     Node* menu = LoadLocalUIService::Slot("panelGamesetting");
     ASSERT_NE(menu, nullptr);
-    click(*menu->Find("horizontal/body/settinglife/togshare"));
-    click(*menu->Find("horizontal/body/SharePanel/jietu/Button"));
+    Click(*menu->Find("horizontal/body/settinglife/togshare"));
+    Click(*menu->Find("horizontal/body/SharePanel/jietu/Button"));
     Node* panel = LoadLocalUIService::Slot("panelShareScreenShot");
     ASSERT_TRUE(panel && panel->IsActiveInHierarchy());
     EXPECT_FALSE(menu->IsActiveInHierarchy() && menu->Find("horizontal")->IsActiveInHierarchy());
@@ -235,7 +212,7 @@ TEST_F(SampleMapPanels, TheShareScreenshotOpensTheSharingPanelWithThePictureOfTh
     EXPECT_NEAR(drawn.g, taken.g, 24);
     EXPECT_NEAR(drawn.b, taken.b, 24);
 
-    click(*panel->Find("horizontal/CloseBtn"));
+    Click(*panel->Find("horizontal/CloseBtn"));
     EXPECT_FALSE(panel->IsActiveSelf());
 }
 

@@ -47,15 +47,20 @@ protected:
         }
     }
 
+    /// Player 1 enters and gets the map; the client's copy of `particle`, or null.
+    QVParticle* JoinAndFindTwin(const QVParticle& particle) {
+        wire.AddPlayer(1);
+        ServerSyncPropertyUtility::SendAllMapData(1);
+        Deliver();
+        return QVEntityManager::GetQVEntityByGuid<QVParticle>(particle.GetGuid(), CLIENT_OWNER);
+    }
+
     test::RoomWire wire;
 };
 
 TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
     auto& particle = Spawn<QVParticle>(AddPart());
-    wire.AddPlayer(1);
-    ServerSyncPropertyUtility::SendAllMapData(1);
-    Deliver();
-    auto* twin = QVEntityManager::GetQVEntityByGuid<QVParticle>(particle.GetGuid(), CLIENT_OWNER);
+    QVParticle* twin = JoinAndFindTwin(particle);
     ASSERT_NE(twin, nullptr);
     EXPECT_EQ(particle.ParticleS(), nullptr) << "the server's world makes none";
     ASSERT_NE(twin->ParticleS(), nullptr);
@@ -71,10 +76,7 @@ TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
 
 TEST_F(EffectReplication, AServerScriptsGradientAndCurveReachTheClientAndItsDrawing) {
     auto& particle = Spawn<QVParticle>(AddPart());
-    wire.AddPlayer(1);
-    ServerSyncPropertyUtility::SendAllMapData(1);
-    Deliver();
-    auto* twin = QVEntityManager::GetQVEntityByGuid<QVParticle>(particle.GetGuid(), CLIENT_OWNER);
+    QVParticle* twin = JoinAndFindTwin(particle);
     ASSERT_NE(twin, nullptr);
     ASSERT_NE(twin->ParticleS(), nullptr);
 
