@@ -267,7 +267,7 @@ void DiyShop::UploadClothTextureAndVideoData(bool isImageItem, const std::string
     if ((converted != EImportError::None && converted != EImportError::WaitConvert) || !localInfo) {
         // Nothing was made that could be uploaded: the host app hears why, and the item ends here.
         std::error_code ignored;
-        if (isImageItem) std::filesystem::remove(trueFilePath_, ignored);
+        std::filesystem::remove(trueFilePath_, ignored);
         Tell(DiyShopHooks::Get().bornEntityError, std::string(NameOf(converted)), isImageItem ? 1 : 0);
         return DebugUploadInfo("conversion to qv is failed");
     }

@@ -98,6 +98,14 @@ TEST_F(DiyShopTest, AnUnreadableDanceIsReportedAndGoesNoFurther) {
     EXPECT_TRUE(told.empty()) << "a name that would leave the folder is refused before anything";
 }
 
+TEST_F(DiyShopTest, ADanceThatDoesNotConvertIsToldToTheHostAppAndLeavesNoFile) {
+    shop.goodsName = "moves";
+    ASSERT_TRUE(WriteFileAtomically(shop.TempFolder() / "moves.qv", "no motion at all"));
+    shop.UploadClothTextureAndVideoData(false, "5", "9");
+    EXPECT_THAT(told, testing::ElementsAre("FileTypeError 0"));
+    EXPECT_FALSE(std::filesystem::exists(shop.TempFolder() / "moves.qv"));
+}
+
 /// The page of player-made content, signed in to the stand-in file, item and video-to-animation services.
 class DanceFromVideoTest : public DiyShopTest {
 protected:
