@@ -6,6 +6,7 @@
 #include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
+#include "app/tools/debug_console/debug_console.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
@@ -71,16 +72,14 @@ void ApplyPointParameters(std::vector<std::string_view> pieces) {
 
 std::string MaskedUserData(std::string_view userData) {
     std::vector<std::string_view> fields = SplitText(userData, ";");
-    std::string device;
-    if (fields.size() > 1) {
-        fields[kUserTokenField] = kMasked;
-        std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
-        for (const size_t secret : {kSignPiece, kTokenPiece}) {
-            if (secret < pieces.size()) pieces[secret] = kMasked;
-        }
-        device = Join(pieces, "&");
-        fields.back() = device;
+    if (fields.size() > 1) fields[kUserTokenField] = kMasked;
+    // The last field holds the device's parameters even when it is the only one, as UserDataForEngine reads them.
+    std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
+    for (const size_t secret : {kSignPiece, kTokenPiece}) {
+        if (secret < pieces.size()) pieces[secret] = kMasked;
     }
+    const std::string device = Join(pieces, "&");
+    fields.back() = device;
     return Join(fields, ";");
 }
 
@@ -190,6 +189,11 @@ void AppNeedInterface::toEngineForChangeLanguage(const std::string& code) {
     LogService::Log("language:{0}", code);
     AppConst().currentLanguage = code;
     LanguageUtils::SetLanguageTypeByCode(code);
+}
+
+// The console has no entry code to ask for: it opens as its button on the settings' developer page opens it.
+void AppNeedInterface::OpenLogForEngine() {
+    DebugConsole::Open();
 }
 
 void AppNeedInterface::StartShowLogForEngine() {

@@ -41,6 +41,8 @@ public:
     void toEngineForLeaveChangeClothPage();
     /// The user's language as a table code; an unknown code chooses Chinese.
     void toEngineForChangeLanguage(const std::string& code);
+    /// Opens the in-game debug console.
+    void OpenLogForEngine();
     /// Switches the log on.
     void StartShowLogForEngine();
     /// The host's answer to a route of the program: a path, then "?" and arguments joined by "&".

@@ -25,9 +25,11 @@ TEST(HostUserData, TheCredentialsAreMaskedAndTheRestKept) {
         EXPECT_THAT(masked, Not(HasSubstr(secret)));
     }
     EXPECT_EQ(masked, "ann;***;ann-im;dev&en&***&ad&1.0&linux&6&box&***&uu&sdk&imei&mac&uc&oid");
-    // A text without fields has nothing to mask, and a short device part keeps what it has.
+    // A short device part keeps what it has; a text of one field is all device parameters, and its sign and
+    // token are masked as well, as UserDataForEngine takes them from it.
     EXPECT_EQ(MaskedUserData("alone"), "alone");
     EXPECT_EQ(MaskedUserData("ann;tok;dev&en"), "ann;***;dev&en");
+    EXPECT_EQ(MaskedUserData("dev&en&SIGN&ad&1.0&linux&6&box&TOKEN&uu"), "dev&en&***&ad&1.0&linux&6&box&***&uu");
 }
 
 class HostBridge : public test::ShellTest {

@@ -46,6 +46,15 @@ Handler OnDiyShop(void (DiyShop::*operation)(const std::string&)) {
     };
 }
 
+/// The login scene's receiver exists only while that scene does. A sign-in that arrived later, in a game, would
+/// otherwise change the user under the game and take the player to the lobby.
+Handler OnLoginScene(void (*operation)(const std::string&)) {
+    return [operation](const std::string& text) {
+        if (!LoginUtil::IsLoaded()) return LogService::LogWarning("the host's message finds no login scene");
+        operation(text);
+    };
+}
+
 Handler OnGameManager(void (GameManager::*operation)(const std::string&)) {
     return OnManager<GameManager>(
         "GameManager", [operation](GameManager& receiver, const std::string& text) { (receiver.*operation)(text); });
@@ -76,6 +85,7 @@ const std::map<std::string, Table, std::less<>>& Receivers() {
              {"FixedVerticalScreen", OnAppNeedInterface(&A::FixedVerticalScreen)},
              {"toEngineForLeaveChangeClothPage", OnAppNeedInterface(&A::toEngineForLeaveChangeClothPage)},
              {"toEngineForChangeLanguage", OnAppNeedInterface(&A::toEngineForChangeLanguage)},
+             {"OpenLogForEngine", OnAppNeedInterface(&A::OpenLogForEngine)},
              {"StartShowLogForEngine", OnAppNeedInterface(&A::StartShowLogForEngine)},
              {"toEngineForRoute", OnAppNeedInterface(&A::toEngineForRoute)},
              {"toEngineForClothData", OnDiyShop(&DiyShop::toEngineForClothData)},
@@ -86,9 +96,10 @@ const std::map<std::string, Table, std::less<>>& Receivers() {
         {"AppNeedInterfaceInGame", {{"ReceivePointerParms", &AppNeedInterfaceInGame::ReceivePointerParms}}},
         {"LoginUtil",
          {
-             {"requestLogin", &LoginUtil::requestLogin},
-             {"toEngineForRoute", &LoginUtil::toEngineForRoute},
-             {"ReceivePointerParms", &LoginUtil::ReceivePointerParms},
+             {"requestLogin", OnLoginScene(&LoginUtil::requestLogin)},
+             {"toEngineForRoute", OnLoginScene(&LoginUtil::toEngineForRoute)},
+             {"ReceivePointerParms", OnLoginScene(&LoginUtil::ReceivePointerParms)},
+             {"ReceiveServerListUrl", OnLoginScene(&LoginUtil::ReceiveServerListUrl)},
          }},
         {"GameManager",
          {
