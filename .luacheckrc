@@ -25,7 +25,7 @@ files["content/lua/Logic"] = {
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoginPanelCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
         "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "FrameworkShopCtrl", "SearchPanel",
-        "MarketExchangePanelCtrl",
+        "MarketExchangePanelCtrl", "HeroData",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]
