@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/dressing/diy_shop.h"
 #include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
@@ -45,6 +46,13 @@ std::string Join(const std::vector<std::string_view>& pieces, std::string_view s
         joined += pieces[i];
     }
     return joined;
+}
+
+/// The dressing room's part of the host's messages reaches its page while the stage is shown.
+void ToDiyShop(void (DiyShop::*operation)(const std::string&), const std::string& text) {
+    DiyShop* shop = DiyShop::Instance();
+    if (!shop) return LogService::LogWarning("the host's message finds no dressing room");
+    (shop->*operation)(text);
 }
 
 void RecordPlain(const std::string& point, const std::string& describe = "") {
@@ -129,6 +137,28 @@ void AppNeedInterface::ReturnClothPage() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$return change cloth");
     Util::CallMethod("FrameworkShopCtrl", "ReturnChangeClothPage");
+}
+
+void AppNeedInterface::toEngineForClothData(const std::string& clothData) {
+    LogService::Log("$$$$$$$$$receive cloth data is: {0}", clothData);
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$$$$a picture was selected");
+    ToDiyShop(&DiyShop::toEngineForClothData, clothData);
+}
+
+void AppNeedInterface::toEngineForClothTextureData(const std::string& clothTextureData) {
+    LogService::Log("$$$$$$$$$receive clothTexture data is: {0}", clothTextureData);
+    if (IsEmbedded()) ToDiyShop(&DiyShop::toEngineForClothTextureData, clothTextureData);
+}
+
+void AppNeedInterface::toEngineForVideoData(const std::string& videoData) {
+    LogService::Log("$$$$$$$$$receive video data is: {0}, embedded: {1}", videoData, IsEmbedded());
+    ToDiyShop(&DiyShop::toEngineForVideoData, videoData);
+}
+
+void AppNeedInterface::toEngineForVideoUploadData(const std::string& videoUploadData) {
+    LogService::Log("$$$$$$$$$receive video upload data is: {0}, embedded: {1}", videoUploadData, IsEmbedded());
+    ToDiyShop(&DiyShop::toEngineForVideoUploadData, videoUploadData);
 }
 
 void AppNeedInterface::toEngineForLeaveDisplayPeoplePage() {

@@ -183,5 +183,16 @@ TEST_F(LoginScene, TheHostOpensTheDebugConsole) {
     EXPECT_TRUE(console->GetNode().IsActiveSelf());
 }
 
+TEST_F(LoginScene, ThePicturesForTheDressingRoomAreTakenOnlyFromAHostThatEmbedsTheProgram) {
+    ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "toEngineForClothTextureData", "r7;2;f9"));
+    EXPECT_THAT(log.Text(), HasSubstr("$$$$$$$$$receive clothTexture data is: r7;2;f9"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("finds no dressing room")));
+    // Embedded, it goes on to the dressing room, which is not shown at the login.
+    AppConst().isPlatSubmit = true;
+    ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "toEngineForClothTextureData", "r7;2;f9"));
+    AppConst().isPlatSubmit = false;
+    EXPECT_THAT(log.Text(), HasSubstr("finds no dressing room"));
+}
+
 }  // namespace
 }  // namespace qv

@@ -25,8 +25,8 @@ using Handler = std::function<void(const std::vector<std::string_view>&)>;
 bool loaded = false;
 
 // The tip shown, and the seconds it has left.
-Handle<Node> tipShown;
-float tipSeconds = 1.0f;
+Handle<Node> m_UiObj;
+float t = 1.0f;
 
 // The store's review servers, whose list address the host hands over while the app is being reviewed: one address
 // as a whole, two by a part of theirs.
@@ -81,8 +81,8 @@ void requestLogin(const std::string& userData) {
     Util::CallMethod("LoginPanelCtrl", "PlatLoginSucceed", {userData});
 }
 
-void toEngineForRoute(const std::string& routePath) {
-    const std::vector<std::string_view> parts = SplitText(routePath, "?");
+void toEngineForRoute(const std::string& RoutePath) {
+    const std::vector<std::string_view> parts = SplitText(RoutePath, "?");
     const auto found = FunList().find(parts[0]);
     if (found == FunList().end()) return LogService::LogError("the route {0} is not registered", parts[0]);
     found->second(parts.size() > 1 ? SplitText(parts[1], "&") : std::vector<std::string_view>{});
@@ -104,10 +104,10 @@ void ReceiveServerListUrl(const std::string& serverlistUrl) {
 }
 
 void Update(float deltaTime) {
-    if (tipSeconds >= 0) tipSeconds -= deltaTime;
-    if (tipSeconds < 0 && tipShown) {
-        tipShown->SetActive(false);
-        tipShown = {};
+    if (t >= 0) t -= deltaTime;
+    if (t < 0 && m_UiObj) {
+        m_UiObj->SetActive(false);
+        m_UiObj = {};
     }
 }
 
@@ -146,15 +146,15 @@ void displayPassworld(Node* go) {
     field->SetContentType(hidden ? ui::ContentType::Standard : ui::ContentType::Password);
 }
 
-void ChangeUITransform(Node* tip) {
-    if (tipShown) tipShown->SetActive(false);
-    tipShown = tip;
-    if (tip) tip->SetActive(true);
-    tipSeconds = kTipSeconds;
+void ChangeUITransform(Node* uiObj) {
+    if (m_UiObj) m_UiObj->SetActive(false);
+    m_UiObj = uiObj;
+    if (uiObj) uiObj->SetActive(true);
+    t = kTipSeconds;
 }
 
 float TipSecondsLeft() {
-    return tipSeconds;
+    return t;
 }
 
 }  // namespace qv::LoginUtil

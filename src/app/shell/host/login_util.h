@@ -26,7 +26,7 @@ void Update(float deltaTime);
 /// The host has signed the user in; its user data goes to the login panel's Lua.
 void requestLogin(const std::string& userData);
 /// A route name, then "?" and its arguments joined by "&". Names that were not registered are logged and ignored.
-void toEngineForRoute(const std::string& routePath);
+void toEngineForRoute(const std::string& RoutePath);
 /// The 17 analytics parameters joined by "&".
 void ReceivePointerParms(const std::string& parameters);
 /// The address of the server list; an address of the store's review servers sets `AppConst().isRemandFlag`.
@@ -43,8 +43,8 @@ std::string RealPhoneNumber(std::string_view number);
 std::string MaskedPhoneNumber(std::string_view phone);
 /// Switches the input field on `go` between plain text and a hidden password.
 void displayPassworld(Node* go);
-/// Shows `tip` for `kTipSeconds`, hiding the tip shown before it.
-void ChangeUITransform(Node* tip);
+/// Shows `uiObj` for `kTipSeconds`, hiding the tip shown before it.
+void ChangeUITransform(Node* uiObj);
 /// The seconds left of the tip shown; negative once it has been hidden.
 float TipSecondsLeft();
 
