@@ -27,7 +27,8 @@ function FrameworkShopCtrl.PlatLoginSucceed(userData)
     Launch.Announce("signed in by the host app as " .. userId)
     -- The user data carries no name to show; the host's profile of the user does.
     Network.AskHostUserInfo("PlatUserInfo", function()
-        Launch.Announce("the host app's user is called " .. HeroData.nickName)
+        HeroData.UseForPlayer()
+        Launch.Announce("the host app's user is called " .. AppConst.NickName)
     end)
 end
 
