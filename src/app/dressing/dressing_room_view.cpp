@@ -8,6 +8,7 @@
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -41,8 +42,11 @@ constexpr const char* kStage = "DressingRoomStage";
 constexpr const char* kFigure = "Avatarshop";
 constexpr const char* kShirts = "Side/Shirts";
 constexpr const char* kShirtRow = "Side/Shirts/Row";
+constexpr const char* kEmojiCell = "Side/Emojis/Cell";
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
+/// The store's tag of frame emojis.
+constexpr int32_t kEmojiTag = HumanChangeCloth::bubble;
 constexpr int32_t kOnTop = 3;
 /// Where the camera stands, from the human's spot, and what it looks at: the human stands in the middle of the part
 /// of the screen that the page leaves free.
@@ -103,12 +107,24 @@ DressingRoomView* DressingRoomView::Shown() {
     return shown.Get();
 }
 
-std::vector<Node*> DressingRoomView::ShirtRows() const {
-    std::vector<Node*> rows;
-    for (const Handle<Node>& row : shirtRows_) {
-        if (Node* node = row.Get()) rows.push_back(node);
+namespace {
+
+std::vector<Node*> Live(const std::vector<Handle<Node>>& nodes) {
+    std::vector<Node*> live;
+    for (const Handle<Node>& node : nodes) {
+        if (Node* each = node.Get()) live.push_back(each);
     }
-    return rows;
+    return live;
+}
+
+}  // namespace
+
+std::vector<Node*> DressingRoomView::ShirtRows() const {
+    return Live(shirtRows_);
+}
+
+std::vector<Node*> DressingRoomView::EmojiCells() const {
+    return Live(emojiCells_);
 }
 
 void DressingRoomView::Start() {
@@ -131,6 +147,7 @@ void DressingRoomView::Start() {
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
     ListShirts();
+    ListEmojis();
     WearSavedOutfit();
 }
 
@@ -178,6 +195,37 @@ void DressingRoomView::ListShirts() {
             view->LoadPicture(copy, shirt.FileName);
         }
     });
+}
+
+void DressingRoomView::ListEmojis() {
+    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = kEmojiTag};
+    const Handle<DressingRoomView> self = *this;
+    ShopResImport::StoreSearch(request, [self](const proto::F2C_Resp_SearchResource& answer) {
+        DressingRoomView* view = self.Get();
+        Node* cell = view ? view->GetNode().Find(kEmojiCell) : nullptr;
+        if (!cell) return;
+        for (const proto::ResourceInfo& emoji : answer.resInfos) {
+            Node& copy = cell->Clone(cell->Parent());
+            copy.SetName("Emoji " + std::to_string(emoji.resGuid));
+            copy.SetActive(true);
+            const std::string id = std::to_string(emoji.resGuid);
+            const Handle<Node> image = copy.Find("Image");
+            // The sheet's first cell, from the item that the store names; its frames play once picked.
+            DressingSprites::SetFirstSprite(image, id, emoji.FileName, false, {});
+            if (auto* button = copy.GetComponent<ui::Button>()) {
+                view->listening_.push_back(button->onClick.Connect([view, id, image] { view->PickEmoji(id, image); }));
+            }
+            view->emojiCells_.emplace_back(&copy);
+        }
+    });
+}
+
+void DressingRoomView::PickEmoji(const std::string& id, const Handle<Node>& image) {
+    if (playing_ && playing_->first == id) return;
+    if (playing_) DressingSprites::StopAnimation(playing_->second, playing_->first);
+    playing_.emplace(id, image);
+    // Until its sheet has been cached, the emoji loads its texture itself.
+    DressingSprites::PlayEmoji(image, id, nullptr, true);
 }
 
 void DressingRoomView::LoadPicture(Node& row, const std::string& fileName) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector3.h"
@@ -15,8 +16,8 @@ namespace qv {
 class Node;
 
 /// The dressing room's page: the preview human in the middle, and beside it the store's shirts, skin colours and
-/// heights to try on. Saving makes what is tried on the player's outfit in the stand-in's outfit service, which every
-/// later game wears; leaving goes back to the lobby. Main thread only.
+/// heights to try on, and its frame emojis to watch. Saving makes what is tried on the player's outfit in the
+/// stand-in's outfit service, which every later game wears; leaving goes back to the lobby. Main thread only.
 class DressingRoomView final : public Behaviour {
 public:
     /// The heights on offer, as factors on the figure's.
@@ -31,6 +32,8 @@ public:
 
     /// The rows of the shirts that the store offers, in its order; they arrive a little after the page.
     std::vector<Node*> ShirtRows() const;
+    /// The cells of the store's frame emojis, in its order; each shows the first cell of its sheet once loaded.
+    std::vector<Node*> EmojiCells() const;
     /// Whether the last save has been accepted; empty until it has been answered.
     std::optional<bool> Saved() const { return saved_; }
 
@@ -51,6 +54,9 @@ private:
     void OnDestroy() override;
 
     void ListShirts();
+    void ListEmojis();
+    /// Plays the emoji of that store id in its cell, and stops the one picked before.
+    void PickEmoji(const std::string& id, const Handle<Node>& image);
     /// Shows the shirt's own picture on its row.
     void LoadPicture(Node& row, const std::string& fileName);
     /// Puts on the preview human what the player wears now.
@@ -61,7 +67,9 @@ private:
     void Answered(bool accepted);
 
     TaskScope requests_;
-    std::vector<Handle<Node>> shirtRows_;
+    std::vector<Handle<Node>> shirtRows_, emojiCells_;
+    /// The store id and the image of the emoji that plays.
+    std::optional<std::pair<std::string, Handle<Node>>> playing_;
     std::vector<Subscription> listening_;
     std::optional<int64_t> shirt_;
     std::optional<Vector3> skin_;

@@ -5,14 +5,17 @@
 #include "app/import/resource_import.h"
 #include "app/modules/modules.h"
 #include "backend/backend.h"
+#include "characters/appearance/face.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/dances/dance_animation.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
@@ -238,6 +241,48 @@ TEST_F(DiyUploadTest, AShirtFromAPictureReachesTheStoreAndTheHostAppGetsItsEntit
     ASSERT_NE(shirt[0]->As<QVShirt>(), nullptr);
     EXPECT_EQ(shirt[0]->As<QVShirt>()->Shirt.TextureId(), "qvid://" + stored[0].fileName);
     EXPECT_FALSE(std::filesystem::exists(shop.TempFolder() / "tee.png"));
+    EXPECT_TRUE(told.empty());
+}
+
+TEST_F(DiyUploadTest, AFaceAndAFrameEmojiShowTheUploadedPictureAndOnlyAGarmentAsksForItsClasssMeshes) {
+    // The garment branch asks for a fresh entity of the item's class, to take its meshes from.
+    std::vector<std::string> askedForMeshes;
+    const Subscription asking =
+        AppEventDispatcher::instance().Add(AppEventID::CreateIEntityByTemplate, [&](const EventData& event) {
+            const auto& arguments = std::any_cast<const std::vector<std::any>&>(event.data);
+            askedForMeshes.push_back(std::any_cast<std::string>(arguments.front()));
+        });
+    const struct {
+        int32_t kind;
+        EAssetType type;
+        std::vector<std::string> asked;
+    } kItems[] = {{DiyShop::face, EAssetType::Face, {}},
+                  {DiyShop::FrameEmoji, EAssetType::FrameEmoji, {}},
+                  {DiyShop::shirt, EAssetType::Shirt, {"Shirt"}}};
+    const std::string picture = ToBase64(render::Image(8, 8).EncodePng());
+    for (const auto& [kind, type, asked] : kItems) {
+        SCOPED_TRACE(kind);
+        handedOn.clear();
+        askedForMeshes.clear();
+        shop.toEngineForClothData(picture + ";mine.png;mine;" + std::to_string(kind) + ";0;77");
+        ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+        EXPECT_EQ(askedForMeshes, asked);
+        const std::string shown = "qvid://" + backend.files.All().back().fileName;
+        const EntityList item = ReadHandedOn(handedOn[0].second, type);
+        if (const auto* face = item[0]->As<QVFace>()) {
+            EXPECT_EQ(face->Face.TextureId(), shown);
+        } else if (const auto* emoji = item[0]->As<QVFrameEmoji>()) {
+            EXPECT_EQ(emoji->FrameEmoji.Image(), shown);
+            const QVFrameImageComponent& frames = emoji->FrameImage;
+            EXPECT_FALSE(frames.Playing());
+            EXPECT_EQ(frames.Frametime(), 5);
+            EXPECT_EQ(frames.TilesX(), 1);
+            EXPECT_EQ(frames.TilesY(), 1);
+            EXPECT_EQ(frames.Count(), 1);
+        } else {
+            EXPECT_EQ(item[0]->As<QVShirt>()->Shirt.TextureId(), shown);
+        }
+    }
     EXPECT_TRUE(told.empty());
 }
 

@@ -275,6 +275,31 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     const auto* shown = ui::PartAt<ui::Image>(room->GetNode(), "Side/Head");
     ASSERT_TRUE(shown->GetSprite());
     EXPECT_EQ(shown->GetSprite()->texture, head);
+
+    // The store's frame emojis show the first cells of their sheets; a picked one plays its cells, and picking
+    // another stops it on its first cell again.
+    const auto cellOf = [&](size_t emoji) -> Rect {
+        const std::vector<Node*> cells = room->EmojiCells();
+        const auto* image = emoji < cells.size() ? ui::PartAt<ui::Image>(*cells[emoji], "Image") : nullptr;
+        return image && image->GetSprite() && image->GetSprite()->texture ? image->GetSprite()->rect : Rect{};
+    };
+    // The heart's four cells lie in two rows of a 128-pixel sheet; rectangles count from its bottom left.
+    constexpr Rect kHeartFirst{0, 64, 64, 64}, kHeartSecond{64, 64, 64, 64};
+    ASSERT_TRUE(test::StepUntil([&] { return room->EmojiCells().size() == 3 && cellOf(1) == kHeartFirst; }, 60))
+        << log.Text();
+    EXPECT_EQ(cellOf(2), (Rect{0, 0, 64, 64})) << "the star's first of four cells side by side";
+    Click(*room->EmojiCells()[1]);
+    ASSERT_TRUE(test::StepUntil([&] { return cellOf(1) == kHeartSecond; }, 60)) << "the heart beats";
+    Picture(*drawing, "emojis");
+    Click(*room->EmojiCells()[2]);
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            return cellOf(1) == kHeartFirst && cellOf(2) != Rect{0, 0, 64, 64};
+        },
+        60))
+        << "the heart rests and the star twinkles";
+    test::StepFrames(20, 0.1);
+    EXPECT_EQ(cellOf(1), kHeartFirst);
 }
 
 }  // namespace
