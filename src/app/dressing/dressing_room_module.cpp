@@ -1,6 +1,6 @@
 #include "app/dressing/dressing_room_module.h"
 
-#include "app/dressing/diy_shop.h"
+#include "app/dressing/diy_shop_bindings.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/dressing/stored_outfit.h"
 #include "app/i18n/language_relation.h"
@@ -9,7 +9,6 @@
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
-#include "core/runtime/app_const.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/dynamic_record.h"
@@ -95,60 +94,6 @@ void BindDressingRoom(lua::Binder& binder) {
 }
 
 }  // namespace
-
-/// The host app's messages reach the page only while it is embedded in one and the page exists.
-template <class Method>
-auto ToPage(Method method) {
-    return [method](const std::string& message) {
-        DiyShop* page = DiyShop::Instance();
-        if (page && AppConst().isPlatSubmit) (page->*method)(message);
-    };
-}
-
-void BindDiyShop(lua::Binder& binder) {
-    binder.Table("DiyShop", lua::Audience::Application)
-        .Function("toEngineForClothData", ToPage(&DiyShop::toEngineForClothData),
-                  "message: Base64 PNG;name;description;kind;preview type;unique id")
-        .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
-                  "message: resource id;part id;file id")
-        .Function(
-            "toEngineForVideoData",
-            [](const std::string& message) {
-                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoData(message);
-            },
-            "message: the JSON of a video to turn into a dance")
-        .Function(
-            "toEngineForVideoUploadData",
-            [](const std::string& message) {
-                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoUploadData(message);
-            },
-            "message: the JSON of a finished conversion")
-        .Function("DisplayInWindow",
-                  [](const std::string& fileId) {
-                      if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);
-                  })
-        .Function("WearDiyCloth",
-                  [] {
-                      if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
-                  })
-        .Function("ResetPreviewPeopleCloth",
-                  [] {
-                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
-                  })
-        .Function("UploadClothTextureAndVideoData",
-                  [](bool isImageItem, const std::string& fileId, const std::string& resId) {
-                      if (DiyShop* page = DiyShop::Instance())
-                          page->UploadClothTextureAndVideoData(isImageItem, fileId, resId);
-                  })
-        .Function("DebugUploadInfo",
-                  [](const std::string& text) {
-                      if (DiyShop* page = DiyShop::Instance()) page->DebugUploadInfo(text);
-                  })
-        .Function("GainClothTextureDataForApp",
-                  [](const std::string& resId, int32_t partId, const std::string& fileId) {
-                      if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);
-                  });
-}
 
 void ConnectDressingRoom() {
     static bool connected = false;
