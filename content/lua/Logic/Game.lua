@@ -4,6 +4,7 @@
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
 require("Controller.FrameworkShop")
+require("Controller.WriteShopMessages")
 require("Controller.Lobby")
 require("Controller.MarketExchangePanelCtrl")
 

@@ -76,6 +76,12 @@ void BindDressingRoom(lua::Binder& binder) {
             },
             "back from an entry's detail to the page")
         .Function(
+            "ShowPage",
+            [](bool shown) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowPage(shown);
+            },
+            "shown: the page's lists and buttons beside the human, or the human alone")
+        .Function(
             "ShowHeadImage",
             [](const LuaTexture& held) {
                 if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowHeadImage(held.texture);

@@ -265,6 +265,11 @@ void DressingRoomView::CloseDetail() {
     if (Node* detail = GetNode().Find("Detail")) detail->SetActive(false);
 }
 
+void DressingRoomView::ShowPage(bool shown) {
+    if (Node* side = GetNode().Find("Side")) side->SetActive(shown);
+    if (!shown) CloseDetail();
+}
+
 void DressingRoomView::ShowHeadImage(const render::TexturePtr& texture) {
     Node* head = GetNode().Find("Side/Head");
     auto* image = head ? head->GetComponent<ui::Image>() : nullptr;

@@ -44,6 +44,8 @@ public:
     void ShowDetail(const std::string& entryName, const Node* image);
     /// Back from the detail to the page.
     void CloseDetail();
+    /// Shows or hides the page's lists and buttons, and with them an entry's detail, leaving the human in view.
+    void ShowPage(bool shown);
     /// The player's head picture beside the title.
     void ShowHeadImage(const render::TexturePtr& texture);
     /// The player's balance, as the host app says it.

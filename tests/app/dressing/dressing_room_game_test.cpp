@@ -1,7 +1,9 @@
 #include <nlohmann/json.hpp>
 
+#include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/import/object_to_texture.h"
+#include "app/shell/app_need_interface.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
@@ -10,7 +12,9 @@
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/dressing/human_change_cloth.h"
+#include "core/helpers/digest.h"
 #include "core/object_model/entity_class.h"
+#include "core/runtime/app_const.h"
 #include "engine/io/folders.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
@@ -300,6 +304,55 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
         << "the heart rests and the star twinkles";
     test::StepFrames(20, 0.1);
     EXPECT_EQ(cellOf(1), kHeartFirst);
+}
+
+TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLeavesItsPages) {
+    Write("map/client/main.lua", "");
+    Start();
+    StockShirts();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && HumanChangeCloth::displayMan;
+        },
+        60))
+        << log.Text();
+    Node& side = *room->GetNode().Find("Side");
+    Node& detail = *room->GetNode().Find("Detail");
+    // What the page tells the host app is counted here, and the shell's own hooks come back after the test.
+    struct Restore {
+        DiyShopHooks saved = DiyShopHooks::Get();
+        ~Restore() { DiyShopHooks::Get() = saved; }
+    } restore;
+    int left = 0;
+    DiyShopHooks::Get().leaveDisplayWindow = [&] { ++left; };
+    AppConst().isPlatSubmit = true;
+    AppNeedInterface& host = Node::Create("Host").AddComponent<AppNeedInterface>();
+
+    // The host app previews a shirt that the player made: the display human stands alone in the page's place.
+    DiyShop::Instance()->toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;1;7");
+    EXPECT_FALSE(side.IsActiveSelf());
+    EXPECT_TRUE(HumanChangeCloth::displayMan->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(Preview()->GetGameObject()->IsActiveSelf());
+
+    // Leaving its display page brings back the preview human and the page, once.
+    host.toEngineForLeaveDisplayPeoplePage();
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(side.IsActiveSelf());
+    EXPECT_TRUE(Preview()->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(HumanChangeCloth::displayMan->GetGameObject()->IsActiveSelf());
+    host.toEngineForLeaveDisplayPeoplePage();
+    EXPECT_EQ(left, 1) << "no display page is open";
+
+    // Leaving its page of changing clothes gives the page's lists their clicks back, from the list, not a detail.
+    RunLua("DressingRoom.ShowPage(false)");
+    RunLua(R"(FrameworkShopUtil.displayCommodityDetail("Row 4102", nil))");
+    ASSERT_TRUE(detail.IsActiveSelf());
+    host.toEngineForLeaveChangeClothPage();
+    EXPECT_TRUE(side.IsActiveSelf());
+    EXPECT_FALSE(detail.IsActiveSelf());
 }
 
 }  // namespace
