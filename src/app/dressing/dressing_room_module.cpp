@@ -7,6 +7,7 @@
 #include "app/import/object_to_texture.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
+#include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/ui/button.h"
@@ -59,7 +60,41 @@ void StoreData(const Record& bodyPart, const Record& clothingPart, const Record&
                                   *human, account, md5);
 }
 
+/// The sheet of a frame emoji or a face of the dressing room's world, as it is now; none for anything else.
+std::shared_ptr<SpriteSheet> SheetOf(int32_t guid) {
+    const QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, SERVER_OWNER);
+    return entity ? SpriteSheet::Of(*entity) : nullptr;
+}
+
+/// The frame players of the dressing room's images that take an entity and a texture, which only this layer holds.
+/// The entity is read once, when the call is made.
+void BindSheetPlayers(lua::Binder& binder) {
+    binder.Table("HumanChangeCloth", lua::Audience::Application)
+        .Function(
+            "OnPlayAnimation",
+            [](Node* image, int32_t entity, const LuaTexture& held, bool downTexture) {
+                if (auto sheet = SheetOf(entity))
+                    DressingSprites::OnPlayAnimation(image, sheet, held.texture, downTexture);
+            },
+            "image, entity GUID, texture, downTexture: plays the entity's sheet in the image, in its own texture with "
+            "downTexture")
+        .Function(
+            "Loop",
+            [](Node* image, int32_t entity, const LuaTexture& held) {
+                if (auto sheet = SheetOf(entity)) DressingSprites::Loop(image, sheet, held.texture);
+            },
+            "image, entity GUID, texture: shows the sheet's next cell after its frame time, and so on while it plays")
+        .Function(
+            "StopAnimationFun",
+            [](int32_t entity, std::optional<LuaTexture> held, Node* image) {
+                const auto sheet = SheetOf(entity);
+                if (sheet && held) DressingSprites::StopAnimationFun(*sheet, held->texture, image);
+            },
+            "entity GUID, texture, image: shows the sheet's current cell in the image");
+}
+
 void BindDressingRoom(lua::Binder& binder) {
+    BindSheetPlayers(binder);
     binder.Table("DressingRoom", lua::Audience::Application)
         .Function(
             "Open", [] { DressingRoomView::Show(); }, "shows the dressing room over the lobby")

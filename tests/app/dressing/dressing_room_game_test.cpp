@@ -5,12 +5,14 @@
 #include "app/import/object_to_texture.h"
 #include "app/shell/app_need_interface.h"
 #include "app/shell/shell_test.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/entity_class.h"
@@ -26,6 +28,8 @@
 #include "engine/ui/ui_prefab.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
+#include "scripting/host/lua/stack.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv {
 namespace {
@@ -353,6 +357,61 @@ TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLea
     host.toEngineForLeaveChangeClothPage();
     EXPECT_TRUE(side.IsActiveSelf());
     EXPECT_FALSE(detail.IsActiveSelf());
+}
+
+TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATextureOfItsOwn) {
+    Write("map/client/main.lua", "");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return DressingRoomView::Shown() != nullptr; }, 60)) << log.Text();
+    const std::vector<QVEntity*> made = HumanChangeCloth::CreateCloth("FrameEmoji");
+    ASSERT_EQ(made.size(), 1u);
+    auto& emoji = *made[0]->As<QVFrameEmoji>();
+    emoji.FrameEmoji.Image.Set("qvasset://QVTexture/Emoji/Heart");
+    QVFrameImageComponent& frames = emoji.FrameImage;
+    frames.TilesX.Set(2), frames.TilesY.Set(2), frames.Count.Set(4), frames.Frametime.Set(0.05f);
+    frames.Playing.Set(true), frames.Looped.Set(false);
+    // The page's own texture of the same shape as the heart's sheet, and an image to show the cells in.
+    const auto given = std::make_shared<render::Texture>(render::Image(128, 128));
+    Node& image = *DressingRoomView::Shown()->GetNode().Find("Detail/Image");
+    const auto shown = [&] { return image.GetComponent<ui::Image>()->GetSprite(); };
+    lua::State& lua = *AppFacade::Instance().Lua()->State();
+    lua.Protected([&](lua_State* L) {
+        lua::Push(L, &image);
+        lua_setglobal(L, "image");
+        lua::Push(L, LuaTexture{given});
+        lua_setglobal(L, "given");
+        lua_pushinteger(L, emoji.GetGuid());
+        lua_setglobal(L, "emoji");
+    });
+
+    // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
+    std::vector<Rect> cells;
+    RunLua("HumanChangeCloth.Loop(image, emoji, given)");
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            if (shown() && (cells.empty() || cells.back() != shown()->rect)) cells.push_back(shown()->rect);
+            return cells.size() == 3;
+        },
+        60));
+    EXPECT_EQ(shown()->texture, given);
+    EXPECT_THAT(cells, testing::ElementsAre(Rect{64, 64, 64, 64}, Rect{0, 0, 64, 64}, Rect{64, 0, 64, 64}));
+    test::StepFrames(10, 0.05);
+    EXPECT_EQ(shown()->rect, (Rect{64, 0, 64, 64}));
+
+    // Stopped, the image shows the entity's current cell; played with its own texture, the sheet's picture.
+    RunLua("HumanChangeCloth.StopAnimationFun(emoji, given, image)");
+    EXPECT_EQ(shown()->rect, (Rect{0, 64, 64, 64}));
+    RunLua("HumanChangeCloth.OnPlayAnimation(image, emoji, given, true)");
+    ASSERT_TRUE(test::StepUntil([&] { return shown()->texture != given; }, 60)) << log.Text();
+    EXPECT_EQ(shown()->texture->Width(), 128);
+    RunLua("HumanChangeCloth.Loop(image, -1, given); HumanChangeCloth.StopAnimationFun(emoji, nil, image)");
+    lua.Protected([](lua_State* L) {
+        for (const char* name : {"image", "given", "emoji"}) {
+            lua_pushnil(L);
+            lua_setglobal(L, name);
+        }
+    });
 }
 
 }  // namespace
