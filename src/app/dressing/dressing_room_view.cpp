@@ -176,48 +176,46 @@ void DressingRoomView::OnDestroy() {
     listening_.clear();
 }
 
-void DressingRoomView::ListShirts() {
-    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = kShirtTag};
+void DressingRoomView::ListStore(int32_t tag, const std::string& entryPath, const std::string& prefix,
+                                 std::function<void(DressingRoomView&, Node&, const proto::ResourceInfo&)> fill) {
+    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = tag};
     const Handle<DressingRoomView> self = *this;
-    ShopResImport::StoreSearch(request, [self](const proto::F2C_Resp_SearchResource& answer) {
+    ShopResImport::StoreSearch(request, [self, entryPath, prefix, fill](const proto::F2C_Resp_SearchResource& answer) {
         DressingRoomView* view = self.Get();
-        Node* row = view ? view->GetNode().Find(kShirtRow) : nullptr;
-        if (!row) return;
-        for (const proto::ResourceInfo& shirt : answer.resInfos) {
-            Node& copy = row->Clone(row->Parent());
-            copy.SetName("Row " + std::to_string(shirt.resGuid));
+        Node* entry = view ? view->GetNode().Find(entryPath) : nullptr;
+        if (!entry) return;
+        for (const proto::ResourceInfo& item : answer.resInfos) {
+            Node& copy = entry->Clone(entry->Parent());
+            copy.SetName(prefix + std::to_string(item.resGuid));
             copy.SetActive(true);
-            if (auto* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(shirt.resourceName);
-            if (auto* button = copy.GetComponent<ui::Button>()) {
-                view->listening_.push_back(button->onClick.Connect([view, id = shirt.resGuid] { view->TryShirt(id); }));
-            }
-            view->shirtRows_.emplace_back(&copy);
-            view->LoadPicture(copy, shirt.FileName);
+            fill(*view, copy, item);
         }
     });
 }
 
+void DressingRoomView::ListShirts() {
+    ListStore(kShirtTag, kShirtRow, "Row ", [](DressingRoomView& view, Node& row, const proto::ResourceInfo& shirt) {
+        if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(shirt.resourceName);
+        if (auto* button = row.GetComponent<ui::Button>()) {
+            view.listening_.push_back(button->onClick.Connect([&view, id = shirt.resGuid] { view.TryShirt(id); }));
+        }
+        view.shirtRows_.emplace_back(&row);
+        view.LoadPicture(row, shirt.FileName);
+    });
+}
+
 void DressingRoomView::ListEmojis() {
-    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = kEmojiTag};
-    const Handle<DressingRoomView> self = *this;
-    ShopResImport::StoreSearch(request, [self](const proto::F2C_Resp_SearchResource& answer) {
-        DressingRoomView* view = self.Get();
-        Node* cell = view ? view->GetNode().Find(kEmojiCell) : nullptr;
-        if (!cell) return;
-        for (const proto::ResourceInfo& emoji : answer.resInfos) {
-            Node& copy = cell->Clone(cell->Parent());
-            copy.SetName("Emoji " + std::to_string(emoji.resGuid));
-            copy.SetActive(true);
+    ListStore(
+        kEmojiTag, kEmojiCell, "Emoji ", [](DressingRoomView& view, Node& cell, const proto::ResourceInfo& emoji) {
             const std::string id = std::to_string(emoji.resGuid);
-            const Handle<Node> image = copy.Find("Image");
+            const Handle<Node> image = cell.Find("Image");
             // The sheet's first cell, from the item that the store names; its frames play once picked.
             DressingSprites::SetFirstSprite(image, id, emoji.FileName, false, {});
-            if (auto* button = copy.GetComponent<ui::Button>()) {
-                view->listening_.push_back(button->onClick.Connect([view, id, image] { view->PickEmoji(id, image); }));
+            if (auto* button = cell.GetComponent<ui::Button>()) {
+                view.listening_.push_back(button->onClick.Connect([&view, id, image] { view.PickEmoji(id, image); }));
             }
-            view->emojiCells_.emplace_back(&copy);
-        }
-    });
+            view.emojiCells_.emplace_back(&cell);
+        });
 }
 
 void DressingRoomView::PickEmoji(const std::string& id, const Handle<Node>& image) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -14,6 +15,9 @@
 namespace qv {
 
 class Node;
+namespace proto {
+struct ResourceInfo;
+}
 
 /// The dressing room's page: the preview human in the middle, and beside it the store's shirts, skin colours and
 /// heights to try on, and its frame emojis to watch. Saving makes what is tried on the player's outfit in the
@@ -55,6 +59,10 @@ private:
     void Start() override;
     void OnDestroy() override;
 
+    /// Makes a copy of the entry at `entryPath`, named `prefix` and the item's id, for each item of the store's tag,
+    /// and has `fill` make it show that item.
+    void ListStore(int32_t tag, const std::string& entryPath, const std::string& prefix,
+                   std::function<void(DressingRoomView&, Node&, const proto::ResourceInfo&)> fill);
     void ListShirts();
     void ListEmojis();
     /// Plays the emoji of that store id in its cell, and stops the one picked before.
