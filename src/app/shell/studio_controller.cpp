@@ -21,6 +21,7 @@
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/tools/studio_debug/lua_debugger.h"
 #include "app/tools/studio_debug/processes.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
@@ -58,6 +59,7 @@
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/sync/team_edit/team_edit_sync_utility.h"
+#include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
@@ -192,6 +194,7 @@ void StudioController::Start() {
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.
         LuaFileServices::Singleton().Init();
+        subscriptions_.push_back(ScriptHostHooks::Get().scriptFileMoved.Connect(LuaDebugger::ReNameFile));
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
             // Whatever device is imitated, nothing of the area beside it shows.
@@ -348,6 +351,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
             ShowDevice(line.substr(8));
+        } else if (line.starts_with(":debugger ")) {
+            LuaDebugger::DebugScript(TrimWhitespace(line.substr(10)));
         } else if (line.starts_with(":look ")) {
             ShowLook(line.substr(6));
         } else if (editing_ && !TrimWhitespace(line).empty()) {
@@ -602,7 +607,8 @@ void StudioController::OnDestroy() {
     if (AppSharedData::RuntimeActiveScene) RuntimeScene::UnloadScene(&*AppSharedData::RuntimeActiveScene);
     AppSharedData::RuntimeActiveScene.reset();
     LuaFileServices::Singleton().UnInit();
-    LuaFileServices::Singleton().RemoveDirectory();
+    // The script debugger's processes end with the editor, and so does the folder of script files.
+    LuaDebugger::CloseDebugger();
     subscriptions_.clear();
     coEditor_.reset();
 }
