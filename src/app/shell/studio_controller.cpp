@@ -66,6 +66,7 @@
 #include "scripting/host/states/run_service.h"
 #include "ui/containers/game_ui.h"
 #include "world/input/input_hooks.h"
+#include "world/parts/components/grid_material_shadow_component.h"
 #include "world/physics/game_update_service.h"
 #include "world/terrain/terrain_utility.h"
 #include "world/terrain/volume.h"
@@ -411,11 +412,22 @@ void StudioController::ShowLook(std::string_view request) const {
     const std::string_view look = blank == std::string_view::npos ? "" : TrimWhitespace(request.substr(blank));
     const auto* chosen =
         std::ranges::find(kLooks, look, &std::pair<std::string_view, MaterialTypeMaker::MaterialType>::first);
-    if (chosen == std::end(kLooks)) throw std::invalid_argument("a look is original, transparent, drag or red");
+    if (chosen == std::end(kLooks) && look != "grid") {
+        throw std::invalid_argument("a look is original, transparent, drag, red or grid");
+    }
     for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
         const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
         Node* node = placed && !entity->IsDestroyed() && entity->Name() == name ? placed->GetGameObject() : nullptr;
         if (!node) continue;
+        auto* gridded = dynamic_cast<QVGridMaterialShadowComponentListener*>(entity);
+        QVGridMaterialShadowComponent* grid = gridded ? gridded->getQVGridMaterialShadowComponent() : nullptr;
+        using GridLook = QVGridMaterialShadowComponent::ObjMaterialType;
+        if (look == "grid") {
+            if (!gridded) throw std::invalid_argument(fmt::format("{} has no grid look", name));
+            return gridded->AddGridToObj();
+        }
+        // Its own look again is without the grid, with what was recorded meanwhile.
+        if (grid && grid->MatType() == GridLook::GridMaterial) grid->DeleteGridMatrial(GridLook::NormalMaterial);
         node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
         return;
     }

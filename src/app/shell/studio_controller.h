@@ -41,8 +41,8 @@ public:
     /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
     /// cancel",
     /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]",
-    /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the
-    /// editor's commands; anything else is Lua for the editor's world.
+    /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red|grid" and ":device W H PLATFORM [vertical]" are
+    /// the editor's commands; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
