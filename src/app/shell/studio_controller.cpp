@@ -18,6 +18,7 @@
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
 #include "app/tools/scene_view/motion_export.h"
+#include "app/tools/scene_view/motion_player.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
@@ -387,9 +388,30 @@ void StudioController::SetLatency(std::string_view request) const {
 
 void StudioController::ExportMotion(std::string_view request) const {
     const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (!words.empty() && words[0] == "play") return PlayMotion(std::span(words).subspan(1));
     if (words.empty() || words.size() > 2) throw std::invalid_argument("a motion export is MOTION [RESOURCE]");
     const fs::path output = words.size() == 2 ? fs::path(words[1]) : MotionExport::DefaultOutput();
     if (!MotionExport::ExportQV(fs::path(words[0]), output)) throw std::runtime_error("the motion was not exported");
+}
+
+void StudioController::PlayMotion(std::span<const std::string_view> words) const {
+    const bool once = !words.empty() && words.back() == "once";
+    if (once) words = words.first(words.size() - 1);
+    if (words.size() != 2) throw std::invalid_argument("a motion is played with play MOTION NAME [once]");
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
+        Node* node = placed && !entity->IsDestroyed() && entity->Name() == words[1] ? placed->GetGameObject() : nullptr;
+        if (!node) continue;
+        Test& player = node->GetOrAddComponent<Test>();
+        // The tool exports nothing of its own here: the editor only shows the motion.
+        player.jiagu_file_path.clear();
+        player.bujiagu_file_path = std::string(words[0]);
+        if (!(once ? player.LoadAsAnimator() : player.LoadAsAnimation())) {
+            throw std::runtime_error(fmt::format("{} is no motion that can be played", words[0]));
+        }
+        return;
+    }
+    throw std::invalid_argument(fmt::format("nothing in the map is called {}", words[1]));
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
