@@ -34,5 +34,19 @@ TEST_F(TerrainTest, TheGroundShowsTheTexturesOfItsMaterials) {
     EXPECT_GT(std::abs(test::Brightness(grass) - test::Brightness(rock)) + std::abs(grass.g - rock.g), 20);
 }
 
+/// A floor of rock, whose pieces are wholly flat, seen from above.
+TEST_F(TerrainTest, FlatGroundDrawsItsTexture) {
+    RunAs(ApplicationType::Client);
+    test::WriteGround(MapFolder() / "ground.vdb");
+    test::Stage stage({480, 320});
+    stage.Look({29, 6, 15.5f}, {29, 4, 16});
+    test::AddTerrain(Workspace(CLIENT_OWNER), "ground.vdb");
+    ASSERT_TRUE(test::TerrainBuilt()) << log.Text();
+    stage.Shoot();
+    const Color32 rock = stage.At({29, 4, 16});
+    EXPECT_LT(std::abs(rock.r - rock.b), 25) << "rock is grey";
+    EXPECT_GT(test::Brightness(rock), 20) << "and lit";
+}
+
 }  // namespace
 }  // namespace qv

@@ -217,7 +217,8 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
     for (const Batch& batch : batches) {
         const DeviceMesh& mesh = *batch.first->mesh;
         DrawState state = batch.state;
-        if (mesh.boxLike && (state.features & kTriplanar)) {
+        // The terrain's layers blend by the three projections' weights alone, so its flat pieces keep them too.
+        if (mesh.boxLike && (state.features & kTriplanar) && !(state.features & kTerrain)) {
             state.features ^= kTriplanar | kBoxMapping;
         }
         const DeviceMesh::Range range = mesh.subMeshes[batch.first->item->subMesh];
