@@ -4,9 +4,11 @@
 #include "app/shell/device/system_info_helper.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
+#include "app/shell/lua_call_csharp_helper.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/tables/table_define.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/runtime/runtime_test.h"
@@ -77,6 +79,17 @@ TEST_F(Services, TheLogListIsSortedFilteredAndBounded) {
     for (int guid = 1; guid <= 200; ++guid) list.AddLog("23:00:00 print", Info, guid, kClient);
     EXPECT_EQ(list.GetLogsCount(Warning, {kClient}), 0);
     EXPECT_EQ(list.GetLogs({Info}, {kClient}).front().guid, 102);
+}
+
+// The developer console shows the server's script costs to the map's developer, who runs every test-play instance.
+TEST_F(Services, AnInstanceOfTheEditorsTestPlayIsTheMapsDeveloper) {
+    AppConst().isMyGame = false;
+    std::string& guid = DebugCmdServices::sharedInstance().gUid;
+    const std::string kept = std::exchange(guid, "100002");
+    LuaCallCsharpHelper::ChangeGameStateToStudioTestRoom();
+    guid = kept;
+    EXPECT_TRUE(AppConst().isMyGame);
+    EXPECT_EQ(QVAppService::sharedInstance().DebugerType, DebugType::Client);
 }
 
 TEST_F(Services, EachHourOfPlayFromTheSecondGivesOneReminder) {
