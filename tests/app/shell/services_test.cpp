@@ -1,6 +1,9 @@
+#include <sys/utsname.h>
+
 #include <gmock/gmock.h>
 
 #include "app/shell/anti_addiction.h"
+#include "app/shell/device/native_tools.h"
 #include "app/shell/device/system_info_helper.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
@@ -20,6 +23,7 @@ namespace qv {
 namespace {
 
 using Services = test::RuntimeTest;
+using testing::HasSubstr;
 using enum LogServiceType;
 
 TEST_F(Services, ATextThatFailsToLeaveRepeatsNoneBeforeIt) {
@@ -90,6 +94,19 @@ TEST_F(Services, AnInstanceOfTheEditorsTestPlayIsTheMapsDeveloper) {
     guid = kept;
     EXPECT_TRUE(AppConst().isMyGame);
     EXPECT_EQ(QVAppService::sharedInstance().DebugerType, DebugType::Client);
+}
+
+TEST_F(Services, TheChannelIsTheSystemsNameAndTheNativeSideLogsIntoTheLog) {
+    utsname system{};
+    ASSERT_EQ(uname(&system), 0);
+    EXPECT_EQ(Util::GetChannelNum(), system.sysname);
+    EXPECT_THAT(log.Text(), HasSubstr(std::string("channel ") + system.sysname));
+
+    // Exactly the bytes given, which need not end in a zero.
+    const char line[] = {'n', 'a', 't', 'i', 'v', 'e', '!', '!'};
+    uToolsInterface::LogMessageFromNative(line, 6);
+    EXPECT_THAT(log.Text(), HasSubstr("native\n"));
+    uToolsInterface::LogMessageFromNative(nullptr, 4);
 }
 
 TEST_F(Services, EachHourOfPlayFromTheSecondGivesOneReminder) {
