@@ -6,6 +6,7 @@ require("Controller.Panels")
 require("Controller.FrameworkCtrl")
 require("Logic.HeroData")
 require("Controller.FrameworkShop")
+require("Controller.WriteShopMessages")
 require("Controller.Lobby")
 require("Controller.MarketExchangePanelCtrl")
 
