@@ -50,11 +50,18 @@ void QVGridMaterialShadowComponentListener::CreateGridComponentInStudio() {
 
 void QVGridMaterialShadowComponentListener::AddGridToObj() {
     if (!grid_) grid_ = std::make_unique<QVGridMaterialShadowComponent>(GridOwner());
-    if (const QVGridMaterialShadowComponent* shared = QVGridMaterialShadowComponent::Instance()) {
+    if (QVGridMaterialShadowComponent* shared = QVGridMaterialShadowComponent::Instance()) {
+        // The first component may have been made before the process was the editor's, with no tile then.
+        if (!shared->m_Texure) shared->LoadGridTexture();
         grid_->BaseTexure = shared->m_Texure;
         grid_->TilingFactor = shared->m_TillingFactor;
     }
     grid_->SwitchMaterial(QVGridMaterialShadowComponent::ObjMaterialType::GridMaterial);
+}
+
+void QVGridMaterialShadowComponentListener::KeepGridLook() {
+    using Look = QVGridMaterialShadowComponent::ObjMaterialType;
+    if (grid_ && grid_->MatType() == Look::GridMaterial) grid_->SwitchMaterial(Look::GridMaterial);
 }
 
 void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials) {
