@@ -63,6 +63,7 @@ void TakeLayers(const Material& material, DrawState& state) {
         state.layers[i] = material.GetTexture(property).get();
         state.layerScales[i] = material.GetTextureScale(property);
     }
+    state.toVolume = material.GetMatrix("_World2Volume");
     const auto first = std::ranges::find_if(state.layers, [](const Texture* layer) { return layer != nullptr; });
     if (first == state.layers.end()) return;
     const size_t shown = static_cast<size_t>(first - state.layers.begin());

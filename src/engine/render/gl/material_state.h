@@ -63,6 +63,8 @@ struct DrawState {
     /// The terrain's four textures and the repeats of each over a unit.
     std::array<const Texture*, 4> layers{};
     std::array<Vector2, 4> layerScales{};
+    /// From the world into the terrain's volume, whose pieces all project their textures from its origin.
+    Matrix4x4 toVolume;
 
     bool operator==(const DrawState&) const = default;
 };

@@ -175,8 +175,14 @@ void LuaFileServices::SaveForTeam(QVEntity& entity) {
     fs::create_directories(folder, error);
     const std::string& code = component.LuaCode();
     const fs::path teamCopy = GetTELuaFileFullPath(std::to_string(entity.GetGuid()), entity.Name());
-    // What the team loads replaces what an earlier load left, here and in the team's copy.
-    if (!code.empty() && Rewrite(file, code)) Gave(entity.GetGuid(), code);
+    // A file changed outside since this editor wrote it, as during a test play, is kept as it is when editing alone:
+    // it differs from the team's copy, so the next save takes it.
+    const auto given = given_.find(entity.GetGuid());
+    const std::optional<std::string> onDisk = given != given_.end() ? TextOf(file) : std::nullopt;
+    const bool editedOutside = onDisk && Md5Hex(*onDisk) != given->second;
+    if (editedOutside) Log("The script {0} keeps its file {1}, changed outside", entity.GetGuid(), file.string());
+    // Otherwise what the team loads replaces what an earlier load left, here and in the team's copy.
+    if (!code.empty() && !editedOutside && Rewrite(file, code)) Gave(entity.GetGuid(), code);
     if (!code.empty() && !teamCopy.empty()) Rewrite(teamCopy, code);
     std::error_code listing;
     for (const fs::directory_entry& first : fs::directory_iterator(folder, listing)) {
