@@ -59,6 +59,9 @@ TEST_F(GridLookTest, APartShowsItsColourOverTheTileAndGetsItsOwnLookBack) {
     EXPECT_EQ(RendererOf(part).GetMaterial()->GetColor(Grid::ColorName), Color(0, 1, 0, 1));
     EXPECT_NE(own->GetColor(Grid::ColorName), Color(0, 1, 0, 1)) << "the own material is shared, and untouched";
     EXPECT_EQ(grid.GetMaterialColor(), Color(0, 1, 0, 1));
+    EXPECT_EQ(part.Material.Color(), Vector3(1, 1, 0)) << "until the recorded colour is given to it";
+    grid.ReplaceColor();
+    EXPECT_EQ(part.Material.Color(), Vector3(0, 1, 0));
 
     EXPECT_THROW(grid.SwitchType(static_cast<Look>(3)), std::invalid_argument);
     EXPECT_EQ(static_cast<int>(grid.MatType()), 3);

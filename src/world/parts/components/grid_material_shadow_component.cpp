@@ -202,10 +202,6 @@ void Self::SetMaterialVec2(QVMaterialComponent& com, Vector2 vec2, std::string_v
     if (reSet) PutGridBack();
 }
 
-void Self::SetColor(QVScenePrimitive& part, Color color) {
-    Record(dicColor, part, color);
-}
-
 void Self::ReplaceMaterial() {
     for (auto& [entity, name] : dicMaterial) {
         if (QVMaterialComponent* material = MaterialOf(entity.Get())) material->Material.Set(name);
@@ -257,8 +253,9 @@ void Self::DeleteGridMatrial(ObjMaterialType matType) {
     ReplaceMaterialTransparency();
 }
 
-void Self::SetMaterialColor(QVEntity&, Color color) {
+void Self::SetMaterialColor(QVEntity& entity, Color color) {
     col = color;
+    if (entity.IsKindOf(QVScenePrimitiveIndex)) Record(dicColor, entity, color);
     for (RendererMaterials& record : _mRendererToMats) {
         record.preColor = color;
         // The own materials are shared by every part of the same look, so the tint goes on the grid materials only.
