@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <thread>
 
 #include "engine/render/image.h"
 #include "scenarios/scenario_fixture.h"
@@ -181,6 +182,44 @@ TEST_F(RoomScenario, TheEditorShowsAPartInTheGridLookAndLeavesTheRestAsItWas) {
     };
     EXPECT_LT(difference(0, 40), 1) << "the sky";
     EXPECT_GT(difference(200, 360), 8) << "the sheet";
+}
+
+TEST_F(RoomScenario, TheScriptDebuggerStartsOnAScriptsFileFollowsItsRenameAndEndsWithTheEditor) {
+    Write("map/server/main.lua", "print('the map runs')\n");
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    ASSERT_TRUE(editor.WaitForErrors("the map has loaded")) << editor.Errors();
+    // A stand-in for the outside IDE: it notes each start's arguments, a line each, and stays until it is ended.
+    const std::filesystem::path ide = editor.DataFolder() / "StreamingAssets/ZeroBraneStudio";
+    std::filesystem::create_directories(ide);
+    Write("ide",
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > part; mv part \"started$(ls | grep -c started)\"\n"
+          "echo $$ > \"pid$(ls | grep -c pid)\"\nexec sleep 60\n");
+    std::filesystem::copy_file(dataFolder / "ide", ide / "zbstudio");
+    std::filesystem::permissions(ide / "zbstudio", std::filesystem::perms::owner_all);
+    const auto started = [&](int n) {
+        const std::filesystem::path file = ide / ("started" + std::to_string(n));
+        for (int tries = 0; tries < 600 && !std::filesystem::exists(file); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ReadTextFile(file).value_or("");
+    };
+
+    editor.Type(":debugger main");
+    const std::string first = started(0);
+    EXPECT_THAT(first, testing::MatchesRegex(".*/SPT_[0-9]+/main\\.lua\n-language\nen\n")) << editor.Errors();
+    editor.Type("World.ServerLogic.main.Name = 'entry' print('renamed')");
+    ASSERT_TRUE(editor.WaitForOutput("renamed")) << editor.Errors();
+    const std::string second = started(1);
+    EXPECT_THAT(second, HasSubstr("main.lua\n-rename\n"));
+    EXPECT_THAT(second, HasSubstr("/entry.lua\n-language\nen\n"));
+
+    const std::vector<pid_t> ides{std::stoi(ReadTextFile(ide / "pid0").value_or("0")),
+                                  std::stoi(ReadTextFile(ide / "pid1").value_or("0"))};
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+    for (const pid_t pid : ides) EXPECT_TRUE(pid > 0 && kill(pid, 0) != 0) << "the IDE " << pid << " still runs";
 }
 
 TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {

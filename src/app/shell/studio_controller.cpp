@@ -667,13 +667,14 @@ void StudioController::LateUpdate() {
 void StudioController::OnDestroy() {
     playWhenLoaded_.reset();
     StopTestPlay();
+    // The script debugger's processes end with the editor, and so does the folder of script files; they are among
+    // the processes that the editor then waits for.
+    LuaDebugger::CloseDebugger();
     FinishEndingProcesses();
     EndEditWorld();
     if (AppSharedData::RuntimeActiveScene) RuntimeScene::UnloadScene(&*AppSharedData::RuntimeActiveScene);
     AppSharedData::RuntimeActiveScene.reset();
     LuaFileServices::Singleton().UnInit();
-    // The script debugger's processes end with the editor, and so does the folder of script files.
-    LuaDebugger::CloseDebugger();
     subscriptions_.clear();
     coEditor_.reset();
 }
