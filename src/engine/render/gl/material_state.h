@@ -26,6 +26,7 @@ enum Feature : uint32_t {
     kMultiply = 1 << 13,
     kGray = 1 << 22,
     kGrid = 1 << 25,
+    kWorldGrid = 1 << 27,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,
