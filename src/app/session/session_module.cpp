@@ -27,19 +27,26 @@ int64_t MapIdOf(std::string_view guid) {
     return ParseNumber<int64_t>(guid).value_or(0);
 }
 
-CurrentGame DescribeCurrentGame() {
+CurrentGame DescribeEditedGame() {
+    // The map that the editor has open, as far as the services know it.
+    const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
+    CurrentGame game;
+    if (scene) {
+        game = {.gameId = static_cast<uint64_t>(std::max<int64_t>(scene->MapRecid, 0)),
+                .mapId = std::max<int64_t>(scene->MapGuid, 0),
+                .mapName = scene->MapName};
+    }
     // The co-edited map keeps its data under its own id.
+    if (const uint64_t edited = TEStateController::Instance().mapId; edited != 0) game.gameId = edited;
+    return game;
+}
+
+CurrentGame DescribeCurrentGame() {
+    if (CoreFunction::IsStudioAppType()) return DescribeEditedGame();
     if (const uint64_t edited = TEStateController::Instance().mapId; edited != 0) return {.gameId = edited};
     if (CoreFunction::IsServerAppType()) {
         const ServerState& room = ServerState::Instance();
         return {.gameId = room.GameId, .mapId = MapIdOf(room.MapGuid), .authorAccount = room.MapAccount};
-    }
-    if (CoreFunction::IsStudioAppType()) {
-        // The map that the editor has open, as far as the services know it.
-        const std::optional<RuntimeScene>& scene = AppSharedData::RuntimeActiveScene;
-        if (!scene) return {};
-        return {.gameId = static_cast<uint64_t>(std::max<int64_t>(scene->MapRecid, 0)),
-                .mapId = std::max<int64_t>(scene->MapGuid, 0)};
     }
     const ClientNetworkService& room = ClientNetworkService::Singleton();
     return {room.matchInfo.gameId, MapIdOf(room.MapGuid), room.MapAccount, room.sign};

@@ -86,6 +86,8 @@ void ChangeGameStateToStudioTestRoom() {
     match.mapGuid = 1;
     match.mapMame = match.mapFileName = services.sceneName;
     match.account = match.nickName = services.gUid;
+    // Every player of a test play is one of the author's own instances, so each is the map's developer.
+    match.authorAccount = match.account;
     StoreMatch(match, services.gUid);
     // From here on this process is a client of its editor's test play.
     QVAppService& app = QVAppService::sharedInstance();

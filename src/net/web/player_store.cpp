@@ -75,8 +75,10 @@ void PlayerStore::SendSavePlayerDataToDB(const std::string& account, const std::
     }
     const CurrentGame game = WebHooks::Get().currentGame();
     const StoreLocal::TStoreLocalInfo info{std::to_string(Clock::UnixMilliseconds()), game.storeSign, rank, data};
-    if (!StoreLocal::SaveStoreLocalInfo(std::to_string(game.mapId), account, info)) {
-        LogService::LogError("Cannot save the data of {0} for map {1}", account, game.mapId);
+    // The editor's maps are mostly unpublished, all with map id 0; each keeps its test data under its own name.
+    const std::string map = app.IsStudioAppType() && !game.mapName.empty() ? game.mapName : std::to_string(game.mapId);
+    if (!StoreLocal::SaveStoreLocalInfo(map, account, info)) {
+        LogService::LogError("Cannot save the data of {0} for map {1}", account, map);
     }
 }
 

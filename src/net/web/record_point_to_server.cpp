@@ -5,6 +5,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/config_files.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
 #include "net/protocol/records/room_connection.h"
@@ -137,6 +138,8 @@ void RecordPointToServer::Send(const std::string& url, const std::vector<Point>&
                 {"ts", ts},
                 {"_sid", _sid},
                 {"isLaunchPull", isLaunchPull}};
+    // The points of an editor's further test-play instances are told apart from those of real players.
+    if (DebugCmdServices::sharedInstance().isDebug) report["desc"] = "isMultipleClient";
     for (const Point& point : points) {
         report["points"].push_back({{"point", point.name},
                                     {"userCode", point.userCode},

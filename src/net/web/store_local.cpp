@@ -1,5 +1,7 @@
 #include "net/web/store_local.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "core/runtime/app_const.h"
@@ -17,11 +19,24 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using Entries = OrderedMap<std::string, TStoreLocalInfo>;
 
-/// Empty unless the GUID is a number, which also keeps it from naming another folder.
+/// A map name that can stand as a file name: nothing that would name another folder or a device.
+bool IsPlainMapName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+/// Empty unless the GUID is a number, which also keeps it from naming another folder. The editor files its maps by
+/// name as well.
 fs::path FileOf(const std::string& mapGuid) {
+    if (CoreFunction::IsStudioAppType()) {
+        const fs::path folder = DataFolder() / "Store/Editor";
+        if (const auto id = ParseNumber<int64_t>(mapGuid)) return folder / fmt::format("{}.store", *id);
+        return IsPlainMapName(mapGuid) ? folder / (mapGuid + ".store") : fs::path();
+    }
     const auto id = ParseNumber<int64_t>(mapGuid);
-    const char* folder = CoreFunction::IsStudioAppType() ? "Store/Editor" : "Store";
-    return id ? DataFolder() / folder / fmt::format("{}.store", *id) : fs::path();
+    return id ? DataFolder() / "Store" / fmt::format("{}.store", *id) : fs::path();
 }
 
 Entries Read(const fs::path& file) {

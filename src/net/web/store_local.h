@@ -6,7 +6,8 @@
 #include "core/scene_format/records/index_records.h"
 
 /// What players of local games and of the editor's test runs have saved: one JSON file per map in the data folder's
-/// "Store", with an entry per account. The editor's files lie apart, so that test data is never uploaded.
+/// "Store", with an entry per account. The editor's files lie apart, so that test data is never uploaded, and there a
+/// map may also be named by its name, since the maps that it edits are mostly unpublished.
 namespace qv::StoreLocal {
 
 bool IsExistMapGuidFile(const std::string& mapGuid);

@@ -37,6 +37,8 @@ struct CurrentGame {
     std::string authorAccount;
     /// In a local game, what the main server gave to sign the player's saved data with.
     std::string storeSign;
+    /// In the editor, the name of the open map, under which its test players' data is filed.
+    std::string mapName;
 };
 
 /// How the web client reaches the folders above it. Main thread only.

@@ -1,12 +1,17 @@
+#include <sys/utsname.h>
+
 #include <gmock/gmock.h>
 
 #include "app/shell/anti_addiction.h"
+#include "app/shell/device/native_tools.h"
 #include "app/shell/device/system_info_helper.h"
 #include "app/shell/log/log_service_handler.h"
 #include "app/shell/log/log_service_reciver.h"
+#include "app/shell/lua_call_csharp_helper.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/app_service.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/tables/table_define.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/runtime/runtime_test.h"
@@ -18,6 +23,7 @@ namespace qv {
 namespace {
 
 using Services = test::RuntimeTest;
+using testing::HasSubstr;
 using enum LogServiceType;
 
 TEST_F(Services, ATextThatFailsToLeaveRepeatsNoneBeforeIt) {
@@ -77,6 +83,30 @@ TEST_F(Services, TheLogListIsSortedFilteredAndBounded) {
     for (int guid = 1; guid <= 200; ++guid) list.AddLog("23:00:00 print", Info, guid, kClient);
     EXPECT_EQ(list.GetLogsCount(Warning, {kClient}), 0);
     EXPECT_EQ(list.GetLogs({Info}, {kClient}).front().guid, 102);
+}
+
+// The developer console shows the server's script costs to the map's developer, who runs every test-play instance.
+TEST_F(Services, AnInstanceOfTheEditorsTestPlayIsTheMapsDeveloper) {
+    AppConst().isMyGame = false;
+    std::string& guid = DebugCmdServices::sharedInstance().gUid;
+    const std::string kept = std::exchange(guid, "100002");
+    LuaCallCsharpHelper::ChangeGameStateToStudioTestRoom();
+    guid = kept;
+    EXPECT_TRUE(AppConst().isMyGame);
+    EXPECT_EQ(QVAppService::sharedInstance().DebugerType, DebugType::Client);
+}
+
+TEST_F(Services, TheChannelIsTheSystemsNameAndTheNativeSideLogsIntoTheLog) {
+    utsname system{};
+    ASSERT_EQ(uname(&system), 0);
+    EXPECT_EQ(Util::GetChannelNum(), system.sysname);
+    EXPECT_THAT(log.Text(), HasSubstr(std::string("channel ") + system.sysname));
+
+    // Exactly the bytes given, which need not end in a zero.
+    const char line[] = {'n', 'a', 't', 'i', 'v', 'e', '!', '!'};
+    uToolsInterface::LogMessageFromNative(line, 6);
+    EXPECT_THAT(log.Text(), HasSubstr("native\n"));
+    uToolsInterface::LogMessageFromNative(nullptr, 4);
 }
 
 TEST_F(Services, EachHourOfPlayFromTheSecondGivesOneReminder) {

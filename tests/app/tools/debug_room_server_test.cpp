@@ -3,6 +3,8 @@
 #include <deque>
 
 #include "app/tools/studio_debug/debug_room_server.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/log_service.h"
 #include "engine/tasks/clock.h"
@@ -92,6 +94,15 @@ protected:
         client.Send(MSGID::MSG_CSEnterRoom, proto::CSEnterRoom{.player_guid = guid});
         EXPECT_TRUE(RunUntil([&] { return client.Count(MSGID::MSG_SCEnterRoom) > before; })) << guid;
         return client.Last<proto::SCEnterRoom>(MSGID::MSG_SCEnterRoom);
+    }
+
+    /// Enters under the GUID and joins the player registry, as a client does once its map has loaded.
+    Client& Join(const std::string& guid) {
+        Client& client = Connect();
+        Enter(client, guid);
+        client.Send(MSGID::MSG_CSPlayerLoadEntityOver, proto::CSPlayerLoadEntityOver{.player_guid = guid});
+        EXPECT_TRUE(RunUntil([&] { return client.Count(MSGID::MSG_SCPlayerLoadEntityOver) > 0; })) << guid;
+        return client;
     }
 
     /// The connection id under which the room knows the user of that uid.
@@ -235,6 +246,78 @@ TEST_F(DebugRoomServerTest, StartingAgainClosesTheRunningServerFirst) {
     EXPECT_TRUE(room.playerMap.Empty());
     EXPECT_EQ(room.server->ConnectionCount(), 0u);
     EXPECT_EQ(Enter(Connect(), "100002").uid, 1);
+}
+
+/// A test player's name and account come from its uid, except in an editor that debugs nothing, where every player
+/// is the editor's own user.
+TEST_F(DebugRoomServerTest, TestPlayersAreNamedByUidUnlessTheEditorDebugsNothing) {
+    AppConst().NickName = "Ann";
+    AppConst().UserId = "ann-account";
+    for (const DebugType type : {DebugType::Server, DebugType::None}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        QVAppService::sharedInstance().DebugerType = type;
+        PlayerMgr::Reset();
+        room.ServerClearUp(false);
+        ASSERT_TRUE(room.StartDebugServer(0));
+        clients.clear();
+        for (int32_t uid = 1; uid <= 3; ++uid) Join(std::to_string(100000 + uid));
+        if (type == DebugType::None) {
+            // All carry one account: the second drops the first and is not registered itself, so the third finds the
+            // registry empty.
+            EXPECT_EQ(PlayerMgr::GetPlayerNum(), 1);
+            EXPECT_EQ(PlayerMgr::GetPlayerAccount(3), "ann-account");
+            EXPECT_EQ(PlayerMgr::GetPlyerNickName(3), "Ann");
+        } else {
+            EXPECT_EQ(PlayerMgr::GetPlayerNum(), 3);
+            EXPECT_EQ(PlayerMgr::GetPlayerAccount(3), "10003");
+            EXPECT_EQ(PlayerMgr::GetPlyerNickName(3), "Test3");
+        }
+    }
+    QVAppService::sharedInstance() = {};
+    AppConst() = {};
+}
+
+TEST_F(DebugRoomServerTest, AKickRequestEndsOnlyTheSendersConnectionAndNamesOnlyItsOwnAccount) {
+    QVAppService::sharedInstance().DebugerType = DebugType::Server;
+    Client& ann = Join("100001");
+    Client& bob = Join("100002");
+    Client& cid = Join("100003");
+    ASSERT_EQ(PlayerMgr::GetPlayerNum(), 3);
+
+    ann.Send(MSGID::MSG_SCKickPlayer, proto::SCKickPlayer{.account = "10002", .reason = "out"});
+    ASSERT_TRUE(RunUntil([&] { return ann.Count(MSGID::MSG_SCKickPlayer) == 1; }));
+    const auto toAnn = ann.Last<proto::SCKickPlayer>(MSGID::MSG_SCKickPlayer);
+    EXPECT_EQ(toAnn.account, "") << "another's account is not repeated";
+    EXPECT_EQ(toAnn.reason, "out");
+    EXPECT_FALSE(toAnn.isReplace);
+    EXPECT_FALSE(PlayerMgr::FindByUid(1));
+    EXPECT_TRUE(PlayerMgr::FindByUid(2)) << "the player named stays";
+    EXPECT_EQ(bob.Count(MSGID::MSG_SCKickPlayer), 0u);
+
+    cid.Send(MSGID::MSG_SCKickPlayer, proto::SCKickPlayer{.account = "10003", .reason = "bye"});
+    ASSERT_TRUE(RunUntil([&] { return cid.Count(MSGID::MSG_SCKickPlayer) == 1; }));
+    EXPECT_EQ(cid.Last<proto::SCKickPlayer>(MSGID::MSG_SCKickPlayer).account, "10003");
+    EXPECT_FALSE(PlayerMgr::FindByUid(3));
+    EXPECT_EQ(PlayerMgr::GetPlayerNum(), 1);
+    // The user tables keep a kicked user until it leaves or falls silent.
+    EXPECT_NE(room.playerMap.Find("100003"), nullptr);
+    QVAppService::sharedInstance() = {};
+}
+
+TEST_F(DebugRoomServerTest, FlowFiguresGoToWhoAskedUntilTheyAreStopped) {
+    Client& ann = Connect();
+    Enter(ann, "100001");
+    Client& bob = Connect();
+    Enter(bob, "100002");
+    ann.Send(MSGID::MSG_C2P_ReqServerFlowData, proto::C2P_ReqServerFlowData{.code = 1});
+    ASSERT_TRUE(RunUntil([&] { return ann.Count(MSGID::MSG_P2C_RespServerFlowData) >= 2; }));
+    EXPECT_EQ(bob.Count(MSGID::MSG_P2C_RespServerFlowData), 0u);
+
+    ann.Send(MSGID::MSG_C2P_ReqServerFlowData, proto::C2P_ReqServerFlowData{.code = 0});
+    ASSERT_TRUE(RunUntil([&] { return !room.server->FlowConv; }));
+    const size_t reports = ann.Count(MSGID::MSG_P2C_RespServerFlowData);
+    for (int step = 0; step < 300; ++step) Step();
+    EXPECT_EQ(ann.Count(MSGID::MSG_P2C_RespServerFlowData), reports);
 }
 
 }  // namespace

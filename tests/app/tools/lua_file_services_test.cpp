@@ -190,5 +190,24 @@ TEST_F(TeamScriptFilesTest, TheTeamsCopyIsWrittenOverFollowsARenameAndTellsAnOut
     EXPECT_EQ(ReadTextFile(renamed), "close()");
 }
 
+TEST_F(TeamScriptFilesTest, AnOutsideEditDuringATestPlayOutlivesTheReloadOfTheEditedMap) {
+    QVBaseLuaScript& script = Script("Door", "open()");
+    files.SaveLuaScript(script);
+    const fs::path file = script.LuaScript.FilePath();
+    const fs::path teamCopy = files.GetTELuaFileFullPath(std::to_string(script.GetGuid()), "Door");
+
+    // During the play the author edits the file; when play stops the edited map loads again, its scripts unwritten.
+    ASSERT_TRUE(WriteFileAtomically(file, "open(\"slowly\")"));
+    script.LuaScript.IsWrite = false;
+    files.SaveLuaScript(script);
+    EXPECT_EQ(ReadTextFile(file), "open(\"slowly\")");
+    EXPECT_EQ(ReadTextFile(teamCopy), "open()");
+
+    loading = false;
+    EXPECT_EQ(files.TakeEditedFiles(), 1);
+    EXPECT_EQ(script.LuaScript.LuaCode(), "open(\"slowly\")");
+    EXPECT_EQ(ReadTextFile(teamCopy), "open(\"slowly\")");
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "app/import/object_to_texture.h"
 #include "core/runtime/app_service.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
@@ -10,6 +11,7 @@
 #include "engine/render/shapes.h"
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scene.h"
 #include "engine/ui/image.h"
 #include "fixtures/render/stage.h"
 #include "support/engine_test.h"
@@ -62,6 +64,50 @@ TEST_F(TakeAvatarShotTest, TheHeadPictureShowsInTheFrameworkPanelAndTheLightCome
     ASSERT_TRUE(shot.TargetImageFour);
     EXPECT_EQ(shot.TargetImageFour->GetSprite()->texture, heads[0]);
     EXPECT_EQ(render::GetEnvironment().ambientSkyColor, mapSky);
+    test::StepFrames(1);
+    EXPECT_FALSE(Scene::FindNode("TakeSnapshotCamera"));
+}
+
+// Off the client, and for a cloth photo that is not for a motion upload, no whole-avatar picture comes; the shot
+// must still give the map its lighting back and take its camera away.
+TEST_F(TakeAvatarShotTest, AShotWithoutAWholeAvatarPictureStillRestoresTheLightAndRemovesItsCamera) {
+    struct Case {
+        const char* name;
+        ApplicationType app;
+        bool clothPhoto;
+    };
+    for (const Case& c : {Case{"studio", ApplicationType::Studio, false},
+                          Case{"cloth photo on a client", ApplicationType::Client, true}}) {
+        SCOPED_TRACE(c.name);
+        QVAppService::sharedInstance().AppType = c.app;
+        DiyShopFlags::isTakeForClothPhoto = c.clothPhoto;
+        DiyShopFlags::isMovra = false;
+        render::GetEnvironment().ambientSkyColor = Color(0.1f, 0.2f, 0.3f, 1);
+        render::GetEnvironment().ambientMode = render::AmbientMode::Flat;
+        heads.clear();
+
+        auto& shot = shooter.AddComponent<TakeAvatarShot>();
+        shot.SearchImage(head, body, true);
+        ASSERT_TRUE(Scene::FindNode("TakeSnapshotCamera"));
+        ASSERT_TRUE(test::StepUntil([&] { return !Scene::FindNode("TakeSnapshotCamera"); }));
+
+        EXPECT_EQ(heads.size(), 1u);
+        EXPECT_TRUE(wholes.empty());
+        EXPECT_EQ(render::GetEnvironment().ambientSkyColor, Color(0.1f, 0.2f, 0.3f, 1));
+        EXPECT_EQ(render::GetEnvironment().ambientMode, render::AmbientMode::Flat);
+        shot.Destroy();
+        test::StepFrames(1);
+    }
+}
+
+TEST_F(TakeAvatarShotTest, RemovingTheShooterMidShotRestoresTheLight) {
+    const Color mapSky = render::GetEnvironment().ambientSkyColor;
+    auto& shot = shooter.AddComponent<TakeAvatarShot>();
+    shot.SearchImage(head, body, true);
+    shooter.Destroy();
+    test::StepFrames(1);
+    EXPECT_EQ(render::GetEnvironment().ambientSkyColor, mapSky);
+    EXPECT_FALSE(Scene::FindNode("TakeSnapshotCamera"));
 }
 
 TEST_F(TakeAvatarShotTest, NoShotIsTakenBeforeTheDressingRoomIsEnteredOrWithoutAHead) {

@@ -95,12 +95,16 @@ TEST_F(XlsTransferTest, ListColumnsSplitAtTheBarAndDropEmptyPieces) {
 TEST_F(XlsTransferTest, OnlyMarkedSheetsWithPlainNamesBecomeFilesAndTheFolderIsEmptiedOnlyForAWorkbook) {
     const fs::path out = dataFolder / "out";
     ASSERT_TRUE(WriteFileAtomically(out / "old.lua", "old"));
-    EXPECT_FALSE(FileExporter::ExportAllLuaFile(dataFolder / "missing.xlsx", out));
-    EXPECT_FALSE(FileExporter::ExportAllLuaFile(dataFolder / "sheets.csv", out));
+    const std::vector<std::vector<std::string>> rows{{"Key", "zh"}, {"1", "one"}};
+    // Only ".xls" and ".bytes" name a workbook to export, whatever the file holds.
+    for (const char* name : {"sheets.xlsx", "sheets.csv"}) {
+        xlsx::WriteWorkbook(dataFolder / name, {Sheet("#Lang", rows)});
+        EXPECT_FALSE(FileExporter::ExportAllLuaFile(dataFolder / name, out)) << name;
+    }
+    EXPECT_FALSE(FileExporter::ExportAllLuaFile(dataFolder / "missing.xls", out));
     EXPECT_TRUE(fs::exists(out / "old.lua"));
 
-    const fs::path workbook = dataFolder / "sheets.xlsx";
-    const std::vector<std::vector<std::string>> rows{{"Key", "zh"}, {"1", "one"}};
+    const fs::path workbook = dataFolder / "sheets.xls";
     xlsx::WriteWorkbook(workbook, {Sheet(" #Lang ", rows), Sheet("Plain", rows)});
     EXPECT_TRUE(FileExporter::ExportAllLuaFile(workbook, out));
     EXPECT_FALSE(fs::exists(out / "old.lua"));

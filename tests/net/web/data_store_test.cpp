@@ -133,5 +133,23 @@ TEST_F(DataStoreTest, ALocalGameSavesEachAccountToTheMapsFile) {
     EXPECT_FALSE(StoreLocal::SaveStoreLocalInfo("../3", "ann", {}));
 }
 
+// Unpublished maps all have map id 0 in the editor: their test plays must not share one file.
+TEST_F(DataStoreTest, TheEditorKeepsEachMapsTestDataApart) {
+    App().AppType = ApplicationType::Studio;
+    AppConst().UserId = "ann";
+    game = {.mapName = "castle"};
+    DataStore::SendSavePlayerDataToDB("ann", R"({"gold":"5"})", 0);
+    EXPECT_EQ(StoreLocal::GetStoreLocalInfo("castle").value().storeLocalData, R"({"gold":"5"})");
+    EXPECT_FALSE(StoreLocal::GetStoreLocalInfo("moat"));
+    EXPECT_FALSE(StoreLocal::IsExistMapGuidFile("0"));
+
+    App().AppType = ApplicationType::Client;
+    EXPECT_FALSE(StoreLocal::IsExistMapGuidFile("castle")) << "the editor's data stays apart from games'";
+    App().AppType = ApplicationType::Studio;
+    for (const char* unsafe : {"../castle", "a/b", "..", "c:d", ""}) {
+        EXPECT_FALSE(StoreLocal::SaveStoreLocalInfo(unsafe, "ann", {})) << unsafe;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -1,5 +1,7 @@
 #include <nlohmann/json.hpp>
 
+#include "core/runtime/debug_cmd_services.h"
+
 #include "web_test.h"
 
 namespace qv {
@@ -36,6 +38,20 @@ TEST_F(RecordPointTest, OnlyALaunchedClientSendsAndSomePointsWait) {
 
     recorder.SendCollected();
     EXPECT_EQ(OnlyReport("point/many")["points"][0]["describe"], R"({"ext01":"0","ext02":"false"})");
+}
+
+TEST_F(RecordPointTest, AFurtherTestPlayInstanceSaysSoInItsPoints) {
+    AppConst().StatisticalDataUrl = backend.Url() + "point/one";
+    recorder.RecordData("Own");
+    EXPECT_FALSE(OnlyReport("point/one").contains("desc"));
+    backend.server.ForgetRequests();
+
+    DebugCmdServices::sharedInstance().isDebug = true;
+    recorder.RecordData("Further");
+    DebugCmdServices::sharedInstance().isDebug = false;
+    const auto further = OnlyReport("point/one");
+    EXPECT_EQ(further.value("desc", ""), "isMultipleClient");
+    EXPECT_EQ(further["points"][0]["point"], "Further");
 }
 
 TEST_F(RecordPointTest, TimesPointsOnlyWhenAskedTo) {

@@ -4,6 +4,7 @@
 #include "app/session/package_points.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/desktop.h"
+#include "app/shell/device/native_tools.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "core/helpers/digest.h"
@@ -174,6 +175,7 @@ void BindProcess(lua::TableBinder& util) {
         .Function("ChangeScreenOrientationToLandscape", &Util::ChangeScreenOrientationToLandscape)
         .Function("ChangeScreenOrientationForEngine", &Util::ChangeScreenOrientationToLandscape)
         .Function("Get32Byte", &Get32Byte)
+        .Function("GetChannelNum", &Util::GetChannelNum)
         .Function("getAccount",
                   [](std::string account, std::string password) {
                       AppConst().UserId = std::move(account);

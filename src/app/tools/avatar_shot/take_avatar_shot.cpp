@@ -54,9 +54,13 @@ void TakeAvatarShot::Run() {
         LogService::LogError("an avatar shot needs the avatar's head and body");
         return;
     }
+    // A shot still waiting for its pictures would otherwise save this shot's lighting as the map's.
+    if (shooting_) EndShot(true);
     ambient_.Apply();
+    shooting_ = true;
     ObjectToTexture& snapshot = MakeSnapshotCamera(CameraPrefab.Get());
     camera_ = snapshot.snapshotCamera;
+    cameraNode_ = snapshot.GetNode();
     snapshot.objectImageLayer = LayerDefine::AvatarLayer;
     if (AppConst().isPlatSubmit) {
         snapshot.offsetPosition = offsetPosition;
@@ -74,7 +78,27 @@ void TakeAvatarShot::Run() {
             true);
     } catch (const std::logic_error& refused) {
         LogService::LogError("no avatar shot: {0}", refused.what());
+        return EndShot(true);
     }
+    // Off the client, and for a cloth photo that is not for a motion upload, the capture ends after the head picture
+    // and no whole-avatar picture comes to end the shot.
+    if (shooting_) Tasks().Start(WatchShot(Handle<ObjectToTexture>(&snapshot)));
+}
+
+Task TakeAvatarShot::WatchShot(Handle<ObjectToTexture> snapshot) {
+    while (shooting_ && snapshot && !snapshot->Tasks().IsIdle()) co_await NextFrame();
+    if (shooting_) EndShot(true);
+}
+
+void TakeAvatarShot::EndShot(bool removeCamera) {
+    if (!std::exchange(shooting_, false)) return;
+    ambient_.Restore();
+    if (camera_) camera_->rendererIndex = -1;
+    if (removeCamera && cameraNode_) cameraNode_->Destroy();
+}
+
+void TakeAvatarShot::OnDestroy() {
+    EndShot(true);
 }
 
 void TakeAvatarShot::OnHead(render::TexturePtr picture) {
@@ -95,8 +119,8 @@ void TakeAvatarShot::OnWhole(render::TexturePtr picture) {
         if (OnFinish2) OnFinish2(picture);
         if (HumanChangeCloth::bodyPictureTaken) HumanChangeCloth::bodyPictureTaken(picture);
     }
-    ambient_.Restore();
-    if (camera_) camera_->rendererIndex = -1;
+    // The whole-avatar capture removes its camera itself once this returns.
+    EndShot(false);
 }
 
 }  // namespace qv

@@ -48,11 +48,18 @@ public:
 private:
     /// Takes the shot that the dressing room asks for.
     void Update() override;
+    void OnDestroy() override;
     void OnHead(render::TexturePtr picture);
     void OnWhole(render::TexturePtr picture);
+    /// Follows the shot's captures and ends the shot when they stop without a whole-avatar picture.
+    Task WatchShot(Handle<ObjectToTexture> snapshot);
+    /// Puts the map's lighting back and, unless the whole-avatar capture is removing it itself, the camera.
+    void EndShot(bool removeCamera);
 
     SnapshotAmbient ambient_;
     Handle<render::Camera> camera_;
+    Handle<Node> cameraNode_;
+    bool shooting_ = false;
 };
 
 }  // namespace qv

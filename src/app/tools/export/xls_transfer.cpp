@@ -86,9 +86,10 @@ bool IsPlainFileName(std::string_view name) {
            std::ranges::none_of(name, [](char c) { return static_cast<unsigned char>(c) < 0x20; });
 }
 
+/// The names that the export takes for workbooks; what a file holds is the reader's to judge.
 bool IsWorkbookName(const fs::path& workbook) {
     const std::string extension = ToLower(workbook.extension().string());
-    return extension == ".bytes" || extension == ".xls" || extension == ".xlsx";
+    return extension == ".bytes" || extension == ".xls";
 }
 
 std::optional<std::vector<xlsx::Worksheet>> ReadSheets(const fs::path& workbook) {

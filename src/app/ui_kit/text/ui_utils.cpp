@@ -1,12 +1,9 @@
 #include "app/ui_kit/text/ui_utils.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <cmath>
 #include <optional>
 
+#include "core/helpers/process_start.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/unicode.h"
@@ -24,8 +21,6 @@
 #include "engine/ui/text.h"
 #include "net/web/www_helper.h"
 #include "resources/store/asset_ids.h"
-
-extern char** environ;
 
 namespace qv::UIUtils {
 namespace {
@@ -358,16 +353,7 @@ void GetImg(const std::string& str, std::function<void(std::shared_ptr<render::T
 }
 
 void OpenWithDesktop(const std::string& target) {
-    const std::string program = FolderOpener();
-    char* arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()), nullptr};
-    pid_t child = 0;
-    if (posix_spawnp(&child, program.c_str(), nullptr, nullptr, arguments, environ) != 0) {
-        LogService::LogError("ProcesStart faild :{0} \"{1}\"", program, target);
-        return;
-    }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    RTUtils::ProcesStart({}, FolderOpener(), {target});
 }
 
 }  // namespace qv::UIUtils
