@@ -17,7 +17,6 @@ qv_import(fmt fmt)
 qv_import(freetype freetype2)
 qv_import(harfbuzz harfbuzz)
 qv_import(httplib cpp-httplib)
-qv_import(imagequant imagequant)
 qv_import(qrencode libqrencode)
 qv_import(luajit luajit)
 # Linked by the tests that decode the videos that the program writes.
@@ -62,6 +61,8 @@ qv_import_opened(video libavcodec libavformat libavutil libswscale)
 # Sound: the device layer, the speech synthesiser and the sound file reader, with the sound servers they bring along.
 qv_import_opened(espeak espeak-ng)
 qv_import_opened(openal openal)
+# The palette quantiser of the picture import, with its thread pool.
+qv_import_opened(imagequant imagequant)
 # Windows, input and the clipboard, with the display servers behind them.
 qv_import_opened(sdl_api sdl2)
 qv_import_opened(sound_files sndfile)

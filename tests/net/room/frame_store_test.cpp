@@ -26,7 +26,8 @@ TEST(FrameStoreTest, FramesKeepTheirBytesAndTheirPagesOnlyWhileTheyAreHeld) {
     }
     for (size_t i = 0; i < frames.size(); i += 499) {
         ASSERT_EQ(frames[i].Size(), 100 + i % 7);
-        EXPECT_EQ(Bytes(frames[i].View().begin(), frames[i].View().end()), Filled(100 + i % 7, static_cast<uint8_t>(i)));
+        EXPECT_EQ(Bytes(frames[i].View().begin(), frames[i].View().end()),
+                  Filled(100 + i % 7, static_cast<uint8_t>(i)));
     }
 
     // A copy keeps the bytes after the frame it was made from has gone.
