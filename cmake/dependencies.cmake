@@ -12,22 +12,21 @@ qv_import(bullet bullet)
 qv_import(crypto libcrypto)
 qv_import(curl libcurl)
 qv_import(epoxy epoxy)
-qv_import(espeak espeak-ng)
 qv_import(expat expat)
 qv_import(fmt fmt)
 qv_import(freetype freetype2)
 qv_import(harfbuzz harfbuzz)
 qv_import(httplib cpp-httplib)
-qv_import(imagequant imagequant)
 qv_import(qrencode libqrencode)
 qv_import(luajit luajit)
 # Linked by the tests that decode the videos that the program writes.
 qv_import(media libavcodec libavformat libavutil libswscale)
 qv_import(mosquitto libmosquitto)
 qv_import(lz4 liblz4)
-qv_import(openal openal)
 qv_import(opus opus)
+# Linked by the tests that drive SDL themselves; the program opens it (below).
 qv_import(sdl sdl2)
+# Linked by the tests that write sound files; the program opens it (below).
 qv_import(sndfile sndfile)
 qv_import(sqlite sqlite3)
 qv_import(stb stb)
@@ -47,11 +46,11 @@ function(qv_import_opened name)
         # libavcodec.so is a link to libavcodec.so.59.37.100, which the loader knows as libavcodec.so.59.
         file(REAL_PATH ${library} file)
         cmake_path(GET file FILENAME file)
-        string(REGEX REPLACE "^(lib([a-z0-9_-]+)\\.so\\.[0-9]+).*" "\\1;\\2" parts ${file})
+        string(REGEX REPLACE "^(lib([A-Za-z0-9_.-]+)\\.so\\.[0-9]+).*" "\\1;\\2" parts ${file})
         list(GET parts 0 soname)
         list(GET parts 1 stem)
         string(TOUPPER ${stem} stem)
-        string(REPLACE "-" "_" stem ${stem})
+        string(REGEX REPLACE "[-.]" "_" stem ${stem})
         target_compile_definitions(dep_${name}_headers INTERFACE QV_${stem}_LIBRARY="${soname}")
     endforeach()
     add_library(dep::${name}_headers ALIAS dep_${name}_headers)
@@ -59,6 +58,14 @@ endfunction()
 
 qv_import_opened(assimp assimp)
 qv_import_opened(video libavcodec libavformat libavutil libswscale)
+# Sound: the device layer, the speech synthesiser and the sound file reader, with the sound servers they bring along.
+qv_import_opened(espeak espeak-ng)
+qv_import_opened(openal openal)
+# The palette quantiser of the picture import, with its thread pool.
+qv_import_opened(imagequant imagequant)
+# Windows, input and the clipboard, with the display servers behind them.
+qv_import_opened(sdl_api sdl2)
+qv_import_opened(sound_files sndfile)
 
 # Recast and Detour come without a pkg-config file.
 add_library(dep::recast INTERFACE IMPORTED GLOBAL)

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <system_error>
 #include <thread>
 
@@ -79,6 +82,11 @@ void Process::Type(std::string_view line) {
 
 std::string Process::Output() const {
     return ReadTextFile(folder_ / "out").value_or("");
+}
+
+std::string Process::Mappings() const {
+    std::ifstream maps("/proc/" + std::to_string(pid_) + "/maps");
+    return {std::istreambuf_iterator<char>(maps), {}};
 }
 
 std::string Process::Errors() const {

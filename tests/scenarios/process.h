@@ -29,6 +29,8 @@ public:
 
     /// What the map's scripts have printed so far.
     std::string Output() const;
+    /// The files that the process has mapped, such as its libraries, one a line as the system lists them.
+    std::string Mappings() const;
     /// Everything else that it has written.
     std::string Errors() const;
 

@@ -21,6 +21,8 @@ QVEntity::QVEntity() = default;
 QVEntity::~QVEntity() = default;
 
 void QVEntity::Initialize(EntityClass& entityClass, int32_t world) {
+    // Every component has joined by now, and none joins later: a list that grew by doubling gives back its slack.
+    components_.shrink_to_fit();
     class_ = &entityClass;
     owner = world;
     CurEntityVersion = EntityVersion;

@@ -240,6 +240,7 @@ public:
     PropertyBuilder<C, T> Field(std::string_view name, PropertyNumbers numbers, Property<T> Holder::*field) {
         PropertyInfo& row = schema_.Add(name, ValueTypeOf<T>(), numbers.key, numbers.scriptIndex);
         row.fieldOffset = OffsetOf<T>(field);
+        if constexpr (KeptApartUntilChanged<T>) row.fieldAccess = &Property<T>::kAccess;
         return {schema_, row};
     }
 

@@ -1,10 +1,9 @@
 #include "engine/audio/capture.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
-
 #include <algorithm>
 #include <cmath>
+
+#include "engine/audio/openal_functions.h"
 
 namespace qv::audio {
 
@@ -12,7 +11,7 @@ struct Capture::Device {
     explicit Device(ALCdevice* opened) : handle(opened) {}
     ~Device() {
         if (handle) {
-            alcCaptureCloseDevice(handle);
+            OpenAl().alcCaptureCloseDevice(handle);
         }
     }
     ALCdevice* handle;
@@ -20,8 +19,8 @@ struct Capture::Device {
 
 std::unique_ptr<Capture> Capture::Open(int sampleRate, const std::optional<std::string>& device) {
     // Half a second of room, so that a frame that comes late loses nothing.
-    ALCdevice* handle = alcCaptureOpenDevice(device ? device->c_str() : nullptr, static_cast<ALCuint>(sampleRate),
-                                             AL_FORMAT_MONO16, sampleRate / 2);
+    ALCdevice* handle = OpenAl().alcCaptureOpenDevice(
+        device ? device->c_str() : nullptr, static_cast<ALCuint>(sampleRate), AL_FORMAT_MONO16, sampleRate / 2);
     if (!handle) {
         return nullptr;
     }
@@ -37,23 +36,23 @@ Capture::~Capture() {
 
 void Capture::Start() {
     if (!std::exchange(recording_, true)) {
-        alcCaptureStart(device_->handle);
+        OpenAl().alcCaptureStart(device_->handle);
     }
 }
 
 void Capture::Stop() {
     if (std::exchange(recording_, false)) {
-        alcCaptureStop(device_->handle);
+        OpenAl().alcCaptureStop(device_->handle);
         Take();
     }
 }
 
 std::vector<int16_t> Capture::Take() {
     ALCint available = 0;
-    alcGetIntegerv(device_->handle, ALC_CAPTURE_SAMPLES, 1, &available);
+    OpenAl().alcGetIntegerv(device_->handle, ALC_CAPTURE_SAMPLES, 1, &available);
     std::vector<int16_t> samples(static_cast<size_t>(std::max(available, 0)));
     if (!samples.empty()) {
-        alcCaptureSamples(device_->handle, samples.data(), available);
+        OpenAl().alcCaptureSamples(device_->handle, samples.data(), available);
     }
     return samples;
 }

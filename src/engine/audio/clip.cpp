@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/base/decode_error.h"
+#include "engine/base/shared_library.h"
 #include "engine/math/scalar.h"
 
 namespace qv::audio {
@@ -40,6 +41,19 @@ struct MemoryFile {
     sf_count_t position = 0;
 };
 
+/// The reader of sound files, opened by the first sound that is decoded.
+struct SoundFiles {
+    SharedLibrary library{QV_SNDFILE_LIBRARY};
+    QV_LIBRARY_FUNCTION(library, sf_open_virtual);
+    QV_LIBRARY_FUNCTION(library, sf_readf_float);
+    QV_LIBRARY_FUNCTION(library, sf_close);
+};
+
+const SoundFiles& Sndfile() {
+    static const SoundFiles functions;
+    return functions;
+}
+
 }  // namespace
 
 Clip::Clip(std::string name, int sampleRate, int channels, std::vector<int16_t> samples)
@@ -53,7 +67,9 @@ ClipPtr Clip::Decode(ByteView file, std::string name) {
     MemoryFile memory{file};
     SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, nullptr, MemoryFile::Tell};
     SF_INFO info{};
-    const std::unique_ptr<SNDFILE, decltype(&sf_close)> sound(sf_open_virtual(&io, SFM_READ, &info, &memory), sf_close);
+    const SoundFiles& sndfile = Sndfile();
+    const std::unique_ptr<SNDFILE, decltype(&sf_close)> sound(sndfile.sf_open_virtual(&io, SFM_READ, &info, &memory),
+                                                              sndfile.sf_close);
     if (!sound || info.samplerate <= 0 || info.channels <= 0) {
         throw DecodeError(fmt::format("\"{}\" is not a sound file", name));
     }
@@ -61,7 +77,7 @@ ClipPtr Clip::Decode(ByteView file, std::string name) {
     const int channels = std::min(info.channels, kMaxChannels);
     std::vector<float> block(static_cast<size_t>(kFramesPerRead) * info.channels);
     std::vector<int16_t> samples;
-    for (sf_count_t frames; (frames = sf_readf_float(sound.get(), block.data(), kFramesPerRead)) > 0;) {
+    for (sf_count_t frames; (frames = sndfile.sf_readf_float(sound.get(), block.data(), kFramesPerRead)) > 0;) {
         if (samples.size() >= kMaxSamples) {
             throw DecodeError(fmt::format("the sound \"{}\" is too long", name));
         }

@@ -1,9 +1,6 @@
 #include "engine/audio/output.h"
 
-#define AL_ALEXT_PROTOTYPES
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
+#include "engine/audio/openal_functions.h"
 
 namespace qv::audio {
 namespace {
@@ -26,11 +23,11 @@ struct Output::Device {
     explicit Device(ALCdevice* opened) : handle(opened) {}
     ~Device() {
         if (context) {
-            alcMakeContextCurrent(nullptr);
-            alcDestroyContext(context);
+            OpenAl().alcMakeContextCurrent(nullptr);
+            OpenAl().alcDestroyContext(context);
         }
         if (handle) {
-            alcCloseDevice(handle);
+            OpenAl().alcCloseDevice(handle);
         }
     }
 
@@ -42,24 +39,24 @@ Output::Output(std::unique_ptr<Device> device) : device_(std::move(device)) {}
 
 Output::~Output() {
     for (const Buffer& buffer : buffers_) {
-        alDeleteBuffers(1, &buffer.name);
+        OpenAl().alDeleteBuffers(1, &buffer.name);
     }
 }
 
 std::unique_ptr<Output> Output::OpenDevice() {
-    return Adopt(std::make_unique<Device>(alcOpenDevice(nullptr)), {});
+    return Adopt(std::make_unique<Device>(OpenAl().alcOpenDevice(nullptr)), {});
 }
 
 std::unique_ptr<Output> Output::OpenLoopback(int sampleRate) {
     return Adopt(
-        std::make_unique<Device>(alcLoopbackOpenDeviceSOFT(nullptr)),
+        std::make_unique<Device>(OpenAl().alcLoopbackOpenDeviceSOFT(nullptr)),
         {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_FREQUENCY, sampleRate});
 }
 
 std::unique_ptr<Output> Output::Adopt(std::unique_ptr<Device> device, std::vector<int> attributes) {
     attributes.insert(attributes.end(), {ALC_HRTF_SOFT, ALC_FALSE, 0});
-    device->context = device->handle ? alcCreateContext(device->handle, attributes.data()) : nullptr;
-    if (!device->context || !alcMakeContextCurrent(device->context)) {
+    device->context = device->handle ? OpenAl().alcCreateContext(device->handle, attributes.data()) : nullptr;
+    if (!device->context || !OpenAl().alcMakeContextCurrent(device->context)) {
         return nullptr;
     }
     return std::unique_ptr<Output>(new Output(std::move(device)));
@@ -67,19 +64,19 @@ std::unique_ptr<Output> Output::Adopt(std::unique_ptr<Device> device, std::vecto
 
 bool Output::IsConnected() const {
     ALCint connected = ALC_TRUE;
-    alcGetIntegerv(device_->handle, ALC_CONNECTED, 1, &connected);
+    OpenAl().alcGetIntegerv(device_->handle, ALC_CONNECTED, 1, &connected);
     return connected != ALC_FALSE;
 }
 
 std::optional<Output::Voice> Output::Start(const ClipPtr& clip, float time, const VoiceMix& mix) {
-    alGetError();
+    OpenAl().alGetError();
     Voice voice = 0;
-    alGenSources(1, &voice);
-    alSourcei(voice, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
+    OpenAl().alGenSources(1, &voice);
+    OpenAl().alSourcei(voice, AL_BUFFER, static_cast<ALint>(BufferFor(clip)));
     Adjust(voice, mix);
-    alSourcef(voice, AL_SEC_OFFSET, time);
-    alSourcePlay(voice);
-    if (alGetError() != AL_NO_ERROR) {
+    OpenAl().alSourcef(voice, AL_SEC_OFFSET, time);
+    OpenAl().alSourcePlay(voice);
+    if (OpenAl().alGetError() != AL_NO_ERROR) {
         Stop(voice);
         return std::nullopt;
     }
@@ -88,31 +85,31 @@ std::optional<Output::Voice> Output::Start(const ClipPtr& clip, float time, cons
 
 void Output::Adjust(Voice voice, const VoiceMix& mix) {
     const float angles[] = {mix.leftAt * kRightSpeakerRadians, mix.rightAt * kRightSpeakerRadians};
-    alSourcefv(voice, AL_STEREO_ANGLES, angles);
-    alSourcef(voice, AL_GAIN, mix.gain);
-    alSourcef(voice, AL_PITCH, mix.pitch);
-    alSourcei(voice, AL_LOOPING, mix.loop);
+    OpenAl().alSourcefv(voice, AL_STEREO_ANGLES, angles);
+    OpenAl().alSourcef(voice, AL_GAIN, mix.gain);
+    OpenAl().alSourcef(voice, AL_PITCH, mix.pitch);
+    OpenAl().alSourcei(voice, AL_LOOPING, mix.loop);
 }
 
 std::optional<float> Output::TimeOf(Voice voice) const {
     // In this order, since a voice that runs out between the two questions answers the first with 0.
     float time = 0;
-    alGetSourcef(voice, AL_SEC_OFFSET, &time);
+    OpenAl().alGetSourcef(voice, AL_SEC_OFFSET, &time);
     ALint state = AL_STOPPED;
-    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    OpenAl().alGetSourcei(voice, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING ? std::optional(time) : std::nullopt;
 }
 
 void Output::Stop(Voice voice) {
-    alDeleteSources(1, &voice);
+    OpenAl().alDeleteSources(1, &voice);
 }
 
 std::optional<Output::Voice> Output::StartStream() {
-    alGetError();
+    OpenAl().alGetError();
     Voice voice = 0;
-    alGenSources(1, &voice);
-    alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
-    if (alGetError() != AL_NO_ERROR) {
+    OpenAl().alGenSources(1, &voice);
+    OpenAl().alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
+    if (OpenAl().alGetError() != AL_NO_ERROR) {
         return std::nullopt;
     }
     return voice;
@@ -122,11 +119,11 @@ namespace {
 
 void UnqueuePlayed(ALuint voice) {
     ALint played = 0;
-    alGetSourcei(voice, AL_BUFFERS_PROCESSED, &played);
+    OpenAl().alGetSourcei(voice, AL_BUFFERS_PROCESSED, &played);
     for (; played > 0; --played) {
         ALuint buffer = 0;
-        alSourceUnqueueBuffers(voice, 1, &buffer);
-        alDeleteBuffers(1, &buffer);
+        OpenAl().alSourceUnqueueBuffers(voice, 1, &buffer);
+        OpenAl().alDeleteBuffers(1, &buffer);
     }
 }
 
@@ -134,38 +131,39 @@ void UnqueuePlayed(ALuint voice) {
 
 void Output::Feed(Voice voice, std::span<const int16_t> samples, int sampleRate, float gain) {
     UnqueuePlayed(voice);
-    alSourcef(voice, AL_GAIN, gain);
+    OpenAl().alSourcef(voice, AL_GAIN, gain);
     if (samples.empty()) {
         return;
     }
     ALuint buffer = 0;
-    alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()), sampleRate);
-    alSourceQueueBuffers(voice, 1, &buffer);
+    OpenAl().alGenBuffers(1, &buffer);
+    OpenAl().alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size_bytes()),
+                          sampleRate);
+    OpenAl().alSourceQueueBuffers(voice, 1, &buffer);
     ALint state = AL_STOPPED;
-    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    OpenAl().alGetSourcei(voice, AL_SOURCE_STATE, &state);
     if (state != AL_PLAYING) {
-        alSourcePlay(voice);
+        OpenAl().alSourcePlay(voice);
     }
 }
 
 bool Output::IsStreaming(Voice voice) const {
     ALint state = AL_STOPPED;
-    alGetSourcei(voice, AL_SOURCE_STATE, &state);
+    OpenAl().alGetSourcei(voice, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING;
 }
 
 void Output::StopStream(Voice voice) {
-    alSourceStop(voice);
+    OpenAl().alSourceStop(voice);
     UnqueuePlayed(voice);
-    alDeleteSources(1, &voice);
+    OpenAl().alDeleteSources(1, &voice);
 }
 
 void Output::DropUnusedBuffers() {
     std::erase_if(buffers_, [](const Buffer& buffer) {
         const bool unused = buffer.clip.expired();
         if (unused) {
-            alDeleteBuffers(1, &buffer.name);
+            OpenAl().alDeleteBuffers(1, &buffer.name);
         }
         return unused;
     });
@@ -173,7 +171,7 @@ void Output::DropUnusedBuffers() {
 
 void Output::Render(std::span<float> samples) {
     if (!samples.empty()) {
-        alcRenderSamplesSOFT(device_->handle, samples.data(), static_cast<ALCsizei>(samples.size() / 2));
+        OpenAl().alcRenderSamplesSOFT(device_->handle, samples.data(), static_cast<ALCsizei>(samples.size() / 2));
     }
 }
 
@@ -187,9 +185,9 @@ uint32_t Output::BufferFor(const ClipPtr& clip) {
         clip->Channels() == 1 ? DoubleChannel(clip->Samples()) : std::vector<int16_t>();
     const std::span<const int16_t> stereo = clip->Channels() == 1 ? doubled : clip->Samples();
     ALuint name = 0;
-    alGenBuffers(1, &name);
-    alBufferData(name, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size_bytes()),
-                 clip->SampleRate());
+    OpenAl().alGenBuffers(1, &name);
+    OpenAl().alBufferData(name, AL_FORMAT_STEREO16, stereo.data(), static_cast<ALsizei>(stereo.size_bytes()),
+                          clip->SampleRate());
     buffers_.push_back({clip, name});
     return name;
 }

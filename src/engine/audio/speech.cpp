@@ -5,10 +5,30 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <stdexcept>
 #include <vector>
+
+#include "engine/base/shared_library.h"
 
 namespace qv::audio {
 namespace {
+
+/// The synthesiser, opened by the first speech of the process: the room server never maps it, nor the sound servers
+/// behind it.
+struct Synthesiser {
+    SharedLibrary library{QV_ESPEAK_NG_LIBRARY};
+    QV_LIBRARY_FUNCTION(library, espeak_Initialize);
+    QV_LIBRARY_FUNCTION(library, espeak_SetSynthCallback);
+    QV_LIBRARY_FUNCTION(library, espeak_SetVoiceByName);
+    QV_LIBRARY_FUNCTION(library, espeak_SetParameter);
+    QV_LIBRARY_FUNCTION(library, espeak_Synth);
+    QV_LIBRARY_FUNCTION(library, espeak_Synchronize);
+};
+
+const Synthesiser& Espeak() {
+    static const Synthesiser functions;
+    return functions;
+}
 
 std::mutex synthesiser;
 /// The synthesiser's own rate, once it is set up; 0 before, -1 if it could not be.
@@ -24,8 +44,12 @@ int Collect(short* samples, int count, espeak_EVENT* events) {
 
 bool SetUp() {
     if (nativeRate == 0) {
-        nativeRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (nativeRate > 0) espeak_SetSynthCallback(Collect);
+        try {
+            nativeRate = Espeak().espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        } catch (const std::runtime_error&) {
+            nativeRate = -1;
+        }
+        if (nativeRate > 0) Espeak().espeak_SetSynthCallback(Collect);
     }
     return nativeRate > 0;
 }
@@ -54,14 +78,15 @@ Bytes Resampled(const std::vector<int16_t>& samples, int from) {
 Bytes SynthesizeSpeech(std::string_view text, const SpeechVoice& voice) {
     const std::lock_guard lock(synthesiser);
     if (text.empty() || !SetUp()) return {};
-    if (espeak_SetVoiceByName(voice.name.c_str()) != EE_OK) espeak_SetVoiceByName("en");
+    const Synthesiser& espeak = Espeak();
+    if (espeak.espeak_SetVoiceByName(voice.name.c_str()) != EE_OK) espeak.espeak_SetVoiceByName("en");
     // The synthesiser's pace runs from 80 to 450 words a minute; 50 maps to its default of 175.
-    espeak_SetParameter(espeakRATE, 80 + std::clamp(voice.speed, 0, 100) * 19 / 10, 0);
-    espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 100), 0);
+    espeak.espeak_SetParameter(espeakRATE, 80 + std::clamp(voice.speed, 0, 100) * 19 / 10, 0);
+    espeak.espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, 100), 0);
     std::vector<int16_t> samples;
     const std::string spoken(text);
-    espeak_Synth(spoken.c_str(), spoken.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
-    espeak_Synchronize();
+    espeak.espeak_Synth(spoken.c_str(), spoken.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &samples);
+    espeak.espeak_Synchronize();
     return Resampled(samples, nativeRate);
 }
 

@@ -26,6 +26,12 @@ SharedLibrary::~SharedLibrary() {
     dlclose(handle_);
 }
 
+bool SharedLibrary::IsLoaded(const std::string& name) {
+    void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (handle) dlclose(handle);
+    return handle != nullptr;
+}
+
 void* SharedLibrary::Symbol(const char* symbol) const {
     dlerror();
     void* address = dlsym(handle_, symbol);

@@ -14,6 +14,9 @@ public:
     SharedLibrary(const SharedLibrary&) = delete;
     SharedLibrary& operator=(const SharedLibrary&) = delete;
 
+    /// Whether the process has the library loaded already, by linking or by opening; never loads it.
+    static bool IsLoaded(const std::string& name);
+
     /// The address of a function of the library. Throws std::runtime_error when the library lacks it.
     void* Symbol(const char* symbol) const;
 
@@ -29,3 +32,7 @@ private:
 };
 
 }  // namespace qv
+
+/// A member `name` of a table of a library's functions, taken from `library`, a SharedLibrary member declared before
+/// it, with the type of the library's own declaration.
+#define QV_LIBRARY_FUNCTION(library, name) decltype(&::name) name = library.Function<decltype(::name)>(#name)

@@ -1,8 +1,8 @@
 #include "engine/input/clipboard.h"
 
-#include <SDL.h>
-
 #include <memory>
+
+#include "engine/base/sdl_functions.h"
 
 namespace qv::input {
 namespace {
@@ -12,16 +12,16 @@ std::string privateClipboard;
 }  // namespace
 
 std::string ClipboardText() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!SdlWasInit(SDL_INIT_VIDEO)) {
         return privateClipboard;
     }
-    const std::unique_ptr<char, decltype(&SDL_free)> text(SDL_GetClipboardText(), SDL_free);
+    const std::unique_ptr<char, decltype(&SDL_free)> text(Sdl().SDL_GetClipboardText(), Sdl().SDL_free);
     return text ? text.get() : "";
 }
 
 void SetClipboardText(const std::string& utf8) {
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        SDL_SetClipboardText(utf8.c_str());
+    if (SdlWasInit(SDL_INIT_VIDEO)) {
+        Sdl().SDL_SetClipboardText(utf8.c_str());
     } else {
         privateClipboard = utf8;
     }

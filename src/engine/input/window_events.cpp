@@ -1,7 +1,6 @@
 #include "engine/input/window_events.h"
 
-#include <SDL.h>
-
+#include "engine/base/sdl_functions.h"
 #include "engine/input/cursor.h"
 #include "engine/input/inject.h"
 #include "engine/input/sdl_keys.h"
@@ -15,8 +14,8 @@ constexpr int kBitsPerPixel = 32;
 
 Vector2 WindowSize(uint32_t windowId) {
     int width = 0, height = 0;
-    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
-        SDL_GetWindowSize(window, &width, &height);
+    if (SDL_Window* window = Sdl().SDL_GetWindowFromID(windowId)) {
+        Sdl().SDL_GetWindowSize(window, &width, &height);
     }
     return {static_cast<float>(width), static_cast<float>(height)};
 }
@@ -82,40 +81,40 @@ void OnEvent(const SDL_Event& event) {
 
 SDL_Cursor* MakeCursor(const CursorImage& image) {
     SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(image.pixels.data()), image.size.x, image.size.y,
-                                           kBitsPerPixel, image.size.x * sizeof(Color32), SDL_PIXELFORMAT_RGBA32);
-    SDL_Cursor* cursor = SDL_CreateColorCursor(surface, image.hotSpot.x, image.hotSpot.y);
-    SDL_FreeSurface(surface);
+        Sdl().SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color32*>(image.pixels.data()), image.size.x, image.size.y,
+                                                 kBitsPerPixel, image.size.x * sizeof(Color32), SDL_PIXELFORMAT_RGBA32);
+    SDL_Cursor* cursor = Sdl().SDL_CreateColorCursor(surface, image.hotSpot.x, image.hotSpot.y);
+    Sdl().SDL_FreeSurface(surface);
     return cursor;
 }
 
 void ApplyCursor() {
     static std::shared_ptr<const CursorImage> shown;
     if (const auto image = GetCursorImage(); std::exchange(shown, image) != image) {
-        SDL_FreeCursor(SDL_GetCursor());  // Falls back on the default cursor, which this never frees.
-        SDL_SetCursor(image ? MakeCursor(*image) : nullptr);
+        Sdl().SDL_FreeCursor(Sdl().SDL_GetCursor());  // Falls back on the default cursor, which this never frees.
+        Sdl().SDL_SetCursor(image ? MakeCursor(*image) : nullptr);
     }
     // SDL itself does nothing when a setting is as it was.
-    SDL_ShowCursor(IsCursorVisible() ? SDL_ENABLE : SDL_DISABLE);
-    SDL_SetRelativeMouseMode(GetCursorLock() == CursorLock::Locked ? SDL_TRUE : SDL_FALSE);
+    Sdl().SDL_ShowCursor(IsCursorVisible() ? SDL_ENABLE : SDL_DISABLE);
+    Sdl().SDL_SetRelativeMouseMode(GetCursorLock() == CursorLock::Locked ? SDL_TRUE : SDL_FALSE);
     const std::optional<Vector2> warp = TakeCursorWarp();
-    if (SDL_Window* window = SDL_GetKeyboardFocus()) {
-        SDL_SetWindowMouseGrab(window, GetCursorLock() == CursorLock::Confined ? SDL_TRUE : SDL_FALSE);
+    if (SDL_Window* window = Sdl().SDL_GetKeyboardFocus()) {
+        Sdl().SDL_SetWindowMouseGrab(window, GetCursorLock() == CursorLock::Confined ? SDL_TRUE : SDL_FALSE);
         int width = 0;
         int height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        if (warp) SDL_WarpMouseInWindow(window, RoundToInt(warp->x), height - RoundToInt(warp->y));
+        Sdl().SDL_GetWindowSize(window, &width, &height);
+        if (warp) Sdl().SDL_WarpMouseInWindow(window, RoundToInt(warp->x), height - RoundToInt(warp->y));
     }
 }
 
 }  // namespace
 
 void PumpWindowEvents() {
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (!SdlWasInit(SDL_INIT_VIDEO)) {
         return;
     }
     ApplyCursor();
-    for (SDL_Event event; SDL_PollEvent(&event);) {
+    for (SDL_Event event; Sdl().SDL_PollEvent(&event);) {
         OnEvent(event);
     }
 }

@@ -16,41 +16,39 @@ extern "C" {
 namespace qv::render {
 namespace {
 
-#define QV_FUNCTION(library, name) decltype(&::name) name = library.Function<decltype(::name)>(#name)
-
 /// The encoders' libraries, opened by the first video of the process.
 struct Codecs {
     SharedLibrary util{QV_AVUTIL_LIBRARY};
     SharedLibrary codec{QV_AVCODEC_LIBRARY};
     SharedLibrary format{QV_AVFORMAT_LIBRARY};
     SharedLibrary scale{QV_SWSCALE_LIBRARY};
-    QV_FUNCTION(util, av_frame_alloc);
-    QV_FUNCTION(util, av_frame_free);
-    QV_FUNCTION(util, av_frame_get_buffer);
-    QV_FUNCTION(util, av_frame_make_writable);
-    QV_FUNCTION(util, av_opt_set);
-    QV_FUNCTION(util, av_strerror);
-    QV_FUNCTION(codec, av_packet_alloc);
-    QV_FUNCTION(codec, av_packet_free);
-    QV_FUNCTION(codec, av_packet_rescale_ts);
-    QV_FUNCTION(codec, avcodec_alloc_context3);
-    QV_FUNCTION(codec, avcodec_find_encoder);
-    QV_FUNCTION(codec, avcodec_free_context);
-    QV_FUNCTION(codec, avcodec_open2);
-    QV_FUNCTION(codec, avcodec_parameters_from_context);
-    QV_FUNCTION(codec, avcodec_receive_packet);
-    QV_FUNCTION(codec, avcodec_send_frame);
-    QV_FUNCTION(format, av_interleaved_write_frame);
-    QV_FUNCTION(format, av_write_trailer);
-    QV_FUNCTION(format, avformat_alloc_output_context2);
-    QV_FUNCTION(format, avformat_free_context);
-    QV_FUNCTION(format, avformat_new_stream);
-    QV_FUNCTION(format, avformat_write_header);
-    QV_FUNCTION(format, avio_closep);
-    QV_FUNCTION(format, avio_open);
-    QV_FUNCTION(scale, sws_freeContext);
-    QV_FUNCTION(scale, sws_getContext);
-    QV_FUNCTION(scale, sws_scale);
+    QV_LIBRARY_FUNCTION(util, av_frame_alloc);
+    QV_LIBRARY_FUNCTION(util, av_frame_free);
+    QV_LIBRARY_FUNCTION(util, av_frame_get_buffer);
+    QV_LIBRARY_FUNCTION(util, av_frame_make_writable);
+    QV_LIBRARY_FUNCTION(util, av_opt_set);
+    QV_LIBRARY_FUNCTION(util, av_strerror);
+    QV_LIBRARY_FUNCTION(codec, av_packet_alloc);
+    QV_LIBRARY_FUNCTION(codec, av_packet_free);
+    QV_LIBRARY_FUNCTION(codec, av_packet_rescale_ts);
+    QV_LIBRARY_FUNCTION(codec, avcodec_alloc_context3);
+    QV_LIBRARY_FUNCTION(codec, avcodec_find_encoder);
+    QV_LIBRARY_FUNCTION(codec, avcodec_free_context);
+    QV_LIBRARY_FUNCTION(codec, avcodec_open2);
+    QV_LIBRARY_FUNCTION(codec, avcodec_parameters_from_context);
+    QV_LIBRARY_FUNCTION(codec, avcodec_receive_packet);
+    QV_LIBRARY_FUNCTION(codec, avcodec_send_frame);
+    QV_LIBRARY_FUNCTION(format, av_interleaved_write_frame);
+    QV_LIBRARY_FUNCTION(format, av_write_trailer);
+    QV_LIBRARY_FUNCTION(format, avformat_alloc_output_context2);
+    QV_LIBRARY_FUNCTION(format, avformat_free_context);
+    QV_LIBRARY_FUNCTION(format, avformat_new_stream);
+    QV_LIBRARY_FUNCTION(format, avformat_write_header);
+    QV_LIBRARY_FUNCTION(format, avio_closep);
+    QV_LIBRARY_FUNCTION(format, avio_open);
+    QV_LIBRARY_FUNCTION(scale, sws_freeContext);
+    QV_LIBRARY_FUNCTION(scale, sws_getContext);
+    QV_LIBRARY_FUNCTION(scale, sws_scale);
 };
 
 #undef QV_FUNCTION

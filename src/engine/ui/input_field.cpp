@@ -1,10 +1,9 @@
 #include "engine/ui/input_field.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/sdl_functions.h"
 #include "engine/base/unicode.h"
 #include "engine/input/clipboard.h"
 #include "engine/input/input.h"
@@ -34,16 +33,16 @@ bool ControlHeld() {
 /// Starts the system's text input, which runs only with a window; without one, as in tests, typed text is injected.
 /// Returns whether this call started it, so that stopping leaves alone what others started.
 bool StartSystemTextInput() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0 || SDL_IsTextInputActive()) {
+    if (SdlWasInit(SDL_INIT_VIDEO) == 0 || Sdl().SDL_IsTextInputActive()) {
         return false;
     }
-    SDL_StartTextInput();
+    Sdl().SDL_StartTextInput();
     return true;
 }
 
 void StopSystemTextInput() {
-    if (SDL_WasInit(SDL_INIT_VIDEO) != 0) {
-        SDL_StopTextInput();
+    if (SdlWasInit(SDL_INIT_VIDEO) != 0) {
+        Sdl().SDL_StopTextInput();
     }
 }
 
@@ -455,11 +454,11 @@ void InputField::PlaceCaretGraphic() {
     }
     // The input method shows its candidates by the caret.
     const std::optional<Vector2> screen = CaretOnScreen();
-    if (screen && SDL_WasInit(SDL_INIT_VIDEO) != 0) {
+    if (screen && SdlWasInit(SDL_INIT_VIDEO) != 0) {
         const int height = render::ScreenSize().y;
         SDL_Rect rect{TruncateToInt(screen->x), height - TruncateToInt(screen->y), 1,
                       TruncateToInt(TextComponent()->FontSize())};
-        SDL_SetTextInputRect(&rect);
+        Sdl().SDL_SetTextInputRect(&rect);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "net/room/output_msg_service.h"
 
+#include <algorithm>
+
 #include "core/object_model/object_hooks.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -20,7 +22,7 @@ OutputMsgService& OutputMsgService::Instance() {
 }
 
 void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int64_t> msgIndex) {
-    const auto shared = std::make_shared<const Bytes>(std::move(frame));
+    const Frame shared = frames_.Add(frame);
     if (uid == kEveryPlayer) {
         for (const auto& [each, player] : PlayerMgr::GetPlayers()) Enqueue(each, shared, msgIndex);
     } else if (PlayerMgr::FindByUid(uid)) {
@@ -37,9 +39,18 @@ void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<in
     }
     if (!queues_.contains(uid)) console::Warning("AddAllmsgs:{}", uid);
     const int64_t index = msgIndex ? *msgIndex : GetMsgIndex();
-    if (!queues_[uid].try_emplace(index, frame).second) {
-        LogService::LogError("The queue of player {0} already holds frame {1}", uid, index);
+    Queue& queue = queues_[uid];
+    if (queue.empty() || queue.back().index < index) {
+        queue.push_back({index, frame});
+        return;
     }
+    const auto place = std::lower_bound(queue.begin(), queue.end(), index,
+                                        [](const Queued& queued, int64_t at) { return queued.index < at; });
+    if (place->index == index) {
+        LogService::LogError("The queue of player {0} already holds frame {1}", uid, index);
+        return;
+    }
+    queue.insert(place, {index, frame});
 }
 
 void OutputMsgService::DoOutputMsg() {
@@ -47,13 +58,13 @@ void OutputMsgService::DoOutputMsg() {
     std::vector<std::pair<int32_t, Frame>> leaving;
     for (auto& [uid, queue] : queues_) {
         const int64_t budget = queue.empty() ? 0 : GetUserMaxLength(uid);
-        for (int64_t sent = 0; !queue.empty() && sent <= budget; queue.erase(queue.begin())) {
-            sent += std::ssize(*queue.begin()->second);
-            leaving.emplace_back(uid, std::move(queue.begin()->second));
+        for (int64_t sent = 0; !queue.empty() && sent <= budget; queue.pop_front()) {
+            sent += static_cast<int64_t>(queue.front().frame.Size());
+            leaving.emplace_back(uid, std::move(queue.front().frame));
         }
     }
     for (const auto& [uid, frame] : leaving) {
-        if (const auto& send = RoomHooks::Get().sendToPlayer) send(uid, *frame);
+        if (const auto& send = RoomHooks::Get().sendToPlayer) send(uid, frame.View());
     }
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
-#include <memory>
 #include <optional>
 
 #include "core/object_model/event_service.h"
 #include "engine/base/bytes.h"
+#include "net/room/frame_store.h"
 
 namespace qv {
 
@@ -30,11 +31,17 @@ public:
     void RemovePlayerMsgData(int32_t uid);
 
 private:
-    using Frame = std::shared_ptr<const Bytes>;
-    using Queue = std::map<int64_t, Frame>;
+    using Frame = FrameStore::Frame;
+    struct Queued {
+        int64_t index;
+        Frame frame;
+    };
+    /// In ascending index order, nearly always appended at the back.
+    using Queue = std::deque<Queued>;
 
     void Enqueue(int32_t uid, const Frame& frame, std::optional<int64_t> msgIndex);
 
+    FrameStore frames_;
     std::map<int32_t, Queue> queues_;
     std::map<int32_t, int32_t> sendUserMaxLength_;
     int64_t msgIndex_ = 0;

@@ -9,11 +9,31 @@
 
 #include "core/runtime/log_service.h"
 #include "engine/base/console.h"
+#include "engine/base/shared_library.h"
 #include "resources/import/etc2_encoder.h"
 #include "resources/import/image_compressed.h"
 
 namespace qv::ImageCompressed {
 namespace {
+
+/// The palette quantiser, opened by the first picture that is reduced to a palette, with the thread pool it brings.
+struct Quantiser {
+    SharedLibrary library{QV_IMAGEQUANT_LIBRARY};
+    QV_LIBRARY_FUNCTION(library, liq_attr_create);
+    QV_LIBRARY_FUNCTION(library, liq_attr_destroy);
+    QV_LIBRARY_FUNCTION(library, liq_get_palette);
+    QV_LIBRARY_FUNCTION(library, liq_image_create_rgba);
+    QV_LIBRARY_FUNCTION(library, liq_image_destroy);
+    QV_LIBRARY_FUNCTION(library, liq_image_quantize);
+    QV_LIBRARY_FUNCTION(library, liq_result_destroy);
+    QV_LIBRARY_FUNCTION(library, liq_set_quality);
+    QV_LIBRARY_FUNCTION(library, liq_write_remapped_image);
+};
+
+const Quantiser& Liq() {
+    static const Quantiser functions;
+    return functions;
+}
 
 constexpr int kMinQuality = 45;
 constexpr int kMaxQuality = 80;
@@ -64,18 +84,20 @@ std::optional<Bytes> PalettePng(int width, int height, const liq_palette& palett
 }
 
 std::optional<Bytes> Quantize(const render::Image& image) {
-    const std::unique_ptr<liq_attr, decltype(&liq_attr_destroy)> attr(liq_attr_create(), liq_attr_destroy);
-    if (!attr || liq_set_quality(attr.get(), kMinQuality, kMaxQuality) != LIQ_OK) return std::nullopt;
+    const Quantiser& liq = Liq();
+    const std::unique_ptr<liq_attr, decltype(&liq_attr_destroy)> attr(liq.liq_attr_create(), liq.liq_attr_destroy);
+    if (!attr || liq.liq_set_quality(attr.get(), kMinQuality, kMaxQuality) != LIQ_OK) return std::nullopt;
     const std::unique_ptr<liq_image, decltype(&liq_image_destroy)> picture(
-        liq_image_create_rgba(attr.get(), image.Pixels().data(), image.Width(), image.Height(), 0), liq_image_destroy);
+        liq.liq_image_create_rgba(attr.get(), image.Pixels().data(), image.Width(), image.Height(), 0),
+        liq.liq_image_destroy);
     liq_result* made = nullptr;
-    if (!picture || liq_image_quantize(picture.get(), attr.get(), &made) != LIQ_OK) return std::nullopt;
-    const std::unique_ptr<liq_result, decltype(&liq_result_destroy)> result(made, liq_result_destroy);
+    if (!picture || liq.liq_image_quantize(picture.get(), attr.get(), &made) != LIQ_OK) return std::nullopt;
+    const std::unique_ptr<liq_result, decltype(&liq_result_destroy)> result(made, liq.liq_result_destroy);
     Bytes indices(static_cast<size_t>(image.Width()) * image.Height());
-    if (liq_write_remapped_image(result.get(), picture.get(), indices.data(), indices.size()) != LIQ_OK) {
+    if (liq.liq_write_remapped_image(result.get(), picture.get(), indices.data(), indices.size()) != LIQ_OK) {
         return std::nullopt;
     }
-    return PalettePng(image.Width(), image.Height(), *liq_get_palette(result.get()), indices);
+    return PalettePng(image.Width(), image.Height(), *liq.liq_get_palette(result.get()), indices);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "core/object_model/values/color3_value.h"
 #include "core/scene_format/legacy/entity_records.h"
 #include "core/scene_format/legacy/value_records.h"
+#include "core/scene_format/records/effect_values.h"
 #include "engine/base/decode_error.h"
 #include "stand_ins.h"
 
@@ -101,6 +102,28 @@ public:
     HingeComponent hinge{*this};
 };
 
+/// Two large containers of the kind that most effects leave at their defaults; the second default holds a curve.
+class SwitchesComponent : public QVComponent {
+public:
+    explicit SwitchesComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<SwitchesComponent>()) {}
+
+    static void Describe(Schema<SwitchesComponent>& s) {
+        using Self = SwitchesComponent;
+        s.Component("ParticleMainModule", ParticleMainModuleComponentIndex);
+        s.Field("Speed", Key{0}, &Self::Speed);
+        s.Field("Curved", Key{1}, &Self::Curved);
+    }
+
+    Property<ParticleFourValueSwitch> Speed{this, {.OneValue = 5}};
+    Property<ParticleFourValueSwitch> Curved{this, {.OneCurve = std::make_shared<Curve>()}};
+};
+
+class Switches : public QVEntity {
+public:
+    static void Describe(ClassSchema& s) { s.Class("Particle", QVParticleIndex); }
+    SwitchesComponent switches{*this};
+};
+
 constexpr int64_t Bits(std::initializer_list<int> keys) {
     uint64_t bits = 0;
     for (const int key : keys) bits |= uint64_t{1} << key;
@@ -139,6 +162,32 @@ TEST_F(SchemaTest, AWriteComparesMarksAndRunsHooksAsDeclared) {
     hinge.Entity().Asleep();
     hinge.Speed.Set(1);
     EXPECT_EQ(hinge.applied, 1);
+}
+
+TEST_F(SchemaTest, ContainersLeftAtTheirDefaultsShareOneUntilChanged) {
+    RegisterEntityClass<Switches>();
+    SwitchesComponent& first = Spawn<Switches>(Workspace()).switches;
+    SwitchesComponent& second = Spawn<Switches>(Workspace()).switches;
+    EXPECT_EQ(&first.Speed(), &second.Speed());
+    EXPECT_EQ(first.Speed().OneValue, 5);
+    EXPECT_NE(first.Curved().OneCurve, second.Curved().OneCurve) << "a default that holds a curve is never shared";
+
+    first.Speed.Set({.OneValue = 5});
+    EXPECT_EQ(first.Tag(), 0);
+    first.Speed.Set({.OneValue = 7, .TwoValue = 2});
+    second.Speed.Edit().CurveMultiplier = 3;
+    EXPECT_EQ(first.Tag(), Bits({0}));
+    EXPECT_EQ(first.Speed().OneValue, 7);
+    EXPECT_EQ(second.Speed().OneValue, 5);
+    EXPECT_EQ(second.Speed().CurveMultiplier, 3);
+
+    const SwitchesComponent& later = Spawn<Switches>(Workspace()).switches;
+    EXPECT_EQ(later.Speed().TwoValue, 0);
+    EXPECT_EQ(later.Speed().CurveMultiplier, 0);
+    const SwitchesComponent& reloaded = Reloaded(*first.Entity().As<Switches>()).switches;
+    EXPECT_EQ(reloaded.Speed().OneValue, 7);
+    EXPECT_EQ(reloaded.Speed().TwoValue, 2);
+    EXPECT_EQ(reloaded.Tag(), Bits({0}));
 }
 
 TEST_F(SchemaTest, OnlyAServerEntityThatIsLoadedAndMaySyncReportsChanges) {

@@ -32,5 +32,15 @@ TEST(SharedLibraryTest, AMissingLibraryOrFunctionFailsWithItsName) {
     }
 }
 
+TEST(SharedLibraryTest, AskingWhetherALibraryIsLoadedNeverLoadsIt) {
+    // Installed with the program, but linked by nothing that this test links.
+    constexpr const char* kUnlinked = "libsndfile.so.1";
+    EXPECT_FALSE(SharedLibrary::IsLoaded(kUnlinked));
+    EXPECT_FALSE(SharedLibrary::IsLoaded(kUnlinked));
+    EXPECT_FALSE(SharedLibrary::IsLoaded("libquovale-none.so.1"));
+    const SharedLibrary opened(kUnlinked);
+    EXPECT_TRUE(SharedLibrary::IsLoaded(kUnlinked));
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <limits>
+#include <mutex>
 
 #include "core/object_model/properties/component_schema.h"
 
@@ -33,6 +34,16 @@ bool AssignField(void* field, uint16_t offset, const void* value) {
 void MarkField(void* field, uint16_t offset) {
     QVComponent& component = ComponentOf(field, offset);
     component.GetSchema().FieldAt(offset).Mark(component);
+}
+
+const void* SharedDefault(const QVComponent* component, uint16_t offset, const void* initial,
+                          std::shared_ptr<const void> (*copy)(const void* value)) {
+    const PropertyInfo& row = component->GetSchema().FieldAt(offset);
+    // Objects may be made on any thread that loads; the default is made once and never changes after.
+    static std::mutex making;
+    const std::lock_guard lock(making);
+    if (!row.sharedDefault) row.sharedDefault = copy(initial);
+    return row.type->equal(row.sharedDefault.get(), initial) ? row.sharedDefault.get() : nullptr;
 }
 
 }  // namespace qv::detail

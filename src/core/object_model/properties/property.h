@@ -1,18 +1,39 @@
 #pragma once
 
+#include <concepts>
 #include <cstdint>
+#include <memory>
 #include <utility>
 
 namespace qv {
 
 class QVComponent;
 
+/// A value type that a component keeps apart until it is first changed: large, and left at its default by most
+/// objects. `SharesNothing()` tells whether the value holds no object that copies share; only such a value can be one
+/// default for every instance.
+template <class T>
+concept KeptApartUntilChanged = requires(const T& value) {
+    { value.SharesNothing() } -> std::same_as<bool>;
+};
+
 namespace detail {
+
+/// How the property core reaches the value of a field that keeps it apart.
+struct FieldAccess {
+    const void* (*read)(const void* field);
+    /// Gives the field a value of its own first, where it still shares the default.
+    void* (*edit)(void* field);
+};
 
 uint16_t FieldOffset(const QVComponent* component, const void* field);
 void SetField(void* field, uint16_t offset, const void* value);
 bool AssignField(void* field, uint16_t offset, const void* value);
 void MarkField(void* field, uint16_t offset);
+/// The default that every instance of the row shares, made from the first `initial`; null where `initial` differs
+/// from it. `copy` makes a lasting copy of a value.
+const void* SharedDefault(const QVComponent* component, uint16_t offset, const void* initial,
+                          std::shared_ptr<const void> (*copy)(const void* value));
 
 }  // namespace detail
 
@@ -51,6 +72,56 @@ private:
     // First, so that the schema finds the value at the field's own address.
     T value_;
     uint16_t offset_;
+};
+
+/// The same field for a value kept apart: until its first change it points at the one default of its row, so an
+/// object that leaves it alone spends 16 bytes on it. A reference from `operator()` lasts until the next change.
+template <KeptApartUntilChanged T>
+class Property<T> {
+public:
+    explicit Property(const QVComponent* component, T initial = T{}) : offset_(detail::FieldOffset(component, this)) {
+        const void* shared =
+            initial.SharesNothing() ? detail::SharedDefault(component, offset_, &initial, Copy) : nullptr;
+        if (shared) {
+            value_ = static_cast<const T*>(shared);
+        } else {
+            value_ = new T(std::move(initial));
+            owned_ = true;
+        }
+    }
+    Property(const Property&) = delete;
+    Property& operator=(const Property&) = delete;
+    ~Property() {
+        if (owned_) delete value_;
+    }
+
+    const T& operator()() const { return *value_; }
+    void Set(const T& value) { detail::SetField(this, offset_, &value); }
+    bool Assign(const T& value) { return detail::AssignField(this, offset_, &value); }
+    void Store(T value) { Edit() = std::move(value); }
+    T& Edit() {
+        if (!owned_) {
+            value_ = new T(*value_);
+            owned_ = true;
+        }
+        return *const_cast<T*>(value_);
+    }
+    void Mark() { detail::MarkField(this, offset_); }
+
+    /// What the schema records for this field.
+    static constexpr detail::FieldAccess kAccess{
+        [](const void* field) -> const void* { return static_cast<const Property*>(field)->value_; },
+        [](void* field) -> void* { return &static_cast<Property*>(field)->Edit(); }};
+
+private:
+    static std::shared_ptr<const void> Copy(const void* value) {
+        return std::make_shared<const T>(*static_cast<const T*>(value));
+    }
+
+    // First, as above: the schema reads the pointer at the field's own address.
+    const T* value_ = nullptr;
+    uint16_t offset_;
+    bool owned_ = false;
 };
 
 }  // namespace qv

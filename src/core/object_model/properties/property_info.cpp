@@ -58,7 +58,8 @@ void PropertyInfo::Get(const QVComponent& component, ValueSink sink) const {
     if (getter) {
         getter(component, sink);
     } else if (fieldOffset) {
-        sink(reinterpret_cast<const std::byte*>(&component) + *fieldOffset);
+        const void* field = reinterpret_cast<const std::byte*>(&component) + *fieldOffset;
+        sink(fieldAccess ? fieldAccess->read(field) : field);
     }
 }
 
@@ -78,8 +79,8 @@ void PropertyInfo::SetIfDifferent(QVComponent& component, const void* value) con
 
 bool PropertyInfo::Assign(QVComponent& component, const void* value) const {
     void* field = reinterpret_cast<std::byte*>(&component) + *fieldOffset;
-    if (compares && type->equal(field, value)) return false;
-    type->copy(value, field);
+    if (compares && type->equal(fieldAccess ? fieldAccess->read(field) : field, value)) return false;
+    type->copy(value, fieldAccess ? fieldAccess->edit(field) : field);
     Mark(component);
     for (const Hook& hook : changeHooks) hook(component);
     return true;

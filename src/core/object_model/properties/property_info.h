@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/object_model/properties/property.h"
 #include "core/object_model/properties/property_value.h"
 #include "core/object_model/properties/value_type.h"
 
@@ -61,6 +62,10 @@ struct PropertyInfo {
 
     /// Where the Property field lies, counted from the QVComponent.
     std::optional<uint16_t> fieldOffset;
+    /// For a field that keeps its value apart, how to reach it; null where the value lies in the field.
+    const detail::FieldAccess* fieldAccess = nullptr;
+    /// The value that the instances of a field kept apart share until they change it.
+    mutable std::shared_ptr<const void> sharedDefault;
     Getter getter;
     /// What script reads get in place of `getter` or the field, when set.
     Getter scriptGetter;

@@ -11,7 +11,9 @@
 namespace qv {
 
 // The values of particle, line and trail properties. A container names a mode and holds the data of every mode at
-// once. Copies of a container share its curves and gradients.
+// once. Copies of a container share its curves and gradients. The large containers that most effects leave at their
+// defaults say whether they hold any such object (SharesNothing): a component then keeps one default for all its
+// instances until one of them changes the value.
 
 using SharedCurve = std::shared_ptr<Curve>;
 /// One curve for each of x, y and z; a stored list may have any length.
@@ -82,6 +84,9 @@ struct ParticleFourValueSwitch {
     float CurveMultiplier = 0;
 
     QV_FIELDS(PaticleFullType, OneValue, OneCurve, TwoValue, TwoCurve, CurveMultiplier)
+
+    /// Whether it holds no curve, so that objects may share it as a default.
+    bool SharesNothing() const { return !OneCurve && !TwoCurve; }
 };
 
 /// ParticleFourValueSwitch for each axis.
@@ -95,6 +100,9 @@ struct ParticleFourVector3Switch {
     OptionalString valueLable;
 
     QV_FIELDS(PaticleSimpleType, Vector3One, OneCurve, Vector3Two, TwoCurve, CurveMultipliers, valueLable)
+
+    /// Whether it holds no curves, so that objects may share it as a default.
+    bool SharesNothing() const { return !OneCurve && !TwoCurve; }
 };
 
 /// A curve, or a random pick between two constants or two curves.
@@ -106,6 +114,9 @@ struct ParticleMinorityValueSwitch {
     float CurveMultiplier = 0;
 
     QV_FIELDS(PaticleMinorityType, OneCurve, TwoCurve, TwoValue, CurveMultiplier)
+
+    /// Whether it holds no curve, so that objects may share it as a default.
+    bool SharesNothing() const { return !OneCurve && !TwoCurve; }
 };
 
 /// ParticleMinorityValueSwitch for each axis.
@@ -119,6 +130,9 @@ struct ParticleNoLableMinorityVector3Switch {
     OptionalString valueLable;
 
     QV_FIELDS(PaticleMinorityType, OneCurve, Vector3One, Vector3Two, TwoCurve, CurveMultiplier, valueLable)
+
+    /// Whether it holds no curves, so that objects may share it as a default.
+    bool SharesNothing() const { return !OneCurve && !TwoCurve; }
 };
 
 /// A gradient, or a random pick between two.

@@ -1,45 +1,45 @@
 #include <epoxy/gl.h>
 #include <fmt/core.h>
 
-#include <SDL.h>
-
+#include "engine/base/sdl_functions.h"
 #include "engine/render/surface.h"
 
 namespace qv::render {
 namespace {
 
 [[noreturn]] void Fail(std::string_view what) {
-    throw GraphicsError(fmt::format("{}: {}", what, SDL_GetError()));
+    throw GraphicsError(fmt::format("{}: {}", what, Sdl().SDL_GetError()));
 }
 
 struct VideoSystem {
     VideoSystem() {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             Fail("There is no display to open a window on");
         }
     }
-    ~VideoSystem() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }
+    ~VideoSystem() { Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO); }
 };
 
 class WindowSurface final : public Surface {
 public:
     WindowSurface(const std::string& title, Vector2Int size, std::optional<Vector2Int> position) {
         // Without a display SDL falls back on drivers that show nothing, unless it was told to use them.
-        const std::string_view driver = SDL_GetCurrentVideoDriver();
-        if ((driver == "offscreen" || driver == "dummy") && !SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
+        const std::string_view driver = Sdl().SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !Sdl().SDL_GetHint(SDL_HINT_VIDEODRIVER)) {
             throw GraphicsError("There is no display to open a window on");
         }
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 4);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 5);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
         const int x = position ? position->x : SDL_WINDOWPOS_CENTERED;
         const int y = position ? position->y : SDL_WINDOWPOS_CENTERED;
-        window_.reset(SDL_CreateWindow(title.c_str(), x, y, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
+        window_.reset(
+            Sdl().SDL_CreateWindow(title.c_str(), x, y, size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE));
         if (!window_) {
             Fail("An OpenGL window cannot be opened");
         }
-        context_.reset(SDL_GL_CreateContext(window_.get()));
+        context_.reset(Sdl().SDL_GL_CreateContext(window_.get()));
         if (!context_) {
             Fail("The graphics driver does not offer OpenGL 4.5");
         }
@@ -47,15 +47,15 @@ public:
 
     Vector2Int Size() const override {
         Vector2Int size;
-        SDL_GL_GetDrawableSize(window_.get(), &size.x, &size.y);
+        Sdl().SDL_GL_GetDrawableSize(window_.get(), &size.x, &size.y);
         return size;
     }
 
-    void Resize(Vector2Int size) override { SDL_SetWindowSize(window_.get(), size.x, size.y); }
-    void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_.get(), title.c_str()); }
-    void SetVerticalSync(bool on) override { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+    void Resize(Vector2Int size) override { Sdl().SDL_SetWindowSize(window_.get(), size.x, size.y); }
+    void SetTitle(const std::string& title) override { Sdl().SDL_SetWindowTitle(window_.get(), title.c_str()); }
+    void SetVerticalSync(bool on) override { Sdl().SDL_GL_SetSwapInterval(on ? 1 : 0); }
     void SetFullscreen(bool on) override {
-        SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        Sdl().SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     }
 
     void Present(uint32_t framebuffer, Vector2Int size) override {
@@ -64,13 +64,13 @@ public:
                                GL_NEAREST);
         // Some systems swap only while the window's own framebuffer is bound.
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        SDL_GL_SwapWindow(window_.get());
+        Sdl().SDL_GL_SwapWindow(window_.get());
     }
 
 private:
     VideoSystem video_;
-    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, SDL_DestroyWindow};
-    std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context_{nullptr, SDL_GL_DeleteContext};
+    std::unique_ptr<SDL_Window, decltype(&SDL_DestroyWindow)> window_{nullptr, Sdl().SDL_DestroyWindow};
+    std::unique_ptr<void, decltype(&SDL_GL_DeleteContext)> context_{nullptr, Sdl().SDL_GL_DeleteContext};
 };
 
 }  // namespace
