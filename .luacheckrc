@@ -20,12 +20,12 @@ files["content/lua/Logic"] = {
         "AppPanels", "AppRecord", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp",
         "Launch",
         "LoadGameCellSprite", "LobbySceneUtil", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
-        "PlayerSuitItem", "ResourceLocal", "SetWindowText",
+        "PlayerSuitItem", "ResourceLocal", "SetWindowText", "HumanChangeCloth",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoginPanelCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",
         "ReduceHealthPanelCtrl", "panelManager", "Lobby", "FrameworkShopUtil", "FrameworkShopCtrl", "SearchPanel",
-        "MarketExchangePanelCtrl",
+        "MarketExchangePanelCtrl", "HeroData", "WriteShopMessagesCtrl", "FrameworkWearClothesCtrl",
     },
 }
 files["content/lua/Controller"] = files["content/lua/Logic"]

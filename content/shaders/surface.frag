@@ -82,6 +82,18 @@ vec4 SampleLayer(sampler2D map, vec2 scale) {
 }
 #endif
 
+#if defined(WORLD_GRID) && !defined(DEPTH_ONLY)
+// The tile repeats "sheet.x" times a world unit on each of the three planes, blended by the surface's facing.
+vec4 WorldGridTexel() {
+    vec3 facing = abs(vNormal) * inversesqrt(max(dot(vNormal, vNormal), 1e-20));
+    vec3 weights = pow(facing, vec3(8.0));
+    weights /= max(weights.x + weights.y + weights.z, 1e-12);
+    vec3 at = vPosition * sheet.x;
+    return texture(baseMap, at.zy) * weights.x + texture(baseMap, at.xz) * weights.y +
+           texture(baseMap, at.xy) * weights.z;
+}
+#endif
+
 vec4 BaseTexel() {
 #if defined(TERRAIN)
     vec4 share = max(vColor, vec4(0.0));
@@ -90,6 +102,8 @@ vec4 BaseTexel() {
            SampleLayer(layer2, layerScales[2]) * share.z + SampleLayer(layer3, layerScales[3]) * share.w;
 #elif !defined(BASE_MAP)
     return vec4(1.0);
+#elif defined(WORLD_GRID) && !defined(DEPTH_ONLY)
+    return WorldGridTexel();
 #elif defined(SPRITE_SHEET) && !defined(TRIPLANAR)
     return texture(baseMap, clamp(vUv, 0.002, 0.998) * sheet.xy + sheet.zw);
 #else

@@ -87,6 +87,11 @@ void LoadInstance() {
 // Projected textures repeat every two units at a tiling of 1.
 const float kRepeatsPerUnit = 0.5;
 
+#ifdef TERRAIN
+// The pieces of a terrain lie at their own origins; projecting from the volume's keeps their textures seamless.
+layout(location = 8) uniform mat4 toVolume;
+#endif
+
 void main() {
     LoadInstance();
     vec3 local = position + normal * inflationAndLayer.x;
@@ -97,7 +102,11 @@ void main() {
     vec3 scale = max(vec3(length(axes[0]), length(axes[1]), length(axes[2])), 1e-6);
     axes = mat3(axes[0] / scale.x, axes[1] / scale.y, axes[2] / scale.z);
     // Projection works in the object's own axes at world size, so a texture neither stretches nor swims.
+#ifdef TERRAIN
+    vec3 mapPosition = (toVolume * vec4(world, 1.0)).xyz * scale * kRepeatsPerUnit;
+#else
     vec3 mapPosition = local * scale * kRepeatsPerUnit;
+#endif
     vec3 mapNormal = normal / scale;
     mapNormal *= inversesqrt(max(dot(mapNormal, mapNormal), 1e-30));
 

@@ -1,6 +1,7 @@
 #include "asset_builder/basic_textures.h"
 #include "asset_builder/bundles.h"
 #include "asset_builder/content_writer.h"
+#include "asset_builder/emoji_sheets.h"
 #include "asset_builder/figure/figure.h"
 #include "asset_builder/joint_meshes.h"
 #include "asset_builder/primitive_meshes.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         qv::assets::WritePrimitiveMeshes(content);
         qv::assets::WriteJointMeshes(content);
         qv::assets::WriteBasicTextures(content);
+        qv::assets::WriteEmojiSheets(content);
         qv::assets::WriteSounds(content);
         qv::assets::figure::WriteSkeleton(content);
         qv::assets::figure::WriteSpawnEffect(content);

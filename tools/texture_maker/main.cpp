@@ -1,5 +1,5 @@
-// Makes the base materials, their textures, the skies and the terrain's pictures from content/recipes, and the
-// default particle.
+// Makes the base materials, their textures, the skies and the terrain's pictures from content/recipes, the default
+// particle and the editor's grid tile.
 // Usage: make_textures <content source folder> <built "builtin" folder>
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "texture_maker/glow_painter.h"
+#include "texture_maker/grid_painter.h"
 #include "texture_maker/sky_painter.h"
 #include "texture_maker/surface_painter.h"
 
@@ -79,6 +80,8 @@ bool ForEachRecipe(const fs::path& file, Make make) {
 bool MakeAll(const fs::path& content, const fs::path& out) {
     constexpr int kParticleSize = 64;
     Write(out / "Texture/Particle/prticle_default.png", PaintGlow(kParticleSize).EncodePng());
+    constexpr int kGridTileSize = 128;
+    Write(out / "QvEditor/Textures/GridTile.png", PaintGridTile(kGridTileSize).EncodePng());
     return ForEachRecipe(content / "recipes/materials.txt",
                          [&](const Recipe& recipe) {
                              MakeMaterial(recipe, Read(content / "tables/MaterialPhysicInfoConfig.tsv"), out);

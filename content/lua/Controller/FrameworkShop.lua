@@ -25,6 +25,11 @@ function FrameworkShopCtrl.PlatLoginSucceed(userData)
     end
     AppConst.UserId, AppConst.Account, AppConst.Token = userId, userId, token
     Launch.Announce("signed in by the host app as " .. userId)
+    -- The user data carries no name to show; the host's profile of the user does.
+    Network.AskHostUserInfo("PlatUserInfo", function()
+        HeroData.UseForPlayer()
+        Launch.Announce("the host app's user is called " .. AppConst.NickName)
+    end)
 end
 
 -- The host app's balance of the player, as text.

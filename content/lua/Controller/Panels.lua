@@ -26,14 +26,6 @@ function panelManager.closePanel(name)
     PanelManager.ClosePanel((string.gsub(name, "Panel$", "")))
 end
 
-FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow }
-
--- The host app has signed the user out: the program forgets who it was until the host signs someone in again.
-function FrameworkCtrl.logOutforPlat()
-    AppConst.UserId, AppConst.Account, AppConst.NickName, AppConst.Token = "", "", "", ""
-    Launch.Announce("signed out by the host app")
-end
-
 LoginPanelCtrl = {}
 
 -- The host app signed the user in on the login page: the program takes the user data as the shop does and goes on

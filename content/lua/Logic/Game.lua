@@ -3,7 +3,10 @@
 
 require("Controller.LoadingPanelCtrl")
 require("Controller.Panels")
+require("Controller.FrameworkCtrl")
+require("Logic.HeroData")
 require("Controller.FrameworkShop")
+require("Controller.WriteShopMessages")
 require("Controller.Lobby")
 require("Controller.MarketExchangePanelCtrl")
 
@@ -61,6 +64,7 @@ local openedDressingRoom = false
 -- A host app shows a lobby of its own. Started for the dressing room, the first visit goes there instead, and
 -- leaving it comes back here.
 function Game.OpenLobby()
+    FrameworkCtrl.OnLobby()
     if Launch.DressingRoom and not openedDressingRoom then
         openedDressingRoom = true
         DressingRoom.Open()

@@ -68,17 +68,27 @@ function Network.RequestRoom(mapId, roomId)
     AskForRoom()
 end
 
+-- Without a room the program ends, unless a host app started the game: the host hears why, stays in its lobby,
+-- and may start a game again.
+local function FailToMatch(reason)
+    if not AppConst.isPlatSubmit then
+        return Launch.FailToMatch(reason)
+    end
+    InterfaceForApp.RequestRoomFailed(reason)
+    AppConst.isMatching = false
+end
+
 function Network.ResponseRoomID(buffer)
     local decoded, room = pcall(pb.decode, "Match2C_RespMatch", buffer:ReadProtoBuffer())
     if not decoded then
-        return Launch.FailToMatch("no room: the match service's answer is malformed")
+        return FailToMatch("no room: the match service's answer is malformed")
     end
     if room.Result == WAIT and attempts < MOST_ATTEMPTS then
         return GameManager.Instance:Delay(RETRY_SECONDS, AskForRoom)
     end
     local ip, port = room.psAddr:match("^(.+):(%d+)$")
     if room.Result ~= MATCHED or not ip then
-        return Launch.FailToMatch("no room: " .. (pb.enum("RESP", room.Result) or room.Result))
+        return FailToMatch("no room: " .. (pb.enum("RESP", room.Result) or room.Result))
     end
     Enter(room, ip, tonumber(port))
 end
@@ -150,6 +160,27 @@ function Network.RespSaveGameData(buffer)
     Luvrak.Util.Log("The save of map " .. tostring(answer.MapId) .. " is kept by the main server")
 end
 
+-- Requests for the host's user information that wait for its answer, by the name that the host was given.
+local hostAnswers = {}
+
+-- Asks the host app for the user's profile; `andThen` runs once HeroData holds it.
+function Network.AskHostUserInfo(name, andThen)
+    hostAnswers[name] = andThen
+    ScriptApiHelper.engineUserInfo(name)
+end
+
+-- The host has answered, under the name that it was given, and HeroData holds what it said. Only a name that was
+-- asked for runs anything: the host cannot choose a function of its own.
+function Network.CallBackFunc(name)
+    local andThen = hostAnswers[name]
+    if not andThen then
+        return Luvrak.Util.LogWarning("The host app answered a question that was not asked: " .. tostring(name))
+    end
+    hostAnswers[name] = nil
+    andThen()
+end
+
 function Network.Unload()
     requestUrl, afterChatLogin, invitedMap = nil, nil, nil
+    hostAnswers = {}
 end

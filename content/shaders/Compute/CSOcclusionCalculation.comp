@@ -37,29 +37,38 @@ bool Occluded(vec2 ndcMin, vec2 ndcMax, float nearest) {
     return nearest > farthest;
 }
 
-// Whether the pass draws the box, given in the space that `toClip` maps from.
-bool Drawn(mat4 toClip) {
-    ivec3 below = ivec3(0);
-    ivec3 above = ivec3(0);
+// The clip planes as functions that are negative outside: left, bottom and far, then right, top and near. Depth runs
+// from w at the near clip to 0 at the far one.
+vec3 InsideLow(vec4 clip) {
+    return vec3(clip.x + clip.w, clip.y + clip.w, clip.z);
+}
+vec3 InsideHigh(vec4 clip) {
+    return vec3(clip.w - clip.x, clip.w - clip.y, clip.w - clip.z);
+}
+
+// Whether the pass draws the box of an instance, given by its centre and its three half axes in clip space. The
+// planes are linear, so their largest value over the box's corners is the centre's plus the half axes' sizes: no
+// corner need be worked out unless the depth pyramid is asked.
+bool Drawn(vec4 centre, vec4 x, vec4 y, vec4 z) {
+    vec3 low = InsideLow(centre) + abs(InsideLow(x)) + abs(InsideLow(y)) + abs(InsideLow(z));
+    vec3 high = InsideHigh(centre) + abs(InsideHigh(x)) + abs(InsideHigh(y)) + abs(InsideHigh(z));
+    if (any(lessThan(low, vec3(0.0))) || any(lessThan(high, vec3(0.0)))) {
+        return false;
+    }
+    // A box that reaches behind the camera has no rectangle on the screen to test.
+    if (!useHiZOcclusionCull || centre.w - abs(x.w) - abs(y.w) - abs(z.w) <= 0.0) {
+        return true;
+    }
     vec3 ndcMin = vec3(1e30);
     vec3 ndcMax = vec3(-1e30);
-    bool behind = false;
     for (int corner = 0; corner < 8; ++corner) {
         vec3 sign = vec3(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1) * 2.0 - 1.0;
-        vec4 clip = toClip * vec4(boundsCenter.xyz + sign * boundsExtents.xyz, 1.0);
-        // Depth runs from w at the near clip to 0 at the far one.
-        below += ivec3(lessThan(clip.xyz, vec3(-clip.w, -clip.w, 0.0)));
-        above += ivec3(greaterThan(clip.xyz, vec3(clip.w)));
-        behind = behind || clip.w <= 0.0;
+        vec4 clip = centre + sign.x * x + sign.y * y + sign.z * z;
         vec3 ndc = clip.xyz / clip.w;
         ndcMin = min(ndcMin, ndc);
         ndcMax = max(ndcMax, ndc);
     }
-    if (any(equal(below, ivec3(8))) || any(equal(above, ivec3(8)))) {
-        return false;
-    }
-    // A box that reaches behind the camera has no rectangle on the screen to test.
-    return !useHiZOcclusionCull || behind || !Occluded(ndcMin.xy, ndcMax.xy, 1.0 - min(ndcMax.z, 1.0));
+    return !Occluded(ndcMin.xy, ndcMax.xy, 1.0 - min(ndcMax.z, 1.0));
 }
 
 void main() {
@@ -68,8 +77,11 @@ void main() {
         return;
     }
     mat4 world = transformMatrixData[slot];
-    float distance = length((world * vec4(boundsCenter.xyz, 1.0)).xyz - cameraPos.xyz);
-    bool drawn = world[3][3] != 0.0 && distance >= minDistance && Drawn(mvpMatrix * world);
+    vec4 centre = world * vec4(boundsCenter.xyz, 1.0);
+    float distance = length(centre.xyz - cameraPos.xyz);
+    bool drawn = world[3][3] != 0.0 && distance >= minDistance &&
+                 Drawn(mvpMatrix * centre, mvpMatrix * (world[0] * boundsExtents.x),
+                       mvpMatrix * (world[1] * boundsExtents.y), mvpMatrix * (world[2] * boundsExtents.z));
     vec4 record = vec4(0.0, 0.0, distance > maxDistance ? 1.0 : 0.0, 0.0);
     record[lodTypeIndex] = drawn ? 1.0 : 0.0;
     instanceLODData[slot] = record;

@@ -4,11 +4,17 @@
 
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "core/runtime/app_const.h"
+#include "engine/base/text.h"
+#include "engine/render/texture.h"
+#include "engine/scene/handle.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/sprite.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/records/game_goods.h"
+#include "resources/store/game_resource_manager.h"
 #include "scripting/host/lua/binder.h"
 #include "world/input/mouse_service.h"
 
@@ -69,6 +75,29 @@ void BuyPanel::Fill(const MarketExchange::Offer& offer, const BuyPanelItem& item
     SetText(GetNode(), "Name", item.name);
     SetText(GetNode(), "Price", fmt::format("{} {}", item.price, CurrencyName(item.currency)));
     SetText(GetNode(), "Balance", "");
+    ShowIcon(item.icon);
+}
+
+void BuyPanel::ShowIcon(const std::string& icon) {
+    const uint64_t offer = ++offers_;
+    auto* image = ui::PartAt<ui::Image>(GetNode(), "Icon");
+    if (!image) return;
+    image->GetNode().SetActive(false);
+    if (icon.empty()) return;
+    // The shop names a picture on the content server, unless it gives a whole asset id. The picture comes later,
+    // when the panel may show another offer or be gone with its scene.
+    const std::string assetId = Contains(icon, "://") ? icon : "image://" + icon;
+    GameResourceManager::Instance().LoadQVAsset<render::Texture>(
+        assetId,
+        [node = Handle<Node>(&GetNode()), offer](render::TexturePtr texture) {
+            BuyPanel* panel = node ? node->GetComponent<BuyPanel>() : nullptr;
+            if (!panel || panel->offers_ != offer || !texture) return;
+            if (auto* shown = ui::PartAt<ui::Image>(*node, "Icon")) {
+                shown->SetSprite(ui::Sprite::Make(texture));
+                shown->GetNode().SetActive(true);
+            }
+        },
+        {.priority = PriorityEnum::Texture});
 }
 
 void BuyPanel::SetBalance(int32_t currency, int64_t amount) {
@@ -108,15 +137,17 @@ void BindBuyPanel(lua::Binder& binder) {
         .Function(
             "Show",
             [](int32_t infoType, const std::string& account, int64_t productId, const std::string& event,
-               const std::string& side, int32_t price, int32_t currency, const std::string& name) {
+               const std::string& side, int32_t price, int32_t currency, const std::string& name,
+               const std::string& icon) {
                 BuyPanel::Show({.account = account,
                                 .productId = productId,
                                 .eventParam = event,
                                 .infoType = static_cast<proto::ProductInfoType>(infoType),
                                 .luaState = side},
-                               {.name = name, .price = price, .currency = currency});
+                               {.name = name, .price = price, .currency = currency, .icon = icon});
             },
-            "infoType, account, productId, eventName, side, price, currency, name: asks the player to buy")
+            "infoType, account, productId, eventName, side, price, currency, name, icon: asks the player to buy; icon "
+            "is the content server's name of the item's picture, or empty")
         .Function(
             "AskBalance",
             // The balance shown is the player's own, whatever account the map's offer names.

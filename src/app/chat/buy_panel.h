@@ -19,6 +19,8 @@ struct BuyPanelItem {
     int32_t price = 0;
     /// 1 diamonds, 2 gold.
     int32_t currency = 0;
+    /// The content server's name of its picture; none when empty.
+    std::string icon;
 };
 
 /// The panel in which the player confirms or refuses a purchase that a map offers. Its Confirm button is the only way
@@ -49,10 +51,14 @@ private:
     /// A panel that goes with its scene while open gives the cursor back.
     void OnDestroy() override;
     void Fill(const MarketExchange::Offer& offer, const BuyPanelItem& item);
+    /// Hides the last item's picture, and shows this one's once it has been fetched.
+    void ShowIcon(const std::string& icon);
 
     MarketExchange::Offer offer_;
     BuyPanelItem item_;
     bool open_ = false;
+    /// Counts the offers shown, so that a picture that comes late for an earlier one is dropped.
+    uint64_t offers_ = 0;
     std::vector<Subscription> listening_;
 };
 

@@ -322,16 +322,17 @@ void DiyShop::UploadVideoToKServer(const std::string& videoPath, const std::stri
     if (!start) return LogService::Log("conversion failed one");
     const std::optional<float> end = ParseNumber<float>(endTime);
     if (!end) return LogService::Log("conversion failed two");
-    _svtks.gatewayUrl = AppConst().GatewayUrl;
-    _svtks.account = AppConst().UserId;
+    if (!_svtks) return LogService::LogWarning("No video-to-animation client takes the video {0}", fileName);
+    _svtks->gatewayUrl = AppConst().GatewayUrl;
+    _svtks->account = AppConst().UserId;
     const int32_t language = HumanChangeCloth::editionLanguage ? HumanChangeCloth::editionLanguage() : 0;
     if (language == 6 || language == 41) {
         LogService::Log("conversion succeed: {0}...{1}", *start, *end);
-        return _svtks.UpLoadVideo(fileId, *start, *end, resId, videoPath, "nv");
+        return _svtks->UpLoadVideo(fileId, *start, *end, resId, videoPath, "nv");
     }
     std::optional<Bytes> video = ReadFile(videoPath);
     if (!video) return LogService::LogWarning("The video {0} cannot be read", videoPath);
-    _svtks.UploadVideoToServer(std::move(*video), fileId, fileName, *start, *end, resId, videoPath);
+    _svtks->UploadVideoToServer(std::move(*video), fileId, fileName, *start, *end, resId, videoPath);
 }
 
 void DiyShop::StartTurnAnimation(const ReceiveKTurnSuccessData& record) {
@@ -342,9 +343,10 @@ void DiyShop::ConversionDanceAnimationObjData(const std::string& fileId, const s
                                               const std::string& resId) {
     const std::optional<std::filesystem::path> name = DiyFileName(goodsName);
     if (!name) return LogService::LogWarning("The dance's name {0} is no file name", goodsName);
-    _svtks.VideoName = name->string();
+    if (!_svtks) return LogService::LogWarning("No video-to-animation client fetches the dance {0}", resId);
+    _svtks->VideoName = name->string();
     const Handle<DiyShop> self = *this;
-    _svtks.DownVedio(
+    _svtks->DownVedio(
         url, fileId,
         [self](bool isImageItem, const std::string& id, const std::string& resource) {
             if (DiyShop* page = self.Get()) page->UploadClothTextureAndVideoData(isImageItem, id, resource);

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -128,9 +129,12 @@ public:
 
     /// Conversions under way or done, by resource id.
     OrderedMap<std::string, ReceiveKTurnSuccessData> kRequestDic;
-    SendVideoToKServer _svtks;
+    /// The video-to-animation client that the page drives; the Lua layer may hand it another, or take it away.
+    std::shared_ptr<SendVideoToKServer> _svtks = std::make_shared<SendVideoToKServer>();
     std::string base64, goodsName, goodsDesc, resOnlyId = "0";
     int32_t curScendMenu = 0, previewType = 0;
+    /// Kept for the Lua layer, which alone reads it.
+    int64_t resGuid = 0;
     bool uploadClothData = true;
     /// The record of the file being uploaded.
     LocalFileInfoPtr localInfo;

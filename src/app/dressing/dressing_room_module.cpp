@@ -1,15 +1,15 @@
 #include "app/dressing/dressing_room_module.h"
 
-#include "app/dressing/diy_shop.h"
+#include "app/dressing/diy_shop_bindings.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/dressing/stored_outfit.h"
 #include "app/i18n/language_relation.h"
 #include "app/import/object_to_texture.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
+#include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/object_model/entity_manager.h"
-#include "core/runtime/app_const.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/protocol/dynamic_record.h"
@@ -60,7 +60,41 @@ void StoreData(const Record& bodyPart, const Record& clothingPart, const Record&
                                   *human, account, md5);
 }
 
+/// The sheet of a frame emoji or a face of the dressing room's world, as it is now; none for anything else.
+std::shared_ptr<SpriteSheet> SheetOf(int32_t guid) {
+    const QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, SERVER_OWNER);
+    return entity ? SpriteSheet::Of(*entity) : nullptr;
+}
+
+/// The frame players of the dressing room's images that take an entity and a texture, which only this layer holds.
+/// The entity is read once, when the call is made.
+void BindSheetPlayers(lua::Binder& binder) {
+    binder.Table("HumanChangeCloth", lua::Audience::Application)
+        .Function(
+            "OnPlayAnimation",
+            [](Node* image, int32_t entity, const LuaTexture& held, bool downTexture) {
+                if (auto sheet = SheetOf(entity))
+                    DressingSprites::OnPlayAnimation(image, sheet, held.texture, downTexture);
+            },
+            "image, entity GUID, texture, downTexture: plays the entity's sheet in the image, in its own texture with "
+            "downTexture")
+        .Function(
+            "Loop",
+            [](Node* image, int32_t entity, const LuaTexture& held) {
+                if (auto sheet = SheetOf(entity)) DressingSprites::Loop(image, sheet, held.texture);
+            },
+            "image, entity GUID, texture: shows the sheet's next cell after its frame time, and so on while it plays")
+        .Function(
+            "StopAnimationFun",
+            [](int32_t entity, std::optional<LuaTexture> held, Node* image) {
+                const auto sheet = SheetOf(entity);
+                if (sheet && held) DressingSprites::StopAnimationFun(*sheet, held->texture, image);
+            },
+            "entity GUID, texture, image: shows the sheet's current cell in the image");
+}
+
 void BindDressingRoom(lua::Binder& binder) {
+    BindSheetPlayers(binder);
     binder.Table("DressingRoom", lua::Audience::Application)
         .Function(
             "Open", [] { DressingRoomView::Show(); }, "shows the dressing room over the lobby")
@@ -76,6 +110,12 @@ void BindDressingRoom(lua::Binder& binder) {
                 if (DressingRoomView* view = DressingRoomView::Shown()) view->CloseDetail();
             },
             "back from an entry's detail to the page")
+        .Function(
+            "ShowPage",
+            [](bool shown) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowPage(shown);
+            },
+            "shown: the page's lists and buttons beside the human, or the human alone")
         .Function(
             "ShowHeadImage",
             [](const LuaTexture& held) {
@@ -95,60 +135,6 @@ void BindDressingRoom(lua::Binder& binder) {
 }
 
 }  // namespace
-
-/// The host app's messages reach the page only while it is embedded in one and the page exists.
-template <class Method>
-auto ToPage(Method method) {
-    return [method](const std::string& message) {
-        DiyShop* page = DiyShop::Instance();
-        if (page && AppConst().isPlatSubmit) (page->*method)(message);
-    };
-}
-
-void BindDiyShop(lua::Binder& binder) {
-    binder.Table("DiyShop", lua::Audience::Application)
-        .Function("toEngineForClothData", ToPage(&DiyShop::toEngineForClothData),
-                  "message: Base64 PNG;name;description;kind;preview type;unique id")
-        .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
-                  "message: resource id;part id;file id")
-        .Function(
-            "toEngineForVideoData",
-            [](const std::string& message) {
-                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoData(message);
-            },
-            "message: the JSON of a video to turn into a dance")
-        .Function(
-            "toEngineForVideoUploadData",
-            [](const std::string& message) {
-                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoUploadData(message);
-            },
-            "message: the JSON of a finished conversion")
-        .Function("DisplayInWindow",
-                  [](const std::string& fileId) {
-                      if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);
-                  })
-        .Function("WearDiyCloth",
-                  [] {
-                      if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
-                  })
-        .Function("ResetPreviewPeopleCloth",
-                  [] {
-                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
-                  })
-        .Function("UploadClothTextureAndVideoData",
-                  [](bool isImageItem, const std::string& fileId, const std::string& resId) {
-                      if (DiyShop* page = DiyShop::Instance())
-                          page->UploadClothTextureAndVideoData(isImageItem, fileId, resId);
-                  })
-        .Function("DebugUploadInfo",
-                  [](const std::string& text) {
-                      if (DiyShop* page = DiyShop::Instance()) page->DebugUploadInfo(text);
-                  })
-        .Function("GainClothTextureDataForApp",
-                  [](const std::string& resId, int32_t partId, const std::string& fileId) {
-                      if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);
-                  });
-}
 
 void ConnectDressingRoom() {
     static bool connected = false;

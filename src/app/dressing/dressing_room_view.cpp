@@ -8,6 +8,7 @@
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -41,8 +42,11 @@ constexpr const char* kStage = "DressingRoomStage";
 constexpr const char* kFigure = "Avatarshop";
 constexpr const char* kShirts = "Side/Shirts";
 constexpr const char* kShirtRow = "Side/Shirts/Row";
+constexpr const char* kEmojiCell = "Side/Emojis/Cell";
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
+/// The store's tag of frame emojis.
+constexpr int32_t kEmojiTag = HumanChangeCloth::bubble;
 constexpr int32_t kOnTop = 3;
 /// Where the camera stands, from the human's spot, and what it looks at: the human stands in the middle of the part
 /// of the screen that the page leaves free.
@@ -103,12 +107,24 @@ DressingRoomView* DressingRoomView::Shown() {
     return shown.Get();
 }
 
-std::vector<Node*> DressingRoomView::ShirtRows() const {
-    std::vector<Node*> rows;
-    for (const Handle<Node>& row : shirtRows_) {
-        if (Node* node = row.Get()) rows.push_back(node);
+namespace {
+
+std::vector<Node*> Live(const std::vector<Handle<Node>>& nodes) {
+    std::vector<Node*> live;
+    for (const Handle<Node>& node : nodes) {
+        if (Node* each = node.Get()) live.push_back(each);
     }
-    return rows;
+    return live;
+}
+
+}  // namespace
+
+std::vector<Node*> DressingRoomView::ShirtRows() const {
+    return Live(shirtRows_);
+}
+
+std::vector<Node*> DressingRoomView::EmojiCells() const {
+    return Live(emojiCells_);
 }
 
 void DressingRoomView::Start() {
@@ -131,6 +147,7 @@ void DressingRoomView::Start() {
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
     ListShirts();
+    ListEmojis();
     WearSavedOutfit();
 }
 
@@ -159,25 +176,54 @@ void DressingRoomView::OnDestroy() {
     listening_.clear();
 }
 
-void DressingRoomView::ListShirts() {
-    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = kShirtTag};
+void DressingRoomView::ListStore(int32_t tag, const std::string& entryPath, const std::string& prefix,
+                                 std::function<void(DressingRoomView&, Node&, const proto::ResourceInfo&)> fill) {
+    proto::C2F_Req_SearchResource request{.account = AppConst().UserId, .resTags = tag};
     const Handle<DressingRoomView> self = *this;
-    ShopResImport::StoreSearch(request, [self](const proto::F2C_Resp_SearchResource& answer) {
+    ShopResImport::StoreSearch(request, [self, entryPath, prefix, fill](const proto::F2C_Resp_SearchResource& answer) {
         DressingRoomView* view = self.Get();
-        Node* row = view ? view->GetNode().Find(kShirtRow) : nullptr;
-        if (!row) return;
-        for (const proto::ResourceInfo& shirt : answer.resInfos) {
-            Node& copy = row->Clone(row->Parent());
-            copy.SetName("Row " + std::to_string(shirt.resGuid));
+        Node* entry = view ? view->GetNode().Find(entryPath) : nullptr;
+        if (!entry) return;
+        for (const proto::ResourceInfo& item : answer.resInfos) {
+            Node& copy = entry->Clone(entry->Parent());
+            copy.SetName(prefix + std::to_string(item.resGuid));
             copy.SetActive(true);
-            if (auto* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(shirt.resourceName);
-            if (auto* button = copy.GetComponent<ui::Button>()) {
-                view->listening_.push_back(button->onClick.Connect([view, id = shirt.resGuid] { view->TryShirt(id); }));
-            }
-            view->shirtRows_.emplace_back(&copy);
-            view->LoadPicture(copy, shirt.FileName);
+            fill(*view, copy, item);
         }
     });
+}
+
+void DressingRoomView::ListShirts() {
+    ListStore(kShirtTag, kShirtRow, "Row ", [](DressingRoomView& view, Node& row, const proto::ResourceInfo& shirt) {
+        if (auto* name = ui::PartAt<ui::Text>(row, "Name")) name->SetText(shirt.resourceName);
+        if (auto* button = row.GetComponent<ui::Button>()) {
+            view.listening_.push_back(button->onClick.Connect([&view, id = shirt.resGuid] { view.TryShirt(id); }));
+        }
+        view.shirtRows_.emplace_back(&row);
+        view.LoadPicture(row, shirt.FileName);
+    });
+}
+
+void DressingRoomView::ListEmojis() {
+    ListStore(
+        kEmojiTag, kEmojiCell, "Emoji ", [](DressingRoomView& view, Node& cell, const proto::ResourceInfo& emoji) {
+            const std::string id = std::to_string(emoji.resGuid);
+            const Handle<Node> image = cell.Find("Image");
+            // The sheet's first cell, from the item that the store names; its frames play once picked.
+            DressingSprites::SetFirstSprite(image, id, emoji.FileName, false, {});
+            if (auto* button = cell.GetComponent<ui::Button>()) {
+                view.listening_.push_back(button->onClick.Connect([&view, id, image] { view.PickEmoji(id, image); }));
+            }
+            view.emojiCells_.emplace_back(&cell);
+        });
+}
+
+void DressingRoomView::PickEmoji(const std::string& id, const Handle<Node>& image) {
+    if (playing_ && playing_->first == id) return;
+    if (playing_) DressingSprites::StopAnimation(playing_->second, playing_->first);
+    playing_.emplace(id, image);
+    // Until its sheet has been cached, the emoji loads its texture itself.
+    DressingSprites::PlayEmoji(image, id, nullptr, true);
 }
 
 void DressingRoomView::LoadPicture(Node& row, const std::string& fileName) {
@@ -215,6 +261,11 @@ void DressingRoomView::ShowDetail(const std::string& entryName, const Node* imag
 
 void DressingRoomView::CloseDetail() {
     if (Node* detail = GetNode().Find("Detail")) detail->SetActive(false);
+}
+
+void DressingRoomView::ShowPage(bool shown) {
+    if (Node* side = GetNode().Find("Side")) side->SetActive(shown);
+    if (!shown) CloseDetail();
 }
 
 void DressingRoomView::ShowHeadImage(const render::TexturePtr& texture) {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/math/vector3.h"
@@ -13,10 +15,13 @@
 namespace qv {
 
 class Node;
+namespace proto {
+struct ResourceInfo;
+}
 
 /// The dressing room's page: the preview human in the middle, and beside it the store's shirts, skin colours and
-/// heights to try on. Saving makes what is tried on the player's outfit in the stand-in's outfit service, which every
-/// later game wears; leaving goes back to the lobby. Main thread only.
+/// heights to try on, and its frame emojis to watch. Saving makes what is tried on the player's outfit in the
+/// stand-in's outfit service, which every later game wears; leaving goes back to the lobby. Main thread only.
 class DressingRoomView final : public Behaviour {
 public:
     /// The heights on offer, as factors on the figure's.
@@ -31,6 +36,8 @@ public:
 
     /// The rows of the shirts that the store offers, in its order; they arrive a little after the page.
     std::vector<Node*> ShirtRows() const;
+    /// The cells of the store's frame emojis, in its order; each shows the first cell of its sheet once loaded.
+    std::vector<Node*> EmojiCells() const;
     /// Whether the last save has been accepted; empty until it has been answered.
     std::optional<bool> Saved() const { return saved_; }
 
@@ -41,6 +48,8 @@ public:
     void ShowDetail(const std::string& entryName, const Node* image);
     /// Back from the detail to the page.
     void CloseDetail();
+    /// Shows or hides the page's lists and buttons, and with them an entry's detail, leaving the human in view.
+    void ShowPage(bool shown);
     /// The player's head picture beside the title.
     void ShowHeadImage(const render::TexturePtr& texture);
     /// The player's balance, as the host app says it.
@@ -50,7 +59,14 @@ private:
     void Start() override;
     void OnDestroy() override;
 
+    /// Makes a copy of the entry at `entryPath`, named `prefix` and the item's id, for each item of the store's tag,
+    /// and has `fill` make it show that item.
+    void ListStore(int32_t tag, const std::string& entryPath, const std::string& prefix,
+                   std::function<void(DressingRoomView&, Node&, const proto::ResourceInfo&)> fill);
     void ListShirts();
+    void ListEmojis();
+    /// Plays the emoji of that store id in its cell, and stops the one picked before.
+    void PickEmoji(const std::string& id, const Handle<Node>& image);
     /// Shows the shirt's own picture on its row.
     void LoadPicture(Node& row, const std::string& fileName);
     /// Puts on the preview human what the player wears now.
@@ -61,7 +77,9 @@ private:
     void Answered(bool accepted);
 
     TaskScope requests_;
-    std::vector<Handle<Node>> shirtRows_;
+    std::vector<Handle<Node>> shirtRows_, emojiCells_;
+    /// The store id and the image of the emoji that plays.
+    std::optional<std::pair<std::string, Handle<Node>>> playing_;
     std::vector<Subscription> listening_;
     std::optional<int64_t> shirt_;
     std::optional<Vector3> skin_;

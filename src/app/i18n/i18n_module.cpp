@@ -9,6 +9,7 @@
 #include "app/i18n/translation_utils.h"
 #include "core/object_model/entity_class.h"
 #include "engine/scene/frame_loop.h"
+#include "scripting/host/states/lua_stack_util.h"
 #include "ui/containers/world_gui_hooks.h"
 #include "ui/widgets/text.h"
 #include "world/rendering/sound/speech_hooks.h"
@@ -30,6 +31,7 @@ void ConnectI18n() {
         TranslationUtils::CaptureText(text, value);
         return TranslationUtils::DisplayedText(text, value);
     };
+    LuaStackUtil::isCapturing = TranslationUtils::IsCapturing;
     WorldGuiHooks::Get().editPlayStarted = [](const QVEntity& gui) { TranslationUtils::CaptureTextsBelow(gui); };
 
     XFTTS& speech = XFTTS::Instance();

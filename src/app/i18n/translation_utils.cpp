@@ -1,5 +1,6 @@
 #include "app/i18n/translation_utils.h"
 
+#include <fmt/format.h>
 #include <spawn.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "scripting/host/states/lua_stack_util.h"
 #include "ui/widgets/text.h"
 
 namespace qv {
@@ -250,6 +252,11 @@ QVTranslateService* GetTranslateService() {
     return ServiceOf(CLIENT_OWNER);
 }
 
+bool IsCapturing(int32_t owner) {
+    const QVTranslateService* service = ServiceOf(owner);
+    return service && service->Translate.Enable() && service->Translate.Capture();
+}
+
 bool GetTranslateServiceState() {
     const QVTranslateService* service = GetTranslateService();
     return service && service->Translate.Enable();
@@ -342,7 +349,9 @@ void CaptureText(const QVEntity& entity, const std::string& text, bool keepBlank
     LanguageTableData row;
     row.Context = GetContextByEntity(entity);
     row.SourceText = text;
-    // TODO(scripting/host): LuaPath from where a script last set a text on the entity's GUID, as location:line
+    if (const auto set = LuaStackUtil::GetLuaStackInfoByGuid(entity.GetGuid())) {
+        row.LuaPath = fmt::format("{}:{}", set->stack, set->line);
+    }
     table->LanguageTableComponent.Add(std::move(row));
 }
 

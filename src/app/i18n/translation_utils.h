@@ -54,6 +54,8 @@ void ShellExecuteOpenFile(const std::filesystem::path& file);
 QVTranslateService* GetTranslateService();
 /// Whether that service has translation on.
 bool GetTranslateServiceState();
+/// Whether that world's translate service is on and collecting the texts that are shown.
+bool IsCapturing(int32_t owner);
 /// The language table of the world's service when translation is on there, else null.
 QVLanguageTable* GetQVLanguageTable(int32_t owner);
 /// The rows of the table of GetTranslateService, or null.

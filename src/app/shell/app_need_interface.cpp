@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 
+#include "app/dressing/diy_shop.h"
 #include "app/shell/app_view.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
+#include "app/tools/debug_console/debug_console.h"
 #include "core/helpers/language_utils.h"
 #include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
@@ -46,6 +48,13 @@ std::string Join(const std::vector<std::string_view>& pieces, std::string_view s
     return joined;
 }
 
+/// The dressing room's part of the host's messages reaches its page while the stage is shown.
+void ToDiyShop(void (DiyShop::*operation)(const std::string&), const std::string& text) {
+    DiyShop* shop = DiyShop::Instance();
+    if (!shop) return LogService::LogWarning("the host's message finds no dressing room");
+    (shop->*operation)(text);
+}
+
 void RecordPlain(const std::string& point, const std::string& describe = "") {
     RecordPointToServer::Instance().RecordDataForDependent(point, AppConst().UserId, describe, "", SendType::Prefixed);
 }
@@ -71,16 +80,14 @@ void ApplyPointParameters(std::vector<std::string_view> pieces) {
 
 std::string MaskedUserData(std::string_view userData) {
     std::vector<std::string_view> fields = SplitText(userData, ";");
-    std::string device;
-    if (fields.size() > 1) {
-        fields[kUserTokenField] = kMasked;
-        std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
-        for (const size_t secret : {kSignPiece, kTokenPiece}) {
-            if (secret < pieces.size()) pieces[secret] = kMasked;
-        }
-        device = Join(pieces, "&");
-        fields.back() = device;
+    if (fields.size() > 1) fields[kUserTokenField] = kMasked;
+    // The last field holds the device's parameters even when it is the only one, as UserDataForEngine reads them.
+    std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
+    for (const size_t secret : {kSignPiece, kTokenPiece}) {
+        if (secret < pieces.size()) pieces[secret] = kMasked;
     }
+    const std::string device = Join(pieces, "&");
+    fields.back() = device;
     return Join(fields, ";");
 }
 
@@ -130,6 +137,28 @@ void AppNeedInterface::ReturnClothPage() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$return change cloth");
     Util::CallMethod("FrameworkShopCtrl", "ReturnChangeClothPage");
+}
+
+void AppNeedInterface::toEngineForClothData(const std::string& clothData) {
+    LogService::Log("$$$$$$$$$receive cloth data is: {0}", clothData);
+    if (!IsEmbedded()) return;
+    LogService::Log("$$$$$$$$$a picture was selected");
+    ToDiyShop(&DiyShop::toEngineForClothData, clothData);
+}
+
+void AppNeedInterface::toEngineForClothTextureData(const std::string& clothTextureData) {
+    LogService::Log("$$$$$$$$$receive clothTexture data is: {0}", clothTextureData);
+    if (IsEmbedded()) ToDiyShop(&DiyShop::toEngineForClothTextureData, clothTextureData);
+}
+
+void AppNeedInterface::toEngineForVideoData(const std::string& videoData) {
+    LogService::Log("$$$$$$$$$receive video data is: {0}, embedded: {1}", videoData, IsEmbedded());
+    ToDiyShop(&DiyShop::toEngineForVideoData, videoData);
+}
+
+void AppNeedInterface::toEngineForVideoUploadData(const std::string& videoUploadData) {
+    LogService::Log("$$$$$$$$$receive video upload data is: {0}, embedded: {1}", videoUploadData, IsEmbedded());
+    ToDiyShop(&DiyShop::toEngineForVideoUploadData, videoUploadData);
 }
 
 void AppNeedInterface::toEngineForLeaveDisplayPeoplePage() {
@@ -190,6 +219,11 @@ void AppNeedInterface::toEngineForChangeLanguage(const std::string& code) {
     LogService::Log("language:{0}", code);
     AppConst().currentLanguage = code;
     LanguageUtils::SetLanguageTypeByCode(code);
+}
+
+// The console has no entry code to ask for: it opens as its button on the settings' developer page opens it.
+void AppNeedInterface::OpenLogForEngine() {
+    DebugConsole::Open();
 }
 
 void AppNeedInterface::StartShowLogForEngine() {

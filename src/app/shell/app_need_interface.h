@@ -25,6 +25,14 @@ public:
     void ChangeClothForEngine();
     /// Embedded: back to the clothes from a page above them.
     void ReturnClothPage();
+    /// Embedded: the picture that the user chose for a garment, for the dressing room: six ";"-separated fields.
+    void toEngineForClothData(const std::string& clothData);
+    /// Embedded: a garment's texture made from the user's picture, for the dressing room: resource, part and file id.
+    void toEngineForClothTextureData(const std::string& clothTextureData);
+    /// A video for the dressing room to turn into a dance, as JSON.
+    void toEngineForVideoData(const std::string& videoData);
+    /// The dance that the service made of a video, as JSON, for the dressing room.
+    void toEngineForVideoUploadData(const std::string& videoUploadData);
     /// Embedded: the host leaves the page of people on display.
     void toEngineForLeaveDisplayPeoplePage();
     /// Embedded: the room that the host chose. ";"-separated: map id, room name, ..., the screen's sides 12th and 13th.
@@ -41,6 +49,8 @@ public:
     void toEngineForLeaveChangeClothPage();
     /// The user's language as a table code; an unknown code chooses Chinese.
     void toEngineForChangeLanguage(const std::string& code);
+    /// Opens the in-game debug console.
+    void OpenLogForEngine();
     /// Switches the log on.
     void StartShowLogForEngine();
     /// The host's answer to a route of the program: a path, then "?" and arguments joined by "&".

@@ -65,6 +65,7 @@ void LoginController::OnDestroy() {
 
 void LoginController::Update() {
     LogServiceReciver::Instance().SendMsg();
+    LoginUtil::Update(Clock::DeltaTime());
 }
 
 void NetWorkLoginController::EndSystem() {

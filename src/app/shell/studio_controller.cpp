@@ -18,9 +18,11 @@
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
 #include "app/tools/scene_view/motion_export.h"
+#include "app/tools/scene_view/motion_player.h"
 #include "app/tools/scene_view/runtime_scene_view_ctrl.h"
 #include "app/tools/studio_debug/debug_room_server.h"
 #include "app/tools/studio_debug/editor_instances.h"
+#include "app/tools/studio_debug/lua_debugger.h"
 #include "app/tools/studio_debug/processes.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
@@ -58,12 +60,14 @@
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/sync/team_edit/team_edit_sync_utility.h"
+#include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/states/run_service.h"
 #include "ui/containers/game_ui.h"
 #include "world/input/input_hooks.h"
+#include "world/parts/components/grid_material_shadow_component.h"
 #include "world/physics/game_update_service.h"
 #include "world/terrain/terrain_utility.h"
 #include "world/terrain/volume.h"
@@ -192,6 +196,7 @@ void StudioController::Start() {
         ConsoleInput::Start();
         // Each script of the map gets a file of its own, for an outside text editor.
         LuaFileServices::Singleton().Init();
+        subscriptions_.push_back(ScriptHostHooks::Get().scriptFileMoved.Connect(LuaDebugger::ReNameFile));
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
             // Whatever device is imitated, nothing of the area beside it shows.
@@ -348,6 +353,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             ExportWorkbook(line.substr(8));
         } else if (line.starts_with(":device ")) {
             ShowDevice(line.substr(8));
+        } else if (line.starts_with(":debugger ")) {
+            LuaDebugger::DebugScript(TrimWhitespace(line.substr(10)));
         } else if (line.starts_with(":look ")) {
             ShowLook(line.substr(6));
         } else if (editing_ && !TrimWhitespace(line).empty()) {
@@ -381,9 +388,30 @@ void StudioController::SetLatency(std::string_view request) const {
 
 void StudioController::ExportMotion(std::string_view request) const {
     const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    if (!words.empty() && words[0] == "play") return PlayMotion(std::span(words).subspan(1));
     if (words.empty() || words.size() > 2) throw std::invalid_argument("a motion export is MOTION [RESOURCE]");
     const fs::path output = words.size() == 2 ? fs::path(words[1]) : MotionExport::DefaultOutput();
     if (!MotionExport::ExportQV(fs::path(words[0]), output)) throw std::runtime_error("the motion was not exported");
+}
+
+void StudioController::PlayMotion(std::span<const std::string_view> words) const {
+    const bool once = !words.empty() && words.back() == "once";
+    if (once) words = words.first(words.size() - 1);
+    if (words.size() != 2) throw std::invalid_argument("a motion is played with play MOTION NAME [once]");
+    for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
+        Node* node = placed && !entity->IsDestroyed() && entity->Name() == words[1] ? placed->GetGameObject() : nullptr;
+        if (!node) continue;
+        Test& player = node->GetOrAddComponent<Test>();
+        // The tool exports nothing of its own here: the editor only shows the motion.
+        player.jiagu_file_path.clear();
+        player.bujiagu_file_path = std::string(words[0]);
+        if (!(once ? player.LoadAsAnimator() : player.LoadAsAnimation())) {
+            throw std::runtime_error(fmt::format("{} is no motion that can be played", words[0]));
+        }
+        return;
+    }
+    throw std::invalid_argument(fmt::format("nothing in the map is called {}", words[1]));
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
@@ -406,11 +434,22 @@ void StudioController::ShowLook(std::string_view request) const {
     const std::string_view look = blank == std::string_view::npos ? "" : TrimWhitespace(request.substr(blank));
     const auto* chosen =
         std::ranges::find(kLooks, look, &std::pair<std::string_view, MaterialTypeMaker::MaterialType>::first);
-    if (chosen == std::end(kLooks)) throw std::invalid_argument("a look is original, transparent, drag or red");
+    if (chosen == std::end(kLooks) && look != "grid") {
+        throw std::invalid_argument("a look is original, transparent, drag, red or grid");
+    }
     for (const auto& [guid, entity] : QVEntityManager::GetAllQVEntity(SERVER_OWNER)) {
         const auto* placed = dynamic_cast<const QVSceneInfo*>(entity);
         Node* node = placed && !entity->IsDestroyed() && entity->Name() == name ? placed->GetGameObject() : nullptr;
         if (!node) continue;
+        auto* gridded = dynamic_cast<QVGridMaterialShadowComponentListener*>(entity);
+        QVGridMaterialShadowComponent* grid = gridded ? gridded->getQVGridMaterialShadowComponent() : nullptr;
+        using GridLook = QVGridMaterialShadowComponent::ObjMaterialType;
+        if (look == "grid") {
+            if (!gridded) throw std::invalid_argument(fmt::format("{} has no grid look", name));
+            return gridded->AddGridToObj();
+        }
+        // Its own look again is without the grid, with what was recorded meanwhile.
+        if (grid && grid->MatType() == GridLook::GridMaterial) grid->DeleteGridMatrial(GridLook::NormalMaterial);
         node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
         return;
     }
@@ -602,7 +641,8 @@ void StudioController::OnDestroy() {
     if (AppSharedData::RuntimeActiveScene) RuntimeScene::UnloadScene(&*AppSharedData::RuntimeActiveScene);
     AppSharedData::RuntimeActiveScene.reset();
     LuaFileServices::Singleton().UnInit();
-    LuaFileServices::Singleton().RemoveDirectory();
+    // The script debugger's processes end with the editor, and so does the folder of script files.
+    LuaDebugger::CloseDebugger();
     subscriptions_.clear();
     coEditor_.reset();
 }

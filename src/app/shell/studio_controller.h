@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "core/runtime/app_service.h"
@@ -40,9 +41,9 @@ public:
     void SaveSourceFolder() const;
     /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
     /// cancel",
-    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]",
-    /// ":look NAME original|transparent|drag|red" and ":device W H PLATFORM [vertical]" are the editor's commands;
-    /// anything else is Lua for the editor's world.
+    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]",
+    /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red|grid" and ":device W H PLATFORM [vertical]" are
+    /// the editor's commands; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
 
 private:
@@ -74,8 +75,10 @@ private:
     void ShowDevice(std::string_view request) const;
     /// Slows test play's connections down as a real network would: "off", "random" or a number of milliseconds.
     void SetLatency(std::string_view request) const;
-    /// Writes a recorded motion as an animation resource: "MOTION [RESOURCE]".
+    /// Writes a recorded motion as an animation resource: "MOTION [RESOURCE]", or plays one: "play MOTION NAME".
     void ExportMotion(std::string_view request) const;
+    /// Plays a recorded motion on the bones below the first object of that name: "MOTION NAME [once]".
+    void PlayMotion(std::span<const std::string_view> words) const;
     /// Writes the Lua tables of a workbook's marked sheets into a folder: "WORKBOOK FOLDER".
     void ExportWorkbook(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.

@@ -35,31 +35,6 @@ void WithTexture(const std::string& textureId, std::function<void(render::Textur
         {.priority = PriorityEnum::Texture, .mipmap = true});
 }
 
-void Loop(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet, render::TexturePtr texture) {
-    GameResourceManager::Instance().Delay(sheet->frametime, [image, sheet, texture] {
-        if (!sheet->playing) return;
-        ++sheet->curFrame;
-        if (sheet->isFace && sheet->tilesX == 1 && sheet->tilesY == 1) return;
-        if (!image) return;
-        Show(image, getSprite(*sheet, texture));
-        if (sheet->curFrame == sheet->count - 1) {
-            sheet->curFrame = 0;
-            if (!sheet->looped) {
-                sheet->playing = false;
-                return;
-            }
-        }
-        Loop(image, sheet, texture);
-    });
-}
-
-void OnPlayAnimation(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet, render::TexturePtr texture,
-                     bool downTexture) {
-    if (!downTexture) return Loop(image, std::move(sheet), std::move(texture));
-    const std::string id = sheet->textureId;
-    WithTexture(id, [image, sheet](render::TexturePtr loaded) { Loop(image, sheet, std::move(loaded)); });
-}
-
 void Play(const Handle<Node>& image, const std::string& id, bool playEmoji, const render::TexturePtr& texture) {
     if (playEmoji && !Cloth::isFacePage) PlayEmoji(image, id, texture, false);
 }
@@ -160,6 +135,31 @@ ui::SpritePtr DressingSprites::getSprite(const SpriteSheet& sheet, const render:
     return sprite;
 }
 
+void DressingSprites::Loop(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet, render::TexturePtr texture) {
+    GameResourceManager::Instance().Delay(sheet->frametime, [image, sheet, texture] {
+        if (!sheet->playing) return;
+        ++sheet->curFrame;
+        if (sheet->isFace && sheet->tilesX == 1 && sheet->tilesY == 1) return;
+        if (!image) return;
+        Show(image, getSprite(*sheet, texture));
+        if (sheet->curFrame == sheet->count - 1) {
+            sheet->curFrame = 0;
+            if (!sheet->looped) {
+                sheet->playing = false;
+                return;
+            }
+        }
+        Loop(image, sheet, texture);
+    });
+}
+
+void DressingSprites::OnPlayAnimation(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet,
+                                      render::TexturePtr texture, bool downTexture) {
+    if (!downTexture) return Loop(image, std::move(sheet), std::move(texture));
+    const std::string id = sheet->textureId;
+    WithTexture(id, [image, sheet](render::TexturePtr loaded) { Loop(image, sheet, std::move(loaded)); });
+}
+
 void DressingSprites::PlayEmoji(const Handle<Node>& image, const std::string& spriteResourceId,
                                 render::TexturePtr texture, bool downTexture) {
     const Node* node = image.Get();
@@ -182,10 +182,14 @@ void DressingSprites::StopAnimation(const Handle<Node>& image, const std::string
     if (!known) return;
     std::shared_ptr<SpriteSheet> sheet = *known;
     sheet->looped = false, sheet->playing = false, sheet->curFrame = 0;
-    WithTexture(sheet->textureId, [image, sheet](render::TexturePtr texture) {
-        if (!texture || (Cloth::isFacePage && Cloth::isBubblePage)) return;
-        Show(image, getSprite(*sheet, texture));
-    });
+    WithTexture(sheet->textureId,
+                [image, sheet](render::TexturePtr texture) { StopAnimationFun(*sheet, texture, image); });
+}
+
+void DressingSprites::StopAnimationFun(const SpriteSheet& sheet, const render::TexturePtr& texture,
+                                       const Handle<Node>& image) {
+    if (!texture || (Cloth::isFacePage && Cloth::isBubblePage)) return;
+    Show(image, getSprite(sheet, texture));
 }
 
 void DressingSprites::Reset() {

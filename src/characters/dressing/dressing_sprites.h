@@ -50,8 +50,16 @@ void SetFirstSprite(const Handle<Node>& image, const std::string& spriteResource
 ui::SpritePtr getSprite(const SpriteSheet& sheet, const render::TexturePtr& texture);
 void PlayEmoji(const Handle<Node>& image, const std::string& spriteResourceId, render::TexturePtr texture,
                bool downTexture);
+/// Plays the sheet's frames in the image; with `downTexture`, in the sheet's own texture once that has loaded.
+void OnPlayAnimation(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet, render::TexturePtr texture,
+                     bool downTexture);
+/// After the sheet's frame time shows its next cell, and goes on so while the sheet plays. An image or a sheet that
+/// does not play ends the chain.
+void Loop(const Handle<Node>& image, std::shared_ptr<SpriteSheet> sheet, render::TexturePtr texture);
 /// Stops the frames and shows the first cell.
 void StopAnimation(const Handle<Node>& image, const std::string& spriteResourceId);
+/// Shows the sheet's current cell, unless both the face page and the bubble page are set.
+void StopAnimationFun(const SpriteSheet& sheet, const render::TexturePtr& texture, const Handle<Node>& image);
 void Reset();
 
 }  // namespace DressingSprites

@@ -12,7 +12,7 @@ void Material::SetShader(std::string_view shaderName) {
 }
 
 bool Material::HasProperty(std::string_view property) const {
-    return values_.contains(property) || textures_.contains(property);
+    return values_.contains(property) || textures_.contains(property) || matrices_.contains(property);
 }
 
 float Material::GetFloat(std::string_view property, float fallback) const {
@@ -29,6 +29,20 @@ void Material::SetVector(std::string_view property, Vector4 value) {
         Assign(found->second, value);
     } else {
         values_.emplace(property, value);
+        Touch();
+    }
+}
+
+Matrix4x4 Material::GetMatrix(std::string_view property) const {
+    const auto found = matrices_.find(property);
+    return found == matrices_.end() ? Matrix4x4::Identity() : found->second;
+}
+
+void Material::SetMatrix(std::string_view property, const Matrix4x4& value) {
+    if (const auto found = matrices_.find(property); found != matrices_.end()) {
+        Assign(found->second, value);
+    } else {
+        matrices_.emplace(property, value);
         Touch();
     }
 }

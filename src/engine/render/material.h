@@ -5,6 +5,7 @@
 #include <set>
 
 #include "engine/math/color.h"
+#include "engine/math/matrix4x4.h"
 #include "engine/render/asset.h"
 #include "engine/render/shader.h"
 
@@ -44,6 +45,9 @@ public:
     void SetVector(std::string_view property, Vector4 value);
     Color GetColor(std::string_view property, Color fallback = Color::White()) const;
     void SetColor(std::string_view property, Color value) { SetVector(property, value.ToVector4()); }
+    /// The identity when none was set under the name.
+    Matrix4x4 GetMatrix(std::string_view property) const;
+    void SetMatrix(std::string_view property, const Matrix4x4& value);
 
     TexturePtr GetTexture(std::string_view property) const { return SlotOf(property).texture; }
     void SetTexture(std::string_view property, TexturePtr texture);
@@ -88,6 +92,7 @@ private:
 
     const Shader* shader_ = nullptr;
     std::map<std::string, Vector4, std::less<>> values_;
+    std::map<std::string, Matrix4x4, std::less<>> matrices_;
     std::map<std::string, TextureSlot, std::less<>> textures_;
     Names keywords_;
     Names disabledPasses_;

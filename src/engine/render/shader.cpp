@@ -57,6 +57,8 @@ constexpr Shader kShaders[] = {
      .sourceBlend = SrcAlpha,
      .destinationBlend = OneMinusSrcAlpha,
      .cull = CullMode::Off},
+    // The editor's grid look of parts: their colour over a grid tile that lies in world units.
+    {.name = "Shader Graphs/WorldGrid", .lit = true, .worldGrid = true},
     Effect("UI/SurfaceGui", SrcAlpha, OneMinusSrcAlpha),
     Gray("UI/Gray"),
     Particles("Mobile/Particles/Additive", SrcAlpha, One),

@@ -29,6 +29,9 @@ struct Shader {
     /// Lines whose level, in the x of their texture coordinate, lies below the camera's level in "_Mip".x fade out,
     /// and those of that level fade as the camera climbs through it ("_Mip".y from 1/8 to 1 with eight steps a level).
     bool grid = false;
+    /// Lays "_BaseMap" along the world's axes, "_TillingScale" times a unit, whatever the mesh's texture coordinates,
+    /// so that objects show a grid in world units; "Boolean_EA0D2DC1" above 0 multiplies in the vertex colours.
+    bool worldGrid = false;
 
     /// What a material gets unless it says otherwise.
     int queue = kOpaqueQueue;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "core/scene_format/enums/object_enums.h"
@@ -39,6 +40,8 @@ struct ScriptHostHooks {
     std::function<int64_t()> teamId = [] { return int64_t{0}; };
     /// Where the team's copy of a script's source is; empty while no team edits the map.
     std::function<std::filesystem::path(const QVEntity&)> teamScriptFile = [](const QVEntity&) { return ""; };
+    /// A script's file, from the first path, now lies at the second, which an outside script editor should know.
+    Signal<const std::string&, const std::string&> scriptFileMoved;
 };
 
 }  // namespace qv

@@ -22,6 +22,7 @@
 #include "scripting/host/scripts/script_containers.h"
 #include "scripting/host/scripts/script_entities.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_stack_util.h"
 #include "scripting/host/timers/frame_timer_heap.h"
 
 namespace qv {
@@ -112,6 +113,7 @@ void ConnectScriptHost() {
     RegisterProfilerHandlers();
     ShowAuthorsFiles();
     FrameLoop::Resetting().Connect(FrameTimerHeap::Reset).Detach();
+    FrameLoop::Resetting().Connect(LuaStackUtil::Reset).Detach();
     static const auto serverUpdate = QVEventService::RegisterCallBack(
         SERVER_OWNER, EventTypeUpdate, [](QVEntity*, const std::any&) { LuaProfilerHelper::Instance().Update(); });
 }

@@ -24,6 +24,7 @@ bool IsViewPort(const QVEntity* entity) {
 
 QVScenePrimitive::QVScenePrimitive() {
     EntityVersion = 1;
+    CreateGridComponentInStudio();
 }
 
 void QVScenePrimitive::Awake() {
@@ -33,7 +34,6 @@ void QVScenePrimitive::Awake() {
         // Nothing is drawn, but the next change of material must still be told from this one.
         Material.PreMaterial = Material.Material();
     } else {
-        // TODO(app/studio): the editor's grid material, QVGridMaterialShadowComponent, on parts and special meshes
         MeshRender.Awake();
         if (isAwakeMaterial_) Material.Awake();
     }

@@ -6,6 +6,7 @@
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
 #include "world/parts/bodies/physics_property_component.h"
+#include "world/parts/components/grid_material_shadow_component.h"
 #include "world/parts/components/mesh_physic_component.h"
 #include "world/parts/components/mesh_render_component.h"
 #include "world/parts/components/size_component.h"
@@ -19,7 +20,7 @@ class WeldedAssembly;
 
 /// The base of everything that is a part: it has a mesh, a material, colliders and a mass, and can be welded or be a
 /// body part. A subclass supplies the mesh and the colliders, and then calls FinishColliders.
-class QVScenePrimitive : public QVBasePrimitive, public QVMaterialOwner {
+class QVScenePrimitive : public QVBasePrimitive, public QVMaterialOwner, public QVGridMaterialShadowComponentListener {
 public:
     static void Describe(ClassSchema& s) { s.Base("ScenePrimitive", QVScenePrimitiveIndex); }
     /// Kilograms in a cubic metre of density 1.
@@ -114,6 +115,8 @@ public:
     // Drawing.
 
     void SetMaterial() override;
+    QVMeshRenderComponent* getQVMeshRenderComponent() override { return &MeshRender; }
+    Node* getSceneObject() const override { return GetGameObject(); }
     /// Whether the part's own renderer has anything to show.
     bool GetMeshRenderEnable() const;
     /// The special mesh that is drawn in its place, or null.

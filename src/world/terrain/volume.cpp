@@ -101,13 +101,11 @@ void TerrainVolume::Update() {
         previousLayer = node.Layer();
     }
     if (volumeRenderer && mData) {
-        if (const render::MaterialPtr material = volumeRenderer->material()) {
-            const VoxelRegion region = mData->enclosingRegion();
-            material->SetVector("_VolumeSize",
-                                {static_cast<float>(region.upperCorner[0] - region.lowerCorner[0] + 1),
-                                 static_cast<float>(region.upperCorner[1] - region.lowerCorner[1] + 1),
-                                 static_cast<float>(region.upperCorner[2] - region.lowerCorner[2] + 1), 0});
-        }
+        const VoxelRegion region = mData->enclosingRegion();
+        volumeRenderer->PlaceInVolume({static_cast<float>(region.upperCorner[0] - region.lowerCorner[0] + 1),
+                                       static_cast<float>(region.upperCorner[1] - region.lowerCorner[1] + 1),
+                                       static_cast<float>(region.upperCorner[2] - region.lowerCorner[2] + 1), 0},
+                                      node.WorldToLocal());
     }
     const bool was = mIsMeshSyncronized;
     if (mData && mData->volumeHandle()) {

@@ -22,6 +22,11 @@ render::MaterialPtr WithHeight(const render::MaterialPtr& base, float height) {
     return copy;
 }
 
+void PlaceIn(render::Material& material, Vector4 volumeSize, const Matrix4x4& worldToVolume) {
+    material.SetVector("_VolumeSize", volumeSize);
+    material.SetMatrix("_World2Volume", worldToVolume);
+}
+
 }  // namespace
 
 render::MaterialPtr VolumeRenderer::material() const {
@@ -54,6 +59,17 @@ void VolumeRenderer::setLodThreshold(float threshold) {
     mLodThreshold = threshold;
 }
 
+void VolumeRenderer::PlaceInVolume(Vector4 volumeSize, const Matrix4x4& worldToVolume) {
+    if (const render::MaterialPtr base = material()) PlaceIn(*base, volumeSize, worldToVolume);
+}
+
+void TerrainVolumeRenderer::PlaceInVolume(Vector4 volumeSize, const Matrix4x4& worldToVolume) {
+    VolumeRenderer::PlaceInVolume(volumeSize, worldToVolume);
+    volumeSize_ = volumeSize;
+    worldToVolume_ = worldToVolume;
+    for (const auto& [name, made] : nameToMaterials) PlaceIn(*made, volumeSize, worldToVolume);
+}
+
 render::MaterialPtr VolumeRenderer::MaterialFor(const std::array<int32_t, 4>*, uint32_t height) {
     if (height == 2) return materialLod2();
     if (height == 1) return materialLod1();
@@ -72,6 +88,7 @@ render::MaterialPtr TerrainVolumeRenderer::GetMaterialByTextures(const std::arra
     const auto triplanar = render::LoadBuiltinMaterial(kTriplanar);
     render::MaterialPtr made = triplanar ? triplanar->Clone() : std::make_shared<render::Material>();
     made->name = name;
+    PlaceIn(*made, volumeSize_, worldToVolume_);
     nameToMaterials.emplace(name, made);
     for (size_t i = 0; i < indices.size(); ++i) SetTexture(*made, i, indices[i], false);
     return made;

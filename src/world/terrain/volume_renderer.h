@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/math/matrix4x4.h"
 #include "engine/physics/material.h"
 #include "engine/render/asset.h"
 #include "engine/scene/component.h"
@@ -38,6 +39,8 @@ public:
 
     /// The material of a node's mesh by its level of detail.
     virtual render::MaterialPtr MaterialFor(const std::array<int32_t, 4>* topFourMaterials, uint32_t height);
+    /// Tells the materials how large the volume is, in voxels, and where it lies, so that its nodes share one space.
+    virtual void PlaceInVolume(Vector4 volumeSize, const Matrix4x4& worldToVolume);
 
     bool hasChanged = true;
 
@@ -81,11 +84,16 @@ public:
     size_t CachedMaterialCount() const { return nameToMaterials.size(); }
 
     render::MaterialPtr MaterialFor(const std::array<int32_t, 4>* topFourMaterials, uint32_t height) override;
+    /// The cached materials too.
+    void PlaceInVolume(Vector4 volumeSize, const Matrix4x4& worldToVolume) override;
 
 private:
     void SetTexture(render::Material& material, size_t position, int32_t index, bool reload);
 
     std::map<std::string, render::MaterialPtr> nameToMaterials;
+    /// The last placement, for materials made after it.
+    Vector4 volumeSize_;
+    Matrix4x4 worldToVolume_;
 };
 
 /// The physics material of a volume's node colliders.

@@ -2,17 +2,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dressing/diy_shop_bindings.h"
+#include "app/import/object_to_texture.h"
 #include "app/import/resource_import.h"
 #include "app/modules/modules.h"
 #include "backend/backend.h"
+#include "characters/appearance/face.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/garments.h"
 #include "characters/dances/dance_animation.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/dressing/human_change_cloth.h"
 #include "core/helpers/digest.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
@@ -24,6 +29,8 @@
 #include "resources/formats/clip_record.h"
 #include "resources/formats/entity_record.h"
 #include "resources/store/entity_resources.h"
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/states/lua_service.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
 #include "support/temp_folder.h"
@@ -241,6 +248,48 @@ TEST_F(DiyUploadTest, AShirtFromAPictureReachesTheStoreAndTheHostAppGetsItsEntit
     EXPECT_TRUE(told.empty());
 }
 
+TEST_F(DiyUploadTest, AFaceAndAFrameEmojiShowTheUploadedPictureAndOnlyAGarmentAsksForItsClasssMeshes) {
+    // The garment branch asks for a fresh entity of the item's class, to take its meshes from.
+    std::vector<std::string> askedForMeshes;
+    const Subscription asking =
+        AppEventDispatcher::instance().Add(AppEventID::CreateIEntityByTemplate, [&](const EventData& event) {
+            const auto& arguments = std::any_cast<const std::vector<std::any>&>(event.data);
+            askedForMeshes.push_back(std::any_cast<std::string>(arguments.front()));
+        });
+    const struct {
+        int32_t kind;
+        EAssetType type;
+        std::vector<std::string> asked;
+    } kItems[] = {{DiyShop::face, EAssetType::Face, {}},
+                  {DiyShop::FrameEmoji, EAssetType::FrameEmoji, {}},
+                  {DiyShop::shirt, EAssetType::Shirt, {"Shirt"}}};
+    const std::string picture = ToBase64(render::Image(8, 8).EncodePng());
+    for (const auto& [kind, type, asked] : kItems) {
+        SCOPED_TRACE(kind);
+        handedOn.clear();
+        askedForMeshes.clear();
+        shop.toEngineForClothData(picture + ";mine.png;mine;" + std::to_string(kind) + ";0;77");
+        ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+        EXPECT_EQ(askedForMeshes, asked);
+        const std::string shown = "qvid://" + backend.files.All().back().fileName;
+        const EntityList item = ReadHandedOn(handedOn[0].second, type);
+        if (const auto* face = item[0]->As<QVFace>()) {
+            EXPECT_EQ(face->Face.TextureId(), shown);
+        } else if (const auto* emoji = item[0]->As<QVFrameEmoji>()) {
+            EXPECT_EQ(emoji->FrameEmoji.Image(), shown);
+            const QVFrameImageComponent& frames = emoji->FrameImage;
+            EXPECT_FALSE(frames.Playing());
+            EXPECT_EQ(frames.Frametime(), 5);
+            EXPECT_EQ(frames.TilesX(), 1);
+            EXPECT_EQ(frames.TilesY(), 1);
+            EXPECT_EQ(frames.Count(), 1);
+        } else {
+            EXPECT_EQ(item[0]->As<QVShirt>()->Shirt.TextureId(), shown);
+        }
+    }
+    EXPECT_TRUE(told.empty());
+}
+
 TEST_F(DiyUploadTest, APictureThatDoesNotConvertIsToldToTheHostAppAndGoesNoFurther) {
     shop.toEngineForClothData(ToBase64(AsBytes(std::string_view("no picture at all"))) + ";tee.png;mine;110000;0;77");
     test::StepFrames(20);
@@ -319,6 +368,58 @@ TEST_F(DanceFromVideoTest, AnUnknownSignatureIsRefusedOnceAndTheItemStaysUntilTh
     shop.toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;0;77");
     ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
     EXPECT_EQ(UploadedDances(), 0);
+}
+
+TEST_F(DanceFromVideoTest, TheApplicationsLuaSetsWhatTheUploadsWorkOnAndMapsSeeNoneOfIt) {
+    const auto prepare = [](lua::State& state) {
+        LuaService::Prepare(state, false);
+        lua::Binder binder(state);
+        BindDiyShop(binder);
+    };
+    lua::State lua(lua::StateType::Application);
+    prepare(lua);
+    const auto run = [&](const std::string& code) { lua.Run(code, "=test"); };
+
+    // A shirt from a picture that only Lua has named.
+    run("DiyShop.base64 = '" + ToBase64(render::Image(8, 8).EncodePng()) +
+        "'; DiyShop.goodsName = 'lua.png'; DiyShop.goodsDesc = 'mine'; DiyShop.curScendMenu = 110000;"
+        "DiyShop.resGuid = 42; DiyShop.UploadClothTextureAndVideoData(true, 'L1', '')");
+    ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+    EXPECT_EQ(handedOn[0].first, "L1");
+    EXPECT_EQ(ReadHandedOn(handedOn[0].second, EAssetType::Shirt)[0]->As<QVShirt>()->Shirt.TextureId(),
+              "qvid://" + backend.files.All().back().fileName);
+    EXPECT_EQ(shop.goodsDesc, "mine");
+    EXPECT_EQ(shop.resGuid, 42);
+    run("assert(DiyShop.isTakeForClothPhoto and DiyShop.curScendMenu == 110000 and DiyShop.resOnlyId == '0')");
+    run("DiyShop.isTakeForClothPhoto = false; DiyShop.isMovra = true");
+    EXPECT_FALSE(DiyShopFlags::isTakeForClothPhoto);
+    EXPECT_TRUE(std::exchange(DiyShopFlags::isMovra, false));
+
+    // A finished conversion that Lua records and starts itself becomes a dance of the name that Lua gives.
+    handedOn.clear();
+    TurnVideo("R5");
+    run("local turned = ReceiveKTurnSuccessData(); turned.fileId = 'F1'; turned.resId = 'R5';"
+        "turned.actionDownLoadUrl = '" +
+        backend.Url() +
+        "video/motion/1.bpp';"
+        "DiyShop.kRequestDic = {R5 = turned}; DiyShop.goodsName = 'luadance'; DiyShop.curScendMenu = 120001;"
+        "assert(DiyShop.kRequestDic.R5.fileId == 'F1'); DiyShop.StartTurnAnimation(turned)");
+    ASSERT_TRUE(shop.kRequestDic.Find("R5"));
+    ASSERT_TRUE(test::StepUntil([&] { return !handedOn.empty(); }));
+    EXPECT_EQ(handedOn[0].first, "F1");
+    EXPECT_EQ(backend.files.All().back().resName, "luadance");
+    ReadHandedOn(handedOn[0].second, EAssetType::DanceAnimation);
+
+    // Without its client the page fetches nothing; Lua may hand it one of its own.
+    run("DiyShop._svtks = nil");
+    EXPECT_EQ(shop._svtks, nullptr);
+    run("DiyShop._svtks = SendVideoToKServer(); assert(DiyShop._svtks.VideoName == '')");
+    EXPECT_NE(shop._svtks, nullptr);
+
+    // A map's scripts reach neither the page nor its signed uploads.
+    lua::State map(lua::StateType::Server);
+    prepare(map);
+    map.Run("assert(DiyShop == nil and ReceiveKTurnSuccessData == nil and SendVideoToKServer == nil)", "=map");
 }
 
 }  // namespace

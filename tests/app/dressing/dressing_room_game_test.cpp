@@ -1,16 +1,22 @@
 #include <nlohmann/json.hpp>
 
+#include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/import/object_to_texture.h"
+#include "app/shell/app_need_interface.h"
 #include "app/shell/shell_test.h"
+#include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/panels/lobby_views.h"
 #include "app/ui_kit/panels/ui_game_object_handle.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/outfit/body_colors.h"
 #include "characters/avatar/outfit/body_size.h"
 #include "characters/avatar/outfit/garments.h"
+#include "characters/dances/frame_emoji.h"
 #include "characters/dressing/human_change_cloth.h"
+#include "core/helpers/digest.h"
 #include "core/object_model/entity_class.h"
+#include "core/runtime/app_const.h"
 #include "engine/io/folders.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
@@ -22,6 +28,8 @@
 #include "engine/ui/ui_prefab.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
+#include "scripting/host/lua/stack.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv {
 namespace {
@@ -275,6 +283,135 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     const auto* shown = ui::PartAt<ui::Image>(room->GetNode(), "Side/Head");
     ASSERT_TRUE(shown->GetSprite());
     EXPECT_EQ(shown->GetSprite()->texture, head);
+
+    // The store's frame emojis show the first cells of their sheets; a picked one plays its cells, and picking
+    // another stops it on its first cell again.
+    const auto cellOf = [&](size_t emoji) -> Rect {
+        const std::vector<Node*> cells = room->EmojiCells();
+        const auto* image = emoji < cells.size() ? ui::PartAt<ui::Image>(*cells[emoji], "Image") : nullptr;
+        return image && image->GetSprite() && image->GetSprite()->texture ? image->GetSprite()->rect : Rect{};
+    };
+    // The heart's four cells lie in two rows of a 128-pixel sheet; rectangles count from its bottom left.
+    constexpr Rect kHeartFirst{0, 64, 64, 64}, kHeartSecond{64, 64, 64, 64};
+    ASSERT_TRUE(test::StepUntil([&] { return room->EmojiCells().size() == 3 && cellOf(1) == kHeartFirst; }, 60))
+        << log.Text();
+    EXPECT_EQ(cellOf(2), (Rect{0, 0, 64, 64})) << "the star's first of four cells side by side";
+    Click(*room->EmojiCells()[1]);
+    ASSERT_TRUE(test::StepUntil([&] { return cellOf(1) == kHeartSecond; }, 60)) << "the heart beats";
+    Picture(*drawing, "emojis");
+    Click(*room->EmojiCells()[2]);
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            return cellOf(1) == kHeartFirst && cellOf(2) != Rect{0, 0, 64, 64};
+        },
+        60))
+        << "the heart rests and the star twinkles";
+    test::StepFrames(20, 0.1);
+    EXPECT_EQ(cellOf(1), kHeartFirst);
+}
+
+TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLeavesItsPages) {
+    Write("map/client/main.lua", "");
+    Start();
+    StockShirts();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && room->ShirtRows().size() == 2 && Preview() && HumanChangeCloth::displayMan;
+        },
+        60))
+        << log.Text();
+    Node& side = *room->GetNode().Find("Side");
+    Node& detail = *room->GetNode().Find("Detail");
+    // What the page tells the host app is counted here, and the shell's own hooks come back after the test.
+    struct Restore {
+        DiyShopHooks saved = DiyShopHooks::Get();
+        ~Restore() { DiyShopHooks::Get() = saved; }
+    } restore;
+    int left = 0;
+    DiyShopHooks::Get().leaveDisplayWindow = [&] { ++left; };
+    AppConst().isPlatSubmit = true;
+    AppNeedInterface& host = Node::Create("Host").AddComponent<AppNeedInterface>();
+
+    // The host app previews a shirt that the player made: the display human stands alone in the page's place.
+    DiyShop::Instance()->toEngineForClothData(ToBase64(render::Image(8, 8).EncodePng()) + ";tee.png;mine;110000;1;7");
+    EXPECT_FALSE(side.IsActiveSelf());
+    EXPECT_TRUE(HumanChangeCloth::displayMan->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(Preview()->GetGameObject()->IsActiveSelf());
+
+    // Leaving its display page brings back the preview human and the page, once.
+    host.toEngineForLeaveDisplayPeoplePage();
+    EXPECT_EQ(left, 1);
+    EXPECT_TRUE(side.IsActiveSelf());
+    EXPECT_TRUE(Preview()->GetGameObject()->IsActiveSelf());
+    EXPECT_FALSE(HumanChangeCloth::displayMan->GetGameObject()->IsActiveSelf());
+    host.toEngineForLeaveDisplayPeoplePage();
+    EXPECT_EQ(left, 1) << "no display page is open";
+
+    // Leaving its page of changing clothes gives the page's lists their clicks back, from the list, not a detail.
+    RunLua("DressingRoom.ShowPage(false)");
+    RunLua(R"(FrameworkShopUtil.displayCommodityDetail("Row 4102", nil))");
+    ASSERT_TRUE(detail.IsActiveSelf());
+    host.toEngineForLeaveChangeClothPage();
+    EXPECT_TRUE(side.IsActiveSelf());
+    EXPECT_FALSE(detail.IsActiveSelf());
+}
+
+TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATextureOfItsOwn) {
+    Write("map/client/main.lua", "");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return DressingRoomView::Shown() != nullptr; }, 60)) << log.Text();
+    const std::vector<QVEntity*> made = HumanChangeCloth::CreateCloth("FrameEmoji");
+    ASSERT_EQ(made.size(), 1u);
+    auto& emoji = *made[0]->As<QVFrameEmoji>();
+    emoji.FrameEmoji.Image.Set("qvasset://QVTexture/Emoji/Heart");
+    QVFrameImageComponent& frames = emoji.FrameImage;
+    frames.TilesX.Set(2), frames.TilesY.Set(2), frames.Count.Set(4), frames.Frametime.Set(0.05f);
+    frames.Playing.Set(true), frames.Looped.Set(false);
+    // The page's own texture of the same shape as the heart's sheet, and an image to show the cells in.
+    const auto given = std::make_shared<render::Texture>(render::Image(128, 128));
+    Node& image = *DressingRoomView::Shown()->GetNode().Find("Detail/Image");
+    const auto shown = [&] { return image.GetComponent<ui::Image>()->GetSprite(); };
+    lua::State& lua = *AppFacade::Instance().Lua()->State();
+    lua.Protected([&](lua_State* L) {
+        lua::Push(L, &image);
+        lua_setglobal(L, "image");
+        lua::Push(L, LuaTexture{given});
+        lua_setglobal(L, "given");
+        lua_pushinteger(L, emoji.GetGuid());
+        lua_setglobal(L, "emoji");
+    });
+
+    // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
+    std::vector<Rect> cells;
+    RunLua("HumanChangeCloth.Loop(image, emoji, given)");
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            if (shown() && (cells.empty() || cells.back() != shown()->rect)) cells.push_back(shown()->rect);
+            return cells.size() == 3;
+        },
+        60));
+    EXPECT_EQ(shown()->texture, given);
+    EXPECT_THAT(cells, testing::ElementsAre(Rect{64, 64, 64, 64}, Rect{0, 0, 64, 64}, Rect{64, 0, 64, 64}));
+    test::StepFrames(10, 0.05);
+    EXPECT_EQ(shown()->rect, (Rect{64, 0, 64, 64}));
+
+    // Stopped, the image shows the entity's current cell; played with its own texture, the sheet's picture.
+    RunLua("HumanChangeCloth.StopAnimationFun(emoji, given, image)");
+    EXPECT_EQ(shown()->rect, (Rect{0, 64, 64, 64}));
+    RunLua("HumanChangeCloth.OnPlayAnimation(image, emoji, given, true)");
+    ASSERT_TRUE(test::StepUntil([&] { return shown()->texture != given; }, 60)) << log.Text();
+    EXPECT_EQ(shown()->texture->Width(), 128);
+    RunLua("HumanChangeCloth.Loop(image, -1, given); HumanChangeCloth.StopAnimationFun(emoji, nil, image)");
+    lua.Protected([](lua_State* L) {
+        for (const char* name : {"image", "given", "emoji"}) {
+            lua_pushnil(L);
+            lua_setglobal(L, name);
+        }
+    });
 }
 
 }  // namespace

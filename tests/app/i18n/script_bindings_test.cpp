@@ -4,6 +4,11 @@
 #include "app/i18n/translation_utils.h"
 #include "core/runtime/app_const.h"
 #include "fixtures/scripting/script_test.h"
+#include "scripting/host/states/lua_stack_util.h"
+#include "ui/containers/containers_module.h"
+#include "ui/containers/game_ui.h"
+#include "ui/widgets/text.h"
+#include "ui/widgets/widgets_module.h"
 
 #include <cstdlib>
 
@@ -62,6 +67,36 @@ TEST_F(I18nScriptsTest, LanguageIdIsTheDevicesLanguageNotTheChosenOne) {
     before ? setenv("LANG", saved.c_str(), 1) : unsetenv("LANG");
     EXPECT_EQ(seen, "fi_FI\tnil");
     EXPECT_EQ(AppConst().currentLanguage, "zh_TW");
+}
+
+TEST_F(I18nScriptsTest, ATextThatAScriptSetsWhileTheEditorCapturesRecordsTheScriptsLine) {
+    RegisterUiClasses();
+    RegisterWidgetClasses();
+    ConnectI18n();
+    RunAs(ApplicationType::Studio);
+    auto& service = static_cast<QVTranslateService&>(Root(FrameWorkType::Translate));
+    service.Translate.SetEnable(true);
+    const auto& rows = *Spawn<QVLanguageTable>(service).LanguageTableComponent.LanguageDatas();
+    Spawn<QVUiText>(Spawn<QVGameUI>(Root(FrameWorkType::GameUI), "Menu"), "Title");
+    const size_t before = rows.size();
+    EXPECT_TRUE(LuaStackUtil::GetTranslateCaptureState(SERVER_OWNER));
+    RunOnServer(
+        "local title = World.StarterUI.Menu.Title\n"
+        "\n"
+        "title.Text = 'Welcome'");
+    ASSERT_EQ(rows.size(), before + 1);
+    EXPECT_EQ(rows.back().SourceText, "Welcome");
+    EXPECT_EQ(rows.back().LuaPath, "WorkSpace.Test.lua:3");
+    EXPECT_TRUE(LuaStackUtil::LuaStackList().empty());
+
+    // Not capturing, a script's texts leave no position behind.
+    service.Translate.SetCapture(false);
+    EXPECT_FALSE(LuaStackUtil::GetTranslateCaptureState(SERVER_OWNER));
+    RunOnServer("World.StarterUI.Menu.Title.Text = 'Later'");
+    EXPECT_TRUE(LuaStackUtil::LuaStackList().empty());
+    RunAs(ApplicationType::Client);
+    service.Translate.SetCapture(true);
+    EXPECT_FALSE(LuaStackUtil::GetTranslateCaptureState(SERVER_OWNER));
 }
 
 }  // namespace

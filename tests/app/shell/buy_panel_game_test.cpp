@@ -2,7 +2,13 @@
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "core/runtime/app_const.h"
+#include "engine/io/files.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/surface.h"
 #include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "net/protocol/proto_tool.h"
@@ -15,6 +21,7 @@ namespace {
 
 using enum proto::ProductInfoType;
 constexpr auto kGold = proto::EnumCurrencyType::ET_Currency_Gold;
+constexpr Color32 kOrange{230, 120, 20, 255};
 
 /// A player in a room whose map sells a potion, offered in the buy panel as soon as the player is in.
 class BuyPanelGame : public test::ShellTest {
@@ -25,10 +32,13 @@ protected:
         backend.shop.SetBalance("ann", kGold, 25);
         backend.shop.Add({.goodsId = 5,
                           .goodsName = "potion",
+                          .thumbName = "T1potion",
                           .price = 10,
                           .priceType = kGold,
                           .mapGuid = 1,
                           .typeID = PIT_Product});
+        // The potion's picture on the content server: one orange colour, which the panel must draw.
+        backend.content.Add("T1potion", render::Image(8, 8, kOrange).EncodePng());
         Write("map/client/main.lua",
               R"(ScriptApiHelper.QVMouse_EnterMouseLockModeQueue()
                                         ScriptApiHelper.BuyPanelShow("ann", 5, "potion", 2, "Client")
@@ -58,6 +68,32 @@ protected:
 
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
+    static const Node* Icon(const BuyPanel& panel) {
+        const Node* icon = panel.GetNode().Find("Icon");
+        return icon && icon->IsActiveInHierarchy() && icon->GetComponent<ui::Image>()->GetSprite() ? icon : nullptr;
+    }
+
+    /// Draws the frame, and keeps it in the folder that QUOVALE_TEST_PICTURES names, if it names one.
+    render::Image Picture(const std::string& name) {
+        test::StepFrames(2);
+        drawing->RenderFrame();
+        render::Image picture = drawing->ReadScreen();
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("BuyPanelGame_" + name + ".png"),
+                                            picture.EncodePng()));
+        }
+        return picture;
+    }
+
+    /// The pixel at the middle of a node's rectangle, from the top left as pictures count.
+    static Color32 PixelAt(const render::Image& picture, const Node& node) {
+        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
+        const Vector3 middle = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
+        return picture.At(static_cast<int>(middle.x), picture.Height() - 1 - static_cast<int>(middle.y));
+    }
+
+    std::optional<render::Renderer> drawing{render::OpenOffscreen({1280, 720})};
+
     std::vector<proto::C2S_BuyGameGoods> Purchases() {
         std::vector<proto::C2S_BuyGameGoods> made;
         for (const auto& request : backend.server.Received("data/goods/buy")) {
@@ -80,6 +116,9 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     EXPECT_EQ(printed, std::vector<std::string>{"offered"});
     EXPECT_TRUE(Purchases().empty()) << "nothing is bought before the player chooses";
     EXPECT_FALSE(MouseService::ShareInstance().IsMouseLocked()) << "the player has the cursor to choose with";
+    // The shop's picture of the item comes from the content server, and is drawn beside its name.
+    ASSERT_TRUE(test::StepUntil([&] { return Icon(*panel) != nullptr; }, 30)) << log.Text();
+    EXPECT_EQ(PixelAt(Picture("offer"), *Icon(*panel)), kOrange);
 
     Click(*panel->GetNode().Find("Confirm"));
     ASSERT_TRUE(test::StepUntil([&] { return !Purchases().empty(); }, 60)) << log.Text();
@@ -95,6 +134,7 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     panel = WaitForTheOffer();
     ASSERT_TRUE(panel);
     EXPECT_EQ(Text(*panel, "Balance"), "You have 15 gold");
+    EXPECT_EQ(Icon(*panel), nullptr) << "an offer without a picture shows none, nor the last one's";
     Click(*panel->GetNode().Find("Cancel"));
     ASSERT_TRUE(test::StepUntil([] { return BuyPanel::Shown() == nullptr; }, 30));
     test::StepFrames(10);

@@ -5,6 +5,7 @@
 #include "app/shell/shell_test.h"
 #include "core/runtime/log_service.h"
 #include "host_app/stand_in_host.h"
+#include "net/protocol/records/match.h"
 #include "net/web/record_point_to_server.h"
 #include "scenarios/process.h"
 #include "support/console_capture.h"
@@ -25,9 +26,17 @@ TEST(HostUserData, TheCredentialsAreMaskedAndTheRestKept) {
         EXPECT_THAT(masked, Not(HasSubstr(secret)));
     }
     EXPECT_EQ(masked, "ann;***;ann-im;dev&en&***&ad&1.0&linux&6&box&***&uu&sdk&imei&mac&uc&oid");
-    // A text without fields has nothing to mask, and a short device part keeps what it has.
+    // A short device part keeps what it has; a text of one field is all device parameters, and its sign and
+    // token are masked as well, as UserDataForEngine takes them from it.
     EXPECT_EQ(MaskedUserData("alone"), "alone");
     EXPECT_EQ(MaskedUserData("ann;tok;dev&en"), "ann;***;dev&en");
+    EXPECT_EQ(MaskedUserData("dev&en&SIGN&ad&1.0&linux&6&box&TOKEN&uu"), "dev&en&***&ad&1.0&linux&6&box&***&uu");
+}
+
+size_t Count(const std::string& text, std::string_view part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
 }
 
 class HostBridge : public test::ShellTest {
@@ -52,6 +61,18 @@ TEST_F(HostBridge, TheHostSignsInMessagesGoBothWaysAndTheHostSignsOut) {
     ASSERT_TRUE(host.Send("AppNeedInterface", "UserDataForEngine", kUserData));
     ASSERT_TRUE(program.WaitForErrors("signed in by the host app as ann")) << program.Errors();
     EXPECT_THAT(program.Errors(), HasSubstr("$$$$user data arrived"));
+    // The user data has no name to show: the program asks the host for the user's profile, under a name that the
+    // host's answer gives back.
+    const auto asked = host.WaitForCall("toAppForRoute", "/action/engineUserInfo?callbackFuncName=PlatUserInfo");
+    ASSERT_TRUE(asked) << program.Errors();
+    ASSERT_TRUE(host.Send("AppNeedInterface", "toEngineForRoute", "/action/engineUserInfo?Other&Eve&e.png&0&hi"));
+    ASSERT_TRUE(host.Send("AppNeedInterface", "toEngineForRoute", "/action/engineUserInfo?PlatUserInfo&Ann S"));
+    ASSERT_TRUE(host.Send("AppNeedInterface", "toEngineForRoute",
+                          "/action/engineUserInfo?PlatUserInfo&Ann Smith&ann.png&1&hello"));
+    ASSERT_TRUE(program.WaitForErrors("the host app's user is called Ann Smith")) << program.Errors();
+    EXPECT_THAT(program.Errors(), HasSubstr("answered a question that was not asked: Other"));
+    EXPECT_THAT(program.Errors(), HasSubstr("args Error: args number less"));
+    EXPECT_THAT(program.Errors(), Not(HasSubstr("called Eve")));
 
     ASSERT_TRUE(host.Send("AppNeedInterface", "UserMoneyForEngine", "120"));
     ASSERT_TRUE(program.WaitForErrors("$$$$user money120")) << program.Errors();
@@ -62,6 +83,42 @@ TEST_F(HostBridge, TheHostSignsInMessagesGoBothWaysAndTheHostSignsOut) {
     for (const char* secret : {"secret-token", "secret-sign", "secret-device-token"}) {
         EXPECT_THAT(program.Errors(), Not(HasSubstr(secret)));
     }
+    EXPECT_EQ(program.Stop(), 0) << program.Errors();
+}
+
+TEST_F(HostBridge, TheHostChoosesTheRoomAndStartsTheGameOnceWhenTheProgramIsReady) {
+    // No room server is free: the program keeps asking for a room of the map until the match service answers.
+    backend.match.AddMap({.mapId = 1, .name = "One"});
+    test::Process program = StartProgram();
+    ASSERT_TRUE(program.WaitForErrors("load Lobby finished")) << program.Errors();
+    ASSERT_TRUE(host.Send("AppNeedInterface", "QueryResourceInitOK"));
+    ASSERT_TRUE(host.WaitForCall("toAppForResourcesIsReady", "true")) << program.Errors();
+    ASSERT_TRUE(host.Send("AppNeedInterface", "UserDataForEngine", kUserData));
+
+    // Started before a room is chosen, the game is refused, and the host may try again.
+    ASSERT_TRUE(host.Send("AppNeedInterface", "EnterGameForEngine"));
+    ASSERT_TRUE(host.WaitForCall("toAppForRequestRoomFailed", "no room was chosen")) << program.Errors();
+    // Field 1 is the map, field 2 the room's name.
+    ASSERT_TRUE(host.Send("AppNeedInterface", "RoomDataForEngine", "1;Room one"));
+    ASSERT_TRUE(program.WaitForErrors("the host app chose map 1")) << program.Errors();
+    ASSERT_TRUE(host.Send("AppNeedInterface", "EnterGameForEngine"));
+    ASSERT_TRUE(host.Send("AppNeedInterface", "EnterGameForEngine"));
+    ASSERT_TRUE(program.WaitForErrors("EnterGameForEngine:isMatching - true")) << program.Errors();
+    ASSERT_TRUE(program.WaitForErrors("the host app starts map 1")) << program.Errors();
+
+    // One start, and every request for a room asks for the host's map.
+    const auto starts = [&] { return Count(program.Errors(), "the host app starts map 1"); };
+    EXPECT_EQ(starts(), 1u) << program.Errors();
+    ASSERT_TRUE(test::StepUntil([&] { return !backend.server.Received("match/join").empty(); })) << program.Errors();
+    for (const auto& request : backend.server.Received("match/join")) EXPECT_EQ(request.Param("mapId"), "1");
+
+    // A room that cannot be had is told to the host, which stays in its lobby and may start the game again.
+    backend.server.Override(
+        "match/join", backend::Reply::Of(proto::Match2C_RespMatch{.Result = Code(proto::RESP::EC_JOIN_ROOM_Full)}));
+    ASSERT_TRUE(host.WaitForCall("toAppForRequestRoomFailed", "no room: EC_JOIN_ROOM_Full")) << program.Errors();
+    ASSERT_TRUE(host.Send("AppNeedInterface", "RoomDataForEngine", "1;Room one"));
+    ASSERT_TRUE(host.Send("AppNeedInterface", "EnterGameForEngine"));
+    EXPECT_TRUE(test::StepUntil([&] { return starts() == 2; }, 60)) << program.Errors();
     EXPECT_EQ(program.Stop(), 0) << program.Errors();
 }
 

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "fixtures/render/stage.h"
+#include "support/frames.h"
 #include "terrain_test.h"
 #include "world/terrain/terrain_volume_editor.h"
 
@@ -32,6 +33,39 @@ TEST_F(TerrainTest, TheGroundShowsTheTexturesOfItsMaterials) {
     EXPECT_GT(grass.g, grass.b + 15);
     EXPECT_LT(std::abs(rock.r - rock.b), 25) << "rock is grey";
     EXPECT_GT(std::abs(test::Brightness(grass) - test::Brightness(rock)) + std::abs(grass.g - rock.g), 20);
+}
+
+/// Channels that differ by more than a rounding step.
+int Differences(const render::Image& a, const render::Image& b) {
+    int different = 0;
+    for (int y = 0; y < a.Height(); ++y) {
+        for (int x = 0; x < a.Width(); ++x) {
+            const Color32 p = a.At(x, y), q = b.At(x, y);
+            different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
+        }
+    }
+    return different;
+}
+
+/// A floor of rock, whose pieces are wholly flat, seen from above over two nodes. Rock repeats every 10/3 metres, so
+/// two spots 10 metres apart look alike only when the nodes share one texture space.
+TEST_F(TerrainTest, FlatGroundDrawsItsTextureSeamlesslyOverItsNodes) {
+    RunAs(ApplicationType::Client);
+    test::WriteGround(MapFolder() / "ground.vdb");
+    test::Stage stage({240, 160});
+    stage.Look({29, 6, 15.5f}, {29, 4, 16});
+    test::AddTerrain(Workspace(CLIENT_OWNER), "ground.vdb");
+    ASSERT_TRUE(test::TerrainBuilt()) << log.Text();
+    const render::Image first = stage.Shoot();
+    const Color32 rock = stage.At({29, 4, 16});
+    EXPECT_LT(std::abs(rock.r - rock.b), 25) << "rock is grey";
+    EXPECT_GT(test::Brightness(rock), 20) << "and lit";
+
+    // The node beyond x = 32.
+    stage.Look({39, 6, 15.5f}, {39, 4, 16});
+    test::StepFrames(3);
+    const render::Image second = stage.Shoot();
+    EXPECT_LE(Differences(first, second), first.Width() * first.Height() / 500);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/app_record.h"
+#include "app/shell/host/login_util.h"
 #include "app/shell/interface_for_app.h"
+#include "engine/scene/node.h"
 #include "net/web/www_param.h"
 #include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
 
 namespace qv {
 
@@ -60,6 +63,21 @@ void BindHostApp(lua::Binder& binder) {
         .Function("StopRecord", &AppRecord::StopRecord)
         .Function("CheckRecordStateAndroid", &AppRecord::CheckRecordStateAndroid)
         .Function("CheckPlatform", &AppRecord::CheckPlatform);
+    // The login panel's helpers. The phone numbers' callbacks are called at once, and not without one.
+    binder.Table("LoginUtil", lua::Audience::Application)
+        .Function("DealPhoneNumber", &LoginUtil::DealPhoneNumber)
+        .Function("GetRealPhoneNumber",
+                  [](const std::string& number, const lua::Ref& callBack) {
+                      if (callBack) callBack.Call(LoginUtil::RealPhoneNumber(number));
+                  })
+        .Function("GetPhoneNumber",
+                  [](const std::string& phone, const lua::Ref& callback) {
+                      if (callback) callback.Call(LoginUtil::MaskedPhoneNumber(phone));
+                  })
+        .Function("displayPassworld", &LoginUtil::displayPassworld)
+        .Function("ChangeUITransform", &LoginUtil::ChangeUITransform)
+        .StaticProperty("t", &LoginUtil::TipSecondsLeft)
+        .Variable("isendPlaying", &LoginUtil::isendPlaying);
     // No host method stands behind it.
     table.Function("OpenSelectImagePanel", [] {});
 }

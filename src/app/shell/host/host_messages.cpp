@@ -3,7 +3,6 @@
 #include <functional>
 #include <map>
 
-#include "app/dressing/diy_shop.h"
 #include "app/shell/app_facade.h"
 #include "app/shell/app_need_interface.h"
 #include "app/shell/host/login_util.h"
@@ -37,12 +36,12 @@ Handler OnAppNeedInterface(void (AppNeedInterface::*operation)(const std::string
         [operation](AppNeedInterface& receiver, const std::string& text) { (receiver.*operation)(text); });
 }
 
-/// The dressing room's messages reach its page while the stage is shown.
-Handler OnDiyShop(void (DiyShop::*operation)(const std::string&)) {
+/// The login scene's receiver exists only while that scene does. A sign-in that arrived later, in a game, would
+/// otherwise change the user under the game and take the player to the lobby.
+Handler OnLoginScene(void (*operation)(const std::string&)) {
     return [operation](const std::string& text) {
-        DiyShop* shop = DiyShop::Instance();
-        if (!shop) return LogService::LogWarning("the host's message finds no dressing room");
-        (shop->*operation)(text);
+        if (!LoginUtil::IsLoaded()) return LogService::LogWarning("the host's message finds no login scene");
+        operation(text);
     };
 }
 
@@ -76,19 +75,21 @@ const std::map<std::string, Table, std::less<>>& Receivers() {
              {"FixedVerticalScreen", OnAppNeedInterface(&A::FixedVerticalScreen)},
              {"toEngineForLeaveChangeClothPage", OnAppNeedInterface(&A::toEngineForLeaveChangeClothPage)},
              {"toEngineForChangeLanguage", OnAppNeedInterface(&A::toEngineForChangeLanguage)},
+             {"OpenLogForEngine", OnAppNeedInterface(&A::OpenLogForEngine)},
              {"StartShowLogForEngine", OnAppNeedInterface(&A::StartShowLogForEngine)},
              {"toEngineForRoute", OnAppNeedInterface(&A::toEngineForRoute)},
-             {"toEngineForClothData", OnDiyShop(&DiyShop::toEngineForClothData)},
-             {"toEngineForClothTextureData", OnDiyShop(&DiyShop::toEngineForClothTextureData)},
-             {"toEngineForVideoData", OnDiyShop(&DiyShop::toEngineForVideoData)},
-             {"toEngineForVideoUploadData", OnDiyShop(&DiyShop::toEngineForVideoUploadData)},
+             {"toEngineForClothData", OnAppNeedInterface(&A::toEngineForClothData)},
+             {"toEngineForClothTextureData", OnAppNeedInterface(&A::toEngineForClothTextureData)},
+             {"toEngineForVideoData", OnAppNeedInterface(&A::toEngineForVideoData)},
+             {"toEngineForVideoUploadData", OnAppNeedInterface(&A::toEngineForVideoUploadData)},
          }},
         {"AppNeedInterfaceInGame", {{"ReceivePointerParms", &AppNeedInterfaceInGame::ReceivePointerParms}}},
         {"LoginUtil",
          {
-             {"requestLogin", &LoginUtil::requestLogin},
-             {"toEngineForRoute", &LoginUtil::toEngineForRoute},
-             {"ReceivePointerParms", &LoginUtil::ReceivePointerParms},
+             {"requestLogin", OnLoginScene(&LoginUtil::requestLogin)},
+             {"toEngineForRoute", OnLoginScene(&LoginUtil::toEngineForRoute)},
+             {"ReceivePointerParms", OnLoginScene(&LoginUtil::ReceivePointerParms)},
+             {"ReceiveServerListUrl", OnLoginScene(&LoginUtil::ReceiveServerListUrl)},
          }},
         {"GameManager",
          {

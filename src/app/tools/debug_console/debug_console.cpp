@@ -35,6 +35,10 @@ void DebugConsole::Toggle() {
     if (DebugConsole* console = Instance()) console->GetNode().SetActive(!console->GetNode().IsActiveSelf());
 }
 
+void DebugConsole::Open() {
+    if (DebugConsole* console = Instance()) console->GetNode().SetActive(true);
+}
+
 void DebugConsole::OnCreate() {
     if (controls_.qualityBtn) clicks_.push_back(controls_.qualityBtn->onClick.Connect([this] { OpenQualityPanel(); }));
     if (controls_.transferBtn) {
@@ -71,9 +75,7 @@ void DebugConsole::ToggleOptionsPage() {
 
 void DebugConsoleButton::OnCreate() {
     if (auto* button = GetNode().GetComponent<ui::Button>()) {
-        clicks_ = button->onClick.Connect([] {
-            if (DebugConsole* console = DebugConsole::Instance()) console->GetNode().SetActive(true);
-        });
+        clicks_ = button->onClick.Connect(&DebugConsole::Open);
     }
 }
 

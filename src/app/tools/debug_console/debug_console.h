@@ -36,6 +36,8 @@ public:
     static DebugConsole* Instance();
     /// Shows the console when it is hidden, and hides it when it shows.
     static void Toggle();
+    /// Shows the console, as its button on the settings' developer page does.
+    static void Open();
 
     /// Shows the quality panel and closes the console.
     void OpenQualityPanel();

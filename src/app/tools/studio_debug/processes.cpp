@@ -49,10 +49,14 @@ bool OpenProces(const ProcessStart& start, PROCESS_INFORMATION& record) {
     std::vector<std::string> environment = Environment(start.environment);
     std::vector<char*> argv = Pointers(arguments);
     std::vector<char*> envp = Pointers(environment);
+    // The folder is changed in the child alone, so the editor's own working folder never moves under its threads.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!start.workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, start.workingFolder.c_str());
     pid_t pid = 0;
-    if (posix_spawn(&pid, start.program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0 || pid <= 0) {
-        return false;
-    }
+    const int failed = posix_spawn(&pid, start.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0 || pid <= 0) return false;
     record = {.hProcess = pid, .dwProcessId = pid};
     return true;
 }

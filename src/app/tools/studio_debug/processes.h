@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,8 @@ struct ProcessStart {
     /// After the program's own name.
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, std::string>> environment;
+    /// Where the program starts, which a relative program path is also found from; empty for the editor's own.
+    std::filesystem::path workingFolder;
 };
 
 /// Starts the program and fills the record. False, with the record untouched, when it could not be started.

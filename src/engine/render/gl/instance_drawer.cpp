@@ -147,6 +147,9 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kCounterBinding, device.counters);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kLevel0Binding, device.listed);
     glDispatchCompute(Groups(device.capacity), 1, 1);
+    // The one wait between the listing and what reads the list: the count's copy, the copy into the texture and the
+    // draw. A software driver finishes all work at each barrier, so there are no more than the data need. What the
+    // copy writes needs none, as it is no shader's write.
     glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
     glCopyNamedBufferSubData(device.counters, device.arguments, 0, offsetof(DrawArguments, instanceCount),
                              sizeof(uint32_t));
@@ -154,7 +157,6 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
 
     if (!pass.onTexture) {
         glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kVariationBinding, device.variations);
-        glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
         return kInstanceBuffers;
     }
     Object& texture = pass.matrixOnly ? device.shadowTexture : device.texture;
@@ -168,9 +170,8 @@ uint32_t InstanceDrawer::List(ProgramLibrary& programs, const InstanceBatch& bat
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kArgumentBinding, device.arguments);
     glBindBufferBase(GL_SHADER_STORAGE_BUFFER, kVariationBinding, device.variations);
     glBindImageTexture(kTextureImageUnit, texture, 0, GL_FALSE, 0, GL_WRITE_ONLY, GL_RGBA32F);
-    glMemoryBarrier(GL_SHADER_STORAGE_BARRIER_BIT);
     glDispatchCompute(Groups(device.capacity), 1, 1);
-    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_COMMAND_BARRIER_BIT);
+    glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT);
     BindTexture(kInstanceDataUnit, texture);
     return kInstanceTexture;
 }

@@ -42,13 +42,16 @@ uint32_t FeaturesOf(const Material& material, const DrawState& state) {
            flag(state.baseMap, kHasBaseMap) | flag(state.secondMap, kHasSecondMap) |
            flag(state.normalMap, kHasNormalMap) | flag(textured && material.IsKeywordEnabled("_USE_TRIP"), kTriplanar) |
            flag(material.IsKeywordEnabled("_ALPHATEST_ON"), kAlphaTest) |
-           flag(shader.vertexColors || material.IsKeywordEnabled("USE_VERTEXCOLOR"), kVertexColor) |
+           flag(shader.vertexColors || material.IsKeywordEnabled("USE_VERTEXCOLOR") ||
+                    (shader.worldGrid && material.GetFloat("Boolean_EA0D2DC1") > 0),
+                kVertexColor) |
            flag(shader.layered && material.GetFloat("_Animation") != 0, kSpriteSheet) | flag(blended, kBlended) |
            flag(material.IsKeywordEnabled("_ALPHAPREMULTIPLY_ON"), kPremultiply) |
            flag(state.destinationBlend == BlendFactor::One, kAdditive) |
            flag(state.sourceBlend == BlendFactor::DstColor, kMultiply) | flag(state.layers[0], kTerrain) |
            flag(state.layers[0], kTriplanar) | flag(shader.gray, kGray) | flag(shader.grid, kGrid) |
-           flag(state.atlas, kAtlas) | flag(state.atlas, kHasBaseMap) | flag(state.atlas, kHasNormalMap) |
+           flag(shader.worldGrid && state.baseMap, kWorldGrid) | flag(state.atlas, kAtlas) |
+           flag(state.atlas, kHasBaseMap) | flag(state.atlas, kHasNormalMap) |
            // Each cell says for itself whether it mirrors the sky.
            flag(state.atlas && shader.lit, kReflection);
 }
@@ -60,6 +63,7 @@ void TakeLayers(const Material& material, DrawState& state) {
         state.layers[i] = material.GetTexture(property).get();
         state.layerScales[i] = material.GetTextureScale(property);
     }
+    state.toVolume = material.GetMatrix("_World2Volume");
     const auto first = std::ranges::find_if(state.layers, [](const Texture* layer) { return layer != nullptr; });
     if (first == state.layers.end()) return;
     const size_t shown = static_cast<size_t>(first - state.layers.begin());
@@ -90,6 +94,8 @@ DrawState DrawStateOf(const Material& material) {
         TakeLayers(material, state);
     } else if (shader.grid) {
         state.sheet = material.GetVector("_Mip");
+    } else if (shader.worldGrid) {
+        state.sheet = {material.GetFloat("_TillingScale", 1), 0, 0, 0};
     } else if (material.GetAtlas()) {
         state.baseMap = nullptr;
         state.atlas = material.GetAtlas().get();
@@ -145,6 +151,7 @@ std::string DefinesOf(uint32_t features) {
         {kInstanceTexture, "INSTANCE_TEXTURE"},
         {kInstanceBuffers, "INSTANCE_BUFFERS"},
         {kGrid, "GRID"},
+        {kWorldGrid, "WORLD_GRID"},
         {kAtlas, "ATLAS"},
     };
     std::string defines;

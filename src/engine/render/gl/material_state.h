@@ -26,6 +26,7 @@ enum Feature : uint32_t {
     kMultiply = 1 << 13,
     kGray = 1 << 22,
     kGrid = 1 << 25,
+    kWorldGrid = 1 << 27,
     // Chosen by the mesh and the pass.
     kBoxMapping = 1 << 14,
     kDepthOnly = 1 << 15,
@@ -62,6 +63,8 @@ struct DrawState {
     /// The terrain's four textures and the repeats of each over a unit.
     std::array<const Texture*, 4> layers{};
     std::array<Vector2, 4> layerScales{};
+    /// From the world into the terrain's volume, whose pieces all project their textures from its origin.
+    Matrix4x4 toVolume;
 
     bool operator==(const DrawState&) const = default;
 };

@@ -17,6 +17,7 @@ constexpr GLuint kInstanceBinding = 1;
 constexpr GLint kFinishLocation = 0;
 constexpr GLint kSheetLocation = 1;
 constexpr GLint kLayerScaleLocation = 2;
+constexpr GLint kToVolumeLocation = 8;
 // The material's share of a listed instance's looks, in surface.vert.
 constexpr GLint kInstanceTintLocation = 16;
 constexpr GLint kInstancePlacementLocation = 17;
@@ -217,7 +218,8 @@ int MeshBatcher::Flush(const FrameBlock& frame) {
     for (const Batch& batch : batches) {
         const DeviceMesh& mesh = *batch.first->mesh;
         DrawState state = batch.state;
-        if (mesh.boxLike && (state.features & kTriplanar)) {
+        // The terrain's layers blend by the three projections' weights alone, so its flat pieces keep them too.
+        if (mesh.boxLike && (state.features & kTriplanar) && !(state.features & kTerrain)) {
             state.features ^= kTriplanar | kBoxMapping;
         }
         const DeviceMesh::Range range = mesh.subMeshes[batch.first->item->subMesh];
@@ -294,6 +296,7 @@ void MeshBatcher::Apply(const DrawState& state, bool mirrored) {
             device_.Bind(kTerrainLayerUnit + layer, state.layers[layer]);
         }
         glUniform2fv(kLayerScaleLocation, 4, &state.layerScales[0].x);
+        glUniformMatrix4fv(kToVolumeLocation, 1, GL_FALSE, state.toVolume.Data());
     }
 
     SetEnabled(GL_DEPTH_TEST, state.testsDepth);

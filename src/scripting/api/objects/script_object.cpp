@@ -2,11 +2,13 @@
 
 #include <type_traits>
 
+#include "core/object_model/component_index.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/property_info.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/objects/property_values.h"
+#include "scripting/host/states/lua_stack_util.h"
 
 namespace qv {
 namespace {
@@ -141,6 +143,11 @@ int Assign(lua_State* L, const ObjectMembers& members) {
     }
     const BoundProperty property = entity.FindProperty(name);
     if (!property) RaiseMemberError(L, entity, name, "does not exist");
+    // The editor collecting texts for translation wants to know which line of which script set each one.
+    if (name == "Text" && property.component->GetComponentIndex() == UiTextComponentIndex &&
+        LuaStackUtil::GetTranslateCaptureState(entity.owner)) {
+        LuaStackUtil::RecordCaller(L, entity.GetGuid());
+    }
     WriteProperty(L, entity, property, members.FindForm(entity, name));
     return 0;
 }

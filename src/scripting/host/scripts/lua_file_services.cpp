@@ -146,7 +146,7 @@ void LuaFileServices::SaveLuaScript(QVEntity& entity) {
         std::error_code error;
         for (const fs::directory_entry& present : fs::directory_iterator(folder, error)) {
             const fs::path target = WithExtension(file);
-            if (present.path() != target) Move(present.path(), target);
+            if (present.path() != target && Move(present.path(), target)) Moved(present.path(), target);
             return;
         }
         return;
@@ -184,6 +184,11 @@ void LuaFileServices::SaveForTeam(QVEntity& entity) {
     // Otherwise what the team loads replaces what an earlier load left, here and in the team's copy.
     if (!code.empty() && !editedOutside && Rewrite(file, code)) Gave(entity.GetGuid(), code);
     if (!code.empty() && !teamCopy.empty()) Rewrite(teamCopy, code);
+    std::error_code listing;
+    for (const fs::directory_entry& first : fs::directory_iterator(folder, listing)) {
+        Moved(first.path(), file);
+        break;
+    }
     Log("<color=green>**测试脚本**</color>filePath:{0}com.LuaCode:{1}", folder.string(), code);
     Log("<color=green>**测试脚本**</color>teLuaFullPath:{0}com.LuaCode:{1}", teamCopy.string(), code);
 }
@@ -201,6 +206,7 @@ void LuaFileServices::ReNameLuaScript(QVEntity& entity) {
     if (TooLong(base) || !Move(from, to)) {
         return LogError("The file of script {0} keeps its name {1}", entity.GetGuid(), from.string());
     }
+    Moved(component.FilePath(), to);
     component.FilePath.Set(to.string());
     const std::string oldName = component.FileName;
     component.FileName = entity.Name();
@@ -216,7 +222,7 @@ void LuaFileServices::RenameTeamCopy(const QVEntity& entity, std::string_view ol
     if (to.string().size() > MaxFilePath) {
         return LogError("The team's copy of script {0} keeps its name {1}", guid, from.string());
     }
-    Move(from, to);
+    if (Move(from, to)) Moved(from, to);
 }
 
 int LuaFileServices::TakeEditedFiles() {
@@ -255,6 +261,10 @@ bool LuaFileServices::Move(const fs::path& from, const fs::path& to) {
     fs::rename(from, to, error);
     if (error) LogWarning("{0} cannot be moved to {1}: {2}", from.string(), to.string(), error.message());
     return !error;
+}
+
+void LuaFileServices::Moved(const fs::path& from, const fs::path& to) {
+    ScriptHostHooks::Get().scriptFileMoved.EmitGuarded(from.string(), to.string());
 }
 
 void LuaFileServices::RemoveDirectory() {

@@ -75,6 +75,8 @@ private:
     void Gave(int32_t guid, std::string_view text);
     /// Moves the file, replacing what has the new name. False, and logged, when it cannot.
     static bool Move(const std::filesystem::path& from, const std::filesystem::path& to);
+    /// Tells whoever follows the files, an outside script editor, that a file has moved.
+    static void Moved(const std::filesystem::path& from, const std::filesystem::path& to);
 
     std::filesystem::path _scenePath;
     QVEventService::Registration saves_, renames_;

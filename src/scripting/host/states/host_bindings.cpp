@@ -10,6 +10,7 @@
 #include "scripting/host/modules/pb_module.h"
 #include "scripting/host/profiler/lua_profiler.h"
 #include "scripting/host/profiler/script_profile.h"
+#include "scripting/host/states/lua_stack_util.h"
 #include "scripting/host/timers/frame_timer_heap.h"
 
 namespace qv {
@@ -68,6 +69,7 @@ void BindHost(lua::Binder& binder) {
     BindRecords(binder);
     BindScriptProfile(binder);
     BindLuaProfiler(binder);
+    BindLuaStackUtil(binder);
 
     binder.Table("Luvrak.FrameTimerHeap", Audience::All)
         .Function("AddTimer", &AddTimer, "start, interval, handler: in milliseconds; gives the timer's id")

@@ -12,10 +12,9 @@
 #include "core/object_model/map_budget.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
-#include "core/runtime/script_log.h"
-#include "engine/base/text.h"
 #include "engine/tasks/clock.h"
 #include "scripting/host/lua/state.h"
+#include "scripting/host/states/script_place.h"
 
 namespace qv {
 namespace {
@@ -59,25 +58,11 @@ std::atomic<bool> isQuitting = false;
     std::_Exit(EXIT_FAILURE);
 }
 
-/// "server/main.lua:4" for the line that runs, as its author wrote it; empty outside a map's script.
-std::string AuthorsPlace(lua_State* L, lua_Debug* where) {
-    if (!lua_getinfo(L, "Sl", where) || where->source[0] != '#') return {};
-    const std::string_view source = where->source;
-    const size_t secondHash = source.find('#', 1);
-    const size_t at = source.find('@');
-    if (secondHash == std::string_view::npos || at == std::string_view::npos || at < secondHash) return {};
-    std::string place(source.substr(secondHash + 1, at - secondHash - 1));
-    const auto guid = ParseNumber<int32_t>(source.substr(1, secondHash - 1));
-    const auto& findPath = LogService::ScriptHooks().scriptPath;
-    if (auto known = guid && findPath ? findPath(*guid) : std::nullopt) place = std::move(*known);
-    // The host's wrapper puts one line before the author's code.
-    return fmt::format("{}:{}", place, std::max(where->currentline - 1, 0));
-}
-
 /// On a room server the stuck script is caught once, to say where it was, and the process ends there.
 void TimeoutQuit(lua_State* L, lua_Debug* where) {
     if (IsFramework(L, where)) return;
-    Quit(AuthorsPlace(L, where));
+    const std::optional<ScriptPlace> place = AuthorsPlace(L, where);
+    Quit(place ? place->ToString() : std::string());
 }
 
 }  // namespace

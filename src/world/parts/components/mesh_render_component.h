@@ -39,6 +39,8 @@ public:
     void Show(const QVMaterialComponent& material);
     /// While a special mesh is drawn in its place, the renderer is off.
     void SetReplaced(bool replaced);
+    /// Asks again whether the instancing pipeline may draw it, once its renderer's materials have been swapped.
+    void UpdateGPUInstance() { UpdateVisibility(); }
     /// There is a renderer, a mesh and a material that is not invisible.
     bool HasSomethingToShow() const;
 

@@ -54,6 +54,10 @@ bool QVSpecialMesh::CheckAsleep(FrameWorkType, FrameWorkType newType) {
     return IsActive && (GoTree.OldParentId() != GoTree.Parent() || newType != FrameWorkType::WorkSpace);
 }
 
+QVSpecialMesh::QVSpecialMesh() {
+    CreateGridComponentInStudio();
+}
+
 void QVSpecialMesh::Awake() {
     QVSceneInfo::Awake();
     part_ = dynamic_cast<QVScenePrimitive*>(GetParent());

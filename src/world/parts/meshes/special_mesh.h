@@ -3,6 +3,7 @@
 #include "core/object_model/placed/scene_info.h"
 #include "resources/store/asset_counters.h"
 #include "world/materials/texture_component.h"
+#include "world/parts/components/grid_material_shadow_component.h"
 #include "world/parts/components/mesh_render_component.h"
 #include "world/parts/components/size_component.h"
 #include "world/parts/meshes/file_mesh_component.h"
@@ -36,14 +37,18 @@ public:
 class QVSpecialMesh : public QVSceneInfo,
                       public QVFileMeshComponentListener,
                       public QVTextureComponentListener,
-                      public QVPreLoadAssetListener {
+                      public QVPreLoadAssetListener,
+                      public QVGridMaterialShadowComponentListener {
 public:
     static void Describe(ClassSchema& s) { s.Class("SpecialMesh", QVSpecialMeshIndex); }
+    QVSpecialMesh();
     QVTextureComponent Texture{*this};
     QVFileMeshComponent FileMesh{*this};
     QVSizeComponent Size{*this};
     QVSpecialMeshComponent SpecialMesh{*this};
     QVMeshRenderComponent MeshRender{*this};
+    QVMeshRenderComponent* getQVMeshRenderComponent() override { return &MeshRender; }
+    Node* getSceneObject() const override { return GetGameObject(); }
     QVSpecialMeshTransformComponent SpecialMeshTransform{*this};
 
     void Awake() override;

@@ -1,0 +1,170 @@
+#include "app/dressing/diy_shop_bindings.h"
+
+#include <algorithm>
+
+#include "app/dressing/diy_shop.h"
+#include "app/import/object_to_texture.h"
+#include "core/runtime/app_const.h"
+#include "scripting/host/lua/binder.h"
+
+namespace qv {
+
+using RequestDic = OrderedMap<std::string, ReceiveKTurnSuccessData>;
+
+namespace lua {
+
+/// The page's finished conversions cross as a table of records by resource id. Reading gives a copy; assigning a
+/// table replaces them all, in the order of their ids.
+template <>
+struct Stack<RequestDic> {
+    static std::string Name() { return "{string: ReceiveKTurnSuccessData}"; }
+    static bool Is(lua_State* L, int index) { return lua_istable(L, index); }
+    static RequestDic Get(lua_State* L, int index) {
+        luaL_checktype(L, index, LUA_TTABLE);
+        std::vector<std::pair<std::string, ReceiveKTurnSuccessData>> entries;
+        lua_pushnil(L);
+        while (lua_next(L, index) != 0) {
+            // A key converted in place would confuse lua_next, so it is read from a copy.
+            lua_pushvalue(L, -2);
+            entries.emplace_back(lua::Get<std::string>(L, lua_gettop(L)),
+                                 lua::Get<ReceiveKTurnSuccessData>(L, lua_gettop(L) - 1));
+            lua_pop(L, 2);
+        }
+        std::ranges::sort(entries, {}, &std::pair<std::string, ReceiveKTurnSuccessData>::first);
+        RequestDic records;
+        for (auto& [resId, record] : entries) records.TryAdd(resId, std::move(record));
+        return records;
+    }
+    static void Push(lua_State* L, const RequestDic& records) {
+        lua_createtable(L, 0, static_cast<int>(records.Size()));
+        for (const auto& [resId, record] : records) {
+            lua::Push(L, resId);
+            lua::Push(L, record);
+            lua_rawset(L, -3);
+        }
+    }
+};
+
+}  // namespace lua
+
+namespace {
+
+/// The host app's messages reach the page only while it is embedded in one and the page exists.
+template <class Method>
+auto ToPage(Method method) {
+    return [method](const std::string& message) {
+        DiyShop* page = DiyShop::Instance();
+        if (page && AppConst().isPlatSubmit) (page->*method)(message);
+    };
+}
+
+/// A field of the page: the type's empty value without a page, and assigning it then does nothing.
+template <class Value>
+void PageField(lua::TableBinder& table, const char* name, Value DiyShop::*field) {
+    table.StaticProperty(
+        name,
+        [field] {
+            DiyShop* page = DiyShop::Instance();
+            return page ? page->*field : Value();
+        },
+        [field](Value value) {
+            if (DiyShop* page = DiyShop::Instance()) page->*field = std::move(value);
+        });
+}
+
+void BindRecords(lua::Binder& binder) {
+    using Record = ReceiveKTurnSuccessData;
+    binder.Class<Record>("ReceiveKTurnSuccessData", lua::Audience::Application)
+        .Function(
+            "New", [] { return Record(); }, "an empty record of a finished conversion")
+        .Field("videoName", &Record::videoName)
+        .Field("videoDesc", &Record::videoDesc)
+        .Field("part", &Record::part)
+        .Field("fileId", &Record::fileId)
+        .Field("actionDownLoadUrl", &Record::actionDownLoadUrl)
+        .Field("resId", &Record::resId);
+    binder.Class<SendVideoToKServer>("SendVideoToKServer", lua::Audience::Application)
+        .Function(
+            "New", [] { return std::make_shared<SendVideoToKServer>(); }, "a video-to-animation client of its own")
+        .Field("VideoName", &SendVideoToKServer::VideoName);
+}
+
+void BindOperations(lua::TableBinder& table) {
+    table
+        .Function("toEngineForClothData", ToPage(&DiyShop::toEngineForClothData),
+                  "message: Base64 PNG;name;description;kind;preview type;unique id")
+        .Function("toEngineForClothTextureData", ToPage(&DiyShop::toEngineForClothTextureData),
+                  "message: resource id;part id;file id")
+        .Function(
+            "toEngineForVideoData",
+            [](const std::string& message) {
+                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoData(message);
+            },
+            "message: the JSON of a video to turn into a dance")
+        .Function(
+            "toEngineForVideoUploadData",
+            [](const std::string& message) {
+                if (DiyShop* page = DiyShop::Instance()) page->toEngineForVideoUploadData(message);
+            },
+            "message: the JSON of a finished conversion")
+        .Function(
+            "DisplayInWindow",
+            [](const std::string& fileId) {
+                if (DiyShop* page = DiyShop::Instance()) page->DisplayInWindow(fileId);
+            },
+            "fileId: previews base64 with preview type 1, and otherwise uploads it")
+        .Function("WearDiyCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->WearDiyCloth();
+                  })
+        .Function("ResetPreviewPeopleCloth",
+                  [] {
+                      if (DiyShop* page = DiyShop::Instance()) page->ResetPreviewPeopleCloth();
+                  })
+        .Function(
+            "UploadClothTextureAndVideoData",
+            [](bool isImageItem, const std::string& fileId, const std::string& resId) {
+                if (DiyShop* page = DiyShop::Instance())
+                    page->UploadClothTextureAndVideoData(isImageItem, fileId, resId);
+            },
+            "isImageItem, fileId, resId: makes an item of base64, or of the dance that goodsName names")
+        .Function("DebugUploadInfo",
+                  [](const std::string& text) {
+                      if (DiyShop* page = DiyShop::Instance()) page->DebugUploadInfo(text);
+                  })
+        .Function("GainClothTextureDataForApp",
+                  [](const std::string& resId, int32_t partId, const std::string& fileId) {
+                      if (DiyShop* page = DiyShop::Instance()) page->GainClothTextureDataForApp(resId, partId, fileId);
+                  })
+        .Function(
+            "StartTurnAnimation",
+            [](const ReceiveKTurnSuccessData& record) {
+                if (DiyShop* page = DiyShop::Instance()) page->StartTurnAnimation(record);
+            },
+            "record: fetches the finished conversion's motion and makes it the dance that goodsName names");
+}
+
+void BindFields(lua::TableBinder& table) {
+    PageField(table, "kRequestDic", &DiyShop::kRequestDic);
+    PageField(table, "_svtks", &DiyShop::_svtks);
+    PageField(table, "base64", &DiyShop::base64);
+    PageField(table, "curScendMenu", &DiyShop::curScendMenu);
+    PageField(table, "previewType", &DiyShop::previewType);
+    PageField(table, "resGuid", &DiyShop::resGuid);
+    PageField(table, "goodsName", &DiyShop::goodsName);
+    PageField(table, "goodsDesc", &DiyShop::goodsDesc);
+    PageField(table, "resOnlyId", &DiyShop::resOnlyId);
+    table.Variable("isTakeForClothPhoto", &DiyShopFlags::isTakeForClothPhoto)
+        .Variable("isMovra", &DiyShopFlags::isMovra);
+}
+
+}  // namespace
+
+void BindDiyShop(lua::Binder& binder) {
+    BindRecords(binder);
+    auto table = binder.Table("DiyShop", lua::Audience::Application);
+    BindOperations(table);
+    BindFields(table);
+}
+
+}  // namespace qv

@@ -1,0 +1,68 @@
+#include "app/tools/scene_view/motion_player.h"
+
+#include "app/tools/scene_view/motion_export.h"
+#include "characters/appearance/motion/motion_file_reader.h"
+#include "core/runtime/log_service.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/clip.h"
+#include "engine/animation/graph.h"
+#include "engine/io/files.h"
+#include "engine/scene/node.h"
+
+namespace qv {
+namespace {
+
+/// The name under which the motion plays.
+constexpr const char* kPlayName = "Play";
+
+}  // namespace
+
+Test::Test() = default;
+Test::~Test() = default;
+
+bool Test::LoadAsAnimation() {
+    return Play(true);
+}
+
+bool Test::LoadAsAnimator() {
+    return Play(false);
+}
+
+bool Test::ExportQV(const std::filesystem::path& filePath) {
+    return MotionExport::ExportQV(filePath);
+}
+
+bool Test::ExportAnimationFile(const std::filesystem::path& filePath, bool legacy) {
+    return MotionExport::ExportAnimationFile(filePath, legacy);
+}
+
+bool Test::Play(bool looping) {
+    const std::optional<Bytes> motion = ReadFile(bujiagu_file_path);
+    BPPReader reader;
+    std::shared_ptr<anim::Clip> built = motion && reader.LoadBppBin(*motion) ? reader.CreateTposeAnim_BPP() : nullptr;
+    if (!built) {
+        LogService::LogError("{0} is no motion that can be played", bujiagu_file_path);
+        return false;
+    }
+    built->name = kPlayName;
+    clip = std::move(built);
+    // The animator takes the bones that lie below the node now, so it is made again for each play.
+    if (anim::Animator* old = animator_.Get()) old->DestroyImmediate();
+    animator_ = GetNode().AddComponent<anim::Animator>();
+    graph_ = std::make_unique<anim::Graph>();
+    anim::Playback& playback = graph_->Mixer(0).Add(clip);
+    playback.looping = looping;
+    animator_->SetGraph(graph_.get());
+    LogService::Log("The motion {0} plays on {1}{2}", bujiagu_file_path, GetNode().Name(), looping ? ", looping" : "");
+    return true;
+}
+
+void Test::Start() {
+    if (!jiagu_file_path.empty()) ExportQV(jiagu_file_path);
+}
+
+void Test::OnDestroy() {
+    if (anim::Animator* shown = animator_.Get()) shown->DestroyImmediate();
+}
+
+}  // namespace qv

@@ -1,0 +1,198 @@
+#include "app/shell/host/login_util.h"
+
+#include <gmock/gmock.h>
+
+#include "app/shell/host/host_messages.h"
+#include "app/shell/shell_test.h"
+#include "app/tools/debug_console/debug_console.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
+#include "net/web/record_point_to_server.h"
+#include "support/console_capture.h"
+#include "support/frames.h"
+
+namespace qv {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class HostLoginScene : public ::testing::Test {
+protected:
+    HostLoginScene() : logging_(LogService::EnableLog.exchange(true)) { RecordPointToServer::Instance() = {}; }
+    ~HostLoginScene() override {
+        LoginUtil::Destroyed();
+        RecordPointToServer::Instance() = {};
+        LogService::EnableLog = logging_;
+    }
+
+    static std::string Parameters(const std::string& device) {
+        return device + "&en&SIGN-VALUE&ad&1.0&linux&6&box&TOKEN-VALUE&uu&sdk&imei&mac&uc&oid&42&SESSION-ID";
+    }
+
+    test::ConsoleCapture log;
+
+private:
+    bool logging_;
+};
+
+TEST_F(HostLoginScene, ItsMessagesArriveOnlyWhileTheLoginSceneIsUp) {
+    const RecordPointToServer& recorder = RecordPointToServer::Instance();
+    HostMessages::Deliver("LoginUtil", "ReceivePointerParms", Parameters("early"));
+    EXPECT_EQ(recorder.deviceId, "");
+
+    LoginUtil::Created();
+    HostMessages::Deliver("LoginUtil", "toEngineForRoute", "ReceivePointerParmsFinal?" + Parameters("route"));
+    EXPECT_EQ(recorder.deviceId, "route");
+    EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_234"));
+    // The route's name alone has no values, and too few are refused whole.
+    HostMessages::Deliver("LoginUtil", "toEngineForRoute", "ReceivePointerParmsFinal");
+    EXPECT_THAT(log.Text(), HasSubstr("receive parmas is error"));
+    HostMessages::Deliver("LoginUtil", "ReceivePointerParms", "short&en");
+    EXPECT_EQ(recorder.deviceId, "route");
+    HostMessages::Deliver("LoginUtil", "ReceivePointerParms", Parameters("direct"));
+    EXPECT_EQ(recorder.deviceId, "direct");
+    EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_075"));
+
+    // Gone with the scene: a late message changes nothing.
+    LoginUtil::Destroyed();
+    HostMessages::Deliver("LoginUtil", "toEngineForRoute", "ReceivePointerParmsFinal?" + Parameters("late"));
+    EXPECT_EQ(recorder.deviceId, "direct");
+    EXPECT_THAT(log.Text(), HasSubstr("finds no login scene"));
+    for (const char* secret : {"SIGN-VALUE", "TOKEN-VALUE", "SESSION-ID"}) {
+        EXPECT_THAT(log.Text(), Not(HasSubstr(secret)));
+    }
+}
+
+TEST_F(HostLoginScene, TheServerListsAddressIsKeptAndAReviewServersSetsTheReviewFlag) {
+    const std::string kept = AppConst().serverListUrl;
+    LoginUtil::Created();
+    const struct {
+        const char* address;
+        bool review;
+    } kAddresses[] = {
+        {"https://review.quovale.net/serverlist", true},
+        {"https://review.quovale.net/serverlist/v2", false},
+        {"https://cdn.review-update.quovale.net/list", true},
+        {"http://storecheck.quovale.net", true},
+        {"http://127.0.0.1:8000", false},
+    };
+    for (const auto& [address, review] : kAddresses) {
+        HostMessages::Deliver("LoginUtil", "ReceiveServerListUrl", std::string(address));
+        EXPECT_EQ(AppConst().serverListUrl, address);
+        EXPECT_EQ(AppConst().isRemandFlag, review) << address;
+    }
+    EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_076"));
+    AppConst().serverListUrl = kept;
+    AppConst().isRemandFlag = false;
+}
+
+/// The program at its login scene, which the player has not left.
+class LoginScene : public test::ShellTest {
+protected:
+    LoginScene() { options.lobby = true; }
+
+    void SetUp() override {
+        Start();
+        ASSERT_TRUE(test::StepUntil(LoginUtil::IsLoaded, 60)) << log.Text();
+    }
+
+    static Node& Make(const char* name) { return Node::Create(name, Scene::Active()); }
+};
+
+TEST_F(LoginScene, APhoneNumberIsSpacedAsItIsTypedAndItsButtonTurnsOnWhenItIsWhole) {
+    Node& input = Make("Phone");
+    auto& field = input.AddComponent<ui::InputField>();
+    Node& next = Make("Next");
+    auto& button = next.AddComponent<ui::Button>();
+    button.SetInteractable(false);
+    const struct {
+        const char* typed;
+        const char* shown;
+        size_t caret;
+    } kTyped[] = {
+        {"13", "13", 0},
+        {"138", "138 ", 4},
+        {"1381", "138 1", 5},
+        {"138 123", "138 123", 0},
+        {"138 1234", "138 1234 ", 9},
+        {"138 12345", "138 1234 5", 10},
+        {"138 1234 ", "138 1234 ", 0},
+        {"138 1234 567", "138 1234 567", 0},
+    };
+    for (const auto& [typed, shown, caret] : kTyped) {
+        field.SetText(typed);
+        field.SetSelection(0, 0);
+        LoginUtil::DealPhoneNumber(&input, &next);
+        EXPECT_EQ(field.GetText(), shown) << typed;
+        EXPECT_EQ(field.CaretPosition(), caret) << typed;
+    }
+    EXPECT_FALSE(button.Interactable());
+    field.SetText("138 1234 5678");
+    LoginUtil::DealPhoneNumber(&input, nullptr);
+    EXPECT_FALSE(button.Interactable());
+    LoginUtil::DealPhoneNumber(&input, &next);
+    EXPECT_TRUE(button.Interactable());
+
+    // The login panel's Lua hears the number without spaces, or masked, through its callback; without one, nothing.
+    RunLua(R"(LoginUtil.GetRealPhoneNumber("138 1234 5678", function(n) real = n end)
+              LoginUtil.GetPhoneNumber("13812345678", function(n) masked = n end)
+              LoginUtil.GetPhoneNumber("138", function(n) short = n end)
+              LoginUtil.GetPhoneNumber("13812345678", nil)
+              assert(real == "13812345678", real)
+              assert(masked == "138****5678", masked)
+              assert(short == "****", short)
+              real, masked, short = nil, nil, nil)");
+}
+
+TEST_F(LoginScene, APasswordIsShownAndHiddenAndATipGivesWayToTheNextAndThenGoes) {
+    Node& password = Make("Password");
+    auto& field = password.AddComponent<ui::InputField>();
+    LoginUtil::displayPassworld(&password);
+    EXPECT_EQ(field.GetContentType(), ui::ContentType::Password);
+    LoginUtil::displayPassworld(&password);
+    EXPECT_EQ(field.GetContentType(), ui::ContentType::Standard);
+
+    Node& first = Make("FirstTip");
+    Node& second = Make("SecondTip");
+    first.SetActive(false);
+    second.SetActive(false);
+    LoginUtil::ChangeUITransform(&first);
+    EXPECT_TRUE(first.IsActiveSelf());
+    test::StepFrames(2);
+    const float left = LoginUtil::TipSecondsLeft();
+    EXPECT_LT(left, LoginUtil::kTipSeconds);
+    // The second replaces the first at once, with its own time.
+    LoginUtil::ChangeUITransform(&second);
+    EXPECT_FALSE(first.IsActiveSelf());
+    EXPECT_TRUE(second.IsActiveSelf());
+    EXPECT_EQ(LoginUtil::TipSecondsLeft(), LoginUtil::kTipSeconds);
+    ASSERT_TRUE(test::StepUntil([&] { return !second.IsActiveSelf(); }, 30));
+    EXPECT_LT(LoginUtil::TipSecondsLeft(), 0);
+}
+
+TEST_F(LoginScene, TheHostOpensTheDebugConsole) {
+    DebugConsole* console = DebugConsole::Instance();
+    ASSERT_TRUE(console);
+    ASSERT_FALSE(console->GetNode().IsActiveSelf());
+    ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "OpenLogForEngine", std::nullopt));
+    EXPECT_TRUE(console->GetNode().IsActiveSelf());
+}
+
+TEST_F(LoginScene, ThePicturesForTheDressingRoomAreTakenOnlyFromAHostThatEmbedsTheProgram) {
+    ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "toEngineForClothTextureData", "r7;2;f9"));
+    EXPECT_THAT(log.Text(), HasSubstr("$$$$$$$$$receive clothTexture data is: r7;2;f9"));
+    EXPECT_THAT(log.Text(), Not(HasSubstr("finds no dressing room")));
+    // Embedded, it goes on to the dressing room, which is not shown at the login.
+    AppConst().isPlatSubmit = true;
+    ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "toEngineForClothTextureData", "r7;2;f9"));
+    AppConst().isPlatSubmit = false;
+    EXPECT_THAT(log.Text(), HasSubstr("finds no dressing room"));
+}
+
+}  // namespace
+}  // namespace qv

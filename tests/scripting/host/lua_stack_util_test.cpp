@@ -1,0 +1,32 @@
+#include "scripting/host/states/lua_stack_util.h"
+
+#include <gtest/gtest.h>
+
+namespace qv {
+namespace {
+
+class LuaStackUtilTest : public ::testing::Test {
+protected:
+    void TearDown() override { LuaStackUtil::Reset(); }
+};
+
+TEST_F(LuaStackUtilTest, TheListKeepsElevenEntriesAndTheTwelfthStartsItAgain) {
+    for (int32_t guid = 1; guid <= 11; ++guid) LuaStackUtil::AddLuaStackInfoInList(guid, guid, "main.lua");
+    EXPECT_EQ(LuaStackUtil::LuaStackList().size(), 11u);
+    LuaStackUtil::AddLuaStackInfoInList(12, 40, "ui.lua");
+    ASSERT_EQ(LuaStackUtil::LuaStackList().size(), 1u);
+    EXPECT_FALSE(LuaStackUtil::GetLuaStackInfoByGuid(1));
+    EXPECT_EQ(LuaStackUtil::LuaStackList().size(), 1u) << "a miss leaves the list as it was";
+}
+
+TEST_F(LuaStackUtilTest, ALookupTakesTheLatestEntryOfTheGuidAndEmptiesTheList) {
+    LuaStackUtil::AddLuaStackInfoInList(7, 3, "first.lua");
+    LuaStackUtil::AddLuaStackInfoInList(8, 5, "other.lua");
+    LuaStackUtil::AddLuaStackInfoInList(7, 9, "second.lua");
+    EXPECT_EQ(LuaStackUtil::GetLuaStackInfoByGuid(7), (LuaStackUtil::LuaStackInfo{7, 9, "second.lua"}));
+    EXPECT_TRUE(LuaStackUtil::LuaStackList().empty());
+    EXPECT_FALSE(LuaStackUtil::GetLuaStackInfoByGuid(8));
+}
+
+}  // namespace
+}  // namespace qv
