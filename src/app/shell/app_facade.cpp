@@ -1,5 +1,6 @@
 #include "app/shell/app_facade.h"
 
+#include "app/import/resource_startup.h"
 #include "app/shell/app_need_interface.h"
 #include "app/shell/app_view.h"
 #include "app/shell/framework/quality_manager.h"
@@ -8,10 +9,17 @@
 #include "app/shell/startup/game_manager.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/lua_panels/panel_manager.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/protocol/codec.h"
+#include "net/protocol/records/message_id.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/room/package.h"
 #include "net/web/network_manager.h"
 #include "scripting/host/events/web_values.h"
 
@@ -28,9 +36,21 @@ struct LuaManagerHolder : Component {
     LuaManager manager;
 };
 
+/// The editor learns the user's items from the main server, and only then brings its resource library up to date.
+void StartStudioDownload(const Bytes& body) {
+    proto::M2C_RespUserItem items;
+    if (!proto::TryDecode(proto::M2C_RespUserItem::kType, &items, body)) {
+        return LogService::LogError("the user's items from the main server cannot be read");
+    }
+    AppConst().m2C_RespUserItem = std::move(items);
+    ResourceLocal::StartDownLoadRes();
+}
+
 void SocketCommand(const std::any& body) {
-    // TODO(app/studio): in the editor, message 2011 starts the download of the official resources
     if (const auto* message = std::any_cast<SocketMessage>(&body)) {
+        if (message->first == ToMsgId(proto::MSGID::M2C_Resp_UserItem) && CoreFunction::IsStudioAppType()) {
+            StartStudioDownload(message->second);
+        }
         Util::CallMethod("Network", "OnSocket", ToScriptValues({int64_t{message->first}, message->second}));
     }
 }

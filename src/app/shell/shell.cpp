@@ -185,8 +185,8 @@ void ConnectShell() {
     session.quitFromSettings = GameProcessService::SetupPageQuitBtnEvent;
     for (const LuaService::Bindings bind :
          {BindManagers, BindGameStates, BindLaunch, BindStudioDebug, BindAppConst, BindUtil, BindHostApp,
-          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole, BindAppPanels,
-          BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
+          BindCoreFunction, BindCacheServerDataUtil, BindAiService, BindVehicleFunctions, BindLogConsole,
+          BindEditorServices, BindAppPanels, BindBuyPanel, BindUiKit, BindLuaBehaviourForStudio}) {
         LuaService::AddBindings(bind);
     }
 }

@@ -80,8 +80,6 @@ struct MaterialName {
 };
 
 /// In the application's language; both are empty unless the entity is a scene primitive.
-// TODO(app/studio): bind this namespace, with `New` and `GetMaterialName`, once the application's Lua modules hold
-// entities.
 MaterialName GetMaterialName(const QVEntity* entity);
 
 }  // namespace MaterialServiceCSharp

@@ -17,6 +17,10 @@
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/message_id.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/room/package.h"
 #include "net/sync/server/server_config_setting.h"
 #include "net/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
@@ -185,6 +189,29 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
         for _, name in ipairs({ "", "_a", "a b", "é", ("a"):rep(17) }) do assert(not Util.CheckNeckName(name), name) end
         for _ = 1, 100 do assert(Util.Random(1, 3) < 3) end
     )");
+}
+
+TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLibrary) {
+    options.type = ApplicationType::Studio;
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    const auto send = [](Bytes body) {
+        AppFacade::Instance().SendMessageCommand(
+            "DispatchMessage", std::pair<int32_t, Bytes>{ToMsgId(proto::MSGID::M2C_Resp_UserItem), std::move(body)});
+    };
+    // The sign-in brings the library up to date first.
+    const auto asked = [&] { return backend.server.Received("store/getallofficialres").size(); };
+    ASSERT_TRUE(test::StepUntil([&] { return asked() == 1; })) << log.Text();
+    AppConst().m2C_RespUserItem.reset();
+    send(Bytes{0xff, 0xff});
+    EXPECT_FALSE(AppConst().m2C_RespUserItem.has_value()) << "a body that is no record is not kept";
+    EXPECT_THAT(log.Text(), HasSubstr("the user's items from the main server cannot be read"));
+
+    send(ProtoTool::GetPacket(proto::M2C_RespUserItem{.WholeBagId = 7}));
+    const auto* items = std::any_cast<proto::M2C_RespUserItem>(&AppConst().m2C_RespUserItem);
+    ASSERT_NE(items, nullptr);
+    EXPECT_EQ(items->WholeBagId, 7);
+    EXPECT_TRUE(test::StepUntil([&] { return asked() == 2; })) << log.Text();
 }
 
 TEST_F(StartUp, TheEditorAsksWhetherToTryTheServicesAgainAndQuitsOnlyWhenTold) {

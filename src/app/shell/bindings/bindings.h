@@ -28,6 +28,8 @@ void BindCacheServerDataUtil(lua::Binder& binder);
 void BindAiService(lua::Binder& binder);
 /// The seat, wheel and vehicle commands of `CoreFunction`, for map scripts.
 void BindVehicleFunctions(lua::Binder& binder);
+/// `MaterialServiceCSharp` and `ModelServiceCSharp`, for the editor's modules, over the engine objects they hold.
+void BindEditorServices(lua::Binder& binder);
 /// The list of the latest script lines, for map scripts: `GetLogs`, `GetLogsCount`, `ClearByType`, `ClearAllLogs`.
 void BindLogConsole(lua::Binder& binder);
 

@@ -56,7 +56,6 @@ private:
 namespace ModelServiceCSharp {
 
 /// Whether one of the selected nodes is that of a model with this core part.
-// TODO(app/studio): bind this for the editor's Lua modules, once they hold the selection's engine objects
 bool IsSlelectedCorePart(std::span<const Node* const> selection, int32_t guid);
 
 }  // namespace ModelServiceCSharp
