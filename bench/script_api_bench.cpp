@@ -40,6 +40,21 @@ double Measure(lua::State& state, const std::string& body, int32_t guid) {
     return best;
 }
 
+/// The same write and read made in C++, in seconds per pair: what a script's pair costs beyond the calls themselves.
+double MeasureNative(QVPart& part) {
+    double best = kInfinity;
+    for (int round = 0; round < kRounds; ++round) {
+        best = std::min(best, SecondsOf([&] {
+                                  for (int i = 0; i < kCalls; ++i) {
+                                      part.Transform.SetWorldPosition(Vector3{1, 2.5f, -3});
+                                      volatile float read = part.Transform.WorldPosition().x;
+                                      (void)read;
+                                  }
+                              }) / kCalls);
+    }
+    return best;
+}
+
 void Run() {
     QVAppService::sharedInstance().AppType = ApplicationType::Server;
     RegisterPartClasses();
@@ -59,12 +74,14 @@ void Run() {
     const double helper = Measure(state, "h.SetWorldPositon(guid, v, 1) local p = h.GetWorldPositon(guid, 1)", guid);
     const double object = Measure(state, "object.WorldPosition = v local p = object.WorldPosition", guid);
     if (part.Transform.WorldPosition() != Vector3{1, 2.5f, -3}) throw std::runtime_error("The part did not move");
+    const double native = MeasureNative(part);
 
     PrintFigure("empty_pair_ns", empty * 1e9);
     PrintFigure("helper_position_pair_ns", helper * 1e9);
     PrintFigure("helper_position_pair_to_empty_pair", helper / empty);
     PrintFigure("object_position_pair_ns", object * 1e9);
     PrintFigure("object_position_pair_to_empty_pair", object / empty);
+    PrintFigure("native_position_pair_ns", native * 1e9);
     QVEntityManager::ClearAllQVEntity();
     FinishDestruction();
 }

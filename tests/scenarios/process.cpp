@@ -38,8 +38,10 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-Process::Process(std::vector<std::string> arguments) {
-    const std::string program = ContentFolder().parent_path() / "bin" / "quovale";
+Process::Process(std::vector<std::string> arguments)
+    : Process(ContentFolder().parent_path() / "bin" / "quovale", std::move(arguments)) {}
+
+Process::Process(const std::filesystem::path& program, std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), program);
     // Of two settings of one variable, the first counts.
     std::vector<std::string> environment{"QUOVALE_DATA=" + (folder_ / "data").string()};
@@ -57,7 +59,7 @@ Process::Process(std::vector<std::string> arguments) {
                                   Pointers(environment).data());
     posix_spawn_file_actions_destroy(&actions);
     close(input[0]);
-    if (error != 0) throw std::system_error(error, std::generic_category(), program);
+    if (error != 0) throw std::system_error(error, std::generic_category(), program.string());
 }
 
 Process::~Process() {

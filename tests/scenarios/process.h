@@ -17,6 +17,8 @@ namespace qv::test {
 class Process {
 public:
     explicit Process(std::vector<std::string> arguments);
+    /// A run of another build of the program, such as an older one.
+    Process(const std::filesystem::path& program, std::vector<std::string> arguments);
     ~Process();
 
     /// Writes the line to its standard input, where the editor reads its console.

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <regex>
+#include <thread>
 
 #include "engine/render/image.h"
 #include "scenarios/scenario_fixture.h"
@@ -140,6 +141,85 @@ TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
     EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
     const Color32 screen = image.At(320, 250);
     EXPECT_GT(screen.g, screen.r + 20) << "the map's grass on the screen";
+}
+
+TEST_F(RoomScenario, TheEditorShowsAPartInTheGridLookAndLeavesTheRestAsItWas) {
+    Write("map/server/main.lua", "");
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    // A plain white sheet under the editor's camera, shot once as it is and once in the grid look. From where the
+    // camera stands a unit's square is a few pixels wide, so its lines blend into the face; GridLookTest looks closer.
+    const auto shoot = [&](bool grid) {
+        const std::filesystem::path picture = dataFolder / (grid ? "grid.png" : "plain.png");
+        test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--width",
+                              "640", "--height", "360", "--screenshot", picture, dataFolder / "map"});
+        editor.Type(R"(local sheet = World.Create("Part", World.WorkSpace) sheet.Name = "Sheet" )"
+                    R"(sheet.Size = Vector3(72, 0.2, 72) sheet.Position = Vector3(0, 0.2, 0) )"
+                    R"(sheet.Material = "suliao01" sheet.Color = Vector3(1, 1, 1) print("laid"))");
+        EXPECT_TRUE(editor.WaitForOutput("laid")) << editor.Errors();
+        if (grid) editor.Type(":look Sheet grid");
+        editor.Type("print('asked')");
+        EXPECT_TRUE(editor.WaitForOutput("asked")) << editor.Errors();
+        EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+        EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("console:")));
+        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
+            std::filesystem::copy_file(picture,
+                                       std::filesystem::path(folder) / ("Studio_" + picture.filename().string()),
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+        return render::Image::Decode(*ReadFile(picture));
+    };
+    const render::Image plain = shoot(false);
+    const render::Image grid = shoot(true);
+    // The mean difference of brightness over rows: the sky above, the sheet below.
+    const auto brightness = [](Color32 pixel) { return (pixel.r + pixel.g + pixel.b) / 3; };
+    const auto difference = [&](int from, int to) {
+        int64_t sum = 0;
+        for (int y = from; y < to; ++y) {
+            for (int x = 0; x < 640; ++x) sum += std::abs(brightness(plain.At(x, y)) - brightness(grid.At(x, y)));
+        }
+        return static_cast<double>(sum) / ((to - from) * 640);
+    };
+    EXPECT_LT(difference(0, 40), 1) << "the sky";
+    EXPECT_GT(difference(200, 360), 8) << "the sheet";
+}
+
+TEST_F(RoomScenario, TheScriptDebuggerStartsOnAScriptsFileFollowsItsRenameAndEndsWithTheEditor) {
+    Write("map/server/main.lua", "print('the map runs')\n");
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    test::Process editor(
+        {"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", dataFolder / "map"});
+    ASSERT_TRUE(editor.WaitForErrors("the map has loaded")) << editor.Errors();
+    // A stand-in for the outside IDE: it notes each start's arguments, a line each, and stays until it is ended.
+    const std::filesystem::path ide = editor.DataFolder() / "StreamingAssets/ZeroBraneStudio";
+    std::filesystem::create_directories(ide);
+    Write("ide",
+          "#!/bin/sh\nprintf '%s\\n' \"$@\" > part; mv part \"started$(ls | grep -c started)\"\n"
+          "echo $$ > \"pid$(ls | grep -c pid)\"\nexec sleep 60\n");
+    std::filesystem::copy_file(dataFolder / "ide", ide / "zbstudio");
+    std::filesystem::permissions(ide / "zbstudio", std::filesystem::perms::owner_all);
+    const auto started = [&](int n) {
+        const std::filesystem::path file = ide / ("started" + std::to_string(n));
+        for (int tries = 0; tries < 600 && !std::filesystem::exists(file); ++tries) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return ReadTextFile(file).value_or("");
+    };
+
+    editor.Type(":debugger main");
+    const std::string first = started(0);
+    EXPECT_THAT(first, testing::MatchesRegex(".*/SPT_[0-9]+/main\\.lua\n-language\nen\n")) << editor.Errors();
+    editor.Type("World.ServerLogic.main.Name = 'entry' print('renamed')");
+    ASSERT_TRUE(editor.WaitForOutput("renamed")) << editor.Errors();
+    const std::string second = started(1);
+    EXPECT_THAT(second, HasSubstr("main.lua\n-rename\n"));
+    EXPECT_THAT(second, HasSubstr("/entry.lua\n-language\nen\n"));
+
+    const std::vector<pid_t> ides{std::stoi(ReadTextFile(ide / "pid0").value_or("0")),
+                                  std::stoi(ReadTextFile(ide / "pid1").value_or("0"))};
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+    for (const pid_t pid : ides) EXPECT_TRUE(pid > 0 && kill(pid, 0) != 0) << "the IDE " << pid << " still runs";
 }
 
 TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {

@@ -36,6 +36,12 @@ Task UploadOncePhotographed(LocalFileInfoPtr resource) {
         co_await NextFrame();
     }
     if (!resource->Entity) co_return LogService::LogError("{0} was removed before its upload", resource->Name);
+    UploadResource(resource);
+}
+
+}  // namespace
+
+void UploadResource(const LocalFileInfoPtr& resource) {
     auto shown = std::make_shared<int>(-1);
     UploadFile(
         resource,
@@ -54,8 +60,6 @@ Task UploadOncePhotographed(LocalFileInfoPtr resource) {
             if (done == resource) LogService::Log("{0} is on the server as qvid://{1}", done->Desc, done->Name);
         });
 }
-
-}  // namespace
 
 void ImportIntoMap(std::string_view request) {
     const std::vector<std::string_view> words = SplitNonEmpty(request, " ");

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "app/import/upload_records.h"
 #include "engine/tasks/task.h"
 
 namespace qv::ResourceImport {
@@ -10,6 +11,8 @@ namespace qv::ResourceImport {
 /// the picture as its texture, and goes up with them and with its thumbnail. The steps go to the log. Throws
 /// std::invalid_argument for a request that names no model, std::runtime_error when a file cannot be imported.
 void ImportIntoMap(std::string_view request);
+/// Uploads a converted resource, and logs how far it has come and where it is on the server.
+void UploadResource(const LocalFileInfoPtr& resource);
 
 /// The editor console's "FILE...": the operator's conversion of texture resource files that hold only a picture into
 /// image containers, each uploaded to the file service's image route, with the log in the data folder. Throws

@@ -24,6 +24,7 @@
 #include "app/tools/studio_debug/editor_instances.h"
 #include "app/tools/studio_debug/lua_debugger.h"
 #include "app/tools/studio_debug/processes.h"
+#include "app/tools/upload/upload_many_resource.h"
 #include "core/helpers/files/path_utils.h"
 #include "core/helpers/files/zip_helper.h"
 #include "core/helpers/files/zip_writer.h"
@@ -37,6 +38,7 @@
 #include "core/object_model/serialization/entity_serializer.h"
 #include "core/object_model/serialization/scene_file.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/debug_cmd_services.h"
 #include "core/runtime/game_services.h"
 #include "core/runtime/log_service.h"
@@ -60,6 +62,7 @@
 #include "net/sync/server/room_server_hooks.h"
 #include "net/sync/server/server_state.h"
 #include "net/sync/team_edit/team_edit_sync_utility.h"
+#include "resources/import/import_error.h"
 #include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/lua_file_services.h"
 #include "scripting/host/states/lua_calls.h"
@@ -197,6 +200,7 @@ void StudioController::Start() {
         // Each script of the map gets a file of its own, for an outside text editor.
         LuaFileServices::Singleton().Init();
         subscriptions_.push_back(ScriptHostHooks::Get().scriptFileMoved.Connect(LuaDebugger::ReNameFile));
+        FollowBulkUploads();
         CoreFunction::ShowGird(kGridGap);
         if (RuntimeSceneViewCtrl* view = RuntimeSceneViewCtrl::instance.Get()) {
             // Whatever device is imitated, nothing of the area beside it shows.
@@ -347,6 +351,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
             ResourceImport::ImportIntoMap(line.substr(8));
         } else if (line.starts_with(":compress ")) {
             ResourceImport::CompressAndUploadImages(line.substr(10));
+        } else if (line.starts_with(":upload ")) {
+            Upload(line.substr(8));
         } else if (line.starts_with(":motion ")) {
             ExportMotion(line.substr(8));
         } else if (line.starts_with(":export ")) {
@@ -412,6 +418,31 @@ void StudioController::PlayMotion(std::span<const std::string_view> words) const
         return;
     }
     throw std::invalid_argument(fmt::format("nothing in the map is called {}", words[1]));
+}
+
+void StudioController::Upload(std::string_view request) const {
+    std::vector<std::filesystem::path> files;
+    for (const std::string_view word : SplitNonEmpty(request, " ")) files.emplace_back(word);
+    if (files.empty()) throw std::invalid_argument("an upload is FILE...");
+    // The console stands for the open-file dialog: the files that it names are the ones picked.
+    UploadManyResource::openFileDialog = [files] { return files; };
+    UploadManyResource::OnManyResourceBtnClick();
+    UploadManyResource::openFileDialog = {};
+}
+
+void StudioController::FollowBulkUploads() {
+    AppEventDispatcher& events = AppEventDispatcher::instance();
+    subscriptions_.push_back(events.Add(AppEventID::UploadManyResourceShowImportError, [](const EventData& event) {
+        const auto* error = std::any_cast<EImportError>(&event.data);
+        LogService::LogError("The file cannot be uploaded: import error {0}",
+                             error ? static_cast<int32_t>(*error) : -1);
+    }));
+    subscriptions_.push_back(events.Add(AppEventID::UploadManyResourceOpenUpload, [](const EventData& event) {
+        if (const auto* ready = std::any_cast<UploadManyResource::OpenUpload>(&event.data);
+            ready && ready->localFileInfo) {
+            ResourceImport::UploadResource(ready->localFileInfo);
+        }
+    }));
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
@@ -636,13 +667,14 @@ void StudioController::LateUpdate() {
 void StudioController::OnDestroy() {
     playWhenLoaded_.reset();
     StopTestPlay();
+    // The script debugger's processes end with the editor, and so does the folder of script files; they are among
+    // the processes that the editor then waits for.
+    LuaDebugger::CloseDebugger();
     FinishEndingProcesses();
     EndEditWorld();
     if (AppSharedData::RuntimeActiveScene) RuntimeScene::UnloadScene(&*AppSharedData::RuntimeActiveScene);
     AppSharedData::RuntimeActiveScene.reset();
     LuaFileServices::Singleton().UnInit();
-    // The script debugger's processes end with the editor, and so does the folder of script files.
-    LuaDebugger::CloseDebugger();
     subscriptions_.clear();
     coEditor_.reset();
 }

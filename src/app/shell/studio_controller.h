@@ -41,7 +41,7 @@ public:
     void SaveSourceFolder() const;
     /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
     /// cancel",
-    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]",
+    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]", ":upload FILE...",
     /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red|grid" and ":device W H PLATFORM [vertical]" are
     /// the editor's commands; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);
@@ -79,6 +79,10 @@ private:
     void ExportMotion(std::string_view request) const;
     /// Plays a recorded motion on the bones below the first object of that name: "MOTION NAME [once]".
     void PlayMotion(std::span<const std::string_view> words) const;
+    /// Converts the files that the request names, each to be uploaded: "FILE...".
+    void Upload(std::string_view request) const;
+    /// Uploads what the bulk upload has converted, and reports what it could not.
+    void FollowBulkUploads();
     /// Writes the Lua tables of a workbook's marked sheets into a folder: "WORKBOOK FOLDER".
     void ExportWorkbook(std::string_view request) const;
     /// Shows the first object of that name in one of the editor's see-through looks, or in its own again.

@@ -60,11 +60,27 @@ BoundProperty QVEntity::FindProperty(int32_t componentIndex, int32_t propertyInd
 }
 
 BoundProperty QVEntity::FindProperty(std::string_view name) const {
+    // Scripts name properties all the time, and every entity of a class has the same components; until it is
+    // initialised an entity has the base's class, which others share.
+    NameMemo<PropertyPlace>* places = class_ == &ClassOf<QVEntity>() ? nullptr : &class_->PropertyPlaces();
+    if (const PropertyPlace* place = places ? places->Find(name) : nullptr;
+        place && place->components == components_.size()) {
+        if (place->component < 0) return {};
+        QVComponent* component = components_[place->component];
+        if (&component->GetSchema() == place->schema) return {component, place->row};
+    }
+    PropertyPlace found{.components = components_.size()};
     for (auto component = components_.rbegin(); component != components_.rend(); ++component) {
         const PropertyInfo* row = (*component)->GetSchema().FindByName(name);
-        if (row && row->scriptIndex) return {*component, row};
+        if (row && row->scriptIndex) {
+            found.component = static_cast<int32_t>(std::distance(component, components_.rend()) - 1);
+            found.schema = &(*component)->GetSchema();
+            found.row = row;
+            break;
+        }
     }
-    return {};
+    if (places) places->Keep(name, found);
+    return found.row ? BoundProperty{components_[found.component], found.row} : BoundProperty{};
 }
 
 PropertyValue QVEntity::GetValueForLua(int32_t componentIndex, int32_t propertyIndex) const {

@@ -107,17 +107,17 @@ public:
     /// This entity as a T, or null.
     template <class T>
     T* As() {
-        return dynamic_cast<T*>(this);
+        return EntityCast<T>(this);
     }
     template <class T>
     const T* As() const {
-        return dynamic_cast<const T*>(this);
+        return EntityCast<const T>(const_cast<QVEntity*>(this));
     }
 
     /// The entity with that GUID in this entity's world; null when there is none or it is not a T.
     template <class T = QVEntity>
     T* Resolve(int32_t guid) const {
-        return dynamic_cast<T*>(ResolveGuid(guid));
+        return EntityCast<T>(ResolveGuid(guid));
     }
 
     // Components and properties.
@@ -293,5 +293,21 @@ private:
     std::vector<std::string> tags_;
     std::vector<std::pair<EventType, QVEventService::Registration>> registeredEvents_;
 };
+
+template <class T>
+T* EntityCast(QVEntity* entity) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<Plain, QVEntity>) {
+        return entity;
+    } else if constexpr (requires(QVEntity* base) { static_cast<Plain*>(base); }) {
+        if (!entity) return nullptr;
+        // Until it is initialised an entity has the base's class, which says nothing of what it is.
+        const EntityClass* entityClass = &entity->Class();
+        if (entityClass == &ClassOf<QVEntity>()) return dynamic_cast<Plain*>(entity);
+        return entityClass->Holds<Plain>(*entity) ? static_cast<Plain*>(entity) : nullptr;
+    } else {
+        return dynamic_cast<Plain*>(entity);
+    }
+}
 
 }  // namespace qv

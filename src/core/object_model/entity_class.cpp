@@ -77,6 +77,22 @@ void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, b
     slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
 }
 
+namespace detail {
+
+size_t NewCastSlot() {
+    static size_t count = 0;
+    return count++;
+}
+
+}  // namespace detail
+
+EntityClass::~EntityClass() = default;
+
+NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
+    if (!propertyPlaces_) propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
+    return *propertyPlaces_;
+}
+
 void EntityClass::FindKinds(const QVEntity& instance) {
     for (size_t slot = 0; slot < slots.size(); ++slot) kinds_[slot] = slots[slot].isInstance(instance);
     kindsKnownFor_ = slots.size();

@@ -9,11 +9,40 @@
 #include <vector>
 
 #include "core/object_model/class_index.h"
+#include "core/object_model/name_memo.h"
 #include "core/object_model/owner.h"
 
 namespace qv {
 
 class QVEntity;
+class ComponentSchema;
+struct PropertyInfo;
+
+/// Where the entities of a class find a property by name: the component's place in their list, or -1 for none.
+struct PropertyPlace {
+    int32_t component = -1;
+    /// How long the list was, and the component's schema, which a hit must find again.
+    size_t components = 0;
+    const ComponentSchema* schema = nullptr;
+    const PropertyInfo* row = nullptr;
+};
+
+/// The entity as a T, or null, as dynamic_cast gives it. Defined in entity.h.
+template <class T>
+T* EntityCast(QVEntity* entity);
+
+namespace detail {
+
+/// A number of its own for each type that entities are cast to.
+size_t NewCastSlot();
+
+template <class T>
+size_t CastSlotOf() {
+    static const size_t slot = NewCastSlot();
+    return slot;
+}
+
+}  // namespace detail
 
 /// What an entity class says of itself in `static void Describe(ClassSchema& s)`:
 ///
@@ -56,11 +85,25 @@ public:
 
     /// ClassOf makes the one of each class.
     explicit EntityClass(Constructor construct) : construct_(construct) {}
+    ~EntityClass();
 
     /// NoEntityIndex until the class is registered.
     int16_t Index() const { return index_; }
     /// Whether the class is, or derives from, the one registered under that index.
     bool IsKindOf(int16_t classIndex) const;
+
+    /// Whether the entities of this class are T's. A cast depends on the class alone, so `entity`, one of them, is
+    /// cast once for each T and the answer kept.
+    template <class T>
+    bool Holds(const QVEntity& entity) const {
+        const size_t slot = detail::CastSlotOf<T>();
+        if (slot >= casts_.size()) casts_.resize(slot + 1, Cast::Unknown);
+        if (casts_[slot] == Cast::Unknown) casts_[slot] = dynamic_cast<const T*>(&entity) ? Cast::Yes : Cast::No;
+        return casts_[slot] == Cast::Yes;
+    }
+
+    /// What QVEntity::FindProperty has found for the entities of this class.
+    NameMemo<PropertyPlace>& PropertyPlaces() const;
 
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
@@ -70,6 +113,8 @@ public:
     void Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible);
 
 private:
+    enum class Cast : int8_t { Unknown, Yes, No };
+
     void FindKinds(const QVEntity& instance);
 
     Constructor construct_;
@@ -77,6 +122,9 @@ private:
     std::bitset<kMaxClasses> kinds_;
     /// How many classes were registered when kinds_ was worked out.
     size_t kindsKnownFor_ = 0;
+    /// What Holds has found, by the type's cast slot.
+    mutable std::vector<Cast> casts_;
+    mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
 };
 
 /// The one EntityClass of T, registered or not.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/object_model/entity_class.h"
 #include "core/object_model/owner.h"
 #include "engine/base/ordered_map.h"
 
@@ -41,7 +42,7 @@ void Reserve(int32_t owner, size_t count);
 /// Null also when the entity is not a T.
 template <class T>
 T* GetQVEntityByGuid(int32_t guid, int32_t owner) {
-    return dynamic_cast<T*>(GetQVEntityByGuid(guid, owner));
+    return EntityCast<T>(GetQVEntityByGuid(guid, owner));
 }
 
 /// The world's own map, in the order of registration.

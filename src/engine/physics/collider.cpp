@@ -124,8 +124,10 @@ void Collider::Sync() {
     const btTransform local = PoseWithin(body ? &body->GetNode() : nullptr, node, center_);
     if (!fixture.graph) {
         graph.Add(fixture, rigid, *shape, local);
-    } else if (layerChanged || fixture.shape != *shape || !(fixture.local == local)) {
+    } else if (layerChanged || fixture.shape != *shape) {
         graph.Reshape(fixture, *shape, local);
+    } else if (!(fixture.local == local)) {
+        graph.Move(fixture, local);
     }
 }
 

@@ -6,6 +6,11 @@
 
 namespace qv {
 
+void Component::WatchNode(NodeChange changes) {
+    watched_ = changes;
+    if (node_) node_->Watch(changes);
+}
+
 void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     RefreshRunning();

@@ -26,6 +26,10 @@ constexpr bool HasAny(NodeChange changes, NodeChange wanted) {
     return (static_cast<uint8_t>(changes) & static_cast<uint8_t>(wanted)) != 0;
 }
 
+constexpr bool HasAll(NodeChange changes, NodeChange wanted) {
+    return (static_cast<uint8_t>(changes) & static_cast<uint8_t>(wanted)) == static_cast<uint8_t>(wanted);
+}
+
 /// Something attached to a node: a collider, a renderer, a sound. Made by `Node::AddComponent` and owned by the node.
 /// It costs nothing per frame; derive from `Behaviour` to be updated.
 ///
@@ -55,7 +59,7 @@ protected:
     Component() = default;
 
     /// Chooses the changes that `OnNodeChanged` reports, whether or not the component is active.
-    void WatchNode(NodeChange changes) { watched_ = changes; }
+    void WatchNode(NodeChange changes);
 
     /// Runs inside `AddComponent`, also on an inactive node.
     virtual void OnCreate() {}

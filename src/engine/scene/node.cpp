@@ -19,7 +19,7 @@ int32_t NextInstanceId() {
 
 }  // namespace
 
-Node::Node(std::string name) : instanceId_(NextInstanceId()), name_(std::move(name)) {}
+Node::Node(std::string name) : instanceId_(NextInstanceId()), changedAt_(NextChangeCount()), name_(std::move(name)) {}
 
 Node::~Node() = default;
 
@@ -180,6 +180,7 @@ void Node::Link(Node* parent, Scene& scene) {
     scene_ = &scene;
     (parent ? parent->children_ : scene.roots_).Insert(*this, nullptr);
     if (parent) {
+        parent->WatchBelow(watchedBelow_);
         parent->Notify(NodeChange::Children, *parent);
     }
 }
@@ -250,6 +251,7 @@ TaskScope& Node::Tasks() {
 Component& Node::Attach(std::unique_ptr<Component> owned) {
     Component& component = *components_.emplace_back(std::move(owned));
     component.node_ = this;
+    Watch(component.watched_);
     GuardedCall("OnCreate", [&component] { component.OnCreate(); });
     if (destroyed_) {
         component.DestroyImmediate();

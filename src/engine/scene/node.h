@@ -135,8 +135,8 @@ public:
     Vector3 InverseTransformDirection(const Vector3& direction) const;
 
     /// Set whenever the world pose may have changed; only `ClearChanged` clears it.
-    bool HasChanged() const { return hasChanged_; }
-    void ClearChanged() { hasChanged_ = false; }
+    bool HasChanged() const;
+    void ClearChanged();
 
     /// Constructs a `T`, then runs its `OnCreate` and, on an active node, its `OnEnable`.
     template <class T, class... Args>
@@ -252,13 +252,18 @@ private:
     void RefreshActive();
     void UpdateActiveFlags(std::vector<Component*>& affected);
 
+    static uint64_t NextChangeCount();
     void ComputeWorld() const;
     void AdoptWorldPose(const WorldPose& pose);
     Vector3 PositionInParent(const Vector3& worldPosition) const;
     Quaternion RotationInParent(const Quaternion& worldRotation) const;
     void ReportNotFinite() const;
+    /// Notes that a component of this node watches `changes`.
+    void Watch(NodeChange changes);
+    void WatchBelow(NodeChange changes);
     void Notify(NodeChange changes, Node& origin);
     void PoseChanged(NodeChange changes, Node& origin);
+    void MarkStale(NodeChange changes, Node& origin);
 
     int32_t instanceId_;
     Node* parent_ = nullptr;
@@ -273,8 +278,17 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    bool hasChanged_ = true;
+    /// A stale node has only stale nodes below it: a world pose is worked out from its parent's, which that makes
+    /// fresh in turn. So a change need not walk on into a subtree that is stale already and that nobody watches.
     mutable bool worldIsStale_ = true;
+    /// What the components of this node, and of the nodes below it, watch. These only grow, so they may hold more
+    /// than is watched now, which costs a visit and nothing else.
+    NodeChange watchedHere_ = NodeChange::None;
+    NodeChange watchedBelow_ = NodeChange::None;
+    /// `HasChanged` compares these with the changes made on the node and its ancestors, in the order of one count,
+    /// so that a change need not visit every node below it to set a flag.
+    uint64_t changedAt_;
+    uint64_t clearedAt_ = 0;
 
     Vector3 localPosition_;
     Quaternion localRotation_;

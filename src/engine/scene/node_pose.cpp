@@ -158,7 +158,36 @@ void Node::ReportNotFinite() const {
     console::Error("Node \"{}\" ignores a position, rotation or scale that is not finite", name_);
 }
 
+uint64_t Node::NextChangeCount() {
+    // One count for all nodes of the process, as a change and a clearing on different nodes are compared.
+    static uint64_t count = 0;
+    return ++count;
+}
+
+bool Node::HasChanged() const {
+    for (const Node* node = this; node; node = node->parent_) {
+        if (node->changedAt_ > clearedAt_) return true;
+    }
+    return false;
+}
+
+void Node::ClearChanged() {
+    clearedAt_ = NextChangeCount();
+}
+
+void Node::Watch(NodeChange changes) {
+    watchedHere_ = watchedHere_ | changes;
+    WatchBelow(changes);
+}
+
+void Node::WatchBelow(NodeChange changes) {
+    for (Node* node = this; node && !HasAll(node->watchedBelow_, changes); node = node->parent_) {
+        node->watchedBelow_ = node->watchedBelow_ | changes;
+    }
+}
+
 void Node::Notify(NodeChange changes, Node& origin) {
+    if (!HasAny(changes, watchedHere_)) return;
     for (const auto& component : components_) {
         if (HasAny(changes, component->watched_) && !component->destroyed_) {
             component->OnNodeChanged(changes, origin);
@@ -167,10 +196,15 @@ void Node::Notify(NodeChange changes, Node& origin) {
 }
 
 void Node::PoseChanged(NodeChange changes, Node& origin) {
-    worldIsStale_ = hasChanged_ = true;
+    changedAt_ = NextChangeCount();
+    MarkStale(changes, origin);
+}
+
+void Node::MarkStale(NodeChange changes, Node& origin) {
+    worldIsStale_ = true;
     Notify(changes, origin);
     for (Node* child = children_.First(); child; child = child->next_) {
-        child->PoseChanged(changes, origin);
+        if (!child->worldIsStale_ || HasAny(changes, child->watchedBelow_)) child->MarkStale(changes, origin);
     }
 }
 

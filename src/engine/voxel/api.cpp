@@ -18,6 +18,9 @@
 #include "engine/voxel/volume.h"
 #include "engine/voxel/voxel_api.h"
 
+// Callers copy these records byte for byte.
+static_assert(sizeof(MaterialSet) == 28 && sizeof(TerrainVertex) == 12 && sizeof(VxOctreeNode) == 67);
+
 namespace qv::voxel::entry {
 
 Library& TheLibrary() {

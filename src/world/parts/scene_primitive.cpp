@@ -154,6 +154,9 @@ void QVScenePrimitive::SetMaterial() {
     if (CoreFunction::IsServerAppType()) return;
     MeshRender.Show(Material);
     if (specialMesh_) specialMesh_->MeshRender.Show(Material);
+    // A new look of the material, such as one whose textures have arrived, keeps the editor's grid look on it.
+    KeepGridLook();
+    if (specialMesh_) specialMesh_->KeepGridLook();
 }
 
 bool QVScenePrimitive::GetMeshRenderEnable() const {

@@ -3,10 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "characters/appearance/motion/motion_file_builder.h"
+#include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip.h"
 #include "engine/io/files.h"
 #include "engine/scene/node.h"
+#include "support/console_capture.h"
 #include "support/engine_test.h"
 
 namespace qv {
@@ -65,6 +67,14 @@ TEST_F(MotionPlayerTest, WhatIsNoMotionPlaysNothingAndTheLastMotionGoesOn) {
     test::StepFrames(12, 0.02);
     EXPECT_NEAR(HipTurn(), 45, 3);
     EXPECT_FALSE(qv::Test::ExportAnimationFile(motion, true)) << "it builds the clip and writes nothing";
+
+    // When a tool starts, it exports its other file, which here is no motion: that is said, and nothing is written.
+    test::ConsoleCapture log;
+    LogService::EnableLog = true;
+    Node::Create("Other").AddComponent<qv::Test>().jiagu_file_path = (dataFolder / "broken.bpp").string();
+    test::StepFrames(1);
+    LogService::EnableLog = false;
+    EXPECT_THAT(log.Text(), testing::HasSubstr("broken.bpp is no motion that can be exported"));
 }
 
 }  // namespace

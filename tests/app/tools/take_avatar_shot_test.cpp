@@ -100,6 +100,18 @@ TEST_F(TakeAvatarShotTest, AShotWithoutAWholeAvatarPictureStillRestoresTheLightA
     }
 }
 
+TEST_F(TakeAvatarShotTest, ASecondShotReplacesAWaitingOneAndTheMapsLightComesBackOnce) {
+    render::GetEnvironment().ambientSkyColor = Color(0.1f, 0.2f, 0.3f, 1);
+    auto& shot = shooter.AddComponent<TakeAvatarShot>();
+    shot.SearchImage(head, body, true);
+    shot.SearchImage(head, body, true);
+    ASSERT_TRUE(test::StepUntil([&] { return !wholes.empty(); }));
+    test::StepFrames(1);
+    EXPECT_EQ(wholes.size(), 1u);
+    EXPECT_EQ(render::GetEnvironment().ambientSkyColor, Color(0.1f, 0.2f, 0.3f, 1));
+    EXPECT_FALSE(Scene::FindNode("TakeSnapshotCamera"));
+}
+
 TEST_F(TakeAvatarShotTest, RemovingTheShooterMidShotRestoresTheLight) {
     const Color mapSky = render::GetEnvironment().ambientSkyColor;
     auto& shot = shooter.AddComponent<TakeAvatarShot>();

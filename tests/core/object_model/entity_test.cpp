@@ -6,6 +6,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/entity_pending_linker.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
+#include "core/object_model/properties/property_info.h"
 #include "core/object_model/tag_service.h"
 #include "core/object_model/values/color3_value.h"
 #include "engine/base/decode_error.h"
@@ -47,6 +48,42 @@ TEST_F(EntityTest, TheClassTableNamesMakesAndClassifies) {
     EXPECT_EQ(unlisted.SerializerTemplate(), QVEntitySerializerTemplate{.EntityIndex = -1});
     // Without a Describe of its own it would take its base's number.
     EXPECT_THROW(RegisterEntityClass<Unlisted>(), std::logic_error);
+}
+
+TEST_F(EntityTest, ACastAnswersAsADynamicCastDoesForEachClassItMeets) {
+    QVEntity* folder = &Spawn<Folder>(Workspace());
+    QVEntity* model = &Spawn<Model>(Workspace());
+    QVEntity* light = &Spawn<Light>(Workspace());
+    // Twice, so that the second round reads what the first has kept.
+    for (int round = 0; round < 2; ++round) {
+        for (QVEntity* entity : {folder, model, light}) {
+            EXPECT_EQ(EntityCast<QVBasePrimitive>(entity), dynamic_cast<QVBasePrimitive*>(entity)) << entity->Name();
+            EXPECT_EQ(EntityCast<Model>(entity), dynamic_cast<Model*>(entity)) << entity->Name();
+            EXPECT_EQ(EntityCast<const Light>(entity), dynamic_cast<const Light*>(entity)) << entity->Name();
+        }
+    }
+    EXPECT_EQ(EntityCast<Model>(nullptr), nullptr);
+}
+
+TEST_F(EntityTest, AFoundPropertyIsNotTakenForAnotherNameThatComesToLieWhereItsNameLay) {
+    const QVEntity& model = Spawn<Model>(Workspace());
+    // Short enough to stay inside the string, so every name below lies at one address.
+    std::string name = "WorldPosition";
+    const BoundProperty position = model.FindProperty(name);
+    ASSERT_TRUE(position);
+    EXPECT_EQ(position.info->name, "WorldPosition");
+    name = "Name";
+    ASSERT_TRUE(model.FindProperty(name));
+    EXPECT_EQ(model.FindProperty(name).info->name, "Name");
+    name = "NoSuchThing";
+    EXPECT_FALSE(model.FindProperty(name));
+    name = "WorldPosition";
+    EXPECT_EQ(model.FindProperty(name).info, position.info);
+    EXPECT_EQ(model.FindProperty(name).component, position.component);
+    // Another entity of the class finds its own component, and one of another class none.
+    const QVEntity& other = Spawn<Model>(Workspace());
+    EXPECT_EQ(other.FindProperty(name).component->GetObjGuid(), other.GetGuid());
+    EXPECT_FALSE(Spawn<Folder>(Workspace()).FindProperty(name));
 }
 
 struct Misnamed : QVEntity {

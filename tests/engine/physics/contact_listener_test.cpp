@@ -83,5 +83,31 @@ TEST_F(ContactListenerTest, AListenerMayDestroyWhatIsStillToBeReported) {
     EXPECT_THAT(recorder.phases, ElementsAre(Enter));
 }
 
+TEST_F(ContactListenerTest, AColliderMovedOnItsBodyMeetsWhatItReachesWhetherItCreepsOrJumps) {
+    SetGravity({});
+    Body& body = AddBody({});
+    Node& arm = AddStatic({0, 3, 0}).GetNode();
+    arm.SetParent(&body.GetNode());
+    Collider& nearZone = AddStatic({2.5f, 3, 0});
+    Collider& farZone = AddStatic({0, 3, -20});
+    nearZone.SetTrigger(true);
+    farZone.SetTrigger(true);
+    Recorder& near = nearZone.GetNode().AddComponent<Recorder>();
+    Recorder& far = farZone.GetNode().AddComponent<Recorder>();
+    Simulate(0.1f);
+
+    // Three centimetres a step stay within the box that the broad phase keeps for a while, and then leave it.
+    const auto creep = [&] { arm.SetLocalPosition(arm.LocalPosition() + Vector3(0.03f, 0, 0)); };
+    Simulate(0.5f, creep);
+    EXPECT_TRUE(near.phases.empty());
+    Simulate(1, creep);
+    EXPECT_THAT(near.phases, ElementsAre(Enter, Stay));
+
+    arm.SetLocalPosition({0, 3, -20});
+    Simulate(kStep);
+    EXPECT_THAT(near.phases, ElementsAre(Enter, Stay, Exit));
+    EXPECT_THAT(far.phases, ElementsAre(Enter));
+}
+
 }  // namespace
 }  // namespace qv::physics

@@ -25,9 +25,17 @@ std::string ChildNames(const Node& node) {
 }
 
 struct Watcher : Component {
-    explicit Watcher(NodeChange changes) { WatchNode(changes); }
+    explicit Watcher(NodeChange changes, bool fromCreate = false) : changes(changes), fromCreate(fromCreate) {
+        if (!fromCreate) WatchNode(changes);
+    }
+    // Components of the engine choose what they watch once they are on their node.
+    void OnCreate() override {
+        if (fromCreate) WatchNode(changes);
+    }
     void OnNodeChanged(NodeChange, Node& origin) override { origins += origin.Name(); }
     void CloneOnto(Node& copy) const override { copy.AddComponent<Watcher>(NodeChange::None); }
+    NodeChange changes;
+    bool fromCreate;
     std::string origins;
 };
 
@@ -132,6 +140,59 @@ TEST_F(NodeTest, WatchersHearOnlyTheChangesTheyAskedFor) {
     EXPECT_EQ(moved.origins, "NTT");
     EXPECT_EQ(shape.origins, "NT");
     EXPECT_EQ(tree.origins, "T");
+}
+
+TEST_F(NodeTest, EveryChangeReachesTheWatchersAndPosesBelowHoweverOftenItIsMade) {
+    Node& top = Node::Create("T");
+    Node& middle = Node::Create("M", &top);
+    Node& leaf = Node::Create("L", &middle);
+    const auto& early = leaf.AddComponent<Watcher>(NodeChange::Moved);
+    // Moves that nobody reads in between leave the nodes below stale, and the later ones must still arrive.
+    top.SetPosition({1, 0, 0});
+    top.SetPosition({2, 0, 0});
+    EXPECT_THAT(leaf.Position(), IsNear(Vector3(2, 0, 0)));
+    middle.SetLocalPosition({0, 1, 0});
+    top.SetPosition({3, 0, 0});
+    EXPECT_THAT(leaf.Position(), IsNear(Vector3(3, 1, 0)));
+    EXPECT_EQ(early.origins, "TTMT");
+
+    // A watcher that comes later, or a watched subtree that is moved in under nodes that nobody watched, is heard
+    // from as well.
+    Node& row = Node::Create("R", &top);
+    Node& side = Node::Create("S", &row);
+    Node& other = Node::Create("O");
+    Node& moved = Node::Create("X", &other);
+    const auto& carried = moved.AddComponent<Watcher>(NodeChange::Moved);
+    top.SetPosition({4, 0, 0});
+    other.SetParent(&side, Keep::Local);
+    const auto& late = row.AddComponent<Watcher>(NodeChange::Moved, true);
+    top.SetPosition({5, 0, 0});
+    EXPECT_EQ(carried.origins, "OT");
+    EXPECT_EQ(late.origins, "T");
+    EXPECT_THAT(moved.Position(), IsNear(Vector3(5, 0, 0)));
+}
+
+TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
+    Node& top = Node::Create("T");
+    Node& leaf = Node::Create("L", &Node::Create("M", &top));
+    EXPECT_TRUE(leaf.HasChanged());
+    leaf.ClearChanged();
+    top.ClearChanged();
+    EXPECT_FALSE(leaf.HasChanged());
+    top.SetPosition({1, 0, 0});
+    EXPECT_TRUE(leaf.HasChanged());
+    leaf.ClearChanged();
+    EXPECT_FALSE(leaf.HasChanged());
+    EXPECT_TRUE(top.HasChanged());
+
+    // Another parent that changed before the clearing does not count, the move to it does.
+    Node& other = Node::Create("O");
+    other.SetPosition({0, 2, 0});
+    leaf.ClearChanged();
+    leaf.SetParent(&other);
+    EXPECT_TRUE(leaf.HasChanged());
+    leaf.ClearChanged();
+    EXPECT_FALSE(leaf.HasChanged());
 }
 
 TEST_F(NodeTest, DestructionWaitsForTheEndOfTheFrameUnlessImmediate) {

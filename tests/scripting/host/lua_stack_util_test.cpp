@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <lua.hpp>
+
+#include "scripting/host/lua/binder.h"
+#include "scripting/host/lua/ref.h"
+#include "scripting/host/lua/state.h"
+
 namespace qv {
 namespace {
 
@@ -26,6 +32,25 @@ TEST_F(LuaStackUtilTest, ALookupTakesTheLatestEntryOfTheGuidAndEmptiesTheList) {
     EXPECT_EQ(LuaStackUtil::GetLuaStackInfoByGuid(7), (LuaStackUtil::LuaStackInfo{7, 9, "second.lua"}));
     EXPECT_TRUE(LuaStackUtil::LuaStackList().empty());
     EXPECT_FALSE(LuaStackUtil::GetLuaStackInfoByGuid(8));
+}
+
+TEST_F(LuaStackUtilTest, TheFrameworksLuaReachesTheSameListAndGetsAnEntryAsATable) {
+    lua::State state(lua::StateType::Server);
+    state.Protected([](lua_State* L) { luaopen_base(L); });
+    lua::Binder binder(state);
+    BindLuaStackUtil(binder);
+    state.Run(R"(
+        function probe()
+            LuaStackUtil.AddLuaStackInfoInList(4, 12, "ui.lua")
+            local entry = LuaStackUtil.GetLuaStackInfoByGuid(4)
+            return entry.guid .. " " .. entry.line .. " " .. entry.stack .. " " ..
+                tostring(LuaStackUtil.GetLuaStackInfoByGuid(4)) .. " " ..
+                tostring(LuaStackUtil.GetTranslateCaptureState(1))
+        end
+    )",
+              "=test");
+    // The last is false outside the editor.
+    EXPECT_EQ(lua::Ref::Global(state, "probe").Call<std::string>(), "4 12 ui.lua nil false");
 }
 
 }  // namespace

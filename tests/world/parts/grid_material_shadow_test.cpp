@@ -50,15 +50,23 @@ TEST_F(GridLookTest, APartShowsItsColourOverTheTileAndGetsItsOwnLookBack) {
     part.AddGridToObj();
     EXPECT_EQ(grid.Records()[0].originalMats().front(), own) << "a second time wraps no grid into a grid";
 
+    // A new look of the part's material, as when its textures arrive, keeps the grid, in the new colour.
+    part.Material.Color.Set({1, 1, 0});
+    EXPECT_EQ(RendererOf(part).GetMaterial()->GetShader().name, Grid::MaterialName);
+    EXPECT_EQ(RendererOf(part).GetMaterial()->GetColor(Grid::ColorName), Color(1, 1, 0, 1));
+
     grid.SetMaterialColor(part, Color(0, 1, 0, 1));
     EXPECT_EQ(RendererOf(part).GetMaterial()->GetColor(Grid::ColorName), Color(0, 1, 0, 1));
     EXPECT_NE(own->GetColor(Grid::ColorName), Color(0, 1, 0, 1)) << "the own material is shared, and untouched";
     EXPECT_EQ(grid.GetMaterialColor(), Color(0, 1, 0, 1));
+    EXPECT_EQ(part.Material.Color(), Vector3(1, 1, 0)) << "until the recorded colour is given to it";
+    grid.ReplaceColor();
+    EXPECT_EQ(part.Material.Color(), Vector3(0, 1, 0));
 
     EXPECT_THROW(grid.SwitchType(static_cast<Look>(3)), std::invalid_argument);
     EXPECT_EQ(static_cast<int>(grid.MatType()), 3);
     grid.SwitchType(Look::NormalMaterial);
-    EXPECT_EQ(RendererOf(part).GetMaterial(), own);
+    EXPECT_EQ(RendererOf(part).GetMaterial(), part.Material.EngineMaterial);
 }
 
 TEST_F(GridLookTest, EditsRecordedInTheGridLookAreAppliedWhenItGoes) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "engine/io/files.h"
 #include "engine/physics/collider.h"
 #include "engine/render/mesh_renderer.h"
 #include "terrain_test.h"
@@ -74,8 +75,11 @@ TEST_F(TerrainTest, EachNewTerrainOfAWorldRemovesTheOneBeforeAndTakesItsSlot) {
 }
 
 TEST_F(TerrainTest, AMapWithoutADatabaseLoadsWithoutGround) {
+    ASSERT_TRUE(
+        WriteFileAtomically(MapFolder() / "broken.vdb", "not a voxel database, and long enough to look like one"));
     for (const std::optional<std::string>& path :
-         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"missing.vdb"}}) {
+         {std::optional<std::string>{}, std::optional<std::string>{""}, std::optional<std::string>{"missing.vdb"},
+          std::optional<std::string>{"broken.vdb"}}) {
         MapLoadState::Get().g_curTerrainShcedule = 0;
         QVTerrain& terrain = AddTerrain(Workspace(SERVER_OWNER), path);
         ASSERT_TRUE(TerrainBuilt()) << path.value_or("none");

@@ -82,12 +82,14 @@ void TakeAvatarShot::Run() {
     }
     // Off the client, and for a cloth photo that is not for a motion upload, the capture ends after the head picture
     // and no whole-avatar picture comes to end the shot.
-    if (shooting_) Tasks().Start(WatchShot(Handle<ObjectToTexture>(&snapshot)));
+    if (shooting_) Tasks().Start(WatchShot(Handle<ObjectToTexture>(&snapshot), ++shots_));
 }
 
-Task TakeAvatarShot::WatchShot(Handle<ObjectToTexture> snapshot) {
-    while (shooting_ && snapshot && !snapshot->Tasks().IsIdle()) co_await NextFrame();
-    if (shooting_) EndShot(true);
+Task TakeAvatarShot::WatchShot(Handle<ObjectToTexture> snapshot, uint32_t shot) {
+    // A later shot has its own watch.
+    const auto mine = [this, shot] { return shooting_ && shots_ == shot; };
+    while (mine() && snapshot && !snapshot->Tasks().IsIdle()) co_await NextFrame();
+    if (mine()) EndShot(true);
 }
 
 void TakeAvatarShot::EndShot(bool removeCamera) {

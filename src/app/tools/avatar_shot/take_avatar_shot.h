@@ -51,8 +51,8 @@ private:
     void OnDestroy() override;
     void OnHead(render::TexturePtr picture);
     void OnWhole(render::TexturePtr picture);
-    /// Follows the shot's captures and ends the shot when they stop without a whole-avatar picture.
-    Task WatchShot(Handle<ObjectToTexture> snapshot);
+    /// Follows the captures of shot number `shot` and ends it when they stop without a whole-avatar picture.
+    Task WatchShot(Handle<ObjectToTexture> snapshot, uint32_t shot);
     /// Puts the map's lighting back and, unless the whole-avatar capture is removing it itself, the camera.
     void EndShot(bool removeCamera);
 
@@ -60,6 +60,7 @@ private:
     Handle<render::Camera> camera_;
     Handle<Node> cameraNode_;
     bool shooting_ = false;
+    uint32_t shots_ = 0;
 };
 
 }  // namespace qv

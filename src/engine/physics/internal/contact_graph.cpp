@@ -79,6 +79,18 @@ void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransfo
     Reconsider(fixture);
 }
 
+void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
+    // The pairs depend on the padded boxes alone, which `Follow` looks after, so a move that keeps the fixture in its
+    // box has nothing to search for. An animated limb moves its collider in every step.
+    fixture.local = local;
+    if (fixture.rigid && !fixture.trigger) {
+        fixture.rigid->InvalidateMass();
+        fixture.rigid->Wake();
+    }
+    Follow(fixture);
+    Disturb(fixture);
+}
+
 void ContactGraph::Reconsider(Fixture& fixture) {
     searching_.Add(fixture);
     disturbed_.Add(fixture);

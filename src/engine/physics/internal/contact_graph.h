@@ -29,6 +29,8 @@ public:
     void Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const btTransform& local);
     void Remove(Fixture& fixture);
     void Reshape(Fixture& fixture, const Shape& shape, const btTransform& local);
+    /// Places a fixture anew on its body, as a teleport places a body: it searches only once it leaves its padded box.
+    void Move(Fixture& fixture, const btTransform& local);
     void Reconsider(Fixture& fixture);
 
     /// Follows a fixture whose body has moved.

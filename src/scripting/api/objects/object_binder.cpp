@@ -55,7 +55,14 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
     return nullptr;
 }
 
+auto ObjectMembers::Resolve(const QVEntity& entity, std::string_view name) const -> Found {
+    NameMemo<Found>& memo = found_[&entity.Class()];
+    if (const Found* found = memo.Find(name)) return *found;
+    return memo.Keep(name, {Find(entity, name), FindForm(entity, name)});
+}
+
 PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* property) {
+    found_.clear();
     for (PropertyForm& form : forms_) {
         if (form.classIndex == classIndex && form.property == property) return form;
     }
@@ -63,6 +70,7 @@ PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* propert
 }
 
 ObjectMember& ObjectMembers::Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind) {
+    found_.clear();
     std::vector<ObjectMember*>& namesakes = byName_[name];
     for (ObjectMember* member : namesakes) {
         if (member->classIndex == classIndex && member->kind == kind) return *member;

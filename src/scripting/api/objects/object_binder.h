@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/object_model/entity.h"
+#include "core/object_model/name_memo.h"
 #include "scripting/api/objects/name_table.h"
 #include "scripting/host/events/event_type.h"
 #include "scripting/host/events/script_value.h"
@@ -91,6 +92,14 @@ struct PropertyForm {
 /// All of them, for one state.
 class ObjectMembers {
 public:
+    /// What scripts reach by a name on an entity besides its components' properties.
+    struct Found {
+        const ObjectMember* member = nullptr;
+        const PropertyForm* form = nullptr;
+    };
+    /// Find and FindForm together, kept for the entity's class.
+    Found Resolve(const QVEntity& entity, std::string_view name) const;
+
     /// The form of that property for the entity's class, or null when scripts see it as it is kept.
     const PropertyForm* FindForm(const QVEntity& entity, std::string_view property) const;
     /// The class's own form of that property, added if it is new. `property` must be a literal.
@@ -107,6 +116,8 @@ private:
     std::deque<ObjectMember> all_;
     std::unordered_map<std::string_view, std::vector<ObjectMember*>> byName_;
     std::deque<PropertyForm> forms_;
+    /// What Resolve has found, by class; emptied when a member or form is declared.
+    mutable std::unordered_map<const EntityClass*, NameMemo<Found>> found_;
 };
 
 /// Adds members to the objects of one class. Each hides a component's property of the same name.

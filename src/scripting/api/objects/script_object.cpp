@@ -125,10 +125,9 @@ int Index(lua_State* L, const ObjectMembers& members) {
     if (name == "Exists") return lua::Return(L, object.entity && !object.entity->IsDestroyed());
 
     QVEntity& entity = Living(L, object, name);
-    if (const ObjectMember* member = members.Find(entity, name)) return ReadMember(L, *member);
-    if (const BoundProperty property = entity.FindProperty(name)) {
-        return ReadProperty(L, entity, property, members.FindForm(entity, name));
-    }
+    const ObjectMembers::Found found = members.Resolve(entity, name);
+    if (found.member) return ReadMember(L, *found.member);
+    if (const BoundProperty property = entity.FindProperty(name)) return ReadProperty(L, entity, property, found.form);
     if (const QVEntity* child = EntityExtension::FindFirstChild(&entity, name)) return lua::Return(L, *child);
     RaiseMemberError(L, entity, name, "does not exist");
 }
@@ -136,7 +135,8 @@ int Index(lua_State* L, const ObjectMembers& members) {
 int Assign(lua_State* L, const ObjectMembers& members) {
     const auto name = lua::Get<std::string_view>(L, kName);
     QVEntity& entity = Living(L, lua::Get<ScriptObject>(L, kObject), name);
-    if (const ObjectMember* member = members.Find(entity, name)) {
+    const ObjectMembers::Found found = members.Resolve(entity, name);
+    if (const ObjectMember* member = found.member) {
         if (member->setter.overloads.empty()) RaiseMemberError(L, entity, name, "is read-only");
         lua_remove(L, kName);
         return member->setter.Call(L);
@@ -148,7 +148,7 @@ int Assign(lua_State* L, const ObjectMembers& members) {
         LuaStackUtil::GetTranslateCaptureState(entity.owner)) {
         LuaStackUtil::RecordCaller(L, entity.GetGuid());
     }
-    WriteProperty(L, entity, property, members.FindForm(entity, name));
+    WriteProperty(L, entity, property, found.form);
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "scripting/host/lua/state.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <cstring>
 #include <lua.hpp>
 #include <new>
 #include <utility>
@@ -40,7 +43,74 @@ int Anchor(lua_State* L, lua_CFunction function) {
 
 }  // namespace
 
-State::State(StateType type, size_t memoryLimit) : type_(type), main_(lua_newstate(&Allocate, this)) {
+/// Lua makes and drops small blocks all the time, a box for every vector that a script reads among them, and the
+/// system allocator costs a good part of such a call. Small blocks go back onto a free list of their size instead, a
+/// bounded number of each. What is kept counts for no limit.
+class State::SmallBlocks {
+public:
+    SmallBlocks() = default;
+    SmallBlocks(const SmallBlocks&) = delete;
+    SmallBlocks& operator=(const SmallBlocks&) = delete;
+    ~SmallBlocks() {
+        for (List& list : lists_) {
+            while (Block* block = list.head) {
+                list.head = block->next;
+                std::free(block);
+            }
+        }
+    }
+
+    void* Take(size_t size) {
+        if (!Pooled(size)) return std::malloc(size);
+        List& list = lists_[ClassOf(size)];
+        Block* block = list.head;
+        if (!block) return std::malloc((ClassOf(size) + 1) * kGrain);
+        list.head = block->next;
+        --list.count;
+        return block;
+    }
+
+    void Give(void* memory, size_t size) {
+        if (!Pooled(size)) return std::free(memory);
+        List& list = lists_[ClassOf(size)];
+        if (list.count == kKept) return std::free(memory);
+        list.head = new (memory) Block{list.head};
+        ++list.count;
+    }
+
+    void* Resize(void* memory, size_t oldSize, size_t newSize) {
+        if (!memory) return Take(newSize);
+        if (!Pooled(oldSize) && !Pooled(newSize)) return std::realloc(memory, newSize);
+        // A block that shrinks within the pooled sizes stays: it is at least as large as its new size's class.
+        if (Pooled(oldSize) && newSize <= oldSize) return memory;
+        void* moved = Take(newSize);
+        if (!moved) return nullptr;
+        std::memcpy(moved, memory, std::min(oldSize, newSize));
+        Give(memory, oldSize);
+        return moved;
+    }
+
+private:
+    static constexpr size_t kGrain = 16;
+    static constexpr size_t kLargest = 128;
+    static constexpr size_t kKept = size_t{1} << 16;
+
+    struct Block {
+        Block* next;
+    };
+    struct List {
+        Block* head = nullptr;
+        size_t count = 0;
+    };
+
+    static bool Pooled(size_t size) { return size <= kLargest; }
+    static size_t ClassOf(size_t size) { return (size - 1) / kGrain; }
+
+    std::array<List, kLargest / kGrain> lists_{};
+};
+
+State::State(StateType type, size_t memoryLimit)
+    : type_(type), smallBlocks_(std::make_unique<SmallBlocks>()), main_(lua_newstate(&Allocate, this)) {
     if (!main_) throw std::bad_alloc();
     tracebackRef_ = Anchor(main_, &AddTraceback);
     enterRef_ = Anchor(main_, &Enter);
@@ -61,14 +131,14 @@ State& State::From(lua_State* L) {
 void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     State& state = *static_cast<State*>(self);
     if (newSize == 0) {
-        std::free(block);
+        if (block) state.smallBlocks_->Give(block, oldSize);
         state.memoryInUse_ -= oldSize;
         return nullptr;
     }
     const size_t total = state.memoryInUse_ - oldSize + newSize;
     // Outside a protected call an error would end the process, and only our own bookkeeping allocates there.
     if (newSize > oldSize && total > state.memoryLimit_ && state.IsRunning()) return nullptr;
-    void* resized = std::realloc(block, newSize);
+    void* resized = state.smallBlocks_->Resize(block, oldSize, newSize);
     if (resized) state.memoryInUse_ = total;
     return resized;
 }

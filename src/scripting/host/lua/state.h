@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -75,6 +76,8 @@ public:
     std::deque<Function>& Functions() { return functions_; }
 
 private:
+    class SmallBlocks;
+
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
 
     StateType type_;
@@ -87,6 +90,8 @@ private:
     bool interrupted_ = false;
     int tracebackRef_ = 0;
     int enterRef_ = 0;
+    /// Before the interpreter, which gives its blocks back here as it closes.
+    std::unique_ptr<SmallBlocks> smallBlocks_;
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
 };

@@ -50,11 +50,18 @@ void QVGridMaterialShadowComponentListener::CreateGridComponentInStudio() {
 
 void QVGridMaterialShadowComponentListener::AddGridToObj() {
     if (!grid_) grid_ = std::make_unique<QVGridMaterialShadowComponent>(GridOwner());
-    if (const QVGridMaterialShadowComponent* shared = QVGridMaterialShadowComponent::Instance()) {
+    if (QVGridMaterialShadowComponent* shared = QVGridMaterialShadowComponent::Instance()) {
+        // The first component may have been made before the process was the editor's, with no tile then.
+        if (!shared->m_Texure) shared->LoadGridTexture();
         grid_->BaseTexure = shared->m_Texure;
         grid_->TilingFactor = shared->m_TillingFactor;
     }
     grid_->SwitchMaterial(QVGridMaterialShadowComponent::ObjMaterialType::GridMaterial);
+}
+
+void QVGridMaterialShadowComponentListener::KeepGridLook() {
+    using Look = QVGridMaterialShadowComponent::ObjMaterialType;
+    if (grid_ && grid_->MatType() == Look::GridMaterial) grid_->SwitchMaterial(Look::GridMaterial);
 }
 
 void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials) {
@@ -195,10 +202,6 @@ void Self::SetMaterialVec2(QVMaterialComponent& com, Vector2 vec2, std::string_v
     if (reSet) PutGridBack();
 }
 
-void Self::SetColor(QVScenePrimitive& part, Color color) {
-    Record(dicColor, part, color);
-}
-
 void Self::ReplaceMaterial() {
     for (auto& [entity, name] : dicMaterial) {
         if (QVMaterialComponent* material = MaterialOf(entity.Get())) material->Material.Set(name);
@@ -250,8 +253,9 @@ void Self::DeleteGridMatrial(ObjMaterialType matType) {
     ReplaceMaterialTransparency();
 }
 
-void Self::SetMaterialColor(QVEntity&, Color color) {
+void Self::SetMaterialColor(QVEntity& entity, Color color) {
     col = color;
+    if (entity.IsKindOf(QVScenePrimitiveIndex)) Record(dicColor, entity, color);
     for (RendererMaterials& record : _mRendererToMats) {
         record.preColor = color;
         // The own materials are shared by every part of the same look, so the tint goes on the grid materials only.

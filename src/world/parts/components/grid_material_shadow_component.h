@@ -35,6 +35,9 @@ public:
     virtual Node* getSceneObject() const = 0;
     /// Shows the grid look, making the grid component first when there is none.
     void AddGridToObj();
+    /// After the owner's renderers were given their own materials again: a grid look that is shown is made anew
+    /// from them and stays.
+    void KeepGridLook();
 
 protected:
     /// In the editor only; the owner calls it from its constructor.
@@ -117,10 +120,8 @@ public:
     void ReplaceMaterialAlphaCutoff();
     /// Gives each recorded colour to its part; the record stays.
     void ReplaceColor();
-    /// Records a part's colour, to be given to it by `ReplaceColor`.
-    void SetColor(QVScenePrimitive& part, Color color);
 
-    /// Tints every grid material.
+    /// Tints every grid material, and records the colour for the entity when it is a part.
     void SetMaterialColor(QVEntity& entity, Color color);
     /// The red, green and blue of the tint last applied.
     Color GetMaterialColor() const { return {col.r, col.g, col.b, 1}; }

@@ -1,0 +1,76 @@
+#include "app/tools/upload/upload_many_resource.h"
+
+#include <gmock/gmock.h>
+
+#include "app/import/upload_records.h"
+#include "core/runtime/app_event_dispatcher.h"
+#include "core/runtime/log_service.h"
+#include "engine/io/files.h"
+#include "engine/render/image.h"
+#include "resources/formats/asset_blob.h"
+#include "resources/formats/clip_record.h"
+#include "resources/import/import_error.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+namespace fs = std::filesystem;
+
+class UploadManyResourceTest : public test::EngineTest {
+protected:
+    UploadManyResourceTest() {
+        LogService::EnableLog = true;
+        AppEventDispatcher& events = AppEventDispatcher::instance();
+        subscriptions.push_back(events.Add(AppEventID::UploadManyResourceShowImportError, [this](const EventData& e) {
+            errors.push_back(std::any_cast<EImportError>(e.data));
+        }));
+        subscriptions.push_back(events.Add(AppEventID::UploadManyResourceOpenUpload, [this](const EventData& e) {
+            ready.push_back(std::any_cast<UploadManyResource::OpenUpload>(e.data).localFileInfo);
+        }));
+    }
+    ~UploadManyResourceTest() override {
+        UploadManyResource::openFileDialog = {};
+        LogService::EnableLog = false;
+    }
+
+    void Pick(std::vector<fs::path> files) {
+        UploadManyResource::openFileDialog = [files] { return files; };
+        UploadManyResource::OnManyResourceBtnClick();
+    }
+
+    std::vector<EImportError> errors;
+    std::vector<LocalFileInfoPtr> ready;
+    std::vector<Subscription> subscriptions;
+    test::ConsoleCapture log;
+};
+
+TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWithItsError) {
+    const fs::path picture = dataFolder / "tee.png";
+    const fs::path animation = dataFolder / "sway.qv";
+    const fs::path text = dataFolder / "notes.png";
+    ASSERT_TRUE(WriteFileAtomically(picture, render::Image(4, 4).EncodePng()));
+    const ClipRecord clip{.name = "Sway",
+                          .curves = {{.property = "m_LocalRotation.x", .path = "hip", .keys = {{}, {}}}}};
+    ASSERT_TRUE(WriteFileAtomically(animation, MakeClipBlob(clip)));
+    ASSERT_TRUE(WriteFileAtomically(text, std::string_view("not a picture")));
+
+    Pick({picture, text, animation, dataFolder / "missing.png"});
+    ASSERT_EQ(ready.size(), 2u);
+    EXPECT_EQ(ready[0]->AssetType, EAssetType::Texture2D);
+    EXPECT_EQ(ready[1]->AssetType, EAssetType::AnimationClip);
+    EXPECT_EQ(UploadManyResource::localFileInfo(), ready[1]);
+    EXPECT_THAT(errors, testing::ElementsAre(EImportError::FileTypeError, EImportError::NoFileError));
+    EXPECT_LT(log.Text().find(picture.string()), log.Text().find(text.string())) << "each pick is logged first";
+
+    // A cancelled dialog does nothing.
+    Pick({});
+    UploadManyResource::openFileDialog = {};
+    UploadManyResource::OnManyResourceBtnClick();
+    EXPECT_EQ(ready.size(), 2u);
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+}  // namespace
+}  // namespace qv
