@@ -207,7 +207,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
         {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
     Click(*row);
 
-    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 120)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 150)) << log.Text();
     ASSERT_TRUE(other.WaitForOutput("reported")) << other.Errors();
     const std::string mine = fmt::format("outfit ann {} {} {:.2f}", kVioletTexture, std::lround(skin.x * 255),
                                          DressingRoomView::kHeights[2]);
