@@ -69,6 +69,22 @@ TEST_F(GridLookTest, APartShowsItsColourOverTheTileAndGetsItsOwnLookBack) {
     EXPECT_EQ(RendererOf(part).GetMaterial(), part.Material.EngineMaterial);
 }
 
+TEST_F(GridLookTest, APartBelowThatGetsANewMaterialKeepsTheGridAndGetsTheNewOneBack) {
+    QVPart& part = AddPart({}, {4, 1, 2});
+    QVPart& inside = AddPart({0, 1, 0}, Vector3::One(), true, &part);
+    inside.Material.Color.Set({0, 0, 1});
+    part.AddGridToObj();
+    Grid& grid = *part.getQVGridMaterialShadowComponent();
+
+    inside.Material.Color.Set({1, 1, 0});
+    const render::MaterialPtr insideOwn = inside.Material.EngineMaterial;
+    EXPECT_EQ(RendererOf(inside).GetMaterial()->GetShader().name, Grid::MaterialName) << "the grid look stays";
+    EXPECT_EQ(RendererOf(inside).GetMaterial()->GetColor(Grid::ColorName), Color(1, 1, 0, 1));
+
+    grid.DeleteGridMatrial(Look::NormalMaterial);
+    EXPECT_EQ(RendererOf(inside).GetMaterial(), insideOwn) << "its new material, not the one it had before";
+}
+
 TEST_F(GridLookTest, EditsRecordedInTheGridLookAreAppliedWhenItGoes) {
     QVPart& part = AddPart();
     part.AddGridToObj();

@@ -61,7 +61,13 @@ void QVGridMaterialShadowComponentListener::AddGridToObj() {
 
 void QVGridMaterialShadowComponentListener::KeepGridLook() {
     using Look = QVGridMaterialShadowComponent::ObjMaterialType;
-    if (grid_ && grid_->MatType() == Look::GridMaterial) grid_->SwitchMaterial(Look::GridMaterial);
+    // A grid look shown on an object above holds this renderer's record too: it is made anew there, or the way back
+    // would give this renderer the materials it had before.
+    for (QVEntity* shower = &GridOwner(); shower; shower = shower->GetParent()) {
+        auto* listener = dynamic_cast<QVGridMaterialShadowComponentListener*>(shower);
+        QVGridMaterialShadowComponent* grid = listener ? listener->grid_.get() : nullptr;
+        if (grid && grid->MatType() == Look::GridMaterial) grid->SwitchMaterial(Look::GridMaterial);
+    }
 }
 
 void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials) {

@@ -35,8 +35,8 @@ public:
     virtual Node* getSceneObject() const = 0;
     /// Shows the grid look, making the grid component first when there is none.
     void AddGridToObj();
-    /// After the owner's renderers were given their own materials again: a grid look that is shown is made anew
-    /// from them and stays.
+    /// After the owner's renderers were given their own materials again: a grid look that is shown on it or on an
+    /// object above it is made anew from them and stays.
     void KeepGridLook();
 
 protected:
