@@ -3,6 +3,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/destruction.h"
 #include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/render/stage.h"
@@ -83,6 +84,20 @@ TEST_F(GridLookTest, APartBelowThatGetsANewMaterialKeepsTheGridAndGetsTheNewOneB
 
     grid.DeleteGridMatrial(Look::NormalMaterial);
     EXPECT_EQ(RendererOf(inside).GetMaterial(), insideOwn) << "its new material, not the one it had before";
+}
+
+TEST_F(GridLookTest, TheTileOutlivesThePartWhoseComponentHeldIt) {
+    QVPart& first = AddPart({}, Vector3::One());
+    QVPart& part = AddPart({0, 2, 0}, {4, 1, 2});
+    part.Material.Color.Set({1, 0, 0});
+    ASSERT_EQ(Grid::Instance(), first.getQVGridMaterialShadowComponent()) << "the fixture's first part holds the tile";
+    first.Destroy();
+    FinishDestruction();
+
+    part.AddGridToObj();
+    const render::MaterialPtr shown = RendererOf(part).GetMaterial();
+    EXPECT_NE(shown->GetTexture(Grid::MainTexName), nullptr);
+    EXPECT_EQ(shown->GetColor(Grid::ColorName), Color(1, 0, 0, 1));
 }
 
 TEST_F(GridLookTest, EditsRecordedInTheGridLookAreAppliedWhenItGoes) {

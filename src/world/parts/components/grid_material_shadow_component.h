@@ -92,6 +92,8 @@ public:
 
     /// The first grid component of the process, which holds the grid texture; null once it has gone.
     static QVGridMaterialShadowComponent* Instance() { return instance_; }
+    /// The shared instance; `candidate` becomes it when the one before has gone with its owner.
+    static QVGridMaterialShadowComponent& Shared(QVGridMaterialShadowComponent& candidate);
     /// In the editor, the built-in grid tile becomes `m_Texure` when it exists.
     void LoadGridTexture();
 
