@@ -14,8 +14,6 @@ qv_import(curl libcurl)
 qv_import(epoxy epoxy)
 qv_import(expat expat)
 qv_import(fmt fmt)
-qv_import(freetype freetype2)
-qv_import(harfbuzz harfbuzz)
 qv_import(httplib cpp-httplib)
 qv_import(qrencode libqrencode)
 qv_import(luajit luajit)
@@ -63,6 +61,8 @@ qv_import_opened(espeak espeak-ng)
 qv_import_opened(openal openal)
 # The palette quantiser of the picture import, with its thread pool.
 qv_import_opened(imagequant imagequant)
+# Fonts and the shaping of text.
+qv_import_opened(text freetype2 harfbuzz)
 # Windows, input and the clipboard, with the display servers behind them.
 qv_import_opened(sdl_api sdl2)
 qv_import_opened(sound_files sndfile)

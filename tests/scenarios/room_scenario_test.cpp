@@ -300,8 +300,8 @@ TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnT
     // need, which a process maps only once it uses them.
     const std::string mapped = server.Mappings();
     ASSERT_THAT(mapped, testing::HasSubstr("libc.so"));
-    for (const char* library :
-         {"libopenal", "libSDL2", "libespeak-ng", "libsndfile", "libavcodec", "libassimp", "libimagequant"}) {
+    for (const char* library : {"libopenal", "libSDL2", "libespeak-ng", "libsndfile", "libavcodec", "libassimp",
+                                "libimagequant", "libharfbuzz"}) {
         EXPECT_THAT(mapped, testing::Not(testing::HasSubstr(library)));
     }
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();

@@ -194,9 +194,10 @@ TEST_F(RoomScenario, TheScriptDebuggerStartsOnAScriptsFileFollowsItsRenameAndEnd
     // A stand-in for the outside IDE: it notes each start's arguments, a line each, and stays until it is ended.
     const std::filesystem::path ide = editor.DataFolder() / "StreamingAssets/ZeroBraneStudio";
     std::filesystem::create_directories(ide);
+    // Its process id is written before its start is noted, so that both are there once the start is.
     Write("ide",
-          "#!/bin/sh\nprintf '%s\\n' \"$@\" > part; mv part \"started$(ls | grep -c started)\"\n"
-          "echo $$ > \"pid$(ls | grep -c pid)\"\nexec sleep 60\n");
+          "#!/bin/sh\necho $$ > \"pid$(ls | grep -c pid)\"\n"
+          "printf '%s\\n' \"$@\" > part; mv part \"started$(ls | grep -c started)\"\nexec sleep 60\n");
     std::filesystem::copy_file(dataFolder / "ide", ide / "zbstudio");
     std::filesystem::permissions(ide / "zbstudio", std::filesystem::perms::owner_all);
     const auto started = [&](int n) {

@@ -25,7 +25,7 @@ Backend::Backend(const Options& options)
       profiles(server, accounts, options.outfitSignSuffix),
       store(server, content),
       outfits(server, accounts, store),
-      videoAnimation(server),
+      videoAnimation(server, options.videoKey, options.videoSecret),
       diy(server, options.diySign),
       files(server, accounts, content, options.uploadFolder),
       gameData(server, options.dataFile),

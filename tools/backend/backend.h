@@ -49,6 +49,9 @@ struct Options {
     /// The signature that the item service expects of uploads; the clients read theirs from "config_diyShop.json".
     /// Empty refuses every upload.
     std::string diySign;
+    /// The account that the video-to-animation service expects of conversions; the clients read theirs from
+    /// "config_KConfig.json". An empty key refuses every conversion.
+    std::string videoKey, videoSecret;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own

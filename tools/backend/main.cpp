@@ -19,6 +19,7 @@ struct Arguments {
     fs::path configFolder;
     fs::path storeFile;
     fs::path diySettings;
+    fs::path videoSettings;
 };
 
 /// The signature that the item service expects: the one of the clients' "config_diyShop.json" at `file`.
@@ -29,6 +30,19 @@ std::string ReadDiySign(const fs::path& file) {
         throw std::runtime_error("cannot read DiySign from " + file.string());
     }
     return settings["DiySign"].get<std::string>();
+}
+
+/// The account that the video-to-animation service expects: the one of the clients' "config_KConfig.json" at `file`.
+void ReadVideoAccount(const fs::path& file, backend::Options& options) {
+    const std::optional<Bytes> text = ReadFile(file);
+    const auto settings = text ? nlohmann::json::parse(AsText(*text), nullptr, false) : nlohmann::json();
+    for (const char* key : {"GAME_KEY", "GAME_SECRET"}) {
+        if (!settings.is_object() || !settings.contains(key) || !settings[key].is_string()) {
+            throw std::runtime_error(std::string("cannot read ") + key + " from " + file.string());
+        }
+    }
+    options.videoKey = settings["GAME_KEY"].get<std::string>();
+    options.videoSecret = settings["GAME_SECRET"].get<std::string>();
 }
 
 /// The resources of a store list: a JSON array of records with `resGuid`, `resourceName`, `thumbName`, `resTags`
@@ -83,6 +97,7 @@ void ServeUntilStopped(const Arguments& arguments) {
 
     backend::Options options = arguments.options;
     if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
+    if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
     backend::Backend backend(options);
     PublishMaps(backend, arguments);
     if (!arguments.storeFile.empty()) ListResources(backend, arguments.storeFile);
@@ -122,6 +137,10 @@ int main(int argc, char** argv) {
     app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
     app.add_option("--diy-settings", arguments.diySettings,
                    "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
+        ->check(CLI::ExistingFile);
+    app.add_option("--video-settings", arguments.videoSettings,
+                   "The clients' video-to-animation settings, whose key and secret the service expects; without, it "
+                   "refuses")
         ->check(CLI::ExistingFile);
     app.add_option("--write-config", arguments.configFolder, "Folder to write client and room-server settings to");
     CLI11_PARSE(app, argc, argv);

@@ -94,7 +94,8 @@ std::string VideoAnimationService::MotionFile(float seconds) {
     return w.Take();
 }
 
-VideoAnimationService::VideoAnimationService(Server& server) : server_(server) {
+VideoAnimationService::VideoAnimationService(Server& server, std::string gameKey, std::string gameSecret)
+    : server_(server), gameKey_(std::move(gameKey)), gameSecret_(std::move(gameSecret)) {
     server.On("video/upload", [this](const Request& request) {
         const std::string video = request.Param("uploadfile");
         if (video.empty()) return Reply::Json(R"({"code":1,"message":"no video"})");
@@ -103,8 +104,8 @@ VideoAnimationService::VideoAnimationService(Server& server) : server_(server) {
         return Reply::Json(Json{{"code", 0}, {"message", ""}, {"data", {{"video_url", server_.Url() + name}}}}.dump());
     });
     server.On("video/convert", [this](const Request& request) {
-        if (request.Param("game_key") != kGameKey ||
-            request.Param("sign") != Md5Hex(std::string(kGameKey) + "&" + std::string(kGameSecret))) {
+        if (gameKey_.empty() || request.Param("game_key") != gameKey_ ||
+            request.Param("sign") != Md5Hex(gameKey_ + "&" + gameSecret_)) {
             return Reply::Json(Answer(401, Json::object()));
         }
         const float start = std::strtof(request.Param("start").c_str(), nullptr);
@@ -116,6 +117,10 @@ VideoAnimationService::VideoAnimationService(Server& server) : server_(server) {
     server.On("video/status", [this](const Request& request) {
         const auto job = jobs_.find(static_cast<int>(request.Number("action_id")));
         if (job == jobs_.end()) return Reply::Json(Answer(404, Json::object()));
+        if (job->second.polls++ < runningPolls) {
+            return Reply::Json(
+                Answer(0, {{"action_id", job->first}, {"process_step", 1}, {"process_code", 0}, {"is_normal", 0}}));
+        }
         return Reply::Json(
             Answer(0, {{"action_id", job->first},
                        {"execution_time", 1},
@@ -134,8 +139,8 @@ VideoAnimationService::VideoAnimationService(Server& server) : server_(server) {
 }
 
 std::string VideoAnimationService::ClientSettings() const {
-    return Json{{"GAME_KEY", kGameKey},
-                {"GAME_SECRET", kGameSecret},
+    return Json{{"GAME_KEY", gameKey_},
+                {"GAME_SECRET", gameSecret_},
                 {"UPLOADING_URL", server_.Url() + "video/convert"},
                 {"REQUEST_URL", server_.Url() + "video/status"}}
         .dump();

@@ -8,8 +8,9 @@
 namespace qv::backend {
 
 /// The video-to-animation service: it takes a recorded video, runs a conversion job for it, and gives back a motion
-/// file (".bpp") of the job's dance. Its jobs finish at once, and each dance is the same small stored sway, stretched
-/// to the length of the video's chosen part, so that the whole road from a video to a dance is exercised.
+/// file (".bpp") of the job's dance. A job reports itself running for `runningPolls` status requests and is done at
+/// the next; each dance is the same small stored sway, stretched to the length of the video's chosen part, so that
+/// the whole road from a video to a dance is exercised.
 ///
 ///     video/upload            form "account", "resGuid", "uploadfile": JSON {"code", "message", "data": {"video_url"}}
 ///     video/convert           form "video_url", "start", "end", "model_id", "game_key", "sign": a job's answer
@@ -21,12 +22,14 @@ namespace qv::backend {
 /// the key and the secret, joined by "&", is refused with code 401.
 class VideoAnimationService {
 public:
-    static constexpr std::string_view kGameKey = "stand-in-video-key";
-    static constexpr std::string_view kGameSecret = "stand-in-video-secret";
     /// Frames a second of the motions that it makes.
     static constexpr int kFramesPerSecond = 30;
 
-    explicit VideoAnimationService(Server& server);
+    /// Takes conversions signed with `gameKey` and `gameSecret`, the clients' settings; an empty key refuses them all.
+    VideoAnimationService(Server& server, std::string gameKey, std::string gameSecret);
+
+    /// How many status requests of a job answer that it is still running before one answers that it is done.
+    int runningPolls = 1;
 
     /// The "config_KConfig.json" of a client that is to use this service.
     std::string ClientSettings() const;
@@ -38,9 +41,12 @@ private:
     struct Job {
         std::string videoUrl;
         float seconds = 0;
+        /// Status requests answered so far.
+        int polls = 0;
     };
 
     Server& server_;
+    std::string gameKey_, gameSecret_;
     std::map<std::string, std::string> videos_;
     std::map<int, Job> jobs_;
 };

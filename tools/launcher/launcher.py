@@ -145,6 +145,9 @@ class Game:
         diy_settings = SAMPLE_MAP.parents[1] / "config/config_diyShop.json"
         if diy_settings.exists():  # The uploads' signature, which the item service checks.
             arguments += ["--diy-settings", diy_settings]
+        video_settings = SAMPLE_MAP.parents[1] / "config/config_KConfig.json"
+        if video_settings.exists():  # The account that the video-to-animation service checks.
+            arguments += ["--video-settings", video_settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
 

@@ -154,11 +154,10 @@ void DressingRoomView::Start() {
 void DressingRoomView::WearSavedOutfit() {
     const WWWParam query{{"account", AppConst().UserId}, {"token", AppConst().Token}};
     const std::string url = AppConst().GatewayUrl + "outfit/userItem" + query.QueryText();
-    SendWebRequest(requests_, HttpRequest::Get(url), [](HttpResponse& response) {
+    SendWebRequest(requests_, HttpRequest::Get(url), [self = Handle<DressingRoomView>(*this)](HttpResponse& response) {
         proto::M2C_RespUserItem items;
-        QVAvatar* preview = Cloth::HumanOf({});
         if (!response.IsOk() || !proto::TryDecode(proto::M2C_RespUserItem::kType, &items, response.body) ||
-            !items.CurUseSuit || !preview) {
+            !items.CurUseSuit) {
             return;
         }
         const proto::SuitItem& suit = *items.CurUseSuit;
@@ -166,7 +165,12 @@ void DressingRoomView::WearSavedOutfit() {
         if (suit.ClothData && suit.ClothData->Cloth) {
             outfit.clothingPart = std::make_shared<proto::ClothingPart>(*suit.ClothData->Cloth);
         }
-        if (suit.ScaleData) outfit.bodyScale = std::make_shared<proto::BodyScale>(*suit.ScaleData);
+        if (suit.ScaleData) {
+            outfit.bodyScale = std::make_shared<proto::BodyScale>(*suit.ScaleData);
+            if (DressingRoomView* view = self.Get()) view->storedScale_ = outfit.bodyScale;
+        }
+        QVAvatar* preview = Cloth::HumanOf({});
+        if (!preview) return;
         // The preview human is the human of the empty account.
         GameProcessService::StoreData(std::move(outfit), *preview, {}, {});
     });
@@ -302,9 +306,10 @@ void DressingRoomView::Save() {
     saved_.reset();
     accepted_ = true;
     waiting_ = 0;
+    const int save = ++save_;
     const Handle<DressingRoomView> self = *this;
-    const auto done = [self](bool accepted) {
-        if (DressingRoomView* view = self.Get()) view->Answered(accepted);
+    const auto done = [self, save](bool accepted) {
+        if (DressingRoomView* view = self.Get()) view->Answered(save, accepted);
     };
     const std::string& account = AppConst().UserId;
     const std::string& token = AppConst().Token;
@@ -335,28 +340,38 @@ void DressingRoomView::Save() {
                   {.ColorR = Channel(skin_->x), .ColorG = Channel(skin_->y), .ColorB = Channel(skin_->z)});
     }
     if (height_) {
-        // The proportions go together; those that the page does not offer stay at the figure's own.
+        // The proportions go together; those that the page does not offer stay as stored, or whole when the
+        // stored outfit has not been read.
         constexpr float kHundredths = 100;
         const uint32_t whole = static_cast<uint32_t>(RoundToInt(kHundredths));
+        const auto stored = [&](uint32_t proto::BodyScale::*proportion) {
+            return storedScale_ ? (*storedScale_).*proportion : whole;
+        };
         sendScale(proto::EnumBodyScaleType::EBST_Scale,
                   {.Scale = static_cast<uint32_t>(RoundToInt(*height_ * kHundredths)),
-                   .Height = whole,
-                   .FitAndThin = whole,
-                   .HeadHigh = whole,
-                   .Arms = whole,
-                   .Legs = whole});
+                   .Height = stored(&proto::BodyScale::Height),
+                   .FitAndThin = stored(&proto::BodyScale::FitAndThin),
+                   .HeadHigh = stored(&proto::BodyScale::HeadHigh),
+                   .Arms = stored(&proto::BodyScale::Arms),
+                   .Legs = stored(&proto::BodyScale::Legs)});
     }
-    if (waiting_ == 0) saved_ = true;
+    // Nothing to send is a save that is already done.
+    if (waiting_ == 0) Finish(true);
 }
 
-void DressingRoomView::Answered(bool accepted) {
+void DressingRoomView::Answered(int save, bool accepted) {
+    if (save != save_ || waiting_ == 0) return;
     accepted_ = accepted_ && accepted;
     if (--waiting_ > 0) return;
-    saved_ = accepted_;
+    Finish(accepted_);
+}
+
+void DressingRoomView::Finish(bool accepted) {
+    saved_ = accepted;
     if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Side/Status")) {
-        status->SetText(accepted_ ? "Saved: every game from now on wears it" : "The outfit was not saved");
+        status->SetText(accepted ? "Saved: every game from now on wears it" : "The outfit was not saved");
     }
-    if (!accepted_) LogService::LogWarning("The outfit was not saved");
+    if (!accepted) LogService::LogWarning("The outfit was not saved");
 }
 
 void DressingRoomView::Leave() {

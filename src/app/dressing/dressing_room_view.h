@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,8 +17,9 @@ namespace qv {
 
 class Node;
 namespace proto {
+struct BodyScale;
 struct ResourceInfo;
-}
+}  // namespace proto
 
 /// The dressing room's page: the preview human in the middle, and beside it the store's shirts, skin colours and
 /// heights to try on, and its frame emojis to watch. Saving makes what is tried on the player's outfit in the
@@ -74,7 +76,10 @@ private:
     void TryShirt(int64_t resId);
     void TrySkin(Vector3 colour);
     void TryHeight(float height);
-    void Answered(bool accepted);
+    /// One answer to the save numbered `save`; answers of an earlier save are too late to count.
+    void Answered(int save, bool accepted);
+    /// Ends the latest save, showing how it went.
+    void Finish(bool accepted);
 
     TaskScope requests_;
     std::vector<Handle<Node>> shirtRows_, emojiCells_;
@@ -84,7 +89,11 @@ private:
     std::optional<int64_t> shirt_;
     std::optional<Vector3> skin_;
     std::optional<float> height_;
+    /// The proportions of the outfit as stored, which a new height keeps; empty until they have been read.
+    std::shared_ptr<const proto::BodyScale> storedScale_;
     std::optional<bool> saved_;
+    /// The number of the latest save, and how many of its answers are still to come.
+    int save_ = 0;
     int waiting_ = 0;
     bool accepted_ = true;
 };

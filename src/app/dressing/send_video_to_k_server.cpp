@@ -9,7 +9,6 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "net/web/web_request.h"
-#include "resources/store/game_resource_manager.h"
 
 namespace qv {
 namespace {
@@ -48,8 +47,10 @@ void Poll(TaskScope& tasks, std::string requestUrl, std::string fileId, int32_t 
             }
             return;
         }
-        GameResourceManager::Instance().Delay(
-            kPollSeconds, [&tasks, requestUrl, fileId, actionId] { Poll(tasks, requestUrl, fileId, actionId); });
+        LogService::Log("The video of {0} is still being turned, step {1}", fileId, job.process_step);
+        // The retry belongs to the client's own tasks, so a client that is dropped meanwhile asks no more.
+        tasks.After(kPollSeconds,
+                    [&tasks, requestUrl, fileId, actionId] { Poll(tasks, requestUrl, fileId, actionId); });
     });
 }
 

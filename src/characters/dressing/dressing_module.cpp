@@ -131,6 +131,9 @@ void BindReadinessAndMotion(lua::TableBinder& table) {
         .Variable("enterGame", &Cloth::enterGame)
         .Variable("quitformPage", &Cloth::quitformPage)
         .Variable("canTakePhoto", &Cloth::canTakePhoto)
+        .StaticProperty(
+            "avatarCamera", [] { return Cloth::avatarCamera.Get(); },
+            [](Node* camera) { Cloth::avatarCamera = camera; })
         .Variable("isTakePhotoChance", &Cloth::isTakePhotoChance)
         .Variable("quitGameDontTakePhoto", &Cloth::quitGameDontTakePhoto)
         .Variable("isBubblePage", &Cloth::isBubblePage)

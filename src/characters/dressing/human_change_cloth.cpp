@@ -213,7 +213,7 @@ void HumanChangeCloth::Reset() {
     humans_.Clear();
     humanInfo = {};
     e1 = displayMan = nullptr;
-    HeadObj = BodyObj = nullptr;
+    HeadObj = BodyObj = avatarCamera = nullptr;
     danceAnimation_ = nullptr;
     AvatarPartResources.Clear();
     ResourceDownList.clear();

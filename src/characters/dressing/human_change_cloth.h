@@ -113,6 +113,8 @@ public:
     static inline bool quitformPage = false;
     /// A body slider was moved, so the profile picture is out of date.
     static inline bool canTakePhoto = false;
+    /// An engine object that the Lua modules keep here for themselves; nothing in the engine reads it.
+    static inline Handle<Node> avatarCamera;
     static inline bool isTakePhotoChance = false;
     static inline bool quitGameDontTakePhoto = false;
     static inline bool bornDisplayMan = false;

@@ -50,7 +50,8 @@ struct SoundFiles {
 };
 
 const SoundFiles& Sndfile() {
-    static const SoundFiles functions;
+    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
+    static const SoundFiles& functions = *new SoundFiles;
     return functions;
 }
 

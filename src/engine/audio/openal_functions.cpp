@@ -3,7 +3,8 @@
 namespace qv::audio {
 
 const OpenAlFunctions& OpenAl() {
-    static const OpenAlFunctions functions;
+    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
+    static const OpenAlFunctions& functions = *new OpenAlFunctions;
     return functions;
 }
 

@@ -26,7 +26,8 @@ struct Synthesiser {
 };
 
 const Synthesiser& Espeak() {
-    static const Synthesiser functions;
+    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
+    static const Synthesiser& functions = *new Synthesiser;
     return functions;
 }
 

@@ -10,7 +10,8 @@ std::atomic<bool> opened = false;
 }  // namespace
 
 const SdlFunctions& Sdl() {
-    static const SdlFunctions functions;
+    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
+    static const SdlFunctions& functions = *new SdlFunctions;
     static const bool marked = (opened = true);
     static_cast<void>(marked);
     return functions;

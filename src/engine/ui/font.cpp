@@ -1,11 +1,5 @@
 #include "engine/ui/font.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_MODULE_H
-#include <hb-ft.h>
-#include <hb.h>
-
 #include <map>
 #include <mutex>
 
@@ -13,6 +7,7 @@
 #include "engine/base/text.h"
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
+#include "engine/ui/text_libraries.h"
 
 namespace qv::ui {
 namespace {
@@ -20,11 +15,11 @@ namespace {
 FT_Library TheLibrary() {
     static FT_Library library = [] {
         FT_Library made = nullptr;
-        if (FT_Init_FreeType(&made) != 0) {
+        if (Text().FT_Init_FreeType(&made) != 0) {
             throw std::runtime_error("FreeType does not start");
         }
         FT_Int spread = kDistanceSpread;
-        FT_Property_Set(made, "sdf", "spread", &spread);
+        Text().FT_Property_Set(made, "sdf", "spread", &spread);
         return made;
     }();
     return library;
@@ -38,7 +33,7 @@ FT_Face AsFace(void* face) {
 
 std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& file, int faceIndex) {
     FT_Face face = nullptr;
-    if (FT_New_Face(TheLibrary(), file.c_str(), faceIndex, &face) != 0) {
+    if (Text().FT_New_Face(TheLibrary(), file.c_str(), faceIndex, &face) != 0) {
         console::Error("The font {} (face {}) cannot be read", file.string(), faceIndex);
         return nullptr;
     }
@@ -48,8 +43,8 @@ std::shared_ptr<FontFace> FontFace::Open(const std::filesystem::path& file, int 
 std::shared_ptr<FontFace> FontFace::FromBytes(std::shared_ptr<const std::vector<uint8_t>> file,
                                               const std::string& label, int faceIndex) {
     FT_Face face = nullptr;
-    if (!file ||
-        FT_New_Memory_Face(TheLibrary(), file->data(), static_cast<FT_Long>(file->size()), faceIndex, &face) != 0) {
+    if (!file || Text().FT_New_Memory_Face(TheLibrary(), file->data(), static_cast<FT_Long>(file->size()), faceIndex,
+                                           &face) != 0) {
         console::Error("The font {} (face {}) cannot be read", label, faceIndex);
         return nullptr;
     }
@@ -60,11 +55,11 @@ std::shared_ptr<FontFace> FontFace::FromBytes(std::shared_ptr<const std::vector<
 
 std::shared_ptr<FontFace> FontFace::Adopt(void* opaque) {
     FT_Face face = AsFace(opaque);
-    FT_Set_Pixel_Sizes(face, 0, kFontBaseSize);
+    Text().FT_Set_Pixel_Sizes(face, 0, kFontBaseSize);
     std::shared_ptr<FontFace> opened(new FontFace);
     opened->face_ = face;
-    opened->font_ = hb_ft_font_create_referenced(face);
-    hb_ft_font_set_load_flags(static_cast<hb_font_t*>(opened->font_), FT_LOAD_NO_HINTING);
+    opened->font_ = Text().hb_ft_font_create_referenced(face);
+    Text().hb_ft_font_set_load_flags(static_cast<hb_font_t*>(opened->font_), FT_LOAD_NO_HINTING);
     opened->name_ =
         fmt::format("{} {}", face->family_name ? face->family_name : "?", face->style_name ? face->style_name : "");
     const FT_Size_Metrics& metrics = face->size->metrics;
@@ -75,24 +70,24 @@ std::shared_ptr<FontFace> FontFace::Adopt(void* opaque) {
 }
 
 FontFace::~FontFace() {
-    hb_font_destroy(static_cast<hb_font_t*>(font_));
-    FT_Done_Face(AsFace(face_));
+    Text().hb_font_destroy(static_cast<hb_font_t*>(font_));
+    Text().FT_Done_Face(AsFace(face_));
 }
 
 bool FontFace::Covers(char32_t codePoint) const {
-    return FT_Get_Char_Index(AsFace(face_), codePoint) != 0;
+    return Text().FT_Get_Char_Index(AsFace(face_), codePoint) != 0;
 }
 
 float FontFace::Advance(char32_t codePoint) const {
-    const FT_UInt glyph = FT_Get_Char_Index(AsFace(face_), codePoint);
-    return static_cast<float>(hb_font_get_glyph_h_advance(static_cast<hb_font_t*>(font_), glyph)) / 64;
+    const FT_UInt glyph = Text().FT_Get_Char_Index(AsFace(face_), codePoint);
+    return static_cast<float>(Text().hb_font_get_glyph_h_advance(static_cast<hb_font_t*>(font_), glyph)) / 64;
 }
 
 FontFace::DistanceField FontFace::RenderDistanceField(uint32_t glyph) const {
     DistanceField field;
     FT_Face face = AsFace(face_);
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) != 0 || face->glyph->outline.n_points == 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
+    if (Text().FT_Load_Glyph(face, glyph, FT_LOAD_NO_HINTING) != 0 || face->glyph->outline.n_points == 0 ||
+        Text().FT_Render_Glyph(face->glyph, FT_RENDER_MODE_SDF) != 0) {
         return field;  // a space, or a glyph that does not draw
     }
     const FT_Bitmap& bitmap = face->glyph->bitmap;

@@ -1,12 +1,12 @@
 #include "engine/ui/text_layout.h"
 
-#include <hb.h>
 #include <linebreak.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/math/scalar.h"
+#include "engine/ui/text_libraries.h"
 
 namespace qv::ui {
 namespace {
@@ -41,7 +41,7 @@ ShapedText Shape(RichText rich, const Font& font) {
             shaped.breaks.back() = 0;  // the end of the text is no break of its own
         }
     }
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = Text().hb_buffer_create();
     size_t start = 0;
     while (start < text.size()) {
         // A run keeps one face and one style.
@@ -53,16 +53,17 @@ ShapedText Shape(RichText rich, const Font& font) {
             ++end;
         }
         if (face) {
-            hb_buffer_clear_contents(buffer);
-            hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), static_cast<int>(text.size()),
-                                static_cast<unsigned>(start), static_cast<int>(end - start));
-            hb_buffer_guess_segment_properties(buffer);
+            Text().hb_buffer_clear_contents(buffer);
+            Text().hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                                       static_cast<int>(text.size()), static_cast<unsigned>(start),
+                                       static_cast<int>(end - start));
+            Text().hb_buffer_guess_segment_properties(buffer);
             // Lines are laid out left to right.
-            hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-            hb_shape(static_cast<hb_font_t*>(face->HarfBuzzFont()), buffer, nullptr, 0);
+            Text().hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+            Text().hb_shape(static_cast<hb_font_t*>(face->HarfBuzzFont()), buffer, nullptr, 0);
             unsigned count = 0;
-            const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-            const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+            const hb_glyph_info_t* infos = Text().hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t* positions = Text().hb_buffer_get_glyph_positions(buffer, &count);
             for (unsigned k = 0; k < count; ++k) {
                 shaped.glyphs.push_back({face,
                                          infos[k].codepoint,
@@ -74,7 +75,7 @@ ShapedText Shape(RichText rich, const Font& font) {
         }
         start = end;
     }
-    hb_buffer_destroy(buffer);
+    Text().hb_buffer_destroy(buffer);
     return shaped;
 }
 

@@ -31,7 +31,8 @@ struct Quantiser {
 };
 
 const Quantiser& Liq() {
-    static const Quantiser functions;
+    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
+    static const Quantiser& functions = *new Quantiser;
     return functions;
 }
 

@@ -151,8 +151,8 @@ protected:
         return entities;
     }
 
-    /// A video goes to the stand-in service to be turned into a dance, and the job finishes.
-    void TurnVideo(const std::string& resId) {
+    /// A video of file id "F1" goes to the stand-in service to be turned into a dance.
+    void SendVideo(const std::string& resId) {
         ASSERT_TRUE(WriteFileAtomically(settings / "moves.mp4", std::string_view("a video")));
         shop.toEngineForVideoData(nlohmann::json{
             {"videoPath", (settings / "moves.mp4").string()},
@@ -161,6 +161,11 @@ protected:
             {"endTime", "3"},
             {"fileId", "F1"},
             {"resId", resId}}.dump());
+    }
+
+    /// The same, and the job finishes.
+    void TurnVideo(const std::string& resId) {
+        SendVideo(resId);
         ASSERT_TRUE(test::StepUntil([&] { return !finished.empty(); })) << "the job has finished";
     }
 
@@ -192,7 +197,8 @@ protected:
     /// The signature that this test's service expects and its shipped setting gives.
     static constexpr const char* kSign = "5C0E7A1D93B2F468";
 
-    backend::Backend backend{qv::backend::Options{.diySign = kSign}};
+    backend::Backend backend{
+        qv::backend::Options{.diySign = kSign, .videoKey = "video-key", .videoSecret = "video-secret"}};
     test::TempFolder settings;
     std::vector<std::string> finished;
     std::vector<std::pair<std::string, Bytes>> handedOn;
@@ -201,6 +207,7 @@ protected:
 TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
     TurnVideo("R1");
     EXPECT_THAT(finished, testing::ElementsAre("F1 1"));
+    EXPECT_EQ(backend.server.Received("video/status").size(), 2u) << "asked again while the job was running";
 
     // The host app reports the finished job with the service's address of its motion.
     const nlohmann::json turned{
@@ -224,6 +231,30 @@ TEST_F(DanceFromVideoTest, AVideoBecomesADanceResourceInThePagesOwnFolder) {
     shop.toEngineForVideoUploadData(turned.dump());
     test::StepFrames(20);
     EXPECT_FALSE(std::filesystem::exists(written));
+}
+
+TEST_F(DanceFromVideoTest, AClientDroppedWhileItWaitsToAskAgainAsksNoMore) {
+    backend.videoAnimation.runningPolls = 1000;
+    const test::ConsoleCapture console;
+    SendVideo("R6");
+    ASSERT_TRUE(test::StepUntil([&] { return console.Text().find("is still being turned") != std::string::npos; }));
+    // The next question waits a second; the page drops its client before then, as leaving the room does.
+    shop._svtks = nullptr;
+    test::StepSeconds(3);
+    EXPECT_EQ(backend.server.Received("video/status").size(), 1u);
+    EXPECT_TRUE(finished.empty());
+}
+
+TEST_F(DanceFromVideoTest, AConversionSignedWithAnotherSecretIsRefused) {
+    auto other = nlohmann::json::parse(backend.VideoAnimationConfig());
+    other["GAME_SECRET"] = "guessed";
+    ASSERT_TRUE(WriteFileAtomically(settings / "config_KConfig.json", other.dump()));
+    std::vector<std::pair<int32_t, int32_t>> failed;
+    VideoToAnimationHooks::Get().failed = [&](int32_t step, int32_t code) { failed.emplace_back(step, code); };
+    SendVideo("R7");
+    ASSERT_TRUE(test::StepUntil([&] { return !failed.empty(); }));
+    EXPECT_THAT(failed, testing::ElementsAre(std::pair(2, 401)));
+    EXPECT_TRUE(backend.server.Received("video/status").empty());
 }
 
 using DiyUploadTest = DanceFromVideoTest;

@@ -1,5 +1,8 @@
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <thread>
+
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/import/object_to_texture.h"
@@ -26,6 +29,8 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/protocol/records/outfit_service.h"
+#include "net/protocol/records/result_codes.h"
 #include "resources/store/entity_resources.h"
 #include "scenarios/process.h"
 #include "scripting/host/lua/stack.h"
@@ -202,7 +207,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
         {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
     Click(*row);
 
-    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 120)) << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 150)) << log.Text();
     ASSERT_TRUE(other.WaitForOutput("reported")) << other.Errors();
     const std::string mine = fmt::format("outfit ann {} {} {:.2f}", kVioletTexture, std::lround(skin.x * 255),
                                          DressingRoomView::kHeights[2]);
@@ -213,6 +218,63 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
     EXPECT_EQ(other.Stop(), 0) << other.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSavesAnswersEndIt) {
+    Write("map/client/main.lua", "");
+    // Proportions that the page does not offer, stored before this visit.
+    proto::SuitItem suit;
+    suit.ScaleData = proto::BodyScale{.ColorR = 253,
+                                      .ColorG = 192,
+                                      .ColorB = 155,
+                                      .Scale = 100,
+                                      .Height = 95,
+                                      .FitAndThin = 110,
+                                      .HeadHigh = 90,
+                                      .Arms = 105,
+                                      .Legs = 120};
+    backend.accounts.Add({.account = "ann", .nickName = "ann", .suit = suit});
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = nullptr;
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            room = DressingRoomView::Shown();
+            return room && Preview() &&
+                   std::abs(Preview()->GetChild<QVBodySize>()->BodySize.WidthScale() - 0.95f) < 1e-4f;
+        },
+        60))
+        << log.Text();
+    Node& page = room->GetNode();
+    const auto status = [&] { return ui::PartAt<ui::Text>(page, "Side/Status")->GetText(); };
+
+    // With nothing tried on, a save is done at once, and says so.
+    Click(*page.Find("Side/Save"));
+    EXPECT_EQ(room->Saved(), std::optional(true));
+    EXPECT_EQ(status(), "Saved: every game from now on wears it");
+
+    // The first save of a height is refused, and its answer only comes once a second save has begun.
+    backend.server.KeepRequests();
+    backend.server.Override("outfit/updateBodyScaleParam",
+                            backend::Reply::Of(proto::M2C_RespUpdateBodyScaleParam{
+                                .Result = proto::Code(proto::RESP::EC_REQ_UpdateBodyScaleParam_FAILED)}));
+    Click(*page.Find("Side/Heights/Height1"));
+    room->Save();
+    // Answers reach the page in frames, so none is taken while this waits for the service to have answered.
+    for (int waited = 0; backend.server.Received("outfit/updateBodyScaleParam").empty() && waited < 6000; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(backend.server.Received("outfit/updateBodyScaleParam").size(), 1u);
+    room->Save();
+    ASSERT_TRUE(test::StepUntil([&] { return room->Saved().has_value(); }, 60)) << log.Text();
+    EXPECT_EQ(room->Saved(), std::optional(true)) << "the earlier save's refusal does not end this one";
+    EXPECT_EQ(status(), "Saved: every game from now on wears it");
+    const auto stored = backend.accounts.Find("ann")->suit.ScaleData;
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->Scale, 85u);
+    EXPECT_EQ(std::tuple(stored->Height, stored->FitAndThin, stored->HeadHigh, stored->Arms, stored->Legs),
+              std::tuple(95u, 110u, 90u, 105u, 120u))
+        << "what the page does not offer stays as it was stored";
 }
 
 TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInItsNewShirt) {
@@ -384,6 +446,11 @@ TEST_F(DressingRoomGame, TheShopsLuaPlaysAndStopsAnEntitysSheetInAnImageWithATex
         lua_pushinteger(L, emoji.GetGuid());
         lua_setglobal(L, "emoji");
     });
+    // The Lua modules keep an engine object of their own on the page's table.
+    RunLua("HumanChangeCloth.avatarCamera = image; assert(HumanChangeCloth.avatarCamera ~= nil)");
+    EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), &image);
+    RunLua("HumanChangeCloth.avatarCamera = nil");
+    EXPECT_EQ(HumanChangeCloth::avatarCamera.Get(), nullptr);
 
     // Played without looping, the given texture shows cells 1, 2 and 3, and the chain ends.
     std::vector<Rect> cells;

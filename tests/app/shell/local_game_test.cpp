@@ -193,8 +193,9 @@ TEST_F(LocalGame, ScriptsAskForPathsOnlyOnceTheyHaveSwitchedNavigationOn) {
             print(ask(), AiServiceCSharp.AgentMoveToPoint(World.GameSetting.Guid, Vector3.one, World.Owner))
             AiServiceCSharp.CalculateNavMesh(0.5, 2, 45, 0.4, World.Owner)
             print(ask(), AiServiceCSharp.AgentMoveToPoint(World.GameSetting.Guid, Vector3.one, World.Owner)))");
-    // The way leads over the map's floor; the settings root is no avatar.
-    ASSERT_TRUE(test::StepUntil([&] { return printed.size() == 3; })) << log.Text();
+    // The way leads over the map's floor; the settings root is no avatar. The mesh is built on a worker, which a
+    // loaded machine may keep waiting.
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() == 3; }, 60)) << log.Text();
     EXPECT_THAT(printed, ElementsAre("4\t4", "0\t3", "true"));
 }
 

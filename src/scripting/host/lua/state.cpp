@@ -47,6 +47,18 @@ int Anchor(lua_State* L, lua_CFunction function) {
 /// system allocator costs a good part of such a call. Small blocks go back onto a free list of their size instead, a
 /// bounded number of each. What is kept counts for no limit.
 class State::SmallBlocks {
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+    static constexpr bool kSanitized = true;
+#else
+    static constexpr bool kSanitized = false;
+#endif
+
 public:
     SmallBlocks() = default;
     SmallBlocks(const SmallBlocks&) = delete;
@@ -103,7 +115,8 @@ private:
         size_t count = 0;
     };
 
-    static bool Pooled(size_t size) { return size <= kLargest; }
+    // Under the address sanitizer every block goes back to the system, so that a use after free is still caught.
+    static bool Pooled(size_t size) { return !kSanitized && size <= kLargest; }
     static size_t ClassOf(size_t size) { return (size - 1) / kGrain; }
 
     std::array<List, kLargest / kGrain> lists_{};
