@@ -95,15 +95,12 @@ TEST_F(LuaDebuggerTest, TheIdeStartsInItsFolderOnTheFileAndARenameStartsItAgainW
     for (const PROCESS_INFORMATION& record : started) EXPECT_NE(kill(record.hProcess, 0), 0) << "ended and reaped";
 }
 
-TEST_F(LuaDebuggerTest, AStartThatFailsIsRecordedEmptySoARenameTriesAgainAndClosingSignalsNobody) {
+TEST_F(LuaDebuggerTest, AStartThatFailsKeepsNoRecordSoARenameStartsNothingAndClosingSignalsNobody) {
     LuaDebugger::OpenDebugger("/maps/a.lua", "");
-    ASSERT_EQ(LuaDebugger::proList().size(), 1u);
-    EXPECT_EQ(LuaDebugger::proList()[0].hProcess, 0);
-    LuaDebugger::ReNameFile("/maps/a.lua", "/maps/b.lua");
-    EXPECT_EQ(LuaDebugger::proList().size(), 2u);
-    // An empty record is pid 0, the whole process group: this test would not survive signalling it.
-    LuaDebugger::CloseDebugger();
     EXPECT_TRUE(LuaDebugger::proList().empty());
+    LuaDebugger::ReNameFile("/maps/a.lua", "/maps/b.lua");
+    EXPECT_TRUE(LuaDebugger::proList().empty()) << "no debugger was started, so a rename starts none";
+    LuaDebugger::CloseDebugger();
     EXPECT_EQ(EndingProcessCount(), 0u);
 }
 

@@ -48,6 +48,21 @@ TEST(TeleportTest, OnlyABodyPlacedInStepAfterStepReachesAhead) {
     EXPECT_EQ(Ahead(placed.rigid), 0) << "placed once again";
 }
 
+TEST(TeleportTest, PlacingsBetweenTwoStepsAddUpToOneMove) {
+    Placed placed;
+    placed.world.Step(kStep);
+    placed.rigid.Teleport(At(10));
+    placed.rigid.Teleport(At(11));
+    EXPECT_EQ(Ahead(placed.rigid), 0) << "the first placings of a run";
+    for (int i = 1; i <= 3; ++i) {
+        placed.world.Step(kStep);
+        // A script moves it half a metre on, and a probe puts it a quarter back.
+        placed.rigid.Teleport(At(11 + 0.25f * static_cast<float>(i) + 0.25f));
+        placed.rigid.Teleport(At(11 + 0.25f * static_cast<float>(i)));
+        EXPECT_FLOAT_EQ(Ahead(placed.rigid), 0.25f) << "in step " << i;
+    }
+}
+
 TEST(TeleportTest, PlacingsBeforeTheFirstStepAreNoRun) {
     Placed placed;
     placed.rigid.Teleport(At(10));

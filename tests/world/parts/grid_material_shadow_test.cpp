@@ -3,6 +3,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/texture.h"
+#include "engine/scene/destruction.h"
 #include "engine/scene/node.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/render/stage.h"
@@ -67,6 +68,36 @@ TEST_F(GridLookTest, APartShowsItsColourOverTheTileAndGetsItsOwnLookBack) {
     EXPECT_EQ(static_cast<int>(grid.MatType()), 3);
     grid.SwitchType(Look::NormalMaterial);
     EXPECT_EQ(RendererOf(part).GetMaterial(), part.Material.EngineMaterial);
+}
+
+TEST_F(GridLookTest, APartBelowThatGetsANewMaterialKeepsTheGridAndGetsTheNewOneBack) {
+    QVPart& part = AddPart({}, {4, 1, 2});
+    QVPart& inside = AddPart({0, 1, 0}, Vector3::One(), true, &part);
+    inside.Material.Color.Set({0, 0, 1});
+    part.AddGridToObj();
+    Grid& grid = *part.getQVGridMaterialShadowComponent();
+
+    inside.Material.Color.Set({1, 1, 0});
+    const render::MaterialPtr insideOwn = inside.Material.EngineMaterial;
+    EXPECT_EQ(RendererOf(inside).GetMaterial()->GetShader().name, Grid::MaterialName) << "the grid look stays";
+    EXPECT_EQ(RendererOf(inside).GetMaterial()->GetColor(Grid::ColorName), Color(1, 1, 0, 1));
+
+    grid.DeleteGridMatrial(Look::NormalMaterial);
+    EXPECT_EQ(RendererOf(inside).GetMaterial(), insideOwn) << "its new material, not the one it had before";
+}
+
+TEST_F(GridLookTest, TheTileOutlivesThePartWhoseComponentHeldIt) {
+    QVPart& first = AddPart({}, Vector3::One());
+    QVPart& part = AddPart({0, 2, 0}, {4, 1, 2});
+    part.Material.Color.Set({1, 0, 0});
+    ASSERT_EQ(Grid::Instance(), first.getQVGridMaterialShadowComponent()) << "the fixture's first part holds the tile";
+    first.Destroy();
+    FinishDestruction();
+
+    part.AddGridToObj();
+    const render::MaterialPtr shown = RendererOf(part).GetMaterial();
+    EXPECT_NE(shown->GetTexture(Grid::MainTexName), nullptr);
+    EXPECT_EQ(shown->GetColor(Grid::ColorName), Color(1, 0, 0, 1));
 }
 
 TEST_F(GridLookTest, EditsRecordedInTheGridLookAreAppliedWhenItGoes) {

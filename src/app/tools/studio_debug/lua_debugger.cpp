@@ -38,9 +38,12 @@ ProcessStart LuaDebugger::CommandLine(const std::string& filePath, const std::st
 void LuaDebugger::OpenDebugger(const std::string& filePath, const std::string& newName) {
     PROCESS_INFORMATION record;
     const ProcessStart start = CommandLine(filePath, newName);
+    // Only a started debugger is kept: an empty record would stand for no process, and on this system ending pid 0
+    // would signal the editor's whole process group.
     if (!OpenProces(start, record)) {
         LogService::LogWarning("The script debugger {0} cannot be started in {1}", start.program,
                                start.workingFolder.string());
+        return;
     }
     proList().push_back(record);
 }
@@ -50,7 +53,6 @@ void LuaDebugger::ReNameFile(const std::string& filePath, const std::string& new
 }
 
 void LuaDebugger::CloseDebugger() {
-    // A record of a start that failed is empty, and ending it signals nothing.
     for (PROCESS_INFORMATION& record : proList()) TerminateProcess(record, 0);
     proList().clear();
     LuaFileServices::Singleton().RemoveDirectory();

@@ -36,7 +36,7 @@ public:
     /// Where the IDE is installed beside the editor's data.
     static std::filesystem::path Folder();
 
-    /// One record for each start, also for one that failed: a later rename tries again.
+    /// One record for each debugger started; a start that failed keeps none.
     static std::vector<PROCESS_INFORMATION>& proList();
 };
 

@@ -125,12 +125,18 @@ void Rigid::Teleport(const btTransform& pose) {
     if (pose == pose_) {
         return;
     }
-    // Only a body that was also placed just before the last step is taken to go on so: a part that is loaded,
-    // respawned or put somewhere once must not carry a long reach ahead in the broad phase ever after.
-    const bool inARow =
-        simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->StepBeforeLast();
-    teleported_ = inARow ? pose.getOrigin() - pose_.getOrigin() : Splat(0);
-    teleportedAfterStep_ = simulation ? simulation->LastStep() : kNoStep;
+    const btVector3 move = pose.getOrigin() - pose_.getOrigin();
+    if (simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->LastStep()) {
+        // Placed again before the next step, as a script's move and then a ground probe's: the step's moves add up.
+        if (teleportsInARow_) teleported_ += move;
+    } else {
+        // Only a body that was also placed just before the last step is taken to go on so: a part that is loaded,
+        // respawned or put somewhere once must not carry a long reach ahead in the broad phase ever after.
+        teleportsInARow_ =
+            simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->StepBeforeLast();
+        teleported_ = teleportsInARow_ ? move : Splat(0);
+        teleportedAfterStep_ = simulation ? simulation->LastStep() : kNoStep;
+    }
     Place(pose);
     previousPose_ = pose;
     Wake();

@@ -110,6 +110,8 @@ private:
     btVector3 teleported_ = Splat(0);
     /// The step of its world that its last teleport followed.
     uint32_t teleportedAfterStep_ = kNoStep;
+    /// Whether the teleports since the last step go on a run of them, step after step.
+    bool teleportsInARow_ = false;
     bool massIsStale_ = true;
 };
 

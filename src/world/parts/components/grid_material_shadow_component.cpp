@@ -50,18 +50,23 @@ void QVGridMaterialShadowComponentListener::CreateGridComponentInStudio() {
 
 void QVGridMaterialShadowComponentListener::AddGridToObj() {
     if (!grid_) grid_ = std::make_unique<QVGridMaterialShadowComponent>(GridOwner());
-    if (QVGridMaterialShadowComponent* shared = QVGridMaterialShadowComponent::Instance()) {
-        // The first component may have been made before the process was the editor's, with no tile then.
-        if (!shared->m_Texure) shared->LoadGridTexture();
-        grid_->BaseTexure = shared->m_Texure;
-        grid_->TilingFactor = shared->m_TillingFactor;
-    }
+    QVGridMaterialShadowComponent& shared = QVGridMaterialShadowComponent::Shared(*grid_);
+    // The first component may have been made before the process was the editor's, with no tile then.
+    if (!shared.m_Texure) shared.LoadGridTexture();
+    grid_->BaseTexure = shared.m_Texure;
+    grid_->TilingFactor = shared.m_TillingFactor;
     grid_->SwitchMaterial(QVGridMaterialShadowComponent::ObjMaterialType::GridMaterial);
 }
 
 void QVGridMaterialShadowComponentListener::KeepGridLook() {
     using Look = QVGridMaterialShadowComponent::ObjMaterialType;
-    if (grid_ && grid_->MatType() == Look::GridMaterial) grid_->SwitchMaterial(Look::GridMaterial);
+    // A grid look shown on an object above holds this renderer's record too: it is made anew there, or the way back
+    // would give this renderer the materials it had before.
+    for (QVEntity* shower = &GridOwner(); shower; shower = shower->GetParent()) {
+        auto* listener = dynamic_cast<QVGridMaterialShadowComponentListener*>(shower);
+        QVGridMaterialShadowComponent* grid = listener ? listener->grid_.get() : nullptr;
+        if (grid && grid->MatType() == Look::GridMaterial) grid->SwitchMaterial(Look::GridMaterial);
+    }
 }
 
 void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials) {
@@ -93,6 +98,12 @@ void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials
 Self::QVGridMaterialShadowComponent(QVEntity& owner) : QVComponent(owner) {
     if (!instance_) instance_ = this;
     if (instance_ == this && !m_Texure) LoadGridTexture();
+}
+
+Self& Self::Shared(Self& candidate) {
+    // Without this, a grid look shown after the holder's part was deleted would have neither tile nor colour.
+    if (!instance_) instance_ = &candidate;
+    return *instance_;
 }
 
 Self::~QVGridMaterialShadowComponent() {

@@ -35,8 +35,8 @@ public:
     virtual Node* getSceneObject() const = 0;
     /// Shows the grid look, making the grid component first when there is none.
     void AddGridToObj();
-    /// After the owner's renderers were given their own materials again: a grid look that is shown is made anew
-    /// from them and stays.
+    /// After the owner's renderers were given their own materials again: a grid look that is shown on it or on an
+    /// object above it is made anew from them and stays.
     void KeepGridLook();
 
 protected:
@@ -92,6 +92,8 @@ public:
 
     /// The first grid component of the process, which holds the grid texture; null once it has gone.
     static QVGridMaterialShadowComponent* Instance() { return instance_; }
+    /// The shared instance; `candidate` becomes it when the one before has gone with its owner.
+    static QVGridMaterialShadowComponent& Shared(QVGridMaterialShadowComponent& candidate);
     /// In the editor, the built-in grid tile becomes `m_Texure` when it exists.
     void LoadGridTexture();
 
