@@ -107,18 +107,6 @@ protected:
         return Matrix4x4::TRS(PlaceOf(i), Quaternion::Euler({0, i * 7.0f, 0}), Vector3::One() * 0.3f);
     }
 
-    /// Channels that differ by more than a rounding step, over the whole picture.
-    static int Differences(const Image& a, const Image& b) {
-        int different = 0;
-        for (int y = 0; y < a.Height(); ++y) {
-            for (int x = 0; x < a.Width(); ++x) {
-                const Color32 p = a.At(x, y), q = b.At(x, y);
-                different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
-            }
-        }
-        return different;
-    }
-
     MaterialPtr lit = Paint(Color::White(), kLitShader);
 };
 
@@ -145,7 +133,7 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
         SCOPED_TRACE(onTexture);
         lit->SetKeyword("_INSTANCE_DATA_ON_TEXTURE", onTexture);
         instanced = stage.Shoot();
-        EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
+        EXPECT_LE(test::Differences(separate, instanced), separate.Width() * separate.Height() / 500);
         EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and the batch";
         EXPECT_EQ(stage.renderer.Stats().instances, size_t{kBoxes} + 1);
     }
@@ -156,14 +144,14 @@ TEST_F(Instancing, ABatchOnTheGpuDrawsTheSamePictureAsOneRendererForEachBox) {
     batch->Remove(100);
     batch->SetMatrix(200, Matrix4x4::Zero());
     const Image changed = stage.Shoot();
-    EXPECT_GT(Differences(instanced, changed), 0);
+    EXPECT_GT(test::Differences(instanced, changed), 0);
 
     instancedNode.SetActive(false);
     for (MeshRenderer* renderer : renderers) renderer->SetEnabled(true);
     renderers[500]->GetNode().SetPosition(moved);
     renderers[100]->SetEnabled(false);
     renderers[200]->SetEnabled(false);
-    EXPECT_LE(Differences(stage.Shoot(), changed), separate.Width() * separate.Height() / 500);
+    EXPECT_LE(test::Differences(stage.Shoot(), changed), separate.Width() * separate.Height() / 500);
 }
 
 TEST_F(Instancing, ADepthPyramidLeavesOutWhatTheCameraSawHiddenInItsLastFrame) {
@@ -189,7 +177,7 @@ TEST_F(Instancing, ADepthPyramidLeavesOutWhatTheCameraSawHiddenInItsLastFrame) {
     };
     shoot();
     EXPECT_EQ(stage.Camera().instanceCulling.maxDistance, 500) << "half the far clip of 1000";
-    EXPECT_EQ(Differences(shoot(), seen), 0) << "what the pyramid leaves out is hidden anyway";
+    EXPECT_EQ(test::Differences(shoot(), seen), 0) << "what the pyramid leaves out is hidden anyway";
 
     // Without the wall, the next frame still culls by the depth that the last one left, which shows what it left out.
     wall.SetEnabled(false);
@@ -251,7 +239,7 @@ TEST_F(Instancing, InstancesOfOneAtlasMaterialShowTheMapsAndFinishOfTheirCells) 
     ASSERT_EQ(atlas->Cells().size(), 2u);
     Node::Create().AddComponent<InstancedRenderer>(cube, atlasMaterial, batch);
     const Image instanced = stage.Shoot();
-    EXPECT_LE(Differences(separate, instanced), separate.Width() * separate.Height() / 500);
+    EXPECT_LE(test::Differences(separate, instanced), separate.Width() * separate.Height() / 500);
     EXPECT_EQ(stage.renderer.Stats().drawCalls, 2) << "the floor and both looks in one call";
 
     // A map of another size has no place in the atlas.

@@ -29,18 +29,6 @@ protected:
         return *pipeline->GetRuntimeData(*QVGameInitService::gpuDrivenPrototypesDict.at(type));
     }
 
-    /// Channels that differ by more than a rounding step.
-    static int Differences(const render::Image& a, const render::Image& b) {
-        int different = 0;
-        for (int y = 0; y < a.Height(); ++y) {
-            for (int x = 0; x < a.Width(); ++x) {
-                const Color32 p = a.At(x, y), q = b.At(x, y);
-                different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
-            }
-        }
-        return different;
-    }
-
     static bool OwnRendererOn(const QVPart& part) { return part.MeshRender.Renderer()->IsEnabled(); }
 
     size_t Instances() const {
@@ -85,7 +73,7 @@ TEST_F(Instancing, OpaquePartsMoveOntoThePipelineAndLookAsOnTheirOwnRenderers) {
     EXPECT_TRUE(pipeline->RuntimeData().empty());
     EXPECT_TRUE(OwnRendererOn(*blocks[0]));
     const render::Image own = stage.Shoot();
-    EXPECT_LE(Differences(instanced, own), own.Width() * own.Height() / 500);
+    EXPECT_LE(test::Differences(instanced, own), own.Width() * own.Height() / 500);
 }
 
 TEST_F(Instancing, APartThatLeavesTheWorldGivesUpItsSlotToTheLast) {
@@ -126,7 +114,7 @@ TEST_F(Instancing, APartThatALaterScaleMirrorsLeavesThePipelineAndIsDrawnTheRigh
 
     pipeline->SetEnabled(false);
     const render::Image own = stage.Shoot();
-    EXPECT_LE(Differences(mirrored, own), own.Width() * own.Height() / 500);
+    EXPECT_LE(test::Differences(mirrored, own), own.Width() * own.Height() / 500);
 }
 
 TEST_F(Instancing, AtLowQualityPartsThatCastNoShadowsJoinOnceTheGameIsInitialisedAgain) {
@@ -175,7 +163,7 @@ TEST_F(Instancing, ACameraThatNeverRegisteredStillSeesTheInstancedParts) {
     pipeline->SetEnabled(false);
     stage.Shoot();
     const render::Image own = stage.renderer.ReadPixels(*target);
-    EXPECT_LE(Differences(seen, own), own.Width() * own.Height() / 500);
+    EXPECT_LE(test::Differences(seen, own), own.Width() * own.Height() / 500);
     EXPECT_GT(own.At(60, 45).r, 2 * own.At(60, 45).g) << "the block fills the middle";
 }
 

@@ -35,18 +35,6 @@ TEST_F(TerrainTest, TheGroundShowsTheTexturesOfItsMaterials) {
     EXPECT_GT(std::abs(test::Brightness(grass) - test::Brightness(rock)) + std::abs(grass.g - rock.g), 20);
 }
 
-/// Channels that differ by more than a rounding step.
-int Differences(const render::Image& a, const render::Image& b) {
-    int different = 0;
-    for (int y = 0; y < a.Height(); ++y) {
-        for (int x = 0; x < a.Width(); ++x) {
-            const Color32 p = a.At(x, y), q = b.At(x, y);
-            different += std::abs(p.r - q.r) > 2 || std::abs(p.g - q.g) > 2 || std::abs(p.b - q.b) > 2;
-        }
-    }
-    return different;
-}
-
 /// A floor of rock, whose pieces are wholly flat, seen from above over two nodes. Rock repeats every 10/3 metres, so
 /// two spots 10 metres apart look alike only when the nodes share one texture space.
 TEST_F(TerrainTest, FlatGroundDrawsItsTextureSeamlesslyOverItsNodes) {
@@ -65,7 +53,7 @@ TEST_F(TerrainTest, FlatGroundDrawsItsTextureSeamlesslyOverItsNodes) {
     stage.Look({39, 6, 15.5f}, {39, 4, 16});
     test::StepFrames(3);
     const render::Image second = stage.Shoot();
-    EXPECT_LE(Differences(first, second), first.Width() * first.Height() / 500);
+    EXPECT_LE(test::Differences(first, second), first.Width() * first.Height() / 500);
 }
 
 }  // namespace
