@@ -79,6 +79,26 @@ TEST_F(MaterialTypeMakerTest, EditorToolsAndDerivedLooksAreLeftAloneAndTheRestIs
     EXPECT_EQ(belowLid.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
 }
 
+TEST_F(MaterialTypeMakerTest, AMaterialEditedSinceTheRecordIsTheOwnOneFromThenOn) {
+    own->SetColor(render::kBaseColor, Color(1, 0, 0, 1));
+    auto& maker = root.AddComponent<MaterialTypeMaker>();
+    maker.SwitchMaterials(Type::DragTransparent);
+    // An edit of the part shows its new material over the look, as the part's own renderer does.
+    const MaterialPtr green = std::make_shared<Material>();
+    green->SetColor(render::kBaseColor, Color(0, 1, 0, 1));
+    rootRenderer.materials = {green};
+    maker.SwitchMaterials(Type::Original);
+    EXPECT_EQ(rootRenderer.GetMaterial(), green) << "not the red one of before the edit";
+
+    const MaterialPtr blue = std::make_shared<Material>();
+    blue->SetColor(render::kBaseColor, Color(0, 0, 1, 1));
+    rootRenderer.materials = {blue};
+    maker.SwitchMaterials(Type::DragTransparent);
+    EXPECT_EQ(rootRenderer.GetMaterial()->GetColor(render::kBaseColor), Color(0, 0, 1, 0.5f));
+    maker.DestroyImmediate();
+    EXPECT_EQ(rootRenderer.GetMaterial(), blue);
+}
+
 TEST_F(MaterialTypeMakerTest, DecalsKeepTheirMaterialUnderTheDragLookOnly) {
     const auto decalBase = MaterialService::LoadMaterial("decalLit");
     ASSERT_TRUE(decalBase);

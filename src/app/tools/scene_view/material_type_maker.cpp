@@ -54,6 +54,16 @@ MaterialPtr DragLook(const render::Material& own, const render::Drawable* render
     return look;
 }
 
+/// Whether the renderer shows the record's own materials or one of the looks made from them.
+bool ShowsRecorded(const MaterialTypeMaker::RendererMaterials& record, const std::vector<MaterialPtr>& shown) {
+    return shown == record.originalMats() || shown == record.NormalColorTransparentMats ||
+           shown == record.DragTransparentMats || shown == record.RedNormalColorTransparentMats;
+}
+
+bool IsDerived(const MaterialPtr& material) {
+    return material && material->GetShader().name == MaterialTypeMaker::kLookShader;
+}
+
 bool IsDecal(const MaterialPtr& material) {
     return std::ranges::find(MaterialService::DecalShaderName, material->GetShader().name) !=
            MaterialService::DecalShaderName.end();
@@ -101,9 +111,7 @@ void MaterialTypeMaker::InitRendererMaterials(Node& obj) {
     render::Drawable* renderer = obj.GetComponent<render::Drawable>();
     const bool isEffect = obj.GetComponent<effects::ParticleSystem>() || obj.GetComponent<effects::TrailRenderer>();
     if (renderer && !isEffect) {
-        const bool looksDerived = std::ranges::any_of(renderer->materials, [](const MaterialPtr& material) {
-            return material && material->GetShader().name == kLookShader;
-        });
+        const bool looksDerived = std::ranges::any_of(renderer->materials, IsDerived);
         const bool known = std::ranges::any_of(
             _mRendererToMats, [&](const RendererMaterials& record) { return record.Render.Get() == renderer; });
         if (!looksDerived && !known) {
@@ -123,6 +131,11 @@ void MaterialTypeMaker::SwitchMaterials(MaterialType matType) {
     for (RendererMaterials& record : _mRendererToMats) {
         render::Drawable* renderer = record.Render.Get();
         if (!renderer) continue;
+        // A part whose material was edited since it was recorded shows its new one, whatever look it had: that is
+        // its own now, or switching back would bring the old colour or material again.
+        if (!ShowsRecorded(record, renderer->materials) && std::ranges::none_of(renderer->materials, IsDerived)) {
+            record.SetOriginalMats(renderer->materials);
+        }
         const std::vector<MaterialPtr>& own = record.originalMats();
         if (std::ranges::any_of(own, [](const MaterialPtr& material) { return !material; })) continue;
         if (matType == MaterialType::DragTransparent && std::ranges::any_of(own, IsDecal)) continue;
