@@ -4,6 +4,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "core/object_model/placed/scene_info.h"
 #include "engine/effects/particle_system.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/drawable.h"
@@ -122,6 +123,14 @@ void MaterialTypeMaker::InitRendererMaterials(Node& obj) {
     }
     for (Node* child : obj.Children()) {
         if (child->Tag() != EDITOR_TOOL_Tag) InitRendererMaterials(*child);
+    }
+    // Most objects of a map keep their nodes side by side under the world's root, whatever their place in the map's
+    // tree, so what lies below the object is found through its entities as well.
+    const QVEntity* entity = EngineObjectFactory::GetEntityByGameObject(obj.InstanceId());
+    for (const QVEntity* below : entity ? entity->GetChildren() : std::vector<QVEntity*>{}) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(below);
+        Node* node = placed ? placed->GetGameObject() : nullptr;
+        if (node && node->Parent() != &obj && node->Tag() != EDITOR_TOOL_Tag) InitRendererMaterials(*node);
     }
 }
 
