@@ -397,7 +397,9 @@ void StudioController::ExportMotion(std::string_view request) const {
     if (!words.empty() && words[0] == "play") return PlayMotion(std::span(words).subspan(1));
     if (words.empty() || words.size() > 2) throw std::invalid_argument("a motion export is MOTION [RESOURCE]");
     const fs::path output = words.size() == 2 ? fs::path(words[1]) : MotionExport::DefaultOutput();
-    if (!MotionExport::ExportQV(fs::path(words[0]), output)) throw std::runtime_error("the motion was not exported");
+    if (!MotionExport::ExportQV(MotionExport::Locate(words[0]), output)) {
+        throw std::runtime_error("the motion was not exported");
+    }
 }
 
 void StudioController::PlayMotion(std::span<const std::string_view> words) const {
@@ -411,7 +413,7 @@ void StudioController::PlayMotion(std::span<const std::string_view> words) const
         Test& player = node->GetOrAddComponent<Test>();
         // The tool exports nothing of its own here: the editor only shows the motion.
         player.jiagu_file_path.clear();
-        player.bujiagu_file_path = std::string(words[0]);
+        player.bujiagu_file_path = MotionExport::Locate(words[0]).string();
         if (!(once ? player.LoadAsAnimator() : player.LoadAsAnimation())) {
             throw std::runtime_error(fmt::format("{} is no motion that can be played", words[0]));
         }
