@@ -1,6 +1,8 @@
 #include "app/shell/shell_test.h"
 #include "app/shell/studio_controller.h"
+#include "app/tools/scene_view/motion_player.h"
 #include "core/object_model/placed/scene_info.h"
+#include "engine/animation/clip.h"
 #include "engine/scene/node.h"
 
 namespace qv {
@@ -47,6 +49,13 @@ TEST_F(StudioMotion, TheShippedMotionMovesTheFiguresBonesLoopingOrHeldAtItsEnd) 
     // By its plain name, from the content folder: the arms go up over the head.
     Type(":motion play DanceWave Ann");
     EXPECT_THAT(log.Text(), testing::HasSubstr("Motions/DanceWave.bpp plays on Skeleton_R13a, looping"));
+    // Every bone of the recording is one of the figure's.
+    const Node& skeleton = *arm.Parent()->Parent()->Parent()->Parent()->Parent();
+    ASSERT_EQ(skeleton.Name(), "Skeleton_R13a");
+    const qv::Test* player = skeleton.Parent()->Parent()->GetComponent<qv::Test>();
+    ASSERT_TRUE(player && player->clip);
+    EXPECT_EQ(player->clip->Tracks().size(), 21u);
+    for (const anim::Track& track : player->clip->Tracks()) EXPECT_TRUE(skeleton.Find(track.path)) << track.path;
     test::StepSeconds(0.5);
     EXPECT_GT(turnedBy(), 60);
     const Quaternion looping = arm.LocalRotation();
