@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "engine/render/image.h"
+#include "fixtures/render/screen_picture.h"
+#include "fixtures/render/stage.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/scene_records.h"
 
@@ -126,17 +128,13 @@ TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
     editor.Type("print('asked')");
     ASSERT_TRUE(editor.WaitForOutput("asked")) << editor.Errors();
     EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        std::filesystem::copy_file(picture, std::filesystem::path(folder) / "Studio_phone.png",
-                                   std::filesystem::copy_options::overwrite_existing);
+    if (const auto kept = test::PictureFile("Studio_phone.png")) {
+        std::filesystem::copy_file(picture, *kept, std::filesystem::copy_options::overwrite_existing);
     }
     // Framed in 480 x 285 of the 640 x 360 window, the right bezel runs from x 542 to 560; the map's own interface
     // lies over the upper left, so the row looked at is below it.
     const render::Image image = render::Image::Decode(*ReadFile(picture));
-    const auto brightness = [&](int x) {
-        const Color32 pixel = image.At(x, 250);
-        return (pixel.r + pixel.g + pixel.b) / 3;
-    };
+    const auto brightness = [&](int x) { return test::Brightness(image.At(x, 250)); };
     EXPECT_LT(brightness(551), 25) << "the bezel";
     EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
     const Color32 screen = image.At(320, 250);
@@ -162,21 +160,19 @@ TEST_F(RoomScenario, TheEditorShowsAPartInTheGridLookAndLeavesTheRestAsItWas) {
         EXPECT_TRUE(editor.WaitForOutput("asked")) << editor.Errors();
         EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
         EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("console:")));
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            std::filesystem::copy_file(picture,
-                                       std::filesystem::path(folder) / ("Studio_" + picture.filename().string()),
-                                       std::filesystem::copy_options::overwrite_existing);
+        if (const auto kept = test::PictureFile("Studio_" + picture.filename().string())) {
+            std::filesystem::copy_file(picture, *kept, std::filesystem::copy_options::overwrite_existing);
         }
         return render::Image::Decode(*ReadFile(picture));
     };
     const render::Image plain = shoot(false);
     const render::Image grid = shoot(true);
     // The mean difference of brightness over rows: the sky above, the sheet below.
-    const auto brightness = [](Color32 pixel) { return (pixel.r + pixel.g + pixel.b) / 3; };
     const auto difference = [&](int from, int to) {
         int64_t sum = 0;
         for (int y = from; y < to; ++y) {
-            for (int x = 0; x < 640; ++x) sum += std::abs(brightness(plain.At(x, y)) - brightness(grid.At(x, y)));
+            for (int x = 0; x < 640; ++x)
+                sum += std::abs(test::Brightness(plain.At(x, y)) - test::Brightness(grid.At(x, y)));
         }
         return static_cast<double>(sum) / ((to - from) * 640);
     };
