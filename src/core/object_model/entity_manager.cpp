@@ -4,6 +4,7 @@
 
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_pending_linker.h"
+#include "core/object_model/guid_index.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/map_budget.h"
 #include "core/object_model/object_hooks.h"
@@ -74,6 +75,8 @@ namespace {
 
 struct World {
     OrderedMap<int32_t, QVEntity*> entities;
+    /// The same entries, for look-ups alone.
+    GuidIndex byGuid;
     std::unordered_map<std::string, Handle<QVEntity>> templates;
     /// One bit per ScriptInterest.
     std::unordered_map<int32_t, uint32_t> interests;
@@ -143,26 +146,30 @@ void DestroyEverything() {
 namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
-    State().worlds[entity.owner].entities[guid] = &entity;
+    World& world = State().worlds[entity.owner];
+    world.entities[guid] = &entity;
+    world.byGuid.Set(guid, &entity);
     MapBudget::NoteEntity(entity);
 }
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
-    State().worlds[owner].entities.Remove(guid);
+    World& world = State().worlds[owner];
+    world.entities.Remove(guid);
+    world.byGuid.Remove(guid);
     MapBudget::ForgetEntity(owner, guid);
 }
 
 void Reserve(int32_t owner, size_t count) {
     Registry& state = State();
-    OrderedMap<int32_t, QVEntity*>& entities = state.worlds[owner].entities;
-    entities.Reserve(entities.Size() + count);
+    World& world = state.worlds[owner];
+    world.entities.Reserve(world.entities.Size() + count);
+    world.byGuid.Reserve(world.entities.Size() + count);
     state.owned.Reserve(count);
     EngineObjectFactory::Reserve(count);
 }
 
 QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
-    QVEntity** found = State().worlds[owner].entities.Find(guid);
-    return found ? *found : nullptr;
+    return State().worlds[owner].byGuid.Find(guid);
 }
 
 const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner) {
