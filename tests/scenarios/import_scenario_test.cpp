@@ -45,17 +45,20 @@ TEST_F(RoomScenario, FilesPickedTogetherAtTheEditorsConsoleGoUpEachOnItsOwn) {
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
     Write("notes.png", "not a picture");
-    ASSERT_TRUE(WriteFileAtomically(dataFolder / "tiles.png", render::Image(8, 8, {90, 90, 200, 255}).EncodePng()));
+    // A name with a blank is given in quotes.
+    ASSERT_TRUE(
+        WriteFileAtomically(dataFolder / "blue tiles.png", render::Image(8, 8, {90, 90, 200, 255}).EncodePng()));
 
     test::Process editor({"--type", "studio", "--headless", "--log", "--account", "ann", "--config",
                           dataFolder / "config", dataFolder / "map"});
     ASSERT_TRUE(editor.WaitForErrors("the map has loaded")) << editor.Errors();
-    editor.Type(":upload " + (dataFolder / "notes.png").string() + " " + (dataFolder / "tiles.png").string());
-    ASSERT_TRUE(editor.WaitForErrors("tiles is on the server as qvid://")) << editor.Errors();
+    editor.Type(":upload " + (dataFolder / "notes.png").string() + " \"" + (dataFolder / "blue tiles.png").string() +
+                "\"");
+    ASSERT_TRUE(editor.WaitForErrors("blue tiles is on the server as qvid://")) << editor.Errors();
     EXPECT_THAT(editor.Errors(), HasSubstr("The file cannot be uploaded: import error 4"));
     EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
     ASSERT_EQ(backend.files.All().size(), 1u);
-    EXPECT_EQ(backend.files.All()[0].resName, "tiles");
+    EXPECT_EQ(backend.files.All()[0].resName, "blue tiles");
     EXPECT_EQ(backend.files.All()[0].accountId, "ann");
 }
 

@@ -26,6 +26,7 @@ int main(int argc, char** argv) {
         qv::assets::figure::WriteBodies(content);
         qv::assets::figure::WriteOutfits(content);
         qv::assets::figure::WriteClips(content);
+        qv::assets::figure::WriteRecordedMotion(content);
         qv::assets::WriteStartUpBundles(argv[1]);
         return EXIT_SUCCESS;
     } catch (const std::exception& failure) {

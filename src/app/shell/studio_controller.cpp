@@ -393,14 +393,16 @@ void StudioController::SetLatency(std::string_view request) const {
 }
 
 void StudioController::ExportMotion(std::string_view request) const {
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const std::vector<std::string> words = ConsoleInput::Words(request);
     if (!words.empty() && words[0] == "play") return PlayMotion(std::span(words).subspan(1));
     if (words.empty() || words.size() > 2) throw std::invalid_argument("a motion export is MOTION [RESOURCE]");
     const fs::path output = words.size() == 2 ? fs::path(words[1]) : MotionExport::DefaultOutput();
-    if (!MotionExport::ExportQV(fs::path(words[0]), output)) throw std::runtime_error("the motion was not exported");
+    if (!MotionExport::ExportQV(MotionExport::Locate(words[0]), output)) {
+        throw std::runtime_error("the motion was not exported");
+    }
 }
 
-void StudioController::PlayMotion(std::span<const std::string_view> words) const {
+void StudioController::PlayMotion(std::span<const std::string> words) const {
     const bool once = !words.empty() && words.back() == "once";
     if (once) words = words.first(words.size() - 1);
     if (words.size() != 2) throw std::invalid_argument("a motion is played with play MOTION NAME [once]");
@@ -411,7 +413,7 @@ void StudioController::PlayMotion(std::span<const std::string_view> words) const
         Test& player = node->GetOrAddComponent<Test>();
         // The tool exports nothing of its own here: the editor only shows the motion.
         player.jiagu_file_path.clear();
-        player.bujiagu_file_path = std::string(words[0]);
+        player.bujiagu_file_path = MotionExport::Locate(words[0]).string();
         if (!(once ? player.LoadAsAnimator() : player.LoadAsAnimation())) {
             throw std::runtime_error(fmt::format("{} is no motion that can be played", words[0]));
         }
@@ -422,7 +424,7 @@ void StudioController::PlayMotion(std::span<const std::string_view> words) const
 
 void StudioController::Upload(std::string_view request) const {
     std::vector<std::filesystem::path> files;
-    for (const std::string_view word : SplitNonEmpty(request, " ")) files.emplace_back(word);
+    for (const std::string& word : ConsoleInput::Words(request)) files.emplace_back(word);
     if (files.empty()) throw std::invalid_argument("an upload is FILE...");
     // The console stands for the open-file dialog: the files that it names are the ones picked.
     UploadManyResource::openFileDialog = [files] { return files; };
@@ -446,7 +448,7 @@ void StudioController::FollowBulkUploads() {
 }
 
 void StudioController::ExportWorkbook(std::string_view request) const {
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+    const std::vector<std::string> words = ConsoleInput::Words(request);
     if (words.size() != 2) throw std::invalid_argument("an export is WORKBOOK FOLDER");
     if (!FileExporter::ExportAllLuaFile(fs::path(words[0]), fs::path(words[1]))) {
         throw std::runtime_error(fmt::format("{} is no workbook that can be read", words[0]));
@@ -481,7 +483,12 @@ void StudioController::ShowLook(std::string_view request) const {
         }
         // Its own look again is without the grid, with what was recorded meanwhile.
         if (grid && grid->MatType() == GridLook::GridMaterial) grid->DeleteGridMatrial(GridLook::NormalMaterial);
-        node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
+        auto& maker = node->GetOrAddComponent<MaterialTypeMaker>();
+        // The switcher knows only the renderers that were there when it was made: with every renderer showing its
+        // own materials again, it collects them anew, so that parts added below since then take the look too.
+        maker.SwitchMaterials(MaterialTypeMaker::MaterialType::Original);
+        maker.UpdateRendererMaterials();
+        maker.SwitchMaterials(chosen->second);
         return;
     }
     throw std::invalid_argument(fmt::format("nothing in the map is called {}", name));

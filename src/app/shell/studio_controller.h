@@ -78,7 +78,7 @@ private:
     /// Writes a recorded motion as an animation resource: "MOTION [RESOURCE]", or plays one: "play MOTION NAME".
     void ExportMotion(std::string_view request) const;
     /// Plays a recorded motion on the bones below the first object of that name: "MOTION NAME [once]".
-    void PlayMotion(std::span<const std::string_view> words) const;
+    void PlayMotion(std::span<const std::string> words) const;
     /// Converts the files that the request names, each to be uploaded: "FILE...".
     void Upload(std::string_view request) const;
     /// Uploads what the bulk upload has converted, and reports what it could not.

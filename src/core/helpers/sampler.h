@@ -32,8 +32,8 @@ inline constexpr std::string_view kCustomSampler = "MyCustomSampler";  ///< The 
 inline constexpr std::string_view kFrameLoopSampler = "FrameLoop";
 inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
 
-// The developer console records the frame loop while its sampler is enabled.
-// TODO(app/studio): record the editor's statistics while their sampler is enabled
+// The developer console records the frame loop while its sampler is enabled. The editor gathers no statistics of
+// its own per frame, so nothing fills the editor statistics sampler, and it adds nothing to the run time.
 Recorder& GetSampler(std::string_view name);
 
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.

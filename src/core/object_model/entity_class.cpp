@@ -23,27 +23,14 @@ struct ClassSlot {
 
 /// In the order of registration, which is also the order of the bits of EntityClass::kinds_.
 std::vector<ClassSlot> slots;
-/// The slot of each class number, or kNoSlot. IsKindOf asks this for every IsA, so it is a plain array.
-constexpr int16_t kNoSlot = -1;
-std::vector<int16_t> slotByIndex;
 std::unordered_map<std::string_view, size_t> slotByName;
 
-int16_t SlotNumberOf(int32_t index) {
-    return index >= 0 && index < static_cast<int32_t>(slotByIndex.size()) ? slotByIndex[index] : kNoSlot;
-}
-
 const ClassSlot* SlotOf(int32_t index) {
-    const int16_t slot = SlotNumberOf(index);
-    return slot == kNoSlot ? nullptr : &slots[slot];
+    const int16_t slot = EntityClass::SlotNumberOf(index);
+    return slot == EntityClass::kNoSlot ? nullptr : &slots[slot];
 }
 
 }  // namespace
-
-bool EntityClass::IsKindOf(int16_t classIndex) const {
-    if (classIndex == QVObjectIndex) return true;
-    const int16_t slot = SlotNumberOf(classIndex);
-    return slot != kNoSlot && kinds_[slot];
-}
 
 QVEntity& EntityClass::Make(int32_t owner) {
     QVEntity& entity = QVEntityManager::Adopt(std::unique_ptr<QVEntity>(construct_()));
@@ -71,8 +58,8 @@ void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, b
     }
     if (slots.size() == kMaxClasses) fail("the class table is full");
     index_ = index;
-    if (index >= static_cast<int32_t>(slotByIndex.size())) slotByIndex.resize(index + 1, kNoSlot);
-    slotByIndex[index] = static_cast<int16_t>(slots.size());
+    if (index >= static_cast<int32_t>(slotByIndex_.size())) slotByIndex_.resize(index + 1, kNoSlot);
+    slotByIndex_[index] = static_cast<int16_t>(slots.size());
     slotByName.emplace(schema.name, slots.size());
     slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
 }
@@ -91,6 +78,18 @@ EntityClass::~EntityClass() = default;
 NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
     if (!propertyPlaces_) propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
     return *propertyPlaces_;
+}
+
+const std::vector<int32_t>* EntityClass::ComponentLayout(const EntityComponents& components) {
+    if (!std::exchange(layoutKnown_, true)) {
+        for (size_t index = 0; index < components.size(); ++index)
+            componentLayout_.push_back(components.OffsetOf(index));
+    }
+    if (componentLayout_.size() != components.size()) return nullptr;
+    for (size_t index = 0; index < components.size(); ++index) {
+        if (componentLayout_[index] != components.OffsetOf(index)) return nullptr;
+    }
+    return &componentLayout_;
 }
 
 void EntityClass::FindKinds(const QVEntity& instance) {

@@ -16,6 +16,7 @@ namespace qv {
 
 class QVEntity;
 class ComponentSchema;
+class EntityComponents;
 struct PropertyInfo;
 
 /// Where the entities of a class find a property by name: the component's place in their list, or -1 for none.
@@ -90,7 +91,11 @@ public:
     /// NoEntityIndex until the class is registered.
     int16_t Index() const { return index_; }
     /// Whether the class is, or derives from, the one registered under that index.
-    bool IsKindOf(int16_t classIndex) const;
+    bool IsKindOf(int16_t classIndex) const {
+        if (classIndex == QVObjectIndex) return true;
+        const int16_t slot = SlotNumberOf(classIndex);
+        return slot != kNoSlot && kinds_[slot];
+    }
 
     /// Whether the entities of this class are T's. A cast depends on the class alone, so `entity`, one of them, is
     /// cast once for each T and the answer kept.
@@ -105,12 +110,23 @@ public:
     /// What QVEntity::FindProperty has found for the entities of this class.
     NameMemo<PropertyPlace>& PropertyPlaces() const;
 
+    /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
+    const std::vector<int32_t>* ComponentLayout(const EntityComponents& components);
+
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
 
     /// Use RegisterEntityClass. A declaration that contradicts another class's, or this class's earlier one, throws
     /// std::logic_error.
     void Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible);
+
+    static constexpr int16_t kNoSlot = -1;
+
+    /// The place in the order of registration of the class with that number, or kNoSlot. Every IsA and IsKindOf
+    /// asks it, so it is inline.
+    static int16_t SlotNumberOf(int32_t index) {
+        return index >= 0 && index < static_cast<int32_t>(slotByIndex_.size()) ? slotByIndex_[index] : kNoSlot;
+    }
 
 private:
     enum class Cast : int8_t { Unknown, Yes, No };
@@ -122,9 +138,13 @@ private:
     std::bitset<kMaxClasses> kinds_;
     /// How many classes were registered when kinds_ was worked out.
     size_t kindsKnownFor_ = 0;
+    /// SlotNumberOf by class number; the slots' order is also that of the bits of kinds_.
+    static inline std::vector<int16_t> slotByIndex_;
     /// What Holds has found, by the type's cast slot.
     mutable std::vector<Cast> casts_;
     mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
+    std::vector<int32_t> componentLayout_;
+    bool layoutKnown_ = false;
 };
 
 /// The one EntityClass of T, registered or not.

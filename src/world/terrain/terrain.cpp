@@ -58,7 +58,9 @@ void QVTerrain::Awake() {
 
     const QVAppService& app = QVAppService::sharedInstance();
     if (app.IsStudioAppType()) {
-        // TODO(app/studio): the editor's terrain tools provide the shared volume data that a terrain is set up from
+        // A terrain of the editor's own world would be set up from the volume data that terrain-editing tools share.
+        // The editor has no such tools, so its world shows no terrain; a client of the editor only says that its
+        // terrain starts.
         if (owner == CLIENT_OWNER && app.IsStudioClient()) {
             AppEventDispatcher::instance().Dispatch(AppEventID::LoadTerrainFromQVTerrain);
         }

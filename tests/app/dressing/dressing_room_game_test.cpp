@@ -29,6 +29,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
+#include "fixtures/render/screen_picture.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/protocol/records/result_codes.h"
 #include "resources/store/entity_resources.h"
@@ -107,16 +108,6 @@ protected:
     }
 
     static QVAvatar* Preview() { return HumanChangeCloth::HumanOf({}); }
-
-    static render::Image Picture(render::Renderer& drawing, const std::string& name) {
-        drawing.RenderFrame();
-        render::Image shot = drawing.ReadScreen();
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("DressingRoomGame_" + name + ".png"),
-                                            shot.EncodePng()));
-        }
-        return shot;
-    }
 
     /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
     static int VioletPixels(const render::Image& shot, std::pair<int, int> columns = {0, 1280}) {
@@ -212,7 +203,7 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     const std::string mine = fmt::format("outfit ann {} {} {:.2f}", kVioletTexture, std::lround(skin.x * 255),
                                          DressingRoomView::kHeights[2]);
     EXPECT_THAT(printed, testing::Contains(mine));
-    const render::Image shot = Picture(*drawing, "game");
+    const render::Image shot = test::ShootScreen(*drawing, "game");
     EXPECT_GT(VioletPixels(shot), 20) << "the player's own figure shows the shirt";
     EXPECT_THAT(other.Output(), testing::HasSubstr(mine));
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
@@ -293,7 +284,7 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
         },
         60))
         << log.Text();
-    Picture(*drawing, "lobby");
+    test::ShootScreen(*drawing, "lobby");
     Click(*entry);
     DressingRoomView* room = nullptr;
     ASSERT_TRUE(test::StepUntil(
@@ -308,7 +299,7 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     ASSERT_TRUE(
         test::StepUntil([&] { return Preview()->GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60));
     test::StepFrames(10);
-    const render::Image shot = Picture(*drawing, "room");
+    const render::Image shot = test::ShootScreen(*drawing, "room");
     // The human stands in the middle of the side that the page leaves free.
     EXPECT_GT(VioletPixels(shot, {340, 430}), 20) << "the human wears the shirt";
 
@@ -329,7 +320,7 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     EXPECT_EQ(ui::PartAt<ui::Text>(detail, "Name")->GetText(), "Coral");
     EXPECT_EQ(ui::PartAt<ui::Image>(detail, "Image")->GetSprite(), picture->GetSprite());
     EXPECT_EQ(Preview()->GetChild<QVShirt>()->Shirt.TextureId(), kVioletTexture) << "holding is no try-on";
-    Picture(*drawing, "detail");
+    test::ShootScreen(*drawing, "detail");
     Click(*detail.Find("Close"));
     EXPECT_FALSE(detail.IsActiveSelf());
 
@@ -360,7 +351,7 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
     EXPECT_EQ(cellOf(2), (Rect{0, 0, 64, 64})) << "the star's first of four cells side by side";
     Click(*room->EmojiCells()[1]);
     ASSERT_TRUE(test::StepUntil([&] { return cellOf(1) == kHeartSecond; }, 60)) << "the heart beats";
-    Picture(*drawing, "emojis");
+    test::ShootScreen(*drawing, "emojis");
     Click(*room->EmojiCells()[2]);
     ASSERT_TRUE(test::StepUntil(
         [&] {

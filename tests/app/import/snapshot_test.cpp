@@ -6,7 +6,6 @@
 #include "app/import/take_snapshot.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/layer_define.h"
-#include "engine/io/files.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/settings.h"
@@ -15,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
 #include "support/engine_test.h"
 
@@ -24,14 +24,6 @@ namespace {
 /// Within a thousandth on each axis.
 bool Near(Vector3 a, Vector3 b) {
     return Vector3::Distance(a, b) < 1e-3f;
-}
-
-/// Saves a picture for a look, when QUOVALE_TEST_PICTURES names a folder.
-void Keep(const render::Texture& picture, std::string_view what) {
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        ASSERT_TRUE(
-            WriteFileAtomically(fmt::format("{}/snapshot_{}.png", folder, what), picture.GetImage().EncodePng()));
-    }
 }
 
 class SnapshotTest : public test::EngineTest {
@@ -85,7 +77,7 @@ TEST_F(SnapshotTest, AThumbnailShowsTheObjectAloneInTheLightOfPicturesAndPutsThe
     test::StepFrames(11, 0.1);
     EXPECT_FALSE(picture);
     ASSERT_TRUE(StepFor(1, [&] { return picture != nullptr; }));
-    Keep(*picture, "thumbnail");
+    test::KeepPicture(picture->GetImage(), "thumbnail");
 
     const render::Image& image = picture->GetImage();
     ASSERT_EQ(image.Width(), 256);
@@ -180,7 +172,7 @@ TEST_F(SnapshotTest, AnAvatarShotGivesTheHeadAndThenTheWholeAvatarFromTheStagesC
 
     ASSERT_TRUE(StepFor(1, [&] { return whole != nullptr; }));
     ASSERT_TRUE(head);
-    Keep(*whole, "whole_avatar");
+    test::KeepPicture(whole->GetImage(), "whole_avatar");
     EXPECT_EQ(head->Width(), 256);
     EXPECT_EQ(whole->Width(), 512);
     // The whole picture is taken from the stage's reference camera, and shows the avatar in the middle.

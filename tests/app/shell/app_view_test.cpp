@@ -14,6 +14,7 @@
 #include "engine/ui/range_controls.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
+#include "fixtures/render/screen_picture.h"
 #include "scenarios/process.h"
 
 namespace qv {
@@ -179,17 +180,10 @@ TEST_F(StartUpView, ItsPanelsDraw) {
     std::optional<render::Renderer> drawing(render::OpenOffscreen({1280, 720}));
     const auto picture = [&](const std::string& name) {
         test::StepFrames(2);
-        drawing->RenderFrame();
-        render::Image shot = drawing->ReadScreen();
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("StartUpView_" + name + ".png"),
-                                            shot.EncodePng()));
-        }
-        return shot;
+        return test::ShootScreen(*drawing, name);
     };
     const auto blueAt = [](const render::Image& shot, const Node& node) {
-        const Vector2 middle = test::ScreenCentreOf(node);
-        const Color32 pixel = shot.At(static_cast<int>(middle.x), shot.Height() - 1 - static_cast<int>(middle.y));
+        const Color32 pixel = test::PixelAt(shot, node);
         return pixel.b - pixel.r;
     };
     backend.server.Override("server_info/serversInfo_1_0_1.json", {.status = 880, .body = R"({"common": {}})"});

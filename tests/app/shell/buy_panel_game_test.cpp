@@ -2,7 +2,6 @@
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "core/runtime/app_const.h"
-#include "engine/io/files.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
+#include "fixtures/render/screen_picture.h"
 #include "net/protocol/proto_tool.h"
 #include "net/protocol/records/game_goods.h"
 #include "scenarios/process.h"
@@ -73,23 +73,10 @@ protected:
         return icon && icon->IsActiveInHierarchy() && icon->GetComponent<ui::Image>()->GetSprite() ? icon : nullptr;
     }
 
-    /// Draws the frame, and keeps it in the folder that QUOVALE_TEST_PICTURES names, if it names one.
+    /// Draws the frame once the panel has been laid out.
     render::Image Picture(const std::string& name) {
         test::StepFrames(2);
-        drawing->RenderFrame();
-        render::Image picture = drawing->ReadScreen();
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("BuyPanelGame_" + name + ".png"),
-                                            picture.EncodePng()));
-        }
-        return picture;
-    }
-
-    /// The pixel at the middle of a node's rectangle, from the top left as pictures count.
-    static Color32 PixelAt(const render::Image& picture, const Node& node) {
-        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
-        const Vector3 middle = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
-        return picture.At(static_cast<int>(middle.x), picture.Height() - 1 - static_cast<int>(middle.y));
+        return test::ShootScreen(*drawing, name);
     }
 
     std::optional<render::Renderer> drawing{render::OpenOffscreen({1280, 720})};
@@ -118,7 +105,7 @@ TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerCon
     EXPECT_FALSE(MouseService::ShareInstance().IsMouseLocked()) << "the player has the cursor to choose with";
     // The shop's picture of the item comes from the content server, and is drawn beside its name.
     ASSERT_TRUE(test::StepUntil([&] { return Icon(*panel) != nullptr; }, 30)) << log.Text();
-    EXPECT_EQ(PixelAt(Picture("offer"), *Icon(*panel)), kOrange);
+    EXPECT_EQ(test::PixelAt(Picture("offer"), *Icon(*panel)), kOrange);
 
     Click(*panel->GetNode().Find("Confirm"));
     ASSERT_TRUE(test::StepUntil([&] { return !Purchases().empty(); }, 60)) << log.Text();

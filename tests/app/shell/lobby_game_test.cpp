@@ -16,6 +16,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
+#include "fixtures/render/screen_picture.h"
+#include "fixtures/render/stage.h"
 #include "scenarios/process.h"
 #include "ui/widgets/network_tip.h"
 
@@ -194,19 +196,10 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     backend.Publish({.mapId = 2, .name = "Harbour"}, packer::PackMap(dataFolder / "map"));
     const auto picture = [&](const std::string& name) {
         test::StepFrames(2);
-        drawing->RenderFrame();
-        render::Image shot = drawing->ReadScreen();
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            EXPECT_TRUE(
-                WriteFileAtomically(std::filesystem::path(folder) / ("LobbyGame_" + name + ".png"), shot.EncodePng()));
-        }
-        return shot;
+        return test::ShootScreen(*drawing, name);
     };
     const auto brightness = [](const render::Image& shot, const Node& node) {
-        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
-        const Vector3 middle = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
-        const Color32 pixel = shot.At(static_cast<int>(middle.x), shot.Height() - 1 - static_cast<int>(middle.y));
-        return (pixel.r + pixel.g + pixel.b) / 3;
+        return test::Brightness(test::PixelAt(shot, node));
     };
 
     Start();
@@ -255,11 +248,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     Click(*search->Find("Box/s_Query"));
     input::inject::Text("HAR");
     test::StepFrames(1);
-    drawing->RenderFrame();
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / "LobbyGame_search.png",
-                                        drawing->ReadScreen().EncodePng()));
-    }
+    test::ShootScreen(*drawing, "search");
     Click(*search->Find("Box/s_Find"));
     ASSERT_TRUE(rowsAre(1)) << log.Text();
     EXPECT_EQ(Shown<LobbyView>()->Rows()[0]->Find("Name")->GetComponent<ui::Text>()->GetText(), "Harbour");

@@ -4,6 +4,7 @@
 
 #include "app/shell/host/host_messages.h"
 #include "app/shell/shell_test.h"
+#include "app/shell/startup/server_info.h"
 #include "app/tools/debug_console/debug_console.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
@@ -18,8 +19,11 @@
 namespace qv {
 namespace {
 
+using ::testing::AllOf;
+using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 class HostLoginScene : public ::testing::Test {
 protected:
@@ -68,7 +72,7 @@ TEST_F(HostLoginScene, ItsMessagesArriveOnlyWhileTheLoginSceneIsUp) {
     }
 }
 
-TEST_F(HostLoginScene, TheServerListsAddressIsKeptAndAReviewServersSetsTheReviewFlag) {
+TEST_F(HostLoginScene, AReviewServersAddressMakesAPhoneReadTheReviewCopyOfTheServerInformation) {
     const std::string kept = AppConst().serverListUrl;
     LoginUtil::Created();
     const struct {
@@ -85,6 +89,11 @@ TEST_F(HostLoginScene, TheServerListsAddressIsKeptAndAReviewServersSetsTheReview
         HostMessages::Deliver("LoginUtil", "ReceiveServerListUrl", std::string(address));
         EXPECT_EQ(AppConst().serverListUrl, address);
         EXPECT_EQ(AppConst().isRemandFlag, review) << address;
+        const std::string shipped = review ? "/RemandServerInfo.json" : "/ReleaseServerInfo.json";
+        EXPECT_THAT(ServerInfoAddress("Android"), EndsWith(shipped)) << address;
+        EXPECT_THAT(ServerInfoAddress("iOS"), AllOf(StartsWith("file:///"), EndsWith(shipped))) << address;
+        // A desktop asks the address itself, which already names the review servers.
+        EXPECT_EQ(ServerInfoAddress("Linux"), std::string(address) + "/server_info/serversInfo_1_0_1.json");
     }
     EXPECT_THAT(log.Text(), HasSubstr("$$$point str is:ea_076"));
     AppConst().serverListUrl = kept;

@@ -4,7 +4,6 @@
 #include "engine/effects/decal.h"
 #include "engine/effects/particle_system.h"
 #include "engine/effects/trail_renderer.h"
-#include "engine/io/files.h"
 #include "world/effects/decal.h"
 #include "world/effects/particle.h"
 #include "world/effects/trail.h"
@@ -30,11 +29,7 @@ protected:
         Character()->Transform.SetPosition(place);
         Character()->Transform.SetRotation(Quaternion::Euler(0, heading, 0));
         Frames(24);
-        const char* folder = std::getenv("QUOVALE_TEST_PICTURES");
-        if (!folder) return;
-        drawing->RenderFrame();
-        EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("SampleMapEffects_" + name + ".png"),
-                                        drawing->ReadScreen().EncodePng()));
+        if (test::PictureFile(name)) test::ShootScreen(*drawing, name);
     }
 
     static size_t Particles(std::string_view name) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "engine/input/inject.h"
 #include "engine/render/renderer.h"
 #include "engine/tasks/clock.h"
+#include "fixtures/render/screen_picture.h"
 #include "scenarios/process.h"
 #include "world/parts/containers/workspace.h"
 #include "world/rendering/camera/camera.h"
@@ -28,10 +28,8 @@ namespace qv::test {
 class SampleMapGame : public ShellTest {
 protected:
     void SetUp() override {
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            options.screenshot = std::filesystem::path(folder) /
-                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
-        }
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        options.screenshot = PictureFile(name + ".png").value_or(std::filesystem::path());
         std::filesystem::copy(QV_SAMPLE_MAP, dataFolder / "map", std::filesystem::copy_options::recursive);
     }
 

@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/ui_input.h"
+#include "fixtures/render/screen_picture.h"
 #include "scripting/host/profiler/lua_profiler.h"
 
 namespace qv {
@@ -44,25 +45,10 @@ protected:
         Frames(1);
     }
 
-    /// Draws a frame, keeps it in the folder that QUOVALE_TEST_PICTURES names, if it names one, and gives it.
+    /// Draws a frame once the panels have been laid out.
     render::Image Picture(const std::string& name) {
         Frames(2);
-        drawing->RenderFrame();
-        render::Image picture = drawing->ReadScreen();
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / ("SampleMapPanels_" + name + ".png"),
-                                            picture.EncodePng()));
-        }
-        return picture;
-    }
-
-    /// The pixel at the middle of a node's rectangle, from the top left as pictures count.
-    static Color32 PixelAt(const render::Image& picture, const Node& node) {
-        const ui::RectTransform& rect = *ui::RectTransform::Of(node);
-        const Vector3 middle = node.TransformPoint({rect.GetRect().Center().x, rect.GetRect().Center().y, 0});
-        const int x = std::clamp(static_cast<int>(middle.x), 0, picture.Width() - 1);
-        const int y = std::clamp(picture.Height() - 1 - static_cast<int>(middle.y), 0, picture.Height() - 1);
-        return picture.At(x, y);
+        return test::ShootScreen(*drawing, name);
     }
 };
 
@@ -76,7 +62,7 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     ASSERT_NE(menu, nullptr);
     const render::Image withMenu = Picture("menu");
     // The quit button is drawn in its own red.
-    const Color32 quit = PixelAt(withMenu, *menu->Children().At(1)->Find("down/btnquit"));
+    const Color32 quit = test::PixelAt(withMenu, *menu->Children().At(1)->Find("down/btnquit"));
     EXPECT_GT(quit.r, quit.g + 40) << "the quit button";
 
     // The dialogue stands over everything, the menu included. (LobbyGame loses a real room.)
@@ -84,7 +70,7 @@ TEST_F(SampleMapPanels, TheMenuAndTheQuitDialogueDrawOverTheGame) {
     Node* dialogue = LoadLocalUIService::Slot("panelQuit");
     ASSERT_NE(dialogue, nullptr);
     const render::Image withDialogue = Picture("quit_dialogue");
-    const Color32 button = PixelAt(withDialogue, *dialogue->Find("Background/ExitBtn"));
+    const Color32 button = test::PixelAt(withDialogue, *dialogue->Find("Background/ExitBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the dialogue's button";
 }
 
@@ -156,7 +142,7 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
                   ->GetComponent<ui::Text>()
                   ->GetText(),
               "1.25");
-    const Color32 button = PixelAt(withCpu, *console->GetNode().Find("Window/QualityBtn"));
+    const Color32 button = test::PixelAt(withCpu, *console->GetNode().Find("Window/QualityBtn"));
     EXPECT_GT(button.b, button.r + 40) << "the console over the menu";
 
     Click(*console->GetNode().Find("Window/QualityBtn"));
@@ -165,7 +151,7 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     Click(*quality->GetNode().Find("Window/BtnQualityLow"));
     EXPECT_EQ(QualitySettingService::QualityLevel(), EQualityLevel::Low);
     const render::Image withQuality = Picture("quality");
-    const Color32 apply = PixelAt(withQuality, *quality->GetNode().Find("Window/SetQualityBtn"));
+    const Color32 apply = test::PixelAt(withQuality, *quality->GetNode().Find("Window/SetQualityBtn"));
     EXPECT_GT(apply.b, apply.r + 40) << "the quality panel";
     LuaProfiler::Clear();
 
@@ -183,7 +169,7 @@ TEST_F(SampleMapPanels, TheDeveloperPageOpensTheConsoleWithItsCpuPageAndQualityP
     }
     Click(*transfer->GetNode().Find("Window/SelectMapBtn"));
     const render::Image withTransfer = Picture("map_transfer");
-    const Color32 choose = PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
+    const Color32 choose = test::PixelAt(withTransfer, *transfer->GetNode().Find("Window/SelectMapPanel/SelectOkBtn"));
     EXPECT_GT(choose.b, choose.r + 40) << "the map list";
 }
 
@@ -206,7 +192,7 @@ TEST_F(SampleMapPanels, TheShareScreenshotOpensTheSharingPanelWithThePictureOfTh
     EXPECT_EQ(shot.Width(), 1280);
     EXPECT_EQ(shot.Height(), 720);
     // The shot is drawn where the panel keeps it: the middle of the picture is the middle of the shot.
-    const Color32 drawn = PixelAt(picture, *panel->Find("horizontal/Picture"));
+    const Color32 drawn = test::PixelAt(picture, *panel->Find("horizontal/Picture"));
     const Color32 taken = shot.At(640, 360);
     EXPECT_NEAR(drawn.r, taken.r, 24);
     EXPECT_NEAR(drawn.g, taken.g, 24);
@@ -233,7 +219,7 @@ TEST_F(SampleMapPanels, TheLoadingPageShowsTheMapItsBarAndATip) {
     // The bar's left end is filled, in the accent's blue.
     const ui::RectTransform& bar = *ui::RectTransform::Of(*page.Find("Bar"));
     const Vector3 left = page.Find("Bar")->TransformPoint({bar.GetRect().x + 4, bar.GetRect().Center().y, 0});
-    const Color32 filled = picture.At(static_cast<int>(left.x), picture.Height() - 1 - static_cast<int>(left.y));
+    const Color32 filled = test::ScreenPixel(picture, {left.x, left.y});
     EXPECT_GT(filled.b, filled.r + 60);
     ASSERT_TRUE(test::StepUntil([] { return !LoadingView::Instance()->GetNode().IsActiveInHierarchy(); }, 150))
         << "the page closes once the map has loaded";

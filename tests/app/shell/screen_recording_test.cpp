@@ -97,10 +97,7 @@ TEST_F(ScreenRecording, ThreeSecondsOfTheGameBecomeAVideoThatShowsIt) {
         for (int x = 0; x < screen.Width(); x += 8) far += Difference(video.last.At(x, y), screen.At(x, y)) > 24;
     }
     EXPECT_LT(far, 40) << "of " << (screen.Width() / 8) * (screen.Height() / 8) << " samples";
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        EXPECT_TRUE(
-            WriteFileAtomically(std::filesystem::path(folder) / "ScreenRecording_last.png", video.last.EncodePng()));
-    }
+    test::KeepPicture(video.last, "last");
 }
 
 TEST_F(ScreenRecording, NothingIsRecordedWithoutRoomOrWithoutAScreen) {

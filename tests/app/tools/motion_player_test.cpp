@@ -6,6 +6,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/clip.h"
+#include "engine/animation/graph.h"
 #include "engine/io/files.h"
 #include "engine/scene/node.h"
 #include "support/console_capture.h"
@@ -52,6 +53,27 @@ TEST_F(MotionPlayerTest, AMotionPlaysOnTheCharactersBonesLoopingOrOnceThrough) {
     EXPECT_EQ(hero.GetComponents<anim::Animator>().size(), 1u) << "each play replaces the last";
     test::StepFrames(50, 0.02);
     EXPECT_NEAR(HipTurn(), 90, 1) << "once through, it holds the last pose";
+}
+
+TEST_F(MotionPlayerTest, ACharactersOwnAnimatorBelowIsLentForTheMotionAndGetsItsGraphBack) {
+    // The bones hang below an inner node that already animates them, as a figure's skeleton does.
+    Node& figure = Node::Create("Figure");
+    Node& skeleton = Node::Create("Skeleton", &figure);
+    Node& turning = Node::Create("MHip", &Node::Create("MRoot", &skeleton));
+    auto& own = skeleton.AddComponent<anim::Animator>();
+    anim::Graph ownGraph;
+    own.SetGraph(&ownGraph);
+    qv::Test& tool = figure.AddComponent<qv::Test>();
+    tool.jiagu_file_path.clear();
+    tool.bujiagu_file_path = motion.string();
+
+    ASSERT_TRUE(tool.LoadAsAnimator());
+    EXPECT_EQ(tool.animator(), &own);
+    EXPECT_EQ(skeleton.GetComponents<anim::Animator>().size(), 1u);
+    test::StepFrames(50, 0.02);
+    EXPECT_NEAR(turning.LocalEulerAngles().y, 90, 1);
+    tool.DestroyImmediate();
+    EXPECT_EQ(own.GetGraph(), &ownGraph);
 }
 
 TEST_F(MotionPlayerTest, WhatIsNoMotionPlaysNothingAndTheLastMotionGoesOn) {

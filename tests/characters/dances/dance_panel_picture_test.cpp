@@ -27,7 +27,7 @@ protected:
     ~DancePanelPicture() override { QVDanceAnimationService::sharedInstance().Reset(); }
 
     /// From the bottom left.
-    Color32 At(int x, int y) const { return picture.At(x, 449 - y); }
+    Color32 At(int x, int y) const { return test::ScreenPixel(picture, Vector2(x, y)); }
 
     Stage stage{{800, 450}};
     render::Image picture;

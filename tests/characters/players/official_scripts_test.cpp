@@ -1,5 +1,4 @@
 // The official control and camera scripts, driven by keys and the mouse through the whole program.
-#include <cstdlib>
 
 #include "app/session/scene_service.h"
 #include "app/shell/program/outcome.h"
@@ -18,6 +17,7 @@
 #include "engine/input/inject.h"
 #include "engine/input/input.h"
 #include "fixtures/parts/parts_test.h"
+#include "fixtures/render/screen_picture.h"
 #include "ui/containers/game_ui.h"
 #include "ui/containers/scroll_rect.h"
 #include "world/input/input_helper.h"
@@ -36,10 +36,8 @@ namespace inject = input::inject;
 class OfficialScripts : public test::ShellTest {
 protected:
     void SetUp() override {
-        if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-            options.screenshot = std::filesystem::path(folder) /
-                                 (testing::UnitTest::GetInstance()->current_test_info()->name() + std::string(".png"));
-        }
+        const std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+        options.screenshot = test::PictureFile(name + ".png").value_or(std::filesystem::path());
         WriteMap();
         ChooseLocalMap();
         Start();

@@ -301,6 +301,39 @@ TEST_F(SchemaTest, ScriptWritesAreClampedAndGoByScriptIndex) {
     EXPECT_FALSE(entity.FindProperty("Points"));
 }
 
+TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        QVEntity& (*spawn)(const QVEntity& parent);
+        const char* property;
+        Vector3 written;
+    };
+    const auto hinge = [](const QVEntity& parent) -> QVEntity& { return Spawn<Hinge>(parent, "H"); };
+    const auto part = [](const QVEntity& parent) -> QVEntity& { return Spawn<Part>(parent, "P"); };
+    const auto color = [](const QVEntity& parent) -> QVEntity& { return Spawn<QVColor3Value>(parent, "C"); };
+    const Case cases[] = {
+        {hinge, "Axis", {0.01f, 2000, kNaN}}, {part, "WorldPosition", {5000, kNaN, -3}},
+        {part, "Position", {1, 2.5f, -3}},    {part, "Rotation", {30, 400, -45}},
+        {part, "Size", {0, 2, 4000}},         {color, "Value", {300, -5, 127.5f}},
+    };
+    for (const Case& row : cases) {
+        const BoundProperty boxed = row.spawn(Workspace()).FindProperty(row.property);
+        const BoundProperty unboxed = row.spawn(Workspace()).FindProperty(row.property);
+        ASSERT_TRUE(boxed && unboxed) << row.property;
+        ASSERT_EQ(boxed.info->ScriptKind(), ValueKind::Vector3) << row.property;
+        log.Take();
+        boxed.info->SetScriptValue(*boxed.component, row.written);
+        const std::vector<std::string> heard = log.Take();
+        unboxed.info->SetScriptVector3(*unboxed.component, row.written);
+        EXPECT_EQ(log.Take(), heard) << row.property;
+        EXPECT_EQ(unboxed.component->Tag(), boxed.component->Tag()) << row.property;
+        EXPECT_EQ(unboxed.info->GetValue(*unboxed.component), boxed.info->GetValue(*boxed.component)) << row.property;
+        EXPECT_EQ(PropertyValue(unboxed.info->GetScriptVector3(*unboxed.component)),
+                  boxed.info->GetScriptValue(*boxed.component))
+            << row.property;
+    }
+}
+
 TEST_F(SchemaTest, ColoursAppearFrom0To255) {
     auto& color = Spawn<QVColor3Value>(Workspace());
     color.SetValueForLua(Color3ValueComponentIndex, 0, Vector3(300, -5, 127.5f));

@@ -54,7 +54,7 @@ protected:
 
 public:
     /// A pixel of the last picture, from the bottom left.
-    Color32 At(int x, int y) const { return picture().At(x, kScreen.y - 1 - y); }
+    Color32 At(int x, int y) const { return test::ScreenPixel(picture(), Vector2(x, y)); }
 
 protected:
     const render::Image& picture() const { return lastPicture_; }

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "engine/io/files.h"
+#include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
 #include "resources/import/block_decoders.h"
 #include "resources/import/etc2_encoder.h"
@@ -105,10 +105,8 @@ TEST_F(ImagePipelineTest, APictureBecomesAContainerOfItsOwnFileAndASquareEtc2Sec
     const render::Image square = LoadTextureByBytes(*etc.bytes)->GetImage();
     ASSERT_EQ(square.Width(), 512);
     ASSERT_EQ(square.Height(), 512);
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        std::ignore = WriteFileAtomically(std::filesystem::path(folder) / "container_png.png", original.EncodePng());
-        std::ignore = WriteFileAtomically(std::filesystem::path(folder) / "container_etc2.png", square.EncodePng());
-    }
+    test::KeepPicture(original, "container_png");
+    test::KeepPicture(square, "container_etc2");
     EXPECT_GT(Psnr(square.Resized(300, 200), original), 26);
     // The same way up: the red stripe is at the top of both.
     EXPECT_GT(original.At(10, 20).r, 200);

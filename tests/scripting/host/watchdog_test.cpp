@@ -62,15 +62,17 @@ TEST_F(Watchdog, MeasuresFromTheLatestMarkAndCatchesTheStateThatOpenedTheStep) {
     EXPECT_EQ(After(21), "") << "stopping forgets the open steps";
 }
 
-TEST_F(Watchdog, StopsTheOpenStepAtOnceWhenTheProgramIsToEnd) {
+TEST_F(Watchdog, StopsAStepThatStaysOpenForASecondOnceTheProgramIsToEnd) {
     watcher.PushStep(server);
     watcher.PushStep(local);
     LuaScriptRunningWatcher::RequestEnd();
-    EXPECT_EQ(After(0.5), "local");
-    EXPECT_EQ(After(0.5), "server") << "a room server does not exit for it either";
+    EXPECT_EQ(After(0.5), "") << "a script that is merely running when the end is asked for finishes its step";
+    EXPECT_EQ(After(0.6), "local");
+    EXPECT_EQ(After(0.9), "");
+    EXPECT_EQ(After(0.2), "server") << "a room server does not exit for it either";
     watcher.Stop();
     watcher.PushStep(local);
-    EXPECT_EQ(After(0.5), "") << "stopping forgets the request";
+    EXPECT_EQ(After(1.5), "") << "stopping forgets the request";
     watcher.PopStep(local);
 }
 

@@ -56,7 +56,7 @@ protected:
         StepFrames(2);
     }
 
-    Color32 At(int x, int y) const { return picture.At(x, 299 - y); }
+    Color32 At(int x, int y) const { return test::ScreenPixel(picture, Vector2(x, y)); }
 
     Stage stage{{400, 300}};
     render::Image picture;

@@ -1,14 +1,13 @@
-#include <cstdlib>
+#include "ui/containers/ui_viewport.h"
 
 #include "core/runtime/layer_define.h"
-#include "engine/io/files.h"
 #include "engine/render/camera.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/viewport_pass.h"
+#include "fixtures/render/screen_picture.h"
 #include "fixtures/render/stage.h"
 #include "ui/containers/surface_gui.h"
-#include "ui/containers/ui_viewport.h"
 #include "ui/widgets/widget_test.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
@@ -59,9 +58,7 @@ TEST_F(UiViewportTest, ThePartsBelowAreDrawnIntoItsPictureFromTheChosenCameraAnd
     stage.Shoot();
     const render::Image picture = stage.renderer.ReadPixels(*viewport->Picture());
     ASSERT_EQ(picture.Width(), ui::ViewportPicture::kSize);
-    if (const char* folder = std::getenv("QUOVALE_TEST_PICTURES")) {
-        EXPECT_TRUE(WriteFileAtomically(std::filesystem::path(folder) / "UiViewport.png", picture.EncodePng()));
-    }
+    test::KeepPicture(picture, "part");
     EXPECT_THAT(picture.At(5, 5), IsColor(Color::Blue())) << "cleared to its colour around the part";
     EXPECT_THAT(picture.At(256, 256), ::testing::Not(IsColor(Color::Blue(), 40))) << "the part in the middle";
 

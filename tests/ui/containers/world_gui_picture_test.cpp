@@ -37,7 +37,7 @@ protected:
     int BlueWidth(int y) const {
         int count = 0;
         for (int x = 0; x < 400; ++x) {
-            const Color32 pixel = picture.At(x, 299 - y);
+            const Color32 pixel = test::ScreenPixel(picture, Vector2(x, y));
             count += pixel.b > 150 && pixel.r < 80 && pixel.g < 80;
         }
         return count;

@@ -12,7 +12,7 @@ class WidgetPictureTest : public WidgetTest {
 protected:
     WidgetPictureTest() { stage.Camera().backgroundColor = Color::Black(); }
 
-    Color32 At(int x, int y) const { return picture.At(x, 299 - y); }
+    Color32 At(int x, int y) const { return test::ScreenPixel(picture, Vector2(x, y)); }
 
     Stage stage{{400, 300}};
     render::Image picture;

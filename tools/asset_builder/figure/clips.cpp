@@ -10,12 +10,6 @@ namespace {
 constexpr int kSegments = 24;
 constexpr std::string_view kAxes = "xyzw";
 
-Quaternion LocalRotation(const Bone& bone, Pose pose) {
-    const Vector3 turn = pose(bone.limb, bone.side);
-    const Quaternion posed = Quaternion::Euler(TurnOnSide(turn, bone.side));
-    return (bone.parent ? bone.parent->standing.Inverse() : Quaternion{}) * posed * bone.standing;
-}
-
 /// `values` are evenly spaced over the motion, and the curve runs smoothly through them.
 std::vector<ClipRecord::Key> MakeKeys(const Motion& motion, const std::vector<float>& values) {
     const float step = motion.seconds / kSegments;
@@ -57,7 +51,7 @@ ClipRecord MakeClip(const Motion& motion) {
     for (const Bone& bone : Bones()) {
         if (!PartOn(&bone)) continue;
         AddCurves(clip, motion, bone, "m_LocalRotation", [&](const Pose& pose) {
-            const Quaternion rotation = LocalRotation(bone, pose);
+            const Quaternion rotation = PosedLocalRotation(bone, pose);
             return std::array{rotation.x, rotation.y, rotation.z, rotation.w};
         });
     }

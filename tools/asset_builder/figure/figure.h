@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "asset_builder/content_writer.h"
 
 namespace qv::assets::figure {
@@ -16,5 +18,11 @@ void WriteBodies(const ContentWriter& content);
 void WriteOutfits(const ContentWriter& content);
 /// "qvasset://QVAnimation/<name>" for Stand, Run, Jump, Fall, Climb and Sit.
 void WriteClips(const ContentWriter& content);
+/// One of the figure's motions as a recorded motion file, "Motions/<name>.bpp", which the editor plays by its name.
+void WriteRecordedMotion(const ContentWriter& content);
+
+/// The folder of the content in which the editor looks for recorded motions, and the one that is shipped.
+inline constexpr std::string_view kRecordedMotionFolder = "Motions";
+inline constexpr std::string_view kRecordedMotion = "DanceWave";
 
 }  // namespace qv::assets::figure

@@ -1,6 +1,9 @@
 #include "asset_builder/figure/motions.h"
 
+#include <fmt/core.h>
+
 #include <numbers>
+#include <stdexcept>
 
 namespace qv::assets::figure {
 namespace {
@@ -179,8 +182,21 @@ constexpr Motion kMotions[] = {
 
 }  // namespace
 
+Quaternion PosedLocalRotation(const Bone& bone, Pose pose) {
+    const Vector3 turn = pose(bone.limb, bone.side);
+    const Quaternion posed = Quaternion::Euler(TurnOnSide(turn, bone.side));
+    return (bone.parent ? bone.parent->standing.Inverse() : Quaternion{}) * posed * bone.standing;
+}
+
 std::span<const Motion> Motions() {
     return kMotions;
+}
+
+const Motion& MotionNamed(std::string_view name) {
+    for (const Motion& motion : kMotions) {
+        if (motion.name == name) return motion;
+    }
+    throw std::out_of_range(fmt::format("the figure has no motion {}", name));
 }
 
 }  // namespace qv::assets::figure

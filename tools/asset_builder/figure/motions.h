@@ -27,5 +27,10 @@ struct Motion {
 };
 
 std::span<const Motion> Motions();
+/// The motion of that name; throws std::out_of_range if there is none.
+const Motion& MotionNamed(std::string_view name);
+
+/// The bone's rotation against its parent in the pose.
+Quaternion PosedLocalRotation(const Bone& bone, Pose pose);
 
 }  // namespace qv::assets::figure

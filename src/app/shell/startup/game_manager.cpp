@@ -173,7 +173,7 @@ Task GameManager::GetServerInfo(std::function<void()> onFinish) {
 }
 
 TaskOf<bool> GameManager::FetchServerInfo() {
-    auto request = HttpRequest::Get(AppConst().serverListUrl + "/server_info/serversInfo_1_0_1.json");
+    auto request = HttpRequest::Get(ServerInfoAddress(Util::kPlatformName));
     request.timeout = kServerInfoTimeout;
     LogService::Log("start download serversInfo {0}", request.url);
     RecordInStudio("ConnectServer");

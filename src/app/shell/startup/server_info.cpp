@@ -1,10 +1,14 @@
 #include "app/shell/startup/server_info.h"
 
+#include <fmt/format.h>
+
 #include "app/ui_kit/text/name_rules.h"
 #include "core/helpers/json_util.h"
 #include "core/helpers/text/conversions.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
 #include "net/web/shop_res_import.h"
 
 namespace qv {
@@ -43,6 +47,13 @@ std::optional<ServersInfoData> ServersInfoData::Parse(std::string_view json) {
     Json members = Json::object();
     members.merge_patch(*document);
     return JsonUtil::fromJson<ServersInfoData>(members.dump());
+}
+
+std::string ServerInfoAddress(std::string_view platform) {
+    const char* shipped = AppConst().isRemandFlag ? "RemandServerInfo.json" : "ReleaseServerInfo.json";
+    if (platform == "Android") return ConfigFiles::GetPath(shipped).string();
+    if (platform == "iOS") return "file://" + ConfigFiles::GetPath(shipped).string();
+    return fmt::format("{}/server_info/serversInfo_{}.json", AppConst().serverListUrl, ReplaceAll("1.0.1", ".", "_"));
 }
 
 void ServersInfoData::Apply() const {

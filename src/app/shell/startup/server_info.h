@@ -29,6 +29,11 @@ struct ServersInfoData {
     PanelThirdpartyUrl panelThirdpartyUrl;
 };
 
+/// Where the server information is fetched from on `platform` (Util::kPlatformName). A phone reads the copy it was
+/// shipped with, the one for the store's review servers when `AppConst().isRemandFlag` is set; any other platform asks
+/// the server list's address for the version 1.0.1.
+std::string ServerInfoAddress(std::string_view platform);
+
 /// Takes the team server from the gateway's list of servers. Throws DecodeError.
 void ApplyServerList(std::string_view json);
 

@@ -14,6 +14,20 @@ std::filesystem::path DefaultOutput() {
     return ContentFolder() / "nv_bujiagu.qv";
 }
 
+std::filesystem::path ShippedMotions() {
+    return ContentFolder() / "Motions";
+}
+
+std::filesystem::path Locate(std::string_view motion) {
+    const std::filesystem::path given(motion);
+    if (std::filesystem::is_regular_file(given)) return given;
+    // Only a plain name is looked up, so that nothing leaves the folder.
+    if (given != given.filename() || motion.empty() || motion == "." || motion == "..") return given;
+    std::filesystem::path shipped = ShippedMotions() / given;
+    if (!shipped.has_extension()) shipped += ".bpp";
+    return std::filesystem::is_regular_file(shipped) ? shipped : given;
+}
+
 bool ExportQV(const std::filesystem::path& filePath, const std::filesystem::path& output) {
     const std::optional<Bytes> motion = ReadFile(filePath);
     BPPReader reader;

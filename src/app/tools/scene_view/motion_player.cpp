@@ -1,5 +1,7 @@
 #include "app/tools/scene_view/motion_player.h"
 
+#include <deque>
+
 #include "app/tools/scene_view/motion_export.h"
 #include "characters/appearance/motion/motion_file_reader.h"
 #include "core/runtime/log_service.h"
@@ -14,6 +16,20 @@ namespace {
 
 /// The name under which the motion plays.
 constexpr const char* kPlayName = "Play";
+
+/// The first node, breadth first from `top`, below which the clip's first bone lies; `top` when none is.
+Node& BonesOf(Node& top, const anim::Clip& clip) {
+    if (clip.Tracks().empty()) return top;
+    const std::string& path = clip.Tracks().front().path;
+    std::deque<Node*> waiting{&top};
+    while (!waiting.empty()) {
+        Node* node = waiting.front();
+        waiting.pop_front();
+        if (node->Find(path)) return *node;
+        for (Node* child : node->Children()) waiting.push_back(child);
+    }
+    return top;
+}
 
 }  // namespace
 
@@ -46,15 +62,33 @@ bool Test::Play(bool looping) {
     }
     built->name = kPlayName;
     clip = std::move(built);
-    // The animator takes the bones that lie below the node now, so it is made again for each play.
-    if (anim::Animator* old = animator_.Get()) old->DestroyImmediate();
-    animator_ = GetNode().AddComponent<anim::Animator>();
+    LetGoOfAnimator();
+    Node& bones = BonesOf(GetNode(), *clip);
+    // An animator takes the bones that lie below its node when it is added, so the tool's own is made for each play.
+    if (auto* there = bones.GetComponent<anim::Animator>()) {
+        lentGraph_ = Handle<anim::Graph>(there->GetGraph());
+        animator_ = *there;
+    } else {
+        animator_ = bones.AddComponent<anim::Animator>();
+    }
     graph_ = std::make_unique<anim::Graph>();
     anim::Playback& playback = graph_->Mixer(0).Add(clip);
     playback.looping = looping;
     animator_->SetGraph(graph_.get());
-    LogService::Log("The motion {0} plays on {1}{2}", bujiagu_file_path, GetNode().Name(), looping ? ", looping" : "");
+    LogService::Log("The motion {0} plays on {1}{2}", bujiagu_file_path, bones.Name(), looping ? ", looping" : "");
     return true;
+}
+
+void Test::LetGoOfAnimator() {
+    anim::Animator* shown = animator_.Get();
+    animator_ = {};
+    if (!shown) return;
+    if (lentGraph_) {
+        if (shown->GetGraph() == graph_.get()) shown->SetGraph(lentGraph_->Get());
+        lentGraph_.reset();
+    } else {
+        shown->DestroyImmediate();
+    }
 }
 
 void Test::Start() {
@@ -62,7 +96,7 @@ void Test::Start() {
 }
 
 void Test::OnDestroy() {
-    if (anim::Animator* shown = animator_.Get()) shown->DestroyImmediate();
+    LetGoOfAnimator();
 }
 
 }  // namespace qv

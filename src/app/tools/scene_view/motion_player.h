@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/scene/behaviour.h"
@@ -16,7 +17,9 @@ class Graph;
 }  // namespace anim
 
 /// A developer's tool on a character: plays a recorded motion (.bpp) on the character's bones, and, when it starts,
-/// writes its other motion file as the program's animation resource.
+/// writes its other motion file as the program's animation resource. The motion plays from the first node, the tool's
+/// own or one below it, at which the motion's bones begin; an animator that is already there is lent for the motion
+/// and gets its own graph back when the tool goes.
 class Test : public Behaviour {
 public:
     Test();
@@ -38,7 +41,7 @@ public:
     /// Reads and builds the motion's clip to see that it can be; writes nothing and answers false.
     static bool ExportAnimationFile(const std::filesystem::path& filePath, bool legacy);
 
-    /// The animator that shows the motion on the bones below the tool's node; made by the first play.
+    /// The animator that shows the motion; found or made by the first play.
     anim::Animator* animator() const { return animator_.Get(); }
 
 private:
@@ -47,8 +50,12 @@ private:
 
     /// Builds the clip and plays it on the bones.
     bool Play(bool looping);
+    /// Gives a lent animator its graph back, or removes the tool's own.
+    void LetGoOfAnimator();
 
     Handle<anim::Animator> animator_;
+    /// The graph of the animator while the tool has borrowed it; the animator is the tool's own when it had none.
+    std::optional<Handle<anim::Graph>> lentGraph_;
     std::unique_ptr<anim::Graph> graph_;
 };
 

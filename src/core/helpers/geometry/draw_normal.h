@@ -25,7 +25,7 @@ public:
     static DrawNormal& Attach(Node& node);
 
     /// The lines in world space, given the mesh that the node draws. The box is fitted once and then kept.
-    // TODO(app/studio): draw these in the scene view
+    /// Nothing draws them yet: the scene view has no pass for debugging lines, and no editor tool attaches this.
     std::vector<Line> Lines(std::span<const Vector3> vertices, std::span<const Vector3> normals);
 
 private:

@@ -46,6 +46,31 @@ void PropertyInfo::SetScriptValue(QVComponent& component, const PropertyValue& v
                 [&](const void* typed) { scriptSetter ? scriptSetter(component, typed) : Set(component, typed); });
 }
 
+// Positions, sizes and rotations are what scripts read and write most, and each box of the variant on the way costs
+// a visit of all its alternatives. The colour form keeps to the general path, which alone knows its scaling.
+Vector3 PropertyInfo::GetScriptVector3(const QVComponent& component) const {
+    if (scriptForm == ScriptForm::Color255) return std::get<Vector3>(GetScriptValue(component));
+    Vector3 shown;
+    const auto read = [&](const void* value) {
+        shown = scriptForm == ScriptForm::Euler ? static_cast<const Quaternion*>(value)->EulerAngles()
+                                                : *static_cast<const Vector3*>(value);
+    };
+    scriptGetter ? scriptGetter(component, read) : Get(component, read);
+    return shown;
+}
+
+void PropertyInfo::SetScriptVector3(QVComponent& component, Vector3 value) const {
+    if (scriptForm == ScriptForm::Color255) return SetScriptValue(component, value);
+    if (!scriptWritable) return;
+    for (float* axis : {&value.x, &value.y, &value.z}) *axis = Bounded(*axis, bounds);
+    const auto set = [&](const void* typed) { scriptSetter ? scriptSetter(component, typed) : Set(component, typed); };
+    if (scriptForm == ScriptForm::Euler) {
+        const Quaternion rotation = Quaternion::Euler(value);
+        return set(&rotation);
+    }
+    set(&value);
+}
+
 void PropertyInfo::Write(const QVComponent& component, msgpack::Writer& writer) const {
     Get(component, [&](const void* value) { type->write(value, writer); });
 }

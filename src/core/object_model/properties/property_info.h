@@ -86,6 +86,10 @@ struct PropertyInfo {
     PropertyValue GetScriptValue(const QVComponent& component) const;
     /// A script's write: clamped and converted, or ignored for a read-only row. Throws like SetValue.
     void SetScriptValue(QVComponent& component, const PropertyValue& value) const;
+    /// GetScriptValue of a row whose ScriptKind is Vector3, without a PropertyValue on the way.
+    Vector3 GetScriptVector3(const QVComponent& component) const;
+    /// SetScriptValue of such a row with a vector: the same bounds, form and setter, without a PropertyValue.
+    void SetScriptVector3(QVComponent& component, Vector3 value) const;
 
     /// Writes the value as one MessagePack value.
     void Write(const QVComponent& component, msgpack::Writer& writer) const;

@@ -57,11 +57,7 @@ PropertyValue NumberAs(ValueKind kind, double number) {
 }
 
 PropertyValue GenerateHelper::GenrateMaxMinValue(PropertyValue value, const ValueBounds& bounds) {
-    ForEachNumber(value, [&]<class T>(T& number) {
-        // Negated, so that NaN takes the bound.
-        if (bounds.max && !(number < static_cast<T>(*bounds.max))) number = static_cast<T>(*bounds.max);
-        if (bounds.min && !(number > static_cast<T>(*bounds.min))) number = static_cast<T>(*bounds.min);
-    });
+    ForEachNumber(value, [&](auto& number) { number = Bounded(number, bounds); });
     return value;
 }
 

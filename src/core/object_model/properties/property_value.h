@@ -91,6 +91,15 @@ struct ValueBounds {
     std::optional<double> max;
 };
 
+/// A number within the bounds: the maximum first, so a minimum above it wins. NaN becomes the bound.
+template <class T>
+T Bounded(T number, const ValueBounds& bounds) {
+    // Negated, so that NaN takes the bound.
+    if (bounds.max && !(number < static_cast<T>(*bounds.max))) number = static_cast<T>(*bounds.max);
+    if (bounds.min && !(number > static_cast<T>(*bounds.min))) number = static_cast<T>(*bounds.min);
+    return number;
+}
+
 namespace GenerateHelper {
 
 /// Bounds a number, or each axis of a vector: the maximum first, so a minimum above it wins. NaN becomes the bound.

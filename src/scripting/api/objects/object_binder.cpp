@@ -56,13 +56,23 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
 }
 
 auto ObjectMembers::Resolve(const QVEntity& entity, std::string_view name) const -> Found {
-    NameMemo<Found>& memo = found_[&entity.Class()];
+    if (lastClass_ != &entity.Class()) {
+        lastClass_ = &entity.Class();
+        lastFound_ = &found_[lastClass_];
+    }
+    NameMemo<Found>& memo = *lastFound_;
     if (const Found* found = memo.Find(name)) return *found;
     return memo.Keep(name, {Find(entity, name), FindForm(entity, name)});
 }
 
-PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* property) {
+void ObjectMembers::Forget() {
     found_.clear();
+    lastClass_ = nullptr;
+    lastFound_ = nullptr;
+}
+
+PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* property) {
+    Forget();
     for (PropertyForm& form : forms_) {
         if (form.classIndex == classIndex && form.property == property) return form;
     }
@@ -70,7 +80,7 @@ PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* propert
 }
 
 ObjectMember& ObjectMembers::Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind) {
-    found_.clear();
+    Forget();
     std::vector<ObjectMember*>& namesakes = byName_[name];
     for (ObjectMember* member : namesakes) {
         if (member->classIndex == classIndex && member->kind == kind) return *member;

@@ -113,11 +113,17 @@ public:
     const std::deque<ObjectMember>& All() const { return all_; }
 
 private:
+    /// Empties what Resolve has kept.
+    void Forget();
+
     std::deque<ObjectMember> all_;
     std::unordered_map<std::string_view, std::vector<ObjectMember*>> byName_;
     std::deque<PropertyForm> forms_;
     /// What Resolve has found, by class; emptied when a member or form is declared.
     mutable std::unordered_map<const EntityClass*, NameMemo<Found>> found_;
+    /// The entry of found_ for the class met last, as scripts mostly work on one kind of object in a row.
+    mutable const EntityClass* lastClass_ = nullptr;
+    mutable NameMemo<Found>* lastFound_ = nullptr;
 };
 
 /// Adds members to the objects of one class. Each hides a component's property of the same name.

@@ -70,6 +70,11 @@ bool HoldsObject(const PropertyInfo& row, const PropertyForm* form) {
 
 /// A property that holds a GUID appears as that object, and a value with a name as the name.
 int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
+    // The commonest reads, positions and sizes, need no box of the variant on their way.
+    if (property.info->ScriptKind() == ValueKind::Vector3 && !HoldsObject(*property.info, form) &&
+        !(form && form->names)) {
+        return lua::Return(L, property.info->GetScriptVector3(*property.component));
+    }
     const PropertyValue value = property.info->GetScriptValue(*property.component);
     if (HoldsObject(*property.info, form)) {
         return lua::Return(L, entity.Resolve(static_cast<int32_t>(WholeNumber(value))));
@@ -112,6 +117,11 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
             RaiseMemberError(L, entity, row.name, "has " + form->names->NoValueNumbered(number));
         }
         return row.SetScriptValue(*property.component, named->value);
+    }
+    if (row.ScriptKind() == ValueKind::Vector3) {
+        const Vector3* vector = lua::TestHolder<Vector3>(L, kValue);
+        if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
+        return row.SetScriptVector3(*property.component, *vector);
     }
     const auto value = ToPropertyValue(L, kValue, row.ScriptKind());
     if (!value) RaiseMemberError(L, entity, row.name, fmt::format("takes a {}", ScriptTypeName(row.ScriptKind())));

@@ -132,7 +132,7 @@ void LuaScriptRunningWatcher::CheckScriptTimeOut() {
     // A script stuck in the program's own code never reaches the hook that names its place.
     if (isQuitting) Quit({});
     const bool ending = isEndRequested;
-    if (steps_.empty() || (!ending && GetTime() - timeStart_ <= kLimitMilliseconds)) return;
+    if (steps_.empty() || GetTime() - timeStart_ <= (ending ? kEndingLimitMilliseconds : kLimitMilliseconds)) return;
 
     LogService::Log(ending ? "The program is to end: stopping the script that runs"
                            : "Invoke time out try to set lua error!");

@@ -15,11 +15,14 @@ class State;
 /// Keeps a script from holding the process. The framework marks where each entry into map code begins and ends, and a
 /// thread looks once a second. When a step stays open for too long, a room server exits; anywhere else the script
 /// gets the error "__script_timeout__", again and again, until control has left map code. Once the process has been
-/// asked to end, every open step gets that error at the next look, so that a stuck script cannot keep it running.
+/// asked to end, a step that has gone a second without a mark gets that error at the next look, so that a stuck script
+/// cannot keep it running; a script that is merely running when the request comes is let finish its step.
 class LuaScriptRunningWatcher {
 public:
     /// Counted from the latest mark of either kind.
     static constexpr int64_t kLimitMilliseconds = 20000;
+    /// The same, once the process is to end.
+    static constexpr int64_t kEndingLimitMilliseconds = 1000;
 
     static LuaScriptRunningWatcher& Instance();
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace qv {
+
+class QVEntity;
+
+/// A world's entities by GUID, in one flat table probed linearly. Scripts name an object by its GUID in nearly every
+/// call, and a look-up here costs a multiplication and a load or two, where a hash map of nodes divides and follows
+/// pointers.
+class GuidIndex {
+public:
+    /// The entity of that GUID, or null.
+    QVEntity* Find(int32_t guid) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t slot = Home(guid);; slot = Next(slot)) {
+            const Slot& entry = slots_[slot];
+            if (!entry.entity) return nullptr;
+            if (entry.guid == guid) return entry.entity;
+        }
+    }
+
+    /// Adds the entry, or replaces the one that has the GUID already. `entity` must not be null.
+    void Set(int32_t guid, QVEntity* entity);
+    /// False when the GUID was absent.
+    bool Remove(int32_t guid);
+    /// Makes room for `count` entries in all, so that growing to them rebuilds nothing.
+    void Reserve(size_t count);
+
+    size_t Size() const { return count_; }
+
+private:
+    struct Slot {
+        int32_t guid = 0;
+        /// Null in an empty slot.
+        QVEntity* entity = nullptr;
+    };
+
+    /// GUIDs are handed out in a row, so the multiplication spreads neighbours over the table.
+    size_t Home(int32_t guid) const {
+        return static_cast<size_t>((static_cast<uint32_t>(guid) * 0x9E3779B9u) >> shift_);
+    }
+    size_t Next(size_t slot) const { return (slot + 1) & (slots_.size() - 1); }
+    void Rebuild(size_t slotCount);
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+    /// 32 less the bits of the table's size.
+    int shift_ = 32;
+};
+
+}  // namespace qv
