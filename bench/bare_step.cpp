@@ -2,7 +2,9 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <deque>
+#include <vector>
 
 #include "measure.h"
 
@@ -13,8 +15,9 @@ constexpr int kColumnsPerSide = 20;
 constexpr int kColumnHeight = 5;
 constexpr float kColumnSpacing = 1.5f;
 
-constexpr int kTurns = 10;
-constexpr int kStepsPerTurn = 48;
+constexpr int kTurns = 20;
+constexpr int kStepsPerTurn = 24;
+static_assert(kTurns % 2 == 0, "the turns alternate which world goes first");
 
 class BarePile {
 public:
@@ -66,11 +69,25 @@ StepTimes CompareWithBareStep(const std::function<void()>& step) {
         return seconds / kStepsPerTurn;
     };
     BarePile pile;
+    const auto bareStep = [&] { pile.Step(); };
+    // The first steps of a world make its contact pairs. The bare pile has not stepped yet, so an uncounted turn
+    // of each leaves both at the cost that they keep.
+    meanOfTurn(bareStep);
+    meanOfTurn(step);
     StepTimes times;
+    std::vector<double> ratios;
     for (int turn = 0; turn < kTurns; ++turn) {
-        times.bare += meanOfTurn([&] { pile.Step(); }) / kTurns;
-        times.measured += meanOfTurn(step) / kTurns;
+        const bool bareFirst = turn % 2 == 0;
+        const double first = bareFirst ? meanOfTurn(bareStep) : meanOfTurn(step);
+        const double second = bareFirst ? meanOfTurn(step) : meanOfTurn(bareStep);
+        const double bare = bareFirst ? first : second;
+        const double measured = bareFirst ? second : first;
+        times.bare += bare / kTurns;
+        times.measured += measured / kTurns;
+        ratios.push_back(measured / bare);
     }
+    std::ranges::sort(ratios);
+    times.ratio = (ratios[kTurns / 2 - 1] + ratios[kTurns / 2]) / 2;
     return times;
 }
 

@@ -16,15 +16,19 @@ inline constexpr Vector3 kPileFloorSize{200, 1, 200};
 /// The centres of 2,000 unit boxes, in 20 x 20 columns 1.5 apart and 5 high.
 std::vector<Vector3> PilePositions();
 
-/// Mean seconds of one step.
+/// Mean seconds of one step, and how the two compare.
 struct StepTimes {
-    double Ratio() const { return measured / bare; }
+    /// The measured step over the bare one: the median of the turns' ratios, which a burst of load on the machine
+    /// during a few turns moves least.
+    double Ratio() const { return ratio; }
 
     double bare = 0;
     double measured = 0;
+    double ratio = 0;
 };
 
-/// Runs `step` and the bare step 480 times each, taking turns so that both meet the same load on the machine.
+/// Runs `step` and the bare step 480 times each, in short turns of each, so that both meet the same load on the
+/// machine; which of the two goes first alternates from turn to turn.
 StepTimes CompareWithBareStep(const std::function<void()>& step);
 
 }  // namespace qv::bench

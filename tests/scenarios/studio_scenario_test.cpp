@@ -48,6 +48,19 @@ who.Name = "WhoAmI"
 who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
 )";
 
+/// A plain white sheet under the editor's camera; it fills the lower half of the view.
+constexpr std::string_view kLayAWhiteSheet =
+    R"(local sheet = World.Create("Part", World.WorkSpace) sheet.Name = "Sheet" )"
+    R"(sheet.Size = Vector3(72, 0.2, 72) sheet.Position = Vector3(0, 0.2, 0) )"
+    R"(sheet.Material = "suliao01" sheet.Color = Vector3(1, 1, 1) print("laid"))";
+
+/// The editor on the test's map, which leaves a picture of its last frame, 640 by 360, when it stops.
+std::vector<std::string> EditorShootingItsView(const std::filesystem::path& folder,
+                                               const std::filesystem::path& picture) {
+    return {"--type", "studio",   "--headless", "--log",        "--config", folder / "config", "--width",
+            "640",    "--height", "360",        "--screenshot", picture,    folder / "map"};
+}
+
 /// The process ids of the further instances that the editor's log names.
 std::vector<pid_t> FurtherInstances(const std::string& log) {
     std::vector<pid_t> pids;
@@ -149,11 +162,8 @@ TEST_F(RoomScenario, TheEditorShowsAPartInTheGridLookAndLeavesTheRestAsItWas) {
     // camera stands a unit's square is a few pixels wide, so its lines blend into the face; GridLookTest looks closer.
     const auto shoot = [&](bool grid) {
         const std::filesystem::path picture = dataFolder / (grid ? "grid.png" : "plain.png");
-        test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--width",
-                              "640", "--height", "360", "--screenshot", picture, dataFolder / "map"});
-        editor.Type(R"(local sheet = World.Create("Part", World.WorkSpace) sheet.Name = "Sheet" )"
-                    R"(sheet.Size = Vector3(72, 0.2, 72) sheet.Position = Vector3(0, 0.2, 0) )"
-                    R"(sheet.Material = "suliao01" sheet.Color = Vector3(1, 1, 1) print("laid"))");
+        test::Process editor(EditorShootingItsView(dataFolder.Path(), picture));
+        editor.Type(kLayAWhiteSheet);
         EXPECT_TRUE(editor.WaitForOutput("laid")) << editor.Errors();
         if (grid) editor.Type(":look Sheet grid");
         editor.Type("print('asked')");
@@ -178,6 +188,35 @@ TEST_F(RoomScenario, TheEditorShowsAPartInTheGridLookAndLeavesTheRestAsItWas) {
     };
     EXPECT_LT(difference(0, 40), 1) << "the sky";
     EXPECT_GT(difference(200, 360), 8) << "the sheet";
+}
+
+TEST_F(RoomScenario, ASeeThroughLookTakesInThePartsBelowTheObjectAlsoThoseAddedSinceTheLastLook) {
+    Write("map/server/main.lua", "");
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    // Two white sheets, one in the map below the other, fill the lower half of the view. The upper one comes after
+    // the first look; in the red look both are see-through, so nothing white is left there.
+    const std::filesystem::path picture = dataFolder / "red.png";
+    test::Process editor(EditorShootingItsView(dataFolder.Path(), picture));
+    editor.Type(kLayAWhiteSheet);
+    EXPECT_TRUE(editor.WaitForOutput("laid")) << editor.Errors();
+    editor.Type(":look Sheet red");
+    editor.Type(":look Sheet original");
+    editor.Type(R"(local cover = World.Create("Part", World.WorkSpace.Sheet) cover.Name = "Cover" )"
+                R"(cover.Size = Vector3(72, 0.2, 72) cover.Position = Vector3(0, 0.5, 0) )"
+                R"(cover.Material = "suliao01" cover.Color = Vector3(1, 1, 1) print("covered"))");
+    EXPECT_TRUE(editor.WaitForOutput("covered")) << editor.Errors();
+    editor.Type(":look Sheet red");
+    editor.Type("print('asked')");
+    EXPECT_TRUE(editor.WaitForOutput("asked")) << editor.Errors();
+    EXPECT_EQ(editor.Stop(), 0) << editor.Errors();
+    EXPECT_THAT(editor.Errors(), testing::Not(HasSubstr("console:")));
+    const render::Image image = render::Image::Decode(*ReadFile(picture));
+    int64_t redOverGreen = 0;
+    for (int y = 200; y < 360; ++y) {
+        for (int x = 0; x < 640; ++x) redOverGreen += image.At(x, y).r - image.At(x, y).g;
+    }
+    EXPECT_GT(redOverGreen / (160 * 640), 30) << "the sheets are red, not white";
 }
 
 TEST_F(RoomScenario, TheScriptDebuggerStartsOnAScriptsFileFollowsItsRenameAndEndsWithTheEditor) {

@@ -483,7 +483,12 @@ void StudioController::ShowLook(std::string_view request) const {
         }
         // Its own look again is without the grid, with what was recorded meanwhile.
         if (grid && grid->MatType() == GridLook::GridMaterial) grid->DeleteGridMatrial(GridLook::NormalMaterial);
-        node->GetOrAddComponent<MaterialTypeMaker>().SwitchMaterials(chosen->second);
+        auto& maker = node->GetOrAddComponent<MaterialTypeMaker>();
+        // The switcher knows only the renderers that were there when it was made: with every renderer showing its
+        // own materials again, it collects them anew, so that parts added below since then take the look too.
+        maker.SwitchMaterials(MaterialTypeMaker::MaterialType::Original);
+        maker.UpdateRendererMaterials();
+        maker.SwitchMaterials(chosen->second);
         return;
     }
     throw std::invalid_argument(fmt::format("nothing in the map is called {}", name));

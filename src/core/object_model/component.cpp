@@ -34,11 +34,11 @@ QVComponent::QVComponent(QVEntity& entity) : QVComponent(entity, EmptySchema()) 
 
 QVComponent::QVComponent(QVEntity& entity, const ComponentSchema& schema) : entity_(entity), schema_(schema) {
     assert(!entity.FindComponent(schema.index) && "an entity has one component per index");
-    entity.components_.push_back(this);
+    entity.components_.Add(*this);
 }
 
 QVComponent::~QVComponent() {
-    std::erase(entity_.components_, this);
+    entity_.components_.Remove(*this);
 }
 
 int32_t QVComponent::GetComponentIndex() const {

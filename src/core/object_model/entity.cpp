@@ -21,8 +21,8 @@ QVEntity::QVEntity() = default;
 QVEntity::~QVEntity() = default;
 
 void QVEntity::Initialize(EntityClass& entityClass, int32_t world) {
-    // Every component has joined by now, and none joins later: a list that grew by doubling gives back its slack.
-    components_.shrink_to_fit();
+    // Every component that is a member has joined by now, and each entity of the class has them at the same places.
+    if (const std::vector<int32_t>* layout = entityClass.ComponentLayout(components_)) components_.Share(*layout);
     class_ = &entityClass;
     owner = world;
     CurEntityVersion = EntityVersion;
@@ -70,11 +70,12 @@ BoundProperty QVEntity::FindProperty(std::string_view name) const {
         if (&component->GetSchema() == place->schema) return {component, place->row};
     }
     PropertyPlace found{.components = components_.size()};
-    for (auto component = components_.rbegin(); component != components_.rend(); ++component) {
-        const PropertyInfo* row = (*component)->GetSchema().FindByName(name);
+    for (size_t index = components_.size(); index-- > 0;) {
+        const ComponentSchema& schema = components_[index]->GetSchema();
+        const PropertyInfo* row = schema.FindByName(name);
         if (row && row->scriptIndex) {
-            found.component = static_cast<int32_t>(std::distance(component, components_.rend()) - 1);
-            found.schema = &(*component)->GetSchema();
+            found.component = static_cast<int32_t>(index);
+            found.schema = &schema;
             found.row = row;
             break;
         }
@@ -184,8 +185,9 @@ void QVEntity::SetIsMarkDestroyed(bool live) {
 
 void QVEntity::AddEventRegist(EventType type, QVEntityEvent callback) {
     if (destroyed_ || !QVEventService::IsDelivered(type)) return;
-    if (std::ranges::any_of(registeredEvents_, [&](const auto& entry) { return entry.first == type; })) return;
-    registeredEvents_.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
+    auto& events = TakeExtras().registeredEvents;
+    if (std::ranges::any_of(events, [&](const auto& entry) { return entry.first == type; })) return;
+    events.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
 }
 
 void QVEntity::AddEventRegist(EventType type, std::function<void()> callback) {
@@ -193,33 +195,45 @@ void QVEntity::AddEventRegist(EventType type, std::function<void()> callback) {
 }
 
 void QVEntity::ClearRegistEvents() {
-    registeredEvents_.clear();
+    if (extras_) extras_->registeredEvents.clear();
+}
+
+QVEntity::Extras& QVEntity::TakeExtras() {
+    if (!extras_) extras_ = std::make_unique<Extras>();
+    return *extras_;
+}
+
+const std::vector<std::string>& QVEntity::GetTags() const {
+    static const std::vector<std::string> none;
+    return extras_ ? extras_->tags : none;
 }
 
 bool QVEntity::AddTag(const std::string& tag) {
     if (!HasTag(tag)) {
         MapBudget::AddTag(*this, tag);
-        tags_.push_back(tag);
+        TakeExtras().tags.push_back(tag);
     }
     QVTagService::AddTag(GetGuid(), tag);
     return true;
 }
 
 bool QVEntity::RemoveTag(const std::string& tag) {
-    if (tags_.empty()) return false;
+    if (!extras_ || extras_->tags.empty()) return false;
     const std::string removed = tag;  // `tag` may be the element itself.
-    std::erase(tags_, removed);
+    std::erase(extras_->tags, removed);
     QVTagService::RemoveTag(GetGuid(), removed);
     MapBudget::RemoveTag(*this, removed);
     return true;
 }
 
 bool QVEntity::HasTag(std::string_view tag) const {
-    return std::ranges::find(tags_, tag) != tags_.end();
+    const std::vector<std::string>& tags = GetTags();
+    return std::ranges::find(tags, tag) != tags.end();
 }
 
 void QVEntity::RemoveAllTag() {
-    for (const std::string& tag : std::exchange(tags_, {})) QVTagService::RemoveTag(GetGuid(), tag);
+    if (!extras_) return;
+    for (const std::string& tag : std::exchange(extras_->tags, {})) QVTagService::RemoveTag(GetGuid(), tag);
 }
 
 Bounds QVEntity::GetBounds() {

@@ -6,12 +6,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "core/object_model/components/go_tree_bounds_component.h"
+#include "core/object_model/components/go_tree_bounds.h"
 #include "core/object_model/components/good_info_component.h"
 #include "core/object_model/components/guid_component.h"
 #include "core/object_model/components/info_component.h"
 #include "core/object_model/components/tag_component.h"
 #include "core/object_model/entity_class.h"
+#include "core/object_model/entity_components.h"
 #include "core/object_model/entity_template.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/guid_helper.h"
@@ -38,7 +39,7 @@ struct BoundProperty {
 /// memory lasts until the end of the frame.
 class QVEntity : public Tracked {
     // Before the components, which enter themselves here.
-    std::vector<QVComponent*> components_;
+    EntityComponents components_;
 
 public:
     using Visitor = std::function<void(QVEntity&)>;
@@ -53,9 +54,10 @@ public:
     QVGuidComponent Guid{*this};
     QVInfoComponent Info{*this};
     QVGoTreeComponent GoTree{*this};
-    QVGoTreeBoundsComponent GoTreeBounds{*this};
     QVTagComponent Tags{*this};
     QVGoodInfoComponent GoodInfo{*this};
+    /// Not a component: nothing of it is stored or sent.
+    QVGoTreeBounds GoTreeBounds;
 
     /// The world. It must not change once the entity is deserialised.
     int32_t owner = SERVER_OWNER;
@@ -123,7 +125,7 @@ public:
     // Components and properties.
 
     /// In construction order.
-    const std::vector<QVComponent*>& QvComponents() const { return components_; }
+    const EntityComponents& QvComponents() const { return components_; }
     QVComponent* FindComponent(int32_t componentIndex) const;
     void ClearPropertyTag();
 
@@ -200,7 +202,7 @@ public:
     /// False only when the entity has no tags at all.
     bool RemoveTag(const std::string& tag);
     bool HasTag(std::string_view tag) const;
-    const std::vector<std::string>& GetTags() const { return tags_; }
+    const std::vector<std::string>& GetTags() const;
     void RemoveAllTag();
 
     // The tree. Walks go depth first, each entity before its children, and their actions may change the tree.
@@ -279,7 +281,10 @@ public:
 
 private:
     friend class EntityClass;
+    friend class OwnedEntities;
     friend class QVComponent;
+
+    static constexpr uint32_t kNoRegistrySlot = UINT32_MAX;
 
     void Initialize(EntityClass& entityClass, int32_t world);
     QVEntity* ResolveGuid(int32_t guid) const;
@@ -289,9 +294,18 @@ private:
     bool live_ = true;
     bool destroyed_ = false;
     bool destroyedByParent_ = false;
+    /// Where the entity manager keeps the entity when it owns it.
+    uint32_t registrySlot_ = kNoRegistrySlot;
     EntityClass* class_ = &ClassOf<QVEntity>();
-    std::vector<std::string> tags_;
-    std::vector<std::pair<EventType, QVEventService::Registration>> registeredEvents_;
+    /// What few entities have, made on first use.
+    struct Extras {
+        std::vector<std::string> tags;
+        std::vector<std::pair<EventType, QVEventService::Registration>> registeredEvents;
+    };
+
+    Extras& TakeExtras();
+
+    std::unique_ptr<Extras> extras_;
 };
 
 template <class T>

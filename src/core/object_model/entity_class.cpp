@@ -80,6 +80,18 @@ NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
     return *propertyPlaces_;
 }
 
+const std::vector<int32_t>* EntityClass::ComponentLayout(const EntityComponents& components) {
+    if (!std::exchange(layoutKnown_, true)) {
+        for (size_t index = 0; index < components.size(); ++index)
+            componentLayout_.push_back(components.OffsetOf(index));
+    }
+    if (componentLayout_.size() != components.size()) return nullptr;
+    for (size_t index = 0; index < components.size(); ++index) {
+        if (componentLayout_[index] != components.OffsetOf(index)) return nullptr;
+    }
+    return &componentLayout_;
+}
+
 void EntityClass::FindKinds(const QVEntity& instance) {
     for (size_t slot = 0; slot < slots.size(); ++slot) kinds_[slot] = slots[slot].isInstance(instance);
     kindsKnownFor_ = slots.size();

@@ -16,6 +16,7 @@ namespace qv {
 
 class QVEntity;
 class ComponentSchema;
+class EntityComponents;
 struct PropertyInfo;
 
 /// Where the entities of a class find a property by name: the component's place in their list, or -1 for none.
@@ -109,6 +110,9 @@ public:
     /// What QVEntity::FindProperty has found for the entities of this class.
     NameMemo<PropertyPlace>& PropertyPlaces() const;
 
+    /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
+    const std::vector<int32_t>* ComponentLayout(const EntityComponents& components);
+
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
 
@@ -139,6 +143,8 @@ private:
     /// What Holds has found, by the type's cast slot.
     mutable std::vector<Cast> casts_;
     mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
+    std::vector<int32_t> componentLayout_;
+    bool layoutKnown_ = false;
 };
 
 /// The one EntityClass of T, registered or not.

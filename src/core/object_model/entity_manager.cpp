@@ -17,6 +17,60 @@
 #include "engine/scene/scene.h"
 
 namespace qv {
+
+/// The entities that the registry owns, in the order in which it took them. Each entity holds its own slot, so that
+/// taking and giving one back needs no look-up and no memory beyond the slot.
+class OwnedEntities {
+public:
+    QVEntity& Adopt(std::unique_ptr<QVEntity> entity) {
+        QVEntity& adopted = *entity;
+        if (adopted.registrySlot_ == QVEntity::kNoRegistrySlot) {
+            adopted.registrySlot_ = static_cast<uint32_t>(slots_.size());
+            slots_.push_back(std::move(entity));
+        }
+        return adopted;
+    }
+
+    /// Null when the registry does not own the entity.
+    std::unique_ptr<QVEntity> Release(QVEntity& entity) {
+        const uint32_t slot = std::exchange(entity.registrySlot_, QVEntity::kNoRegistrySlot);
+        if (slot >= slots_.size() || slots_[slot].get() != &entity) return nullptr;
+        std::unique_ptr<QVEntity> released = std::move(slots_[slot]);
+        if (++vacant_ > kCompactAfter && vacant_ * 2 > slots_.size()) Compact();
+        return released;
+    }
+
+    /// The entities, in the order in which they were taken.
+    std::vector<QVEntity*> Live() const {
+        std::vector<QVEntity*> live;
+        live.reserve(slots_.size() - vacant_);
+        for (const std::unique_ptr<QVEntity>& entity : slots_) {
+            if (entity) live.push_back(entity.get());
+        }
+        return live;
+    }
+
+    /// Makes room for `count` more, still growing by doubling when batches are small.
+    void Reserve(size_t count) {
+        if (const size_t needed = slots_.size() + count; needed > slots_.capacity()) {
+            slots_.reserve(std::max(needed, slots_.capacity() * 2));
+        }
+    }
+
+private:
+    /// A few vacant slots cost less than closing them up after every release.
+    static constexpr size_t kCompactAfter = 64;
+
+    void Compact() {
+        std::erase(slots_, nullptr);
+        for (uint32_t slot = 0; slot < slots_.size(); ++slot) slots_[slot]->registrySlot_ = slot;
+        vacant_ = 0;
+    }
+
+    std::vector<std::unique_ptr<QVEntity>> slots_;
+    size_t vacant_ = 0;
+};
+
 namespace {
 
 struct World {
@@ -46,7 +100,7 @@ private:
 };
 
 struct Registry {
-    OrderedMap<const QVEntity*, std::unique_ptr<QVEntity>> owned;
+    OwnedEntities owned;
     PerWorld<World> worlds;
     PrimitiveQueue delayRemoveRigidbody;
     PrimitiveQueue dirtySplitParents;
@@ -84,7 +138,7 @@ void DestroyEverything() {
         for (QVEntity* entity : entities) entity->Destroy();
     }
     // Blanks, and whatever the hooks above have made.
-    for (const QVEntity* entity : state.owned.Keys()) const_cast<QVEntity*>(entity)->Destroy();
+    for (QVEntity* entity : state.owned.Live()) entity->Destroy();
 }
 
 }  // namespace
@@ -110,7 +164,7 @@ void Reserve(int32_t owner, size_t count) {
     World& world = state.worlds[owner];
     world.entities.Reserve(world.entities.Size() + count);
     world.byGuid.Reserve(world.entities.Size() + count);
-    state.owned.Reserve(state.owned.Size() + count);
+    state.owned.Reserve(count);
     EngineObjectFactory::Reserve(count);
 }
 
@@ -215,9 +269,7 @@ void ClearAllQVEntity() {
 }
 
 QVEntity& Adopt(std::unique_ptr<QVEntity> entity) {
-    QVEntity& adopted = *entity;
-    State().owned.TryAdd(&adopted, std::move(entity));
-    return adopted;
+    return State().owned.Adopt(std::move(entity));
 }
 
 void Retire(QVEntity& entity) {
@@ -226,10 +278,7 @@ void Retire(QVEntity& entity) {
     if (!CoreFunction::IsDestroyAlling && GetQVEntityByGuid(entity.GetGuid(), entity.owner) == &entity) {
         RemoveQVEntity(entity.GetGuid(), entity.owner);
     }
-    if (std::unique_ptr<QVEntity>* owned = state.owned.Find(&entity)) {
-        FreeAtEndOfFrame(std::move(*owned));
-        state.owned.Remove(&entity);
-    }
+    if (std::unique_ptr<QVEntity> owned = state.owned.Release(entity)) FreeAtEndOfFrame(std::move(owned));
 }
 
 }  // namespace QVEntityManager

@@ -3,6 +3,7 @@
 #include <sys/random.h>
 
 #include <cerrno>
+#include <span>
 #include <system_error>
 
 #include "core/object_model/entity.h"
@@ -10,16 +11,42 @@
 
 namespace qv::GuidHelper {
 
-WideGuid DrawWideGuid() {
-    WideGuid guid;
-    for (size_t filled = 0; filled < guid.size();) {
-        const ssize_t got = getrandom(guid.data() + filled, guid.size() - filled, 0);
-        if (got > 0) {
-            filled += static_cast<size_t>(got);
-        } else if (errno != EINTR) {
-            throw std::system_error(errno, std::generic_category(), "no randomness for a GUID");
+namespace {
+
+/// Kernel randomness fetched a page at a time: a load makes an entity, and so draws a GUID, for every record, and one
+/// system call for each of them would cost more than the rest of the GUID's making.
+class RandomBytes {
+public:
+    void Fill(std::span<uint8_t> out) {
+        for (uint8_t& byte : out) {
+            if (next_ == pool_.size()) Refill();
+            byte = pool_[next_++];
         }
     }
+
+private:
+    void Refill() {
+        for (size_t filled = 0; filled < pool_.size();) {
+            const ssize_t got = getrandom(pool_.data() + filled, pool_.size() - filled, 0);
+            if (got > 0) {
+                filled += static_cast<size_t>(got);
+            } else if (errno != EINTR) {
+                throw std::system_error(errno, std::generic_category(), "no randomness for a GUID");
+            }
+        }
+        next_ = 0;
+    }
+
+    std::array<uint8_t, 4096> pool_{};
+    size_t next_ = pool_.size();
+};
+
+}  // namespace
+
+WideGuid DrawWideGuid() {
+    thread_local RandomBytes random;
+    WideGuid guid;
+    random.Fill(guid);
     // Version 4 in the high bits of the third field, which is little-endian; the variant in byte 8.
     guid[7] = static_cast<uint8_t>((guid[7] & 0x0F) | 0x40);
     guid[8] = static_cast<uint8_t>((guid[8] & 0x3F) | 0x80);

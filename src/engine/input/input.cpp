@@ -32,6 +32,7 @@ using KeySet = std::bitset<kKeyCodeCount>;
 struct State {
     KeySet held, wentDown, wentUp;
     std::vector<KeyboardEvent> keyboardEvents;
+    std::vector<MouseButtonEvent> mouseButtonEvents;
     std::string composition;
     Vector2 mousePosition, mouseMotion, scroll;
     TouchTracker touches;
@@ -87,6 +88,7 @@ void BeginFrame() {
     state.wentDown.reset();
     state.wentUp.reset();
     state.keyboardEvents.clear();
+    state.mouseButtonEvents.clear();
     state.mouseMotion = state.scroll = {};
     state.touches.BeginFrame();
     for (const auto& apply : std::exchange(state.pending, {})) {
@@ -100,11 +102,15 @@ void SetKey(State& state, KeyCode key, bool down) {
         return;
     }
     const auto index = static_cast<size_t>(key);
+    const bool mouseButton = key >= KeyCode::Mouse0 && key <= KeyCode::Mouse6;
     if (state.held[index] != down) {
         state.held[index] = down;
         (down ? state.wentDown : state.wentUp).set(index);
+        if (mouseButton) {
+            state.mouseButtonEvents.push_back({key, down, state.mousePosition});
+        }
     }
-    if (key < KeyCode::Mouse0 || key > KeyCode::Mouse6) {
+    if (!mouseButton) {
         state.keyboardEvents.push_back({down ? KeyboardEvent::Kind::KeyDown : KeyboardEvent::Kind::KeyUp, key, {}});
     }
 }
@@ -154,6 +160,10 @@ std::vector<KeyCode> HeldKeys() {
 
 const std::vector<KeyboardEvent>& KeyboardEvents() {
     return TheState().keyboardEvents;
+}
+
+const std::vector<MouseButtonEvent>& MouseButtonEvents() {
+    return TheState().mouseButtonEvents;
 }
 
 const std::string& Composition() {

@@ -22,6 +22,13 @@ struct KeyboardEvent {
     std::string text;
 };
 
+/// A mouse button that went down or up, and where the pointer was at that moment.
+struct MouseButtonEvent {
+    KeyCode button = KeyCode::None;
+    bool down = false;
+    Vector2 position;
+};
+
 /// These take mouse buttons too, and any number.
 bool IsHeld(KeyCode key);
 bool WentDown(KeyCode key);
@@ -33,6 +40,9 @@ std::vector<KeyCode> HeldKeys();
 
 /// In the order in which they came. A held key repeats its `KeyDown`. Mouse buttons are not among them.
 const std::vector<KeyboardEvent>& KeyboardEvents();
+/// This frame's presses and releases of mouse buttons, in the order in which they came. A slow frame can hold a
+/// press, moves and a release together, which `WentDown`, `WentUp` and `MousePosition` alone cannot tell apart.
+const std::vector<MouseButtonEvent>& MouseButtonEvents();
 /// What an input method is composing and has not yet delivered as text.
 const std::string& Composition();
 

@@ -216,9 +216,15 @@ void EventSystem::Process() {
             PointerState& state = pointers_[-1 - button];
             state.data.pointerId = -1 - button;
             state.data.button = static_cast<PointerEventData::Button>(button);
+            // Each press and release is taken where and in the order it happened: a slow frame may hold a press, a
+            // drag and a release together, and must still drag as the hand did.
             const input::KeyCode key = input::MouseButton(button);
-            ProcessPointer(state, mouse, input::WentDown(key), input::WentUp(key),
-                           button == 0 ? input::ScrollDelta() : Vector2());
+            for (const input::MouseButtonEvent& event : input::MouseButtonEvents()) {
+                if (event.button == key) {
+                    ProcessPointer(state, event.position, event.down, !event.down, {});
+                }
+            }
+            ProcessPointer(state, mouse, false, false, button == 0 ? input::ScrollDelta() : Vector2());
         }
     }
     ProcessKeyboard();
@@ -249,14 +255,17 @@ void EventSystem::ProcessPointer(PointerState& state, Vector2 position, bool pre
     // Only the left button, or a finger, enters and leaves; the other buttons share the mouse's place. A finger enters
     // what it touches before it presses it, and leaves for good when it lifts.
     const bool entersAndLeaves = data.pointerId == -1 || data.pointerId >= 0;
-    if (pressed && entersAndLeaves) {
+    if (entersAndLeaves) {
         ProcessMove(data);
     }
-    ProcessPress(data, pressed, released);
-    if (entersAndLeaves && !(released && data.pointerId >= 0)) {
-        ProcessMove(data);
+    if (pressed) {
+        ProcessPress(data, true, false);
     }
+    // The way to where a pointer lets go still drags, before the drag ends.
     ProcessDrag(data);
+    if (released) {
+        ProcessPress(data, false, true);
+    }
     if (data.scrollDelta.SqrMagnitude() > 0) {
         ExecuteHierarchy<ScrollHandler>(data.pointerCurrentRaycast.node.Get(), data, &ScrollHandler::OnScroll);
     }

@@ -1,5 +1,8 @@
 #include "engine/ui/gui_events.h"
 
+#include <array>
+#include <optional>
+
 #include "engine/input/input.h"
 #include "engine/input/key_code.h"
 #include "engine/scene/behaviour.h"
@@ -21,24 +24,33 @@ StreamState& TheStream() {
     return stream;
 }
 
+/// In pixels from the screen's top left.
+Vector2 FromTop(Vector2 mouse) {
+    return {mouse.x, static_cast<float>(Canvas::ScreenSize().y) - mouse.y};
+}
+
 void Deliver() {
     StreamState& stream = TheStream();
-    const Vector2 mouse = input::MousePosition();
-    const Vector2 position{mouse.x, static_cast<float>(Canvas::ScreenSize().y) - mouse.y};
-    const bool moved = position != stream.lastPosition;
-    stream.lastPosition = position;
-    for (int button = 0; button < 3; ++button) {
-        const input::KeyCode key = input::MouseButton(button);
-        std::optional<GuiEvent::Type> type;
-        if (input::WentDown(key)) {
-            type = GuiEvent::Type::MouseDown;
-        } else if (input::WentUp(key)) {
-            type = GuiEvent::Type::MouseUp;
-        } else if (input::IsHeld(key) && moved) {
-            type = GuiEvent::Type::MouseDrag;
+    constexpr int kButtons = 3;
+    // Where each button last went down or up in this frame; a move of a held button is measured from there.
+    std::array<std::optional<Vector2>, kButtons> changedAt;
+    // A slow frame can hold a press and a release together: each comes where and in the order it happened.
+    for (const input::MouseButtonEvent& event : input::MouseButtonEvents()) {
+        for (int button = 0; button < kButtons; ++button) {
+            if (event.button != input::MouseButton(button)) continue;
+            const Vector2 position = FromTop(event.position);
+            changedAt[button] = position;
+            const auto type = event.down ? GuiEvent::Type::MouseDown : GuiEvent::Type::MouseUp;
+            stream.events.EmitGuarded(GuiEvent{type, position, button});
         }
-        if (type) stream.events.EmitGuarded(GuiEvent{*type, position, button});
     }
+    const Vector2 position = FromTop(input::MousePosition());
+    for (int button = 0; button < kButtons; ++button) {
+        if (input::IsHeld(input::MouseButton(button)) && position != changedAt[button].value_or(stream.lastPosition)) {
+            stream.events.EmitGuarded(GuiEvent{GuiEvent::Type::MouseDrag, position, button});
+        }
+    }
+    stream.lastPosition = position;
 }
 
 Task Repeat(Behaviour& owner, std::function<void()> call, double delay, double interval) {

@@ -59,6 +59,14 @@ const FileInfoDetail& GameResourceManager::GetFileInfo(const std::string& assetI
 void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request,
                                     Answer onLoad) {
     if (QVAppService::sharedInstance().IsHttpServerAppType()) return;
+    // An asset in memory is answered before this returns, so its request would open and close its count at once:
+    // only the totals keep a trace of it. Every part that is loaded asks for its built-in mesh this way.
+    if (const LoadedAsset cached = GetQVAssetFromCache(assetId); cached && cached.Type() == type) {
+        AssetCountHelper::PreLoadNumAdd();
+        AssetCountHelper::LoadedNumAdd();
+        AssetHooks::Get().assetSettled.EmitGuarded(assetId);
+        return onLoad(cached);
+    }
     const auto count = std::make_shared<RequestCount>(request.srcObj);
     Answer answer = [count, assetId, onLoad = std::move(onLoad)](const LoadedAsset& asset) {
         count->Close();

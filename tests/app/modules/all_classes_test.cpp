@@ -49,7 +49,8 @@ const std::set<std::string> kExempt = {
 using RowVisitor = std::function<void(QVComponent&, const PropertyInfo&, const std::string& name)>;
 
 void ForEachStoredRow(const QVEntity& entity, const RowVisitor& visit) {
-    for (QVComponent* component : std::vector(entity.QvComponents())) {
+    const EntityComponents& components = entity.QvComponents();
+    for (QVComponent* component : std::vector<QVComponent*>(components.begin(), components.end())) {
         for (const PropertyInfo& row : component->GetSchema().properties) {
             const std::string name = fmt::format("{}.{}", component->GetSchema().name, row.name);
             if (row.IsWritten() && row.marking != Marking::Never && !kExempt.contains(name))

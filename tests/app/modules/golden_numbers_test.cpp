@@ -711,7 +711,8 @@ public:
         std::vector<Row> found;
         for (const auto& [index, name] : QVEntitySerializerHelper::ClassNames()) {
             const QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(index);
-            for (const QVComponent* component : entity ? entity->QvComponents() : std::vector<QVComponent*>{}) {
+            if (!entity) continue;
+            for (const QVComponent* component : entity->QvComponents()) {
                 // A component without properties has no number and is never stored.
                 if (component->GetComponentIndex() != NoComponentIndex)
                     found.push_back({component->GetComponentIndex(), component->GetSchema().name});

@@ -5,6 +5,7 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/node.h"
+#include "fixtures/parts/parts_test.h"
 #include "support/engine_test.h"
 #include "world/materials/material_service.h"
 
@@ -79,6 +80,26 @@ TEST_F(MaterialTypeMakerTest, EditorToolsAndDerivedLooksAreLeftAloneAndTheRestIs
     EXPECT_EQ(belowLid.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
 }
 
+TEST_F(MaterialTypeMakerTest, AMaterialEditedSinceTheRecordIsTheOwnOneFromThenOn) {
+    own->SetColor(render::kBaseColor, Color(1, 0, 0, 1));
+    auto& maker = root.AddComponent<MaterialTypeMaker>();
+    maker.SwitchMaterials(Type::DragTransparent);
+    // An edit of the part shows its new material over the look, as the part's own renderer does.
+    const MaterialPtr green = std::make_shared<Material>();
+    green->SetColor(render::kBaseColor, Color(0, 1, 0, 1));
+    rootRenderer.materials = {green};
+    maker.SwitchMaterials(Type::Original);
+    EXPECT_EQ(rootRenderer.GetMaterial(), green) << "not the red one of before the edit";
+
+    const MaterialPtr blue = std::make_shared<Material>();
+    blue->SetColor(render::kBaseColor, Color(0, 0, 1, 1));
+    rootRenderer.materials = {blue};
+    maker.SwitchMaterials(Type::DragTransparent);
+    EXPECT_EQ(rootRenderer.GetMaterial()->GetColor(render::kBaseColor), Color(0, 0, 1, 0.5f));
+    maker.DestroyImmediate();
+    EXPECT_EQ(rootRenderer.GetMaterial(), blue);
+}
+
 TEST_F(MaterialTypeMakerTest, DecalsKeepTheirMaterialUnderTheDragLookOnly) {
     const auto decalBase = MaterialService::LoadMaterial("decalLit");
     ASSERT_TRUE(decalBase);
@@ -95,6 +116,25 @@ TEST_F(MaterialTypeMakerTest, DecalsKeepTheirMaterialUnderTheDragLookOnly) {
     EXPECT_EQ(decal.GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
     maker.SwitchMaterials(Type::Original);
     EXPECT_EQ(decal.GetMaterial(), decalMaterial);
+}
+
+class MaterialTypeMakerOnPartsTest : public test::PartsTest {
+protected:
+    MaterialTypeMakerOnPartsTest() { RunAs(ApplicationType::Studio); }
+};
+
+TEST_F(MaterialTypeMakerOnPartsTest, APartBelowInTheMapTakesTheLookThoughItsNodeLiesBeside) {
+    QVPart& crate = AddPart({}, {2, 2, 2});
+    QVPart& lid = AddPart({0, 1.5f, 0}, {2, 1, 2}, true, &crate);
+    ASSERT_NE(lid.GetGameObject()->Parent(), crate.GetGameObject()) << "the case that this is about";
+    const MaterialPtr lidOwn = lid.MeshRender.Renderer()->GetMaterial();
+
+    auto& maker = crate.GetGameObject()->AddComponent<MaterialTypeMaker>();
+    ASSERT_EQ(maker.Records().size(), 2u);
+    maker.SwitchMaterials(Type::DragTransparent);
+    EXPECT_EQ(lid.MeshRender.Renderer()->GetMaterial()->GetShader().name, MaterialTypeMaker::kLookShader);
+    maker.SwitchMaterials(Type::Original);
+    EXPECT_EQ(lid.MeshRender.Renderer()->GetMaterial(), lidOwn);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/clip_record.h"
 #include "resources/import/import_error.h"
+#include "resources/import/pcm_to_wav.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
 
@@ -55,12 +56,19 @@ TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWit
                           .curves = {{.property = "m_LocalRotation.x", .path = "hip", .keys = {{}, {}}}}};
     ASSERT_TRUE(WriteFileAtomically(animation, MakeClipBlob(clip)));
     ASSERT_TRUE(WriteFileAtomically(text, std::string_view("not a picture")));
+    // A model and a sound are kinds of their own, found by their bytes as the picture is.
+    const fs::path model = dataFolder / "wedge.obj";
+    ASSERT_TRUE(WriteFileAtomically(model, std::string_view("v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n")));
+    const fs::path sound = dataFolder / "tick.wav";
+    ASSERT_TRUE(WriteFileAtomically(sound, PcmToWav{}.ToWav(Bytes(3200))));
 
-    Pick({picture, text, animation, dataFolder / "missing.png"});
-    ASSERT_EQ(ready.size(), 2u);
+    Pick({picture, text, animation, dataFolder / "missing.png", model, sound});
+    ASSERT_EQ(ready.size(), 4u);
     EXPECT_EQ(ready[0]->AssetType, EAssetType::Texture2D);
     EXPECT_EQ(ready[1]->AssetType, EAssetType::AnimationClip);
-    EXPECT_EQ(UploadManyResource::localFileInfo(), ready[1]);
+    EXPECT_EQ(ready[2]->AssetType, EAssetType::Mesh);
+    EXPECT_EQ(ready[3]->AssetType, EAssetType::AudioClip);
+    EXPECT_EQ(UploadManyResource::localFileInfo(), ready[3]);
     EXPECT_THAT(errors, testing::ElementsAre(EImportError::FileTypeError, EImportError::NoFileError));
     EXPECT_LT(log.Text().find(picture.string()), log.Text().find(text.string())) << "each pick is logged first";
 
@@ -68,7 +76,7 @@ TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWit
     Pick({});
     UploadManyResource::openFileDialog = {};
     UploadManyResource::OnManyResourceBtnClick();
-    EXPECT_EQ(ready.size(), 2u);
+    EXPECT_EQ(ready.size(), 4u);
     EXPECT_EQ(errors.size(), 2u);
 }
 

@@ -290,5 +290,53 @@ TEST_F(EntityTest, MemoryLastsUntilTheFrameEnds) {
     EXPECT_TRUE(token.expired());
 }
 
+TEST_F(EntityTest, EntitiesOfAClassShareOneComponentListYetEachReachesItsOwn) {
+    Part& first = Spawn<Part>(Workspace());
+    Part& second = Spawn<Part>(Workspace());
+    const auto owners = [](const QVEntity& entity) {
+        std::vector<const QVEntity*> found;
+        for (const QVComponent* component : entity.QvComponents()) found.push_back(&component->Entity());
+        return found;
+    };
+    ASSERT_EQ(first.QvComponents().size(), second.QvComponents().size());
+    EXPECT_THAT(owners(second), testing::Each(&second));
+    EXPECT_EQ(second.FindComponent(LocalTransformComponentIndex), &second.Transform);
+    EXPECT_EQ(second.FindProperty("Name").component, &second.Info);
+
+    // A component that joins later, and others that leave out of order, change only their own entity's list.
+    const size_t members = first.QvComponents().size();
+    auto early = std::make_unique<QVComponent>(first);
+    auto late = std::make_unique<QVComponent>(first);
+    EXPECT_EQ(first.QvComponents()[members + 1], late.get());
+    early.reset();
+    ASSERT_EQ(first.QvComponents().size(), members + 1);
+    EXPECT_EQ(first.QvComponents()[members], late.get());
+    late.reset();
+    EXPECT_EQ(first.QvComponents().size(), members);
+    EXPECT_THAT(owners(first), testing::Each(&first));
+    EXPECT_EQ(second.QvComponents().size(), members);
+    EXPECT_EQ(first.FindProperty("Name").component, &first.Info);
+}
+
+TEST_F(EntityTest, ClearingTheWorldsEndsTheBlanksLeftInTheOrderTheyWereMade) {
+    std::vector<Handle<QVEntity>> blanks;
+    for (int i = 0; i < 300; ++i) blanks.emplace_back(MakeEntity<Folder>());
+    // Most go early, which closes up the registry's slots under the rest.
+    for (size_t i = 0; i < blanks.size(); ++i) {
+        if (i % 5 != 0) blanks[i]->Destroy();
+    }
+    StepFrames(1);
+    std::vector<const QVEntity*> expected;
+    for (size_t i = 0; i < blanks.size(); i += 5) expected.push_back(blanks[i].Get());
+    std::vector<const QVEntity*> ended;
+    const Subscription leaving = ObjectHooks::Get().entityLeaving.Connect([&](QVEntity& entity) {
+        if (std::ranges::count(expected, &entity) != 0) ended.push_back(&entity);
+    });
+
+    QVEntityManager::ClearAllQVEntity();
+    EXPECT_EQ(ended, expected);
+    for (const Handle<QVEntity>& blank : blanks) EXPECT_FALSE(blank);
+}
+
 }  // namespace
 }  // namespace qv::test

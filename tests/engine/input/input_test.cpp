@@ -32,6 +32,34 @@ TEST_F(InputTest, DownAndUpLastOneFrameAndRepeatsAreOnlyEvents) {
     EXPECT_FALSE(AnyHeld() || IsHeld(KeyCode{-1}) || IsHeld(KeyCode{9999}));
 }
 
+TEST_F(InputTest, PressesAndReleasesOfTheMouseKeepWhereAndInWhichOrderTheyCame) {
+    inject::MouseTo({10, 10});
+    inject::Press(KeyCode::Mouse0);
+    inject::MouseTo({50, 10});
+    inject::Press(KeyCode::Mouse1);
+    inject::Press(KeyCode::Mouse0);  // a repeat changes nothing
+    inject::Release(KeyCode::Mouse0);
+    inject::Press(KeyCode::Space);
+    inject::MouseTo({70, 10});
+    test::StepFrames();
+    const auto text = [] {
+        std::string events;
+        for (const MouseButtonEvent& event : MouseButtonEvents()) {
+            events += fmt::format("{}{}@{} ", static_cast<int>(event.button) - static_cast<int>(KeyCode::Mouse0),
+                                  event.down ? "down" : "up", event.position.x);
+        }
+        return events;
+    };
+    EXPECT_EQ(text(), "0down@10 1down@50 0up@50 ");
+    EXPECT_EQ(MousePosition(), Vector2(70, 10));
+
+    inject::ReleaseAll();
+    test::StepFrames();
+    EXPECT_EQ(text(), "1up@70 ");
+    test::StepFrames();
+    EXPECT_EQ(text(), "");
+}
+
 TEST_F(InputTest, AxesGlideAndTurnRoundFromRest) {
     inject::Press(KeyCode::D);
     inject::Press(KeyCode::Space);

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/range_controls.h"
@@ -147,6 +149,34 @@ TEST_F(Controls, DraggingASliderSetsItsValueAndTheProgramsValuesNotifyToo) {
     EXPECT_EQ(fill.AnchorMax(), Vector2(1, 1));
     slider.SetValue(2);
     EXPECT_FLOAT_EQ(fill.AnchorMin().y, 0.8f);
+}
+
+TEST_F(Controls, ASliderDraggedWithinSlowFramesFollowsThePointerAsItWent) {
+    Slider& slider = Add<Slider>("Slider", {100, 100}, {200, 20});
+    RectTransform& area = Place("Fill Area", {0, 0}, {200, 20}, &slider.GetNode());
+    slider.SetHandleRect(&Place("Handle", {0, 0}, {10, 0}, &area.GetNode()));
+    slider.SetMaxValue(10);
+    std::vector<float> values;
+    const Subscription noting = slider.onValueChanged.Connect([&](float value) { values.push_back(value); });
+    // A press on the track, a drag and a release, as the window hands them over.
+    const std::vector<std::function<void()>> gesture{
+        [] { input::inject::MouseTo({150, 110}); }, [] { input::inject::Press(KeyCode::Mouse0); },
+        [] { input::inject::MouseTo({200, 110}); }, [] { input::inject::MouseTo({250, 110}); },
+        [] { input::inject::MouseTo({280, 110}); }, [] { input::inject::Release(KeyCode::Mouse0); },
+    };
+    // How many of the gesture's steps each slow frame takes in.
+    for (const std::vector<size_t>& frames : std::vector<std::vector<size_t>>{{6}, {3, 3}, {4, 2}}) {
+        slider.SetValueWithoutNotify(0);
+        values.clear();
+        size_t step = 0;
+        for (const size_t steps : frames) {
+            for (const size_t end = step + steps; step < end; ++step) gesture[step]();
+            test::StepFrames(1);
+        }
+        ASSERT_FALSE(values.empty()) << frames.size() << " frames";
+        EXPECT_FLOAT_EQ(values.front(), 2.5f) << "a press jumps to where it was, in " << frames.size() << " frames";
+        EXPECT_FLOAT_EQ(values.back(), 9.0f) << "a drag ends where it let go, in " << frames.size() << " frames";
+    }
 }
 
 TEST_F(Controls, AScrollbarsHandleCoversItsSizeAndStepsRound) {

@@ -135,6 +135,31 @@ TEST_F(EventSystemTest, MovingPastTheThresholdTurnsAPressIntoADragWithoutAClick)
     EXPECT_THAT(journal, ElementsAre("Handle up", "Handle click"));
 }
 
+TEST_F(EventSystemTest, APressMovesAndAReleaseInOneFrameAreTakenWhereAndInTheOrderTheyCame) {
+    Add("Handle", {50, 50}, {100, 100});
+    Add("Target", {250, 50}, {100, 100});
+    MoveTo({200, 250});
+    // A drag from one element onto the other, and on off both.
+    input::inject::MouseTo({60, 60});
+    input::inject::Press(KeyCode::Mouse0);
+    input::inject::MouseTo({80, 60});
+    input::inject::MouseTo({260, 60});
+    input::inject::Release(KeyCode::Mouse0);
+    input::inject::MouseTo({200, 250});
+    test::StepFrames(1);
+    EXPECT_THAT(journal, ElementsAre("Handle enter", "Handle down", "Handle exit", "Target enter", "Handle begin drag",
+                                     "Handle drag 260", "Handle up", "Target drop", "Handle end drag", "Target exit"));
+
+    // A click that the pointer leaves in the same frame.
+    journal.clear();
+    input::inject::MouseTo({60, 60});
+    input::inject::Press(KeyCode::Mouse0);
+    input::inject::Release(KeyCode::Mouse0);
+    input::inject::MouseTo({200, 250});
+    test::StepFrames(1);
+    EXPECT_THAT(journal, ElementsAre("Handle enter", "Handle down", "Handle up", "Handle click", "Handle exit"));
+}
+
 TEST_F(EventSystemTest, ScrollGoesToWhatThePointerIsOver) {
     Add("List", {50, 50}, {100, 100});
     MoveTo({60, 60});

@@ -5,6 +5,8 @@
 #include "resources/formats/clip_record.h"
 #include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
+#include "resources/store/asset_hooks.h"
+#include "resources/store/asset_ids.h"
 #include "resources/store/asset_locator.h"
 #include "resources/store/download_pool.h"
 #include "resources/store/local_resources.h"
@@ -186,6 +188,28 @@ TEST_F(AssetLoadingTest, BuiltInContentIsThereAndSurvivesClearing) {
     EXPECT_NE(Store().DefaultParticleTexture(), nullptr);
     EXPECT_NE(Load<render::Texture>("qvasset://White"), nullptr);
     EXPECT_EQ(Load<render::Texture>("qvasset://QVTexture/none"), nullptr);
+}
+
+TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
+    Store().LoadDefaultMesh();
+    const std::string id(DefaultMeshAssetId.front());
+    std::vector<std::string> settled;
+    const Subscription listening =
+        AssetHooks::Get().assetSettled.Connect([&](const std::string& asset) { settled.push_back(asset); });
+    const int32_t loaded = AssetCountHelper::GetLoadedNum();
+
+    AssetPtr<MeshData> mesh;
+    Store().LoadQVAsset<MeshData>(id, [&](AssetPtr<MeshData> answer) { mesh = std::move(answer); });
+    EXPECT_NE(mesh, nullptr);
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 1);
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
+    EXPECT_THAT(settled, ElementsAre(id));
+
+    // Asked for as another kind, the same asset is a failure.
+    AskText(id, "text");
+    AwaitAnswers(1);
+    EXPECT_THAT(answers, ElementsAre("text=null"));
+    EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
 }
 
 TEST_F(AssetLoadingTest, ThePoolMergesTasksAndKeepsTheOldFileUntilANewOneHasArrived) {

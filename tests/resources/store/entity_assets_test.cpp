@@ -1,6 +1,7 @@
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/color3_value.h"
+#include "resources/formats/mesh_data.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/asset_hooks.h"
 #include "resources/store/entity_resources.h"
@@ -19,9 +20,13 @@ public:
     void PreLoad() override {
         for (const std::string& id : ids)
             GameResourceManager::Instance().LoadQVAsset<std::string>(id, {}, {.srcObj = this});
+        for (const std::string& id : meshIds)
+            GameResourceManager::Instance().LoadQVAsset<MeshData>(id, {}, {.srcObj = this});
     }
 
     std::vector<std::string> ids;
+    /// Asked for after `ids`.
+    std::vector<std::string> meshIds;
 };
 
 TEST_F(EntityAssetsTest, EachCallerGetsItsOwnCopyOfAModel) {
@@ -50,10 +55,14 @@ TEST_F(EntityAssetsTest, EachCallerGetsItsOwnCopyOfAModel) {
 
 TEST_F(EntityAssetsTest, APreloadIsReportedOnceWhenItsLastAssetHasBeenAnswered) {
     QVEntityManager::SetCurSceneType(SERVER_OWNER);
-    const auto sleeper = [](std::vector<std::string> ids) {
+    // A mesh in memory is answered within the request, while the entity still waits for the two downloads.
+    Store().LoadDefaultMesh();
+    const std::string inMemory(DefaultMeshAssetId.front());
+    const auto sleeper = [&](std::vector<std::string> ids) {
         Preloader& entity = MakeEntity<Preloader>(SERVER_OWNER);
         entity.EnterWorld();
         entity.ids = std::move(ids);
+        entity.meshIds = {inMemory};
         return entity.GetGuid();
     };
     const int32_t idle = sleeper({}), busy = sleeper({"answered at once", "qvid://A1", "qvid://A2"});

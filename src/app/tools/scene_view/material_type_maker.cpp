@@ -4,6 +4,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "core/object_model/placed/scene_info.h"
 #include "engine/effects/particle_system.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/drawable.h"
@@ -54,6 +55,16 @@ MaterialPtr DragLook(const render::Material& own, const render::Drawable* render
     return look;
 }
 
+/// Whether the renderer shows the record's own materials or one of the looks made from them.
+bool ShowsRecorded(const MaterialTypeMaker::RendererMaterials& record, const std::vector<MaterialPtr>& shown) {
+    return shown == record.originalMats() || shown == record.NormalColorTransparentMats ||
+           shown == record.DragTransparentMats || shown == record.RedNormalColorTransparentMats;
+}
+
+bool IsDerived(const MaterialPtr& material) {
+    return material && material->GetShader().name == MaterialTypeMaker::kLookShader;
+}
+
 bool IsDecal(const MaterialPtr& material) {
     return std::ranges::find(MaterialService::DecalShaderName, material->GetShader().name) !=
            MaterialService::DecalShaderName.end();
@@ -101,9 +112,7 @@ void MaterialTypeMaker::InitRendererMaterials(Node& obj) {
     render::Drawable* renderer = obj.GetComponent<render::Drawable>();
     const bool isEffect = obj.GetComponent<effects::ParticleSystem>() || obj.GetComponent<effects::TrailRenderer>();
     if (renderer && !isEffect) {
-        const bool looksDerived = std::ranges::any_of(renderer->materials, [](const MaterialPtr& material) {
-            return material && material->GetShader().name == kLookShader;
-        });
+        const bool looksDerived = std::ranges::any_of(renderer->materials, IsDerived);
         const bool known = std::ranges::any_of(
             _mRendererToMats, [&](const RendererMaterials& record) { return record.Render.Get() == renderer; });
         if (!looksDerived && !known) {
@@ -115,6 +124,14 @@ void MaterialTypeMaker::InitRendererMaterials(Node& obj) {
     for (Node* child : obj.Children()) {
         if (child->Tag() != EDITOR_TOOL_Tag) InitRendererMaterials(*child);
     }
+    // Most objects of a map keep their nodes side by side under the world's root, whatever their place in the map's
+    // tree, so what lies below the object is found through its entities as well.
+    const QVEntity* entity = EngineObjectFactory::GetEntityByGameObject(obj.InstanceId());
+    for (const QVEntity* below : entity ? entity->GetChildren() : std::vector<QVEntity*>{}) {
+        const auto* placed = dynamic_cast<const QVSceneInfo*>(below);
+        Node* node = placed ? placed->GetGameObject() : nullptr;
+        if (node && node->Parent() != &obj && node->Tag() != EDITOR_TOOL_Tag) InitRendererMaterials(*node);
+    }
 }
 
 void MaterialTypeMaker::SwitchMaterials(MaterialType matType) {
@@ -123,6 +140,11 @@ void MaterialTypeMaker::SwitchMaterials(MaterialType matType) {
     for (RendererMaterials& record : _mRendererToMats) {
         render::Drawable* renderer = record.Render.Get();
         if (!renderer) continue;
+        // A part whose material was edited since it was recorded shows its new one, whatever look it had: that is
+        // its own now, or switching back would bring the old colour or material again.
+        if (!ShowsRecorded(record, renderer->materials) && std::ranges::none_of(renderer->materials, IsDerived)) {
+            record.SetOriginalMats(renderer->materials);
+        }
         const std::vector<MaterialPtr>& own = record.originalMats();
         if (std::ranges::any_of(own, [](const MaterialPtr& material) { return !material; })) continue;
         if (matType == MaterialType::DragTransparent && std::ranges::any_of(own, IsDecal)) continue;

@@ -7,10 +7,14 @@
 namespace qv {
 namespace {
 
-/// A picture, or else an animation resource: the import tells which a file is.
+/// Whatever kind the file is: a picture, a sound and a model are told by their bytes, and what is none of them may
+/// still be an animation resource.
 EImportError Convert(const std::filesystem::path& file, LocalFileInfoPtr& converted) {
-    const EImportError asPicture = ResourceImport::ConvertFile(file, EAssetType::Texture2D, converted);
-    if (asPicture != EImportError::FileTypeError) return asPicture;
+    ResourceImport::ImportResult imported = ResourceImport::ImportFile(file);
+    if (imported.error != EImportError::FileTypeError) {
+        converted = std::move(imported.resource);
+        return imported.error;
+    }
     return ResourceImport::ConvertFile(file, EAssetType::AnimationClip, converted);
 }
 

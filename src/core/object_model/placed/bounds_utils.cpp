@@ -42,7 +42,7 @@ Bounds UpdateGameEntityGoTreeBounds(QVEntity* entity, bool recursion, bool ignor
     if (!entity || entity->GoTreeBounds.IsBoundsDirty || !ignoreSpecialMesh) {
         return GetRenderGoTreeBounds(entity, recursion, ignoreSpecialMesh);
     }
-    return recursion ? entity->GoTreeBounds.RunTimeBounds : entity->GoTreeBounds.RunTimeBoundsSelf;
+    return recursion ? entity->GoTreeBounds.RunTimeBounds() : entity->GoTreeBounds.RunTimeBoundsSelf();
 }
 
 Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion, bool ignoreSpecialMesh) {
@@ -50,15 +50,15 @@ Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion, bool ignoreSpecia
     const Node* node = object ? object->GetGameObject() : nullptr;
     if (!node || !node->IsActiveSelf()) return {};
 
-    QVGoTreeBoundsComponent& cache = object->GoTreeBounds;
+    QVGoTreeBounds& cache = object->GoTreeBounds;
     if (const std::optional<Bounds> fixed = object->GetFixedBounds()) {
-        cache.RunTimeBounds = cache.RunTimeBoundsSelf = *fixed;
+        cache.Keep(*fixed, *fixed);
     } else {
-        cache.RunTimeBoundsSelf = GameObjectExtensions::CalculateMeshBounds(*node);
-        cache.RunTimeBounds = WithChildren(*object, cache.RunTimeBoundsSelf, recursion, ignoreSpecialMesh);
+        const Bounds self = GameObjectExtensions::CalculateMeshBounds(*node);
+        cache.Keep(WithChildren(*object, self, recursion, ignoreSpecialMesh), self);
     }
     cache.IsBoundsDirty = false;
-    return recursion ? cache.RunTimeBounds : cache.RunTimeBoundsSelf;
+    return recursion ? cache.RunTimeBounds() : cache.RunTimeBoundsSelf();
 }
 
 void SetGameEntityBoundCacheDirty(QVEntity* entity) {

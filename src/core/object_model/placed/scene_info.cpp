@@ -89,8 +89,7 @@ void QVSceneInfo::Asleep() {
     QVEntity::Asleep();
     DestroyPhySyncComponent(true);
     GameObject.TryDeleteGameObject();
-    relationJoint_.clear();
-    relationBodys_.clear();
+    relations_.reset();
 }
 
 bool QVSceneInfo::CheckAwake(FrameWorkType oldType, FrameWorkType newType) {
@@ -157,28 +156,33 @@ void QVSceneInfo::UpdatePriorityFrame() {
     if (host && !IsClientEntity() && GetSyncNetComponent(true)) host->NoteInteraction(*this);
 }
 
+QVSceneInfo::Relations& QVSceneInfo::TakeRelations() {
+    if (!relations_) relations_ = std::make_unique<Relations>();
+    return *relations_;
+}
+
 void QVSceneInfo::AddRelateJoint(JointEntity& joint) {
-    AddOnce(relationJoint_, joint);
+    AddOnce(TakeRelations().joints, joint);
 }
 
 void QVSceneInfo::RemoveRelateJoint(const JointEntity& joint) {
-    Remove(relationJoint_, joint);
+    if (relations_) Remove(relations_->joints, joint);
 }
 
 std::vector<JointEntity*> QVSceneInfo::RelationJoint() const {
-    return Living(relationJoint_);
+    return relations_ ? Living(relations_->joints) : std::vector<JointEntity*>{};
 }
 
 void QVSceneInfo::AddRelateBody(QVEntity& body) {
-    AddOnce(relationBodys_, body);
+    AddOnce(TakeRelations().bodies, body);
 }
 
 void QVSceneInfo::RemoveRelateBody(const QVEntity& body) {
-    Remove(relationBodys_, body);
+    if (relations_) Remove(relations_->bodies, body);
 }
 
 std::vector<QVEntity*> QVSceneInfo::RelationBodys() const {
-    return Living(relationBodys_);
+    return relations_ ? Living(relations_->bodies) : std::vector<QVEntity*>{};
 }
 
 QVSceneInfo* QVSceneInfo::GetAvatarRelateJoint(const QVSceneInfo* excludedAvatar, bool getPlayer) {

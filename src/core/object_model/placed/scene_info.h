@@ -98,8 +98,15 @@ public:
 private:
     int32_t NetworkOwner() const;
 
-    std::vector<Handle<JointEntity>> relationJoint_;
-    std::vector<Handle<QVEntity>> relationBodys_;
+    /// The objects joined to this one. Most have none, so the sets are made on first use and dropped on sleep.
+    struct Relations {
+        std::vector<Handle<JointEntity>> joints;
+        std::vector<Handle<QVEntity>> bodies;
+    };
+
+    Relations& TakeRelations();
+
+    std::unique_ptr<Relations> relations_;
 };
 
 }  // namespace qv
