@@ -10,9 +10,11 @@ namespace {
 /// How often the walker picks the hammer up, unless QUOVALE_TEST_TRIES says otherwise.
 constexpr int kTries = 5;
 
-/// Each time a player takes the hammer, it is put back on its plinth a little later, as it stood and at rest: it may
-/// still be falling from the hand when it is moved, and would carry that speed off its spot. Nobody may stand by the
-/// plinth then, or they would take it again at once, however briefly a busy client saw it go.
+/// Each time a player takes the hammer, it stays in their hand until they have walked away from the plinth, and is then
+/// put back there, as it stood and at rest: it may still be falling from the hand when it is moved, and would carry
+/// that speed off its spot. A hammer taken back after a fixed while could come and go between two frames of a busy
+/// client, which would then walk into the plinth for ever while the server waited for it to leave. Nobody may stand
+/// by the plinth when it is back, or they would take it again at once.
 constexpr std::string_view kPutTheHammerBack = R"(
 local hammer = World.WorkSpace:FindChild("Hammer")
 local handle, head = hammer:FindChild("Handle"), hammer:FindChild("Head")
@@ -32,7 +34,7 @@ local function Nearby()
 end
 while true do
     repeat wait(0.1) until not Lying()
-    wait(1)
+    repeat wait(0.1) until not Nearby()
     hammer.Parent = World.WorkSpace
     wait(0.5)
     repeat wait(0.1) until not Nearby()
@@ -45,7 +47,7 @@ end
 )";
 
 /// The walker goes to the path south of the plinth and walks north into the handle's end, until it holds the hammer
-/// or has gone past; each time the hammer is back and may be picked up, it tries again.
+/// or has gone past, and walks back; each time the hammer is back and may be picked up, it tries again.
 constexpr std::string_view kWalkIntoTheHandle = R"(
 local h = ScriptApiHelper
 local me = h.getMainPlayerIdForLua()
@@ -74,8 +76,8 @@ for try = 1, TRIES do
         wait(0.1)
     end
     print("try " .. try .. (Held() and " held" or " missed"))
-    repeat wait(0.1) until not Held()
     WalkTo(avatar, -3, 2.5)
+    repeat wait(0.1) until not Held()
 end
 print("done")
 )";
