@@ -80,7 +80,7 @@ NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
     return *propertyPlaces_;
 }
 
-const std::vector<int32_t>* EntityClass::ComponentLayout(const EntityComponents& components) {
+const std::vector<std::ptrdiff_t>* EntityClass::ComponentLayout(const EntityComponents& components) {
     if (!std::exchange(layoutKnown_, true)) {
         for (size_t index = 0; index < components.size(); ++index)
             componentLayout_.push_back(components.OffsetOf(index));

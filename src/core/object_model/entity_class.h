@@ -1,6 +1,7 @@
 #pragma once
 
 #include <bitset>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,7 +112,7 @@ public:
     NameMemo<PropertyPlace>& PropertyPlaces() const;
 
     /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
-    const std::vector<int32_t>* ComponentLayout(const EntityComponents& components);
+    const std::vector<std::ptrdiff_t>* ComponentLayout(const EntityComponents& components);
 
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
@@ -143,7 +144,7 @@ private:
     /// What Holds has found, by the type's cast slot.
     mutable std::vector<Cast> casts_;
     mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
-    std::vector<int32_t> componentLayout_;
+    std::vector<std::ptrdiff_t> componentLayout_;
     bool layoutKnown_ = false;
 };
 

@@ -29,12 +29,12 @@ void EntityComponents::Remove(const QVComponent& component) {
     --count_;
 }
 
-int32_t EntityComponents::OffsetOf(size_t index) const {
+std::ptrdiff_t EntityComponents::OffsetOf(size_t index) const {
     const auto* self = reinterpret_cast<const char*>(this);
-    return static_cast<int32_t>(reinterpret_cast<const char*>((*this)[index]) - self);
+    return reinterpret_cast<const char*>((*this)[index]) - self;
 }
 
-void EntityComponents::Share(std::span<const int32_t> layout) {
+void EntityComponents::Share(std::span<const std::ptrdiff_t> layout) {
     assert(layout.size() == count_);
     if (!shared_) delete[] own_;
     layout_ = layout.data();
@@ -42,7 +42,7 @@ void EntityComponents::Share(std::span<const int32_t> layout) {
     capacity_ = 0;
 }
 
-QVComponent* EntityComponents::At(int32_t offset) const {
+QVComponent* EntityComponents::At(std::ptrdiff_t offset) const {
     return reinterpret_cast<QVComponent*>(const_cast<char*>(reinterpret_cast<const char*>(this)) + offset);
 }
 

@@ -55,18 +55,18 @@ public:
     void Remove(const QVComponent& component);
 
     /// Where each component lies, from this list's own address.
-    int32_t OffsetOf(size_t index) const;
+    std::ptrdiff_t OffsetOf(size_t index) const;
     /// Drops the list of its own for `layout`, which must hold this list's offsets.
-    void Share(std::span<const int32_t> layout);
+    void Share(std::span<const std::ptrdiff_t> layout);
 
 private:
-    QVComponent* At(int32_t offset) const;
+    QVComponent* At(std::ptrdiff_t offset) const;
     /// Gives the list entries of its own, with room for one more.
     void Own(size_t capacity);
 
     union {
         QVComponent** own_ = nullptr;
-        const int32_t* layout_;
+        const std::ptrdiff_t* layout_;
     };
     uint32_t count_ = 0;
     uint16_t capacity_ = 0;
