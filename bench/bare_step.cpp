@@ -70,10 +70,12 @@ StepTimes CompareWithBareStep(const std::function<void()>& step) {
     };
     BarePile pile;
     const auto bareStep = [&] { pile.Step(); };
-    // The first steps of a world make its contact pairs. The bare pile has not stepped yet, so an uncounted turn
-    // of each leaves both at the cost that they keep.
-    meanOfTurn(bareStep);
-    meanOfTurn(step);
+    // A pile that has just been made costs less at first: the parts' pile takes some 40 steps to build up its
+    // contacts. Two uncounted turns of each leave both at the cost that they keep.
+    for (int turn = 0; turn < 2; ++turn) {
+        meanOfTurn(bareStep);
+        meanOfTurn(step);
+    }
     StepTimes times;
     std::vector<double> ratios;
     for (int turn = 0; turn < kTurns; ++turn) {

@@ -27,8 +27,8 @@ struct StepTimes {
     double ratio = 0;
 };
 
-/// Runs `step` and the bare step 480 times each, in short turns of each, so that both meet the same load on the
-/// machine; which of the two goes first alternates from turn to turn.
+/// Runs `step` and the bare step 480 times each after 48 uncounted ones, in short turns of each, so that both meet the
+/// same load on the machine; which of the two goes first alternates from turn to turn.
 StepTimes CompareWithBareStep(const std::function<void()>& step);
 
 }  // namespace qv::bench

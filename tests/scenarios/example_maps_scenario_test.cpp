@@ -13,6 +13,19 @@ repeat wait(0.1) until AvatarOf(1) and AvatarOf(2)
 print("ready")
 )";
 
+/// The second player steps aside, away from the first, which waits until it has. The spawn puts each character at a
+/// random spot, maybe straight in the first player's way; and a character that walks head-on into another that stands
+/// still only shoves it along at a crawl, since the other's own client places it. A person would walk round it.
+constexpr std::string_view kStepAside = R"(
+if me == 2 then
+    local avatar, other = AvatarOf(2), AvatarOf(1)
+    local side = avatar.Position.x >= other.Position.x and 1 or -1
+    WalkTo(avatar, 4.5 * side, avatar.Position.z)
+else
+    repeat wait(0.1) until math.abs(AvatarOf(2).Position.x) > 3.5
+end
+)";
+
 /// The first player walks onto the checkpoint and into the lava, and once it is back, walks on to the goal.
 constexpr std::string_view kPlayTheObby = R"(
 if me ~= 1 then return end
@@ -54,11 +67,12 @@ print("drove")
 /// An example map as it ships, with the players' scripts of a scenario beside its own on every client.
 class ExampleMapScenario : public RoomScenario {
 protected:
-    void OpenExample(std::string_view name, std::string_view play) {
+    void OpenExample(std::string_view name, std::initializer_list<std::string_view> play) {
         std::filesystem::copy(std::filesystem::path(QV_EXAMPLE_MAPS) / name, dataFolder / "map",
                               std::filesystem::copy_options::recursive);
-        Write("map/client/zz_play.lua",
-              std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude) + std::string(play));
+        std::string script = std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kPrelude);
+        for (const std::string_view piece : play) script += piece;
+        Write("map/client/zz_play.lua", script);
         OpenRoom();
     }
 
@@ -71,7 +85,7 @@ protected:
 };
 
 TEST_F(ExampleMapScenario, TheObbysLavaKillsAndTheCharacterComesBackAtTheCheckpoint) {
-    OpenExample("obby", kPlayTheObby);
+    OpenExample("obby", {kStepAside, kPlayTheObby});
     Process server = Server();
     // The first to arrive is player 1, who plays.
     Process ann = Client("ann");
@@ -86,7 +100,7 @@ TEST_F(ExampleMapScenario, TheObbysLavaKillsAndTheCharacterComesBackAtTheCheckpo
 }
 
 TEST_F(ExampleMapScenario, TheTeamsScoreOnThePadAndTheFirstPointOpensTheGate) {
-    OpenExample("teams", kScoreAPoint);
+    OpenExample("teams", {kStepAside, kScoreAPoint});
     Process server = Server();
     Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();
@@ -99,7 +113,7 @@ TEST_F(ExampleMapScenario, TheTeamsScoreOnThePadAndTheFirstPointOpensTheGate) {
 }
 
 TEST_F(ExampleMapScenario, TheToysSwingHangsOnRopesAsLongAsItsAnchorsApartAndItsCarIsDriven) {
-    OpenExample("toy", kDriveTheCar);
+    OpenExample("toy", {kDriveTheCar});
     Process server = Server();
     Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("I am 1")) << ann.Output() << ann.Errors() << server.Errors();

@@ -12,7 +12,6 @@
 #include "app/import/resource_import.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/log_service.h"
-#include "engine/base/text.h"
 #include "engine/render/renderer.h"
 #include "engine/tasks/clock.h"
 #include "engine/tasks/task.h"
@@ -61,8 +60,7 @@ void UploadResource(const LocalFileInfoPtr& resource) {
         });
 }
 
-void ImportIntoMap(std::string_view request) {
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
+void ImportIntoMap(std::span<const std::string> words) {
     if (words.empty() || words.size() > 2) throw std::invalid_argument("an import is MODEL [PICTURE]");
     const QVEntity* workspace = RootObjService::GetRootEntityByType(FrameWorkType::WorkSpace, SERVER_OWNER);
     if (!workspace) throw std::runtime_error("no map is open to import into");
@@ -72,17 +70,15 @@ void ImportIntoMap(std::string_view request) {
     const ImportResult imported = ImportMeshPart(model, *workspace, picture);
     if (!imported.resource) {
         throw std::runtime_error(
-            fmt::format("{} was not imported: error {}", request, static_cast<int32_t>(imported.error)));
+            fmt::format("{} was not imported: error {}", model.string(), static_cast<int32_t>(imported.error)));
     }
     LogService::Log("{0} has been imported into the map", model.filename().string());
     Uploads().Start(UploadOncePhotographed(imported.resource));
 }
 
-RunningTask CompressAndUploadImages(std::string_view request) {
-    const std::vector<std::string_view> words = SplitNonEmpty(request, " ");
-    if (words.empty()) throw std::invalid_argument("a compression is FILE...");
-    std::vector<std::filesystem::path>& files = ImageCompressedAndUpload::dirs();
-    files.assign(words.begin(), words.end());
+RunningTask CompressAndUploadImages(std::vector<std::filesystem::path> files) {
+    if (files.empty()) throw std::invalid_argument("a compression is FILE...");
+    ImageCompressedAndUpload::dirs() = std::move(files);
     return Uploads().Start(ImageCompressedAndUpload::load());
 }
 

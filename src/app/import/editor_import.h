@@ -1,22 +1,26 @@
 #pragma once
 
-#include <string_view>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "app/import/upload_records.h"
 #include "engine/tasks/task.h"
 
 namespace qv::ResourceImport {
 
-/// The editor console's "MODEL [PICTURE]" import: the model becomes a mesh part of the edited map's work space, with
-/// the picture as its texture, and goes up with them and with its thumbnail. The steps go to the log. Throws
-/// std::invalid_argument for a request that names no model, std::runtime_error when a file cannot be imported.
-void ImportIntoMap(std::string_view request);
+/// The editor console's "MODEL [PICTURE]" import, given as the request's words: the model becomes a mesh part of the
+/// edited map's work space, with the picture as its texture, and goes up with them and with its thumbnail. The steps
+/// go to the log. Throws std::invalid_argument for a request that names no model, std::runtime_error when a file
+/// cannot be imported.
+void ImportIntoMap(std::span<const std::string> words);
 /// Uploads a converted resource, and logs how far it has come and where it is on the server.
 void UploadResource(const LocalFileInfoPtr& resource);
 
 /// The editor console's "FILE...": the operator's conversion of texture resource files that hold only a picture into
 /// image containers, each uploaded to the file service's image route, with the log in the data folder. Throws
 /// std::invalid_argument when no file is named.
-RunningTask CompressAndUploadImages(std::string_view request);
+RunningTask CompressAndUploadImages(std::vector<std::filesystem::path> files);
 
 }  // namespace qv::ResourceImport

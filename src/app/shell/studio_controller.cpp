@@ -348,9 +348,10 @@ void StudioController::RunConsoleLine(const std::string& line) {
         } else if (line == ":translate cancel") {
             TranslationState::Get().isCancelTrasnlating = true;
         } else if (line.starts_with(":import ")) {
-            ResourceImport::ImportIntoMap(line.substr(8));
+            ResourceImport::ImportIntoMap(ConsoleInput::Words(line.substr(8)));
         } else if (line.starts_with(":compress ")) {
-            ResourceImport::CompressAndUploadImages(line.substr(10));
+            const std::vector<std::string> files = ConsoleInput::Words(line.substr(10));
+            ResourceImport::CompressAndUploadImages({files.begin(), files.end()});
         } else if (line.starts_with(":upload ")) {
             Upload(line.substr(8));
         } else if (line.starts_with(":motion ")) {

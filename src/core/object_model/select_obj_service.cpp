@@ -60,7 +60,7 @@ int GetQVPhysicsPropertyCount() {
 }
 
 void AddQVEntity(QVEntity& entity) {
-    if (EntitySet* set = SetFor(entity); set && !entity.IsDestroyed()) (*set)[&entity] = &entity;
+    if (EntitySet* set = SetFor(entity); set && !entity.IsDestroyed()) set->TryAdd(&entity, &entity);
 }
 
 void RemoveQVEntity(const QVEntity& entity) {

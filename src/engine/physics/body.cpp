@@ -272,10 +272,12 @@ void Body::OnCreate() {
     WatchNode(NodeChange::Moved);
 }
 void Body::OnEnable() {
+    ++Comings();
     InvalidateSubtree();
 }
 
 void Body::OnDisable() {
+    ++Comings();
     if (rigid_->simulation) {
         rigid_->simulation->Remove(*rigid_);
     }
@@ -289,6 +291,11 @@ void Body::OnDestroy() {
         constraint.Link(constraint.A() == rigid_.get() ? nullptr : constraint.A(), nullptr);
         if (constraint.joint) constraint.joint->DestroyImmediate();
     }
+}
+
+uint32_t& Body::Comings() {
+    static uint32_t comings = 0;
+    return comings;
 }
 
 void Body::InvalidateSubtree() {
@@ -325,7 +332,7 @@ void Body::Sync() {
         simulation.Add(*rigid_);
     }
     rigid_->scale = ToBullet(node.WorldScale());
-    rigid_->reported = ContactListener::IsAnyOn(node);
+    rigid_->reported = IsListenedTo();
 
     // What has not changed on the node stays, so that turning the node does not undo a `SetPosition`.
     const bool moved = std::exchange(seenPosition_, node.Position()) != node.Position() || joins;

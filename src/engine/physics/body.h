@@ -151,6 +151,9 @@ private:
     void Sync() override;
 
     void InvalidateSubtree();
+    /// Counts the bodies that have started or stopped working: until it changes, a collider's body stays the same
+    /// unless the collider's node moves elsewhere in the tree.
+    static uint32_t& Comings();
     /// The counterpart, with its colliders and its mass up to date.
     internal::Rigid& Current();
     void Push(Vector3 force, Vector3 torque, ForceMode mode);

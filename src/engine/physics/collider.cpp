@@ -93,6 +93,7 @@ void Collider::OnCreate() {
     WatchNode(NodeChange::Moved | NodeChange::Layer);
 }
 void Collider::OnEnable() {
+    bodyKnown_ = false;
     Invalidate();
 }
 void Collider::OnDisable() {
@@ -100,14 +101,27 @@ void Collider::OnDisable() {
 }
 
 void Collider::OnNodeChanged(NodeChange changes, Node& origin) {
+    if (HasAny(changes, NodeChange::Reparented)) {
+        bodyKnown_ = false;
+    }
     if (!MovesWithBody(fixture_->rigid, changes, origin)) {
         Invalidate();
     }
 }
 
+Body* Collider::BodyBehind() {
+    // An animated limb syncs in every step, deep in its avatar's tree, and the climb was much of the sync.
+    if (!bodyKnown_ || bodyComings_ != Body::Comings()) {
+        body_ = FindBody();
+        bodyComings_ = Body::Comings();
+        bodyKnown_ = true;
+    }
+    return body_;
+}
+
 void Collider::Sync() {
     const Node& node = GetNode();
-    Body* body = FindBody();
+    Body* body = BodyBehind();
     Rigid* rigid = body ? body->rigid_.get() : nullptr;
     ContactGraph& graph = World::Of(node.GetScene()).simulation_->Graph();
     const std::optional<Shape> shape = MakeShape(node.WorldScale(), !IsTrigger() && (!body || body->IsKinematic()));
@@ -119,7 +133,7 @@ void Collider::Sync() {
     if (!shape) {
         return;
     }
-    fixture.reported = ContactListener::IsAnyOn(node);
+    fixture.reported = IsListenedTo();
     const bool layerChanged = std::exchange(fixture.layer, static_cast<uint8_t>(node.Layer())) != node.Layer();
     const btTransform local = PoseWithin(body ? &body->GetNode() : nullptr, node, center_);
     if (!fixture.graph) {

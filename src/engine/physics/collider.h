@@ -76,8 +76,14 @@ private:
 
     /// The counterpart, up to date; null while it is not in a world.
     const internal::Fixture* Current();
+    /// `FindBody`, climbing the tree only when its answer may have changed.
+    Body* BodyBehind();
 
     bool hasMaterial_ = false;
+    /// What `BodyBehind` found, while `bodyKnown_`, and `Body::Comings` then.
+    Body* body_ = nullptr;
+    uint32_t bodyComings_ = 0;
+    bool bodyKnown_ = false;
     std::unique_ptr<internal::Fixture> fixture_;
 };
 

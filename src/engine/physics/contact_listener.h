@@ -34,8 +34,6 @@ public:
     /// At least one of the two is a trigger.
     virtual void OnTrigger(ContactPhase /*phase*/, Collider& /*own*/, Collider& /*other*/) {}
 
-    static bool IsAnyOn(const Node& node);
-
 private:
     void OnEnable() final;
     void OnDisable() final;

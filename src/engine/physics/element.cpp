@@ -1,5 +1,6 @@
 #include "engine/physics/element.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <vector>
@@ -57,6 +58,13 @@ const std::vector<Handle<ContactListener>>& Element::NodeListeners() {
         for (ContactListener* listener : GetNode().GetComponents<ContactListener>()) listeners_.emplace_back(*listener);
     }
     return listeners_;
+}
+
+bool Element::IsListenedTo() {
+    return std::ranges::any_of(NodeListeners(), [](const Handle<ContactListener>& handle) {
+        const ContactListener* listener = handle.Get();
+        return listener && listener->IsActiveAndEnabled();
+    });
 }
 
 void Element::ForgetListenersOn(Node& node) {

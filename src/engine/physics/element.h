@@ -20,6 +20,8 @@ public:
     /// The contact listeners on its node, enabled or not, in the node's order. Kept as listeners come and go, so that a
     /// contact report finds them without looking through every component.
     const std::vector<Handle<ContactListener>>& NodeListeners();
+    /// Whether one of those is active and enabled.
+    bool IsListenedTo();
 
 protected:
     /// Bodies are carried over first, since the other elements attach to them.

@@ -48,8 +48,9 @@ public:
 
     /// The colliders whose shapes overlap a volume. An exact mesh is only its surface.
     std::vector<Collider*> Overlap(const Volume& volume, QueryFilter filter = {});
-    /// As `Overlap`, among the colliders of bodies only: the static ones, however many, are not looked at.
-    std::vector<Collider*> OverlapBodies(const Volume& volume, QueryFilter filter = {});
+    /// The bodies that a volume overlaps with any of their colliders, each once, in no particular order. Static
+    /// colliders, however many, are not looked at, and a body's other colliders are passed over once one overlaps.
+    std::vector<Body*> OverlapBodies(const Volume& volume, QueryFilter filter = {});
 
 private:
     friend class Body;
@@ -57,7 +58,6 @@ private:
     friend class WheelCollider;
 
     explicit World(Scene& scene);
-    std::vector<Collider*> Overlap(const Volume& volume, QueryFilter filter, bool bodiesOnly);
 
     Handle<Scene> scene_;
     std::unique_ptr<internal::Simulation> simulation_;

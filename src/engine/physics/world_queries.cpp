@@ -105,25 +105,36 @@ std::vector<Hit> World::CastAll(const Volume& volume, Vector3 direction, float m
 }
 
 std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) {
-    return Overlap(volume, filter, false);
-}
-
-std::vector<Collider*> World::OverlapBodies(const Volume& volume, QueryFilter filter) {
-    return Overlap(volume, filter, true);
-}
-
-std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter, bool bodiesOnly) {
     const Probe probe = std::visit(ToProbe{}, volume);
     if (!probe.valid) {
         return {};
     }
-    const btTransform pose = ToBullet(probe.center, probe.rotation);
-    const Placed placed{probe.shape, pose};
+    const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
     std::vector<Collider*> found;
-    const Among among = bodiesOnly ? Among::OfBodies : Among::All;
-    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), among, [&](const Fixture& fixture) {
+    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::All, [&](const Fixture& fixture) {
         if (Sees(filter, fixture) && found.size() < kMaxQueryResults && internal::Overlap(placed, fixture.Place())) {
             found.push_back(fixture.owner);
+        }
+    });
+    return found;
+}
+
+std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter) {
+    const Probe probe = std::visit(ToProbe{}, volume);
+    if (!probe.valid) {
+        return {};
+    }
+    // An avatar's body holds a score of colliders: once one of them overlaps, the others need no exact test.
+    static uint32_t lastQuery = 0;
+    const uint32_t query = ++lastQuery;
+    const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
+    std::vector<Body*> found;
+    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::OfBodies, [&](const Fixture& fixture) {
+        Rigid* rigid = fixture.rigid;
+        if (rigid && rigid->foundInQuery != query && Sees(filter, fixture) && found.size() < kMaxQueryResults &&
+            internal::Overlap(placed, fixture.Place())) {
+            rigid->foundInQuery = query;
+            found.push_back(rigid->owner);
         }
     });
     return found;

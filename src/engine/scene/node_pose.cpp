@@ -115,7 +115,14 @@ Vector3 Node::TransformDirection(const Vector3& direction) const {
 }
 
 Vector3 Node::InverseTransformPoint(const Vector3& point) const {
-    return DivideOrZero(localRotation_.Inverse() * (PositionInParent(point) - localPosition_), localScale_);
+    const Vector3 inParent = PositionInParent(point);
+    // Most of the tree, a world's folders above all, sits at its parent's origin unturned and unscaled, and an object
+    // placed in it passes that on every write. The general sum gives back each axis that is not zero bit for bit;
+    // a zero may come back with the other sign, so those take the sum.
+    const bool unmoved =
+        localPosition_ == Vector3::Zero() && localRotation_ == Quaternion::Identity() && localScale_ == Vector3::One();
+    if (unmoved && inParent.x != 0 && inParent.y != 0 && inParent.z != 0) return inParent;
+    return DivideOrZero(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
 }
 
 Vector3 Node::InverseTransformVector(const Vector3& vector) const {

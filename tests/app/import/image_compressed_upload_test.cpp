@@ -32,9 +32,7 @@ protected:
 
     /// As the operator asks at the editor's console.
     void Run(const std::vector<std::filesystem::path>& files) {
-        std::string request;
-        for (const std::filesystem::path& file : files) request += file.string() + " ";
-        const RunningTask running = ResourceImport::CompressAndUploadImages(request);
+        const RunningTask running = ResourceImport::CompressAndUploadImages(files);
         ASSERT_TRUE(test::StepUntil([&] { return !running.IsRunning(); }));
     }
 
@@ -51,7 +49,7 @@ TEST_F(ImageCompressedUploadTest, EachPictureGoesUpAsAContainerAndTheLogHoldsEve
                                     ImageCompressed::EncodeSection(LoadImgType::png, picture)));
     // One upload is lost: whichever reaches the service first, since each frame starts the next before the last ends.
     backend.server.Override("file/gm_img_update", {backend::Reply::kServerError}, 1);
-    EXPECT_THROW(ResourceImport::CompressAndUploadImages(" "), std::invalid_argument);
+    EXPECT_THROW(ResourceImport::CompressAndUploadImages({}), std::invalid_argument);
     Run({dataFolder / "textures/brick_texture_0001", dataFolder / "textures/not_a_section",
          dataFolder / "textures/brick_texture_0002"});
 

@@ -292,13 +292,14 @@ TEST_F(UploadTest, TheEditorsImportOfAModelAndAPictureUploadsBothAndThenTheirMes
     const std::filesystem::path model = dataFolder / "crate.obj", picture = dataFolder / "planks.png";
     ASSERT_TRUE(WriteFileAtomically(model, "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
     ASSERT_TRUE(WriteFileAtomically(picture, render::Image(30, 20, {120, 80, 40, 255}).EncodePng()));
-    for (const std::string& refused : {std::string(), picture.string(), model.string() + " " + model.string()}) {
-        SCOPED_TRACE(refused);
+    using Words = std::vector<std::string>;
+    for (const Words& refused : {Words{}, Words{picture}, Words{model, model}, Words{model, picture, picture}}) {
+        SCOPED_TRACE(refused.size());
         EXPECT_ANY_THROW(ImportIntoMap(refused));
     }
     EXPECT_TRUE(Workspace().GetChildren().empty());
 
-    ImportIntoMap(model.string() + " " + picture.string());
+    ImportIntoMap(Words{model, picture});
     ASSERT_EQ(Workspace().GetChildren().size(), 1u);
     auto* part = Workspace().GetChildren()[0]->As<QVMeshPart>();
     ASSERT_TRUE(part);

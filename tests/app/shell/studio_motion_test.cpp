@@ -1,5 +1,4 @@
-#include "app/shell/shell_test.h"
-#include "app/shell/studio_controller.h"
+#include "app/shell/studio_shell_test.h"
 #include "app/tools/scene_view/motion_player.h"
 #include "core/object_model/placed/scene_info.h"
 #include "engine/animation/clip.h"
@@ -8,22 +7,11 @@
 namespace qv {
 namespace {
 
-/// The editor, in this process, on an empty map.
-class StudioMotion : public test::ShellTest {
+class StudioMotion : public test::StudioShellTest {
 protected:
-    StudioMotion() {
-        options.type = ApplicationType::Studio;
-        Write("map/server/main.lua", "");
-        const std::filesystem::path archive = dataFolder / "map.zip";
-        EXPECT_TRUE(WriteFileAtomically(archive, packer::PackMap(dataFolder / "map")));
-        options.arguments = {"quovale", archive.string()};
-    }
-
     /// Opens the map and places a figure in it, named "Ann"; its right upper arm.
     Node& OpenWithAFigure() {
-        Start();
-        EXPECT_TRUE(test::StepUntil([this] { return log.Text().find("the map has loaded") != std::string::npos; }))
-            << log.Text();
+        Open();
         Type(R"(local ann = World.Create("Avatar", World.WorkSpace) ann.Name = "Ann")");
         Node* arm = nullptr;
         EXPECT_TRUE(test::StepUntil([&] {
@@ -36,8 +24,6 @@ protected:
         })) << log.Text();
         return arm ? *arm : Node::Create("none");
     }
-
-    void Type(const std::string& line) { StudioController::Instance->RunConsoleLine(line); }
 };
 
 TEST_F(StudioMotion, TheShippedMotionMovesTheFiguresBonesLoopingOrHeldAtItsEnd) {

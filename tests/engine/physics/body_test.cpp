@@ -91,6 +91,39 @@ TEST_F(BodyTest, ChildCollidersJoinAndLeaveAsBodiesComeAndGo) {
     EXPECT_EQ(TheWorld().Raycast(down).value().body, nullptr);
 }
 
+TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
+    SetGravity({});
+    Body& first = AddBody({});
+    Body& second = AddBody({5, 0, 0});
+    Node& middle = Node::Create("", &first.GetNode());
+    Collider& limb = AddStatic({0, 2, 0});
+    limb.GetNode().SetParent(&middle);
+    const auto expectBody = [&](const char* after, const Body* expected) {
+        SCOPED_TRACE(after);
+        Simulate(kStep);
+        EXPECT_EQ(limb.AttachedBody(), expected);
+        const Ray down(limb.GetNode().Position() + Vector3(0, 5, 0), Vector3::Down());
+        EXPECT_EQ(TheWorld().Raycast(down).value().body, expected);
+    };
+    expectBody("made", &first);
+    limb.GetNode().SetLocalPosition({0, 3, 0});
+    expectBody("moved on its body", &first);
+    middle.SetParent(&second.GetNode());
+    expectBody("its parent moved to another body", &second);
+    Body& between = middle.AddComponent<Body>();
+    expectBody("a body added between", &between);
+    between.SetEnabled(false);
+    expectBody("that body disabled", &second);
+    between.SetEnabled(true);
+    expectBody("that body enabled", &between);
+    between.DestroyImmediate();
+    expectBody("that body destroyed", &second);
+    middle.SetParent(&first.GetNode());
+    expectBody("its parent moved back", &first);
+    middle.SetParent(nullptr);
+    expectBody("no body above", nullptr);
+}
+
 TEST_F(BodyTest, NodeAndBodyPosesAreSetSeparately) {
     SetGravity({});
     Body& body = AddBody({});

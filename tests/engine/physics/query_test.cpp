@@ -5,6 +5,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using QueryTest = PhysicsTest;
 
 TEST_F(QueryTest, EveryCastAndOverlapMeetsEveryShapeAtItsSurface) {
@@ -90,10 +91,33 @@ TEST_F(QueryTest, FiltersChooseByLayerAndTriggerAndSeeChangesAtOnce) {
     EXPECT_FALSE(World::Of(Scene::Create("Other")).Raycast(ray));
 
     // Among the colliders of bodies only.
-    const std::vector<Collider*> near = TheWorld().OverlapBodies(Sphere{{}, 8}, {kAllLayers});
-    ASSERT_EQ(near.size(), 1u);
-    EXPECT_EQ(near[0]->AttachedBody(), &body);
+    EXPECT_EQ(TheWorld().OverlapBodies(Sphere{{}, 8}, {kAllLayers}), std::vector<Body*>{&body});
     EXPECT_EQ(TheWorld().Overlap(Sphere{{}, 8}, {kAllLayers}).size(), 3u);
+}
+
+TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
+    const auto addCollider = [](Body& body, Vector3 local) {
+        Node& node = Node::Create("", &body.GetNode());
+        node.SetLocalPosition(local);
+        node.AddComponent<BoxCollider>();
+    };
+    Body& many = AddBody({1, 0, 0});
+    addCollider(many, {1, 0, 0});
+    addCollider(many, {2, 0, 0});
+    // Only its second collider lies within: the bounds of its first reach in, its shape not.
+    Body& reaching = AddBody({4.2f, 4.2f, 0});
+    addCollider(reaching, {0, -4.2f, 0});
+    // Its box reaches the sphere's bounds, its shape not the sphere.
+    Body& outside = AddBody({4.2f, 4.2f, 0.5f});
+    AddStatic({});
+    for (Body* body : {&many, &reaching, &outside}) body->SetKinematic(true);
+    Simulate(kStep);
+
+    const Sphere sphere{{}, 5};
+    EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAre(&many, &reaching));
+    EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAre(&many, &reaching))
+        << "asked again";
+    EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

@@ -42,10 +42,25 @@ TEST(TeleportTest, OnlyABodyPlacedInStepAfterStepReachesAhead) {
         EXPECT_FLOAT_EQ(Ahead(placed.rigid), 0.25f) << "in step " << i;
     }
 
-    placed.world.Step(kStep);
-    EXPECT_EQ(Ahead(placed.rigid), 0) << "a step passed without a teleport";
+    for (uint32_t i = 0; i < kStepsBetweenPlacings; ++i) placed.world.Step(kStep);
+    EXPECT_EQ(Ahead(placed.rigid), 0) << "steps passed without a teleport";
     placed.rigid.Teleport(At(60));
     EXPECT_EQ(Ahead(placed.rigid), 0) << "placed once again";
+}
+
+TEST(TeleportTest, ABodyPlacedOnceAFrameOfSeveralStepsReachesAsFarAsAFramesMove) {
+    // The room server runs three or four steps a frame, and a limb that follows the animation is placed once a frame.
+    Placed placed;
+    placed.world.Step(kStep);
+    placed.rigid.Teleport(At(1));
+    for (int frame = 1; frame <= 3; ++frame) {
+        for (uint32_t step = 0; step < kStepsBetweenPlacings; ++step) {
+            placed.world.Step(kStep);
+            EXPECT_FLOAT_EQ(Ahead(placed.rigid), frame == 1 ? 0 : 0.75f) << "frame " << frame << ", step " << step;
+        }
+        placed.rigid.Teleport(At(1 + 0.75f * static_cast<float>(frame)));
+        EXPECT_FLOAT_EQ(Ahead(placed.rigid), 0.75f) << "placed in frame " << frame;
+    }
 }
 
 TEST(TeleportTest, PlacingsBetweenTwoStepsAddUpToOneMove) {

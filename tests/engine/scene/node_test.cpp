@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+#include <bit>
+
 #include "engine/scene/scene.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
@@ -65,6 +68,26 @@ TEST_F(NodeTest, WorldPoseFollowsEveryAncestor) {
     leaf.SetPositionAndRotation({16, 4, 0}, {});
     EXPECT_THAT(leaf.LocalPosition(), IsNear(Vector3(0, 2, 2)));
     EXPECT_THAT(leaf.LocalEulerAngles(), IsNear(Vector3(0, 270, 0)));
+}
+
+// What is stored of an object is its local pose, so the shortcut through a parent at the origin must give what the
+// whole sum gives, to the bit, the sign of each zero included.
+TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {
+    constexpr float kTiny = 1e-40f;
+    const Vector3 points[] = {{1, 2.5f, -3}, {0, -0.0f, 7}, {-0.0f, -0.0f, -0.0f}, {kTiny, -kTiny, 3e38f}};
+    Node& root = Node::Create("root");
+    Node& folder = Node::Create("folder", &root);
+    Node& object = Node::Create("object", &folder);
+    for (const Vector3& point : points) {
+        object.SetPosition(point);
+        const Vector3 sum = Quaternion::Identity().Inverse() * (point - Vector3::Zero());
+        using Bits = std::array<uint32_t, 3>;
+        EXPECT_EQ(std::bit_cast<Bits>(object.LocalPosition()), std::bit_cast<Bits>(sum))
+            << point.x << ", " << point.y << ", " << point.z;
+    }
+    folder.SetLocalPosition({0, 1, 0});
+    object.SetPosition({1, 2.5f, -3});
+    EXPECT_THAT(object.LocalPosition(), IsNear(Vector3(1, 1.5f, -3)));
 }
 
 TEST_F(NodeTest, DegenerateValuesNeverReachThePose) {

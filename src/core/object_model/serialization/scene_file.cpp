@@ -82,6 +82,7 @@ const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerialize
 
 void CheckStoredTree(const EntityTemplateList& entities) {
     std::unordered_map<int32_t, int32_t> parentOf;
+    parentOf.reserve(entities.size());
     for (const QVEntitySerializerTemplate& entity : entities) {
         const int32_t guid = StoredGuid(entity, GuidComponentIndex, kGuidKey);
         if (guid != GuidHelper::GuidInValid) parentOf[guid] = StoredGuid(entity, GoTreeComponentIndex, kParentKey);

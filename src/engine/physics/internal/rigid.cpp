@@ -126,16 +126,18 @@ void Rigid::Teleport(const btTransform& pose) {
         return;
     }
     const btVector3 move = pose.getOrigin() - pose_.getOrigin();
-    if (simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->LastStep()) {
+    const uint32_t steps = simulation ? simulation->StepsTaken() : 0;
+    const bool sameWorld = simulation && teleportedIn_ == simulation;
+    if (sameWorld && teleportedAfterSteps_ == steps) {
         // Placed again before the next step, as a script's move and then a ground probe's: the step's moves add up.
         if (teleportsInARow_) teleported_ += move;
     } else {
-        // Only a body that was also placed just before the last step is taken to go on so: a part that is loaded,
-        // respawned or put somewhere once must not carry a long reach ahead in the broad phase ever after.
-        teleportsInARow_ =
-            simulation && teleportedAfterStep_ != kNoStep && teleportedAfterStep_ == simulation->StepBeforeLast();
+        // Only a body that was also placed a few steps before is taken to go on so: a part that is loaded, respawned
+        // or put somewhere once must not carry a long reach ahead in the broad phase ever after.
+        teleportsInARow_ = sameWorld && steps - teleportedAfterSteps_ <= kStepsBetweenPlacings;
         teleported_ = teleportsInARow_ ? move : Splat(0);
-        teleportedAfterStep_ = simulation ? simulation->LastStep() : kNoStep;
+        teleportedIn_ = simulation;
+        teleportedAfterSteps_ = steps;
     }
     Place(pose);
     previousPose_ = pose;
@@ -144,10 +146,8 @@ void Rigid::Teleport(const btTransform& pose) {
 }
 
 btVector3 Rigid::TeleportsGoingOn() const {
-    // Between steps the teleport follows the last step; during the next one, the step before it.
-    const bool lately =
-        simulation && teleportedAfterStep_ != kNoStep &&
-        (teleportedAfterStep_ == simulation->LastStep() || teleportedAfterStep_ == simulation->StepBeforeLast());
+    const bool lately = simulation && teleportedIn_ == simulation &&
+                        simulation->StepsTaken() - teleportedAfterSteps_ <= kStepsBetweenPlacings;
     return lately ? teleported_ : Splat(0);
 }
 

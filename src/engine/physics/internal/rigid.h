@@ -13,8 +13,9 @@ class Simulation;
 /// No body is faster than this along any axis, in m/s or rad/s.
 inline constexpr float kMaxSpeed = 1e4f;
 
-/// A step number that no step has.
-inline constexpr uint32_t kNoStep = UINT32_MAX;
+/// A body placed at most this many steps after its last placing goes on a run of them. A body that follows
+/// something once a frame is placed every few steps where frames are slower than steps, as on the room server.
+inline constexpr uint32_t kStepsBetweenPlacings = 4;
 
 /// The counterpart of a body. Its pose is that of its node; Bullet's body sits at the centre of mass, along the
 /// principal axes.
@@ -61,8 +62,8 @@ public:
     /// Sets the pose and wakes nothing.
     void Place(const btTransform& pose);
     void Teleport(const btTransform& pose);
-    /// How far its last teleport moved it, in metres, while it is placed anew in step after step (such a body moves
-    /// without a velocity); zero for a body placed only once, and once a step has passed without a teleport.
+    /// How far its last teleport moved it, in metres, while it is placed anew every few steps (such a body moves
+    /// without a velocity); zero for a body placed only once, and once `kStepsBetweenPlacings` have passed without one.
     btVector3 TeleportsGoingOn() const;
     /// Gives a kinematic body a pose to reach in the next step.
     void DriveTo(const btTransform& pose);
@@ -95,6 +96,7 @@ public:
     int awakeIndex = kUnlisted;
     int movedIndex = kUnlisted;
     uint32_t visitedInStep = 0;
+    uint32_t foundInQuery = 0;  ///< The last `World::OverlapBodies` that found it.
 
 private:
     void FollowWithFixtures();
@@ -108,9 +110,10 @@ private:
     float thickness_ = 1;
     float restSeconds_ = 0;
     btVector3 teleported_ = Splat(0);
-    /// The step of its world that its last teleport followed.
-    uint32_t teleportedAfterStep_ = kNoStep;
-    /// Whether the teleports since the last step go on a run of them, step after step.
+    /// The world of its last teleport, and how many steps that world had taken then.
+    const Simulation* teleportedIn_ = nullptr;
+    uint32_t teleportedAfterSteps_ = 0;
+    /// Whether the teleports since the last step go on a run of them, a few steps apart at most.
     bool teleportsInARow_ = false;
     bool massIsStale_ = true;
 };

@@ -62,8 +62,8 @@ void Simulation::Remove(Rigid& rigid) {
 }
 
 void Simulation::Step(float seconds) {
-    stepBefore_ = step_;
     step_ = NextStep();
+    ++stepsTaken_;
     FollowSettings();
 
     driven_.clear();

@@ -32,8 +32,8 @@ public:
     void Step(float seconds);
     /// The number of the step under way, or else of the last one; the numbers are shared by all worlds.
     uint32_t LastStep() const { return step_; }
-    /// The number of this world's step before that, or `kNoStep`.
-    uint32_t StepBeforeLast() const { return stepBefore_; }
+    /// How many steps this world has begun.
+    uint32_t StepsTaken() const { return stepsTaken_; }
 
 private:
     /// Dynamic bodies that touch or are joined, and so are solved and fall asleep together.
@@ -60,7 +60,7 @@ private:
     Vector3 gravity_ = Gravity();
     IgnoredLayers layers_ = LayerMatrix();
     uint32_t step_ = 0;
-    uint32_t stepBefore_ = kNoStep;
+    uint32_t stepsTaken_ = 0;
 
     // Of the step that is under way.
     std::vector<Rigid*> driven_;

@@ -25,12 +25,17 @@ namespace {
 
 using namespace PySyncContants;
 
-/// The record of the synchronised object that a collider belongs to.
-PySyncNeedSyncData* RecordOf(const physics::Collider& collider) {
-    const physics::Body* body = collider.AttachedBody();
-    QVEntity* entity = GameObjectExtensions::GetQVEntity(body ? &body->GetNode() : &collider.GetNode());
+/// The record of the synchronised object on that node.
+PySyncNeedSyncData* RecordOn(Node& node) {
+    QVEntity* entity = GameObjectExtensions::GetQVEntity(&node);
     const auto* object = entity ? entity->As<QVSceneInfo>() : nullptr;
     return object ? object->GetSyncNetComponent(true) : nullptr;
+}
+
+/// The record of the synchronised object that a collider belongs to: its body's, if it has one.
+PySyncNeedSyncData* RecordOf(const physics::Collider& collider) {
+    const physics::Body* body = collider.AttachedBody();
+    return RecordOn(body ? body->GetNode() : collider.GetNode());
 }
 
 /// A tool that nobody holds: one of its parts, or the assembly that welds them.
@@ -152,9 +157,9 @@ void PySyncTouching::Update() {
         if (physics::LayersCollide(node.Layer(), layer)) filter.layers |= static_cast<int32_t>(uint32_t{1} << layer);
     }
     std::vector<int32_t> reached;
-    for (const physics::Collider* collider :
+    for (physics::Body* body :
          physics::World::Of(node.GetScene()).OverlapBodies(physics::Sphere{node.Position(), radius}, filter)) {
-        const PySyncNeedSyncData* record = RecordOf(*collider);
+        const PySyncNeedSyncData* record = RecordOn(body->GetNode());
         if (record && record != &avatar_) reached.push_back(record->GetCubeId());
     }
     std::ranges::sort(reached);
