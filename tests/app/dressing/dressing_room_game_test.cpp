@@ -1,6 +1,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "app/dressing/diy_shop.h"
@@ -109,6 +110,18 @@ protected:
 
     static QVAvatar* Preview() { return HumanChangeCloth::HumanOf({}); }
 
+    /// The shown dressing room once `ready` holds of it and its preview human; null if the minute runs out first.
+    static DressingRoomView* ShownRoom(const std::function<bool(DressingRoomView&, QVAvatar&)>& ready) {
+        DressingRoomView* room = nullptr;
+        const bool shown = test::StepUntil(
+            [&] {
+                room = DressingRoomView::Shown();
+                return room && Preview() && ready(*room, *Preview());
+            },
+            60);
+        return shown ? room : nullptr;
+    }
+
     /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
     static int VioletPixels(const render::Image& shot, std::pair<int, int> columns = {0, 1280}) {
         int violet = 0;
@@ -133,14 +146,10 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     StockShirts();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", true)) << log.Text();
 
-    DressingRoomView* room = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            room = DressingRoomView::Shown();
-            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
-        },
-        60))
-        << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar& human) {
+        return shown.ShirtRows().size() == 2 && human.Humanoid.Body();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
     Node& page = room->GetNode();
     Click(*room->ShirtRows()[1]);
     Click(*page.Find("Side/Skins/Skin3"));
@@ -227,15 +236,10 @@ TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSave
     backend.accounts.Add({.account = "ann", .nickName = "ann", .suit = suit});
     Start();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
-    DressingRoomView* room = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            room = DressingRoomView::Shown();
-            return room && Preview() &&
-                   std::abs(Preview()->GetChild<QVBodySize>()->BodySize.WidthScale() - 0.95f) < 1e-4f;
-        },
-        60))
-        << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar& human) {
+        return std::abs(human.GetChild<QVBodySize>()->BodySize.WidthScale() - 0.95f) < 1e-4f;
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
     Node& page = room->GetNode();
     const auto status = [&] { return ui::PartAt<ui::Text>(page, "Side/Status")->GetText(); };
 
@@ -286,14 +290,10 @@ TEST_F(DressingRoomGame, TheLobbysButtonOpensThePageWhoseHumanStandsBesideItInIt
         << log.Text();
     test::ShootScreen(*drawing, "lobby");
     Click(*entry);
-    DressingRoomView* room = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            room = DressingRoomView::Shown();
-            return room && room->ShirtRows().size() == 2 && Preview() && Preview()->Humanoid.Body();
-        },
-        60))
-        << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar& human) {
+        return shown.ShirtRows().size() == 2 && human.Humanoid.Body();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
     Click(*room->ShirtRows()[1]);
     Click(*room->GetNode().Find("Side/Skins/Skin4"));
     ASSERT_TRUE(
@@ -368,14 +368,10 @@ TEST_F(DressingRoomGame, TheHostAppsPicturePreviewHidesThePageUntilTheHostAppLea
     Start();
     StockShirts();
     ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
-    DressingRoomView* room = nullptr;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            room = DressingRoomView::Shown();
-            return room && room->ShirtRows().size() == 2 && Preview() && HumanChangeCloth::displayMan;
-        },
-        60))
-        << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar&) {
+        return shown.ShirtRows().size() == 2 && HumanChangeCloth::displayMan;
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
     Node& side = *room->GetNode().Find("Side");
     Node& detail = *room->GetNode().Find("Detail");
     // What the page tells the host app is counted here, and the shell's own hooks come back after the test.
