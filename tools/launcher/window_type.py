@@ -103,7 +103,7 @@ class Game(window_walk.Game):
     """The launcher's run of two clients, whose lines are collected as they come."""
 
     def __init__(self, programs, folder, display, screenshot):
-        super().__init__(programs, folder, display, screenshot, ("--players", "2", "--seconds", "30"))
+        super().__init__(programs, folder, display, screenshot, ("--players", "2", "--seconds", "300"))
 
     def probes(self):
         """The last line of each client's probe, by the client's number."""
@@ -237,7 +237,7 @@ def main():
                 heard = f"[client {other}] heard 'player1: hi there'"
                 game.wait_until(lambda: heard in game.output, "the other player did not hear what the display sent")
             finally:
-                game.finish()
+                game.finish(now=True)
     finally:
         display_server.terminate()
         display_server.wait()

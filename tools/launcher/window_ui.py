@@ -88,7 +88,7 @@ def main():
             text = scene.read_text().rstrip()
             scene.write_text(text[: text.rfind("]")] + "," + json.dumps(HUD) + "\n]\n")
             (map_folder / "client/listen.lua").write_text(LISTEN)
-            game = Game(programs, map_folder, display, None, ("--seconds", "30"))
+            game = Game(programs, map_folder, display, None, ("--seconds", "300"))
             try:
                 if not game.loaded.wait(LOAD_SECONDS):
                     raise SystemExit("window_ui: the client did not load the map:\n" + "\n".join(game.errors))
@@ -126,7 +126,7 @@ def main():
                 game.wait_for(lambda: any("[client 1] toggle" in line for line in game.output), "the toggle")
                 time.sleep(1)
             finally:
-                game.finish()
+                game.finish(now=True)
     finally:
         display_server.terminate()
         display_server.wait()

@@ -2,8 +2,9 @@
 
 Arguments: the folder of the programs, and optionally a PNG file for the window's last frame. Needs the Debian
 packages xvfb and xdotool; without them it says so and exits 77, which the test runner counts as skipped.
-The client prints where its avatar stands every half second; the walk counts when the avatar has gone at least
-WALKED metres across the ground between the last line before the key went down and the last line of the game.
+The client prints where its avatar stands every half second. W stays down until the avatar has gone WALKED metres
+across the ground from the last line before the key went down, or WALK_SECONDS have passed: a loaded machine draws
+few frames and so walks slowly, which must not count as a failure to walk. Then the game is ended.
 """
 
 import math
@@ -21,7 +22,7 @@ from pathlib import Path
 LAUNCHER = Path(__file__).resolve().with_name("launcher.py")
 SAMPLE_MAP = Path(__file__).resolve().parents[2] / "content/maps/sample"
 SKIPPED = 77
-HOLD_SECONDS = 1.5
+WALK_SECONDS = 60
 WALKED = 2.0
 LOAD_SECONDS = 180
 
@@ -94,7 +95,10 @@ class Game:
     def positions(self):
         return [tuple(map(float, match.groups())) for match in map(POSITION.match, list(self.output)) if match]
 
-    def finish(self):
+    def finish(self, now=False):
+        """Waits for the game's end, or asks for it first where `now`."""
+        if now and self.popen.poll() is None:
+            self.popen.send_signal(signal.SIGINT)
         try:
             self.popen.wait(timeout=60)
         except subprocess.TimeoutExpired:
@@ -102,6 +106,10 @@ class Game:
             self.popen.wait()
         for reader in self.readers:
             reader.join()
+
+
+def ground_distance(start, end):
+    return math.dist((start[0], start[2]), (end[0], end[2]))
 
 
 def lacks_display_tools(test):
@@ -129,7 +137,8 @@ def main():
             map_folder = Path(folder) / "map"
             shutil.copytree(SAMPLE_MAP, map_folder)
             (map_folder / "client/where.lua").write_text(WHERE)
-            game = Game(programs, map_folder, display, screenshot)
+            # The walk ends the game, so its own end only bounds a run whose walk went wrong.
+            game = Game(programs, map_folder, display, screenshot, ("--seconds", str(3 * WALK_SECONDS)))
             try:
                 if not game.loaded.wait(LOAD_SECONDS):
                     raise SystemExit("window_walk: the client did not load the map:\n" + "\n".join(game.errors))
@@ -145,10 +154,19 @@ def main():
                 # To the window, as a person's key press reaches it; there is no window manager to give it focus.
                 xdotool(display, "windowfocus", "--sync", window)
                 xdotool(display, "keydown", "w")
-                time.sleep(HOLD_SECONDS)
+                held = time.monotonic()
+                while game.popen.poll() is None and time.monotonic() - held < WALK_SECONDS:
+                    if ground_distance(before, game.positions()[-1]) >= WALKED:
+                        break
+                    time.sleep(0.1)
+                held = time.monotonic() - held
                 xdotool(display, "keyup", "w")
+                # The position after the key went up.
+                shown = len(game.positions())
+                while game.popen.poll() is None and len(game.positions()) == shown:
+                    time.sleep(0.1)
             finally:
-                game.finish()
+                game.finish(now=True)
     finally:
         display_server.terminate()
         display_server.wait()
@@ -156,8 +174,8 @@ def main():
     if game.popen.returncode != 0:
         raise SystemExit("window_walk: the game failed:\n" + "\n".join(game.errors))
     after = game.positions()[-1]
-    walked = math.dist((before[0], before[2]), (after[0], after[2]))
-    print(f"window_walk: W held {HOLD_SECONDS} s took the avatar from {before} to {after}, {walked:.1f} m")
+    walked = ground_distance(before, after)
+    print(f"window_walk: W held {held:.1f} s took the avatar from {before} to {after}, {walked:.1f} m")
     if walked < WALKED:
         raise SystemExit("window_walk: the avatar did not walk:\n" + "\n".join(game.output))
     return 0
