@@ -151,6 +151,8 @@ TEST_F(BinderTest, EachStateMakesAndKnowsTheObjectsOfTheClassesThatItHasBound) {
         EXPECT_EQ(evaluate("Lamp.Get().brightness"), "0");
         EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, Lamp.Get())"), HasSubstr("Vector3 expected, got Lamp"));
         EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, Color(1, 1, 1))"), HasSubstr("Vector3 expected, got Color"));
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, setmetatable({}, {}))"), HasSubstr("got table"));
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, 'up')"), HasSubstr("Vector3 expected, got string"));
         EXPECT_THAT(Evaluate("Api.Lamp()"), HasSubstr("Lamp is not available to this script"));
     }
 }

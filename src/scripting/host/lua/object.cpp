@@ -69,9 +69,10 @@ void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
 }
 
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
-    // Only the host holds a class's metatable, so an object with that very table is one of the class.
+    // Only the host holds a class's metatable, so a value with that very table is an object of the class: scripts
+    // cannot give it to a table of theirs, and the other types share theirs.
     const State::ClassRow* row = RowOf(L, info);
-    if (!row || lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index)) return nullptr;
+    if (!row || !lua_getmetatable(L, index)) return nullptr;
     const bool isOfClass = lua_topointer(L, -1) == row->metatable;
     lua_pop(L, 1);
     return isOfClass ? lua_touserdata(L, index) : nullptr;
