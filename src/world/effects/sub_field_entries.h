@@ -20,7 +20,16 @@ void Entry(Schema<C>& s, std::string_view property, int key, Property<Container>
            std::string_view fieldName, Field Container::*field) {
     s.Accessor(
          NameOf(property, fieldName), ScriptIndex{(key + 1) * 1000 + n},
-         [holder, field](const C& component) -> Field { return (component.*holder)().*field; },
+         [holder, field](const C& component) -> Field {
+             if constexpr (std::is_same_v<Field, std::shared_ptr<ColorGradient>>) {
+                 // The script may edit the gradient in place, so it never gets the shared empty one: the field takes
+                 // an empty gradient of its own first, which changes no value and marks nothing.
+                 auto& property = const_cast<C&>(component).*holder;
+                 if (property().*field == SharedEmptyGradient())
+                     property.Edit().*field = std::make_shared<ColorGradient>();
+             }
+             return (component.*holder)().*field;
+         },
          [holder, field](C& component, const Field& value) {
              Container copy = (component.*holder)();
              copy.*field = value;

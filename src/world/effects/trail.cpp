@@ -29,8 +29,7 @@ render::MaterialPtr TrailMaterial(const render::TexturePtr& texture) {
 }  // namespace
 
 QVTrailRendererComponent::QVTrailRendererComponent(QVEntity& entity)
-    : QVEffectComponent(entity, SchemaOf<QVTrailRendererComponent>()) {
-    Color.Store(DefaultTrailColor());
+    : QVEffectComponent(entity, SchemaOf<QVTrailRendererComponent>()), Color(this, DefaultTrailColor()) {
     Width.Store(DefaultTrailWidth());
 }
 

@@ -38,7 +38,22 @@ struct ColorGradient {
     OptionalList<GradientAlphaItem> alphaKeys;
 
     QV_FIELDS(colorKeys, alphaKeys)
+
+    /// A gradient kept by value holds nothing that copies share.
+    bool SharesNothing() const { return true; }
 };
+
+/// The gradient without keys that the default colour containers of every effect point at. Nothing changes it in
+/// place: whatever would edit a gradient that it finds to be this one puts a fresh gradient in its stead first.
+inline const std::shared_ptr<ColorGradient>& SharedEmptyGradient() {
+    static const std::shared_ptr<ColorGradient> empty = std::make_shared<ColorGradient>();
+    return empty;
+}
+
+/// Whether `gradient` is missing or the shared one without keys, so that a container holding it may be shared.
+inline bool SharesNothing(const std::shared_ptr<ColorGradient>& gradient) {
+    return !gradient || gradient == SharedEmptyGradient();
+}
 
 /// The width of a line or a trail.
 struct TrailWidth {
@@ -142,6 +157,9 @@ struct ParticleTwoGradientSwitch {
     std::shared_ptr<ColorGradient> colorTwo;
 
     QV_FIELDS(GradientType, colorOne, colorTwo)
+
+    /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
+    bool SharesNothing() const { return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo); }
 };
 
 /// A colour, a gradient, a random pick between two of either, or a random colour of a gradient.
@@ -154,6 +172,11 @@ struct ParticleFiveColorSwitch {
     std::shared_ptr<ColorGradient> randomColor;
 
     QV_FIELDS(ColorType, ColorMin, colorOne, ColorMax, colorTwo, randomColor)
+
+    /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
+    bool SharesNothing() const {
+        return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo) && qv::SharesNothing(randomColor);
+    }
 };
 
 }  // namespace qv
