@@ -77,7 +77,7 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
 void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                                      std::span<const BodyUpdate> bodies) const {
     PySyncDeltaBuffer& buffer = sent ? connection.sendDeltaBuffer : connection.receiveDeltaBuffer;
-    if (!buffer.AddPacket(sequence, context_.GetResetSequence())) return;
+    if (!buffer.AddPacket(sequence, context_.GetResetSequence(), bodies.size())) return;
     for (const BodyUpdate& body : bodies) buffer.AddCubeState(sequence, body.cubeId, body.state);
 }
 
