@@ -302,7 +302,7 @@ TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnT
     const std::string mapped = server.Mappings();
     ASSERT_THAT(mapped, testing::HasSubstr("libc.so"));
     for (const char* library : {"libopenal", "libSDL2", "libespeak-ng", "libsndfile", "libavcodec", "libassimp",
-                                "libimagequant", "libharfbuzz", "libBulletSoftBody"}) {
+                                "libimagequant", "libharfbuzz", "libxlsxwriter", "libBulletSoftBody"}) {
         EXPECT_THAT(mapped, testing::Not(testing::HasSubstr(library)));
     }
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
