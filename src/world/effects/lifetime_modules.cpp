@@ -120,9 +120,8 @@ void QVParticleLimitOverLifetimeModuleComponent::OnDrag() {
 }
 
 QVParticleColorOverLifetimeModuleComponent::QVParticleColorOverLifetimeModuleComponent(QVEntity& entity)
-    : QVParticleModuleComponent(entity, SchemaOf<QVParticleColorOverLifetimeModuleComponent>()) {
-    Color.Store({ParticleGradientType::Gradient, std::make_shared<ColorGradient>(), std::make_shared<ColorGradient>()});
-}
+    : QVParticleModuleComponent(entity, SchemaOf<QVParticleColorOverLifetimeModuleComponent>()),
+      Color(this, {ParticleGradientType::Gradient, SharedEmptyGradient(), SharedEmptyGradient()}) {}
 
 void QVParticleColorOverLifetimeModuleComponent::Describe(Schema<QVParticleColorOverLifetimeModuleComponent>& s) {
     using Self = QVParticleColorOverLifetimeModuleComponent;

@@ -58,7 +58,8 @@ public:
     static void Describe(Schema<QVParticleColorOverLifetimeModuleComponent>& s);
 
     Property<ParticleModuleProperty> ColorOverLifetimeModule{this};
-    Property<ParticleTwoGradientSwitch> Color{this};
+    /// Its default is made in the constructor.
+    Property<ParticleTwoGradientSwitch> Color;
 
     void Awake();
     void Clone(QVComponent& target) const override;

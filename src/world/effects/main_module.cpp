@@ -17,15 +17,15 @@ using effects::MinMaxGradient;
 
 }  // namespace
 
+// The gradients of the default start colour are the shared empty one, so that every effect that keeps its start
+// colour shares one default; a script that reaches one of them gets a gradient of this effect's own first.
 QVParticleMainModuleComponent::QVParticleMainModuleComponent(QVEntity& entity)
-    : QVParticleModuleComponent(entity, SchemaOf<QVParticleMainModuleComponent>()) {
-    ParticleFiveColorSwitch color;
-    color.ColorMin = color.ColorMax = {255, 255, 255, 1};
-    color.colorOne = std::make_shared<ColorGradient>();
-    color.colorTwo = std::make_shared<ColorGradient>();
-    color.randomColor = std::make_shared<ColorGradient>();
-    StartColor.Store(color);
-}
+    : QVParticleModuleComponent(entity, SchemaOf<QVParticleMainModuleComponent>()),
+      StartColor(this, {.ColorMin = {255, 255, 255, 1},
+                        .colorOne = SharedEmptyGradient(),
+                        .ColorMax = {255, 255, 255, 1},
+                        .colorTwo = SharedEmptyGradient(),
+                        .randomColor = SharedEmptyGradient()}) {}
 
 void QVParticleMainModuleComponent::Describe(Schema<QVParticleMainModuleComponent>& s) {
     using Self = QVParticleMainModuleComponent;

@@ -23,8 +23,8 @@ public:
     /// Units a second.
     Property<ParticleFourValueSwitch> StartSpeed{this, {.OneValue = 5}};
     Property<float> FlipRotation{this};
-    /// Passed on unscaled: full white is 255.
-    Property<ParticleFiveColorSwitch> StartColor{this};
+    /// Passed on unscaled: full white is 255. White by default, made in the constructor.
+    Property<ParticleFiveColorSwitch> StartColor;
     Property<ParticleFourValueSwitch> GravityModifier{this};
     Property<ParticleCoordinate> SimulationSpace{this};
     Property<float> SimulationSpeed{this, 1.0f};

@@ -20,7 +20,18 @@ void Entry(Schema<C>& s, std::string_view property, int key, Property<Container>
            std::string_view fieldName, Field Container::*field) {
     s.Accessor(
          NameOf(property, fieldName), ScriptIndex{(key + 1) * 1000 + n},
-         [holder, field](const C& component) -> Field { return (component.*holder)().*field; },
+         [holder, field](const C& component) -> Field {
+             if constexpr (requires { IsSharedDefault((component.*holder)().*field); }) {
+                 // The script may edit a gradient or a curve in place, so it never gets one that defaults share: the
+                 // field takes a copy of its own first, which changes no value and marks nothing.
+                 auto& property = const_cast<C&>(component).*holder;
+                 if (IsSharedDefault(property().*field)) {
+                     const Field shared = property().*field;
+                     property.Edit().*field = std::make_shared<typename Field::element_type>(*shared);
+                 }
+             }
+             return (component.*holder)().*field;
+         },
          [holder, field](C& component, const Field& value) {
              Container copy = (component.*holder)();
              copy.*field = value;

@@ -26,10 +26,11 @@ public:
     Property<float> StartLifetime{this, 0.5f};
     /// World units that the trail moves before its next point.
     Property<float> MinVertexDistance{this, 1.0f};
-    /// From the head (0) to the tail (1); cyan at 150 of 255 by default.
-    Property<ColorGradient> Color{this};
+    /// From the head (0) to the tail (1); cyan at 150 of 255 by default, made in the constructor.
+    Property<ColorGradient> Color;
     Property<TrailTextureMode> TextureMode{this};
-    Property<TrailWidth> Width{this};
+    /// A constant 1 by default, made in the constructor.
+    Property<TrailWidth> Width;
 
     /// Applies everything to the engine trail.
     void Awake();

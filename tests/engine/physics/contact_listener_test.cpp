@@ -49,6 +49,24 @@ TEST_F(ContactListenerTest, ContactsNameTheMemberAndFaceTheReceiver) {
     EXPECT_THAT(onFloor.last[Enter].normal, IsNear(Vector3::Down(), 1e-4f));
 }
 
+TEST_F(ContactListenerTest, EveryLandingOfABoxThrownUpAgainIsReportedWithItsImpulse) {
+    AddFloor();
+    Body& body = AddBody({0, 0.6f, 0});
+    body.SetMass(2);
+    Recorder& recorder = body.GetNode().AddComponent<Recorder>();
+    for (int landing = 1; landing <= 3; ++landing) {
+        Simulate(0.5f);
+        ASSERT_EQ(recorder.phases.size(), 3 * landing - 1) << "landing " << landing;
+        ASSERT_EQ(recorder.phases.back(), Stay);
+        if (landing > 1) {
+            EXPECT_THAT(recorder.last[Enter].impulse, IsNear(Vector3(0, 2 * 4, 0), 1.5f)) << "landing " << landing;
+        }
+        body.SetVelocity({0, 4, 0});
+        Simulate(0.4f);
+        EXPECT_EQ(recorder.phases.back(), Exit);
+    }
+}
+
 TEST_F(ContactListenerTest, ANestedKinematicTriggerMeetsAStaticTriggerAndLetsSleepersSleep) {
     SetGravity({});
     Body& carrier = AddBody({-5, 5, 0});

@@ -72,6 +72,48 @@ TEST_F(EffectScripts, ColoursAndKeysGoWhereTheModeSays) {
     EXPECT_EQ(color.colorOne->alphaKeys->back().alpha, 0.5f);
 }
 
+TEST_F(EffectScripts, AnEditOfADefaultGradientOrCurveReachesThatEffectAlone) {
+    auto& edited = Spawn<QVParticle>(Workspace());
+    auto& other = Spawn<QVParticle>(Workspace());
+    EXPECT_EQ(&edited.ParticleMainModule.StartColor(), &other.ParticleMainModule.StartColor()) << "one default";
+    Run(edited, "ScriptApiHelper.AddColorKey(1, guid, 22, Vector3(255, 0, 0), 0.5)");
+    // A gradient that a script reads is the effect's own, and what it does to it shows in that effect.
+    const auto read = edited.GetValueForLua(ParticleMainModuleComponentIndex, 8002);
+    ASSERT_TRUE(std::holds_alternative<GradientObject>(read));
+    const GradientObject& gradient = std::get<GradientObject>(read);
+    ASSERT_TRUE(gradient);
+    gradient->alphaKeys.emplace().push_back({0.25f, 1});
+    EXPECT_EQ(edited.ParticleMainModule.StartColor().colorOne, gradient);
+    EXPECT_FALSE(edited.ParticleMainModule.StartColor().colorTwo->alphaKeys);
+    const ParticleTwoGradientSwitch& overLife = edited.ParticleColorOverLifetimeModule.Color();
+    ASSERT_TRUE(overLife.colorOne->colorKeys);
+    EXPECT_EQ(overLife.colorOne->colorKeys->back().color, Color(1, 0, 0, 1));
+    EXPECT_FALSE(overLife.colorTwo->colorKeys);
+
+    for (const QVParticle* particle : {&other, &Spawn<QVParticle>(Workspace())}) {
+        EXPECT_FALSE(particle->ParticleColorOverLifetimeModule.Color().colorOne->colorKeys);
+        EXPECT_FALSE(particle->ParticleMainModule.StartColor().colorOne->alphaKeys);
+    }
+}
+
+TEST_F(EffectScripts, AnEditOfADefaultWidthCurveReachesThatRibbonAlone) {
+    auto& edited = Spawn<QVTrailRenderer>(Workspace());
+    auto& other = Spawn<QVLineRenderer>(Workspace());
+    const auto read = edited.GetValueForLua(TrailRendererComponentIndex, 7002);
+    ASSERT_TRUE(std::holds_alternative<CurveObject>(read));
+    const CurveObject& curve = std::get<CurveObject>(read);
+    ASSERT_TRUE(curve);
+    curve->AddKey(1, 3);
+    EXPECT_EQ(edited.TrailRenderer.Width().Curve, curve);
+    EXPECT_EQ(curve->Keys().size(), 2u);
+    for (const TrailWidth& width :
+         {other.LineRenderer.Width(), Spawn<QVTrailRenderer>(Workspace()).TrailRenderer.Width()}) {
+        ASSERT_TRUE(width.Curve);
+        EXPECT_EQ(width.Curve->Keys().size(), 1u);
+        EXPECT_EQ(width.Curve->Evaluate(1), 1);
+    }
+}
+
 TEST_F(EffectScripts, LinesAndTrailsTakeColoursAndWidths) {
     QVEntity& part = Spawn<QVEntity>(Workspace());
     auto& line = Spawn<QVLineRenderer>(part);

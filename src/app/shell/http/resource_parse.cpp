@@ -144,9 +144,10 @@ void ResourceParse::Init() {
                                            [self = Handle<ResourceParse>(*this)] {
                                                if (!self) return;
                                                QVLocalResourceService::Init();
+                                               // The resource manager has loaded the font bundle before it calls
+                                               // back; this only tells the log so, as in every other mode.
                                                FontHelper::Instance().InitFont();
                                                self->Tasks().Start(self->ServerInit());
-                                               // TODO(engine/ui): the font bundle, once text is drawn in this mode
                                            });
 }
 

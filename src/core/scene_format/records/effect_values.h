@@ -38,7 +38,42 @@ struct ColorGradient {
     OptionalList<GradientAlphaItem> alphaKeys;
 
     QV_FIELDS(colorKeys, alphaKeys)
+
+    /// A gradient kept by value holds nothing that copies share.
+    bool SharesNothing() const { return true; }
 };
+
+/// The gradient without keys that the default colour containers of every effect point at. Nothing changes it in
+/// place: whatever would edit a gradient that it finds to be this one puts a fresh gradient in its stead first.
+inline const std::shared_ptr<ColorGradient>& SharedEmptyGradient() {
+    static const std::shared_ptr<ColorGradient> empty = std::make_shared<ColorGradient>();
+    return empty;
+}
+
+/// The curve at 1 that the default width of every line and trail points at. As with the shared gradient, nothing
+/// changes it in place.
+inline const SharedCurve& SharedWidthCurve() {
+    static const SharedCurve unit = [] {
+        auto curve = std::make_shared<Curve>();
+        curve->AddKey(0, 1);
+        return curve;
+    }();
+    return unit;
+}
+
+/// Whether the object is one that defaults share, which whoever would edit it in place must replace first.
+inline bool IsSharedDefault(const std::shared_ptr<ColorGradient>& gradient) {
+    return gradient && gradient == SharedEmptyGradient();
+}
+inline bool IsSharedDefault(const SharedCurve& curve) {
+    return curve && curve == SharedWidthCurve();
+}
+
+/// Whether the object is missing or one that defaults share, so that a container holding it may be shared.
+template <class T>
+bool SharesNothing(const std::shared_ptr<T>& object) {
+    return !object || IsSharedDefault(object);
+}
 
 /// The width of a line or a trail.
 struct TrailWidth {
@@ -47,6 +82,9 @@ struct TrailWidth {
     SharedCurve Curve;
 
     QV_FIELDS(WidthType, Constant, Curve)
+
+    /// Whether its curve is missing or the shared one, so that objects may share it as a default.
+    bool SharesNothing() const { return qv::SharesNothing(Curve); }
 };
 
 struct ParticleModuleProperty {
@@ -142,6 +180,9 @@ struct ParticleTwoGradientSwitch {
     std::shared_ptr<ColorGradient> colorTwo;
 
     QV_FIELDS(GradientType, colorOne, colorTwo)
+
+    /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
+    bool SharesNothing() const { return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo); }
 };
 
 /// A colour, a gradient, a random pick between two of either, or a random colour of a gradient.
@@ -154,6 +195,11 @@ struct ParticleFiveColorSwitch {
     std::shared_ptr<ColorGradient> randomColor;
 
     QV_FIELDS(ColorType, ColorMin, colorOne, ColorMax, colorTwo, randomColor)
+
+    /// Whether its gradients are missing or the shared empty one, so that objects may share it as a default.
+    bool SharesNothing() const {
+        return qv::SharesNothing(colorOne) && qv::SharesNothing(colorTwo) && qv::SharesNothing(randomColor);
+    }
 };
 
 }  // namespace qv

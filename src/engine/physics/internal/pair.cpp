@@ -26,14 +26,14 @@ float DepenetrationLimit(const Fixture& fixture) {
 }  // namespace
 
 Pair::Pair(Fixture& first, Fixture& second, const btCollisionObject& ground)
-    : a(first), b(second), indexInA_(a.pairs.size()), indexInB_(b.pairs.size()) {
+    : a(first),
+      b(second),
+      indexInA_(a.pairs.size()),
+      indexInB_(b.pairs.size()),
+      ground_(ground),
+      solid_(!a.trigger && !b.trigger) {
     a.pairs.push_back(this);
     b.pairs.push_back(this);
-    if (!a.trigger && !b.trigger) {
-        manifold.reset(new btPersistentManifold(a.rigid ? &a.rigid->bullet : &ground,
-                                                b.rigid ? &b.rigid->bullet : &ground, 0, kContactDistance,
-                                                kContactDistance));
-    }
 }
 
 Pair::~Pair() {
@@ -57,6 +57,16 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
     }
     scratch.clear();
     FindContacts(a.Place(), b.Place(), scratch);
+    // A pair without points has nothing to refresh, so it needs a manifold only once something touches.
+    if (!manifold) {
+        if (scratch.empty()) {
+            touching = false;
+            return;
+        }
+        manifold.reset(new btPersistentManifold(a.rigid ? &a.rigid->bullet : &ground_,
+                                                b.rigid ? &b.rigid->bullet : &ground_, 0, kContactDistance,
+                                                kContactDistance));
+    }
     if (a.shape.IsSphere() || b.shape.IsSphere()) {
         // A sphere's earlier points have rolled away, and would only brake it.
         manifold->clearManifold();
@@ -64,6 +74,11 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
     manifold->refreshContactPoints(a.world, b.world);
     for (const Proximity& contact : scratch) AddPoint(contact);
     touching = manifold->getNumContacts() > 0;
+    if (!touching) {
+        // An empty manifold is all that a new one would be, and this pair may stay apart for a long time.
+        manifold.reset();
+        return;
+    }
     PreparePoints(seconds);
 }
 

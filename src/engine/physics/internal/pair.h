@@ -19,7 +19,7 @@ public:
     ~Pair();
 
     Fixture& Other(const Fixture& fixture) const { return &fixture == &a ? b : a; }
-    bool IsTrigger() const { return manifold == nullptr; }
+    bool IsTrigger() const { return !solid_; }
 
     /// Works out whether and where they touch, and readies the points for the solver.
     void Update(float seconds, std::vector<Proximity>& scratch);
@@ -29,6 +29,7 @@ public:
 
     Fixture& a;
     Fixture& b;
+    /// The points of a solid pair while it touches, and none otherwise: in a resting pile half the pairs are only near.
     std::unique_ptr<btPersistentManifold> manifold;
     uint32_t updatedInStep = 0;
     uint32_t solvedInStep = 0;
@@ -41,6 +42,8 @@ private:
 
     size_t indexInA_;
     size_t indexInB_;
+    const btCollisionObject& ground_;
+    const bool solid_;
 };
 
 }  // namespace qv::physics::internal

@@ -117,7 +117,8 @@ void AddKey(int32_t owner, int32_t guid, int32_t name, int32_t key, Add add) {
     if (!particle) return;
     const auto addTo = [&](std::shared_ptr<ColorGradient>* target) {
         if (!target) return;
-        if (!*target) *target = std::make_shared<ColorGradient>();
+        // The shared empty gradient of a default is never edited in place.
+        if (!*target || IsSharedDefault(*target)) *target = std::make_shared<ColorGradient>();
         add(**target);
     };
     if (name == kStartColor) {
