@@ -297,11 +297,11 @@ TEST_F(RoomScenario, AServersSoundCommandsRaiseTheirEventsOnEachClientAndNoneOnT
     }
     EXPECT_EQ(server.Output(), "");
     // The server keeps sounds as data: it opens neither a device nor the libraries that sound, windows and media
-    // need, which a process maps only once it uses them.
+    // need, which a process maps only once it uses them. Nor does the program keep a library that it never calls.
     const std::string mapped = server.Mappings();
     ASSERT_THAT(mapped, testing::HasSubstr("libc.so"));
     for (const char* library : {"libopenal", "libSDL2", "libespeak-ng", "libsndfile", "libavcodec", "libassimp",
-                                "libimagequant", "libharfbuzz"}) {
+                                "libimagequant", "libharfbuzz", "libBulletSoftBody"}) {
         EXPECT_THAT(mapped, testing::Not(testing::HasSubstr(library)));
     }
     for (test::Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();

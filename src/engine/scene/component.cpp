@@ -6,9 +6,10 @@
 
 namespace qv {
 
-void Component::WatchNode(NodeChange changes) {
+void Component::WatchNode(NodeChange changes, Carrying carrying) {
     watched_ = changes;
-    if (node_) node_->Watch(changes);
+    carrying_ = carrying;
+    if (node_) node_->Watch(changes, carrying);
 }
 
 void Component::SetEnabled(bool enabled) {

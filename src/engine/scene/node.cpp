@@ -180,7 +180,7 @@ void Node::Link(Node* parent, Scene& scene) {
     scene_ = &scene;
     (parent ? parent->children_ : scene.roots_).Insert(*this, nullptr);
     if (parent) {
-        parent->WatchBelow(watchedBelow_);
+        parent->WatchBelow(watchedBelow_, watchedBelowUnridden_);
         parent->Notify(NodeChange::Children, *parent);
     }
 }
@@ -251,7 +251,7 @@ TaskScope& Node::Tasks() {
 Component& Node::Attach(std::unique_ptr<Component> owned) {
     Component& component = *components_.emplace_back(std::move(owned));
     component.node_ = this;
-    Watch(component.watched_);
+    Watch(component.watched_, component.carrying_);
     GuardedCall("OnCreate", [&component] { component.OnCreate(); });
     if (destroyed_) {
         component.DestroyImmediate();

@@ -259,11 +259,13 @@ private:
     Quaternion RotationInParent(const Quaternion& worldRotation) const;
     void ReportNotFinite() const;
     /// Notes that a component of this node watches `changes`.
-    void Watch(NodeChange changes);
-    void WatchBelow(NodeChange changes);
-    void Notify(NodeChange changes, Node& origin);
+    void Watch(NodeChange changes, Carrying carrying);
+    void WatchBelow(NodeChange changes, NodeChange unridden);
+    /// Tells the components; once a move has come through a carrier, `carried`, its riders are left out.
+    /// Returns whether the move is carried from here on down.
+    bool Notify(NodeChange changes, Node& origin, bool carried = false);
     void PoseChanged(NodeChange changes, Node& origin);
-    void MarkStale(NodeChange changes, Node& origin);
+    void MarkStale(NodeChange changes, Node& origin, bool carried);
 
     int32_t instanceId_;
     Node* parent_ = nullptr;
@@ -285,6 +287,9 @@ private:
     /// than is watched now, which costs a visit and nothing else.
     NodeChange watchedHere_ = NodeChange::None;
     NodeChange watchedBelow_ = NodeChange::None;
+    /// What the components below watch that are not riders: all that a move needs to reach once it is carried.
+    NodeChange watchedBelowUnridden_ = NodeChange::None;
+    bool hasCarrier_ = false;
     /// `HasChanged` compares these with the changes made on the node and its ancestors, in the order of one count,
     /// so that a change need not visit every node below it to set a flag.
     uint64_t changedAt_;

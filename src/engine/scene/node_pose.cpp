@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/console.h"
@@ -182,36 +183,51 @@ void Node::ClearChanged() {
     clearedAt_ = NextChangeCount();
 }
 
-void Node::Watch(NodeChange changes) {
+void Node::Watch(NodeChange changes, Carrying carrying) {
     watchedHere_ = watchedHere_ | changes;
-    WatchBelow(changes);
+    hasCarrier_ = hasCarrier_ || carrying == Carrying::Carrier;
+    WatchBelow(changes, carrying == Carrying::Rider ? NodeChange::None : changes);
 }
 
-void Node::WatchBelow(NodeChange changes) {
-    for (Node* node = this; node && !HasAll(node->watchedBelow_, changes); node = node->parent_) {
+void Node::WatchBelow(NodeChange changes, NodeChange unridden) {
+    for (Node* node = this;
+         node && !(HasAll(node->watchedBelow_, changes) && HasAll(node->watchedBelowUnridden_, unridden));
+         node = node->parent_) {
         node->watchedBelow_ = node->watchedBelow_ | changes;
+        node->watchedBelowUnridden_ = node->watchedBelowUnridden_ | unridden;
     }
 }
 
-void Node::Notify(NodeChange changes, Node& origin) {
-    if (!HasAny(changes, watchedHere_)) return;
+bool Node::Notify(NodeChange changes, Node& origin, bool carried) {
+    if (!HasAny(changes, watchedHere_)) return carried;
+    // A carrier here carries its own node's riders too, so it is asked before any of them is told.
+    if (!carried && hasCarrier_ && changes == NodeChange::Moved) {
+        carried = std::ranges::any_of(components_, [](const auto& component) {
+            return component->carrying_ == Carrying::Carrier && !component->destroyed_ && component->CarriesSubtree();
+        });
+    }
     for (const auto& component : components_) {
-        if (HasAny(changes, component->watched_) && !component->destroyed_) {
+        const bool ridesAlong = carried && component->carrying_ == Carrying::Rider;
+        if (HasAny(changes, component->watched_) && !component->destroyed_ && !ridesAlong) {
             component->OnNodeChanged(changes, origin);
         }
     }
+    return carried;
 }
 
 void Node::PoseChanged(NodeChange changes, Node& origin) {
     changedAt_ = NextChangeCount();
-    MarkStale(changes, origin);
+    MarkStale(changes, origin, false);
 }
 
-void Node::MarkStale(NodeChange changes, Node& origin) {
+void Node::MarkStale(NodeChange changes, Node& origin, bool carried) {
     worldIsStale_ = true;
-    Notify(changes, origin);
+    carried = Notify(changes, origin, carried);
+    // Once carried, the walk goes only where a node must be marked stale or where something other than a rider
+    // watches: an avatar's body moves a tree of a hundred nodes whose colliders all ride on it.
     for (Node* child = children_.First(); child; child = child->next_) {
-        if (!child->worldIsStale_ || HasAny(changes, child->watchedBelow_)) child->MarkStale(changes, origin);
+        const NodeChange watched = carried ? child->watchedBelowUnridden_ : child->watchedBelow_;
+        if (!child->worldIsStale_ || HasAny(changes, watched)) child->MarkStale(changes, origin, carried);
     }
 }
 

@@ -124,6 +124,28 @@ TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
     expectBody("no body above", nullptr);
 }
 
+TEST_F(BodyTest, AColliderFollowsAMoveOfANodeWhoseBodyItIsNotAttachedTo) {
+    SetGravity({});
+    for (const bool secondOfTwo : {false, true}) {
+        SCOPED_TRACE(secondOfTwo ? "the node's first body is disabled, its second works"
+                                 : "the node's body is disabled");
+        Clear();
+        Body& upper = AddBody({});
+        Node& middle = Node::Create("", &upper.GetNode());
+        middle.AddComponent<Body>().SetEnabled(false);
+        if (secondOfTwo) middle.AddComponent<Body>();
+        Collider& limb = AddStatic({0, 2, 0});
+        limb.GetNode().SetParent(&middle);
+        Simulate(kStep);
+        middle.SetLocalPosition({3, 0, 0});
+        Simulate(kStep);
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({3, 7, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &limb);
+        EXPECT_EQ(hit->body, &upper);
+    }
+}
+
 TEST_F(BodyTest, NodeAndBodyPosesAreSetSeparately) {
     SetGravity({});
     Body& body = AddBody({});

@@ -42,6 +42,15 @@ struct Watcher : Component {
     std::string origins;
 };
 
+/// Watches moves as a carrier or a rider does; a carrier carries while `carries` holds.
+struct Carried : Component {
+    Carried(Carrying carrying, bool carries = true) : carries(carries) { WatchNode(NodeChange::Moved, carrying); }
+    bool CarriesSubtree() const override { return carries; }
+    void OnNodeChanged(NodeChange, Node& origin) override { origins += origin.Name(); }
+    bool carries;
+    std::string origins;
+};
+
 /// Runs an action when it is disabled, which for these tests is when it is destroyed.
 struct Saboteur : Component {
     explicit Saboteur(std::function<void()> onDisable) : action(std::move(onDisable)) {}
@@ -193,6 +202,47 @@ TEST_F(NodeTest, EveryChangeReachesTheWatchersAndPosesBelowHoweverOftenItIsMade)
     EXPECT_EQ(carried.origins, "OT");
     EXPECT_EQ(late.origins, "T");
     EXPECT_THAT(moved.Position(), IsNear(Vector3(5, 0, 0)));
+}
+
+TEST_F(NodeTest, ARiderHearsOnlyTheMovesMadeBelowItsCarrierAndTheNodesBelowStillFollow) {
+    Node& top = Node::Create("T");
+    Node& body = Node::Create("A", &top);
+    Node& limb = Node::Create("B", &body);
+    Node& part = Node::Create("C", &limb);
+    auto& carrier = body.AddComponent<Carried>(Carrying::Carrier);
+    const auto& onBody = body.AddComponent<Carried>(Carrying::Rider);
+    const auto& rider = part.AddComponent<Carried>(Carrying::Rider);
+    const auto& plain = part.AddComponent<Watcher>(NodeChange::Moved);
+
+    body.SetPosition({1, 0, 0});
+    // Read between the moves, so that the walk must come down to mark the nodes stale that nobody but riders watch.
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 0, 0)));
+    top.SetPosition({0, 2, 0});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 2, 0)));
+    limb.SetLocalPosition({0, 0, 3});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 2, 3)));
+    body.SetLocalScale({2, 2, 2});
+    part.SetLayer(3);
+    carrier.carries = false;
+    body.SetPosition({5, 0, 0});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(5, 0, 6)));
+    EXPECT_EQ(rider.origins, "BAA");
+    EXPECT_EQ(onBody.origins, "AA");
+    EXPECT_EQ(plain.origins, "ATBAA");
+    EXPECT_EQ(carrier.origins, "ATAA");
+
+    // A watcher that comes in under a carried branch that only riders watched is reached by carried moves as well.
+    carrier.carries = true;
+    Node& branch = Node::Create("D", &Node::Create("E", &body));
+    branch.AddComponent<Carried>(Carrying::Rider);
+    Node& held = Node::Create("H");
+    Node& tool = Node::Create("X", &held);
+    const auto& inHand = tool.AddComponent<Watcher>(NodeChange::Moved);
+    held.SetParent(&branch, Keep::Local);
+    body.SetPosition({6, 0, 0});
+    EXPECT_EQ(inHand.origins, "HA");
+    EXPECT_EQ(rider.origins, "BAA");
+    EXPECT_THAT(tool.Position(), IsNear(Vector3(6, 0, 0)));
 }
 
 TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
