@@ -123,28 +123,40 @@ void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const Pack
 }
 
 void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
+    // Gathered once for every packet of the step.
+    const std::vector<std::pair<SyncOwner, AvatarState>> avatars = PlayerAvatars();
     for (const int32_t slot : mapHasSendOver_) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (!connection) continue;
         send(static_cast<int32_t>(clients_[slot].userId),
-             GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot)));
+             GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot, avatars)));
         clients_[slot].timeLastPacketSent = renderTime_;
     }
 }
 
-std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(int32_t slot) const {
-    std::vector<AvatarState> avatars;
+std::vector<std::pair<SyncOwner, AvatarState>> PySyncDistributedWorkerHost::PlayerAvatars() const {
+    std::vector<std::pair<SyncOwner, AvatarState>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
     for (int32_t uid = 1; uid < PySyncContants::MaxClients; ++uid) {
         const Player* player = PlayerMgr::FindByUid(uid);
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
-        const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
-        // A client simulates its own avatar and never gets it back.
-        if (avatar && record->GetSyncOwner() != SyncOwner::OfClientIndex(slot))
-            avatars.push_back(PySyncContext::GetPlayerState(uid, *avatar));
+        if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
+            avatars.emplace_back(record->GetSyncOwner(), PySyncContext::GetPlayerState(uid, *avatar));
+        }
     }
     return avatars;
+}
+
+std::vector<AvatarState> PySyncDistributedWorkerHost::AvatarsFor(
+    int32_t slot, std::span<const std::pair<SyncOwner, AvatarState>> avatars) {
+    std::vector<AvatarState> chosen;
+    chosen.reserve(avatars.size());
+    // A client simulates its own avatar and never gets it back.
+    for (const auto& [owner, avatar] : avatars) {
+        if (owner != SyncOwner::OfClientIndex(slot)) chosen.push_back(avatar);
+    }
+    return chosen;
 }
 
 void PySyncDistributedWorkerHost::OnFrame(float deltaTime) {
