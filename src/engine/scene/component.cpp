@@ -7,9 +7,13 @@
 namespace qv {
 
 void Component::WatchNode(NodeChange changes, Carrying carrying) {
+    const bool heard = HearsEveryMove();
     watched_ = changes;
     carrying_ = carrying;
-    if (node_) node_->Watch(changes, carrying);
+    if (node_) {
+        node_->Watch(changes, carrying);
+        if (HearsEveryMove() != heard) node_->CountMoveWatchers(heard ? -1 : 1);
+    }
 }
 
 void Component::SetEnabled(bool enabled) {

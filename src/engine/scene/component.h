@@ -96,6 +96,8 @@ private:
 
     /// Calls `OnEnable` or `OnDisable` if one is due.
     void RefreshRunning();
+    /// Whether it must hear every move of its node, carried or not.
+    bool HearsEveryMove() const { return HasAny(watched_, NodeChange::Moved) && carrying_ != Carrying::Rider; }
     /// Lets `Behaviour` follow `running_` and `destroyed_` without taking up a callback of its subclasses.
     virtual void OnStateChanged() {}
 

@@ -99,6 +99,13 @@ void Node::RotateAround(const Vector3& point, const Vector3& axis, float degrees
     SetPositionAndRotation(point + turn * (Position() - point), turn * Rotation());
 }
 
+Vector3 Node::WorldScale() const {
+    // Worked out without the rest of a stale pose, in the same order as that would be: a collider asks for its scale in
+    // every sync, and each pose made fresh for it had to be made stale again by the next move of its body.
+    if (!worldIsStale_) return world_.scale;
+    return parent_ ? Vector3::Scale(parent_->WorldScale(), localScale_) : localScale_;
+}
+
 Matrix4x4 Node::WorldToLocal() const {
     return LocalToWorld().Inverse();
 }
@@ -186,15 +193,18 @@ void Node::ClearChanged() {
 void Node::Watch(NodeChange changes, Carrying carrying) {
     watchedHere_ = watchedHere_ | changes;
     hasCarrier_ = hasCarrier_ || carrying == Carrying::Carrier;
-    WatchBelow(changes, carrying == Carrying::Rider ? NodeChange::None : changes);
+    WatchBelow(changes);
 }
 
-void Node::WatchBelow(NodeChange changes, NodeChange unridden) {
-    for (Node* node = this;
-         node && !(HasAll(node->watchedBelow_, changes) && HasAll(node->watchedBelowUnridden_, unridden));
-         node = node->parent_) {
+void Node::WatchBelow(NodeChange changes) {
+    for (Node* node = this; node && !HasAll(node->watchedBelow_, changes); node = node->parent_) {
         node->watchedBelow_ = node->watchedBelow_ | changes;
-        node->watchedBelowUnridden_ = node->watchedBelowUnridden_ | unridden;
+    }
+}
+
+void Node::CountMoveWatchers(int added) {
+    for (Node* node = this; node; node = node->parent_) {
+        node->moveWatchersBelow_ += added;
     }
 }
 
@@ -226,8 +236,8 @@ void Node::MarkStale(NodeChange changes, Node& origin, bool carried) {
     // Once carried, the walk goes only where a node must be marked stale or where something other than a rider
     // watches: an avatar's body moves a tree of a hundred nodes whose colliders all ride on it.
     for (Node* child = children_.First(); child; child = child->next_) {
-        const NodeChange watched = carried ? child->watchedBelowUnridden_ : child->watchedBelow_;
-        if (!child->worldIsStale_ || HasAny(changes, watched)) child->MarkStale(changes, origin, carried);
+        const bool watched = carried ? child->moveWatchersBelow_ > 0 : HasAny(changes, child->watchedBelow_);
+        if (!child->worldIsStale_ || watched) child->MarkStale(changes, origin, carried);
     }
 }
 

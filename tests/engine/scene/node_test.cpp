@@ -81,6 +81,25 @@ TEST_F(NodeTest, WorldPoseFollowsEveryAncestor) {
 
 // What is stored of an object is its local pose, so the shortcut through a parent at the origin must give what the
 // whole sum gives, to the bit, the sign of each zero included.
+TEST_F(NodeTest, AStaleScaleIsTheOneThatTheWholePoseGivesBitForBit) {
+    Node& top = Node::Create("top");
+    top.SetLocalScale({0.1f, 1, 1});
+    Node& upper = Node::Create("upper", &top);
+    upper.SetLocalScale({3.3f, 1, 1});
+    Node& lower = Node::Create("lower", &upper);
+    lower.SetLocalScale({7.7f, 1, 1});
+    Node& leaf = Node::Create("leaf", &lower);
+    leaf.SetLocalScale({1.3f, 1, 1});
+    // Read while the whole chain is stale, then while only the nodes below a fresh one are.
+    const Vector3 stale = leaf.WorldScale();
+    EXPECT_EQ(upper.Position(), Vector3::Zero());
+    leaf.SetLocalPosition({1, 0, 0});
+    const Vector3 partly = leaf.WorldScale();
+    leaf.Position();
+    EXPECT_EQ(stale.x, leaf.WorldScale().x);
+    EXPECT_EQ(partly.x, leaf.WorldScale().x);
+}
+
 TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {
     constexpr float kTiny = 1e-40f;
     const Vector3 points[] = {{1, 2.5f, -3}, {0, -0.0f, 7}, {-0.0f, -0.0f, -0.0f}, {kTiny, -kTiny, 3e38f}};
@@ -240,9 +259,14 @@ TEST_F(NodeTest, ARiderHearsOnlyTheMovesMadeBelowItsCarrierAndTheNodesBelowStill
     const auto& inHand = tool.AddComponent<Watcher>(NodeChange::Moved);
     held.SetParent(&branch, Keep::Local);
     body.SetPosition({6, 0, 0});
-    EXPECT_EQ(inHand.origins, "HA");
+    // ... and still after it has left and come back, and after a watcher beside it is gone.
+    held.SetParent(nullptr, Keep::Local);
+    held.SetParent(&branch, Keep::Local);
+    tool.AddComponent<Watcher>(NodeChange::Moved).DestroyImmediate();
+    body.SetPosition({7, 0, 0});
+    EXPECT_EQ(inHand.origins, "HAHHA");
     EXPECT_EQ(rider.origins, "BAA");
-    EXPECT_THAT(tool.Position(), IsNear(Vector3(6, 0, 0)));
+    EXPECT_THAT(tool.Position(), IsNear(Vector3(7, 0, 0)));
 }
 
 TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
