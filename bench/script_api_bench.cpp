@@ -1,4 +1,6 @@
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "app/modules/modules.h"
 #include "core/object_model/entity_manager.h"
@@ -55,7 +57,25 @@ double MeasureNative(QVPart& part) {
     return best;
 }
 
-void Run() {
+/// Times each pair and prints its figures.
+void Report(lua::State& state, QVPart& part, const std::string& helperPair, const std::string& objectPair) {
+    const int32_t guid = part.GetGuid();
+    const double empty = Measure(state, "empty() empty()", guid);
+    const double helper = Measure(state, helperPair, guid);
+    const double object = Measure(state, objectPair, guid);
+    if (part.Transform.WorldPosition() != Vector3{1, 2.5f, -3}) throw std::runtime_error("The part did not move");
+    const double native = MeasureNative(part);
+
+    PrintFigure("empty_pair_ns", empty * 1e9);
+    PrintFigure("helper_position_pair_ns", helper * 1e9);
+    PrintFigure("helper_position_pair_to_empty_pair", helper / empty);
+    PrintFigure("object_position_pair_ns", object * 1e9);
+    PrintFigure("object_position_pair_to_empty_pair", object / empty);
+    PrintFigure("native_position_pair_ns", native * 1e9);
+}
+
+/// With a pair's name ("empty", "helper", "object" or "native") only that one runs, over and over, for a profiler.
+void Run(std::string_view only) {
     QVAppService::sharedInstance().AppType = ApplicationType::Server;
     RegisterPartClasses();
     const QVEntity& workspace = Add<QVWorkSpace>(nullptr);
@@ -69,19 +89,16 @@ void Run() {
     BindAllScripts(api);
     binder.Table("", lua::Audience::All).Function("Empty", [] {});
 
-    const int32_t guid = part.GetGuid();
-    const double empty = Measure(state, "empty() empty()", guid);
-    const double helper = Measure(state, "h.SetWorldPositon(guid, v, 1) local p = h.GetWorldPositon(guid, 1)", guid);
-    const double object = Measure(state, "object.WorldPosition = v local p = object.WorldPosition", guid);
-    if (part.Transform.WorldPosition() != Vector3{1, 2.5f, -3}) throw std::runtime_error("The part did not move");
-    const double native = MeasureNative(part);
-
-    PrintFigure("empty_pair_ns", empty * 1e9);
-    PrintFigure("helper_position_pair_ns", helper * 1e9);
-    PrintFigure("helper_position_pair_to_empty_pair", helper / empty);
-    PrintFigure("object_position_pair_ns", object * 1e9);
-    PrintFigure("object_position_pair_to_empty_pair", object / empty);
-    PrintFigure("native_position_pair_ns", native * 1e9);
+    const std::string helperPair = "h.SetWorldPositon(guid, v, 1) local p = h.GetWorldPositon(guid, 1)";
+    const std::string objectPair = "object.WorldPosition = v local p = object.WorldPosition";
+    if (only.empty()) {
+        Report(state, part, helperPair, objectPair);
+    } else {
+        const std::string body = only == "empty" ? "empty() empty()" : only == "helper" ? helperPair : objectPair;
+        for (int round = 0; round < 10; ++round) {
+            only == "native" ? (void)MeasureNative(part) : (void)Measure(state, body, part.GetGuid());
+        }
+    }
     QVEntityManager::ClearAllQVEntity();
     FinishDestruction();
 }
@@ -89,6 +106,6 @@ void Run() {
 }  // namespace
 }  // namespace qv::bench
 
-int main() {
-    qv::bench::Run();
+int main(int argc, char** argv) {
+    qv::bench::Run(argc > 1 ? argv[1] : "");
 }

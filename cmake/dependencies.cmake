@@ -30,7 +30,6 @@ qv_import(sqlite sqlite3)
 qv_import(stb stb)
 qv_import(unibreak libunibreak)
 qv_import(websockets libwebsockets)
-qv_import(xlsxwriter xlsxwriter)
 qv_import(zip libzip)
 qv_import(zlib zlib)
 
@@ -66,6 +65,8 @@ qv_import_opened(text freetype2 harfbuzz)
 # Windows, input and the clipboard, with the display servers behind them.
 qv_import_opened(sdl_api sdl2)
 qv_import_opened(sound_files sndfile)
+# The workbook writer of the translation tools.
+qv_import_opened(xlsxwriter xlsxwriter)
 
 # Recast and Detour come without a pkg-config file.
 add_library(dep::recast INTERFACE IMPORTED GLOBAL)

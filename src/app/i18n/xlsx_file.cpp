@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "engine/base/shared_library.h"
 #include "engine/base/text.h"
 
 namespace qv::xlsx {
@@ -231,6 +232,23 @@ std::string SheetEntryPath(const std::string& target) {
     return "xl/" + target;
 }
 
+/// The workbook writer, opened by the first workbook written (by the translation tools and their capture), so that a
+/// process that writes none never maps it.
+struct WorkbookWriter {
+    SharedLibrary library{QV_XLSXWRITER_LIBRARY};
+    QV_LIBRARY_FUNCTION(library, lxw_strerror);
+    QV_LIBRARY_FUNCTION(library, workbook_add_worksheet);
+    QV_LIBRARY_FUNCTION(library, workbook_close);
+    QV_LIBRARY_FUNCTION(library, workbook_new);
+    QV_LIBRARY_FUNCTION(library, worksheet_write_string);
+};
+
+const WorkbookWriter& Lxw() {
+    // Never closed, as the other opened libraries.
+    static const WorkbookWriter& functions = *new WorkbookWriter;
+    return functions;
+}
+
 }  // namespace
 
 std::string Worksheet::Value(int32_t row, int32_t column) const {
@@ -260,28 +278,29 @@ std::vector<Worksheet> ReadWorkbook(const fs::path& path) {
 }
 
 void WriteWorkbook(const fs::path& path, const std::vector<Worksheet>& sheets) {
+    const WorkbookWriter& lxw = Lxw();
     if (!path.parent_path().empty()) fs::create_directories(path.parent_path());
     const fs::path aside = path.string() + fmt::format(".{}.writing", getpid());
-    lxw_workbook* workbook = workbook_new(aside.c_str());
+    lxw_workbook* workbook = lxw.workbook_new(aside.c_str());
     if (!workbook) throw std::runtime_error("cannot write " + path.string());
     for (const Worksheet& sheet : sheets) {
-        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.c_str());
+        lxw_worksheet* worksheet = lxw.workbook_add_worksheet(workbook, sheet.name.c_str());
         if (!worksheet) {
-            workbook_close(workbook);
+            lxw.workbook_close(workbook);
             fs::remove(aside);
             throw std::runtime_error("cannot name a worksheet " + sheet.name);
         }
         for (const auto& [position, value] : sheet.values) {
             if (value.empty()) continue;
-            worksheet_write_string(worksheet, static_cast<lxw_row_t>(position.first - 1),
-                                   static_cast<lxw_col_t>(position.second - 1), value.c_str(), nullptr);
+            lxw.worksheet_write_string(worksheet, static_cast<lxw_row_t>(position.first - 1),
+                                       static_cast<lxw_col_t>(position.second - 1), value.c_str(), nullptr);
         }
     }
-    const lxw_error error = workbook_close(workbook);
+    const lxw_error error = lxw.workbook_close(workbook);
     if (error != LXW_NO_ERROR) {
         std::error_code ignored;
         fs::remove(aside, ignored);
-        throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), lxw_strerror(error)));
+        throw std::runtime_error(fmt::format("cannot write {}: {}", path.string(), lxw.lxw_strerror(error)));
     }
     std::error_code failure;
     fs::rename(aside, path, failure);

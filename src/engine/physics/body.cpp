@@ -269,7 +269,7 @@ Rigid& Body::Current() {
 }
 
 void Body::OnCreate() {
-    WatchNode(NodeChange::Moved);
+    WatchNode(NodeChange::Moved, Carrying::Carrier);
 }
 void Body::OnEnable() {
     ++Comings();
@@ -314,6 +314,12 @@ void Body::OnNodeChanged(NodeChange, Node&) {
     } else {
         Invalidate();
     }
+}
+
+bool Body::CarriesSubtree() const {
+    // Exactly the body that `FindBody` stops at: the first body of the node, while it works. A collider below that
+    // has synced since bodies last came or went is attached to it or to one further down, and so moves with it.
+    return IsActiveAndEnabled() && GetNode().GetComponent<Body>() == this;
 }
 
 void Body::CloneOnto(Node& copy) const {

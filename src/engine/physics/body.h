@@ -147,6 +147,8 @@ private:
     void OnDisable() override;
     void OnDestroy() override;
     void OnNodeChanged(NodeChange changes, Node& origin) override;
+    /// While it is the body that its node's colliders, and those below, attach to: they move with it.
+    bool CarriesSubtree() const override;
     void CloneOnto(Node& copy) const override;
     void Sync() override;
 

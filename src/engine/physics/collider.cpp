@@ -90,7 +90,8 @@ void Collider::Withdraw() {
 }
 
 void Collider::OnCreate() {
-    WatchNode(NodeChange::Moved | NodeChange::Layer);
+    // Its pose within its body is made of the local poses below the body, which a move of the body leaves alone.
+    WatchNode(NodeChange::Moved | NodeChange::Layer, Carrying::Rider);
 }
 void Collider::OnEnable() {
     bodyKnown_ = false;

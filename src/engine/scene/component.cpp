@@ -6,9 +6,14 @@
 
 namespace qv {
 
-void Component::WatchNode(NodeChange changes) {
+void Component::WatchNode(NodeChange changes, Carrying carrying) {
+    const bool heard = HearsEveryMove();
     watched_ = changes;
-    if (node_) node_->Watch(changes);
+    carrying_ = carrying;
+    if (node_) {
+        node_->Watch(changes, carrying);
+        if (HearsEveryMove() != heard) node_->CountMoveWatchers(heard ? -1 : 1);
+    }
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -30,6 +30,17 @@ constexpr bool HasAll(NodeChange changes, NodeChange wanted) {
     return (static_cast<uint8_t>(changes) & static_cast<uint8_t>(wanted)) == static_cast<uint8_t>(wanted);
 }
 
+/// How a component that watches moves stands to a subtree that moves as one, such as a body with its parts.
+enum class Carrying : uint8_t {
+    None,
+    /// While its `CarriesSubtree` holds, everything below its node moves with it: the riders there need not hear a
+    /// move that is made on its node or above.
+    Carrier,
+    /// It keeps its pose relative to the nearest carrier above it, so that a move of that carrier, or of a node above
+    /// the carrier, changes nothing for it. It still hears the moves made below that carrier, and every other change.
+    Rider,
+};
+
 /// Something attached to a node: a collider, a renderer, a sound. Made by `Node::AddComponent` and owned by the node.
 /// It costs nothing per frame; derive from `Behaviour` to be updated.
 ///
@@ -59,7 +70,11 @@ protected:
     Component() = default;
 
     /// Chooses the changes that `OnNodeChanged` reports, whether or not the component is active.
-    void WatchNode(NodeChange changes);
+    void WatchNode(NodeChange changes, Carrying carrying = Carrying::None);
+
+    /// For a carrier: whether the riders below its node move with it now. A rider that is told nothing of such a move
+    /// must be right to ignore it, so this must never hold while a rider below would take the move for its own.
+    virtual bool CarriesSubtree() const { return false; }
 
     /// Runs inside `AddComponent`, also on an inactive node.
     virtual void OnCreate() {}
@@ -81,10 +96,13 @@ private:
 
     /// Calls `OnEnable` or `OnDisable` if one is due.
     void RefreshRunning();
+    /// Whether it must hear every move of its node, carried or not.
+    bool HearsEveryMove() const { return HasAny(watched_, NodeChange::Moved) && carrying_ != Carrying::Rider; }
     /// Lets `Behaviour` follow `running_` and `destroyed_` without taking up a callback of its subclasses.
     virtual void OnStateChanged() {}
 
     NodeChange watched_ = NodeChange::None;
+    Carrying carrying_ = Carrying::None;
     bool enabled_ = true;
     bool running_ = false;
     bool destroyed_ = false;

@@ -181,6 +181,7 @@ void Node::Link(Node* parent, Scene& scene) {
     (parent ? parent->children_ : scene.roots_).Insert(*this, nullptr);
     if (parent) {
         parent->WatchBelow(watchedBelow_);
+        if (moveWatchersBelow_ != 0) parent->CountMoveWatchers(moveWatchersBelow_);
         parent->Notify(NodeChange::Children, *parent);
     }
 }
@@ -190,6 +191,7 @@ void Node::Unlink() {
         siblings_->Remove(*this);
     }
     if (Node* parent = std::exchange(parent_, nullptr)) {
+        if (moveWatchersBelow_ != 0) parent->CountMoveWatchers(-moveWatchersBelow_);
         parent->Notify(NodeChange::Children, *parent);
     }
 }
@@ -251,7 +253,8 @@ TaskScope& Node::Tasks() {
 Component& Node::Attach(std::unique_ptr<Component> owned) {
     Component& component = *components_.emplace_back(std::move(owned));
     component.node_ = this;
-    Watch(component.watched_);
+    Watch(component.watched_, component.carrying_);
+    if (component.HearsEveryMove()) CountMoveWatchers(1);
     GuardedCall("OnCreate", [&component] { component.OnCreate(); });
     if (destroyed_) {
         component.DestroyImmediate();
@@ -265,6 +268,7 @@ std::unique_ptr<Component> Node::Detach(Component& component) {
                                     [&component](const auto& owned) { return owned.get() == &component; });
     std::unique_ptr<Component> owned = std::move(*place);
     components_.erase(place);
+    if (component.HearsEveryMove()) CountMoveWatchers(-1);
     return owned;
 }
 

@@ -108,7 +108,7 @@ public:
     Vector3 Position() const { return World().position; }
     Quaternion Rotation() const { return World().rotation; }
     /// The product, axis by axis, of the local scales from the root down.
-    Vector3 WorldScale() const { return World().scale; }
+    Vector3 WorldScale() const;
     Vector3 EulerAngles() const;
     void SetPosition(const Vector3& position);
     void SetRotation(const Quaternion& rotation);
@@ -259,11 +259,15 @@ private:
     Quaternion RotationInParent(const Quaternion& worldRotation) const;
     void ReportNotFinite() const;
     /// Notes that a component of this node watches `changes`.
-    void Watch(NodeChange changes);
+    void Watch(NodeChange changes, Carrying carrying);
     void WatchBelow(NodeChange changes);
-    void Notify(NodeChange changes, Node& origin);
+    /// Adds to the count of components that hear every move, here and in each ancestor.
+    void CountMoveWatchers(int added);
+    /// Tells the components; once a move has come through a carrier, `carried`, its riders are left out.
+    /// Returns whether the move is carried from here on down.
+    bool Notify(NodeChange changes, Node& origin, bool carried = false);
     void PoseChanged(NodeChange changes, Node& origin);
-    void MarkStale(NodeChange changes, Node& origin);
+    void MarkStale(NodeChange changes, Node& origin, bool carried);
 
     int32_t instanceId_;
     Node* parent_ = nullptr;
@@ -285,6 +289,11 @@ private:
     /// than is watched now, which costs a visit and nothing else.
     NodeChange watchedHere_ = NodeChange::None;
     NodeChange watchedBelow_ = NodeChange::None;
+    /// The components of this node and below that hear every move, riders left out: all that a move needs to reach
+    /// once it is carried. A count, not a set that only grows, as an avatar's parts lose the bodies that they were
+    /// made with.
+    int moveWatchersBelow_ = 0;
+    bool hasCarrier_ = false;
     /// `HasChanged` compares these with the changes made on the node and its ancestors, in the order of one count,
     /// so that a change need not visit every node below it to set a flag.
     uint64_t changedAt_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "engine/base/console.h"
@@ -98,6 +99,13 @@ void Node::RotateAround(const Vector3& point, const Vector3& axis, float degrees
     SetPositionAndRotation(point + turn * (Position() - point), turn * Rotation());
 }
 
+Vector3 Node::WorldScale() const {
+    // Worked out without the rest of a stale pose, in the same order as that would be: a collider asks for its scale in
+    // every sync, and each pose made fresh for it had to be made stale again by the next move of its body.
+    if (!worldIsStale_) return world_.scale;
+    return parent_ ? Vector3::Scale(parent_->WorldScale(), localScale_) : localScale_;
+}
+
 Matrix4x4 Node::WorldToLocal() const {
     return LocalToWorld().Inverse();
 }
@@ -182,8 +190,9 @@ void Node::ClearChanged() {
     clearedAt_ = NextChangeCount();
 }
 
-void Node::Watch(NodeChange changes) {
+void Node::Watch(NodeChange changes, Carrying carrying) {
     watchedHere_ = watchedHere_ | changes;
+    hasCarrier_ = hasCarrier_ || carrying == Carrying::Carrier;
     WatchBelow(changes);
 }
 
@@ -193,25 +202,42 @@ void Node::WatchBelow(NodeChange changes) {
     }
 }
 
-void Node::Notify(NodeChange changes, Node& origin) {
-    if (!HasAny(changes, watchedHere_)) return;
+void Node::CountMoveWatchers(int added) {
+    for (Node* node = this; node; node = node->parent_) {
+        node->moveWatchersBelow_ += added;
+    }
+}
+
+bool Node::Notify(NodeChange changes, Node& origin, bool carried) {
+    if (!HasAny(changes, watchedHere_)) return carried;
+    // A carrier here carries its own node's riders too, so it is asked before any of them is told.
+    if (!carried && hasCarrier_ && changes == NodeChange::Moved) {
+        carried = std::ranges::any_of(components_, [](const auto& component) {
+            return component->carrying_ == Carrying::Carrier && !component->destroyed_ && component->CarriesSubtree();
+        });
+    }
     for (const auto& component : components_) {
-        if (HasAny(changes, component->watched_) && !component->destroyed_) {
+        const bool ridesAlong = carried && component->carrying_ == Carrying::Rider;
+        if (HasAny(changes, component->watched_) && !component->destroyed_ && !ridesAlong) {
             component->OnNodeChanged(changes, origin);
         }
     }
+    return carried;
 }
 
 void Node::PoseChanged(NodeChange changes, Node& origin) {
     changedAt_ = NextChangeCount();
-    MarkStale(changes, origin);
+    MarkStale(changes, origin, false);
 }
 
-void Node::MarkStale(NodeChange changes, Node& origin) {
+void Node::MarkStale(NodeChange changes, Node& origin, bool carried) {
     worldIsStale_ = true;
-    Notify(changes, origin);
+    carried = Notify(changes, origin, carried);
+    // Once carried, the walk goes only where a node must be marked stale or where something other than a rider
+    // watches: an avatar's body moves a tree of a hundred nodes whose colliders all ride on it.
     for (Node* child = children_.First(); child; child = child->next_) {
-        if (!child->worldIsStale_ || HasAny(changes, child->watchedBelow_)) child->MarkStale(changes, origin);
+        const bool watched = carried ? child->moveWatchersBelow_ > 0 : HasAny(changes, child->watchedBelow_);
+        if (!child->worldIsStale_ || watched) child->MarkStale(changes, origin, carried);
     }
 }
 

@@ -30,9 +30,7 @@ Vector3 RandomOffset() {
 }  // namespace
 
 QVLineRendererComponent::QVLineRendererComponent(QVEntity& entity)
-    : QVEffectComponent(entity, SchemaOf<QVLineRendererComponent>()) {
-    Width.Store(DefaultTrailWidth());
-}
+    : QVEffectComponent(entity, SchemaOf<QVLineRendererComponent>()), Width(this, DefaultTrailWidth()) {}
 
 void QVLineRendererComponent::Describe(Schema<QVLineRendererComponent>& s) {
     using Self = QVLineRendererComponent;

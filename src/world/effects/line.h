@@ -35,8 +35,8 @@ public:
     Property<LineRendererTextureMode> TextureMode{this};
     /// Kept, never applied.
     Property<float> TextureSpeed{this, 1.0f};
-    /// Over the length, from the start (0) to the end (1).
-    Property<TrailWidth> Width{this};
+    /// Over the length, from the start (0) to the end (1); a constant 1 by default, made in the constructor.
+    Property<TrailWidth> Width;
     /// Joins the last point to the first.
     Property<bool> Loop{this};
     /// Kept, never applied.

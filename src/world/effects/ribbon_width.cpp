@@ -5,9 +5,7 @@
 namespace qv {
 
 TrailWidth DefaultTrailWidth() {
-    auto curve = std::make_shared<Curve>();
-    curve->AddKey(0, 1);
-    return {TrailWidthType::Constant, 1, curve};
+    return {TrailWidthType::Constant, 1, SharedWidthCurve()};
 }
 
 void ApplyWidth(const TrailWidth& width, render::RibbonLook& look, bool multiplier) {

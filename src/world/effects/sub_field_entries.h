@@ -21,12 +21,14 @@ void Entry(Schema<C>& s, std::string_view property, int key, Property<Container>
     s.Accessor(
          NameOf(property, fieldName), ScriptIndex{(key + 1) * 1000 + n},
          [holder, field](const C& component) -> Field {
-             if constexpr (std::is_same_v<Field, std::shared_ptr<ColorGradient>>) {
-                 // The script may edit the gradient in place, so it never gets the shared empty one: the field takes
-                 // an empty gradient of its own first, which changes no value and marks nothing.
+             if constexpr (requires { IsSharedDefault((component.*holder)().*field); }) {
+                 // The script may edit a gradient or a curve in place, so it never gets one that defaults share: the
+                 // field takes a copy of its own first, which changes no value and marks nothing.
                  auto& property = const_cast<C&>(component).*holder;
-                 if (property().*field == SharedEmptyGradient())
-                     property.Edit().*field = std::make_shared<ColorGradient>();
+                 if (IsSharedDefault(property().*field)) {
+                     const Field shared = property().*field;
+                     property.Edit().*field = std::make_shared<typename Field::element_type>(*shared);
+                 }
              }
              return (component.*holder)().*field;
          },

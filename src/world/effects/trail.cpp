@@ -29,9 +29,9 @@ render::MaterialPtr TrailMaterial(const render::TexturePtr& texture) {
 }  // namespace
 
 QVTrailRendererComponent::QVTrailRendererComponent(QVEntity& entity)
-    : QVEffectComponent(entity, SchemaOf<QVTrailRendererComponent>()), Color(this, DefaultTrailColor()) {
-    Width.Store(DefaultTrailWidth());
-}
+    : QVEffectComponent(entity, SchemaOf<QVTrailRendererComponent>()),
+      Color(this, DefaultTrailColor()),
+      Width(this, DefaultTrailWidth()) {}
 
 void QVTrailRendererComponent::Describe(Schema<QVTrailRendererComponent>& s) {
     using Self = QVTrailRendererComponent;

@@ -29,7 +29,8 @@ public:
     /// From the head (0) to the tail (1); cyan at 150 of 255 by default, made in the constructor.
     Property<ColorGradient> Color;
     Property<TrailTextureMode> TextureMode{this};
-    Property<TrailWidth> Width{this};
+    /// A constant 1 by default, made in the constructor.
+    Property<TrailWidth> Width;
 
     /// Applies everything to the engine trail.
     void Awake();

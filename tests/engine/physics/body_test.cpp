@@ -124,6 +124,28 @@ TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
     expectBody("no body above", nullptr);
 }
 
+TEST_F(BodyTest, AColliderFollowsAMoveOfANodeWhoseBodyItIsNotAttachedTo) {
+    SetGravity({});
+    for (const bool secondOfTwo : {false, true}) {
+        SCOPED_TRACE(secondOfTwo ? "the node's first body is disabled, its second works"
+                                 : "the node's body is disabled");
+        Clear();
+        Body& upper = AddBody({});
+        Node& middle = Node::Create("", &upper.GetNode());
+        middle.AddComponent<Body>().SetEnabled(false);
+        if (secondOfTwo) middle.AddComponent<Body>();
+        Collider& limb = AddStatic({0, 2, 0});
+        limb.GetNode().SetParent(&middle);
+        Simulate(kStep);
+        middle.SetLocalPosition({3, 0, 0});
+        Simulate(kStep);
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({3, 7, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &limb);
+        EXPECT_EQ(hit->body, &upper);
+    }
+}
+
 TEST_F(BodyTest, NodeAndBodyPosesAreSetSeparately) {
     SetGravity({});
     Body& body = AddBody({});
@@ -169,6 +191,38 @@ TEST_F(BodyTest, FrozenAxesAndTheSpinLimitHold) {
     Simulate(1);
     EXPECT_THAT(body.Position(), IsNear(Vector3(1, 0, 0), 1e-4f));
     EXPECT_THAT(body.AngularVelocity(), IsNear(Vector3(0, 7, 0), 1e-3f));
+}
+
+TEST_F(BodyTest, ABodyHeldStillKeepsItsPoseToTheBitButAnOverlapStillPushesItOut) {
+    // Turned and off their centres of mass, whose frames a step would round their poses through.
+    std::vector<Body*> held;
+    for (int i = 0; i < 8; ++i) {
+        Body& body = AddBody({1.1f + i * 0.37f, 0.9f + i * 0.13f, -0.7f - i * 0.21f});
+        body.GetNode().SetRotation(Quaternion::Euler(37.0f * i, 11.0f + i, -23.0f * i));
+        dynamic_cast<BoxCollider&>(ColliderOf(body)).SetCenter({0.3f, 0.1f * i, 0.2f});
+        body.SetFrozen(Freeze::All);
+        body.SetSleepThreshold(0);
+        held.push_back(&body);
+    }
+    Simulate(kStep);
+    std::vector<std::pair<Vector3, Quaternion>> poses;
+    for (Body* body : held) {
+        poses.emplace_back(body->GetNode().Position(), body->GetNode().Rotation());
+        body->GetNode().ClearChanged();
+    }
+    Simulate(1);
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Node& node = held[i]->GetNode();
+        EXPECT_FALSE(node.HasChanged()) << i;
+        EXPECT_EQ(node.Position(), poses[i].first) << i;
+        EXPECT_EQ(node.Rotation(), poses[i].second) << i;
+    }
+
+    SetGravity({});
+    Body& stuck = AddBody({5, 0.3f, 0});
+    AddStatic({5, -0.3f, 0});
+    Simulate(1);
+    EXPECT_GT(stuck.GetNode().Position().y, 0.6f);
 }
 
 TEST_F(BodyTest, InterpolationShowsPosesBetweenStepsWithoutMovingTheBody) {

@@ -89,6 +89,26 @@ TEST_F(ContactListenerTest, ANestedKinematicTriggerMeetsAStaticTriggerAndLetsSle
     EXPECT_TRUE(sleeper.IsSleeping());
 }
 
+TEST_F(ContactListenerTest, AStillTriggerMeetsWhatItGrowsOverAndLeavesWhatItShrinksFrom) {
+    SetGravity({});
+    Body& body = AddBody({});
+    body.SetSleepThreshold(0);
+    // Near enough for the two to be paired, but apart.
+    SphereCollider& zone = AddStatic<SphereCollider>({1.4f, 1.4f, 0}, Vector3::One(), 1.0f);
+    zone.SetTrigger(true);
+    Recorder& recorder = zone.GetNode().AddComponent<Recorder>();
+    Simulate(0.2f);
+    EXPECT_TRUE(recorder.phases.empty());
+
+    zone.SetRadius(1.5f);
+    Simulate(0.2f);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay));
+    EXPECT_EQ(recorder.last[Stay].other, &ColliderOf(body));
+    zone.SetRadius(1);
+    Simulate(0.2f);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay, Exit));
+}
+
 TEST_F(ContactListenerTest, AListenerMayDestroyWhatIsStillToBeReported) {
     Recorder& recorder = AddFloor().GetNode().AddComponent<Recorder>();
     Body& first = AddBody({0, 0.49f, 0});

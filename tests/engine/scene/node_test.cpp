@@ -42,6 +42,15 @@ struct Watcher : Component {
     std::string origins;
 };
 
+/// Watches moves as a carrier or a rider does; a carrier carries while `carries` holds.
+struct Carried : Component {
+    Carried(Carrying carrying, bool carries = true) : carries(carries) { WatchNode(NodeChange::Moved, carrying); }
+    bool CarriesSubtree() const override { return carries; }
+    void OnNodeChanged(NodeChange, Node& origin) override { origins += origin.Name(); }
+    bool carries;
+    std::string origins;
+};
+
 /// Runs an action when it is disabled, which for these tests is when it is destroyed.
 struct Saboteur : Component {
     explicit Saboteur(std::function<void()> onDisable) : action(std::move(onDisable)) {}
@@ -72,6 +81,25 @@ TEST_F(NodeTest, WorldPoseFollowsEveryAncestor) {
 
 // What is stored of an object is its local pose, so the shortcut through a parent at the origin must give what the
 // whole sum gives, to the bit, the sign of each zero included.
+TEST_F(NodeTest, AStaleScaleIsTheOneThatTheWholePoseGivesBitForBit) {
+    Node& top = Node::Create("top");
+    top.SetLocalScale({0.1f, 1, 1});
+    Node& upper = Node::Create("upper", &top);
+    upper.SetLocalScale({3.3f, 1, 1});
+    Node& lower = Node::Create("lower", &upper);
+    lower.SetLocalScale({7.7f, 1, 1});
+    Node& leaf = Node::Create("leaf", &lower);
+    leaf.SetLocalScale({1.3f, 1, 1});
+    // Read while the whole chain is stale, then while only the nodes below a fresh one are.
+    const Vector3 stale = leaf.WorldScale();
+    EXPECT_EQ(upper.Position(), Vector3::Zero());
+    leaf.SetLocalPosition({1, 0, 0});
+    const Vector3 partly = leaf.WorldScale();
+    leaf.Position();
+    EXPECT_EQ(stale.x, leaf.WorldScale().x);
+    EXPECT_EQ(partly.x, leaf.WorldScale().x);
+}
+
 TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {
     constexpr float kTiny = 1e-40f;
     const Vector3 points[] = {{1, 2.5f, -3}, {0, -0.0f, 7}, {-0.0f, -0.0f, -0.0f}, {kTiny, -kTiny, 3e38f}};
@@ -193,6 +221,52 @@ TEST_F(NodeTest, EveryChangeReachesTheWatchersAndPosesBelowHoweverOftenItIsMade)
     EXPECT_EQ(carried.origins, "OT");
     EXPECT_EQ(late.origins, "T");
     EXPECT_THAT(moved.Position(), IsNear(Vector3(5, 0, 0)));
+}
+
+TEST_F(NodeTest, ARiderHearsOnlyTheMovesMadeBelowItsCarrierAndTheNodesBelowStillFollow) {
+    Node& top = Node::Create("T");
+    Node& body = Node::Create("A", &top);
+    Node& limb = Node::Create("B", &body);
+    Node& part = Node::Create("C", &limb);
+    auto& carrier = body.AddComponent<Carried>(Carrying::Carrier);
+    const auto& onBody = body.AddComponent<Carried>(Carrying::Rider);
+    const auto& rider = part.AddComponent<Carried>(Carrying::Rider);
+    const auto& plain = part.AddComponent<Watcher>(NodeChange::Moved);
+
+    body.SetPosition({1, 0, 0});
+    // Read between the moves, so that the walk must come down to mark the nodes stale that nobody but riders watch.
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 0, 0)));
+    top.SetPosition({0, 2, 0});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 2, 0)));
+    limb.SetLocalPosition({0, 0, 3});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(1, 2, 3)));
+    body.SetLocalScale({2, 2, 2});
+    part.SetLayer(3);
+    carrier.carries = false;
+    body.SetPosition({5, 0, 0});
+    EXPECT_THAT(part.Position(), IsNear(Vector3(5, 0, 6)));
+    EXPECT_EQ(rider.origins, "BAA");
+    EXPECT_EQ(onBody.origins, "AA");
+    EXPECT_EQ(plain.origins, "ATBAA");
+    EXPECT_EQ(carrier.origins, "ATAA");
+
+    // A watcher that comes in under a carried branch that only riders watched is reached by carried moves as well.
+    carrier.carries = true;
+    Node& branch = Node::Create("D", &Node::Create("E", &body));
+    branch.AddComponent<Carried>(Carrying::Rider);
+    Node& held = Node::Create("H");
+    Node& tool = Node::Create("X", &held);
+    const auto& inHand = tool.AddComponent<Watcher>(NodeChange::Moved);
+    held.SetParent(&branch, Keep::Local);
+    body.SetPosition({6, 0, 0});
+    // ... and still after it has left and come back, and after a watcher beside it is gone.
+    held.SetParent(nullptr, Keep::Local);
+    held.SetParent(&branch, Keep::Local);
+    tool.AddComponent<Watcher>(NodeChange::Moved).DestroyImmediate();
+    body.SetPosition({7, 0, 0});
+    EXPECT_EQ(inHand.origins, "HAHHA");
+    EXPECT_EQ(rider.origins, "BAA");
+    EXPECT_THAT(tool.Position(), IsNear(Vector3(7, 0, 0)));
 }
 
 TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {

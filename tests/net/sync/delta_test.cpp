@@ -84,10 +84,11 @@ TEST(DeltaBuffer, APacketKeepsItsOwnBodiesUpToItsPlaces) {
     // A body named twice reads as its later state.
     EXPECT_EQ(buffer.GetCubeState(10, 1, 0)->authorityIndex, 4);
 
-    // The slot's next packet holds only its own bodies.
-    buffer.AddPacket(10 + 256, 1);
+    // The slot's next packet holds only its own bodies, and keeps no room for those of the one before.
+    buffer.AddPacket(10 + 256, 1, 1);
     buffer.AddCubeState(10 + 256, kBody, later);
     EXPECT_EQ(buffer.GetPacketData(10 + 256, 1)->NumCubes(), 1);
+    EXPECT_LE(buffer.GetPacketData(10 + 256, 1)->cubeState.capacity(), 2u);
     EXPECT_FALSE(buffer.GetCubeState(10 + 256, 1, 0));
     EXPECT_EQ(buffer.GetCubeState(10 + 256, 1, kBody)->authorityIndex, 4);
 }

@@ -111,6 +111,34 @@ TEST_F(PhysicsHost, SendsAHundredBodiesTwentySixAtATimeEachInTurnAndThenNoMore) 
     EXPECT_EQ(sent, boxes);
 }
 
+TEST_F(PhysicsHost, ABodyThatTakesTheSlotOfOneThatWentIsSentAfresh) {
+    RawClient& ann = Join("ann");
+    QVPart& first = Box();
+    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
+    test::StepSeconds(1);
+    const auto sent = [&] {
+        std::vector<BodyUpdate> bodies;
+        for (const Bytes& bytes : Packets(ann, PacketSerializer::PacketType::StateUpdate)) {
+            StateUpdatePacket packet;
+            NetworkUtil::ReadStream stream(bytes, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, packet);
+            bodies.insert(bodies.end(), packet.bodies.begin(), packet.bodies.end());
+        }
+        return bodies;
+    };
+    ASSERT_EQ(sent().size(), 1u);
+
+    // The second box rests where the first did, in the slot that the first left: the link has never sent it.
+    first.Destroy();
+    test::StepFrames(1);
+    const QVPart& second = Box();
+    test::StepSeconds(1);
+    const std::vector<BodyUpdate> bodies = sent();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1].cubeId, second.GetGuid());
+    EXPECT_EQ(bodies[1].coding, BodyCoding::Full);
+}
+
 TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {
     RawClient& ann = Join("ann");
     RawClient& eve = Join("eve");

@@ -135,6 +135,34 @@ TEST_F(ScriptLife, SourcesTravelByAssetIdFromVersionSix) {
     EXPECT_EQ(CoreFunction::Clone(script, nullptr)->As<QVLuaScript>()->LuaScript.LuaCode(), "abc");
 }
 
+TEST_F(ScriptLife, ScriptsOfOneAssetShareItsSourceWhileTheTableHoldsIt) {
+    RunAs(ApplicationType::Studio);
+    QVLuaScript& script = AddScript(Root(FrameWorkType::ServerStorage), "abc");
+    ScriptAssets::SaveAssetToFile(dataFolder.Path() / "7", false);
+    ScriptAssets::InitLuaScriptAssets({}, "");
+    ScriptAssets::InitLuaScriptAssets(dataFolder.Path(), "7");
+    RunAs(ApplicationType::Server);
+    AppConst().CurEntityVersion = 6;
+
+    const QVLuaScriptComponent& loaded = Reloaded(script).LuaScript;
+    const QVLuaScriptComponent& cloned = CoreFunction::Clone(loaded.Entity(), nullptr)->As<QVLuaScript>()->LuaScript;
+    EXPECT_EQ(cloned.LuaCode(), "abc");
+    EXPECT_EQ(&cloned.LuaCode().Text(), &loaded.LuaCode().Text()) << "one decoded copy for both";
+
+    // The same id may hold another source in another map's table: the next script reads that one, and the older
+    // scripts keep what they read.
+    ASSERT_TRUE(WriteFileAtomically(dataFolder.Path() / "8.script", "900150983cd24fb0d6963f7d28e17f72|eHl6\n"));
+    ScriptAssets::InitLuaScriptAssets({}, "");
+    ScriptAssets::InitLuaScriptAssets(dataFolder.Path(), "8");
+    EXPECT_EQ(Reloaded(script).LuaScript.LuaCode(), "xyz");
+    EXPECT_EQ(loaded.LuaCode(), "abc");
+
+    QVLuaScriptComponent& edited = Reloaded(script).LuaScript;
+    edited.LuaCode.Set("def");
+    EXPECT_EQ(edited.LuaCode(), "def");
+    EXPECT_EQ(cloned.LuaCode(), "abc") << "a change of source is the script's own";
+}
+
 TEST_F(ScriptLife, EventObjectsCarryArgumentsAndTheSendersConnection) {
     test::RoomWire wire;
     auto& event = Spawn<QVEventObject>(Workspace(), "Shout");

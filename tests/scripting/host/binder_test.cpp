@@ -125,6 +125,38 @@ TEST_F(BinderTest, ObjectsAreCheckedOrSharedAndNeverDangle) {
     EXPECT_EQ(note.use_count(), 1);
 }
 
+TEST_F(BinderTest, EachStateMakesAndKnowsTheObjectsOfTheClassesThatItHasBound) {
+    Lamp lamp;
+    binder.Table("Api", Audience::All).Function("Lamp", [&] { return &lamp; });
+    // The second state binds a class of its own before the values, so its tables lie elsewhere in its registry.
+    State other(StateType::Local);
+    other.Protected([](lua_State* L) { luaopen_base(L); });
+    Binder otherBinder(other);
+    otherBinder.Class<Lamp>("Lamp", Audience::All).Field("brightness", &Lamp::brightness).Function("Get", [&] {
+        return &lamp;
+    });
+    BindValueTypes(otherBinder);
+    auto evaluate = [&](const std::string& expression) {
+        try {
+            other.Run("function probe() return tostring(" + expression + ") end", "=other");
+            return Ref::Global(other, "probe").Call<std::string>();
+        } catch (const ScriptException& error) {
+            return std::string(error.what());
+        }
+    };
+
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(Evaluate("Vector3(1, 2, 3) + Vector3.one"), "(2, 3, 4)");
+        EXPECT_EQ(evaluate("Vector3(1, 2, 3) + Vector3.one"), "(2, 3, 4)");
+        EXPECT_EQ(evaluate("Lamp.Get().brightness"), "0");
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, Lamp.Get())"), HasSubstr("Vector3 expected, got Lamp"));
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, Color(1, 1, 1))"), HasSubstr("Vector3 expected, got Color"));
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, setmetatable({}, {}))"), HasSubstr("got table"));
+        EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, 'up')"), HasSubstr("Vector3 expected, got string"));
+        EXPECT_THAT(Evaluate("Api.Lamp()"), HasSubstr("Lamp is not available to this script"));
+    }
+}
+
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {
     std::function<int(int)> callback;
     binder.Table("", Audience::All).Function("Keep", [&](std::function<int(int)> given) { callback = given; });

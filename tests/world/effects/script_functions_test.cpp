@@ -72,7 +72,7 @@ TEST_F(EffectScripts, ColoursAndKeysGoWhereTheModeSays) {
     EXPECT_EQ(color.colorOne->alphaKeys->back().alpha, 0.5f);
 }
 
-TEST_F(EffectScripts, AnEditOfADefaultGradientReachesThatEffectAlone) {
+TEST_F(EffectScripts, AnEditOfADefaultGradientOrCurveReachesThatEffectAlone) {
     auto& edited = Spawn<QVParticle>(Workspace());
     auto& other = Spawn<QVParticle>(Workspace());
     EXPECT_EQ(&edited.ParticleMainModule.StartColor(), &other.ParticleMainModule.StartColor()) << "one default";
@@ -93,6 +93,24 @@ TEST_F(EffectScripts, AnEditOfADefaultGradientReachesThatEffectAlone) {
     for (const QVParticle* particle : {&other, &Spawn<QVParticle>(Workspace())}) {
         EXPECT_FALSE(particle->ParticleColorOverLifetimeModule.Color().colorOne->colorKeys);
         EXPECT_FALSE(particle->ParticleMainModule.StartColor().colorOne->alphaKeys);
+    }
+}
+
+TEST_F(EffectScripts, AnEditOfADefaultWidthCurveReachesThatRibbonAlone) {
+    auto& edited = Spawn<QVTrailRenderer>(Workspace());
+    auto& other = Spawn<QVLineRenderer>(Workspace());
+    const auto read = edited.GetValueForLua(TrailRendererComponentIndex, 7002);
+    ASSERT_TRUE(std::holds_alternative<CurveObject>(read));
+    const CurveObject& curve = std::get<CurveObject>(read);
+    ASSERT_TRUE(curve);
+    curve->AddKey(1, 3);
+    EXPECT_EQ(edited.TrailRenderer.Width().Curve, curve);
+    EXPECT_EQ(curve->Keys().size(), 2u);
+    for (const TrailWidth& width :
+         {other.LineRenderer.Width(), Spawn<QVTrailRenderer>(Workspace()).TrailRenderer.Width()}) {
+        ASSERT_TRUE(width.Curve);
+        EXPECT_EQ(width.Curve->Keys().size(), 1u);
+        EXPECT_EQ(width.Curve->Evaluate(1), 1);
     }
 }
 

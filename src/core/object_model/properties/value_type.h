@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "core/object_model/properties/property_value.h"
+#include "core/object_model/properties/shared_text.h"
 #include "core/scene_format/msgpack/codec.h"
 
 namespace qv {
@@ -53,7 +54,7 @@ constexpr ValueKind KindFor() {
     if (std::is_same_v<T, float>) return ValueKind::Float;
     if (std::is_same_v<T, double>) return ValueKind::Double;
     if (std::is_enum_v<T>) return ValueKind::Enum;
-    if (OneOf<T, std::string, std::optional<std::string>>) return ValueKind::String;
+    if (OneOf<T, std::string, std::optional<std::string>, SharedText>) return ValueKind::String;
     if (std::is_same_v<T, Vector2>) return ValueKind::Vector2;
     if (std::is_same_v<T, Vector3>) return ValueKind::Vector3;
     if (std::is_same_v<T, Vector4>) return ValueKind::Vector4;

@@ -50,9 +50,29 @@ inline const std::shared_ptr<ColorGradient>& SharedEmptyGradient() {
     return empty;
 }
 
-/// Whether `gradient` is missing or the shared one without keys, so that a container holding it may be shared.
-inline bool SharesNothing(const std::shared_ptr<ColorGradient>& gradient) {
-    return !gradient || gradient == SharedEmptyGradient();
+/// The curve at 1 that the default width of every line and trail points at. As with the shared gradient, nothing
+/// changes it in place.
+inline const SharedCurve& SharedWidthCurve() {
+    static const SharedCurve unit = [] {
+        auto curve = std::make_shared<Curve>();
+        curve->AddKey(0, 1);
+        return curve;
+    }();
+    return unit;
+}
+
+/// Whether the object is one that defaults share, which whoever would edit it in place must replace first.
+inline bool IsSharedDefault(const std::shared_ptr<ColorGradient>& gradient) {
+    return gradient && gradient == SharedEmptyGradient();
+}
+inline bool IsSharedDefault(const SharedCurve& curve) {
+    return curve && curve == SharedWidthCurve();
+}
+
+/// Whether the object is missing or one that defaults share, so that a container holding it may be shared.
+template <class T>
+bool SharesNothing(const std::shared_ptr<T>& object) {
+    return !object || IsSharedDefault(object);
 }
 
 /// The width of a line or a trail.
@@ -62,6 +82,9 @@ struct TrailWidth {
     SharedCurve Curve;
 
     QV_FIELDS(WidthType, Constant, Curve)
+
+    /// Whether its curve is missing or the shared one, so that objects may share it as a default.
+    bool SharesNothing() const { return qv::SharesNothing(Curve); }
 };
 
 struct ParticleModuleProperty {

@@ -67,6 +67,7 @@ void ContactGraph::Remove(Fixture& fixture) {
 
 void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransform& local) {
     if (std::exchange(fixture.shape, shape) != shape) {
+        fixture.changedAt = Fixture::NextChange();
         for (Pair* pair : fixture.pairs) {
             if (pair->manifold) pair->manifold->clearManifold();
         }
@@ -100,7 +101,7 @@ void ContactGraph::Reconsider(Fixture& fixture) {
 }
 
 void ContactGraph::Follow(Fixture& fixture) {
-    fixture.world = fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local;
+    fixture.PlaceInWorld(fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local);
     if (trees_.Update(fixture)) {
         searching_.Add(fixture);
     }

@@ -17,6 +17,18 @@ bool Fixture::Ignores(const Fixture& other) const {
     return std::ranges::any_of(ignored, [&](const Handle<Collider>& entry) { return entry.Get() == other.owner; });
 }
 
+void Fixture::PlaceInWorld(const btTransform& pose) {
+    if (!(pose == world)) {
+        world = pose;
+        changedAt = NextChange();
+    }
+}
+
+uint64_t Fixture::NextChange() {
+    static uint64_t count = 0;
+    return ++count;
+}
+
 void Fixture::Reconsider() {
     if (graph) {
         graph->Reconsider(*this);

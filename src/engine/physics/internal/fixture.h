@@ -25,6 +25,11 @@ struct Fixture {
     /// Has its pairs looked at again in the next step, after a change to what it collides with or how.
     void Reconsider();
 
+    /// Sets the pose in the world, and counts it as a change if it differs.
+    void PlaceInWorld(const btTransform& pose);
+    /// A count that grows with every change to any fixture's place or shape, shared by all worlds.
+    static uint64_t NextChange();
+
     Shape shape;
     btTransform local = btTransform::getIdentity();  ///< Relative to the body's node, or to the world without one.
     btTransform world = btTransform::getIdentity();
@@ -40,6 +45,7 @@ struct Fixture {
     int pendingIndex = kUnlisted;
     int searchIndex = kUnlisted;
     int disturbedIndex = kUnlisted;
+    uint64_t changedAt = 0;  ///< The count of its last change of place or shape.
 
     Material material;
     uint8_t layer = 0;

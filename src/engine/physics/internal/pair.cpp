@@ -47,7 +47,12 @@ Pair::~Pair() {
 
 void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
     if (IsTrigger()) {
-        touching = Overlap(a.Place(), b.Place());
+        // An avatar's triggers lie on the ground in every step while it stands: shapes that have neither moved nor
+        // changed since their last test overlap as they did then.
+        if (testedAt <= a.changedAt || testedAt <= b.changedAt) {
+            touching = Overlap(a.Place(), b.Place());
+            testedAt = Fixture::NextChange();
+        }
         return;
     }
     scratch.clear();

@@ -33,6 +33,7 @@ public:
     std::unique_ptr<btPersistentManifold> manifold;
     uint32_t updatedInStep = 0;
     uint32_t solvedInStep = 0;
+    uint64_t testedAt = 0;  ///< The fixtures' change count when a trigger pair was last tested.
     bool touching = false;
 
 private:

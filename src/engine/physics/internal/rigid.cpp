@@ -241,12 +241,21 @@ void Rigid::ApplyForces(const btVector3& gravity, float seconds) {
     bullet.setAngularVelocity(bullet.getAngularVelocity() * std::max(0.0f, 1 - settings.angularDrag * seconds));
 }
 
-void Rigid::Integrate(float seconds) {
+bool Rigid::Integrate(float seconds) {
     SetVelocities(bullet.getLinearVelocity(), bullet.getAngularVelocity());
     bullet.clearForces();
+    previousPose_ = pose_;
+    // The solver moves a body out of an overlap by its place alone, which leaves its last placing behind.
+    const bool pushed = !(bullet.getWorldTransform() == bullet.getInterpolationWorldTransform());
+    if (!pushed && bullet.getLinearVelocity().isZero() && bullet.getAngularVelocity().isZero()) {
+        // Integrating a standstill would still round the pose through the centre of mass and a quaternion, and a
+        // body held still, as a player's avatar on the server, would creep by a bit in every step and wake what it
+        // touches. It keeps its pose as it is.
+        restSeconds_ = 0 < settings.sleepThreshold ? restSeconds_ + seconds : 0;
+        return false;
+    }
     btTransform next;
     bullet.predictIntegratedTransform(seconds, next);
-    previousPose_ = pose_;
     if (IsInRange(FromBullet(next.getOrigin())) && IsInRange(FromBullet(next.getBasis()[0]))) {
         pose_ = next * massFrame_.inverse();
         bullet.setCenterOfMassTransform(next);
@@ -261,6 +270,7 @@ void Rigid::Integrate(float seconds) {
     const btVector3 velocity = (pose_ * LocalCenter() - previousPose_ * LocalCenter()) / seconds;
     const float energy = (velocity.length2() + spin.dot(spin * inertiaPerMass_)) / 2;
     restSeconds_ = energy < settings.sleepThreshold ? restSeconds_ + seconds : 0;
+    return true;
 }
 
 void Rigid::Place(const btTransform& pose) {

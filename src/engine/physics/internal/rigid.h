@@ -81,7 +81,8 @@ public:
     void BeginDrive(float seconds);
     void FinishDrive();
     void ApplyForces(const btVector3& gravity, float seconds);
-    void Integrate(float seconds);
+    /// False if it stood still, which leaves its pose exactly as it was.
+    bool Integrate(float seconds);
 
     btRigidBody bullet{0, nullptr, nullptr};
     Settings settings;

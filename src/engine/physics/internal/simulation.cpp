@@ -169,8 +169,7 @@ void Simulation::Flush(int iterations, float seconds) {
 
 void Simulation::MoveBodies(float seconds) {
     for (Rigid* rigid : islandBodies_) {
-        rigid->Integrate(seconds);
-        MarkMoved(*rigid);
+        if (rigid->Integrate(seconds)) MarkMoved(*rigid);
     }
     for (Rigid* rigid : driven_) {
         rigid->FinishDrive();

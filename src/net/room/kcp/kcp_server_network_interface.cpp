@@ -86,6 +86,7 @@ void KcpServerNetworkInterface::Connect() {
 }
 
 void KcpServerNetworkInterface::Close() {
+    outgoing_.Clear();
     clientMap_.Clear();
     idByPoint_.clear();
     unconfirmed_.Clear();
@@ -107,16 +108,25 @@ void KcpServerNetworkInterface::Update(float) {
     Dispatch();
     UpdateConnections();
     ReportFlow(elapsed);
+    SendQueuedDatagrams();
 }
 
 void KcpServerNetworkInterface::Recv() {
-    for (int taken = 0; taken < kMaxDatagramsPerPass && socket_; ++taken) {
-        std::optional<UdpSocket::Datagram> datagram;
-        Guarded(0, [&] { datagram = socket_->Receive(receiveBuffer_); });
-        if (!datagram) {
+    for (size_t taken = 0; taken < static_cast<size_t>(kMaxDatagramsPerPass) && socket_;) {
+        bool received = false;
+        Guarded(0, [&] { received = socket_->Receive(incoming_); });
+        if (!received) {
             return;
         }
-        Guarded(datagram->bytes.size(), [&] { OnRead(*datagram); });
+        for (size_t i = 0; i < incoming_.Size(); ++i) {
+            const UdpSocket::Datagram datagram = incoming_[i];
+            Guarded(datagram.bytes.size(), [&] { OnRead(datagram); });
+        }
+        taken += incoming_.Size();
+        // Room to spare: what was waiting has all been taken, and a further call would find nothing.
+        if (incoming_.Size() < incoming_.Slots()) {
+            return;
+        }
     }
 }
 
@@ -443,20 +453,31 @@ void KcpServerNetworkInterface::SessionSend(ClientData& client, ByteView frame, 
 
 void KcpServerNetworkInterface::OutPut(uint32_t conv, ByteView segments) {
     ClientData& client = *clientMap_.Find(conv);
-    const Bytes datagram = MakeDatagram(KcpProtocalType::kMsg, segments, static_cast<int16_t>(segments.size()));
+    // The head that `MakeDatagram` would give it, written straight into the batch.
+    const auto kind = static_cast<uint8_t>(KcpProtocalType::kMsg);
+    const auto length = ByteConvert::GetBytes(static_cast<int16_t>(segments.size()));
     ++client.sendCount;
-    client.sendLength += std::ssize(datagram);
-    SendDatagram(datagram, client.point);
+    client.sendLength += std::ssize(segments) + 1 + std::ssize(length);
+    if (socket_) {
+        outgoing_.Add(client.point, {ByteView(&kind, 1), length, segments});
+    }
 }
 
 void KcpServerNetworkInterface::SendDatagram(ByteView datagram, const EndPoint& target) {
+    if (socket_) {
+        outgoing_.Add(target, {datagram});
+    }
+}
+
+void KcpServerNetworkInterface::SendQueuedDatagrams() {
     try {
         if (socket_) {
-            socket_->Send(datagram, target);
+            socket_->Send(outgoing_);
         }
     } catch (const std::system_error& error) {
         LogService::Log("########   {}", error.what());
     }
+    outgoing_.Clear();
 }
 
 std::optional<uint16_t> KcpServerNetworkInterface::LocalPort() const {

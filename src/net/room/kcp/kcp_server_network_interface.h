@@ -10,12 +10,14 @@
 #include "net/room/kcp/kcp.h"
 #include "net/room/kcp/room_close_timer.h"
 #include "net/room/network_interface.h"
+#include "net/room/socket/datagram_batch.h"
 #include "net/room/socket/socket.h"
 
 namespace qv {
 
 /// Serves many KCP clients on one UDP socket. It has no thread: everything, its callbacks included, happens inside
-/// `Update`. Connection ids are random and never 0, because knowing one is all that proves who sent a datagram.
+/// `Update`, which takes in what has arrived and sends what is due, a batch of datagrams to a system call each way.
+/// Connection ids are random and never 0, because knowing one is all that proves who sent a datagram.
 class KcpServerNetworkInterface : public NetworkInterface {
 public:
     /// Gets every message of every connection, and with `conv` 0 the listener's own notices that the room will close
@@ -31,6 +33,8 @@ public:
     /// received data to some 8 KiB; and what may wait for dispatch, in bytes. Its messages can be no longer meanwhile.
     static constexpr uint32_t kPendingWindow = 16;
     static constexpr size_t kMaxPendingBacklog = 8 * 1024;
+    /// Datagrams taken in by one system call.
+    static constexpr size_t kDatagramsPerReceive = 16;
 
     /// Listens on every local IPv4 address, or on `address` where that is set. Port 0 picks a free one.
     KcpServerNetworkInterface(int port, OnRecData onRecData, std::optional<EndPoint> address = std::nullopt);
@@ -126,13 +130,16 @@ private:
     void Send(ByteView frame, int32_t msgId, bool isAll, uint32_t conv);
     void SessionSend(ClientData& client, ByteView frame, int32_t msgId);
     void OutPut(uint32_t conv, ByteView segments);
+    /// Queues the datagram for the end of the update.
     void SendDatagram(ByteView datagram, const EndPoint& target);
+    void SendQueuedDatagrams();
 
     const int serverPort_;
     const OnRecData onRecData_;
     const std::optional<EndPoint> address_;
     std::optional<UdpSocket> socket_;
-    Bytes receiveBuffer_ = Bytes(UdpSocket::kMaxDatagram);
+    UdpReceiveBatch incoming_{kDatagramsPerReceive};
+    UdpSendBatch outgoing_;
 
     OrderedMap<uint32_t, ClientData> clientMap_;
     std::map<EndPoint, uint32_t> idByPoint_;

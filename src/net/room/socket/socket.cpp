@@ -6,9 +6,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 #include <utility>
+
+#include "net/room/socket/datagram_batch.h"
 
 namespace qv {
 namespace {
@@ -16,6 +19,8 @@ namespace {
 constexpr int kSocketFlags = SOCK_NONBLOCK | SOCK_CLOEXEC;
 constexpr std::chrono::milliseconds kForever{-1};
 constexpr std::chrono::milliseconds kCancelCheckPeriod{20};
+/// The most messages that the system takes in one call.
+constexpr size_t kMessagesPerCall = 1024;
 
 [[noreturn]] void Fail(const char* call, int error = errno) {
     throw std::system_error(error, std::generic_category(), call);
@@ -114,6 +119,32 @@ std::optional<UdpSocket::Datagram> UdpSocket::Receive(std::span<uint8_t> buffer)
         return std::nullopt;
     }
     return Datagram{EndPoint::FromNative(native), buffer.first(static_cast<size_t>(Check(count, "recvfrom")))};
+}
+
+void UdpSocket::Send(UdpSendBatch& batch) {
+    int failure = 0;
+    for (size_t next = 0; next < batch.Size();) {
+        const auto count = static_cast<unsigned>(std::min(batch.Size() - next, kMessagesPerCall));
+        const int sent = sendmmsg(descriptor_, batch.Messages(next), count, 0);
+        if (sent > 0) {
+            next += static_cast<size_t>(sent);
+            continue;
+        }
+        // The datagram at `next` failed: it is lost, as a single send would lose it.
+        if (!WouldBlock() && errno != ENOBUFS && failure == 0) failure = errno;
+        ++next;
+    }
+    batch.Clear();
+    if (failure != 0) Fail("sendmmsg", failure);
+}
+
+bool UdpSocket::Receive(UdpReceiveBatch& batch) {
+    const int count = recvmmsg(descriptor_, batch.Messages(), static_cast<unsigned>(batch.slots_), 0, nullptr);
+    if (count < 0 && WouldBlock()) {
+        return false;
+    }
+    batch.received_ = static_cast<size_t>(Check(count, "recvmmsg"));
+    return count > 0;
 }
 
 TcpSocket::TcpSocket(AddressFamily family) : Socket(family, SOCK_STREAM) {

@@ -11,6 +11,9 @@
 
 namespace qv {
 
+class UdpReceiveBatch;
+class UdpSendBatch;
+
 /// Owns one non-blocking socket of the operating system. Failures are thrown as `std::system_error`.
 class Socket {
 public:
@@ -53,6 +56,12 @@ public:
     void Send(ByteView bytes, const EndPoint& target);
     /// The next waiting datagram. Never waits.
     std::optional<Datagram> Receive(std::span<uint8_t> buffer);
+
+    /// Sends the batch's datagrams in order, many to a system call, and empties it. As with one, a datagram for which
+    /// the system has no room is lost silently; the first other failure is thrown once the rest have been sent.
+    void Send(UdpSendBatch& batch);
+    /// Takes in the waiting datagrams, as many as the batch has room for; false when none was waiting. Never waits.
+    bool Receive(UdpReceiveBatch& batch);
 };
 
 /// One thread may send while another receives; `Shutdown` from a third ends the waits of both.

@@ -27,23 +27,26 @@ const RigidBodyState* PySyncDeltaBuffer::Entry::Find(int32_t cubeId) const {
     return found == cubeIds.rend() ? nullptr : &cubeState[static_cast<size_t>(cubeIds.rend() - found - 1)];
 }
 
-bool PySyncDeltaBuffer::AddPacket(uint16_t sequence, uint16_t resetSequence) {
+bool PySyncDeltaBuffer::AddPacket(uint16_t sequence, uint16_t resetSequence, size_t bodies) {
     Entry* entry = buffer_.Insert(sequence);
     if (!entry) return false;
     entry->resetSequence = resetSequence;
+    bodies = std::min<size_t>(bodies, PySyncContants::NumMaxSyncRigidBodies);
+    // Room kept from a fuller packet goes; a little more than is needed stays, so that alike packets reuse it.
+    if (entry->cubeIds.capacity() > 2 * bodies) {
+        entry->cubeIds = std::vector<int32_t>();
+        entry->cubeState = std::vector<RigidBodyState>();
+    }
     entry->cubeIds.clear();
     entry->cubeState.clear();
+    entry->cubeIds.reserve(bodies);
+    entry->cubeState.reserve(bodies);
     return true;
 }
 
 bool PySyncDeltaBuffer::AddCubeState(uint16_t sequence, int32_t cubeId, const RigidBodyState& state) {
     Entry* entry = buffer_.Find(sequence);
     if (!entry || entry->NumCubes() >= PySyncContants::NumMaxSyncRigidBodies) return false;
-    if (entry->cubeIds.empty()) {
-        // Room for a full packet at once, rather than in steps.
-        entry->cubeIds.reserve(PySyncContants::MaxStateUpdates);
-        entry->cubeState.reserve(PySyncContants::MaxStateUpdates);
-    }
     entry->cubeIds.push_back(cubeId);
     entry->cubeState.push_back(state);
     return true;

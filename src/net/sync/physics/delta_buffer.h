@@ -15,8 +15,8 @@ namespace qv {
 class PySyncDeltaBuffer {
 public:
     /// The bodies of one packet, in the order in which they were added, at most `NumMaxSyncRigidBodies`. A packet
-    /// carries up to 26, and a server keeps 256 packets for each client, so an entry holds only what its packet
-    /// carried; its room is kept for the packet that reuses the slot.
+    /// carries up to 26, but most carry one or none, and a server keeps 256 packets for each client both ways: an
+    /// entry has room for what its packet carries, not for the fullest packet that its slot ever held.
     struct Entry {
         uint16_t resetSequence = 0;
         std::vector<int32_t> cubeIds;
@@ -27,8 +27,8 @@ public:
         const RigidBodyState* Find(int32_t cubeId) const;
     };
 
-    /// Opens an empty entry; false when the sequence is older than the buffer's window.
-    bool AddPacket(uint16_t sequence, uint16_t resetSequence);
+    /// Opens an empty entry with room for `bodies`; false when the sequence is older than the buffer's window.
+    bool AddPacket(uint16_t sequence, uint16_t resetSequence, size_t bodies = 0);
     /// False when the packet has no entry or is full.
     bool AddCubeState(uint16_t sequence, int32_t cubeId, const RigidBodyState& state);
     /// The state that packet carried of the body, if it is held under that reset sequence.

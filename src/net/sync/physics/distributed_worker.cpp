@@ -62,14 +62,14 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
     // acknowledged baseline is what this side sends.
     for (BodyUpdate& body : bodies) {
         body.coding = BodyCoding::Full;
-        const auto* baseline = context_.GetMostRecentAckedState(connection, body.cubeId, context_.GetResetSequence());
+        const auto baseline = context_.GetMostRecentAckedState(connection, body.cubeId, context_.GetResetSequence());
         if (!baseline || BaselineDifference(sequence, baseline->sequence) > MaxBaselineDifference) continue;
         body.baselineSequence = baseline->sequence;
-        if (body.state == baseline->cubeState) {
+        if (body.state == *baseline->state) {
             body.coding = BodyCoding::NotChanged;
         } else {
             body.coding = BodyCoding::Delta;
-            body.delta = body.state.motion - baseline->cubeState.motion;
+            body.delta = body.state.motion - baseline->state->motion;
         }
     }
 }
@@ -77,7 +77,7 @@ void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& conne
 void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
                                                      std::span<const BodyUpdate> bodies) const {
     PySyncDeltaBuffer& buffer = sent ? connection.sendDeltaBuffer : connection.receiveDeltaBuffer;
-    if (!buffer.AddPacket(sequence, context_.GetResetSequence())) return;
+    if (!buffer.AddPacket(sequence, context_.GetResetSequence(), bodies.size())) return;
     for (const BodyUpdate& body : bodies) buffer.AddCubeState(sequence, body.cubeId, body.state);
 }
 
@@ -195,8 +195,8 @@ void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connectio
     for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
         const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);
         if (!entry) continue;
-        for (size_t i = 0; i < entry->cubeIds.size(); ++i) {
-            context_.UpdateMostRecentAckedState(connection, entry->cubeIds[i], sequence, reset, entry->cubeState[i]);
+        for (const int32_t cubeId : entry->cubeIds) {
+            context_.UpdateMostRecentAckedState(connection, cubeId, sequence, reset);
         }
     }
 }

@@ -67,7 +67,7 @@ void PySyncContext::Initialize(int32_t clientIndex) {
     clientIndex_ = clientIndex;
     if (clientIndex != 0) {
         clientConnectionData_ = std::make_unique<ConnectionData>();
-        for (const int32_t id : registry_.Keys()) clientConnectionData_->unsettled.insert(id);
+        for (const auto& [id, slot] : registry_) clientConnectionData_->bodies.Unsettle(slot);
         serverConnectionDataList_.clear();
     } else {
         clientConnectionData_.reset();
@@ -128,7 +128,7 @@ void PySyncContext::PlayAnimations(AnimationBufferEntry& entry) {
 ConnectionData& PySyncContext::InitializeServerConnectionData(int32_t slot) {
     auto& data = serverConnectionDataList_[slot - 1];
     data = std::make_unique<ConnectionData>();
-    for (const int32_t id : registry_.Keys()) data->unsettled.insert(id);
+    for (const auto& [id, slot] : registry_) data->bodies.Unsettle(slot);
     return *data;
 }
 
@@ -153,35 +153,63 @@ void PySyncContext::Reset() {
     }
 }
 
-const ConnectionData::MostRecentAckedState* PySyncContext::GetMostRecentAckedState(ConnectionData& connection,
-                                                                                   int32_t cubeId,
-                                                                                   uint16_t resetSequence) const {
-    const auto found = connection.mostRecentAckedStateNew.find(cubeId);
-    if (found == connection.mostRecentAckedStateNew.end()) return nullptr;
-    const auto& acked = found->second;
-    return acked.acked && acked.resetSequence == resetSequence ? &acked : nullptr;
+std::optional<PySyncContext::AckedState> PySyncContext::GetMostRecentAckedState(ConnectionData& connection,
+                                                                                int32_t cubeId,
+                                                                                uint16_t resetSequence) const {
+    const std::optional<uint32_t> slot = SlotOf(cubeId);
+    const PySyncLinkBodies::Row* row = slot ? connection.bodies.Find(*slot) : nullptr;
+    if (!row || !row->acked || row->ackedResetSequence != resetSequence) return std::nullopt;
+    // The state is the one that the acknowledged packet carried, which the link keeps for longer than a baseline may
+    // be old.
+    const RigidBodyState* state = connection.sendDeltaBuffer.GetCubeState(row->ackedSequence, resetSequence, cubeId);
+    return state ? std::optional(AckedState{row->ackedSequence, state}) : std::nullopt;
 }
 
 bool PySyncContext::UpdateMostRecentAckedState(ConnectionData& connection, int32_t cubeId, uint16_t sequence,
-                                               uint16_t resetSequence, const RigidBodyState& state) {
+                                               uint16_t resetSequence) {
     using NetworkUtil::Util::SequenceGreaterThan;
-    auto& acked = connection.mostRecentAckedStateNew[cubeId];
-    if (acked.acked &&
-        (SequenceGreaterThan(acked.resetSequence, resetSequence) || SequenceGreaterThan(acked.sequence, sequence))) {
+    const std::optional<uint32_t> slot = SlotOf(cubeId);
+    if (!slot) return false;
+    PySyncLinkBodies::Row& row = connection.bodies[*slot];
+    if (row.acked && (SequenceGreaterThan(row.ackedResetSequence, resetSequence) ||
+                      SequenceGreaterThan(row.ackedSequence, sequence))) {
         return false;
     }
-    acked = {.acked = true, .sequence = sequence, .resetSequence = resetSequence, .cubeState = state};
+    row.acked = true;
+    row.ackedSequence = sequence;
+    row.ackedResetSequence = resetSequence;
     return true;
 }
 
+PySyncContext::SyncInfo* PySyncContext::Info(int32_t cubeId) {
+    const uint32_t* slot = registry_.Find(cubeId);
+    return slot ? &slots_[*slot] : nullptr;
+}
+
+std::optional<uint32_t> PySyncContext::SlotOf(int32_t cubeId) const {
+    const uint32_t* slot = registry_.Find(cubeId);
+    return slot ? std::optional(*slot) : std::nullopt;
+}
+
 void PySyncContext::Register(PySyncNeedSyncData& record) {
-    const bool known = registry_.Find(record.GetCubeId()) != nullptr;
-    SyncInfo& info = registry_[record.GetCubeId()];
+    const int32_t id = record.GetCubeId();
+    if (!registry_.Find(id)) {
+        uint32_t slot = static_cast<uint32_t>(slots_.size());
+        if (freeSlots_.empty()) {
+            slots_.emplace_back();
+        } else {
+            slot = freeSlots_.back();
+            freeSlots_.pop_back();
+        }
+        registry_.TryAdd(id, slot);
+        slots_[slot] = {.id = id, .order = registered_++};
+    }
+    const uint32_t slot = *registry_.Find(id);
+    SyncInfo& info = slots_[slot];
     info.record = &record;
     info.noAvatar = false;
-    if (!known) info.order = registered_++;
     info.seen = {};
-    for (ConnectionData* connection : Connections()) connection->unsettled.insert(record.GetCubeId());
+    for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
 }
 
 std::vector<ConnectionData*> PySyncContext::Connections() {
@@ -194,7 +222,9 @@ std::vector<ConnectionData*> PySyncContext::Connections() {
 void PySyncContext::UnsettleChangedBodies() {
     if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
     const std::vector<ConnectionData*> connections = Connections();
-    for (auto& [id, info] : registry_) {
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+        SyncInfo& info = slots_[slot];
+        if (!info.record) continue;
         const PySyncNeedSyncData& record = *info.record;
         SeenState now{.body = record.Rigidbody(),
                       .authorityIndex = record.GetAuthorityIndex(),
@@ -208,7 +238,7 @@ void PySyncContext::UnsettleChangedBodies() {
         }
         if (now == info.seen) continue;
         info.seen = now;
-        for (ConnectionData* connection : connections) connection->unsettled.insert(id);
+        for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
     }
 }
 
@@ -219,42 +249,45 @@ void PySyncContext::AddReach(const PySyncNeedSyncData& record) {
 void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
     const int32_t id = record.GetCubeId();
     if (Find(id) == &record) {
+        // Each link forgets the slot's body, so that the next body given the slot starts afresh.
+        const uint32_t slot = *registry_.Find(id);
+        for (ConnectionData* connection : Connections()) connection->bodies.Forget(slot);
+        slots_[slot] = {};
+        freeSlots_.push_back(slot);
         registry_.Remove(id);
         std::erase(reaches_, id);
     }
     avatarSmoothingDic_.erase(id);
-    if (IsServer()) {
-        for (auto& [slot, data] : serverConnectionDataList_) {
-            if (const auto found = data->priorityDataNew.find(id); found != data->priorityDataNew.end()) {
-                found->second = 0;
-            }
-        }
-    }
 }
 
 PySyncNeedSyncData* PySyncContext::Find(int32_t cubeId) const {
-    const SyncInfo* info = registry_.Find(cubeId);
+    const SyncInfo* info = Info(cubeId);
     return info ? info->record : nullptr;
 }
 
 std::vector<PySyncNeedSyncData*> PySyncContext::Records() const {
     std::vector<PySyncNeedSyncData*> records;
     records.reserve(registry_.Size());
-    for (const auto& [id, info] : registry_) records.push_back(info.record);
+    for (const auto& [id, slot] : registry_) records.push_back(slots_[slot].record);
     return records;
 }
 
 void PySyncContext::CleanSyncEntityWithRB() {
     registry_.Clear();
+    slots_.clear();
+    freeSlots_.clear();
+    for (ConnectionData* connection : Connections()) connection->bodies.Clear();
     reaches_.clear();
     avatarSmoothingDic_.clear();
 }
 
 void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
-    if (SyncInfo* info = registry_.Find(cubeId)) {
+    if (SyncInfo* info = Info(cubeId)) {
         *info = {.record = info->record,
+                 .id = info->id,
                  .order = info->order,
                  .seen = info->seen,
+                 .collidedAt = info->collidedAt,
                  .waitFrame = true,
                  .waitForFrameNum = simulationFrame_};
     }
@@ -294,28 +327,32 @@ void PySyncContext::TakeAuthorityOverObject(PySyncNeedSyncData& record) {
 
 void PySyncContext::CollisionCallback(int32_t id1, int32_t id2, float relativeSpeed) {
     if (relativeSpeed * relativeSpeed <= HighEnergyCollisionThreshold * HighEnergyCollisionThreshold) return;
-    lastHighEnergyCollisionFrameNew_[id1] = simulationFrame_;
-    if (id2 != -1) lastHighEnergyCollisionFrameNew_[id2] = simulationFrame_;
+    for (const int32_t id : {id1, id2}) {
+        if (SyncInfo* info = id != -1 ? Info(id) : nullptr) info->collidedAt = simulationFrame_;
+    }
 }
 
 void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, int32_t toClientIndex) {
     UnsettleChangedBodies();
-    // Waiting below zero in a state that stays as it is, a body needs no look until it changes.
-    const auto settle = [&](float& accumulator, auto position) {
-        accumulator = -1;
-        return connection.unsettled.erase(position);
-    };
-    for (auto at = connection.unsettled.begin(); at != connection.unsettled.end();) {
-        const int32_t id = *at;
-        SyncInfo* info = registry_.Find(id);
-        if (!info) {
-            at = connection.unsettled.erase(at);
+    PySyncLinkBodies& bodies = connection.bodies;
+    // Waiting below zero in a state that stays as it is, a body needs no look until it changes. Settling moves the
+    // last listed slot into this place, which is looked at next.
+    for (size_t at = 0; at < bodies.Unsettled().size();) {
+        const uint32_t slot = bodies.Unsettled()[at];
+        SyncInfo& info = slots_[slot];
+        PySyncLinkBodies::Row& row = bodies[slot];
+        const auto settle = [&] {
+            row.priority = -1;
+            bodies.Settle(at);
+        };
+        if (!info.record) {
+            bodies.Settle(at);
             continue;
         }
-        const PySyncNeedSyncData& record = *info->record;
-        float& accumulator = connection.priorityDataNew[id];
+        const PySyncNeedSyncData& record = *info.record;
+        float& accumulator = row.priority;
         if (record.IsHeldByPlayer()) {
-            at = settle(accumulator, at);
+            settle();
             continue;
         }
         const int32_t authority = record.GetAuthorityIndex();
@@ -323,32 +360,29 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
         if (IsClient()) {
             // A guest sends only what it simulates.
             if ((authority == 0 && !record.IsPendingCommit()) || (authority != 0 && authority != GetAuthorityIndex())) {
-                at = settle(accumulator, at);
+                settle();
                 continue;
             }
         } else if (IsServer() && toClientIndex != -1 && authority != 0 &&
                    authority != SyncOwner::OfClientIndex(toClientIndex).AuthorityIndex()) {
             increment = record.isAttachOnAvatar ? 1 : 10;
         }
-        const auto collision = lastHighEnergyCollisionFrameNew_.find(id);
-        const uint64_t collided = collision == lastHighEnergyCollisionFrameNew_.end() ? 0 : collision->second;
-        accumulator += collided + HighEnergyCollisionPriorityBoostNumFrames < simulationFrame_ ? increment : 10;
+        accumulator += info.collidedAt + HighEnergyCollisionPriorityBoostNumFrames < simulationFrame_ ? increment : 10;
 
-        const auto last = connection.newSendData.find(id);
         physics::Body* body = record.Rigidbody();
-        if (last == connection.newSendData.end() || !body) {
+        if (!row.sent || !body) {
             ++at;
             continue;
         }
-        if (IsServer() &&
-            (body->IsKinematic() != last->second.isKinematic || authority != last->second.authorityIndex ||
-             record.IsAuthorityManual() != last->second.authorityManual)) {
+        const RigidBodyData& last = row.lastSent;
+        if (IsServer() && (body->IsKinematic() != last.isKinematic || authority != last.authorityIndex ||
+                           record.IsAuthorityManual() != last.authorityManual)) {
             accumulator = 1'000'000;
         }
         // What has not moved since it was last sent waits, but for an avatar.
-        if (!IsNeedSend(*body, record, last->second) && (info->noAvatar || !AvatarOf(record))) {
-            info->noAvatar = info->noAvatar || record.Object() != nullptr;
-            at = settle(accumulator, at);
+        if (!IsNeedSend(*body, record, last) && (info.noAvatar || !AvatarOf(record))) {
+            info.noAvatar = info.noAvatar || record.Object() != nullptr;
+            settle();
             continue;
         }
         ++at;
@@ -385,31 +419,36 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
     // Most bodies rest, and wait below zero: only the others are sorted, those of equal priority in the order in
     // which they were registered.
     struct Candidate {
-        int32_t id;
+        uint32_t slot;
         float accumulator;
         uint64_t order;
     };
     std::vector<Candidate> sorted;
-    for (const int32_t id : connection.unsettled) {
-        const SyncInfo* info = registry_.Find(id);
-        const float accumulator = connection.priorityDataNew[id];
-        if (info && accumulator >= 0 && info->record->Rigidbody()) sorted.push_back({id, accumulator, info->order});
+    for (const uint32_t slot : connection.bodies.Unsettled()) {
+        const SyncInfo& info = slots_[slot];
+        const float accumulator = connection.bodies[slot].priority;
+        if (info.record && accumulator >= 0 && info.record->Rigidbody()) {
+            sorted.push_back({slot, accumulator, info.order});
+        }
     }
     std::ranges::sort(sorted, [](const Candidate& a, const Candidate& b) {
         return a.accumulator != b.accumulator ? a.accumulator > b.accumulator : a.order < b.order;
     });
-    for (const auto& [id, accumulator, order] : sorted) {
+    for (const auto& [slot, accumulator, order] : sorted) {
         if (static_cast<int>(chosen.size()) >= max) break;
-        const PySyncNeedSyncData* record = Find(id);
+        const SyncInfo& info = slots_[slot];
+        const PySyncNeedSyncData& record = *info.record;
         BodyUpdate& update = chosen.emplace_back();
-        update.cubeId = id;
-        update.state = GetCubeState(*record);
-        physics::Body& body = *record->Rigidbody();
-        connection.newSendData[id] = {.position = body.Position(),
-                                      .rotation = body.Rotation(),
-                                      .authorityIndex = record->GetAuthorityIndex(),
-                                      .isKinematic = body.IsKinematic(),
-                                      .authorityManual = record->IsAuthorityManual()};
+        update.cubeId = info.id;
+        update.state = GetCubeState(record);
+        physics::Body& body = *record.Rigidbody();
+        PySyncLinkBodies::Row& row = connection.bodies[slot];
+        row.sent = true;
+        row.lastSent = {.position = body.Position(),
+                        .rotation = body.Rotation(),
+                        .authorityIndex = record.GetAuthorityIndex(),
+                        .isKinematic = body.IsKinematic(),
+                        .authorityManual = record.IsAuthorityManual()};
     }
     return chosen;
 }
@@ -417,9 +456,10 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
 void PySyncContext::ResetCubePriority(ConnectionData& connection, std::span<const BodyUpdate> sent) {
     const float rest = -std::floor(static_cast<float>(registry_.Size()) / static_cast<float>(MaxStateUpdates));
     for (const BodyUpdate& body : sent) {
-        const PySyncNeedSyncData* record = Find(body.cubeId);
-        connection.priorityDataNew[body.cubeId] =
-            record && record->isAttachOnAvatar ? rest - kAvatarPriorityPenalty : rest;
+        const SyncInfo* info = Info(body.cubeId);
+        if (!info) continue;
+        connection.bodies[*SlotOf(body.cubeId)].priority =
+            info->record->isAttachOnAvatar ? rest - kAvatarPriorityPenalty : rest;
     }
 }
 
@@ -517,7 +557,7 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
                                             int32_t toClientIndex, int64_t recLocalFrameNumber,
                                             int64_t remoteFrameNumber, bool isSmooth) {
     for (const AvatarState& state : states) {
-        SyncInfo* info = registry_.Find(state.avatar_guid);
+        SyncInfo* info = Info(state.avatar_guid);
         if (!info || !info->record) continue;
         QVAvatar* avatar = AvatarOf(*info->record);
         Node* node = avatar ? avatar->GetGameObject() : nullptr;

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "core/scene_format/enums/avatar_enums.h"
@@ -18,6 +18,7 @@
 #include "net/stream/state/packets.h"
 #include "net/sync/physics/delta_buffer.h"
 #include "net/sync/physics/jitter_buffer.h"
+#include "net/sync/physics/link_bodies.h"
 #include "world/joints/ownership/body_authority.h"
 
 namespace qv {
@@ -32,24 +33,13 @@ class QVSceneInfo;
 
 /// What one side keeps of the link to one peer.
 struct ConnectionData {
-    struct MostRecentAckedState {
-        bool acked = false;
-        uint16_t sequence = 0;
-        uint16_t resetSequence = 0;
-        RigidBodyState cubeState;
-    };
-
     NetworkUtil::Connection connection;
     PySyncDeltaBuffer sendDeltaBuffer;
     PySyncDeltaBuffer receiveDeltaBuffer;
-    /// Send priority per body id.
-    std::unordered_map<int32_t, float> priorityDataNew;
-    /// What was last put into a packet of each body.
-    std::unordered_map<int32_t, RigidBodyData> newSendData;
-    std::unordered_map<int32_t, MostRecentAckedState> mostRecentAckedStateNew;
-    /// The bodies whose priority the next update looks at: all but those that wait below zero in a state that has not
-    /// changed since (resting, held, or not this side's to send), which cost nothing until they change.
-    std::unordered_set<int32_t> unsettled;
+    /// Priorities, what was last sent and what was acknowledged, by body slot. The priority update looks only at the
+    /// unsettled bodies: all but those that wait below zero in a state that has not changed since (resting, held, or
+    /// not this side's to send), which cost nothing until they change.
+    PySyncLinkBodies bodies;
     bool firstRemotePacket = true;
     int64_t remoteFrameNumber = -1;
     int64_t lastRemoteFrameNumber = -1;
@@ -57,7 +47,7 @@ struct ConnectionData {
     int64_t packetFrameNumber = 0;
     PySyncJitterBuffer jitterBuffer;
 
-    /// Forgets the link's packets; priorities, last-sent data and acknowledged states stay.
+    /// Forgets the link's packets, and with them what the peer acknowledged; priorities and last-sent data stay.
     void Reset();
 };
 
@@ -114,12 +104,19 @@ public:
     /// Forgets every peer's baselines.
     void Reset();
 
-    /// The newest state of the body that the peer has acknowledged under that reset sequence.
-    const ConnectionData::MostRecentAckedState* GetMostRecentAckedState(ConnectionData& connection, int32_t cubeId,
-                                                                        uint16_t resetSequence) const;
-    /// Keeps only a newer state; false when the stored one is newer.
+    /// A state of a body that the peer holds: the packet that carried it, and the state as it went.
+    struct AckedState {
+        uint16_t sequence = 0;
+        const RigidBodyState* state = nullptr;
+    };
+    /// The newest state of the body that the peer has acknowledged under that reset sequence, while the link still
+    /// holds the packet that carried it.
+    std::optional<AckedState> GetMostRecentAckedState(ConnectionData& connection, int32_t cubeId,
+                                                      uint16_t resetSequence) const;
+    /// The peer has the body as packet `sequence` carried it. Keeps only a newer packet; false when the stored one is
+    /// newer or the body is not registered.
     bool UpdateMostRecentAckedState(ConnectionData& connection, int32_t cubeId, uint16_t sequence,
-                                    uint16_t resetSequence, const RigidBodyState& state);
+                                    uint16_t resetSequence);
 
     void Register(PySyncNeedSyncData& record);
     void Unregister(const PySyncNeedSyncData& record);
@@ -177,11 +174,15 @@ private:
 
         bool operator==(const SeenState&) const = default;
     };
+    /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
         PySyncNeedSyncData* record = nullptr;
+        int32_t id = 0;
         /// Registration order, in which bodies of equal priority are sent.
         uint64_t order = 0;
         SeenState seen;
+        /// The step of the body's last collision faster than the threshold, or 0.
+        uint64_t collidedAt = 0;
         /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
         bool noAvatar = false;
         bool waitFrame = false;
@@ -198,6 +199,10 @@ private:
     };
 
     bool IsReady(const PySyncNeedSyncData* record) const;
+    SyncInfo* Info(int32_t cubeId);
+    const SyncInfo* Info(int32_t cubeId) const { return const_cast<PySyncContext*>(this)->Info(cubeId); }
+    /// The slot of the registered body, if it is.
+    std::optional<uint32_t> SlotOf(int32_t cubeId) const;
     /// Once a step: every link looks again at the bodies that have changed since the step before.
     void UnsettleChangedBodies();
     std::vector<ConnectionData*> Connections();
@@ -215,9 +220,11 @@ private:
     uint16_t resetSequence_ = 0;
     std::unique_ptr<ConnectionData> clientConnectionData_;
     std::map<int32_t, std::unique_ptr<ConnectionData>> serverConnectionDataList_;
-    OrderedMap<int32_t, SyncInfo> registry_;
+    /// The slot of each registered body, in the order of registration.
+    OrderedMap<int32_t, uint32_t> registry_;
+    std::vector<SyncInfo> slots_;
+    std::vector<uint32_t> freeSlots_;
     std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
-    std::unordered_map<int32_t, uint64_t> lastHighEnergyCollisionFrameNew_;
     NetworkUtil::SequenceBuffer32<AnimationBufferEntry> animationBuffer_{kAnimationBufferSize};
     uint64_t registered_ = 0;
     /// The step of the last `UnsettleChangedBodies`, plus one; 0 before the first.

@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cstdlib>
 
 #include "scripting/host/lua/function.h"
+#include "scripting/host/lua/state.h"
 
 namespace qv::lua {
 namespace {
@@ -22,6 +24,11 @@ const ClassInfo* ClassOf(lua_State* L, int index) {
     const void* info = lua_islightuserdata(L, -1) ? lua_touserdata(L, -1) : nullptr;
     lua_pop(L, 2);
     return static_cast<const ClassInfo*>(info);
+}
+
+/// The state's row for the class, or null when the state has not bound it.
+const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
+    return State::From(L).FindClass(info.row);
 }
 
 }  // namespace
@@ -44,17 +51,31 @@ void NewMetatable(lua_State* L, const ClassInfo& info) {
     PushKey(L, info);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
+
+    static std::atomic<int> rows;
+    if (info.row < 0) info.row = rows++;
+    lua_pushvalue(L, -1);
+    const void* metatable = lua_topointer(L, -1);
+    State::From(L).KeepClass(info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable});
 }
 
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
+    const State::ClassRow* row = RowOf(L, info);
+    if (!row) Raise(L, fmt::format("{} is not available to this script", info.name));
     void* memory = lua_newuserdata(L, size);
-    if (!PushMetatable(L, info)) Raise(L, fmt::format("{} is not available to this script", info.name));
+    lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
     lua_setmetatable(L, -2);
     return memory;
 }
 
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
-    return ClassOf(L, index) == &info ? lua_touserdata(L, index) : nullptr;
+    // Only the host holds a class's metatable, so a value with that very table is an object of the class: scripts
+    // cannot give it to a table of theirs, and the other types share theirs.
+    const State::ClassRow* row = RowOf(L, info);
+    if (!row || !lua_getmetatable(L, index)) return nullptr;
+    const bool isOfClass = lua_topointer(L, -1) == row->metatable;
+    lua_pop(L, 1);
+    return isOfClass ? lua_touserdata(L, index) : nullptr;
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {

@@ -17,6 +17,8 @@ namespace qv::lua {
 /// The identity of a bound class or enumeration; its address keys the metatable in each state.
 struct ClassInfo {
     const char* name = "object";
+    /// Its row in each state's table of bound classes (`State::ClassRow`), given when a state first binds it.
+    mutable int row = -1;
 };
 
 template <class T>

@@ -202,6 +202,11 @@ bool State::IsNativeStackLow() const {
     return outermostFrame_ - CurrentFrame() > kNativeStackShare;
 }
 
+void State::KeepClass(int row, ClassRow where) {
+    if (static_cast<size_t>(row) >= classes_.size()) classes_.resize(row + 1);
+    classes_[row] = where;
+}
+
 void State::Fail(const std::string& message) const {
     LogService::OutputLuaError(static_cast<int32_t>(type_), message);
     throw ScriptException(LogService::ForAuthor(message));

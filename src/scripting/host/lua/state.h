@@ -75,6 +75,20 @@ public:
     /// Everything bound so far, in order, for the script reference. Entries keep their address.
     std::deque<Function>& Functions() { return functions_; }
 
+    /// Where a bound class's metatable lies: a registry reference for pushing it, and its address for telling the
+    /// class's objects from others without reading the table. The table stays in the registry as long as the state,
+    /// and the collector never moves what it keeps.
+    struct ClassRow {
+        int ref = 0;
+        const void* metatable = nullptr;
+    };
+    /// Null while this state has not bound the class of that row.
+    const ClassRow* FindClass(int row) const {
+        return row >= 0 && static_cast<size_t>(row) < classes_.size() && classes_[row].metatable ? &classes_[row]
+                                                                                                 : nullptr;
+    }
+    void KeepClass(int row, ClassRow where);
+
 private:
     class SmallBlocks;
 
@@ -94,6 +108,7 @@ private:
     std::unique_ptr<SmallBlocks> smallBlocks_;
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
+    std::vector<ClassRow> classes_;
 };
 
 }  // namespace qv::lua

@@ -142,7 +142,7 @@ void LuaFileServices::SaveLuaScript(QVEntity& entity) {
         component.FileName = entity.Name();
         component.IsWrite = true;
         // The file of an earlier load keeps its text, which is taken at the next save if it is not the code's.
-        Gave(entity.GetGuid(), component.LuaCode());
+        Gave(entity.GetGuid(), component.LuaCode().Text());
         std::error_code error;
         for (const fs::directory_entry& present : fs::directory_iterator(folder, error)) {
             const fs::path target = WithExtension(file);
@@ -156,12 +156,12 @@ void LuaFileServices::SaveLuaScript(QVEntity& entity) {
     component.IsWrite = true;
     std::error_code error;
     fs::create_directories(folder, error);
-    if (error || !writeAllText(file, component.LuaCode())) {
+    if (error || !writeAllText(file, component.LuaCode().Text())) {
         LogWarning("Please make sure that the current editing scirpt is closed \n {0}",
                    error ? error.message() : "the file cannot be written");
         return;
     }
-    Gave(entity.GetGuid(), component.LuaCode());
+    Gave(entity.GetGuid(), component.LuaCode().Text());
 }
 
 void LuaFileServices::SaveForTeam(QVEntity& entity) {
@@ -246,12 +246,12 @@ int LuaFileServices::TakeEditedFiles() {
             Log("The script {0} takes the code of its file {1}", entity->GetGuid(), file.string());
         } else if (*text == component.LuaCode()) {
             continue;
-        } else if (!Rewrite(file, component.LuaCode())) {
+        } else if (!Rewrite(file, component.LuaCode().Text())) {
             // Nobody changed the file, but the code has changed since: an outside editor should see it as it is.
             continue;
         }
-        Gave(entity->GetGuid(), component.LuaCode());
-        if (!teamCopy.empty()) Rewrite(teamCopy, component.LuaCode());
+        Gave(entity->GetGuid(), component.LuaCode().Text());
+        if (!teamCopy.empty()) Rewrite(teamCopy, component.LuaCode().Text());
     }
     return taken;
 }

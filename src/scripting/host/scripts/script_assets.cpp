@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <memory>
+#include <unordered_map>
+
 #include "core/helpers/digest.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/decode_error.h"
@@ -23,10 +26,22 @@ OrderedMap<std::string, std::string>& Table() {
     return table;
 }
 
+/// The entries that some script holds decoded, by id. Every player's avatar clones the same scripts, and each
+/// source would otherwise be decoded anew for each of them.
+std::unordered_map<std::string, std::weak_ptr<const std::string>>& Decoded() {
+    static std::unordered_map<std::string, std::weak_ptr<const std::string>> decoded;
+    return decoded;
+}
+
+void ClearTable() {
+    Table().Clear();
+    Decoded().clear();
+}
+
 }  // namespace
 
 void InitLuaScriptAssets(const std::filesystem::path& folder, std::string_view mapName) {
-    if (folder.empty()) return Table().Clear();
+    if (folder.empty()) return ClearTable();
     const auto path = SafeJoin(folder, fmt::format("{}{}", mapName, kExtension));
     const std::string text = DecodeTextFile((path ? ReadTextFile(*path) : std::nullopt).value_or(""));
     for (const std::string_view line : SplitLines(text)) {
@@ -38,16 +53,25 @@ void InitLuaScriptAssets(const std::filesystem::path& folder, std::string_view m
     }
 }
 
-std::string GetLuaCodeByAssetId(const std::string& id) {
+SharedText GetLuaCodeByAssetId(const std::string& id) {
     const std::string* encoded = Table().Find(id);
-    const Bytes code = encoded ? FromBase64(*encoded) : Bytes();
-    return {code.begin(), code.end()};
+    if (!encoded) return {};
+    std::weak_ptr<const std::string>& held = Decoded()[id];
+    if (auto text = held.lock()) return SharedText(std::move(text));
+    const Bytes code = FromBase64(*encoded);
+    auto text = std::make_shared<const std::string>(code.begin(), code.end());
+    held = text;
+    return SharedText(std::move(text));
 }
 
 std::string SaveLuaScriptToAsset(std::string_view code) {
     std::string id = Md5Hex(code);
     // An entry from a file may hold something else under this id, and the script takes its source from the entry.
-    Table()[id] = ToBase64(AsBytes(code));
+    std::string encoded = ToBase64(AsBytes(code));
+    if (std::string& entry = Table()[id]; entry != encoded) {
+        entry = std::move(encoded);
+        Decoded().erase(id);
+    }
     return id;
 }
 
@@ -57,13 +81,13 @@ std::string SaveLuaScriptToAssetForTE(const QVBaseLuaScript& script) {
     if (std::error_code error; std::filesystem::exists(file, error)) {
         LogService::Log("SaveLuaScriptToAssetForTE Error: Read lua file failed! {0}", file.string());
     }
-    return SaveLuaScriptToAsset(script.LuaScript.LuaCode());
+    return SaveLuaScriptToAsset(script.LuaScript.LuaCode().Text());
 }
 
 void SaveAssetToFile(std::filesystem::path path, bool isTeamEditing) {
     const EventType request = isTeamEditing ? EventTypeSaveScriptToAssetForTE : EventTypeSaveScriptToAsset;
     // Where no script would answer, the table as it stands is all that there is.
-    if (QVEventService::IsDelivered(request)) Table().Clear();
+    if (QVEventService::IsDelivered(request)) ClearTable();
     QVEventService::SendIn(NONE_OWNER, request);
 
     std::string text;

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/object_model/properties/shared_text.h"
+
 namespace qv {
 
 class QVBaseLuaScript;
@@ -16,8 +18,9 @@ namespace ScriptAssets {
 /// empties the table instead. A line without "|" throws DecodeError, and what came before it stays.
 void InitLuaScriptAssets(const std::filesystem::path& folder, std::string_view mapName);
 
-/// Empty for an unknown id. Throws DecodeError if the entry is not Base64.
-std::string GetLuaCodeByAssetId(const std::string& id);
+/// Empty for an unknown id. Throws DecodeError if the entry is not Base64. Scripts that ask for the same entry while
+/// one of them still holds it get the one decoded copy.
+SharedText GetLuaCodeByAssetId(const std::string& id);
 
 /// Enters the source and returns its id.
 std::string SaveLuaScriptToAsset(std::string_view code);

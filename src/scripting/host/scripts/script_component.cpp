@@ -42,11 +42,11 @@ void QVLuaScriptComponent::Clone(QVComponent& target) const {
     QVComponent::Clone(target);
 }
 
-void QVLuaScriptComponent::SetLuaCode(const std::string& code) {
+void QVLuaScriptComponent::SetLuaCode(const SharedText& code) {
     if (code == LuaCode()) return;
     LuaCode.Store(code);
     if (IsSourceStoredInline()) LuaCode.Mark();
-    SetAssetId(ScriptAssets::SaveLuaScriptToAsset(LuaCode()));
+    SetAssetId(ScriptAssets::SaveLuaScriptToAsset(LuaCode().Text()));
 }
 
 void QVLuaScriptComponent::SetAssetId(const std::string& id) {

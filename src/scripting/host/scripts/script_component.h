@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/object_model/component.h"
+#include "core/object_model/properties/shared_text.h"
 #include "core/scene_format/records/script_records.h"
 
 namespace qv {
@@ -16,7 +17,8 @@ public:
     static void Describe(Schema<QVLuaScriptComponent>& s);
 
     Property<std::string> FilePath{this};
-    Property<std::string> LuaCode{this};
+    /// Shared with every clone of the same script, and with every script that took it from the same asset.
+    Property<SharedText> LuaCode{this};
     /// Setting it replaces the source with what the script assets hold under that id.
     Property<std::string> AssetId{this};
     /// Decides in which state the source runs.
@@ -35,7 +37,7 @@ public:
     void Clone(QVComponent& target) const override;
 
 private:
-    void SetLuaCode(const std::string& code);
+    void SetLuaCode(const SharedText& code);
     void SetAssetId(const std::string& id);
 };
 

@@ -48,7 +48,7 @@ bool QVBaseLuaScript::CheckAsleep(FrameWorkType, FrameWorkType) {
 }
 
 void QVBaseLuaScript::SaveScriptToAsset() {
-    LuaScript.AssetId.Set(ScriptAssets::SaveLuaScriptToAsset(LuaScript.LuaCode()));
+    LuaScript.AssetId.Set(ScriptAssets::SaveLuaScriptToAsset(LuaScript.LuaCode().Text()));
 }
 
 void QVBaseLuaScript::SaveScriptToAssetForTE() {

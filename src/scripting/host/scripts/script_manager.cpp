@@ -46,7 +46,7 @@ void Announce(int32_t owner, const auto& event) {
 
 /// Hands the wrapped source to the framework, which confines it and runs it under the watchdog.
 void RunInFramework(lua::State& state, const QVBaseLuaScript& script) {
-    const std::string code = LuaScriptManager::ScriptCoroutineWrap(script.LuaScript.LuaCode(), script.GetGuid());
+    const std::string code = LuaScriptManager::ScriptCoroutineWrap(script.LuaScript.LuaCode().Text(), script.GetGuid());
     const auto error =
         lua::Ref::Global(state, "__RunScript")
             .Call<std::optional<std::string>>(code, LuaScriptManager::ChunkName(script), script.GetGuid());

@@ -118,7 +118,7 @@ void AddKey(int32_t owner, int32_t guid, int32_t name, int32_t key, Add add) {
     const auto addTo = [&](std::shared_ptr<ColorGradient>* target) {
         if (!target) return;
         // The shared empty gradient of a default is never edited in place.
-        if (!*target || *target == SharedEmptyGradient()) *target = std::make_shared<ColorGradient>();
+        if (!*target || IsSharedDefault(*target)) *target = std::make_shared<ColorGradient>();
         add(**target);
     };
     if (name == kStartColor) {
