@@ -48,6 +48,11 @@ end
 
 /// The walker goes to the path south of the plinth and walks north into the handle's end, until it holds the hammer
 /// or has gone past, and walks back; each time the hammer is back and may be picked up, it tries again.
+///
+/// Walking north it steers onto the handle's line: arriving at its spot leaves it up to half a metre to one side, where
+/// it would push into the plinth's corner beside the handle for ever. A busy client keeps walking until the server's
+/// late copy of it has touched the handle, and may by then have climbed the handle and the plinth and come down behind
+/// it, where no handle sticks out to climb back on: it then goes back round the side of the plinth.
 constexpr std::string_view kWalkIntoTheHandle = R"(
 local h = ScriptApiHelper
 local me = h.getMainPlayerIdForLua()
@@ -65,17 +70,26 @@ local function Ready()
     local ok, free = pcall(function() return hammer.IsCouldPickUp end)
     return hammer.Parent.QV___Guid == workspace and ok and free and Flat(handle.Position, Vector3(-3, 0, 5.8)) < 0.2
 end
+local function OntoTheHandlesLine()
+    local off = -3 - avatar.Position.x
+    local length = math.sqrt(off * off + 1)
+    return off / length, 1 / length
+end
 for try = 1, TRIES do
     print("waiting for try " .. try .. ",")
     repeat wait(0.1) until Ready()
     print("walking for try " .. try .. ",")
     WalkTo(avatar, -3, 2.5)
-    WalkUntil(avatar, function() return 0, 1 end, function() return Held() or avatar.Position.z > 7.5 end)
+    WalkUntil(avatar, OntoTheHandlesLine, function() return Held() or avatar.Position.z > 7.5 end)
     for _ = 1, 40 do
         if Held() then break end
         wait(0.1)
     end
     print("try " .. try .. (Held() and " held" or " missed"))
+    if avatar.Position.z > 5 then
+        WalkTo(avatar, -1.5, avatar.Position.z)
+        WalkTo(avatar, -1.5, 4.5)
+    end
     WalkTo(avatar, -3, 2.5)
     repeat wait(0.1) until not Held()
 end
