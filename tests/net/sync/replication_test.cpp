@@ -9,6 +9,9 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/room_hooks.h"
 #include "net/room/server_relay.h"
+#include "net/sync/physics/need_sync_data.h"
+#include "net/sync/physics/physics_sync.h"
+#include "net/sync/physics/sync_context.h"
 #include "net/sync/replication/change_log.h"
 #include "net/sync/replication/server_replication.h"
 #include "net/sync/server/server_state.h"
@@ -251,6 +254,84 @@ TEST_F(Replication, ALateJoinerGetsAWeldedAssemblyWhereTheServerHasIt) {
         EXPECT_EQ(twin->SplitParent()->GetGuid(), assembly->GetGuid());
     }
 }
+
+/// A welded pair that the server puts somewhere else while it rests, as a script does with a tool, on a client that
+/// gets the assembly's physics state and the parts' new positions in either order.
+class ReplicationOfAMovedAssembly : public Replication, public testing::WithParamInterface<bool> {
+protected:
+    ReplicationOfAMovedAssembly() {
+        ConnectJoints();
+        PhysicsSync::Get().StartHost();
+        PhysicsSync::Get().Guest();
+        // Player 1's slot, as the room server's table gives it.
+        PhysicsSync::Get().ContextOf(CLIENT_OWNER)->Initialize(1);
+    }
+    ~ReplicationOfAMovedAssembly() override { PhysicsSync::Get().Reset(); }
+
+    /// Applies the assembly's body as the server has it to its twin, as the client's worker does with a packet.
+    static void DeliverState(const QVSceneInfo& assembly) {
+        const PySyncNeedSyncData* record = PhysicsSync::Get().RecordOf(assembly);
+        ASSERT_NE(record, nullptr);
+        const BodyUpdate update{.cubeId = assembly.GetGuid(), .state = PySyncContext::GetCubeState(*record)};
+        PhysicsSync::Get().ContextOf(CLIENT_OWNER)->ApplyCubeStateUpdates({&update, 1}, 0, 1, true);
+    }
+};
+
+TEST_P(ReplicationOfAMovedAssembly, PutsEachPartWhereTheServerHasItOnceStateAndPositionsHaveArrived) {
+    const bool stateFirst = GetParam();
+    Join();
+    const auto part = [](std::string name, Vector3 position) -> QVPart& {
+        auto& made = Spawn<QVPart>(Workspace(), name);
+        made.PhysicsProperty.Anchored.Set(false);
+        made.Transform.SetPosition(position);
+        return made;
+    };
+    QVPart& handle = part("Handle", {-3, 0.5f, 2});
+    QVPart& head = part("Head", {-3, 0.5f, 3});
+    test::Weld(handle, head);
+    const QVSceneInfo* assembly = handle.SplitParent();
+    ASSERT_NE(assembly, nullptr);
+    EndFrame();
+    QVSplitParent::ExecuteSplitTree(CLIENT_OWNER);
+    const auto twin = [](const QVPart& member) {
+        return QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(member.GetGuid(), CLIENT_OWNER);
+    };
+    ASSERT_TRUE(twin(handle) && twin(handle)->SplitParent());
+    ASSERT_TRUE(twin(handle)->SplitParent()->IsCreateFinish);
+
+    // Far along z, both parts, and the assembly's body with them.
+    const Vector3 move{0, 0, 4};
+    for (QVPart* member : {&handle, &head}) {
+        member->Transform.SetPosition(member->Transform.WorldPosition() + move);
+        member->PhysicsProperty.SetVelocity({});
+        member->PhysicsProperty.SetAngularVelocity({});
+    }
+    // The script's frame writes the positions out before the frame's own build of the assemblies comes round.
+    ServerSyncPropertyUtility::ExecutePropertyRecord();
+    const std::vector<test::SentMessage> positions = wire.Take();
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
+    EndFrame();
+    const auto deliverPositions = [&] {
+        for (const test::SentMessage& message : positions) {
+            if (message.uid == 1) wire.RawToClient(message.kind, message.body);
+        }
+    };
+    // A busy client gets both within one of its frames, before it builds its assemblies again.
+    if (stateFirst) DeliverState(*assembly);
+    deliverPositions();
+    if (!stateFirst) DeliverState(*assembly);
+    QVSplitParent::ExecuteSplitTree(CLIENT_OWNER);
+
+    for (const QVPart* member : {&handle, &head}) {
+        const Vector3 want = member->GetGameObject()->Position();
+        const Vector3 got = twin(*member)->GetGameObject()->Position();
+        EXPECT_LT((got - want).Magnitude(), 0.01f)
+            << member->Name() << " at " << got.x << ", " << got.y << ", " << got.z << ", not " << want.z;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReplicationOfAMovedAssembly, testing::Bool(),
+                         [](const auto& info) { return info.param ? "StateFirst" : "PositionsFirst"; });
 
 }  // namespace
 }  // namespace qv

@@ -12,6 +12,7 @@
 #include "net/room/room_hooks.h"
 #include "net/sync/replication/change_log.h"
 #include "net/sync/server/server_state.h"
+#include "world/joints/welds/split_parent.h"
 
 namespace qv::ServerSyncPropertyUtility {
 namespace {
@@ -85,6 +86,10 @@ bool ChechSync(const QVEntity& entity) {
 }
 
 void ExecutePropertyRecord() {
+    // A welded member's position travels in its assembly's frame, so an assembly that a member has left behind this
+    // frame is built first: written out before, the member would carry its move into the offset, and land that far
+    // again on a client whose assembly the physics state has already moved.
+    QVSplitParent::ExecuteSplitTree(SERVER_OWNER);
     OutputMsgService& output = OutputMsgService::Instance();
     for (const ReplicationMessage& message : ThisFrame().changes.Take()) {
         Bytes frame = OutputMsgSystem::MakeFrame(SERVER_OWNER, message.kind, message.body);
