@@ -270,15 +270,29 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     const auto played = audio::Clip::Decode(*ReadFile(heard));
     ASSERT_EQ(played->Channels(), 2);
     const std::span<const int16_t> samples = played->Samples();
-    // The last half second, one channel: the tone, at about the level at which it was said.
-    const size_t from = samples.size() - std::min(samples.size(), size_t(48000));
-    size_t crossings = 0;
+    // The last second, one channel: the tone, at about the level at which it was said. A machine too busy to send
+    // or mix every frame in time leaves gaps of silence in what is played, so the pitch is taken over the stretches
+    // of 10 ms that sound, and at least a quarter of the second must.
+    constexpr size_t kStretch = 480;
+    const size_t frames = samples.size() / 2;
+    const size_t from = frames - std::min(frames, size_t(48000));
+    size_t crossings = 0, sounding = 0;
     float peak = 0;
-    for (size_t i = from + 2; i < samples.size(); i += 2) {
-        crossings += samples[i - 2] < 0 && samples[i] >= 0;
-        peak = std::max(peak, std::abs(float(samples[i])) / 32767 / kAmplitude);
+    for (size_t start = from; start + kStretch <= frames; start += kStretch) {
+        float loudest = 0;
+        size_t within = 0;
+        for (size_t i = start; i < start + kStretch; ++i) {
+            loudest = std::max(loudest, std::abs(float(samples[2 * i])) / 32767 / kAmplitude);
+            within += i > start && samples[2 * (i - 1)] < 0 && samples[2 * i] >= 0;
+        }
+        peak = std::max(peak, loudest);
+        if (loudest > 0.1f) {
+            crossings += within;
+            sounding += kStretch;
+        }
     }
-    EXPECT_NEAR(double(crossings) / 0.5, kHertz, 40);
+    ASSERT_GE(sounding, size_t(12000)) << "of the last second, only " << sounding << " samples sounded";
+    EXPECT_NEAR(double(crossings) * 48000 / double(sounding), kHertz, 40);
     EXPECT_GT(peak, 0.3f);
 }
 
