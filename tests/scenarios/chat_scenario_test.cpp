@@ -125,10 +125,22 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     MqttClient carol;
     Connect(carol, "carol");
     const std::string room = std::to_string(roomId);
+    // A player joins the room's chat once its own player has started, which a busy machine may bring after the chat
+    // came up; until the broker has the subscription, what is said in the room passes that player by. So carol asks
+    // until both have heard her; the broker keeps the order of what one sender says.
+    const std::string inRoom = "[IM] message from carol in room " + room;
+    for (const auto until = std::chrono::steady_clock::now() + kPatience;
+         (CountLogged(ann, inRoom) == 0 || CountLogged(bob, inRoom) == 0) && std::chrono::steady_clock::now() < until;
+         std::this_thread::sleep_for(500ms)) {
+        carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "anyone here?"})");
+    }
+    const size_t annHeard = CountLogged(ann, inRoom), bobHeard = CountLogged(bob, inRoom);
+    ASSERT_GT(annHeard, 0u) << ann.Errors();
+    ASSERT_GT(bobHeard, 0u) << bob.Errors();
     carol.Publish(ChatTopics::InRoom(room, "carol"), R"({"content": "hello, room"})");
     carol.Publish(ChatTopics::ToUser("ann", "carol", "chat"), R"({"content": "hello, ann", "type": 1})");
-    ASSERT_TRUE(WaitForLog(ann, "[IM] message from carol in room " + room)) << ann.Errors();
-    ASSERT_TRUE(WaitForLog(bob, "[IM] message from carol in room " + room)) << bob.Errors();
+    ASSERT_TRUE(WaitForLog(ann, inRoom, annHeard + 1)) << ann.Errors();
+    ASSERT_TRUE(WaitForLog(bob, inRoom, bobHeard + 1)) << bob.Errors();
     ASSERT_TRUE(WaitForLog(ann, "[IM] message from carol\n")) << ann.Errors();
     EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "carol: hello, room | carol (to you): hello, ann")) << ann.Errors();
 
