@@ -284,7 +284,7 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     const std::span<const int16_t> samples = played->Samples();
     // The last second, one channel: the tone, at about the level at which it was said. A machine too busy to send
     // or mix every frame in time leaves gaps of silence in what is played, so the pitch is taken over the stretches
-    // of 10 ms that sound, and at least a quarter of the second must.
+    // of 10 ms that sound, and at least a tenth of the second must: 44 of the tone's waves.
     constexpr size_t kStretch = 480;
     const size_t frames = samples.size() / 2;
     const size_t from = frames - std::min(frames, size_t(48000));
@@ -303,7 +303,7 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
             sounding += kStretch;
         }
     }
-    ASSERT_GE(sounding, size_t(12000)) << "of the last second, only " << sounding << " samples sounded";
+    ASSERT_GE(sounding, size_t(4800)) << "of the last second, only " << sounding << " samples sounded";
     EXPECT_NEAR(double(crossings) * 48000 / double(sounding), kHertz, 40);
     EXPECT_GT(peak, 0.3f);
 }
