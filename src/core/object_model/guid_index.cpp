@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/base/probed_slots.h"
+
 namespace qv {
 namespace {
 
@@ -37,17 +39,9 @@ bool GuidIndex::Remove(int32_t guid) {
         if (!slots_[hole].entity) return false;
         hole = Next(hole);
     }
-    // Moves back each later entry of the run that would no longer be found past the hole, so that no look-up stops
-    // short of its entry.
-    for (size_t slot = Next(hole); slots_[slot].entity; slot = Next(slot)) {
-        const size_t home = Home(slots_[slot].guid);
-        const bool homeAfterHole = hole <= slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
-        if (!homeAfterHole) {
-            slots_[hole] = slots_[slot];
-            hole = slot;
-        }
-    }
-    slots_[hole] = {};
+    VacateProbedSlot(
+        slots_, hole, [this](const Slot& entry) { return Home(entry.guid); },
+        [](const Slot& entry) { return entry.entity != nullptr; });
     --count_;
     return true;
 }

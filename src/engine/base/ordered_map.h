@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/probed_slots.h"
+
 namespace qv {
 
 /// A hash map that iterates in insertion order, for whatever reaches files, messages or scripts.
@@ -150,18 +152,10 @@ private:
         slots_[slot] = {tag, entry};
     }
 
-    /// Empties the slot, and moves back each later entry of its run that a look-up would no longer reach past the
-    /// hole, so that the index needs no markers of removed entries.
     void Vacate(size_t hole) {
-        for (size_t slot = Next(hole); slots_[slot].tag != 0; slot = Next(slot)) {
-            const size_t home = Home(slots_[slot].tag);
-            const bool homeAfterHole = hole <= slot ? (home > hole && home <= slot) : (home > hole || home <= slot);
-            if (!homeAfterHole) {
-                slots_[hole] = slots_[slot];
-                hole = slot;
-            }
-        }
-        slots_[hole] = {};
+        VacateProbedSlot(
+            slots_, hole, [this](const Slot& place) { return Home(place.tag); },
+            [](const Slot& place) { return place.tag != 0; });
     }
 
     void Rebuild(size_t slotCount) {
