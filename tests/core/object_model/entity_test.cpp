@@ -135,6 +135,20 @@ TEST_F(EntityTest, GoodsInfoIsEachEntitysOwnOnceWrittenAndTravelsWithItsCopies) 
     }
 }
 
+TEST_F(EntityTest, StoredTagsAreEachEntitysOwnThoughTheEmptyListIsShared) {
+    Folder& edited = Spawn<Folder>(Workspace());
+    Folder& tagged = Spawn<Folder>(Workspace());
+    // An edit in place of the one empty list must not reach the entities that still point at it.
+    edited.Tags.Tags.Edit() = std::vector<std::string>{"blue"};
+    edited.Tags.Tags.Mark();
+    tagged.Tags.Tags.Set({{"red"}});
+    EXPECT_EQ(edited.Tags.Tags(), (std::vector<std::string>{"blue"}));
+    EXPECT_EQ(tagged.Tags.Tags(), (std::vector<std::string>{"red"}));
+    EXPECT_EQ(Spawn<Folder>(Workspace()).Tags.Tags(), std::nullopt);
+    EXPECT_EQ(tagged.Clone().Tags.Tags(), (std::vector<std::string>{"red"}));
+    EXPECT_TRUE(Reloaded(edited).HasTag("blue"));
+}
+
 TEST_F(EntityTest, TheReplicationLayoutHasAnEntryForEverySyncedComponent) {
     QVEntity& entity = MakeEntity<QVEntity>();
     entity.Guid.Guid.Set(5);
