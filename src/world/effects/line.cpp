@@ -169,9 +169,13 @@ QVLineRenderer::QVLineRenderer() {
 
 void QVLineRenderer::Awake() {
     QVBasePrimitive::Awake();
-    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { LineRenderer.OnEnable(); });
-    AddEventRegist(EventTypeEditorUpdate, [this] { LineRenderer.OnUpdate(); });
-    AddEventRegist(EventTypeUpdate, [this] { LineRenderer.OnUpdate(); });
+    // These only serve the line as drawn, and the room server draws none: it would follow both ends every frame for
+    // nothing, and keep three callbacks for each line.
+    if (!CoreFunction::IsServerAppType()) {
+        AddEventRegist(EventTypeQVEntitySceneChanged, [this] { LineRenderer.OnEnable(); });
+        AddEventRegist(EventTypeEditorUpdate, [this] { LineRenderer.OnUpdate(); });
+        AddEventRegist(EventTypeUpdate, [this] { LineRenderer.OnUpdate(); });
+    }
     Texture.Awake();
     LineRenderer.Awake();
 }
