@@ -17,20 +17,20 @@ QVParticle::QVParticle() {
 void QVParticle::Awake() {
     QVBasePrimitive::Awake();
     CheckAndAddComponent();
-    ParticleMainModule.Awake();
-    ParticleEmissionModule.Awake();
-    ParticleShapeModule.Awake();
-    ParticleVelocityOverLifetimeModule.Awake();
-    ParticleLimitOverLifetimeModule.Awake();
-    ParticleColorOverLifetimeModule.Awake();
-    ParticleSizeOverLifetimeModule.Awake();
-    ParticleRotationOverLifetimeModule.Awake();
-    ParticleTextureSheetAnimationModule.Awake();
-    ParticleRendererModule.Awake();
+    ParticleMainModule->Awake();
+    ParticleEmissionModule->Awake();
+    ParticleShapeModule->Awake();
+    ParticleVelocityOverLifetimeModule->Awake();
+    ParticleLimitOverLifetimeModule->Awake();
+    ParticleColorOverLifetimeModule->Awake();
+    ParticleSizeOverLifetimeModule->Awake();
+    ParticleRotationOverLifetimeModule->Awake();
+    ParticleTextureSheetAnimationModule->Awake();
+    ParticleRendererModule->Awake();
     Texture.Awake();
     FileMesh.Awake();
-    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { ParticleMainModule.ShowInShownWorld(); });
-    if (CoreFunction::IsStudioAppType()) ParticleMainModule.ShowInShownWorld();
+    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { ParticleMainModule->ShowInShownWorld(); });
+    if (CoreFunction::IsStudioAppType()) ParticleMainModule->ShowInShownWorld();
 }
 
 void QVParticle::CheckAndAddComponent() {
@@ -53,11 +53,11 @@ bool QVParticle::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
 }
 
 void QVParticle::OnTextureLoaded(const render::TexturePtr& texture) {
-    ParticleRendererModule.SetTexture(texture);
+    ParticleRendererModule->SetTexture(texture);
 }
 
 void QVParticle::OnFileMeshLoaded(const MeshData& data) {
-    ParticleRendererModule.SetMesh(data.mesh);
+    ParticleRendererModule->SetMesh(data.mesh);
 }
 
 void QVParticle::PreLoad() {

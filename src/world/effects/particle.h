@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
@@ -32,18 +33,19 @@ public:
 
     QVParticle();
 
-    // Member order is the order in files and messages.
+    // Member order is the order in files and messages. The modules are made on first use: most effects on the room
+    // server leave most of them at their defaults, and a client makes them all when the effect wakes.
     QVFileMeshComponent FileMesh{*this};
-    QVParticleColorOverLifetimeModuleComponent ParticleColorOverLifetimeModule{*this};
-    QVParticleEmissionModuleComponent ParticleEmissionModule{*this};
-    QVParticleLimitOverLifetimeModuleComponent ParticleLimitOverLifetimeModule{*this};
-    QVParticleMainModuleComponent ParticleMainModule{*this};
-    QVParticleRendererModuleComponent ParticleRendererModule{*this};
-    QVParticleRotationOverLifetimeModuleComponent ParticleRotationOverLifetimeModule{*this};
-    QVParticleShapeModuleComponent ParticleShapeModule{*this};
-    QVParticleSizeOverLifetimeModuleComponent ParticleSizeOverLifetimeModule{*this};
-    QVParticleTextureSheetAnimationModuleComponent ParticleTextureSheetAnimationModule{*this};
-    QVParticleVelocityOverLifetimeModuleComponent ParticleVelocityOverLifetimeModule{*this};
+    DeferredComponent<QVParticleColorOverLifetimeModuleComponent> ParticleColorOverLifetimeModule{*this};
+    DeferredComponent<QVParticleEmissionModuleComponent> ParticleEmissionModule{*this};
+    DeferredComponent<QVParticleLimitOverLifetimeModuleComponent> ParticleLimitOverLifetimeModule{*this};
+    DeferredComponent<QVParticleMainModuleComponent> ParticleMainModule{*this};
+    DeferredComponent<QVParticleRendererModuleComponent> ParticleRendererModule{*this};
+    DeferredComponent<QVParticleRotationOverLifetimeModuleComponent> ParticleRotationOverLifetimeModule{*this};
+    DeferredComponent<QVParticleShapeModuleComponent> ParticleShapeModule{*this};
+    DeferredComponent<QVParticleSizeOverLifetimeModuleComponent> ParticleSizeOverLifetimeModule{*this};
+    DeferredComponent<QVParticleTextureSheetAnimationModuleComponent> ParticleTextureSheetAnimationModule{*this};
+    DeferredComponent<QVParticleVelocityOverLifetimeModuleComponent> ParticleVelocityOverLifetimeModule{*this};
     QVTextureComponent Texture{*this};
 
     /// The mesh that mesh particles are drawn with, once it has arrived.
