@@ -27,8 +27,8 @@ void QVParticle::Awake() {
     ParticleRotationOverLifetimeModule->Awake();
     ParticleTextureSheetAnimationModule->Awake();
     ParticleRendererModule->Awake();
-    Texture.Awake();
-    FileMesh.Awake();
+    Texture->Awake();
+    FileMesh->Awake();
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { ParticleMainModule->ShowInShownWorld(); });
     if (CoreFunction::IsStudioAppType()) ParticleMainModule->ShowInShownWorld();
 }
@@ -61,8 +61,8 @@ void QVParticle::OnFileMeshLoaded(const MeshData& data) {
 }
 
 void QVParticle::PreLoad() {
-    FileMesh.PreLoad();
-    Texture.PreLoad();
+    FileMesh->PreLoad();
+    Texture->PreLoad();
 }
 
 }  // namespace qv

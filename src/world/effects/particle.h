@@ -33,9 +33,9 @@ public:
 
     QVParticle();
 
-    // Member order is the order in files and messages. The modules are made on first use: most effects on the room
+    // Member order is the order in files and messages. The components are made on first use: most effects on the room
     // server leave most of them at their defaults, and a client makes them all when the effect wakes.
-    QVFileMeshComponent FileMesh{*this};
+    DeferredComponent<QVFileMeshComponent> FileMesh{*this};
     DeferredComponent<QVParticleColorOverLifetimeModuleComponent> ParticleColorOverLifetimeModule{*this};
     DeferredComponent<QVParticleEmissionModuleComponent> ParticleEmissionModule{*this};
     DeferredComponent<QVParticleLimitOverLifetimeModuleComponent> ParticleLimitOverLifetimeModule{*this};
@@ -46,7 +46,7 @@ public:
     DeferredComponent<QVParticleSizeOverLifetimeModuleComponent> ParticleSizeOverLifetimeModule{*this};
     DeferredComponent<QVParticleTextureSheetAnimationModuleComponent> ParticleTextureSheetAnimationModule{*this};
     DeferredComponent<QVParticleVelocityOverLifetimeModuleComponent> ParticleVelocityOverLifetimeModule{*this};
-    QVTextureComponent Texture{*this};
+    DeferredComponent<QVTextureComponent> Texture{*this};
 
     /// The mesh that mesh particles are drawn with, once it has arrived.
     render::MeshPtr Psmesh;
@@ -61,9 +61,9 @@ public:
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
 
     void OnTextureLoaded(const render::TexturePtr& texture) override;
-    QVTextureComponent& GetTexture() override { return Texture; }
+    QVTextureComponent& GetTexture() override { return *Texture; }
     void OnFileMeshLoaded(const MeshData& data) override;
-    QVFileMeshComponent& GetFileMeshComponent() override { return FileMesh; }
+    QVFileMeshComponent& GetFileMeshComponent() override { return *FileMesh; }
     void PreLoad() override;
 
 private:

@@ -1,5 +1,6 @@
-// A particle effect makes a module component only once something writes it, loads values into it or asks for it. Until
-// then the module stands for one at its defaults: files, messages, clones and scripts must not tell the difference.
+// A particle effect makes its modules, texture and mesh components only once something writes them, loads values into
+// them or asks for them. Until then each stands for one at its defaults: files, messages, clones and scripts must not
+// tell the difference.
 #include "core/object_model/properties/component_schema.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/particle.h"
@@ -11,7 +12,7 @@ class ParticleModules : public EffectsTest {
 protected:
     ParticleModules() { RunAs(ApplicationType::Server); }
 
-    /// The modules that have been made, by component index.
+    /// The components that have been made on first use, by component index.
     static std::vector<int32_t> Made(const QVParticle& particle) {
         std::vector<int32_t> made;
         const EntityComponents& components = particle.QvComponents();
@@ -22,10 +23,10 @@ protected:
         return made;
     }
 
-    /// Makes every module, which must change nothing that is stored or sent.
+    /// Makes every component, which must change nothing that is stored or sent.
     static void MakeAll(QVParticle& particle) {
         for (QVComponent* component : particle.QvComponents()) ASSERT_NE(component, nullptr);
-        ASSERT_EQ(Made(particle).size(), 10u);
+        ASSERT_EQ(Made(particle).size(), 12u);
     }
 
     /// Everything that leaves the entity: its record, its replication layout, and the record of a clone without the
@@ -72,6 +73,7 @@ TEST_F(ParticleModules, AWriteToAModuleThatIsNotMadeYetIsKeptSavedSentAndCloned)
     auto& particle = Spawn<QVParticle>(AddPart());
     particle.SetValueForLua(ParticleMainModuleComponentIndex, 5001, 2.5f);
     particle.ParticleRendererModule->MaxParticleSize.Set(0.25f);
+    particle.Texture->TextureId.Set("spark");
 
     auto& reloaded = Reloaded(particle);
     auto& replicated = Replicated(particle);
@@ -79,9 +81,10 @@ TEST_F(ParticleModules, AWriteToAModuleThatIsNotMadeYetIsKeptSavedSentAndCloned)
     for (QVParticle* copy : {&reloaded, &replicated, &cloned}) {
         EXPECT_EQ(copy->ParticleMainModule->StartLifetime().OneValue, 2.5f);
         EXPECT_EQ(copy->ParticleRendererModule->MaxParticleSize(), 0.25f);
+        EXPECT_EQ(copy->Texture->TextureId(), "spark");
     }
-    EXPECT_THAT(Made(reloaded),
-                testing::ElementsAre(ParticleMainModuleComponentIndex, ParticleRendererModuleComponentIndex))
+    EXPECT_THAT(Made(reloaded), testing::ElementsAre(ParticleMainModuleComponentIndex,
+                                                     ParticleRendererModuleComponentIndex, TextureComponentIndex))
         << "loading makes only the modules that the file holds values for";
 }
 
@@ -99,7 +102,7 @@ TEST_F(ParticleModules, ScriptsAndTheClientReachEveryModule) {
     RunAs(ApplicationType::Client);
     auto& awake = Spawn<QVParticle>(ClientPart());
     ASSERT_NE(awake.ParticleS(), nullptr);
-    EXPECT_EQ(Made(awake).size(), 10u) << "a client that draws the effect makes all of them";
+    EXPECT_EQ(Made(awake).size(), 12u) << "a client that draws the effect makes all of them";
 }
 
 }  // namespace
