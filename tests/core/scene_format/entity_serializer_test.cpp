@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/int_value.h"
@@ -114,6 +116,38 @@ TEST_F(SceneFileTest, RecordsReadOneAtATimeAreTheRecordsOfTheWholeFile) {
     const EntityTemplateList whole = DecodeBareSceneFile(bare);
     ASSERT_EQ(records.Size(), 3u);
     for (const size_t index : {2, 0, 1}) EXPECT_EQ(records.At(index), whole[index]) << index;
+}
+
+TEST_F(SceneFileTest, EachLoadedEntityHasItsOwnGuidAndANewOneDrawsAnother) {
+    // The last record makes nothing but stores a GUID, which nothing made after it may take.
+    QVEntitySerializerTemplateArray scene = Chain(3);
+    scene.Entitys.push_back({QVIntValueIndex, kNoComponents});
+    scene.Entitys.push_back({QVSplitParentIndex, {{{GuidComponentIndex, 0b01, msgpack::Encode(77)}}}});
+    const Bytes file = EncodeSceneFile(scene);
+    std::set<int32_t> guids;
+    const auto expectOwnGuid = [&](const QVEntity& entity) {
+        EXPECT_TRUE(GuidHelper::IsGuidValid(entity.GetGuid()));
+        EXPECT_TRUE(guids.insert(entity.GetGuid()).second) << "GUID " << entity.GetGuid() << " is held twice";
+        EXPECT_EQ(QVEntityManager::GetQVEntityByGuid(entity.GetGuid(), SERVER_OWNER), &entity);
+    };
+
+    const EntityList kept = BytesToEntityArrayV3(SERVER_OWNER, file, false);
+    ASSERT_EQ(kept.size(), 4u);
+    for (const QVEntity* entity : kept) expectOwnGuid(*entity);
+    EXPECT_THAT(std::vector(guids.begin(), guids.end()), testing::IsSupersetOf({1, 2, 3}));
+    const auto makeNew = []() -> QVEntity& {
+        QVEntity& made = MakeEntity<QVIntValue>(SERVER_OWNER);
+        made.EnterWorld();
+        return made;
+    };
+    expectOwnGuid(makeNew());
+
+    const EntityList copies = BytesToEntityArrayV3(SERVER_OWNER, file, true);
+    ASSERT_EQ(copies.size(), 4u);
+    for (const QVEntity* entity : copies) expectOwnGuid(*entity);
+    EXPECT_EQ(copies[1]->GetParent(), copies[0]);
+    expectOwnGuid(makeNew());
+    EXPECT_FALSE(guids.contains(77));
 }
 
 TEST_F(SceneFileTest, SavesDepthFirstWithoutWhatIsDeletedAndLoadsWithTheSameGuids) {

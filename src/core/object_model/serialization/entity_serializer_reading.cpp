@@ -49,9 +49,16 @@ QVEntitySerializerTemplate WithoutOldTransform(QVEntitySerializerTemplate stored
     return stored;
 }
 
+/// Makes a blank of the record's class that has the GUID the record gives, so that none is drawn only to be
+/// overwritten.
+QVEntity* MakeBlank(int32_t owner, const QVEntitySerializerTemplate& stored) {
+    const GuidHelper::GivenGuid given(StoredEntityGuid(stored));
+    return QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
+}
+
 /// Makes and registers the entity of a record, if it gives one. One that keeps its GUID joins its parent at once.
 QVEntity* MakeEntityFromEntityInfo(int32_t owner, const QVEntitySerializerTemplate& stored, EntityBatch& batch) {
-    QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
+    QVEntity* entity = MakeBlank(owner, stored);
     if (!entity) return nullptr;
 
     batch.Add(*entity);

@@ -172,6 +172,10 @@ const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerialize
     return found == entity.Components->end() ? nullptr : &*found;
 }
 
+int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity) {
+    return StoredGuid(entity, GuidComponentIndex, kGuidKey);
+}
+
 void CheckStoredTree(const EntityTemplateList& entities) {
     std::vector<StoredLink> links;
     links.reserve(entities.size());

@@ -28,6 +28,9 @@ EntityTemplateList DecodeBareSceneFile(ByteView file);
 const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerializerTemplate& entity,
                                                          int32_t componentIndex);
 
+/// The GUID that a record stores; invalid when it stores none.
+int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity);
+
 /// Throws DecodeError if the stored parents form a ring, or a tree deeper than a world allows.
 void CheckStoredTree(const EntityTemplateList& entities);
 
