@@ -16,12 +16,35 @@
 namespace qv {
 namespace {
 
-// The field lists stand here rather than in the structs, which every entity's header includes.
+// The field lists stand here rather than in the structs, which every entity's header includes. Each is written once,
+// for the records and for the entries that a load keeps of them.
 
-/// An entity's component list, read into the elements and buffers that it holds already: a template that is read
-/// again for record after record then allocates nothing once it has met the largest of them.
-struct ComponentList {
-    std::optional<std::vector<QVComponentSerializerTemplate>>* list;
+using StoredComponent = SceneFileRecords::StoredComponent;
+using StoredEntity = SceneFileRecords::StoredEntity;
+
+/// Binary data read as a view into the bytes being read.
+struct BinaryView {
+    ByteView bytes;
+};
+
+/// A component entry as the file has it, its data left where it lies.
+struct ComponentEntry {
+    int32_t ComponentIndex = 0;
+    int64_t Tag = 0;
+    BinaryView Data;
+};
+
+/// An entity's component list, appended to the entries of the whole file.
+struct ComponentEntries {
+    std::vector<StoredComponent>* all = nullptr;
+    StoredEntity* entity = nullptr;
+};
+
+/// An entity record as the file has it, its components appended to the file's entries.
+struct EntityEntry {
+    int16_t EntityIndex = 0;
+    ComponentEntries Components;
+    int16_t EntityVersion = 0;
 };
 
 struct StoredLink {
@@ -29,23 +52,21 @@ struct StoredLink {
     int32_t parent;
 };
 
-/// The entity list of a file being opened. Each record is read into one template, which checks it; only where it
-/// begins and its link to its parent are kept.
-struct ScannedList {
-    QVEntitySerializerTemplate* record;
-    std::vector<size_t>* starts;
-    std::vector<StoredLink>* links;
+/// The entity list of a file being opened, kept as entries, with each record's link to its parent.
+struct EntityEntries {
+    std::vector<StoredEntity>* entities = nullptr;
+    std::vector<StoredComponent>* components = nullptr;
+    std::vector<StoredLink>* links = nullptr;
 };
 
-template <class Visitor>
-void VisitFields(QVComponentSerializerTemplate& stored, Visitor visit) {
+template <class Component, class Visitor>
+void VisitComponentFields(Component& stored, Visitor visit) {
     visit({msgpack::kGap, stored.ComponentIndex, stored.Tag, stored.Data});
 }
 
-template <class Visitor>
-void VisitFields(QVEntitySerializerTemplate& stored, Visitor visit) {
-    ComponentList components{&stored.Components};
-    visit({stored.EntityIndex, components, stored.EntityVersion});
+template <class Entity, class Visitor>
+void VisitEntityFields(Entity& stored, Visitor visit) {
+    visit({stored.EntityIndex, stored.Components, stored.EntityVersion});
 }
 
 template <class Entities, class Visitor>
@@ -54,25 +75,50 @@ void VisitSceneFields(Entities& entities, std::string& authID, Visitor visit) {
 }
 
 template <class Visitor>
+void VisitFields(QVComponentSerializerTemplate& stored, Visitor visit) {
+    VisitComponentFields(stored, visit);
+}
+
+template <class Visitor>
+void VisitFields(ComponentEntry& stored, Visitor visit) {
+    VisitComponentFields(stored, visit);
+}
+
+template <class Visitor>
+void VisitFields(QVEntitySerializerTemplate& stored, Visitor visit) {
+    VisitEntityFields(stored, visit);
+}
+
+template <class Visitor>
+void VisitFields(EntityEntry& stored, Visitor visit) {
+    VisitEntityFields(stored, visit);
+}
+
+template <class Visitor>
 void VisitFields(QVEntitySerializerTemplateArray& stored, Visitor visit) {
     VisitSceneFields(stored.Entitys, stored.AuthID, visit);
 }
 
 template <class T>
-concept SceneRecord =
-    msgpack::OneOf<T, QVComponentSerializerTemplate, QVEntitySerializerTemplate, QVEntitySerializerTemplateArray>;
+concept SceneRecord = msgpack::OneOf<T, QVComponentSerializerTemplate, QVEntitySerializerTemplate,
+                                     QVEntitySerializerTemplateArray, ComponentEntry, EntityEntry>;
 
 constexpr int kGuidKey = 0;
 constexpr int kParentKey = 1;
 /// The fewest bytes that an entity record takes: an array of three values of a byte each.
 constexpr size_t kLeastRecordBytes = 4;
-/// The most components for which a list makes room before they have been read.
-constexpr uint32_t kComponentsReserved = 32;
+/// What a component entry takes at least in practice: the entries' list is reserved at the most that the file could
+/// hold of such entries, so that it seldom grows. Growing would copy it, and a large map's list is megabytes; room
+/// that is never used is never touched.
+constexpr size_t kComponentEntryBytes = 16;
 
-/// The value of a key in a component that holds only GUIDs up to that key; invalid when it is not stored.
-int32_t StoredGuid(const QVEntitySerializerTemplate& entity, int32_t componentIndex, int key) {
-    const QVComponentSerializerTemplate* component = FindStoredComponent(entity, componentIndex);
-    if (!component || !(component->Tag >> key & 1)) return GuidHelper::GuidInValid;
+/// The value of a key in the first component of that index, which holds only GUIDs up to that key; invalid when it
+/// is not stored.
+template <class Components>
+int32_t StoredGuid(const Components& components, int32_t componentIndex, int key) {
+    const auto component =
+        std::ranges::find_if(components, [&](const auto& stored) { return stored.ComponentIndex == componentIndex; });
+    if (component == std::ranges::end(components) || !(component->Tag >> key & 1)) return GuidHelper::GuidInValid;
     msgpack::Reader reader(component->Data);
     for (int earlier = 0; earlier < key; ++earlier) {
         if (component->Tag >> earlier & 1) reader.Skip();
@@ -80,8 +126,14 @@ int32_t StoredGuid(const QVEntitySerializerTemplate& entity, int32_t componentIn
     return reader.ReadInt32();
 }
 
-StoredLink LinkOf(const QVEntitySerializerTemplate& entity) {
-    return {StoredGuid(entity, GuidComponentIndex, kGuidKey), StoredGuid(entity, GoTreeComponentIndex, kParentKey)};
+template <class Components>
+StoredLink LinkOf(const Components& components) {
+    return {StoredGuid(components, GuidComponentIndex, kGuidKey),
+            StoredGuid(components, GoTreeComponentIndex, kParentKey)};
+}
+
+std::span<const QVComponentSerializerTemplate> ComponentsOf(const QVEntitySerializerTemplate& entity) {
+    return entity.Components ? std::span(*entity.Components) : std::span<const QVComponentSerializerTemplate>();
 }
 
 void CheckLinks(std::span<const StoredLink> links) {
@@ -112,43 +164,61 @@ struct msgpack::Codec<T> {
 };
 
 template <>
-struct msgpack::Codec<ComponentList> {
-    static void Read(Reader& reader, ComponentList& field) {
-        if (reader.TryReadNil()) return field.list->reset();
-        std::vector<QVComponentSerializerTemplate>& list =
-            field.list->has_value() ? **field.list : field.list->emplace();
-        const uint32_t count = reader.ReadArrayHeader();
-        if (list.size() > count) list.resize(count);
-        list.reserve(std::min(count, kComponentsReserved));
-        for (uint32_t index = 0; index < count; ++index) {
-            if (index == list.size()) list.emplace_back();
-            msgpack::Read(reader, list[index]);
-        }
+struct msgpack::Codec<BinaryView> {
+    static void Read(Reader& reader, BinaryView& data) {
+        data.bytes = reader.TryReadNil() ? ByteView{} : reader.ReadBinary();
     }
-    static void Write(Writer& writer, const ComponentList& field) { msgpack::Write(writer, *field.list); }
-    static void Zero(ComponentList& field) { field.list->reset(); }
+    static void Write(Writer& writer, const BinaryView& data) { writer.WriteBinary(data.bytes); }
 };
 
 template <>
-struct msgpack::Codec<ScannedList> {
-    static void Read(Reader& reader, ScannedList& scan) {
-        Zero(scan);
-        const uint32_t count = reader.TryReadNil() ? 0 : reader.ReadArrayHeader();
-        const size_t room = std::min<size_t>(count, reader.Remaining().size() / kLeastRecordBytes);
-        scan.starts->reserve(room);
-        scan.links->reserve(room);
-        for (uint32_t left = count; left > 0; --left) {
-            scan.starts->push_back(reader.Position());
-            msgpack::Read(reader, *scan.record);
-            scan.links->push_back(LinkOf(*scan.record));
+struct msgpack::Codec<ComponentEntries> {
+    static void Read(Reader& reader, ComponentEntries& list) {
+        Zero(list);
+        if (reader.TryReadNil()) return;
+        list.entity->hasComponents = true;
+        list.entity->first = static_cast<uint32_t>(list.all->size());
+        for (uint32_t left = reader.ReadArrayHeader(); left > 0; --left) {
+            const auto entry = msgpack::Read<ComponentEntry>(reader);
+            list.all->push_back({entry.ComponentIndex, entry.Tag, entry.Data.bytes});
+            ++list.entity->count;
         }
     }
-    static void Write(Writer& /*writer*/, const ScannedList& /*scan*/) {
-        throw std::logic_error("A scanned entity list cannot be written");
+    static void Write(Writer& /*writer*/, const ComponentEntries& /*list*/) {
+        throw std::logic_error("The entries of a file being loaded are not written");
     }
-    static void Zero(ScannedList& scan) {
-        scan.starts->clear();
-        scan.links->clear();
+    static void Zero(ComponentEntries& list) {
+        list.entity->hasComponents = false;
+        list.entity->first = list.entity->count = 0;
+    }
+};
+
+template <>
+struct msgpack::Codec<EntityEntries> {
+    static void Read(Reader& reader, EntityEntries& list) {
+        Zero(list);
+        const uint32_t count = reader.TryReadNil() ? 0 : reader.ReadArrayHeader();
+        const size_t room = std::min<size_t>(count, reader.Remaining().size() / kLeastRecordBytes);
+        list.entities->reserve(room);
+        list.links->reserve(room);
+        list.components->reserve(reader.Remaining().size() / kComponentEntryBytes);
+        for (uint32_t left = count; left > 0; --left) {
+            StoredEntity stored;
+            EntityEntry entry{.Components = {list.components, &stored}};
+            msgpack::Read(reader, entry);
+            stored.EntityIndex = entry.EntityIndex;
+            stored.EntityVersion = entry.EntityVersion;
+            list.entities->push_back(stored);
+            list.links->push_back(LinkOf(std::span(*list.components).subspan(stored.first, stored.count)));
+        }
+    }
+    static void Write(Writer& /*writer*/, const EntityEntries& /*list*/) {
+        throw std::logic_error("The entries of a file being loaded are not written");
+    }
+    static void Zero(EntityEntries& list) {
+        list.entities->clear();
+        list.components->clear();
+        list.links->clear();
     }
 };
 
@@ -173,31 +243,46 @@ const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerialize
 }
 
 int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity) {
-    return StoredGuid(entity, GuidComponentIndex, kGuidKey);
+    return StoredGuid(ComponentsOf(entity), GuidComponentIndex, kGuidKey);
 }
 
 void CheckStoredTree(const EntityTemplateList& entities) {
     std::vector<StoredLink> links;
     links.reserve(entities.size());
-    for (const QVEntitySerializerTemplate& entity : entities) links.push_back(LinkOf(entity));
+    for (const QVEntitySerializerTemplate& entity : entities) links.push_back(LinkOf(ComponentsOf(entity)));
     CheckLinks(links);
 }
 
 SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::UnwrapLz4(file)) {
     std::vector<StoredLink> links;
-    ScannedList scan{&record_, &starts_, &links};
+    EntityEntries entries{&entities_, &components_, &links};
     msgpack::Reader reader(bytes_);
     if (form == Form::Bare) {
-        msgpack::Read(reader, scan);
+        msgpack::Read(reader, entries);
     } else {
-        VisitSceneFields(scan, authID_, [&](msgpack::Fields fields) { msgpack::ReadFields(reader, fields); });
+        VisitSceneFields(entries, authID_, [&](msgpack::Fields fields) { msgpack::ReadFields(reader, fields); });
     }
     CheckLinks(links);
 }
 
 const QVEntitySerializerTemplate& SceneFileRecords::At(size_t index) {
-    msgpack::Reader reader(ByteView(bytes_).subspan(starts_.at(index)));
-    msgpack::Read(reader, record_);
+    const StoredEntity& stored = entities_.at(index);
+    record_.EntityIndex = stored.EntityIndex;
+    record_.EntityVersion = stored.EntityVersion;
+    if (!stored.hasComponents) {
+        record_.Components.reset();
+        return record_;
+    }
+    // The elements and their buffers stay from the record before, so that copying allocates next to nothing.
+    std::vector<QVComponentSerializerTemplate>& components =
+        record_.Components ? *record_.Components : record_.Components.emplace();
+    components.resize(stored.count);
+    for (uint32_t i = 0; i < stored.count; ++i) {
+        const StoredComponent& entry = components_[stored.first + i];
+        components[i].ComponentIndex = entry.ComponentIndex;
+        components[i].Tag = entry.Tag;
+        components[i].Data.assign(entry.Data.begin(), entry.Data.end());
+    }
     return record_;
 }
 

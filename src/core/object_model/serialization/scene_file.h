@@ -35,8 +35,9 @@ int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity);
 void CheckStoredTree(const EntityTemplateList& entities);
 
 /// The entity records of a file that is being loaded. Every record is read and the stored tree checked at once, so
-/// that a bad file fails before anything is made; after that each record is read again on request, into one template
-/// that the next request reuses, so that a large map is never held as records of its own.
+/// that a bad file fails before anything is made; what is kept of a record is where its values lie in the unpacked
+/// bytes, and it is copied out on request into one template that the next request reuses. A large map is so never
+/// held as records of its own.
 class SceneFileRecords {
 public:
     enum class Form {
@@ -51,15 +52,30 @@ public:
     SceneFileRecords(SceneFileRecords&&) noexcept = default;
     SceneFileRecords& operator=(SceneFileRecords&&) noexcept = default;
 
-    size_t Size() const { return starts_.size(); }
+    size_t Size() const { return entities_.size(); }
     const std::string& AuthID() const { return authID_; }
     /// The record at `index`; it lasts until the next call.
     const QVEntitySerializerTemplate& At(size_t index);
 
+    /// A component entry, its data in the unpacked bytes.
+    struct StoredComponent {
+        int32_t ComponentIndex = 0;
+        int64_t Tag = 0;
+        ByteView Data;
+    };
+    /// A record, whose components are `count` entries from `first`; with no list at all when it has none.
+    struct StoredEntity {
+        int16_t EntityIndex = 0;
+        int16_t EntityVersion = 0;
+        bool hasComponents = false;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
 private:
     Bytes bytes_;
-    /// Where each record begins in the unpacked bytes.
-    std::vector<size_t> starts_;
+    std::vector<StoredEntity> entities_;
+    std::vector<StoredComponent> components_;
     std::string authID_;
     QVEntitySerializerTemplate record_;
 };
