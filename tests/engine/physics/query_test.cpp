@@ -3,6 +3,7 @@
 namespace qv::physics {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
@@ -118,6 +119,64 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAre(&many, &reaching))
         << "asked again";
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
+}
+
+TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEachCollider) {
+    Body& body = AddBody({});
+    body.SetKinematic(true);
+    std::vector<Node*> parts{&body.GetNode()};
+    for (const Vector3 local : {Vector3(1.5f, 0, 0), Vector3(0, 0, -2)}) {
+        Node& node = *parts.emplace_back(&Node::Create("", &body.GetNode()));
+        node.SetLocalPosition(local);
+        node.AddComponent<BoxCollider>();
+    }
+    // Each move waits out a run of placings, so the boxes in the broad phase reach no further ahead than padded.
+    const auto slide = [&](Vector3 by, int times) {
+        for (int i = 0; i < times; ++i) {
+            body.GetNode().SetPosition(body.GetNode().Position() + by);
+            Simulate(kStep * 6);
+        }
+    };
+    // A probe just inside the middle of each face of a unit cube finds it only while the tree's box holds it.
+    const auto expectFound = [&](const std::string& after) {
+        for (Node* part : parts) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const float side : {-1.0f, 1.0f}) {
+                    Vector3 inward;
+                    inward[axis] = side * 0.49f;
+                    const Vector3 probe = part->TransformPoint(inward);
+                    EXPECT_THAT(TheWorld().Overlap(Sphere{probe, 0.005f}, {kAllLayers}),
+                                Contains(part->GetComponent<Collider>()))
+                        << after << ": axis " << axis << ", side " << side;
+                }
+            }
+        }
+    };
+    Simulate(kStep);
+    const std::vector<std::pair<std::string, std::function<void()>>> moves = {
+        {"slid further than its padding in small moves",
+         [&] {
+             slide({0.06f, 0, 0}, 10);
+         }},
+        {"slid back",
+         [&] {
+             slide({-0.06f, 0, 0}, 20);
+         }},
+        {"turned, then slid",
+         [&] {
+             body.GetNode().SetRotation(Quaternion::AngleAxis(30, Vector3::Up()));
+             slide({0, 0, 0.06f}, 10);
+         }},
+        // The part keeps to its box, with less room left toward +y than the others have.
+        {"one collider moved on the body, then slid toward it", [&] {
+             parts[1]->SetLocalPosition(parts[1]->LocalPosition() + Vector3(0, 0.08f, 0));
+             Simulate(kStep * 6);
+             slide({0, 0.095f, 0}, 1);
+         }}};
+    for (const auto& [after, move] : moves) {
+        move();
+        expectFound(after);
+    }
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

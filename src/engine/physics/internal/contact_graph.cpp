@@ -45,6 +45,7 @@ void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const
     fixture.rigid = rigid;
     if (rigid) {
         rigid->fixtures.Add(fixture);
+        rigid->ForgetRoom();
     }
     trees_.Add(fixture);
     Reshape(fixture, shape, local);
@@ -60,6 +61,7 @@ void ContactGraph::Remove(Fixture& fixture) {
     disturbed_.Remove(fixture);
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
         rigid->fixtures.Remove(fixture);
+        rigid->ForgetRoom();
         if (!fixture.trigger) rigid->InvalidateMass();
     }
     fixture.graph = nullptr;
@@ -73,8 +75,9 @@ void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransfo
         }
     }
     fixture.local = local;
-    if (fixture.rigid && !fixture.trigger) {
-        fixture.rigid->InvalidateMass();
+    if (fixture.rigid) {
+        fixture.rigid->ForgetRoom();
+        if (!fixture.trigger) fixture.rigid->InvalidateMass();
     }
     Follow(fixture);
     Reconsider(fixture);
@@ -84,9 +87,12 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
     // The pairs depend on the padded boxes alone, which `Follow` looks after, so a move that keeps the fixture in its
     // box has nothing to search for. An animated limb moves its collider in every step.
     fixture.local = local;
-    if (fixture.rigid && !fixture.trigger) {
-        fixture.rigid->InvalidateMass();
-        fixture.rigid->Wake();
+    if (fixture.rigid) {
+        fixture.rigid->ForgetRoom();
+        if (!fixture.trigger) {
+            fixture.rigid->InvalidateMass();
+            fixture.rigid->Wake();
+        }
     }
     Follow(fixture);
     Disturb(fixture);
@@ -100,9 +106,9 @@ void ContactGraph::Reconsider(Fixture& fixture) {
     }
 }
 
-void ContactGraph::Follow(Fixture& fixture) {
+void ContactGraph::Follow(Fixture& fixture, std::optional<Room>* room) {
     fixture.PlaceInWorld(fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local);
-    if (trees_.Update(fixture)) {
+    if (trees_.Update(fixture, room)) {
         searching_.Add(fixture);
     }
 }

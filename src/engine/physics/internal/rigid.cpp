@@ -14,6 +14,10 @@ constexpr float kMinInertiaPerMass = 1e-5f;
 constexpr float kJacobiThreshold = 1e-5f;
 constexpr int kJacobiSteps = 20;
 
+/// A share of the coordinates by which the bounds of a fixture that slides may come out otherwise than the bounds
+/// of one followed anew: some hundred times the rounding of a float.
+constexpr float kRoomMargin = 1e-5f;
+
 /// 0 on the axes that are frozen, of the three that start at `x`, and 1 on the others.
 btVector3 FreeAxes(Freeze frozen, Freeze x) {
     btVector3 free = Splat(1);
@@ -280,7 +284,34 @@ void Rigid::Place(const btTransform& pose) {
 }
 
 void Rigid::FollowWithFixtures() {
-    for (Fixture* fixture : fixtures) fixture->graph->Follow(*fixture);
+    // An avatar's body carries a score of fixtures and is placed twice a step. While it only slides, and by less than
+    // the room that each of them had left in its padded box, none of them can leave that box, so the broad phase
+    // need not look at them one by one. The margin covers the rounding of their bounds, which differ at this size.
+    if (room_ && pose_.getBasis() == room_->pose.getBasis()) {
+        const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
+        const btVector3 margin = Splat(kRoomMargin * (1 + room_->room.magnitude + LargestSize(shift)));
+        const btVector3 below = room_->room.below - margin;
+        const btVector3 above = room_->room.above - margin;
+        if (shift.x() < above.x() && shift.y() < above.y() && shift.z() < above.z() && -shift.x() < below.x() &&
+            -shift.y() < below.y() && -shift.z() < below.z()) {
+            for (Fixture* fixture : fixtures) fixture->PlaceInWorld(pose_ * fixture->local);
+            return;
+        }
+    }
+    Room least{Splat(kInfinity), Splat(kInfinity), 0};
+    bool known = true;
+    for (Fixture* fixture : fixtures) {
+        std::optional<Room> room;
+        fixture->graph->Follow(*fixture, &room);
+        if (!room) {
+            known = false;
+            continue;
+        }
+        least.below.setMin(room->below);
+        least.above.setMin(room->above);
+        least.magnitude = std::max(least.magnitude, room->magnitude);
+    }
+    room_ = known ? std::optional(SlidingRoom{least, pose_}) : std::nullopt;
 }
 
 void Rigid::DisturbNeighbours() {
