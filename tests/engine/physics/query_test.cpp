@@ -130,13 +130,6 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
         node.SetLocalPosition(local);
         node.AddComponent<BoxCollider>();
     }
-    // Each move waits out a run of placings, so the boxes in the broad phase reach no further ahead than padded.
-    const auto slide = [&](Vector3 by, int times) {
-        for (int i = 0; i < times; ++i) {
-            body.GetNode().SetPosition(body.GetNode().Position() + by);
-            Simulate(kStep * 6);
-        }
-    };
     // A probe just inside the middle of each face of a unit cube finds it only while the tree's box holds it.
     const auto expectFound = [&](const std::string& after) {
         for (Node* part : parts) {
@@ -144,39 +137,33 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
                 for (const float side : {-1.0f, 1.0f}) {
                     Vector3 inward;
                     inward[axis] = side * 0.49f;
-                    const Vector3 probe = part->TransformPoint(inward);
-                    EXPECT_THAT(TheWorld().Overlap(Sphere{probe, 0.005f}, {kAllLayers}),
+                    EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(inward), 0.005f}, {kAllLayers}),
                                 Contains(part->GetComponent<Collider>()))
                         << after << ": axis " << axis << ", side " << side;
                 }
             }
         }
     };
+    // Each placing waits out a run of them, so the boxes in the broad phase reach no further ahead than padded.
+    const auto slide = [&](const std::string& what, Vector3 by, int times, float degrees = 0) {
+        for (int i = 1; i <= times; ++i) {
+            Node& node = body.GetNode();
+            node.SetPositionAndRotation(node.Position() + by,
+                                        Quaternion::AngleAxis(degrees, Vector3::Up()) * node.Rotation());
+            Simulate(kStep * 6);
+            expectFound(fmt::format("{}, placing {}", what, i));
+        }
+    };
     Simulate(kStep);
-    const std::vector<std::pair<std::string, std::function<void()>>> moves = {
-        {"slid further than its padding in small moves",
-         [&] {
-             slide({0.06f, 0, 0}, 10);
-         }},
-        {"slid back",
-         [&] {
-             slide({-0.06f, 0, 0}, 20);
-         }},
-        {"turned, then slid",
-         [&] {
-             body.GetNode().SetRotation(Quaternion::AngleAxis(30, Vector3::Up()));
-             slide({0, 0, 0.06f}, 10);
-         }},
-        // The part keeps to its box, with less room left toward +y than the others have.
-        {"one collider moved on the body, then slid toward it", [&] {
-             parts[1]->SetLocalPosition(parts[1]->LocalPosition() + Vector3(0, 0.08f, 0));
-             Simulate(kStep * 6);
-             slide({0, 0.095f, 0}, 1);
-         }}};
-    for (const auto& [after, move] : moves) {
-        move();
-        expectFound(after);
-    }
+    slide("slid further than its padding in small moves", {0.06f, 0, 0}, 10);
+    slide("slid back", {-0.06f, 0, 0}, 20);
+    slide("turned a little at each slide", {0, 0, 0.02f}, 20, 3);
+    body.GetNode().SetRotation(Quaternion::AngleAxis(30, Vector3::Up()));
+    slide("turned, then slid", {0, 0, 0.06f}, 10);
+    // The part keeps to its box, with less room left toward +y than the others have.
+    parts[1]->SetLocalPosition(parts[1]->LocalPosition() + Vector3(0, 0.08f, 0));
+    Simulate(kStep * 6);
+    slide("one collider moved on the body, then slid toward it", {0, 0.095f, 0}, 1);
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

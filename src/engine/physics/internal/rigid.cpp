@@ -284,12 +284,20 @@ void Rigid::Place(const btTransform& pose) {
 }
 
 void Rigid::FollowWithFixtures() {
-    // An avatar's body carries a score of fixtures and is placed twice a step. While it only slides, and by less than
-    // the room that each of them had left in its padded box, none of them can leave that box, so the broad phase
-    // need not look at them one by one. The margin covers the rounding of their bounds, which differ at this size.
-    if (room_ && pose_.getBasis() == room_->pose.getBasis()) {
+    // An avatar's body carries a score of fixtures and is placed twice a step. While it moves by less than the room
+    // that each of them had left in its padded box, none of them can leave that box, so the broad phase need not look
+    // at them one by one. No corner of a fixture's bounds moves further along an axis than the body's origin does plus
+    // the turn, (B' - B) times the corner, whose length the square root of the sum of the squared differences of
+    // the two bases bounds. The margin covers the rounding of the bounds, which differ at this size.
+    if (room_) {
         const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
-        const btVector3 margin = Splat(kRoomMargin * (1 + room_->room.magnitude + LargestSize(shift)));
+        float turned = 0;
+        for (int row = 0; row < 3; ++row) {
+            turned += (pose_.getBasis()[row] - room_->pose.getBasis()[row]).length2();
+        }
+        const float turn = turned > 0 ? std::sqrt(turned) * room_->reach : 0;
+        const btVector3 margin =
+            Splat(turn + kRoomMargin * (1 + room_->room.magnitude + LargestSize(shift) + room_->reach));
         const btVector3 below = room_->room.below - margin;
         const btVector3 above = room_->room.above - margin;
         if (shift.x() < above.x() && shift.y() < above.y() && shift.z() < above.z() && -shift.x() < below.x() &&
@@ -299,6 +307,7 @@ void Rigid::FollowWithFixtures() {
         }
     }
     Room least{Splat(kInfinity), Splat(kInfinity), 0};
+    float reach = 0;
     bool known = true;
     for (Fixture* fixture : fixtures) {
         std::optional<Room> room;
@@ -310,8 +319,10 @@ void Rigid::FollowWithFixtures() {
         least.below.setMin(room->below);
         least.above.setMin(room->above);
         least.magnitude = std::max(least.magnitude, room->magnitude);
+        const Aabb bounds = fixture->shape.LocalBounds();
+        reach = std::max(reach, (fixture->local * bounds.Center()).length() + bounds.Extents().length());
     }
-    room_ = known ? std::optional(SlidingRoom{least, pose_}) : std::nullopt;
+    room_ = known ? std::optional(SlidingRoom{least, pose_, reach}) : std::nullopt;
 }
 
 void Rigid::DisturbNeighbours() {

@@ -107,6 +107,7 @@ private:
     struct SlidingRoom {
         Room room;
         btTransform pose;
+        float reach;  ///< How far from its origin the bounds of its fixtures reach, in metres.
     };
 
     void FollowWithFixtures();
