@@ -145,8 +145,9 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
         }
     };
     // Each placing waits out a run of them, so the boxes in the broad phase reach no further ahead than padded.
-    const auto slide = [&](const std::string& what, Vector3 by, int times, float degrees = 0) {
+    const auto slide = [&](const std::string& what, Vector3 by, int times, float degrees = 0, Vector3 partMoves = {}) {
         for (int i = 1; i <= times; ++i) {
+            parts[2]->SetLocalPosition(parts[2]->LocalPosition() + partMoves);
             Node& node = body.GetNode();
             node.SetPositionAndRotation(node.Position() + by,
                                         Quaternion::AngleAxis(degrees, Vector3::Up()) * node.Rotation());
@@ -164,6 +165,7 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
     parts[1]->SetLocalPosition(parts[1]->LocalPosition() + Vector3(0, 0.08f, 0));
     Simulate(kStep * 6);
     slide("one collider moved on the body, then slid toward it", {0, 0.095f, 0}, 1);
+    slide("a collider moved on the body at each placing", {0, 0.03f, 0}, 10, 0, {0, 0.03f, 0});
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

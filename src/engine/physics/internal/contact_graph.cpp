@@ -87,14 +87,16 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
     // The pairs depend on the padded boxes alone, which `Follow` looks after, so a move that keeps the fixture in its
     // box has nothing to search for. An animated limb moves its collider in every step.
     fixture.local = local;
-    if (fixture.rigid) {
-        fixture.rigid->ForgetRoom();
-        if (!fixture.trigger) {
-            fixture.rigid->InvalidateMass();
-            fixture.rigid->Wake();
-        }
+    if (fixture.rigid && !fixture.trigger) {
+        fixture.rigid->InvalidateMass();
+        fixture.rigid->Wake();
     }
-    Follow(fixture);
+    std::optional<Room> room;
+    Follow(fixture, &room);
+    if (fixture.rigid) {
+        // An animated part of an avatar moves on its body in every frame, between the body's own moves.
+        fixture.rigid->TakeInRoom(fixture, room);
+    }
     Disturb(fixture);
 }
 

@@ -46,6 +46,21 @@ Solid Measure(const Rigid& rigid) {
     return whole.volume > 0 ? whole : Shape::Box(Vector3::One() / 2).Measure();
 }
 
+/// Bounds how far a turn from one basis to another moves a point at unit distance from the origin: no more than the
+/// square root of the sum of their entries' squared differences. The bounds of a fixture are the bounds of the
+/// corners of a box, so they move no further along any axis than the body's origin plus this times their reach.
+float Turn(const btMatrix3x3& from, const btMatrix3x3& to) {
+    float squared = 0;
+    for (int row = 0; row < 3; ++row) squared += (to[row] - from[row]).length2();
+    return squared > 0 ? std::sqrt(squared) : 0;
+}
+
+/// How far the corners of a fixture's bounds lie from its body's origin, at most, in metres.
+float ReachOf(const Fixture& fixture) {
+    const Aabb bounds = fixture.shape.LocalBounds();
+    return (fixture.local * bounds.Center()).length() + bounds.Extents().length();
+}
+
 btVector3 LimitedVector(const btVector3& v, float limit) {
     return ToBullet(Limited(FromBullet(v), limit));
 }
@@ -286,16 +301,10 @@ void Rigid::Place(const btTransform& pose) {
 void Rigid::FollowWithFixtures() {
     // An avatar's body carries a score of fixtures and is placed twice a step. While it moves by less than the room
     // that each of them had left in its padded box, none of them can leave that box, so the broad phase need not look
-    // at them one by one. No corner of a fixture's bounds moves further along an axis than the body's origin does plus
-    // the turn, (B' - B) times the corner, whose length the square root of the sum of the squared differences of
-    // the two bases bounds. The margin covers the rounding of the bounds, which differ at this size.
+    // at them one by one.
     if (room_) {
         const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
-        float turned = 0;
-        for (int row = 0; row < 3; ++row) {
-            turned += (pose_.getBasis()[row] - room_->pose.getBasis()[row]).length2();
-        }
-        const float turn = turned > 0 ? std::sqrt(turned) * room_->reach : 0;
+        const float turn = Turn(room_->pose.getBasis(), pose_.getBasis()) * room_->reach;
         const btVector3 margin =
             Splat(turn + kRoomMargin * (1 + room_->room.magnitude + LargestSize(shift) + room_->reach));
         const btVector3 below = room_->room.below - margin;
@@ -319,10 +328,24 @@ void Rigid::FollowWithFixtures() {
         least.below.setMin(room->below);
         least.above.setMin(room->above);
         least.magnitude = std::max(least.magnitude, room->magnitude);
-        const Aabb bounds = fixture->shape.LocalBounds();
-        reach = std::max(reach, (fixture->local * bounds.Center()).length() + bounds.Extents().length());
+        reach = std::max(reach, ReachOf(*fixture));
     }
     room_ = known ? std::optional(SlidingRoom{least, pose_, reach}) : std::nullopt;
+}
+
+void Rigid::TakeInRoom(const Fixture& fixture, const std::optional<Room>& room) {
+    if (!room_ || !room) {
+        room_.reset();
+        return;
+    }
+    // The fixture's room was measured where the body stands now, off the pose that the others' was measured at. What
+    // the body has moved since is taken off it, so that the bound of a move from that pose holds for it too.
+    room_->reach = std::max(room_->reach, ReachOf(fixture));
+    const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
+    const btVector3 turn = Splat(Turn(room_->pose.getBasis(), pose_.getBasis()) * room_->reach);
+    room_->room.above.setMin(room->above + shift - turn);
+    room_->room.below.setMin(room->below - shift - turn);
+    room_->room.magnitude = std::max(room_->room.magnitude, room->magnitude);
 }
 
 void Rigid::DisturbNeighbours() {

@@ -58,8 +58,11 @@ public:
     void RefreshMass();
     /// Has the pairs of all its fixtures looked at again.
     void Reconsider();
-    /// Forgets how far its fixtures could slide inside their padded boxes, after one of them changed on its own.
+    /// Forgets how far its fixtures could move inside their padded boxes, after one of them changed on its own.
     void ForgetRoom() { room_.reset(); }
+    /// Takes in the room that a fixture moved on its own has left in its padded box, as `ContactGraph::Follow` gives
+    /// it.
+    void TakeInRoom(const Fixture& fixture, const std::optional<Room>& room);
 
     /// Sets the pose and wakes nothing.
     void Place(const btTransform& pose);
