@@ -1,6 +1,7 @@
 #include "net/room/kcp/kcp.h"
 
 #include <algorithm>
+#include <array>
 
 #include "net/room/byte_convert.h"
 
@@ -52,7 +53,7 @@ Kcp::SendResult Kcp::Send(ByteView message) {
     }
     for (size_t left = count; left-- > 0;) {
         const auto piece = message.first(std::min<size_t>(message.size(), SegmentSize()));
-        sendQueue_.push_back({.fragmentsLeft = static_cast<uint8_t>(left), .data = {piece.begin(), piece.end()}});
+        sendQueue_.push_back({.fragmentsLeft = static_cast<uint8_t>(left), .data = TakeBuffer(piece)});
         message = message.subspan(piece.size());
     }
     return SendResult::Ok;
@@ -69,6 +70,7 @@ std::optional<Bytes> Kcp::Receive() {
     Bytes message = std::move(arrived_.front().data);
     for (auto fragment = arrived_.begin() + 1; fragment <= last; ++fragment) {
         message.insert(message.end(), fragment->data.begin(), fragment->data.end());
+        GiveBack(fragment->data);
     }
     arrived_.erase(arrived_.begin(), last + 1);
     PromoteArrived();
@@ -119,6 +121,7 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
         const Head head = ReadHead(datagram.data());
         peerWindow_ = head.window;
         while (!inFlight_.empty() && Before(inFlight_.front().serial, head.firstMissing)) {
+            GiveBack(inFlight_.front().data);
             inFlight_.pop_front();
         }
         if (head.command == Command::Push) {
@@ -147,6 +150,7 @@ void Kcp::Acknowledge(const Head& head, uint32_t now) {
         MeasureRoundTrip(std::min(now - head.timestamp, kMaxTimeout));
     }
     if (const auto sent = std::ranges::find(inFlight_, head.serial, &Fragment::serial); sent != inFlight_.end()) {
+        GiveBack(sent->data);
         inFlight_.erase(sent);
     }
 }
@@ -188,7 +192,7 @@ void Kcp::Accept(const Head& head, ByteView data) {
     }
     const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
     if (place == outOfOrder_.end() || place->serial != head.serial) {
-        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, {data.begin(), data.end()}});
+        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, TakeBuffer(data)});
         PromoteArrived();
     }
 }
@@ -199,6 +203,22 @@ void Kcp::PromoteArrived() {
         arrived_.push_back(std::move(outOfOrder_.front()));
         outOfOrder_.pop_front();
         ++nextExpected_;
+    }
+}
+
+Bytes Kcp::TakeBuffer(ByteView bytes) {
+    Bytes buffer;
+    if (!spare_.empty() && bytes.size() <= kSpareCapacity) {
+        buffer = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    buffer.assign(bytes.begin(), bytes.end());
+    return buffer;
+}
+
+void Kcp::GiveBack(Bytes& buffer) {
+    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0 && buffer.capacity() <= kSpareCapacity) {
+        spare_.push_back(std::move(buffer));
     }
 }
 
@@ -310,15 +330,22 @@ void Kcp::Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragm
     if (datagram_.size() + kHeadSize + data.size() > settings_.mtu) {
         EndDatagram();
     }
-    using ByteConvert::Append;
-    Append<kOrder>(datagram_, conversation_);
-    datagram_.push_back(static_cast<uint8_t>(command));
-    datagram_.push_back(fragment ? fragment->fragmentsLeft : 0);
-    Append<kOrder>(datagram_, static_cast<uint16_t>(settings_.receiveWindow - arrived_.size()));
-    Append<kOrder>(datagram_, timestamp);
-    Append<kOrder>(datagram_, serial);
-    Append<kOrder>(datagram_, nextExpected_);
-    Append<kOrder>(datagram_, static_cast<uint32_t>(data.size()));
+    // The head is laid out aside and added at once: a flush emits a segment for every small message and ack.
+    std::array<uint8_t, kHeadSize> head;
+    uint8_t* at = head.data();
+    const auto put = [&at](auto value) {
+        const auto bytes = ByteConvert::GetBytes<kOrder>(value);
+        at = std::ranges::copy(bytes, at).out;
+    };
+    put(conversation_);
+    put(static_cast<uint8_t>(command));
+    put(static_cast<uint8_t>(fragment ? fragment->fragmentsLeft : 0));
+    put(static_cast<uint16_t>(settings_.receiveWindow - arrived_.size()));
+    put(timestamp);
+    put(serial);
+    put(nextExpected_);
+    put(static_cast<uint32_t>(data.size()));
+    datagram_.insert(datagram_.end(), head.begin(), head.end());
     datagram_.insert(datagram_.end(), data.begin(), data.end());
 }
 
