@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <span>
 #include <system_error>
+#include <utility>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
@@ -40,6 +41,9 @@ private:
     std::array<uint8_t, 4096> pool_{};
     size_t next_ = pool_.size();
 };
+
+/// The GUID that a GivenGuid holds for the next entity of this thread.
+thread_local int32_t givenGuid = GuidInValid;
 
 }  // namespace
 
@@ -77,6 +81,19 @@ int32_t CreateGuid(const std::function<WideGuid()>& draw) {
                            QVEntityManager::GetQVEntityByGuid(guid, CLIENT_OWNER);
         if (IsGuidValid(guid) && !taken) return guid;
     }
+}
+
+GivenGuid::GivenGuid(int32_t guid) {
+    givenGuid = IsGuidValid(guid) ? guid : GuidInValid;
+}
+
+GivenGuid::~GivenGuid() {
+    givenGuid = GuidInValid;
+}
+
+int32_t TakeGivenGuid() {
+    const int32_t given = std::exchange(givenGuid, GuidInValid);
+    return given != GuidInValid ? given : CreateGuid();
 }
 
 void ResetGuid(QVEntity& entity, GuidMap* resetGuids) {

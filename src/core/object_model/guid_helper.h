@@ -51,6 +51,19 @@ int32_t CreateGuid();
 /// The same with the 128-bit GUIDs that `draw` gives.
 int32_t CreateGuid(const std::function<WideGuid()>& draw);
 
+/// While it lives, the next entity that this thread makes starts with `guid`, which its record is about to give it,
+/// in place of a fresh one that would be drawn only to be overwritten. An invalid GUID changes nothing.
+class GivenGuid {
+public:
+    explicit GivenGuid(int32_t guid);
+    GivenGuid(const GivenGuid&) = delete;
+    GivenGuid& operator=(const GivenGuid&) = delete;
+    ~GivenGuid();
+};
+
+/// What a new entity starts with: the GUID that a GivenGuid holds, once, or else a fresh one.
+int32_t TakeGivenGuid();
+
 /// Gives an entity that is not registered yet a fresh GUID and no player, and records old to new in the map, if any.
 void ResetGuid(QVEntity& entity, GuidMap* resetGuids);
 

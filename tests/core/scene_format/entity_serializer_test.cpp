@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "core/object_model/entity_factory.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/int_value.h"
@@ -86,6 +88,66 @@ TEST_F(SceneFileTest, BytesFollowTheLayout) {
     EXPECT_EQ(DecodeBareSceneFile(FromHex("93 92 25 90 95 25 90 03 01 01 93 25 C0 00")),
               (EntityTemplateList{{37, kNoComponents, 0}, {37, kNoComponents, 3}, {37, std::nullopt, 0}}));
     EXPECT_THAT(DecodeErrorOf([] { DecodeSceneFile(FromHex("92 91 C0 A0")); }), HasSubstr("typecode is null"));
+}
+
+TEST_F(SceneFileTest, RecordsReadOneAtATimeAreTheRecordsOfTheWholeFile) {
+    // Two components, then a component entry cut short, a list that is nil and one that is empty: a record read
+    // after another must keep nothing of it, in whatever order they are read.
+    const Bytes small = FromHex(
+        "92 94 93 06 92 94 C0 18 05 C4 02 01 02 94 C0 19 01 C4 01 07 00  93 06 91 92 C0 18 01"
+        "   93 06 C0 02  93 06 90 00  A6 61 75 74 68 6F 72");
+    QVEntitySerializerTemplateArray chain = Chain(40);
+    chain.Entitys[7].Components->push_back({IntValueComponentIndex, 1, msgpack::Encode(5)});
+    chain.Entitys[9].Components.reset();
+    for (const Bytes& file : {small, EncodeSceneFile(chain)}) {
+        const QVEntitySerializerTemplateArray whole = DecodeSceneFile(file);
+        SceneFileRecords records(file, SceneFileRecords::Form::Scene);
+        ASSERT_EQ(records.Size(), whole.Entitys.size());
+        EXPECT_EQ(records.AuthID(), whole.AuthID);
+        for (const size_t index : {0, 1, 2, 3, 1, 0, 3, 2, 7, 8, 9, 10, 7}) {
+            if (index < records.Size()) EXPECT_EQ(records.At(index), whole.Entitys[index]) << index;
+        }
+    }
+    EXPECT_EQ(SceneFileRecords(small, SceneFileRecords::Form::Scene).At(1).Components->front(),
+              (QVComponentSerializerTemplate{24, 0, {}}));
+
+    const Bytes bare = FromHex("93 92 25 90 95 25 90 03 01 01 93 25 C0 00");
+    SceneFileRecords records(bare, SceneFileRecords::Form::Bare);
+    const EntityTemplateList whole = DecodeBareSceneFile(bare);
+    ASSERT_EQ(records.Size(), 3u);
+    for (const size_t index : {2, 0, 1}) EXPECT_EQ(records.At(index), whole[index]) << index;
+}
+
+TEST_F(SceneFileTest, EachLoadedEntityHasItsOwnGuidAndANewOneDrawsAnother) {
+    // The last record makes nothing but stores a GUID, which nothing made after it may take.
+    QVEntitySerializerTemplateArray scene = Chain(3);
+    scene.Entitys.push_back({QVIntValueIndex, kNoComponents});
+    scene.Entitys.push_back({QVSplitParentIndex, {{{GuidComponentIndex, 0b01, msgpack::Encode(77)}}}});
+    const Bytes file = EncodeSceneFile(scene);
+    std::set<int32_t> guids;
+    const auto expectOwnGuid = [&](const QVEntity& entity) {
+        EXPECT_TRUE(GuidHelper::IsGuidValid(entity.GetGuid()));
+        EXPECT_TRUE(guids.insert(entity.GetGuid()).second) << "GUID " << entity.GetGuid() << " is held twice";
+        EXPECT_EQ(QVEntityManager::GetQVEntityByGuid(entity.GetGuid(), SERVER_OWNER), &entity);
+    };
+
+    const EntityList kept = BytesToEntityArrayV3(SERVER_OWNER, file, false);
+    ASSERT_EQ(kept.size(), 4u);
+    for (const QVEntity* entity : kept) expectOwnGuid(*entity);
+    EXPECT_THAT(std::vector(guids.begin(), guids.end()), testing::IsSupersetOf({1, 2, 3}));
+    const auto makeNew = []() -> QVEntity& {
+        QVEntity& made = MakeEntity<QVIntValue>(SERVER_OWNER);
+        made.EnterWorld();
+        return made;
+    };
+    expectOwnGuid(makeNew());
+
+    const EntityList copies = BytesToEntityArrayV3(SERVER_OWNER, file, true);
+    ASSERT_EQ(copies.size(), 4u);
+    for (const QVEntity* entity : copies) expectOwnGuid(*entity);
+    EXPECT_EQ(copies[1]->GetParent(), copies[0]);
+    expectOwnGuid(makeNew());
+    EXPECT_FALSE(guids.contains(77));
 }
 
 TEST_F(SceneFileTest, SavesDepthFirstWithoutWhatIsDeletedAndLoadsWithTheSameGuids) {

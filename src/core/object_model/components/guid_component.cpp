@@ -7,7 +7,7 @@
 namespace qv {
 
 QVGuidComponent::QVGuidComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<QVGuidComponent>()) {
-    Guid.Store(GuidHelper::CreateGuid());
+    Guid.Store(GuidHelper::TakeGivenGuid());
 }
 
 void QVGuidComponent::Describe(Schema<QVGuidComponent>& s) {

@@ -13,7 +13,8 @@ public:
     explicit QVGuidComponent(QVEntity& entity);
     static void Describe(Schema<QVGuidComponent>& s);
 
-    /// Fresh at construction. Writes are ignored once the entity is registered under it.
+    /// Fresh at construction, or the one that the record being loaded gives. Writes are ignored once the entity is
+    /// registered under it.
     Property<int32_t> Guid{this};
     Property<int32_t> PlayerId{this, kNoPlayer};
 

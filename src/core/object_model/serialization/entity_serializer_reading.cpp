@@ -49,9 +49,16 @@ QVEntitySerializerTemplate WithoutOldTransform(QVEntitySerializerTemplate stored
     return stored;
 }
 
+/// Makes a blank of the record's class that has the GUID the record gives, so that none is drawn only to be
+/// overwritten.
+QVEntity* MakeBlank(int32_t owner, const QVEntitySerializerTemplate& stored) {
+    const GuidHelper::GivenGuid given(StoredEntityGuid(stored));
+    return QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
+}
+
 /// Makes and registers the entity of a record, if it gives one. One that keeps its GUID joins its parent at once.
 QVEntity* MakeEntityFromEntityInfo(int32_t owner, const QVEntitySerializerTemplate& stored, EntityBatch& batch) {
-    QVEntity* entity = QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
+    QVEntity* entity = MakeBlank(owner, stored);
     if (!entity) return nullptr;
 
     batch.Add(*entity);
@@ -64,19 +71,14 @@ QVEntity* MakeEntityFromEntityInfo(int32_t owner, const QVEntitySerializerTempla
     return entity;
 }
 
-EntityTemplateList DecodeCurrentForm(ByteView bytes) {
-    return DecodeSceneFile(bytes).Entitys;
-}
+using Form = SceneFileRecords::Form;
 
-using Decoder = EntityTemplateList (*)(ByteView);
-
-TaskOf<EntityList> LoadResource(int32_t owner, Bytes bytes, Decoder decode, EntityBatch& batch) {
-    const EntityTemplateList templates = decode(std::exchange(bytes, {}));
-    CheckStoredTree(templates);
-    batch.Reserve(owner, templates.size());
-    for (size_t i = 0; i < templates.size(); ++i) {
+TaskOf<EntityList> LoadResource(int32_t owner, Bytes bytes, Form form, EntityBatch& batch) {
+    SceneFileRecords records(std::exchange(bytes, {}), form);
+    batch.Reserve(owner, records.Size());
+    for (size_t i = 0; i < records.Size(); ++i) {
         if (i > 0 && i % kResourceEntitiesPerFrame == 0) co_await NextFrame();
-        QVEntity* entity = MakeEntityFromEntityInfo(owner, templates[i], batch);
+        QVEntity* entity = MakeEntityFromEntityInfo(owner, records.At(i), batch);
         if (i == 0 && entity) SceneFileHooks::Get().resourceTopMade.Emit(*entity);
     }
     batch.Finish(true);
@@ -84,41 +86,60 @@ TaskOf<EntityList> LoadResource(int32_t owner, Bytes bytes, Decoder decode, Enti
     co_return batch.Entities();
 }
 
-Task DeliverResource(int32_t owner, Bytes bytes, Decoder decode, bool resetGuids, LoadCallback callback) {
+Task DeliverResource(int32_t owner, Bytes bytes, Form form, bool resetGuids, LoadCallback callback) {
     EntityBatch batch(resetGuids);
-    co_await batch.Deliver(LoadResource(owner, std::move(bytes), decode, batch), "a template", std::move(callback));
+    co_await batch.Deliver(LoadResource(owner, std::move(bytes), form, batch), "a template", std::move(callback));
 }
 
-EntityTemplateList GetSerializedDataArray(const std::filesystem::path& filePath) {
+SceneFileRecords GetSerializedDataArray(const std::filesystem::path& filePath) {
     const std::optional<Bytes> bytes = ReadFile(filePath);
     if (!bytes) throw DecodeError("the file cannot be read");
 
     const bool isBare = AppConst().CurEntityVersion == kBareMapVersion;
-    QVEntitySerializerTemplateArray scene =
-        isBare ? QVEntitySerializerTemplateArray{.Entitys = DecodeBareSceneFile(*bytes)} : DecodeSceneFile(*bytes);
-    CheckStoredTree(scene.Entitys);
-    AuthorID() = scene.AuthID;
+    SceneFileRecords records(*bytes, isBare ? Form::Bare : Form::Scene);
+    AuthorID() = records.AuthID();
     if (!isBare && CoreFunction::IsStudioAppType()) {
-        AppEventDispatcher::instance().Dispatch(AppEventID::SetAuthorIDToMapManager, scene.AuthID);
+        AppEventDispatcher::instance().Dispatch(AppEventID::SetAuthorIDToMapManager, records.AuthID());
     }
-    return std::move(scene.Entitys);
+    return records;
 }
 
 TaskOf<EntityList> LoadMap(int32_t owner, std::filesystem::path filePath, LoadProgress schedule, bool resetJoint,
                            EntityBatch& batch) {
-    const EntityTemplateList templates = GetSerializedDataArray(filePath);
-    batch.Reserve(owner, templates.size());
-    const size_t perFrame = std::max(kLeastMapEntitiesPerFrame, templates.size() / kMostFramesPerMap) + 1;
-    size_t handled = 0;
-    for (const QVEntitySerializerTemplate& stored : templates) {
-        MakeEntityFromEntityInfo(owner, stored, batch);
+    SceneFileRecords records = GetSerializedDataArray(filePath);
+    const size_t count = records.Size();
+    batch.Reserve(owner, count);
+    const size_t perFrame = std::max(kLeastMapEntitiesPerFrame, count / kMostFramesPerMap) + 1;
+    for (size_t handled = 0; handled < count;) {
+        MakeEntityFromEntityInfo(owner, records.At(handled), batch);
         if (++handled % perFrame != 0) continue;
-        if (schedule) schedule(static_cast<float>(handled) / static_cast<float>(templates.size()));
+        if (schedule) schedule(static_cast<float>(handled) / static_cast<float>(count));
         co_await EndOfFrame();
     }
     co_await EndOfFrame();
     if (schedule) schedule(1);
     co_return batch.Finish(resetJoint);
+}
+
+/// Makes the entities of `count` records, which `at` gives by position, as one batch.
+template <class RecordAt>
+EntityList LoadEach(int32_t owner, bool needResetGuidAndGoTree, size_t count, RecordAt at, bool resetJoint) {
+    EntityBatch batch(needResetGuidAndGoTree);
+    batch.Reserve(owner, count);
+    try {
+        for (size_t i = 0; i < count; ++i) MakeEntityFromEntityInfo(owner, at(i), batch);
+        return batch.Finish(resetJoint);
+    } catch (...) {
+        batch.Discard();
+        throw;
+    }
+}
+
+EntityList LoadFile(int32_t owner, ByteView bytes, Form form, bool needResetGuidAndGoTree, bool resetJoint) {
+    SceneFileRecords records(bytes, form);
+    return LoadEach(
+        owner, needResetGuidAndGoTree, records.Size(),
+        [&](size_t i) -> const QVEntitySerializerTemplate& { return records.At(i); }, resetJoint);
 }
 
 }  // namespace
@@ -131,20 +152,14 @@ bool GetPropertyTagValue64(int64_t tag, uint8_t index) {
 EntityList LoadEntities(int32_t owner, bool needResetGuidAndGoTree, const EntityTemplateList& templates,
                         bool resetJoint) {
     CheckStoredTree(templates);
-    EntityBatch batch(needResetGuidAndGoTree);
-    batch.Reserve(owner, templates.size());
-    try {
-        for (const QVEntitySerializerTemplate& stored : templates) MakeEntityFromEntityInfo(owner, stored, batch);
-        return batch.Finish(resetJoint);
-    } catch (...) {
-        batch.Discard();
-        throw;
-    }
+    return LoadEach(
+        owner, needResetGuidAndGoTree, templates.size(),
+        [&](size_t i) -> const QVEntitySerializerTemplate& { return templates[i]; }, resetJoint);
 }
 
 EntityList BytesToEntityArrayV3(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint) {
     try {
-        return LoadEntities(owner, needResetGuidAndGoTree, DecodeCurrentForm(bytes), resetJoint);
+        return LoadFile(owner, bytes, Form::Scene, needResetGuidAndGoTree, resetJoint);
     } catch (const std::exception& failure) {
         LogService::LogError("Cannot load a scene: {0}", failure.what());
         return {};
@@ -152,7 +167,7 @@ EntityList BytesToEntityArrayV3(int32_t owner, ByteView bytes, bool needResetGui
 }
 
 EntityList BytesToEntityArray(int32_t owner, ByteView bytes, bool needResetGuidAndGoTree, bool resetJoint) {
-    return LoadEntities(owner, needResetGuidAndGoTree, DecodeBareSceneFile(bytes), resetJoint);
+    return LoadFile(owner, bytes, Form::Bare, needResetGuidAndGoTree, resetJoint);
 }
 
 EntityList LoadEntitesFromFile(int32_t owner, const std::string& fileName, bool neadResetGuid) {
@@ -173,11 +188,11 @@ EntityList LoadEntitesFromFile(int32_t owner, const std::string& fileName, bool 
 }
 
 Task AsyncBytesToEntityArrayV3(int32_t owner, Bytes bytes, bool needResetGuidAndGoTree, LoadCallback callback) {
-    return DeliverResource(owner, std::move(bytes), DecodeCurrentForm, needResetGuidAndGoTree, std::move(callback));
+    return DeliverResource(owner, std::move(bytes), Form::Scene, needResetGuidAndGoTree, std::move(callback));
 }
 
 Task AsyncBytesToEntityArray(int32_t owner, Bytes bytes, bool needResetGuidAndGoTree, LoadCallback callback) {
-    return DeliverResource(owner, std::move(bytes), DecodeBareSceneFile, needResetGuidAndGoTree, std::move(callback));
+    return DeliverResource(owner, std::move(bytes), Form::Bare, needResetGuidAndGoTree, std::move(callback));
 }
 
 Task BytesToEntityArray(int32_t owner, std::filesystem::path filePath, bool needResetGuidAndGoTree,

@@ -3,6 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <span>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_component.h"
@@ -13,39 +16,139 @@
 namespace qv {
 namespace {
 
-// The field lists stand here rather than in the structs, which every entity's header includes.
+// The field lists stand here rather than in the structs, which every entity's header includes. Each is written once,
+// for the records and for the entries that a load keeps of them.
+
+using StoredComponent = SceneFileRecords::StoredComponent;
+using StoredEntity = SceneFileRecords::StoredEntity;
+
+/// Binary data read as a view into the bytes being read.
+struct BinaryView {
+    ByteView bytes;
+};
+
+/// A component entry as the file has it, its data left where it lies.
+struct ComponentEntry {
+    int32_t ComponentIndex = 0;
+    int64_t Tag = 0;
+    BinaryView Data;
+};
+
+/// An entity's component list, appended to the entries of the whole file.
+struct ComponentEntries {
+    std::vector<StoredComponent>* all = nullptr;
+    StoredEntity* entity = nullptr;
+};
+
+/// An entity record as the file has it, its components appended to the file's entries.
+struct EntityEntry {
+    int16_t EntityIndex = 0;
+    ComponentEntries Components;
+    int16_t EntityVersion = 0;
+};
+
+struct StoredLink {
+    int32_t guid;
+    int32_t parent;
+};
+
+/// The entity list of a file being opened, kept as entries, with each record's link to its parent.
+struct EntityEntries {
+    std::vector<StoredEntity>* entities = nullptr;
+    std::vector<StoredComponent>* components = nullptr;
+    std::vector<StoredLink>* links = nullptr;
+};
+
+template <class Component, class Visitor>
+void VisitComponentFields(Component& stored, Visitor visit) {
+    visit({msgpack::kGap, stored.ComponentIndex, stored.Tag, stored.Data});
+}
+
+template <class Entity, class Visitor>
+void VisitEntityFields(Entity& stored, Visitor visit) {
+    visit({stored.EntityIndex, stored.Components, stored.EntityVersion});
+}
+
+template <class Entities, class Visitor>
+void VisitSceneFields(Entities& entities, std::string& authID, Visitor visit) {
+    visit({entities, authID});
+}
 
 template <class Visitor>
 void VisitFields(QVComponentSerializerTemplate& stored, Visitor visit) {
-    visit({msgpack::kGap, stored.ComponentIndex, stored.Tag, stored.Data});
+    VisitComponentFields(stored, visit);
+}
+
+template <class Visitor>
+void VisitFields(ComponentEntry& stored, Visitor visit) {
+    VisitComponentFields(stored, visit);
 }
 
 template <class Visitor>
 void VisitFields(QVEntitySerializerTemplate& stored, Visitor visit) {
-    visit({stored.EntityIndex, stored.Components, stored.EntityVersion});
+    VisitEntityFields(stored, visit);
+}
+
+template <class Visitor>
+void VisitFields(EntityEntry& stored, Visitor visit) {
+    VisitEntityFields(stored, visit);
 }
 
 template <class Visitor>
 void VisitFields(QVEntitySerializerTemplateArray& stored, Visitor visit) {
-    visit({stored.Entitys, stored.AuthID});
+    VisitSceneFields(stored.Entitys, stored.AuthID, visit);
 }
 
 template <class T>
-concept SceneRecord =
-    msgpack::OneOf<T, QVComponentSerializerTemplate, QVEntitySerializerTemplate, QVEntitySerializerTemplateArray>;
+concept SceneRecord = msgpack::OneOf<T, QVComponentSerializerTemplate, QVEntitySerializerTemplate,
+                                     QVEntitySerializerTemplateArray, ComponentEntry, EntityEntry>;
 
 constexpr int kGuidKey = 0;
 constexpr int kParentKey = 1;
+/// The fewest bytes that an entity record takes: an array of three values of a byte each.
+constexpr size_t kLeastRecordBytes = 4;
+/// What a component entry takes at least in practice: the entries' list is reserved at the most that the file could
+/// hold of such entries, so that it seldom grows. Growing would copy it, and a large map's list is megabytes; room
+/// that is never used is never touched.
+constexpr size_t kComponentEntryBytes = 16;
 
-/// The value of a key in a component that holds only GUIDs up to that key; invalid when it is not stored.
-int32_t StoredGuid(const QVEntitySerializerTemplate& entity, int32_t componentIndex, int key) {
-    const QVComponentSerializerTemplate* component = FindStoredComponent(entity, componentIndex);
-    if (!component || !(component->Tag >> key & 1)) return GuidHelper::GuidInValid;
+/// The value of a key in the first component of that index, which holds only GUIDs up to that key; invalid when it
+/// is not stored.
+template <class Components>
+int32_t StoredGuid(const Components& components, int32_t componentIndex, int key) {
+    const auto component =
+        std::ranges::find_if(components, [&](const auto& stored) { return stored.ComponentIndex == componentIndex; });
+    if (component == std::ranges::end(components) || !(component->Tag >> key & 1)) return GuidHelper::GuidInValid;
     msgpack::Reader reader(component->Data);
     for (int earlier = 0; earlier < key; ++earlier) {
         if (component->Tag >> earlier & 1) reader.Skip();
     }
     return reader.ReadInt32();
+}
+
+template <class Components>
+StoredLink LinkOf(const Components& components) {
+    return {StoredGuid(components, GuidComponentIndex, kGuidKey),
+            StoredGuid(components, GoTreeComponentIndex, kParentKey)};
+}
+
+std::span<const QVComponentSerializerTemplate> ComponentsOf(const QVEntitySerializerTemplate& entity) {
+    return entity.Components ? std::span(*entity.Components) : std::span<const QVComponentSerializerTemplate>();
+}
+
+void CheckLinks(std::span<const StoredLink> links) {
+    std::unordered_map<int32_t, int32_t> parentOf;
+    parentOf.reserve(links.size());
+    for (const StoredLink& link : links) {
+        if (link.guid != GuidHelper::GuidInValid) parentOf[link.guid] = link.parent;
+    }
+    for (const auto& [guid, parent] : parentOf) {
+        int depth = 1;
+        for (auto above = parentOf.find(parent); above != parentOf.end(); above = parentOf.find(above->second)) {
+            if (++depth <= QVGoTreeComponent::kMaxDepth) continue;
+            throw DecodeError(fmt::format("The stored tree loops or is over {} deep", QVGoTreeComponent::kMaxDepth));
+        }
+    }
 }
 
 }  // namespace
@@ -57,6 +160,65 @@ struct msgpack::Codec<T> {
     }
     static void Write(Writer& writer, const T& record) {
         VisitFields(const_cast<T&>(record), [&](Fields fields) { WriteFields(writer, fields); });
+    }
+};
+
+template <>
+struct msgpack::Codec<BinaryView> {
+    static void Read(Reader& reader, BinaryView& data) {
+        data.bytes = reader.TryReadNil() ? ByteView{} : reader.ReadBinary();
+    }
+    static void Write(Writer& writer, const BinaryView& data) { writer.WriteBinary(data.bytes); }
+};
+
+template <>
+struct msgpack::Codec<ComponentEntries> {
+    static void Read(Reader& reader, ComponentEntries& list) {
+        Zero(list);
+        if (reader.TryReadNil()) return;
+        list.entity->hasComponents = true;
+        list.entity->first = static_cast<uint32_t>(list.all->size());
+        for (uint32_t left = reader.ReadArrayHeader(); left > 0; --left) {
+            const auto entry = msgpack::Read<ComponentEntry>(reader);
+            list.all->push_back({entry.ComponentIndex, entry.Tag, entry.Data.bytes});
+            ++list.entity->count;
+        }
+    }
+    static void Write(Writer& /*writer*/, const ComponentEntries& /*list*/) {
+        throw std::logic_error("The entries of a file being loaded are not written");
+    }
+    static void Zero(ComponentEntries& list) {
+        list.entity->hasComponents = false;
+        list.entity->first = list.entity->count = 0;
+    }
+};
+
+template <>
+struct msgpack::Codec<EntityEntries> {
+    static void Read(Reader& reader, EntityEntries& list) {
+        Zero(list);
+        const uint32_t count = reader.TryReadNil() ? 0 : reader.ReadArrayHeader();
+        const size_t room = std::min<size_t>(count, reader.Remaining().size() / kLeastRecordBytes);
+        list.entities->reserve(room);
+        list.links->reserve(room);
+        list.components->reserve(reader.Remaining().size() / kComponentEntryBytes);
+        for (uint32_t left = count; left > 0; --left) {
+            StoredEntity stored;
+            EntityEntry entry{.Components = {list.components, &stored}};
+            msgpack::Read(reader, entry);
+            stored.EntityIndex = entry.EntityIndex;
+            stored.EntityVersion = entry.EntityVersion;
+            list.entities->push_back(stored);
+            list.links->push_back(LinkOf(std::span(*list.components).subspan(stored.first, stored.count)));
+        }
+    }
+    static void Write(Writer& /*writer*/, const EntityEntries& /*list*/) {
+        throw std::logic_error("The entries of a file being loaded are not written");
+    }
+    static void Zero(EntityEntries& list) {
+        list.entities->clear();
+        list.components->clear();
+        list.links->clear();
     }
 };
 
@@ -80,20 +242,48 @@ const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerialize
     return found == entity.Components->end() ? nullptr : &*found;
 }
 
+int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity) {
+    return StoredGuid(ComponentsOf(entity), GuidComponentIndex, kGuidKey);
+}
+
 void CheckStoredTree(const EntityTemplateList& entities) {
-    std::unordered_map<int32_t, int32_t> parentOf;
-    parentOf.reserve(entities.size());
-    for (const QVEntitySerializerTemplate& entity : entities) {
-        const int32_t guid = StoredGuid(entity, GuidComponentIndex, kGuidKey);
-        if (guid != GuidHelper::GuidInValid) parentOf[guid] = StoredGuid(entity, GoTreeComponentIndex, kParentKey);
+    std::vector<StoredLink> links;
+    links.reserve(entities.size());
+    for (const QVEntitySerializerTemplate& entity : entities) links.push_back(LinkOf(ComponentsOf(entity)));
+    CheckLinks(links);
+}
+
+SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::UnwrapLz4(file)) {
+    std::vector<StoredLink> links;
+    EntityEntries entries{&entities_, &components_, &links};
+    msgpack::Reader reader(bytes_);
+    if (form == Form::Bare) {
+        msgpack::Read(reader, entries);
+    } else {
+        VisitSceneFields(entries, authID_, [&](msgpack::Fields fields) { msgpack::ReadFields(reader, fields); });
     }
-    for (const auto& [guid, parent] : parentOf) {
-        int depth = 1;
-        for (auto above = parentOf.find(parent); above != parentOf.end(); above = parentOf.find(above->second)) {
-            if (++depth <= QVGoTreeComponent::kMaxDepth) continue;
-            throw DecodeError(fmt::format("The stored tree loops or is over {} deep", QVGoTreeComponent::kMaxDepth));
-        }
+    CheckLinks(links);
+}
+
+const QVEntitySerializerTemplate& SceneFileRecords::At(size_t index) {
+    const StoredEntity& stored = entities_.at(index);
+    record_.EntityIndex = stored.EntityIndex;
+    record_.EntityVersion = stored.EntityVersion;
+    if (!stored.hasComponents) {
+        record_.Components.reset();
+        return record_;
     }
+    // The elements and their buffers stay from the record before, so that copying allocates next to nothing.
+    std::vector<QVComponentSerializerTemplate>& components =
+        record_.Components ? *record_.Components : record_.Components.emplace();
+    components.resize(stored.count);
+    for (uint32_t i = 0; i < stored.count; ++i) {
+        const StoredComponent& entry = components_[stored.first + i];
+        components[i].ComponentIndex = entry.ComponentIndex;
+        components[i].Tag = entry.Tag;
+        components[i].Data.assign(entry.Data.begin(), entry.Data.end());
+    }
+    return record_;
 }
 
 }  // namespace qv

@@ -28,7 +28,56 @@ EntityTemplateList DecodeBareSceneFile(ByteView file);
 const QVComponentSerializerTemplate* FindStoredComponent(const QVEntitySerializerTemplate& entity,
                                                          int32_t componentIndex);
 
+/// The GUID that a record stores; invalid when it stores none.
+int32_t StoredEntityGuid(const QVEntitySerializerTemplate& entity);
+
 /// Throws DecodeError if the stored parents form a ring, or a tree deeper than a world allows.
 void CheckStoredTree(const EntityTemplateList& entities);
+
+/// The entity records of a file that is being loaded. Every record is read and the stored tree checked at once, so
+/// that a bad file fails before anything is made; what is kept of a record is where its values lie in the unpacked
+/// bytes, and it is copied out on request into one template that the next request reuses. A large map is so never
+/// held as records of its own.
+class SceneFileRecords {
+public:
+    enum class Form {
+        /// The scene record, with its author.
+        Scene,
+        /// The earlier form, which is the list alone.
+        Bare,
+    };
+
+    /// Unpacks and reads the file. Throws DecodeError, as DecodeSceneFile and DecodeBareSceneFile do.
+    SceneFileRecords(ByteView file, Form form);
+    SceneFileRecords(SceneFileRecords&&) noexcept = default;
+    SceneFileRecords& operator=(SceneFileRecords&&) noexcept = default;
+
+    size_t Size() const { return entities_.size(); }
+    const std::string& AuthID() const { return authID_; }
+    /// The record at `index`; it lasts until the next call.
+    const QVEntitySerializerTemplate& At(size_t index);
+
+    /// A component entry, its data in the unpacked bytes.
+    struct StoredComponent {
+        int32_t ComponentIndex = 0;
+        int64_t Tag = 0;
+        ByteView Data;
+    };
+    /// A record, whose components are `count` entries from `first`; with no list at all when it has none.
+    struct StoredEntity {
+        int16_t EntityIndex = 0;
+        int16_t EntityVersion = 0;
+        bool hasComponents = false;
+        uint32_t first = 0;
+        uint32_t count = 0;
+    };
+
+private:
+    Bytes bytes_;
+    std::vector<StoredEntity> entities_;
+    std::vector<StoredComponent> components_;
+    std::string authID_;
+    QVEntitySerializerTemplate record_;
+};
 
 }  // namespace qv
