@@ -37,9 +37,10 @@ void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int6
 }
 
 void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<int64_t> msgIndex) {
-    if (!queues_.contains(uid)) console::Warning("AddAllmsgs:{}", uid);
+    const auto [entry, made] = queues_.try_emplace(uid);
+    if (made) console::Warning("AddAllmsgs:{}", uid);
     const int64_t index = msgIndex ? *msgIndex : GetMsgIndex();
-    Queue& queue = queues_[uid];
+    Queue& queue = entry->second;
     if (queue.empty() || queue.back().index < index) {
         queue.push_back({index, frame});
         return;

@@ -1,6 +1,7 @@
 #include "net/room/kcp/kcp.h"
 
 #include <algorithm>
+#include <array>
 
 #include "net/room/byte_convert.h"
 
@@ -207,7 +208,7 @@ void Kcp::PromoteArrived() {
 
 Bytes Kcp::TakeBuffer(ByteView bytes) {
     Bytes buffer;
-    if (!spare_.empty()) {
+    if (!spare_.empty() && bytes.size() <= kSpareCapacity) {
         buffer = std::move(spare_.back());
         spare_.pop_back();
     }
@@ -216,7 +217,9 @@ Bytes Kcp::TakeBuffer(ByteView bytes) {
 }
 
 void Kcp::GiveBack(Bytes& buffer) {
-    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0) spare_.push_back(std::move(buffer));
+    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0 && buffer.capacity() <= kSpareCapacity) {
+        spare_.push_back(std::move(buffer));
+    }
 }
 
 void Kcp::GrowCongestionWindow() {
@@ -327,15 +330,22 @@ void Kcp::Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragm
     if (datagram_.size() + kHeadSize + data.size() > settings_.mtu) {
         EndDatagram();
     }
-    using ByteConvert::Append;
-    Append<kOrder>(datagram_, conversation_);
-    datagram_.push_back(static_cast<uint8_t>(command));
-    datagram_.push_back(fragment ? fragment->fragmentsLeft : 0);
-    Append<kOrder>(datagram_, static_cast<uint16_t>(settings_.receiveWindow - arrived_.size()));
-    Append<kOrder>(datagram_, timestamp);
-    Append<kOrder>(datagram_, serial);
-    Append<kOrder>(datagram_, nextExpected_);
-    Append<kOrder>(datagram_, static_cast<uint32_t>(data.size()));
+    // The head is laid out aside and added at once: a flush emits a segment for every small message and ack.
+    std::array<uint8_t, kHeadSize> head;
+    uint8_t* at = head.data();
+    const auto put = [&at](auto value) {
+        const auto bytes = ByteConvert::GetBytes<kOrder>(value);
+        at = std::ranges::copy(bytes, at).out;
+    };
+    put(conversation_);
+    put(static_cast<uint8_t>(command));
+    put(static_cast<uint8_t>(fragment ? fragment->fragmentsLeft : 0));
+    put(static_cast<uint16_t>(settings_.receiveWindow - arrived_.size()));
+    put(timestamp);
+    put(serial);
+    put(nextExpected_);
+    put(static_cast<uint32_t>(data.size()));
+    datagram_.insert(datagram_.end(), head.begin(), head.end());
     datagram_.insert(datagram_.end(), data.begin(), data.end());
 }
 

@@ -105,9 +105,9 @@ private:
     void Accept(const Head& head, ByteView data);
     void PromoteArrived();
     void GrowCongestionWindow();
-    /// A fragment's buffer holding `bytes`, from those of fragments that have gone where there is one.
+    /// A fragment's buffer holding `bytes`, from those of fragments that have gone where it is small enough.
     Bytes TakeBuffer(ByteView bytes);
-    /// Keeps the buffer of a fragment that has gone, up to `kSpareBuffers` of them.
+    /// Keeps the buffer of a fragment that has gone if it is small, up to `kSpareBuffers` of them.
     void GiveBack(Bytes& buffer);
 
     void Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment = nullptr);
@@ -144,9 +144,10 @@ private:
     uint32_t probeAt_ = 0;
     bool tellWindow_ = false;
 
-    /// A link sends and takes in some hundreds of small fragments a second, each of which would otherwise cost an
-    /// allocation and a free.
-    static constexpr size_t kSpareBuffers = 16;
+    /// A link sends and takes in some hundreds of small fragments a second, a score of them at a time, each of which
+    /// would otherwise cost an allocation and a free. Only small buffers are kept, which bounds what a link holds.
+    static constexpr size_t kSpareBuffers = 32;
+    static constexpr size_t kSpareCapacity = 256;
     std::vector<Bytes> spare_;
 
     uint32_t congestionWindow_ = 1;
