@@ -31,7 +31,7 @@ Bytes MakeScene(bool withEffects) {
         part.Transform.SetPosition({static_cast<float>(i % 20) * 3, 0.5f, static_cast<float>(i / 20) * 3});
         if (!withEffects) continue;
         switch (i % 4) {
-            case 0: AddEntity<QVParticle>(&part).ParticleEmissionModule.RateOverTime.Set({.OneValue = 20}); break;
+            case 0: AddEntity<QVParticle>(&part).ParticleEmissionModule->RateOverTime.Set({.OneValue = 20}); break;
             case 1: AddEntity<QVTrailRenderer>(&part).TrailRenderer.StartLifetime.Set(2); break;
             case 2: AddEntity<QVLineRenderer>(&part).LineRenderer.CurvatureVertices.Set(10); break;
             default: AddEntity<QVDecal>(&part).Decal.Surface.Set(SurfaceType::Front); break;

@@ -465,7 +465,7 @@ void _LocalAssetReplace(const LocalFileInfo& resource) {
 }
 
 void ResetEntityAllResourceGuid(QVEntity& entity, int64_t resGuid) {
-    if (entity.GoodInfo.ResourceGuid() == 0) entity.GoodInfo.ResourceGuid.Set(resGuid);
+    if (entity.GoodInfo.ResourceGuid() == 0) entity.GoodInfo.SetResourceGuid(resGuid);
     for (QVEntity* child : entity.GetChildren()) ResetEntityAllResourceGuid(*child, resGuid);
 }
 

@@ -1,7 +1,6 @@
 #include "core/object_model/component.h"
 
 #include <bit>
-#include <cassert>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/guid_helper.h"
@@ -33,7 +32,6 @@ void ForEachKey(int64_t tag, Action action) {
 QVComponent::QVComponent(QVEntity& entity) : QVComponent(entity, EmptySchema()) {}
 
 QVComponent::QVComponent(QVEntity& entity, const ComponentSchema& schema) : entity_(entity), schema_(schema) {
-    assert(!entity.FindComponent(schema.index) && "an entity has one component per index");
     entity.components_.Add(*this);
 }
 

@@ -44,20 +44,22 @@ QVEntity* QVEntity::ResolveGuid(int32_t guid) const {
 }
 
 QVComponent* QVEntity::FindComponent(int32_t componentIndex) const {
-    if (componentIndex == NoComponentIndex) return nullptr;
-    for (QVComponent* component : components_) {
-        if (component->GetSchema().index == componentIndex) return component;
-    }
-    return nullptr;
+    const size_t place = components_.Find(componentIndex);
+    return place < components_.size() ? components_[place] : nullptr;
 }
 
 void QVEntity::ClearPropertyTag() {
-    for (QVComponent* component : components_) component->ClearPropertyTag();
+    for (size_t index = 0; index < components_.size(); ++index) {
+        if (QVComponent* component = components_.EntryAt(index).component) component->ClearPropertyTag();
+    }
 }
 
 BoundProperty QVEntity::FindProperty(int32_t componentIndex, int32_t propertyIndex) const {
-    QVComponent* component = FindComponent(componentIndex);
-    return {component, component ? component->GetSchema().FindByScriptIndex(propertyIndex) : nullptr};
+    // A component that waits to be made is made only for a row that it has.
+    const size_t place = components_.Find(componentIndex);
+    if (place == components_.size()) return {};
+    const PropertyInfo* row = components_.SchemaAt(place).FindByScriptIndex(propertyIndex);
+    return {row ? components_[place] : nullptr, row};
 }
 
 BoundProperty QVEntity::FindProperty(std::string_view name) const {
@@ -72,7 +74,7 @@ BoundProperty QVEntity::FindProperty(std::string_view name) const {
     }
     PropertyPlace found{.components = components_.size()};
     for (size_t index = components_.size(); index-- > 0;) {
-        const ComponentSchema& schema = components_[index]->GetSchema();
+        const ComponentSchema& schema = components_.SchemaAt(index);
         const PropertyInfo* row = schema.FindByName(name);
         if (row && row->scriptIndex) {
             found.component = static_cast<int32_t>(index);

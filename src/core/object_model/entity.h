@@ -280,6 +280,7 @@ public:
     virtual QVEntity* GetConnectTarget() { return this; }
 
 private:
+    friend class DeferredSlot;
     friend class EntityClass;
     friend class OwnedEntities;
     friend class QVComponent;

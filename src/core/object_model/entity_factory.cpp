@@ -59,7 +59,7 @@ std::vector<QVEntity*> CreateIEntityByTemplateMotor6DorAttachMent(const std::str
     std::vector<QVEntity*> created = EntityFactory::CreateEntitiesByTemplateByFile(parent->owner, templateName);
     if (!created.empty()) {
         created.front()->SetParent(parent);
-        created.front()->GoodInfo.GoodID.Set(0);
+        created.front()->GoodInfo.SetGoodID(0);
     }
     return created;
 }

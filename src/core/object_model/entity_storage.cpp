@@ -24,8 +24,7 @@ uint64_t TakeBigEndian(ByteView& bytes, size_t width) {
     return value;
 }
 
-bool IsStored(const QVComponent& component, bool isServerSync) {
-    const ComponentSchema& schema = component.GetSchema();
+bool IsStored(const ComponentSchema& schema, bool isServerSync) {
     return schema.index != NoComponentIndex && (schema.synced || !isServerSync);
 }
 
@@ -39,8 +38,10 @@ QVEntitySerializerTemplate QVEntity::SerializerTemplate(bool isServerSync) const
 
     record.Components.emplace();
     msgpack::Writer writer;
-    for (const QVComponent* component : components_) {
-        if (!IsStored(*component, isServerSync)) continue;
+    for (size_t place = 0; place < components_.size(); ++place) {
+        // A component that is not made has no key marked, and so nothing to store.
+        const QVComponent* component = components_.EntryAt(place).component;
+        if (!component || !IsStored(component->GetSchema(), isServerSync)) continue;
         const int32_t index = component->GetComponentIndex();
         OnSerializerTemplate(index, component->Tag(), writer);
         if (writer.Size() > 0) record.Components->push_back({index, component->Tag(), writer.Take()});
@@ -67,9 +68,15 @@ void QVEntity::EnterWorld() {
 }
 
 void QVEntity::SerializerTemplateByStream(Bytes& message) const {
-    for (const QVComponent* component : components_) {
-        if (IsStored(*component, true)) {
-            SerializeComponentByStream(component->GetComponentIndex(), component->Tag(), message);
+    for (size_t place = 0; place < components_.size(); ++place) {
+        const ComponentSchema& schema = components_.SchemaAt(place);
+        if (!IsStored(schema, true)) continue;
+        if (const QVComponent* component = components_.EntryAt(place).component) {
+            SerializeComponentByStream(schema.index, component->Tag(), message);
+        } else {
+            // What a component at its defaults sends: its index and an empty mask.
+            AppendBigEndian(message, static_cast<uint32_t>(schema.index), kIndexBytes);
+            AppendBigEndian(message, 0, kTagBytes);
         }
     }
 }
@@ -100,6 +107,8 @@ void QVEntity::OnSerializerTemplate(int32_t componentIndex, int64_t tag, msgpack
 }
 
 bool QVEntity::OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, int64_t tag) {
+    // An entry without values changes nothing, and makes no component that waits to be made.
+    if (tag == 0) return components_.Find(componentIndex) < components_.size();
     QVComponent* component = FindComponent(componentIndex);
     if (component) component->Deserialize(reader, tag);
     return component != nullptr;
@@ -107,7 +116,10 @@ bool QVEntity::OnDeserialize(int32_t componentIndex, msgpack::Reader& reader, in
 
 bool QVEntity::IComponentToQVComponent(const legacy::Record& record) {
     for (size_t i = 0; i < components_.size(); ++i) {
+        const EntityComponents::Entry entry = components_.EntryAt(i);
         if (components_[i]->OnIcomponentToQVComponent(record)) return true;
+        // A component made only to be offered the record is as it was made.
+        if (entry.slot && !entry.component) entry.slot->Release();
     }
     return false;
 }
@@ -120,8 +132,12 @@ QVEntity& QVEntity::Clone() const {
 
 void QVEntity::CopyTo(QVEntity& target) const {
     target.SetIsMarkDestroyed(live_);
-    for (const QVComponent* component : components_) {
+    for (size_t place = 0; place < components_.size(); ++place) {
+        const EntityComponents::Entry entry = components_.EntryAt(place);
+        // A copy from a component at its defaults may still mark keys, so one that is not made is made for it.
+        const QVComponent* component = components_[place];
         if (QVComponent* twin = target.FindComponent(component->GetComponentIndex())) component->Clone(*twin);
+        if (entry.slot && !entry.component) entry.slot->Release();
     }
 }
 

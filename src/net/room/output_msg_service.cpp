@@ -22,6 +22,10 @@ OutputMsgService& OutputMsgService::Instance() {
 }
 
 void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int64_t> msgIndex) {
+    if (!flush_.subscriptions[SERVER_OWNER].IsConnected()) {
+        flush_ = QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeFixedUpdate,
+                                                  [this](QVEntity*, const std::any&) { DoOutputMsg(); });
+    }
     const Frame shared = frames_.Add(frame);
     if (uid == kEveryPlayer) {
         for (const auto& [each, player] : PlayerMgr::GetPlayers()) Enqueue(each, shared, msgIndex);
@@ -33,10 +37,6 @@ void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int6
 }
 
 void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<int64_t> msgIndex) {
-    if (!flush_.subscriptions[SERVER_OWNER].IsConnected()) {
-        flush_ = QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeFixedUpdate,
-                                                  [this](QVEntity*, const std::any&) { DoOutputMsg(); });
-    }
     if (!queues_.contains(uid)) console::Warning("AddAllmsgs:{}", uid);
     const int64_t index = msgIndex ? *msgIndex : GetMsgIndex();
     Queue& queue = queues_[uid];
@@ -54,8 +54,9 @@ void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<in
 }
 
 void OutputMsgService::DoOutputMsg() {
-    // Taken out first, because a receiver in this process may queue more or leave.
-    std::vector<std::pair<int32_t, Frame>> leaving;
+    // Taken out first, because a receiver in this process may queue more or leave. The list's room is kept for the
+    // next step; a call made meanwhile starts with a list of its own.
+    std::vector<std::pair<int32_t, Frame>> leaving = std::exchange(leaving_, {});
     for (auto& [uid, queue] : queues_) {
         const int64_t budget = queue.empty() ? 0 : GetUserMaxLength(uid);
         for (int64_t sent = 0; !queue.empty() && sent <= budget; queue.pop_front()) {
@@ -66,6 +67,8 @@ void OutputMsgService::DoOutputMsg() {
     for (const auto& [uid, frame] : leaving) {
         if (const auto& send = RoomHooks::Get().sendToPlayer) send(uid, frame.View());
     }
+    leaving.clear();
+    leaving_ = std::move(leaving);
 }
 
 int32_t OutputMsgService::GetUserMaxLength(int32_t uid) const {

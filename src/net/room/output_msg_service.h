@@ -4,6 +4,8 @@
 #include <deque>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "core/object_model/event_service.h"
 #include "engine/base/bytes.h"
@@ -43,6 +45,8 @@ private:
 
     FrameStore frames_;
     std::map<int32_t, Queue> queues_;
+    /// Empty between steps.
+    std::vector<std::pair<int32_t, Frame>> leaving_;
     std::map<int32_t, int32_t> sendUserMaxLength_;
     int64_t msgIndex_ = 0;
     QVEventService::Registration flush_;

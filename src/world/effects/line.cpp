@@ -52,14 +52,21 @@ void QVLineRendererComponent::Describe(Schema<QVLineRendererComponent>& s) {
     SubFieldEntries::Add(s, "Width", 10, &Self::Width);
 }
 
+QVLineRendererComponent::~QVLineRendererComponent() = default;
+
 void QVLineRendererComponent::Awake() {
-    validRandom_ = RandomOffset();
+    // Drawn on every wake, drawing or not, so that the offsets of the lines that do draw stay as they were.
+    const Vector3 offset = RandomOffset();
     Node* node = Entity().As<QVBasePrimitive>()->GetGameObject();
-    const render::Renderer* drawing = render::Renderer::Current();
-    renderer_ = {};
-    if (!node || !drawing || CoreFunction::IsServerAppType()) return;
+    const render::Renderer* renderer = render::Renderer::Current();
+    if (!node || !renderer || CoreFunction::IsServerAppType()) {
+        drawing_.reset();
+        return;
+    }
+    if (!drawing_) drawing_ = std::make_unique<Drawing>();
+    drawing_->validRandom = offset;
     auto* line = node->GetComponent<render::LineRenderer>();
-    renderer_ = line ? *line : node->AddComponent<render::LineRenderer>();
+    drawing_->renderer = line ? *line : node->AddComponent<render::LineRenderer>();
     OnEnable();
     OnStartPoint();
     OnEndPoint();
@@ -92,38 +99,49 @@ const QVBasePrimitive* QVLineRendererComponent::End() const {
     return end && end->IsKindOf(QVScenePrimitiveIndex) ? end->As<QVBasePrimitive>() : nullptr;
 }
 
+render::LineRenderer* QVLineRendererComponent::Renderer() const {
+    return drawing_ ? drawing_->renderer.Get() : nullptr;
+}
+
+const effects::BezierControls& QVLineRendererComponent::Controls() const {
+    static const effects::BezierControls none{};
+    return drawing_ ? drawing_->controls : none;
+}
+
 void QVLineRendererComponent::OnStartPoint() {
     const QVBasePrimitive* start = Start();
-    if (!start) return;
-    controls_[0] = start->Transform.WorldPosition();
+    if (!start || !drawing_) return;
+    drawing_->controls[0] = start->Transform.WorldPosition();
     OnStartPointCurvature();
 }
 
 void QVLineRendererComponent::OnStartPointCurvature() {
     const QVBasePrimitive* start = Start();
-    if (!start) return;
-    controls_[1] =
+    if (!start || !drawing_) return;
+    drawing_->controls[1] =
         start->Transform.WorldPosition() + start->Transform.WorldRotation() * Vector3::Right() * StartPointCurvature();
     OnRefreshLineRenderer();
 }
 
 void QVLineRendererComponent::OnEndPoint() {
+    if (!drawing_) return;
+    effects::BezierControls& controls = drawing_->controls;
     const QVBasePrimitive* end = End();
     if (!end || !end->GetGameObject()) {
         // Without an end the curve folds onto the start's tangent.
-        controls_[2] = controls_[3] = controls_[1];
+        controls[2] = controls[3] = controls[1];
         return;
     }
-    controls_[3] = end->Transform.WorldPosition() + validRandom_;
-    controls_[2] = end->Transform.WorldPosition() +
-                   end->Transform.WorldRotation() * Vector3::Left() * EndPointCurvature() + validRandom_;
+    controls[3] = end->Transform.WorldPosition() + drawing_->validRandom;
+    controls[2] = end->Transform.WorldPosition() +
+                  end->Transform.WorldRotation() * Vector3::Left() * EndPointCurvature() + drawing_->validRandom;
     OnRefreshLineRenderer();
 }
 
 void QVLineRendererComponent::OnEndPointCurvature() {
     const QVBasePrimitive* end = End();
-    if (!end) return;
-    controls_[2] =
+    if (!end || !drawing_) return;
+    drawing_->controls[2] =
         end->Transform.WorldPosition() + end->Transform.WorldRotation() * Vector3::Left() * EndPointCurvature();
     OnRefreshLineRenderer();
 }
@@ -131,7 +149,7 @@ void QVLineRendererComponent::OnEndPointCurvature() {
 void QVLineRendererComponent::OnRefreshLineRenderer() {
     // Any count may be stored; what is drawn stays within bounds, so that no file or script can make every frame
     // rebuild millions of points.
-    if (Renderer()) Renderer()->points = effects::BezierPoints(controls_, CurvatureVertices());
+    if (Renderer()) Renderer()->points = effects::BezierPoints(drawing_->controls, CurvatureVertices());
 }
 
 void QVLineRendererComponent::OnFaceCamera() {
@@ -169,9 +187,13 @@ QVLineRenderer::QVLineRenderer() {
 
 void QVLineRenderer::Awake() {
     QVBasePrimitive::Awake();
-    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { LineRenderer.OnEnable(); });
-    AddEventRegist(EventTypeEditorUpdate, [this] { LineRenderer.OnUpdate(); });
-    AddEventRegist(EventTypeUpdate, [this] { LineRenderer.OnUpdate(); });
+    // These only serve the line as drawn, and the room server draws none: it would follow both ends every frame for
+    // nothing, and keep three callbacks for each line.
+    if (!CoreFunction::IsServerAppType()) {
+        AddEventRegist(EventTypeQVEntitySceneChanged, [this] { LineRenderer.OnEnable(); });
+        AddEventRegist(EventTypeEditorUpdate, [this] { LineRenderer.OnUpdate(); });
+        AddEventRegist(EventTypeUpdate, [this] { LineRenderer.OnUpdate(); });
+    }
     Texture.Awake();
     LineRenderer.Awake();
 }

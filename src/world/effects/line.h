@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/effects/bezier_line.h"
 #include "engine/render/asset.h"
@@ -17,6 +19,7 @@ namespace qv {
 class QVLineRendererComponent final : public QVEffectComponent {
 public:
     explicit QVLineRendererComponent(QVEntity& entity);
+    ~QVLineRendererComponent() override;
     static void Describe(Schema<QVLineRendererComponent>& s);
 
     Property<bool> Enable{this, true};
@@ -50,8 +53,9 @@ public:
     void OnEnable();
 
     /// The line as drawn, or null.
-    render::LineRenderer* Renderer() const { return renderer_.Get(); }
-    const effects::BezierControls& Controls() const { return controls_; }
+    render::LineRenderer* Renderer() const;
+    /// The curve as drawn; all zero where the line is not drawn.
+    const effects::BezierControls& Controls() const;
 
 private:
     void OnStartPoint();
@@ -69,10 +73,15 @@ private:
     const QVBasePrimitive* End() const;
     const QVBasePrimitive* Start() const;
 
-    Handle<render::LineRenderer> renderer_;
-    effects::BezierControls controls_{};
-    /// Keeps an end that stands on the start from folding the line into a point.
-    Vector3 validRandom_;
+    /// What only a line that is drawn needs; the room server never makes it.
+    struct Drawing {
+        Handle<render::LineRenderer> renderer;
+        effects::BezierControls controls{};
+        /// Keeps an end that stands on the start from folding the line into a point.
+        Vector3 validRandom;
+    };
+
+    std::unique_ptr<Drawing> drawing_;
 };
 
 /// A curved ribbon from its parent part to another part.

@@ -17,20 +17,20 @@ QVParticle::QVParticle() {
 void QVParticle::Awake() {
     QVBasePrimitive::Awake();
     CheckAndAddComponent();
-    ParticleMainModule.Awake();
-    ParticleEmissionModule.Awake();
-    ParticleShapeModule.Awake();
-    ParticleVelocityOverLifetimeModule.Awake();
-    ParticleLimitOverLifetimeModule.Awake();
-    ParticleColorOverLifetimeModule.Awake();
-    ParticleSizeOverLifetimeModule.Awake();
-    ParticleRotationOverLifetimeModule.Awake();
-    ParticleTextureSheetAnimationModule.Awake();
-    ParticleRendererModule.Awake();
-    Texture.Awake();
-    FileMesh.Awake();
-    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { ParticleMainModule.ShowInShownWorld(); });
-    if (CoreFunction::IsStudioAppType()) ParticleMainModule.ShowInShownWorld();
+    ParticleMainModule->Awake();
+    ParticleEmissionModule->Awake();
+    ParticleShapeModule->Awake();
+    ParticleVelocityOverLifetimeModule->Awake();
+    ParticleLimitOverLifetimeModule->Awake();
+    ParticleColorOverLifetimeModule->Awake();
+    ParticleSizeOverLifetimeModule->Awake();
+    ParticleRotationOverLifetimeModule->Awake();
+    ParticleTextureSheetAnimationModule->Awake();
+    ParticleRendererModule->Awake();
+    Texture->Awake();
+    FileMesh->Awake();
+    AddEventRegist(EventTypeQVEntitySceneChanged, [this] { ParticleMainModule->ShowInShownWorld(); });
+    if (CoreFunction::IsStudioAppType()) ParticleMainModule->ShowInShownWorld();
 }
 
 void QVParticle::CheckAndAddComponent() {
@@ -53,16 +53,16 @@ bool QVParticle::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
 }
 
 void QVParticle::OnTextureLoaded(const render::TexturePtr& texture) {
-    ParticleRendererModule.SetTexture(texture);
+    ParticleRendererModule->SetTexture(texture);
 }
 
 void QVParticle::OnFileMeshLoaded(const MeshData& data) {
-    ParticleRendererModule.SetMesh(data.mesh);
+    ParticleRendererModule->SetMesh(data.mesh);
 }
 
 void QVParticle::PreLoad() {
-    FileMesh.PreLoad();
-    Texture.PreLoad();
+    FileMesh->PreLoad();
+    Texture->PreLoad();
 }
 
 }  // namespace qv

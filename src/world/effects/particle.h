@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
@@ -32,19 +33,20 @@ public:
 
     QVParticle();
 
-    // Member order is the order in files and messages.
-    QVFileMeshComponent FileMesh{*this};
-    QVParticleColorOverLifetimeModuleComponent ParticleColorOverLifetimeModule{*this};
-    QVParticleEmissionModuleComponent ParticleEmissionModule{*this};
-    QVParticleLimitOverLifetimeModuleComponent ParticleLimitOverLifetimeModule{*this};
-    QVParticleMainModuleComponent ParticleMainModule{*this};
-    QVParticleRendererModuleComponent ParticleRendererModule{*this};
-    QVParticleRotationOverLifetimeModuleComponent ParticleRotationOverLifetimeModule{*this};
-    QVParticleShapeModuleComponent ParticleShapeModule{*this};
-    QVParticleSizeOverLifetimeModuleComponent ParticleSizeOverLifetimeModule{*this};
-    QVParticleTextureSheetAnimationModuleComponent ParticleTextureSheetAnimationModule{*this};
-    QVParticleVelocityOverLifetimeModuleComponent ParticleVelocityOverLifetimeModule{*this};
-    QVTextureComponent Texture{*this};
+    // Member order is the order in files and messages. The components are made on first use: most effects on the room
+    // server leave most of them at their defaults, and a client makes them all when the effect wakes.
+    DeferredComponent<QVFileMeshComponent> FileMesh{*this};
+    DeferredComponent<QVParticleColorOverLifetimeModuleComponent> ParticleColorOverLifetimeModule{*this};
+    DeferredComponent<QVParticleEmissionModuleComponent> ParticleEmissionModule{*this};
+    DeferredComponent<QVParticleLimitOverLifetimeModuleComponent> ParticleLimitOverLifetimeModule{*this};
+    DeferredComponent<QVParticleMainModuleComponent> ParticleMainModule{*this};
+    DeferredComponent<QVParticleRendererModuleComponent> ParticleRendererModule{*this};
+    DeferredComponent<QVParticleRotationOverLifetimeModuleComponent> ParticleRotationOverLifetimeModule{*this};
+    DeferredComponent<QVParticleShapeModuleComponent> ParticleShapeModule{*this};
+    DeferredComponent<QVParticleSizeOverLifetimeModuleComponent> ParticleSizeOverLifetimeModule{*this};
+    DeferredComponent<QVParticleTextureSheetAnimationModuleComponent> ParticleTextureSheetAnimationModule{*this};
+    DeferredComponent<QVParticleVelocityOverLifetimeModuleComponent> ParticleVelocityOverLifetimeModule{*this};
+    DeferredComponent<QVTextureComponent> Texture{*this};
 
     /// The mesh that mesh particles are drawn with, once it has arrived.
     render::MeshPtr Psmesh;
@@ -59,9 +61,9 @@ public:
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
 
     void OnTextureLoaded(const render::TexturePtr& texture) override;
-    QVTextureComponent& GetTexture() override { return Texture; }
+    QVTextureComponent& GetTexture() override { return *Texture; }
     void OnFileMeshLoaded(const MeshData& data) override;
-    QVFileMeshComponent& GetFileMeshComponent() override { return FileMesh; }
+    QVFileMeshComponent& GetFileMeshComponent() override { return *FileMesh; }
     void PreLoad() override;
 
 private:

@@ -107,12 +107,46 @@ TEST_F(EntityTest, AClassCannotContradictTheNamesAndNumbersThatFilesKnow) {
 TEST_F(EntityTest, RecordsLeaveOutWhatIsUnmarkedOrNotSynced) {
     Folder& folder = Spawn<Folder>(Workspace());
     EXPECT_THAT(Indices(folder.SerializerTemplate()), ElementsAre(1, 0, 24));
-    folder.GoodInfo.GoodID.Set(int64_t{1} << 60);
+    folder.GoodInfo.SetGoodID(int64_t{1} << 60);
     folder.Tags.Tags.Set({{"red"}});
     EXPECT_THAT(Indices(folder.SerializerTemplate()), ElementsAre(1, 0, 24, 181, 228));
     EXPECT_THAT(Indices(folder.SerializerTemplate(true)), ElementsAre(1, 0, 181));
     EXPECT_EQ(Reloaded(folder).GoodInfo.GoodID(), int64_t{1} << 60);
     EXPECT_TRUE(Reloaded(folder).HasTag("red"));
+}
+
+TEST_F(EntityTest, GoodsInfoIsEachEntitysOwnOnceWrittenAndTravelsWithItsCopies) {
+    Folder& bought = Spawn<Folder>(Workspace());
+    Folder& plain = Spawn<Folder>(Workspace());
+    bought.GoodInfo.SetAccountId("");
+    bought.GoodInfo.SetCanUse(false);
+    EXPECT_EQ(bought.GoodInfo.Tag(), 0) << "a default written is no change";
+    bought.GoodInfo.SetAccountId("buyer");
+    bought.SetValueForLua(GoodInfoComponentIndex, 5, true);
+    EXPECT_EQ(bought.GoodInfo.Tag(), 0b100010);
+    EXPECT_EQ(plain.GoodInfo.AccountId(), "");
+    EXPECT_FALSE(plain.GoodInfo.CanUse());
+    EXPECT_EQ(plain.GoodInfo.Tag(), 0);
+    for (const QVEntity* copy : std::initializer_list<const QVEntity*>{&bought.Clone(), &Reloaded(bought)}) {
+        const QVGoodInfoComponent& goods = copy->GoodInfo;
+        EXPECT_EQ(goods.AccountId(), "buyer");
+        EXPECT_TRUE(goods.CanUse());
+        EXPECT_EQ(copy->GetValueForLua(GoodInfoComponentIndex, 1), PropertyValue(std::string("buyer")));
+    }
+}
+
+TEST_F(EntityTest, StoredTagsAreEachEntitysOwnThoughTheEmptyListIsShared) {
+    Folder& edited = Spawn<Folder>(Workspace());
+    Folder& tagged = Spawn<Folder>(Workspace());
+    // An edit in place of the one empty list must not reach the entities that still point at it.
+    edited.Tags.Tags.Edit() = std::vector<std::string>{"blue"};
+    edited.Tags.Tags.Mark();
+    tagged.Tags.Tags.Set({{"red"}});
+    EXPECT_EQ(edited.Tags.Tags(), (std::vector<std::string>{"blue"}));
+    EXPECT_EQ(tagged.Tags.Tags(), (std::vector<std::string>{"red"}));
+    EXPECT_EQ(Spawn<Folder>(Workspace()).Tags.Tags(), std::nullopt);
+    EXPECT_EQ(tagged.Clone().Tags.Tags(), (std::vector<std::string>{"red"}));
+    EXPECT_TRUE(Reloaded(edited).HasTag("blue"));
 }
 
 TEST_F(EntityTest, TheReplicationLayoutHasAnEntryForEverySyncedComponent) {

@@ -3,6 +3,7 @@
 namespace qv::physics {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
@@ -118,6 +119,53 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAre(&many, &reaching))
         << "asked again";
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
+}
+
+TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEachCollider) {
+    Body& body = AddBody({});
+    body.SetKinematic(true);
+    std::vector<Node*> parts{&body.GetNode()};
+    for (const Vector3 local : {Vector3(1.5f, 0, 0), Vector3(0, 0, -2)}) {
+        Node& node = *parts.emplace_back(&Node::Create("", &body.GetNode()));
+        node.SetLocalPosition(local);
+        node.AddComponent<BoxCollider>();
+    }
+    // A probe just inside the middle of each face of a unit cube finds it only while the tree's box holds it.
+    const auto expectFound = [&](const std::string& after) {
+        for (Node* part : parts) {
+            for (int axis = 0; axis < 3; ++axis) {
+                for (const float side : {-1.0f, 1.0f}) {
+                    Vector3 inward;
+                    inward[axis] = side * 0.49f;
+                    EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(inward), 0.005f}, {kAllLayers}),
+                                Contains(part->GetComponent<Collider>()))
+                        << after << ": axis " << axis << ", side " << side;
+                }
+            }
+        }
+    };
+    // Each placing waits out a run of them, so the boxes in the broad phase reach no further ahead than padded.
+    const auto slide = [&](const std::string& what, Vector3 by, int times, float degrees = 0, Vector3 partMoves = {}) {
+        for (int i = 1; i <= times; ++i) {
+            parts[2]->SetLocalPosition(parts[2]->LocalPosition() + partMoves);
+            Node& node = body.GetNode();
+            node.SetPositionAndRotation(node.Position() + by,
+                                        Quaternion::AngleAxis(degrees, Vector3::Up()) * node.Rotation());
+            Simulate(kStep * 6);
+            expectFound(fmt::format("{}, placing {}", what, i));
+        }
+    };
+    Simulate(kStep);
+    slide("slid further than its padding in small moves", {0.06f, 0, 0}, 10);
+    slide("slid back", {-0.06f, 0, 0}, 20);
+    slide("turned a little at each slide", {0, 0, 0.02f}, 20, 3);
+    body.GetNode().SetRotation(Quaternion::AngleAxis(30, Vector3::Up()));
+    slide("turned, then slid", {0, 0, 0.06f}, 10);
+    // The part keeps to its box, with less room left toward +y than the others have.
+    parts[1]->SetLocalPosition(parts[1]->LocalPosition() + Vector3(0, 0.08f, 0));
+    Simulate(kStep * 6);
+    slide("one collider moved on the body, then slid toward it", {0, 0.095f, 0}, 1);
+    slide("a collider moved on the body at each placing", {0, 0.03f, 0}, 10, 0, {0, 0.03f, 0});
 }
 
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {

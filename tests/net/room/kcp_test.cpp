@@ -71,6 +71,27 @@ TEST(Kcp, ADatagramWithABadSegmentChangesNothing) {
     EXPECT_THAT(peer.Flush(0), ElementsAre());
 }
 
+// The buffers of acknowledged and delivered fragments are used again: what follows them must carry its own bytes only.
+TEST(Kcp, FragmentsAfterAcknowledgedOnesCarryOnlyTheirOwnBytes) {
+    Peer sender;
+    Peer receiver;
+    for (uint32_t now = 0; now < 3; ++now) {
+        sender.Send(Join({Bytes(26, 'a'), {'b'}}));
+        for (const Bytes& datagram : sender.Flush(now)) receiver.kcp.Input(datagram, now);
+        EXPECT_EQ(receiver.kcp.Receive(), Join({Bytes(26, 'a'), {'b'}}));
+        for (const Bytes& datagram : receiver.Flush(now)) sender.kcp.Input(datagram, now);
+        EXPECT_EQ(sender.kcp.WaitingToSend(), 0u);
+    }
+    sender.Send({'c'});
+    sender.Send({});
+    const std::vector<Bytes> sent = sender.Flush(9);
+    EXPECT_THAT(sent, ElementsAre(Join({Segment(kPush, 0, 128, 9, 6, 0, {'c'}), Segment(kPush, 0, 128, 9, 7, 0)})));
+    for (const Bytes& datagram : sent) receiver.kcp.Input(datagram, 9);
+    EXPECT_EQ(receiver.kcp.Receive(), (Bytes{'c'}));
+    EXPECT_EQ(receiver.kcp.Receive(), Bytes{});
+    EXPECT_FALSE(receiver.kcp.Receive());
+}
+
 TEST(Kcp, BacksOffWhileUnansweredEvenAsTheClockWraps) {
     constexpr uint32_t kStart = UINT32_MAX - 300;
     Peer peer;

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include "app/modules/modules.h"
@@ -7,6 +8,8 @@
 #include "engine/io/folders.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/scripting/script_test.h"
+#include "scripting/api/objects/object_binder.h"
+#include "scripting/host/lua/state.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
 #include "world/joints/joints_module.h"
@@ -39,6 +42,34 @@ TEST_F(Objects, MistakesNameTheClassThePropertyAndTheLine) {
     for (const auto& [code, error] : mistakes) {
         EXPECT_THAT(RunOnServer(std::string("local v = World.Create('IntValue')\n") + code), HasSubstr(error));
     }
+}
+
+TEST_F(Objects, ANameFoundByItsAddressIsNeverTakenForAnotherThatComesToLieThere) {
+    const QVEntity& entity = Workspace();
+    auto check = [&](int otherNames) {
+        ObjectMembers members;
+        members.Declare(QVObjectIndex, "Sing", ObjectMember::Kind::LuaMethod);
+        lua::State state(lua::StateType::Local);
+        state.Protected([&](lua_State* L) {
+            auto resolve = [&](const char* text) {
+                lua_pushstring(L, text);
+                const ObjectMembers::Found found = members.Resolve(L, lua_gettop(L), entity, lua_tostring(L, -1));
+                lua_pop(L, 1);
+                return found.member;
+            };
+            for (int name = 0; name < otherNames; ++name) resolve(fmt::format("N{:03}", name).c_str());
+            lua_gc(L, LUA_GCCOLLECT, 0);
+            ASSERT_NE(resolve("Sing"), nullptr);
+            // Unkept, the name's block would be the first that the next string of its size takes.
+            for (int round = 0; round < 32; ++round) {
+                lua_gc(L, LUA_GCCOLLECT, 0);
+                EXPECT_EQ(resolve(fmt::format("X{:03}", round).c_str()), nullptr) << otherNames << " " << round;
+            }
+            EXPECT_NE(resolve("Sing"), nullptr);
+        });
+    };
+    check(0);
+    check(2000);  // Past the names that are kept, "Sing" is found by its text alone.
 }
 
 TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {

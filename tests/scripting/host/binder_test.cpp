@@ -2,6 +2,9 @@
 
 #include <gmock/gmock.h>
 
+#include <array>
+
+#include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "scripting/host/lua/value_types.h"
 #include "support/console_capture.h"
@@ -60,6 +63,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         .Function("Long", [](int64_t value) { return value; })
         .Function("Not", [](bool value) { return !value; })
         .Function("Text", [](std::optional<std::string> text) { return text; })
+        .Function("Word", [](std::string_view word) { return std::string(word) + "."; })
         .Function("Size", [](const Bytes& bytes) { return static_cast<int>(bytes.size()); })
         .Function("List", [](std::vector<int> items) { return items; })
         .Function("Suit", [](Suit suit) { return suit; })
@@ -75,6 +79,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"Api.Long('9007199254740993') + 2, int64('-9223372036854775808') / -1",
          "9007199254740995,-9223372036854775808"},
         {"Api.Text(nil), Api.Text(''), Api.Size('a\\0b'), Api.Size(nil)", "nil,,3,0"},
+        {"Api.Word(nil), Api.Word('ab'), Api.Word(5)", ".,ab.,5."},
         {"Api.List({5, 6})[0], Api.List(Api.List({5, 6})).Count, #Api.List({5, 6}):ToTable()", "5,2,2"},
         {"(function(l) l:Insert(0, 4) l:Remove(5) l:Add(7) return unpack(l:ToTable()) end)(Api.List({5, 6}))", "4,6,7"},
         {"Api.Suit(Suit.Spades) == Suit.IntToEnum(7), Suit.Hearts, Suit.Hearts:ToInt()", "true,Hearts,3"},
@@ -92,6 +97,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"Api.Int(1, 2)", "test:1: no overload for method takes '2' arguments"},
         {"Api.Int({})", "number expected, got table"},
         {"Api.Not(1)", "boolean expected, got number"},
+        {"Api.Word({})", "string expected, got table"},
         {"Api.Size(1)", "string or byte[] expected, got number"},
         {"Api.Suit(3)", "Suit expected, got number"},
         {"Api.Pair()", "invalid arguments to method: Api.Pair"},
@@ -155,6 +161,33 @@ TEST_F(BinderTest, EachStateMakesAndKnowsTheObjectsOfTheClassesThatItHasBound) {
         EXPECT_THAT(evaluate("Vector3.Cross(Vector3.up, 'up')"), HasSubstr("Vector3 expected, got string"));
         EXPECT_THAT(Evaluate("Api.Lamp()"), HasSubstr("Lamp is not available to this script"));
     }
+}
+
+TEST_F(BinderTest, AnObjectIsOfAClassOnlyWhenItsOwnMetatableIsThatClassTable) {
+    state->Protected([](lua_State* L) {
+        ASSERT_TRUE(PushMetatable(L, classInfo<Vector3>));
+        const void* metatable = lua_topointer(L, -1);
+        // Memory that reads like a vector's block, with the class's table where a userdata keeps its metatable.
+        std::array<const void*, 4> lookalike{metatable, metatable, metatable, metatable};
+        // Light userdata share one metatable, which host code (or a debugging script) might set to anything.
+        lua_pushlightuserdata(L, &lookalike[2]);
+        lua_pushvalue(L, -2);
+        lua_setmetatable(L, -2);
+        lua_newuserdata(L, sizeof(Vector3));
+        lua_newuserdata(L, sizeof(Vector3));
+        lua_newtable(L);
+        lua_setmetatable(L, -2);
+        Push(L, Vector3(1, 2, 3));
+        const int top = lua_gettop(L);
+
+        for (int index = top - 3; index < top; ++index) EXPECT_EQ(TestHolder<Vector3>(L, index), nullptr) << index;
+        ASSERT_NE(TestHolder<Vector3>(L, top), nullptr);
+        EXPECT_EQ(TestHolder<Vector3>(L, top)->y, 2);
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), TestHolder<Vector3>(L, top));
+        EXPECT_EQ(TestHolder<Color>(L, top), nullptr);
+        lua_pushnil(L);
+        lua_setmetatable(L, top - 3);
+    });
 }
 
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {

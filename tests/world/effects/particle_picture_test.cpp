@@ -38,11 +38,11 @@ TEST_F(ParticlePicture, EachRenderModeDrawsItsParticles) {
     std::map<ParticleRenderMode, int> lit;
     for (const auto& [mode, fewest] : modes) {
         auto& particle = Spawn<QVParticle>(part);
-        particle.ParticleMainModule.AutoRandomSeed.Set(false);
-        particle.ParticleMainModule.StartSpeed.Set({.OneValue = 1});
-        particle.ParticleMainModule.VecStartSize.Set({.Vector3One = {0.4f, 0.4f, 0.4f}});
-        particle.ParticleRendererModule.RenderMode.Set(mode);
-        particle.ParticleRendererModule.LengthScale.Set(4);
+        particle.ParticleMainModule->AutoRandomSeed.Set(false);
+        particle.ParticleMainModule->StartSpeed.Set({.OneValue = 1});
+        particle.ParticleMainModule->VecStartSize.Set({.Vector3One = {0.4f, 0.4f, 0.4f}});
+        particle.ParticleRendererModule->RenderMode.Set(mode);
+        particle.ParticleRendererModule->LengthScale.Set(4);
         test::StepSeconds(2);
         ASSERT_GT(particle.ParticleS()->ParticleCount(), 10u);
         lit[mode] = LitPixels(stage.Shoot());

@@ -71,7 +71,7 @@ TEST_F(Particle, TheEditorShowsOnlyTheEffectsOfTheWorldThatItShows) {
     QVEntityManager::ChangeScene(SERVER_OWNER);
     EXPECT_TRUE(server.GetGameObject()->IsActiveSelf());
     EXPECT_FALSE(client.GetGameObject()->IsActiveSelf());
-    server.ParticleMainModule.Enable.Set(false);
+    server.ParticleMainModule->Enable.Set(false);
     EXPECT_FALSE(server.GetGameObject()->IsActiveSelf()) << "nor one that is switched off";
 }
 
@@ -88,13 +88,13 @@ TEST_F(Particle, TheRoomServerMakesNoSystemButMarksWhatScriptsWrite) {
     EXPECT_EQ(awake.ParticleS(), nullptr);
 
     auto& twin = Replicated(particle);
-    EXPECT_EQ(twin.ParticleMainModule.StartLifetime().OneValue, 2.5f);
-    EXPECT_EQ(twin.ParticleMainModule.StartLifetime().PaticleFullType, ParticleValueFullType::Constant);
+    EXPECT_EQ(twin.ParticleMainModule->StartLifetime().OneValue, 2.5f);
+    EXPECT_EQ(twin.ParticleMainModule->StartLifetime().PaticleFullType, ParticleValueFullType::Constant);
 }
 
 TEST_F(Particle, SubFieldEntriesChangeOneFieldAndApplyTheWhole) {
     auto& particle = Spawn<QVParticle>(ClientPart());
-    QVParticleMainModuleComponent& main = particle.ParticleMainModule;
+    QVParticleMainModuleComponent& main = particle.ParticleMainModule.Get();
     const auto curve = std::make_shared<Curve>(Curve::Linear(0, 1, 1, 2));
     main.StartLifetime.Set({.PaticleFullType = ParticleValueFullType::Constant, .OneValue = 5, .OneCurve = curve});
 
@@ -111,8 +111,8 @@ TEST_F(Particle, SubFieldEntriesChangeOneFieldAndApplyTheWhole) {
     EXPECT_EQ(particle.GetValueForLua(FileMeshComponentIndex, 2), PropertyValue(placed)) << "the mesh's matrix";
 
     particle.SetValueForLua(ParticleEmissionModuleComponentIndex, 1000, false);
-    EXPECT_FALSE(particle.ParticleEmissionModule.EmissionModule().Enable);
-    EXPECT_TRUE(particle.ParticleEmissionModule.EmissionModule().Expand);
+    EXPECT_FALSE(particle.ParticleEmissionModule->EmissionModule().Enable);
+    EXPECT_TRUE(particle.ParticleEmissionModule->EmissionModule().Expand);
     EXPECT_FALSE(particle.ParticleS()->Settings().emission.enabled);
 
     // Bounds of the plain entries.
@@ -133,7 +133,7 @@ TEST_F(Particle, SubFieldEntriesChangeOneFieldAndApplyTheWhole) {
         EXPECT_EQ(particle.GetValueForLua(component, index), stored) << component << "." << index;
     }
     particle.SetValueForLua(ParticleTextureSheetAnimationModuleComponentIndex, 1, EnumValue{1});
-    EXPECT_EQ(particle.ParticleTextureSheetAnimationModule.TextureMode(), ParticleSheetMode::Grid) << "read only";
+    EXPECT_EQ(particle.ParticleTextureSheetAnimationModule->TextureMode(), ParticleSheetMode::Grid) << "read only";
 }
 
 /// Raw big-endian words, as versions 2 and 3 keep them inside one binary value.
@@ -170,7 +170,7 @@ TEST_F(Particle, EveryStoredVersionLoadsAlikeAndSavesAsTheNewest) {
         auto& particle = MakeEntity<QVParticle>(SERVER_OWNER);
         particle.Deserialize(record);
 
-        const ParticleFourValueSwitch& loaded = particle.ParticleMainModule.StartLifetime();
+        const ParticleFourValueSwitch& loaded = particle.ParticleMainModule->StartLifetime();
         EXPECT_EQ(loaded.PaticleFullType, ParticleValueFullType::Curve) << version;
         EXPECT_EQ(loaded.CurveMultiplier, 2.5f) << version;
         ASSERT_TRUE(loaded.OneCurve) << version;
@@ -188,7 +188,7 @@ TEST_F(Particle, EveryStoredVersionLoadsAlikeAndSavesAsTheNewest) {
 
 TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectRecordNothing) {
     auto& particle = MakeEntity<QVParticle>(SERVER_OWNER);
-    const QVParticleMainModuleComponent& main = particle.ParticleMainModule;
+    const QVParticleMainModuleComponent& main = particle.ParticleMainModule.Get();
     legacy::ParticleMainModuleComponent old;
     old.Duration = main.Duration();
     old.StartLifetime = main.StartLifetime();
@@ -210,7 +210,7 @@ TEST_F(Particle, OldModuleRecordsChangeOnlyWhatDiffersAndTheFirstWholeEffectReco
 
 TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {
     auto& particle = Spawn<QVParticle>(ClientPart());
-    QVParticleEmissionModuleComponent& emission = particle.ParticleEmissionModule;
+    QVParticleEmissionModuleComponent& emission = particle.ParticleEmissionModule.Get();
     emission.EmissionModule.Set({false, false});
     emission.RateOverTime.Set({.OneValue = 40});
     emission.BurstMaxCount.Set(70000);
@@ -228,7 +228,7 @@ TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {
 
 TEST_F(Particle, StartValuesPrewarmAndGravity) {
     auto& particle = Spawn<QVParticle>(ClientPart());
-    QVParticleMainModuleComponent& main = particle.ParticleMainModule;
+    QVParticleMainModuleComponent& main = particle.ParticleMainModule.Get();
     const effects::MainModule& engine = particle.ParticleS()->Settings().main;
     EXPECT_EQ(engine.startColor.color, Color(255, 255, 255, 1)) << "unscaled";
 
@@ -251,7 +251,7 @@ TEST_F(Particle, StartValuesPrewarmAndGravity) {
 
 TEST_F(Particle, TheSheetCountsFramesOfAtLeastOneTile) {
     auto& particle = Spawn<QVParticle>(ClientPart());
-    QVParticleTextureSheetAnimationModuleComponent& sheet = particle.ParticleTextureSheetAnimationModule;
+    QVParticleTextureSheetAnimationModuleComponent& sheet = particle.ParticleTextureSheetAnimationModule.Get();
     sheet.TextureSheetAnimationModule.Set({true, false});
     sheet.FrameoverTime.Set({.OneValue = 8});
     const effects::TextureSheetAnimationModule& engine = particle.ParticleS()->Settings().textureSheetAnimation;
@@ -271,24 +271,24 @@ TEST_F(Particle, TheSheetCountsFramesOfAtLeastOneTile) {
 TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
     auto& particle = Spawn<QVParticle>(ClientPart());
     auto curves = std::make_shared<std::vector<SharedCurve>>(3, std::make_shared<Curve>(Curve::Linear(0, 0, 1, 1)));
-    particle.ParticleMainModule.VecStartSize.Set({.PaticleSimpleType = ParticleValueFullType::Curve,
-                                                  .OneCurve = curves,
-                                                  .CurveMultipliers = std::vector<float>{1, 2, 3}});
-    particle.ParticleMainModule.StartSpeed.Set({.OneValue = 9});
-    particle.ParticleShapeModule.Angle.Set(10);
+    particle.ParticleMainModule->VecStartSize.Set({.PaticleSimpleType = ParticleValueFullType::Curve,
+                                                   .OneCurve = curves,
+                                                   .CurveMultipliers = std::vector<float>{1, 2, 3}});
+    particle.ParticleMainModule->StartSpeed.Set({.OneValue = 9});
+    particle.ParticleShapeModule->Angle.Set(10);
 
     auto& copy = static_cast<QVParticle&>(particle.Clone());
-    EXPECT_EQ(copy.ParticleMainModule.StartSpeed().OneValue, 9);
-    EXPECT_EQ(copy.ParticleShapeModule.Angle(), 10);
-    ASSERT_TRUE(copy.ParticleMainModule.VecStartSize().OneCurve);
-    EXPECT_NE(copy.ParticleMainModule.VecStartSize().OneCurve, curves) << "a copy of its own";
-    EXPECT_EQ((*copy.ParticleMainModule.VecStartSize().OneCurve)[1]->Evaluate(1), 1);
+    EXPECT_EQ(copy.ParticleMainModule->StartSpeed().OneValue, 9);
+    EXPECT_EQ(copy.ParticleShapeModule->Angle(), 10);
+    ASSERT_TRUE(copy.ParticleMainModule->VecStartSize().OneCurve);
+    EXPECT_NE(copy.ParticleMainModule->VecStartSize().OneCurve, curves) << "a copy of its own";
+    EXPECT_EQ((*copy.ParticleMainModule->VecStartSize().OneCurve)[1]->Evaluate(1), 1);
 }
 
 TEST_F(Particle, AnEffectThatShowsNothingYetRestartsSpreadOverItsArcToGiveBounds) {
     QVPart& part = ClientPart({0, 0, 0}, {0.1f, 0.1f, 0.1f});
     auto& particle = Spawn<QVParticle>(part);
-    particle.ParticleShapeModule.Mode.Set(ParticleSpawnMode::Loop);
+    particle.ParticleShapeModule->Mode.Set(ParticleSpawnMode::Loop);
     particle.ParticleS()->StopAndClear();
     GameObjectExtensions::CalculateBounds(*part.GetGameObject(), EAssetType::Particle);
     EXPECT_EQ(particle.ParticleS()->Settings().shape.arcMode, effects::SpawnMode::Random);

@@ -67,10 +67,10 @@ TEST_F(EffectReplication, AServerWriteToOneFieldReachesTheClientsEngineSystem) {
 
     RunOnServer(fmt::format("ScriptApiHelper.SetPropertyFromLua({}, {}, 5001, 2.5)", particle.GetGuid(),
                             ParticleMainModuleComponentIndex));
-    ASSERT_EQ(particle.ParticleMainModule.StartLifetime().OneValue, 2.5f) << "the script ran";
+    ASSERT_EQ(particle.ParticleMainModule->StartLifetime().OneValue, 2.5f) << "the script ran";
     ServerSyncPropertyUtility::ExecutePropertyRecord();
     Deliver();
-    EXPECT_EQ(twin->ParticleMainModule.StartLifetime().OneValue, 2.5f);
+    EXPECT_EQ(twin->ParticleMainModule->StartLifetime().OneValue, 2.5f);
     EXPECT_EQ(twin->ParticleS()->Settings().main.startLifetime, effects::MinMaxCurve::Constant(2.5f));
 }
 
@@ -104,17 +104,17 @@ TEST_F(EffectReplication, AServerScriptsGradientAndCurveReachTheClientAndItsDraw
     )",
                             particle.GetGuid(), ParticleMainModuleComponentIndex,
                             ParticleColorOverLifetimeModuleComponentIndex));
-    const auto& stored = particle.ParticleColorOverLifetimeModule.Color().colorOne;
+    const auto& stored = particle.ParticleColorOverLifetimeModule->Color().colorOne;
     ASSERT_TRUE(stored && stored->colorKeys && stored->colorKeys->size() == 2) << "the script ran";
-    ASSERT_TRUE(particle.ParticleMainModule.StartLifetime().OneCurve);
-    EXPECT_FALSE(particle.ParticleMainModule.StartLifetime().TwoCurve);
+    ASSERT_TRUE(particle.ParticleMainModule->StartLifetime().OneCurve);
+    EXPECT_FALSE(particle.ParticleMainModule->StartLifetime().TwoCurve);
 
     ServerSyncPropertyUtility::ExecutePropertyRecord();
     Deliver();
-    const auto& gradient = twin->ParticleColorOverLifetimeModule.Color().colorOne;
+    const auto& gradient = twin->ParticleColorOverLifetimeModule->Color().colorOne;
     ASSERT_TRUE(gradient && gradient->colorKeys && gradient->colorKeys->size() == 2);
     EXPECT_EQ((*gradient->colorKeys)[1].color, Color(0, 0, 1, 1));
-    const auto& lifetime = twin->ParticleMainModule.StartLifetime();
+    const auto& lifetime = twin->ParticleMainModule->StartLifetime();
     ASSERT_TRUE(lifetime.OneCurve);
     EXPECT_EQ(lifetime.OneCurve->Keys().size(), 2u);
 

@@ -37,19 +37,19 @@ TEST_F(EffectScripts, CurvesAreSetEditedAndReadAsText) {
               "error 0: Key can not be added while variable is constant|true|"
               "X:{time: 0,value: [1]}{time: 1,value: [1]}\nY:{time: 0,value: [2]}{time: 0.5,value: [7]}"
               "{time: 1,value: [2]}\nZ:{time: 0,value: [3]}{time: 1,value: [3]}|false\tthe curve has no key 9");
-    EXPECT_EQ(particle.ParticleMainModule.StartSpeed().PaticleFullType,
+    EXPECT_EQ(particle.ParticleMainModule->StartSpeed().PaticleFullType,
               ParticleValueFullType::RandomBetweenTwoConstants);
-    EXPECT_EQ(particle.ParticleEmissionModule.EmissionModule().Expand, false);
+    EXPECT_EQ(particle.ParticleEmissionModule->EmissionModule().Expand, false);
 }
 
 TEST_F(EffectScripts, AKeyEditAssignsTheWholeValueAgainSoThatItIsSent) {
     auto& particle = Spawn<QVParticle>(Workspace());
     Run(particle, "ScriptApiHelper.SetParticleEffectCurve(guid, 1, 0, 1, 2, 5, 1)");
-    const auto before = particle.ParticleMainModule.StartLifetime().OneCurve;
-    particle.ParticleMainModule.ClearPropertyTag();
+    const auto before = particle.ParticleMainModule->StartLifetime().OneCurve;
+    particle.ParticleMainModule->ClearPropertyTag();
     Run(particle, "ScriptApiHelper.AddParticleEffectCurveKey(guid, 1, 0.5, 3, 1)");
-    EXPECT_TRUE(particle.ParticleMainModule.Tag() & (int64_t{1} << 4));
-    const auto after = particle.ParticleMainModule.StartLifetime().OneCurve;
+    EXPECT_TRUE(particle.ParticleMainModule->Tag() & (int64_t{1} << 4));
+    const auto after = particle.ParticleMainModule->StartLifetime().OneCurve;
     ASSERT_TRUE(after);
     EXPECT_EQ(after->Keys().size(), 3u);
     EXPECT_NE(after, before) << "the edit made a new curve, which copies of the old value do not share";
@@ -63,8 +63,8 @@ TEST_F(EffectScripts, ColoursAndKeysGoWhereTheModeSays) {
         H.SetColorType(guid, 22, 1, 1)
         H.AddColorKey(1, guid, 22, Vector4(0, 255, 0, 0.5), 0.2, 2)
         H.AddAlphaKey(1, guid, 22, 0.5, 0.3))");
-    EXPECT_EQ(particle.ParticleMainModule.StartColor().ColorMin, Color(1, 0, 0, 1));
-    const ParticleTwoGradientSwitch& color = particle.ParticleColorOverLifetimeModule.Color();
+    EXPECT_EQ(particle.ParticleMainModule->StartColor().ColorMin, Color(1, 0, 0, 1));
+    const ParticleTwoGradientSwitch& color = particle.ParticleColorOverLifetimeModule->Color();
     EXPECT_EQ(color.GradientType, ParticleGradientType::RandomBetweenTwoGradients);
     ASSERT_TRUE(color.colorTwo->colorKeys);
     EXPECT_EQ(color.colorTwo->colorKeys->back().color, Color(0, 1, 0, 0.5f));
@@ -75,7 +75,7 @@ TEST_F(EffectScripts, ColoursAndKeysGoWhereTheModeSays) {
 TEST_F(EffectScripts, AnEditOfADefaultGradientOrCurveReachesThatEffectAlone) {
     auto& edited = Spawn<QVParticle>(Workspace());
     auto& other = Spawn<QVParticle>(Workspace());
-    EXPECT_EQ(&edited.ParticleMainModule.StartColor(), &other.ParticleMainModule.StartColor()) << "one default";
+    EXPECT_EQ(&edited.ParticleMainModule->StartColor(), &other.ParticleMainModule->StartColor()) << "one default";
     Run(edited, "ScriptApiHelper.AddColorKey(1, guid, 22, Vector3(255, 0, 0), 0.5)");
     // A gradient that a script reads is the effect's own, and what it does to it shows in that effect.
     const auto read = edited.GetValueForLua(ParticleMainModuleComponentIndex, 8002);
@@ -83,16 +83,16 @@ TEST_F(EffectScripts, AnEditOfADefaultGradientOrCurveReachesThatEffectAlone) {
     const GradientObject& gradient = std::get<GradientObject>(read);
     ASSERT_TRUE(gradient);
     gradient->alphaKeys.emplace().push_back({0.25f, 1});
-    EXPECT_EQ(edited.ParticleMainModule.StartColor().colorOne, gradient);
-    EXPECT_FALSE(edited.ParticleMainModule.StartColor().colorTwo->alphaKeys);
-    const ParticleTwoGradientSwitch& overLife = edited.ParticleColorOverLifetimeModule.Color();
+    EXPECT_EQ(edited.ParticleMainModule->StartColor().colorOne, gradient);
+    EXPECT_FALSE(edited.ParticleMainModule->StartColor().colorTwo->alphaKeys);
+    const ParticleTwoGradientSwitch& overLife = edited.ParticleColorOverLifetimeModule->Color();
     ASSERT_TRUE(overLife.colorOne->colorKeys);
     EXPECT_EQ(overLife.colorOne->colorKeys->back().color, Color(1, 0, 0, 1));
     EXPECT_FALSE(overLife.colorTwo->colorKeys);
 
-    for (const QVParticle* particle : {&other, &Spawn<QVParticle>(Workspace())}) {
-        EXPECT_FALSE(particle->ParticleColorOverLifetimeModule.Color().colorOne->colorKeys);
-        EXPECT_FALSE(particle->ParticleMainModule.StartColor().colorOne->alphaKeys);
+    for (QVParticle* particle : {&other, &Spawn<QVParticle>(Workspace())}) {
+        EXPECT_FALSE(particle->ParticleColorOverLifetimeModule->Color().colorOne->colorKeys);
+        EXPECT_FALSE(particle->ParticleMainModule->StartColor().colorOne->alphaKeys);
     }
 }
 

@@ -31,6 +31,7 @@
 #include "engine/audio/wav.h"
 #include "engine/base/console.h"
 #include "engine/base/decode_error.h"
+#include "engine/base/resident_pages.h"
 #include "engine/io/files.h"
 #include "engine/render/settings.h"
 #include "engine/render/surface.h"
@@ -212,6 +213,9 @@ Application::~Application() {
 
 void Application::OnMapReady() {
     Outcome::Announce("the map has loaded");
+    // A room server runs for hours on a small part of its code: what started it and loaded the map (decoders,
+    // registries, the libraries' own start) is never run again, so it gives those pages back.
+    if (ProgramOptions::Current().type == ApplicationType::Server) ReleaseUnchangedFilePages();
     if (const auto seconds = ProgramOptions::Current().seconds) tasks_.After(*seconds, Outcome::RequestStop);
 }
 

@@ -27,6 +27,8 @@ bool HidesChildrenFromClients(const QVEntity& entity) {
 
 QVGoTreeComponent::QVGoTreeComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<QVGoTreeComponent>()) {}
 
+QVGoTreeComponent::~QVGoTreeComponent() = default;
+
 void QVGoTreeComponent::Describe(Schema<QVGoTreeComponent>& s) {
     using Self = QVGoTreeComponent;
     using Old = legacy::GoTreeComponent;
@@ -37,12 +39,16 @@ void QVGoTreeComponent::Describe(Schema<QVGoTreeComponent>& s) {
 }
 
 const std::vector<int32_t>& QVGoTreeComponent::Childs() const {
-    childs_.erase(childs_.begin(), childs_.begin() + std::exchange(removedAtFront_, 0));
-    return childs_;
+    static const std::vector<int32_t> none;
+    if (!childs_) return none;
+    std::vector<int32_t>& guids = childs_->guids;
+    guids.erase(guids.begin(), guids.begin() + std::exchange(childs_->removedAtFront, 0));
+    return guids;
 }
 
 std::optional<int32_t> QVGoTreeComponent::FirstChild() const {
-    return removedAtFront_ < childs_.size() ? std::optional(childs_[removedAtFront_]) : std::nullopt;
+    if (!childs_ || childs_->removedAtFront >= childs_->guids.size()) return std::nullopt;
+    return childs_->guids[childs_->removedAtFront];
 }
 
 bool QVGoTreeComponent::IsListedBy(const QVEntity& entity) const {
@@ -120,7 +126,9 @@ void QVGoTreeComponent::ProcessMove() {
 
 void QVGoTreeComponent::JoinChildList(QVEntity& parent) {
     BoundsUtils::SetGameEntityBoundCacheDirty(LeaveChildList());
-    parent.GoTree.childs_.push_back(GetObjGuid());
+    std::unique_ptr<ChildList>& list = parent.GoTree.childs_;
+    if (!list) list = std::make_unique<ChildList>();
+    list->guids.push_back(GetObjGuid());
     listedBy_ = parent.GetGuid();
     BoundsUtils::SetGameEntityBoundCacheDirty(&parent);
 }
@@ -131,15 +139,17 @@ QVEntity* QVGoTreeComponent::LeaveChildList() {
 }
 
 bool QVGoTreeComponent::RemoveChild(int32_t guid) {
+    if (!childs_) return false;
     // A list that nobody reads must not grow for ever.
-    if (removedAtFront_ > childs_.size() / 2) Childs();
+    if (childs_->removedAtFront > childs_->guids.size() / 2) Childs();
     if (FirstChild() == guid) {
-        ++removedAtFront_;
+        ++childs_->removedAtFront;
         return true;
     }
-    const auto found = std::find(childs_.begin() + removedAtFront_, childs_.end(), guid);
-    if (found == childs_.end()) return false;
-    childs_.erase(found);
+    std::vector<int32_t>& guids = childs_->guids;
+    const auto found = std::find(guids.begin() + childs_->removedAtFront, guids.end(), guid);
+    if (found == guids.end()) return false;
+    guids.erase(found);
     return true;
 }
 

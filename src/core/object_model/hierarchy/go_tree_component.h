@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ public:
     static constexpr int kMaxDepth = 256;
 
     explicit QVGoTreeComponent(QVEntity& entity);
+    ~QVGoTreeComponent() override;
     static void Describe(Schema<QVGoTreeComponent>& s);
 
     /// The parent's GUID, or 0.
@@ -70,9 +72,14 @@ private:
     int32_t listedBy_ = 0;
     FrameWorkType serviceType_ = FrameWorkType::INVALID;
     std::optional<int32_t> editorOldParentId_;
-    /// How many entries at the front of the list are gone. Childs closes the gap, so emptying it in order is linear.
-    mutable uint32_t removedAtFront_ = 0;
-    mutable std::vector<int32_t> childs_;
+
+    /// The child list. Most entities never have a child, so it is made when the first one joins.
+    struct ChildList {
+        std::vector<int32_t> guids;
+        /// How many entries at the front are gone. Childs closes the gap, so emptying the list in order is linear.
+        uint32_t removedAtFront = 0;
+    };
+    mutable std::unique_ptr<ChildList> childs_;
 };
 
 }  // namespace qv

@@ -9,15 +9,29 @@ namespace qv {
 
 class QVComponent;
 
+/// True for a value type that holds nothing that copies share, yet has no `SharesNothing()` of its own to say so;
+/// the header that declares a field of that type specialises it.
+template <class T>
+inline constexpr bool kKeptApartByValue = false;
+
 /// A value type that a component keeps apart until it is first changed: large, and left at its default by most
 /// objects. `SharesNothing()` tells whether the value holds no object that copies share; only such a value can be one
 /// default for every instance.
 template <class T>
-concept KeptApartUntilChanged = requires(const T& value) {
+concept KeptApartUntilChanged = kKeptApartByValue<T> || requires(const T& value) {
     { value.SharesNothing() } -> std::same_as<bool>;
 };
 
 namespace detail {
+
+template <class T>
+bool SharesNothingOf(const T& value) {
+    if constexpr (kKeptApartByValue<T>) {
+        return true;
+    } else {
+        return value.SharesNothing();
+    }
+}
 
 /// How the property core reaches the value of a field that keeps it apart.
 struct FieldAccess {
@@ -81,7 +95,7 @@ class Property<T> {
 public:
     explicit Property(const QVComponent* component, T initial = T{}) : offset_(detail::FieldOffset(component, this)) {
         const void* shared =
-            initial.SharesNothing() ? detail::SharedDefault(component, offset_, &initial, Copy) : nullptr;
+            detail::SharesNothingOf(initial) ? detail::SharedDefault(component, offset_, &initial, Copy) : nullptr;
         if (shared) {
             value_ = static_cast<const T*>(shared);
         } else {

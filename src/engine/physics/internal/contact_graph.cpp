@@ -45,6 +45,7 @@ void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const
     fixture.rigid = rigid;
     if (rigid) {
         rigid->fixtures.Add(fixture);
+        rigid->ForgetRoom();
     }
     trees_.Add(fixture);
     Reshape(fixture, shape, local);
@@ -60,6 +61,7 @@ void ContactGraph::Remove(Fixture& fixture) {
     disturbed_.Remove(fixture);
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
         rigid->fixtures.Remove(fixture);
+        rigid->ForgetRoom();
         if (!fixture.trigger) rigid->InvalidateMass();
     }
     fixture.graph = nullptr;
@@ -73,8 +75,9 @@ void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransfo
         }
     }
     fixture.local = local;
-    if (fixture.rigid && !fixture.trigger) {
-        fixture.rigid->InvalidateMass();
+    if (fixture.rigid) {
+        fixture.rigid->ForgetRoom();
+        if (!fixture.trigger) fixture.rigid->InvalidateMass();
     }
     Follow(fixture);
     Reconsider(fixture);
@@ -88,7 +91,12 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
         fixture.rigid->InvalidateMass();
         fixture.rigid->Wake();
     }
-    Follow(fixture);
+    std::optional<Room> room;
+    Follow(fixture, &room);
+    if (fixture.rigid) {
+        // An animated part of an avatar moves on its body in every frame, between the body's own moves.
+        fixture.rigid->TakeInRoom(fixture, room);
+    }
     Disturb(fixture);
 }
 
@@ -100,9 +108,9 @@ void ContactGraph::Reconsider(Fixture& fixture) {
     }
 }
 
-void ContactGraph::Follow(Fixture& fixture) {
+void ContactGraph::Follow(Fixture& fixture, std::optional<Room>* room) {
     fixture.PlaceInWorld(fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local);
-    if (trees_.Update(fixture)) {
+    if (trees_.Update(fixture, room)) {
         searching_.Add(fixture);
     }
 }

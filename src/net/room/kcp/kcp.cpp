@@ -52,7 +52,7 @@ Kcp::SendResult Kcp::Send(ByteView message) {
     }
     for (size_t left = count; left-- > 0;) {
         const auto piece = message.first(std::min<size_t>(message.size(), SegmentSize()));
-        sendQueue_.push_back({.fragmentsLeft = static_cast<uint8_t>(left), .data = {piece.begin(), piece.end()}});
+        sendQueue_.push_back({.fragmentsLeft = static_cast<uint8_t>(left), .data = TakeBuffer(piece)});
         message = message.subspan(piece.size());
     }
     return SendResult::Ok;
@@ -69,6 +69,7 @@ std::optional<Bytes> Kcp::Receive() {
     Bytes message = std::move(arrived_.front().data);
     for (auto fragment = arrived_.begin() + 1; fragment <= last; ++fragment) {
         message.insert(message.end(), fragment->data.begin(), fragment->data.end());
+        GiveBack(fragment->data);
     }
     arrived_.erase(arrived_.begin(), last + 1);
     PromoteArrived();
@@ -119,6 +120,7 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
         const Head head = ReadHead(datagram.data());
         peerWindow_ = head.window;
         while (!inFlight_.empty() && Before(inFlight_.front().serial, head.firstMissing)) {
+            GiveBack(inFlight_.front().data);
             inFlight_.pop_front();
         }
         if (head.command == Command::Push) {
@@ -147,6 +149,7 @@ void Kcp::Acknowledge(const Head& head, uint32_t now) {
         MeasureRoundTrip(std::min(now - head.timestamp, kMaxTimeout));
     }
     if (const auto sent = std::ranges::find(inFlight_, head.serial, &Fragment::serial); sent != inFlight_.end()) {
+        GiveBack(sent->data);
         inFlight_.erase(sent);
     }
 }
@@ -188,7 +191,7 @@ void Kcp::Accept(const Head& head, ByteView data) {
     }
     const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
     if (place == outOfOrder_.end() || place->serial != head.serial) {
-        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, {data.begin(), data.end()}});
+        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, TakeBuffer(data)});
         PromoteArrived();
     }
 }
@@ -200,6 +203,20 @@ void Kcp::PromoteArrived() {
         outOfOrder_.pop_front();
         ++nextExpected_;
     }
+}
+
+Bytes Kcp::TakeBuffer(ByteView bytes) {
+    Bytes buffer;
+    if (!spare_.empty()) {
+        buffer = std::move(spare_.back());
+        spare_.pop_back();
+    }
+    buffer.assign(bytes.begin(), bytes.end());
+    return buffer;
+}
+
+void Kcp::GiveBack(Bytes& buffer) {
+    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0) spare_.push_back(std::move(buffer));
 }
 
 void Kcp::GrowCongestionWindow() {

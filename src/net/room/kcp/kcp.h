@@ -105,6 +105,10 @@ private:
     void Accept(const Head& head, ByteView data);
     void PromoteArrived();
     void GrowCongestionWindow();
+    /// A fragment's buffer holding `bytes`, from those of fragments that have gone where there is one.
+    Bytes TakeBuffer(ByteView bytes);
+    /// Keeps the buffer of a fragment that has gone, up to `kSpareBuffers` of them.
+    void GiveBack(Bytes& buffer);
 
     void Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment = nullptr);
     void EndDatagram();
@@ -139,6 +143,11 @@ private:
     uint32_t probeWait_ = 0;
     uint32_t probeAt_ = 0;
     bool tellWindow_ = false;
+
+    /// A link sends and takes in some hundreds of small fragments a second, each of which would otherwise cost an
+    /// allocation and a free.
+    static constexpr size_t kSpareBuffers = 16;
+    std::vector<Bytes> spare_;
 
     uint32_t congestionWindow_ = 1;
     uint32_t slowStartThreshold_;

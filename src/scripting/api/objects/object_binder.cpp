@@ -1,5 +1,6 @@
 #include "scripting/api/objects/object_binder.h"
 
+#include <bit>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -55,7 +56,48 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
     return nullptr;
 }
 
-auto ObjectMembers::Resolve(const QVEntity& entity, std::string_view name) const -> Found {
+auto ObjectMembers::Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const -> Found {
+    KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
+    if (kept.name == name.data() && kept.entityClass == &entity.Class()) return kept.found;
+    const Found found = ResolveByText(entity, name);
+    if (KeepName(L, index)) kept = {.name = name.data(), .entityClass = &entity.Class(), .found = found};
+    return found;
+}
+
+size_t ObjectMembers::SlotOf(const char* name, const EntityClass& entityClass) {
+    static_assert(std::has_single_bit(kKeptAnswers));
+    const auto key = reinterpret_cast<uintptr_t>(name) ^ (reinterpret_cast<uintptr_t>(&entityClass) >> 4);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::bit_width(kKeptAnswers - 1)));
+}
+
+bool ObjectMembers::KeepName(lua_State* L, int index) const {
+    if (lua_type(L, index) != LUA_TSTRING) return false;
+    // The table lies in the registry under these members' address, and lives as long as the state.
+    lua_pushlightuserdata(L, const_cast<ObjectMembers*>(this));
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushlightuserdata(L, const_cast<ObjectMembers*>(this));
+        lua_pushvalue(L, -2);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+    }
+    lua_pushvalue(L, index);
+    lua_rawget(L, -2);
+    bool isKept = !lua_isnil(L, -1);
+    lua_pop(L, 1);
+    if (!isKept && keptNames_ < kKeptNames) {
+        lua_pushvalue(L, index);
+        lua_pushboolean(L, 1);
+        lua_rawset(L, -3);
+        ++keptNames_;
+        isKept = true;
+    }
+    lua_pop(L, 1);
+    return isKept;
+}
+
+auto ObjectMembers::ResolveByText(const QVEntity& entity, std::string_view name) const -> Found {
     if (lastClass_ != &entity.Class()) {
         lastClass_ = &entity.Class();
         lastFound_ = &found_[lastClass_];
@@ -66,6 +108,7 @@ auto ObjectMembers::Resolve(const QVEntity& entity, std::string_view name) const
 }
 
 void ObjectMembers::Forget() {
+    kept_ = {};
     found_.clear();
     lastClass_ = nullptr;
     lastFound_ = nullptr;

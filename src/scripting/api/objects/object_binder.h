@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <concepts>
 #include <deque>
 #include <memory>
@@ -97,8 +98,9 @@ public:
         const ObjectMember* member = nullptr;
         const PropertyForm* form = nullptr;
     };
-    /// Find and FindForm together, kept for the entity's class.
-    Found Resolve(const QVEntity& entity, std::string_view name) const;
+    /// Find and FindForm together, kept for the entity's class. `name` is the string at `index` on the stack of `L`,
+    /// a state that these members are bound to.
+    Found Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const;
 
     /// The form of that property for the entity's class, or null when scripts see it as it is kept.
     const PropertyForm* FindForm(const QVEntity& entity, std::string_view property) const;
@@ -113,6 +115,21 @@ public:
     const std::deque<ObjectMember>& All() const { return all_; }
 
 private:
+    /// What Resolve found for a name that the state keeps alive, by the address of its characters.
+    struct KeptAnswer {
+        const char* name = nullptr;
+        const EntityClass* entityClass = nullptr;
+        Found found;
+    };
+    static constexpr size_t kKeptAnswers = 128;
+    /// A script may make names without end; beyond these, names are found by their text alone.
+    static constexpr int kKeptNames = 1024;
+
+    Found ResolveByText(const QVEntity& entity, std::string_view name) const;
+    /// Keeps the string at `index` alive as long as the state, if it is kept already or there is room; true if so.
+    bool KeepName(lua_State* L, int index) const;
+    static size_t SlotOf(const char* name, const EntityClass& entityClass);
+
     /// Empties what Resolve has kept.
     void Forget();
 
@@ -124,6 +141,9 @@ private:
     /// The entry of found_ for the class met last, as scripts mostly work on one kind of object in a row.
     mutable const EntityClass* lastClass_ = nullptr;
     mutable NameMemo<Found>* lastFound_ = nullptr;
+    /// Answers for kept names. No other string can come to lie at a kept name's address, so a hit compares no text.
+    mutable std::array<KeptAnswer, kKeptAnswers> kept_{};
+    mutable int keptNames_ = 0;
 };
 
 /// Adds members to the objects of one class. Each hides a component's property of the same name.

@@ -135,7 +135,7 @@ int Index(lua_State* L, const ObjectMembers& members) {
     if (name == "Exists") return lua::Return(L, object.entity && !object.entity->IsDestroyed());
 
     QVEntity& entity = Living(L, object, name);
-    const ObjectMembers::Found found = members.Resolve(entity, name);
+    const ObjectMembers::Found found = members.Resolve(L, kName, entity, name);
     if (found.member) return ReadMember(L, *found.member);
     if (const BoundProperty property = entity.FindProperty(name)) return ReadProperty(L, entity, property, found.form);
     if (const QVEntity* child = EntityExtension::FindFirstChild(&entity, name)) return lua::Return(L, *child);
@@ -145,7 +145,7 @@ int Index(lua_State* L, const ObjectMembers& members) {
 int Assign(lua_State* L, const ObjectMembers& members) {
     const auto name = lua::Get<std::string_view>(L, kName);
     QVEntity& entity = Living(L, lua::Get<ScriptObject>(L, kObject), name);
-    const ObjectMembers::Found found = members.Resolve(entity, name);
+    const ObjectMembers::Found found = members.Resolve(L, kName, entity, name);
     if (const ObjectMember* member = found.member) {
         if (member->setter.overloads.empty()) RaiseMemberError(L, entity, name, "is read-only");
         lua_remove(L, kName);

@@ -35,11 +35,11 @@ template struct Int64Stack<int64_t>;
 template struct Int64Stack<uint64_t>;
 
 std::string_view Stack<std::string_view>::Get(lua_State* L, int index) {
-    if (lua_isnil(L, index)) return "";
+    // Names reach here on every member access, so the common case asks the interpreter once.
     size_t size = 0;
-    const char* text = lua_tolstring(L, index, &size);
-    if (!text) RaiseTypeError(L, index, "string");
-    return {text, size};
+    if (const char* text = lua_tolstring(L, index, &size)) return {text, size};
+    if (lua_isnil(L, index)) return "";
+    RaiseTypeError(L, index, "string");
 }
 
 Bytes Stack<Bytes>::Get(lua_State* L, int index) {

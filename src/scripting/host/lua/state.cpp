@@ -79,6 +79,9 @@ public:
         if (!block) return std::malloc((ClassOf(size) + 1) * kGrain);
         list.head = block->next;
         --list.count;
+        // The sweep that freed the next block has long moved on, so its memory is cold; fetching it now lets the
+        // next allocation find it in the cache.
+        __builtin_prefetch(list.head, 1);
         return block;
     }
 

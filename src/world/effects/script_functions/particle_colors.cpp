@@ -34,7 +34,7 @@ void SetColor(int32_t guid, int32_t name, Color color, int32_t owner) {
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kStartColor) {
-        auto& start = particle->ParticleMainModule.StartColor;
+        auto& start = particle->ParticleMainModule->StartColor;
         ParticleFiveColorSwitch value = start();
         switch (value.ColorType) {
             case ParticleAllColorType::RandomColor: FirstColorKey(value.randomColor) = color; break;
@@ -44,7 +44,7 @@ void SetColor(int32_t guid, int32_t name, Color color, int32_t owner) {
         }
         start.Set(value);
     } else if (name == kColor) {
-        auto& overLife = particle->ParticleColorOverLifetimeModule.Color;
+        auto& overLife = particle->ParticleColorOverLifetimeModule->Color;
         if (overLife().GradientType != ParticleGradientType::Gradient) return;
         FirstColorKey(overLife().colorOne) = color;
         overLife.Set(overLife());
@@ -55,7 +55,7 @@ void SetColors(int32_t guid, int32_t name, Color color1, Color color2, int32_t o
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kStartColor) {
-        auto& start = particle->ParticleMainModule.StartColor;
+        auto& start = particle->ParticleMainModule->StartColor;
         ParticleFiveColorSwitch value = start();
         if (value.ColorType == ParticleAllColorType::RandomBetweenTwoGradients) {
             Color& first = FirstColorKey(value.colorOne);
@@ -68,7 +68,7 @@ void SetColors(int32_t guid, int32_t name, Color color1, Color color2, int32_t o
         }
         start.Set(value);
     } else if (name == kColor) {
-        auto& overLife = particle->ParticleColorOverLifetimeModule.Color;
+        auto& overLife = particle->ParticleColorOverLifetimeModule->Color;
         if (overLife().GradientType != ParticleGradientType::RandomBetweenTwoGradients) return;
         Color& first = FirstColorKey(overLife().colorOne);
         Color& second = FirstColorKey(overLife().colorTwo);
@@ -82,13 +82,13 @@ void SetColorType(int32_t guid, int32_t name, int32_t type, int32_t owner) {
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kStartColor) {
-        ParticleFiveColorSwitch value = particle->ParticleMainModule.StartColor();
+        ParticleFiveColorSwitch value = particle->ParticleMainModule->StartColor();
         value.ColorType = static_cast<ParticleAllColorType>(type);
-        particle->ParticleMainModule.StartColor.Set(value);
+        particle->ParticleMainModule->StartColor.Set(value);
     } else if (name == kColor) {
-        ParticleTwoGradientSwitch value = particle->ParticleColorOverLifetimeModule.Color();
+        ParticleTwoGradientSwitch value = particle->ParticleColorOverLifetimeModule->Color();
         value.GradientType = static_cast<ParticleGradientType>(type);
-        particle->ParticleColorOverLifetimeModule.Color.Set(value);
+        particle->ParticleColorOverLifetimeModule->Color.Set(value);
     }
 }
 
@@ -122,13 +122,13 @@ void AddKey(int32_t owner, int32_t guid, int32_t name, int32_t key, Add add) {
         add(**target);
     };
     if (name == kStartColor) {
-        ParticleFiveColorSwitch value = particle->ParticleMainModule.StartColor();
+        ParticleFiveColorSwitch value = particle->ParticleMainModule->StartColor();
         addTo(KeyTarget(value.ColorType, value, key));
-        particle->ParticleMainModule.StartColor.Set(value);
+        particle->ParticleMainModule->StartColor.Set(value);
     } else if (name == kColor) {
-        ParticleTwoGradientSwitch value = particle->ParticleColorOverLifetimeModule.Color();
+        ParticleTwoGradientSwitch value = particle->ParticleColorOverLifetimeModule->Color();
         addTo(KeyTarget(value.GradientType, value, key));
-        particle->ParticleColorOverLifetimeModule.Color.Set(value);
+        particle->ParticleColorOverLifetimeModule->Color.Set(value);
     }
 }
 

@@ -89,7 +89,7 @@ void SetCurve(int32_t guid, int32_t name, float start, float end, float value1, 
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kSingleSize) {
-        auto& size = particle->ParticleSizeOverLifetimeModule.SingleSize;
+        auto& size = particle->ParticleSizeOverLifetimeModule->SingleSize;
         ParticleMinorityValueSwitch value = size();
         value.PaticleMinorityType = kTwoMinorityCurves;
         value.OneCurve = Flat(start, end, value1);
@@ -106,7 +106,7 @@ void SetCurve(int32_t guid, int32_t name, float start, float end, float value1, 
 template <class Edit>
 bool EditCurves(QVParticle& particle, int32_t name, Edit edit) {
     if (name == kSingleSize) {
-        auto& size = particle.ParticleSizeOverLifetimeModule.SingleSize;
+        auto& size = particle.ParticleSizeOverLifetimeModule->SingleSize;
         ParticleMinorityValueSwitch value = size();
         if (value.PaticleMinorityType != kTwoMinorityCurves) return false;
         if (auto pair = Copies(value.OneCurve, value.TwoCurve)) {
@@ -155,7 +155,7 @@ std::optional<std::optional<CurvePair>> CurvesOf(int32_t guid, int32_t name, int
     QVParticle* particle = Find(guid, owner);
     if (!particle) return std::nullopt;
     if (name == kSingleSize) {
-        const ParticleMinorityValueSwitch& value = particle->ParticleSizeOverLifetimeModule.SingleSize();
+        const ParticleMinorityValueSwitch& value = particle->ParticleSizeOverLifetimeModule->SingleSize();
         if (value.PaticleMinorityType != kTwoMinorityCurves || !value.OneCurve || !value.TwoCurve) {
             return std::optional<CurvePair>();
         }
@@ -191,7 +191,7 @@ void SetSeparateCurve(int32_t guid, int32_t name, Vector3 start, Vector3 end, Ve
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kVecSize) {
-        auto& size = particle->ParticleSizeOverLifetimeModule.VecSize;
+        auto& size = particle->ParticleSizeOverLifetimeModule->VecSize;
         ParticleNoLableMinorityVector3Switch value = size();
         value.PaticleMinorityType = kTwoMinorityCurves;
         value.OneCurve = FlatAxes(start, end, value1);
@@ -223,7 +223,7 @@ bool EditAxis(QVParticle& particle, int32_t name, const std::string& axes, Edit 
         }
     };
     if (name == kVecSize) {
-        auto& size = particle.ParticleSizeOverLifetimeModule.VecSize;
+        auto& size = particle.ParticleSizeOverLifetimeModule->VecSize;
         ParticleNoLableMinorityVector3Switch value = size();
         if (value.PaticleMinorityType != kTwoMinorityCurves) return false;
         editPair(value.OneCurve, value.TwoCurve);
@@ -271,7 +271,7 @@ std::optional<std::optional<AxisPairs>> AxesOf(int32_t guid, int32_t name, int32
     QVParticle* particle = Find(guid, owner);
     if (!particle) return std::nullopt;
     if (name == kVecSize) {
-        const auto& value = particle->ParticleSizeOverLifetimeModule.VecSize();
+        const auto& value = particle->ParticleSizeOverLifetimeModule->VecSize();
         if (value.PaticleMinorityType != kTwoMinorityCurves) return std::optional<AxisPairs>();
         return AxisPairs{value.OneCurve, value.TwoCurve};
     }
@@ -315,7 +315,7 @@ void SetConstant(int32_t guid, int32_t name, float value1, float value2, int32_t
     if (auto* delay = TwoValue(*particle, name)) {
         delay->Set({ParticleValueSimpleType::RandomBetweenTwoConstants, value1, value2});
     } else if (name == kSingleSize) {
-        auto& size = particle->ParticleSizeOverLifetimeModule.SingleSize;
+        auto& size = particle->ParticleSizeOverLifetimeModule->SingleSize;
         ParticleMinorityValueSwitch value = size();
         value.PaticleMinorityType = ParticleMinorityValueType::RandomBetweenTwoConstants;
         value.TwoValue = {value1, value2};
@@ -330,7 +330,7 @@ void SetSeparateConstant(int32_t guid, int32_t name, Vector3 value1, Vector3 val
     QVParticle* particle = Find(guid, owner);
     if (!particle) return;
     if (name == kVecSize) {
-        auto& size = particle->ParticleSizeOverLifetimeModule.VecSize;
+        auto& size = particle->ParticleSizeOverLifetimeModule->VecSize;
         ParticleNoLableMinorityVector3Switch value = size();
         value.PaticleMinorityType = ParticleMinorityValueType::RandomBetweenTwoConstants;
         value.Vector3One = value1;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/object_model/entity_components.h"
+#include "core/object_model/schema.h"
+
+namespace qv {
+
+/// A member of an entity that holds a component of type C, made on first use; see DeferredSlot.
+template <class C>
+class DeferredComponent final : public DeferredSlot {
+public:
+    explicit DeferredComponent(QVEntity& entity) : DeferredSlot(entity) {}
+    ~DeferredComponent() = default;
+
+    /// The component, made now if it was not.
+    C& Get() { return static_cast<C&>(Make()); }
+    C* operator->() { return &Get(); }
+    C& operator*() { return Get(); }
+    /// The component, or null while it is not made.
+    C* IfMade() const { return static_cast<C*>(Made()); }
+
+    const ComponentSchema& Schema() const override { return SchemaOf<C>(); }
+
+private:
+    QVComponent* New(QVEntity& entity) const override { return new C(entity); }
+};
+
+}  // namespace qv
