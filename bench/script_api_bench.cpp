@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -74,8 +75,9 @@ void Report(lua::State& state, QVPart& part, const std::string& helperPair, cons
     PrintFigure("native_position_pair_ns", native * 1e9);
 }
 
-/// With a pair's name ("empty", "helper", "object" or "native") only that one runs, over and over, for a profiler.
-void Run(std::string_view only) {
+/// With a pair's name ("empty", "helper", "object" or "native") only that one runs, `rounds` times over, for a
+/// profiler; with no rounds at all it measures what setting up costs.
+void Run(std::string_view only, int rounds) {
     QVAppService::sharedInstance().AppType = ApplicationType::Server;
     RegisterPartClasses();
     const QVEntity& workspace = Add<QVWorkSpace>(nullptr);
@@ -95,7 +97,7 @@ void Run(std::string_view only) {
         Report(state, part, helperPair, objectPair);
     } else {
         const std::string body = only == "empty" ? "empty() empty()" : only == "helper" ? helperPair : objectPair;
-        for (int round = 0; round < 10; ++round) {
+        for (int round = 0; round < rounds; ++round) {
             only == "native" ? (void)MeasureNative(part) : (void)Measure(state, body, part.GetGuid());
         }
     }
@@ -107,5 +109,5 @@ void Run(std::string_view only) {
 }  // namespace qv::bench
 
 int main(int argc, char** argv) {
-    qv::bench::Run(argc > 1 ? argv[1] : "");
+    qv::bench::Run(argc > 1 ? argv[1] : "", argc > 2 ? std::atoi(argv[2]) : 10);
 }

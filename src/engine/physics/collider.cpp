@@ -105,6 +105,11 @@ void Collider::OnNodeChanged(NodeChange changes, Node& origin) {
     if (HasAny(changes, NodeChange::Reparented)) {
         bodyKnown_ = false;
     }
+    // Already waiting for its sync, which reads the node as it will be then. An animator writes each bone of a chain in
+    // turn, and the colliders at its end hear every one of them.
+    if (IsStale()) {
+        return;
+    }
     if (!MovesWithBody(fixture_->rigid, changes, origin)) {
         Invalidate();
     }

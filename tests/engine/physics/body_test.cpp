@@ -120,6 +120,9 @@ TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
     expectBody("that body destroyed", &second);
     middle.SetParent(&first.GetNode());
     expectBody("its parent moved back", &first);
+    limb.GetNode().SetLocalPosition({0, 4, 0});
+    middle.SetParent(&second.GetNode());
+    expectBody("moved, and its parent moved to another body before the next sync", &second);
     middle.SetParent(nullptr);
     expectBody("no body above", nullptr);
 }

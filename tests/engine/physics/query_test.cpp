@@ -121,7 +121,7 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
 }
 
-TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEachCollider) {
+TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachCornerOfEachCollider) {
     Body& body = AddBody({});
     body.SetKinematic(true);
     std::vector<Node*> parts{&body.GetNode()};
@@ -130,17 +130,13 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
         node.SetLocalPosition(local);
         node.AddComponent<BoxCollider>();
     }
-    // A probe just inside the middle of each face of a unit cube finds it only while the tree's box holds it.
+    // A probe just inside each corner of a unit cube finds it only while the tree's box holds it.
     const auto expectFound = [&](const std::string& after) {
         for (Node* part : parts) {
-            for (int axis = 0; axis < 3; ++axis) {
-                for (const float side : {-1.0f, 1.0f}) {
-                    Vector3 inward;
-                    inward[axis] = side * 0.49f;
-                    EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(inward), 0.005f}, {kAllLayers}),
-                                Contains(part->GetComponent<Collider>()))
-                        << after << ": axis " << axis << ", side " << side;
-                }
+            for (const Vector3 corner : Bounds({}, Vector3::One() * 0.98f).Corners()) {
+                EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(corner), 0.005f}, {kAllLayers}),
+                            Contains(part->GetComponent<Collider>()))
+                    << after << ": corner " << Describe(corner);
             }
         }
     };
@@ -159,6 +155,7 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachFaceOfEac
     slide("slid further than its padding in small moves", {0.06f, 0, 0}, 10);
     slide("slid back", {-0.06f, 0, 0}, 20);
     slide("turned a little at each slide", {0, 0, 0.02f}, 20, 3);
+    slide("turned where it stands", {}, 20, 3);
     body.GetNode().SetRotation(Quaternion::AngleAxis(30, Vector3::Up()));
     slide("turned, then slid", {0, 0, 0.06f}, 10);
     // The part keeps to its box, with less room left toward +y than the others have.
