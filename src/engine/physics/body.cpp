@@ -365,7 +365,7 @@ void Body::WritePose(std::optional<float> fraction) {
         pose = rigid_->PoseAlongLastStep(*fraction + (interpolation_ == Interpolation::Extrapolate ? 1 : 0));
     }
     Node& node = GetNode();
-    node.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()));
+    node.SetPositionAndRotation(FromBullet(pose.getOrigin()), FromBullet(pose.getRotation()), *this);
     seenPosition_ = node.Position();
     seenRotation_ = node.Rotation();
     awaitsWrite_ = false;

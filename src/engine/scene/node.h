@@ -114,6 +114,9 @@ public:
     void SetRotation(const Quaternion& rotation);
     void SetEulerAngles(const Vector3& degrees);
     void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+    /// The same move made by `mover`, a carrier on this node such as a body writing back its pose, which is not told
+    /// of it. Where nothing else here or below hears every move, the components are not looked at.
+    void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation, const Component& mover);
 
     Vector3 Right() const;
     Vector3 Up() const;
@@ -265,9 +268,12 @@ private:
     void CountMoveWatchers(int added);
     /// Tells the components; once a move has come through a carrier, `carried`, its riders are left out.
     /// Returns whether the move is carried from here on down.
-    bool Notify(NodeChange changes, Node& origin, bool carried = false);
+    /// `mover`, a component of this node, is left out.
+    bool Notify(NodeChange changes, Node& origin, bool carried = false, const Component* mover = nullptr);
+    /// Takes a local pose; returns whether it differs from the one before.
+    bool Place(const Vector3& position, const Quaternion& rotation);
     void PoseChanged(NodeChange changes, Node& origin);
-    void MarkStale(NodeChange changes, Node& origin, bool carried);
+    void MarkStale(NodeChange changes, Node& origin, bool carried, const Component* mover = nullptr);
 
     int32_t instanceId_;
     Node* parent_ = nullptr;

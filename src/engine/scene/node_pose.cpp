@@ -47,13 +47,18 @@ void Node::SetLocalEulerAngles(const Vector3& degrees) {
 }
 
 void Node::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+    if (Place(position, rotation)) PoseChanged(NodeChange::Moved, *this);
+}
+
+bool Node::Place(const Vector3& position, const Quaternion& rotation) {
     if (!position.IsFinite() || !rotation.IsFinite()) {
         ReportNotFinite();
-    } else if (position != localPosition_ || rotation != localRotation_) {
-        localPosition_ = position;
-        localRotation_ = ToUnitLength(rotation);
-        PoseChanged(NodeChange::Moved, *this);
+        return false;
     }
+    if (position == localPosition_ && rotation == localRotation_) return false;
+    localPosition_ = position;
+    localRotation_ = ToUnitLength(rotation);
+    return true;
 }
 
 Vector3 Node::EulerAngles() const {
@@ -74,6 +79,13 @@ void Node::SetEulerAngles(const Vector3& degrees) {
 
 void Node::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
     SetLocalPositionAndRotation(PositionInParent(position), RotationInParent(rotation));
+}
+
+void Node::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation, const Component& mover) {
+    if (Place(PositionInParent(position), RotationInParent(rotation))) {
+        changedAt_ = NextChangeCount();
+        MarkStale(NodeChange::Moved, *this, false, &mover);
+    }
 }
 
 Vector3 Node::Right() const {
@@ -208,8 +220,15 @@ void Node::CountMoveWatchers(int added) {
     }
 }
 
-bool Node::Notify(NodeChange changes, Node& origin, bool carried) {
+bool Node::Notify(NodeChange changes, Node& origin, bool carried, const Component* mover) {
     if (!HasAny(changes, watchedHere_)) return carried;
+    // A body's pose written back after each step, on a node where only its colliders ride: the one component here or
+    // below that hears every move is the mover itself, and it carries the rest. That spares the look at each
+    // component, whose memory a step of two thousand bodies would otherwise go through.
+    if (mover && moveWatchersBelow_ == 1 && changes == NodeChange::Moved && mover->node_ == this &&
+        mover->carrying_ == Carrying::Carrier && mover->HearsEveryMove() && mover->CarriesSubtree()) {
+        return true;
+    }
     // A carrier here carries its own node's riders too, so it is asked before any of them is told.
     if (!carried && hasCarrier_ && changes == NodeChange::Moved) {
         carried = std::ranges::any_of(components_, [](const auto& component) {
@@ -218,7 +237,7 @@ bool Node::Notify(NodeChange changes, Node& origin, bool carried) {
     }
     for (const auto& component : components_) {
         const bool ridesAlong = carried && component->carrying_ == Carrying::Rider;
-        if (HasAny(changes, component->watched_) && !component->destroyed_ && !ridesAlong) {
+        if (HasAny(changes, component->watched_) && !component->destroyed_ && !ridesAlong && component.get() != mover) {
             component->OnNodeChanged(changes, origin);
         }
     }
@@ -230,9 +249,9 @@ void Node::PoseChanged(NodeChange changes, Node& origin) {
     MarkStale(changes, origin, false);
 }
 
-void Node::MarkStale(NodeChange changes, Node& origin, bool carried) {
+void Node::MarkStale(NodeChange changes, Node& origin, bool carried, const Component* mover) {
     worldIsStale_ = true;
-    carried = Notify(changes, origin, carried);
+    carried = Notify(changes, origin, carried, mover);
     // Once carried, the walk goes only where a node must be marked stale or where something other than a rider
     // watches: an avatar's body moves a tree of a hundred nodes whose colliders all ride on it.
     for (Node* child = children_.First(); child; child = child->next_) {

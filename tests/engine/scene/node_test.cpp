@@ -269,6 +269,39 @@ TEST_F(NodeTest, ARiderHearsOnlyTheMovesMadeBelowItsCarrierAndTheNodesBelowStill
     EXPECT_THAT(tool.Position(), IsNear(Vector3(7, 0, 0)));
 }
 
+TEST_F(NodeTest, ACarriersOwnMoveIsToldToAllButItAndTheNodesBelowStillFollow) {
+    Node& body = Node::Create("A");
+    Node& part = Node::Create("C", &Node::Create("B", &body));
+    part.SetLocalPosition({0, 0, 1});
+    auto& carrier = body.AddComponent<Carried>(Carrying::Carrier);
+    const auto& onBody = body.AddComponent<Carried>(Carrying::Rider);
+    const auto& rider = part.AddComponent<Carried>(Carrying::Rider);
+    const Quaternion turn = Quaternion::Euler(0, 90, 0);
+
+    // Only riders besides it: read in between, so that the nodes below are fresh and must be marked stale.
+    EXPECT_THAT(part.Position(), IsNear(Vector3(0, 0, 1)));
+    part.ClearChanged();
+    body.SetPositionAndRotation({1, 0, 0}, turn, carrier);
+    EXPECT_TRUE(part.HasChanged());
+    EXPECT_THAT(part.Position(), IsNear(Vector3(2, 0, 0)));
+
+    // Whatever else hears every move, on its node or below, is told; so are the riders once it does not carry.
+    const auto& beside = body.AddComponent<Watcher>(NodeChange::Moved);
+    body.SetPositionAndRotation({2, 0, 0}, turn, carrier);
+    body.GetComponent<Watcher>()->DestroyImmediate();
+    const auto& below = part.AddComponent<Watcher>(NodeChange::Moved);
+    body.SetPositionAndRotation({3, 0, 0}, turn, carrier);
+    part.GetComponent<Watcher>()->DestroyImmediate();
+    carrier.carries = false;
+    body.SetPositionAndRotation({4, 0, 0}, turn, carrier);
+    EXPECT_THAT(part.Position(), IsNear(Vector3(5, 0, 0)));
+    EXPECT_EQ(beside.origins, "A");
+    EXPECT_EQ(below.origins, "A");
+    EXPECT_EQ(rider.origins, "A");
+    EXPECT_EQ(onBody.origins, "A");
+    EXPECT_EQ(carrier.origins, "");
+}
+
 TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
     Node& top = Node::Create("T");
     Node& leaf = Node::Create("L", &Node::Create("M", &top));

@@ -61,6 +61,25 @@ TEST(AvatarState, TravelsAndBlends) {
     EXPECT_EQ(between.avatar_speed, 4.25f);
 }
 
+TEST(AvatarState, APlayerWhoStandsStillIsBlendedToTheBitAndOneWhoWalksOnlyAlongItsWay) {
+    // As states arrive: on the grid of the wire. The weighted sum of x with itself is a bit off at several of these t.
+    const AvatarState still = AvatarState::Unquantize(
+        AvatarState::Quantize({1, 5, {-0.9993f, 0.0957f, 0.745f}, Quaternion::Euler(0, 40, 0), 0, 2.5f}));
+    AvatarState walking = still;
+    walking.head_position.x += 1;
+    walking.avatar_speed = 4;
+    for (int step = 0; step <= 48; ++step) {
+        const float t = static_cast<float>(step) / 48;
+        const AvatarState held = AvatarState::Interpolate(still, still, t);
+        ASSERT_EQ(held.head_position, still.head_position) << "at " << t;
+        ASSERT_EQ(held.avatar_speed, still.avatar_speed) << "at " << t;
+        const AvatarState going = AvatarState::Interpolate(still, walking, t);
+        ASSERT_EQ(going.head_position.y, still.head_position.y) << "at " << t;
+        ASSERT_EQ(going.head_position.z, still.head_position.z) << "at " << t;
+        ASSERT_EQ(going.head_position.x, still.head_position.x * (1 - t) + walking.head_position.x * t) << "at " << t;
+    }
+}
+
 TEST(Prediction, AgreesWithPeersToTheBit) {
     using PySyncPrediction::PredictBallistic;
     const QuantizedMotion moving{{1000, 1000, 1000}, {65536, 0, -65536}, {65536, 0, 0}};

@@ -180,6 +180,21 @@ TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
     EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{2, 0, 5})); }));
 }
 
+TEST_F(PhysicsWorlds, TheServerLeavesTheAvatarOfAPlayerWhoStandsStillWhereItStands) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {-0.9993f, 3, 0.745f});
+    Enter();
+    ASSERT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{-0.9993f, 0, 0.745f})); }));
+    test::StepSeconds(2);
+
+    // Each pose that its player sends is the one before, and each is played out between two of them.
+    Node& node = *mine.GetGameObject();
+    const Vector3 position = node.Position();
+    node.ClearChanged();
+    test::StepSeconds(2);
+    EXPECT_FALSE(node.HasChanged());
+    EXPECT_EQ(node.Position(), position);
+}
+
 TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
     AddPlayer(kLocalUid, {0, 3, 0});
     QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;

@@ -28,11 +28,23 @@ AvatarState AvatarState::Unquantize(const AvatarStateQuantized& quantized) {
     };
 }
 
+namespace {
+
+/// A value that both ends share is kept as it is. The weighted sum rounds it by up to a bit, and a player who stands
+/// still would seem to the room to shift to and fro by that bit, which re-places its avatar's body each time.
+float Between(float a, float b, float t) {
+    return a == b ? a : a * (1 - t) + b * t;
+}
+
+}  // namespace
+
 AvatarState AvatarState::Interpolate(const AvatarState& a, const AvatarState& b, float t) {
     AvatarState result = a;
-    result.head_position = a.head_position * (1 - t) + b.head_position * t;
+    const Vector3& from = a.head_position;
+    const Vector3& to = b.head_position;
+    result.head_position = {Between(from.x, to.x, t), Between(from.y, to.y, t), Between(from.z, to.z, t)};
     result.head_rotation = Quaternion::Slerp(a.head_rotation, b.head_rotation, t);
-    result.avatar_speed = (1 - t) * a.avatar_speed + t * b.avatar_speed;
+    result.avatar_speed = Between(a.avatar_speed, b.avatar_speed, t);
     return result;
 }
 

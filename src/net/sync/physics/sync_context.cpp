@@ -615,8 +615,13 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
                 ragdoll->SetRootPosition(target);
             }
         } else {
-            node->SetPosition(target);
-            if (physics::Body* body = avatar->Rigidbody()) body->SetPosition(node->Position());
+            physics::Body* body = avatar->Rigidbody();
+            // A player who stands still goes on sending the pose that its avatar has already. Placed there again, the
+            // node could round its way through its parent's frame, and the body would be written back after a step.
+            if (target != position || (body && body->Position() != position)) {
+                node->SetPosition(target);
+                if (body) body->SetPosition(node->Position());
+            }
         }
         if (t >= 1) smoothing.smoothing = false;
     }
