@@ -54,7 +54,7 @@ void CollectOwn(const QVEntity& entity, std::vector<std::string>& names) {
 
 void CollectDescendant(const QVEntity& entity, std::vector<std::string>& names) {
     if (const auto* decal = dynamic_cast<const QVDecal*>(&entity)) {
-        Collect(decal->Texture.TextureId(), names);
+        if (const QVTextureComponent* texture = decal->Texture.IfMade()) Collect(texture->TextureId(), names);
     } else if (const auto* special = dynamic_cast<const QVSpecialMesh*>(&entity)) {
         Collect(special->Texture.TextureId(), names);
         Collect(special->FileMesh.MeshId(), names);

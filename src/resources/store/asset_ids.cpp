@@ -1,5 +1,7 @@
 #include "resources/store/asset_ids.h"
 
+#include <algorithm>
+
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
@@ -20,9 +22,14 @@ std::string EncodeUrlSegment(std::string_view text) {
 
 }  // namespace
 
-std::string GetDefaultMeshAssetId(MeshTypes type) {
-    const auto index = static_cast<size_t>(type);
-    return std::string(index < DefaultMeshAssetId.size() ? DefaultMeshAssetId[index] : "");
+const std::string& GetDefaultMeshAssetId(MeshTypes type) {
+    // Every part asks for its mesh by this id as it wakes, so each text is made once; the last is the empty one.
+    static const auto ids = [] {
+        std::array<std::string, DefaultMeshAssetId.size() + 1> texts;
+        std::ranges::copy(DefaultMeshAssetId, texts.begin());
+        return texts;
+    }();
+    return ids[std::min(static_cast<size_t>(type), DefaultMeshAssetId.size())];
 }
 
 std::string GetSpecialMeshAssetId(SpecialMeshType type) {

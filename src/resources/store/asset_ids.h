@@ -28,8 +28,8 @@ inline constexpr std::array<std::string_view, 9> DefaultMeshAssetId = {
     "qvasset://QVMesh/Triangle", "qvasset://QVMesh/CircularCone", "qvasset://QVMesh/Annulus",
 };
 
-/// Both are empty for a value that has no built-in mesh.
-std::string GetDefaultMeshAssetId(MeshTypes type);
+/// Both are empty for a value that has no built-in mesh. The first lasts as long as the program.
+const std::string& GetDefaultMeshAssetId(MeshTypes type);
 std::string GetSpecialMeshAssetId(SpecialMeshType type);
 
 /// Where a file of the content servers is; its second character says which server. Empty for an unusable name.

@@ -84,7 +84,8 @@ void QVDecalComponent::SetOffset(Vector2 value) {
 }
 
 render::TexturePtr QVDecalComponent::LoadedTexture() const {
-    return static_cast<const QVDecal&>(Entity()).Texture.EngineTexture;
+    const QVTextureComponent* texture = static_cast<const QVDecal&>(Entity()).Texture.IfMade();
+    return texture ? texture->EngineTexture : nullptr;
 }
 
 void QVDecalComponent::Awake() {
@@ -177,7 +178,8 @@ void QVDecalComponent::OnQVEntitySceneChanged() {
 
 void QVDecal::Awake() {
     QVEntity::Awake();
-    Texture.Awake();
+    // The room server loads no texture, so it need not make the component to wake it.
+    if (!CoreFunction::IsServerAppType()) Texture->Awake();
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { Decal.OnQVEntitySceneChanged(); });
 }
 
@@ -196,6 +198,10 @@ bool QVDecal::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
     return EffectWakeRules::LeftWorkspaceOrParent(*this, oldType, newType);
 }
 
+void QVDecal::PreLoad() {
+    if (!CoreFunction::IsServerAppType()) Texture->PreLoad();
+}
+
 void QVDecal::OnTextureLoaded(const render::TexturePtr&) {
     const int32_t parent = GoTree.Parent();
     if (IsActive && parent != 0 && parent != -1) Decal.Awake();
@@ -203,7 +209,8 @@ void QVDecal::OnTextureLoaded(const render::TexturePtr&) {
 
 void QVDecal::AfterParentChange(QVEntity* parent, QVEntity* oldParent) {
     QVEntity::AfterParentChange(parent, oldParent);
-    if (parent && IsActive && Texture.EngineTexture) Decal.Awake();
+    const QVTextureComponent* texture = Texture.IfMade();
+    if (parent && IsActive && texture && texture->EngineTexture) Decal.Awake();
 }
 
 void QVDecal::FadeWithPart(float factor) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/object_model/component.h"
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/entity.h"
 #include "core/scene_format/enums/environment_enums.h"
 #include "core/scene_format/enums/part_enums.h"
@@ -76,15 +77,16 @@ public:
     static void Describe(ClassSchema& s) { s.Class("Decal", QVDecalIndex); }
 
     QVDecalComponent Decal{*this};
-    QVTextureComponent Texture{*this};
+    /// Made on first use: the room server, which loads no texture, leaves it alone unless a texture is set.
+    DeferredComponent<QVTextureComponent> Texture{*this};
 
     void Awake() override;
     void Asleep() override;
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     void OnTextureLoaded(const render::TexturePtr& texture) override;
-    QVTextureComponent& GetTexture() override { return Texture; }
-    void PreLoad() override { Texture.PreLoad(); }
+    QVTextureComponent& GetTexture() override { return *Texture; }
+    void PreLoad() override;
     void FadeWithPart(float factor) override;
     void UnfadeWithPart(float factor) override;
     render::Drawable* PictureDrawable() override;

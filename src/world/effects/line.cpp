@@ -177,8 +177,8 @@ void QVLineRendererComponent::OnLoop() {
 
 void QVLineRendererComponent::SetMaterial() {
     if (!Renderer()) return;
-    const auto& line = static_cast<const QVLineRenderer&>(Entity());
-    Renderer()->SetMaterial(MaterialService::GetParticleBeamMaterial(line.Texture.EngineTexture, FaceCamera()));
+    auto& line = static_cast<QVLineRenderer&>(Entity());
+    Renderer()->SetMaterial(MaterialService::GetParticleBeamMaterial(line.Texture->EngineTexture, FaceCamera()));
 }
 
 QVLineRenderer::QVLineRenderer() {
@@ -194,7 +194,8 @@ void QVLineRenderer::Awake() {
         AddEventRegist(EventTypeEditorUpdate, [this] { LineRenderer.OnUpdate(); });
         AddEventRegist(EventTypeUpdate, [this] { LineRenderer.OnUpdate(); });
     }
-    Texture.Awake();
+    // The room server loads no texture, so it need not make the component to wake it.
+    if (!CoreFunction::IsServerAppType()) Texture->Awake();
     LineRenderer.Awake();
 }
 

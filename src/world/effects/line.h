@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/effects/bezier_line.h"
 #include "engine/render/asset.h"
@@ -93,11 +94,12 @@ public:
     QVLineRenderer();
 
     QVLineRendererComponent LineRenderer{*this};
-    QVTextureComponent Texture{*this};
+    /// Made on first use: the room server, which loads no texture, leaves it alone unless a texture is set.
+    DeferredComponent<QVTextureComponent> Texture{*this};
 
     void Awake() override;
     void OnTextureLoaded(const render::TexturePtr& texture) override;
-    QVTextureComponent& GetTexture() override { return Texture; }
+    QVTextureComponent& GetTexture() override { return *Texture; }
 
 private:
     void OnParentChanged(QVEntity* parent, QVEntity* oldParent) override;

@@ -103,7 +103,8 @@ void QVTrailRenderer::Awake() {
     QVBasePrimitive::Awake();
     AddEventRegist(EventTypeQVEntitySceneChanged, [this] { OnStudioSceneChanged(); });
     CheckAndAddComponent();
-    Texture.Awake();
+    // The room server loads no texture, so it need not make the component to wake it.
+    if (!CoreFunction::IsServerAppType()) Texture->Awake();
     TrailRenderer.Awake();
     if (CoreFunction::IsStudioAppType()) OnStudioSceneChanged();
 }
@@ -133,6 +134,10 @@ bool QVTrailRenderer::CheckAwake(FrameWorkType, FrameWorkType) {
 
 bool QVTrailRenderer::CheckAsleep(FrameWorkType oldType, FrameWorkType newType) {
     return EffectWakeRules::LeftWorkspaceOrParent(*this, oldType, newType);
+}
+
+void QVTrailRenderer::PreLoad() {
+    if (!CoreFunction::IsServerAppType()) Texture->PreLoad();
 }
 
 void QVTrailRenderer::OnTextureLoaded(const render::TexturePtr& texture) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
@@ -56,7 +57,8 @@ public:
 
     QVTrailRenderer();
 
-    QVTextureComponent Texture{*this};
+    /// Made on first use: the room server, which loads no texture, leaves it alone unless a texture is set.
+    DeferredComponent<QVTextureComponent> Texture{*this};
     QVTrailRendererComponent TrailRenderer{*this};
 
     /// The engine trail, or null: there is none on the room server or while asleep.
@@ -66,8 +68,8 @@ public:
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
     void OnTextureLoaded(const render::TexturePtr& texture) override;
-    QVTextureComponent& GetTexture() override { return Texture; }
-    void PreLoad() override { Texture.PreLoad(); }
+    QVTextureComponent& GetTexture() override { return *Texture; }
+    void PreLoad() override;
 
 private:
     void CheckAndAddComponent();

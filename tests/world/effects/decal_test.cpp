@@ -15,7 +15,7 @@ TEST_F(Decal, ACentredImageKeepsItsShapeOnTheTopOfABoxAndRefits) {
     QVPart& box = ClientPart({0, 0, 0}, {4, 1, 4});
     auto& decal = Spawn<QVDecal>(box);
     decal.Decal.ImageType.Set(ImageType::Center);
-    decal.Texture.TextureId.Set("qvid://sign");
+    decal.Texture->TextureId.Set("qvid://sign");
     const effects::Decal* face = decal.Decal.GetDecalMeshRender();
     ASSERT_NE(face, nullptr);
     const Node& node = face->GetNode();
@@ -38,7 +38,7 @@ TEST_F(Decal, APartsNewSizeRebuildsTheFaceOfASleepingDecalToo) {
     Cached("qvid://sign", 512, 256);
     QVPart& box = ClientPart({0, 0, 0}, {4, 1, 4});
     auto& decal = Spawn<QVDecal>(box);
-    decal.Texture.TextureId.Set("qvid://sign");
+    decal.Texture->TextureId.Set("qvid://sign");
     decal.Asleep();
     ASSERT_EQ(decal.Decal.GetDecalMeshRender(), nullptr) << "sleep takes the face away";
     box.Transform.SetSize({8, 1, 8});
@@ -52,7 +52,7 @@ TEST_F(Decal, AFilledImageCoversTheTopTheRightWayRound) {
     QVPart& box = ClientPart({0, 0, 6}, {4, 1, 4});
     box.Material.Color.Set({0.2f, 0.2f, 0.2f});
     auto& decal = Spawn<QVDecal>(box);
-    decal.Texture.TextureId.Set("qvid://halves");
+    decal.Texture->TextureId.Set("qvid://halves");
     stage.Look({0, 7, 5.99f}, {0, 0, 6});
     stage.Shoot();
     const Color32 left = stage.At({-1.5f, 0.5f, 6});
@@ -99,7 +99,9 @@ TEST_F(Decal, BoundsAndTheRoomServer) {
     QVPart& box = ClientPart();
     auto& server = Spawn<QVDecal>(box);
     ASSERT_TRUE(server.IsActive);
-    server.Texture.TextureId.Set("qvid://sign");
+    EXPECT_EQ(server.Texture.IfMade(), nullptr) << "the room server loads no texture";
+    server.Texture->TextureId.Set("qvid://sign");
+    EXPECT_EQ(Reloaded(server).Texture->TextureId(), "qvid://sign");
     server.Decal.Surface.Set(SurfaceType::Front);
     box.Transform.SetSize({2, 2, 2});
     EXPECT_EQ(server.Decal.GetDecalMeshRender(), nullptr) << "a room server builds no face";

@@ -138,6 +138,13 @@ TEST_F(Ribbon, TheRoomServerKeepsLinesAndTrailsAsData) {
     EXPECT_EQ(trail.TrailRendererC(), nullptr);
     trail.TrailRenderer.Enable.Set(false);
     EXPECT_EQ(Replicated(trail).TrailRenderer.Enable(), false);
+    // The server makes no texture component to wake, yet one that a map sets is kept and sent.
+    EXPECT_EQ(line.Texture.IfMade(), nullptr);
+    EXPECT_EQ(trail.Texture.IfMade(), nullptr);
+    trail.Texture->TextureId.Set("9");
+    line.Texture->TextureId.Set("8");
+    EXPECT_EQ(Reloaded(trail).Texture->TextureId(), "9");
+    EXPECT_EQ(Replicated(line).Texture->TextureId(), "8");
 }
 
 }  // namespace

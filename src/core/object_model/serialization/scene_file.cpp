@@ -3,9 +3,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <bit>
 #include <span>
 #include <stdexcept>
-#include <unordered_map>
 
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_component.h"
@@ -48,8 +48,8 @@ struct EntityEntry {
 };
 
 struct StoredLink {
-    int32_t guid;
-    int32_t parent;
+    int32_t guid = GuidHelper::GuidInValid;
+    int32_t parent = GuidHelper::GuidInValid;
 };
 
 /// The entity list of a file being opened, kept as entries, with each record's link to its parent.
@@ -136,15 +136,46 @@ std::span<const QVComponentSerializerTemplate> ComponentsOf(const QVEntitySerial
     return entity.Components ? std::span(*entity.Components) : std::span<const QVComponentSerializerTemplate>();
 }
 
-void CheckLinks(std::span<const StoredLink> links) {
-    std::unordered_map<int32_t, int32_t> parentOf;
-    parentOf.reserve(links.size());
-    for (const StoredLink& link : links) {
-        if (link.guid != GuidHelper::GuidInValid) parentOf[link.guid] = link.parent;
+/// The stored links by GUID, in one flat table probed slot by slot, at most half full: every load checks its tree
+/// before it makes anything, and a map's tree has an entry for each of its parts. Of two records with one GUID, the
+/// later counts.
+class StoredParents {
+public:
+    explicit StoredParents(std::span<const StoredLink> links)
+        : bits_(std::bit_width(std::max<size_t>(links.size(), 8) * 2 - 1)), slots_(size_t{1} << bits_) {
+        for (const StoredLink& link : links) {
+            if (link.guid != GuidHelper::GuidInValid) slots_[Place(link.guid)] = link;
+        }
     }
-    for (const auto& [guid, parent] : parentOf) {
+
+    /// The link of the entity with that GUID, or null.
+    const StoredLink* Find(int32_t guid) const {
+        const StoredLink& slot = slots_[Place(guid)];
+        return slot.guid == GuidHelper::GuidInValid ? nullptr : &slot;
+    }
+    /// Every slot, the empty ones with an invalid GUID.
+    std::span<const StoredLink> Slots() const { return slots_; }
+
+private:
+    /// The slot that holds the GUID, or the empty one where it would go.
+    size_t Place(int32_t guid) const {
+        const size_t mask = slots_.size() - 1;
+        size_t slot =
+            static_cast<size_t>((uint64_t{static_cast<uint32_t>(guid)} * 0x9E3779B97F4A7C15u) >> (64 - bits_));
+        while (slots_[slot].guid != guid && slots_[slot].guid != GuidHelper::GuidInValid) slot = (slot + 1) & mask;
+        return slot;
+    }
+
+    int bits_;
+    std::vector<StoredLink> slots_;
+};
+
+void CheckLinks(std::span<const StoredLink> links) {
+    const StoredParents parents(links);
+    for (const StoredLink& link : parents.Slots()) {
+        if (link.guid == GuidHelper::GuidInValid) continue;
         int depth = 1;
-        for (auto above = parentOf.find(parent); above != parentOf.end(); above = parentOf.find(above->second)) {
+        for (const StoredLink* above = parents.Find(link.parent); above; above = parents.Find(above->parent)) {
             if (++depth <= QVGoTreeComponent::kMaxDepth) continue;
             throw DecodeError(fmt::format("The stored tree loops or is over {} deep", QVGoTreeComponent::kMaxDepth));
         }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <typeinfo>
 
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/physics_sync_host.h"
@@ -47,9 +48,11 @@ void QVPhysicsPropertyComponent::ColliderFinish(bool isUpdate) {
     if (!Executable()) return;
     SetRigidBodyKinematic();
     CanCollide.Store(CheckCollide(CanCollide()));
-    OnCanCollide();
+    // Nothing below adds or removes a collider, and every part that is made comes here: one list serves them all.
+    const std::vector<physics::Collider*> colliders = GetColliders();
+    FitColliders(colliders);
     FreeSeatedBodyPart();
-    RefresPhysicshMaterial();
+    SetSurface(colliders);
     OnDensity();
     if (!isUpdate) {
         OnVelocity();
@@ -72,9 +75,14 @@ bool QVPhysicsPropertyComponent::CheckCollide(bool wanted) const {
 }
 
 void QVPhysicsPropertyComponent::OnCanCollide() {
-    if (!Executable()) return;
-    for (physics::Collider* collider : GetColliders()) {
-        if (auto* mesh = dynamic_cast<physics::MeshCollider*>(collider)) FitMeshCollider(*mesh);
+    if (Executable()) FitColliders(GetColliders());
+}
+
+void QVPhysicsPropertyComponent::FitColliders(std::span<physics::Collider* const> colliders) {
+    for (physics::Collider* collider : colliders) {
+        // The class is final, so its exact type decides, without the dynamic cast's walk for every part's box.
+        if (typeid(*collider) == typeid(physics::MeshCollider))
+            FitMeshCollider(static_cast<physics::MeshCollider&>(*collider));
         collider->SetTrigger(!CanCollide() || Part().IsDrivenWheel());
     }
 }
@@ -103,7 +111,10 @@ void QVPhysicsPropertyComponent::FreeSeatedBodyPart() {
 }
 
 void QVPhysicsPropertyComponent::RefresPhysicshMaterial() {
-    const std::vector<physics::Collider*> colliders = GetColliders();
+    SetSurface(GetColliders());
+}
+
+void QVPhysicsPropertyComponent::SetSurface(std::span<physics::Collider* const> colliders) {
     if (colliders.empty()) return;
     if (!IsCustomPhysics()) TakeMaterialRow();
 

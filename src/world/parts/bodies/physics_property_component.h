@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include <optional>
 #include <vector>
 
@@ -124,6 +126,9 @@ private:
     void SetCanCollide(bool canCollide);
     bool CheckCollide(bool wanted) const;
     void FitMeshCollider(physics::MeshCollider& collider) const;
+    /// OnCanCollide and RefresPhysicshMaterial for these colliders, which are the part's.
+    void FitColliders(std::span<physics::Collider* const> colliders);
+    void SetSurface(std::span<physics::Collider* const> colliders);
     void FreeSeatedBodyPart();
 
     void SetIsCustomPhysics(bool custom);
