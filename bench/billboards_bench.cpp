@@ -25,6 +25,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
+#include "entities.h"
 #include "measure.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/workspace.h"
@@ -64,7 +65,7 @@ int main() {
     RegisterPartClasses();
     RegisterAvatarClasses();
     ConnectAvatars();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    bench::LoadDefaultMeshes();
     QVAppService::sharedInstance().AppType = ApplicationType::Client;
     QVEntityManager::SetCurSceneType(CLIENT_OWNER);
     ui::Canvas::SetScreenSize({1280, 720});

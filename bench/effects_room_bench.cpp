@@ -56,7 +56,7 @@ void MeasureRoom() {
     RegisterObjectModelClasses();
     RegisterPartClasses();
     RegisterEffectsClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    LoadDefaultMeshes();
     QVAppService::sharedInstance().SetApp(ApplicationType::Server, false, false, true, true, nullptr, DebugType::None,
                                           PlayingMode::normalPlay);
     const Bytes plain = MakeScene(false);

@@ -3,6 +3,11 @@
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_manager.h"
 #include "engine/scene/destruction.h"
+#include "resources/store/asset_ids.h"
+#include "resources/store/game_resource_manager.h"
+
+#include <stdexcept>
+#include <string>
 
 /// Building and clearing the server's world for the benchmarks that measure objects.
 namespace qv::bench {
@@ -14,6 +19,17 @@ T& AddEntity(const QVEntity* parent) {
     entity.EnterWorld();
     entity.SetParent(parent);
     return entity;
+}
+
+/// Loads the built-in meshes, or throws: without them parts get no colliders, and a figure taken so would be
+/// nonsense (a benchmark copied away from its content folder).
+inline void LoadDefaultMeshes() {
+    for (const std::string_view id : DefaultMeshAssetId) {
+        if (!GameResourceManager::Instance().LoadLocalQVMeshSync(std::string(id))) {
+            throw std::runtime_error("The built-in mesh " + std::string(id) +
+                                     " is missing: is the content folder there?");
+        }
+    }
 }
 
 inline void ClearWorlds() {

@@ -4,6 +4,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
 #include "engine/scene/destruction.h"
+#include "entities.h"
 #include "measure.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/joints_module.h"
@@ -122,7 +123,7 @@ void MeasureWelds() {
     RegisterPartClasses();
     RegisterJointClasses();
     ConnectJoints();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    LoadDefaultMeshes();
     const Costs small = MeasureChain(500);
     const Costs large = MeasureChain(5000);
     PrintFigure("chain_500_build_ms", small.build * 1000);

@@ -101,7 +101,7 @@ void PrintSpread(std::string_view name, const Spread& spread) {
 
 void Prepare() {
     RegisterPartClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    LoadDefaultMeshes();
 }
 
 void MeasureLoading() {

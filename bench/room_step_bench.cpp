@@ -51,7 +51,7 @@ int KeepAwake() {
 void MeasurePile() {
     RegisterObjectModelClasses();
     RegisterPartClasses();
-    GameResourceManager::Instance().LoadDefaultMesh();
+    LoadDefaultMeshes();
     QVAppService::sharedInstance().SetApp(ApplicationType::Server, false, false, true, true, nullptr, DebugType::None,
                                           PlayingMode::normalPlay);
     QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, MakePileScene(), false);
