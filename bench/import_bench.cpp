@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 
 #include "app/import/resource_import.h"
 #include "app/import/resource_local.h"
@@ -43,14 +44,18 @@ double ImportAndUpload(const std::filesystem::path& file, const QVEntity& parent
     const ResourceImport::ImportResult imported = ResourceImport::ImportMeshPart(file, parent);
     if (!imported.resource) throw std::runtime_error("the model was not imported");
     bool done = false;
+    // The callback runs inside a task, which would only log what it throws; the failure is thrown here instead, so
+    // that a failed upload ends the benchmark rather than leaving it to step for ever.
+    std::optional<EImportError> failed;
     ResourceImport::UploadFile(
         imported.resource,
         [&](EImportError error, float progress) {
-            if (error != EImportError::None) throw std::runtime_error("the upload failed");
+            if (error != EImportError::None) failed = error;
             done = progress >= 1;
         },
         nullptr, nullptr);
-    while (!done) FrameLoop::Step(1 / 60.0);
+    while (!done && !failed) FrameLoop::Step(1 / 60.0);
+    if (failed) throw std::runtime_error(fmt::format("the upload failed with error {}", static_cast<int>(*failed)));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
