@@ -244,9 +244,7 @@ struct WorkbookWriter {
 };
 
 const WorkbookWriter& Lxw() {
-    // Never closed, as the other opened libraries.
-    static const WorkbookWriter& functions = *new WorkbookWriter;
-    return functions;
+    return OpenedLibrary<WorkbookWriter>();
 }
 
 }  // namespace

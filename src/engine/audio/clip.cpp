@@ -50,9 +50,7 @@ struct SoundFiles {
 };
 
 const SoundFiles& Sndfile() {
-    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
-    static const SoundFiles& functions = *new SoundFiles;
-    return functions;
+    return OpenedLibrary<SoundFiles>();
 }
 
 }  // namespace

@@ -26,9 +26,7 @@ struct Synthesiser {
 };
 
 const Synthesiser& Espeak() {
-    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
-    static const Synthesiser& functions = *new Synthesiser;
-    return functions;
+    return OpenedLibrary<Synthesiser>();
 }
 
 std::mutex synthesiser;

@@ -10,8 +10,7 @@ std::atomic<bool> opened = false;
 }  // namespace
 
 const SdlFunctions& Sdl() {
-    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
-    static const SdlFunctions& functions = *new SdlFunctions;
+    const SdlFunctions& functions = OpenedLibrary<SdlFunctions>();
     static const bool marked = (opened = true);
     static_cast<void>(marked);
     return functions;

@@ -31,6 +31,15 @@ private:
     void* handle_ = nullptr;
 };
 
+/// The process's one table of type `Table`: a struct of a SharedLibrary and the QV_LIBRARY_FUNCTIONs taken from it,
+/// opened by the first call (a call that throws leaves the next to try again). Never closed: what is finished at exit,
+/// such as a cached font or a device, may still call into the library.
+template <class Table>
+const Table& OpenedLibrary() {
+    static const Table& table = *new Table;
+    return table;
+}
+
 }  // namespace qv
 
 /// A member `name` of a table of a library's functions, taken from `library`, a SharedLibrary member declared before

@@ -31,9 +31,7 @@ struct Quantiser {
 };
 
 const Quantiser& Liq() {
-    // Never closed: what is finished at exit, such as a cached font or a device, may still call into it.
-    static const Quantiser& functions = *new Quantiser;
-    return functions;
+    return OpenedLibrary<Quantiser>();
 }
 
 constexpr int kMinQuality = 45;
