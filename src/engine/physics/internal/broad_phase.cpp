@@ -104,22 +104,13 @@ void BroadPhase::Remove(Fixture& fixture) {
     }
 }
 
-bool BroadPhase::Update(Fixture& fixture, std::optional<Room>* room) {
-    if (!fixture.leaf) {
-        if (room) room->reset();
+bool BroadPhase::Update(Fixture& fixture) {
+    if (!fixture.leaf || fixture.leaf->volume.Contain(VolumeOf(fixture, 0))) {
         return false;
     }
-    const btDbvtVolume tight = VolumeOf(fixture, 0);
-    const bool left = !fixture.leaf->volume.Contain(tight);
-    if (left) {
-        btDbvtVolume padded = PaddedVolumeOf(fixture);
-        TreeOf(fixture).nodes.update(fixture.leaf, padded);
-    }
-    if (room) {
-        *room = Room{tight.Mins() - fixture.leaf->volume.Mins(), fixture.leaf->volume.Maxs() - tight.Maxs(),
-                     std::max(LargestSize(tight.Mins()), LargestSize(tight.Maxs()))};
-    }
-    return left;
+    btDbvtVolume padded = PaddedVolumeOf(fixture);
+    TreeOf(fixture).nodes.update(fixture.leaf, padded);
+    return true;
 }
 
 void BroadPhase::Commit() {

@@ -8,13 +8,6 @@ namespace qv::physics::internal {
 
 enum class Among { All, OfBodies };
 
-/// How far a fixture's box may move along each axis, either way, and stay inside its padded box, in metres.
-struct Room {
-    btVector3 below;
-    btVector3 above;
-    float magnitude;  ///< The largest coordinate of the box, by which its rounding goes.
-};
-
 /// Finds fixtures by their bounds. Static ones have a tree of their own, which a step never walks as a whole.
 /// A visitor must not change or search the trees.
 class BroadPhase {
@@ -23,8 +16,7 @@ public:
     void Remove(Fixture& fixture);
 
     /// Follows a fixture that has moved or changed. True if it has left the padded box that the tree keeps for it.
-    /// Gives the room left in that box after the update, or nothing while the fixture is in no tree yet.
-    bool Update(Fixture& fixture, std::optional<Room>* room = nullptr);
+    bool Update(Fixture& fixture);
 
     /// Puts the added fixtures into the trees, which goes much better for many at once.
     void Commit();

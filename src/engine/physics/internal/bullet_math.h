@@ -63,12 +63,6 @@ inline btVector3 NormalizedOr(const btVector3& v, const btVector3& fallback) {
     return squared > kShortestSquared && std::isfinite(squared) ? v / std::sqrt(squared) : fallback;
 }
 
-/// The largest of the three components' sizes.
-inline float LargestSize(const btVector3& v) {
-    const btVector3 size = v.absolute();
-    return size[size.maxAxis()];
-}
-
 /// The axis of a rotation times its angle in radians, the short way round.
 inline btVector3 RotationVector(const btQuaternion& q) {
     const btVector3 axis = btVector3(q.x(), q.y(), q.z()) * Sign(q.w());

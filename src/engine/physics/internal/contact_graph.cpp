@@ -45,7 +45,6 @@ void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const
     fixture.rigid = rigid;
     if (rigid) {
         rigid->fixtures.Add(fixture);
-        rigid->ForgetRoom();
     }
     trees_.Add(fixture);
     Reshape(fixture, shape, local);
@@ -61,7 +60,6 @@ void ContactGraph::Remove(Fixture& fixture) {
     disturbed_.Remove(fixture);
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
         rigid->fixtures.Remove(fixture);
-        rigid->ForgetRoom();
         if (!fixture.trigger) rigid->InvalidateMass();
     }
     fixture.graph = nullptr;
@@ -75,9 +73,8 @@ void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransfo
         }
     }
     fixture.local = local;
-    if (fixture.rigid) {
-        fixture.rigid->ForgetRoom();
-        if (!fixture.trigger) fixture.rigid->InvalidateMass();
+    if (fixture.rigid && !fixture.trigger) {
+        fixture.rigid->InvalidateMass();
     }
     Follow(fixture);
     Reconsider(fixture);
@@ -91,12 +88,7 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
         fixture.rigid->InvalidateMass();
         fixture.rigid->Wake();
     }
-    std::optional<Room> room;
-    Follow(fixture, &room);
-    if (fixture.rigid) {
-        // An animated part of an avatar moves on its body in every frame, between the body's own moves.
-        fixture.rigid->TakeInRoom(fixture, room);
-    }
+    Follow(fixture);
     Disturb(fixture);
 }
 
@@ -108,9 +100,9 @@ void ContactGraph::Reconsider(Fixture& fixture) {
     }
 }
 
-void ContactGraph::Follow(Fixture& fixture, std::optional<Room>* room) {
+void ContactGraph::Follow(Fixture& fixture) {
     fixture.PlaceInWorld(fixture.rigid ? fixture.rigid->Pose() * fixture.local : fixture.local);
-    if (trees_.Update(fixture, room)) {
+    if (trees_.Update(fixture)) {
         searching_.Add(fixture);
     }
 }

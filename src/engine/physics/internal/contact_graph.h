@@ -33,8 +33,8 @@ public:
     void Move(Fixture& fixture, const btTransform& local);
     void Reconsider(Fixture& fixture);
 
-    /// Follows a fixture whose body has moved, and gives the room left in its padded box (see `BroadPhase::Update`).
-    void Follow(Fixture& fixture, std::optional<Room>* room = nullptr);
+    /// Follows a fixture whose body has moved.
+    void Follow(Fixture& fixture);
     /// Has a fixture that was moved from outside wake what it touched or now touches, in the next step.
     void Disturb(Fixture& fixture) { disturbed_.Add(fixture); }
 

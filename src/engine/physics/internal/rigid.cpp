@@ -14,10 +14,6 @@ constexpr float kMinInertiaPerMass = 1e-5f;
 constexpr float kJacobiThreshold = 1e-5f;
 constexpr int kJacobiSteps = 20;
 
-/// A share of the coordinates by which the bounds of a fixture that slides may come out otherwise than the bounds
-/// of one followed anew: some hundred times the rounding of a float.
-constexpr float kRoomMargin = 1e-5f;
-
 /// 0 on the axes that are frozen, of the three that start at `x`, and 1 on the others.
 btVector3 FreeAxes(Freeze frozen, Freeze x) {
     btVector3 free = Splat(1);
@@ -44,21 +40,6 @@ Solid Measure(const Rigid& rigid) {
                            Outer(offset, offset) * (share * (1 - share));
     }
     return whole.volume > 0 ? whole : Shape::Box(Vector3::One() / 2).Measure();
-}
-
-/// Bounds how far a turn from one basis to another moves a point at unit distance from the origin: no more than the
-/// square root of the sum of their entries' squared differences. The bounds of a fixture are the bounds of the
-/// corners of a box, so they move no further along any axis than the body's origin plus this times their reach.
-float Turn(const btMatrix3x3& from, const btMatrix3x3& to) {
-    float squared = 0;
-    for (int row = 0; row < 3; ++row) squared += (to[row] - from[row]).length2();
-    return squared > 0 ? std::sqrt(squared) : 0;
-}
-
-/// How far the corners of a fixture's bounds lie from its body's origin, at most, in metres.
-float ReachOf(const Fixture& fixture) {
-    const Aabb bounds = fixture.shape.LocalBounds();
-    return (fixture.local * bounds.Center()).length() + bounds.Extents().length();
 }
 
 btVector3 LimitedVector(const btVector3& v, float limit) {
@@ -299,53 +280,7 @@ void Rigid::Place(const btTransform& pose) {
 }
 
 void Rigid::FollowWithFixtures() {
-    // An avatar's body carries a score of fixtures and is placed twice a step. While it moves by less than the room
-    // that each of them had left in its padded box, none of them can leave that box, so the broad phase need not look
-    // at them one by one.
-    if (room_) {
-        const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
-        const float turn = Turn(room_->pose.getBasis(), pose_.getBasis()) * room_->reach;
-        const btVector3 margin =
-            Splat(turn + kRoomMargin * (1 + room_->room.magnitude + LargestSize(shift) + room_->reach));
-        const btVector3 below = room_->room.below - margin;
-        const btVector3 above = room_->room.above - margin;
-        if (shift.x() < above.x() && shift.y() < above.y() && shift.z() < above.z() && -shift.x() < below.x() &&
-            -shift.y() < below.y() && -shift.z() < below.z()) {
-            for (Fixture* fixture : fixtures) fixture->PlaceInWorld(pose_ * fixture->local);
-            return;
-        }
-    }
-    Room least{Splat(kInfinity), Splat(kInfinity), 0};
-    float reach = 0;
-    bool known = true;
-    for (Fixture* fixture : fixtures) {
-        std::optional<Room> room;
-        fixture->graph->Follow(*fixture, &room);
-        if (!room) {
-            known = false;
-            continue;
-        }
-        least.below.setMin(room->below);
-        least.above.setMin(room->above);
-        least.magnitude = std::max(least.magnitude, room->magnitude);
-        reach = std::max(reach, ReachOf(*fixture));
-    }
-    room_ = known ? std::optional(SlidingRoom{least, pose_, reach}) : std::nullopt;
-}
-
-void Rigid::TakeInRoom(const Fixture& fixture, const std::optional<Room>& room) {
-    if (!room_ || !room) {
-        room_.reset();
-        return;
-    }
-    // The fixture's room was measured where the body stands now, off the pose that the others' was measured at. What
-    // the body has moved since is taken off it, so that the bound of a move from that pose holds for it too.
-    room_->reach = std::max(room_->reach, ReachOf(fixture));
-    const btVector3 shift = pose_.getOrigin() - room_->pose.getOrigin();
-    const btVector3 turn = Splat(Turn(room_->pose.getBasis(), pose_.getBasis()) * room_->reach);
-    room_->room.above.setMin(room->above + shift - turn);
-    room_->room.below.setMin(room->below - shift - turn);
-    room_->room.magnitude = std::max(room_->room.magnitude, room->magnitude);
+    for (Fixture* fixture : fixtures) fixture->graph->Follow(*fixture);
 }
 
 void Rigid::DisturbNeighbours() {

@@ -3,7 +3,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "engine/physics/body.h"
-#include "engine/physics/internal/broad_phase.h"
+#include "engine/physics/internal/fixture.h"
 
 namespace qv::physics::internal {
 
@@ -58,11 +58,6 @@ public:
     void RefreshMass();
     /// Has the pairs of all its fixtures looked at again.
     void Reconsider();
-    /// Forgets how far its fixtures could move inside their padded boxes, after one of them changed on its own.
-    void ForgetRoom() { room_.reset(); }
-    /// Takes in the room that a fixture moved on its own has left in its padded box, as `ContactGraph::Follow` gives
-    /// it.
-    void TakeInRoom(const Fixture& fixture, const std::optional<Room>& room);
 
     /// Sets the pose and wakes nothing.
     void Place(const btTransform& pose);
@@ -105,14 +100,6 @@ public:
     uint32_t foundInQuery = 0;  ///< The last `World::OverlapBodies` that found it.
 
 private:
-    /// The least room that its fixtures had left in their padded boxes when they were last followed one by one,
-    /// with the pose that they were followed to then.
-    struct SlidingRoom {
-        Room room;
-        btTransform pose;
-        float reach;  ///< How far from its origin the bounds of its fixtures reach, in metres.
-    };
-
     void FollowWithFixtures();
     void DisturbNeighbours();
 
@@ -123,7 +110,6 @@ private:
     std::optional<btTransform> target_;
     float thickness_ = 1;
     float restSeconds_ = 0;
-    std::optional<SlidingRoom> room_;
     btVector3 teleported_ = Splat(0);
     /// The world of its last teleport, and how many steps that world had taken then.
     const Simulation* teleportedIn_ = nullptr;
