@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <atomic>
-#include <cstddef>
 #include <cstdlib>
 
 #include "scripting/host/lua/function.h"
@@ -32,31 +31,6 @@ const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
     return State::From(L).FindClass(info.row);
 }
 
-/// The interpreter keeps a full userdata's metatable in the block's header, just before the memory that it hands
-/// out: in 64-bit builds, the word two before it. Reading it there spares a class check three calls into the
-/// interpreter (fetch the table, take its address, pop it) on every object argument. The header is the library's
-/// own business, so the first state to bind a class proves the layout with a userdata of its own, and checks go
-/// through those calls if the proof fails.
-constexpr std::ptrdiff_t kMetatableWord = -2;
-
-const void* MetatableInHeader(const void* memory) {
-    return static_cast<const void* const*>(memory)[kMetatableWord];
-}
-
-bool ProveHeaderLayout(lua_State* L) {
-    void* plain = lua_newuserdata(L, sizeof(void*));
-    void* marked = lua_newuserdata(L, sizeof(void*));
-    lua_newtable(L);
-    const void* metatable = lua_topointer(L, -1);
-    lua_setmetatable(L, -2);
-    const bool proven = MetatableInHeader(marked) == metatable && MetatableInHeader(plain) == nullptr;
-    lua_pop(L, 2);
-    return proven;
-}
-
-/// Set once, by the first state to bind a class, before any object is checked.
-std::atomic<bool> headerLayoutProven{false};
-
 }  // namespace
 
 bool PushMetatable(lua_State* L, const ClassInfo& info) {
@@ -77,9 +51,6 @@ void NewMetatable(lua_State* L, const ClassInfo& info) {
     PushKey(L, info);
     lua_pushvalue(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
-
-    static const bool proven = ProveHeaderLayout(L);
-    headerLayoutProven.store(proven, std::memory_order_relaxed);
 
     static std::atomic<int> rows;
     if (info.row < 0) info.row = rows++;
@@ -102,14 +73,10 @@ void* TestObject(lua_State* L, int index, const ClassInfo& info) {
     // userdata share one metatable, whatever it is, so none of them can be an object.
     const State::ClassRow* row = RowOf(L, info);
     if (!row || lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    void* memory = lua_touserdata(L, index);
-    if (headerLayoutProven.load(std::memory_order_relaxed)) {
-        return MetatableInHeader(memory) == row->metatable ? memory : nullptr;
-    }
     if (!lua_getmetatable(L, index)) return nullptr;
     const bool isOfClass = lua_topointer(L, -1) == row->metatable;
     lua_pop(L, 1);
-    return isOfClass ? memory : nullptr;
+    return isOfClass ? lua_touserdata(L, index) : nullptr;
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {
