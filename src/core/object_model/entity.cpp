@@ -22,7 +22,7 @@ QVEntity::~QVEntity() = default;
 
 void QVEntity::Initialize(EntityClass& entityClass, int32_t world) {
     // Every component that is a member has joined by now, and each entity of the class has them at the same places.
-    if (const std::vector<std::ptrdiff_t>* layout = entityClass.ComponentLayout(components_))
+    if (const std::vector<EntityComponentPlace>* layout = entityClass.ComponentLayout(components_))
         components_.Share(*layout);
     class_ = &entityClass;
     owner = world;

@@ -295,6 +295,13 @@ private:
     bool live_ = true;
     bool destroyed_ = false;
     bool destroyedByParent_ = false;
+
+protected:
+    /// A placed object's node was put away after its wake, to be made again when something asks for it
+    /// (QVSceneInfo::PutNodeAwayUntilUsed). Here because it costs nothing beside the flags above.
+    bool nodeWaits_ = false;
+
+private:
     /// Where the entity manager keeps the entity when it owns it.
     uint32_t registrySlot_ = kNoRegistrySlot;
     EntityClass* class_ = &ClassOf<QVEntity>();

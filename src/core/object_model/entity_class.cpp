@@ -80,14 +80,14 @@ NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
     return *propertyPlaces_;
 }
 
-const std::vector<std::ptrdiff_t>* EntityClass::ComponentLayout(const EntityComponents& components) {
+const std::vector<EntityComponentPlace>* EntityClass::ComponentLayout(const EntityComponents& components) {
     if (!std::exchange(layoutKnown_, true)) {
         for (size_t index = 0; index < components.size(); ++index)
-            componentLayout_.push_back(components.OffsetOf(index));
+            componentLayout_.push_back(components.PlaceAt(index));
     }
     if (componentLayout_.size() != components.size()) return nullptr;
     for (size_t index = 0; index < components.size(); ++index) {
-        if (componentLayout_[index] != components.OffsetOf(index)) return nullptr;
+        if (componentLayout_[index] != components.PlaceAt(index)) return nullptr;
     }
     return &componentLayout_;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/object_model/class_index.h"
+#include "core/object_model/entity_components.h"
 #include "core/object_model/name_memo.h"
 #include "core/object_model/owner.h"
 
@@ -17,7 +18,6 @@ namespace qv {
 
 class QVEntity;
 class ComponentSchema;
-class EntityComponents;
 struct PropertyInfo;
 
 /// Where the entities of a class find a property by name: the component's place in their list, or -1 for none.
@@ -112,7 +112,7 @@ public:
     NameMemo<PropertyPlace>& PropertyPlaces() const;
 
     /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
-    const std::vector<std::ptrdiff_t>* ComponentLayout(const EntityComponents& components);
+    const std::vector<EntityComponentPlace>* ComponentLayout(const EntityComponents& components);
 
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
@@ -144,7 +144,7 @@ private:
     /// What Holds has found, by the type's cast slot.
     mutable std::vector<Cast> casts_;
     mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
-    std::vector<std::ptrdiff_t> componentLayout_;
+    std::vector<EntityComponentPlace> componentLayout_;
     bool layoutKnown_ = false;
 };
 

@@ -12,42 +12,42 @@
 namespace qv {
 namespace {
 
-// An entry is an address; components and slots hold pointers, so their addresses are even and a slot's is marked odd.
-constexpr uintptr_t kSlotBit = 1;
-
 /// The list whose slot is making its component: that component takes the slot's place instead of joining at the end.
 thread_local const EntityComponents* filling = nullptr;
 
-uintptr_t EntryOf(const QVComponent& component) {
-    return reinterpret_cast<uintptr_t>(&component);
-}
-
-uintptr_t EntryOf(const DeferredSlot& slot) {
-    return reinterpret_cast<uintptr_t>(&slot) | kSlotBit;
-}
-
 }  // namespace
 
-DeferredSlot::DeferredSlot(QVEntity& entity) : entity_(entity) {
-    entity.components_.AddSlot(*this);
+DeferredSlot::DeferredSlot(QVEntity& entity, const DeferredKind& kind)
+    : state_(reinterpret_cast<uintptr_t>(&entity) | kWaiting) {
+    entity.components_.AddSlot(*this, kind);
 }
 
 DeferredSlot::~DeferredSlot() {
+    QVEntity& entity = Owner();
     Release();
-    entity_.components_.RemoveSlot(*this);
+    entity.components_.RemoveSlot(*this);
 }
 
-QVComponent& DeferredSlot::Make() {
-    if (!made_) {
-        filling = &entity_.components_;
-        made_ = New(entity_);
-        assert(!filling && "the component joined its slot");
-    }
-    return *made_;
+QVEntity& DeferredSlot::Owner() const {
+    if (const QVComponent* made = Made()) return made->Entity();
+    return *reinterpret_cast<QVEntity*>(state_ & ~kWaiting);
+}
+
+QVComponent& DeferredSlot::Make(const DeferredKind& kind) {
+    if (QVComponent* made = Made()) return *made;
+    QVEntity& entity = Owner();
+    filling = &entity.components_;
+    QVComponent* made = kind.make(entity);
+    assert(!filling && "the component joined its slot");
+    state_ = reinterpret_cast<uintptr_t>(made);
+    return *made;
 }
 
 void DeferredSlot::Release() {
-    delete std::exchange(made_, nullptr);
+    QVComponent* made = Made();
+    if (!made) return;
+    state_ = reinterpret_cast<uintptr_t>(&made->Entity()) | kWaiting;
+    delete made;
 }
 
 EntityComponents::~EntityComponents() {
@@ -55,20 +55,23 @@ EntityComponents::~EntityComponents() {
 }
 
 QVComponent* EntityComponents::operator[](size_t index) const {
-    const Entry entry = EntryAt(index);
-    return entry.slot ? &entry.slot->Make() : entry.component;
+    const Place place = PlaceAt(index);
+    void* entry = AddressOf(place);
+    if (!place.kind) return static_cast<QVComponent*>(entry);
+    return &static_cast<DeferredSlot*>(entry)->Make(*place.kind);
 }
 
 EntityComponents::Entry EntityComponents::EntryAt(size_t index) const {
-    const uintptr_t raw = Raw(index);
-    if (!(raw & kSlotBit)) return {reinterpret_cast<QVComponent*>(raw), nullptr};
-    auto* slot = reinterpret_cast<DeferredSlot*>(raw & ~kSlotBit);
+    const Place place = PlaceAt(index);
+    void* entry = AddressOf(place);
+    if (!place.kind) return {static_cast<QVComponent*>(entry), nullptr};
+    auto* slot = static_cast<DeferredSlot*>(entry);
     return {slot->Made(), slot};
 }
 
 const ComponentSchema& EntityComponents::SchemaAt(size_t index) const {
-    const Entry entry = EntryAt(index);
-    return entry.slot ? entry.slot->Schema() : entry.component->GetSchema();
+    const Place place = PlaceAt(index);
+    return place.kind ? place.kind->schema() : static_cast<const QVComponent*>(AddressOf(place))->GetSchema();
 }
 
 size_t EntityComponents::Find(int32_t componentIndex) const {
@@ -84,27 +87,22 @@ void EntityComponents::Add(QVComponent& component) {
         return;
     }
     assert(Find(component.GetComponentIndex()) == count_ && "an entity has one component per index");
-    Append(EntryOf(component));
+    Append(PlaceOf(&component, nullptr));
 }
 
 void EntityComponents::Remove(const QVComponent& component) {
-    Erase(EntryOf(component));
+    Erase(&component);
 }
 
-void EntityComponents::AddSlot(DeferredSlot& slot) {
-    // The slot is still being built, so its schema cannot be asked for yet.
-    Append(EntryOf(slot));
+void EntityComponents::AddSlot(DeferredSlot& slot, const DeferredKind& kind) {
+    Append(PlaceOf(&slot, &kind));
 }
 
 void EntityComponents::RemoveSlot(const DeferredSlot& slot) {
-    Erase(EntryOf(slot));
+    Erase(&slot);
 }
 
-std::ptrdiff_t EntityComponents::OffsetOf(size_t index) const {
-    return static_cast<std::ptrdiff_t>(Raw(index) - reinterpret_cast<uintptr_t>(this));
-}
-
-void EntityComponents::Share(std::span<const std::ptrdiff_t> layout) {
+void EntityComponents::Share(std::span<const Place> layout) {
     assert(layout.size() == count_);
     if (!shared_) delete[] own_;
     layout_ = layout.data();
@@ -112,24 +110,23 @@ void EntityComponents::Share(std::span<const std::ptrdiff_t> layout) {
     capacity_ = 0;
 }
 
-uintptr_t EntityComponents::Raw(size_t index) const {
-    // The list lies at an even address, so an offset keeps a slot's mark.
-    return shared_ ? reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(layout_[index]) : own_[index];
+auto EntityComponents::PlaceOf(const void* entry, const DeferredKind* kind) const -> Place {
+    return {static_cast<std::ptrdiff_t>(reinterpret_cast<uintptr_t>(entry) - reinterpret_cast<uintptr_t>(this)), kind};
 }
 
-void EntityComponents::Append(uintptr_t entry) {
+void EntityComponents::Append(Place place) {
     if (shared_ || count_ == capacity_) Own(std::max<size_t>(count_ * 2, 8));
-    own_[count_++] = entry;
+    own_[count_++] = place;
 }
 
-void EntityComponents::Erase(uintptr_t entry) {
+void EntityComponents::Erase(const void* entry) {
     // Members end in the reverse of their construction, so the one that leaves is nearly always the last.
-    if (count_ != 0 && Raw(count_ - 1) == entry) {
+    if (count_ != 0 && AddressOf(PlaceAt(count_ - 1)) == entry) {
         --count_;
         return;
     }
     size_t found = 0;
-    while (found < count_ && Raw(found) != entry) ++found;
+    while (found < count_ && AddressOf(PlaceAt(found)) != entry) ++found;
     // A component that a slot made has no entry of its own.
     if (found == count_) return;
     if (shared_) Own(count_);
@@ -139,8 +136,8 @@ void EntityComponents::Erase(uintptr_t entry) {
 
 void EntityComponents::Own(size_t capacity) {
     capacity = std::min<size_t>(std::max<size_t>(capacity, count_ + 1), std::numeric_limits<uint16_t>::max());
-    auto* entries = new uintptr_t[capacity];
-    for (size_t index = 0; index < count_; ++index) entries[index] = Raw(index);
+    auto* entries = new Place[capacity];
+    for (size_t index = 0; index < count_; ++index) entries[index] = PlaceAt(index);
     if (!shared_) delete[] own_;
     own_ = entries;
     capacity_ = static_cast<uint16_t>(capacity);

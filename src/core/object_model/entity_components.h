@@ -11,37 +11,56 @@ class ComponentSchema;
 class QVComponent;
 class QVEntity;
 
+/// What makes the component of a DeferredSlot, one for each kind: the class's layout keeps it, so that a slot holds
+/// nothing but its state.
+struct DeferredKind {
+    const ComponentSchema& (*schema)();
+    /// A new component of the kind, on `entity`.
+    QVComponent* (*make)(QVEntity& entity);
+};
+
 /// The place of a component that its entity makes on first use: one that most objects leave at its defaults, and that
 /// costs them only this place until something writes it, loads values into it or asks for it.
 ///
 /// The place keeps the component's rank among the entity's components, so that files, messages and scripts see the
 /// entity as if the component had always been there. While it is not made it stands for a component at its defaults
 /// with no key marked, which stores nothing and sends an entry without values; a kind made this way must start so.
+///
+/// A place is one word: its entity, marked odd, until the component is made, and the component from then on. What
+/// makes the component is the kind's DeferredKind, which the entity's component list keeps beside the place.
 class DeferredSlot {
 public:
     DeferredSlot(const DeferredSlot&) = delete;
     DeferredSlot& operator=(const DeferredSlot&) = delete;
 
     /// The component, or null while it is not made.
-    QVComponent* Made() const { return made_; }
-    /// The schema of the component that it makes.
-    virtual const ComponentSchema& Schema() const = 0;
-    /// The component, made now if it was not.
-    QVComponent& Make();
+    QVComponent* Made() const { return (state_ & kWaiting) ? nullptr : reinterpret_cast<QVComponent*>(state_); }
+    /// The component, made now by `kind`, the one that this place was given, if it was not.
+    QVComponent& Make(const DeferredKind& kind);
     /// Ends a component that was made only to be looked at and is still as it was made.
     void Release();
 
 protected:
     /// Takes its place among the entity's components.
-    explicit DeferredSlot(QVEntity& entity);
+    DeferredSlot(QVEntity& entity, const DeferredKind& kind);
     ~DeferredSlot();
 
 private:
-    /// A new component of the kind, on `entity`.
-    virtual QVComponent* New(QVEntity& entity) const = 0;
+    static constexpr uintptr_t kWaiting = 1;
 
-    QVEntity& entity_;
-    QVComponent* made_ = nullptr;
+    QVEntity& Owner() const;
+
+    uintptr_t state_;
+};
+
+static_assert(sizeof(DeferredSlot) == sizeof(uintptr_t), "a slot is one word");
+
+/// Where an entry of an EntityComponents lies, from the list's own address, and for a slot what makes its component.
+struct EntityComponentPlace {
+    std::ptrdiff_t offset = 0;
+    /// Null for a component.
+    const DeferredKind* kind = nullptr;
+    bool operator==(const EntityComponentPlace&) const = default;
 };
 
 /// The components of one entity, in construction order.
@@ -107,27 +126,32 @@ public:
     /// A component that is not made by a slot joins at the end.
     void Add(QVComponent& component);
     void Remove(const QVComponent& component);
-    void AddSlot(DeferredSlot& slot);
+    void AddSlot(DeferredSlot& slot, const DeferredKind& kind);
     void RemoveSlot(const DeferredSlot& slot);
 
-    /// Where each entry lies, from this list's own address; odd for a slot.
-    std::ptrdiff_t OffsetOf(size_t index) const;
-    /// Drops the list of its own for `layout`, which must hold this list's offsets.
-    void Share(std::span<const std::ptrdiff_t> layout);
+    using Place = EntityComponentPlace;
+
+    /// The entry's place.
+    Place PlaceAt(size_t index) const { return shared_ ? layout_[index] : own_[index]; }
+    /// Drops the list of its own for `layout`, which must hold this list's places.
+    void Share(std::span<const Place> layout);
 
 private:
     friend class DeferredSlot;
 
-    /// The entry's address, odd for a slot.
-    uintptr_t Raw(size_t index) const;
-    void Append(uintptr_t entry);
-    void Erase(uintptr_t entry);
+    /// The entry at `place`. The list hands out its entity's components as the entity itself would.
+    void* AddressOf(Place place) const {
+        return reinterpret_cast<void*>(reinterpret_cast<uintptr_t>(this) + static_cast<uintptr_t>(place.offset));
+    }
+    Place PlaceOf(const void* entry, const DeferredKind* kind) const;
+    void Append(Place place);
+    void Erase(const void* entry);
     /// Gives the list entries of its own, with room for one more.
     void Own(size_t capacity);
 
     union {
-        uintptr_t* own_ = nullptr;
-        const std::ptrdiff_t* layout_;
+        Place* own_ = nullptr;
+        const Place* layout_;
     };
     uint32_t count_ = 0;
     uint16_t capacity_ = 0;

@@ -197,6 +197,8 @@ void QVLineRenderer::Awake() {
     // The room server loads no texture, so it need not make the component to wake it.
     if (!CoreFunction::IsServerAppType()) Texture->Awake();
     LineRenderer.Awake();
+    // The room server draws no line: until a script or a child asks for it, the node would only repeat the pose.
+    if (CoreFunction::IsServerAppType()) PutNodeAwayUntilUsed();
 }
 
 void QVLineRenderer::OnTextureLoaded(const render::TexturePtr&) {

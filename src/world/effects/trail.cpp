@@ -107,6 +107,8 @@ void QVTrailRenderer::Awake() {
     if (!CoreFunction::IsServerAppType()) Texture->Awake();
     TrailRenderer.Awake();
     if (CoreFunction::IsStudioAppType()) OnStudioSceneChanged();
+    // The room server draws no trail: until a script or a child asks for it, the node would only repeat the pose.
+    if (CoreFunction::IsServerAppType()) PutNodeAwayUntilUsed();
 }
 
 void QVTrailRenderer::CheckAndAddComponent() {

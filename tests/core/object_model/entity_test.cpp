@@ -1,5 +1,6 @@
 #include <numeric>
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_factory.h"
@@ -18,6 +19,12 @@ namespace {
 
 using namespace QVEntitySerializerHelper;
 using EntityTest = ObjectModelTest;
+
+/// A folder whose colour is made only once something asks for it.
+class Swatch : public QVEntity {
+public:
+    DeferredComponent<QVColor3ValueComponent> Color{*this};
+};
 
 std::vector<int32_t> Indices(const QVEntitySerializerTemplate& record) {
     std::vector<int32_t> indices;
@@ -350,6 +357,38 @@ TEST_F(EntityTest, EntitiesOfAClassShareOneComponentListYetEachReachesItsOwn) {
     EXPECT_THAT(owners(first), testing::Each(&first));
     EXPECT_EQ(second.QvComponents().size(), members);
     EXPECT_EQ(first.FindProperty("Name").component, &first.Info);
+}
+
+TEST_F(EntityTest, AComponentMadeOnFirstUseKeepsItsPlaceWhetherTheListIsSharedOrItsOwn) {
+    Swatch& first = MakeEntity<Swatch>();
+    Swatch& second = MakeEntity<Swatch>();
+    const EntityComponents& list = second.QvComponents();
+    const size_t place = list.Find(Color3ValueComponentIndex);
+    ASSERT_LT(place, list.size());
+    EXPECT_EQ(list.SchemaAt(place).index, Color3ValueComponentIndex);
+    EXPECT_EQ(list.EntryAt(place).component, nullptr) << "finding it and asking for its schema make nothing";
+    QVComponent* made = list[place];
+    EXPECT_EQ(made, second.Color.IfMade());
+    EXPECT_EQ(&made->Entity(), &second);
+    EXPECT_EQ(first.Color.IfMade(), nullptr);
+
+    // Given back, the place still knows its entity, and makes the component again.
+    second.Color.Release();
+    EXPECT_EQ(list.EntryAt(place).component, nullptr);
+    second.Color->Value.Set({1, 0, 0});
+    EXPECT_EQ(&second.Color->Entity(), &second);
+    EXPECT_EQ(std::get<Vector3>(second.GetValueForLua(Color3ValueComponentIndex, 0)), Vector3(255, 0, 0))
+        << "in scripts' form";
+
+    // A component that joins later gives the entity a list of its own, which still makes the colour in its place.
+    const QVComponent late(first);
+    const EntityComponents& own = first.QvComponents();
+    ASSERT_EQ(own.size(), list.size() + 1);
+    EXPECT_EQ(own.EntryAt(place).component, nullptr);
+    EXPECT_EQ(own.SchemaAt(place).index, Color3ValueComponentIndex);
+    EXPECT_EQ(own[place], first.Color.IfMade());
+    EXPECT_EQ(&own[place]->Entity(), &first);
+    EXPECT_EQ(own[list.size()], &late);
 }
 
 TEST_F(EntityTest, ClearingTheWorldsEndsTheBlanksLeftInTheOrderTheyWereMade) {

@@ -3,6 +3,7 @@
 #include "engine/effects/bezier_line.h"
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/line_renderer.h"
+#include "fixtures/world/world_test.h"
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/line.h"
@@ -17,6 +18,17 @@ using Ribbon = EffectsTest;
 void ClientFrame() {
     test::StepFrames(1);
     QVEventService::SendIn(CLIENT_OWNER, EventTypeUpdate);
+}
+
+/// An effect under `part`, placed before it wakes, as a file places it.
+template <class T>
+T& PlacedUnder(QVPart& part) {
+    T& effect = MakeEntity<T>(part.owner);
+    effect.Transform.SetLocalPosition({1, 0.5f, 0});
+    effect.Transform.SetLocalRotation(Quaternion::Euler(0, 0, 30));
+    effect.EnterWorld();
+    effect.SetParent(&part);
+    return effect;
 }
 
 TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {
@@ -145,6 +157,55 @@ TEST_F(Ribbon, TheRoomServerKeepsLinesAndTrailsAsData) {
     line.Texture->TextureId.Set("8");
     EXPECT_EQ(Reloaded(trail).Texture->TextureId(), "9");
     EXPECT_EQ(Replicated(line).Texture->TextureId(), "8");
+}
+
+TEST_F(Ribbon, OnTheRoomServerTheNodeOfALineOrATrailWaitsYetReadsAndMarksAsIfItHadStayed) {
+    RunAs(ApplicationType::Server);
+    test::HookLog log;
+    QVPart& part = AddPart({3, 1, 2}, {2, 2, 2});
+    part.Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+    // Of each kind, one whose node is asked for at once, so that it stays as the wake made it, and one whose waits.
+    auto& keptTrail = PlacedUnder<QVTrailRenderer>(part);
+    ASSERT_NE(keptTrail.GetGameObject(), nullptr);
+    auto& trail = PlacedUnder<QVTrailRenderer>(part);
+    auto& keptLine = PlacedUnder<QVLineRenderer>(part);
+    ASSERT_NE(keptLine.GetGameObject(), nullptr);
+    auto& line = PlacedUnder<QVLineRenderer>(part);
+    EXPECT_EQ(trail.GameObject.Go.Get(), nullptr);
+    EXPECT_EQ(line.GameObject.Go.Get(), nullptr);
+
+    // The part moves while they wait, and then scripts read every frame of the transform.
+    part.Transform.SetPosition({-4, 2, 5});
+    part.Transform.SetRotation(Quaternion::Euler(10, 45, 0));
+    log.Take();
+    const std::pair<const QVBasePrimitive*, const QVBasePrimitive*> twins[] = {{&keptTrail, &trail},
+                                                                               {&keptLine, &line}};
+    for (const auto& [kept, waiting] : twins) {
+        for (int32_t index = 0; index <= 7; ++index) {
+            EXPECT_EQ(waiting->GetValueForLua(LocalTransformComponentIndex, index),
+                      kept->GetValueForLua(LocalTransformComponentIndex, index))
+                << waiting->Name() << " reads " << index;
+        }
+        EXPECT_NE(waiting->GameObject.Go.Get(), nullptr) << "made by the first read";
+        EXPECT_EQ(waiting->Transform.Tag(), kept->Transform.Tag());
+    }
+    EXPECT_THAT(log.Take("property"), testing::IsEmpty()) << "making the node again marks nothing";
+    EXPECT_THAT(line.Transform.WorldPosition(), test::IsAt(1, 0.5f, 0)) << "a line's node hangs at the root";
+    EXPECT_THAT(
+        trail.Transform.WorldPosition(),
+        test::IsWithin(1e-4f, part.Transform.WorldPosition() + part.Transform.WorldRotation() * Vector3(2, 1, 0)))
+        << "a trail's follows its part";
+
+    // They sleep and wake under another part alike, and are sent alike.
+    QVPart& other = AddPart({0, 5, 0});
+    log.Take();
+    for (const auto& [kept, waiting] : twins) {
+        const_cast<QVBasePrimitive*>(kept)->SetParent(&other);
+        const std::vector<std::string> keptMarks = log.Take("property");
+        const_cast<QVBasePrimitive*>(waiting)->SetParent(&other);
+        EXPECT_EQ(log.Take("property"), keptMarks) << waiting->Name();
+        EXPECT_EQ(Replicated(*waiting).Transform.LocalPosition(), Replicated(*kept).Transform.LocalPosition());
+    }
 }
 
 }  // namespace

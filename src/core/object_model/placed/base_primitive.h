@@ -35,6 +35,9 @@ public:
     virtual void OnSizeApplied(TransformOptions /*options*/) {}
     /// SetPartSize has chosen a rule: the size component stores and marks it, without applying it.
     virtual void StoreSizeRule(const SizeRule& /*rule*/) {}
+
+protected:
+    void PlaceRemadeNode() override { Transform.PlaceRemadeNode(); }
 };
 
 }  // namespace qv

@@ -30,6 +30,16 @@ void QVGameObjectComponent::TryAddGameObject() {
     if (Go || Entity().IsDestroyed()) return;
     Go = EngineObjectFactory::CreateGo(Entity());
     QVEventService::SendOut(EventTypeCreateGameObject, Entity());
+    HangUnderHolder();
+}
+
+void QVGameObjectComponent::MakeNode() {
+    if (Go || Entity().IsDestroyed()) return;
+    Go = EngineObjectFactory::CreateGo(Entity());
+    HangUnderHolder();
+}
+
+void QVGameObjectComponent::HangUnderHolder() {
     if (!Go || !EntityExtension::IsLocal(&Entity())) return;
     if (Node* holder =
             NodeOf(Entity().GetCurAncestry([](QVEntity& ancestor) { return NodeOf(&ancestor) != nullptr; }))) {

@@ -16,12 +16,16 @@ public:
 
     /// Makes the node, if there is none, under the world's root or, for a local kind, under its placed ancestor.
     void TryAddGameObject();
+    /// The same without telling the editor: for a node that was put away and is made again.
+    void MakeNode();
     void TryDeleteGameObject();
 
     Handle<Node> Go;
 
 private:
     QVSceneInfo& Object() const;
+    /// Hangs a local kind's node under the node of its nearest placed ancestor that has one.
+    void HangUnderHolder();
 };
 
 }  // namespace qv

@@ -130,6 +130,9 @@ public:
 
     /// Upgrades the stored values and applies them to the node.
     void Awake();
+    /// Gives a node that was put away after the wake and made again the pose that the wake gave it, marking nothing.
+    /// Of the hooks that a move runs it runs only those of the node: for objects whose moves tell nobody else.
+    void PlaceRemadeNode();
     void Clone(QVComponent& target) const override;
     void OnDeserialize(msgpack::Reader& reader, int key) override;
     /// Reads the older stored form, TransformComponentIndex.

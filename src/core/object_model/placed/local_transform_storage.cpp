@@ -102,6 +102,21 @@ void QVLocalTransformComponent::Awake() {
     ApplyPose(position_, rotation_, size_, type == TransformType::Transform ? Coordinate::World : Coordinate::Local);
 }
 
+void QVLocalTransformComponent::PlaceRemadeNode() {
+    Node* node = NodeToWrite();
+    if (!node) return;
+    const Lock lock(*this);
+    if (IsWorldTransform()) {
+        node->SetPosition(position_);
+        node->SetRotation(rotation_);
+    } else {
+        Object().ApplyLocalPosition(position_, Coordinate::Local);
+        node->SetLocalRotation(rotation_);
+    }
+    node->SetLocalScale(CalcUGOSizeByScaleFact(size_));
+    Object().AdjustCullLayer();
+}
+
 void QVLocalTransformComponent::SetPartSize(MeshTypes shape) {
     // Read back first, or a part that physics has moved would return to where it was last asked for.
     const Vector3 size = Size();

@@ -6,6 +6,7 @@
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/placed/base_primitive.h"
+#include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/placed/joint_entity.h"
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/app_service.h"
@@ -85,8 +86,28 @@ void QVSceneInfo::Awake() {
     GameObject.TryAddGameObject();
 }
 
+void QVSceneInfo::PutNodeAwayUntilUsed() {
+    Node* node = GameObject.Go.Get();
+    if (!IsActive || !node || node->ChildCount() != 0) return;
+    EngineObjectFactory::CleanEntityLink(*node);
+    SetGameObject(nullptr);
+    node->DestroyImmediate();
+    nodeWaits_ = true;
+}
+
+Node* QVSceneInfo::MakeWaitingNode() const {
+    // Made on first use, as a cache is: to whoever asks, the node has been there since the wake.
+    auto& self = const_cast<QVSceneInfo&>(*this);
+    self.nodeWaits_ = false;
+    if (!IsActive || IsDestroyed()) return nullptr;
+    self.GameObject.MakeNode();
+    self.PlaceRemadeNode();
+    return GameObject.Go.Get();
+}
+
 void QVSceneInfo::Asleep() {
     QVEntity::Asleep();
+    nodeWaits_ = false;
     DestroyPhySyncComponent(true);
     GameObject.TryDeleteGameObject();
     relations_.reset();

@@ -30,9 +30,17 @@ public:
     bool CheckAwake(FrameWorkType oldType, FrameWorkType newType) override;
     bool CheckAsleep(FrameWorkType oldType, FrameWorkType newType) override;
 
-    /// The node; null while the object sleeps.
-    Node* GetGameObject() const { return GameObject.Go.Get(); }
+    /// The node; null while the object sleeps. A node that was put away is made again now.
+    Node* GetGameObject() const {
+        Node* node = GameObject.Go.Get();
+        return node || !nodeWaits_ ? node : MakeWaitingNode();
+    }
     void SetGameObject(Node* node) { GameObject.Go = node; }
+
+    /// Destroys the node of an object that has just woken, if nothing hangs below it, and makes it again, where it
+    /// stood, the next time that anything asks for it. For an object whose node only answers for its transform on the
+    /// room server: the stored pose is all that the node would have said until then.
+    void PutNodeAwayUntilUsed();
 
     /// The node's first T, or null.
     template <class T>
@@ -95,8 +103,13 @@ public:
     /// The first avatar, other than the excluded one, that this object is or is joined to through synchronised objects.
     QVSceneInfo* GetAvatarRelateJoint(const QVSceneInfo* excludedAvatar, bool getPlayer);
 
+protected:
+    /// Gives a node that was made again the pose that the wake gave the first.
+    virtual void PlaceRemadeNode() {}
+
 private:
     int32_t NetworkOwner() const;
+    Node* MakeWaitingNode() const;
 
     /// The objects joined to this one. Most have none, so the sets are made on first use and dropped on sleep.
     struct Relations {
