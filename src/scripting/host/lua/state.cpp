@@ -156,7 +156,8 @@ void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     const size_t total = state.memoryInUse_ - oldSize + newSize;
     // Outside a protected call an error would end the process, and only our own bookkeeping allocates there.
     if (newSize > oldSize && total > state.memoryLimit_ && state.IsRunning()) return nullptr;
-    void* resized = state.smallBlocks_->Resize(block, oldSize, newSize);
+    // Most calls ask for a new block, which needs none of a resize's cases.
+    void* resized = block ? state.smallBlocks_->Resize(block, oldSize, newSize) : state.smallBlocks_->Take(newSize);
     if (resized) state.memoryInUse_ = total;
     return resized;
 }
