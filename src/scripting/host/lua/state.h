@@ -84,8 +84,8 @@ public:
     struct ClassRow {
         int ref = 0;
         const void* metatable = nullptr;
-        /// Its objects have a finaliser, which may leave one behind with its class gone; their classes are not
-        /// remembered by address.
+        /// Its objects have a finaliser, which the interpreter runs on its own schedule; they are checked in full
+        /// every time rather than remembered by address.
         bool finalised = false;
     };
     /// Null while this state has not bound the class of that row.
