@@ -190,6 +190,43 @@ TEST_F(BinderTest, AnObjectIsOfAClassOnlyWhenItsOwnMetatableIsThatClassTable) {
     });
 }
 
+TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
+    state->Protected([](lua_State* L) {
+        constexpr int kTries = 1000;
+        // Made first, so that nothing else takes the vector's memory once it is freed.
+        lua_createtable(L, kTries, 0);
+        const int kept = lua_gettop(L);
+        lua_newtable(L);
+        const int otherClass = lua_gettop(L);
+
+        Push(L, Vector3(1, 2, 3));
+        const void* vector = TestHolder<Vector3>(L, -1);
+        ASSERT_NE(vector, nullptr);
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), vector);
+        EXPECT_EQ(TestHolder<Color>(L, -1), nullptr);
+        const State& owner = State::From(L);
+        EXPECT_TRUE(owner.IsKnownObject(vector, classInfo<Vector3>.row));
+        lua_pop(L, 1);
+        lua_gc(L, LUA_GCCOLLECT, 0);
+        EXPECT_FALSE(owner.IsKnownObject(vector, classInfo<Vector3>.row));
+
+        // Blocks of a size come back in the order they were freed, so one of these soon takes the vector's memory.
+        bool landed = false;
+        for (int count = 1; count <= kTries && !landed; ++count) {
+            landed = lua_newuserdata(L, sizeof(Vector3)) == vector;
+            lua_pushvalue(L, otherClass);
+            lua_setmetatable(L, -2);
+            if (!landed) lua_rawseti(L, kept, count);
+        }
+        if (!landed) GTEST_SKIP() << "the allocator never gave that memory out again";
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), nullptr);
+        // A vector made next is found as before, and the look-alike stays refused.
+        Push(L, Vector3(4, 5, 6));
+        EXPECT_EQ(TestHolder<Vector3>(L, -1)->z, 6);
+        EXPECT_EQ(TestHolder<Vector3>(L, -2), nullptr);
+    });
+}
+
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {
     std::function<int(int)> callback;
     binder.Table("", Audience::All).Function("Keep", [&](std::function<int(int)> given) { callback = given; });

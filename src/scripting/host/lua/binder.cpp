@@ -142,12 +142,8 @@ void AddMember(State& state, const ClassInfo* info, Function member) {
 void DefineClass(State& state, const ClassInfo& info, lua_CFunction release) {
     state.Protected([&](lua_State* L) {
         if (PushMetatable(L, info)) return;
-        NewMetatable(L, info);
+        NewMetatable(L, info, release);
         AddMemberTables(L, info.name);
-        if (release) {
-            lua_pushcfunction(L, release);
-            lua_setfield(L, -2, "__gc");
-        }
     });
 }
 

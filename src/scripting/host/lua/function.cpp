@@ -15,6 +15,8 @@ bool Takes(const Overload& overload, int count) {
 /// Kinds decide only between forms of the same count: a lone form reports its bad argument by position.
 const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
     const int count = lua_gettop(L);
+    // Most names have a single form, and every call comes here.
+    if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
     const Overload* candidate = nullptr;
     int candidates = 0;
     for (const Overload& overload : overloads) {

@@ -41,12 +41,16 @@ bool PushMetatable(lua_State* L, const ClassInfo& info) {
     return false;
 }
 
-void NewMetatable(lua_State* L, const ClassInfo& info) {
+void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) {
     lua_newtable(L);
     PushKey(L, info);
     lua_rawseti(L, -2, kClassSlot);
     lua_pushstring(L, info.name);
     lua_setfield(L, -2, "__metatable");
+    if (finaliser) {
+        lua_pushcfunction(L, finaliser);
+        lua_setfield(L, -2, "__gc");
+    }
 
     PushKey(L, info);
     lua_pushvalue(L, -2);
@@ -56,7 +60,8 @@ void NewMetatable(lua_State* L, const ClassInfo& info) {
     if (info.row < 0) info.row = rows++;
     lua_pushvalue(L, -1);
     const void* metatable = lua_topointer(L, -1);
-    State::From(L).KeepClass(info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable});
+    State::From(L).KeepClass(
+        info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable, .finalised = finaliser != nullptr});
 }
 
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
@@ -71,12 +76,18 @@ void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
     // A full userdata with the class's very table is an object of the class: only the host makes them. Light
     // userdata share one metatable, whatever it is, so none of them can be an object.
-    const State::ClassRow* row = RowOf(L, info);
+    State& state = State::From(L);
+    const State::ClassRow* row = state.FindClass(info.row);
     if (!row || lua_type(L, index) != LUA_TUSERDATA) return nullptr;
+    // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
+    void* memory = lua_touserdata(L, index);
+    if (state.IsKnownObject(memory, info.row)) return memory;
     if (!lua_getmetatable(L, index)) return nullptr;
     const bool isOfClass = lua_topointer(L, -1) == row->metatable;
     lua_pop(L, 1);
-    return isOfClass ? lua_touserdata(L, index) : nullptr;
+    if (!isOfClass) return nullptr;
+    if (!row->finalised) state.KnowObject(memory, info.row);
+    return memory;
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {

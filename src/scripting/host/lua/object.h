@@ -36,8 +36,8 @@ using Holder =
 /// Pushes the class's metatable, or nothing and returns false when this state has not bound it.
 bool PushMetatable(lua_State* L, const ClassInfo& info);
 
-/// Makes and pushes the class's metatable, which scripts cannot reach.
-void NewMetatable(lua_State* L, const ClassInfo& info);
+/// Makes and pushes the class's metatable, which scripts cannot reach, with the finaliser of its objects if any.
+void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser = nullptr);
 
 /// Pushes an object of the class and returns its memory.
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size);

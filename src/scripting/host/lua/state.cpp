@@ -146,6 +146,8 @@ State& State::From(lua_State* L) {
 
 void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     State& state = *static_cast<State*>(self);
+    // A block that is freed or moved may have held an object whose class was remembered.
+    if (block) state.knownCount_ = state.knownNext_ = 0;
     if (newSize == 0) {
         if (block) state.smallBlocks_->Give(block, oldSize);
         state.memoryInUse_ -= oldSize;
@@ -154,7 +156,8 @@ void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     const size_t total = state.memoryInUse_ - oldSize + newSize;
     // Outside a protected call an error would end the process, and only our own bookkeeping allocates there.
     if (newSize > oldSize && total > state.memoryLimit_ && state.IsRunning()) return nullptr;
-    void* resized = state.smallBlocks_->Resize(block, oldSize, newSize);
+    // Most calls ask for a new block, which needs none of a resize's cases.
+    void* resized = block ? state.smallBlocks_->Resize(block, oldSize, newSize) : state.smallBlocks_->Take(newSize);
     if (resized) state.memoryInUse_ = total;
     return resized;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -81,6 +84,9 @@ public:
     struct ClassRow {
         int ref = 0;
         const void* metatable = nullptr;
+        /// Its objects have a finaliser, which the interpreter runs on its own schedule; they are checked in full
+        /// every time rather than remembered by address.
+        bool finalised = false;
     };
     /// Null while this state has not bound the class of that row.
     const ClassRow* FindClass(int row) const {
@@ -89,8 +95,31 @@ public:
     }
     void KeepClass(int row, ClassRow where);
 
+    /// Whether a check has found the userdata at that address to be an object of the class of that row since the
+    /// state last freed or moved a block. A userdata's class is set as the host makes it and never changes, and its
+    /// memory cannot hold another before it is freed, so until then the answer stands.
+    bool IsKnownObject(const void* memory, int row) const {
+        for (size_t slot = 0; slot < knownCount_; ++slot) {
+            if (known_[slot].memory == memory && known_[slot].row == row) return true;
+        }
+        return false;
+    }
+    /// Remembers a check's finding, in place of the oldest.
+    void KnowObject(const void* memory, int row) {
+        known_[knownNext_] = {memory, row};
+        knownNext_ = (knownNext_ + 1) % kKnownObjects;
+        knownCount_ = std::min(knownCount_ + 1, kKnownObjects);
+    }
+
 private:
     class SmallBlocks;
+
+    struct KnownObject {
+        const void* memory = nullptr;
+        int row = -1;
+    };
+    /// A few, as a call checks its arguments and then the next call mostly the same ones.
+    static constexpr size_t kKnownObjects = 4;
 
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
 
@@ -109,6 +138,9 @@ private:
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
     std::vector<ClassRow> classes_;
+    std::array<KnownObject, kKnownObjects> known_{};
+    size_t knownCount_ = 0;
+    size_t knownNext_ = 0;
 };
 
 }  // namespace qv::lua
