@@ -5,7 +5,10 @@
 namespace qv::physics {
 namespace {
 
+using ::testing::AnyOf;
+using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using enum ContactPhase;
 
 struct Recorder final : ContactListener {
@@ -145,6 +148,83 @@ TEST_F(ContactListenerTest, AColliderMovedOnItsBodyMeetsWhatItReachesWhetherItCr
     Simulate(kStep);
     EXPECT_THAT(near.phases, ElementsAre(Enter, Stay, Exit));
     EXPECT_THAT(far.phases, ElementsAre(Enter));
+}
+
+/// Every pair of colliders that began to touch, in order.
+struct Meetings final : ContactListener {
+    void OnContact(ContactPhase phase, const Contact& contact) override {
+        if (phase == Enter) met.emplace_back(contact.own, contact.other);
+    }
+    void OnTrigger(ContactPhase phase, Collider& own, Collider& other) override { OnContact(phase, {&own, &other}); }
+
+    std::vector<std::pair<const Collider*, const Collider*>> met;
+};
+
+TEST_F(ContactListenerTest, TheCollidersOfABodyThatTurnsMeetThoseOfAnotherBodyEachByItsOwnShape) {
+    SetGravity({});
+    const auto addPart = [](Body& body, Vector3 local) -> Collider& {
+        Node& node = Node::Create("", &body.GetNode());
+        node.SetLocalPosition(local);
+        return node.AddComponent<BoxCollider>();
+    };
+    // Turned where it stands, so that its own node never comes near the other body.
+    Body& turner = AddBody({});
+    turner.SetKinematic(true);
+    Collider& arm = addPart(turner, {3, 0, 0});
+    arm.SetTrigger(true);
+    Collider& paddle = addPart(turner, {-3, 0, 0});
+    Meetings& onTurner = turner.GetNode().AddComponent<Meetings>();
+    Meetings& onArm = arm.GetNode().AddComponent<Meetings>();
+    Body& target = AddBody({0, 0, 3});
+    Collider& ahead = ColliderOf(target);
+    Collider& behind = addPart(target, {0, 0, -6});
+    Simulate(0.5f);
+
+    const auto turn = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            turner.GetNode().SetRotation(Quaternion::AngleAxis(3, Vector3::Up()) * turner.GetNode().Rotation());
+            Simulate(kStep);
+        }
+    };
+    // Neither end reaches the other body within 60 degrees.
+    turn(20);
+    EXPECT_THAT(onTurner.met, IsEmpty());
+    EXPECT_THAT(onArm.met, IsEmpty());
+    turn(20);
+    ASSERT_FALSE(onArm.met.empty());
+    // Each end meets the collider of the other body that lay in its way.
+    const Collider* metByArm = onArm.met[0].second;
+    const Collider* inPaddlesWay = metByArm == &ahead ? &behind : &ahead;
+    EXPECT_THAT(onArm.met[0].second, AnyOf(&ahead, &behind));
+    EXPECT_THAT(onTurner.met, Contains(std::pair<const Collider*, const Collider*>(&paddle, inPaddlesWay)));
+}
+
+TEST_F(ContactListenerTest, ATriggerOnABodyPlacedInSmallStepsEntersAndLeavesAsItsShapeDoes) {
+    SetGravity({});
+    Body& body = AddBody({});
+    body.SetKinematic(true);
+    Node& node = Node::Create("", &body.GetNode());
+    node.SetLocalPosition({0, 2, 0});
+    Collider& sensor = node.AddComponent<BoxCollider>();
+    sensor.SetTrigger(true);
+    Recorder& recorder = node.AddComponent<Recorder>();
+    // A gap of 0.3 m, crossed in placings of 2 cm that stay within the boxes that the broad phase keeps.
+    AddStatic({1.3f, 2, 0});
+    Simulate(kStep);
+    const auto place = [&](float x, int times) {
+        for (int i = 0; i < times; ++i) {
+            body.GetNode().SetPosition(body.GetNode().Position() + Vector3(x, 0, 0));
+            Simulate(kStep);
+        }
+    };
+    place(0.02f, 14);
+    EXPECT_TRUE(recorder.phases.empty()) << "still 2 cm apart";
+    place(0.02f, 3);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay)) << "4 cm into it";
+    place(-0.02f, 1);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay)) << "2 cm into it";
+    place(-0.02f, 2);
+    EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay, Exit)) << "2 cm apart again";
 }
 
 }  // namespace

@@ -165,6 +165,53 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachCornerOfE
     slide("a collider moved on the body at each placing", {0, 0.03f, 0}, 10, 0, {0, 0.03f, 0});
 }
 
+TEST_F(QueryTest, ABodyThatTurnsIsStillFoundAtEachCornerAfterItsCollidersComeGoMoveAndGrow) {
+    Body& body = AddBody({});
+    body.SetKinematic(true);
+    std::vector<Node*> parts{&body.GetNode()};
+    const auto addPart = [&](Vector3 local) -> Node& {
+        Node& node = *parts.emplace_back(&Node::Create("", &body.GetNode()));
+        node.SetLocalPosition(local);
+        node.AddComponent<BoxCollider>();
+        return node;
+    };
+    // Two parts on the axis that it turns about, whose boxes never need to move until they change.
+    Node& goes = addPart({0, 1.5f, 0});
+    Node& movesOut = addPart({0, -1.5f, 0});
+    Node& grows = addPart({0, 0, -1.5f});
+    addPart({4, 0, 0});
+    const auto expectFound = [&](const std::string& after) {
+        for (Node* part : parts) {
+            for (const Vector3 corner : Bounds({}, Vector3::One() * 0.98f).Corners()) {
+                EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(corner), 0.005f}, {kAllLayers}),
+                            Contains(part->GetComponent<Collider>()))
+                    << after << ": corner " << Describe(corner) << " of the part at " << Describe(part->Position());
+            }
+        }
+    };
+    const auto turn = [&](const std::string& what) {
+        for (int i = 1; i <= 20; ++i) {
+            body.GetNode().SetRotation(Quaternion::AngleAxis(3, Vector3::Up()) * body.GetNode().Rotation());
+            Simulate(kStep * 6);
+            expectFound(fmt::format("{}, turn {}", what, i));
+        }
+    };
+    Simulate(kStep);
+    turn("turned as it was made");
+
+    // The last collider takes the place of the one that goes in the body's list of them.
+    parts.erase(std::ranges::find(parts, &goes));
+    const Vector3 gone = goes.Position();
+    goes.DestroyImmediate();
+    movesOut.SetLocalPosition({0, -1.5f, 4});
+    grows.SetLocalScale(Vector3::One() * 2);
+    addPart({0, 0, 3});
+    Simulate(kStep * 6);
+    EXPECT_THAT(TheWorld().Overlap(Sphere{gone, 0.1f}, {kAllLayers}), IsEmpty());
+    expectFound("after the changes");
+    turn("turned after the changes");
+}
+
 TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {
     for (int i = 1500; i > 0; --i) AddStatic({0, 0, 2.0f * i});
     EXPECT_EQ(TheWorld().RaycastAll({}).size(), kMaxQueryResults);

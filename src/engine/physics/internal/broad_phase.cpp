@@ -19,9 +19,14 @@ constexpr float kTeleportsAhead = 4;
 /// A tree is rebuilt once it has grown by a quarter, and by at least this many leaves.
 constexpr int kMinGrowth = 64;
 
-btDbvtVolume VolumeOf(const Fixture& fixture, float padding) {
-    const Aabb box = fixture.Place().WorldBounds().Grown(Splat(kContactDistance / 2 + padding));
+/// The box of a shape's local bounds at a pose, with room for contacts and a padding.
+btDbvtVolume VolumeOf(const Aabb& bounds, const btTransform& pose, float padding) {
+    const Aabb box = bounds.Transformed(pose).Grown(Splat(kContactDistance / 2 + padding));
     return btDbvtVolume::FromMM(box.min, box.max);
+}
+
+btDbvtVolume VolumeOf(const Fixture& fixture, float padding) {
+    return VolumeOf(fixture.shape.LocalBounds(), fixture.World(), padding);
 }
 
 btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
@@ -111,6 +116,19 @@ bool BroadPhase::Update(Fixture& fixture) {
     btDbvtVolume padded = PaddedVolumeOf(fixture);
     TreeOf(fixture).nodes.update(fixture.leaf, padded);
     return true;
+}
+
+FollowedFixture BroadPhase::Followed(Fixture& fixture) {
+    FollowedFixture followed{&fixture, fixture.local, fixture.shape.LocalBounds()};
+    if (fixture.leaf) {
+        followed.padded = fixture.leaf->volume;
+    }
+    return followed;
+}
+
+bool BroadPhase::StaysIn(const FollowedFixture& followed, const btTransform& bodyPose) {
+    // The same arithmetic as the fixture's own pose and bounds, so that the answer is that of `Update` to the bit.
+    return followed.padded.Contain(VolumeOf(followed.bounds, bodyPose * followed.local, 0));
 }
 
 void BroadPhase::Commit() {

@@ -8,6 +8,17 @@ namespace qv::physics::internal {
 
 enum class Among { All, OfBodies };
 
+/// What following a moved body needs of one of its fixtures, kept in a row on the body. While the fixture stays in its
+/// padded box, following the body reaches neither the fixture nor its leaf nor its shape, which the rest of a step has
+/// long pushed out of the cache.
+struct FollowedFixture {
+    Fixture* fixture = nullptr;
+    btTransform local = btTransform::getIdentity();
+    Aabb bounds{Splat(0), Splat(0)};  ///< Of its shape, about the shape's own origin.
+    /// The box that the tree keeps for it, or an empty one while it has no leaf.
+    btDbvtVolume padded = btDbvtVolume::FromMM(Splat(kInfinity), Splat(-kInfinity));
+};
+
 /// Finds fixtures by their bounds. Static ones have a tree of their own, which a step never walks as a whole.
 /// A visitor must not change or search the trees.
 class BroadPhase {
@@ -17,6 +28,11 @@ public:
 
     /// Follows a fixture that has moved or changed. True if it has left the padded box that the tree keeps for it.
     bool Update(Fixture& fixture);
+
+    /// What following its body needs of a fixture as it is now.
+    static FollowedFixture Followed(Fixture& fixture);
+    /// True if a fixture on a body at that pose is still in its padded box, just as `Update` would find it.
+    static bool StaysIn(const FollowedFixture& followed, const btTransform& bodyPose);
 
     /// Puts the added fixtures into the trees, which goes much better for many at once.
     void Commit();

@@ -105,6 +105,24 @@ void ContactGraph::Follow(Fixture& fixture) {
     if (trees_.Update(fixture)) {
         searching_.Add(fixture);
     }
+    if (fixture.rigid && static_cast<size_t>(fixture.rigidIndex) < fixture.rigid->followed.size()) {
+        fixture.rigid->followed[fixture.rigidIndex] = BroadPhase::Followed(fixture);
+    }
+}
+
+void ContactGraph::Follow(Rigid& rigid) {
+    // The row follows the list of fixtures: an entry whose fixture has gone, or has taken another place in the list,
+    // is made again. A fixture that changes on the body is followed by itself, which brings its entry up to date.
+    std::vector<FollowedFixture>& row = rigid.followed;
+    row.resize(rigid.fixtures.size());
+    for (size_t i = 0; i < row.size(); ++i) {
+        if (row[i].fixture != &rigid.fixtures[i]) {
+            row[i] = BroadPhase::Followed(rigid.fixtures[i]);
+        }
+        if (!BroadPhase::StaysIn(row[i], rigid.Pose())) {
+            Follow(*row[i].fixture);
+        }
+    }
 }
 
 void ContactGraph::BeginStep(uint32_t step, float seconds) {

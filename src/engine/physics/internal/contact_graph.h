@@ -33,8 +33,10 @@ public:
     void Move(Fixture& fixture, const btTransform& local);
     void Reconsider(Fixture& fixture);
 
-    /// Follows a fixture whose body has moved.
+    /// Follows a fixture whose body has moved, or which has moved or changed on it.
     void Follow(Fixture& fixture);
+    /// Follows the fixtures of a body that has moved, looking only at its row of them while they stay in their boxes.
+    void Follow(Rigid& rigid);
     /// Has a fixture that was moved from outside wake what it touched or now touches, in the next step.
     void Disturb(Fixture& fixture) { disturbed_.Add(fixture); }
 

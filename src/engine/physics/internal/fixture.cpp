@@ -17,11 +17,26 @@ bool Fixture::Ignores(const Fixture& other) const {
     return std::ranges::any_of(ignored, [&](const Handle<Collider>& entry) { return entry.Get() == other.owner; });
 }
 
+const btTransform& Fixture::World() const {
+    if (rigid && worldAt_ != rigid->MovedAt()) {
+        world_ = rigid->Pose() * local;
+        worldAt_ = rigid->MovedAt();
+    }
+    return world_;
+}
+
 void Fixture::PlaceInWorld(const btTransform& pose) {
-    if (!(pose == world)) {
-        world = pose;
+    // A pose not worked out since its body last moved is taken to differ: its local pose may have changed since.
+    const bool known = !rigid || worldAt_ == rigid->MovedAt();
+    if (!known || !(pose == world_)) {
+        world_ = pose;
         changedAt = NextChange();
     }
+    worldAt_ = rigid ? rigid->MovedAt() : 0;
+}
+
+uint64_t Fixture::ChangedAt() const {
+    return rigid ? std::max(changedAt, rigid->MovedAt()) : changedAt;
 }
 
 uint64_t Fixture::NextChange() {

@@ -18,7 +18,10 @@ class Rigid;
 
 /// The counterpart of a collider.
 struct Fixture {
-    Placed Place() const { return {shape, world}; }
+    Placed Place() const { return {shape, World()}; }
+    /// Its pose in the world. A fixture on a body works it out from the body's pose when it is read, so that
+    /// placing a body need not visit each of its fixtures.
+    const btTransform& World() const;
     Hit ToHit(const Impact& impact) const;
     bool Ignores(const Fixture& other) const;
 
@@ -27,12 +30,13 @@ struct Fixture {
 
     /// Sets the pose in the world, and counts it as a change if it differs.
     void PlaceInWorld(const btTransform& pose);
+    /// The count of its last change of place or shape, a move of its body included.
+    uint64_t ChangedAt() const;
     /// A count that grows with every change to any fixture's place or shape, shared by all worlds.
     static uint64_t NextChange();
 
     Shape shape;
     btTransform local = btTransform::getIdentity();  ///< Relative to the body's node, or to the world without one.
-    btTransform world = btTransform::getIdentity();
 
     Collider* owner = nullptr;
     ContactGraph* graph = nullptr;  ///< Null while it is in no world.
@@ -45,12 +49,16 @@ struct Fixture {
     int pendingIndex = kUnlisted;
     int searchIndex = kUnlisted;
     int disturbedIndex = kUnlisted;
-    uint64_t changedAt = 0;  ///< The count of its last change of place or shape.
+    uint64_t changedAt = 0;  ///< The count of its last change of place or shape on its body.
 
     Material material;
     uint8_t layer = 0;
     bool trigger = false;
     bool reported = false;  ///< A listener is on its node.
+
+private:
+    mutable btTransform world_ = btTransform::getIdentity();
+    mutable uint64_t worldAt_ = 0;  ///< The body's count of moves that `world_` was worked out for.
 };
 
 }  // namespace qv::physics::internal

@@ -49,7 +49,7 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
     if (IsTrigger()) {
         // An avatar's triggers lie on the ground in every step while it stands: shapes that have neither moved nor
         // changed since their last test overlap as they did then.
-        if (testedAt <= a.changedAt || testedAt <= b.changedAt) {
+        if (testedAt <= a.ChangedAt() || testedAt <= b.ChangedAt()) {
             touching = Overlap(a.Place(), b.Place());
             testedAt = Fixture::NextChange();
         }
@@ -71,7 +71,7 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
         // A sphere's earlier points have rolled away, and would only brake it.
         manifold->clearManifold();
     }
-    manifold->refreshContactPoints(a.world, b.world);
+    manifold->refreshContactPoints(a.World(), b.World());
     for (const Proximity& contact : scratch) AddPoint(contact);
     touching = manifold->getNumContacts() > 0;
     if (!touching) {
@@ -87,7 +87,7 @@ btVector3 Pair::RelativeVelocityAt(const btVector3& point) const {
 }
 
 void Pair::AddPoint(const Proximity& contact) {
-    btManifoldPoint point(a.world.invXform(contact.PointOnA()), b.world.invXform(contact.pointOnB), contact.normal,
+    btManifoldPoint point(a.World().invXform(contact.PointOnA()), b.World().invXform(contact.pointOnB), contact.normal,
                           contact.distance);
     point.m_positionWorldOnA = contact.PointOnA();
     point.m_positionWorldOnB = contact.pointOnB;

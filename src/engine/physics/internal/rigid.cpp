@@ -257,7 +257,7 @@ bool Rigid::Integrate(float seconds) {
     btTransform next;
     bullet.predictIntegratedTransform(seconds, next);
     if (IsInRange(FromBullet(next.getOrigin())) && IsInRange(FromBullet(next.getBasis()[0]))) {
-        pose_ = next * massFrame_.inverse();
+        SetPose(next * massFrame_.inverse());
         bullet.setCenterOfMassTransform(next);
         FollowWithFixtures();
     } else {
@@ -274,13 +274,23 @@ bool Rigid::Integrate(float seconds) {
 }
 
 void Rigid::Place(const btTransform& pose) {
-    pose_ = pose;
+    SetPose(pose);
     bullet.setCenterOfMassTransform(pose * massFrame_);
     FollowWithFixtures();
 }
 
+void Rigid::SetPose(const btTransform& pose) {
+    if (!(pose == pose_)) {
+        pose_ = pose;
+        movedAt_ = Fixture::NextChange();
+    }
+}
+
 void Rigid::FollowWithFixtures() {
-    for (Fixture* fixture : fixtures) fixture->graph->Follow(*fixture);
+    // Its fixtures are all in the graph of its world.
+    if (!fixtures.empty()) {
+        fixtures[0].graph->Follow(*this);
+    }
 }
 
 void Rigid::DisturbNeighbours() {

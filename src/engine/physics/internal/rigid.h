@@ -3,7 +3,7 @@
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "engine/physics/body.h"
-#include "engine/physics/internal/fixture.h"
+#include "engine/physics/internal/broad_phase.h"
 
 namespace qv::physics::internal {
 
@@ -40,6 +40,8 @@ public:
     bool IsDynamic() const { return !settings.kinematic; }
     bool IsAwake() const { return awakeIndex != kUnlisted; }
     const btTransform& Pose() const { return pose_; }
+    /// The change count of its last move, which its fixtures' poses are worked out against.
+    uint64_t MovedAt() const { return movedAt_; }
     const btVector3& Center() const { return bullet.getCenterOfMassPosition(); }
     const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
     btVector3 VelocityAt(const btVector3& point) const { return bullet.getVelocityInLocalPoint(point - Center()); }
@@ -90,6 +92,8 @@ public:
     Body* owner;
     Simulation* simulation = nullptr;  ///< Null while it is in no world.
     IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
+    /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
+    std::vector<FollowedFixture> followed;
     std::vector<Constraint*> constraints;
     bool reported = false;  ///< A listener is on its node.
 
@@ -100,10 +104,13 @@ public:
     uint32_t foundInQuery = 0;  ///< The last `World::OverlapBodies` that found it.
 
 private:
+    /// Sets the pose without telling the fixtures.
+    void SetPose(const btTransform& pose);
     void FollowWithFixtures();
     void DisturbNeighbours();
 
     btTransform pose_ = btTransform::getIdentity();
+    uint64_t movedAt_ = Fixture::NextChange();
     btTransform previousPose_ = btTransform::getIdentity();
     btTransform massFrame_ = btTransform::getIdentity();
     btVector3 inertiaPerMass_ = Splat(0);
