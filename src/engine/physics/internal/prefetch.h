@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 
 namespace qv::physics::internal {
 
@@ -8,9 +8,11 @@ namespace qv::physics::internal {
 /// the cache, and a step that reaches them one pointer after another waits on memory at every step of the way.
 template <class T>
 void Prefetch(const T& object) {
-    constexpr size_t kCacheLine = 64;
-    const auto* bytes = reinterpret_cast<const char*>(&object);
-    for (size_t offset = 0; offset < sizeof(T); offset += kCacheLine) __builtin_prefetch(bytes + offset);
+    constexpr uintptr_t kCacheLine = 64;
+    const auto first = reinterpret_cast<uintptr_t>(&object);
+    for (uintptr_t line = first & ~(kCacheLine - 1); line < first + sizeof(T); line += kCacheLine) {
+        __builtin_prefetch(reinterpret_cast<const void*>(line));
+    }
 }
 
 }  // namespace qv::physics::internal
