@@ -1,6 +1,7 @@
 #include "engine/physics/internal/contact_graph.h"
 
 #include "engine/physics/collider.h"
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/rigid.h"
 #include "engine/physics/settings.h"
 
@@ -145,9 +146,18 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
 void ContactGraph::UpdatePairs(Fixture& fixture) {
     for (size_t i = fixture.pairs.size(); i-- > 0;) {
         Pair& pair = *fixture.pairs[i];
-        if (std::exchange(pair.updatedInStep, step_) != step_) {
-            BroadPhase::AreNear(pair.a, pair.b) ? Update(pair) : Destroy(pair);
+        if (std::exchange(pair.updatedInStep, step_) == step_) {
+            continue;
         }
+        if (!BroadPhase::AreNear(pair.a, pair.b)) {
+            Destroy(pair);
+            continue;
+        }
+        // An island grows through a touching pair to the other body, whose pairs it updates next.
+        const Fixture& other = pair.Other(fixture);
+        if (!other.pairs.empty()) __builtin_prefetch(other.pairs.data());
+        if (other.rigid) Prefetch(*other.rigid);
+        Update(pair);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "engine/physics/internal/pair.h"
 
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/rigid.h"
 #include "engine/physics/internal/solver.h"
 
@@ -54,6 +55,10 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
             testedAt = Fixture::NextChange();
         }
         return;
+    }
+    // The shapes' test takes long enough for the points to arrive meanwhile.
+    if (manifold) {
+        Prefetch(*manifold);
     }
     scratch.clear();
     FindContacts(a.Place(), b.Place(), scratch);

@@ -1,5 +1,6 @@
 #include "engine/physics/internal/simulation.h"
 
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/row_writer.h"
 
 namespace qv::physics::internal {
@@ -168,8 +169,16 @@ void Simulation::Flush(int iterations, float seconds) {
 }
 
 void Simulation::MoveBodies(float seconds) {
-    for (Rigid* rigid : islandBodies_) {
-        if (rigid->Integrate(seconds)) MarkMoved(*rigid);
+    // The solver has pushed the bodies out of the cache by now. Each is asked for a few turns ahead, and its fixtures
+    // once it has come, so that integrating one need not wait for it.
+    constexpr size_t kBodiesAhead = 8;
+    constexpr size_t kFixturesAhead = 4;
+    for (size_t i = 0; i < islandBodies_.size(); ++i) {
+        if (i + kBodiesAhead < islandBodies_.size()) Prefetch(*islandBodies_[i + kBodiesAhead]);
+        if (i + kFixturesAhead < islandBodies_.size()) {
+            for (const Fixture* fixture : islandBodies_[i + kFixturesAhead]->fixtures) Prefetch(*fixture);
+        }
+        if (islandBodies_[i]->Integrate(seconds)) MarkMoved(*islandBodies_[i]);
     }
     for (Rigid* rigid : driven_) {
         rigid->FinishDrive();
