@@ -385,6 +385,18 @@ TEST(PropertyValueTest, NumbersTruncateAndSaturate) {
     EXPECT_EQ(GenerateHelper::GenrateMaxMinValue(7.0f, {.min = 5, .max = 1}), PropertyValue(5.0f));
 }
 
+TEST(ValueTypeTest, ListsAreEqualExactlyWhenTheirStoredFormsAre) {
+    using Texts = std::optional<std::vector<std::string>>;
+    const auto equal = [](const Texts& a, const Texts& b) { return ValueTypeOf<Texts>().equal(&a, &b); };
+    EXPECT_TRUE(equal(std::nullopt, std::nullopt));
+    EXPECT_FALSE(equal(std::nullopt, Texts(std::in_place))) << "no list is not an empty one";
+    EXPECT_TRUE(equal(Texts({"a", "b"}), Texts({"a", "b"})));
+    EXPECT_FALSE(equal(Texts({"a", "b"}), Texts({"b", "a"})));
+    using Numbers = std::vector<float>;
+    const Numbers zero{0.0f}, negativeZero{-0.0f};
+    EXPECT_FALSE(ValueTypeOf<Numbers>().equal(&zero, &negativeZero)) << "floats still compare as stored";
+}
+
 TEST_F(SchemaTest, OldRecordsSetWhatDiffers) {
     Hinge& entity = MakeEntity<Hinge>();
     OldHinge old;
