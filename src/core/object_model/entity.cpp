@@ -44,8 +44,14 @@ QVEntity* QVEntity::ResolveGuid(int32_t guid) const {
 }
 
 QVComponent* QVEntity::FindComponent(int32_t componentIndex) const {
+    // The entities of a class nearly always have their components at the same places, and a load asks for several
+    // in each, so the class remembers where the last one was found; the place is checked before it counts.
+    const size_t hint = class_->ComponentPlaceHint(componentIndex);
+    if (hint < components_.size() && components_.SchemaAt(hint).index == componentIndex) return components_[hint];
     const size_t place = components_.Find(componentIndex);
-    return place < components_.size() ? components_[place] : nullptr;
+    if (place == components_.size()) return nullptr;
+    class_->NoteComponentPlace(componentIndex, place);
+    return components_[place];
 }
 
 void QVEntity::ClearPropertyTag() {

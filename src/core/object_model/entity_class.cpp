@@ -92,6 +92,13 @@ const std::vector<EntityComponentPlace>* EntityClass::ComponentLayout(const Enti
     return &componentLayout_;
 }
 
+void EntityClass::NoteComponentPlace(int32_t componentIndex, size_t place) const {
+    if (componentIndex < 0 || place >= kNoPlace) return;
+    const auto index = static_cast<size_t>(componentIndex);
+    if (index >= componentPlaces_.size()) componentPlaces_.resize(index + 1, kNoPlace);
+    componentPlaces_[index] = static_cast<uint8_t>(place);
+}
+
 void EntityClass::FindKinds(const QVEntity& instance) {
     for (size_t slot = 0; slot < slots.size(); ++slot) kinds_[slot] = slots[slot].isInstance(instance);
     kindsKnownFor_ = slots.size();

@@ -117,6 +117,15 @@ public:
     /// Constructs and initialises an entity. The registry owns it, but finds it only once it is deserialised.
     QVEntity& Make(int32_t owner);
 
+    /// The place in an entity's list at which the last look-up in an entity of this class found the component stored
+    /// under `componentIndex`, or SIZE_MAX. Only a hint: an entity may lack a component that others of its class have.
+    size_t ComponentPlaceHint(int32_t componentIndex) const {
+        const auto index = static_cast<size_t>(componentIndex);
+        return index < componentPlaces_.size() && componentPlaces_[index] != kNoPlace ? componentPlaces_[index]
+                                                                                      : SIZE_MAX;
+    }
+    void NoteComponentPlace(int32_t componentIndex, size_t place) const;
+
     /// Use RegisterEntityClass. A declaration that contradicts another class's, or this class's earlier one, throws
     /// std::logic_error.
     void Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible);
@@ -146,6 +155,9 @@ private:
     mutable std::unique_ptr<NameMemo<PropertyPlace>> propertyPlaces_;
     std::vector<EntityComponentPlace> componentLayout_;
     bool layoutKnown_ = false;
+    static constexpr uint8_t kNoPlace = UINT8_MAX;
+    /// ComponentPlaceHint by component index.
+    mutable std::vector<uint8_t> componentPlaces_;
 };
 
 /// The one EntityClass of T, registered or not.

@@ -172,6 +172,10 @@ QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
     return State().worlds[owner].byGuid.Find(guid);
 }
 
+void PrefetchGuid(int32_t guid, int32_t owner) {
+    State().worlds[owner].byGuid.Prefetch(guid);
+}
+
 const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner) {
     return State().worlds[owner].entities;
 }

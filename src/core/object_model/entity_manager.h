@@ -36,6 +36,9 @@ namespace QVEntityManager {
 void AddQVEntity(int32_t guid, QVEntity& entity);
 void RemoveQVEntity(int32_t guid, int32_t owner);
 QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner);
+/// Starts to bring in the slot where the GUID's entry would lie: a load asks for it while it makes the entity that it
+/// then registers under that GUID. GUIDs are random, so without this each registration waits for memory.
+void PrefetchGuid(int32_t guid, int32_t owner);
 /// Makes room for `count` more entities in a world, as a load announces them, so that no table grows entity by entity.
 void Reserve(int32_t owner, size_t count);
 

@@ -24,6 +24,11 @@ public:
         }
     }
 
+    /// Asks the processor for the slot where a look-up of the GUID starts, without waiting for it.
+    void Prefetch(int32_t guid) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[Home(guid)]);
+    }
+
     /// Adds the entry, or replaces the one that has the GUID already. `entity` must not be null.
     void Set(int32_t guid, QVEntity* entity);
     /// False when the GUID was absent.

@@ -124,6 +124,19 @@ public:
     SwitchesComponent switches{*this};
 };
 
+/// A component that joins an entity beside its members.
+class ExtraComponent : public QVComponent {
+public:
+    explicit ExtraComponent(QVEntity& entity) : QVComponent(entity, SchemaOf<ExtraComponent>()) {}
+
+    static void Describe(Schema<ExtraComponent>& s) {
+        s.Component("Extra", SeatComponentIndex);
+        s.Field("Value", Key{0}, &ExtraComponent::Value);
+    }
+
+    Property<int32_t> Value{this};
+};
+
 constexpr int64_t Bits(std::initializer_list<int> keys) {
     uint64_t bits = 0;
     for (const int key : keys) bits |= uint64_t{1} << key;
@@ -162,6 +175,29 @@ TEST_F(SchemaTest, AWriteComparesMarksAndRunsHooksAsDeclared) {
     hinge.Entity().Asleep();
     hinge.Speed.Set(1);
     EXPECT_EQ(hinge.applied, 1);
+}
+
+TEST_F(SchemaTest, AComponentIsFoundWhereverItLiesInEachEntityOfAClass) {
+    Hinge& first = Spawn<Hinge>(Workspace());
+    Hinge& second = Spawn<Hinge>(Workspace());
+    const auto found = [](const QVEntity& entity, int32_t index) {
+        const QVComponent* component = entity.FindComponent(index);
+        return component ? component->GetComponentIndex() : NoComponentIndex;
+    };
+    {
+        // Each finds its own extra component at the same place, so the place that the class remembers from one
+        // entity holds another component in the other.
+        ExtraComponent extra(first);
+        SwitchesComponent switches(second);
+        EXPECT_EQ(first.FindComponent(SeatComponentIndex), &extra);
+        EXPECT_EQ(found(second, SeatComponentIndex), NoComponentIndex);
+        EXPECT_EQ(second.FindComponent(ParticleMainModuleComponentIndex), &switches);
+        EXPECT_EQ(found(first, ParticleMainModuleComponentIndex), NoComponentIndex);
+        EXPECT_EQ(first.FindComponent(SeatComponentIndex), &extra);
+    }
+    EXPECT_EQ(found(first, SeatComponentIndex), NoComponentIndex);
+    EXPECT_EQ(first.FindComponent(HingeJointComponentIndex), &first.hinge);
+    EXPECT_EQ(second.FindComponent(HingeJointComponentIndex), &second.hinge);
 }
 
 TEST_F(SchemaTest, ContainersLeftAtTheirDefaultsShareOneUntilChanged) {
@@ -347,6 +383,18 @@ TEST(PropertyValueTest, NumbersTruncateAndSaturate) {
     EXPECT_EQ(NumberAs(ValueKind::Int64, std::nan("")), PropertyValue(int64_t{0}));
     EXPECT_EQ(NumberAs(ValueKind::Int16, 65537), PropertyValue(int16_t{1}));
     EXPECT_EQ(GenerateHelper::GenrateMaxMinValue(7.0f, {.min = 5, .max = 1}), PropertyValue(5.0f));
+}
+
+TEST(ValueTypeTest, ListsAreEqualExactlyWhenTheirStoredFormsAre) {
+    using Texts = std::optional<std::vector<std::string>>;
+    const auto equal = [](const Texts& a, const Texts& b) { return ValueTypeOf<Texts>().equal(&a, &b); };
+    EXPECT_TRUE(equal(std::nullopt, std::nullopt));
+    EXPECT_FALSE(equal(std::nullopt, Texts(std::in_place))) << "no list is not an empty one";
+    EXPECT_TRUE(equal(Texts({"a", "b"}), Texts({"a", "b"})));
+    EXPECT_FALSE(equal(Texts({"a", "b"}), Texts({"b", "a"})));
+    using Numbers = std::vector<float>;
+    const Numbers zero{0.0f}, negativeZero{-0.0f};
+    EXPECT_FALSE(ValueTypeOf<Numbers>().equal(&zero, &negativeZero)) << "floats still compare as stored";
 }
 
 TEST_F(SchemaTest, OldRecordsSetWhatDiffers) {

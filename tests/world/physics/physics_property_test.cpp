@@ -5,6 +5,7 @@
 #include "engine/physics/contact_listener.h"
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
+#include "world/parts/bodies/body_settings.h"
 #include "world/parts/conveyor_belt.h"
 #include "world/parts/part_hooks.h"
 #include "world/physics/vector3_extensions.h"
@@ -70,6 +71,21 @@ TEST_F(PhysicsPropertyTest, TheMaterialGivesTheValuesUntilOneIsSetByHand) {
     loaded.SetValueForLua(PhysicsPropertyComponentIndex, 19, 0.0f);
     EXPECT_EQ(loaded.PhysicsProperty.Density(), 0.001f);
     EXPECT_TRUE(loaded.PhysicsProperty.IsCustomPhysics());
+}
+
+TEST_F(PhysicsPropertyTest, AnAnchoredPartLoadedWithEitherVelocityIsABelt) {
+    const auto loadedTag = [&](Vector3 velocity, Vector3 spin) {
+        QVPart& part = AddPart({}, {1, 1, 1}, true);
+        part.PhysicsProperty.SetVelocity(velocity);
+        part.PhysicsProperty.SetAngularVelocity(spin);
+        QVPart& loaded = Reloaded(part);
+        loaded.SetParent(&Workspace());
+        return loaded.GetGameObject()->Tag();
+    };
+    EXPECT_EQ(loadedTag({0, 0, 2}, {}), kCollisionStayTag);
+    EXPECT_EQ(loadedTag({}, {0, 1, 0}), kCollisionStayTag);
+    EXPECT_EQ(loadedTag({0, 0, 2}, {0, 1, 0}), kCollisionStayTag);
+    EXPECT_NE(loadedTag({}, {}), kCollisionStayTag);
 }
 
 TEST_F(PhysicsPropertyTest, AnAnchoredPartKeepsItsBodyOnlyWhileSomethingNeedsIt) {

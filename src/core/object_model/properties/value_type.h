@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/object_model/properties/property_value.h"
 #include "core/object_model/properties/shared_text.h"
@@ -68,6 +69,16 @@ constexpr ValueKind KindFor() {
     return ValueKind::None;
 }
 
+/// Whether `==` on T tells exactly what comparing the stored forms tells: integers and texts, and lists and optionals
+/// of them. Floats would not do, as 0 equals -0 and NaN equals nothing, nor would records of several fields.
+template <class T>
+inline constexpr bool kStoredFormByEquality =
+    std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, std::string>;
+template <class T>
+inline constexpr bool kStoredFormByEquality<std::optional<T>> = kStoredFormByEquality<T>;
+template <class T>
+inline constexpr bool kStoredFormByEquality<std::vector<T>> = kStoredFormByEquality<T>;
+
 template <class T>
 struct ValueOperations {
     static constexpr ValueKind kKind = KindFor<T>();
@@ -76,8 +87,9 @@ struct ValueOperations {
     static const T& Cast(const void* value) { return *static_cast<const T*>(value); }
 
     static bool Equal(const void* a, const void* b) {
-        if constexpr (kKind == ValueKind::None || kKind >= ValueKind::Curve) {
-            // Comparing the stored form spares every list and record an operator of its own.
+        if constexpr ((kKind == ValueKind::None || kKind >= ValueKind::Curve) && !kStoredFormByEquality<T>) {
+            // Comparing the stored form spares every list and record an operator of its own. The simple lists are
+            // compared directly, since every entity that is made compares its tags with the shared default.
             return msgpack::Encode(Cast(a)) == msgpack::Encode(Cast(b));
         } else if constexpr (OneOf<T, Vector2, Vector3, Vector4, Quaternion, Color>) {
             return Approximately(Cast(a), Cast(b));

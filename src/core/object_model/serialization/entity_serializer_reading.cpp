@@ -50,9 +50,11 @@ QVEntitySerializerTemplate WithoutOldTransform(QVEntitySerializerTemplate stored
 }
 
 /// Makes a blank of the record's class that has the GUID the record gives, so that none is drawn only to be
-/// overwritten.
+/// overwritten. The registry's entry for that GUID is fetched while the blank is made.
 QVEntity* MakeBlank(int32_t owner, const QVEntitySerializerTemplate& stored) {
-    const GuidHelper::GivenGuid given(StoredEntityGuid(stored));
+    const int32_t guid = StoredEntityGuid(stored);
+    if (GuidHelper::IsGuidValid(guid)) QVEntityManager::PrefetchGuid(guid, owner);
+    const GuidHelper::GivenGuid given(guid);
     return QVEntitySerializerHelper::MakeEntityByIndex(ClassToMake(stored), owner);
 }
 

@@ -5,6 +5,7 @@
 #include "core/object_model/placed/physics_sync_host.h"
 #include "core/runtime/tables/body_part_names.h"
 #include "core/runtime/tables/environment_rows.h"
+#include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "world/materials/material_service.h"
 #include "world/parts/bodies/body_settings.h"
@@ -54,10 +55,13 @@ void QVPhysicsPropertyComponent::ColliderFinish(bool isUpdate) {
     FreeSeatedBodyPart();
     SetSurface(colliders);
     OnDensity();
-    if (!isUpdate) {
-        OnVelocity();
-        OnAngularVelocity();
+    if (isUpdate) return;
+    // Both velocities first, then whether it is a belt, which depends on both.
+    if (physics::Body* body = DynamicBody()) {
+        body->SetVelocity(velocity_);
+        body->SetAngularVelocity(angularVelocity_);
     }
+    DeterminIsBelt();
 }
 
 void QVPhysicsPropertyComponent::SetCanCollide(bool canCollide) {
