@@ -89,8 +89,9 @@ void QVParticleTextureSheetAnimationModuleComponent::OnFrameoverTime() {
     if (!Engine() || !Engine()->textureSheetAnimation.enabled) return;
     effects::TextureSheetAnimationModule& sheet = Engine()->textureSheetAnimation;
     effects::MinMaxCurve frame = ParticleUtil::GetMinMaxCurveForParticleFourValueSwitch(FrameoverTime(), false);
-    // Constants count frames, while the engine takes the share of the sheet.
-    const float frames = static_cast<float>(std::max(1, sheet.tilesX) * std::max(1, sheet.tilesY));
+    // Constants count frames, while the engine takes the share of the sheet. Tile counts come from scripts unbounded,
+    // so their product is taken in 64 bits.
+    const float frames = static_cast<float>(int64_t{std::max(1, sheet.tilesX)} * std::max(1, sheet.tilesY));
     if (frame.mode == effects::CurveMode::Constant) {
         frame.constant /= frames;
     } else if (frame.mode == effects::CurveMode::TwoConstants) {

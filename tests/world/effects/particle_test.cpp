@@ -266,6 +266,11 @@ TEST_F(Particle, TheSheetCountsFramesOfAtLeastOneTile) {
     sheet.Tiles.Set({2.5f, 0.5f});
     sheet.Tiles.Set({1, 1});
     EXPECT_EQ(sheet.FrameoverTime().OneValue, 2.5f) << "stored counts keep their fractions";
+
+    // A script may ask for more frames than 32 bits count.
+    sheet.Tiles.Set({100000, 100000});
+    sheet.FrameoverTime.Set({.OneValue = 1e10f});
+    EXPECT_EQ(engine.frameOverTime.constant, 1);
 }
 
 TEST_F(Particle, ACloneCopiesTheModulesAndItsOwnCurves) {
