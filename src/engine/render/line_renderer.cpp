@@ -1,5 +1,7 @@
 #include "engine/render/line_renderer.h"
 
+#include <cmath>
+
 #include "engine/render/mesh.h"
 #include "engine/scene/node.h"
 
@@ -59,7 +61,8 @@ Bounds LineRenderer::WorldBounds() const {
         return {GetNode().Position(), {}};
     }
     float widest = 0;
-    for (const CurveKey& key : widthCurve.Keys()) widest = std::max(widest, key.value * widthMultiplier);
+    // A negative width draws the ribbon turned over, as wide as its size.
+    for (const CurveKey& key : widthCurve.Keys()) widest = std::max(widest, std::abs(key.value * widthMultiplier));
     Bounds bounds = path.CalculateBounds();
     bounds.Expand(widest);
     return bounds;

@@ -201,6 +201,10 @@ void QVLineRenderer::Awake() {
     if (CoreFunction::IsServerAppType()) PutNodeAwayUntilUsed();
 }
 
+void QVLineRenderer::PreLoad() {
+    if (!CoreFunction::IsServerAppType()) Texture->PreLoad();
+}
+
 void QVLineRenderer::OnTextureLoaded(const render::TexturePtr&) {
     if (IsActive) LineRenderer.Awake();
 }

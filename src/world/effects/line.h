@@ -7,6 +7,7 @@
 #include "engine/effects/bezier_line.h"
 #include "engine/render/asset.h"
 #include "engine/scene/handle.h"
+#include "resources/store/asset_counters.h"
 #include "world/effects/effect_component.h"
 #include "world/materials/texture_component.h"
 
@@ -86,7 +87,7 @@ private:
 };
 
 /// A curved ribbon from its parent part to another part.
-class QVLineRenderer final : public QVBasePrimitive, public QVTextureComponentListener {
+class QVLineRenderer final : public QVBasePrimitive, public QVTextureComponentListener, public QVPreLoadAssetListener {
 public:
     static constexpr int16_t kEntityVersion = 4;
     static void Describe(ClassSchema& s) { s.Class("Line", QVLineRendererIndex); }
@@ -100,6 +101,7 @@ public:
     void Awake() override;
     void OnTextureLoaded(const render::TexturePtr& texture) override;
     QVTextureComponent& GetTexture() override { return *Texture; }
+    void PreLoad() override;
 
 private:
     void OnParentChanged(QVEntity* parent, QVEntity* oldParent) override;

@@ -40,6 +40,22 @@ TEST(BezierLine, RunsFromEndToEndAndBowsAlongTheEndsOwnAxes) {
     for (const Vector3& point : BezierPoints(straight, 7)) EXPECT_EQ(point.y, 0);
 }
 
+class LineBounds : public test::EngineTest {};
+
+TEST_F(LineBounds, HoldTheWholeRibbonWhicheverTheSignOfItsWidth) {
+    struct Case {
+        float width;
+        float multiplier;
+    };
+    for (const auto& [width, multiplier] : {Case{0.5f, 1}, Case{-0.5f, 1}, Case{0.25f, -2}}) {
+        auto& line = Node::Create().AddComponent<render::LineRenderer>();
+        line.points = {{0, 0, 0}, {4, 0, 0}};
+        line.widthCurve = Curve::Constant(0, 1, width);
+        line.widthMultiplier = multiplier;
+        EXPECT_TRUE(line.WorldBounds().Contains({2, 0.25f, 0})) << width << " x " << multiplier;
+    }
+}
+
 class RibbonDrawing : public render::PictureTest {
 protected:
     static render::MaterialPtr RibbonMaterial() {

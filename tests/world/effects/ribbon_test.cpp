@@ -4,6 +4,7 @@
 #include "engine/effects/trail_renderer.h"
 #include "engine/render/line_renderer.h"
 #include "fixtures/world/world_test.h"
+#include "resources/store/asset_counters.h"
 #include "support/frames.h"
 #include "world/effects/effects_test.h"
 #include "world/effects/line.h"
@@ -29,6 +30,24 @@ T& PlacedUnder(QVPart& part) {
     effect.EnterWorld();
     effect.SetParent(&part);
     return effect;
+}
+
+/// How many textures a script's preload of a new effect that sleeps outside the workspace fetches.
+template <class T>
+int32_t TexturesPreloadedAsleep(const std::string& texture) {
+    T& effect = MakeEntity<T>(CLIENT_OWNER);
+    effect.EnterWorld();
+    effect.Texture->TextureId.Set(texture);
+    EXPECT_FALSE(effect.IsActive);
+    const int32_t before = AssetCountHelper::GetLoadedNum();
+    ObjectsAssetCountHelper::SetPreObjAsset(effect.GetGuid(), true);
+    return AssetCountHelper::GetLoadedNum() - before;
+}
+
+TEST_F(Ribbon, APreloadFetchesTheTextureOfASleepingLineOrTrail) {
+    Cached("ribbon picture", 4, 4);
+    EXPECT_EQ(TexturesPreloadedAsleep<QVLineRenderer>("ribbon picture"), 1);
+    EXPECT_EQ(TexturesPreloadedAsleep<QVTrailRenderer>("ribbon picture"), 1);
 }
 
 TEST_F(Ribbon, ALineOfTenPointsBendsBetweenBothMovingParts) {
