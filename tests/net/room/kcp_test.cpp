@@ -53,6 +53,37 @@ TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesEachCopy) {
                                                  Segment(kAck, 0, 128, 9, 1, 2)})));
 }
 
+TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirOwn) {
+    const Bytes full(26, 'a');
+    const Bytes taken[] = {Segment(kPush, 0, 32, 5, 0, 0, {'x'}), Segment(kPush, 0, 32, 6, 1, 0, {'y'})};
+    struct Case {
+        /// How many of `taken` the peer has to acknowledge.
+        size_t owed;
+        std::vector<Bytes> messages;
+        std::vector<Bytes> datagrams;
+    };
+    const Case cases[] = {
+        // Ahead of the full fragment the acknowledgement would have left alone; behind the last one it fits.
+        {1,
+         {Join({full, {'b'}})},
+         {Segment(kPush, 1, 128, 7, 0, 1, full),
+          Join({Segment(kPush, 0, 128, 7, 1, 1, {'b'}), Segment(kAck, 0, 128, 5, 0, 1)})}},
+        // Room in an earlier datagram is taken first, and what has none goes last, in order.
+        {2,
+         {{'b'}, full},
+         {Join({Segment(kPush, 0, 128, 7, 0, 2, {'b'}), Segment(kAck, 0, 128, 5, 0, 2)}),
+          Segment(kPush, 0, 128, 7, 1, 2, full), Segment(kAck, 0, 128, 6, 1, 2)}},
+    };
+    for (const Case& each : cases) {
+        Peer peer;
+        for (size_t i = 0; i < each.owed; ++i) peer.kcp.Input(taken[i], 0);
+        while (peer.kcp.Receive()) {
+        }
+        for (const Bytes& message : each.messages) peer.Send(message);
+        EXPECT_EQ(peer.Flush(7), each.datagrams) << each.owed;
+    }
+}
+
 TEST(Kcp, ADatagramWithABadSegmentChangesNothing) {
     const Bytes good = Segment(kPush, 0, 32, 0, 0, 0, {'a'});
     Bytes foreign = good;

@@ -247,12 +247,12 @@ void Kcp::Update(uint32_t now) {
     Flush(now);
 }
 
+// The peer reads every segment of a datagram alike, whatever its place, so the controls go where there is room: a
+// link that acknowledges a few segments while its data starts with a full fragment sends no datagram of
+// acknowledgements alone. The data segments keep their order.
 void Kcp::Flush(uint32_t now) {
-    for (const PendingAck& ack : pendingAcks_) {
-        Emit(Command::Ack, ack.serial, ack.timestamp);
-    }
-    pendingAcks_.clear();
-    ProbeWindow(now);
+    Controls controls = ProbeWindow(now);
+    controls.acks = pendingAcks_;
 
     const uint32_t window = UsableWindow();
     while (!sendQueue_.empty() && Before(nextSerial_, FirstUnacknowledged() + window)) {
@@ -260,12 +260,15 @@ void Kcp::Flush(uint32_t now) {
         inFlight_.push_back({std::move(sendQueue_.front())});
         sendQueue_.pop_front();
     }
-    const Resends resends = EmitFragments(now);
+    const Resends resends = EmitFragments(now, controls);
+    EmitControls(controls, true);
     EndDatagram();
+    pendingAcks_.clear();
     ShrinkCongestionWindow(resends, window);
 }
 
-void Kcp::ProbeWindow(uint32_t now) {
+Kcp::Controls Kcp::ProbeWindow(uint32_t now) {
+    Controls controls;
     if (peerWindow_ != 0) {
         probeWait_ = 0;
     } else if (probeWait_ == 0) {
@@ -274,12 +277,10 @@ void Kcp::ProbeWindow(uint32_t now) {
     } else if (!Before(now, probeAt_)) {
         probeWait_ = std::min(probeWait_ + probeWait_ / 2, kMaxProbeWait);
         probeAt_ = now + probeWait_;
-        Emit(Command::AskWindow, 0, 0);
+        controls.askWindow = true;
     }
-    if (tellWindow_) {
-        tellWindow_ = false;
-        Emit(Command::TellWindow, 0, 0);
-    }
+    controls.tellWindow = std::exchange(tellWindow_, false);
+    return controls;
 }
 
 uint32_t Kcp::UsableWindow() const {
@@ -287,7 +288,7 @@ uint32_t Kcp::UsableWindow() const {
     return settings_.congestionControl ? std::min(window, congestionWindow_) : window;
 }
 
-Kcp::Resends Kcp::EmitFragments(uint32_t now) {
+Kcp::Resends Kcp::EmitFragments(uint32_t now, Controls& controls) {
     Resends resends;
     for (SentFragment& sent : inFlight_) {
         uint32_t grace = 0;
@@ -307,7 +308,7 @@ Kcp::Resends Kcp::EmitFragments(uint32_t now) {
         }
         ++sent.transmissions;
         sent.resendAt = now + sent.timeout + grace;
-        Emit(Command::Push, sent.serial, now, &sent);
+        EmitFragment(sent, now, controls);
     }
     return resends;
 }
@@ -325,11 +326,34 @@ void Kcp::ShrinkCongestionWindow(Resends resends, uint32_t window) {
     congestionBytes_ = congestionWindow_ * SegmentSize();
 }
 
-void Kcp::Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment) {
-    const auto data = fragment ? ByteView(fragment->data) : ByteView();
-    if (datagram_.size() + kHeadSize + data.size() > settings_.mtu) {
+void Kcp::EmitFragment(const Fragment& fragment, uint32_t now, Controls& controls) {
+    if (datagram_.size() + kHeadSize + fragment.data.size() > settings_.mtu) {
+        EmitControls(controls, false);
         EndDatagram();
     }
+    Append(Command::Push, fragment.serial, now, &fragment);
+}
+
+void Kcp::EmitControls(Controls& controls, bool all) {
+    while (!controls.Empty()) {
+        if (datagram_.size() + kHeadSize > settings_.mtu) {
+            if (!all) return;
+            EndDatagram();
+        }
+        if (!controls.acks.empty()) {
+            Append(Command::Ack, controls.acks.front().serial, controls.acks.front().timestamp);
+            controls.acks = controls.acks.subspan(1);
+        } else if (std::exchange(controls.askWindow, false)) {
+            Append(Command::AskWindow, 0, 0);
+        } else {
+            controls.tellWindow = false;
+            Append(Command::TellWindow, 0, 0);
+        }
+    }
+}
+
+void Kcp::Append(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment) {
+    const auto data = fragment ? ByteView(fragment->data) : ByteView();
     // The head is laid out aside and added at once: a flush emits a segment for every small message and ack.
     std::array<uint8_t, kHeadSize> head;
     uint8_t* at = head.data();

@@ -97,6 +97,16 @@ private:
         bool skipped = false;
     };
 
+    /// The acknowledgements and window probes of one flush. They carry no data, so they fill whatever room the data
+    /// segments leave in the flush's datagrams, rather than a datagram of their own ahead of them.
+    struct Controls {
+        std::span<const PendingAck> acks;
+        bool askWindow = false;
+        bool tellWindow = false;
+
+        bool Empty() const { return acks.empty() && !askWindow && !tellWindow; }
+    };
+
     static Head ReadHead(const uint8_t* bytes);
     InputResult Validate(ByteView datagram) const;
     void Acknowledge(const Head& head, uint32_t now);
@@ -110,11 +120,15 @@ private:
     /// Keeps the buffer of a fragment that has gone if it is small, up to `kSpareBuffers` of them.
     void GiveBack(Bytes& buffer);
 
-    void Emit(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment = nullptr);
+    /// Adds a data segment, ending the datagram first, topped up with controls, when it would not fit.
+    void EmitFragment(const Fragment& fragment, uint32_t now, Controls& controls);
+    /// Adds controls while the datagram has room; with `all`, in further datagrams until none are left.
+    void EmitControls(Controls& controls, bool all);
+    void Append(Command command, uint32_t serial, uint32_t timestamp, const Fragment* fragment = nullptr);
     void EndDatagram();
-    void ProbeWindow(uint32_t now);
+    Controls ProbeWindow(uint32_t now);
     uint32_t UsableWindow() const;
-    Resends EmitFragments(uint32_t now);
+    Resends EmitFragments(uint32_t now, Controls& controls);
     void ShrinkCongestionWindow(Resends resends, uint32_t window);
 
     uint32_t FirstUnacknowledged() const { return inFlight_.empty() ? nextSerial_ : inFlight_.front().serial; }
