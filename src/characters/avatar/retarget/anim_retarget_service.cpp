@@ -14,6 +14,7 @@
 #include "engine/ragdoll/muscle.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/pose_batch.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
 
@@ -265,10 +266,12 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
 }
 
 void Retargeting(BoneNode& root) {
-    ForEachNode(root, [](BoneNode& node) {
+    // One walk of the skeleton for all the bones, rather than one below each of them.
+    PoseBatch batch;
+    ForEachNode(root, [&](BoneNode& node) {
         Node* bone = node.bone.Get();
         if (!node.activeSelf || !bone) return;
-        bone->SetLocalPositionAndRotation(node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
+        batch.SetLocalPositionAndRotation(*bone, node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
                                           node.addRotation * node.tposRotationOffset * bone->LocalRotation());
     });
 }
