@@ -266,8 +266,10 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
 }
 
 void Retargeting(BoneNode& root) {
-    // One walk of the skeleton for all the bones, rather than one below each of them.
-    PoseBatch batch;
+    // One walk of the skeleton for all the bones, rather than one below each of them. The top bone is the batch's root
+    // even when it keeps its pose, as it does unless the body's height or a script's offset moves it.
+    Node* top = root.bone.Get();
+    PoseBatch batch = top ? PoseBatch(*top) : PoseBatch();
     ForEachNode(root, [&](BoneNode& node) {
         Node* bone = node.bone.Get();
         if (!node.activeSelf || !bone) return;
