@@ -4,6 +4,7 @@
 
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
+#include "engine/scene/pose_batch.h"
 
 namespace qv::anim {
 namespace {
@@ -101,12 +102,13 @@ void Animator::WritePose() {
             }
         }
     }
+    // Every bone's write walked the whole subtree below it again, down to the colliders at the ends of its chain;
+    // the batch walks the skeleton once.
+    PoseBatch batch(GetNode());
     for (const Bone& bone : bones_) {
         if (Node* node = bone.node.Get()) {
-            node->SetLocalPositionAndRotation(bone.pose.position, bone.pose.rotation);
-            if (node->LocalScale() != bone.pose.scale) {
-                node->SetLocalScale(bone.pose.scale);
-            }
+            batch.SetLocalPositionAndRotation(*node, bone.pose.position, bone.pose.rotation);
+            batch.SetLocalScale(*node, bone.pose.scale);
         }
     }
 }

@@ -93,6 +93,7 @@ protected:
 private:
     friend class Behaviour;
     friend class Node;
+    friend class PoseBatch;
 
     /// Calls `OnEnable` or `OnDisable` if one is due.
     void RefreshRunning();

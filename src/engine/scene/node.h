@@ -206,6 +206,7 @@ public:
 private:
     friend class Component;
     friend class NodeList;
+    friend class PoseBatch;
 
     struct WorldPose {
         Matrix4x4 matrix;
@@ -270,6 +271,8 @@ private:
     /// Returns whether the move is carried from here on down.
     /// `mover`, a component of this node, is left out.
     bool Notify(NodeChange changes, Node& origin, bool carried = false, const Component* mover = nullptr);
+    /// Whether a carrier of this node carries the subtree now.
+    bool CarriesHere() const;
     /// Takes a local pose; returns whether it differs from the one before.
     bool Place(const Vector3& position, const Quaternion& rotation);
     void PoseChanged(NodeChange changes, Node& origin);
@@ -300,6 +303,9 @@ private:
     /// made with.
     int moveWatchersBelow_ = 0;
     bool hasCarrier_ = false;
+    /// For a `PoseBatch` under way: the node has been written, or lies on the way down to one that has.
+    bool batchWritten_ = false;
+    bool batchPath_ = false;
     /// `HasChanged` compares these with the changes made on the node and its ancestors, in the order of one count,
     /// so that a change need not visit every node below it to set a flag.
     uint64_t changedAt_;

@@ -230,11 +230,7 @@ bool Node::Notify(NodeChange changes, Node& origin, bool carried, const Componen
         return true;
     }
     // A carrier here carries its own node's riders too, so it is asked before any of them is told.
-    if (!carried && hasCarrier_ && changes == NodeChange::Moved) {
-        carried = std::ranges::any_of(components_, [](const auto& component) {
-            return component->carrying_ == Carrying::Carrier && !component->destroyed_ && component->CarriesSubtree();
-        });
-    }
+    if (!carried && changes == NodeChange::Moved) carried = CarriesHere();
     for (const auto& component : components_) {
         const bool ridesAlong = carried && component->carrying_ == Carrying::Rider;
         if (HasAny(changes, component->watched_) && !component->destroyed_ && !ridesAlong && component.get() != mover) {
@@ -242,6 +238,13 @@ bool Node::Notify(NodeChange changes, Node& origin, bool carried, const Componen
         }
     }
     return carried;
+}
+
+bool Node::CarriesHere() const {
+    return hasCarrier_ && std::ranges::any_of(components_, [](const auto& component) {
+               return component->carrying_ == Carrying::Carrier && !component->destroyed_ &&
+                      component->CarriesSubtree();
+           });
 }
 
 void Node::PoseChanged(NodeChange changes, Node& origin) {

@@ -14,6 +14,7 @@
 #include "engine/ragdoll/muscle.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/pose_batch.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
 
@@ -265,10 +266,14 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
 }
 
 void Retargeting(BoneNode& root) {
-    ForEachNode(root, [](BoneNode& node) {
+    // One walk of the skeleton for all the bones, rather than one below each of them. The top bone is the batch's root
+    // even when it keeps its pose, as it does unless the body's height or a script's offset moves it.
+    Node* top = root.bone.Get();
+    PoseBatch batch = top ? PoseBatch(*top) : PoseBatch();
+    ForEachNode(root, [&](BoneNode& node) {
         Node* bone = node.bone.Get();
         if (!node.activeSelf || !bone) return;
-        bone->SetLocalPositionAndRotation(node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
+        batch.SetLocalPositionAndRotation(*bone, node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
                                           node.addRotation * node.tposRotationOffset * bone->LocalRotation());
     });
 }

@@ -1,0 +1,109 @@
+#include "engine/scene/pose_batch.h"
+
+#include <algorithm>
+
+#include "engine/scene/node.h"
+
+namespace qv {
+
+void PoseBatch::SetLocalPositionAndRotation(Node& node, const Vector3& position, const Quaternion& rotation) {
+    if (node.Place(position, rotation)) Add(node, NodeChange::Moved);
+}
+
+void PoseBatch::SetLocalScale(Node& node, const Vector3& scale) {
+    if (!scale.IsFinite()) {
+        node.ReportNotFinite();
+    } else if (scale != node.localScale_) {
+        node.localScale_ = scale;
+        Add(node, NodeChange::Moved | NodeChange::Scaled);
+    }
+}
+
+void PoseBatch::Add(Node& node, NodeChange changes) {
+    node.changedAt_ = Node::NextChangeCount();
+    if (!root_) root_ = &node;
+    const Node* known = &node;
+    while (known && known != root_ && !known->batchPath_) known = known->parent_;
+    if (!known) {
+        Finish();
+        node.MarkStale(changes, node, false);
+        return;
+    }
+    writes_.push_back({&node, changes});
+    node.batchWritten_ = true;
+    for (Node* on = &node; on != known; on = on->parent_) on->batchPath_ = true;
+    root_->batchPath_ = true;
+}
+
+void PoseBatch::Finish() {
+    if (writes_.empty()) return;
+    std::vector<Call> later;
+    Walk(*root_, {}, later);
+    writes_.clear();
+    // The walk tells at once whatever the first write reaches, which comes first in any case; the rest follow in the
+    // order of the first write that reaches each, and within one write in the order of its own walk.
+    std::ranges::stable_sort(later, {}, &Call::write);
+    for (const Call& call : later) call.component->OnNodeChanged(call.changes, *call.origin);
+}
+
+void PoseBatch::Reach::Add(uint32_t write, Node& node, NodeChange more) {
+    first = std::min(first, write);
+    nearest = &node;
+    changes = changes | more;
+}
+
+void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) const {
+    node.batchPath_ = false;
+    if (std::exchange(node.batchWritten_, false)) {
+        for (uint32_t i = 0; i < writes_.size(); ++i) {
+            if (writes_[i].node != &node) continue;
+            const NodeChange changes = writes_[i].changes;
+            reaches.all.Add(i, node, changes);
+            reaches.free.Add(i, node, changes);
+            if (HasAny(changes, NodeChange::Scaled)) {
+                reaches.scaled.Add(i, node, changes);
+            } else {
+                reaches.plainFree = true;
+            }
+        }
+    }
+    if (reaches.all.first == Reach::kNone) {
+        // Above every write: nothing here has moved, so the walk only goes on down to the writes.
+        for (Node* child = node.children_.First(); child; child = child->next_) {
+            if (child->batchPath_) Walk(*child, reaches, later);
+        }
+        return;
+    }
+    node.worldIsStale_ = true;
+    if (HasAny(reaches.all.changes, node.watchedHere_)) {
+        // As `Node::Notify`: a carrier here takes the plain moves from above and from this node for its riders.
+        if (reaches.plainFree && node.CarriesHere()) {
+            reaches.free = reaches.scaled;
+            reaches.plainFree = false;
+            reaches.carried = true;
+        }
+        for (const auto& component : node.components_) {
+            if (component->destroyed_) continue;
+            const Reach* reach = nullptr;
+            if (HasAny(component->watched_, NodeChange::Moved)) {
+                reach = component->carrying_ == Carrying::Rider ? &reaches.free : &reaches.all;
+            } else if (HasAny(component->watched_, NodeChange::Scaled)) {
+                reach = &reaches.scaled;
+            }
+            if (!reach || reach->first == Reach::kNone) continue;
+            if (reach->first == 0) {
+                component->OnNodeChanged(reach->changes, *reach->nearest);
+            } else {
+                later.push_back({reach->first, component.get(), reach->nearest, reach->changes});
+            }
+        }
+    }
+    for (Node* child = node.children_.First(); child; child = child->next_) {
+        // Wherever a walk from one of the writes would go, and on toward later writes.
+        const bool watched =
+            HasAny(reaches.free.changes, child->watchedBelow_) || (reaches.carried && child->moveWatchersBelow_ > 0);
+        if (child->batchPath_ || !child->worldIsStale_ || watched) Walk(*child, reaches, later);
+    }
+}
+
+}  // namespace qv

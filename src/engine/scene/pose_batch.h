@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/quaternion.h"
+#include "engine/math/vector3.h"
+#include "engine/scene/component.h"
+
+namespace qv {
+
+class Node;
+
+/// Local poses written to many nodes below one node, such as the bones of a skeleton, whose watchers are told in one
+/// walk of the subtree at `Finish` instead of one walk below each node written. Each watcher that a write in turn
+/// would have told hears once: of every change that those writes would have told it, with the nearest of their
+/// nodes above it as the origin, and in the order of the first write that would have reached it. `HasChanged` counts
+/// each write when it is made. Until `Finish` the world poses below the nodes written are not to be read: they are
+/// marked stale only then. Main thread only, with nothing else changing the tree in between.
+class PoseBatch {
+public:
+    /// A node written outside `root` is told at once, after the writes before it.
+    explicit PoseBatch(Node& root) : root_(&root) {}
+    /// The root is the first node written.
+    PoseBatch() = default;
+    PoseBatch(const PoseBatch&) = delete;
+    PoseBatch& operator=(const PoseBatch&) = delete;
+    ~PoseBatch() { Finish(); }
+
+    /// As `Node::SetLocalPositionAndRotation`, and so are values that are not finite.
+    void SetLocalPositionAndRotation(Node& node, const Vector3& position, const Quaternion& rotation);
+    /// As `Node::SetLocalScale`.
+    void SetLocalScale(Node& node, const Vector3& scale);
+
+    /// Tells every watcher of the writes so far; the batch may then be used again.
+    void Finish();
+
+private:
+    /// One write that changed its node, in the order of the writes.
+    struct Write {
+        Node* node;
+        NodeChange changes;
+    };
+
+    /// The earliest and the nearest of some of the writes at and above a node, and their changes.
+    struct Reach {
+        static constexpr uint32_t kNone = UINT32_MAX;
+        uint32_t first = kNone;
+        Node* nearest = nullptr;
+        NodeChange changes = NodeChange::None;
+
+        void Add(uint32_t write, Node& node, NodeChange more);
+    };
+
+    /// What the writes at and above a node bring to it: all of them; those that no carrier has taken, which are all
+    /// that riders hear; and the changes of scale, which no carrier takes.
+    struct Reaches {
+        Reach all;
+        Reach free;
+        Reach scaled;
+        bool plainFree = false;  ///< `free` holds a plain move, which a carrier would take.
+        bool carried = false;    ///< A carrier above has taken a plain move.
+    };
+
+    /// One call of `OnNodeChanged` that is due after those of earlier writes.
+    struct Call {
+        uint32_t write;
+        Component* component;
+        Node* origin;
+        NodeChange changes;
+    };
+
+    void Add(Node& node, NodeChange changes);
+    void Walk(Node& node, Reaches reaches, std::vector<Call>& later) const;
+
+    Node* root_ = nullptr;
+    std::vector<Write> writes_;
+};
+
+}  // namespace qv

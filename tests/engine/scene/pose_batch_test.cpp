@@ -1,0 +1,206 @@
+#include "engine/scene/pose_batch.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+
+#include "engine/scene/node.h"
+#include "support/engine_test.h"
+
+namespace qv {
+namespace {
+
+using PoseBatchTest = test::EngineTest;
+
+/// One call that a watcher heard.
+struct Heard {
+    std::string watcher;
+    Node* origin;
+    NodeChange changes;
+};
+
+/// As "watcher:origin" with an "s" for a change of scale.
+std::string Text(const std::vector<Heard>& log) {
+    std::string text;
+    for (const Heard& heard : log) {
+        text += heard.watcher + ':' + heard.origin->Name() + (HasAny(heard.changes, NodeChange::Scaled) ? "s " : " ");
+    }
+    return text;
+}
+
+int Depth(const Node& node) {
+    return node.Parent() ? Depth(*node.Parent()) + 1 : 0;
+}
+
+/// What a batch tells, from what the writes made in turn told: each watcher once, where it was first told, of every
+/// change, from the nearest origin.
+std::vector<Heard> Once(const std::vector<Heard>& log) {
+    std::vector<Heard> once;
+    for (const Heard& heard : log) {
+        const auto seen = std::ranges::find(once, heard.watcher, &Heard::watcher);
+        if (seen == once.end()) {
+            once.push_back(heard);
+            continue;
+        }
+        seen->changes = seen->changes | heard.changes;
+        if (Depth(*heard.origin) > Depth(*seen->origin)) seen->origin = heard.origin;
+    }
+    return once;
+}
+
+/// Writes what it hears into its tree's log.
+struct Logged : Component {
+    Logged(std::vector<Heard>& log, std::string name, Carrying carrying, bool carries = true)
+        : log(log), name(std::move(name)), carries(carries) {
+        WatchNode(NodeChange::Moved | NodeChange::Scaled, carrying);
+    }
+    bool CarriesSubtree() const override { return carries; }
+    void OnNodeChanged(NodeChange changes, Node& origin) override { log.push_back({name, &origin, changes}); }
+    std::vector<Heard>& log;
+    std::string name;
+    bool carries;
+};
+
+/// A skeleton with a body high up, another on a bone further down, colliders that ride on them, plain watchers and a
+/// branch that nobody watches:
+///
+///     R  plain
+///     ├ A  carrier, rider
+///     │ ├ B  rider
+///     │ │ └ C  carrier, rider, plain
+///     │ │   └ D
+///     │ │     └ E  rider
+///     │ └ F  plain
+///     │   └ G  rider
+///     └ H  rider
+///     X  plain, outside R
+struct Skeleton {
+    explicit Skeleton(bool lowerCarries) {
+        const auto add = [&](const char* name, Node* parent) -> Node& {
+            return *(nodes.at(name[0] - 'A') = &Node::Create(name, parent));
+        };
+        Node& root = Node::Create("R");
+        Node& a = add("A", &root);
+        Node& c = add("C", &add("B", &a));
+        add("E", &add("D", &c));
+        add("G", &add("F", &a));
+        add("H", &root);
+        add("X", nullptr);
+        r = &root;
+        root.AddComponent<Logged>(log, "r", Carrying::None);
+        a.AddComponent<Logged>(log, "body", Carrying::Carrier);
+        a.AddComponent<Logged>(log, "a", Carrying::Rider);
+        At('B').AddComponent<Logged>(log, "b", Carrying::Rider);
+        c.AddComponent<Logged>(log, "hand", Carrying::Carrier, lowerCarries);
+        c.AddComponent<Logged>(log, "c", Carrying::Rider);
+        c.AddComponent<Logged>(log, "cp", Carrying::None);
+        At('E').AddComponent<Logged>(log, "e", Carrying::Rider);
+        At('F').AddComponent<Logged>(log, "f", Carrying::None);
+        At('G').AddComponent<Logged>(log, "g", Carrying::Rider);
+        At('H').AddComponent<Logged>(log, "h", Carrying::Rider);
+        At('X').AddComponent<Logged>(log, "x", Carrying::None);
+        for (Node* node : nodes) {
+            if (node) node->SetLocalPosition(Vector3(1, 0, 0));
+        }
+    }
+
+    Node& At(char name) const { return name == 'R' ? *r : *nodes.at(name - 'A'); }
+
+    std::array<Node*, 24> nodes{};
+    Node* r = nullptr;
+    std::vector<Heard> log;
+};
+
+/// One write: a node's name, its new local position, and its new scale where that is not empty.
+struct Write {
+    char node;
+    float x;
+    float scale = 0;
+};
+
+void Apply(const Write& write, Skeleton& skeleton, PoseBatch* batch) {
+    Node& node = skeleton.At(write.node);
+    const Quaternion turn = Quaternion::Euler(0, write.x * 10, 0);
+    if (write.scale != 0) {
+        batch ? batch->SetLocalScale(node, Vector3::One() * write.scale)
+              : node.SetLocalScale(Vector3::One() * write.scale);
+    } else if (batch) {
+        batch->SetLocalPositionAndRotation(node, {write.x, 1, 0}, turn);
+    } else {
+        node.SetLocalPositionAndRotation({write.x, 1, 0}, turn);
+    }
+}
+
+TEST_F(PoseBatchTest, EachWatcherHearsOnceWhatEachWriteInTurnWouldHaveToldItAndPosesFollow) {
+    struct Case {
+        const char* what;
+        std::vector<Write> writes;
+        bool lowerCarries = true;
+        bool readBefore = false;
+    };
+    const Case cases[] = {
+        {"a chain, parents first", {{'R', 2}, {'A', 3}, {'B', 4}, {'C', 5}, {'D', 6}, {'E', 7}, {'F', 8}, {'G', 9}}},
+        // The riders below C must hear its own move and D's, though the body on A takes the moves above.
+        {"below a lower body", {{'A', 3}, {'C', 5}, {'D', 6}}},
+        {"below a lower body that does not carry", {{'A', 3}, {'C', 5}, {'D', 6}}, false},
+        {"children first, twice, scaled", {{'E', 2}, {'C', 3}, {'B', 1, 2}, {'A', 4}, {'E', 5}, {'H', 6}, {'R', 7}}},
+        {"unchanged writes tell nothing", {{'B', 1, 1}, {'C', 0}}},
+        {"outside the root", {{'B', 2}, {'X', 3}, {'G', 4}}},
+        {"fresh poses below", {{'A', 3}, {'G', 2}, {'D', 4}}, true, true},
+        {"only below a stale branch", {{'D', 4}, {'E', 2}}, true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Skeleton alone(test.lowerCarries);
+        Skeleton batched(test.lowerCarries);
+        for (Skeleton* skeleton : {&alone, &batched}) {
+            // C starts where a case may write it again, which must tell nothing.
+            skeleton->At('C').SetLocalPositionAndRotation({0, 1, 0}, {});
+            if (test.readBefore) (void)skeleton->At('E').Position();
+            if (test.readBefore) (void)skeleton->At('G').Position();
+            skeleton->log.clear();
+            for (Node* node : skeleton->nodes) {
+                if (node) node->ClearChanged();
+            }
+        }
+        for (const Write& write : test.writes) Apply(write, alone, nullptr);
+        {
+            PoseBatch batch(*batched.r);
+            for (const Write& write : test.writes) Apply(write, batched, &batch);
+        }
+        EXPECT_EQ(Text(batched.log), Text(Once(alone.log)));
+        for (const char name : std::string_view("RABCDEFGHX")) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(batched.At(name).Position(), alone.At(name).Position());
+            EXPECT_EQ(batched.At(name).Rotation(), alone.At(name).Rotation());
+            EXPECT_EQ(batched.At(name).WorldScale(), alone.At(name).WorldScale());
+            EXPECT_EQ(batched.At(name).HasChanged(), alone.At(name).HasChanged());
+        }
+        alone.r->DestroyImmediate();
+        batched.r->DestroyImmediate();
+        alone.At('X').DestroyImmediate();
+        batched.At('X').DestroyImmediate();
+    }
+}
+
+TEST_F(PoseBatchTest, TellsNothingBeforeItFinishesAndCanBeUsedAgain) {
+    Skeleton skeleton(true);
+    skeleton.log.clear();
+    PoseBatch batch;
+    batch.SetLocalPositionAndRotation(skeleton.At('C'), {0, 2, 0}, {});
+    batch.SetLocalPositionAndRotation(skeleton.At('E'), {0, 3, 0}, {});
+    EXPECT_TRUE(skeleton.log.empty());
+    batch.Finish();
+    // C's rider rides on the body there; E's rider, below it, hears the move made on its own node.
+    EXPECT_EQ(Text(skeleton.log), "hand:C cp:C e:E ");
+    EXPECT_EQ(skeleton.At('E').Position(), Vector3(3, 5, 0));
+
+    skeleton.log.clear();
+    batch.SetLocalPositionAndRotation(skeleton.At('C'), {0, 1, 0}, {});
+    batch.Finish();
+    EXPECT_EQ(Text(skeleton.log), "hand:C cp:C ");
+    EXPECT_EQ(skeleton.At('E').Position(), Vector3(3, 4, 0));
+}
+
+}  // namespace
+}  // namespace qv
