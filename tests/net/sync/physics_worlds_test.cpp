@@ -106,6 +106,19 @@ protected:
         return guids;
     }
 
+    /// The state packets that the guest was sent with the body of that object.
+    size_t StatesSentToGuest(const QVSceneInfo& object) const {
+        size_t count = 0;
+        for (const Bytes& packet : toGuest) {
+            if (packet[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) continue;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(packet, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            count += std::ranges::count(read.bodies, object.GetGuid(), &BodyUpdate::cubeId);
+        }
+        return count;
+    }
+
     /// A looping track of a two-second clip on the avatar.
     QVAnimation& AddTrack(QVAvatar& avatar) {
         static const std::string clipId = [] {
@@ -398,6 +411,50 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     ASSERT_TRUE(PhysicsSync::Get().RecordOf(tool));
     EXPECT_EQ(owner(tool), 0);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+TEST_F(PhysicsWorlds, EveryMoveOfABodyAtRestReachesTheClient) {
+    struct Move {
+        std::string_view name;
+        bool kinematic;
+        std::function<void(physics::Body&)> move;
+    };
+    const Vector3 there{4, 3, -2};
+    const Quaternion turned = Quaternion::Euler(0, 90, 0);
+    const Move moves[] = {
+        {"its node moved", false, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"teleported", false, [&](physics::Body& body) { body.SetPosition(there); }},
+        {"turned", false, [&](physics::Body& body) { body.SetRotation(turned); }},
+        {"moved by its steps", false,
+         [&](physics::Body& body) {
+             body.SetVelocity({2, 3, 0});
+         }},
+        // A kinematic body sleeps while nothing drives it, and a teleport does not wake it.
+        {"teleported asleep", true, [&](physics::Body& body) { body.SetPosition(there); }},
+        {"its node moved asleep", true, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"driven", true, [&](physics::Body& body) { body.MoveTo(there, turned); }},
+    };
+    Enter();
+    for (const auto& [name, kinematic, move] : moves) {
+        SCOPED_TRACE(name);
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.PhysicsProperty.Anchored.Set(false);
+        physics::Body& body = *box.PhysicsProperty.Rigidbody();
+        body.SetKinematic(kinematic);
+        ASSERT_TRUE(StepUntil([&] { return body.IsSleeping() && StatesSentToGuest(box) > 0; }));
+        test::StepSeconds(1);
+        const size_t resting = StatesSentToGuest(box);
+        test::StepSeconds(1);
+        ASSERT_EQ(StatesSentToGuest(box), resting) << "a body at rest is not sent again";
+
+        move(body);
+        ASSERT_TRUE(StepUntil([&] { return body.IsSleeping(); }));
+        test::StepSeconds(1);
+        EXPECT_GT(StatesSentToGuest(box), resting);
+        box.Destroy();
+        test::StepFrames(1);
+    }
 }
 
 TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {

@@ -258,6 +258,7 @@ bool Rigid::Integrate(float seconds) {
     bullet.predictIntegratedTransform(seconds, next);
     if (IsInRange(FromBullet(next.getOrigin())) && IsInRange(FromBullet(next.getBasis()[0]))) {
         pose_ = next * massFrame_.inverse();
+        NotePoseChange();
         bullet.setCenterOfMassTransform(next);
         FollowWithFixtures();
     } else {
@@ -275,8 +276,15 @@ bool Rigid::Integrate(float seconds) {
 
 void Rigid::Place(const btTransform& pose) {
     pose_ = pose;
+    NotePoseChange();
     bullet.setCenterOfMassTransform(pose * massFrame_);
     FollowWithFixtures();
+}
+
+void Rigid::NotePoseChange() {
+    // Shared by all bodies, so that a body made where another was cannot seem to hold the other's pose.
+    static uint64_t last = 0;
+    poseVersion_ = ++last;
 }
 
 void Rigid::FollowWithFixtures() {

@@ -40,6 +40,9 @@ public:
     bool IsDynamic() const { return !settings.kinematic; }
     bool IsAwake() const { return awakeIndex != kUnlisted; }
     const btTransform& Pose() const { return pose_; }
+    /// Changes with every change of `Pose`, whatever made it, and never comes back to an earlier value, even on
+    /// another body: 0 is the pose it was made with.
+    uint64_t PoseVersion() const { return poseVersion_; }
     const btVector3& Center() const { return bullet.getCenterOfMassPosition(); }
     const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
     btVector3 VelocityAt(const btVector3& point) const { return bullet.getVelocityInLocalPoint(point - Center()); }
@@ -101,9 +104,12 @@ public:
 
 private:
     void FollowWithFixtures();
+    /// Gives `Pose` a new version, after each change.
+    void NotePoseChange();
     void DisturbNeighbours();
 
     btTransform pose_ = btTransform::getIdentity();
+    uint64_t poseVersion_ = 0;
     btTransform previousPose_ = btTransform::getIdentity();
     btTransform massFrame_ = btTransform::getIdentity();
     btVector3 inertiaPerMass_ = Splat(0);
