@@ -27,6 +27,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
+#include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -455,6 +456,29 @@ TEST_F(PhysicsWorlds, EveryMoveOfABodyAtRestReachesTheClient) {
         box.Destroy();
         test::StepFrames(1);
     }
+}
+
+TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
+    const auto piled = [&](Vector3 position, int size) -> QVPart& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        PySyncNeedSyncData& record = *PhysicsSync::Get().RecordOf(part);
+        record.HeapIndex = HeapBodyHelper::CreateHeap();
+        HeapBodyHelper::Heap& heap = *HeapBodyHelper::GetHeapByIndex(record.HeapIndex);
+        heap[record.GetCubeId()] = true;
+        for (int other = 1; heap.Size() < static_cast<size_t>(size); ++other) heap[-other] = true;
+        return part;
+    };
+    const QVPart& large = piled({2, 1, 0}, NumForLargerHeap + 1);
+    const QVPart& limit = piled({-2, 1, 0}, NumForLargerHeap);
+    QVAvatar& avatar = AddPlayer(kOtherUid, {0, 3, 0}).first;
+    Enter();
+    test::StepFrames(10);
+    ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(large), 0);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
 }
 
 TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {
