@@ -100,7 +100,6 @@ public:
     int awakeIndex = kUnlisted;
     int movedIndex = kUnlisted;
     uint32_t visitedInStep = 0;
-    uint32_t foundInQuery = 0;  ///< The last `World::OverlapBodies` that found it.
 
 private:
     void FollowWithFixtures();
