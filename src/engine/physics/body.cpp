@@ -153,6 +153,11 @@ Quaternion Body::Rotation() {
     return IsActiveAndEnabled() ? FromBullet(rigid_->Pose().getRotation()) : GetNode().Rotation();
 }
 
+std::optional<uint64_t> Body::PoseVersion() {
+    if (AutoSyncTransforms() || !rigid_->simulation) SyncNow();
+    return IsActiveAndEnabled() ? std::optional(rigid_->MovedAt()) : std::nullopt;
+}
+
 void Body::SetPosition(Vector3 position) {
     SyncNow();
     if (IsInRange(position) && rigid_->simulation) {

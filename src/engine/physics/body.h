@@ -104,6 +104,11 @@ public:
     Quaternion Rotation();
     void SetRotation(Quaternion rotation);
 
+    /// Changes with every change of `Position` and `Rotation` while the body works, and never comes back to an earlier
+    /// value, even on another body: an equal version means an equal pose. The step's moves, teleports, a joint's and
+    /// placings that wake nothing count alike. Empty while the body does not work, when its pose is its node's.
+    std::optional<uint64_t> PoseVersion();
+
     /// Moves a kinematic body there during the next step, carrying what rests on it. Any other body is teleported.
     void MoveTo(Vector3 position, Quaternion rotation);
 

@@ -1,3 +1,6 @@
+#include <numeric>
+#include <ranges>
+
 #include "engine/physics/element.h"
 #include "engine/physics/internal/narrow_phase.h"
 #include "engine/physics/internal/simulation.h"
@@ -124,19 +127,29 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
     if (!probe.valid) {
         return {};
     }
-    // An avatar's body holds a score of colliders: once one of them overlaps, the others need no exact test.
-    static uint32_t lastQuery = 0;
-    const uint32_t query = ++lastQuery;
+    // The walk reads only the fixtures that it meets. Their bodies lie elsewhere in memory, and each is read once,
+    // after the walk, if one of its fixtures overlaps. The other colliders of an avatar's body, a score of them, cost
+    // an exact test each, which is cheaper than reading the body to learn that it has been found.
     const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
-    std::vector<Body*> found;
+    std::vector<const Rigid*> hits;
     Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::OfBodies, [&](const Fixture& fixture) {
-        Rigid* rigid = fixture.rigid;
-        if (rigid && rigid->foundInQuery != query && Sees(filter, fixture) && found.size() < kMaxQueryResults &&
+        const Rigid* rigid = fixture.rigid;
+        if (rigid && (hits.empty() || hits.back() != rigid) && Sees(filter, fixture) &&
             internal::Overlap(placed, fixture.Place())) {
-            rigid->foundInQuery = query;
-            found.push_back(rigid->owner);
+            hits.push_back(rigid);
         }
     });
+    // Each body once, in the order of the first fixture that found it; the addresses only group a body's hits.
+    std::vector<size_t> order(hits.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::stable_sort(order, std::less{}, [&](size_t i) { return hits[i]; });
+    std::vector<size_t> firsts;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || hits[order[i]] != hits[order[i - 1]]) firsts.push_back(order[i]);
+    }
+    std::ranges::sort(firsts);
+    std::vector<Body*> found;
+    for (const size_t i : firsts | std::views::take(kMaxQueryResults)) found.push_back(hits[i]->owner);
     return found;
 }
 

@@ -167,6 +167,57 @@ TEST_F(BodyTest, NodeAndBodyPosesAreSetSeparately) {
     EXPECT_EQ(body.Position(), Vector3(0, 7, 0));
 }
 
+TEST_F(BodyTest, EveryMoveChangesThePoseVersionAndRestingKeepsIt) {
+    const Vector3 there(3, 2, 1);
+    const std::pair<std::string_view, std::function<void(Body&)>> moves[] = {
+        {"stepped",
+         [](Body& body) {
+             body.SetVelocity({0, 2, 0});
+             Simulate(kStep);
+         }},
+        {"teleported", [&](Body& body) { body.SetPosition(there); }},
+        {"turned", [](Body& body) { body.SetRotation(Quaternion::Euler(0, 30, 0)); }},
+        {"its node moved", [&](Body& body) { body.GetNode().SetPosition(there); }},
+        {"asleep and kinematic, teleported without waking",
+         [&](Body& body) {
+             body.SetKinematic(true);
+             Simulate(kStep);
+             ASSERT_TRUE(body.IsSleeping());
+             const std::optional<uint64_t> before = body.PoseVersion();
+             body.SetPosition(there);
+             EXPECT_TRUE(body.IsSleeping());
+             EXPECT_NE(body.PoseVersion(), before);
+         }},
+        {"driven",
+         [&](Body& body) {
+             body.SetKinematic(true);
+             body.MoveTo(there, Quaternion::Euler(0, 30, 0));
+             Simulate(kStep);
+         }},
+    };
+    for (const auto& [name, move] : moves) {
+        SCOPED_TRACE(name);
+        Clear();
+        AddFloor();
+        Body& body = AddBody({0, 0.5f, 0});
+        Simulate(1);
+        ASSERT_TRUE(body.IsSleeping());
+        const std::optional<uint64_t> resting = body.PoseVersion();
+        ASSERT_TRUE(resting);
+        Simulate(1);
+        EXPECT_EQ(body.PoseVersion(), resting) << "asleep";
+
+        const Vector3 position = body.Position();
+        const Quaternion rotation = body.Rotation();
+        move(body);
+        EXPECT_TRUE(body.Position() != position || body.Rotation() != rotation) << "the move took";
+        EXPECT_NE(body.PoseVersion(), resting);
+    }
+    Body& other = AddBody({0, 0.5f, 0});
+    other.SetEnabled(false);
+    EXPECT_EQ(other.PoseVersion(), std::nullopt) << "a body that does not work has its node's pose";
+}
+
 TEST_F(BodyTest, OnlyKinematicAndConstrainedBodiesRideAlong) {
     SetGravity({});
     Body& dynamic = AddBody({0, 3, 0});

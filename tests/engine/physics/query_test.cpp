@@ -1,3 +1,5 @@
+#include <set>
+
 #include "engine/physics/physics_test.h"
 
 namespace qv::physics {
@@ -217,6 +219,23 @@ TEST_F(QueryTest, ResultsAreCappedAndTheNearestIsStillFound) {
     EXPECT_EQ(TheWorld().RaycastAll({}).size(), kMaxQueryResults);
     EXPECT_EQ(TheWorld().Overlap(Sphere{{}, 5000}).size(), kMaxQueryResults);
     EXPECT_NEAR(TheWorld().Raycast({}).value().distance, 1.5f, 1e-5f);
+}
+
+TEST_F(QueryTest, OverlapBodiesCapsTheBodiesAndNotTheirColliders) {
+    // Each body's second collider lies on the far side, among the others' first ones.
+    std::set<Body*> bodies;
+    for (int i = 0; i < 1100; ++i) {
+        Body& body = AddBody({0, 0, 2.0f * static_cast<float>(i)});
+        body.SetKinematic(true);
+        Node& far = Node::Create("", &body.GetNode());
+        far.SetLocalPosition({0, 0, 2200 - 4.0f * static_cast<float>(i) + 1});
+        far.AddComponent<BoxCollider>();
+        bodies.insert(&body);
+    }
+    const std::vector<Body*> found = TheWorld().OverlapBodies(Sphere{{}, 5000}, {kAllLayers});
+    EXPECT_EQ(found.size(), kMaxQueryResults);
+    EXPECT_EQ(std::set<Body*>(found.begin(), found.end()).size(), found.size()) << "each body once";
+    EXPECT_TRUE(std::ranges::all_of(found, [&](Body* body) { return bodies.contains(body); }));
 }
 
 TEST_F(QueryTest, AMeshSwitchesBetweenItsTrianglesAndItsHullAndDropsBadTriangles) {

@@ -27,6 +27,7 @@
 #include "resources/store/game_resource_manager.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/kinds/hinge_joint.h"
+#include "world/joints/ownership/heap_body_helper.h"
 #include "world/joints/ownership/network_owner.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
@@ -104,6 +105,19 @@ protected:
             for (const AvatarStateQuantized& avatar : read.avatars) guids.push_back(avatar.avatar_guid);
         }
         return guids;
+    }
+
+    /// The state packets that the guest was sent with the body of that object.
+    size_t StatesSentToGuest(const QVSceneInfo& object) const {
+        size_t count = 0;
+        for (const Bytes& packet : toGuest) {
+            if (packet[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) continue;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(packet, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            count += std::ranges::count(read.bodies, object.GetGuid(), &BodyUpdate::cubeId);
+        }
+        return count;
     }
 
     /// A looping track of a two-second clip on the avatar.
@@ -398,6 +412,73 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     ASSERT_TRUE(PhysicsSync::Get().RecordOf(tool));
     EXPECT_EQ(owner(tool), 0);
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
+}
+
+TEST_F(PhysicsWorlds, EveryMoveOfABodyAtRestReachesTheClient) {
+    struct Move {
+        std::string_view name;
+        bool kinematic;
+        std::function<void(physics::Body&)> move;
+    };
+    const Vector3 there{4, 3, -2};
+    const Quaternion turned = Quaternion::Euler(0, 90, 0);
+    const Move moves[] = {
+        {"its node moved", false, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"teleported", false, [&](physics::Body& body) { body.SetPosition(there); }},
+        {"turned", false, [&](physics::Body& body) { body.SetRotation(turned); }},
+        {"moved by its steps", false,
+         [&](physics::Body& body) {
+             body.SetVelocity({2, 3, 0});
+         }},
+        // A kinematic body sleeps while nothing drives it, and a teleport does not wake it.
+        {"teleported asleep", true, [&](physics::Body& body) { body.SetPosition(there); }},
+        {"its node moved asleep", true, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"driven", true, [&](physics::Body& body) { body.MoveTo(there, turned); }},
+    };
+    Enter();
+    for (const auto& [name, kinematic, move] : moves) {
+        SCOPED_TRACE(name);
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.PhysicsProperty.Anchored.Set(false);
+        physics::Body& body = *box.PhysicsProperty.Rigidbody();
+        body.SetKinematic(kinematic);
+        ASSERT_TRUE(StepUntil([&] { return body.IsSleeping() && StatesSentToGuest(box) > 0; }));
+        test::StepSeconds(1);
+        const size_t resting = StatesSentToGuest(box);
+        test::StepSeconds(1);
+        ASSERT_EQ(StatesSentToGuest(box), resting) << "a body at rest is not sent again";
+
+        move(body);
+        ASSERT_TRUE(StepUntil([&] { return body.IsSleeping(); }));
+        test::StepSeconds(1);
+        EXPECT_GT(StatesSentToGuest(box), resting);
+        box.Destroy();
+        test::StepFrames(1);
+    }
+}
+
+TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
+    const auto piled = [&](Vector3 position, int size) -> QVPart& {
+        auto& part = Spawn<QVPart>(Workspace());
+        part.IsCreateByServer = true;
+        part.Transform.SetPosition(position);
+        part.PhysicsProperty.Anchored.Set(false);
+        PySyncNeedSyncData& record = *PhysicsSync::Get().RecordOf(part);
+        record.HeapIndex = HeapBodyHelper::CreateHeap();
+        HeapBodyHelper::Heap& heap = *HeapBodyHelper::GetHeapByIndex(record.HeapIndex);
+        heap[record.GetCubeId()] = true;
+        for (int other = 1; heap.Size() < static_cast<size_t>(size); ++other) heap[-other] = true;
+        return part;
+    };
+    const QVPart& large = piled({2, 1, 0}, NumForLargerHeap + 1);
+    const QVPart& limit = piled({-2, 1, 0}, NumForLargerHeap);
+    QVAvatar& avatar = AddPlayer(kOtherUid, {0, 3, 0}).first;
+    Enter();
+    test::StepFrames(10);
+    ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(large), 0);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
 }
 
 TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {

@@ -40,7 +40,8 @@ public:
     bool IsDynamic() const { return !settings.kinematic; }
     bool IsAwake() const { return awakeIndex != kUnlisted; }
     const btTransform& Pose() const { return pose_; }
-    /// The change count of its last move, which its fixtures' poses are worked out against.
+    /// The change count of its last move, which its fixtures' poses are worked out against. It changes with every
+    /// change of `Pose`, whatever made it, and never comes back to an earlier value, even on another body.
     uint64_t MovedAt() const { return movedAt_; }
     const btVector3& Center() const { return bullet.getCenterOfMassPosition(); }
     const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
@@ -101,7 +102,6 @@ public:
     int awakeIndex = kUnlisted;
     int movedIndex = kUnlisted;
     uint32_t visitedInStep = 0;
-    uint32_t foundInQuery = 0;  ///< The last `World::OverlapBodies` that found it.
 
 private:
     /// Sets the pose without telling the fixtures.

@@ -209,6 +209,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
     info.record = &record;
     info.noAvatar = false;
     info.seen = {};
+    info.seenPoseVersion.reset();
     for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
 }
 
@@ -226,15 +227,27 @@ void PySyncContext::UnsettleChangedBodies() {
         SyncInfo& info = slots_[slot];
         if (!info.record) continue;
         const PySyncNeedSyncData& record = *info.record;
-        SeenState now{.body = record.Rigidbody(),
+        physics::Body* body = record.Rigidbody();
+        SeenState now{.body = body,
                       .authorityIndex = record.GetAuthorityIndex(),
                       .authorityManual = record.IsAuthorityManual(),
                       .held = record.IsHeldByPlayer(),
                       .pendingCommit = record.IsPendingCommit()};
-        if (physics::Body* body = record.Rigidbody()) {
-            now.position = body->Position();
-            now.rotation = body->Rotation();
+        if (body) {
+            // Most bodies rest: the version tells whether one has moved without working out its pose.
+            const std::optional<uint64_t> version = body->PoseVersion();
+            const bool still = version && version == info.seenPoseVersion && body == info.seen.body;
+            info.seenPoseVersion = version;
+            if (still) {
+                now.position = info.seen.position;
+                now.rotation = info.seen.rotation;
+            } else {
+                now.position = body->Position();
+                now.rotation = body->Rotation();
+            }
             now.isKinematic = body->IsKinematic();
+        } else {
+            info.seenPoseVersion.reset();
         }
         if (now == info.seen) continue;
         info.seen = now;

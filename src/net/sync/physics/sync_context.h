@@ -181,6 +181,8 @@ private:
         /// Registration order, in which bodies of equal priority are sent.
         uint64_t order = 0;
         SeenState seen;
+        /// The version of the body's pose when it was last looked at, if it told one.
+        std::optional<uint64_t> seenPoseVersion;
         /// The step of the body's last collision faster than the threshold, or 0.
         uint64_t collidedAt = 0;
         /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
