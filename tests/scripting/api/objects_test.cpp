@@ -104,6 +104,12 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
         {"H.GetParent('a', 1)", "bad argument #1 to 'GetParent' (number expected, got string)"},
         {"H.SetPropertyFromLua(a, 0, 1, 70000) print(H.GetPropertyFromLua(a, 0, 1), H.GetPropertyFromLua(a, 64, 3))",
          "4464\tnil"},
+        // Written values are converted as the script engine converts them: no error, and no number reads as 0.
+        {"H.SetPropertyFromLua(a, 0, 1, 9) H.SetPropertyFromLua(a, 0, 1, 'abc') print('word', H.GetPropertyFromLua(a, "
+         "0, 1)) "
+         "H.SetPropertyFromLua(a, 0, 1, '12') print('digits', H.GetPropertyFromLua(a, 0, 1)) "
+         "H.SetPropertyFromLua(a, 0, 1, {}) print('table', H.GetPropertyFromLua(a, 0, 1))",
+         "word\t0|digits\t12|table\t0"},
         {"print(select('#', H.GetPropertyFromLua(a, 0)), select('#', H.GetPropertyFromLua(-5, 0, 0)))", "0\t0"},
     };
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;

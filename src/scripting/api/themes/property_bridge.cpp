@@ -37,12 +37,20 @@ void Read(lua_State* L, BoundProperty property) {
     lua::Push(L, property ? property.info->GetScriptValue(*property.component) : PropertyValue());
 }
 
+/// The script's value as the script engine itself converts it: a flag takes the value's truth, and a number that is
+/// no number (a table, a word) reads as 0. Other kinds must be given as they are.
+std::optional<PropertyValue> WrittenValue(lua_State* L, ValueKind kind) {
+    if (kind == ValueKind::Bool) return PropertyValue(lua_toboolean(L, kValueArgument) != 0);
+    const PropertyValue zero = NumberAs(kind, 0);
+    if (zero.index() != 0 && !lua_isnumber(L, kValueArgument)) return zero;
+    return ToPropertyValue(L, kValueArgument, kind);
+}
+
 /// Leaves the value on the stack as the result.
 void Write(lua_State* L, BoundProperty property) {
     if (!property) return;
     const ValueKind kind = property.info->ScriptKind();
-    const auto value = kind == ValueKind::Bool ? PropertyValue(lua_toboolean(L, kValueArgument) != 0)
-                                               : ToPropertyValue(L, kValueArgument, kind);
+    const auto value = WrittenValue(L, kind);
     if (!value) throw PropertyTypeError(fmt::format("{} takes a {}", property.info->name, ScriptTypeName(kind)));
     property.info->SetScriptValue(*property.component, *value);
 }
