@@ -214,11 +214,13 @@ void QVDecal::AfterParentChange(QVEntity* parent, QVEntity* oldParent) {
 }
 
 void QVDecal::FadeWithPart(float factor) {
-    Decal.Transparency.Set(Decal.Transparency() * factor);
+    transparencyBeforeFade_ = Decal.Transparency();
+    Decal.Transparency.Set(transparencyBeforeFade_ * factor);
 }
 
 void QVDecal::UnfadeWithPart(float factor) {
-    if (factor > 0) Decal.Transparency.Set(Decal.Transparency() / factor);
+    // Dividing keeps a change made while faded; a fade by 0 left nothing to divide.
+    Decal.Transparency.Set(factor > 0 ? Decal.Transparency() / factor : transparencyBeforeFade_);
 }
 
 render::Drawable* QVDecal::PictureDrawable() {

@@ -93,6 +93,9 @@ public:
 
 private:
     void AfterParentChange(QVEntity* parent, QVEntity* oldParent) override;
+
+    /// What the transparency was before its part last faded it, for a fade by 0, which no division undoes.
+    float transparencyBeforeFade_ = 1;
 };
 
 }  // namespace qv

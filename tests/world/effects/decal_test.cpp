@@ -70,6 +70,10 @@ TEST_F(Decal, FadesWithAPartThatHidesTheSubjectAndShowsACamerasPicture) {
     EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.4f);
     fader.RestoreAll();
     EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.8f);
+    fader.FadeOnly({&wall}, 0);  // a camera's transparency of 0 hides the wall and its decal altogether
+    EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0);
+    fader.RestoreAll();
+    EXPECT_FLOAT_EQ(decal.Decal.Transparency(), 0.8f) << "shown again once the wall no longer hides the subject";
 
     auto picture = std::make_shared<render::Material>();
     QVRenderTextureComponent shown(decal);
