@@ -33,6 +33,9 @@ const ClassSlot* SlotOf(int32_t index) {
 }  // namespace
 
 QVEntity& EntityClass::Make(int32_t owner) {
+    // Once the first entity has shown the class's layout, the others are built on it and list nothing of their own.
+    const EntityComponents::BuildOn building(layoutKnown_ ? std::span<const EntityComponentPlace>(componentLayout_)
+                                                          : std::span<const EntityComponentPlace>());
     QVEntity& entity = QVEntityManager::Adopt(std::unique_ptr<QVEntity>(construct_()));
     if (kindsKnownFor_ != slots.size()) FindKinds(entity);
     entity.Initialize(*this, owner);

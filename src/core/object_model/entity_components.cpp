@@ -15,6 +15,14 @@ namespace {
 /// The list whose slot is making its component: that component takes the slot's place instead of joining at the end.
 thread_local const EntityComponents* filling = nullptr;
 
+/// The layout that the next list to be made starts on, set by EntityComponents::BuildOn.
+thread_local std::span<const EntityComponentPlace> pendingLayout;
+
+/// A count of entries as the list keeps it.
+uint16_t Clamped(size_t entries) {
+    return static_cast<uint16_t>(std::min<size_t>(entries, std::numeric_limits<uint16_t>::max()));
+}
+
 }  // namespace
 
 DeferredSlot::DeferredSlot(QVEntity& entity, const DeferredKind& kind)
@@ -48,6 +56,23 @@ void DeferredSlot::Release() {
     if (!made) return;
     state_ = reinterpret_cast<uintptr_t>(&made->Entity()) | kWaiting;
     delete made;
+}
+
+EntityComponents::BuildOn::BuildOn(std::span<const EntityComponentPlace> layout) {
+    pendingLayout = layout;
+}
+
+EntityComponents::BuildOn::~BuildOn() {
+    pendingLayout = {};
+}
+
+EntityComponents::EntityComponents() {
+    // Taken by the first list made, so that an entity that its own constructor makes starts on nothing.
+    const std::span<const Place> layout = std::exchange(pendingLayout, {});
+    if (layout.empty()) return;
+    layout_ = layout.data();
+    capacity_ = Clamped(layout.size());
+    shared_ = true;
 }
 
 EntityComponents::~EntityComponents() {
@@ -107,7 +132,7 @@ void EntityComponents::Share(std::span<const Place> layout) {
     if (!shared_) delete[] own_;
     layout_ = layout.data();
     shared_ = true;
-    capacity_ = 0;
+    capacity_ = Clamped(layout.size());
 }
 
 auto EntityComponents::PlaceOf(const void* entry, const DeferredKind* kind) const -> Place {
@@ -115,6 +140,11 @@ auto EntityComponents::PlaceOf(const void* entry, const DeferredKind* kind) cons
 }
 
 void EntityComponents::Append(Place place) {
+    // A list that is built on its class's layout stays on it while each entry lies where the layout has it.
+    if (shared_ && count_ < capacity_ && layout_[count_] == place) {
+        ++count_;
+        return;
+    }
     if (shared_ || count_ == capacity_) Own(std::max<size_t>(count_ * 2, 8));
     own_[count_++] = place;
 }

@@ -65,9 +65,10 @@ struct EntityComponentPlace {
 
 /// The components of one entity, in construction order.
 ///
-/// While an entity is being built it lists its components itself. Every entity of a C++ class has the same members,
-/// so once the class knows that layout the list refers to the class's copy and costs the entity nothing more. A
-/// component that joins or leaves out of order gives the entity a list of its own again.
+/// Every entity of a C++ class has the same members, so once the class knows that layout the list refers to the class's
+/// copy and costs the entity nothing more. The class's first entity lists its components itself while it is built and
+/// hands the list over at Share; the later ones are built on the class's copy from the start. A component that joins
+/// or leaves out of order gives the entity a list of its own.
 ///
 /// An entry is a component or a DeferredSlot. Indexing and iterating make the component of every slot that they reach,
 /// so that whoever goes through the list may write what it finds; code that must not make them walks `EntryAt`.
@@ -104,7 +105,17 @@ public:
         DeferredSlot* slot = nullptr;
     };
 
-    EntityComponents() = default;
+    /// While one lives, the next list to be made starts on `layout`, its class's, and takes entries of its own only
+    /// where its entity's components depart from it.
+    class BuildOn {
+    public:
+        explicit BuildOn(std::span<const EntityComponentPlace> layout);
+        ~BuildOn();
+        BuildOn(const BuildOn&) = delete;
+        BuildOn& operator=(const BuildOn&) = delete;
+    };
+
+    EntityComponents();
     EntityComponents(const EntityComponents&) = delete;
     EntityComponents& operator=(const EntityComponents&) = delete;
     ~EntityComponents();
@@ -154,6 +165,7 @@ private:
         const Place* layout_;
     };
     uint32_t count_ = 0;
+    /// The room in own_, or while the list is shared the length of the layout.
     uint16_t capacity_ = 0;
     bool shared_ = false;
 };

@@ -26,6 +26,27 @@ public:
     DeferredComponent<QVColor3ValueComponent> Color{*this};
 };
 
+/// A folder whose middle and last components are there or not as the test says while one is built.
+class Varied : public QVEntity {
+public:
+    static inline bool withMiddle = true;
+    static inline bool withExtra = false;
+
+    Varied() {
+        if (withExtra) Extra.emplace(*this);
+    }
+
+    std::optional<QVComponent> Middle = MaybeFor(*this, withMiddle);
+    QVComponent Last{*this};
+    std::optional<QVComponent> Extra;
+
+private:
+    static std::optional<QVComponent> MaybeFor(QVEntity& entity, bool made) {
+        if (made) return std::optional<QVComponent>(std::in_place, entity);
+        return std::nullopt;
+    }
+};
+
 std::vector<int32_t> Indices(const QVEntitySerializerTemplate& record) {
     std::vector<int32_t> indices;
     for (const auto& component : *record.Components) indices.push_back(component.ComponentIndex);
@@ -389,6 +410,53 @@ TEST_F(EntityTest, AComponentMadeOnFirstUseKeepsItsPlaceWhetherTheListIsSharedOr
     EXPECT_EQ(own[place], first.Color.IfMade());
     EXPECT_EQ(&own[place]->Entity(), &first);
     EXPECT_EQ(own[list.size()], &late);
+}
+
+TEST_F(EntityTest, AnEntityBuiltOnItsClasssLayoutListsExactlyTheComponentsItHas) {
+    const auto build = [](bool middle, bool extra) -> Varied& {
+        Varied::withMiddle = middle;
+        Varied::withExtra = extra;
+        return MakeEntity<Varied>();
+    };
+    // Where each entry lies in its entity, which is the same for every member of the class.
+    const auto at = [](const QVEntity& entity, const QVComponent* component) {
+        return reinterpret_cast<uintptr_t>(component) - reinterpret_cast<uintptr_t>(&entity);
+    };
+    const auto listed = [&](const QVEntity& entity) {
+        std::vector<uintptr_t> found;
+        for (size_t index = 0; index < entity.QvComponents().size(); ++index)
+            found.push_back(at(entity, entity.QvComponents().EntryAt(index).component));
+        return found;
+    };
+    Varied& first = build(true, false);
+    std::vector<uintptr_t> builtIn = listed(first);
+    builtIn.resize(builtIn.size() - 2);
+    const auto expected = [&](const Varied& entity) {
+        std::vector<uintptr_t> want = builtIn;
+        if (entity.Middle) want.push_back(at(entity, &*entity.Middle));
+        want.push_back(at(entity, &entity.Last));
+        if (entity.Extra) want.push_back(at(entity, &*entity.Extra));
+        return want;
+    };
+    ASSERT_EQ(listed(first), expected(first));
+
+    // Like the first; short of a component in the middle; and with one more at the end than the layout has.
+    struct Case {
+        bool middle, extra;
+    };
+    std::vector<Varied*> later;
+    for (const Case shape : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}})
+        later.push_back(&build(shape.middle, shape.extra));
+    Varied::withMiddle = true;
+    Varied::withExtra = false;
+    for (const Varied* entity : later) {
+        EXPECT_EQ(listed(*entity), expected(*entity));
+        EXPECT_EQ(entity->FindComponent(InfoComponentIndex), &entity->Info);
+    }
+    // The entity's last member leaves first, and the rest of the list stays as it was.
+    later[2]->Extra.reset();
+    EXPECT_EQ(listed(*later[2]), expected(*later[2]));
+    EXPECT_EQ(listed(first), expected(first)) << "the entities built on the first's layout left it as it was";
 }
 
 TEST_F(EntityTest, ClearingTheWorldsEndsTheBlanksLeftInTheOrderTheyWereMade) {
