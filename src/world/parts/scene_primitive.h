@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
 #include "world/parts/bodies/physics_property_component.h"
@@ -32,7 +33,8 @@ public:
     QVPhysicsPropertyComponent PhysicsProperty{*this};
     QVMaterialComponent Material{*this};
     QVMeshRenderComponent MeshRender{*this};
-    QVUnionMeshNegateComponent UnionMeshNegate{*this};
+    /// Made on first use: only negative parts have anything in it.
+    DeferredComponent<QVUnionMeshNegateComponent> UnionMeshNegate{*this};
     QVSizeComponent Size{*this};
 
     /// What the mesh encloses before it is scaled.

@@ -75,13 +75,46 @@ TEST_F(PartTest, SleepsOutsideTheWorkspaceAndComesBackAsItWas) {
 
 TEST_F(PartTest, ANegativePartIsSavedAsAPartAndAnswersAsANegateOperation) {
     QVPart& part = AddPart();
-    part.UnionMeshNegate.Enable.Set(true);
-    part.UnionMeshNegate.UseVertexColor.Set(true);
+    part.UnionMeshNegate->Enable.Set(true);
+    part.UnionMeshNegate->UseVertexColor.Set(true);
     QVPart& loaded = Reloaded(part);
     EXPECT_TRUE(loaded.IsA(QVNegateOperationIndex));
-    EXPECT_FALSE(loaded.UnionMeshNegate.UseVertexColor());
-    loaded.UnionMeshNegate.Enable.Set(false);
+    EXPECT_FALSE(loaded.UnionMeshNegate->UseVertexColor());
+    loaded.UnionMeshNegate->Enable.Set(false);
     EXPECT_EQ(loaded.Info.ClassNameIndex(), QVPartIndex);
+}
+
+TEST_F(PartTest, OnlyANegativePartMakesItsNegationAndKeepsItThroughAFileAMessageAndAClone) {
+    QVPart& plain = AddPart();
+    EXPECT_EQ(plain.UnionMeshNegate.IfMade(), nullptr);
+    EXPECT_EQ(Reloaded(plain).UnionMeshNegate.IfMade(), nullptr) << "a record without its values makes none";
+    const Sent before = Send(plain);
+    EXPECT_EQ(plain.UnionMeshNegate.IfMade(), nullptr) << "a clone gives back the defaults that it copied";
+    plain.UnionMeshNegate.Get();
+    const Sent after = Send(plain);
+    EXPECT_TRUE(after.record == before.record) << "the record";
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_TRUE(after.clone == before.clone) << "the clone's record";
+
+    QVPart& negative = AddPart();
+    negative.UnionMeshNegate->OldEntityName.Set("Wall");
+    negative.UnionMeshNegate->OldMaterialColor.Set({0.25f, 0.5f, 0.75f});
+    negative.UnionMeshNegate->OldMaterialTransparency.Set(0.5f);
+    negative.UnionMeshNegate->OldClassNameIndex.Set(QVPartIndex);
+    negative.UnionMeshNegate->UseVertexColor.Set(true);
+    negative.UnionMeshNegate->Enable.Set(true);
+    auto& cloned = static_cast<QVPart&>(negative.Clone());
+    for (QVPart* copy : {&Reloaded(negative), &Replicated(negative), &cloned}) {
+        const QVUnionMeshNegateComponent* negation = copy->UnionMeshNegate.IfMade();
+        ASSERT_NE(negation, nullptr);
+        EXPECT_TRUE(negation->Enable());
+        EXPECT_TRUE(copy->IsA(QVNegateOperationIndex));
+        EXPECT_EQ(negation->OldEntityName(), "Wall");
+        EXPECT_THAT(negation->OldMaterialColor(), IsAt(0.25f, 0.5f, 0.75f));
+        EXPECT_EQ(negation->OldMaterialTransparency(), 0.5f);
+    }
+    EXPECT_EQ(cloned.UnionMeshNegate->OldClassNameIndex(), QVPartIndex) << "a clone copies what no file keeps";
+    EXPECT_TRUE(cloned.UnionMeshNegate->UseVertexColor());
 }
 
 TEST_F(PartTest, ABodyPartHangsOnTheBoneOfItsNameUntilItLeaves) {
