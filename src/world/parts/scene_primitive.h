@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,11 +89,24 @@ public:
     void SetSplitParent(WeldedAssembly* assembly);
     QVSceneInfo* GetAssembly() const override;
 
-    /// The GUIDs of the welds under this part, and of those that aim at it.
-    std::vector<int32_t> MainSplitJoints;
-    std::vector<int32_t> ConnectSplitJoints;
-    /// The joints of any kind that aim at it.
-    std::vector<Handle<JointEntity>> ConnectJointGoTreeIds;
+    /// What only welded, jointed and body parts have. Most parts have none of it, and keep only an empty pointer.
+    struct Links {
+        /// The GUIDs of the welds under this part, and of those that aim at it.
+        std::vector<int32_t> mainSplitJoints;
+        std::vector<int32_t> connectSplitJoints;
+        /// The joints of any kind that aim at it.
+        std::vector<Handle<JointEntity>> connectJointGoTreeIds;
+        /// Its role in its avatar, such as "Head".
+        std::string partName;
+    };
+
+    const std::vector<int32_t>& MainSplitJoints() const { return LinksOrNone().mainSplitJoints; }
+    const std::vector<int32_t>& ConnectSplitJoints() const { return LinksOrNone().connectSplitJoints; }
+    const std::vector<Handle<JointEntity>>& ConnectJointGoTreeIds() const {
+        return LinksOrNone().connectJointGoTreeIds;
+    }
+    /// The lists to change, made on first use.
+    Links& EditLinks();
 
     /// Whether some weld ties it to a valid part.
     bool HasValidSplitJoint() const;
@@ -171,7 +185,9 @@ private:
     Handle<WeldedAssembly> splitParent_;
     Handle<QVSpecialMesh> specialMesh_;
     Handle<BodyPartHolder> avatar_;
-    std::string partName_;
+    std::unique_ptr<Links> links_;
+
+    const Links& LinksOrNone() const;
 };
 
 }  // namespace qv
