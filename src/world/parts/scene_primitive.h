@@ -174,6 +174,8 @@ protected:
 
     /// False for a kind that wakes its material itself, once its textures have arrived.
     bool isAwakeMaterial_ = true;
+    /// While its wake asks for its mesh: the wake has just placed the node and run the hooks of that move.
+    bool isWaking_ = false;
 
 private:
     void PlaceOnBone(BodyPartHolder& avatar);

@@ -5,6 +5,7 @@
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
 #include "world/parts/containers/folder.h"
+#include "world/parts/containers/model.h"
 #include "world/parts/spawn/spawn.h"
 #include "world/parts/spawn/start_spawn_helper.h"
 
@@ -50,6 +51,43 @@ TEST_F(PartTest, EachShapeFitsItsSizeAndIsHitWhereItEndsAlsoAfterAReload) {
         EXPECT_NEAR(LookDownAt(rayX).value_or(physics::Hit{}).point.y, size.y / 2, 0.03f);
         EXPECT_EQ(LookDownAt(0).has_value(), shape != MeshTypes::Annulus);
         part.Destroy();
+    }
+}
+
+TEST_F(PartTest, AShapeFittedAsThePartWakesLeavesTheTransformThatAFitAfterwardsGives) {
+    auto& model = Spawn<QVModel>(Workspace());
+    model.Transform.SetPosition({4, 1, -2});
+    model.Transform.SetRotation(Quaternion::Euler(0, 30, 0));
+    const auto stored = [](const QVEntity& entity, int32_t componentIndex) {
+        const QVEntitySerializerTemplate record = entity.SerializerTemplate();
+        const auto found =
+            std::ranges::find(*record.Components, componentIndex, &QVComponentSerializerTemplate::ComponentIndex);
+        return found == record.Components->end() ? QVComponentSerializerTemplate{} : *found;
+    };
+    for (const MeshTypes shape : {MeshTypes::Cube, MeshTypes::Sphere, MeshTypes::Cylinder, MeshTypes::Annulus}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        // A record whose size does not fit its shape yet, as one that never woke keeps it.
+        auto& first = MakeEntity<QVPart>(SERVER_OWNER);
+        first.Transform.SetPosition({1, 2, 3});
+        first.Transform.SetRotation(Quaternion::Euler(10, 20, 30));
+        first.Transform.SetSize({3, 2, 4});
+        first.Mesh.UseType.Set(shape);
+        QVPart& woken = Reloaded(first);
+        woken.SetParent(&model);
+        QVPart& refitted = Reloaded(first);
+        refitted.SetParent(&model);
+        refitted.Transform.SetPartSize(shape);
+
+        const Node& node = *woken.GetGameObject();
+        const Node& refittedNode = *refitted.GetGameObject();
+        EXPECT_THAT(node.Position(), IsAt(1, 2, 3));
+        EXPECT_EQ(node.Position(), refittedNode.Position());
+        EXPECT_EQ(node.Rotation(), refittedNode.Rotation());
+        EXPECT_EQ(node.LocalScale(), refittedNode.LocalScale());
+        EXPECT_EQ(woken.Transform.Size(), refitted.Transform.Size());
+        for (const int32_t component : {LocalTransformComponentIndex, SizeComponentIndex}) {
+            EXPECT_TRUE(stored(woken, component) == stored(refitted, component)) << "component " << component;
+        }
     }
 }
 
