@@ -42,7 +42,7 @@ void RemoveInvalidSplitJoint(const QVEntity* holder, const QVScenePrimitive& mem
         if (target && !BelongsTo(*target, holder)) child->Destroy();
     }
     if (BelongsTo(member, holder)) return;
-    for (const int32_t guid : std::vector(member.ConnectSplitJoints)) {
+    for (const int32_t guid : std::vector(member.ConnectSplitJoints())) {
         if (auto* weld = member.Resolve<JointEntity>(guid)) weld->Destroy();
     }
 }

@@ -90,8 +90,8 @@ void UpdatePlayerSeatStateData(QVEntity* entity) {
 void DestroyAllJoint(QVScenePrimitive* part) {
     if (!part) return;
     std::vector<QVEntity*> joints;
-    for (const int32_t guid : part->ConnectSplitJoints) joints.push_back(part->Resolve(guid));
-    for (const Handle<JointEntity>& joint : part->ConnectJointGoTreeIds) joints.push_back(joint.Get());
+    for (const int32_t guid : part->ConnectSplitJoints()) joints.push_back(part->Resolve(guid));
+    for (const Handle<JointEntity>& joint : part->ConnectJointGoTreeIds()) joints.push_back(joint.Get());
     for (const int32_t guid : part->GoTree.Childs()) joints.push_back(part->Resolve<QVJoint>(guid));
     for (auto joint = joints.rbegin(); joint != joints.rend(); ++joint) {
         if (*joint) (*joint)->Destroy();
@@ -104,7 +104,7 @@ bool IsSplit(const QVScenePrimitive& part) {
         return weld && weld->ConnectedTargetGuid() != 0;
     };
     if (std::ranges::any_of(part.GoTree.Childs(), isAimedWeld)) return true;
-    if (std::ranges::any_of(part.ConnectSplitJoints, isAimedWeld)) return true;
+    if (std::ranges::any_of(part.ConnectSplitJoints(), isAimedWeld)) return true;
     const auto aimsAtPart = [&](QVSplitJoint& weld) { return weld.ConnectedTargetGuid() == part.GetGuid(); };
     return IsValid(part.GetParent()) && part.GetParent()->MatchChild<QVSplitJoint>(aimsAtPart, true);
 }

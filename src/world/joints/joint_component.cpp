@@ -50,7 +50,8 @@ Vector3 InBodySpace(const QVScenePrimitive& part, Vector3 point) {
 }
 
 void ForgetOn(QVScenePrimitive& target, const QVJoint& joint) {
-    std::erase_if(target.ConnectJointGoTreeIds, [&](const auto& listed) { return !listed || listed.Get() == &joint; });
+    std::erase_if(target.EditLinks().connectJointGoTreeIds,
+                  [&](const auto& listed) { return !listed || listed.Get() == &joint; });
 }
 
 }  // namespace
@@ -117,7 +118,7 @@ void QVJointComponent::WaitForTarget() {
 void QVJointComponent::EnableJoint() {
     QVScenePrimitive* target = TargetPart();
     if (!IsValid(target)) return WaitForTarget();
-    auto& aiming = target->ConnectJointGoTreeIds;
+    auto& aiming = target->EditLinks().connectJointGoTreeIds;
     if (std::ranges::find(aiming, &Joint(), &Handle<JointEntity>::Get) == aiming.end()) aiming.emplace_back(Joint());
 
     const std::optional<Link> link = FindLink();

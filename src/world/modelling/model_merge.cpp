@@ -29,7 +29,8 @@ QVScenePrimitive* PrimitiveOf(QVEntity* entity) {
 }
 
 bool IsNegative(const QVScenePrimitive& part) {
-    return part.UnionMeshNegate.Enable();
+    const QVUnionMeshNegateComponent* negation = part.UnionMeshNegate.IfMade();
+    return negation && negation->Enable();
 }
 
 /// The part's mesh in its own space, with where its node stands; nothing for a part without a node or a mesh.
@@ -219,7 +220,7 @@ QVUnionOperation& GeneratedEntity(QVEntity& base) {
 void FlipPartNegate(QVEntity* entity) {
     QVScenePrimitive* part = PrimitiveOf(entity);
     if (!part) return;
-    QVUnionMeshNegateComponent& negation = part->UnionMeshNegate;
+    QVUnionMeshNegateComponent& negation = part->UnionMeshNegate.Get();
     QVMaterialComponent& material = part->Material;
     if (negation.Enable()) {
         negation.Enable.Set(false);

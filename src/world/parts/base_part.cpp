@@ -1,5 +1,7 @@
 #include "world/parts/base_part.h"
 
+#include <utility>
+
 #include "engine/physics/collider.h"
 #include "engine/render/mesh.h"
 #include "world/parts/bodies/collision_meshes.h"
@@ -28,7 +30,9 @@ void AddLadderColliders(Node& node) {
 
 void QVBasePart::Awake() {
     QVScenePrimitive::Awake();
+    const bool outerWake = std::exchange(isWaking_, true);
     Mesh.Awake();
+    isWaking_ = outerWake;
 }
 
 void QVBasePart::SetMesh(const render::MeshPtr& mesh) {
@@ -36,7 +40,8 @@ void QVBasePart::SetMesh(const render::MeshPtr& mesh) {
     Node* node = GetGameObject();
     if (!node) return;
     Transform.SyncFromUTransform();
-    Transform.SetPartSize(Mesh.Shape());
+    // A mesh in memory is answered within the wake, whose node needs only the size that fits the shape.
+    Transform.SetPartSize(Mesh.Shape(), isWaking_);
     AddMeshCollider(*node, mesh);
     FinishColliders();
 }

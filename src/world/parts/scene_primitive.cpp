@@ -50,12 +50,13 @@ void QVScenePrimitive::Awake() {
 
 void QVScenePrimitive::PlaceOnBone(BodyPartHolder& avatar) {
     if (avatar.CarriesBodyParts()) PhysicsProperty.Active.Set(false);
-    if (partName_ == "Root" && Material.Transparency() != 0) Material.Transparency.Set(0);
+    const std::string& partName = LinksOrNone().partName;
+    if (partName == "Root" && Material.Transparency() != 0) Material.Transparency.Set(0);
 
     Node* node = GetGameObject();
     if (!node) return;
-    node->SetName(partName_);
-    Node* slot = avatar.GetSoltByName(ToLower(partName_) + "_slot");
+    node->SetName(partName);
+    Node* slot = avatar.GetSoltByName(ToLower(partName) + "_slot");
     if (!slot) return;
     const Vector3 offset = MeshSystem::GetHumanOffset(*this);
     node->SetParent(slot);
@@ -89,7 +90,7 @@ bool QVScenePrimitive::CheckAwake(FrameWorkType, FrameWorkType newType) {
 
 bool QVScenePrimitive::CheckAsleep(FrameWorkType, FrameWorkType newType) {
     if (avatar_ && (GoTree.OldParentId() != GoTree.Parent() || onNameChanging_)) {
-        avatar_->RemoveChildBodyPart(*this, std::string(partName_));
+        avatar_->RemoveChildBodyPart(*this, std::string(LinksOrNone().partName));
         avatar_ = nullptr;
         return IsActive;
     }
@@ -199,16 +200,16 @@ bool QVScenePrimitive::IsBodyPartAlive() const {
 }
 
 std::string QVScenePrimitive::GetPartName(const BodyPartHolder& avatar) const {
-    return GetAvatar() == &avatar ? partName_ : std::string();
+    return GetAvatar() == &avatar ? LinksOrNone().partName : std::string();
 }
 
 void QVScenePrimitive::SetPartName(const BodyPartHolder& avatar, std::string name) {
-    if (GetAvatar() == &avatar) partName_ = std::move(name);
+    if (GetAvatar() == &avatar) EditLinks().partName = std::move(name);
 }
 
 void QVScenePrimitive::RemoveAvatar() {
     avatar_ = nullptr;
-    partName_.clear();
+    if (links_) links_->partName.clear();
 }
 
 void QVScenePrimitive::DoAvatarPart(BodyPartHolder& avatar) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/object_model/deferred_component.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "world/materials/material_component.h"
 #include "world/parts/bodies/physics_property_component.h"
@@ -32,7 +34,8 @@ public:
     QVPhysicsPropertyComponent PhysicsProperty{*this};
     QVMaterialComponent Material{*this};
     QVMeshRenderComponent MeshRender{*this};
-    QVUnionMeshNegateComponent UnionMeshNegate{*this};
+    /// Made on first use: only negative parts have anything in it.
+    DeferredComponent<QVUnionMeshNegateComponent> UnionMeshNegate{*this};
     QVSizeComponent Size{*this};
 
     /// What the mesh encloses before it is scaled.
@@ -86,11 +89,24 @@ public:
     void SetSplitParent(WeldedAssembly* assembly);
     QVSceneInfo* GetAssembly() const override;
 
-    /// The GUIDs of the welds under this part, and of those that aim at it.
-    std::vector<int32_t> MainSplitJoints;
-    std::vector<int32_t> ConnectSplitJoints;
-    /// The joints of any kind that aim at it.
-    std::vector<Handle<JointEntity>> ConnectJointGoTreeIds;
+    /// What only welded, jointed and body parts have. Most parts have none of it, and keep only an empty pointer.
+    struct Links {
+        /// The GUIDs of the welds under this part, and of those that aim at it.
+        std::vector<int32_t> mainSplitJoints;
+        std::vector<int32_t> connectSplitJoints;
+        /// The joints of any kind that aim at it.
+        std::vector<Handle<JointEntity>> connectJointGoTreeIds;
+        /// Its role in its avatar, such as "Head".
+        std::string partName;
+    };
+
+    const std::vector<int32_t>& MainSplitJoints() const { return LinksOrNone().mainSplitJoints; }
+    const std::vector<int32_t>& ConnectSplitJoints() const { return LinksOrNone().connectSplitJoints; }
+    const std::vector<Handle<JointEntity>>& ConnectJointGoTreeIds() const {
+        return LinksOrNone().connectJointGoTreeIds;
+    }
+    /// The lists to change, made on first use.
+    Links& EditLinks();
 
     /// Whether some weld ties it to a valid part.
     bool HasValidSplitJoint() const;
@@ -158,6 +174,8 @@ protected:
 
     /// False for a kind that wakes its material itself, once its textures have arrived.
     bool isAwakeMaterial_ = true;
+    /// While its wake asks for its mesh: the wake has just placed the node and run the hooks of that move.
+    bool isWaking_ = false;
 
 private:
     void PlaceOnBone(BodyPartHolder& avatar);
@@ -169,7 +187,9 @@ private:
     Handle<WeldedAssembly> splitParent_;
     Handle<QVSpecialMesh> specialMesh_;
     Handle<BodyPartHolder> avatar_;
-    std::string partName_;
+    std::unique_ptr<Links> links_;
+
+    const Links& LinksOrNone() const;
 };
 
 }  // namespace qv

@@ -18,9 +18,9 @@ using EntityExtension::IsValid;
 std::vector<JointEntity*> JointsAimingAt(const QVScenePrimitive& part, bool withWelds) {
     std::vector<JointEntity*> joints;
     if (withWelds) {
-        for (const int32_t guid : part.ConnectSplitJoints) joints.push_back(part.Resolve<JointEntity>(guid));
+        for (const int32_t guid : part.ConnectSplitJoints()) joints.push_back(part.Resolve<JointEntity>(guid));
     }
-    for (const Handle<JointEntity>& joint : part.ConnectJointGoTreeIds) joints.push_back(joint.Get());
+    for (const Handle<JointEntity>& joint : part.ConnectJointGoTreeIds()) joints.push_back(joint.Get());
     std::erase(joints, nullptr);
     return joints;
 }
@@ -44,6 +44,16 @@ const QVSceneInfo* SynchronisedAssembly(const QVScenePrimitive& part, bool conta
 
 }  // namespace
 
+QVScenePrimitive::Links& QVScenePrimitive::EditLinks() {
+    if (!links_) links_ = std::make_unique<Links>();
+    return *links_;
+}
+
+const QVScenePrimitive::Links& QVScenePrimitive::LinksOrNone() const {
+    static const Links kNone;
+    return links_ ? *links_ : kNone;
+}
+
 void QVScenePrimitive::SetSplitParent(WeldedAssembly* assembly) {
     const Handle<WeldedAssembly> wanted = assembly;
     if (std::exchange(splitParent_, wanted) != wanted) PhysicsProperty.IsSplit.Set(assembly && IsActive);
@@ -59,8 +69,8 @@ bool QVScenePrimitive::HasValidSplitJoint() const {
         const auto* weld = Resolve<JointEntity>(guid);
         return IsValid(weld) && isValid(weld->ConnectedTargetGuid());
     };
-    return IsValid(this) &&
-           (std::ranges::any_of(ConnectSplitJoints, isValid) || std::ranges::any_of(MainSplitJoints, hasValidTarget));
+    return IsValid(this) && (std::ranges::any_of(ConnectSplitJoints(), isValid) ||
+                             std::ranges::any_of(MainSplitJoints(), hasValidTarget));
 }
 
 void QVScenePrimitive::UpdateJoint() {

@@ -28,24 +28,6 @@ protected:
         for (QVComponent* component : particle.QvComponents()) ASSERT_NE(component, nullptr);
         ASSERT_EQ(Made(particle).size(), 12u);
     }
-
-    /// Everything that leaves the entity: its record, its replication layout, and the record of a clone without the
-    /// clone's own GUID.
-    struct Sent {
-        QVEntitySerializerTemplate record;
-        Bytes layout;
-        QVEntitySerializerTemplate clone;
-    };
-
-    static Sent Send(const QVParticle& particle) {
-        Sent sent{.record = particle.SerializerTemplate()};
-        particle.SerializerTemplateByStream(sent.layout);
-        sent.clone = particle.Clone().SerializerTemplate();
-        std::erase_if(*sent.clone.Components, [](const QVComponentSerializerTemplate& component) {
-            return component.ComponentIndex == GuidComponentIndex;
-        });
-        return sent;
-    }
 };
 
 TEST_F(ParticleModules, AnUntouchedModuleIsNotMadeYetStoresSendsAndClonesAsOneAtItsDefaults) {

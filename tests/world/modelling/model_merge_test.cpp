@@ -97,13 +97,13 @@ TEST_F(ModelMergeTest, NegativePartsAreCutAwayAndAllNegativeGivesANegativeUnion)
     // The cutter is 0.001 larger along each axis of its matrix.
     EXPECT_NEAR(cut->Volumes, 4 - 1.001 * 1.001, 1e-3);
     EXPECT_EQ(cut->UnionMesh.PartInfoes()->size(), 2u);
-    EXPECT_FALSE(cut->UnionMeshNegate.Enable());
+    EXPECT_FALSE(cut->UnionMeshNegate->Enable());
 
     QVPart& other = AddPart({0, 2, 0});
     ModelMerge::FlipPartNegate(&other);
     QVUnionOperation* negative = Merge({&cutter, &other});
     ASSERT_NE(negative, nullptr);
-    EXPECT_TRUE(negative->UnionMeshNegate.Enable());
+    EXPECT_TRUE(negative->UnionMeshNegate->Enable());
     EXPECT_EQ(negative->Name(), LanguageUtils::GetLanguage(1114));
     EXPECT_EQ(negative->Info.ClassNameIndex(), QVNegateOperationIndex);
     EXPECT_EQ(negative->Material.Color(), Vector3(0.7f, 0, 0));

@@ -188,7 +188,7 @@ TEST_F(UnionObjectTest, PartRecordsOfAnOlderFormAreRewrittenOnceAndBadOnesReport
 TEST_F(UnionObjectTest, AFileNamesANegatePartByItsClassAndANegatedPartKeepsItsOwn) {
     auto& negate = Spawn<QVNegateOperation>(Workspace());
     negate.Mesh.UseType.Set(MeshTypes::Sphere);
-    negate.UnionMeshNegate.Enable.Set(true);
+    negate.UnionMeshNegate->Enable.Set(true);
     auto& loaded = Reloaded(negate);
     ASSERT_NE(dynamic_cast<QVNegateOperation*>(&loaded), nullptr);
     EXPECT_EQ(loaded.Info.ClassNameIndex(), QVNegateOperationIndex);
@@ -228,7 +228,9 @@ TEST_F(UnionObjectTest, ANegativePartWhoseFormerClassCannotBeMadeLoadsAsANegateP
         EXPECT_EQ(loaded[0]->Class().Index(), QVPartIndex);
         for (const QVEntity* negative : {loaded[1], loaded[2]}) {
             EXPECT_NE(dynamic_cast<const QVNegateOperation*>(negative), nullptr);
-            EXPECT_TRUE(static_cast<const QVScenePrimitive*>(negative)->UnionMeshNegate.Enable());
+            const auto* negation = static_cast<const QVScenePrimitive*>(negative)->UnionMeshNegate.IfMade();
+            ASSERT_NE(negation, nullptr) << "a record with values makes the component";
+            EXPECT_TRUE(negation->Enable());
         }
     }
 }

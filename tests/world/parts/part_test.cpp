@@ -5,6 +5,7 @@
 #include "fixtures/parts/parts_test.h"
 #include "fixtures/parts/stand_ins.h"
 #include "world/parts/containers/folder.h"
+#include "world/parts/containers/model.h"
 #include "world/parts/spawn/spawn.h"
 #include "world/parts/spawn/start_spawn_helper.h"
 
@@ -53,6 +54,43 @@ TEST_F(PartTest, EachShapeFitsItsSizeAndIsHitWhereItEndsAlsoAfterAReload) {
     }
 }
 
+TEST_F(PartTest, AShapeFittedAsThePartWakesLeavesTheTransformThatAFitAfterwardsGives) {
+    auto& model = Spawn<QVModel>(Workspace());
+    model.Transform.SetPosition({4, 1, -2});
+    model.Transform.SetRotation(Quaternion::Euler(0, 30, 0));
+    const auto stored = [](const QVEntity& entity, int32_t componentIndex) {
+        const QVEntitySerializerTemplate record = entity.SerializerTemplate();
+        const auto found =
+            std::ranges::find(*record.Components, componentIndex, &QVComponentSerializerTemplate::ComponentIndex);
+        return found == record.Components->end() ? QVComponentSerializerTemplate{} : *found;
+    };
+    for (const MeshTypes shape : {MeshTypes::Cube, MeshTypes::Sphere, MeshTypes::Cylinder, MeshTypes::Annulus}) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        // A record whose size does not fit its shape yet, as one that never woke keeps it.
+        auto& first = MakeEntity<QVPart>(SERVER_OWNER);
+        first.Transform.SetPosition({1, 2, 3});
+        first.Transform.SetRotation(Quaternion::Euler(10, 20, 30));
+        first.Transform.SetSize({3, 2, 4});
+        first.Mesh.UseType.Set(shape);
+        QVPart& woken = Reloaded(first);
+        woken.SetParent(&model);
+        QVPart& refitted = Reloaded(first);
+        refitted.SetParent(&model);
+        refitted.Transform.SetPartSize(shape);
+
+        const Node& node = *woken.GetGameObject();
+        const Node& refittedNode = *refitted.GetGameObject();
+        EXPECT_THAT(node.Position(), IsAt(1, 2, 3));
+        EXPECT_EQ(node.Position(), refittedNode.Position());
+        EXPECT_EQ(node.Rotation(), refittedNode.Rotation());
+        EXPECT_EQ(node.LocalScale(), refittedNode.LocalScale());
+        EXPECT_EQ(woken.Transform.Size(), refitted.Transform.Size());
+        for (const int32_t component : {LocalTransformComponentIndex, SizeComponentIndex}) {
+            EXPECT_TRUE(stored(woken, component) == stored(refitted, component)) << "component " << component;
+        }
+    }
+}
+
 TEST_F(PartTest, ANewScaleRuleKeepsTheSizeAndRescalesTheNode) {
     QVPart& part = AddPart({}, {2, 3, 4});
     part.Size.ScaleFact.Set({2, 1, 1});
@@ -75,13 +113,46 @@ TEST_F(PartTest, SleepsOutsideTheWorkspaceAndComesBackAsItWas) {
 
 TEST_F(PartTest, ANegativePartIsSavedAsAPartAndAnswersAsANegateOperation) {
     QVPart& part = AddPart();
-    part.UnionMeshNegate.Enable.Set(true);
-    part.UnionMeshNegate.UseVertexColor.Set(true);
+    part.UnionMeshNegate->Enable.Set(true);
+    part.UnionMeshNegate->UseVertexColor.Set(true);
     QVPart& loaded = Reloaded(part);
     EXPECT_TRUE(loaded.IsA(QVNegateOperationIndex));
-    EXPECT_FALSE(loaded.UnionMeshNegate.UseVertexColor());
-    loaded.UnionMeshNegate.Enable.Set(false);
+    EXPECT_FALSE(loaded.UnionMeshNegate->UseVertexColor());
+    loaded.UnionMeshNegate->Enable.Set(false);
     EXPECT_EQ(loaded.Info.ClassNameIndex(), QVPartIndex);
+}
+
+TEST_F(PartTest, OnlyANegativePartMakesItsNegationAndKeepsItThroughAFileAMessageAndAClone) {
+    QVPart& plain = AddPart();
+    EXPECT_EQ(plain.UnionMeshNegate.IfMade(), nullptr);
+    EXPECT_EQ(Reloaded(plain).UnionMeshNegate.IfMade(), nullptr) << "a record without its values makes none";
+    const Sent before = Send(plain);
+    EXPECT_EQ(plain.UnionMeshNegate.IfMade(), nullptr) << "a clone gives back the defaults that it copied";
+    plain.UnionMeshNegate.Get();
+    const Sent after = Send(plain);
+    EXPECT_TRUE(after.record == before.record) << "the record";
+    EXPECT_EQ(after.layout, before.layout);
+    EXPECT_TRUE(after.clone == before.clone) << "the clone's record";
+
+    QVPart& negative = AddPart();
+    negative.UnionMeshNegate->OldEntityName.Set("Wall");
+    negative.UnionMeshNegate->OldMaterialColor.Set({0.25f, 0.5f, 0.75f});
+    negative.UnionMeshNegate->OldMaterialTransparency.Set(0.5f);
+    negative.UnionMeshNegate->OldClassNameIndex.Set(QVPartIndex);
+    negative.UnionMeshNegate->UseVertexColor.Set(true);
+    negative.UnionMeshNegate->Enable.Set(true);
+    auto& cloned = static_cast<QVPart&>(negative.Clone());
+    for (QVPart* copy : {&Reloaded(negative), &Replicated(negative), &cloned}) {
+        const QVUnionMeshNegateComponent* negation = copy->UnionMeshNegate.IfMade();
+        ASSERT_NE(negation, nullptr);
+        EXPECT_TRUE(negation->Enable());
+        EXPECT_TRUE(copy->IsA(QVNegateOperationIndex));
+        EXPECT_EQ(negation->OldEntityName(), "Wall");
+        EXPECT_THAT(negation->OldMaterialColor(), IsAt(0.25f, 0.5f, 0.75f));
+        EXPECT_EQ(negation->OldMaterialTransparency(), 0.5f);
+    }
+    EXPECT_EQ(cloned.UnionMeshNegate->OldClassNameIndex(), QVPartIndex) << "a clone copies what no file keeps";
+    EXPECT_TRUE(cloned.UnionMeshNegate->UseVertexColor());
 }
 
 TEST_F(PartTest, ABodyPartHangsOnTheBoneOfItsNameUntilItLeaves) {

@@ -103,8 +103,9 @@ public:
 
     /// Turns the forward axis toward a world point.
     void LookAt(Vector3 point);
-    /// Fits the size and the size rule to a part's shape, and applies them.
-    void SetPartSize(MeshTypes shape);
+    /// Fits the size and the size rule to a part's shape, and applies them. `nodePlaced`: the node stands where this
+    /// transform has just put it, with every hook of the move run, so only the size is applied again.
+    void SetPartSize(MeshTypes shape, bool nodePlaced = false);
 
     /// The node's scale for a size. No axis is zero or not finite.
     Vector3 CalcUGOSizeByScaleFact(Vector3 size) const;

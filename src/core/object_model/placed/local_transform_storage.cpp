@@ -117,7 +117,7 @@ void QVLocalTransformComponent::PlaceRemadeNode() {
     Object().AdjustCullLayer();
 }
 
-void QVLocalTransformComponent::SetPartSize(MeshTypes shape) {
+void QVLocalTransformComponent::SetPartSize(MeshTypes shape, bool nodePlaced) {
     // Read back first, or a part that physics has moved would return to where it was last asked for.
     const Vector3 size = Size();
     GetDerivedLocalPosition(OwnFrame());
@@ -126,7 +126,10 @@ void QVLocalTransformComponent::SetPartSize(MeshTypes shape) {
     const Lock lock(*this);
     size_ = SizeRule::FitToShape(size, shape);
     Object().StoreSizeRule(SizeRule::ForShape(shape));
-    Awake();
+    // Setting the pose that the node already has would only run the hooks of the move again.
+    const TransformType type = OwnType();
+    if (!nodePlaced || Object().transformType != type) return Awake();
+    SetDerivedLocalScale(size_, type == TransformType::Transform ? Coordinate::World : Coordinate::Local);
 }
 
 void QVLocalTransformComponent::SyncFromUTransform() {

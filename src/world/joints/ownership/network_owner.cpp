@@ -60,7 +60,7 @@ std::vector<BodyAuthority*> EngineNeighbours(QVSceneInfo& object) {
     const auto* assembly = object.As<WeldedAssembly>();
     const auto parts = assembly ? assembly->Members() : std::vector{object.As<QVScenePrimitive>()};
     for (auto part = parts.rbegin(); part != parts.rend() && *part; ++part) {
-        for (const Handle<JointEntity>& joint : (*part)->ConnectJointGoTreeIds) {
+        for (const Handle<JointEntity>& joint : (*part)->ConnectJointGoTreeIds()) {
             if (joint) add(dynamic_cast<QVScenePrimitive*>(joint->GetParent()));
         }
     }

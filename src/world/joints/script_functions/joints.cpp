@@ -76,7 +76,7 @@ void CollectJoints(const QVEntity* entity, bool all, std::vector<int32_t>& list)
     if (!part) return;
     const auto isListed = [&](int32_t guid) { return std::ranges::find(list, guid) != list.end(); };
     const auto parentOf = [](const QVJoint& joint) { return joint.GetParent(); };
-    for (const int32_t guid : part->ConnectSplitJoints) {
+    for (const int32_t guid : part->ConnectSplitJoints()) {
         if (isListed(guid)) continue;
         list.push_back(guid);
         const auto* joint = CoreFunction::GetQVEntityByGuid<QVJoint>(guid, part->owner);
@@ -88,7 +88,7 @@ void CollectJoints(const QVEntity* entity, bool all, std::vector<int32_t>& list)
         list.push_back(joint->GetGuid());
         if (all) CollectJoints(Find(joint->GetJoint().ConnectedTarget(), part->owner), all, list);
     }
-    for (const Handle<JointEntity>& handle : part->ConnectJointGoTreeIds) {
+    for (const Handle<JointEntity>& handle : part->ConnectJointGoTreeIds()) {
         const auto* joint = handle ? handle->As<QVJoint>() : nullptr;
         if (!joint || isListed(joint->GetGuid())) continue;
         list.push_back(joint->GetGuid());

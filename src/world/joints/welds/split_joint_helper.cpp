@@ -73,7 +73,7 @@ void Unlist(const QVSplitJoint& weld) {
 /// Every world does this for itself, so it is not replicated.
 void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly) {
     if (!part.SplitParent()) return;
-    for (const int32_t guid : part.MainSplitJoints) {
+    for (const int32_t guid : part.MainSplitJoints()) {
         auto* weld = part.Resolve<QVSplitJoint>(guid);
         if (!IsValid(weld)) continue;
         Unlist(*weld);
@@ -182,8 +182,8 @@ bool SetSplitTree(QVSplitJoint& weld) {
     joint.SplitTreeUpdateGuid.Set(assembly->GetGuid());
     joint.hasLeft = false;
 
-    (own ? SortInsert : Append)(parent->MainSplitJoints, weld.GetGuid());
-    (other ? SortInsert : Append)(target->ConnectSplitJoints, weld.GetGuid());
+    (own ? SortInsert : Append)(parent->EditLinks().mainSplitJoints, weld.GetGuid());
+    (other ? SortInsert : Append)(target->EditLinks().connectSplitJoints, weld.GetGuid());
     if (!own) Join(*parent, *assembly, weld);
     if (!other) Join(*target, *assembly, weld);
     if (own && other && own != other) Merge(*own, *other);
@@ -199,14 +199,14 @@ void DestroySplitJoint(const SplitJointInfo& info, int32_t owner) {
     }
     auto* parent = QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(info.parentGuid, owner);
     auto* target = QVEntityManager::GetQVEntityByGuid<QVScenePrimitive>(info.tarGuid, owner);
-    const bool wasListed = parent && target && Contains(parent->MainSplitJoints, info.jointGuid) &&
-                           Contains(target->ConnectSplitJoints, info.jointGuid);
+    const bool wasListed = parent && target && Contains(parent->MainSplitJoints(), info.jointGuid) &&
+                           Contains(target->ConnectSplitJoints(), info.jointGuid);
     // Whatever else happens: a weld that stayed listed would tie its old part to its next one.
     if (parent && (info.type == DeleJoint || info.type == DeleParent)) {
-        std::erase(parent->MainSplitJoints, info.jointGuid);
+        std::erase(parent->EditLinks().mainSplitJoints, info.jointGuid);
     }
     if (target && (info.type == DeleJoint || info.type == DeleTarget)) {
-        std::erase(target->ConnectSplitJoints, info.jointGuid);
+        std::erase(target->EditLinks().connectSplitJoints, info.jointGuid);
     }
     if (!wasListed) return;
 

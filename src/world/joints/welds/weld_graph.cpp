@@ -47,8 +47,8 @@ Group Neighbours(const QVScenePrimitive& part) {
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
-    follow(part.MainSplitJoints, &SplitJointInfo::tarGuid);
-    follow(part.ConnectSplitJoints, &SplitJointInfo::parentGuid);
+    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid);
+    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid);
     return neighbours;
 }
 
@@ -89,7 +89,7 @@ std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {
         if (const WeldedAssembly* other = part->SplitParent(); other && other->GetGuid() != oldGuid) {
             return Destination{other->GetGuid(), other->IsCreateByServer};
         }
-        for (const int32_t guid : part->MainSplitJoints) {
+        for (const int32_t guid : part->MainSplitJoints()) {
             const std::optional<SplitJointInfo> weld = FindWeld(*part, guid);
             if (!weld) continue;
             if (weld->homeGuid == oldGuid) return std::nullopt;

@@ -6,7 +6,7 @@
 
 namespace qv {
 
-QVUnionMeshNegateComponent::QVUnionMeshNegateComponent(QVScenePrimitive& part)
+QVUnionMeshNegateComponent::QVUnionMeshNegateComponent(QVEntity& part)
     : QVComponent(part, SchemaOf<QVUnionMeshNegateComponent>()) {}
 
 void QVUnionMeshNegateComponent::Describe(Schema<QVUnionMeshNegateComponent>& s) {

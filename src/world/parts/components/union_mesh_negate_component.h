@@ -8,12 +8,11 @@
 
 namespace qv {
 
-class QVScenePrimitive;
-
-/// Whether a part stands for the volume that a union cuts away, and what it was like before.
+/// Whether a part stands for the volume that a union cuts away, and what it was like before. Its entity is a
+/// QVScenePrimitive, which makes it on first use: only negative parts keep anything in it.
 class QVUnionMeshNegateComponent : public QVComponent {
 public:
-    explicit QVUnionMeshNegateComponent(QVScenePrimitive& part);
+    explicit QVUnionMeshNegateComponent(QVEntity& part);
     static void Describe(Schema<QVUnionMeshNegateComponent>& s);
 
     Property<std::string> OldEntityName{this};

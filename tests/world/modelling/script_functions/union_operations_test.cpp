@@ -47,7 +47,7 @@ TEST_F(UnionOperationsTest, AScriptCutsAHoleThroughASlabThatARayThenPassesThroug
     QVUnionOperation* holed = UnionOf(SERVER_OWNER);
     ASSERT_NE(holed, nullptr);
     // The cutter is positive again, and the sources are left to the script.
-    EXPECT_FALSE(cutter.UnionMeshNegate.Enable());
+    EXPECT_FALSE(cutter.UnionMeshNegate->Enable());
     slab.Destroy();
     cutter.Destroy();
     test::StepFrames();
@@ -71,7 +71,7 @@ TEST_F(UnionOperationsTest, ACutThatLeavesNothingFailsCleanlyAndGivesTheCuttersB
                                  nibbler.GetGuid());
     const auto expectRestored = [&] {
         for (QVPart* cutter : {&swallower, &nibbler}) {
-            EXPECT_FALSE(cutter->UnionMeshNegate.Enable());
+            EXPECT_FALSE(cutter->UnionMeshNegate->Enable());
             EXPECT_EQ(cutter->Info.ClassNameIndex(), QVPartIndex);
         }
         EXPECT_EQ(swallower.Name(), "Swallower");
