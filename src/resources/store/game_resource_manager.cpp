@@ -59,14 +59,7 @@ const FileInfoDetail& GameResourceManager::GetFileInfo(const std::string& assetI
 void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request,
                                     Answer onLoad) {
     if (QVAppService::sharedInstance().IsHttpServerAppType()) return;
-    // An asset in memory is answered before this returns, so its request would open and close its count at once:
-    // only the totals keep a trace of it. Every part that is loaded asks for its built-in mesh this way.
-    if (const LoadedAsset cached = GetQVAssetFromCache(assetId); cached && cached.Type() == type) {
-        AssetCountHelper::PreLoadNumAdd();
-        AssetCountHelper::LoadedNumAdd();
-        AssetHooks::Get().assetSettled.EmitGuarded(assetId);
-        return onLoad(cached);
-    }
+    if (const LoadedAsset cached = TakeFromMemory(assetId, type)) return onLoad(cached);
     const auto count = std::make_shared<RequestCount>(request.srcObj);
     Answer answer = [count, assetId, onLoad = std::move(onLoad)](const LoadedAsset& asset) {
         count->Close();
@@ -77,6 +70,18 @@ void GameResourceManager::LoadAsset(const std::string& assetId, EAssetType type,
         resOrder_[static_cast<size_t>(type)].insert(request.srcObj->GetHandleId().Pack());
     }
     Serve({assetId, type, request.priority, request.mipmap && !request.isCursor, request.linear, std::move(answer)});
+}
+
+LoadedAsset GameResourceManager::TakeFromMemory(const std::string& assetId, EAssetType type) {
+    if (QVAppService::sharedInstance().IsHttpServerAppType()) return {};
+    LoadedAsset cached = GetQVAssetFromCache(assetId);
+    if (!cached || cached.Type() != type) return {};
+    // An asset in memory is answered before its request returns, so the request would open and close its count at
+    // once: only the totals keep a trace of it. Every part that is loaded asks for its built-in mesh this way.
+    AssetCountHelper::PreLoadNumAdd();
+    AssetCountHelper::LoadedNumAdd();
+    AssetHooks::Get().assetSettled.EmitGuarded(assetId);
+    return cached;
 }
 
 void GameResourceManager::Serve(Fetch fetch) {

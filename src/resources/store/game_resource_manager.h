@@ -57,6 +57,14 @@ public:
         });
     }
 
+    /// The asset if it is in memory, answered as LoadQVAsset answers it within the call, with the same counts and
+    /// report; null, and nothing counted, if it is not in memory or this is the HTTP server. Spares a caller that can
+    /// use it at once the callbacks of a request.
+    template <class T>
+    AssetPtr<T> TakeFromMemory(const std::string& assetId) {
+        return TakeFromMemory(assetId, AssetKind<T>::kType).template As<T>();
+    }
+
     /// The bytes of an asset's file, neither converted nor kept in memory.
     void LoadResource(const std::string& assetId, EAssetType assetType,
                       std::function<void(const std::optional<Bytes>&)> onLoad);
@@ -123,6 +131,7 @@ private:
     };
 
     void LoadAsset(const std::string& assetId, EAssetType type, const AssetRequest& request, Answer onLoad);
+    LoadedAsset TakeFromMemory(const std::string& assetId, EAssetType type);
     /// Answers from memory, joins the fetch of the same file, or starts one.
     void Serve(Fetch fetch);
     /// `mark` is the entry of `resLoading_` that this ends.

@@ -205,6 +205,18 @@ TEST_F(AssetLoadingTest, AnAssetInMemoryIsAnsweredWithinTheRequestAndCounted) {
     EXPECT_EQ(AssetCountHelper::GetPreLoadNum(), 0);
     EXPECT_THAT(settled, ElementsAre(id));
 
+    EXPECT_EQ(Store().TakeFromMemory<MeshData>(id), mesh) << "taken at once, with the same trace";
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 2);
+    EXPECT_THAT(settled, ElementsAre(id, id));
+    EXPECT_EQ(Store().TakeFromMemory<std::string>(id), nullptr) << "another kind";
+    EXPECT_EQ(Store().TakeFromMemory<MeshData>("qvasset://QVMesh/none"), nullptr) << "not in memory";
+    QVAppService& app = QVAppService::sharedInstance();
+    const ApplicationType appType = std::exchange(app.AppType, ApplicationType::HttpServer);
+    EXPECT_EQ(Store().TakeFromMemory<MeshData>(id), nullptr) << "the HTTP server answers nothing";
+    app.AppType = appType;
+    EXPECT_EQ(AssetCountHelper::GetLoadedNum(), loaded + 2) << "what is not taken is not counted";
+    EXPECT_EQ(settled.size(), 2u);
+
     // Asked for as another kind, the same asset is a failure.
     AskText(id, "text");
     AwaitAnswers(1);

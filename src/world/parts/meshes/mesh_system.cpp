@@ -23,6 +23,11 @@ Vector3 ScaledWithNode(const QVScenePrimitive& part, Vector3 offset) {
 }  // namespace
 
 void RequestMesh(QVEntity& entity, const std::string& assetId, std::function<void(const MeshData*)> arrived) {
+    // A built-in mesh is in memory, and its answer needs no request that outlives this call.
+    if (const MeshDataPtr data = GameResourceManager::Instance().TakeFromMemory<MeshData>(assetId)) {
+        if (Handle(entity)) arrived(data.get());
+        return;
+    }
     auto onLoad = [asker = Handle(entity), arrived = std::move(arrived)](const MeshDataPtr& data) {
         if (asker) arrived(data.get());
     };
