@@ -322,11 +322,7 @@ T* EntityCast(QVEntity* entity) {
     if constexpr (std::is_same_v<Plain, QVEntity>) {
         return entity;
     } else if constexpr (requires(QVEntity* base) { static_cast<Plain*>(base); }) {
-        if (!entity) return nullptr;
-        // Until it is initialised an entity has the base's class, which says nothing of what it is.
-        const EntityClass* entityClass = &entity->Class();
-        if (entityClass == &ClassOf<QVEntity>()) return dynamic_cast<Plain*>(entity);
-        return entityClass->Holds<Plain>(*entity) ? static_cast<Plain*>(entity) : nullptr;
+        return entity && entity->Class().Holds<Plain>(*entity) ? static_cast<Plain*>(entity) : nullptr;
     } else {
         return dynamic_cast<Plain*>(entity);
     }

@@ -91,6 +91,13 @@ TEST_F(EntityTest, ACastAnswersAsADynamicCastDoesForEachClassItMeets) {
         }
     }
     EXPECT_EQ(EntityCast<Model>(nullptr), nullptr);
+    // Until they are initialised, entities of every class share the base's, which must keep no answer for them.
+    const auto blankModel = std::make_unique<Model>();
+    const auto blankFolder = std::make_unique<Folder>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(EntityCast<Model>(blankModel.get()), blankModel.get());
+        EXPECT_EQ(EntityCast<Model>(blankFolder.get()), nullptr);
+    }
 }
 
 TEST_F(EntityTest, AFoundPropertyIsNotTakenForAnotherNameThatComesToLieWhereItsNameLay) {
