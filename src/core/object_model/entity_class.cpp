@@ -85,8 +85,8 @@ bool EntityClass::KeepCast(size_t slot, bool holds) const {
     return holds;
 }
 
-NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
-    if (!propertyPlaces_) propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
+NameMemo<PropertyPlace>& EntityClass::MakePropertyPlaces() const {
+    propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
     return *propertyPlaces_;
 }
 

@@ -24,7 +24,7 @@ struct PropertyInfo;
 struct PropertyPlace {
     int32_t component = -1;
     /// How long the list was, and the component's schema, which a hit must find again.
-    size_t components = 0;
+    uint32_t components = 0;
     const ComponentSchema* schema = nullptr;
     const PropertyInfo* row = nullptr;
 };
@@ -109,7 +109,9 @@ public:
     }
 
     /// What QVEntity::FindProperty has found for the entities of this class.
-    NameMemo<PropertyPlace>& PropertyPlaces() const;
+    NameMemo<PropertyPlace>& PropertyPlaces() const {
+        return propertyPlaces_ ? *propertyPlaces_ : MakePropertyPlaces();
+    }
 
     /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
     const std::vector<EntityComponentPlace>* ComponentLayout(const EntityComponents& components);
@@ -144,6 +146,7 @@ private:
     void FindKinds(const QVEntity& instance);
     /// Returns `holds`.
     bool KeepCast(size_t slot, bool holds) const;
+    NameMemo<PropertyPlace>& MakePropertyPlaces() const;
 
     Constructor construct_;
     int16_t index_ = NoEntityIndex;
