@@ -74,11 +74,26 @@ BoundProperty QVEntity::FindProperty(std::string_view name) const {
     NameMemo<PropertyPlace>* places = class_ == &ClassOf<QVEntity>() ? nullptr : &class_->PropertyPlaces();
     if (const PropertyPlace* place = places ? places->Find(name) : nullptr;
         place && place->components == components_.size()) {
-        if (place->component < 0) return {};
-        QVComponent* component = components_[place->component];
-        if (&component->GetSchema() == place->schema) return {component, place->row};
+        if (!place->row) return {};
+        if (const BoundProperty property = PropertyAt(*place)) return property;
     }
-    PropertyPlace found{.components = components_.size()};
+    const PropertyPlace found = ScanForProperty(name);
+    if (places) places->Keep(name, found);
+    return found.row ? BoundProperty{components_[found.component], found.row} : BoundProperty{};
+}
+
+PropertyPlace QVEntity::PlaceOfProperty(std::string_view name) const {
+    if (class_ == &ClassOf<QVEntity>()) return {};
+    NameMemo<PropertyPlace>& places = class_->PropertyPlaces();
+    const PropertyPlace* place = places.Find(name);
+    const bool fits = place && place->components == components_.size() &&
+                      (!place->row || &components_.SchemaAt(static_cast<size_t>(place->component)) == place->schema);
+    if (fits) return *place;
+    return places.Keep(name, ScanForProperty(name));
+}
+
+PropertyPlace QVEntity::ScanForProperty(std::string_view name) const {
+    PropertyPlace found{.components = static_cast<uint32_t>(components_.size())};
     for (size_t index = components_.size(); index-- > 0;) {
         const ComponentSchema& schema = components_.SchemaAt(index);
         const PropertyInfo* row = schema.FindByName(name);
@@ -89,8 +104,7 @@ BoundProperty QVEntity::FindProperty(std::string_view name) const {
             break;
         }
     }
-    if (places) places->Keep(name, found);
-    return found.row ? BoundProperty{components_[found.component], found.row} : BoundProperty{};
+    return found;
 }
 
 PropertyValue QVEntity::GetValueForLua(int32_t componentIndex, int32_t propertyIndex) const {

@@ -131,8 +131,27 @@ public:
 
     /// The row that scripts reach by these two numbers.
     virtual BoundProperty FindProperty(int32_t componentIndex, int32_t propertyIndex) const;
-    /// The row of that name that scripts can reach. Of several, a later component's hides an earlier one's.
+    /// The row of that name that scripts can reach. Of several, a later component's hides an earlier one's. An
+    /// override may add rows that the entity's own components lack, but not hide theirs: see PlaceOfProperty.
     virtual BoundProperty FindProperty(std::string_view name) const;
+    /// Where the entities of this class find the row of that name among their own components, which is where
+    /// FindProperty looks first. A caller that keeps it for the class, as the script objects do, reaches the row by
+    /// PropertyAt without naming it again. Empty for an entity that is not yet initialised.
+    PropertyPlace PlaceOfProperty(std::string_view name) const;
+    /// The row at a place that PlaceOfProperty gave for an entity of this class. None where the place holds no row or
+    /// this entity's components lie otherwise: FindProperty answers for those, and an override may find more.
+    BoundProperty PropertyAt(const PropertyPlace& place) const {
+        if (!place.row || place.components != components_.size()) return {};
+        const auto index = static_cast<size_t>(place.component);
+        // Inline for the members, which nearly every script's property is; a slot may have to make its component.
+        QVComponent* component = components_.MemberAt(index);
+        if (!component) {
+            component = components_.MatchAt(index, *place.schema);
+        } else if (&component->GetSchema() != place.schema) {
+            component = nullptr;
+        }
+        return {component, component ? place.row : nullptr};
+    }
     /// The value in its script form; empty without such a row.
     PropertyValue GetValueForLua(int32_t componentIndex, int32_t propertyIndex) const;
     /// A script's write; nothing without such a row. Throws PropertyTypeError for a value of another kind.
@@ -312,6 +331,8 @@ private:
     };
 
     Extras& TakeExtras();
+    /// Where this entity's own components have the row, looked for in all of them.
+    PropertyPlace ScanForProperty(std::string_view name) const;
 
     std::unique_ptr<Extras> extras_;
 };
@@ -322,11 +343,7 @@ T* EntityCast(QVEntity* entity) {
     if constexpr (std::is_same_v<Plain, QVEntity>) {
         return entity;
     } else if constexpr (requires(QVEntity* base) { static_cast<Plain*>(base); }) {
-        if (!entity) return nullptr;
-        // Until it is initialised an entity has the base's class, which says nothing of what it is.
-        const EntityClass* entityClass = &entity->Class();
-        if (entityClass == &ClassOf<QVEntity>()) return dynamic_cast<Plain*>(entity);
-        return entityClass->Holds<Plain>(*entity) ? static_cast<Plain*>(entity) : nullptr;
+        return entity && entity->Class().Holds<Plain>(*entity) ? static_cast<Plain*>(entity) : nullptr;
     } else {
         return dynamic_cast<Plain*>(entity);
     }

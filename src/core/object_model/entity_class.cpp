@@ -78,8 +78,15 @@ size_t NewCastSlot() {
 
 EntityClass::~EntityClass() = default;
 
-NameMemo<PropertyPlace>& EntityClass::PropertyPlaces() const {
-    if (!propertyPlaces_) propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
+bool EntityClass::KeepCast(size_t slot, bool holds) const {
+    if (this == &ClassOf<QVEntity>()) return holds;
+    if (slot >= casts_.size()) casts_.resize(slot + 1, Cast::Unknown);
+    casts_[slot] = holds ? Cast::Yes : Cast::No;
+    return holds;
+}
+
+NameMemo<PropertyPlace>& EntityClass::MakePropertyPlaces() const {
+    propertyPlaces_ = std::make_unique<NameMemo<PropertyPlace>>();
     return *propertyPlaces_;
 }
 

@@ -24,7 +24,7 @@ struct PropertyInfo;
 struct PropertyPlace {
     int32_t component = -1;
     /// How long the list was, and the component's schema, which a hit must find again.
-    size_t components = 0;
+    uint32_t components = 0;
     const ComponentSchema* schema = nullptr;
     const PropertyInfo* row = nullptr;
 };
@@ -99,17 +99,19 @@ public:
     }
 
     /// Whether the entities of this class are T's. A cast depends on the class alone, so `entity`, one of them, is
-    /// cast once for each T and the answer kept.
+    /// cast once for each T and the answer kept; the base's class, which entities have until they are initialised,
+    /// keeps none. A kept answer is read inline, as scripts cast every object that they name by its GUID.
     template <class T>
     bool Holds(const QVEntity& entity) const {
         const size_t slot = detail::CastSlotOf<T>();
-        if (slot >= casts_.size()) casts_.resize(slot + 1, Cast::Unknown);
-        if (casts_[slot] == Cast::Unknown) casts_[slot] = dynamic_cast<const T*>(&entity) ? Cast::Yes : Cast::No;
-        return casts_[slot] == Cast::Yes;
+        if (slot < casts_.size() && casts_[slot] != Cast::Unknown) return casts_[slot] == Cast::Yes;
+        return KeepCast(slot, dynamic_cast<const T*>(&entity) != nullptr);
     }
 
     /// What QVEntity::FindProperty has found for the entities of this class.
-    NameMemo<PropertyPlace>& PropertyPlaces() const;
+    NameMemo<PropertyPlace>& PropertyPlaces() const {
+        return propertyPlaces_ ? *propertyPlaces_ : MakePropertyPlaces();
+    }
 
     /// Where the components of this class's entities lie, learnt from the first; null when `components` differs.
     const std::vector<EntityComponentPlace>* ComponentLayout(const EntityComponents& components);
@@ -142,6 +144,9 @@ private:
     enum class Cast : int8_t { Unknown, Yes, No };
 
     void FindKinds(const QVEntity& instance);
+    /// Returns `holds`.
+    bool KeepCast(size_t slot, bool holds) const;
+    NameMemo<PropertyPlace>& MakePropertyPlaces() const;
 
     Constructor construct_;
     int16_t index_ = NoEntityIndex;

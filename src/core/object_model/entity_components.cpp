@@ -99,6 +99,16 @@ const ComponentSchema& EntityComponents::SchemaAt(size_t index) const {
     return place.kind ? place.kind->schema() : static_cast<const QVComponent*>(AddressOf(place))->GetSchema();
 }
 
+QVComponent* EntityComponents::MatchAt(size_t index, const ComponentSchema& schema) const {
+    const Place place = PlaceAt(index);
+    void* entry = AddressOf(place);
+    if (!place.kind) {
+        auto* component = static_cast<QVComponent*>(entry);
+        return &component->GetSchema() == &schema ? component : nullptr;
+    }
+    return &place.kind->schema() == &schema ? &static_cast<DeferredSlot*>(entry)->Make(*place.kind) : nullptr;
+}
+
 size_t EntityComponents::Find(int32_t componentIndex) const {
     for (size_t index = 0; index < count_; ++index) {
         if (componentIndex != NoComponentIndex && SchemaAt(index).index == componentIndex) return index;

@@ -131,6 +131,13 @@ public:
     Entry EntryAt(size_t index) const;
     /// The schema of the entry at `index`, whether or not its component is made.
     const ComponentSchema& SchemaAt(size_t index) const;
+    /// The component at `index`, made first if it waits in a slot, if its schema is `schema`; else null.
+    QVComponent* MatchAt(size_t index, const ComponentSchema& schema) const;
+    /// The component at `index` if it is not a slot's, else null. Makes nothing.
+    QVComponent* MemberAt(size_t index) const {
+        const Place place = PlaceAt(index);
+        return place.kind ? nullptr : static_cast<QVComponent*>(AddressOf(place));
+    }
     /// The place of the component stored under `componentIndex`, or size() when there is none. Makes nothing.
     size_t Find(int32_t componentIndex) const;
 

@@ -26,7 +26,11 @@ Vector3 Node::LocalEulerAngles() const {
 }
 
 void Node::SetLocalPosition(const Vector3& position) {
-    SetLocalPositionAndRotation(position, localRotation_);
+    // The rotation stays as it is. An equal place changes nothing, so it is not looked at further.
+    if (position == localPosition_) return;
+    if (!position.IsFinite()) return ReportNotFinite();
+    localPosition_ = position;
+    PoseChanged(NodeChange::Moved, *this);
 }
 
 void Node::SetLocalRotation(const Quaternion& rotation) {
@@ -51,11 +55,12 @@ void Node::SetLocalPositionAndRotation(const Vector3& position, const Quaternion
 }
 
 bool Node::Place(const Vector3& position, const Quaternion& rotation) {
+    // An equal pose changes nothing, so it is not looked at further.
+    if (position == localPosition_ && rotation == localRotation_) return false;
     if (!position.IsFinite() || !rotation.IsFinite()) {
         ReportNotFinite();
         return false;
     }
-    if (position == localPosition_ && rotation == localRotation_) return false;
     localPosition_ = position;
     localRotation_ = ToUnitLength(rotation);
     return true;

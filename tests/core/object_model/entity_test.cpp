@@ -91,6 +91,13 @@ TEST_F(EntityTest, ACastAnswersAsADynamicCastDoesForEachClassItMeets) {
         }
     }
     EXPECT_EQ(EntityCast<Model>(nullptr), nullptr);
+    // Until they are initialised, entities of every class share the base's, which must keep no answer for them.
+    const auto blankModel = std::make_unique<Model>();
+    const auto blankFolder = std::make_unique<Folder>();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(EntityCast<Model>(blankModel.get()), blankModel.get());
+        EXPECT_EQ(EntityCast<Model>(blankFolder.get()), nullptr);
+    }
 }
 
 TEST_F(EntityTest, AFoundPropertyIsNotTakenForAnotherNameThatComesToLieWhereItsNameLay) {
@@ -112,6 +119,31 @@ TEST_F(EntityTest, AFoundPropertyIsNotTakenForAnotherNameThatComesToLieWhereItsN
     const QVEntity& other = Spawn<Model>(Workspace());
     EXPECT_EQ(other.FindProperty(name).component->GetObjGuid(), other.GetGuid());
     EXPECT_FALSE(Spawn<Folder>(Workspace()).FindProperty(name));
+}
+
+TEST_F(EntityTest, APlaceFoundForAClassReachesEachEntitysOwnRowAndNoneWhereItsComponentsLieOtherwise) {
+    Model& first = Spawn<Model>(Workspace());
+    Model& second = Spawn<Model>(Workspace());
+    const PropertyPlace place = first.PlaceOfProperty("WorldPosition");
+    ASSERT_TRUE(first.PropertyAt(place));
+    EXPECT_EQ(first.PropertyAt(place).info, first.FindProperty("WorldPosition").info);
+    EXPECT_EQ(first.PropertyAt(place).component, &first.Transform);
+    EXPECT_EQ(second.PropertyAt(place).component, &second.Transform);
+    EXPECT_FALSE(Spawn<Folder>(Workspace()).PropertyAt(place)) << "another class";
+    EXPECT_FALSE(first.PropertyAt(first.PlaceOfProperty("NoSuchThing")));
+    EXPECT_FALSE(first.PropertyAt(PropertyPlace{}));
+
+    // One entity's own list, with a component that joined later, is not the class's: FindProperty answers for it.
+    const auto extra = std::make_unique<QVComponent>(second);
+    EXPECT_FALSE(second.PropertyAt(place));
+    EXPECT_EQ(second.FindProperty("WorldPosition").component, &second.Transform);
+    EXPECT_EQ(second.PropertyAt(second.PlaceOfProperty("WorldPosition")).component, &second.Transform);
+    EXPECT_FALSE(first.PropertyAt(second.PlaceOfProperty("WorldPosition")));
+
+    // Until it is initialised an entity has the base's class, which other blanks share.
+    const auto blank = std::make_unique<Model>();
+    EXPECT_FALSE(blank->PropertyAt(blank->PlaceOfProperty("WorldPosition")));
+    EXPECT_EQ(blank->FindProperty("WorldPosition").component, &blank->Transform);
 }
 
 struct Misnamed : QVEntity {

@@ -132,6 +132,25 @@ TEST_F(NodeTest, DegenerateValuesNeverReachThePose) {
     EXPECT_THAT(console.Text(), testing::HasSubstr("not finite"));
 }
 
+TEST_F(NodeTest, APlaceWrittenAloneKeepsTheRotationAndAnEqualOneTellsNobody) {
+    const test::ConsoleCapture console;
+    Node& node = Node::Create("N");
+    node.SetLocalRotation({0, 180, 0, 0});
+    const auto& watcher = node.AddComponent<Watcher>(NodeChange::Moved);
+    node.SetLocalPosition({1, 2, 3});
+    node.SetLocalPosition({1, 2, 3});
+    node.SetPosition({1, 2, 3});
+    EXPECT_EQ(watcher.origins, "N");
+    EXPECT_EQ(node.LocalRotation(), Quaternion(0, 1, 0, 0));
+    EXPECT_THAT(node.Position(), IsNear(Vector3(1, 2, 3)));
+    EXPECT_EQ(console.Text(), "");
+
+    for (const float bad : {NAN, INFINITY}) node.SetLocalPosition({bad, 2, 3});
+    EXPECT_EQ(node.LocalPosition(), Vector3(1, 2, 3));
+    EXPECT_EQ(watcher.origins, "N");
+    EXPECT_THAT(console.Text(), testing::HasSubstr("not finite"));
+}
+
 TEST_F(NodeTest, ReparentingKeepsTheChosenPoseAndRefusesLoops) {
     Node& parent = Node::Create("parent");
     parent.SetPositionAndRotation({1, 0, 0}, Quaternion::Euler(0, 90, 0));

@@ -93,8 +93,8 @@ Vector3 QVLocalTransformComponent::GetDerivedLocalScale(Coordinate frame) const 
     return parent ? Vector3::Scale(size_, parent->GetUGOSize()) : size_;
 }
 
-Vector3 QVLocalTransformComponent::PositionToStore(Vector3 position, Coordinate frame) const {
-    if (IsWorldTransform()) {
+Vector3 QVLocalTransformComponent::PositionToStore(Vector3 position, Coordinate frame, bool world) const {
+    if (world) {
         if (frame == Coordinate::World || (frame == Coordinate::Local && Entity().IsKindOf(QVCameraIndex))) {
             return position;
         }
@@ -123,28 +123,30 @@ Vector3 QVLocalTransformComponent::SizeToStore(Vector3 size, Coordinate frame) c
     return world ? Vector3::Scale(parent->scale, size) : DivideAxes(size, parent->scale);
 }
 
-bool QVLocalTransformComponent::MarksMoves() const {
-    return IsWorldTransform() || !ObjectHooks::Get().IsTeamEditing() ||
+bool QVLocalTransformComponent::MarksMoves(bool world) const {
+    return world || !ObjectHooks::Get().IsTeamEditing() ||
            std::ranges::any_of(kMovedOnTheirOwn, [&](int16_t kind) { return Entity().IsKindOf(kind); });
 }
 
 void QVLocalTransformComponent::SetDerivedLocalPosition(Vector3 position, Coordinate frame, TransformOptions options) {
     const Lock lock(*this);
+    // Asked once: a script writes positions more than anything else.
     const bool world = IsWorldTransform();
-    position_ = PositionToStore(position, frame);
+    position_ = PositionToStore(position, frame, world);
 
-    const Node* before = GetNode();
-    const bool nodeDiffers = before && !Approximately(world ? before->Position() : before->LocalPosition(), position_);
+    Node* node = GetNode();
+    const bool nodeDiffers = node && !Approximately(world ? node->Position() : node->LocalPosition(), position_);
     if (options.sync && (nodeDiffers || !Approximately(position_, positionRecord_))) {
         positionRecord_ = position_;
-        if (MarksMoves()) {
+        if (MarksMoves(world)) {
             ReplaceProperty(kPositionKey);
             ReplaceProperty(kVersionKey);
+            // Whoever hears of the change may have put the node away or destroyed it.
+            node = GetNode();
         }
     }
 
-    Node* node = NodeToWrite();
-    if (!node) return;
+    if (!node || !Executable()) return;
     if (!world) return Object().ApplyLocalPosition(position_, frame);
     node->SetPosition(position_);
     Object().OnWorldPositionApplied(options);

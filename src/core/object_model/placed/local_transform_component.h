@@ -174,10 +174,11 @@ private:
     /// The node's parent or, failing that, the parent entity.
     std::optional<Placement> AnyParent() const;
 
-    Vector3 PositionToStore(Vector3 position, Coordinate frame) const;
+    Vector3 PositionToStore(Vector3 position, Coordinate frame, bool world) const;
     Quaternion RotationToStore(Quaternion rotation, Coordinate frame) const;
     Vector3 SizeToStore(Vector3 size, Coordinate frame) const;
-    bool MarksMoves() const;
+    /// `world` is what IsWorldTransform says.
+    bool MarksMoves(bool world) const;
 
     Coordinate StorageFrame() const;
     /// An avatar's size is always one.

@@ -104,7 +104,7 @@ auto ObjectMembers::ResolveByText(const QVEntity& entity, std::string_view name)
     }
     NameMemo<Found>& memo = *lastFound_;
     if (const Found* found = memo.Find(name)) return *found;
-    return memo.Keep(name, {Find(entity, name), FindForm(entity, name)});
+    return memo.Keep(name, {Find(entity, name), FindForm(entity, name), entity.PlaceOfProperty(name)});
 }
 
 void ObjectMembers::Forget() {

@@ -97,9 +97,11 @@ public:
     struct Found {
         const ObjectMember* member = nullptr;
         const PropertyForm* form = nullptr;
+        /// Where the class's entities have a property of the name, for QVEntity::PropertyAt.
+        PropertyPlace property;
     };
-    /// Find and FindForm together, kept for the entity's class. `name` is the string at `index` on the stack of `L`,
-    /// a state that these members are bound to.
+    /// Find, FindForm and QVEntity::PlaceOfProperty together, kept for the entity's class. `name` is the string at
+    /// `index` on the stack of `L`, a state that these members are bound to.
     Found Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const;
 
     /// The form of that property for the entity's class, or null when scripts see it as it is kept.

@@ -128,6 +128,13 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
     row.SetScriptValue(*property.component, *value);
 }
 
+/// The property that the name reaches: at the place that the members keep for the entity's class, or else wherever
+/// the entity finds it.
+BoundProperty FindProperty(const QVEntity& entity, const ObjectMembers::Found& found, std::string_view name) {
+    const BoundProperty kept = entity.PropertyAt(found.property);
+    return kept ? kept : entity.FindProperty(name);
+}
+
 int Index(lua_State* L, const ObjectMembers& members) {
     const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
     const auto name = lua::Get<std::string_view>(L, kName);
@@ -137,7 +144,9 @@ int Index(lua_State* L, const ObjectMembers& members) {
     QVEntity& entity = Living(L, object, name);
     const ObjectMembers::Found found = members.Resolve(L, kName, entity, name);
     if (found.member) return ReadMember(L, *found.member);
-    if (const BoundProperty property = entity.FindProperty(name)) return ReadProperty(L, entity, property, found.form);
+    if (const BoundProperty property = FindProperty(entity, found, name)) {
+        return ReadProperty(L, entity, property, found.form);
+    }
     if (const QVEntity* child = EntityExtension::FindFirstChild(&entity, name)) return lua::Return(L, *child);
     RaiseMemberError(L, entity, name, "does not exist");
 }
@@ -151,7 +160,7 @@ int Assign(lua_State* L, const ObjectMembers& members) {
         lua_remove(L, kName);
         return member->setter.Call(L);
     }
-    const BoundProperty property = entity.FindProperty(name);
+    const BoundProperty property = FindProperty(entity, found, name);
     if (!property) RaiseMemberError(L, entity, name, "does not exist");
     // The editor collecting texts for translation wants to know which line of which script set each one.
     if (name == "Text" && property.component->GetComponentIndex() == UiTextComponentIndex &&

@@ -47,6 +47,25 @@ TEST_F(TransformsTest, PositionsAndRotationsGoThroughTheWorldFrame) {
     EXPECT_THAT(other.Transform.WorldPosition(), test::IsAt(-6, 0, -6));
 }
 
+TEST_F(TransformsTest, APropertyReachesEachObjectsOwnComponentAndASpecialMeshStillLendsItsPartsMaterial) {
+    // The same names on objects of one class, and on a special mesh, which has no material of its own.
+    EXPECT_EQ(RunOnServer(R"(
+        local a, b = World.Create("Part", World.WorkSpace), World.Create("Part", World.WorkSpace)
+        local mesh = World.Create("SpecialMesh", a)
+        for round = 1, 2 do
+            a.WorldPosition = Vector3(round, 2, 3)
+            b.WorldPosition = Vector3(4, 5, round)
+            a.Reflectance, b.Reflectance = 0.25, 0.75
+            print(a.WorldPosition.x, b.WorldPosition.z, mesh.Reflectance, mesh.UseType)
+            mesh.Reflectance = 0.5
+            print(a.Reflectance, b.Reflectance)
+        end
+        print(pcall(function() return mesh.Reflectanse end))
+    )"),
+              "1\t1\t0.25\tCube|0.5\t0.75|2\t2\t0.25\tCube|0.5\t0.75|"
+              "false\tWorkSpace.Test.lua:12: SpecialMesh.Reflectanse does not exist");
+}
+
 TEST_F(TransformsTest, EachClientRepeatsOnItsCopyWhatTheServerDidToAModel) {
     RegisterModelMessages();
     test::RoomWire wire;
