@@ -136,5 +136,38 @@ TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
     EXPECT_FALSE(ragdoll.IsIntact());
 }
 
+TEST_F(RagdollTest, IsNoLongerIntactOnceAnyOfItsPartsIsGone) {
+    struct Row {
+        std::string_view destroyed;
+        std::function<void(Node& root, Node& arm, Ragdoll& limbs)> destroy;
+        bool intact;
+    };
+    const Row rows[] = {
+        {"something else", [](Node&, Node&, Ragdoll&) { Node::Create().DestroyImmediate(); }, true},
+        {"a bone", [](Node&, Node& arm, Ragdoll&) { arm.DestroyImmediate(); }, false},
+        {"a bone, at the end of the frame", [](Node&, Node& arm, Ragdoll&) { arm.Destroy(); }, false},
+        {"the target root", [](Node& root, Node&, Ragdoll&) { root.DestroyImmediate(); }, false},
+        {"a joint",
+         [](Node&, Node&, Ragdoll& limbs) {
+             limbs.Muscles().back().GetNode().GetComponent<physics::BallJoint>()->DestroyImmediate();
+         },
+         false},
+        {"a body", [](Node&, Node&, Ragdoll& limbs) { limbs.Muscles().back().GetBody().DestroyImmediate(); }, false},
+    };
+    for (const Row& row : rows) {
+        Node& target = Node::Create();
+        Node& trunk = Bone("Trunk", target, {0, 1, 0});
+        Node& arm = Bone("Arm", trunk, {0.3f, 0.4f, 0});
+        Ragdoll& limbs = Node::Create().AddComponent<Ragdoll>(target);
+        EXPECT_FALSE(limbs.IsIntact()) << "without muscles";
+        limbs.AddMuscle(trunk, {});
+        limbs.AddMuscle(arm, {});
+        ASSERT_TRUE(limbs.IsIntact()) << row.destroyed;
+        row.destroy(target, arm, limbs);
+        test::StepFrames(1);
+        EXPECT_EQ(limbs.IsIntact(), row.intact) << row.destroyed;
+    }
+}
+
 }  // namespace
 }  // namespace qv::anim
