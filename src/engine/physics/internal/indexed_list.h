@@ -31,10 +31,13 @@ public:
         }
     }
 
-    /// Empties the list and returns what it held.
+    /// Empties the list and returns what it held. The list keeps room for as many again: the lists of a step fill up
+    /// to about the same length in every step, and growing each one anew from nothing took a step's share of time.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
-        return std::exchange(items_, {});
+        std::vector<T*> taken = std::exchange(items_, {});
+        items_.reserve(taken.size());
+        return taken;
     }
 
     size_t size() const { return items_.size(); }
