@@ -136,6 +136,49 @@ TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
     EXPECT_FALSE(ragdoll.IsIntact());
 }
 
+/// The phases of the trigger reports that its node hears from each other collider, an entry for each change.
+struct TriggerPhases final : physics::ContactListener {
+    void OnTrigger(physics::ContactPhase phase, physics::Collider&, physics::Collider& other) override {
+        std::vector<physics::ContactPhase>& phases = heard[&other];
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    }
+    std::map<const physics::Collider*, std::vector<physics::ContactPhase>> heard;
+};
+
+TEST_F(RagdollTest, KinematicMusclesFollowTheirBonesThroughATriggerAndWakeWhatTheyMeet) {
+    ragdoll.SetMode(RagdollMode::Kinematic);
+    Node& gate = Node::Create();
+    gate.SetPosition({3, 1, 0});
+    gate.AddComponent<physics::BoxCollider>(Vector3(0.5f, 4, 4)).SetTrigger(true);
+    const TriggerPhases& phases = gate.AddComponent<TriggerPhases>();
+    Node& crate = Node::Create();
+    crate.SetPosition({6, 1, 0});
+    crate.AddComponent<physics::BoxCollider>(Vector3::One() / 2);
+    physics::Body& crateBody = crate.AddComponent<physics::Body>();
+    crateBody.SetUseGravity(false);
+    test::StepFrames(1);
+    crateBody.Sleep();
+
+    bool woke = false;
+    for (float x = 0.1f; x < 9; x += 0.1f) {
+        root.SetPosition({x, 0, 0});
+        test::StepFrames(1);
+        for (Muscle& muscle : ragdoll.Muscles()) {
+            EXPECT_LT(Vector3::Distance(muscle.GetBody().Position(), muscle.Target()->Position()), 1e-4f)
+                << muscle.Target()->Name() << " at x = " << x;
+        }
+        woke = woke || !crateBody.IsSleeping();
+    }
+    for (const Muscle& muscle : ragdoll.Muscles()) {
+        const auto heard = phases.heard.find(muscle.Colliders().front().Get());
+        ASSERT_NE(heard, phases.heard.end()) << muscle.Target()->Name();
+        EXPECT_THAT(heard->second, testing::ElementsAre(physics::ContactPhase::Enter, physics::ContactPhase::Stay,
+                                                        physics::ContactPhase::Exit))
+            << muscle.Target()->Name();
+    }
+    EXPECT_TRUE(woke);
+}
+
 TEST_F(RagdollTest, IsNoLongerIntactOnceAnyOfItsPartsIsGone) {
     struct Row {
         std::string_view destroyed;
