@@ -31,12 +31,12 @@ public:
         }
     }
 
-    /// Empties the list and returns what it held. The list keeps room for as many again: the lists of a step fill up
-    /// to about the same length in every step, and growing each one anew from nothing took a step's share of time.
+    /// Empties the list and returns what it held. The list keeps as much room as it had: the lists of a step fill up
+    /// to about the same lengths in every step, and growing each anew from nothing cost the step several copies.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
         std::vector<T*> taken = std::exchange(items_, {});
-        items_.reserve(taken.size());
+        items_.reserve(taken.capacity());
         return taken;
     }
 
