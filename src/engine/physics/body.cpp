@@ -174,6 +174,12 @@ void Body::SetRotation(Quaternion rotation) {
     }
 }
 
+void Body::PlaceNode(Vector3 position, Quaternion rotation) {
+    Node& node = GetNode();
+    node.SetPositionAndRotation(position, rotation, *this);
+    OnNodeChanged(NodeChange::Moved, node);
+}
+
 void Body::MoveTo(Vector3 position, Quaternion rotation) {
     SyncNow();
     if (!IsKinematic()) {

@@ -109,6 +109,11 @@ public:
     /// placings that wake nothing count alike. Empty while the body does not work, when its pose is its node's.
     std::optional<uint64_t> PoseVersion();
 
+    /// Puts the node there, as `Node::SetPositionAndRotation` does, and the body with it at the next sync, as after any
+    /// move of the node. The move is the body's own, so the node does not ask each of its components whether it carries
+    /// the rest: for a body that follows something in every frame, such as a ragdoll's muscle.
+    void PlaceNode(Vector3 position, Quaternion rotation);
+
     /// Moves a kinematic body there during the next step, carrying what rests on it. Any other body is teleported.
     void MoveTo(Vector3 position, Quaternion rotation);
 

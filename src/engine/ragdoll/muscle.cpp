@@ -48,10 +48,16 @@ void Muscle::SetConnectedAnchor(Vector3 anchor) {
 }
 
 void Muscle::MoveToTarget() {
-    if (target_) {
-        node_->SetPositionAndRotation(target_->Position(), target_->Rotation());
-        lastGoal_.reset();
+    const Node* target = target_.Get();
+    if (!target) {
+        return;
     }
+    if (physics::Body* body = body_.Get()) {
+        body->PlaceNode(target->Position(), target->Rotation());
+    } else {
+        node_->SetPositionAndRotation(target->Position(), target->Rotation());
+    }
+    lastGoal_.reset();
 }
 
 void Muscle::ClearVelocities() {

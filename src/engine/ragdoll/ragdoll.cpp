@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/scene/handle_expirations.h"
 #include "engine/tasks/clock.h"
 
 namespace qv::anim {
@@ -39,6 +40,7 @@ Muscle& Ragdoll::AddMuscle(Node& bone, const MuscleSettings& settings) {
     Node& node = Node::Create(bone.Name(), &GetNode());
     node.SetLayer(GetNode().Layer());
     Muscle& muscle = muscles_.emplace_back(node, bone, parent, settings);
+    intactAt_.reset();
     node.AddComponent<TouchRelay>(*this, muscle);
     if (targetRoot_) {
         muscle.ReadTarget(*targetRoot_);
@@ -53,7 +55,11 @@ Muscle* Ragdoll::FindMuscle(const Node& bone) {
 }
 
 bool Ragdoll::IsIntact() const {
-    return targetRoot_ && !muscles_.empty() && std::ranges::all_of(muscles_, &Muscle::IsIntact);
+    if (intactAt_ != HandleExpirations()) {
+        intact_ = targetRoot_ && !muscles_.empty() && std::ranges::all_of(muscles_, &Muscle::IsIntact);
+        intactAt_ = HandleExpirations();
+    }
+    return intact_;
 }
 
 void Ragdoll::ApplyMode(Muscle& muscle) const {

@@ -80,6 +80,10 @@ private:
 
     Handle<Node> targetRoot_;
     std::deque<Muscle> muscles_;
+    /// `IsIntact` as it was last worked out, and the count of expired handles then: asked in every step and frame, it
+    /// changes only when something is destroyed or a muscle is added.
+    mutable bool intact_ = false;
+    mutable std::optional<uint64_t> intactAt_;
     RagdollMode mode_ = RagdollMode::Active;
     bool dead_ = false;
 };

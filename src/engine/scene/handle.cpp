@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/scene/handle_expirations.h"
+
 namespace qv {
 namespace {
 
@@ -10,8 +12,13 @@ constexpr uint32_t kEndOfFreeList = UINT32_MAX;
 
 uint32_t capacity = 0;
 uint32_t firstFree = kEndOfFreeList;
+uint64_t expirations = 0;
 
 }  // namespace
+
+uint64_t HandleExpirations() {
+    return expirations;
+}
 
 void Tracked::TakeSlot() const {
     if (firstFree != kEndOfFreeList) {
@@ -35,6 +42,7 @@ void Tracked::ExpireHandles() {
     if (slot_ != kNoSlot && slot_ != kExpired) {
         Slot& slot = slots_[slot_];
         slot.object = nullptr;
+        ++expirations;
         // A slot whose generations have run out is retired, so that no id is ever given out twice.
         if (++slot.generation != 0) {
             slot.nextFree = firstFree;

@@ -207,5 +207,61 @@ TEST_F(JointTest, JoinedBodiesCollideOnlyWhenAskedAndJointsGoWithEitherBody) {
     EXPECT_FALSE(fixed);
 }
 
+TEST_F(JointTest, AKinematicBodyPlacedAnewWakesTheDynamicBodiesJoinedToIt) {
+    // Each row joins a kinematic body to a sleeping one in its own way, and places the kinematic body.
+    struct Row {
+        std::string_view joined;
+        std::function<void(Body& placed, Body& sleeper, Body& third)> join;
+        bool wakes;
+    };
+    const Row rows[] = {
+        {"to a dynamic body", [](Body& placed, Body& sleeper, Body&) { Join<BallJoint>(placed, &sleeper, {}); }, true},
+        {"from a dynamic body", [](Body& placed, Body& sleeper, Body&) { Join<BallJoint>(sleeper, &placed, {}); },
+         true},
+        {"to a body made dynamic later",
+         [](Body& placed, Body& sleeper, Body&) {
+             sleeper.SetKinematic(true);
+             Join<BallJoint>(placed, &sleeper, {});
+             sleeper.SetKinematic(false);
+         },
+         true},
+        {"to a body made kinematic later",
+         [](Body& placed, Body& sleeper, Body& third) {
+             Join<BallJoint>(placed, &sleeper, {});
+             sleeper.SetKinematic(true);
+             Join<BallJoint>(third, &placed, {});
+         },
+         false},
+        {"by a joint that was moved over from a kinematic body",
+         [](Body& placed, Body& sleeper, Body& third) {
+             third.SetKinematic(true);
+             Join<BallJoint>(placed, &third, {}).SetConnectedBody(&sleeper);
+         },
+         true},
+        {"by a joint that was moved away",
+         [](Body& placed, Body& sleeper, Body& third) {
+             third.SetKinematic(true);
+             Join<BallJoint>(placed, &sleeper, {}).SetConnectedBody(&third);
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        Clear();
+        Body& placed = AddBody({0, 5, 0});
+        placed.SetKinematic(true);
+        Body& sleeper = AddBody({0, 5, 2});
+        sleeper.SetUseGravity(false);
+        Body& third = AddBody({0, 5, -2});
+        third.SetUseGravity(false);
+        row.join(placed, sleeper, third);
+        Simulate(kStep);
+        sleeper.Sleep();
+        ASSERT_TRUE(sleeper.IsSleeping() || sleeper.IsKinematic()) << row.joined;
+        placed.GetNode().SetPosition({0.5f, 5, 0});
+        SyncTransforms();
+        EXPECT_EQ(!sleeper.IsSleeping(), row.wakes) << row.joined;
+    }
+}
+
 }  // namespace
 }  // namespace qv::physics

@@ -136,5 +136,81 @@ TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
     EXPECT_FALSE(ragdoll.IsIntact());
 }
 
+/// The phases of the trigger reports that its node hears from each other collider, an entry for each change.
+struct TriggerPhases final : physics::ContactListener {
+    void OnTrigger(physics::ContactPhase phase, physics::Collider&, physics::Collider& other) override {
+        std::vector<physics::ContactPhase>& phases = heard[&other];
+        if (phases.empty() || phases.back() != phase) phases.push_back(phase);
+    }
+    std::map<const physics::Collider*, std::vector<physics::ContactPhase>> heard;
+};
+
+TEST_F(RagdollTest, KinematicMusclesFollowTheirBonesThroughATriggerAndWakeWhatTheyMeet) {
+    ragdoll.SetMode(RagdollMode::Kinematic);
+    Node& gate = Node::Create();
+    gate.SetPosition({3, 1, 0});
+    gate.AddComponent<physics::BoxCollider>(Vector3(0.5f, 4, 4)).SetTrigger(true);
+    const TriggerPhases& phases = gate.AddComponent<TriggerPhases>();
+    Node& crate = Node::Create();
+    crate.SetPosition({6, 1, 0});
+    crate.AddComponent<physics::BoxCollider>(Vector3::One() / 2);
+    physics::Body& crateBody = crate.AddComponent<physics::Body>();
+    crateBody.SetUseGravity(false);
+    test::StepFrames(1);
+    crateBody.Sleep();
+
+    bool woke = false;
+    for (float x = 0.1f; x < 9; x += 0.1f) {
+        root.SetPosition({x, 0, 0});
+        test::StepFrames(1);
+        for (Muscle& muscle : ragdoll.Muscles()) {
+            EXPECT_LT(Vector3::Distance(muscle.GetBody().Position(), muscle.Target()->Position()), 1e-4f)
+                << muscle.Target()->Name() << " at x = " << x;
+        }
+        woke = woke || !crateBody.IsSleeping();
+    }
+    for (const Muscle& muscle : ragdoll.Muscles()) {
+        const auto heard = phases.heard.find(muscle.Colliders().front().Get());
+        ASSERT_NE(heard, phases.heard.end()) << muscle.Target()->Name();
+        EXPECT_THAT(heard->second, testing::ElementsAre(physics::ContactPhase::Enter, physics::ContactPhase::Stay,
+                                                        physics::ContactPhase::Exit))
+            << muscle.Target()->Name();
+    }
+    EXPECT_TRUE(woke);
+}
+
+TEST_F(RagdollTest, IsNoLongerIntactOnceAnyOfItsPartsIsGone) {
+    struct Row {
+        std::string_view destroyed;
+        std::function<void(Node& root, Node& arm, Ragdoll& limbs)> destroy;
+        bool intact;
+    };
+    const Row rows[] = {
+        {"something else", [](Node&, Node&, Ragdoll&) { Node::Create().DestroyImmediate(); }, true},
+        {"a bone", [](Node&, Node& arm, Ragdoll&) { arm.DestroyImmediate(); }, false},
+        {"a bone, at the end of the frame", [](Node&, Node& arm, Ragdoll&) { arm.Destroy(); }, false},
+        {"the target root", [](Node& root, Node&, Ragdoll&) { root.DestroyImmediate(); }, false},
+        {"a joint",
+         [](Node&, Node&, Ragdoll& limbs) {
+             limbs.Muscles().back().GetNode().GetComponent<physics::BallJoint>()->DestroyImmediate();
+         },
+         false},
+        {"a body", [](Node&, Node&, Ragdoll& limbs) { limbs.Muscles().back().GetBody().DestroyImmediate(); }, false},
+    };
+    for (const Row& row : rows) {
+        Node& target = Node::Create();
+        Node& trunk = Bone("Trunk", target, {0, 1, 0});
+        Node& arm = Bone("Arm", trunk, {0.3f, 0.4f, 0});
+        Ragdoll& limbs = Node::Create().AddComponent<Ragdoll>(target);
+        EXPECT_FALSE(limbs.IsIntact()) << "without muscles";
+        limbs.AddMuscle(trunk, {});
+        limbs.AddMuscle(arm, {});
+        ASSERT_TRUE(limbs.IsIntact()) << row.destroyed;
+        row.destroy(target, arm, limbs);
+        test::StepFrames(1);
+        EXPECT_EQ(limbs.IsIntact(), row.intact) << row.destroyed;
+    }
+}
+
 }  // namespace
 }  // namespace qv::anim

@@ -4,6 +4,7 @@ namespace qv::physics::internal {
 
 void Constraint::Link(Rigid* a, Rigid* b) {
     Reconsider();
+    CountPartners(-1);
     for (Rigid* rigid : {a_, b_}) {
         if (rigid) std::erase(rigid->constraints, this);
     }
@@ -12,8 +13,16 @@ void Constraint::Link(Rigid* a, Rigid* b) {
     for (Rigid* rigid : {a_, b_}) {
         if (rigid) rigid->constraints.push_back(this);
     }
+    CountPartners(1);
     impulses = {};
     Reconsider();
+}
+
+void Constraint::CountPartners(int sign) const {
+    if (a_ && b_) {
+        a_->dynamicPartners += b_->IsDynamic() ? sign : 0;
+        b_->dynamicPartners += a_->IsDynamic() ? sign : 0;
+    }
 }
 
 void Constraint::Wake() const {

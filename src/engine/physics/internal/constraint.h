@@ -63,6 +63,9 @@ public:
     std::array<float, kSlotCount> impulses{};
 
 private:
+    /// Adds `sign` to each body's count of dynamic partners for the other.
+    void CountPartners(int sign) const;
+
     Rigid* a_ = nullptr;
     Rigid* b_ = nullptr;
 };

@@ -31,10 +31,13 @@ public:
         }
     }
 
-    /// Empties the list and returns what it held.
+    /// Empties the list and returns what it held. The list keeps as much room as it had: the lists of a step fill up
+    /// to about the same lengths in every step, and growing each anew from nothing cost the step several copies.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
-        return std::exchange(items_, {});
+        std::vector<T*> taken = std::exchange(items_, {});
+        items_.reserve(taken.capacity());
+        return taken;
     }
 
     size_t size() const { return items_.size(); }

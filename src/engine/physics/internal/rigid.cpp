@@ -71,6 +71,9 @@ bool Rigid::PassesThrough(const Rigid& other) const {
 void Rigid::SetKinematic(bool kinematic) {
     Sleep();
     settings.kinematic = kinematic;
+    for (const Constraint* constraint : constraints) {
+        if (Rigid* other = constraint->Other(*this)) other->dynamicPartners += kinematic ? -1 : 1;
+    }
     InvalidateMass();
     Reconsider();
 }
@@ -295,7 +298,11 @@ void Rigid::FollowWithFixtures() {
 
 void Rigid::DisturbNeighbours() {
     for (Fixture* fixture : fixtures) fixture->graph->Disturb(*fixture);
-    for (Constraint* constraint : constraints) constraint->Wake();
+    // A kinematic ragdoll's muscles are joined to one another, and each is placed once a frame: reaching each joint
+    // only to find nothing that could wake was much of such a placing.
+    if (dynamicPartners > 0 || IsDynamic()) {
+        for (Constraint* constraint : constraints) constraint->Wake();
+    }
 }
 
 }  // namespace qv::physics::internal

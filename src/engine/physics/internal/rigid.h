@@ -96,6 +96,9 @@ public:
     /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
     std::vector<FollowedFixture> followed;
     std::vector<Constraint*> constraints;
+    /// How many of `constraints` join it to a dynamic body, whether enabled or not: while there are none, a move of it
+    /// has no other body to wake through them.
+    int dynamicPartners = 0;
     bool reported = false;  ///< A listener is on its node.
 
     int memberIndex = kUnlisted;
