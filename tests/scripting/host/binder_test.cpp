@@ -185,6 +185,10 @@ TEST_F(BinderTest, AnObjectIsOfAClassOnlyWhenItsOwnMetatableIsThatClassTable) {
         EXPECT_EQ(TestHolder<Vector3>(L, top)->y, 2);
         EXPECT_EQ(TestHolder<Vector3>(L, -1), TestHolder<Vector3>(L, top));
         EXPECT_EQ(TestHolder<Color>(L, top), nullptr);
+        // Not even one that carries the very memory of a vector just found, with the vector's table as its metatable.
+        lua_pushlightuserdata(L, TestHolder<Vector3>(L, top));
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), nullptr);
+        lua_pop(L, 1);
         lua_pushnil(L);
         lua_setmetatable(L, top - 3);
     });

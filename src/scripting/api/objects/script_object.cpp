@@ -177,7 +177,8 @@ void PushObject(lua_State* L, const QVEntity& entity) {
 }
 
 QVEntity* TestObject(lua_State* L, int index) {
-    return lua::Stack<ScriptObject>::Is(L, index) ? lua::Get<ScriptObject>(L, index).entity.Get() : nullptr;
+    const ScriptObject* object = lua::TestHolder<ScriptObject>(L, index);
+    return object ? object->entity.Get() : nullptr;
 }
 
 void RaiseObjectError(lua_State* L, int index, const std::string& expected) {

@@ -97,10 +97,12 @@ public:
 
     /// Whether a check has found the userdata at that address to be an object of the class of that row since the
     /// state last freed or moved a block. A userdata's class is set as the host makes it and never changes, and its
-    /// memory cannot hold another before it is freed, so until then the answer stands.
+    /// memory cannot hold another before it is freed, so until then the answer stands. Only a row that this state has
+    /// bound can be known.
     bool IsKnownObject(const void* memory, int row) const {
-        for (size_t slot = 0; slot < knownCount_; ++slot) {
-            if (known_[slot].memory == memory && known_[slot].row == row) return true;
+        // A forgotten slot holds no memory, which no userdata has.
+        for (const KnownObject& known : known_) {
+            if (known.memory == memory && known.row == row) return true;
         }
         return false;
     }
@@ -108,7 +110,6 @@ public:
     void KnowObject(const void* memory, int row) {
         known_[knownNext_] = {memory, row};
         knownNext_ = (knownNext_ + 1) % kKnownObjects;
-        knownCount_ = std::min(knownCount_ + 1, kKnownObjects);
     }
 
 private:
@@ -139,7 +140,6 @@ private:
     std::deque<Function> functions_;
     std::vector<ClassRow> classes_;
     std::array<KnownObject, kKnownObjects> known_{};
-    size_t knownCount_ = 0;
     size_t knownNext_ = 0;
 };
 
