@@ -77,6 +77,8 @@ public:
 
     /// Everything bound so far, in order, for the script reference. Entries keep their address.
     std::deque<Function>& Functions() { return functions_; }
+    /// Keeps what bound handlers point at for as long as the state.
+    void Keep(std::shared_ptr<const void> owned) { kept_.push_back(std::move(owned)); }
 
     /// Where a bound class's metatable lies: a registry reference for pushing it, and its address for telling the
     /// class's objects from others without reading the table. The table stays in the registry as long as the state,
@@ -138,6 +140,7 @@ private:
     std::unique_ptr<SmallBlocks> smallBlocks_;
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
+    std::vector<std::shared_ptr<const void>> kept_;
     std::vector<ClassRow> classes_;
     std::array<KnownObject, kKnownObjects> known_{};
     size_t knownNext_ = 0;
