@@ -58,7 +58,9 @@ bool PushMetatable(lua_State* L, const ClassInfo& info) {
 }
 
 void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) {
-    lua_newtable(L);
+    // The interpreter looks an operator up in this table on every use of an object, and finds it sooner where few
+    // names share a slot: room for twice the names that a class mostly has.
+    lua_createtable(L, 1, 32);
     PushKey(L, info);
     lua_rawseti(L, -2, kClassSlot);
     lua_pushstring(L, info.name);
