@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
 
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
@@ -185,6 +188,10 @@ TEST_F(BinderTest, AnObjectIsOfAClassOnlyWhenItsOwnMetatableIsThatClassTable) {
         EXPECT_EQ(TestHolder<Vector3>(L, top)->y, 2);
         EXPECT_EQ(TestHolder<Vector3>(L, -1), TestHolder<Vector3>(L, top));
         EXPECT_EQ(TestHolder<Color>(L, top), nullptr);
+        // Not even one that carries the very memory of a vector just found, with the vector's table as its metatable.
+        lua_pushlightuserdata(L, TestHolder<Vector3>(L, top));
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), nullptr);
+        lua_pop(L, 1);
         lua_pushnil(L);
         lua_setmetatable(L, top - 3);
     });
@@ -225,6 +232,30 @@ TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
         EXPECT_EQ(TestHolder<Vector3>(L, -1)->z, 6);
         EXPECT_EQ(TestHolder<Vector3>(L, -2), nullptr);
     });
+}
+
+TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {
+    Lamp lamp;
+    auto owner = std::make_shared<std::string>("lamp");
+    const std::weak_ptr<std::string> watched = owner;
+    auto describe = [](lua_State* L) {
+        const auto& name = *static_cast<const std::string*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return Guarded(L, [&] {
+            const std::string key(Get<std::string_view>(L, 2));
+            if (key == "missing") throw std::out_of_range(name + " has no " + key);
+            return Return(L, name + "." + key);
+        });
+    };
+    binder.Class<Lamp>("Lamp", Audience::All).Handler("__index", describe, owner).Function("Get", [&] {
+        return &lamp;
+    });
+    owner.reset();
+
+    EXPECT_EQ(Evaluate("Lamp.Get().wick, Lamp.Get()[1]"), "lamp.wick,lamp.1");
+    EXPECT_THAT(Evaluate("Lamp.Get().missing"), HasSubstr("test:1: lamp has no missing"));
+    EXPECT_FALSE(watched.expired());
+    state.reset();
+    EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {

@@ -57,10 +57,18 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
 }
 
 auto ObjectMembers::Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const -> Found {
-    KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
+    const KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
     if (kept.name == name.data() && kept.entityClass == &entity.Class()) return kept.found;
+    return ResolveAndKeep(L, index, entity, name);
+}
+
+auto ObjectMembers::ResolveAndKeep(lua_State* L, int index, const QVEntity& entity, std::string_view name) const
+    -> Found {
     const Found found = ResolveByText(entity, name);
-    if (KeepName(L, index)) kept = {.name = name.data(), .entityClass = &entity.Class(), .found = found};
+    if (KeepName(L, index)) {
+        kept_[SlotOf(name.data(), entity.Class())] = {
+            .name = name.data(), .entityClass = &entity.Class(), .found = found};
+    }
     return found;
 }
 

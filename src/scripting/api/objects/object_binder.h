@@ -127,6 +127,9 @@ private:
     /// A script may make names without end; beyond these, names are found by their text alone.
     static constexpr int kKeptNames = 1024;
 
+    /// What Resolve does for a name that it has not kept, out of line so that a kept one costs a few loads.
+    [[gnu::noinline]] Found ResolveAndKeep(lua_State* L, int index, const QVEntity& entity,
+                                           std::string_view name) const;
     Found ResolveByText(const QVEntity& entity, std::string_view name) const;
     /// Keeps the string at `index` alive as long as the state, if it is kept already or there is room; true if so.
     bool KeepName(lua_State* L, int index) const;

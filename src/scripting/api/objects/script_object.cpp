@@ -171,6 +171,19 @@ int Assign(lua_State* L, const ObjectMembers& members) {
     return 0;
 }
 
+/// The handlers of the class's metatable, which find the members in their upvalue.
+const ObjectMembers& MembersOf(lua_State* L) {
+    return *static_cast<const ObjectMembers*>(lua_touserdata(L, lua_upvalueindex(1)));
+}
+
+int IndexObject(lua_State* L) {
+    return lua::Guarded(L, [L] { return Index(L, MembersOf(L)); });
+}
+
+int AssignObject(lua_State* L) {
+    return lua::Guarded(L, [L] { return Assign(L, MembersOf(L)); });
+}
+
 }  // namespace
 
 void PushObject(lua_State* L, const QVEntity& entity) {
@@ -186,7 +199,8 @@ void PushObject(lua_State* L, const QVEntity& entity) {
 }
 
 QVEntity* TestObject(lua_State* L, int index) {
-    return lua::Stack<ScriptObject>::Is(L, index) ? lua::Get<ScriptObject>(L, index).entity.Get() : nullptr;
+    const ScriptObject* object = lua::TestHolder<ScriptObject>(L, index);
+    return object ? object->entity.Get() : nullptr;
 }
 
 void RaiseObjectError(lua_State* L, int index, const std::string& expected) {
@@ -197,9 +211,10 @@ void RaiseObjectError(lua_State* L, int index, const std::string& expected) {
 }
 
 void BindObjectClass(lua::Binder& binder, const std::shared_ptr<const ObjectMembers>& members) {
+    // Every member that a script reads or writes comes through these two.
     binder.Class<ScriptObject>("Object", lua::Audience::Maps)
-        .Method("__index", [members](lua_State* L) { return Index(L, *members); })
-        .Method("__newindex", [members](lua_State* L) { return Assign(L, *members); })
+        .Handler("__index", &IndexObject, members)
+        .Handler("__newindex", &AssignObject, members)
         .Method("__tostring", [](const ScriptObject& object) {
             return object.entity ? object.entity->Name() : std::string("(destroyed)");
         });

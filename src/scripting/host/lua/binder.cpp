@@ -139,6 +139,17 @@ void AddMember(State& state, const ClassInfo* info, Function member) {
     state.Protected([&](lua_State* L) { Install(L, info, functions.back()); });
 }
 
+void AddHandler(State& state, const ClassInfo& info, const char* name, lua_CFunction handler,
+                std::shared_ptr<const void> context) {
+    state.Protected([&](lua_State* L) {
+        PushMetatable(L, info);
+        lua_pushlightuserdata(L, const_cast<void*>(context.get()));
+        lua_pushcclosure(L, handler, 1);
+        lua_setfield(L, -2, name);
+    });
+    state.Keep(std::move(context));
+}
+
 void DefineClass(State& state, const ClassInfo& info, lua_CFunction release) {
     state.Protected([&](lua_State* L) {
         if (PushMetatable(L, info)) return;

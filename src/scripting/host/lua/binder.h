@@ -54,8 +54,9 @@ protected:
 
     Self& Add(Kind kind, const char* name, Overload overload, const char* doc = "");
 
-private:
     State* state_;  ///< Null outside the audience.
+
+private:
     std::string name_;
     const ClassInfo* info_;
 };
@@ -84,6 +85,11 @@ public:
         return this->Add(Kind::Setter, name, MakeOverload(setter));
     }
 
+    /// An operator such as "__index" that the interpreter calls straight, without choosing among forms or converting
+    /// arguments, for the commonest calls of all. `handler` reads the stack itself, finds `context` as a light userdata
+    /// in its first upvalue, and raises its errors through `Guarded`. The state keeps `context` alive.
+    ClassBinder& Handler(const char* name, lua_CFunction handler, std::shared_ptr<const void> context);
+
     /// A data member. Reading it gives a copy.
     template <class Value, class Owner>
     ClassBinder& Field(const char* name, Value Owner::*member) {
@@ -96,6 +102,8 @@ public:
 namespace detail {
 
 void AddMember(State& state, const ClassInfo* info, Function member);
+void AddHandler(State& state, const ClassInfo& info, const char* name, lua_CFunction handler,
+                std::shared_ptr<const void> context);
 void DefineClass(State& state, const ClassInfo& info, lua_CFunction release);
 void DefineEnum(State& state, const ClassInfo& info, std::vector<std::pair<std::string, int32_t>> members);
 
@@ -163,6 +171,12 @@ Self& StaticMembers<Self>::Add(Kind kind, const char* name, Overload overload, c
     overload.doc = doc;
     if (state_) detail::AddMember(*state_, info_, {name_, name, kind, {std::move(overload)}});
     return static_cast<Self&>(*this);
+}
+
+template <class T>
+ClassBinder<T>& ClassBinder<T>::Handler(const char* name, lua_CFunction handler, std::shared_ptr<const void> context) {
+    if (this->state_) detail::AddHandler(*this->state_, classInfo<T>, name, handler, std::move(context));
+    return *this;
 }
 
 }  // namespace qv::lua

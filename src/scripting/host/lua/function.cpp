@@ -49,16 +49,26 @@ std::string RefusalText(lua_State* L, const Function& function, int count) {
     return fmt::format("invalid arguments to method: {}.{}{}", function.owner, function.name, hint);
 }
 
+/// Out of line, so that a call that fits needs no room on the stack for the text.
+[[noreturn, gnu::noinline]] void Refuse(lua_State* L, const Function& function) {
+    Raise(L, RefusalText(L, function, lua_gettop(L)));
+}
+
+/// Function::Call, inline in the closure that every bound function is, as nearly every script call comes that way.
+[[gnu::always_inline]] inline int CallFunction(lua_State* L, const Function& function) {
+    const Overload* overload = Choose(L, function.overloads);
+    if (!overload) Refuse(L, function);
+    return Guarded(L, [&] { return overload->invoke(L, overload->target.get()); });
+}
+
 int CallUpvalue(lua_State* L) {
-    return static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1)))->Call(L);
+    return CallFunction(L, *static_cast<const Function*>(lua_touserdata(L, lua_upvalueindex(1))));
 }
 
 }  // namespace
 
 int Function::Call(lua_State* L) const {
-    const Overload* overload = Choose(L, overloads);
-    if (!overload) Raise(L, RefusalText(L, *this, lua_gettop(L)));
-    return Guarded(L, [&] { return overload->invoke(L, overload->target.get()); });
+    return CallFunction(L, *this);
 }
 
 void PushFunction(lua_State* L, const Function& function) {

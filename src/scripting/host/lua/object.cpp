@@ -31,6 +31,22 @@ const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
     return State::From(L).FindClass(info.row);
 }
 
+/// Out of line, so that making an object keeps nothing on the stack for the text.
+[[noreturn, gnu::noinline]] void RaiseUnavailable(lua_State* L, const ClassInfo& info) {
+    Raise(L, fmt::format("{} is not available to this script", info.name));
+}
+
+/// The rest of TestObject, for a userdata that it does not know: the class's row and the metatable are read.
+[[gnu::noinline]] void* TestUnknownObject(lua_State* L, int index, State& state, void* memory, const ClassInfo& info) {
+    const State::ClassRow* row = state.FindClass(info.row);
+    if (!row || !lua_getmetatable(L, index)) return nullptr;
+    const bool isOfClass = lua_topointer(L, -1) == row->metatable;
+    lua_pop(L, 1);
+    if (!isOfClass) return nullptr;
+    if (!row->finalised) state.KnowObject(memory, info.row);
+    return memory;
+}
+
 }  // namespace
 
 bool PushMetatable(lua_State* L, const ClassInfo& info) {
@@ -42,7 +58,9 @@ bool PushMetatable(lua_State* L, const ClassInfo& info) {
 }
 
 void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) {
-    lua_newtable(L);
+    // The interpreter looks an operator up in this table on every use of an object, and finds it sooner where few
+    // names share a slot: room for twice the names that a class mostly has.
+    lua_createtable(L, 1, 32);
     PushKey(L, info);
     lua_rawseti(L, -2, kClassSlot);
     lua_pushstring(L, info.name);
@@ -66,7 +84,7 @@ void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) 
 
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
     const State::ClassRow* row = RowOf(L, info);
-    if (!row) Raise(L, fmt::format("{} is not available to this script", info.name));
+    if (!row) RaiseUnavailable(L, info);
     void* memory = lua_newuserdata(L, size);
     lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
     lua_setmetatable(L, -2);
@@ -76,18 +94,12 @@ void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
     // A full userdata with the class's very table is an object of the class: only the host makes them. Light
     // userdata share one metatable, whatever it is, so none of them can be an object.
-    State& state = State::From(L);
-    const State::ClassRow* row = state.FindClass(info.row);
-    if (!row || lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
+    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
     void* memory = lua_touserdata(L, index);
+    // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
+    State& state = State::From(L);
     if (state.IsKnownObject(memory, info.row)) return memory;
-    if (!lua_getmetatable(L, index)) return nullptr;
-    const bool isOfClass = lua_topointer(L, -1) == row->metatable;
-    lua_pop(L, 1);
-    if (!isOfClass) return nullptr;
-    if (!row->finalised) state.KnowObject(memory, info.row);
-    return memory;
+    return TestUnknownObject(L, index, state, memory, info);
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {

@@ -34,10 +34,7 @@ T Int64Stack<T>::Get(lua_State* L, int index) {
 template struct Int64Stack<int64_t>;
 template struct Int64Stack<uint64_t>;
 
-std::string_view Stack<std::string_view>::Get(lua_State* L, int index) {
-    // Names reach here on every member access, so the common case asks the interpreter once.
-    size_t size = 0;
-    if (const char* text = lua_tolstring(L, index, &size)) return {text, size};
+std::string_view Stack<std::string_view>::GetOther(lua_State* L, int index) {
     if (lua_isnil(L, index)) return "";
     RaiseTypeError(L, index, "string");
 }

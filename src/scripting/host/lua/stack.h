@@ -114,8 +114,17 @@ template <>
 struct Stack<std::string_view> {
     static std::string Name() { return "string"; }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TSTRING || lua_isnil(L, index); }
-    static std::string_view Get(lua_State* L, int index);
+    static std::string_view Get(lua_State* L, int index) {
+        // Names reach here on every member access, so the common case asks the interpreter once.
+        size_t size = 0;
+        if (const char* text = lua_tolstring(L, index, &size)) return {text, size};
+        return GetOther(L, index);
+    }
     static void Push(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }
+
+private:
+    /// Empty for nil, otherwise an argument error.
+    static std::string_view GetOther(lua_State* L, int index);
 };
 
 template <>

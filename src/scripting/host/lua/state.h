@@ -77,6 +77,8 @@ public:
 
     /// Everything bound so far, in order, for the script reference. Entries keep their address.
     std::deque<Function>& Functions() { return functions_; }
+    /// Keeps what bound handlers point at for as long as the state.
+    void Keep(std::shared_ptr<const void> owned) { kept_.push_back(std::move(owned)); }
 
     /// Where a bound class's metatable lies: a registry reference for pushing it, and its address for telling the
     /// class's objects from others without reading the table. The table stays in the registry as long as the state,
@@ -97,10 +99,12 @@ public:
 
     /// Whether a check has found the userdata at that address to be an object of the class of that row since the
     /// state last freed or moved a block. A userdata's class is set as the host makes it and never changes, and its
-    /// memory cannot hold another before it is freed, so until then the answer stands.
+    /// memory cannot hold another before it is freed, so until then the answer stands. Only a row that this state has
+    /// bound can be known.
     bool IsKnownObject(const void* memory, int row) const {
-        for (size_t slot = 0; slot < knownCount_; ++slot) {
-            if (known_[slot].memory == memory && known_[slot].row == row) return true;
+        // A forgotten slot holds no memory, which no userdata has.
+        for (const KnownObject& known : known_) {
+            if (known.memory == memory && known.row == row) return true;
         }
         return false;
     }
@@ -108,7 +112,6 @@ public:
     void KnowObject(const void* memory, int row) {
         known_[knownNext_] = {memory, row};
         knownNext_ = (knownNext_ + 1) % kKnownObjects;
-        knownCount_ = std::min(knownCount_ + 1, kKnownObjects);
     }
 
 private:
@@ -137,9 +140,9 @@ private:
     std::unique_ptr<SmallBlocks> smallBlocks_;
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
+    std::vector<std::shared_ptr<const void>> kept_;
     std::vector<ClassRow> classes_;
     std::array<KnownObject, kKnownObjects> known_{};
-    size_t knownCount_ = 0;
     size_t knownNext_ = 0;
 };
 
