@@ -46,7 +46,7 @@ Bounds UpdateGameEntityGoTreeBounds(QVEntity* entity, bool recursion, bool ignor
 }
 
 Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion, bool ignoreSpecialMesh) {
-    auto* object = dynamic_cast<QVSceneInfo*>(entity);
+    auto* object = EntityCast<QVSceneInfo>(entity);
     const Node* node = object ? object->GetGameObject() : nullptr;
     if (!node || !node->IsActiveSelf()) return {};
 
@@ -62,7 +62,7 @@ Bounds GetRenderGoTreeBounds(QVEntity* entity, bool recursion, bool ignoreSpecia
 }
 
 void SetGameEntityBoundCacheDirty(QVEntity* entity) {
-    const auto* object = dynamic_cast<QVSceneInfo*>(entity);
+    const auto* object = EntityCast<QVSceneInfo>(entity);
     if (const auto members = object ? object->GetBoundsMembers() : std::nullopt) {
         for (QVEntity* member : *members) SetGameEntityBoundCacheDirty(member);
         return;
