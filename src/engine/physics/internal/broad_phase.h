@@ -90,6 +90,9 @@ private:
             if (node->isleaf()) {
                 visitor(*static_cast<Fixture*>(node->data));
             } else {
+                // The tree's nodes lie apart in memory; the second child waits until the first one's subtree is done.
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
                 stack_.push_back(node->childs[0]);
                 stack_.push_back(node->childs[1]);
             }
