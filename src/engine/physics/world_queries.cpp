@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <numeric>
+#include <optional>
 #include <ranges>
 
 #include "engine/physics/element.h"
@@ -43,6 +45,60 @@ bool Sees(QueryFilter filter, const Fixture& fixture) {
     return (static_cast<uint32_t>(filter.layers) >> fixture.layer & 1) &&
            (!fixture.trigger || filter.triggers == Triggers::Hit);
 }
+
+/// A sphere against the trees' boxes, each of which holds its fixture's shape: a box clear of the sphere holds nothing
+/// that the exact test would find, and a box within it only what the exact test finds. Near the surface, by a margin
+/// well above what rounding can reach in either test at any distance from the origin, the exact test decides.
+struct Ball {
+    static std::optional<Ball> Of(const Placed& volume) {
+        if (!volume.shape.IsSphere()) return std::nullopt;
+        const btVector3& center = volume.pose.getOrigin();
+        const btVector3 reach = center.absolute();
+        const float radius = volume.shape.margin;
+        return Ball{center, radius, 1e-5f * (radius + std::max({reach.x(), reach.y(), reach.z()})) + 1e-4f};
+    }
+
+    bool Clears(const btDbvtVolume& box) const {
+        btVector3 nearest = center;
+        nearest.setMax(box.Mins());
+        nearest.setMin(box.Maxs());
+        return (nearest - center).length2() > (radius + slack) * (radius + slack);
+    }
+
+    bool Holds(const btDbvtVolume& box) const {
+        btVector3 farthest = (center - box.Mins()).absolute();
+        farthest.setMax((center - box.Maxs()).absolute());
+        return radius > slack && farthest.length2() < (radius - slack) * (radius - slack);
+    }
+
+    btVector3 center;
+    float radius;
+    float slack;
+};
+
+/// A volume to overlap fixtures with: the walk of the trees goes only where it may find them, and a fixture that it
+/// meets is settled by its box where it can be.
+struct Overlapping {
+    explicit Overlapping(const Placed& volume) : volume(volume), ball(Ball::Of(volume)) {}
+
+    /// Visits the fixtures whose boxes in the trees reach into the volume's bounds, or into the sphere itself.
+    template <class Visitor>
+    void Visit(BroadPhase& trees, Among among, Visitor visitor) const {
+        if (ball) {
+            trees.VisitWhere(
+                among, [&](const btDbvtVolume& box) { return !ball->Clears(box); }, visitor);
+        } else {
+            trees.VisitOverlapping(volume.WorldBounds(), among, visitor);
+        }
+    }
+
+    bool Overlaps(const Fixture& fixture) const {
+        return (ball && ball->Holds(fixture.leaf->volume)) || Overlap(volume, fixture.Place());
+    }
+
+    const Placed& volume;
+    std::optional<Ball> ball;
+};
 
 BroadPhase& Prepare(Simulation& simulation) {
     if (AutoSyncTransforms()) SyncTransforms();
@@ -114,8 +170,9 @@ std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) 
     }
     const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
     std::vector<Collider*> found;
-    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::All, [&](const Fixture& fixture) {
-        if (Sees(filter, fixture) && found.size() < kMaxQueryResults && internal::Overlap(placed, fixture.Place())) {
+    const Overlapping overlapping(placed);
+    overlapping.Visit(Prepare(*simulation_), Among::All, [&](const Fixture& fixture) {
+        if (Sees(filter, fixture) && found.size() < kMaxQueryResults && overlapping.Overlaps(fixture)) {
             found.push_back(fixture.owner);
         }
     });
@@ -127,18 +184,28 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
     if (!probe.valid) {
         return {};
     }
-    // The walk reads only the fixtures that it meets. Their bodies lie elsewhere in memory, and each is read once,
-    // after the walk, if one of its fixtures overlaps. The other colliders of an avatar's body, a score of them, cost
-    // an exact test each, which is cheaper than reading the body to learn that it has been found.
+    // The walk reads the tree's nodes alone and notes the fixtures that it meets, asking for the memory that the tests
+    // read; one after another, each fixture would keep the walk waiting, and the fixtures of an avatar's neighbours
+    // are a few hundred. The tests then go through them in the order of the walk.
     const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
+    std::vector<const Fixture*> met;
+    const Overlapping overlapping(placed);
+    overlapping.Visit(Prepare(*simulation_), Among::OfBodies, [&](const Fixture& fixture) {
+        __builtin_prefetch(&fixture.rigid);
+        __builtin_prefetch(&fixture.layer);
+        met.push_back(&fixture);
+    });
+    // Their bodies lie elsewhere in memory, and each is read once, after the tests, if one of its fixtures overlaps.
+    // The other colliders of an avatar's body, a score of them, cost a test each, which is cheaper than reading the
+    // body to learn that it has been found.
     std::vector<const Rigid*> hits;
-    Prepare(*simulation_).VisitOverlapping(placed.WorldBounds(), Among::OfBodies, [&](const Fixture& fixture) {
-        const Rigid* rigid = fixture.rigid;
-        if (rigid && (hits.empty() || hits.back() != rigid) && Sees(filter, fixture) &&
-            internal::Overlap(placed, fixture.Place())) {
+    for (const Fixture* fixture : met) {
+        const Rigid* rigid = fixture->rigid;
+        if (rigid && (hits.empty() || hits.back() != rigid) && Sees(filter, *fixture) &&
+            overlapping.Overlaps(*fixture)) {
             hits.push_back(rigid);
         }
-    });
+    }
     // Each body once, in the order of the first fixture that found it; the addresses only group a body's hits.
     std::vector<size_t> order(hits.size());
     std::iota(order.begin(), order.end(), 0);

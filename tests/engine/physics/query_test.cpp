@@ -123,6 +123,57 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
 }
 
+TEST_F(QueryTest, ASphereFindsWhatItsSurfaceReachesNotWhatTheTreesBoxesReach) {
+    struct Row {
+        std::string_view name;
+        std::function<Collider&(Vector3 at)> add;
+        Vector3 at;  ///< From the sphere's centre; its radius is 5.
+        bool overlaps;
+    };
+    const auto box = [](float degrees = 0) {
+        return [degrees](Vector3 at) -> Collider& {
+            Collider& added = AddStatic(at);
+            added.GetNode().SetEulerAngles({0, 0, degrees});
+            return added;
+        };
+    };
+    const auto ball = [](Vector3 at) -> Collider& { return AddStatic<SphereCollider>(at); };
+    const auto mesh = [](float scale) {
+        return [scale](Vector3 at) -> Collider& {
+            return AddStatic<MeshCollider>(at, Vector3::One() * scale, CubeMesh());
+        };
+    };
+    const Row rows[] = {
+        {"well within", box(), {2, 1, 0}, true},
+        {"across the surface", box(), {5.3f, 0, 0}, true},
+        {"a face just within", box(), {5.45f, 0, 0}, true},
+        {"a face just beyond", box(), {5.55f, 0, 0}, false},
+        {"in a corner of the sphere's bounds", box(), {4.2f, 4.2f, 0}, false},
+        {"nearer in that corner", box(), {3.9f, 3.9f, 0}, true},
+        {"turned, a face beyond though its bounds reach in", box(45), {4, 4, 0}, false},
+        {"turned, an edge reaching in", box(45), {5.6f, 0, 0}, true},
+        {"a ball beyond in the corner", ball, {3.9f, 3.9f, 0}, false},
+        {"a ball within in the corner", ball, {3.7f, 3.7f, 0}, true},
+        {"a mesh wholly within", mesh(1), {1, 0, 0}, true},
+        {"a mesh whose surface lies all round the sphere", mesh(20), {}, false},
+    };
+    for (const Vector3 center : {Vector3(), Vector3(3000, 40, -2000)}) {
+        for (const auto& [name, add, at, overlaps] : rows) {
+            SCOPED_TRACE(fmt::format("{} about {}", name, Describe(center)));
+            Clear();
+            Collider& collider = add(center + at);
+            Body& body = collider.GetNode().AddComponent<Body>();
+            body.SetKinematic(true);
+            Simulate(kStep);
+            const Sphere sphere{center, 5};
+            EXPECT_EQ(TheWorld().OverlapBodies(sphere, {kAllLayers}),
+                      overlaps ? std::vector<Body*>{&body} : std::vector<Body*>{});
+            EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}),
+                      overlaps ? std::vector<Collider*>{&collider} : std::vector<Collider*>{});
+        }
+    }
+}
+
 TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachCornerOfEachCollider) {
     Body& body = AddBody({});
     body.SetKinematic(true);

@@ -414,6 +414,27 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 
+TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays) {
+    QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.Transform.SetPosition({3, 1, 0});
+    box.PhysicsProperty.Anchored.Set(false);
+    Enter();
+    const auto ownerAfterStandingAt = [&](float x) {
+        avatar.Transform.SetPosition({x, 3, 0});
+        test::StepFrames(10);
+        return PhysicsSync::Get().GetNetworkOwner(box);
+    };
+    EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "out of reach";
+    EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach";
+
+    PhysicsSync::Get().RecordOf(box)->TakeAutoAuthorityForceToRemotePlayer(0);
+    EXPECT_EQ(ownerAfterStandingAt(-4), 0) << "still within reach, so not come anew";
+    EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "gone out of reach";
+    EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach again";
+}
+
 TEST_F(PhysicsWorlds, EveryMoveOfABodyAtRestReachesTheClient) {
     struct Move {
         std::string_view name;

@@ -49,6 +49,12 @@ public:
             among, [&](const btDbvtVolume& volume) { return Intersect(volume, wanted); }, visitor);
     }
 
+    /// Visits the fixtures below the nodes whose boxes `test` lets through, the leaves' own boxes included.
+    template <class Test, class Visitor>
+    void VisitWhere(Among among, Test test, Visitor visitor) {
+        Visit(among, test, visitor);
+    }
+
     /// Visits what a box that moves along a path may touch. The visitor may shorten the path.
     template <class Visitor>
     void VisitAlong(const Path& path, const btVector3& extents, Visitor visitor) {
@@ -84,6 +90,9 @@ private:
             if (node->isleaf()) {
                 visitor(*static_cast<Fixture*>(node->data));
             } else {
+                // The tree's nodes lie apart in memory; the second child waits until the first one's subtree is done.
+                __builtin_prefetch(node->childs[0]);
+                __builtin_prefetch(node->childs[1]);
                 stack_.push_back(node->childs[0]);
                 stack_.push_back(node->childs[1]);
             }
