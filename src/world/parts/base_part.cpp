@@ -11,19 +11,24 @@ namespace {
 
 /// A ladder collides as its two rails and four rungs apiece, the boxes that its built-in mesh is made of, so that
 /// the climbing probes tell the rungs and the gaps between them apart, as they do a ladder built of separate parts.
-void AddLadderColliders(Node& node) {
+std::vector<physics::Collider*> AddLadderColliders(Node& node) {
     constexpr int kRungs = 4;
     constexpr float kRail = 0.125f;
     constexpr float kRungThickness = 1.0f / 16;
     constexpr float kRungDepth = 0.75f;
+    std::vector<physics::Collider*> built;
     for (const float side : {-1.0f, 1.0f}) {
-        node.AddComponent<physics::BoxCollider>(Vector3{kRail, 1, 1}).SetCenter({side * (0.5f - kRail / 2), 0, 0});
+        auto& rail = node.AddComponent<physics::BoxCollider>(Vector3{kRail, 1, 1});
+        rail.SetCenter({side * (0.5f - kRail / 2), 0, 0});
+        built.push_back(&rail);
     }
     for (int rung = 0; rung < kRungs; ++rung) {
         const float height = (static_cast<float>(rung) + 0.5f) / kRungs - 0.5f;
-        node.AddComponent<physics::BoxCollider>(Vector3{1 - 2 * kRail, kRungThickness, kRungDepth})
-            .SetCenter({0, height, 0});
+        auto& step = node.AddComponent<physics::BoxCollider>(Vector3{1 - 2 * kRail, kRungThickness, kRungDepth});
+        step.SetCenter({0, height, 0});
+        built.push_back(&step);
     }
+    return built;
 }
 
 }  // namespace
@@ -42,28 +47,31 @@ void QVBasePart::SetMesh(const render::MeshPtr& mesh) {
     Transform.SyncFromUTransform();
     // A mesh in memory is answered within the wake, whose node needs only the size that fits the shape.
     Transform.SetPartSize(Mesh.Shape(), isWaking_);
-    AddMeshCollider(*node, mesh);
-    FinishColliders();
+    const std::vector<physics::Collider*> built = AddMeshCollider(*node, mesh);
+    FinishColliders(built);
 }
 
-void QVBasePart::AddMeshCollider(Node& node, const render::MeshPtr& mesh) {
+std::vector<physics::Collider*> QVBasePart::AddMeshCollider(Node& node, const render::MeshPtr& mesh) {
     for (physics::Collider* old : PhysicsProperty.GetColliders()) old->DestroyImmediate();
 
     // The default sizes of the three simple colliders are those of the unit meshes.
     const MeshTypes shape = Mesh.Shape();
+    if (shape == MeshTypes::Ladder && !IsBodyPart()) return AddLadderColliders(node);
+    physics::Collider* built = nullptr;
     if (shape == MeshTypes::Cube) {
-        node.AddComponent<physics::BoxCollider>();
+        built = &node.AddComponent<physics::BoxCollider>();
     } else if (shape == MeshTypes::Sphere) {
-        node.AddComponent<physics::SphereCollider>();
+        built = &node.AddComponent<physics::SphereCollider>();
     } else if (shape == MeshTypes::Capsule) {
-        node.AddComponent<physics::CapsuleCollider>();
-    } else if (shape == MeshTypes::Ladder && !IsBodyPart()) {
-        AddLadderColliders(node);
+        built = &node.AddComponent<physics::CapsuleCollider>();
     } else if (IsBodyPart()) {
-        node.AddComponent<physics::BoxCollider>(mesh->GetBounds().Size()).SetCenter(mesh->GetBounds().center);
+        auto& box = node.AddComponent<physics::BoxCollider>(mesh->GetBounds().Size());
+        box.SetCenter(mesh->GetBounds().center);
+        built = &box;
     } else {
-        node.AddComponent<physics::MeshCollider>(CollisionMeshOf(mesh));
+        built = &node.AddComponent<physics::MeshCollider>(CollisionMeshOf(mesh));
     }
+    return {built};
 }
 
 }  // namespace qv

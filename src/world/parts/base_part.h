@@ -19,7 +19,8 @@ public:
     void SetMesh(const render::MeshPtr& mesh);
 
 private:
-    void AddMeshCollider(Node& node, const render::MeshPtr& mesh);
+    /// Replaces the colliders with those of the shape, and returns the new ones.
+    std::vector<physics::Collider*> AddMeshCollider(Node& node, const render::MeshPtr& mesh);
 };
 
 }  // namespace qv

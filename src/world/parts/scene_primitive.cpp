@@ -116,8 +116,8 @@ int16_t QVScenePrimitive::GetClassNameIndex() const {
     return IsKindOf(QVUnionOperationIndex) ? QVUnionOperationIndex : QVScenePrimitiveIndex;
 }
 
-void QVScenePrimitive::FinishColliders() {
-    PhysicsProperty.ColliderFinish(std::exchange(IsMeshColliderFinish, true));
+void QVScenePrimitive::FinishColliders(std::optional<std::span<physics::Collider* const>> built) {
+    PhysicsProperty.ColliderFinish(std::exchange(IsMeshColliderFinish, true), built);
 }
 
 void QVScenePrimitive::ComputeMeshPhysicVolume() {

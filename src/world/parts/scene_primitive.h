@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -169,8 +171,9 @@ public:
     void OnSizeApplied(TransformOptions options) override;
 
 protected:
-    /// The colliders are built: gives them their settings and the part its mass, and lets its body go.
-    void FinishColliders();
+    /// The colliders are built: gives them their settings and the part its mass, and lets its body go. `built`, where
+    /// the subclass has just made every one of them, spares looking them up on the node.
+    void FinishColliders(std::optional<std::span<physics::Collider* const>> built = std::nullopt);
 
     /// False for a kind that wakes its material itself, once its textures have arrived.
     bool isAwakeMaterial_ = true;

@@ -91,6 +91,32 @@ TEST_F(PartTest, AShapeFittedAsThePartWakesLeavesTheTransformThatAFitAfterwardsG
     }
 }
 
+TEST_F(PartTest, EveryColliderOfItsShapeGetsThePartsSurfaceAndTriggerState) {
+    const struct {
+        MeshTypes shape;
+        size_t colliders;
+    } cases[] = {{MeshTypes::Cube, 1}, {MeshTypes::Sphere, 1}, {MeshTypes::Cylinder, 1}, {MeshTypes::Ladder, 6}};
+    for (const auto& [shape, count] : cases) {
+        SCOPED_TRACE(static_cast<int>(shape));
+        auto& first = MakeEntity<QVPart>(SERVER_OWNER);
+        first.Mesh.UseType.Set(shape);
+        first.PhysicsProperty.CanCollide.Set(false);
+        QVPart& part = Reloaded(first);
+        part.SetParent(&Workspace());
+        part.Mesh.UseType.Set(MeshTypes::Cube);
+        part.Mesh.UseType.Set(shape);
+
+        const std::vector<physics::Collider*> colliders = part.GetGameObject()->GetComponents<physics::Collider>();
+        EXPECT_EQ(colliders.size(), count) << "the shape's colliders replace those of the one before";
+        for (const physics::Collider* collider : colliders) {
+            EXPECT_TRUE(collider->IsTrigger());
+            ASSERT_TRUE(collider->HasMaterial());
+            EXPECT_EQ(collider->GetMaterial().staticFriction, part.PhysicsProperty.Friction());
+            EXPECT_EQ(collider->GetMaterial().bounciness, part.PhysicsProperty.Bounciness());
+        }
+    }
+}
+
 TEST_F(PartTest, ANewScaleRuleKeepsTheSizeAndRescalesTheNode) {
     QVPart& part = AddPart({}, {2, 3, 4});
     part.Size.ScaleFact.Set({2, 1, 1});

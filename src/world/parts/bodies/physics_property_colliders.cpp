@@ -45,12 +45,14 @@ std::vector<physics::Collider*> QVPhysicsPropertyComponent::GetColliders() const
     return colliders;
 }
 
-void QVPhysicsPropertyComponent::ColliderFinish(bool isUpdate) {
+void QVPhysicsPropertyComponent::ColliderFinish(bool isUpdate,
+                                                std::optional<std::span<physics::Collider* const>> built) {
     if (!Executable()) return;
     SetRigidBodyKinematic();
     CanCollide.Store(CheckCollide(CanCollide()));
     // Nothing below adds or removes a collider, and every part that is made comes here: one list serves them all.
-    const std::vector<physics::Collider*> colliders = GetColliders();
+    const std::vector<physics::Collider*> found = built ? std::vector<physics::Collider*>() : GetColliders();
+    const std::span<physics::Collider* const> colliders = built ? *built : std::span(found);
     FitColliders(colliders);
     FreeSeatedBodyPart();
     SetSurface(colliders);

@@ -78,8 +78,9 @@ public:
     void Awake();
     /// Gives the part a body if it should have one, and decides whether that is kinematic.
     void InitRigidbody();
-    /// The part's colliders have been built; with `isUpdate`, not for the first time.
-    void ColliderFinish(bool isUpdate);
+    /// The part's colliders have been built; with `isUpdate`, not for the first time. `built`, where the caller has
+    /// just made every one of them, is what GetColliders would list.
+    void ColliderFinish(bool isUpdate, std::optional<std::span<physics::Collider* const>> built = std::nullopt);
     /// Makes each collider solid or a trigger, and convex where it has to be.
     void OnCanCollide();
     /// Takes the values of the material's row, unless they are custom, and gives the colliders their surface.
