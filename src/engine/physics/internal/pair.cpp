@@ -146,12 +146,13 @@ bool Pair::TestTrigger() {
         Drift(tested_->pose, pose, Reach(smaller.shape)) < tested_->slack) {
         return tested_->touching;
     }
+    // Farther than the reach, or where the measure fails, there is no gap to go by, and the next move tests again.
     const std::optional<Proximity> nearest = Nearest(first, second, kTriggerReach);
-    const float distance = nearest ? nearest->distance : kTriggerReach;
     if (!tested_) {
         tested_ = std::make_unique<Tested>();
     }
-    *tested_ = {pose, Fixture::NextChange(), std::abs(distance) * kTriggerSlack, distance <= 0};
+    *tested_ = {pose, Fixture::NextChange(), nearest ? std::abs(nearest->distance) * kTriggerSlack : 0,
+                nearest && nearest->distance <= 0};
     return tested_->touching;
 }
 
