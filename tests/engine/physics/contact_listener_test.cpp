@@ -227,5 +227,59 @@ TEST_F(ContactListenerTest, ATriggerOnABodyPlacedInSmallStepsEntersAndLeavesAsIt
     EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay, Exit)) << "2 cm apart again";
 }
 
+/// Whether a trigger overlaps something, as its reports tell.
+struct Inside final : ContactListener {
+    void OnTrigger(ContactPhase phase, Collider&, Collider&) override { inside = phase != Exit; }
+
+    bool inside = false;
+};
+
+TEST_F(ContactListenerTest, ABoxTriggerMeetsAndLeavesABoxInTheStepThatItsShapeDoesWhetherItSlidesTurnsOrGrows) {
+    SetGravity({});
+    // A bar 2 m long along z beside a block turned by 45 degrees, 6.6 cm from its face and well within its bounds. Each
+    // step brings them nearer by 1.4 to 2.6 mm, and then takes them apart again.
+    constexpr Vector3 kStart{0.6f, 0.3f, 0};
+    const auto there = [](int step) { return static_cast<float>(step < 60 ? step : 120 - step); };
+    const struct {
+        const char* what;
+        std::function<void(Node&, BoxCollider&, int)> move;
+    } rows[] = {
+        {"slides", [&](Node& bar, BoxCollider&,
+                       int step) { bar.SetPosition(kStart - Vector3(1, 1, 0) * (0.0012f * there(step))); }},
+        {"turns about its middle",
+         [&](Node& bar, BoxCollider&, int step) {
+             bar.SetRotation(Quaternion::AngleAxis(0.15f * there(step), Vector3::Up()));
+         }},
+        {"grows",
+         [&](Node&, BoxCollider& box, int step) {
+             box.SetSize({1 + 0.02f * there(step), 1 + 0.02f * there(step), 1});
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Clear();
+        Collider& block = AddStatic({}, {1, 1, 4});
+        block.GetNode().SetRotation(Quaternion::AngleAxis(45, Vector3::Forward()));
+        Body& body = AddBody(kStart, {0.1f, 0.1f, 2});
+        body.SetKinematic(true);
+        auto& box = static_cast<BoxCollider&>(ColliderOf(body));
+        box.SetTrigger(true);
+        Node& bar = body.GetNode();
+        const Inside& reports = bar.AddComponent<Inside>();
+        int changes = 0;
+        bool wasInside = false;
+        for (int step = 0; step <= 120; ++step) {
+            row.move(bar, box, step);
+            Simulate(kStep);
+            const Vector3 half = Vector3::Scale(box.Size(), bar.LocalScale()) / 2;
+            const std::vector<Collider*> found = TheWorld().Overlap(Box{bar.Position(), half, bar.Rotation()});
+            const bool inside = std::ranges::find(found, &block) != found.end();
+            ASSERT_EQ(reports.inside, inside) << "step " << step;
+            changes += inside != std::exchange(wasInside, inside);
+        }
+        EXPECT_EQ(changes, 2) << "it enters and leaves once";
+    }
+}
+
 }  // namespace
 }  // namespace qv::physics

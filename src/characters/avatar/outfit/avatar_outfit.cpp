@@ -69,7 +69,9 @@ void AvatarOutfit::Undress(QVScenePrimitive& part) {
 }
 
 QVMeshPart* AvatarOutfit::MeshPartAt(BodySlot slot) const {
-    return dynamic_cast<QVMeshPart*>(avatar_.GetBodyPart(slot));
+    // A face asks for its head in every frame.
+    QVScenePrimitive* part = avatar_.GetBodyPart(slot);
+    return part ? part->As<QVMeshPart>() : nullptr;
 }
 
 bool AvatarOutfit::GetHeadTextureIsLoaded() const {

@@ -68,7 +68,7 @@ void ContactGraph::Remove(Fixture& fixture) {
 
 void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransform& local) {
     if (std::exchange(fixture.shape, shape) != shape) {
-        fixture.changedAt = Fixture::NextChange();
+        fixture.changedAt = fixture.reshapedAt = Fixture::NextChange();
         for (Pair* pair : fixture.pairs) {
             if (pair->manifold) pair->manifold->clearManifold();
         }

@@ -49,7 +49,8 @@ struct Fixture {
     int pendingIndex = kUnlisted;
     int searchIndex = kUnlisted;
     int disturbedIndex = kUnlisted;
-    uint64_t changedAt = 0;  ///< The count of its last change of place or shape on its body.
+    uint64_t changedAt = 0;   ///< The count of its last change of place or shape on its body.
+    uint64_t reshapedAt = 0;  ///< The count of its last change of shape.
 
     Material material;
     uint8_t layer = 0;

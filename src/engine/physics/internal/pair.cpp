@@ -24,7 +24,46 @@ float DepenetrationLimit(const Fixture& fixture) {
     return fixture.rigid && fixture.rigid->IsDynamic() ? fixture.rigid->settings.maxDepenetrationVelocity : kMaxSpeed;
 }
 
+/// A trigger pair's test measures the gap between the shapes up to this, in metres.
+constexpr float kTriggerReach = 0.1f;
+
+/// The share of a measured gap or depth that a shape may move before the pair is tested again. The rest is left
+/// for the measure's own error, which is far smaller.
+constexpr float kTriggerSlack = 0.5f;
+
+bool BoundsMeet(const Aabb& x, const Aabb& y) {
+    for (int axis = 0; axis < 3; ++axis) {
+        if (x.min[axis] > y.max[axis] || y.min[axis] > x.max[axis]) return false;
+    }
+    return true;
+}
+
+/// The distance from a shape's origin to the farthest point of it.
+float Reach(const Shape& shape) {
+    const Aabb bounds = shape.LocalBounds();
+    btVector3 corner = bounds.max.absolute();
+    corner.setMax(bounds.min.absolute());
+    return corner.length();
+}
+
+/// The farthest that a point within `reach` of a shape's origin has gone between two of its poses. The change of
+/// rotation stretches no vector by more than its root sum of squares.
+float Drift(const btTransform& from, const btTransform& to, float reach) {
+    float turn = 0;
+    for (int row = 0; row < 3; ++row) turn += (to.getBasis()[row] - from.getBasis()[row]).length2();
+    return (to.getOrigin() - from.getOrigin()).length() + std::sqrt(turn) * reach;
+}
+
 }  // namespace
+
+/// Two convex shapes that lay `d` apart, or overlapped by `d`, still do so after either has moved by less than `d`
+/// in all, wherever and however it turned. Only where they are is measured, in the frame of the larger one.
+struct Pair::Tested {
+    btTransform pose;  ///< Of the smaller shape, in the frame of the larger.
+    uint64_t at;       ///< The change count of the test, to tell whether a shape has changed since.
+    float slack;       ///< How far the smaller shape may have moved with the answer unchanged, in metres.
+    bool touching;
+};
 
 Pair::Pair(Fixture& first, Fixture& second, const btCollisionObject& ground)
     : a(first),
@@ -51,7 +90,7 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
         // An avatar's triggers lie on the ground in every step while it stands: shapes that have neither moved nor
         // changed since their last test overlap as they did then.
         if (testedAt <= a.ChangedAt() || testedAt <= b.ChangedAt()) {
-            touching = Overlap(a.Place(), b.Place());
+            touching = TestTrigger();
             testedAt = Fixture::NextChange();
         }
         return;
@@ -85,6 +124,36 @@ void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
         return;
     }
     PreparePoints(seconds);
+}
+
+bool Pair::TestTrigger() {
+    const Placed first = a.Place();
+    const Placed second = b.Place();
+    // Each shape lies within its bounds. The broad phase pads them, so a limb over the ground is paired while apart.
+    if (!BoundsMeet(first.WorldBounds(), second.WorldBounds())) {
+        return false;
+    }
+    // A sphere is settled mostly from bounds, and a mesh triangle by triangle.
+    const auto measured = [](const Shape& shape) { return shape.kind != Shape::Kind::Mesh && !shape.IsSphere(); };
+    if (!measured(a.shape) || !measured(b.shape)) {
+        return Overlap(first, second);
+    }
+    // An animated limb moves in every frame, and its trigger pairs would be tested as often.
+    const bool aIsSmaller = Reach(a.shape) < Reach(b.shape);
+    const Fixture& smaller = aIsSmaller ? a : b;
+    const btTransform pose = (aIsSmaller ? b : a).World().inverseTimes(smaller.World());
+    if (tested_ && tested_->at > std::max(a.reshapedAt, b.reshapedAt) &&
+        Drift(tested_->pose, pose, Reach(smaller.shape)) < tested_->slack) {
+        return tested_->touching;
+    }
+    // Farther than the reach, or where the measure fails, there is no gap to go by, and the next move tests again.
+    const std::optional<Proximity> nearest = Nearest(first, second, kTriggerReach);
+    if (!tested_) {
+        tested_ = std::make_unique<Tested>();
+    }
+    *tested_ = {pose, Fixture::NextChange(), nearest ? std::abs(nearest->distance) * kTriggerSlack : 0,
+                nearest && nearest->distance <= 0};
+    return tested_->touching;
 }
 
 btVector3 Pair::RelativeVelocityAt(const btVector3& point) const {

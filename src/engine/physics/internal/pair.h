@@ -37,12 +37,17 @@ public:
     bool touching = false;
 
 private:
+    struct Tested;
+
+    bool TestTrigger();
     void AddPoint(const Proximity& contact);
     void PreparePoints(float seconds);
 
     size_t indexInA_;
     size_t indexInB_;
     const btCollisionObject& ground_;
+    /// A trigger pair's last exact test, which holds while their shapes stay as they were and neither has moved far.
+    std::unique_ptr<Tested> tested_;
     const bool solid_;
 };
 
