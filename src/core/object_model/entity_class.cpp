@@ -67,18 +67,12 @@ void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, b
     slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
 }
 
-namespace detail {
-
-size_t NewCastSlot() {
-    static size_t count = 0;
-    return count++;
-}
-
-}  // namespace detail
-
 EntityClass::~EntityClass() = default;
 
-bool EntityClass::KeepCast(size_t slot, bool holds) const {
+bool EntityClass::CastAndKeep(size_t& slot, const QVEntity& entity, InstanceTest isInstance) const {
+    static size_t slots = 0;
+    if (slot == SIZE_MAX) slot = slots++;
+    const bool holds = isInstance(entity);
     if (this == &ClassOf<QVEntity>()) return holds;
     if (slot >= casts_.size()) casts_.resize(slot + 1, Cast::Unknown);
     casts_[slot] = holds ? Cast::Yes : Cast::No;

@@ -35,14 +35,15 @@ T* EntityCast(QVEntity* entity);
 
 namespace detail {
 
-/// A number of its own for each type that entities are cast to.
-size_t NewCastSlot();
-
+/// A number of its own for each type that entities are cast to, given at its first cast; SIZE_MAX until then. A plain
+/// variable, not a static of a function, whose guard would keep the cast's inline part from being inlined: entities
+/// are reached from one thread only.
 template <class T>
-size_t CastSlotOf() {
-    static const size_t slot = NewCastSlot();
-    return slot;
-}
+inline size_t castSlot = SIZE_MAX;
+
+/// Whether the entity is a T, by dynamic cast. Defined below.
+template <class T>
+bool IsInstanceOf(const QVEntity& entity);
 
 }  // namespace detail
 
@@ -103,9 +104,9 @@ public:
     /// keeps none. A kept answer is read inline, as scripts cast every object that they name by its GUID.
     template <class T>
     bool Holds(const QVEntity& entity) const {
-        const size_t slot = detail::CastSlotOf<T>();
+        const size_t slot = detail::castSlot<T>;
         if (slot < casts_.size() && casts_[slot] != Cast::Unknown) return casts_[slot] == Cast::Yes;
-        return KeepCast(slot, dynamic_cast<const T*>(&entity) != nullptr);
+        return CastAndKeep(detail::castSlot<T>, entity, &detail::IsInstanceOf<T>);
     }
 
     /// What QVEntity::FindProperty has found for the entities of this class.
@@ -144,8 +145,9 @@ private:
     enum class Cast : int8_t { Unknown, Yes, No };
 
     void FindKinds(const QVEntity& instance);
-    /// Returns `holds`.
-    bool KeepCast(size_t slot, bool holds) const;
+    /// Casts the entity by `isInstance` and keeps the answer under the type's slot, which it gives the type first if
+    /// it has none.
+    bool CastAndKeep(size_t& slot, const QVEntity& entity, InstanceTest isInstance) const;
     NameMemo<PropertyPlace>& MakePropertyPlaces() const;
 
     Constructor construct_;

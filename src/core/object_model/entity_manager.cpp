@@ -111,7 +111,11 @@ struct Registry {
 
 /// Never destructed: at exit, the services that entities refer to may be gone before it.
 Registry& State() {
-    static auto* registry = new Registry;
+    static auto* registry = [] {
+        auto* made = new Registry;
+        QVEntityManager::detail::guidIndexes = {&made->worlds.server.byGuid, &made->worlds.client.byGuid};
+        return made;
+    }();
     return *registry;
 }
 
@@ -166,10 +170,6 @@ void Reserve(int32_t owner, size_t count) {
     world.byGuid.Reserve(world.entities.Size() + count);
     state.owned.Reserve(count);
     EngineObjectFactory::Reserve(count);
-}
-
-QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
-    return State().worlds[owner].byGuid.Find(guid);
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {

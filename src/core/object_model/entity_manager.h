@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/object_model/entity_class.h"
+#include "core/object_model/guid_index.h"
 #include "core/object_model/owner.h"
 #include "engine/base/ordered_map.h"
 
@@ -35,7 +36,19 @@ namespace QVEntityManager {
 /// An entry that has the GUID already is replaced.
 void AddQVEntity(int32_t guid, QVEntity& entity);
 void RemoveQVEntity(int32_t guid, int32_t owner);
-QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner);
+
+namespace detail {
+
+/// Each world's entities by GUID: the registry's own tables, set as it is made and never freed, and null before.
+inline PerWorld<const GuidIndex*> guidIndexes;
+
+}  // namespace detail
+
+/// Inline, as a script names an object by its GUID in nearly every call.
+inline QVEntity* GetQVEntityByGuid(int32_t guid, int32_t owner) {
+    const GuidIndex* index = detail::guidIndexes[owner];
+    return index ? index->Find(guid) : nullptr;
+}
 /// Starts to bring in the slot where the GUID's entry would lie: a load asks for it while it makes the entity that it
 /// then registers under that GUID. GUIDs are random, so without this each registration waits for memory.
 void PrefetchGuid(int32_t guid, int32_t owner);
