@@ -116,6 +116,7 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
         return result;
     }
     const uint32_t firstUnacknowledged = FirstUnacknowledged();
+    const bool owed = !pendingAcks_.empty();
     std::optional<uint32_t> newestAcknowledged;
     while (datagram.size() >= kHeadSize) {
         const Head head = ReadHead(datagram.data());
@@ -135,6 +136,9 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
             tellWindow_ = true;
         }
         datagram = datagram.subspan(kHeadSize + head.length);
+    }
+    if (!owed && !pendingAcks_.empty()) {
+        acksOwedSince_ = now;
     }
     if (newestAcknowledged) {
         CountSkipped(*newestAcknowledged);
@@ -188,13 +192,18 @@ void Kcp::Accept(const Head& head, ByteView data) {
     // Repeats are acknowledged too: the first acknowledgement may be what was lost.
     pendingAcks_.push_back({head.serial, head.timestamp});
     if (Before(head.serial, nextExpected_)) {
+        acksUrgent_ = true;
         return;
     }
     const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
     if (place == outOfOrder_.end() || place->serial != head.serial) {
         outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, TakeBuffer(data)});
         PromoteArrived();
+    } else {
+        acksUrgent_ = true;
     }
+    // Segments beyond a gap: the peer resends the missing one early only once it hears of those.
+    acksUrgent_ |= !outOfOrder_.empty() && outOfOrder_.front().serial != nextExpected_;
 }
 
 void Kcp::PromoteArrived() {
@@ -261,10 +270,22 @@ void Kcp::Flush(uint32_t now) {
         sendQueue_.pop_front();
     }
     const Resends resends = EmitFragments(now, controls);
-    EmitControls(controls, true);
+    // No data segment has left in this flush if the datagram is empty: the acknowledgements would go alone.
+    const bool carried = !datagram_.empty() || controls.askWindow || controls.tellWindow;
+    if (carried || !AcksMayWait(now)) {
+        EmitControls(controls, true);
+        pendingAcks_.clear();
+        acksUrgent_ = false;
+    }
     EndDatagram();
-    pendingAcks_.clear();
     ShrinkCongestionWindow(resends, window);
+}
+
+// A peer may send a whole window beyond what it has heard acknowledged, so acknowledgements of a quarter of the
+// window go at once, whatever their age: a long transfer is never held up by them.
+bool Kcp::AcksMayWait(uint32_t now) const {
+    return settings_.ackDelay != 0 && !acksUrgent_ && pendingAcks_.size() * 4 < settings_.receiveWindow &&
+           Before(now, acksOwedSince_ + settings_.ackDelay);
 }
 
 Kcp::Controls Kcp::ProbeWindow(uint32_t now) {
