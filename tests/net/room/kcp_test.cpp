@@ -56,21 +56,23 @@ TEST(Kcp, CutsAMessageIntoFragmentsThatCountDown) {
     EXPECT_EQ(peer.kcp.WaitingToSend(), 2u);
 }
 
-TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesEachCopy) {
+TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesWhatItsFirstMissingSerialDoesNot) {
     Peer peer({});
     const Bytes second = Segment(kPush, 0, 32, 9, 1, 0, {'b'});
     peer.kcp.Input(second, 0);
     EXPECT_FALSE(peer.kcp.Receive());
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 9, 1, 0)));
     peer.kcp.Input(Join({Segment(kPush, 1, 32, 8, 0, 0, {'a'}), second}), 0);
     EXPECT_EQ(peer.kcp.Receive(), (Bytes{'a', 'b'}));
     EXPECT_FALSE(peer.kcp.Receive());
-    EXPECT_THAT(peer.Flush(0), ElementsAre(Join({Segment(kAck, 0, 128, 9, 1, 2), Segment(kAck, 0, 128, 8, 0, 2),
-                                                 Segment(kAck, 0, 128, 9, 1, 2)})));
+    // Both copies lie before the first missing serial, which acknowledges them; the newest tells the round trip.
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 9, 1, 2)));
 }
 
 TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirOwn) {
     const Bytes full(26, 'a');
-    const Bytes taken[] = {Segment(kPush, 0, 32, 5, 0, 0, {'x'}), Segment(kPush, 0, 32, 6, 1, 0, {'y'})};
+    // Beyond a missing segment, so that each is acknowledged by itself.
+    const Bytes taken[] = {Segment(kPush, 0, 32, 5, 1, 0, {'x'}), Segment(kPush, 0, 32, 6, 2, 0, {'y'})};
     struct Case {
         /// How many of `taken` the peer has to acknowledge.
         size_t owed;
@@ -81,13 +83,13 @@ TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirO
         // Ahead of the full fragment the acknowledgement would have left alone; behind the last one it fits.
         {1,
          {Join({full, {'b'}})},
-         {Segment(kPush, 1, 128, 7, 0, 1, full),
-          Join({Segment(kPush, 0, 128, 7, 1, 1, {'b'}), Segment(kAck, 0, 128, 5, 0, 1)})}},
+         {Segment(kPush, 1, 128, 7, 0, 0, full),
+          Join({Segment(kPush, 0, 128, 7, 1, 0, {'b'}), Segment(kAck, 0, 128, 5, 1, 0)})}},
         // Room in an earlier datagram is taken first, and what has none goes last, in order.
         {2,
          {{'b'}, full},
-         {Join({Segment(kPush, 0, 128, 7, 0, 2, {'b'}), Segment(kAck, 0, 128, 5, 0, 2)}),
-          Segment(kPush, 0, 128, 7, 1, 2, full), Segment(kAck, 0, 128, 6, 1, 2)}},
+         {Join({Segment(kPush, 0, 128, 7, 0, 0, {'b'}), Segment(kAck, 0, 128, 5, 1, 0)}),
+          Segment(kPush, 0, 128, 7, 1, 0, full), Segment(kAck, 0, 128, 6, 2, 0)}},
     };
     for (const Case& each : cases) {
         Peer peer;
@@ -108,8 +110,8 @@ TEST(Kcp, AcknowledgementsWaitForDataOfTheirOwnEndButNoLongerThanTheirDelay) {
     }
     EXPECT_THAT(alone.Flush(0), ElementsAre());
     EXPECT_THAT(alone.Flush(19), ElementsAre());
-    // The age is the oldest's, and both go together.
-    EXPECT_THAT(alone.Flush(20), ElementsAre(Join({Segment(kAck, 0, 128, 5, 0, 2), Segment(kAck, 0, 128, 6, 1, 2)})));
+    // The age is the oldest's; the first missing serial acknowledges both.
+    EXPECT_THAT(alone.Flush(20), ElementsAre(Segment(kAck, 0, 128, 6, 1, 2)));
     EXPECT_THAT(alone.Flush(40), ElementsAre());
 
     Peer carried({.mtu = 50, .ackDelay = 20});

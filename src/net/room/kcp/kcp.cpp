@@ -261,6 +261,7 @@ void Kcp::Update(uint32_t now) {
 // acknowledgements alone. The data segments keep their order.
 void Kcp::Flush(uint32_t now) {
     Controls controls = ProbeWindow(now);
+    DropCoveredAcks();
     controls.acks = pendingAcks_;
 
     const uint32_t window = UsableWindow();
@@ -284,8 +285,24 @@ void Kcp::Flush(uint32_t now) {
 // A peer may send a whole window beyond what it has heard acknowledged, so acknowledgements of a quarter of the
 // window go at once, whatever their age: a long transfer is never held up by them.
 bool Kcp::AcksMayWait(uint32_t now) const {
-    return settings_.ackDelay != 0 && !acksUrgent_ && pendingAcks_.size() * 4 < settings_.receiveWindow &&
+    return settings_.ackDelay != 0 && !acksUrgent_ &&
+           (nextExpected_ - firstMissingTold_) * 4 < settings_.receiveWindow &&
            Before(now, acksOwedSince_ + settings_.ackDelay);
+}
+
+// The peer takes every segment before the first missing serial as acknowledged, whatever the segment's command, so
+// an acknowledgement of one of them tells it only a round trip. The newest is kept for that; the segments beyond a
+// gap are acknowledged one by one, as the peer's early resends count on. A burst of a score of small messages is
+// answered with one acknowledgement where it took a score, and the peer's state ends the same.
+void Kcp::DropCoveredAcks() {
+    const auto covered = [this](const PendingAck& ack) { return Before(ack.serial, nextExpected_); };
+    const auto newest = std::ranges::find_if(pendingAcks_.rbegin(), pendingAcks_.rend(), covered);
+    if (newest == pendingAcks_.rend()) {
+        return;
+    }
+    const PendingAck kept = *newest;
+    std::erase_if(pendingAcks_, covered);
+    pendingAcks_.insert(pendingAcks_.begin(), kept);
 }
 
 Kcp::Controls Kcp::ProbeWindow(uint32_t now) {
@@ -390,6 +407,7 @@ void Kcp::Append(Command command, uint32_t serial, uint32_t timestamp, const Fra
     put(serial);
     put(nextExpected_);
     put(static_cast<uint32_t>(data.size()));
+    firstMissingTold_ = nextExpected_;
     datagram_.insert(datagram_.end(), head.begin(), head.end());
     datagram_.insert(datagram_.end(), data.begin(), data.end());
 }

@@ -115,6 +115,8 @@ private:
     InputResult Validate(ByteView datagram) const;
     /// Whether the acknowledgements owed may wait for later data.
     bool AcksMayWait(uint32_t now) const;
+    /// Drops the acknowledgements that the first missing serial, which every segment carries, already gives.
+    void DropCoveredAcks();
     void Acknowledge(const Head& head, uint32_t now);
     void CountSkipped(uint32_t newestAcknowledged);
     void MeasureRoundTrip(uint32_t sample);
@@ -159,6 +161,8 @@ private:
     /// A repeat or a gap came in: the peer is recovering from a loss and needs to hear at once.
     bool acksUrgent_ = false;
     uint32_t nextExpected_ = 0;
+    /// The first missing serial in the last segment sent, which is what the peer knows of it.
+    uint32_t firstMissingTold_ = 0;
 
     uint32_t roundTrip_ = 0;
     uint32_t roundTripVariation_ = 0;
