@@ -150,7 +150,8 @@ TEST_F(KcpServerTest, SendsReachOneOrAllButNotTheMarkedAndMayBeLong) {
     EXPECT_EQ(lastConv, second.conv);
 }
 
-TEST_F(KcpServerTest, TheFramesOfAnUpdateLeaveAsOneMessage) {
+// The flush is due every 10 ms: an update 1 ms after one sends nothing, and the next flush sends all as one message.
+TEST_F(KcpServerTest, TheFramesSentBetweenTwoFlushesLeaveAsOneMessage) {
     UdpPeer peer;
     const uint32_t id = Handshake(peer);
     Bytes frames;
@@ -158,7 +159,9 @@ TEST_F(KcpServerTest, TheFramesOfAnUpdateLeaveAsOneMessage) {
         const Bytes frame = MakeSessionFrame(index, Noise(10, index));
         frames.insert(frames.end(), frame.begin(), frame.end());
         server.SendMessageTest(frame, false, id);
+        if (index == 9) Step(0.001);
     }
+    EXPECT_THAT(peer.Take(), ElementsAre());
     Step();
     const std::vector<Bytes> datagrams = peer.Take();
     ASSERT_EQ(datagrams.size(), 1u);

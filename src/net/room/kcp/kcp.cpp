@@ -246,8 +246,12 @@ void Kcp::GrowCongestionWindow() {
     congestionWindow_ = std::clamp(congestionBytes_ / segment, congestionWindow_, peerWindow_);
 }
 
+bool Kcp::FlushDue(uint32_t now) const {
+    return !flushAt_ || !Before(now, *flushAt_);
+}
+
 void Kcp::Update(uint32_t now) {
-    if (flushAt_ && Before(now, *flushAt_)) {
+    if (!FlushDue(now)) {
         return;
     }
     // Keep the beat when slightly late; start a new one after a pause.

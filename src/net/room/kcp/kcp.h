@@ -53,6 +53,8 @@ public:
 
     /// Flushes when the interval has passed.
     void Update(uint32_t now);
+    /// Whether `Update` would flush at `now`.
+    bool FlushDue(uint32_t now) const;
     /// Emits the acknowledgements, probes and segments that are due. Acknowledgements are due with any datagram
     /// that leaves, and otherwise once they have waited `ackDelay`.
     void Flush(uint32_t now);

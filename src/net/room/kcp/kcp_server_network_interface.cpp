@@ -303,11 +303,14 @@ void KcpServerNetworkInterface::UpdateConnections() {
     std::vector<uint32_t> ended;
     for (auto& [id, client] : clientMap_) {
         TakeMessages(client);
-        HandOver(client);
         if (IsSendingDue(client)) {
-            client.kcp.Update(client.KcpTime());
+            const uint32_t kcpNow = client.KcpTime();
+            if (client.kcp.FlushDue(kcpNow)) {
+                HandOver(client);
+            }
+            client.kcp.Update(kcpNow);
         }
-        if (client.closeBy && (client.kcp.WaitingToSend() == 0 || now > *client.closeBy)) {
+        if (client.closeBy && ((client.unsent.empty() && client.kcp.WaitingToSend() == 0) || now > *client.closeBy)) {
             ended.push_back(id);
         } else if (OnSilentLeave && now - client.lastAliveTime > kSilenceLimitMs) {
             leftClients_.push_back(id);
@@ -458,9 +461,10 @@ void KcpServerNetworkInterface::SessionSend(ClientData& client, ByteView frame, 
 }
 
 // A client reads its messages as one stream of bytes, however they are cut, and so joins the pieces of a long frame
-// again and takes many short ones from one message. The score of frames that a step sends each client cost KCP a
-// message, a fragment and a segment head of 24 bytes each, and the client as many acknowledgements; as one message
-// they cost one, and the datagrams hold a quarter more of the frames' own bytes.
+// again and takes many short ones from one message. The score of frames that each client is sent between two flushes
+// cost KCP a message, a fragment and a segment head of 24 bytes each, and the client as many acknowledgements, and
+// the last fragment of each message made a datagram of its own. Handed over as one message just before the flush
+// that sends them, they cost one, and every datagram of the flush but the last is full.
 void KcpServerNetworkInterface::HandOver(ClientData& client) {
     const size_t pieceSize = PieceSize();
     for (ByteView rest = client.unsent; !rest.empty(); rest = rest.subspan(std::min(pieceSize, rest.size()))) {

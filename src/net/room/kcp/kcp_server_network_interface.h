@@ -98,7 +98,7 @@ private:
         std::optional<int64_t> closeBy;
         /// The weight of its messages that wait for dispatch.
         size_t backlog = 0;
-        /// The frames sent to it since its last update, which go to KCP together.
+        /// The frames sent to it since its last flush, which go to KCP together just before the next.
         Bytes unsent;
         int pings = 0;
         /// Datagrams and bytes that really left; then the same as estimated for the frames of `SendMessageTest`.
