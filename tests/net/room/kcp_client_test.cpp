@@ -122,6 +122,35 @@ TEST_F(KcpClientTest, ReadsItsMessagesAsOneStreamOfFrames) {
     EXPECT_THAT(dialogues, ElementsAre(HasSubstr("announces 4294967295 bytes")));
 }
 
+// A datagram's fifth byte on is the client's KCP: the command of its first segment is at 9.
+TEST_F(KcpClientTest, AcknowledgesWithItsNextMessageOrAloneOnceTheWaitIsOver) {
+    constexpr uint8_t kPush = 81, kAck = 82;
+    // Heartbeats are not the point here.
+    const auto answers = [this] {
+        std::vector<Bytes> messages = server.Take();
+        std::erase_if(messages, [](const Bytes& datagram) { return datagram.at(0) != 68; });
+        return messages;
+    };
+    Accept();
+    Deliver(MakeSessionFrame(1, {}));
+    EXPECT_THAT(received, ElementsAre(Message(1, {})));
+    Pass();
+    EXPECT_THAT(answers(), ElementsAre());
+    Pass();
+    std::vector<Bytes> alone = answers();
+    ASSERT_EQ(alone.size(), 1u);
+    EXPECT_EQ(alone[0].size(), kClientMsgHeadSize + Kcp::kHeadSize);
+    EXPECT_EQ(alone[0][9], kAck);
+
+    Deliver(MakeSessionFrame(2, {}));
+    client.SendMessage(3, {});
+    Pass();
+    const std::vector<Bytes> carried = answers();
+    ASSERT_EQ(carried.size(), 1u);
+    EXPECT_EQ(carried[0][9], kPush);
+    EXPECT_EQ(carried[0][kClientMsgHeadSize + Kcp::kHeadSize + SessionFrameHead::kSize + 4], kAck);
+}
+
 TEST_F(KcpClientTest, HeartbeatsMeasureTheDelayAndPauseInTheBackground) {
     Accept();
     for (uint8_t index = 1; index <= 6; ++index) {

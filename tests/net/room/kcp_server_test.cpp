@@ -150,6 +150,27 @@ TEST_F(KcpServerTest, SendsReachOneOrAllButNotTheMarkedAndMayBeLong) {
     EXPECT_EQ(lastConv, second.conv);
 }
 
+// The flush is due every 10 ms: an update 1 ms after one sends nothing, and the next flush sends all as one message.
+TEST_F(KcpServerTest, TheFramesSentBetweenTwoFlushesLeaveAsOneMessage) {
+    UdpPeer peer;
+    const uint32_t id = Handshake(peer);
+    Bytes frames;
+    for (int32_t index = 0; index < 20; ++index) {
+        const Bytes frame = MakeSessionFrame(index, Noise(10, index));
+        frames.insert(frames.end(), frame.begin(), frame.end());
+        server.SendMessageTest(frame, false, id);
+        if (index == 9) Step(0.001);
+    }
+    EXPECT_THAT(peer.Take(), ElementsAre());
+    Step();
+    const std::vector<Bytes> datagrams = peer.Take();
+    ASSERT_EQ(datagrams.size(), 1u);
+    Kcp kcp(id, RoomKcpSettings(), [](ByteView) {});
+    EXPECT_EQ(kcp.Input(ByteView(datagrams[0]).subspan(kServerMsgHeadSize), 0), Kcp::InputResult::Ok);
+    EXPECT_EQ(kcp.Receive(), frames);
+    EXPECT_FALSE(kcp.Receive());
+}
+
 TEST_F(KcpServerTest, TheFrameQueuedJustBeforeCleanupStillLeaves) {
     Client& client = Enter();
     client.link.SendMessage(10002, Bytes{1});

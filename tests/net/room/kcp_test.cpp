@@ -1,11 +1,16 @@
 #include "net/room/kcp/kcp.h"
 
+#include <map>
+
+#include "net/room/byte_convert.h"
+#include "net/room/kcp/kcp_link.h"
 #include "net/room/transport_test.h"
 
 namespace qv {
 namespace {
 
 using test::Join;
+using test::Noise;
 using testing::ElementsAre;
 
 constexpr uint8_t kPush = 81, kAck = 82, kAskWindow = 83, kTellWindow = 84;
@@ -15,6 +20,16 @@ Bytes Segment(uint8_t cmd, uint8_t frg, uint8_t wnd, uint8_t ts, uint8_t sn, uin
     const auto len = static_cast<uint8_t>(data.size());
     return Join(
         {{0x44, 0x33, 0x22, 0x11, cmd, frg, wnd, 0, ts, 0, 0, 0, sn, 0, 0, 0, una, 0, 0, 0, len, 0, 0, 0}, data});
+}
+
+/// The command and serial number of each segment of a datagram.
+std::vector<std::pair<uint8_t, uint32_t>> Segments(ByteView datagram) {
+    std::vector<std::pair<uint8_t, uint32_t>> segments;
+    while (datagram.size() >= Kcp::kHeadSize) {
+        segments.emplace_back(datagram[4], ByteConvert::Load<uint32_t, std::endian::little>(&datagram[12]));
+        datagram = datagram.subspan(Kcp::kHeadSize + ByteConvert::Load<uint32_t, std::endian::little>(&datagram[20]));
+    }
+    return segments;
 }
 
 struct Peer {
@@ -41,21 +56,23 @@ TEST(Kcp, CutsAMessageIntoFragmentsThatCountDown) {
     EXPECT_EQ(peer.kcp.WaitingToSend(), 2u);
 }
 
-TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesEachCopy) {
+TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesWhatItsFirstMissingSerialDoesNot) {
     Peer peer({});
     const Bytes second = Segment(kPush, 0, 32, 9, 1, 0, {'b'});
     peer.kcp.Input(second, 0);
     EXPECT_FALSE(peer.kcp.Receive());
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 9, 1, 0)));
     peer.kcp.Input(Join({Segment(kPush, 1, 32, 8, 0, 0, {'a'}), second}), 0);
     EXPECT_EQ(peer.kcp.Receive(), (Bytes{'a', 'b'}));
     EXPECT_FALSE(peer.kcp.Receive());
-    EXPECT_THAT(peer.Flush(0), ElementsAre(Join({Segment(kAck, 0, 128, 9, 1, 2), Segment(kAck, 0, 128, 8, 0, 2),
-                                                 Segment(kAck, 0, 128, 9, 1, 2)})));
+    // Both copies lie before the first missing serial, which acknowledges them; the newest tells the round trip.
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 9, 1, 2)));
 }
 
 TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirOwn) {
     const Bytes full(26, 'a');
-    const Bytes taken[] = {Segment(kPush, 0, 32, 5, 0, 0, {'x'}), Segment(kPush, 0, 32, 6, 1, 0, {'y'})};
+    // Beyond a missing segment, so that each is acknowledged by itself.
+    const Bytes taken[] = {Segment(kPush, 0, 32, 5, 1, 0, {'x'}), Segment(kPush, 0, 32, 6, 2, 0, {'y'})};
     struct Case {
         /// How many of `taken` the peer has to acknowledge.
         size_t owed;
@@ -66,13 +83,13 @@ TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirO
         // Ahead of the full fragment the acknowledgement would have left alone; behind the last one it fits.
         {1,
          {Join({full, {'b'}})},
-         {Segment(kPush, 1, 128, 7, 0, 1, full),
-          Join({Segment(kPush, 0, 128, 7, 1, 1, {'b'}), Segment(kAck, 0, 128, 5, 0, 1)})}},
+         {Segment(kPush, 1, 128, 7, 0, 0, full),
+          Join({Segment(kPush, 0, 128, 7, 1, 0, {'b'}), Segment(kAck, 0, 128, 5, 1, 0)})}},
         // Room in an earlier datagram is taken first, and what has none goes last, in order.
         {2,
          {{'b'}, full},
-         {Join({Segment(kPush, 0, 128, 7, 0, 2, {'b'}), Segment(kAck, 0, 128, 5, 0, 2)}),
-          Segment(kPush, 0, 128, 7, 1, 2, full), Segment(kAck, 0, 128, 6, 1, 2)}},
+         {Join({Segment(kPush, 0, 128, 7, 0, 0, {'b'}), Segment(kAck, 0, 128, 5, 1, 0)}),
+          Segment(kPush, 0, 128, 7, 1, 0, full), Segment(kAck, 0, 128, 6, 2, 0)}},
     };
     for (const Case& each : cases) {
         Peer peer;
@@ -81,6 +98,93 @@ TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirO
         }
         for (const Bytes& message : each.messages) peer.Send(message);
         EXPECT_EQ(peer.Flush(7), each.datagrams) << each.owed;
+    }
+}
+
+TEST(Kcp, AcknowledgementsWaitForDataOfTheirOwnEndButNoLongerThanTheirDelay) {
+    const Bytes first = Segment(kPush, 0, 32, 5, 0, 0, {'x'});
+    Peer alone({.mtu = 50, .ackDelay = 20});
+    alone.kcp.Input(first, 0);
+    alone.kcp.Input(Segment(kPush, 0, 32, 6, 1, 0, {'y'}), 15);
+    while (alone.kcp.Receive()) {
+    }
+    EXPECT_THAT(alone.Flush(0), ElementsAre());
+    EXPECT_THAT(alone.Flush(19), ElementsAre());
+    // The age is the oldest's; the first missing serial acknowledges both.
+    EXPECT_THAT(alone.Flush(20), ElementsAre(Segment(kAck, 0, 128, 6, 1, 2)));
+    EXPECT_THAT(alone.Flush(40), ElementsAre());
+
+    Peer carried({.mtu = 50, .ackDelay = 20});
+    carried.kcp.Input(first, 0);
+    carried.kcp.Receive();
+    EXPECT_THAT(carried.Flush(10), ElementsAre());
+    carried.Send({'b'});
+    EXPECT_THAT(carried.Flush(11),
+                ElementsAre(Join({Segment(kPush, 0, 128, 11, 0, 1, {'b'}), Segment(kAck, 0, 128, 5, 0, 1)})));
+}
+
+// A repeat says that an acknowledgement was lost, a gap that a segment was; a quarter of the window is as much as
+// the peer should send unheard of. None of them waits.
+TEST(Kcp, RepeatsGapsAndAQuarterOfTheWindowAreAcknowledgedAtOnce) {
+    const Bytes first = Segment(kPush, 0, 32, 5, 0, 0, {'x'});
+    Bytes quarter;
+    for (uint8_t serial = 0; serial < 32; ++serial) quarter = Join({quarter, Segment(kPush, 0, 32, 5, serial, 0)});
+    const std::pair<std::vector<Bytes>, bool> cases[] = {
+        {{first}, false},
+        {{Bytes(quarter.begin(), quarter.end() - Kcp::kHeadSize)}, false},
+        {{first, first}, true},
+        {{Join({first, first})}, true},
+        {{Segment(kPush, 0, 32, 5, 1, 0, {'y'})}, true},
+        {{quarter}, true},
+    };
+    for (const auto& [datagrams, atOnce] : cases) {
+        Peer peer({.ackDelay = 20});
+        for (const Bytes& datagram : datagrams) peer.kcp.Input(datagram, 0);
+        EXPECT_EQ(peer.Flush(0).empty(), !atOnce) << datagrams.size() << " " << datagrams.front().size();
+    }
+}
+
+// The room's own settings on both ends, over a link that loses nothing but the one datagram chosen: the client's
+// waiting acknowledgements never make the server send anything twice, and the lost datagram is sent again.
+TEST(Kcp, AClientsWaitingAcknowledgementsCostTheServerNoResends) {
+    for (const std::optional<uint32_t> lost : {std::optional<uint32_t>(), std::optional<uint32_t>(4)}) {
+        std::vector<Bytes> toClient;
+        std::vector<Bytes> toServer;
+        Kcp server(7, RoomKcpSettings(),
+                   [&](ByteView datagram) { toClient.emplace_back(datagram.begin(), datagram.end()); });
+        Kcp client(7, RoomClientKcpSettings(),
+                   [&](ByteView datagram) { toServer.emplace_back(datagram.begin(), datagram.end()); });
+        std::map<uint32_t, int> pushes;
+        size_t arrived = 0;
+        size_t loneAcks = 0;
+        for (uint32_t now = 0; now < 3000; ++now) {
+            if (now % 67 == 0) ASSERT_EQ(server.Send(Noise(300, now)), Kcp::SendResult::Ok);
+            if (now % 62 == 31) ASSERT_EQ(client.Send(Noise(40, now)), Kcp::SendResult::Ok);
+            server.Update(now);
+            // The client's socket thread passes every 10 ms, out of step with the server.
+            if (now % 10 == 3) client.Update(now);
+            for (const Bytes& datagram : std::exchange(toClient, {})) {
+                bool dropped = false;
+                for (const auto& [command, serial] : Segments(datagram)) {
+                    if (command != kPush) continue;
+                    dropped |= serial == lost && ++pushes[serial] == 1;
+                }
+                if (!dropped) client.Input(datagram, now);
+            }
+            for (const Bytes& datagram : std::exchange(toServer, {})) {
+                const auto segments = Segments(datagram);
+                loneAcks += std::ranges::all_of(segments, [](const auto& segment) { return segment.first == kAck; });
+                server.Input(datagram, now);
+            }
+            while (client.Receive()) ++arrived;
+        }
+        EXPECT_EQ(arrived, 45u);
+        EXPECT_EQ(server.WaitingToSend(), 0u);
+        for (const auto& [serial, count] : pushes) {
+            EXPECT_EQ(count, lost && serial == 4 ? 2 : 1) << serial;
+        }
+        // Without the wait every burst of the server's would be answered alone.
+        EXPECT_LT(loneAcks, 30u);
     }
 }
 

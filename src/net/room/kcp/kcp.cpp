@@ -116,6 +116,7 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
         return result;
     }
     const uint32_t firstUnacknowledged = FirstUnacknowledged();
+    const bool owed = !pendingAcks_.empty();
     std::optional<uint32_t> newestAcknowledged;
     while (datagram.size() >= kHeadSize) {
         const Head head = ReadHead(datagram.data());
@@ -135,6 +136,9 @@ Kcp::InputResult Kcp::Input(ByteView datagram, uint32_t now) {
             tellWindow_ = true;
         }
         datagram = datagram.subspan(kHeadSize + head.length);
+    }
+    if (!owed && !pendingAcks_.empty()) {
+        acksOwedSince_ = now;
     }
     if (newestAcknowledged) {
         CountSkipped(*newestAcknowledged);
@@ -188,13 +192,18 @@ void Kcp::Accept(const Head& head, ByteView data) {
     // Repeats are acknowledged too: the first acknowledgement may be what was lost.
     pendingAcks_.push_back({head.serial, head.timestamp});
     if (Before(head.serial, nextExpected_)) {
+        acksUrgent_ = true;
         return;
     }
     const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
     if (place == outOfOrder_.end() || place->serial != head.serial) {
         outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, TakeBuffer(data)});
         PromoteArrived();
+    } else {
+        acksUrgent_ = true;
     }
+    // Segments beyond a gap: the peer resends the missing one early only once it hears of those.
+    acksUrgent_ |= !outOfOrder_.empty() && outOfOrder_.front().serial != nextExpected_;
 }
 
 void Kcp::PromoteArrived() {
@@ -237,8 +246,12 @@ void Kcp::GrowCongestionWindow() {
     congestionWindow_ = std::clamp(congestionBytes_ / segment, congestionWindow_, peerWindow_);
 }
 
+bool Kcp::FlushDue(uint32_t now) const {
+    return !flushAt_ || !Before(now, *flushAt_);
+}
+
 void Kcp::Update(uint32_t now) {
-    if (flushAt_ && Before(now, *flushAt_)) {
+    if (!FlushDue(now)) {
         return;
     }
     // Keep the beat when slightly late; start a new one after a pause.
@@ -252,6 +265,7 @@ void Kcp::Update(uint32_t now) {
 // acknowledgements alone. The data segments keep their order.
 void Kcp::Flush(uint32_t now) {
     Controls controls = ProbeWindow(now);
+    DropCoveredAcks();
     controls.acks = pendingAcks_;
 
     const uint32_t window = UsableWindow();
@@ -261,10 +275,38 @@ void Kcp::Flush(uint32_t now) {
         sendQueue_.pop_front();
     }
     const Resends resends = EmitFragments(now, controls);
-    EmitControls(controls, true);
+    // No data segment has left in this flush if the datagram is empty: the acknowledgements would go alone.
+    const bool carried = !datagram_.empty() || controls.askWindow || controls.tellWindow;
+    if (carried || !AcksMayWait(now)) {
+        EmitControls(controls, true);
+        pendingAcks_.clear();
+        acksUrgent_ = false;
+    }
     EndDatagram();
-    pendingAcks_.clear();
     ShrinkCongestionWindow(resends, window);
+}
+
+// A peer may send a whole window beyond what it has heard acknowledged, so acknowledgements of a quarter of the
+// window go at once, whatever their age: a long transfer is never held up by them.
+bool Kcp::AcksMayWait(uint32_t now) const {
+    return settings_.ackDelay != 0 && !acksUrgent_ &&
+           (nextExpected_ - firstMissingTold_) * 4 < settings_.receiveWindow &&
+           Before(now, acksOwedSince_ + settings_.ackDelay);
+}
+
+// The peer takes every segment before the first missing serial as acknowledged, whatever the segment's command, so
+// an acknowledgement of one of them tells it only a round trip. The newest is kept for that; the segments beyond a
+// gap are acknowledged one by one, as the peer's early resends count on. A burst of a score of small messages is
+// answered with one acknowledgement where it took a score, and the peer's state ends the same.
+void Kcp::DropCoveredAcks() {
+    const auto covered = [this](const PendingAck& ack) { return Before(ack.serial, nextExpected_); };
+    const auto newest = std::ranges::find_if(pendingAcks_.rbegin(), pendingAcks_.rend(), covered);
+    if (newest == pendingAcks_.rend()) {
+        return;
+    }
+    const PendingAck kept = *newest;
+    std::erase_if(pendingAcks_, covered);
+    pendingAcks_.insert(pendingAcks_.begin(), kept);
 }
 
 Kcp::Controls Kcp::ProbeWindow(uint32_t now) {
@@ -369,6 +411,7 @@ void Kcp::Append(Command command, uint32_t serial, uint32_t timestamp, const Fra
     put(serial);
     put(nextExpected_);
     put(static_cast<uint32_t>(data.size()));
+    firstMissingTold_ = nextExpected_;
     datagram_.insert(datagram_.end(), head.begin(), head.end());
     datagram_.insert(datagram_.end(), data.begin(), data.end());
 }

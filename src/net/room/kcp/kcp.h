@@ -23,6 +23,9 @@ struct KcpSettings {
     uint32_t fastResend = 0;
     /// Shorter timeouts that grow by half, where they would double.
     bool noDelay = false;
+    /// Milliseconds for which acknowledgements may wait for a data segment of this end to carry them; 0 sends them
+    /// with the next flush. Kept below the peer's shortest timeout, a wait can never make the peer send again.
+    uint32_t ackDelay = 0;
     bool congestionControl = true;
 };
 
@@ -50,7 +53,10 @@ public:
 
     /// Flushes when the interval has passed.
     void Update(uint32_t now);
-    /// Emits the acknowledgements, probes and segments that are due.
+    /// Whether `Update` would flush at `now`.
+    bool FlushDue(uint32_t now) const;
+    /// Emits the acknowledgements, probes and segments that are due. Acknowledgements are due with any datagram
+    /// that leaves, and otherwise once they have waited `ackDelay`.
     void Flush(uint32_t now);
 
     /// Segments not yet acknowledged, whether sent or not.
@@ -109,6 +115,10 @@ private:
 
     static Head ReadHead(const uint8_t* bytes);
     InputResult Validate(ByteView datagram) const;
+    /// Whether the acknowledgements owed may wait for later data.
+    bool AcksMayWait(uint32_t now) const;
+    /// Drops the acknowledgements that the first missing serial, which every segment carries, already gives.
+    void DropCoveredAcks();
     void Acknowledge(const Head& head, uint32_t now);
     void CountSkipped(uint32_t newestAcknowledged);
     void MeasureRoundTrip(uint32_t sample);
@@ -148,7 +158,13 @@ private:
     std::deque<Fragment> outOfOrder_;
     std::deque<Fragment> arrived_;
     std::vector<PendingAck> pendingAcks_;
+    /// When the oldest of `pendingAcks_` arrived.
+    uint32_t acksOwedSince_ = 0;
+    /// A repeat or a gap came in: the peer is recovering from a loss and needs to hear at once.
+    bool acksUrgent_ = false;
     uint32_t nextExpected_ = 0;
+    /// The first missing serial in the last segment sent, which is what the peer knows of it.
+    uint32_t firstMissingTold_ = 0;
 
     uint32_t roundTrip_ = 0;
     uint32_t roundTripVariation_ = 0;

@@ -20,6 +20,15 @@ KcpSettings RoomKcpSettings() {
     };
 }
 
+// The client sends its state at a steady rate and the server's bursts come in between, each of which the client
+// would answer with a datagram of acknowledgements alone. Waited for, its next message carries them as often as not.
+// The wait and the flush interval stay within the shortest timeout of the server, which never sends again for it.
+KcpSettings RoomClientKcpSettings() {
+    KcpSettings settings = RoomKcpSettings();
+    settings.ackDelay = 20;
+    return settings;
+}
+
 void SendOrLog(Kcp& kcp, ByteView message) {
     if (const Kcp::SendResult result = kcp.Send(message); result != Kcp::SendResult::Ok) {
         LogService::LogError("send error code ={}", static_cast<int>(result));

@@ -45,6 +45,8 @@ Bytes MakeDatagram(KcpProtocalType kind, ByteView tail, Fields... fields) {
 
 /// Tuned for low delay, with the window and the MTU of `AppConst`.
 KcpSettings RoomKcpSettings();
+/// The client's: its acknowledgements wait a little for its own next message.
+KcpSettings RoomClientKcpSettings();
 
 /// Queues one message, or logs why KCP refused it.
 void SendOrLog(Kcp& kcp, ByteView message);

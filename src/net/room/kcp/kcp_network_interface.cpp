@@ -234,7 +234,7 @@ void KcpNetworkInterface::OnAck(ByteView datagram) {
     LogService::Log("remoteConId:{}", id);
     if (state_ == State::Connecting) {
         remoteConnectID_ = id;
-        kcp_.emplace(id, RoomKcpSettings(), [this](ByteView segments) { OutPut(segments); });
+        kcp_.emplace(id, RoomClientKcpSettings(), [this](ByteView segments) { OutPut(segments); });
         state_ = State::Connected;
         Report(ConnectStatus::ConnectSuccessed);
     }

@@ -30,6 +30,12 @@ constexpr size_t kMaxBacklog = 1 << 20;
 /// What the statistics take a frame to cost on the wire.
 constexpr int64_t kEstimatedPiece = 520;
 constexpr int64_t kEstimatedPieceHead = 23;
+constexpr size_t kKeptUnsent = 8 * 1024;
+
+/// The longest message handed to KCP.
+size_t PieceSize() {
+    return static_cast<size_t>(std::max(AppConst().MaxBufferLen, 1));
+}
 
 size_t BacklogOf(const Package& package) {
     return sizeof(package) + package.data.size();
@@ -298,9 +304,13 @@ void KcpServerNetworkInterface::UpdateConnections() {
     for (auto& [id, client] : clientMap_) {
         TakeMessages(client);
         if (IsSendingDue(client)) {
-            client.kcp.Update(client.KcpTime());
+            const uint32_t kcpNow = client.KcpTime();
+            if (client.kcp.FlushDue(kcpNow)) {
+                HandOver(client);
+            }
+            client.kcp.Update(kcpNow);
         }
-        if (client.closeBy && (client.kcp.WaitingToSend() == 0 || now > *client.closeBy)) {
+        if (client.closeBy && ((client.unsent.empty() && client.kcp.WaitingToSend() == 0) || now > *client.closeBy)) {
             ended.push_back(id);
         } else if (OnSilentLeave && now - client.lastAliveTime > kSilenceLimitMs) {
             leftClients_.push_back(id);
@@ -441,13 +451,29 @@ void KcpServerNetworkInterface::SessionSend(ClientData& client, ByteView frame, 
     if (FlowConv && msgId != ToMsgId(MSGID::MSG_P2C_RespServerFlowData)) {
         upTotalSize_ += static_cast<int32_t>(frame.size());
     }
-    // A client reads its messages as one stream of bytes, and so joins the pieces again.
-    const auto pieceSize = static_cast<size_t>(std::max(AppConst().MaxBufferLen, 1));
-    if (frame.size() > pieceSize) {
+    if (frame.size() > PieceSize()) {
         LogService::LogError("服务器拆包:length{}", frame.size());
     }
-    for (size_t offset = 0; offset < frame.size(); offset += pieceSize) {
-        SendOrLog(client.kcp, frame.subspan(offset, std::min(pieceSize, frame.size() - offset)));
+    client.unsent.insert(client.unsent.end(), frame.begin(), frame.end());
+    if (client.unsent.size() >= PieceSize()) {
+        HandOver(client);
+    }
+}
+
+// A client reads its messages as one stream of bytes, however they are cut, and so joins the pieces of a long frame
+// again and takes many short ones from one message. The score of frames that each client is sent between two flushes
+// cost KCP a message, a fragment and a segment head of 24 bytes each, and the client as many acknowledgements, and
+// the last fragment of each message made a datagram of its own. Handed over as one message just before the flush
+// that sends them, they cost one, and every datagram of the flush but the last is full.
+void KcpServerNetworkInterface::HandOver(ClientData& client) {
+    const size_t pieceSize = PieceSize();
+    for (ByteView rest = client.unsent; !rest.empty(); rest = rest.subspan(std::min(pieceSize, rest.size()))) {
+        SendOrLog(client.kcp, rest.first(std::min(pieceSize, rest.size())));
+    }
+    client.unsent.clear();
+    // A joiner's snapshot passes through in long runs; only a step's worth of small frames is worth keeping room for.
+    if (client.unsent.capacity() > kKeptUnsent) {
+        client.unsent = Bytes();
     }
 }
 

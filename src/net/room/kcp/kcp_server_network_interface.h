@@ -98,6 +98,8 @@ private:
         std::optional<int64_t> closeBy;
         /// The weight of its messages that wait for dispatch.
         size_t backlog = 0;
+        /// The frames sent to it since its last flush, which go to KCP together just before the next.
+        Bytes unsent;
         int pings = 0;
         /// Datagrams and bytes that really left; then the same as estimated for the frames of `SendMessageTest`.
         int64_t sendCount = 0;
@@ -129,6 +131,8 @@ private:
 
     void Send(ByteView frame, int32_t msgId, bool isAll, uint32_t conv);
     void SessionSend(ClientData& client, ByteView frame, int32_t msgId);
+    /// Queues what was sent to the client in KCP messages of at most `MaxBufferLen`.
+    static void HandOver(ClientData& client);
     void OutPut(uint32_t conv, ByteView segments);
     /// Queues the datagram for the end of the update.
     void SendDatagram(ByteView datagram, const EndPoint& target);
