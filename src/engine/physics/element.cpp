@@ -55,16 +55,19 @@ void Element::SyncNow() {
 const std::vector<Handle<ContactListener>>& Element::NodeListeners() {
     if (!std::exchange(listenersKnown_, true)) {
         listeners_.clear();
-        for (ContactListener* listener : GetNode().GetComponents<ContactListener>()) listeners_.emplace_back(*listener);
+        listenedTo_ = false;
+        for (ContactListener* listener : GetNode().GetComponents<ContactListener>()) {
+            listeners_.emplace_back(*listener);
+            listenedTo_ = listenedTo_ || listener->IsActiveAndEnabled();
+        }
     }
     return listeners_;
 }
 
 bool Element::IsListenedTo() {
-    return std::ranges::any_of(NodeListeners(), [](const Handle<ContactListener>& handle) {
-        const ContactListener* listener = handle.Get();
-        return listener && listener->IsActiveAndEnabled();
-    });
+    // A listener that starts or stops working, or goes, has the list filled again.
+    NodeListeners();
+    return listenedTo_;
 }
 
 void Element::ForgetListenersOn(Node& node) {

@@ -53,6 +53,8 @@ private:
 
     std::vector<Handle<ContactListener>> listeners_;
     Stage stage_;
+    /// Whether one of `listeners_` was active and enabled when they were listed.
+    bool listenedTo_ = false;
     bool queued_ = false;
     bool stale_ = false;
     bool listenersKnown_ = false;

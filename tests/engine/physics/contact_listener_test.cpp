@@ -70,6 +70,28 @@ TEST_F(ContactListenerTest, EveryLandingOfABoxThrownUpAgainIsReportedWithItsImpu
     }
 }
 
+TEST_F(ContactListenerTest, AListenerHearsFromWhenItStartsWorkingToWhenItStops) {
+    AddFloor();
+    Body& body = AddBody({0, 0.6f, 0});
+    Recorder& recorder = body.GetNode().AddComponent<Recorder>();
+    recorder.SetEnabled(false);
+    Simulate(0.5f);
+    const auto jump = [&] {
+        recorder.phases.clear();
+        body.SetVelocity({0, 4, 0});
+        Simulate(1.5f);
+    };
+    for (const bool enabled : {true, false, true}) {
+        recorder.SetEnabled(enabled);
+        jump();
+        if (enabled) {
+            EXPECT_THAT(recorder.phases, ElementsAre(Stay, Exit, Enter, Stay));
+        } else {
+            EXPECT_THAT(recorder.phases, IsEmpty());
+        }
+    }
+}
+
 TEST_F(ContactListenerTest, ANestedKinematicTriggerMeetsAStaticTriggerAndLetsSleepersSleep) {
     SetGravity({});
     Body& carrier = AddBody({-5, 5, 0});
