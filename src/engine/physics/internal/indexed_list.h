@@ -32,11 +32,13 @@ public:
     }
 
     /// Empties the list and returns what it held. The list keeps as much room as it had: the lists of a step fill up
-    /// to about the same lengths in every step, and growing each anew from nothing cost the step several copies.
+    /// to about the same lengths in every step, and growing each anew from nothing cost the step several copies. Once
+    /// it held far fewer than it had room for, it keeps room for twice as many: a list that a load filled with
+    /// thousands must not ask for all of that in every later step.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
         std::vector<T*> taken = std::exchange(items_, {});
-        items_.reserve(taken.capacity());
+        items_.reserve(taken.size() < taken.capacity() / 4 ? taken.size() * 2 : taken.capacity());
         return taken;
     }
 
