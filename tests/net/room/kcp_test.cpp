@@ -65,8 +65,8 @@ TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesWhatItsFirstMissingSerialDoesNot
     peer.kcp.Input(Join({Segment(kPush, 1, 32, 8, 0, 0, {'a'}), second}), 0);
     EXPECT_EQ(peer.kcp.Receive(), (Bytes{'a', 'b'}));
     EXPECT_FALSE(peer.kcp.Receive());
-    // Both copies lie before the first missing serial, which acknowledges them; the newest tells the round trip.
-    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 9, 1, 2)));
+    // All lie before the first missing serial, which acknowledges them; the earliest sent tells the longest round trip.
+    EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 8, 0, 2)));
 }
 
 TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirOwn) {
@@ -111,7 +111,7 @@ TEST(Kcp, AcknowledgementsWaitForDataOfTheirOwnEndButNoLongerThanTheirDelay) {
     EXPECT_THAT(alone.Flush(0), ElementsAre());
     EXPECT_THAT(alone.Flush(19), ElementsAre());
     // The age is the oldest's; the first missing serial acknowledges both.
-    EXPECT_THAT(alone.Flush(20), ElementsAre(Segment(kAck, 0, 128, 6, 1, 2)));
+    EXPECT_THAT(alone.Flush(20), ElementsAre(Segment(kAck, 0, 128, 5, 0, 2)));
     EXPECT_THAT(alone.Flush(40), ElementsAre());
 
     Peer carried({.mtu = 50, .ackDelay = 20});

@@ -295,18 +295,23 @@ bool Kcp::AcksMayWait(uint32_t now) const {
 }
 
 // The peer takes every segment before the first missing serial as acknowledged, whatever the segment's command, so
-// an acknowledgement of one of them tells it only a round trip. The newest is kept for that; the segments beyond a
-// gap are acknowledged one by one, as the peer's early resends count on. A burst of a score of small messages is
-// answered with one acknowledgement where it took a score, and the peer's state ends the same.
+// an acknowledgement of one of them tells it only a round trip. The one of the earliest sending is kept for that: it
+// has waited longest, and the peer's timeout is measured against such waits. The segments beyond a gap are
+// acknowledged one by one, as the peer's early resends count on. A burst of a score of small messages is answered
+// with one acknowledgement where it took a score, and the peer's state ends the same.
 void Kcp::DropCoveredAcks() {
     const auto covered = [this](const PendingAck& ack) { return Before(ack.serial, nextExpected_); };
-    const auto newest = std::ranges::find_if(pendingAcks_.rbegin(), pendingAcks_.rend(), covered);
-    if (newest == pendingAcks_.rend()) {
+    std::optional<PendingAck> earliest;
+    for (const PendingAck& ack : pendingAcks_) {
+        if (covered(ack) && (!earliest || Before(ack.timestamp, earliest->timestamp))) {
+            earliest = ack;
+        }
+    }
+    if (!earliest) {
         return;
     }
-    const PendingAck kept = *newest;
     std::erase_if(pendingAcks_, covered);
-    pendingAcks_.insert(pendingAcks_.begin(), kept);
+    pendingAcks_.insert(pendingAcks_.begin(), *earliest);
 }
 
 Kcp::Controls Kcp::ProbeWindow(uint32_t now) {

@@ -117,7 +117,8 @@ private:
     InputResult Validate(ByteView datagram) const;
     /// Whether the acknowledgements owed may wait for later data.
     bool AcksMayWait(uint32_t now) const;
-    /// Drops the acknowledgements that the first missing serial, which every segment carries, already gives.
+    /// Drops the acknowledgements that the first missing serial, which every segment carries, already gives, but for
+    /// the round trip of one.
     void DropCoveredAcks();
     void Acknowledge(const Head& head, uint32_t now);
     void CountSkipped(uint32_t newestAcknowledged);
