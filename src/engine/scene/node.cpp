@@ -171,6 +171,7 @@ void Node::Relocate(Node* parent, Scene& scene, Keep keep) {
     if (keep == Keep::World) {
         AdoptWorldPose(pose);
     }
+    MarkScaleStale();
     PoseChanged(NodeChange::Moved | NodeChange::Scaled | NodeChange::Reparented, *this);
     RefreshActive();
 }

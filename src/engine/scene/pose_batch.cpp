@@ -15,6 +15,7 @@ void PoseBatch::SetLocalScale(Node& node, const Vector3& scale) {
         node.ReportNotFinite();
     } else if (scale != node.localScale_) {
         node.localScale_ = scale;
+        node.MarkScaleStale();
         Add(node, NodeChange::Moved | NodeChange::Scaled);
     }
 }
