@@ -171,7 +171,6 @@ void Node::Relocate(Node* parent, Scene& scene, Keep keep) {
     if (keep == Keep::World) {
         AdoptWorldPose(pose);
     }
-    MarkScaleStale();
     PoseChanged(NodeChange::Moved | NodeChange::Scaled | NodeChange::Reparented, *this);
     RefreshActive();
 }

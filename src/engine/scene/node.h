@@ -276,8 +276,6 @@ private:
     /// Takes a local pose; returns whether it differs from the one before.
     bool Place(const Vector3& position, const Quaternion& rotation);
     void PoseChanged(NodeChange changes, Node& origin);
-    /// After a change of the local scale or of the parent.
-    void MarkScaleStale();
     void MarkStale(NodeChange changes, Node& origin, bool carried, const Component* mover = nullptr);
 
     int32_t instanceId_;
@@ -296,9 +294,6 @@ private:
     /// A stale node has only stale nodes below it: a world pose is worked out from its parent's, which that makes
     /// fresh in turn. So a change need not walk on into a subtree that is stale already and that nobody watches.
     mutable bool worldIsStale_ = true;
-    /// The world scale, in `world_.scale`, goes stale only with a change of scale or of parent here or above, not with
-    /// a move, and a stale one too has only stale ones below it. A fresh pose has a fresh scale.
-    mutable bool scaleIsStale_ = true;
     /// What the components of this node, and of the nodes below it, watch. These only grow, so they may hold more
     /// than is watched now, which costs a visit and nothing else.
     NodeChange watchedHere_ = NodeChange::None;

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "engine/base/console.h"
 #include "engine/scene/node.h"
@@ -39,7 +38,6 @@ void Node::SetLocalScale(const Vector3& scale) {
         ReportNotFinite();
     } else if (scale != localScale_) {
         localScale_ = scale;
-        MarkScaleStale();
         PoseChanged(NodeChange::Moved | NodeChange::Scaled, *this);
     }
 }
@@ -115,17 +113,9 @@ void Node::RotateAround(const Vector3& point, const Vector3& axis, float degrees
 
 Vector3 Node::WorldScale() const {
     // Worked out without the rest of a stale pose, in the same order as that would be: a collider asks for its scale in
-    // every sync, deep in an avatar whose every node the last move of its body has left stale.
-    if (scaleIsStale_) {
-        world_.scale = parent_ ? Vector3::Scale(parent_->WorldScale(), localScale_) : localScale_;
-        scaleIsStale_ = false;
-    }
-    return world_.scale;
-}
-
-void Node::MarkScaleStale() {
-    if (std::exchange(scaleIsStale_, true)) return;
-    for (Node* child = children_.First(); child; child = child->next_) child->MarkScaleStale();
+    // every sync, and each pose made fresh for it had to be made stale again by the next move of its body.
+    if (!worldIsStale_) return world_.scale;
+    return parent_ ? Vector3::Scale(parent_->WorldScale(), localScale_) : localScale_;
 }
 
 Matrix4x4 Node::WorldToLocal() const {
@@ -183,7 +173,6 @@ void Node::ComputeWorld() const {
         world_ = {local, localRotation_, localPosition_, localScale_};
     }
     worldIsStale_ = false;
-    scaleIsStale_ = false;
 }
 
 void Node::AdoptWorldPose(const WorldPose& pose) {

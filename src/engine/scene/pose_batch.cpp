@@ -15,7 +15,6 @@ void PoseBatch::SetLocalScale(Node& node, const Vector3& scale) {
         node.ReportNotFinite();
     } else if (scale != node.localScale_) {
         node.localScale_ = scale;
-        node.MarkScaleStale();
         Add(node, NodeChange::Moved | NodeChange::Scaled);
     }
 }
