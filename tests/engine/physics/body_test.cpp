@@ -127,6 +127,30 @@ TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
     expectBody("no body above", nullptr);
 }
 
+TEST_F(BodyTest, AColliderDeepInItsBodysTreeTakesEveryScaleAboveIt) {
+    // Each sync asks for the collider's scale, and the body's moves between them must not keep an old one.
+    SetGravity({});
+    Body& body = AddBody({});
+    body.SetKinematic(true);
+    Node& upper = Node::Create("", &body.GetNode());
+    Node& lower = Node::Create("", &upper);
+    Collider& limb = AddStatic({0, 2, 0});
+    limb.GetNode().SetParent(&lower);
+    const auto expectSize = [&](const char* after, Vector3 size) {
+        SCOPED_TRACE(after);
+        body.GetNode().SetPosition(body.GetNode().Position() + Vector3(0.5f, 0, 0));
+        Simulate(kStep);
+        EXPECT_THAT(limb.WorldBounds().Size(), IsNear(size, 1e-4f));
+    };
+    expectSize("made", Vector3::One());
+    upper.SetLocalScale({2, 1, 1});
+    expectSize("scaled in the middle", {2, 1, 1});
+    body.GetNode().SetLocalScale({1, 3, 1});
+    expectSize("the body's node scaled", {2, 3, 1});
+    lower.SetParent(&body.GetNode(), Keep::Local);
+    expectSize("moved out from under the scaled node", {1, 3, 1});
+}
+
 TEST_F(BodyTest, AColliderFollowsAMoveOfANodeWhoseBodyItIsNotAttachedTo) {
     SetGravity({});
     for (const bool secondOfTwo : {false, true}) {

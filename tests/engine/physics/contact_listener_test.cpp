@@ -9,6 +9,7 @@ using ::testing::AnyOf;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
 using enum ContactPhase;
 
 struct Recorder final : ContactListener {
@@ -301,6 +302,69 @@ TEST_F(ContactListenerTest, ABoxTriggerMeetsAndLeavesABoxInTheStepThatItsShapeDo
         }
         EXPECT_EQ(changes, 2) << "it enters and leaves once";
     }
+}
+
+TEST_F(ContactListenerTest, CollidersThatLeaveTheirBoxesInOneStepEachMeetWhatTheirOwnShapesReach) {
+    // Two bodies of three parts each jump onto a row of six targets 1 m apart: all six parts leave their boxes before
+    // the same step, and their boxes overlap one another's, so they are searched for together.
+    SetGravity({});
+    std::vector<Collider*> targets;
+    for (int i = 0; i < 6; ++i) {
+        targets.push_back(&AddStatic({static_cast<float>(i), 0, 10}, Vector3::One() * 0.8f));
+    }
+    std::vector<Node*> bodies;
+    std::vector<Meetings*> parts;
+    for (const float x : {0.0f, 3.0f}) {
+        Node& body = Node::Create();
+        body.SetPosition({x, 0, -10});
+        body.AddComponent<Body>().SetKinematic(true);
+        bodies.push_back(&body);
+        for (int i = 0; i < 3; ++i) {
+            Collider& part = AddStatic({x + static_cast<float>(i), 0, -10}, Vector3::One() * 0.8f);
+            part.GetNode().SetParent(&body);
+            part.SetTrigger(true);
+            parts.push_back(&part.GetNode().AddComponent<Meetings>());
+        }
+    }
+    Simulate(kStep);
+    for (Node* body : bodies) body->SetPosition(body->Position() + Vector3(0, 0, 20));
+    Simulate(kStep);
+
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const Collider* own = parts[i]->GetNode().GetComponent<Collider>();
+        EXPECT_THAT(parts[i]->met, ElementsAre(std::pair<const Collider*, const Collider*>(own, targets[i])))
+            << "part " << i;
+    }
+}
+
+TEST_F(ContactListenerTest, TwoBodiesThatJumpFurtherThanTheirBoxesReachMeetWhereTheyCross) {
+    // Placed 2.5 m on in every step, past the 2 m that a box reaches ahead, towards each other and a zone between.
+    SetGravity({});
+    Collider& zone = AddStatic({});
+    zone.SetTrigger(true);
+    Body& left = AddBody({-10, 0, 0});
+    Body& right = AddBody({10, 0, 0});
+    std::vector<Meetings*> meetings;
+    for (Body* body : {&left, &right}) {
+        body->SetKinematic(true);
+        ColliderOf(*body).SetTrigger(true);
+        meetings.push_back(&body->GetNode().AddComponent<Meetings>());
+    }
+    using Met = std::pair<const Collider*, const Collider*>;
+    Simulate(kStep);
+    for (int step = 1; step <= 8; ++step) {
+        left.GetNode().SetPosition(left.GetNode().Position() + Vector3(2.5f, 0, 0));
+        right.GetNode().SetPosition(right.GetNode().Position() - Vector3(2.5f, 0, 0));
+        Simulate(kStep);
+        if (step == 3) {
+            EXPECT_THAT(meetings[0]->met, IsEmpty());
+            EXPECT_THAT(meetings[1]->met, IsEmpty());
+        }
+    }
+    EXPECT_THAT(meetings[0]->met,
+                UnorderedElementsAre(Met(&ColliderOf(left), &zone), Met(&ColliderOf(left), &ColliderOf(right))));
+    EXPECT_THAT(meetings[1]->met,
+                UnorderedElementsAre(Met(&ColliderOf(right), &zone), Met(&ColliderOf(right), &ColliderOf(left))));
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <bit>
+#include <functional>
 
+#include "engine/scene/pose_batch.h"
 #include "engine/scene/scene.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
@@ -98,6 +100,64 @@ TEST_F(NodeTest, AStaleScaleIsTheOneThatTheWholePoseGivesBitForBit) {
     leaf.Position();
     EXPECT_EQ(stale.x, leaf.WorldScale().x);
     EXPECT_EQ(partly.x, leaf.WorldScale().x);
+}
+
+TEST_F(NodeTest, AWorldScaleOnceReadFollowsEveryChangeOfScaleOrParentAbove) {
+    // The leaf's scale is read before each change, so that a scale kept from the read before would show.
+    Node& root = Node::Create("root");
+    Node& scaled = Node::Create("scaled");
+    scaled.SetLocalScale({4, 4, 4});
+    Node& upper = Node::Create("upper", &root);
+    Node& lower = Node::Create("lower", &upper);
+    Node& leaf = Node::Create("leaf", &lower);
+    leaf.SetLocalScale({1, 2, 1});
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Vector3 expected;
+    };
+    const Case cases[] = {
+        {"a move above",
+         [&] {
+             upper.SetLocalPosition({1, 2, 3});
+         },
+         {1, 2, 1}},
+        {"a scale two levels up",
+         [&] {
+             upper.SetLocalScale({3, 1, 1});
+         },
+         {3, 2, 1}},
+        {"a scale at the root, under a moved middle",
+         [&] {
+             lower.SetLocalPosition({0, 1, 0});
+             root.SetLocalScale({1, 1, 5});
+         },
+         {3, 2, 5}},
+        {"a scale in a batch",
+         [&] {
+             PoseBatch batch(root);
+             batch.SetLocalScale(lower, {2, 2, 2});
+         },
+         {6, 4, 10}},
+        {"a new parent, its local pose kept", [&] { lower.SetParent(&scaled, Keep::Local); }, {8, 16, 8}},
+        {"a scale above the new parent",
+         [&] {
+             scaled.SetLocalScale({1, 1, 1});
+         },
+         {2, 4, 2}},
+        {"a new parent, its world pose kept", [&] { lower.SetParent(&root, Keep::World); }, {2, 4, 2}},
+        {"a scale above that",
+         [&] {
+             root.SetLocalScale({0.5f, 1, 5});
+         },
+         {1, 4, 2}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        (void)leaf.WorldScale();
+        test.change();
+        EXPECT_THAT(leaf.WorldScale(), IsNear(test.expected));
+    }
 }
 
 TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {

@@ -37,16 +37,36 @@ public:
     /// Puts the added fixtures into the trees, which goes much better for many at once.
     void Commit();
 
-    static Aabb PaddedBounds(const Fixture& fixture) {
-        return {fixture.leaf->volume.Mins(), fixture.leaf->volume.Maxs()};
-    }
     static bool AreNear(const Fixture& a, const Fixture& b) { return Intersect(a.leaf->volume, b.leaf->volume); }
 
     template <class Visitor>
     void VisitOverlapping(const Aabb& box, Among among, Visitor visitor) {
-        const btDbvtVolume wanted = btDbvtVolume::FromMM(box.min, box.max);
-        Visit(
-            among, [&](const btDbvtVolume& volume) { return Intersect(volume, wanted); }, visitor);
+        VisitLeaves(btDbvtVolume::FromMM(box.min, box.max), among,
+                    [&](const btDbvtNode& leaf) { visitor(*static_cast<Fixture*>(leaf.data)); });
+    }
+
+    /// Calls `visit(const btDbvtNode&)` for each leaf whose padded box overlaps `wanted`. The leaves come in one order
+    /// whatever the box, static ones first, so that what a larger box finds, filtered by a smaller one, is what the
+    /// smaller one finds, in the same order.
+    template <class Visitor>
+    void VisitLeaves(const btDbvtVolume& wanted, Among among, Visitor visit) {
+        Commit();
+        // A node is tested before it goes on the stack, which most of them never reach.
+        size_t top = 0;
+        const auto push = [&](const btDbvtNode* node) {
+            if (node && Intersect(node->volume, wanted)) Push(node, top);
+        };
+        push(moving_.nodes.m_root);
+        if (among == Among::All) push(static_.nodes.m_root);
+        while (top > 0) {
+            const btDbvtNode* node = walk_[--top];
+            if (node->isleaf()) {
+                visit(*node);
+            } else {
+                push(node->childs[0]);
+                push(node->childs[1]);
+            }
+        }
     }
 
     /// Visits the fixtures below the nodes whose boxes `test` lets through, the leaves' own boxes included.
@@ -77,14 +97,16 @@ private:
 
     Tree& TreeOf(const Fixture& fixture) { return fixture.rigid ? moving_ : static_; }
 
+    /// Tests each node as it comes off the stack, for a visitor that may shorten the path meanwhile.
     template <class Test, class Visitor>
     void Visit(Among among, Test test, Visitor& visitor) {
         Commit();
-        stack_.assign({moving_.nodes.m_root, among == Among::All ? static_.nodes.m_root : nullptr});
-        while (!stack_.empty()) {
-            const btDbvtNode* node = stack_.back();
-            stack_.pop_back();
-            if (!node || !test(node->volume)) {
+        size_t top = 0;
+        Push(moving_.nodes.m_root, top);
+        if (among == Among::All) Push(static_.nodes.m_root, top);
+        while (top > 0) {
+            const btDbvtNode* node = walk_[--top];
+            if (!test(node->volume)) {
                 continue;
             }
             if (node->isleaf()) {
@@ -93,16 +115,23 @@ private:
                 // The tree's nodes lie apart in memory; the second child waits until the first one's subtree is done.
                 __builtin_prefetch(node->childs[0]);
                 __builtin_prefetch(node->childs[1]);
-                stack_.push_back(node->childs[0]);
-                stack_.push_back(node->childs[1]);
+                Push(node->childs[0], top);
+                Push(node->childs[1], top);
             }
         }
+    }
+
+    /// The walks' stack: a plain array and its top, which keeps the walk's loop free of calls.
+    void Push(const btDbvtNode* node, size_t& top) {
+        if (!node) return;
+        if (top == walk_.size()) walk_.resize(std::max<size_t>(64, 2 * top));
+        walk_[top++] = node;
     }
 
     Tree static_;
     Tree moving_;
     IndexedList<Fixture, &Fixture::pendingIndex> pending_;
-    std::vector<const btDbvtNode*> stack_;
+    std::vector<const btDbvtNode*> walk_;
 };
 
 }  // namespace qv::physics::internal

@@ -8,6 +8,9 @@
 namespace qv::physics::internal {
 namespace {
 
+/// At most this many searchers share a walk, which bounds the tests of each against the leaves that it finds.
+constexpr size_t kMostSharingAWalk = 32;
+
 bool IsDynamic(const Fixture& fixture) {
     return fixture.rigid && fixture.rigid->IsDynamic();
 }
@@ -130,7 +133,13 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
     step_ = step;
     seconds_ = seconds;
     trees_.Commit();
-    for (Fixture* fixture : searching_.Take()) FindPairs(*fixture);
+    const std::vector<Fixture*> searching = searching_.Take();
+    for (size_t first = 0; first < searching.size();) {
+        btDbvtVolume together = searching[first]->leaf->volume;
+        const size_t end = EndOfSharedWalk(searching, first, together);
+        FindPairs(std::span(searching).subspan(first, end - first), together);
+        first = end;
+    }
 
     for (Fixture* fixture : disturbed_.Take()) {
         for (size_t i = fixture->pairs.size(); i-- > 0;) {
@@ -171,14 +180,50 @@ void ContactGraph::EndStep() {
     }
 }
 
-void ContactGraph::FindPairs(Fixture& fixture) {
-    const Among among = fixture.rigid ? Among::All : Among::OfBodies;
-    trees_.VisitOverlapping(BroadPhase::PaddedBounds(fixture), among, [&](Fixture& other) {
+size_t ContactGraph::EndOfSharedWalk(const std::vector<Fixture*>& searching, size_t first, btDbvtVolume& together) {
+    // A static fixture looks among bodies alone, so it walks by itself.
+    const Fixture& leader = *searching[first];
+    if (!leader.rigid) return first + 1;
+    size_t end = first + 1;
+    for (; end < searching.size() && end - first < kMostSharingAWalk; ++end) {
+        const Fixture& next = *searching[end];
+        if (!next.rigid || (next.rigid != leader.rigid && !Intersect(next.leaf->volume, together))) break;
+        Merge(together, next.leaf->volume, together);
+    }
+    return end;
+}
+
+void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVolume& together) {
+    const auto pairWith = [&](Fixture& fixture, Fixture& other) {
         if (MayTouch(fixture, other) && !ArePaired(fixture, other)) {
             // Its two fixtures hold a pair between them, until `Destroy`.
             new Pair(fixture, other, ground_);
         }
+    };
+    Fixture& leader = *searchers.front();
+    const Among among = leader.rigid ? Among::All : Among::OfBodies;
+    if (searchers.size() == 1) {
+        trees_.VisitLeaves(together, among,
+                           [&](const btDbvtNode& leaf) { pairWith(leader, *static_cast<Fixture*>(leaf.data)); });
+        return;
+    }
+
+    // Fixtures that leave their boxes together, a body's above all, are searched for with one walk of their boxes
+    // together. The walk gives the leaves in the order of the trees, so each searcher meets those of its own box in
+    // the order of a walk of its own, and the pairs are made in the same order as one by one.
+    const bool oneBody =
+        std::ranges::all_of(searchers, [&](const Fixture* searcher) { return searcher->rigid == leader.rigid; });
+    candidates_.clear();
+    trees_.VisitLeaves(together, among, [&](const btDbvtNode& leaf) {
+        Fixture& other = *static_cast<Fixture*>(leaf.data);
+        // A body's fixtures never pair with one another.
+        if (!oneBody || other.rigid != leader.rigid) candidates_.push_back({&other, leaf.volume});
     });
+    for (Fixture* searcher : searchers) {
+        for (const Candidate& candidate : candidates_) {
+            if (Intersect(searcher->leaf->volume, candidate.padded)) pairWith(*searcher, *candidate.fixture);
+        }
+    }
 }
 
 void ContactGraph::Update(Pair& pair) {

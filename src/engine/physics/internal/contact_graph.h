@@ -2,6 +2,8 @@
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include <span>
+
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/internal/broad_phase.h"
 #include "engine/physics/internal/pair.h"
@@ -49,7 +51,18 @@ public:
     std::vector<Report> TakeReports() { return std::exchange(reports_, {}); }
 
 private:
-    void FindPairs(Fixture& fixture);
+    /// A leaf that a shared walk has found, with its padded box.
+    struct Candidate {
+        Fixture* fixture;
+        btDbvtVolume padded;
+    };
+
+    /// The end of the run of searchers from `first` on that share one walk of the trees. `together`, the padded box
+    /// of the first, grows to hold those of the run.
+    static size_t EndOfSharedWalk(const std::vector<Fixture*>& searching, size_t first, btDbvtVolume& together);
+    /// Pairs each searcher with what its padded box overlaps, in the order of the searchers; `together` holds their
+    /// boxes.
+    void FindPairs(std::span<Fixture* const> searchers, const btDbvtVolume& together);
     void Update(Pair& pair);
     void Destroy(Pair& pair);
     void AddReport(const Pair& pair, ContactPhase phase);
@@ -60,6 +73,7 @@ private:
     IndexedList<Fixture, &Fixture::disturbedIndex> disturbed_;
     std::vector<Report> reports_;
     std::vector<Proximity> scratch_;
+    std::vector<Candidate> candidates_;
     uint32_t step_ = 0;
     float seconds_ = 0;
 };
