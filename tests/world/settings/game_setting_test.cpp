@@ -151,5 +151,38 @@ TEST_F(GameSettings, APartIsListedAgainWhenItWakesAgain) {
     EXPECT_EQ(QVSelectObjService::GetQVPhysicsPropertyCount(), 0);
 }
 
+TEST_F(GameSettings, TheRegistryListsPartsInTheOrderTheyCameAndWokeThroughManyComingsAndGoings) {
+    std::vector<QVEntity*> parts;
+    for (int index = 0; index < 40; ++index) parts.push_back(&AddPart({static_cast<float>(index), 0, 0}));
+    EXPECT_EQ(QVSelectObjService::GetAllPhysicsProperty(), parts);
+
+    // Three in four sleep, far more than stay, so the registry closes up behind them on the way.
+    std::vector<QVEntity*> listed;
+    std::vector<QVEntity*> asleep;
+    for (size_t index = 0; index < parts.size(); ++index) {
+        if (index % 4 == 0) {
+            listed.push_back(parts[index]);
+        } else {
+            parts[index]->SetParent(&Root(FrameWorkType::ServerStorage));
+            asleep.push_back(parts[index]);
+        }
+    }
+    EXPECT_EQ(QVSelectObjService::GetAllPhysicsProperty(), listed);
+
+    // A part that wakes again comes last, whatever its place before.
+    for (auto part = asleep.rbegin(); part != asleep.rend(); ++part) {
+        (*part)->SetParent(&Workspace());
+        listed.push_back(*part);
+    }
+    EXPECT_EQ(QVSelectObjService::GetAllPhysicsProperty(), listed);
+
+    for (QVEntity* gone : {parts[4], parts[39]}) {
+        gone->Destroy();
+        std::erase(listed, gone);
+    }
+    EXPECT_EQ(QVSelectObjService::GetAllPhysicsProperty(), listed);
+    EXPECT_EQ(QVSelectObjService::GetQVPhysicsPropertyCount(), static_cast<int>(listed.size()));
+}
+
 }  // namespace
 }  // namespace qv
