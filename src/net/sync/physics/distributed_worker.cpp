@@ -29,7 +29,7 @@ int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slot
 }
 
 ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
-                                                            std::span<const AvatarState> avatars) {
+                                                            std::span<const AvatarStateQuantized> avatars) {
     context_.UpdateCubePriorityForConnection(connection, priorityIndex);
     packet_.bodies = context_.GetMostImportantCubeStateUpdates(connection, MaxStateUpdates);
 
@@ -42,9 +42,8 @@ ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& conn
 
     packet_.avatars.clear();
     if (frameNumber_ % AvatarsSyncFrameRateCap == 0) {
-        for (const AvatarState& avatar : avatars.first(std::min<size_t>(avatars.size(), MaxClients))) {
-            packet_.avatars.push_back(AvatarState::Quantize(avatar));
-        }
+        const auto sent = avatars.first(std::min<size_t>(avatars.size(), MaxClients));
+        packet_.avatars.assign(sent.begin(), sent.end());
     }
     NetworkUtil::WriteStream stream;
     stream.Start(packetBuffer_);

@@ -469,10 +469,10 @@ std::vector<BodyUpdate> PySyncContext::GetMostImportantCubeStateUpdates(Connecti
 void PySyncContext::ResetCubePriority(ConnectionData& connection, std::span<const BodyUpdate> sent) {
     const float rest = -std::floor(static_cast<float>(registry_.Size()) / static_cast<float>(MaxStateUpdates));
     for (const BodyUpdate& body : sent) {
-        const SyncInfo* info = Info(body.cubeId);
-        if (!info) continue;
-        connection.bodies[*SlotOf(body.cubeId)].priority =
-            info->record->isAttachOnAvatar ? rest - kAvatarPriorityPenalty : rest;
+        const std::optional<uint32_t> slot = SlotOf(body.cubeId);
+        if (!slot) continue;
+        connection.bodies[*slot].priority =
+            slots_[*slot].record->isAttachOnAvatar ? rest - kAvatarPriorityPenalty : rest;
     }
 }
 

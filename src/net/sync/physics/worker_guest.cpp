@@ -119,8 +119,8 @@ void PySyncDistributedWorkerGuest::ConnectToServer(int32_t clientIndex) {
     frameNumber_ = 0;
 }
 
-std::vector<AvatarState> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() const {
-    std::vector<AvatarState> avatars;
+std::vector<AvatarStateQuantized> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() const {
+    std::vector<AvatarStateQuantized> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
     const int32_t local = QVGameMainPlayerService::sharedInstance().PlayerId;
     for (const PySyncNeedSyncData* record : Context().Records()) {
@@ -130,7 +130,8 @@ std::vector<AvatarState> PySyncDistributedWorkerGuest::GetAllOwnerPlayerState() 
             record->GetSyncOwner() != SyncOwner::OfUid(local)) {
             continue;
         }
-        avatars.push_back(PySyncContext::GetPlayerState(avatar->PlayerCharacter.PlayerUid(), *avatar));
+        avatars.push_back(
+            AvatarState::Quantize(PySyncContext::GetPlayerState(avatar->PlayerCharacter.PlayerUid(), *avatar)));
         if (avatars.size() == PySyncContants::MaxClients) break;
     }
     return avatars;

@@ -48,7 +48,8 @@ private:
     void OnProcessPacketsFromServer(ByteView packet);
     void ProcessServerInfoPacket(ByteView packet);
     void ConnectToServer(int32_t clientIndex);
-    std::vector<AvatarState> GetAllOwnerPlayerState() const;
+    /// The local player's avatars as the state packet carries them.
+    std::vector<AvatarStateQuantized> GetAllOwnerPlayerState() const;
 
     GuestState state_ = GuestState::LoggingIn;
     int32_t clientIndex_ = -1;
