@@ -64,8 +64,8 @@ void Animator::CollectBones(Node& parent, const std::string& prefix) {
     }
 }
 
-const Animator::Binding& Animator::Bind(const ClipPtr& clip) {
-    for (const Binding& binding : bindings_) {
+Animator::Binding& Animator::Bind(const ClipPtr& clip) {
+    for (Binding& binding : bindings_) {
         if (binding.clip.lock() == clip) {
             return binding;
         }
@@ -75,7 +75,7 @@ const Animator::Binding& Animator::Bind(const ClipPtr& clip) {
     binding.clip = clip;
     for (const Track& track : clip->Tracks()) {
         if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
-            binding.links.emplace_back(&track, &bones_[found->second]);
+            binding.links.push_back({&track, &bones_[found->second]});
         }
     }
     return binding;
@@ -85,8 +85,8 @@ void Animator::Blend(const ClipPtr& clip, float time, float weight) {
     if (!clip || !(weight > 0)) {
         return;
     }
-    for (const auto& [track, bone] : Bind(clip).links) {
-        const LocalPose sampled = track->Sample(time, bone->pose);
+    for (auto& [track, bone, cursors] : Bind(clip).links) {
+        const LocalPose sampled = track->Sample(time, bone->pose, cursors);
         bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
     }
 }

@@ -43,10 +43,16 @@ private:
         LocalPose pose;
     };
 
-    /// The bone that each track of a clip moves.
+    /// A track of a clip, the bone that it moves and where its curves were sampled last.
+    struct Link {
+        const Track* track;
+        Bone* bone;
+        Track::Cursors cursors{};
+    };
+
     struct Binding {
         std::weak_ptr<const Clip> clip;
-        std::vector<std::pair<const Track*, Bone*>> links;
+        std::vector<Link> links;
     };
 
     void OnCreate() override;
@@ -55,7 +61,7 @@ private:
     void CloneOnto(Node& copy) const override;
 
     void CollectBones(Node& parent, const std::string& prefix);
-    const Binding& Bind(const ClipPtr& clip);
+    Binding& Bind(const ClipPtr& clip);
     void Blend(const ClipPtr& clip, float time, float weight);
 
     BoneFilter isBone_;

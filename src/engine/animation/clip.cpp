@@ -36,30 +36,43 @@ bool AnyKeys(std::span<const Curve> curves) {
     return !std::ranges::all_of(curves, &Curve::Empty);
 }
 
-float ValueOr(const Curve& curve, float time, float fallback) {
-    const float value = curve.Empty() ? fallback : curve.Evaluate(time);
+/// Without cursors, each curve is searched from its first key.
+float ValueOr(const Curve& curve, float time, float fallback, uint32_t* cursor) {
+    const float value = curve.Empty() ? fallback : cursor ? curve.Evaluate(time, *cursor) : curve.Evaluate(time);
     return std::isfinite(value) ? value : fallback;
 }
 
-Vector3 ValueOr(const std::array<Curve, 3>& curves, float time, Vector3 fallback) {
-    return {ValueOr(curves[0], time, fallback.x), ValueOr(curves[1], time, fallback.y),
-            ValueOr(curves[2], time, fallback.z)};
+Vector3 ValueOr(const std::array<Curve, 3>& curves, float time, Vector3 fallback, uint32_t* cursors) {
+    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
+    return {ValueOr(curves[0], time, fallback.x, at(0)), ValueOr(curves[1], time, fallback.y, at(1)),
+            ValueOr(curves[2], time, fallback.z, at(2))};
 }
 
-Quaternion ValueOr(const std::array<Curve, 4>& curves, float time, Quaternion fallback) {
-    return Quaternion(ValueOr(curves[0], time, fallback.x), ValueOr(curves[1], time, fallback.y),
-                      ValueOr(curves[2], time, fallback.z), ValueOr(curves[3], time, fallback.w))
+Quaternion ValueOr(const std::array<Curve, 4>& curves, float time, Quaternion fallback, uint32_t* cursors) {
+    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
+    return Quaternion(ValueOr(curves[0], time, fallback.x, at(0)), ValueOr(curves[1], time, fallback.y, at(1)),
+                      ValueOr(curves[2], time, fallback.z, at(2)), ValueOr(curves[3], time, fallback.w, at(3)))
         .Normalized();
 }
 
 }  // namespace
 
 LocalPose Track::Sample(float time, const LocalPose& base) const {
-    LocalPose pose{ValueOr(position, time, base.position), base.rotation, ValueOr(scale, time, base.scale)};
+    return Sample(time, base, nullptr);
+}
+
+LocalPose Track::Sample(float time, const LocalPose& base, Cursors& cursors) const {
+    return Sample(time, base, cursors.data());
+}
+
+LocalPose Track::Sample(float time, const LocalPose& base, uint32_t* cursors) const {
+    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
+    LocalPose pose{ValueOr(position, time, base.position, at(0)), base.rotation,
+                   ValueOr(scale, time, base.scale, at(10))};
     if (AnyKeys(rotation)) {
-        pose.rotation = ValueOr(rotation, time, base.rotation);
+        pose.rotation = ValueOr(rotation, time, base.rotation, at(3));
     } else if (AnyKeys(eulerAngles)) {
-        pose.rotation = Quaternion::Euler(ValueOr(eulerAngles, time, base.rotation.EulerAngles()));
+        pose.rotation = Quaternion::Euler(ValueOr(eulerAngles, time, base.rotation.EulerAngles(), at(7)));
     }
     return pose;
 }

@@ -26,8 +26,17 @@ struct Track {
     std::array<Curve, 3> eulerAngles;  ///< In degrees. They count only where there are no rotation curves.
     std::array<Curve, 3> scale;
 
+    /// Where sampling last found itself in each curve: position, rotation, Euler angles, then scale.
+    using Cursors = std::array<uint32_t, 13>;
+
     /// `base` with whatever the curves give at `time`. Values that are not finite are left out.
     LocalPose Sample(float time, const LocalPose& base) const;
+    /// The same pose, for a playback that samples the track in every frame and keeps its cursors.
+    LocalPose Sample(float time, const LocalPose& base, Cursors& cursors) const;
+
+private:
+    /// Either, by whether there are cursors.
+    LocalPose Sample(float time, const LocalPose& base, uint32_t* cursors) const;
 };
 
 /// A named moment of a clip. Whoever plays the clip decides when it has been reached.

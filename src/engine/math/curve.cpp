@@ -159,4 +159,27 @@ float Curve::Evaluate(float time) const {
     return next == keys_.end() ? keys_.back().value : EvaluateSegment(next[-1], *next, time);
 }
 
+float Curve::Evaluate(float time, uint32_t& cursor) const {
+    if (keys_.empty()) {
+        return 0.0f;
+    }
+    time = Wrap(time);
+    // The first key later than `time`: where it was last time, or the one after, as a curve played forward finds it;
+    // otherwise a search. Both give the same key, so the value does not depend on the cursor.
+    const auto follows = [&](size_t index) {
+        return (index == 0 || keys_[index - 1].time <= time) && (index == keys_.size() || time < keys_[index].time);
+    };
+    size_t index = cursor;
+    if (index > keys_.size() || !follows(index)) {
+        index = index < keys_.size() && follows(index + 1)
+                    ? index + 1
+                    : static_cast<size_t>(std::ranges::upper_bound(keys_, time, {}, &CurveKey::time) - keys_.begin());
+    }
+    cursor = static_cast<uint32_t>(index);
+    if (index == 0) {
+        return keys_.front().value;
+    }
+    return index == keys_.size() ? keys_.back().value : EvaluateSegment(keys_[index - 1], keys_[index], time);
+}
+
 }  // namespace qv

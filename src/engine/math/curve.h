@@ -68,6 +68,10 @@ public:
     /// 0 for a curve without keys.
     float Evaluate(float time) const;
 
+    /// The same value, for a caller that samples the curve again and again at times close together. `cursor` is the
+    /// index of the key after the last time's; it is only a place to start looking, so any value will do.
+    float Evaluate(float time, uint32_t& cursor) const;
+
 private:
     float Wrap(float time) const;
 

@@ -1,5 +1,9 @@
 #include "engine/animation/animator.h"
 
+#include <array>
+#include <bit>
+#include <cmath>
+
 #include "engine/scene/node.h"
 #include "support/engine_test.h"
 
@@ -69,6 +73,51 @@ TEST_F(AnimatorTest, RewritesOnlyItsBonesAndSurvivesBadCurves) {
     EXPECT_EQ(arm.LocalPosition(), Vector3(0, 1, 0));
     EXPECT_EQ(held.LocalPosition(), Vector3(5, 0, 0));
     EXPECT_EQ(root.Position(), Vector3::Zero());
+}
+
+/// Keys at 30 a second, each curve swinging at its own pace, as a recorded motion comes.
+Curve Baked(float length, float amplitude, float pace) {
+    std::vector<CurveKey> keys;
+    for (float time = 0; time <= length; time += 1 / 30.0f) {
+        const float slope = amplitude * pace * std::cos(pace * time);
+        keys.push_back({time, amplitude * std::sin(pace * time), slope, slope});
+    }
+    return Curve(std::move(keys));
+}
+
+std::array<uint32_t, 10> Bits(const LocalPose& pose) {
+    return std::bit_cast<std::array<uint32_t, 10>>(
+        std::array{pose.position.x, pose.position.y, pose.position.z, pose.rotation.x, pose.rotation.y, pose.rotation.z,
+                   pose.rotation.w, pose.scale.x, pose.scale.y, pose.scale.z});
+}
+
+TEST_F(AnimatorTest, EachFrameSamplesTheClipsAsIfForTheFirstTime) {
+    // A walk that loops over the arm and a stand that holds over the hips, played forward, faster, and thrown back.
+    auto walk = std::make_shared<Clip>();
+    for (const char* axis : {"x", "y", "z", "w"}) {
+        walk->SetCurve("Hips/Arm", std::string("m_LocalRotation.") + axis, Baked(1.2f, 0.6f, 5.3f + *axis));
+    }
+    walk->SetCurve("Hips/Arm", "m_LocalPosition.y", Baked(1.2f, 0.1f, 9));
+    auto stand = std::make_shared<Clip>();
+    stand->SetCurve("Hips", "localEulerAnglesRaw.y", Baked(2.5f, 40, 2));
+    stand->SetCurve("Hips", "m_LocalScale.z", Baked(0.7f, 0.2f, 4));
+    Playback& walking = graph.Mixer(0).Add(walk);
+    walking.looping = true;
+    Playback& standing = graph.Mixer(1).Add(stand);
+    const std::pair<Node*, const Track*> bones[] = {{&arm, &walk->Tracks()[0]}, {arm.Parent(), &stand->Tracks()[0]}};
+    const LocalPose rest[] = {{{0, 1, 0}, {}, Vector3::One()}, {}};
+    for (int frame = 0; frame < 400; ++frame) {
+        if (frame == 150) walking.speed = standing.speed = 3;
+        if (frame == 250) walking.time = standing.time = 0.3;
+        test::StepFrames(1, 1 / 15.0);
+        for (size_t i = 0; i < 2; ++i) {
+            const Playback& playback = i == 0 ? walking : standing;
+            const Node& node = *bones[i].first;
+            const LocalPose posed{node.LocalPosition(), node.LocalRotation(), node.LocalScale()};
+            ASSERT_EQ(Bits(posed), Bits(bones[i].second->Sample(playback.ClipTime(), rest[i])))
+                << node.Name() << " in frame " << frame;
+        }
+    }
 }
 
 TEST_F(AnimatorTest, KeepsOnlyTheFiniteValuesOfTheParametersItHas) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <vector>
+
 #include "engine/math/gradient.h"
 
 namespace qv {
@@ -37,6 +40,33 @@ TEST(Curve, EachEndWrapsInItsOwnWay) {
     EXPECT_NEAR(ramp.Evaluate(5.5f), 0.5f, 1e-5f);
     EXPECT_TRUE(std::isfinite(ramp.Evaluate(NAN)));
     EXPECT_EQ(Curve().Evaluate(1), 0);
+}
+
+TEST(Curve, WhereACursorStartsNeverChangesTheValue) {
+    // A step, a weighted segment, two keys at one time and both ends wrapping.
+    Curve curve({{0, 1, 0, kInfinity},
+                 {0.5f, 3, 1, 1, 0.1f, 0.9f, WeightedMode::Both},
+                 {1, -2, 0, 0, 0.2f, 0.4f, WeightedMode::Both},
+                 {1, 4, 2, 2},
+                 {1.5f, 0},
+                 {2, 6}});
+    curve.preWrapMode = WrapMode::PingPong;
+    curve.postWrapMode = WrapMode::Loop;
+    std::vector<float> times;
+    for (int frame = -40; frame < 120; ++frame) times.push_back(frame / 15.0f);  // forward through loops
+    for (int frame = 60; frame > 0; frame -= 7) times.push_back(frame / 30.0f);  // backward
+    times.insert(times.end(), {1, 1, 0.5f, 2, 0, NAN, kInfinity, -kInfinity, 1.75f, 0.25f});
+    for (const uint32_t start : {0u, 1u, 3u, 6u, 7u, 1000u, UINT32_MAX}) {
+        uint32_t cursor = start;
+        for (const float time : times) {
+            const float expected = curve.Evaluate(time);
+            EXPECT_EQ(std::bit_cast<uint32_t>(curve.Evaluate(time, cursor)), std::bit_cast<uint32_t>(expected))
+                << "at " << time << " from cursor " << start;
+            EXPECT_LE(cursor, curve.Keys().size());
+        }
+    }
+    uint32_t cursor = UINT32_MAX;
+    EXPECT_EQ(Curve().Evaluate(1, cursor), 0);
 }
 
 TEST(Curve, AddedKeysAreSortedSmoothedAndUnique) {
