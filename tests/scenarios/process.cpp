@@ -20,7 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-bool Poll(const std::function<bool()>& done, std::chrono::seconds limit = 60s) {
+// A guard against a run that hangs, not a measure: a room with its clients can take long to start on a machine that a
+// parallel build keeps busy, so it is generous.
+bool Poll(const std::function<bool()>& done, std::chrono::seconds limit = 180s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;

@@ -34,7 +34,7 @@ public:
     /// Everything else that it has written.
     std::string Errors() const;
 
-    /// Waits until the scripts have printed the text. False if the process ends first, or takes a minute.
+    /// Waits until the scripts have printed the text. False if the process ends first, or takes three minutes.
     [[nodiscard]] bool WaitForOutput(std::string_view text);
     /// The same for the rest of what it writes, such as its log.
     [[nodiscard]] bool WaitForErrors(std::string_view text);
