@@ -36,43 +36,37 @@ bool AnyKeys(std::span<const Curve> curves) {
     return !std::ranges::all_of(curves, &Curve::Empty);
 }
 
-/// Without cursors, each curve is searched from its first key.
-float ValueOr(const Curve& curve, float time, float fallback, uint32_t* cursor) {
-    const float value = curve.Empty() ? fallback : cursor ? curve.Evaluate(time, *cursor) : curve.Evaluate(time);
+float ValueOr(const Curve& curve, float time, float fallback, uint32_t& cursor) {
+    const float value = curve.Empty() ? fallback : curve.Evaluate(time, cursor);
     return std::isfinite(value) ? value : fallback;
 }
 
 Vector3 ValueOr(const std::array<Curve, 3>& curves, float time, Vector3 fallback, uint32_t* cursors) {
-    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
-    return {ValueOr(curves[0], time, fallback.x, at(0)), ValueOr(curves[1], time, fallback.y, at(1)),
-            ValueOr(curves[2], time, fallback.z, at(2))};
+    return {ValueOr(curves[0], time, fallback.x, cursors[0]), ValueOr(curves[1], time, fallback.y, cursors[1]),
+            ValueOr(curves[2], time, fallback.z, cursors[2])};
 }
 
 Quaternion ValueOr(const std::array<Curve, 4>& curves, float time, Quaternion fallback, uint32_t* cursors) {
-    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
-    return Quaternion(ValueOr(curves[0], time, fallback.x, at(0)), ValueOr(curves[1], time, fallback.y, at(1)),
-                      ValueOr(curves[2], time, fallback.z, at(2)), ValueOr(curves[3], time, fallback.w, at(3)))
+    return Quaternion(
+               ValueOr(curves[0], time, fallback.x, cursors[0]), ValueOr(curves[1], time, fallback.y, cursors[1]),
+               ValueOr(curves[2], time, fallback.z, cursors[2]), ValueOr(curves[3], time, fallback.w, cursors[3]))
         .Normalized();
 }
 
 }  // namespace
 
 LocalPose Track::Sample(float time, const LocalPose& base) const {
-    return Sample(time, base, nullptr);
+    Cursors fresh{};
+    return Sample(time, base, fresh);
 }
 
 LocalPose Track::Sample(float time, const LocalPose& base, Cursors& cursors) const {
-    return Sample(time, base, cursors.data());
-}
-
-LocalPose Track::Sample(float time, const LocalPose& base, uint32_t* cursors) const {
-    const auto at = [cursors](size_t i) { return cursors ? cursors + i : nullptr; };
-    LocalPose pose{ValueOr(position, time, base.position, at(0)), base.rotation,
-                   ValueOr(scale, time, base.scale, at(10))};
+    LocalPose pose{ValueOr(position, time, base.position, &cursors[0]), base.rotation,
+                   ValueOr(scale, time, base.scale, &cursors[10])};
     if (AnyKeys(rotation)) {
-        pose.rotation = ValueOr(rotation, time, base.rotation, at(3));
+        pose.rotation = ValueOr(rotation, time, base.rotation, &cursors[3]);
     } else if (AnyKeys(eulerAngles)) {
-        pose.rotation = Quaternion::Euler(ValueOr(eulerAngles, time, base.rotation.EulerAngles(), at(7)));
+        pose.rotation = Quaternion::Euler(ValueOr(eulerAngles, time, base.rotation.EulerAngles(), &cursors[7]));
     }
     return pose;
 }

@@ -33,10 +33,6 @@ struct Track {
     LocalPose Sample(float time, const LocalPose& base) const;
     /// The same pose, for a playback that samples the track in every frame and keeps its cursors.
     LocalPose Sample(float time, const LocalPose& base, Cursors& cursors) const;
-
-private:
-    /// Either, by whether there are cursors.
-    LocalPose Sample(float time, const LocalPose& base, uint32_t* cursors) const;
 };
 
 /// A named moment of a clip. Whoever plays the clip decides when it has been reached.
