@@ -13,6 +13,7 @@
 #include "core/object_model/components/tag_component.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_components.h"
+#include "core/object_model/entity_memory.h"
 #include "core/object_model/entity_template.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/guid_helper.h"
@@ -49,6 +50,10 @@ public:
     QVEntity(const QVEntity&) = delete;
     QVEntity& operator=(const QVEntity&) = delete;
     virtual ~QVEntity();
+
+    /// Entities of one size lie together: see EntityMemory.
+    static void* operator new(size_t bytes) { return EntityMemory::Allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { EntityMemory::Free(block, bytes); }
 
     // The order of the components, these and a subclass's, is their order in files and messages.
     QVGuidComponent Guid{*this};

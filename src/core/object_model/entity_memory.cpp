@@ -1,0 +1,219 @@
+#include "core/object_model/entity_memory.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <new>
+
+namespace qv::EntityMemory {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+/// A chunk is as large as a huge page, and aligned to its size, so that a block finds its chunk by its address.
+constexpr size_t kChunkBytes = size_t{2} << 20;
+constexpr size_t kAlignment = 16;
+/// Larger entities are few; they come from the heap.
+constexpr size_t kLargestBlock = 16 * 1024;
+constexpr size_t kHeaderBytes = 64;
+
+struct Pool;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+/// The head of a chunk, at its start; its blocks follow.
+struct Chunk {
+    Pool* pool = nullptr;
+    /// Among the chunks of its pool that have room.
+    Chunk* previousWithRoom = nullptr;
+    Chunk* nextWithRoom = nullptr;
+    /// Among all chunks.
+    Chunk* previous = nullptr;
+    Chunk* next = nullptr;
+    FreeBlock* freed = nullptr;
+    /// Blocks in use.
+    uint32_t live = 0;
+    /// Blocks taken from the untouched end so far; the rest of the room is in `freed`.
+    uint32_t carved = 0;
+    bool huge = false;
+};
+static_assert(sizeof(Chunk) <= kHeaderBytes);
+
+/// The chunks of one block size.
+struct Pool {
+    size_t blockBytes = 0;
+    uint32_t capacity = 0;
+    Chunk* withRoom = nullptr;
+    size_t chunks = 0;
+};
+
+struct State {
+    std::mutex mutex;
+    std::array<Pool, kLargestBlock / kAlignment + 1> pools{};
+    Chunk* chunks = nullptr;
+    size_t mapped = 0;
+};
+
+/// Never destroyed: an entity that outlives the others may be freed while statics are torn down.
+State& TheState() {
+    static State* const state = new State;
+    return *state;
+}
+
+size_t PageBytes() {
+    static const auto bytes = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return bytes;
+}
+
+size_t RoundUp(size_t value, size_t step) {
+    return (value + step - 1) / step * step;
+}
+
+std::byte* BytesOf(Chunk* chunk) {
+    return reinterpret_cast<std::byte*>(chunk);
+}
+
+Chunk* ChunkOf(void* block) {
+    return reinterpret_cast<Chunk*>(reinterpret_cast<uintptr_t>(block) & ~(kChunkBytes - 1));
+}
+
+void LinkWithRoom(Pool& pool, Chunk* chunk) {
+    chunk->previousWithRoom = nullptr;
+    chunk->nextWithRoom = pool.withRoom;
+    if (pool.withRoom) pool.withRoom->previousWithRoom = chunk;
+    pool.withRoom = chunk;
+}
+
+void UnlinkWithRoom(Pool& pool, Chunk* chunk) {
+    (chunk->previousWithRoom ? chunk->previousWithRoom->nextWithRoom : pool.withRoom) = chunk->nextWithRoom;
+    if (chunk->nextWithRoom) chunk->nextWithRoom->previousWithRoom = chunk->previousWithRoom;
+    chunk->previousWithRoom = chunk->nextWithRoom = nullptr;
+}
+
+Chunk* MapChunk(State& state, Pool& pool) {
+    // Twice the size, so that an aligned chunk lies inside; the rest goes straight back.
+    void* mapped = mmap(nullptr, 2 * kChunkBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) throw std::bad_alloc();
+    const auto begin = reinterpret_cast<uintptr_t>(mapped);
+    const uintptr_t start = (begin + kChunkBytes - 1) & ~(kChunkBytes - 1);
+    const uintptr_t end = start + kChunkBytes;
+    if (start > begin) munmap(mapped, start - begin);
+    if (begin + 2 * kChunkBytes > end) munmap(reinterpret_cast<void*>(end), begin + 2 * kChunkBytes - end);
+
+    // Every chunk that the pool has is full: it has made that many entities of the size at once, and further ones
+    // are likely to follow in the same load. A size that has never filled one keeps small pages, so that a size of
+    // few entities holds only the pages that they use.
+    const bool huge = pool.chunks > 0;
+    madvise(reinterpret_cast<void*>(start), kChunkBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
+
+    auto* chunk = new (reinterpret_cast<void*>(start)) Chunk{.pool = &pool, .huge = huge};
+    chunk->next = state.chunks;
+    if (state.chunks) state.chunks->previous = chunk;
+    state.chunks = chunk;
+    ++state.mapped;
+    ++pool.chunks;
+    LinkWithRoom(pool, chunk);
+    return chunk;
+}
+
+void UnmapChunk(State& state, Chunk* chunk) {
+    Pool& pool = *chunk->pool;
+    UnlinkWithRoom(pool, chunk);
+    (chunk->previous ? chunk->previous->next : state.chunks) = chunk->next;
+    if (chunk->next) chunk->next->previous = chunk->previous;
+    --pool.chunks;
+    --state.mapped;
+    chunk->~Chunk();
+    munmap(chunk, kChunkBytes);
+}
+
+/// The one small chunk of a size that has no entities left stays, for the next, as if new; past its first page its
+/// pages go back to the system.
+void ResetChunk(Pool& pool, Chunk* chunk) {
+    const size_t page = PageBytes();
+    const size_t carvedEnd = RoundUp(kHeaderBytes + chunk->carved * pool.blockBytes, page);
+    chunk->freed = nullptr;
+    chunk->carved = 0;
+    if (carvedEnd > page) madvise(BytesOf(chunk) + page, carvedEnd - page, MADV_DONTNEED);
+}
+
+}  // namespace
+
+void* Allocate(size_t bytes) {
+    // The sanitizers find a use after free only in memory that the heap gives.
+    if (kSanitized || bytes > kLargestBlock) return ::operator new(bytes);
+    const size_t blockBytes = RoundUp(std::max(bytes, sizeof(FreeBlock)), kAlignment);
+
+    State& state = TheState();
+    const std::lock_guard lock(state.mutex);
+    Pool& pool = state.pools[blockBytes / kAlignment];
+    if (pool.blockBytes == 0) {
+        pool.blockBytes = blockBytes;
+        pool.capacity = static_cast<uint32_t>((kChunkBytes - kHeaderBytes) / blockBytes);
+    }
+    Chunk* chunk = pool.withRoom ? pool.withRoom : MapChunk(state, pool);
+    void* block = nullptr;
+    if (chunk->freed) {
+        block = chunk->freed;
+        chunk->freed = chunk->freed->next;
+    } else {
+        block = BytesOf(chunk) + kHeaderBytes + size_t{chunk->carved++} * pool.blockBytes;
+    }
+    if (++chunk->live == pool.capacity) UnlinkWithRoom(pool, chunk);
+    return block;
+}
+
+void Free(void* block, size_t bytes) noexcept {
+    if (!block) return;
+    if (kSanitized || bytes > kLargestBlock) return ::operator delete(block);
+
+    State& state = TheState();
+    const std::lock_guard lock(state.mutex);
+    Chunk* chunk = ChunkOf(block);
+    Pool& pool = *chunk->pool;
+    if (chunk->live-- == pool.capacity) LinkWithRoom(pool, chunk);
+    if (chunk->live > 0) {
+        auto* freed = static_cast<FreeBlock*>(block);
+        freed->next = chunk->freed;
+        chunk->freed = freed;
+    } else if (chunk->huge || pool.chunks > 1) {
+        UnmapChunk(state, chunk);
+    } else {
+        ResetChunk(pool, chunk);
+    }
+}
+
+size_t BytesHeld() {
+    State& state = TheState();
+    const std::lock_guard lock(state.mutex);
+    size_t held = 0;
+    for (Chunk* chunk = state.chunks; chunk; chunk = chunk->next) {
+        held += chunk->huge ? kChunkBytes
+                            : RoundUp(kHeaderBytes + size_t{chunk->carved} * chunk->pool->blockBytes, PageBytes());
+    }
+    return held;
+}
+
+size_t ChunksMapped() {
+    State& state = TheState();
+    const std::lock_guard lock(state.mutex);
+    return state.mapped;
+}
+
+}  // namespace qv::EntityMemory
