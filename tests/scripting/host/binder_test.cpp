@@ -254,6 +254,11 @@ TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {
     binder.Class<Lamp>("Lamp", Audience::All).Handler("__index", describe, owner).Function("Get", [&] {
         return &lamp;
     });
+    // Objects may carry it, and each state finds its own.
+    State other(StateType::Local);
+    Binder(other).Class<Lamp>("Lamp", Audience::All);
+    state->Protected([&](lua_State* L) { EXPECT_EQ(HandlerContext(L, classInfo<Lamp>), owner.get()); });
+    other.Protected([&](lua_State* L) { EXPECT_EQ(HandlerContext(L, classInfo<Lamp>), nullptr); });
     owner.reset();
 
     EXPECT_EQ(Evaluate("Lamp.Get().wick, Lamp.Get()[1]"), "lamp.wick,lamp.1");

@@ -82,6 +82,11 @@ void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) 
         info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable, .finalised = finaliser != nullptr});
 }
 
+const void* HandlerContext(lua_State* L, const ClassInfo& info) {
+    const State::ClassRow* row = RowOf(L, info);
+    return row ? row->context : nullptr;
+}
+
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
     const State::ClassRow* row = RowOf(L, info);
     if (!row) RaiseUnavailable(L, info);

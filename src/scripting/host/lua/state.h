@@ -89,6 +89,8 @@ public:
         /// Its objects have a finaliser, which the interpreter runs on its own schedule; they are checked in full
         /// every time rather than remembered by address.
         bool finalised = false;
+        /// What the class's handlers were given last (ClassBinder::Handler), for objects that carry it themselves.
+        const void* context = nullptr;
     };
     /// Null while this state has not bound the class of that row.
     const ClassRow* FindClass(int row) const {
@@ -96,6 +98,8 @@ public:
                                                                                                  : nullptr;
     }
     void KeepClass(int row, ClassRow where);
+    /// Gives the bound class of that row its handlers' context.
+    void KeepClassContext(int row, const void* context) { classes_.at(row).context = context; }
 
 private:
     class SmallBlocks;
