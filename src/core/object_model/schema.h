@@ -107,6 +107,11 @@ public:
     /// Files, peers, scripts and clones get `getter()` in place of the field.
     template <class Function>
     PropertyBuilder& Getter(Function getter) {
+        if constexpr (std::is_same_v<T, Vector3>) {
+            row_.vector3Getter = [getter](const QVComponent& component) -> Vector3 {
+                return std::invoke(getter, static_cast<const C&>(component));
+            };
+        }
         return With(row_.getter, EraseGetter(getter));
     }
 

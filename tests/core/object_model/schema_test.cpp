@@ -80,6 +80,13 @@ public:
         s.Field("EnableReset", Key{12}, &Self::EnableReset).ReadOnly();
         s.Field("Points", Key{13}, &Self::Points);
         s.Accessor("TwiceSpeed", ScriptIndex{107}, [](const Self& self) { return self.Speed() * 2; });
+        // Scripts see half the axis, through getters and setters of their own that stand in for the accessor's.
+        s.Accessor(
+             "HalfAxis", ScriptIndex{108}, [](const Self& self) { return self.Axis(); },
+             [](Self& self, Vector3 axis) { self.Axis.Set(axis); })
+            .Range(-10, 10)
+            .ScriptGetter([](const Self& self) { return self.Axis() * 0.5f; })
+            .ScriptSetter([](Self& self, Vector3 half) { self.Axis.Set(half * 2); });
     }
 
     Property<float> OldSpeed{this};
@@ -323,6 +330,7 @@ TEST_F(SchemaTest, ScriptWritesAreClampedAndGoByScriptIndex) {
         {9, std::string("x"), std::string("x")},
         {9, {}, {}},
         {10, Vector3(0.01f, 2000, kNaN), Vector3(0.02f, 2000, 0.02f)},
+        {108, Vector3(1, 2, 30), Vector3(1, 2, 10)},
         {12, false, true},
         {100, 5, 5},
         {0, 6, {}},
@@ -348,9 +356,10 @@ TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
     const auto part = [](const QVEntity& parent) -> QVEntity& { return Spawn<Part>(parent, "P"); };
     const auto color = [](const QVEntity& parent) -> QVEntity& { return Spawn<QVColor3Value>(parent, "C"); };
     const Case cases[] = {
-        {hinge, "Axis", {0.01f, 2000, kNaN}}, {part, "WorldPosition", {5000, kNaN, -3}},
-        {part, "Position", {1, 2.5f, -3}},    {part, "Rotation", {30, 400, -45}},
-        {part, "Size", {0, 2, 4000}},         {color, "Value", {300, -5, 127.5f}},
+        {hinge, "Axis", {0.01f, 2000, kNaN}},      {hinge, "HalfAxis", {1, -20, 3}},
+        {part, "WorldPosition", {5000, kNaN, -3}}, {part, "Position", {1, 2.5f, -3}},
+        {part, "Rotation", {30, 400, -45}},        {part, "Size", {0, 2, 4000}},
+        {color, "Value", {300, -5, 127.5f}},
     };
     for (const Case& row : cases) {
         const BoundProperty boxed = row.spawn(Workspace()).FindProperty(row.property);

@@ -211,11 +211,16 @@ TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
         ASSERT_NE(vector, nullptr);
         EXPECT_EQ(TestHolder<Vector3>(L, -1), vector);
         EXPECT_EQ(TestHolder<Color>(L, -1), nullptr);
-        const State& owner = State::From(L);
-        EXPECT_TRUE(owner.IsKnownObject(vector, classInfo<Vector3>.row));
+        const int row = classInfo<Vector3>.row;
+        EXPECT_TRUE(KnownObjects::Has(vector, row));
+        // One list serves every state of the thread, and what another state frees may go on to any of them.
+        std::make_unique<State>(StateType::Local).reset();
+        EXPECT_FALSE(KnownObjects::Has(vector, row));
+        EXPECT_EQ(TestHolder<Vector3>(L, -1), vector);
+        EXPECT_TRUE(KnownObjects::Has(vector, row));
         lua_pop(L, 1);
         lua_gc(L, LUA_GCCOLLECT, 0);
-        EXPECT_FALSE(owner.IsKnownObject(vector, classInfo<Vector3>.row));
+        EXPECT_FALSE(KnownObjects::Has(vector, row));
 
         // Blocks of a size come back in the order they were freed, so one of these soon takes the vector's memory.
         bool landed = false;
@@ -249,6 +254,11 @@ TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {
     binder.Class<Lamp>("Lamp", Audience::All).Handler("__index", describe, owner).Function("Get", [&] {
         return &lamp;
     });
+    // Objects may carry it, and each state finds its own.
+    State other(StateType::Local);
+    Binder(other).Class<Lamp>("Lamp", Audience::All);
+    state->Protected([&](lua_State* L) { EXPECT_EQ(HandlerContext(L, classInfo<Lamp>), owner.get()); });
+    other.Protected([&](lua_State* L) { EXPECT_EQ(HandlerContext(L, classInfo<Lamp>), nullptr); });
     owner.reset();
 
     EXPECT_EQ(Evaluate("Lamp.Get().wick, Lamp.Get()[1]"), "lamp.wick,lamp.1");

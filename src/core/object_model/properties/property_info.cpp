@@ -50,6 +50,7 @@ void PropertyInfo::SetScriptValue(QVComponent& component, const PropertyValue& v
 // a visit of all its alternatives. The colour form keeps to the general path, which alone knows its scaling.
 Vector3 PropertyInfo::GetScriptVector3(const QVComponent& component) const {
     if (scriptForm == ScriptForm::Color255) return std::get<Vector3>(GetScriptValue(component));
+    if (!scriptGetter && vector3Getter) return vector3Getter(component);
     Vector3 shown;
     const auto read = [&](const void* value) {
         shown = scriptForm == ScriptForm::Euler ? static_cast<const Quaternion*>(value)->EulerAngles()

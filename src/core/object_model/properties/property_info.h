@@ -71,6 +71,9 @@ struct PropertyInfo {
     Getter scriptGetter;
     Setter setter;
     Setter scriptSetter;
+    /// A Vector3 row's `getter` as declared, typed, for GetScriptVector3: positions and sizes are what scripts read
+    /// most, and the sink of the erased one costs a good part of such a read.
+    std::function<Vector3(const QVComponent&)> vector3Getter;
     std::vector<Hook> changeHooks;
 
     bool IsWritten() const { return key && storage == Storage::ReadAndWritten; }

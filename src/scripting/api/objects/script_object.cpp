@@ -13,10 +13,12 @@
 namespace qv {
 namespace {
 
-/// What Lua holds for an entity. The GUID can still be read once the entity is gone.
+/// What Lua holds for an entity. The GUID can still be read once the entity is gone. It carries its state's members,
+/// which every access needs, as its block is at hand once the object is checked and the handlers' upvalue is not.
 struct ScriptObject {
     Handle<QVEntity> entity;
     int32_t guid = 0;
+    const ObjectMembers* members = nullptr;
 };
 
 /// Where the registry keeps the objects by GUID, weakly. With one for each entity, `==` and table keys work.
@@ -135,8 +137,9 @@ BoundProperty FindProperty(const QVEntity& entity, const ObjectMembers::Found& f
     return kept ? kept : entity.FindProperty(name);
 }
 
-int Index(lua_State* L, const ObjectMembers& members) {
+int Index(lua_State* L) {
     const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
+    const ObjectMembers& members = *object.members;
     const auto name = lua::Get<std::string_view>(L, kName);
     if (name == "QV___Guid") return lua::Return(L, object.guid);
     if (name == "Exists") return lua::Return(L, object.entity && !object.entity->IsDestroyed());
@@ -151,9 +154,11 @@ int Index(lua_State* L, const ObjectMembers& members) {
     RaiseMemberError(L, entity, name, "does not exist");
 }
 
-int Assign(lua_State* L, const ObjectMembers& members) {
+int Assign(lua_State* L) {
     const auto name = lua::Get<std::string_view>(L, kName);
-    QVEntity& entity = Living(L, lua::Get<ScriptObject>(L, kObject), name);
+    const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
+    const ObjectMembers& members = *object.members;
+    QVEntity& entity = Living(L, object, name);
     const ObjectMembers::Found found = members.Resolve(L, kName, entity, name);
     if (const ObjectMember* member = found.member) {
         if (member->setter.overloads.empty()) RaiseMemberError(L, entity, name, "is read-only");
@@ -171,17 +176,13 @@ int Assign(lua_State* L, const ObjectMembers& members) {
     return 0;
 }
 
-/// The handlers of the class's metatable, which find the members in their upvalue.
-const ObjectMembers& MembersOf(lua_State* L) {
-    return *static_cast<const ObjectMembers*>(lua_touserdata(L, lua_upvalueindex(1)));
-}
-
+/// The handlers of the class's metatable.
 int IndexObject(lua_State* L) {
-    return lua::Guarded(L, [L] { return Index(L, MembersOf(L)); });
+    return lua::Guarded(L, [L] { return Index(L); });
 }
 
 int AssignObject(lua_State* L) {
-    return lua::Guarded(L, [L] { return Assign(L, MembersOf(L)); });
+    return lua::Guarded(L, [L] { return Assign(L); });
 }
 
 }  // namespace
@@ -191,7 +192,8 @@ void PushObject(lua_State* L, const QVEntity& entity) {
     lua_rawgeti(L, -1, entity.GetGuid());
     if (TestObject(L, lua_gettop(L)) != &entity) {
         lua_pop(L, 1);
-        lua::Push(L, ScriptObject{const_cast<QVEntity&>(entity), entity.GetGuid()});
+        const auto* members = static_cast<const ObjectMembers*>(lua::HandlerContext(L, lua::classInfo<ScriptObject>));
+        lua::Push(L, ScriptObject{const_cast<QVEntity&>(entity), entity.GetGuid(), members});
         lua_pushvalue(L, -1);
         lua_rawseti(L, -3, entity.GetGuid());
     }

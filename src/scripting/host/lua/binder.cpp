@@ -147,6 +147,7 @@ void AddHandler(State& state, const ClassInfo& info, const char* name, lua_CFunc
         lua_pushcclosure(L, handler, 1);
         lua_setfield(L, -2, name);
     });
+    state.KeepClassContext(info.row, context.get());
     state.Keep(std::move(context));
 }
 

@@ -87,7 +87,8 @@ public:
 
     /// An operator such as "__index" that the interpreter calls straight, without choosing among forms or converting
     /// arguments, for the commonest calls of all. `handler` reads the stack itself, finds `context` as a light userdata
-    /// in its first upvalue, and raises its errors through `Guarded`. The state keeps `context` alive.
+    /// in its first upvalue, and raises its errors through `Guarded`. The state keeps `context` alive, and
+    /// `HandlerContext` finds it too, so that objects may carry it and spare their handlers the upvalue's read.
     ClassBinder& Handler(const char* name, lua_CFunction handler, std::shared_ptr<const void> context);
 
     /// A data member. Reading it gives a copy.

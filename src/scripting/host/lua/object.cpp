@@ -37,13 +37,13 @@ const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
 }
 
 /// The rest of TestObject, for a userdata that it does not know: the class's row and the metatable are read.
-[[gnu::noinline]] void* TestUnknownObject(lua_State* L, int index, State& state, void* memory, const ClassInfo& info) {
-    const State::ClassRow* row = state.FindClass(info.row);
+[[gnu::noinline]] void* TestUnknownObject(lua_State* L, int index, void* memory, const ClassInfo& info) {
+    const State::ClassRow* row = RowOf(L, info);
     if (!row || !lua_getmetatable(L, index)) return nullptr;
     const bool isOfClass = lua_topointer(L, -1) == row->metatable;
     lua_pop(L, 1);
     if (!isOfClass) return nullptr;
-    if (!row->finalised) state.KnowObject(memory, info.row);
+    if (!row->finalised) KnownObjects::Add(memory, info.row);
     return memory;
 }
 
@@ -82,6 +82,11 @@ void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) 
         info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable, .finalised = finaliser != nullptr});
 }
 
+const void* HandlerContext(lua_State* L, const ClassInfo& info) {
+    const State::ClassRow* row = RowOf(L, info);
+    return row ? row->context : nullptr;
+}
+
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
     const State::ClassRow* row = RowOf(L, info);
     if (!row) RaiseUnavailable(L, info);
@@ -97,9 +102,8 @@ void* TestObject(lua_State* L, int index, const ClassInfo& info) {
     if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
     void* memory = lua_touserdata(L, index);
     // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
-    State& state = State::From(L);
-    if (state.IsKnownObject(memory, info.row)) return memory;
-    return TestUnknownObject(L, index, state, memory, info);
+    if (KnownObjects::Has(memory, info.row)) return memory;
+    return TestUnknownObject(L, index, memory, info);
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {

@@ -39,6 +39,9 @@ bool PushMetatable(lua_State* L, const ClassInfo& info);
 /// Makes and pushes the class's metatable, which scripts cannot reach, with the finaliser of its objects if any.
 void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser = nullptr);
 
+/// The context that the class's handlers were given last in this state, or null.
+const void* HandlerContext(lua_State* L, const ClassInfo& info);
+
 /// Pushes an object of the class and returns its memory.
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size);
 

@@ -147,7 +147,7 @@ State& State::From(lua_State* L) {
 void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     State& state = *static_cast<State*>(self);
     // A block that is freed or moved may have held an object whose class was remembered.
-    if (block) state.known_ = {};
+    if (block) KnownObjects::Forget();
     if (newSize == 0) {
         if (block) state.smallBlocks_->Give(block, oldSize);
         state.memoryInUse_ -= oldSize;

@@ -89,6 +89,8 @@ public:
         /// Its objects have a finaliser, which the interpreter runs on its own schedule; they are checked in full
         /// every time rather than remembered by address.
         bool finalised = false;
+        /// What the class's handlers were given last (ClassBinder::Handler), for objects that carry it themselves.
+        const void* context = nullptr;
     };
     /// Null while this state has not bound the class of that row.
     const ClassRow* FindClass(int row) const {
@@ -96,33 +98,11 @@ public:
                                                                                                  : nullptr;
     }
     void KeepClass(int row, ClassRow where);
-
-    /// Whether a check has found the userdata at that address to be an object of the class of that row since the
-    /// state last freed or moved a block. A userdata's class is set as the host makes it and never changes, and its
-    /// memory cannot hold another before it is freed, so until then the answer stands. Only a row that this state has
-    /// bound can be known.
-    bool IsKnownObject(const void* memory, int row) const {
-        // A forgotten slot holds no memory, which no userdata has.
-        for (const KnownObject& known : known_) {
-            if (known.memory == memory && known.row == row) return true;
-        }
-        return false;
-    }
-    /// Remembers a check's finding, in place of the oldest.
-    void KnowObject(const void* memory, int row) {
-        known_[knownNext_] = {memory, row};
-        knownNext_ = (knownNext_ + 1) % kKnownObjects;
-    }
+    /// Gives the bound class of that row its handlers' context.
+    void KeepClassContext(int row, const void* context) { classes_.at(row).context = context; }
 
 private:
     class SmallBlocks;
-
-    struct KnownObject {
-        const void* memory = nullptr;
-        int row = -1;
-    };
-    /// A few, as a call checks its arguments and then the next call mostly the same ones.
-    static constexpr size_t kKnownObjects = 4;
 
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
 
@@ -142,8 +122,43 @@ private:
     std::deque<Function> functions_;
     std::vector<std::shared_ptr<const void>> kept_;
     std::vector<ClassRow> classes_;
-    std::array<KnownObject, kKnownObjects> known_{};
-    size_t knownNext_ = 0;
 };
+
+/// The userdata that checks on this thread have found to be objects of a class, since any state of the thread last
+/// freed or moved a block. A userdata's class is set as the host makes it and never changes, and its memory cannot
+/// hold another before it is freed, so until then the answer stands. A state stays on the thread that made it and a
+/// live block belongs to one state, so one list serves all of a thread's states, and a check that finds its object
+/// here need not reach the state at all. Only a row that the object's state has bound can be known.
+class KnownObjects {
+public:
+    static bool Has(const void* memory, int row) {
+        // A forgotten slot holds no memory, which no userdata has.
+        for (const Entry& known : entries_) {
+            if (known.memory == memory && known.row == row) return true;
+        }
+        return false;
+    }
+    /// Remembers a check's finding, in place of the oldest.
+    static void Add(const void* memory, int row) {
+        entries_[next_] = {memory, row};
+        next_ = (next_ + 1) % kCount;
+    }
+    /// What a state's allocator calls whenever it frees or moves a block.
+    static void Forget() { entries_ = {}; }
+
+private:
+    struct Entry {
+        const void* memory = nullptr;
+        int row = -1;
+    };
+    /// A few, as a call checks its arguments and then the next call mostly the same ones.
+    static constexpr size_t kCount = 4;
+
+    static thread_local std::array<Entry, kCount> entries_;
+    static thread_local size_t next_;
+};
+
+inline constinit thread_local std::array<KnownObjects::Entry, KnownObjects::kCount> KnownObjects::entries_{};
+inline constinit thread_local size_t KnownObjects::next_ = 0;
 
 }  // namespace qv::lua
