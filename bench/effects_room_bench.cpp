@@ -6,7 +6,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/scene/frame_loop.h"
 #include "entities.h"
-#include "measure.h"
+#include "object_memory.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/effects/decal.h"
 #include "world/effects/effects_module.h"
@@ -44,10 +44,10 @@ Bytes MakeScene(bool withEffects) {
 
 /// The heap that the map holds once loaded and stepped.
 double LoadedKib(const Bytes& scene) {
-    const double before = HeapKibInUse();
+    const double before = ObjectsKibInUse();
     QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, scene, false);
     FrameLoop::Step(1.0 / 48);
-    const double held = HeapKibInUse() - before;
+    const double held = ObjectsKibInUse() - before;
     ClearWorlds();
     return held;
 }

@@ -6,8 +6,6 @@
 #include <ctime>
 #include <string_view>
 
-#include "core/object_model/entity_memory.h"
-
 namespace qv::bench {
 
 inline void PrintFigure(std::string_view name, double value) {
@@ -27,10 +25,10 @@ double SecondsOf(Call&& call) {
     return now() - start;
 }
 
-/// The heap's bytes in use, and what the entities' own chunks hold.
+/// The heap's bytes in use.
 inline double HeapKibInUse() {
     const struct mallinfo2 heap = mallinfo2();
-    return static_cast<double>(heap.uordblks + heap.hblkhd + EntityMemory::BytesHeld()) / 1024;
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / 1024;
 }
 
 }  // namespace qv::bench

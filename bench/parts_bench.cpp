@@ -15,7 +15,7 @@
 #include "engine/physics/world.h"
 #include "engine/scene/destruction.h"
 #include "entities.h"
-#include "measure.h"
+#include "object_memory.h"
 #include "resources/store/game_resource_manager.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
@@ -62,12 +62,12 @@ Costs LoadAndDestroy(const Bytes& file, int parts) {
     // Each round starts from a heap without the holes that the one before left.
     malloc_trim(0);
     Costs costs;
-    const double heapBefore = HeapKibInUse();
+    const double heapBefore = ObjectsKibInUse();
     costs.loadSeconds = SecondsOf([&] {
         QVEntitySerializer::BytesToEntityArrayV3(SERVER_OWNER, file, false);
         CheckGround(true);
     });
-    costs.kibPerPart = (HeapKibInUse() - heapBefore) / parts;
+    costs.kibPerPart = (ObjectsKibInUse() - heapBefore) / parts;
     costs.destroySeconds = SecondsOf([] {
         CoreFunction::GetWorkSpaceEntity(SERVER_OWNER)->GetChild<QVModel>()->Destroy();
         FinishDestruction();
