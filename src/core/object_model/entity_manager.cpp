@@ -169,7 +169,6 @@ void Reserve(int32_t owner, size_t count) {
     world.entities.Reserve(world.entities.Size() + count);
     world.byGuid.Reserve(world.entities.Size() + count);
     state.owned.Reserve(count);
-    EngineObjectFactory::Reserve(count);
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {

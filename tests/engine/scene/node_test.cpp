@@ -404,6 +404,22 @@ TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
     EXPECT_FALSE(leaf.HasChanged());
 }
 
+TEST_F(NodeTest, ALinkLeadsToItsObjectWhileItLivesAndNoCopyTakesIt) {
+    Node& node = Node::Create("node");
+    Node& shown = Node::Create("shown");
+    EXPECT_EQ(node.LinkedObject(), nullptr);
+    node.LinkObject(&shown);
+    EXPECT_EQ(node.LinkedObject(), &shown);
+    EXPECT_EQ(node.Clone().LinkedObject(), nullptr);
+
+    Node& other = Node::Create("other");
+    other.LinkObject(&shown);
+    other.LinkObject(nullptr);
+    EXPECT_EQ(other.LinkedObject(), nullptr);
+    shown.DestroyImmediate();
+    EXPECT_EQ(node.LinkedObject(), nullptr);
+}
+
 TEST_F(NodeTest, DestructionWaitsForTheEndOfTheFrameUnlessImmediate) {
     Node& root = Node::Create();
     const Handle later = Node::Create("later", &root);
