@@ -34,6 +34,9 @@ public:
     static Node& Create(std::string name = {}, Node* parent = nullptr);
     /// Makes a root of `scene`.
     static Node& Create(std::string name, Scene& scene);
+    /// Makes a node as the first does, standing at a world position and rotation with a local scale.
+    static Node& Create(std::string name, Node* parent, const Vector3& position, const Quaternion& rotation,
+                        const Vector3& localScale);
     /// Copies this subtree with its local poses, and the components that can be cloned.
     Node& Clone(Node* parent = nullptr) const;
 

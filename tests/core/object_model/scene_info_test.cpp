@@ -131,8 +131,11 @@ TEST_F(SceneInfoTest, ANodeLeadsToItsEntityUntilItIsPutAwayOrTheEntityGoes) {
 
     // A node made for an entity that sleeps is its caller's, and outlives it.
     Part& sleeper = Spawn<Part>(Root(FrameWorkType::ServerStorage));
+    sleeper.Transform.SetPosition({1, 2, 3});
     Node& kept = EngineObjectFactory::CreateGo(sleeper);
     EXPECT_EQ(GameObjectExtensions::GetQVEntity(&kept), &sleeper);
+    EXPECT_EQ(kept.Name(), sleeper.Name() + std::to_string(sleeper.GetGuid()));
+    EXPECT_THAT(kept.Position(), IsAt(1, 2, 3));
     sleeper.Destroy();
     EXPECT_FALSE(kept.IsDestroyed());
     EXPECT_EQ(GameObjectExtensions::GetQVEntity(&kept), nullptr);

@@ -1,5 +1,9 @@
 #include "core/object_model/placed/engine_object_factory.h"
 
+#include <array>
+#include <charconv>
+#include <limits>
+
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/base_primitive.h"
 #include "engine/scene/node.h"
@@ -25,6 +29,18 @@ void RescueEntityNodes(const Node& doomed) {
     }
 }
 
+/// The entity's name followed by its GUID.
+std::string NodeName(const QVEntity& entity) {
+    std::array<char, std::numeric_limits<int32_t>::digits10 + 2> digits{};
+    char* const first = digits.data();
+    const size_t length =
+        static_cast<size_t>(std::to_chars(first, first + digits.size(), entity.GetGuid()).ptr - first);
+    std::string name;
+    name.reserve(entity.Name().size() + length);
+    name.append(entity.Name()).append(digits.data(), length);
+    return name;
+}
+
 Node* TakeNode(QVSceneInfo& object) {
     Node* node = object.GetGameObject();
     object.SetGameObject(nullptr);
@@ -41,11 +57,11 @@ Node& GetRoot(int32_t owner) {
 }
 
 Node& CreateGo(QVEntity& entity) {
-    Node& node = CreateGameObject(entity.Name() + std::to_string(entity.GetGuid()), entity.owner);
-    if (const auto* primitive = entity.As<QVBasePrimitive>()) {
-        node.SetPositionAndRotation(primitive->Transform.Position(), primitive->Transform.Rotation());
-        node.SetLocalScale(primitive->Transform.Scale());
-    }
+    std::string name = NodeName(entity);
+    const auto* primitive = entity.As<QVBasePrimitive>();
+    Node& node = primitive ? Node::Create(std::move(name), &GetRoot(entity.owner), primitive->Transform.Position(),
+                                          primitive->Transform.Rotation(), primitive->Transform.Scale())
+                           : CreateGameObject(std::move(name), entity.owner);
     node.LinkObject(&entity);
     node.ClearChanged();
     return node;
