@@ -74,8 +74,7 @@ private:
 namespace {
 
 struct World {
-    OrderedMap<int32_t, QVEntity*> entities;
-    /// The same entries, for look-ups alone.
+    /// The registered entities, by GUID and in the order of registration.
     GuidIndex byGuid;
     std::unordered_map<std::string, Handle<QVEntity>> templates;
     /// One bit per ScriptInterest.
@@ -137,9 +136,7 @@ void ReleaseScenes() {
 void DestroyEverything() {
     Registry& state = State();
     for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
-        std::vector<QVEntity*> entities;
-        for (const auto& entry : state.worlds[owner].entities) entities.push_back(entry.second);
-        for (QVEntity* entity : entities) entity->Destroy();
+        for (const GuidIndex::Entry& entry : state.worlds[owner].byGuid.Ordered()) entry.entity->Destroy();
     }
     // Blanks, and whatever the hooks above have made.
     for (QVEntity* entity : state.owned.Live()) entity->Destroy();
@@ -151,14 +148,12 @@ namespace QVEntityManager {
 
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
-    world.entities[guid] = &entity;
     world.byGuid.Set(guid, &entity);
     MapBudget::NoteEntity(entity);
 }
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
-    world.entities.Remove(guid);
     world.byGuid.Remove(guid);
     MapBudget::ForgetEntity(owner, guid);
 }
@@ -166,18 +161,16 @@ void RemoveQVEntity(int32_t guid, int32_t owner) {
 void Reserve(int32_t owner, size_t count) {
     Registry& state = State();
     World& world = state.worlds[owner];
-    world.entities.Reserve(world.entities.Size() + count);
-    world.byGuid.Reserve(world.entities.Size() + count);
+    world.byGuid.Reserve(world.byGuid.Size() + count);
     state.owned.Reserve(count);
-    EngineObjectFactory::Reserve(count);
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {
     State().worlds[owner].byGuid.Prefetch(guid);
 }
 
-const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner) {
-    return State().worlds[owner].entities;
+std::vector<GuidIndex::Entry> GetAllQVEntity(int32_t owner) {
+    return State().worlds[owner].byGuid.Ordered();
 }
 
 bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity) {

@@ -61,8 +61,8 @@ T* GetQVEntityByGuid(int32_t guid, int32_t owner) {
     return EntityCast<T>(GetQVEntityByGuid(guid, owner));
 }
 
-/// The world's own map, in the order of registration.
-const OrderedMap<int32_t, QVEntity*>& GetAllQVEntity(int32_t owner);
+/// A copy of the world's registered entities with their GUIDs, in the order of registration.
+std::vector<GuidIndex::Entry> GetAllQVEntity(int32_t owner);
 
 /// Keeps a subtree as the world's template of that name. False when the name is taken.
 bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity);

@@ -45,6 +45,26 @@ Node& Node::Create(std::string name, Scene& scene) {
     return node;
 }
 
+Node& Node::Create(std::string name, Node* parent, const Vector3& position, const Quaternion& rotation,
+                   const Vector3& localScale) {
+    Node& node = Create(std::move(name), parent);
+    node.Place(node.PositionInParent(position), node.RotationInParent(rotation));
+    if (localScale.IsFinite()) {
+        node.localScale_ = localScale;
+    } else {
+        node.ReportNotFinite();
+    }
+    // A node that has nothing on it or below it has nobody to tell, and only its own world pose to mark stale: every
+    // entity's node is made so as its object wakes.
+    if (node.components_.empty() && node.children_.Count() == 0) {
+        node.changedAt_ = NextChangeCount();
+        node.worldIsStale_ = true;
+    } else {
+        node.PoseChanged(NodeChange::Moved | NodeChange::Scaled, node);
+    }
+    return node;
+}
+
 Node& Node::Clone(Node* parent) const {
     // The copy is finished apart from `parent`, which may lie in the very subtree that is being walked.
     std::vector<std::pair<const Component*, Node*>> components;

@@ -34,6 +34,9 @@ public:
     static Node& Create(std::string name = {}, Node* parent = nullptr);
     /// Makes a root of `scene`.
     static Node& Create(std::string name, Scene& scene);
+    /// Makes a node as the first does, standing at a world position and rotation with a local scale.
+    static Node& Create(std::string name, Node* parent, const Vector3& position, const Quaternion& rotation,
+                        const Vector3& localScale);
     /// Copies this subtree with its local poses, and the components that can be cloned.
     Node& Clone(Node* parent = nullptr) const;
 
@@ -53,6 +56,11 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     /// A positive number that no other node of this process has.
     int32_t InstanceId() const { return instanceId_; }
+    /// The object of a layer above that this node was made to show, or null once that object is gone. Each such layer
+    /// keeps objects of one class here, so that it finds its object from a node without a table of its own.
+    Tracked* LinkedObject() const { return Tracked::FromHandleId(linked_); }
+    /// Null unlinks. A copy of the node is linked to nothing.
+    void LinkObject(const Tracked* object) { linked_ = object ? object->GetHandleId() : HandleId{}; }
     int Layer() const { return layer_; }
     /// Changes this node alone. A number outside the 32 layers is logged and ignored.
     void SetLayer(int layer);
@@ -279,6 +287,7 @@ private:
     void MarkStale(NodeChange changes, Node& origin, bool carried, const Component* mover = nullptr);
 
     int32_t instanceId_;
+    HandleId linked_;
     Node* parent_ = nullptr;
     Node* previous_ = nullptr;
     Node* next_ = nullptr;

@@ -7,31 +7,28 @@
 #include "world/parts/bodies/collision_meshes.h"
 
 namespace qv {
-namespace {
 
 /// A ladder collides as its two rails and four rungs apiece, the boxes that its built-in mesh is made of, so that
 /// the climbing probes tell the rungs and the gaps between them apart, as they do a ladder built of separate parts.
-std::vector<physics::Collider*> AddLadderColliders(Node& node) {
+auto QVBasePart::AddLadderColliders(Node& node) -> ShapeColliders {
     constexpr int kRungs = 4;
     constexpr float kRail = 0.125f;
     constexpr float kRungThickness = 1.0f / 16;
     constexpr float kRungDepth = 0.75f;
-    std::vector<physics::Collider*> built;
+    ShapeColliders built;
     for (const float side : {-1.0f, 1.0f}) {
         auto& rail = node.AddComponent<physics::BoxCollider>(Vector3{kRail, 1, 1});
         rail.SetCenter({side * (0.5f - kRail / 2), 0, 0});
-        built.push_back(&rail);
+        built.Add(rail);
     }
     for (int rung = 0; rung < kRungs; ++rung) {
         const float height = (static_cast<float>(rung) + 0.5f) / kRungs - 0.5f;
         auto& step = node.AddComponent<physics::BoxCollider>(Vector3{1 - 2 * kRail, kRungThickness, kRungDepth});
         step.SetCenter({0, height, 0});
-        built.push_back(&step);
+        built.Add(step);
     }
     return built;
 }
-
-}  // namespace
 
 void QVBasePart::Awake() {
     QVScenePrimitive::Awake();
@@ -47,11 +44,11 @@ void QVBasePart::SetMesh(const render::MeshPtr& mesh) {
     Transform.SyncFromUTransform();
     // A mesh in memory is answered within the wake, whose node needs only the size that fits the shape.
     Transform.SetPartSize(Mesh.Shape(), isWaking_);
-    const std::vector<physics::Collider*> built = AddMeshCollider(*node, mesh);
-    FinishColliders(built);
+    const ShapeColliders built = AddMeshCollider(*node, mesh);
+    FinishColliders(built.All());
 }
 
-std::vector<physics::Collider*> QVBasePart::AddMeshCollider(Node& node, const render::MeshPtr& mesh) {
+auto QVBasePart::AddMeshCollider(Node& node, const render::MeshPtr& mesh) -> ShapeColliders {
     for (physics::Collider* old : PhysicsProperty.GetColliders()) old->DestroyImmediate();
 
     // The default sizes of the three simple colliders are those of the unit meshes.
@@ -71,7 +68,9 @@ std::vector<physics::Collider*> QVBasePart::AddMeshCollider(Node& node, const re
     } else {
         built = &node.AddComponent<physics::MeshCollider>(CollisionMeshOf(mesh));
     }
-    return {built};
+    ShapeColliders colliders;
+    colliders.Add(*built);
+    return colliders;
 }
 
 }  // namespace qv

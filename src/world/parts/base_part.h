@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <span>
+
 #include "world/parts/components/mesh_component.h"
 #include "world/parts/scene_primitive.h"
 
@@ -19,8 +22,26 @@ public:
     void SetMesh(const render::MeshPtr& mesh);
 
 private:
+    /// The colliders made for one shape, kept in place: every part of a map makes one list as it loads.
+    class ShapeColliders {
+    public:
+        /// A ladder's rails and rungs.
+        static constexpr size_t kMost = 6;
+
+        void Add(physics::Collider& collider) {
+            colliders_.at(count_) = &collider;
+            ++count_;
+        }
+        std::span<physics::Collider* const> All() const { return {colliders_.data(), count_}; }
+
+    private:
+        std::array<physics::Collider*, kMost> colliders_{};
+        size_t count_ = 0;
+    };
+
     /// Replaces the colliders with those of the shape, and returns the new ones.
-    std::vector<physics::Collider*> AddMeshCollider(Node& node, const render::MeshPtr& mesh);
+    ShapeColliders AddMeshCollider(Node& node, const render::MeshPtr& mesh);
+    static ShapeColliders AddLadderColliders(Node& node);
 };
 
 }  // namespace qv

@@ -184,7 +184,7 @@ protected:
     /// The dances of the dressing room's world that show an uploaded clip.
     static int64_t UploadedDances() {
         return std::ranges::count_if(QVEntityManager::GetAllQVEntity(SERVER_OWNER), [](const auto& each) {
-            const auto* dance = each.second->template As<QVDanceAnimation>();
+            const auto* dance = each.entity->template As<QVDanceAnimation>();
             return dance && dance->NewAnimation.ClipId().starts_with("qvid://");
         });
     }

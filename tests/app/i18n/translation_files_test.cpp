@@ -87,7 +87,7 @@ TEST_F(TranslationFilesTest, AWorldWithoutAServiceReadsTheTableMadeOnceForTheOth
     AppConst().currentLanguage = "en_US";
     for (int i = 0; i < 3; ++i) EXPECT_EQ(TranslationUtils::GetLangTableTextOnAppPlay("离开", CLIENT_OWNER), "Bye!");
     EXPECT_EQ(std::ranges::count_if(QVEntityManager::GetAllQVEntity(SERVER_OWNER),
-                                    [](const auto& each) { return each.second->template As<QVLanguageTable>(); }),
+                                    [](const auto& each) { return each.entity->template As<QVLanguageTable>(); }),
               1);
 }
 

@@ -168,7 +168,7 @@ TEST_F(MapLoading, ClearingTheWorldsStopsALoad) {
     QVEntityManager::ClearAllQVEntity();
     test::StepSeconds(3);
     EXPECT_EQ(outcome, "");
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).empty());
 }
 
 TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndTheTerrain) {
@@ -182,7 +182,7 @@ TEST_F(MapLoading, ANetworkedClientReadsNothingAndWaitsForItsPlayerItsMeshesAndT
     Begin(Md5Hex(archive), kMapFile, CLIENT_OWNER);
     ASSERT_TRUE(test::StepUntil([] { return ClientNetworkService::Singleton().LoadLoadRemoteSceneEnd; }));
     EXPECT_TRUE(isStillLoading());
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
 
     QVGameLoadingService::sharedInstance().LoadMeshAllCount = 1;
     test::RoomWire::ToClient(MsgType::MsgTypeScCreatePlayerProgressMsg, SC_SyncProgressMsg{100});

@@ -95,7 +95,7 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
         ASSERT_NE(menu, nullptr) << round;
         Click(*menu->Children().At(1)->Find("down/btnquit"));
         ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << round;
-        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty()) << round;
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty()) << round;
         heap = mallinfo2().uordblks;
         if (round == kWarmRounds) warmHeap = heap;
     }
@@ -132,7 +132,7 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
 
     Click(*dialogue->Find("Background/ExitBtn"));
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() != nullptr; }, 60)) << log.Text();
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
 }
 
 TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {

@@ -113,7 +113,7 @@ TEST_F(LocalGame, AResetEntersTheMapAgainAndAFailingModuleDoesNotKeepThePlayerIn
               Network.SendGameTimeToServer = function() error("no network") end
               GameProcessService.SetupPageQuitBtnEvent())");
     test::StepFrames(3);
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
     EXPECT_NO_THROW(RunLua("assert(lobbies == 1)"));
 }
 

@@ -60,8 +60,8 @@ protected:
     size_t LeaveAndFindNothingLeft() {
         GameProcessService::BackLobby();
         test::StepFrames(4);
-        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
-        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
+        EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).empty());
         EXPECT_FALSE(CoreFunction::IsDestroyAlling);
         const LuaScriptManager& steps = LuaScriptManager::Instance();
         for (const bool step : {steps.ServerWorkSpaceRun, steps.ServerServiceRun, steps.ClientReplicatedFirstRun,

@@ -364,7 +364,7 @@ TEST_F(EntityTest, ClearingTheWorldsLeavesNothingAndTellsNoScript) {
     for (const auto& handle : handles) EXPECT_FALSE(handle);
     EXPECT_THAT(log.Take(), IsEmpty());
     EXPECT_EQ(cleared, 1);
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(SERVER_OWNER).empty());
     EXPECT_THAT(RootObjService::GetAllRootEntity(CLIENT_OWNER), IsEmpty());
     EXPECT_FALSE(QVEntityManager::CheckDestoryEvent(QV_EVENT_CLEAR_REFERENCE, guid, SERVER_OWNER));
     EXPECT_FALSE(QVEntityManager::CheckTempCache(SERVER_OWNER, "T") || QVTagService::GetGuidByTag("t"));

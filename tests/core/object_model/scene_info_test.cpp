@@ -119,6 +119,30 @@ TEST_F(SceneInfoTest, TreeBoundsAreLocalAndCachedUntilTheTreeChanges) {
     EXPECT_THAT(part.GetBounds().Size(), IsAt(5, 1, 2));
 }
 
+TEST_F(SceneInfoTest, ANodeLeadsToItsEntityUntilItIsPutAwayOrTheEntityGoes) {
+    Part& part = Spawn<Part>(Workspace());
+    const Handle<Node> first = part.GetGameObject();
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(first.Get()), &part);
+    part.PutNodeAwayUntilUsed();
+    EXPECT_FALSE(first);
+    Node& remade = *part.GetGameObject();
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(&remade), &part);
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(&remade.Clone()), nullptr);
+
+    // A node made for an entity that sleeps is its caller's, and outlives it.
+    Part& sleeper = Spawn<Part>(Root(FrameWorkType::ServerStorage));
+    sleeper.Transform.SetPosition({1, 2, 3});
+    Node& kept = EngineObjectFactory::CreateGo(sleeper);
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(&kept), &sleeper);
+    EXPECT_EQ(kept.Name(), sleeper.Name() + std::to_string(sleeper.GetGuid()));
+    EXPECT_THAT(kept.Position(), IsAt(1, 2, 3));
+    sleeper.Destroy();
+    EXPECT_FALSE(kept.IsDestroyed());
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(&kept), nullptr);
+    EngineObjectFactory::CleanEntityLink(remade);
+    EXPECT_EQ(GameObjectExtensions::GetQVEntity(&remade), nullptr);
+}
+
 TEST_F(SceneInfoTest, AnotherEntitysNodeSurvivesTheOneItHungUnder) {
     Assembly& assembly = Spawn<Assembly>(Workspace());
     assembly.Transform.SetPosition({0, 5, 0});

@@ -72,7 +72,7 @@ protected:
         EXPECT_EQ(copy[1]->As<QVObjectValue>()->ObjectValue.Value(), copy[2]->GetGuid());
     }
 
-    static size_t ClientEntityCount() { return QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Size(); }
+    static size_t ClientEntityCount() { return QVEntityManager::GetAllQVEntity(CLIENT_OWNER).size(); }
 
     test::ConsoleCapture console;
     TaskScope tasks;

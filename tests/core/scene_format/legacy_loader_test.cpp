@@ -68,7 +68,7 @@ protected:
         return EntitySerializer::BytesToEntityArray(SERVER_OWNER, file, resetGuids, true);
     }
 
-    static size_t Registered() { return QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(); }
+    static size_t Registered() { return QVEntityManager::GetAllQVEntity(SERVER_OWNER).size(); }
 
     LoadCallback Keep() {
         return [this](const std::optional<EntityList>& entities) { results.push_back(entities); };

@@ -211,6 +211,41 @@ TEST_F(NodeTest, APlaceWrittenAloneKeepsTheRotationAndAnEqualOneTellsNobody) {
     EXPECT_THAT(console.Text(), testing::HasSubstr("not finite"));
 }
 
+TEST_F(NodeTest, ANodeMadeInPlaceStandsAsIfMovedThereEvenIfItsPoseWasReadAsItWasMade) {
+    const test::ConsoleCapture console;
+    /// Reads the world pose of each child as it arrives, at the parent's origin.
+    struct Greeter : Component {
+        Greeter() { WatchNode(NodeChange::Children); }
+        void OnNodeChanged(NodeChange, Node& origin) override { seen.push_back(origin.Children().Last()->Position()); }
+        std::vector<Vector3> seen;
+    };
+    Node& parent = Node::Create("parent");
+    parent.SetPositionAndRotation({1, 2, 3}, Quaternion::Euler(0, 90, 0));
+    parent.SetLocalScale({2, 2, 2});
+    const auto& greeter = parent.AddComponent<Greeter>();
+
+    const Quaternion turn = Quaternion::Euler(10, 20, 30);
+    Node& moved = Node::Create("moved", &parent);
+    moved.SetPositionAndRotation({5, 2, 3}, turn);
+    moved.SetLocalScale({3, 1, 2});
+    moved.ClearChanged();
+    Node& placed = Node::Create("placed", &parent, {5, 2, 3}, turn, {3, 1, 2});
+    EXPECT_EQ(greeter.seen.size(), 2);
+    EXPECT_TRUE(placed.HasChanged());
+    EXPECT_EQ(placed.LocalPosition(), moved.LocalPosition());
+    EXPECT_EQ(placed.LocalRotation(), moved.LocalRotation());
+    EXPECT_EQ(placed.LocalScale(), moved.LocalScale());
+    EXPECT_EQ(placed.Position(), moved.Position());
+    EXPECT_EQ(placed.Rotation(), moved.Rotation());
+    EXPECT_EQ(placed.WorldScale(), moved.WorldScale());
+    EXPECT_EQ(console.Text(), "");
+
+    Node& refused = Node::Create("refused", &parent, {NAN, 0, 0}, turn, {1, INFINITY, 1});
+    EXPECT_EQ(refused.LocalPosition(), Vector3::Zero());
+    EXPECT_EQ(refused.LocalScale(), Vector3::One());
+    EXPECT_THAT(console.Text(), testing::HasSubstr("not finite"));
+}
+
 TEST_F(NodeTest, ReparentingKeepsTheChosenPoseAndRefusesLoops) {
     Node& parent = Node::Create("parent");
     parent.SetPositionAndRotation({1, 0, 0}, Quaternion::Euler(0, 90, 0));
@@ -402,6 +437,22 @@ TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
     EXPECT_TRUE(leaf.HasChanged());
     leaf.ClearChanged();
     EXPECT_FALSE(leaf.HasChanged());
+}
+
+TEST_F(NodeTest, ALinkLeadsToItsObjectWhileItLivesAndNoCopyTakesIt) {
+    Node& node = Node::Create("node");
+    Node& shown = Node::Create("shown");
+    EXPECT_EQ(node.LinkedObject(), nullptr);
+    node.LinkObject(&shown);
+    EXPECT_EQ(node.LinkedObject(), &shown);
+    EXPECT_EQ(node.Clone().LinkedObject(), nullptr);
+
+    Node& other = Node::Create("other");
+    other.LinkObject(&shown);
+    other.LinkObject(nullptr);
+    EXPECT_EQ(other.LinkedObject(), nullptr);
+    shown.DestroyImmediate();
+    EXPECT_EQ(node.LinkedObject(), nullptr);
 }
 
 TEST_F(NodeTest, DestructionWaitsForTheEndOfTheFrameUnlessImmediate) {

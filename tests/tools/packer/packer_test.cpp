@@ -78,7 +78,7 @@ TEST_F(PackerTest, AMapAddsToTheFrameworkAndLoadsWithItsValuesAndReferences) {
         {"template": "Pair"}
     ]}])";
     const Archive archive = PackScene(scene);
-    EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), 0u);
+    EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).size(), 0u);
     EXPECT_EQ(PackScene(scene), archive);
     EXPECT_THAT(archive, ElementsAre(testing::Key("77.csv"), testing::Key("77.script"), testing::Key("77.version"),
                                      testing::Key("ground.vdb"), testing::Key("scene")));
@@ -216,7 +216,7 @@ TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
     for (const auto& [child, message] : mistakes) {
         const std::string scene = fmt::format(R"([{{"class": "ServerStorage", "children": [{}]}}])", child);
         EXPECT_THAT([&] { PackScene(scene); }, testing::ThrowsMessage<SourceError>(HasSubstr(message))) << child;
-        EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), 0u);
+        EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).size(), 0u);
     }
 }
 

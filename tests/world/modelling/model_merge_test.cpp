@@ -164,9 +164,9 @@ TEST_F(ModelMergeTest, ATargetUnionReceivesTheMeshAndNoEntityIsMade) {
     QVPart& a = AddPart();
     QVPart& b = AddPart({0.5f, 0, 0});
     QVUnionOperation& target = Spawn<QVUnionOperation>(Workspace());
-    const size_t entities = QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size();
+    const size_t entities = QVEntityManager::GetAllQVEntity(SERVER_OWNER).size();
     EXPECT_EQ(Merge({&a, &b}, target.GetGuid()), &target);
-    EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).Size(), entities);
+    EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).size(), entities);
     EXPECT_NEAR(target.Volumes, 1.5, 1e-4);
     EXPECT_EQ(target.UnionMesh.PartInfoes()->size(), 2u);
     EXPECT_EQ(Merge({&a, &b}, a.GetGuid()), nullptr);

@@ -50,7 +50,7 @@ TEST_F(MainCamera, ItPassesFromCameraToCameraAndOutlivesThemAll) {
     QVEntityManager::ClearAllQVEntity();
     test::StepFrames();
     EXPECT_TRUE(main);
-    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).Empty());
+    EXPECT_TRUE(QVEntityManager::GetAllQVEntity(CLIENT_OWNER).empty());
 }
 
 TEST_F(MainCamera, AServerTellsItsClientsOfAChangeOnce) {

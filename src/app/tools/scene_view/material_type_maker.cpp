@@ -35,8 +35,7 @@ Color WithAlpha(Color color, float alpha) {
 
 /// Whether the part that the renderer draws takes its colours from its vertices.
 bool UsesVertexColors(const render::Drawable& renderer) {
-    const auto* part = dynamic_cast<const QVScenePrimitive*>(
-        EngineObjectFactory::GetEntityByGameObject(renderer.GetNode().InstanceId()));
+    const auto* part = dynamic_cast<const QVScenePrimitive*>(GameObjectExtensions::GetQVEntity(&renderer.GetNode()));
     return part && part->Material.VertexColor();
 }
 
@@ -95,7 +94,7 @@ void MaterialTypeMaker::RendererMaterials::SetOriginalMats(std::vector<MaterialP
 }
 
 void MaterialTypeMaker::OnCreate() {
-    _ownerEntity = EngineObjectFactory::GetEntityByGameObject(GetNode().InstanceId());
+    _ownerEntity = GameObjectExtensions::GetQVEntity(&GetNode());
     UpdateRendererMaterials();
 }
 
@@ -126,7 +125,7 @@ void MaterialTypeMaker::InitRendererMaterials(Node& obj) {
     }
     // Most objects of a map keep their nodes side by side under the world's root, whatever their place in the map's
     // tree, so what lies below the object is found through its entities as well.
-    const QVEntity* entity = EngineObjectFactory::GetEntityByGameObject(obj.InstanceId());
+    const QVEntity* entity = GameObjectExtensions::GetQVEntity(&obj);
     for (const QVEntity* below : entity ? entity->GetChildren() : std::vector<QVEntity*>{}) {
         const auto* placed = dynamic_cast<const QVSceneInfo*>(below);
         Node* node = placed ? placed->GetGameObject() : nullptr;

@@ -1,6 +1,8 @@
 #include "core/object_model/placed/engine_object_factory.h"
 
-#include <unordered_map>
+#include <array>
+#include <charconv>
+#include <limits>
 
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/placed/base_primitive.h"
@@ -11,11 +13,6 @@ namespace EngineObjectFactory {
 namespace {
 
 PerWorld<Handle<Node>> roots;
-
-std::unordered_map<int32_t, Handle<QVEntity>>& LinkEntitys() {
-    static std::unordered_map<int32_t, Handle<QVEntity>> entityByNode;
-    return entityByNode;
-}
 
 /// Moves the nodes of entities out of a subtree that is about to go. Each keeps the pose that its transform stores,
 /// which is what it reads back when it falls asleep in its turn.
@@ -30,6 +27,18 @@ void RescueEntityNodes(const Node& doomed) {
         child->SetParent(&GetRoot(entity->owner),
                          primitive && primitive->Transform.IsWorldTransform() ? Keep::World : Keep::Local);
     }
+}
+
+/// The entity's name followed by its GUID.
+std::string NodeName(const QVEntity& entity) {
+    std::array<char, std::numeric_limits<int32_t>::digits10 + 2> digits{};
+    char* const first = digits.data();
+    const size_t length =
+        static_cast<size_t>(std::to_chars(first, first + digits.size(), entity.GetGuid()).ptr - first);
+    std::string name;
+    name.reserve(entity.Name().size() + length);
+    name.append(entity.Name()).append(digits.data(), length);
+    return name;
 }
 
 Node* TakeNode(QVSceneInfo& object) {
@@ -47,17 +56,13 @@ Node& GetRoot(int32_t owner) {
     return *root;
 }
 
-void Reserve(size_t count) {
-    LinkEntitys().reserve(LinkEntitys().size() + count);
-}
-
 Node& CreateGo(QVEntity& entity) {
-    Node& node = CreateGameObject(entity.Name() + std::to_string(entity.GetGuid()), entity.owner);
-    if (const auto* primitive = entity.As<QVBasePrimitive>()) {
-        node.SetPositionAndRotation(primitive->Transform.Position(), primitive->Transform.Rotation());
-        node.SetLocalScale(primitive->Transform.Scale());
-    }
-    LinkEntitys()[node.InstanceId()] = entity;
+    std::string name = NodeName(entity);
+    const auto* primitive = entity.As<QVBasePrimitive>();
+    Node& node = primitive ? Node::Create(std::move(name), &GetRoot(entity.owner), primitive->Transform.Position(),
+                                          primitive->Transform.Rotation(), primitive->Transform.Scale())
+                           : CreateGameObject(std::move(name), entity.owner);
+    node.LinkObject(&entity);
     node.ClearChanged();
     return node;
 }
@@ -70,13 +75,8 @@ void SetParent(Node* node, int32_t owner) {
     if (node) node->SetParent(&GetRoot(owner));
 }
 
-QVEntity* GetEntityByGameObject(int32_t instanceId) {
-    const auto found = LinkEntitys().find(instanceId);
-    return found == LinkEntitys().end() ? nullptr : found->second.Get();
-}
-
-void CleanEntityLink(const Node& node) {
-    LinkEntitys().erase(node.InstanceId());
+void CleanEntityLink(Node& node) {
+    node.LinkObject(nullptr);
 }
 
 void DestoryAnyObject(Node* node) {
@@ -100,13 +100,13 @@ void Reset() {
     for (const Handle<Node>& root : {roots.server, roots.client}) {
         if (root) root->DestroyImmediate();
     }
-    LinkEntitys().clear();
 }
 
 }  // namespace EngineObjectFactory
 
 QVEntity* GameObjectExtensions::GetQVEntity(const Node* node) {
-    return node ? EngineObjectFactory::GetEntityByGameObject(node->InstanceId()) : nullptr;
+    // CreateGo is the only place that links a node, and it links entities alone.
+    return node ? static_cast<QVEntity*>(node->LinkedObject()) : nullptr;
 }
 
 }  // namespace qv

@@ -21,11 +21,8 @@ Node& CreateGameObject(std::string name, int32_t owner);
 /// Hangs a node, if there is one, under the world's root where it stands.
 void SetParent(Node* node, int32_t owner);
 
-/// The entity that the node with that InstanceId was made for, or null.
-QVEntity* GetEntityByGameObject(int32_t instanceId);
-void CleanEntityLink(const Node& node);
-/// Makes room for the links of `count` more nodes.
-void Reserve(size_t count);
+/// The node no longer leads to its entity.
+void CleanEntityLink(Node& node);
 
 /// Destroys a node, if there is one, at the end of the frame.
 void DestoryAnyObject(Node* node);
@@ -34,14 +31,15 @@ void DestroyGoOfEntity(QVSceneInfo& object);
 /// Destroys the object's node now. The nodes of other entities below it survive, under the world's root.
 void DestroyAllGameObject(QVSceneInfo& object);
 
-/// Destroys both roots and forgets every link.
+/// Destroys both roots, and with them every node that leads to an entity.
 void Reset();
 
 }  // namespace EngineObjectFactory
 
 namespace GameObjectExtensions {
 
-/// The entity that this very node was made for; null also for no node.
+/// The entity that this very node was made for, while it lives and the link has not been cleaned; null also for no
+/// node.
 QVEntity* GetQVEntity(const Node* node);
 
 }  // namespace GameObjectExtensions

@@ -74,9 +74,9 @@ void Self::RendererMaterials::SetOriginalMats(std::vector<MaterialPtr> materials
     originalMats_ = std::move(materials);
     gridMaterials.assign(originalMats_.size(), nullptr);
     const render::Drawable* renderer = Render.Get();
-    const auto* part = renderer ? dynamic_cast<const QVScenePrimitive*>(
-                                      EngineObjectFactory::GetEntityByGameObject(renderer->GetNode().InstanceId()))
-                                : nullptr;
+    const auto* part =
+        renderer ? dynamic_cast<const QVScenePrimitive*>(GameObjectExtensions::GetQVEntity(&renderer->GetNode()))
+                 : nullptr;
     const bool vertexColors = part && part->Material.VertexColor();
     for (size_t slot = 0; slot < originalMats_.size(); ++slot) {
         const MaterialPtr& own = originalMats_[slot];
