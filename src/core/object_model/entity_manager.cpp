@@ -4,6 +4,7 @@
 
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_pending_linker.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/guid_index.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/map_budget.h"
@@ -119,6 +120,8 @@ Registry& State() {
     return *registry;
 }
 
+uint64_t guidChanges = 0;
+
 uint32_t InterestBit(ScriptInterest kind) {
     return kind >= QV_EVENT_OnObjChildAdded && kind <= QV_EVENT_CLEAR_REFERENCE ? 1u << kind : 0;
 }
@@ -153,6 +156,7 @@ void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
     world.entities[guid] = &entity;
     world.byGuid.Set(guid, &entity);
+    ++guidChanges;
     MapBudget::NoteEntity(entity);
 }
 
@@ -160,6 +164,7 @@ void RemoveQVEntity(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
     world.entities.Remove(guid);
     world.byGuid.Remove(guid);
+    ++guidChanges;
     MapBudget::ForgetEntity(owner, guid);
 }
 
@@ -170,6 +175,10 @@ void Reserve(int32_t owner, size_t count) {
     world.byGuid.Reserve(world.entities.Size() + count);
     state.owned.Reserve(count);
     EngineObjectFactory::Reserve(count);
+}
+
+uint64_t GuidChanges() {
+    return guidChanges;
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {
@@ -260,6 +269,7 @@ void ClearAllQVEntity() {
     RootObjService::Clear();
     DestroyEverything();
     state.worlds = {};
+    ++guidChanges;
     state.delayRemoveRigidbody = {};
     state.dirtySplitParents = {};
     state.curSceneType = SERVER_OWNER;
