@@ -50,4 +50,5 @@ files["tests/lua"] = {
         "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService", "World",
         "coroutine", "string", "table", "wait", "Update", "FixedUpdate", "LateUpdate",
     },
+    read_globals = { "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "WaitForFixedUpdate", "WaitForEndOfFrame" },
 }

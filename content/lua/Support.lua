@@ -3,6 +3,8 @@
 local Handlers = require("Module.Handlers")
 local Tasks = require("Module.Tasks")
 
+local host = __host
+
 coroutine.start = Tasks.Start
 coroutine.stop = Tasks.Stop
 wait = Tasks.Wait
@@ -12,10 +14,27 @@ WaitForEndOfFrame = Tasks.WaitForEndOfFrame
 Yield = Tasks.Wait
 StopCoroutine = Tasks.Stop
 
+-- The host calls the fixed and the late beat only while a handler or a task waits for it. A beat that leaves nothing
+-- waiting says so as it ends, and whatever starts to wait says so at once, before the next beat is due. The update
+-- beat always runs, since it keeps the tasks' time.
 local beats = {}
+local wanted = { fixed = true, late = true }
+
+local function want(beat, yes)
+    if wanted[beat] == yes then return end
+    wanted[beat] = yes
+    host.WantBeats(wanted.fixed, wanted.late)
+end
+
+local function waitedFor(beat)
+    return beats[beat] ~= nil or Tasks.WaitsFor(beat)
+end
+
+Tasks.OnWaitForBeat(function(beat) want(beat, true) end)
+
 UpdateBeat = Handlers.NewSignal(beats, "update")
-FixedUpdateBeat = Handlers.NewSignal(beats, "fixed")
-LateUpdateBeat = Handlers.NewSignal(beats, "late")
+FixedUpdateBeat = Handlers.NewSignal(beats, "fixed", function() want("fixed", true) end)
+LateUpdateBeat = Handlers.NewSignal(beats, "late", function() want("late", true) end)
 
 -- The host calls these three.
 
@@ -27,9 +46,11 @@ end
 function FixedUpdate(fixedDeltaTime)
     Tasks.FixedUpdate()
     Handlers.Fire(beats.fixed, fixedDeltaTime)
+    want("fixed", waitedFor("fixed"))
 end
 
 function LateUpdate()
     Handlers.Fire(beats.late)
     Tasks.LateUpdate()
+    want("late", waitedFor("late"))
 end

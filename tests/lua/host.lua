@@ -2,6 +2,7 @@
 -- framework's modules for each test. The modules read these globals when they load.
 
 local host = {}
+local told
 
 -- The program runs its Lua with the compiler off.
 jit.off()
@@ -32,12 +33,13 @@ function host.Start(globals)
     for _, name in ipairs(MODULES) do
         package.loaded[name] = nil
     end
-    local told = { errors = {}, printed = {}, nativeChecks = 0, steps = 0 }
+    told = { errors = {}, printed = {}, nativeChecks = 0, steps = 0, wanted = { fixed = true, late = true } }
     _G.__host = {
         ScriptAsleep = "asleep", ObjectDestroyed = "destroyed",
         World = function() return 1 end,
         FindObject = function(guid) return told.objects and told.objects[guid] end,
         CheckNativeStack = function() told.nativeChecks = told.nativeChecks + 1 end,
+        WantBeats = function(fixed, late) told.wanted = { fixed = fixed, late = late } end,
         ReportError = function(text) told.errors[#told.errors + 1] = text end,
         Print = function(isWarning, text, guid, path, line)
             local printed = { warning = isWarning, text = text, guid = guid, path = path, line = line }
@@ -92,11 +94,12 @@ function host.RunTask(action, guid)
     return owner
 end
 
--- One frame of the host: the update, the fixed step and the late update.
+-- One frame of the host: the update, the fixed step and the late update, each of the last two only while the framework
+-- says that something waits for it.
 function host.Frame(seconds)
     Update(seconds or 1 / 60, seconds or 1 / 60)
-    FixedUpdate(1 / 48)
-    LateUpdate()
+    if told.wanted.fixed then FixedUpdate(1 / 48) end
+    if told.wanted.late then LateUpdate() end
 end
 
 return host

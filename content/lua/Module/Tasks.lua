@@ -25,6 +25,8 @@ local profiling = false
 local started = setmetatable({}, { __mode = "k" }) -- The threads that Run made; false once stopped.
 local waiting = setmetatable({}, { __mode = "k" }) -- From a thread to the ticket that may wake it.
 local updateSleepers, fixedSleepers, lateSleepers = {}, {}, {}
+local sleepersOf = { fixed = fixedSleepers, late = lateSleepers }
+local onWaitForBeat = doNothing
 
 local resumeUnchecked = coroutine.resume
 local function resumeChecked(...)
@@ -206,11 +208,23 @@ function Tasks.Wait(seconds)
 end
 
 function Tasks.WaitForFixedUpdate()
+    onWaitForBeat("fixed")
     return sleep(fixedSleepers, 0)
 end
 
 function Tasks.WaitForEndOfFrame()
+    onWaitForBeat("late")
     return sleep(lateSleepers, 0)
+end
+
+-- `callback("fixed")` or `callback("late")` runs whenever a task starts to wait for that beat.
+function Tasks.OnWaitForBeat(callback)
+    onWaitForBeat = callback
+end
+
+-- Whether tasks wait for the fixed step ("fixed") or the end of the frame ("late"). Stopped ones count until the beat.
+function Tasks.WaitsFor(beat)
+    return sleepersOf[beat][1] ~= nil
 end
 
 function Tasks.Update(deltaTime)

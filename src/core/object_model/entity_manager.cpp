@@ -4,6 +4,7 @@
 
 #include "core/object_model/entity_cloning.h"
 #include "core/object_model/entity_pending_linker.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/guid_index.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/object_model/map_budget.h"
@@ -118,6 +119,8 @@ Registry& State() {
     return *registry;
 }
 
+uint64_t guidChanges = 0;
+
 uint32_t InterestBit(ScriptInterest kind) {
     return kind >= QV_EVENT_OnObjChildAdded && kind <= QV_EVENT_CLEAR_REFERENCE ? 1u << kind : 0;
 }
@@ -149,12 +152,14 @@ namespace QVEntityManager {
 void AddQVEntity(int32_t guid, QVEntity& entity) {
     World& world = State().worlds[entity.owner];
     world.byGuid.Set(guid, &entity);
+    ++guidChanges;
     MapBudget::NoteEntity(entity);
 }
 
 void RemoveQVEntity(int32_t guid, int32_t owner) {
     World& world = State().worlds[owner];
     world.byGuid.Remove(guid);
+    ++guidChanges;
     MapBudget::ForgetEntity(owner, guid);
 }
 
@@ -163,6 +168,10 @@ void Reserve(int32_t owner, size_t count) {
     World& world = state.worlds[owner];
     world.byGuid.Reserve(world.byGuid.Size() + count);
     state.owned.Reserve(count);
+}
+
+uint64_t GuidChanges() {
+    return guidChanges;
 }
 
 void PrefetchGuid(int32_t guid, int32_t owner) {
@@ -253,6 +262,7 @@ void ClearAllQVEntity() {
     RootObjService::Clear();
     DestroyEverything();
     state.worlds = {};
+    ++guidChanges;
     state.delayRemoveRigidbody = {};
     state.dirtySplitParents = {};
     state.curSceneType = SERVER_OWNER;

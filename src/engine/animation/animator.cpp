@@ -75,7 +75,7 @@ Animator::Binding& Animator::Bind(const ClipPtr& clip) {
     binding.clip = clip;
     for (const Track& track : clip->Tracks()) {
         if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
-            binding.links.push_back({&track, &bones_[found->second]});
+            binding.links.push_back({&track, &bones_[found->second], Track::Playhead(track)});
         }
     }
     return binding;
@@ -85,8 +85,8 @@ void Animator::Blend(const ClipPtr& clip, float time, float weight) {
     if (!clip || !(weight > 0)) {
         return;
     }
-    for (auto& [track, bone, cursors] : Bind(clip).links) {
-        const LocalPose sampled = track->Sample(time, bone->pose, cursors);
+    for (auto& [track, bone, playhead] : Bind(clip).links) {
+        const LocalPose sampled = track->Sample(time, bone->pose, playhead);
         bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
     }
 }

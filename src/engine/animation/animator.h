@@ -43,11 +43,11 @@ private:
         LocalPose pose;
     };
 
-    /// A track of a clip, the bone that it moves and where its curves were sampled last.
+    /// A track of a clip, the bone that it moves, and the playhead that samples it.
     struct Link {
         const Track* track;
         Bone* bone;
-        Track::Cursors cursors{};
+        Track::Playhead playhead;
     };
 
     struct Binding {

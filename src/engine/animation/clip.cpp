@@ -36,37 +36,73 @@ bool AnyKeys(std::span<const Curve> curves) {
     return !std::ranges::all_of(curves, &Curve::Empty);
 }
 
-float ValueOr(const Curve& curve, float time, float fallback, uint32_t& cursor) {
-    const float value = curve.Empty() ? fallback : curve.Evaluate(time, cursor);
+/// A group of a track's curves, and where its first one stands among all of them.
+template <size_t N>
+struct Group {
+    const std::array<Curve, N>& curves;
+    size_t first;
+};
+
+float ValueOr(const Curve& curve, float time, float fallback, Track::Playhead& playhead, size_t index) {
+    if (curve.Empty()) {
+        return fallback;
+    }
+    if (playhead.constant[index]) {
+        return curve.Keys().front().value;
+    }
+    const float value = curve.Evaluate(time, playhead.cursors[index]);
     return std::isfinite(value) ? value : fallback;
 }
 
-Vector3 ValueOr(const std::array<Curve, 3>& curves, float time, Vector3 fallback, uint32_t* cursors) {
-    return {ValueOr(curves[0], time, fallback.x, cursors[0]), ValueOr(curves[1], time, fallback.y, cursors[1]),
-            ValueOr(curves[2], time, fallback.z, cursors[2])};
+template <size_t N>
+std::array<float, N> ValuesOr(Group<N> group, float time, std::array<float, N> fallback, Track::Playhead& playhead) {
+    for (size_t axis = 0; axis < N; ++axis) {
+        fallback[axis] = ValueOr(group.curves[axis], time, fallback[axis], playhead, group.first + axis);
+    }
+    return fallback;
 }
 
-Quaternion ValueOr(const std::array<Curve, 4>& curves, float time, Quaternion fallback, uint32_t* cursors) {
-    return Quaternion(
-               ValueOr(curves[0], time, fallback.x, cursors[0]), ValueOr(curves[1], time, fallback.y, cursors[1]),
-               ValueOr(curves[2], time, fallback.z, cursors[2]), ValueOr(curves[3], time, fallback.w, cursors[3]))
-        .Normalized();
+Vector3 ValueOr(Group<3> group, float time, Vector3 fallback, Track::Playhead& playhead) {
+    const auto [x, y, z] = ValuesOr(group, time, {fallback.x, fallback.y, fallback.z}, playhead);
+    return {x, y, z};
 }
+
+Quaternion ValueOr(Group<4> group, float time, Quaternion fallback, Track::Playhead& playhead) {
+    const auto [x, y, z, w] = ValuesOr(group, time, {fallback.x, fallback.y, fallback.z, fallback.w}, playhead);
+    return Quaternion(x, y, z, w).Normalized();
+}
+
+/// Where each group starts among a playhead's curves.
+constexpr size_t kPosition = 0, kRotation = 3, kEulerAngles = 7, kScale = 10;
 
 }  // namespace
 
+Track::Playhead::Playhead(const Track& track) {
+    const auto note = [this](std::span<const Curve> curves, size_t first) {
+        for (size_t axis = 0; axis < curves.size(); ++axis) {
+            constant[first + axis] = curves[axis].IsConstant();
+        }
+    };
+    note(track.position, kPosition);
+    note(track.rotation, kRotation);
+    note(track.eulerAngles, kEulerAngles);
+    note(track.scale, kScale);
+}
+
 LocalPose Track::Sample(float time, const LocalPose& base) const {
-    Cursors fresh{};
+    Playhead fresh;
     return Sample(time, base, fresh);
 }
 
-LocalPose Track::Sample(float time, const LocalPose& base, Cursors& cursors) const {
-    LocalPose pose{ValueOr(position, time, base.position, &cursors[0]), base.rotation,
-                   ValueOr(scale, time, base.scale, &cursors[10])};
+LocalPose Track::Sample(float time, const LocalPose& base, Playhead& playhead) const {
+    LocalPose pose{ValueOr(Group<3>{position, kPosition}, time, base.position, playhead), base.rotation,
+                   ValueOr(Group<3>{scale, kScale}, time, base.scale, playhead)};
     if (AnyKeys(rotation)) {
-        pose.rotation = ValueOr(rotation, time, base.rotation, &cursors[3]);
+        pose.rotation = ValueOr(Group<4>{rotation, kRotation}, time, base.rotation, playhead);
     } else if (AnyKeys(eulerAngles)) {
-        pose.rotation = Quaternion::Euler(ValueOr(eulerAngles, time, base.rotation.EulerAngles(), &cursors[7]));
+        const Vector3 angles =
+            ValueOr(Group<3>{eulerAngles, kEulerAngles}, time, base.rotation.EulerAngles(), playhead);
+        pose.rotation = Quaternion::Euler(angles);
     }
     return pose;
 }

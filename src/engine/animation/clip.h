@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,13 +27,25 @@ struct Track {
     std::array<Curve, 3> eulerAngles;  ///< In degrees. They count only where there are no rotation curves.
     std::array<Curve, 3> scale;
 
-    /// Where sampling last found itself in each curve: position, rotation, Euler angles, then scale.
-    using Cursors = std::array<uint32_t, 13>;
+    static constexpr size_t kCurves = 13;
+
+    /// What a playback keeps of one track from a sample to the next, for the curves in the order position, rotation,
+    /// Euler angles, scale: where sampling last found itself in each, and which hold one value at every time.
+    struct Playhead {
+        /// Knows of no curve that holds.
+        Playhead() = default;
+        /// Finds the curves of `track` that hold, whose value it then takes without searching them. It is for that
+        /// track alone, which must not change while it is in use.
+        explicit Playhead(const Track& track);
+
+        std::array<uint32_t, kCurves> cursors{};
+        std::bitset<kCurves> constant;
+    };
 
     /// `base` with whatever the curves give at `time`. Values that are not finite are left out.
     LocalPose Sample(float time, const LocalPose& base) const;
-    /// The same pose, for a playback that samples the track in every frame and keeps its cursors.
-    LocalPose Sample(float time, const LocalPose& base, Cursors& cursors) const;
+    /// The same pose, for a playback that samples the track in every frame and keeps its playhead.
+    LocalPose Sample(float time, const LocalPose& base, Playhead& playhead) const;
 };
 
 /// A named moment of a clip. Whoever plays the clip decides when it has been reached.

@@ -1,6 +1,8 @@
 #include "engine/math/curve.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 
 #include "engine/math/scalar.h"
 
@@ -37,19 +39,38 @@ float EffectiveWeight(const CurveKey& key, WeightedMode side) {
     return Clamp01(side == WeightedMode::In ? key.inWeight : key.outWeight);
 }
 
-float EvaluateSegment(const CurveKey& from, const CurveKey& to, float time) {
-    if (!std::isfinite(from.outTangent) || !std::isfinite(to.inTangent)) {
-        return from.value;
-    }
+/// An infinite tangent at either end makes a segment a step, which holds its first value.
+bool IsStep(const CurveKey& from, const CurveKey& to) {
+    return !std::isfinite(from.outTangent) || !std::isfinite(to.inTangent);
+}
+
+/// The cubic of a segment that is no step: its duration, its tangents' weights, and where those tangents reach.
+struct Segment {
+    float duration;
+    float outWeight;
+    float inWeight;
+    float out;
+    float in;
+};
+
+Segment SegmentOf(const CurveKey& from, const CurveKey& to) {
     const float duration = to.time - from.time;
     const float outWeight = EffectiveWeight(from, WeightedMode::Out);
     const float inWeight = EffectiveWeight(to, WeightedMode::In);
-    float t = (time - from.time) / duration;
-    if (outWeight != CurveKey::kNeutralWeight || inWeight != CurveKey::kNeutralWeight) {
-        t = SolveParameter(outWeight, inWeight, t);
+    return {duration, outWeight, inWeight, from.value + from.outTangent * outWeight * duration,
+            to.value - to.inTangent * inWeight * duration};
+}
+
+float EvaluateSegment(const CurveKey& from, const CurveKey& to, float time) {
+    if (IsStep(from, to)) {
+        return from.value;
     }
-    return Bezier(from.value, from.value + from.outTangent * outWeight * duration,
-                  to.value - to.inTangent * inWeight * duration, to.value, t);
+    const Segment segment = SegmentOf(from, to);
+    float t = (time - from.time) / segment.duration;
+    if (segment.outWeight != CurveKey::kNeutralWeight || segment.inWeight != CurveKey::kNeutralWeight) {
+        t = SolveParameter(segment.outWeight, segment.inWeight, t);
+    }
+    return Bezier(from.value, segment.out, segment.in, to.value, t);
 }
 
 }  // namespace
@@ -145,6 +166,31 @@ float Curve::Wrap(float time) const {
         case WrapMode::PingPong: return start + PingPong(time - start, end - start);
         default: return time;
     }
+}
+
+bool Curve::IsConstant() const {
+    if (keys_.empty()) {
+        return false;
+    }
+    // A segment is written relative to its first point, so one whose four points are that value gives it exactly at
+    // any finite parameter: the value plus a zero. For -0 that sum is +0.
+    const float value = keys_.front().value;
+    if (!std::isfinite(value) || (value == 0 && std::signbit(value))) {
+        return false;
+    }
+    const auto same = [value](float other) { return std::bit_cast<uint32_t>(other) == std::bit_cast<uint32_t>(value); };
+    for (size_t i = 0; i < keys_.size(); ++i) {
+        if (!same(keys_[i].value)) {
+            return false;
+        }
+        if (i + 1 < keys_.size() && !IsStep(keys_[i], keys_[i + 1])) {
+            const Segment segment = SegmentOf(keys_[i], keys_[i + 1]);
+            if (!same(segment.out) || !same(segment.in)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 float Curve::Evaluate(float time) const {

@@ -65,6 +65,10 @@ public:
     /// Sets both tangents of a key to the mean slope of the straight lines to its neighbours.
     void SmoothTangents(size_t index);
 
+    /// Whether `Evaluate` gives the first key's value, which is finite, at every time: every key has that value, and
+    /// every segment between them stays flat or is a step.
+    bool IsConstant() const;
+
     /// 0 for a curve without keys.
     float Evaluate(float time) const;
 

@@ -108,6 +108,30 @@ TEST_F(AvatarTest, DeathEmptiesOnlyTheBackpackOfThePlayerInItsOwnWorld) {
     EXPECT_EQ(onClient.GetBackpack()->GetChildren().size(), 1u);
 }
 
+TEST_F(AvatarTest, IsAPlayersWhileItsPlayerIsInItsWorldWhateverItAnsweredBefore) {
+    QVAvatar& avatar = MakeAvatar(SERVER_OWNER, 5);
+    QVPlayerCharacterComponent& character = avatar.PlayerCharacter;
+    const auto expect = [&](bool player, const char* what) {
+        EXPECT_EQ(character.IsPlayer(), player) << what;
+        EXPECT_EQ(avatar.IsPlayerAvatar(), player) << what << ", asked again";
+    };
+    expect(true, "with its player");
+    character.PlayerUid.Set(QVPlayerCharacterComponent::kNoPlayer);
+    expect(false, "without a uid");
+    character.PlayerUid.Set(5);
+    expect(true, "with its uid again");
+
+    const QVEntity& elsewhere = Spawn(Root(FrameWorkType::Players, CLIENT_OWNER));
+    character.PlayerGuid.Set(elsewhere.GetGuid());
+    expect(false, "with a player of the other world");
+    auto& arriving = MakeEntity<QVPlayer>(SERVER_OWNER);
+    arriving.Guid.Guid.Set(elsewhere.GetGuid());
+    arriving.EnterWorld();
+    expect(true, "once a player of that GUID enters its world");
+    arriving.Destroy();
+    expect(false, "once that player is gone");
+}
+
 TEST_F(AvatarTest, APlayerCollapsesAsARagdollAndStaysDown) {
     AddFloor(CLIENT_OWNER);
     RecordEvents(CLIENT_OWNER);

@@ -98,9 +98,14 @@ TEST_F(AnimatorTest, EachFrameSamplesTheClipsAsIfForTheFirstTime) {
         walk->SetCurve("Hips/Arm", std::string("m_LocalRotation.") + axis, Baked(1.2f, 0.6f, 5.3f + *axis));
     }
     walk->SetCurve("Hips/Arm", "m_LocalPosition.y", Baked(1.2f, 0.1f, 9));
+    // Curves that hold one value beside those that move, which each frame takes without sampling them.
+    walk->SetCurve("Hips/Arm", "m_LocalPosition.x", Curve::Constant(0, 1.2f, 0.25f));
+    walk->SetCurve("Hips/Arm", "m_LocalPosition.z", Curve({{0, 0.5f, 0, 0}, {0.6f, 0.5f, 0, 0.2f}, {1.2f, 0.5f}}));
     auto stand = std::make_shared<Clip>();
     stand->SetCurve("Hips", "localEulerAnglesRaw.y", Baked(2.5f, 40, 2));
+    stand->SetCurve("Hips", "localEulerAnglesRaw.x", Curve({{0, 15, 0, kInfinity}, {2.5f, 15}}));
     stand->SetCurve("Hips", "m_LocalScale.z", Baked(0.7f, 0.2f, 4));
+    stand->SetCurve("Hips", "m_LocalScale.x", Curve::Constant(0, 2.5f, 1.5f));
     Playback& walking = graph.Mixer(0).Add(walk);
     walking.looping = true;
     Playback& standing = graph.Mixer(1).Add(stand);

@@ -69,6 +69,44 @@ TEST(Curve, WhereACursorStartsNeverChangesTheValue) {
     EXPECT_EQ(Curve().Evaluate(1, cursor), 0);
 }
 
+TEST(Curve, OnlyACurveThatGivesOneFiniteValueAtEveryTimeIsConstant) {
+    constexpr float kHuge = 3e38f;
+    const float nan = std::nanf("");
+    struct Row {
+        const char* what;
+        std::vector<CurveKey> keys;
+        bool constant;
+    };
+    const Row rows[] = {
+        {"one key", {{1, 2.5f}}, true},
+        {"flat keys, two at one time", {{0, 2.5f}, {1, 2.5f, -0.0f, 7}, {1, 2.5f, 7, 0}, {2, 2.5f}}, true},
+        {"flat but for a tangent", {{0, 2.5f}, {1, 2.5f, 0, 0.5f}, {2, 2.5f}}, false},
+        {"a tangent into a step", {{0, 2.5f, 0, kInfinity}, {1, 2.5f, 9, 0}}, true},
+        {"weighted flat keys", {{0, 2.5f, 0, 0, 0.9f, 0.1f, WeightedMode::Both}, {1, 2.5f}}, true},
+        {"a weight that is not a number", {{0, 2.5f, 0, 0, 0.5f, nan, WeightedMode::Out}, {1, 2.5f}}, false},
+        {"a span too long for a float", {{-kHuge, 2.5f}, {kHuge, 2.5f}}, false},
+        {"two values", {{0, 2.5f}, {1, 3}}, false},
+        {"zero", {{0, 0}, {1, 0}}, true},
+        {"minus zero", {{0, -0.0f}, {1, -0.0f}}, false},
+        {"no number", {{0, nan}, {1, nan}}, false},
+        {"no keys", {}, false},
+    };
+    std::vector<float> times{-kHuge, -1, 0, 0.25f, 0.5f, 1, 1.5f, 2, 2.75f, kHuge, nan, kInfinity, -kInfinity};
+    for (const Row& row : rows) {
+        for (const WrapMode wrap : {WrapMode::ClampForever, WrapMode::Loop, WrapMode::PingPong}) {
+            Curve curve(row.keys);
+            curve.preWrapMode = curve.postWrapMode = wrap;
+            const float first = row.keys.empty() ? 0 : row.keys.front().value;
+            bool holds = std::isfinite(first);
+            for (const float time : times) {
+                holds = holds && std::bit_cast<uint32_t>(curve.Evaluate(time)) == std::bit_cast<uint32_t>(first);
+            }
+            EXPECT_EQ(curve.IsConstant(), row.constant) << row.what;
+            EXPECT_EQ(row.constant, holds && !row.keys.empty()) << row.what << ": what the curve gives";
+        }
+    }
+}
+
 TEST(Curve, AddedKeysAreSortedSmoothedAndUnique) {
     Curve curve = Curve::Linear(0, 0, 2, 4);
     EXPECT_EQ(curve.AddKey(1, 1), 1);

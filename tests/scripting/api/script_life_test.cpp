@@ -82,6 +82,36 @@ TEST_F(ScriptLife, TasksAndHandlersEndWithTheirScript) {
     EXPECT_EQ(frame(), "task|beat");
 }
 
+TEST_F(ScriptLife, TheFixedAndLateBeatsReachWhateverStartsToWaitForThemAfterFramesThatNothingDid) {
+    RunOnServer(R"(local frames = 0
+        UpdateBeat:Connect(function()
+            frames = frames + 1
+            if frames % 3 ~= 0 then return end
+            local fixed
+            fixed = FixedUpdateBeat:Connect(function(step)
+                print('fixed ' .. frames .. ' ' .. step)
+                fixed:Disconnect()
+                coroutine.start(function()
+                    WaitForEndOfFrame()
+                    print('late ' .. frames)
+                    local late
+                    late = LateUpdateBeat:Connect(function()
+                        print('handler ' .. frames)
+                        late:Disconnect()
+                    end)
+                end)
+            end)
+        end))");
+    std::vector<std::string> heard;
+    for (int frame = 1; frame <= 9; ++frame) {
+        test::StepFrames();
+        heard.push_back(Output());
+    }
+    const std::string step = fmt::format("{:.14g}", static_cast<double>(Clock::FixedDeltaTime()));  // as Lua prints it
+    EXPECT_THAT(heard, testing::ElementsAre("", "", "", "fixed 3 " + step + "|late 4", "handler 5", "",
+                                            "fixed 6 " + step + "|late 7", "handler 8", ""));
+}
+
 TEST_F(ScriptLife, AnOfflineGamesServerScriptsActOnTheClientWorld) {
     RunAs(ApplicationType::Client);
     AddScript(Workspace(CLIENT_OWNER), "script.Parent.ChildAdded:Connect(function(child) print(child) end)");

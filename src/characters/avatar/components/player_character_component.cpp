@@ -2,6 +2,7 @@
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/schema.h"
 #include "core/scene_format/legacy/player_records.h"
 #include "net/room/player_mgr.h"
@@ -20,7 +21,15 @@ void QVPlayerCharacterComponent::Describe(Schema<QVPlayerCharacterComponent>& s)
 }
 
 bool QVPlayerCharacterComponent::IsPlayer() const {
-    return PlayerUid() != kNoPlayer && Entity().Resolve(PlayerGuid());
+    if (PlayerUid() == kNoPlayer) return false;
+    // Asked several times in every step, and a GUID's slot in the world's table is seldom in the cache; the answer
+    // holds until the GUID or the tables change.
+    const Found now{PlayerGuid(), Entity().owner, QVEntityManager::GuidChanges(), false};
+    if (!found_ || found_->guid != now.guid || found_->owner != now.owner || found_->guidChanges != now.guidChanges) {
+        found_ = now;
+        found_->found = Entity().Resolve(now.guid) != nullptr;
+    }
+    return found_->found;
 }
 
 void QVPlayerCharacterComponent::OnPlayerUid() {

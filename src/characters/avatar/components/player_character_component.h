@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/object_model/component.h"
 
 namespace qv {
@@ -22,8 +24,18 @@ public:
     bool IsPlayer() const;
 
 private:
+    /// Whether the player entity was found, for which GUID and world, and when.
+    struct Found {
+        int32_t guid;
+        int32_t owner;
+        uint64_t guidChanges;
+        bool found;
+    };
+
     void OnPlayerUid();
     void OnPlayerGuid();
+
+    mutable std::optional<Found> found_;
 };
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 
 namespace qv {
@@ -15,16 +16,28 @@ lua::Ref FindBeat(lua::State& state, std::string_view table, std::string_view fu
 
 }  // namespace
 
+/// Whether anything in the state waits for the fixed and the late beat, as the framework last said.
+struct LuaLopper::Wanted {
+    bool fixed = true;
+    bool late = true;
+};
+
 struct LuaLopper::Beats {
     lua::Ref update;
     lua::Ref lateUpdate;
     lua::Ref fixedUpdate;
+    std::shared_ptr<const Wanted> wanted;
 };
 
 void LuaLopper::Init(lua::State& state) {
+    // Entering the state costs more than an empty beat's own work, so the framework says when nothing waits.
+    auto wanted = std::make_shared<Wanted>();
+    lua::Binder(state).Table("__host", lua::Audience::All).Function("WantBeats", [wanted](bool fixed, bool late) {
+        *wanted = {fixed, late};
+    });
     beats_ = std::make_shared<Beats>(Beats{FindBeat(state, "UpdateBeat", "Update"),
                                            FindBeat(state, "LateUpdateBeat", "LateUpdate"),
-                                           FindBeat(state, "FixedUpdateBeat", "FixedUpdate")});
+                                           FindBeat(state, "FixedUpdateBeat", "FixedUpdate"), wanted});
 }
 
 // Each beat holds on to the functions, since a script may end the game from inside it.
@@ -34,11 +47,11 @@ void LuaLopper::LoopUpdate(float deltaTime, float unscaledDeltaTime) const {
 }
 
 void LuaLopper::LoopFixedUpdate(float fixedDeltaTime) const {
-    if (const auto beats = beats_) beats->fixedUpdate.Call(fixedDeltaTime);
+    if (const auto beats = beats_; beats && beats->wanted->fixed) beats->fixedUpdate.Call(fixedDeltaTime);
 }
 
 void LuaLopper::LoopLateUpdate() const {
-    if (const auto beats = beats_) beats->lateUpdate.Call();
+    if (const auto beats = beats_; beats && beats->wanted->late) beats->lateUpdate.Call();
 }
 
 }  // namespace qv

@@ -8,10 +8,13 @@ namespace lua {
 class State;
 }  // namespace lua
 
-/// Delivers the three beats of a frame into one state. A Lua error comes back as a lua::ScriptException.
+/// Delivers the three beats of a frame into one state. A Lua error comes back as a lua::ScriptException. The fixed and
+/// the late beat are left out while the state's framework says, through `__host.WantBeats(fixed, late)`, that nothing
+/// waits for them.
 class LuaLopper {
 public:
-    /// Throws lua::ScriptException when the state lacks one of its beat tables.
+    /// Once for each state, after its framework has loaded. Throws lua::ScriptException when the state lacks one of
+    /// its beat tables.
     void Init(lua::State& state);
     /// From then on the beats do nothing.
     void Destroy() { beats_.reset(); }
@@ -21,6 +24,7 @@ public:
     void LoopLateUpdate() const;
 
 private:
+    struct Wanted;
     struct Beats;
     std::shared_ptr<const Beats> beats_;
 };
