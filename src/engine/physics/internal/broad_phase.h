@@ -63,8 +63,9 @@ public:
         CommitBodies(layers, triggers);
         for (const std::unique_ptr<BodyTree>& tree : bodyTrees_) {
             if (tree->IsSeen(layers, triggers)) {
-                Walk({tree->tree.nodes.m_root}, test,
-                     [&](const btDbvtNode& leaf) { visit(leaf.volume, *static_cast<BodyBox*>(leaf.data)->rigid); });
+                VisitNodes(tree->tree.nodes.m_root, nullptr, test, [&](const btDbvtNode& leaf) {
+                    visit(leaf.volume, *static_cast<BodyBox*>(leaf.data)->rigid);
+                });
             }
         }
     }
@@ -83,8 +84,22 @@ public:
     template <class Visitor>
     void VisitLeaves(const btDbvtVolume& wanted, Among among, Visitor visit) {
         Commit();
-        const auto overlaps = [&](const btDbvtVolume& volume) { return Intersect(volume, wanted); };
-        Walk({moving_.nodes.m_root, among == Among::All ? static_.nodes.m_root : nullptr}, overlaps, visit);
+        // A node is tested before it goes on the stack, which most of them never reach.
+        size_t top = 0;
+        const auto push = [&](const btDbvtNode* node) {
+            if (node && Intersect(node->volume, wanted)) Push(node, top);
+        };
+        push(moving_.nodes.m_root);
+        if (among == Among::All) push(static_.nodes.m_root);
+        while (top > 0) {
+            const btDbvtNode* node = walk_[--top];
+            if (node->isleaf()) {
+                visit(*node);
+            } else {
+                push(node->childs[0]);
+                push(node->childs[1]);
+            }
+        }
     }
 
     /// Visits the fixtures below the nodes whose boxes `test` lets through, the leaves' own boxes included.
@@ -145,41 +160,28 @@ private:
     void Fit(BodyBox& box, std::vector<std::vector<Entry>>& added);
     int BodyTreeFor(uint32_t solidLayers, uint32_t triggerLayers);
 
-    /// Calls `visit(const btDbvtNode&)` for each leaf below the roots whose box `test` lets through, as do those of
-    /// the nodes above it; the last root's leaves come first. A node is tested before it goes on the stack, which most
-    /// of them never reach.
-    template <class Test, class Visitor>
-    void Walk(std::initializer_list<const btDbvtNode*> roots, Test& test, Visitor&& visit) {
-        size_t top = 0;
-        const auto push = [&](const btDbvtNode* node) {
-            if (node && test(node->volume)) Push(node, top);
-        };
-        for (const btDbvtNode* root : roots) push(root);
-        while (top > 0) {
-            const btDbvtNode* node = walk_[--top];
-            if (node->isleaf()) {
-                visit(*node);
-            } else {
-                push(node->childs[0]);
-                push(node->childs[1]);
-            }
-        }
-    }
-
     /// Tests each node as it comes off the stack, for a visitor that may shorten the path meanwhile.
     template <class Test, class Visitor>
     void Visit(Among among, Test test, Visitor& visitor) {
         Commit();
+        VisitNodes(moving_.nodes.m_root, among == Among::All ? static_.nodes.m_root : nullptr, test,
+                   [&](const btDbvtNode& leaf) { visitor(*static_cast<Fixture*>(leaf.data)); });
+    }
+
+    /// Calls `visit(const btDbvtNode&)` for each leaf below either root, which may be null, whose box `test` lets
+    /// through, as do those of the nodes above it; the second root's leaves come first.
+    template <class Test, class Visitor>
+    void VisitNodes(const btDbvtNode* first, const btDbvtNode* second, Test& test, Visitor&& visit) {
         size_t top = 0;
-        Push(moving_.nodes.m_root, top);
-        if (among == Among::All) Push(static_.nodes.m_root, top);
+        Push(first, top);
+        Push(second, top);
         while (top > 0) {
             const btDbvtNode* node = walk_[--top];
             if (!test(node->volume)) {
                 continue;
             }
             if (node->isleaf()) {
-                visitor(*static_cast<Fixture*>(node->data));
+                visit(*node);
             } else {
                 // The tree's nodes lie apart in memory; the second child waits until the first one's subtree is done.
                 __builtin_prefetch(node->childs[0]);
