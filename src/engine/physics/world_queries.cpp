@@ -194,8 +194,9 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
     // The walk goes through one box for each body, which holds the boxes of all its fixtures, and passes over the
     // bodies on layers that the filter leaves out without a test; an avatar's body holds a score of fixtures, and its
     // ragdoll's limbs lie on layers that an avatar's reach does not look at. A body whose box lies wholly within a
-    // sphere is found without a look at its fixtures. The walk only notes the others, asking for the memory that
-    // their tests read, and tests them afterwards.
+    // sphere is found without a look at its fixtures: one of them is on a layer that the filter looks at, and its box
+    // lies within the body's. The walk only notes the others, asking for the memory that their tests read, and tests
+    // them afterwards.
     const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
     const Overlapping overlapping(placed);
     struct Met {
