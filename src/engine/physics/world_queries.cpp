@@ -1,7 +1,5 @@
 #include <algorithm>
-#include <numeric>
 #include <optional>
-#include <ranges>
 
 #include "engine/physics/element.h"
 #include "engine/physics/internal/narrow_phase.h"
@@ -79,7 +77,15 @@ struct Ball {
 /// A volume to overlap fixtures with: the walk of the trees goes only where it may find them, and a fixture that it
 /// meets is settled by its box where it can be.
 struct Overlapping {
-    explicit Overlapping(const Placed& volume) : volume(volume), ball(Ball::Of(volume)) {}
+    explicit Overlapping(const Placed& volume)
+        : volume(volume),
+          ball(Ball::Of(volume)),
+          bounds(btDbvtVolume::FromMM(volume.WorldBounds().min, volume.WorldBounds().max)) {}
+
+    /// False if nothing within a box of the trees can overlap the volume.
+    bool MayReach(const btDbvtVolume& box) const { return ball ? !ball->Clears(box) : Intersect(box, bounds); }
+    /// True if whatever lies within a box of the trees overlaps the volume.
+    bool Settles(const btDbvtVolume& box) const { return ball && ball->Holds(box); }
 
     /// Visits the fixtures whose boxes in the trees reach into the volume's bounds, or into the sphere itself.
     template <class Visitor>
@@ -93,11 +99,12 @@ struct Overlapping {
     }
 
     bool Overlaps(const Fixture& fixture) const {
-        return (ball && ball->Holds(fixture.leaf->volume)) || Overlap(volume, fixture.Place());
+        return Settles(fixture.leaf->volume) || Overlap(volume, fixture.Place());
     }
 
     const Placed& volume;
     std::optional<Ball> ball;
+    btDbvtVolume bounds;
 };
 
 BroadPhase& Prepare(Simulation& simulation) {
@@ -184,39 +191,36 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
     if (!probe.valid) {
         return {};
     }
-    // The walk reads the tree's nodes alone and notes the fixtures that it meets, asking for the memory that the tests
-    // read; one after another, each fixture would keep the walk waiting, and the fixtures of an avatar's neighbours
-    // are a few hundred. The tests then go through them in the order of the walk.
+    // The walk goes through one box for each body, which holds the boxes of all its fixtures, and passes over the
+    // bodies on layers that the filter leaves out without a test; an avatar's body holds a score of fixtures, and its
+    // ragdoll's limbs lie on layers that an avatar's reach does not look at. A body whose box lies wholly within a
+    // sphere is found without a look at its fixtures: one of them is on a layer that the filter looks at, and its box
+    // lies within the body's. The walk only notes the others, asking for the memory that their tests read, and tests
+    // them afterwards.
     const Placed placed{probe.shape, ToBullet(probe.center, probe.rotation)};
-    std::vector<const Fixture*> met;
     const Overlapping overlapping(placed);
-    overlapping.Visit(Prepare(*simulation_), Among::OfBodies, [&](const Fixture& fixture) {
-        __builtin_prefetch(&fixture.rigid);
-        __builtin_prefetch(&fixture.layer);
-        met.push_back(&fixture);
-    });
-    // Their bodies lie elsewhere in memory, and each is read once, after the tests, if one of its fixtures overlaps.
-    // The other colliders of an avatar's body, a score of them, cost a test each, which is cheaper than reading the
-    // body to learn that it has been found.
-    std::vector<const Rigid*> hits;
-    for (const Fixture* fixture : met) {
-        const Rigid* rigid = fixture->rigid;
-        if (rigid && (hits.empty() || hits.back() != rigid) && Sees(filter, *fixture) &&
-            overlapping.Overlaps(*fixture)) {
-            hits.push_back(rigid);
-        }
-    }
-    // Each body once, in the order of the first fixture that found it; the addresses only group a body's hits.
-    std::vector<size_t> order(hits.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::ranges::stable_sort(order, std::less{}, [&](size_t i) { return hits[i]; });
-    std::vector<size_t> firsts;
-    for (size_t i = 0; i < order.size(); ++i) {
-        if (i == 0 || hits[order[i]] != hits[order[i - 1]]) firsts.push_back(order[i]);
-    }
-    std::ranges::sort(firsts);
+    struct Met {
+        const Rigid* rigid;
+        bool settled;
+    };
+    std::vector<Met> met;
+    Prepare(*simulation_)
+        .VisitBodiesWhere(
+            static_cast<uint32_t>(filter.layers), filter.triggers == Triggers::Hit,
+            [&](const btDbvtVolume& box) { return overlapping.MayReach(box); },
+            [&](const btDbvtVolume& box, const Rigid& rigid) {
+                const bool settled = overlapping.Settles(box);
+                __builtin_prefetch(settled ? static_cast<const void*>(&rigid.owner) : &rigid.fixtures);
+                met.push_back({&rigid, settled});
+            });
+    const auto reaches = [&](const Fixture* fixture) {
+        return Sees(filter, *fixture) && overlapping.MayReach(fixture->leaf->volume) && overlapping.Overlaps(*fixture);
+    };
     std::vector<Body*> found;
-    for (const size_t i : firsts | std::views::take(kMaxQueryResults)) found.push_back(hits[i]->owner);
+    for (const auto& [rigid, settled] : met) {
+        if (found.size() == kMaxQueryResults) break;
+        if (settled || std::ranges::any_of(rigid->fixtures, reaches)) found.push_back(rigid->owner);
+    }
     return found;
 }
 

@@ -123,6 +123,93 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
 }
 
+TEST_F(QueryTest, OverlapBodiesFindsABodyByTheLayerOfTheColliderThatOverlapsAsItsCollidersChange) {
+    const auto addCollider = [](Body& body, Vector3 local, int layer, bool trigger = false) -> Node& {
+        Node& node = Node::Create("", &body.GetNode());
+        node.SetLocalPosition(local);
+        node.SetLayer(layer);
+        node.AddComponent<BoxCollider>().SetTrigger(trigger);
+        return node;
+    };
+    // One body with colliders on three layers, one of them a trigger, and one on a single layer.
+    Body& mixed = AddBody({});
+    mixed.GetNode().SetLayer(1);
+    Node& side = addCollider(mixed, {0, 0, 3}, 3);
+    addCollider(mixed, {0, 0, -3}, 5, true);
+    Body& plain = AddBody({6, 0, 0});
+    plain.GetNode().SetLayer(1);
+    Body& lone = AddBody({-6, 0, 0});
+    lone.GetNode().SetLayer(4);
+    for (Body* body : {&mixed, &plain, &lone}) body->SetKinematic(true);
+    Simulate(kStep);
+
+    const auto layers = [](std::initializer_list<int> list) {
+        int32_t bits = 0;
+        for (const int layer : list) bits |= 1 << layer;
+        return bits;
+    };
+    struct Row {
+        std::string_view name;
+        Volume volume;
+        int32_t layers;
+        Triggers triggers;
+        std::vector<Body*> found;
+    };
+    const auto expectRows = [&](std::string_view after, std::initializer_list<Row> rows) {
+        for (const Row& row : rows) {
+            EXPECT_THAT(TheWorld().OverlapBodies(row.volume, {row.layers, row.triggers}),
+                        ::testing::UnorderedElementsAreArray(row.found))
+                << after << ": " << row.name;
+        }
+    };
+    const Sphere all{{}, 20};
+    const Sphere atSide{{0, 0, 3}, 0.6f};
+    const Box boxAtSide{{0, 0, 3}, {0.6f, 0.6f, 0.6f}, {}};
+    expectRows("as made", {
+                              {"all, on the first layer", all, layers({1}), Triggers::Hit, {&mixed, &plain}},
+                              {"all, on the side's layer", all, layers({3}), Triggers::Hit, {&mixed}},
+                              {"all, on the trigger's layer", all, layers({5}), Triggers::Hit, {&mixed}},
+                              {"all, on the trigger's layer without triggers", all, layers({5}), Triggers::Ignore, {}},
+                              {"all, on other layers", all, layers({0, 2, 6}), Triggers::Hit, {}},
+                              {"all, on the lone body's layer", all, layers({4}), Triggers::Hit, {&lone}},
+                              {"at the side, on the first layer", atSide, layers({1}), Triggers::Hit, {}},
+                              {"at the side, on its layer", atSide, layers({3}), Triggers::Hit, {&mixed}},
+                              {"a box at the side, on the first layer", boxAtSide, layers({1}), Triggers::Hit, {}},
+                              {"a box at the side, on its layer", boxAtSide, layers({3}), Triggers::Hit, {&mixed}},
+                          });
+
+    side.SetLayer(7);
+    expectRows("the side on another layer",
+               {
+                   {"at the side, on its old layer", atSide, layers({3}), Triggers::Hit, {}},
+                   {"at the side, on its layer", atSide, layers({7}), Triggers::Hit, {&mixed}},
+                   {"all, on its old layer", all, layers({3}), Triggers::Hit, {}},
+               });
+
+    // The lone body moves while the queries look at none of its layers.
+    side.SetLocalPosition({0, 0, 60});
+    lone.GetNode().SetPosition({-60, 0, 0});
+    expectRows("the side moved far out on its body",
+               {
+                   {"where it was", atSide, layers({7}), Triggers::Hit, {}},
+                   {"all, on the first layer", all, layers({1}), Triggers::Hit, {&mixed, &plain}},
+                   {"where it is", Sphere{{0, 0, 60}, 0.6f}, layers({7}), Triggers::Hit, {&mixed}},
+                   {"all, on its layer", all, layers({7}), Triggers::Hit, {}},
+                   {"the lone body where it was", all, layers({4}), Triggers::Hit, {}},
+                   {"the lone body where it is", Sphere{{-60, 0, 0}, 1}, layers({4}), Triggers::Hit, {&lone}},
+               });
+
+    ColliderOf(plain).DestroyImmediate();
+    mixed.SetEnabled(false);
+    expectRows("the plain body without its collider and the other without its body",
+               {{"all, on every layer", all, kAllLayers, Triggers::Hit, {}}});
+    plain.GetNode().AddComponent<BoxCollider>();
+    mixed.SetEnabled(true);
+    expectRows("both again",
+               {{"all, on the first layer", all, layers({1}), Triggers::Hit, {&mixed, &plain}},
+                {"far, on the side's layer", Sphere{{0, 0, 60}, 0.6f}, layers({7}), Triggers::Hit, {&mixed}}});
+}
+
 TEST_F(QueryTest, ASphereFindsWhatItsSurfaceReachesNotWhatTheTreesBoxesReach) {
     struct Row {
         std::string_view name;
@@ -187,8 +274,10 @@ TEST_F(QueryTest, ABodyThatSlidesByLessThanItsPaddingIsStillFoundAtEachCornerOfE
     const auto expectFound = [&](const std::string& after) {
         for (Node* part : parts) {
             for (const Vector3 corner : Bounds({}, Vector3::One() * 0.98f).Corners()) {
-                EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(corner), 0.005f}, {kAllLayers}),
-                            Contains(part->GetComponent<Collider>()))
+                const Sphere probe{part->TransformPoint(corner), 0.005f};
+                EXPECT_THAT(TheWorld().Overlap(probe, {kAllLayers}), Contains(part->GetComponent<Collider>()))
+                    << after << ": corner " << Describe(corner);
+                EXPECT_EQ(TheWorld().OverlapBodies(probe, {kAllLayers}), std::vector<Body*>{&body})
                     << after << ": corner " << Describe(corner);
             }
         }
@@ -236,8 +325,10 @@ TEST_F(QueryTest, ABodyThatTurnsIsStillFoundAtEachCornerAfterItsCollidersComeGoM
     const auto expectFound = [&](const std::string& after) {
         for (Node* part : parts) {
             for (const Vector3 corner : Bounds({}, Vector3::One() * 0.98f).Corners()) {
-                EXPECT_THAT(TheWorld().Overlap(Sphere{part->TransformPoint(corner), 0.005f}, {kAllLayers}),
-                            Contains(part->GetComponent<Collider>()))
+                const Sphere probe{part->TransformPoint(corner), 0.005f};
+                EXPECT_THAT(TheWorld().Overlap(probe, {kAllLayers}), Contains(part->GetComponent<Collider>()))
+                    << after << ": corner " << Describe(corner) << " of the part at " << Describe(part->Position());
+                EXPECT_EQ(TheWorld().OverlapBodies(probe, {kAllLayers}), std::vector<Body*>{&body})
                     << after << ": corner " << Describe(corner) << " of the part at " << Describe(part->Position());
             }
         }
@@ -261,6 +352,7 @@ TEST_F(QueryTest, ABodyThatTurnsIsStillFoundAtEachCornerAfterItsCollidersComeGoM
     addPart({0, 0, 3});
     Simulate(kStep * 6);
     EXPECT_THAT(TheWorld().Overlap(Sphere{gone, 0.1f}, {kAllLayers}), IsEmpty());
+    EXPECT_THAT(TheWorld().OverlapBodies(Sphere{gone, 0.1f}, {kAllLayers}), IsEmpty());
     expectFound("after the changes");
     turn("turned after the changes");
 }

@@ -20,23 +20,28 @@ protected:
         WorldTest& test;
     };
 
-    /// Returns the height of every node at the end.
+    /// Returns the height of every node at the end, and how many bodies each step's overlaps found.
     std::vector<float> Play(unsigned seed) {
         Clear();
         random_.seed(seed);
         nodes_.assign(24, {});
         AddFloor();
         Scene& other = Scene::Create("Other");
+        std::vector<float> outcome;
         Simulate(8, [&] {
             for (int i = 0; i < 6; ++i) ChangeSomething();
             World::Of(other).Step(kStep);
             TheWorld().CastAll(Sphere{Point(), 1}, Point());
+            for (World* world : {&TheWorld(), &World::Of(other)}) {
+                const QueryFilter filter{static_cast<int32_t>(Pick(16)),
+                                         Pick(2) == 0 ? Triggers::Hit : Triggers::Ignore};
+                outcome.push_back(static_cast<float>(world->OverlapBodies(Sphere{Point(), 1}, filter).size()));
+            }
             FinishDestruction();
         });
-        std::vector<float> heights;
-        for (const Handle<Node>& node : nodes_) heights.push_back(node ? node->Position().y : 0);
+        for (const Handle<Node>& node : nodes_) outcome.push_back(node ? node->Position().y : 0);
         other.Unload();
-        return heights;
+        return outcome;
     }
 
 private:
@@ -64,6 +69,7 @@ private:
             [&] { node.SetParent(flag ? &other : nullptr); },
             [&] { node.MoveToScene(flag ? *Scene::Find("Other") : Scene::Active()); },
             [&] { node.SetPosition(Point()); },
+            [&] { node.SetLayer(static_cast<int>(Pick(4))); },
             [&] { node.SetLocalScale(Point()); },
             [&] { node.AddComponent<SphereCollider>(); },
             [&] { node.AddComponent<MeshCollider>(CubeMesh()); },

@@ -76,8 +76,8 @@ btDbvtNode* BuildSubtree(std::span<Leaf> leaves) {
     return node;
 }
 
-/// Makes a balanced tree of its leaves and the added fixtures.
-void Rebuild(btDbvt& tree, const std::vector<Fixture*>& added) {
+/// Makes a balanced tree of its leaves and the added ones.
+void Rebuild(btDbvt& tree, std::span<btDbvtNode* const> added) {
     std::vector<Leaf> leaves;
     for (std::vector<btDbvtNode*> stack(tree.empty() ? 0 : 1, tree.m_root); !stack.empty();) {
         btDbvtNode* node = stack.back();
@@ -89,15 +89,14 @@ void Rebuild(btDbvt& tree, const std::vector<Fixture*>& added) {
             btAlignedFree(node);
         }
     }
-    for (Fixture* fixture : added) {
-        fixture->leaf = NewNode();
-        fixture->leaf->volume = PaddedVolumeOf(*fixture);
-        fixture->leaf->data = fixture;
-        leaves.push_back({fixture->leaf->volume.Center(), fixture->leaf});
-    }
+    for (btDbvtNode* leaf : added) leaves.push_back({leaf->volume.Center(), leaf});
     tree.m_leaves = static_cast<int>(leaves.size());
     tree.m_root = BuildSubtree(leaves);
     tree.m_root->parent = nullptr;
+}
+
+bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
+    return a.Mins() == b.Mins() && a.Maxs() == b.Maxs();
 }
 
 }  // namespace
@@ -106,6 +105,7 @@ void BroadPhase::Remove(Fixture& fixture) {
     pending_.Remove(fixture);
     if (fixture.leaf) {
         TreeOf(fixture).nodes.remove(std::exchange(fixture.leaf, nullptr));
+        if (fixture.rigid) Outdate(*fixture.rigid);
     }
 }
 
@@ -115,6 +115,7 @@ bool BroadPhase::Update(Fixture& fixture) {
     }
     btDbvtVolume padded = PaddedVolumeOf(fixture);
     TreeOf(fixture).nodes.update(fixture.leaf, padded);
+    if (fixture.rigid) Refit(*fixture.rigid);
     return true;
 }
 
@@ -138,19 +139,117 @@ void BroadPhase::Commit() {
     std::vector<Fixture*> statics;
     std::vector<Fixture*> moving;
     for (Fixture* fixture : pending_.Take()) (fixture->rigid ? moving : statics).push_back(fixture);
-    static_.Insert(statics);
-    moving_.Insert(moving);
+    for (auto [tree, added] : {std::pair(&static_, &statics), std::pair(&moving_, &moving)}) {
+        std::vector<Entry> entries;
+        entries.reserve(added->size());
+        for (Fixture* fixture : *added) entries.push_back({PaddedVolumeOf(*fixture), fixture});
+        const std::vector<btDbvtNode*> leaves = tree->Insert(entries);
+        for (size_t i = 0; i < leaves.size(); ++i) (*added)[i]->leaf = leaves[i];
+    }
+    for (Fixture* fixture : moving) Outdate(*fixture->rigid);
 }
 
-void BroadPhase::Tree::Insert(const std::vector<Fixture*>& added) {
+void BroadPhase::Outdate(Rigid& rigid) {
+    BodyBox& box = rigid.box;
+    if (changedBodies_.Contains(box) && box.staleIn < 0) {
+        return;
+    }
+    if (box.staleIn >= 0) bodyTrees_[box.staleIn]->moved.Remove(box);
+    box.staleIn = -1;
+    changedBodies_.Add(box);
+}
+
+void BroadPhase::Refit(Rigid& rigid) {
+    BodyBox& box = rigid.box;
+    if (box.staleIndex != kUnlisted) {
+        return;
+    }
+    if (!box.leaf) {
+        Outdate(rigid);
+        return;
+    }
+    box.staleIn = box.tree;
+    bodyTrees_[box.tree]->moved.Add(box);
+}
+
+void BroadPhase::RemoveBody(Rigid& rigid) {
+    BodyBox& box = rigid.box;
+    (box.staleIn < 0 ? changedBodies_ : bodyTrees_[box.staleIn]->moved).Remove(box);
+    box.staleIn = -1;
+    if (box.leaf) {
+        bodyTrees_[box.tree]->tree.nodes.remove(std::exchange(box.leaf, nullptr));
+    }
+}
+
+void BroadPhase::CommitBodies(uint32_t layers, bool triggers) {
+    Commit();
+    std::vector<std::vector<Entry>> added;
+    for (BodyBox* box : changedBodies_.Take()) Fit(*box, added);
+    // A moved body keeps its layers, and so its tree.
+    for (size_t tree = 0; tree < bodyTrees_.size(); ++tree) {
+        if (bodyTrees_[tree]->IsSeen(layers, triggers)) {
+            for (BodyBox* box : bodyTrees_[tree]->moved.Take()) Fit(*box, added);
+        }
+    }
+    for (size_t tree = 0; tree < added.size(); ++tree) {
+        const std::vector<btDbvtNode*> leaves = bodyTrees_[tree]->tree.Insert(added[tree]);
+        for (size_t i = 0; i < leaves.size(); ++i) static_cast<BodyBox*>(leaves[i]->data)->leaf = leaves[i];
+    }
+}
+
+void BroadPhase::Fit(BodyBox& box, std::vector<std::vector<Entry>>& added) {
+    box.staleIn = -1;
+    // Every fixture of a body in the world has a leaf once the added ones are in the trees.
+    btDbvtVolume volume = btDbvtVolume::FromMM(Splat(kInfinity), Splat(-kInfinity));
+    uint32_t solidLayers = 0;
+    uint32_t triggerLayers = 0;
+    for (const Fixture* fixture : box.rigid->fixtures) {
+        Merge(volume, fixture->leaf->volume, volume);
+        (fixture->trigger ? triggerLayers : solidLayers) |= uint32_t{1} << fixture->layer;
+    }
+    if (solidLayers == 0 && triggerLayers == 0) {
+        RemoveBody(*box.rigid);
+        return;
+    }
+    const int tree = BodyTreeFor(solidLayers, triggerLayers);
+    if (box.leaf && box.tree == tree) {
+        if (!SameBox(box.leaf->volume, volume)) bodyTrees_[tree]->tree.nodes.update(box.leaf, volume);
+        return;
+    }
+    RemoveBody(*box.rigid);
+    box.tree = tree;
+    added.resize(bodyTrees_.size());
+    added[tree].push_back({volume, &box});
+}
+
+int BroadPhase::BodyTreeFor(uint32_t solidLayers, uint32_t triggerLayers) {
+    const auto found = std::ranges::find_if(bodyTrees_, [&](const std::unique_ptr<BodyTree>& tree) {
+        return tree->solidLayers == solidLayers && tree->triggerLayers == triggerLayers;
+    });
+    if (found != bodyTrees_.end()) {
+        return static_cast<int>(found - bodyTrees_.begin());
+    }
+    bodyTrees_.push_back(std::make_unique<BodyTree>(solidLayers, triggerLayers));
+    return static_cast<int>(bodyTrees_.size()) - 1;
+}
+
+std::vector<btDbvtNode*> BroadPhase::Tree::Insert(std::span<const Entry> added) {
+    std::vector<btDbvtNode*> leaves;
+    leaves.reserve(added.size());
     // Bullet's tree does not balance itself: a row of boxes added in order would make it a list.
     addedSinceRebuild += static_cast<int>(added.size());
     if (addedSinceRebuild >= std::max(kMinGrowth, nodes.m_leaves / 4) && !added.empty()) {
-        Rebuild(nodes, added);
+        for (const Entry& entry : added) {
+            btDbvtNode* leaf = leaves.emplace_back(NewNode());
+            leaf->volume = entry.volume;
+            leaf->data = entry.data;
+        }
+        Rebuild(nodes, leaves);
         addedSinceRebuild = 0;
     } else {
-        for (Fixture* fixture : added) fixture->leaf = nodes.insert(PaddedVolumeOf(*fixture), fixture);
+        for (const Entry& entry : added) leaves.push_back(nodes.insert(entry.volume, entry.data));
     }
+    return leaves;
 }
 
 }  // namespace qv::physics::internal

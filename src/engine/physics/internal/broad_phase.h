@@ -2,11 +2,23 @@
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
+#include <memory>
+#include <span>
+
 #include "engine/physics/internal/fixture.h"
 
 namespace qv::physics::internal {
 
 enum class Among { All, OfBodies };
+
+/// Where a body stands among the broad phase's trees of bodies, which hold one box for each body with fixtures.
+struct BodyBox {
+    Rigid* rigid = nullptr;
+    btDbvtNode* leaf = nullptr;  ///< Its box holds the padded boxes of all the body's fixtures.
+    int tree = -1;               ///< The tree of bodies that holds its leaf.
+    int staleIndex = kUnlisted;
+    int staleIn = -1;  ///< The tree whose list of moved bodies holds it, or -1 for the list of changed bodies.
+};
 
 /// What following a moved body needs of one of its fixtures, kept in a row on the body. While the fixture stays in its
 /// padded box, following the body reaches neither the fixture nor its leaf nor its shape, which the rest of a step has
@@ -36,6 +48,27 @@ public:
 
     /// Puts the added fixtures into the trees, which goes much better for many at once.
     void Commit();
+
+    /// Has a body's box and layers worked out again before the bodies are next walked: one of its fixtures has come,
+    /// gone or changed its layer.
+    void Outdate(Rigid& rigid);
+    /// Takes a body that leaves the world out of the trees of bodies.
+    void RemoveBody(Rigid& rigid);
+
+    /// Calls `visit(const btDbvtVolume& box, Rigid&)` for each body with a fixture on one of `layers` (a trigger
+    /// counts only if `triggers`) whose box `test` lets through. The box holds the padded boxes of all the body's
+    /// fixtures, of every layer.
+    template <class Test, class Visitor>
+    void VisitBodiesWhere(uint32_t layers, bool triggers, Test test, Visitor visit) {
+        CommitBodies(layers, triggers);
+        for (const std::unique_ptr<BodyTree>& tree : bodyTrees_) {
+            if (tree->IsSeen(layers, triggers)) {
+                VisitNodes(tree->tree.nodes.m_root, nullptr, test, [&](const btDbvtNode& leaf) {
+                    visit(leaf.volume, *static_cast<BodyBox*>(leaf.data)->rigid);
+                });
+            }
+        }
+    }
 
     static bool AreNear(const Fixture& a, const Fixture& b) { return Intersect(a.leaf->volume, b.leaf->volume); }
 
@@ -88,29 +121,67 @@ public:
     }
 
 private:
+    /// A box to put into a tree, and what its leaf is to hold.
+    struct Entry {
+        btDbvtVolume volume;
+        void* data;
+    };
+
     struct Tree {
-        void Insert(const std::vector<Fixture*>& added);
+        /// Makes a leaf for each entry, and returns them in the entries' order.
+        std::vector<btDbvtNode*> Insert(std::span<const Entry> added);
 
         btDbvt nodes;
         int addedSinceRebuild = 0;
     };
 
+    /// The bodies whose fixtures lie on the same layers, triggers apart: a query passes over the trees of bodies on no
+    /// layer that it looks at, as an avatar's reach passes over the ragdolls' limbs, without a single test.
+    struct BodyTree {
+        bool IsSeen(uint32_t layers, bool triggers) const {
+            return (solidLayers & layers) || (triggers && (triggerLayers & layers));
+        }
+
+        uint32_t solidLayers;
+        uint32_t triggerLayers;
+        Tree tree;
+        /// Its bodies whose fixtures have left their boxes since a walk last looked at it. The layers of a tree that
+        /// no query looks at, as the limbs' for the avatars' reach, cost nothing as their bodies move.
+        IndexedList<BodyBox, &BodyBox::staleIndex> moved;
+    };
+
     Tree& TreeOf(const Fixture& fixture) { return fixture.rigid ? moving_ : static_; }
+
+    /// Has a body's box worked out again before the next walk of its tree: one of its fixtures left its padded box.
+    void Refit(Rigid& rigid);
+    /// Brings up to date the bodies that have changed, and those that have moved in the trees that a walk looks at.
+    void CommitBodies(uint32_t layers, bool triggers);
+    /// Works out a body's box and layers, and puts it in the tree for them; a body new to a tree joins `added`.
+    void Fit(BodyBox& box, std::vector<std::vector<Entry>>& added);
+    int BodyTreeFor(uint32_t solidLayers, uint32_t triggerLayers);
 
     /// Tests each node as it comes off the stack, for a visitor that may shorten the path meanwhile.
     template <class Test, class Visitor>
     void Visit(Among among, Test test, Visitor& visitor) {
         Commit();
+        VisitNodes(moving_.nodes.m_root, among == Among::All ? static_.nodes.m_root : nullptr, test,
+                   [&](const btDbvtNode& leaf) { visitor(*static_cast<Fixture*>(leaf.data)); });
+    }
+
+    /// Calls `visit(const btDbvtNode&)` for each leaf below either root, which may be null, whose box `test` lets
+    /// through, as do those of the nodes above it; the second root's leaves come first.
+    template <class Test, class Visitor>
+    void VisitNodes(const btDbvtNode* first, const btDbvtNode* second, Test& test, Visitor&& visit) {
         size_t top = 0;
-        Push(moving_.nodes.m_root, top);
-        if (among == Among::All) Push(static_.nodes.m_root, top);
+        Push(first, top);
+        Push(second, top);
         while (top > 0) {
             const btDbvtNode* node = walk_[--top];
             if (!test(node->volume)) {
                 continue;
             }
             if (node->isleaf()) {
-                visitor(*static_cast<Fixture*>(node->data));
+                visit(*node);
             } else {
                 // The tree's nodes lie apart in memory; the second child waits until the first one's subtree is done.
                 __builtin_prefetch(node->childs[0]);
@@ -131,6 +202,10 @@ private:
     Tree static_;
     Tree moving_;
     IndexedList<Fixture, &Fixture::pendingIndex> pending_;
+    /// In the order of their first body, which is also the order in which a walk of the bodies goes through them.
+    std::vector<std::unique_ptr<BodyTree>> bodyTrees_;
+    /// The bodies whose fixtures have come, gone or changed their layers, which may take them to another tree.
+    IndexedList<BodyBox, &BodyBox::staleIndex> changedBodies_;
     std::vector<const btDbvtNode*> walk_;
 };
 

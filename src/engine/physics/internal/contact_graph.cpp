@@ -80,6 +80,8 @@ void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransfo
     if (fixture.rigid && !fixture.trigger) {
         fixture.rigid->InvalidateMass();
     }
+    // Its layer may have changed, which its body's box in the trees of bodies carries.
+    if (fixture.rigid) trees_.Outdate(*fixture.rigid);
     Follow(fixture);
     Reconsider(fixture);
 }

@@ -95,6 +95,8 @@ public:
     IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
     /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
     std::vector<FollowedFixture> followed;
+    /// Its box in the broad phase's trees of bodies.
+    BodyBox box{this};
     std::vector<Constraint*> constraints;
     /// How many of `constraints` join it to a dynamic body, whether enabled or not: while there are none, a move of it
     /// has no other body to wake through them.

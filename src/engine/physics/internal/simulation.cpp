@@ -52,6 +52,7 @@ void Simulation::Add(Rigid& rigid) {
 
 void Simulation::Remove(Rigid& rigid) {
     while (!rigid.fixtures.empty()) graph_.Remove(rigid.fixtures.back());
+    graph_.Trees().RemoveBody(rigid);
     for (const Constraint* constraint : rigid.constraints) constraint->Wake();
     if (!rigid.IsDynamic()) {
         rigid.Sleep();
