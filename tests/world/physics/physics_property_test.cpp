@@ -73,6 +73,30 @@ TEST_F(PhysicsPropertyTest, TheMaterialGivesTheValuesUntilOneIsSetByHand) {
     EXPECT_TRUE(loaded.PhysicsProperty.IsCustomPhysics());
 }
 
+TEST_F(PhysicsPropertyTest, AWokenPartWeighsWhatItsSizeAndDensityGiveWhetherTheRowOrItsOwnValuesSetThem) {
+    const float metal = TableDefine::GetSubMaterialData("jinshu01").Density;
+    const struct {
+        const char* material;
+        bool custom;
+        float density;
+    } cases[] = {{"jinshu01", false, metal}, {"jinshu01", true, 0.5f}, {"", false, 0}};
+    for (const auto& [material, custom, density] : cases) {
+        SCOPED_TRACE(material);
+        auto& first = MakeEntity<QVPart>(SERVER_OWNER);
+        first.Transform.SetSize({2, 1, 3});
+        if (*material) first.Material.Material.Set(material);
+        first.PhysicsProperty.IsCustomPhysics.Set(custom);
+        if (custom) first.PhysicsProperty.Density.Set(density);
+        QVPart& part = Reloaded(first);
+        part.SetParent(&Workspace());
+
+        const QVPhysicsPropertyComponent& physics = part.PhysicsProperty;
+        if (density != 0) EXPECT_EQ(physics.Density(), density);
+        EXPECT_GT(physics.Mass(), 0);
+        EXPECT_FLOAT_EQ(physics.Mass(), part.Volumes * 6 * physics.Density() * QVScenePrimitive::kMassPerVolume);
+    }
+}
+
 TEST_F(PhysicsPropertyTest, AnAnchoredPartLoadedWithEitherVelocityIsABelt) {
     const auto loadedTag = [&](Vector3 velocity, Vector3 spin) {
         QVPart& part = AddPart({}, {1, 1, 1}, true);

@@ -55,8 +55,8 @@ void QVPhysicsPropertyComponent::ColliderFinish(bool isUpdate,
     const std::span<physics::Collider* const> colliders = built ? *built : std::span(found);
     FitColliders(colliders);
     FreeSeatedBodyPart();
-    SetSurface(colliders);
-    OnDensity();
+    // A density that the material's row has just changed has brought the mass along.
+    if (!SetSurface(colliders)) OnDensity();
     if (isUpdate) return;
     // Both velocities first, then whether it is a belt, which depends on both.
     if (physics::Body* body = DynamicBody()) {
@@ -120,9 +120,9 @@ void QVPhysicsPropertyComponent::RefresPhysicshMaterial() {
     SetSurface(GetColliders());
 }
 
-void QVPhysicsPropertyComponent::SetSurface(std::span<physics::Collider* const> colliders) {
-    if (colliders.empty()) return;
-    if (!IsCustomPhysics()) TakeMaterialRow();
+bool QVPhysicsPropertyComponent::SetSurface(std::span<physics::Collider* const> colliders) {
+    if (colliders.empty()) return false;
+    const bool massFollowed = !IsCustomPhysics() && TakeMaterialRow();
 
     const physics::Material surface = Part().IsBodyPartAlive()
                                           ? kAvatarMaterial
@@ -132,19 +132,21 @@ void QVPhysicsPropertyComponent::SetSurface(std::span<physics::Collider* const> 
                                                               .frictionCombine = physics::Combine::Minimum,
                                                               .bounceCombine = physics::Combine::Average};
     for (physics::Collider* collider : colliders) collider->SetMaterial(surface);
+    return massFollowed;
 }
 
 // The row's values are not marked, so a map follows later changes to the table.
-void QVPhysicsPropertyComponent::TakeMaterialRow() {
+bool QVPhysicsPropertyComponent::TakeMaterialRow() {
     const config::MaterialPhysicInfoConfig* row = MaterialService::FindMaterialRow(Part().Material.Material());
-    if (!row) return;
+    if (!row) return false;
     Friction.Store(row->Friction);
     Bounciness.Store(row->Bounciness);
     FrictionWeight.Store(row->FrictionWeight);
-    if (Density() != row->Density) {
-        Density.Store(row->Density);
-        if (Executable()) OnDensity();
-    }
+    if (Density() == row->Density) return false;
+    Density.Store(row->Density);
+    if (!Executable()) return false;
+    OnDensity();
+    return true;
 }
 
 bool QVPhysicsPropertyComponent::SetSurfaceValue(Property<float>& field, float CustomValues::*kept, float value) {

@@ -129,13 +129,15 @@ private:
     void FitMeshCollider(physics::MeshCollider& collider) const;
     /// OnCanCollide and RefresPhysicshMaterial for these colliders, which are the part's.
     void FitColliders(std::span<physics::Collider* const> colliders);
-    void SetSurface(std::span<physics::Collider* const> colliders);
+    /// Returns whether the material's row has changed the density, whose mass is then worked out already.
+    bool SetSurface(std::span<physics::Collider* const> colliders);
     void FreeSeatedBodyPart();
 
     void SetIsCustomPhysics(bool custom);
     /// False when nothing changes.
     bool SetSurfaceValue(Property<float>& field, float CustomValues::*kept, float value);
-    void TakeMaterialRow();
+    /// Returns whether the row has changed the density and the mass has followed.
+    bool TakeMaterialRow();
     void OnDensity();
 
     void ListenToCollisions(Node& node);
