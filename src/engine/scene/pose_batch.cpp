@@ -22,6 +22,9 @@ void PoseBatch::SetLocalScale(Node& node, const Vector3& scale) {
 void PoseBatch::Add(Node& node, NodeChange changes) {
     node.changedAt_ = Node::NextChangeCount();
     if (!root_) root_ = &node;
+    // A batch is made for one frame's writes, so its list would otherwise grow from nothing every time.
+    constexpr size_t kSkeletonBones = 32;
+    if (writes_.capacity() == 0) writes_.reserve(kSkeletonBones);
     const Node* known = &node;
     while (known && known != root_ && !known->batchPath_) known = known->parent_;
     if (!known) {
