@@ -56,11 +56,23 @@ ByteView Reader::Take(size_t count) {
 }
 
 uint64_t Reader::TakeBigEndian(size_t width) {
-    uint64_t value = 0;
-    for (uint8_t byte : Take(width)) {
-        value = value << 8 | byte;
+    const uint8_t* bytes = Take(width).data();
+    const auto word = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               uint32_t{bytes[at + 3]};
+    };
+    // The format's widths, each read at once rather than byte by byte.
+    switch (width) {
+        case sizeof(uint8_t): return bytes[0];
+        case sizeof(uint16_t): return uint64_t{bytes[0]} << 8 | bytes[1];
+        case sizeof(uint32_t): return word(0);
+        case sizeof(uint64_t): return uint64_t{word(0)} << 32 | word(4);
+        default: {
+            uint64_t value = 0;
+            for (size_t i = 0; i < width; ++i) value = value << 8 | bytes[i];
+            return value;
+        }
     }
-    return value;
 }
 
 bool Reader::ReadBool() {
