@@ -173,6 +173,44 @@ TEST_F(TransformTest, TheOldStreamHasItsOwnKeyOrder) {
     EXPECT_THAT(avatar.Transform.Size(), IsAt(1, 1, 1));
 }
 
+TEST_F(TransformTest, ABlankKeepsAndMarksItsStoredPoseAsItsSettersWouldAndWakesInIt) {
+    msgpack::Writer writer;
+    msgpack::Write(writer, Vector3(1, 2, 3));
+    msgpack::Write(writer, Vector3(4, 5, 6));
+    msgpack::Write(writer, Quaternion::Euler(0, 90, 0));
+    msgpack::Write(writer, int16_t{1});
+    const QVEntitySerializerTemplate record{0, {{{LocalTransformComponentIndex, 0b1111, writer.Take()}}}, 0};
+    Part& part = MakeEntity<Part>();
+    Part& storedLocally = MakeEntity<Part>();
+    storedLocally.isSerializeLocal = true;
+    struct Row {
+        QVBasePrimitive* object;
+        std::string name;
+        Vector3 size;
+    };
+    const Row rows[] = {{&part, "World", {4, 5, 6}},
+                        {&storedLocally, "Local", {4, 5, 6}},
+                        {&MakeEntity<Light>(), "Light", {4, 5, 6}},
+                        {&MakeEntity<Avatar>(), "Avatar", {1, 1, 1}}};
+    for (const auto& [object, name, size] : rows) {
+        object->SetName(name);
+        object->Deserialize(record);
+        // As the setters mark: the position with the version, the rotation with the world rotation.
+        EXPECT_EQ(object->Transform.Tag(), 0b11111) << name;
+        EXPECT_EQ(object->Transform.Size(), size) << name;
+        log.Take();
+        object->SetParent(&Workspace());
+        EXPECT_THAT(log.Take("property"), ElementsAre(fmt::format("property {} 195.3", name))) << name;
+        EXPECT_THAT(object->GetGameObject()->Position(), IsAt(1, 2, 3)) << name;
+        EXPECT_THAT(object->GetGameObject()->Forward(), IsAt(1, 0, 0)) << name;
+        // What the load kept is what the setters compare with: the same pose again is no change.
+        object->Transform.SetPosition({1, 2, 3});
+        object->Transform.SetRotation(Quaternion::Euler(0, 90, 0));
+        object->Transform.SetSize(size);
+        EXPECT_THAT(log.Take("property"), IsEmpty()) << name;
+    }
+}
+
 TEST_F(TransformTest, EachOldRecordHasItsOwnFrame) {
     Part& part = Spawn<Part>(Workspace());
     part.Transform.SetPosition({4, 0, 0});

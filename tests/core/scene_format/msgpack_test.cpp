@@ -47,6 +47,14 @@ TEST(MsgPack, NumbersAreAcceptedOnlyUpToTheirOwnWidth) {
     EXPECT_EQ(ErrorReading<bool>("01"), "code is invalid. code:1 format:positive fixint");
     EXPECT_EQ(static_cast<int>(Decode<GotreeChangeStatus>(FromHex("07"))), 7);
     EXPECT_EQ(ErrorReading<FrameWorkType>("c0"), "code is invalid. code:192 format:nil");
+    // The fixed forms fit every width, but a negative one is no unsigned number.
+    EXPECT_EQ(Decode<int8_t>(FromHex("7f")), 127);
+    EXPECT_EQ(Decode<int8_t>(FromHex("e0")), -32);
+    EXPECT_EQ(Decode<uint8_t>(FromHex("7f")), 127);
+    EXPECT_EQ(ErrorReading<uint8_t>("e0"), "code is invalid. code:224 format:negative fixint");
+    EXPECT_EQ(Decode<float>(FromHex("ca 3f c0 00 00")), 1.5f);
+    EXPECT_EQ(ErrorReading<float>("ca 3f c0 00"), "MessagePack data ends inside a value");
+    EXPECT_EQ(ErrorReading<std::vector<int>>("93 01 02"), "MessagePack data ends inside a value");
 }
 
 TEST(MsgPack, HostileCountsAndNestingCostNothing) {
@@ -84,6 +92,31 @@ TEST(MsgPackRecord, GapsAndExtraElementsAreSkippedAndEveryTruncationFails) {
     for (size_t size = 0; size < bytes.size(); ++size) {
         EXPECT_THROW(Decode<Sample>(ByteView(bytes).first(size)), DecodeError) << size;
     }
+}
+
+TEST(MsgPackRecord, MembersOfKnownTypesReadAsTheTypeErasedFieldsDo) {
+    /// What a read gives: the values and where it stopped, or the error.
+    const auto outcome = [](ByteView bytes, auto read) {
+        Sample sample;
+        Reader reader(bytes);
+        try {
+            read(reader, sample);
+        } catch (const DecodeError& error) {
+            return std::string("error ") + error.what();
+        }
+        return fmt::format("{} {} {} {} at {}", sample.first, sample.text.value_or("(none)"), sample.rotation.x,
+                           sample.rotation.w, reader.Position());
+    };
+    const auto erased = [](Reader& reader, Sample& sample) { Read(reader, sample); };
+    const auto typed = [](Reader& reader, Sample& sample) {
+        ReadMembers(reader, kNilRecordError, sample.first, kGap, sample.text, sample.rotation);
+    };
+    const Bytes longest = FromHex("96 05 92 a1 78 c3 a0 91 02 81 01 d5 07 00 00 c4 02 01 02");
+    std::vector<Bytes> inputs = {FromHex("c0"),       FromHex("90"),          FromHex("91 7f"),
+                                 FromHex("92 e0 c0"), FromHex("93 01 c0 c0"), FromHex("94 01 c0 a1 41 94 01 02 03 04"),
+                                 FromHex("91 c0"),    FromHex("92 01 91")};
+    for (size_t size = 0; size <= longest.size(); ++size) inputs.emplace_back(longest.begin(), longest.begin() + size);
+    for (const Bytes& input : inputs) EXPECT_EQ(outcome(input, typed), outcome(input, erased)) << Hex(input);
 }
 
 TEST(MsgPackRecord, NilIsARecordOnlyWhereItMayBeAbsent) {

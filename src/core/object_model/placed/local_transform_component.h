@@ -185,6 +185,8 @@ private:
     Vector3 SizeFromFile(Vector3 size) const;
     Vector3 DivideByParentSize(Vector3 value) const;
     void ApplyPose(Vector3 position, Quaternion rotation, Vector3 size, Coordinate frame);
+    /// Reads a stored position, size or rotation into a blank; false for any other key.
+    bool LoadIntoBlank(msgpack::Reader& reader, int key);
     void LoadPosition(Vector3 position, Coordinate frame);
     void LoadRotation(Quaternion rotation, Coordinate frame);
     void LoadSize(Vector3 size, Coordinate frame);

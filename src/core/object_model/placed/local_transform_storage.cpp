@@ -162,7 +162,42 @@ void QVLocalTransformComponent::Clone(QVComponent& target) const {
 
 void QVLocalTransformComponent::OnDeserialize(msgpack::Reader& reader, int key) {
     Object().transformType = OwnType();
+    // A blank being loaded is asleep, has no node and tells nobody of a change, so its setters would convert no frame
+    // and run no hook: each value is kept and marked here as they would keep and mark it.
+    if (!Entity().IsDeserialized && !Executable() && !GetNode() && LoadIntoBlank(reader, key)) return;
     QVComponent::OnDeserialize(reader, key);
+}
+
+bool QVLocalTransformComponent::LoadIntoBlank(msgpack::Reader& reader, int key) {
+    switch (key) {
+        case kPositionKey:
+            position_ = msgpack::Read<Vector3>(reader);
+            if (!Approximately(position_, positionRecord_)) {
+                positionRecord_ = position_;
+                if (MarksMoves(IsWorldTransform())) {
+                    SetPropertyTag(kPositionKey);
+                    SetPropertyTag(kVersionKey);
+                }
+            }
+            return true;
+        case kSizeKey:
+            size_ = SizeFromFile(msgpack::Read<Vector3>(reader));
+            if (!Approximately(size_, scaleRecord_)) {
+                scaleRecord_ = size_;
+                SetPropertyTag(kSizeKey);
+            }
+            return true;
+        case kRotationKey:
+            rotation_ = msgpack::Read<Quaternion>(reader);
+            if (!rotationDirty_ || !Approximately(rotation_, rotationRecord_)) {
+                rotationDirty_ = true;
+                rotationRecord_ = rotation_;
+                SetPropertyTag(kRotationKey);
+                SetPropertyTag(kWorldRotationKey);
+            }
+            return true;
+        default: return false;
+    }
 }
 
 // Each stores the value first, for the frames in which a set without a node keeps what it has.

@@ -17,7 +17,8 @@ namespace qv {
 namespace {
 
 // The field lists stand here rather than in the structs, which every entity's header includes. Each is written once,
-// for the records and for the entries that a load keeps of them.
+// for the records and for the entries that a load keeps of them, and read with the members' types known: a large map
+// holds several component entries for each of its parts.
 
 using StoredComponent = SceneFileRecords::StoredComponent;
 using StoredEntity = SceneFileRecords::StoredEntity;
@@ -61,17 +62,17 @@ struct EntityEntries {
 
 template <class Component, class Visitor>
 void VisitComponentFields(Component& stored, Visitor visit) {
-    visit({msgpack::kGap, stored.ComponentIndex, stored.Tag, stored.Data});
+    visit(msgpack::kGap, stored.ComponentIndex, stored.Tag, stored.Data);
 }
 
 template <class Entity, class Visitor>
 void VisitEntityFields(Entity& stored, Visitor visit) {
-    visit({stored.EntityIndex, stored.Components, stored.EntityVersion});
+    visit(stored.EntityIndex, stored.Components, stored.EntityVersion);
 }
 
 template <class Entities, class Visitor>
 void VisitSceneFields(Entities& entities, std::string& authID, Visitor visit) {
-    visit({entities, authID});
+    visit(entities, authID);
 }
 
 template <class Visitor>
@@ -187,10 +188,10 @@ void CheckLinks(std::span<const StoredLink> links) {
 template <SceneRecord T>
 struct msgpack::Codec<T> {
     static void Read(Reader& reader, T& record) {
-        VisitFields(record, [&](Fields fields) { ReadFields(reader, fields); });
+        VisitFields(record, [&](auto&... members) { ReadMembers(reader, kNilRecordError, members...); });
     }
     static void Write(Writer& writer, const T& record) {
-        VisitFields(const_cast<T&>(record), [&](Fields fields) { WriteFields(writer, fields); });
+        VisitFields(const_cast<T&>(record), [&](auto&... members) { WriteFields(writer, {Field(members)...}); });
     }
 };
 
@@ -291,7 +292,8 @@ SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::U
     if (form == Form::Bare) {
         msgpack::Read(reader, entries);
     } else {
-        VisitSceneFields(entries, authID_, [&](msgpack::Fields fields) { msgpack::ReadFields(reader, fields); });
+        VisitSceneFields(entries, authID_,
+                         [&](auto&... members) { msgpack::ReadMembers(reader, msgpack::kNilRecordError, members...); });
     }
     CheckLinks(links);
 }

@@ -14,10 +14,6 @@ namespace {
     throw DecodeError(fmt::format("code is invalid. code:{0} format:{1}", code, FormatName(code)));
 }
 
-[[noreturn]] void FailAtEnd() {
-    throw DecodeError("MessagePack data ends inside a value");
-}
-
 bool Within(uint8_t code, uint32_t first, uint32_t last) {
     return code >= first && code <= last;
 }
@@ -47,6 +43,10 @@ Real ReadIntegerAs(Reader& reader) {
 
 }  // namespace
 
+void Reader::FailAtEnd() {
+    throw DecodeError("MessagePack data ends inside a value");
+}
+
 ByteView Reader::Take(size_t count) {
     if (count > bytes_.size() - position_) {
         FailAtEnd();
@@ -56,26 +56,23 @@ ByteView Reader::Take(size_t count) {
 }
 
 uint64_t Reader::TakeBigEndian(size_t width) {
-    uint64_t value = 0;
-    for (uint8_t byte : Take(width)) {
-        value = value << 8 | byte;
+    const uint8_t* bytes = Take(width).data();
+    const auto word = [&](size_t at) {
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               uint32_t{bytes[at + 3]};
+    };
+    // The format's widths, each read at once rather than byte by byte.
+    switch (width) {
+        case sizeof(uint8_t): return bytes[0];
+        case sizeof(uint16_t): return uint64_t{bytes[0]} << 8 | bytes[1];
+        case sizeof(uint32_t): return word(0);
+        case sizeof(uint64_t): return uint64_t{word(0)} << 32 | word(4);
+        default: {
+            uint64_t value = 0;
+            for (size_t i = 0; i < width; ++i) value = value << 8 | bytes[i];
+            return value;
+        }
     }
-    return value;
-}
-
-uint8_t Reader::PeekCode() const {
-    if (AtEnd()) {
-        FailAtEnd();
-    }
-    return bytes_[position_];
-}
-
-bool Reader::TryReadNil() {
-    if (PeekCode() != kNil) {
-        return false;
-    }
-    ++position_;
-    return true;
 }
 
 bool Reader::ReadBool() {
@@ -86,7 +83,7 @@ bool Reader::ReadBool() {
     return code == kTrue;
 }
 
-uint64_t Reader::ReadUnsigned(size_t width) {
+uint64_t Reader::ReadWideUnsigned(size_t width) {
     const uint8_t code = TakeCode();
     if (code <= kMaxPositiveFixInt) {
         return code;
@@ -97,7 +94,7 @@ uint64_t Reader::ReadUnsigned(size_t width) {
     return TakeBigEndian(WidthInFamily(code, kUInt8));
 }
 
-int64_t Reader::ReadSigned(size_t width) {
+int64_t Reader::ReadWideSigned(size_t width) {
     if (!IsSignedForm(PeekCode())) {
         const uint64_t value = ReadUnsigned(width);
         if (value >> (8 * width - 1) != 0) {
@@ -117,7 +114,7 @@ int64_t Reader::ReadSigned(size_t width) {
     return static_cast<int64_t>(TakeBigEndian(storedWidth) << unusedBits) >> unusedBits;
 }
 
-float Reader::ReadFloat() {
+float Reader::ReadFloatOfAnyForm() {
     if (PeekCode() != kFloat32) {
         return ReadIntegerAs<float>(*this);
     }
@@ -167,10 +164,6 @@ uint32_t Reader::ReadCount(uint8_t fixCode, uint8_t code16, size_t valuesPerItem
         FailAtEnd();
     }
     return static_cast<uint32_t>(count);
-}
-
-uint32_t Reader::ReadArrayHeader() {
-    return ReadCount(kFixArray, kArray16, 1);
 }
 
 uint32_t Reader::ReadMapHeader() {

@@ -30,10 +30,12 @@ void Field::Swap(const Field& other) const {
     if (!IsGap()) operations_->swap(member_, other.member_);
 }
 
+void FailOnNilRecord(const char* nilError) {
+    throw DecodeError(nilError);
+}
+
 void ReadFields(Reader& reader, Fields fields, const char* nilError) {
-    if (reader.TryReadNil()) {
-        throw DecodeError(nilError);
-    }
+    if (reader.TryReadNil()) FailOnNilRecord(nilError);
     uint32_t left = reader.ReadArrayHeader();
     for (const Field& field : fields) {
         if (left > 0) {

@@ -69,6 +69,29 @@ void ReadFields(Reader& reader, Fields fields, const char* nilError = kNilRecord
 void WriteFields(Writer& writer, Fields fields);
 void ZeroFields(Fields fields);
 
+[[noreturn]] void FailOnNilRecord(const char* nilError);
+
+/// ReadFields over members whose types are known here, each read by its codec without a call through the type-erased
+/// table: for the records that a file holds by the thousand. The rules are those of ReadFields.
+template <class... Members>
+void ReadMembers(Reader& reader, const char* nilError, Members&... members) {
+    if (reader.TryReadNil()) FailOnNilRecord(nilError);
+    uint32_t left = reader.ReadArrayHeader();
+    const auto readOne = [&]<class Member>(Member& member) {
+        if constexpr (std::is_same_v<std::remove_const_t<Member>, Gap>) {
+            if (left == 0) return;
+            if (!reader.TryReadNil()) reader.Skip();
+        } else if (left == 0) {
+            return msgpack::Zero(member);
+        } else {
+            msgpack::Read(reader, member);
+        }
+        --left;
+    };
+    (readOne(members), ...);
+    for (; left > 0; --left) reader.Skip();
+}
+
 /// The position of a member in a record's `kFieldNames`, or -1.
 int FindField(std::string_view fieldNames, std::string_view name);
 
