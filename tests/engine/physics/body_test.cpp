@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "engine/physics/joints.h"
 #include "engine/physics/parent_constraint.h"
 #include "engine/physics/physics_test.h"
@@ -120,6 +122,10 @@ TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {
     expectBody("that body destroyed", &second);
     middle.SetParent(&first.GetNode());
     expectBody("its parent moved back", &first);
+    middle.SetLocalEulerAngles({0, 0, 90});
+    expectBody("its parent turned on its body", &first);
+    middle.SetLocalScale({1, 2, 1});
+    expectBody("its parent scaled on its body", &first);
     limb.GetNode().SetLocalPosition({0, 4, 0});
     middle.SetParent(&second.GetNode());
     expectBody("moved, and its parent moved to another body before the next sync", &second);
@@ -149,6 +155,83 @@ TEST_F(BodyTest, AColliderDeepInItsBodysTreeTakesEveryScaleAboveIt) {
     expectSize("the body's node scaled", {2, 3, 1});
     lower.SetParent(&body.GetNode(), Keep::Local);
     expectSize("moved out from under the scaled node", {1, 3, 1});
+    Node& above = Node::Create();
+    above.SetLocalScale({1, 1, 4});
+    body.GetNode().SetParent(&above, Keep::Local);
+    expectSize("the body put under a scaled node", {1, 3, 4});
+    above.SetLocalScale({1, 1, 0.5f});
+    expectSize("the node above the body scaled", {1, 3, 0.5f});
+}
+
+TEST_F(BodyTest, AColliderMovedOnItsBodyTakesEveryChangeMadeBeforeItsSync) {
+    // A move of a node between a collider and its body, and then more before the sync: a collider that kept its place
+    // on its body from the first move, or that looked no further once it waited for its sync, would miss the rest.
+    SetGravity({});
+    struct Tree {
+        Body& body;
+        Node& middle;
+        BoxCollider& limb;
+        Body& other;
+    };
+    struct Row {
+        const char* name;
+        std::function<void(Tree&)> change;
+    };
+    const Row rows[] = {
+        {"nothing more", [](Tree&) {}},
+        {"moved again",
+         [](Tree& tree) {
+             tree.middle.SetLocalPosition({0, 0, 2});
+         }},
+        {"turned",
+         [](Tree& tree) {
+             tree.middle.SetLocalEulerAngles({0, 0, 45});
+         }},
+        {"its centre set",
+         [](Tree& tree) {
+             tree.limb.SetCenter({0, 1, 0});
+         }},
+        {"the body's node scaled",
+         [](Tree& tree) {
+             tree.body.GetNode().SetLocalScale({2, 1, 3});
+         }},
+        {"a body added between", [](Tree& tree) { tree.middle.AddComponent<Body>(); }},
+        {"its body disabled", [](Tree& tree) { tree.body.SetEnabled(false); }},
+        {"moved to another body", [](Tree& tree) { tree.middle.SetParent(&tree.other.GetNode()); }},
+        {"disabled, moved and enabled",
+         [](Tree& tree) {
+             tree.limb.SetEnabled(false);
+             tree.middle.SetLocalPosition({0, 3, 0});
+             tree.limb.SetEnabled(true);
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Clear();
+        Body& body = AddBody({});
+        Body& other = AddBody({10, 0, 0});
+        Node& middle = Node::Create("", &body.GetNode());
+        middle.SetLocalPosition({0, 2, 0});
+        BoxCollider& limb = AddStatic({});
+        limb.GetNode().SetParent(&middle, Keep::Local);
+        Simulate(kStep);
+        middle.SetLocalPosition({1, 2, 0});
+        Tree tree{body, middle, limb, other};
+        row.change(tree);
+        Simulate(kStep);
+        // The box around the unit box's corners where the node has them now.
+        Vector3 least = Vector3::One() * kInfinity;
+        Vector3 most = -least;
+        for (int corner = 0; corner < 8; ++corner) {
+            const Vector3 offset((corner & 1) - 0.5f, (corner >> 1 & 1) - 0.5f, (corner >> 2 & 1) - 0.5f);
+            const Vector3 point = limb.GetNode().TransformPoint(limb.Center() + offset);
+            least = Vector3::Min(least, point);
+            most = Vector3::Max(most, point);
+        }
+        const Bounds bounds = limb.WorldBounds();
+        EXPECT_THAT(bounds.Min(), IsNear(least, 1e-4f));
+        EXPECT_THAT(bounds.Max(), IsNear(most, 1e-4f));
+    }
 }
 
 TEST_F(BodyTest, AColliderFollowsAMoveOfANodeWhoseBodyItIsNotAttachedTo) {
