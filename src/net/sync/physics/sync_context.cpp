@@ -1,6 +1,7 @@
 #include "net/sync/physics/sync_context.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -61,6 +62,10 @@ void ConnectionData::Reset() {
     jitterBuffer.Reset();
     firstRemotePacket = true;
     remoteFrameNumber = -1;
+}
+
+PySyncContext::~PySyncContext() {
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) Unwatch(slot);
 }
 
 void PySyncContext::Initialize(int32_t clientIndex) {
@@ -205,12 +210,35 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
         slots_[slot] = {.id = id, .order = registered_++};
     }
     const uint32_t slot = *registry_.Find(id);
+    Unwatch(slot);
     SyncInfo& info = slots_[slot];
     info.record = &record;
     info.noAvatar = false;
     info.seen = {};
     info.seenPoseVersion.reset();
+    Watch(slot);
+    List(slot);
     for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
+}
+
+void PySyncContext::Watch(uint32_t slot) {
+    physics::Body* body = slots_[slot].record->Rigidbody();
+    if (body && !body->Watch(*this, slot)) unwatched_.push_back(slot);
+}
+
+void PySyncContext::Unwatch(uint32_t slot) {
+    const PySyncNeedSyncData* record = slots_[slot].record;
+    if (physics::Body* body = record ? record->Rigidbody() : nullptr) body->Unwatch(*this, slot);
+    std::erase(unwatched_, slot);
+}
+
+void PySyncContext::List(uint32_t slot) {
+    if (slot < slots_.size() && !std::exchange(slots_[slot].listed, true)) changed_.push_back(slot);
+}
+
+void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
+    const uint32_t* slot = registry_.Find(record.GetCubeId());
+    if (slot && slots_[*slot].record == &record) List(*slot);
 }
 
 std::vector<ConnectionData*> PySyncContext::Connections() {
@@ -220,39 +248,51 @@ std::vector<ConnectionData*> PySyncContext::Connections() {
     return connections;
 }
 
+PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
+    const PySyncNeedSyncData& record = *info.record;
+    physics::Body* body = record.Rigidbody();
+    Look look{.state = {.body = body,
+                        .authorityIndex = record.GetAuthorityIndex(),
+                        .authorityManual = record.IsAuthorityManual(),
+                        .held = record.IsHeldByPlayer(),
+                        .pendingCommit = record.IsPendingCommit()}};
+    if (body) {
+        // The version tells whether the body has moved without working out its pose. Reading it takes in a move of the
+        // node that is still on its way.
+        look.poseVersion = body->PoseVersion();
+        const bool still = look.poseVersion && look.poseVersion == info.seenPoseVersion && body == info.seen.body;
+        look.state.position = still ? info.seen.position : body->Position();
+        look.state.rotation = still ? info.seen.rotation : body->Rotation();
+        look.state.isKinematic = body->IsKinematic();
+    }
+    return look;
+}
+
 void PySyncContext::UnsettleChangedBodies() {
     if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
     const std::vector<ConnectionData*> connections = Connections();
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    // A body that the look syncs tells of its move while it is still listed, and is not listed again.
+    looking_.swap(changed_);
+    looking_.insert(looking_.end(), unwatched_.begin(), unwatched_.end());
+    for (const uint32_t slot : looking_) {
         SyncInfo& info = slots_[slot];
-        if (!info.record) continue;
-        const PySyncNeedSyncData& record = *info.record;
-        physics::Body* body = record.Rigidbody();
-        SeenState now{.body = body,
-                      .authorityIndex = record.GetAuthorityIndex(),
-                      .authorityManual = record.IsAuthorityManual(),
-                      .held = record.IsHeldByPlayer(),
-                      .pendingCommit = record.IsPendingCommit()};
-        if (body) {
-            // Most bodies rest: the version tells whether one has moved without working out its pose.
-            const std::optional<uint64_t> version = body->PoseVersion();
-            const bool still = version && version == info.seenPoseVersion && body == info.seen.body;
-            info.seenPoseVersion = version;
-            if (still) {
-                now.position = info.seen.position;
-                now.rotation = info.seen.rotation;
-            } else {
-                now.position = body->Position();
-                now.rotation = body->Rotation();
+        if (info.record) {
+            const Look look = Observe(info);
+            info.seenPoseVersion = look.poseVersion;
+            if (look.state != info.seen) {
+                info.seen = look.state;
+                for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
             }
-            now.isKinematic = body->IsKinematic();
-        } else {
-            info.seenPoseVersion.reset();
         }
-        if (now == info.seen) continue;
-        info.seen = now;
-        for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
+        info.listed = false;
     }
+    looking_.clear();
+#ifndef NDEBUG
+    // The bodies and records that were not listed have not changed.
+    for (const SyncInfo& info : slots_) {
+        assert((!info.record || Observe(info).state == info.seen) && "a change that reached no list");
+    }
+#endif
 }
 
 void PySyncContext::AddReach(const PySyncNeedSyncData& record) {
@@ -265,7 +305,8 @@ void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
         // Each link forgets the slot's body, so that the next body given the slot starts afresh.
         const uint32_t slot = *registry_.Find(id);
         for (ConnectionData* connection : Connections()) connection->bodies.Forget(slot);
-        slots_[slot] = {};
+        Unwatch(slot);
+        slots_[slot] = {.listed = slots_[slot].listed};
         freeSlots_.push_back(slot);
         registry_.Remove(id);
         std::erase(reaches_, id);
@@ -286,8 +327,10 @@ std::vector<PySyncNeedSyncData*> PySyncContext::Records() const {
 }
 
 void PySyncContext::CleanSyncEntityWithRB() {
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) Unwatch(slot);
     registry_.Clear();
     slots_.clear();
+    changed_.clear();
     freeSlots_.clear();
     for (ConnectionData* connection : Connections()) connection->bodies.Clear();
     reaches_.clear();
@@ -301,6 +344,7 @@ void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
                  .order = info->order,
                  .seen = info->seen,
                  .collidedAt = info->collidedAt,
+                 .listed = info->listed,
                  .waitFrame = true,
                  .waitForFrameNum = simulationFrame_};
     }
