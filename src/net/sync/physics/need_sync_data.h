@@ -86,9 +86,13 @@ public:
     void DestoryObjFromHeap();
 
 private:
+    friend class PySyncContext;
+
     void TranstingAutoAuthorityInternal(int32_t authorityIndex);
 
     PySyncContext& context_;
+    /// Its slot in the context, while it is registered there.
+    uint32_t slot_ = 0;
     const int32_t cubeId_;
     const int32_t owner_;
     Handle<physics::Body> rigidbody_;

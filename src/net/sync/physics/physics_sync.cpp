@@ -119,7 +119,7 @@ void PhysicsSync::OnShapeChanging(QVSceneInfo& part) {
 void PhysicsSync::OnPlacedDirectly(QVSceneInfo& avatar) {
     // A script may place every avatar in every step: the avatar's own link to its record saves a search of them all.
     if (PySyncNeedSyncData* record = avatar.GetSyncNetComponent(false)) {
-        record->Context().UpdateWaitForFrame(avatar.GetGuid());
+        record->Context().UpdateWaitForFrame(*record);
     }
 }
 

@@ -191,6 +191,11 @@ PySyncContext::SyncInfo* PySyncContext::Info(int32_t cubeId) {
     return slot ? &slots_[*slot] : nullptr;
 }
 
+PySyncContext::SyncInfo* PySyncContext::Info(const PySyncNeedSyncData& record) {
+    SyncInfo* info = record.slot_ < slots_.size() ? &slots_[record.slot_] : nullptr;
+    return info && info->record == &record ? info : nullptr;
+}
+
 std::optional<uint32_t> PySyncContext::SlotOf(int32_t cubeId) const {
     const uint32_t* slot = registry_.Find(cubeId);
     return slot ? std::optional(*slot) : std::nullopt;
@@ -213,6 +218,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
     Unwatch(slot);
     SyncInfo& info = slots_[slot];
     info.record = &record;
+    record.slot_ = slot;
     info.noAvatar = false;
     info.seen = {};
     info.seenPoseVersion.reset();
@@ -237,8 +243,7 @@ void PySyncContext::List(uint32_t slot) {
 }
 
 void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
-    const uint32_t* slot = registry_.Find(record.GetCubeId());
-    if (slot && slots_[*slot].record == &record) List(*slot);
+    if (Info(record)) List(record.slot_);
 }
 
 std::vector<ConnectionData*> PySyncContext::Connections() {
@@ -337,8 +342,9 @@ void PySyncContext::CleanSyncEntityWithRB() {
     avatarSmoothingDic_.clear();
 }
 
-void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
-    if (SyncInfo* info = Info(cubeId)) {
+void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
+    const int32_t cubeId = record.GetCubeId();
+    if (SyncInfo* info = Info(record)) {
         *info = {.record = info->record,
                  .id = info->id,
                  .order = info->order,

@@ -139,7 +139,7 @@ public:
     void CleanSyncEntityWithRB();
 
     /// A player's avatar was put somewhere directly: the poses sampled before that are not applied.
-    void UpdateWaitForFrame(int32_t cubeId);
+    void UpdateWaitForFrame(const PySyncNeedSyncData& record);
     /// Bodies that the client of that slot simulated go back to the server, and its avatar to its player.
     void ResetAuthorityForClientRigidBodies(int32_t slot);
     /// This side takes the body over, unless that is manual.
@@ -213,6 +213,8 @@ private:
 
     bool IsReady(const PySyncNeedSyncData* record) const;
     SyncInfo* Info(int32_t cubeId);
+    /// The registered record's slot, without a search.
+    SyncInfo* Info(const PySyncNeedSyncData& record);
     const SyncInfo* Info(int32_t cubeId) const { return const_cast<PySyncContext*>(this)->Info(cubeId); }
     /// The slot of the registered body, if it is.
     std::optional<uint32_t> SlotOf(int32_t cubeId) const;
