@@ -45,15 +45,13 @@ QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     return object ? object->As<QVAvatar>() : nullptr;
 }
 
-/// Whether the body has changed since it was last put into a packet for that peer.
-bool IsNeedSend(physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
-    return record.GetAuthorityIndex() != last.authorityIndex || record.IsAuthorityManual() != last.authorityManual ||
-           body.IsKinematic() != last.isKinematic ||
-           (body.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
-           !(Quaternion::Dot(body.Rotation(), last.rotation) > 0.999999f);
-}
-
 }  // namespace
+
+bool PySyncContext::SeenState::ChangedSince(const RigidBodyData& last) const {
+    return authorityIndex != last.authorityIndex || authorityManual != last.authorityManual ||
+           isKinematic != last.isKinematic || (position - last.position).SqrMagnitude() >= 9.9999994e-11f ||
+           !(Quaternion::Dot(rotation, last.rotation) > 0.999999f);
+}
 
 void ConnectionData::Reset() {
     connection.Reset();
@@ -437,13 +435,15 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
             ++at;
             continue;
         }
+        // The look at the start of the step saw each body as it is, and nothing moves while a step's packets are made.
+        const SeenState& now = info.seen;
         const RigidBodyData& last = row.lastSent;
-        if (IsServer() && (body->IsKinematic() != last.isKinematic || authority != last.authorityIndex ||
-                           record.IsAuthorityManual() != last.authorityManual)) {
+        if (IsServer() && (now.isKinematic != last.isKinematic || authority != last.authorityIndex ||
+                           now.authorityManual != last.authorityManual)) {
             accumulator = 1'000'000;
         }
         // What has not moved since it was last sent waits, but for an avatar.
-        if (!IsNeedSend(*body, record, last) && (info.noAvatar || !AvatarOf(record))) {
+        if (!now.ChangedSince(last) && (info.noAvatar || !AvatarOf(record))) {
             info.noAvatar = info.noAvatar || record.Object() != nullptr;
             settle();
             continue;

@@ -182,6 +182,8 @@ private:
         bool pendingCommit = false;
 
         bool operator==(const SeenState&) const = default;
+        /// Whether the body differs from what was last put into a packet of it for a peer.
+        bool ChangedSince(const RigidBodyData& last) const;
     };
     /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
