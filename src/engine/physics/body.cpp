@@ -174,6 +174,15 @@ void Body::SetRotation(Quaternion rotation) {
     }
 }
 
+bool Body::Watch(BodyWatcher& watcher, uint32_t tag) {
+    if (rigid_->IsWatchedBy(nullptr, 0)) rigid_->SetWatcher(&watcher, tag);
+    return rigid_->IsWatchedBy(&watcher, tag);
+}
+
+void Body::Unwatch(const BodyWatcher& watcher, uint32_t tag) {
+    if (rigid_->IsWatchedBy(&watcher, tag)) rigid_->SetWatcher(nullptr, 0);
+}
+
 void Body::PlaceNode(Vector3 position, Quaternion rotation) {
     Node& node = GetNode();
     node.SetPositionAndRotation(position, rotation, *this);
@@ -284,11 +293,13 @@ void Body::OnCreate() {
 }
 void Body::OnEnable() {
     ++Comings();
+    rigid_->TellWatcher();
     InvalidateSubtree();
 }
 
 void Body::OnDisable() {
     ++Comings();
+    rigid_->TellWatcher();
     if (rigid_->simulation) {
         rigid_->simulation->Remove(*rigid_);
     }
@@ -296,6 +307,9 @@ void Body::OnDisable() {
 }
 
 void Body::OnDestroy() {
+    // Its handles turn null after this.
+    rigid_->TellWatcher();
+    rigid_->SetWatcher(nullptr, 0);
     while (!rigid_->constraints.empty()) {
         Constraint& constraint = *rigid_->constraints.back();
         // A wheel that only stood on this body stays on its own.
@@ -324,6 +338,7 @@ void Body::OnNodeChanged(NodeChange, Node&) {
         if (!std::exchange(awaitsWrite_, true)) writing.queue->push_back(this);
     } else {
         Invalidate();
+        rigid_->TellWatcher();
     }
 }
 

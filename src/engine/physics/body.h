@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/quaternion.h"
+#include "engine/physics/body_watcher.h"
 #include "engine/physics/element.h"
 
 namespace qv::physics {
@@ -108,6 +109,12 @@ public:
     /// value, even on another body: an equal version means an equal pose. The step's moves, teleports, a joint's and
     /// placings that wake nothing count alike. Empty while the body does not work, when its pose is its node's.
     std::optional<uint64_t> PoseVersion();
+
+    /// Makes `watcher` the body's one watcher, told `tag`; false, with nothing changed, if another watches it already.
+    /// The watch ends as the body goes; a watcher that goes first ends it with `Unwatch`.
+    bool Watch(BodyWatcher& watcher, uint32_t tag);
+    /// Ends that watch, if it is the body's.
+    void Unwatch(const BodyWatcher& watcher, uint32_t tag);
 
     /// Puts the node there, as `Node::SetPositionAndRotation` does, and the body with it at the next sync, as after any
     /// move of the node. The move is the body's own, so the node does not ask each of its components whether it carries

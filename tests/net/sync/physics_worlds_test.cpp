@@ -9,6 +9,7 @@
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/guid_helper.h"
+#include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
 #include "engine/ragdoll/reaction.h"
@@ -435,44 +436,70 @@ TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach again";
 }
 
-TEST_F(PhysicsWorlds, EveryMoveOfABodyAtRestReachesTheClient) {
-    struct Move {
+// The room looks again only at the bodies and records that tell of a change; in the debug build it also looks at all
+// the others in each step, and stops if one of them has changed unheard.
+TEST_F(PhysicsWorlds, EveryChangeOfABodyAtRestReachesTheClient) {
+    struct Change {
         std::string_view name;
         bool kinematic;
-        std::function<void(physics::Body&)> move;
+        std::function<void(QVPart&, physics::Body&)> make;
+        /// Put to sleep in the air.
+        bool floating = false;
+        /// Made while the world takes no steps, so that only the look at the bodies before a packet can take it in.
+        bool unstepped = false;
     };
     const Vector3 there{4, 3, -2};
     const Quaternion turned = Quaternion::Euler(0, 90, 0);
-    const Move moves[] = {
-        {"its node moved", false, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
-        {"teleported", false, [&](physics::Body& body) { body.SetPosition(there); }},
-        {"turned", false, [&](physics::Body& body) { body.SetRotation(turned); }},
+    const auto record = [](const QVPart& part) -> PySyncNeedSyncData& { return *PhysicsSync::Get().RecordOf(part); };
+    const Change changes[] = {
+        {"its node moved", false, [&](QVPart&, physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"written as a script writes it", false,
+         [&](QVPart& part, physics::Body&) { part.Transform.SetPosition(there); }},
+        {"teleported", false, [&](QVPart&, physics::Body& body) { body.SetPosition(there); }},
+        {"turned", false, [&](QVPart&, physics::Body& body) { body.SetRotation(turned); }},
         {"moved by its steps", false,
-         [&](physics::Body& body) {
+         [&](QVPart&, physics::Body& body) {
              body.SetVelocity({2, 3, 0});
          }},
+        {"woken in the air", false, [&](QVPart&, physics::Body& body) { body.WakeUp(); }, true},
+        {"made kinematic", false, [&](QVPart&, physics::Body& body) { body.SetKinematic(true); }},
+        {"made dynamic", true, [&](QVPart&, physics::Body& body) { body.SetKinematic(false); }},
         // A kinematic body sleeps while nothing drives it, and a teleport does not wake it.
-        {"teleported asleep", true, [&](physics::Body& body) { body.SetPosition(there); }},
-        {"its node moved asleep", true, [&](physics::Body& body) { body.GetNode().SetPosition(there); }},
-        {"driven", true, [&](physics::Body& body) { body.MoveTo(there, turned); }},
+        {"teleported asleep", true, [&](QVPart&, physics::Body& body) { body.SetPosition(there); }},
+        {"its node moved asleep", true, [&](QVPart&, physics::Body& body) { body.GetNode().SetPosition(there); }},
+        {"its node moved between steps", true, [&](QVPart&, physics::Body& body) { body.GetNode().SetPosition(there); },
+         false, true},
+        {"driven", true, [&](QVPart&, physics::Body& body) { body.MoveTo(there, turned); }},
+        {"handed to a player", false,
+         [&](QVPart& part, physics::Body&) {
+             record(part).TakeAutoAuthorityForceToRemotePlayer(SyncOwner::OfUid(kOtherUid).AuthorityIndex());
+         }},
+        {"made manual", false, [&](QVPart& part, physics::Body&) { record(part).SetAuthorityManual(true); }},
     };
     Enter();
-    for (const auto& [name, kinematic, move] : moves) {
+    for (const auto& [name, kinematic, make, floating, unstepped] : changes) {
         SCOPED_TRACE(name);
         auto& box = Spawn<QVPart>(Workspace());
         box.IsCreateByServer = true;
         box.PhysicsProperty.Anchored.Set(false);
         physics::Body& body = *box.PhysicsProperty.Rigidbody();
         body.SetKinematic(kinematic);
+        if (floating) {
+            body.SetPosition(there);
+            body.Sleep();
+        }
         ASSERT_TRUE(StepUntil([&] { return body.IsSleeping() && StatesSentToGuest(box) > 0; }));
         test::StepSeconds(1);
         const size_t resting = StatesSentToGuest(box);
         test::StepSeconds(1);
         ASSERT_EQ(StatesSentToGuest(box), resting) << "a body at rest is not sent again";
 
-        move(body);
-        ASSERT_TRUE(StepUntil([&] { return body.IsSleeping(); }));
+        const bool stepping = std::exchange(LogService::OpenPhysicsSimulate, !unstepped);
+        make(box, body);
+        // Asking the body would take the move in.
+        if (!unstepped) ASSERT_TRUE(StepUntil([&] { return body.IsSleeping(); }));
         test::StepSeconds(1);
+        LogService::OpenPhysicsSimulate = stepping;
         EXPECT_GT(StatesSentToGuest(box), resting);
         box.Destroy();
         test::StepFrames(1);

@@ -71,6 +71,7 @@ bool Rigid::PassesThrough(const Rigid& other) const {
 void Rigid::SetKinematic(bool kinematic) {
     Sleep();
     settings.kinematic = kinematic;
+    TellWatcher();
     for (const Constraint* constraint : constraints) {
         if (Rigid* other = constraint->Other(*this)) other->dynamicPartners += kinematic ? -1 : 1;
     }
@@ -286,6 +287,7 @@ void Rigid::SetPose(const btTransform& pose) {
     if (!(pose == pose_)) {
         pose_ = pose;
         movedAt_ = Fixture::NextChange();
+        TellWatcher();
     }
 }
 

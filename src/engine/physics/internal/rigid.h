@@ -43,6 +43,16 @@ public:
     /// The change count of its last move, which its fixtures' poses are worked out against. It changes with every
     /// change of `Pose`, whatever made it, and never comes back to an earlier value, even on another body.
     uint64_t MovedAt() const { return movedAt_; }
+    /// See `Body::Watch`.
+    void SetWatcher(BodyWatcher* watcher, uint32_t tag) {
+        watcher_ = watcher;
+        watchTag_ = tag;
+    }
+    bool IsWatchedBy(const BodyWatcher* watcher, uint32_t tag) const { return watcher_ == watcher && watchTag_ == tag; }
+    /// Tells the watcher that the body may read otherwise.
+    void TellWatcher() const {
+        if (watcher_) watcher_->BodyChanged(watchTag_);
+    }
     const btVector3& Center() const { return bullet.getCenterOfMassPosition(); }
     const btVector3& LocalCenter() const { return massFrame_.getOrigin(); }
     btVector3 VelocityAt(const btVector3& point) const { return bullet.getVelocityInLocalPoint(point - Center()); }
@@ -116,6 +126,8 @@ private:
 
     btTransform pose_ = btTransform::getIdentity();
     uint64_t movedAt_ = Fixture::NextChange();
+    BodyWatcher* watcher_ = nullptr;
+    uint32_t watchTag_ = 0;
     btTransform previousPose_ = btTransform::getIdentity();
     btTransform massFrame_ = btTransform::getIdentity();
     btVector3 inertiaPerMass_ = Splat(0);

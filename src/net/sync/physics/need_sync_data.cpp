@@ -1,5 +1,7 @@
 #include "net/sync/physics/need_sync_data.h"
 
+#include <utility>
+
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/owner.h"
 #include "core/object_model/placed/scene_info.h"
@@ -68,7 +70,16 @@ physics::Body* PySyncNeedSyncData::Rigidbody() const {
 void PySyncNeedSyncData::SetAuthorityIndex(int32_t index) {
     if (index == authorityIndex_) return;
     authorityIndex_ = index;
+    context_.RecordChanged(*this);
     if (QVSceneInfo* object = Object()) object->AuthorityChange(index);
+}
+
+void PySyncNeedSyncData::SetAuthorityManual(bool manual) {
+    if (std::exchange(authorityManual_, manual) != manual) context_.RecordChanged(*this);
+}
+
+void PySyncNeedSyncData::ClearPendingCommit() {
+    if (std::exchange(pendingCommit_, false)) context_.RecordChanged(*this);
 }
 
 bool PySyncNeedSyncData::CanChangeAuthority() const {
@@ -76,12 +87,12 @@ bool PySyncNeedSyncData::CanChangeAuthority() const {
 }
 
 void PySyncNeedSyncData::SetOwnerToLocalPlayer(int32_t uid) {
-    holdClientIndex_ = -1;
+    if (std::exchange(holdClientIndex_, -1) != -1) context_.RecordChanged(*this);
     const int32_t index = SyncOwner::OfUid(uid).AuthorityIndex();
     SetAuthorityIndex(index);
     ++authoritySequence_;
     ++ownershipSequence_;
-    authorityManual_ = true;
+    SetAuthorityManual(true);
     if (index != 0) lastPlayerInteractionFrame_ = static_cast<int64_t>(context_.GetSimulationFrame());
     confirmed_ = context_.IsServer();
     if (!confirmed_) OnTransactToClientCallback();

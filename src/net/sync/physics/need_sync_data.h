@@ -39,15 +39,15 @@ public:
     /// Tells the object when the index changes.
     void SetAuthorityIndex(int32_t index);
     bool IsAuthorityManual() const override { return authorityManual_; }
-    void SetAuthorityManual(bool manual) { authorityManual_ = manual; }
-    void ClearAuthorityManual() override { authorityManual_ = false; }
+    void SetAuthorityManual(bool manual);
+    void ClearAuthorityManual() override { SetAuthorityManual(false); }
     uint16_t GetAuthoritySequence() const { return authoritySequence_; }
     void IncreaseAuthoritySequence() override { ++authoritySequence_; }
     void ResetAuthoritySequence() { authoritySequence_ = 0; }
     uint16_t GetOwnershipSequence() const { return ownershipSequence_; }
     void IncreaseOwnershipSequence() { ++ownershipSequence_; }
     bool IsPendingCommit() const { return pendingCommit_; }
-    void ClearPendingCommit() { pendingCommit_ = false; }
+    void ClearPendingCommit();
     bool IsConfirmed() const { return confirmed_; }
     bool IsHeldByPlayer() const { return holdClientIndex_ != -1; }
     int64_t GetLastPlayerInteractionFrame() const { return lastPlayerInteractionFrame_; }
@@ -86,9 +86,13 @@ public:
     void DestoryObjFromHeap();
 
 private:
+    friend class PySyncContext;
+
     void TranstingAutoAuthorityInternal(int32_t authorityIndex);
 
     PySyncContext& context_;
+    /// Its slot in the context, while it is registered there.
+    uint32_t slot_ = 0;
     const int32_t cubeId_;
     const int32_t owner_;
     Handle<physics::Body> rigidbody_;

@@ -117,7 +117,10 @@ void PhysicsSync::OnShapeChanging(QVSceneInfo& part) {
 }
 
 void PhysicsSync::OnPlacedDirectly(QVSceneInfo& avatar) {
-    if (PySyncNeedSyncData* record = RecordOf(avatar)) record->Context().UpdateWaitForFrame(avatar.GetGuid());
+    // A script may place every avatar in every step: the avatar's own link to its record saves a search of them all.
+    if (PySyncNeedSyncData* record = avatar.GetSyncNetComponent(false)) {
+        record->Context().UpdateWaitForFrame(*record);
+    }
 }
 
 BodyAuthority* PhysicsSync::AuthorityOf(const QVSceneInfo& object) const {

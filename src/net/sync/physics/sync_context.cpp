@@ -1,6 +1,7 @@
 #include "net/sync/physics/sync_context.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <utility>
 
@@ -44,15 +45,13 @@ QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     return object ? object->As<QVAvatar>() : nullptr;
 }
 
-/// Whether the body has changed since it was last put into a packet for that peer.
-bool IsNeedSend(physics::Body& body, const PySyncNeedSyncData& record, const RigidBodyData& last) {
-    return record.GetAuthorityIndex() != last.authorityIndex || record.IsAuthorityManual() != last.authorityManual ||
-           body.IsKinematic() != last.isKinematic ||
-           (body.Position() - last.position).SqrMagnitude() >= 9.9999994e-11f ||
-           !(Quaternion::Dot(body.Rotation(), last.rotation) > 0.999999f);
-}
-
 }  // namespace
+
+bool PySyncContext::SeenState::ChangedSince(const RigidBodyData& last) const {
+    return authorityIndex != last.authorityIndex || authorityManual != last.authorityManual ||
+           isKinematic != last.isKinematic || (position - last.position).SqrMagnitude() >= 9.9999994e-11f ||
+           !(Quaternion::Dot(rotation, last.rotation) > 0.999999f);
+}
 
 void ConnectionData::Reset() {
     connection.Reset();
@@ -61,6 +60,10 @@ void ConnectionData::Reset() {
     jitterBuffer.Reset();
     firstRemotePacket = true;
     remoteFrameNumber = -1;
+}
+
+PySyncContext::~PySyncContext() {
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) Unwatch(slot);
 }
 
 void PySyncContext::Initialize(int32_t clientIndex) {
@@ -186,6 +189,11 @@ PySyncContext::SyncInfo* PySyncContext::Info(int32_t cubeId) {
     return slot ? &slots_[*slot] : nullptr;
 }
 
+PySyncContext::SyncInfo* PySyncContext::Info(const PySyncNeedSyncData& record) {
+    SyncInfo* info = record.slot_ < slots_.size() ? &slots_[record.slot_] : nullptr;
+    return info && info->record == &record ? info : nullptr;
+}
+
 std::optional<uint32_t> PySyncContext::SlotOf(int32_t cubeId) const {
     const uint32_t* slot = registry_.Find(cubeId);
     return slot ? std::optional(*slot) : std::nullopt;
@@ -205,12 +213,35 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
         slots_[slot] = {.id = id, .order = registered_++};
     }
     const uint32_t slot = *registry_.Find(id);
+    Unwatch(slot);
     SyncInfo& info = slots_[slot];
     info.record = &record;
+    record.slot_ = slot;
     info.noAvatar = false;
     info.seen = {};
     info.seenPoseVersion.reset();
+    Watch(slot);
+    List(slot);
     for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
+}
+
+void PySyncContext::Watch(uint32_t slot) {
+    physics::Body* body = slots_[slot].record->Rigidbody();
+    if (body && !body->Watch(*this, slot)) unwatched_.push_back(slot);
+}
+
+void PySyncContext::Unwatch(uint32_t slot) {
+    const PySyncNeedSyncData* record = slots_[slot].record;
+    if (physics::Body* body = record ? record->Rigidbody() : nullptr) body->Unwatch(*this, slot);
+    std::erase(unwatched_, slot);
+}
+
+void PySyncContext::List(uint32_t slot) {
+    if (slot < slots_.size() && !std::exchange(slots_[slot].listed, true)) changed_.push_back(slot);
+}
+
+void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
+    if (Info(record)) List(record.slot_);
 }
 
 std::vector<ConnectionData*> PySyncContext::Connections() {
@@ -220,39 +251,51 @@ std::vector<ConnectionData*> PySyncContext::Connections() {
     return connections;
 }
 
+PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
+    const PySyncNeedSyncData& record = *info.record;
+    physics::Body* body = record.Rigidbody();
+    Look look{.state = {.body = body,
+                        .authorityIndex = record.GetAuthorityIndex(),
+                        .authorityManual = record.IsAuthorityManual(),
+                        .held = record.IsHeldByPlayer(),
+                        .pendingCommit = record.IsPendingCommit()}};
+    if (body) {
+        // The version tells whether the body has moved without working out its pose. Reading it takes in a move of the
+        // node that is still on its way.
+        look.poseVersion = body->PoseVersion();
+        const bool still = look.poseVersion && look.poseVersion == info.seenPoseVersion && body == info.seen.body;
+        look.state.position = still ? info.seen.position : body->Position();
+        look.state.rotation = still ? info.seen.rotation : body->Rotation();
+        look.state.isKinematic = body->IsKinematic();
+    }
+    return look;
+}
+
 void PySyncContext::UnsettleChangedBodies() {
     if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
     const std::vector<ConnectionData*> connections = Connections();
-    for (uint32_t slot = 0; slot < slots_.size(); ++slot) {
+    // A body that the look syncs tells of its move while it is still listed, and is not listed again.
+    looking_.swap(changed_);
+    looking_.insert(looking_.end(), unwatched_.begin(), unwatched_.end());
+    for (const uint32_t slot : looking_) {
         SyncInfo& info = slots_[slot];
-        if (!info.record) continue;
-        const PySyncNeedSyncData& record = *info.record;
-        physics::Body* body = record.Rigidbody();
-        SeenState now{.body = body,
-                      .authorityIndex = record.GetAuthorityIndex(),
-                      .authorityManual = record.IsAuthorityManual(),
-                      .held = record.IsHeldByPlayer(),
-                      .pendingCommit = record.IsPendingCommit()};
-        if (body) {
-            // Most bodies rest: the version tells whether one has moved without working out its pose.
-            const std::optional<uint64_t> version = body->PoseVersion();
-            const bool still = version && version == info.seenPoseVersion && body == info.seen.body;
-            info.seenPoseVersion = version;
-            if (still) {
-                now.position = info.seen.position;
-                now.rotation = info.seen.rotation;
-            } else {
-                now.position = body->Position();
-                now.rotation = body->Rotation();
+        if (info.record) {
+            const Look look = Observe(info);
+            info.seenPoseVersion = look.poseVersion;
+            if (look.state != info.seen) {
+                info.seen = look.state;
+                for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
             }
-            now.isKinematic = body->IsKinematic();
-        } else {
-            info.seenPoseVersion.reset();
         }
-        if (now == info.seen) continue;
-        info.seen = now;
-        for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
+        info.listed = false;
     }
+    looking_.clear();
+#ifndef NDEBUG
+    // The bodies and records that were not listed have not changed.
+    for (const SyncInfo& info : slots_) {
+        assert((!info.record || Observe(info).state == info.seen) && "a change that reached no list");
+    }
+#endif
 }
 
 void PySyncContext::AddReach(const PySyncNeedSyncData& record) {
@@ -265,7 +308,8 @@ void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
         // Each link forgets the slot's body, so that the next body given the slot starts afresh.
         const uint32_t slot = *registry_.Find(id);
         for (ConnectionData* connection : Connections()) connection->bodies.Forget(slot);
-        slots_[slot] = {};
+        Unwatch(slot);
+        slots_[slot] = {.listed = slots_[slot].listed};
         freeSlots_.push_back(slot);
         registry_.Remove(id);
         std::erase(reaches_, id);
@@ -286,21 +330,25 @@ std::vector<PySyncNeedSyncData*> PySyncContext::Records() const {
 }
 
 void PySyncContext::CleanSyncEntityWithRB() {
+    for (uint32_t slot = 0; slot < slots_.size(); ++slot) Unwatch(slot);
     registry_.Clear();
     slots_.clear();
+    changed_.clear();
     freeSlots_.clear();
     for (ConnectionData* connection : Connections()) connection->bodies.Clear();
     reaches_.clear();
     avatarSmoothingDic_.clear();
 }
 
-void PySyncContext::UpdateWaitForFrame(int32_t cubeId) {
-    if (SyncInfo* info = Info(cubeId)) {
+void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
+    const int32_t cubeId = record.GetCubeId();
+    if (SyncInfo* info = Info(record)) {
         *info = {.record = info->record,
                  .id = info->id,
                  .order = info->order,
                  .seen = info->seen,
                  .collidedAt = info->collidedAt,
+                 .listed = info->listed,
                  .waitFrame = true,
                  .waitForFrameNum = simulationFrame_};
     }
@@ -387,13 +435,15 @@ void PySyncContext::UpdateCubePriorityForConnection(ConnectionData& connection, 
             ++at;
             continue;
         }
+        // The look at the start of the step saw each body as it is, and nothing moves while a step's packets are made.
+        const SeenState& now = info.seen;
         const RigidBodyData& last = row.lastSent;
-        if (IsServer() && (body->IsKinematic() != last.isKinematic || authority != last.authorityIndex ||
-                           record.IsAuthorityManual() != last.authorityManual)) {
+        if (IsServer() && (now.isKinematic != last.isKinematic || authority != last.authorityIndex ||
+                           now.authorityManual != last.authorityManual)) {
             accumulator = 1'000'000;
         }
         // What has not moved since it was last sent waits, but for an avatar.
-        if (!IsNeedSend(*body, record, last) && (info.noAvatar || !AvatarOf(record))) {
+        if (!now.ChangedSince(last) && (info.noAvatar || !AvatarOf(record))) {
             info.noAvatar = info.noAvatar || record.Object() != nullptr;
             settle();
             continue;

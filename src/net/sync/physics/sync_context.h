@@ -12,6 +12,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
+#include "engine/physics/body_watcher.h"
 #include "engine/scene/handle.h"
 #include "net/stream/connection.h"
 #include "net/stream/state/avatar_state.h"
@@ -68,7 +69,10 @@ struct AnimationBufferEntry {
 
 /// The physics synchronisation of one world: its synchronised bodies, its links to peers and its frame counter. The
 /// room server's is the host (index 0); a client's is a guest whose index is its uid.
-class PySyncContext {
+///
+/// It watches each registered body, and each record tells it of its changes, so that the links look again only at
+/// what has changed; a resting body costs nothing in a step.
+class PySyncContext final : private physics::BodyWatcher {
 public:
     /// Seconds over which a received avatar position is approached.
     static constexpr float kSmoothingTime = 0.1f;
@@ -76,6 +80,9 @@ public:
     static constexpr size_t kAnimationBufferSize = 64;
 
     explicit PySyncContext(int32_t owner) : owner_(owner) {}
+    ~PySyncContext();
+    PySyncContext(const PySyncContext&) = delete;
+    PySyncContext& operator=(const PySyncContext&) = delete;
 
     /// With index 0 the context serves clients; otherwise it is that client's link to the room server.
     void Initialize(int32_t clientIndex);
@@ -120,6 +127,8 @@ public:
 
     void Register(PySyncNeedSyncData& record);
     void Unregister(const PySyncNeedSyncData& record);
+    /// The registered record's authority, manual flag, hold or pending claim has changed.
+    void RecordChanged(const PySyncNeedSyncData& record);
     /// The registered avatar has a reach, to be looked at in the steps to come.
     void AddReach(const PySyncNeedSyncData& record);
     PySyncNeedSyncData* Find(int32_t cubeId) const;
@@ -130,7 +139,7 @@ public:
     void CleanSyncEntityWithRB();
 
     /// A player's avatar was put somewhere directly: the poses sampled before that are not applied.
-    void UpdateWaitForFrame(int32_t cubeId);
+    void UpdateWaitForFrame(const PySyncNeedSyncData& record);
     /// Bodies that the client of that slot simulated go back to the server, and its avatar to its player.
     void ResetAuthorityForClientRigidBodies(int32_t slot);
     /// This side takes the body over, unless that is manual.
@@ -173,6 +182,8 @@ private:
         bool pendingCommit = false;
 
         bool operator==(const SeenState&) const = default;
+        /// Whether the body differs from what was last put into a packet of it for a peer.
+        bool ChangedSince(const RigidBodyData& last) const;
     };
     /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
@@ -187,6 +198,8 @@ private:
         uint64_t collidedAt = 0;
         /// The record's object was found to be no avatar, which it stays: the priority update of every packet asks.
         bool noAvatar = false;
+        /// In `changed_`.
+        bool listed = false;
         bool waitFrame = false;
         uint64_t waitForFrameNum = 0;
         int64_t remoteWaitFrameNum = 0;
@@ -202,11 +215,25 @@ private:
 
     bool IsReady(const PySyncNeedSyncData* record) const;
     SyncInfo* Info(int32_t cubeId);
+    /// The registered record's slot, without a search.
+    SyncInfo* Info(const PySyncNeedSyncData& record);
     const SyncInfo* Info(int32_t cubeId) const { return const_cast<PySyncContext*>(this)->Info(cubeId); }
     /// The slot of the registered body, if it is.
     std::optional<uint32_t> SlotOf(int32_t cubeId) const;
     /// Once a step: every link looks again at the bodies that have changed since the step before.
     void UnsettleChangedBodies();
+    struct Look {
+        SeenState state;
+        std::optional<uint64_t> poseVersion;
+    };
+    /// What the send priorities of the slot's body depend on now, and the version of its pose.
+    Look Observe(const SyncInfo& info) const;
+    /// Lists the slot for the next look.
+    void List(uint32_t slot);
+    void BodyChanged(uint32_t slot) override { List(slot); }
+    /// Watches the body of the record in the slot, or looks at it in every step if another watches it already.
+    void Watch(uint32_t slot);
+    void Unwatch(uint32_t slot);
     std::vector<ConnectionData*> Connections();
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
                   int32_t toClientIndex, bool smoothing);
@@ -231,6 +258,12 @@ private:
     uint64_t registered_ = 0;
     /// The step of the last `UnsettleChangedBodies`, plus one; 0 before the first.
     uint64_t unsettledAt_ = 0;
+    /// The slots whose body or record may have changed since the last look, each once.
+    std::vector<uint32_t> changed_;
+    /// Scratch: the slots of the look under way.
+    std::vector<uint32_t> looking_;
+    /// The slots whose body another watches: looked at in every step.
+    std::vector<uint32_t> unwatched_;
     /// The avatars that have a reach, in the order in which they got it.
     std::vector<int32_t> reaches_;
     /// Scratch: the avatars whose reach is looked at in this step.

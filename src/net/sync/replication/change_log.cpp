@@ -1,5 +1,7 @@
 #include "net/sync/replication/change_log.h"
 
+#include <algorithm>
+
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
@@ -19,10 +21,10 @@ Bytes MakeCreationBody(const QVEntity& entity, int32_t parentGuid) {
     return body;
 }
 
-int64_t ChangeLog::Add(RecordType type, const QVEntity& entity, Audience audience) {
-    const int64_t index = nextIndex_();
-    records_[index] = {type, entity.GetGuid(), entity.GoTree.Parent(), audience, {}};
-    return index;
+ChangeLog::Records::iterator ChangeLog::Add(RecordType type, const QVEntity& entity, Audience audience) {
+    // Places ascend, so each record goes last.
+    return records_.insert_or_assign(records_.end(), nextIndex_(),
+                                     SyncRecord{type, entity.GetGuid(), entity.GoTree.Parent(), audience, {}});
 }
 
 void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int32_t key) {
@@ -30,7 +32,10 @@ void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int
     if (!component || !component->GetSchema().synced) return;
     const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
     if (isFirst) open->second = Add(RecordType::Property, entity, Audience::Of(PrivateTo(entity)));
-    records_.at(open->second).properties[componentIndex] |= uint64_t{1} << key;
+    auto& properties = open->second->second.properties;
+    auto keys = std::ranges::find(properties, componentIndex, &std::pair<int32_t, uint64_t>::first);
+    if (keys == properties.end()) keys = properties.insert(keys, {componentIndex, 0});
+    keys->second |= uint64_t{1} << key;
 }
 
 void ChangeLog::NoteCreation(const QVEntity& entity) {
@@ -76,6 +81,7 @@ Bytes ChangeLog::MakePropertyBody(QVEntity& entity, const SyncRecord& record) {
 std::vector<ReplicationMessage> ChangeLog::Take() {
     open_.clear();
     std::vector<ReplicationMessage> messages;
+    messages.reserve(records_.size());
     for (const auto& entry : std::exchange(records_, {})) {
         const SyncRecord& record = entry.second;
         QVEntity* entity = QVEntityManager::GetQVEntityByGuid(record.guid, SERVER_OWNER);

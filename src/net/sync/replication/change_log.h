@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/base/bytes.h"
-#include "engine/base/ordered_map.h"
 #include "net/room/audience.h"
 #include "net/room/messages/msg_type.h"
 
@@ -57,18 +56,19 @@ private:
         /// Who could see the entity when the change was noted. A deletion goes to them, anything else only to those
         /// of them who still may when the log is taken.
         Audience audience;
-        /// The changed keys of each component, in the order of their first change.
-        OrderedMap<int32_t, uint64_t> properties;
+        /// The changed keys of each component, in the order of their first change. An entity has few components.
+        std::vector<std::pair<int32_t, uint64_t>> properties;
     };
+    using Records = std::map<int64_t, SyncRecord>;
 
-    int64_t Add(RecordType type, const QVEntity& entity, Audience audience);
+    Records::iterator Add(RecordType type, const QVEntity& entity, Audience audience);
     void NoteOneCreation(const QVEntity& entity);
     static Bytes MakePropertyBody(QVEntity& entity, const SyncRecord& record);
 
     std::function<int64_t()> nextIndex_;
-    std::map<int64_t, SyncRecord> records_;
+    Records records_;
     /// For each GUID, the creation or property record that takes its further changes.
-    std::unordered_map<int32_t, int64_t> open_;
+    std::unordered_map<int32_t, Records::iterator> open_;
 };
 
 }  // namespace qv
