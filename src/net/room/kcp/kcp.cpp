@@ -217,7 +217,7 @@ void Kcp::PromoteArrived() {
 
 Bytes Kcp::TakeBuffer(ByteView bytes) {
     Bytes buffer;
-    if (!spare_.empty() && bytes.size() <= kSpareCapacity) {
+    if (!spare_.empty()) {
         buffer = std::move(spare_.back());
         spare_.pop_back();
     }
@@ -226,7 +226,7 @@ Bytes Kcp::TakeBuffer(ByteView bytes) {
 }
 
 void Kcp::GiveBack(Bytes& buffer) {
-    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0 && buffer.capacity() <= kSpareCapacity) {
+    if (spare_.size() < kSpareBuffers && buffer.capacity() != 0 && buffer.capacity() <= SegmentSize()) {
         spare_.push_back(std::move(buffer));
     }
 }

@@ -126,9 +126,9 @@ private:
     void Accept(const Head& head, ByteView data);
     void PromoteArrived();
     void GrowCongestionWindow();
-    /// A fragment's buffer holding `bytes`, from those of fragments that have gone where it is small enough.
+    /// A fragment's buffer holding `bytes`, from those of fragments that have gone where there is one.
     Bytes TakeBuffer(ByteView bytes);
-    /// Keeps the buffer of a fragment that has gone if it is small, up to `kSpareBuffers` of them.
+    /// Keeps the buffer of a fragment that has gone if it is no larger than a segment, up to `kSpareBuffers` of them.
     void GiveBack(Bytes& buffer);
 
     /// Adds a data segment, ending the datagram first, topped up with controls, when it would not fit.
@@ -175,10 +175,10 @@ private:
     uint32_t probeAt_ = 0;
     bool tellWindow_ = false;
 
-    /// A link sends and takes in some hundreds of small fragments a second, a score of them at a time, each of which
-    /// would otherwise cost an allocation and a free. Only small buffers are kept, which bounds what a link holds.
+    /// A link sends and takes in some hundreds of fragments a second, each of which would otherwise cost an allocation
+    /// and a free. The room server's fragments are mostly full, its messages being all that it sends a client in a
+    /// flush; so buffers are kept up to a segment's size, which with their number bounds what a link holds.
     static constexpr size_t kSpareBuffers = 32;
-    static constexpr size_t kSpareCapacity = 256;
     std::vector<Bytes> spare_;
 
     uint32_t congestionWindow_ = 1;

@@ -18,6 +18,11 @@ namespace qv {
 
 /// Datagrams gathered to leave together, with one system call for many. Their bytes are copied in, so the batch
 /// keeps no reference to what it was given, and its room is kept from one batch to the next.
+///
+/// A run of datagrams to one target, all as long as the first but the last, which may be shorter, is what a link's
+/// flush makes of its messages. Where the socket lets it, such a run goes to the system as one buffer, which it cuts
+/// into the same datagrams again: its way through the sender's stack is walked once for the run rather than once for
+/// each datagram, and the peer receives what it would have received one by one. Bursts go one by one.
 class UdpSendBatch {
 public:
     UdpSendBatch();
@@ -39,15 +44,25 @@ private:
         size_t length;
         uint32_t addressLength;
     };
+    /// Room for the system's note of the length at which it is to cut a message.
+    struct Control;
 
-    /// Fills the system's message list for the datagrams from `first` on, and returns it.
-    mmsghdr* Messages(size_t first);
+    /// Fills the system's message list with up to `most` messages for the datagrams from `first` on, a run to one
+    /// target in one message where `segment` is set, and returns how many it holds.
+    size_t Prepare(size_t first, bool segment, size_t most);
+    bool SameTarget(size_t a, size_t b) const;
+    /// How many datagrams from `first` on, before `end`, can leave as one message.
+    size_t RunFrom(size_t first, size_t end) const;
+    /// The datagram after the last of prepared message `index`.
+    size_t EndOf(size_t index) const { return ends_[index]; }
 
     Bytes bytes_;
     std::vector<Datagram> datagrams_;
     std::vector<sockaddr_storage> addresses_;
     std::vector<iovec> pieces_;
     std::vector<mmsghdr> messages_;
+    std::vector<size_t> ends_;
+    std::vector<Control> controls_;
 };
 
 /// Room for the datagrams that one system call takes in, each as long as any datagram can be. The memory is the

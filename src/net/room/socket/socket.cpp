@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <netinet/udp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,8 +35,21 @@ Result Check(Result result, const char* call) {
     return result;
 }
 
-bool WouldBlock() {
-    return errno == EAGAIN || errno == EINTR;
+bool WouldBlock(int error = errno) {
+    return error == EAGAIN || error == EINTR;
+}
+
+/// What the system answers when it cannot cut a buffer into datagrams on this socket or along this route: it has no
+/// checksums to spare, the device's MTU is below the pieces, or it knows nothing of the cutting.
+bool RefusesSegments(int error) {
+    return error == EINVAL || error == EIO || error == EMSGSIZE || error == EOPNOTSUPP || error == ENOPROTOOPT;
+}
+
+/// Whether the system can cut a buffer into datagrams: one that knows how has the socket option.
+bool CanSegment(int descriptor) {
+    int length = 0;
+    socklen_t size = sizeof(length);
+    return getsockopt(descriptor, SOL_UDP, UDP_SEGMENT, &length, &size) == 0;
 }
 
 sockaddr* Generic(sockaddr_storage& native) {
@@ -100,7 +114,7 @@ bool Socket::Wait(short events, std::chrono::milliseconds timeout) const {
     return ready > 0;
 }
 
-UdpSocket::UdpSocket(AddressFamily family) : Socket(family, SOCK_DGRAM) {}
+UdpSocket::UdpSocket(AddressFamily family) : Socket(family, SOCK_DGRAM), segments_(CanSegment(descriptor_)) {}
 
 void UdpSocket::Send(ByteView bytes, const EndPoint& target) {
     sockaddr_storage native;
@@ -124,15 +138,21 @@ std::optional<UdpSocket::Datagram> UdpSocket::Receive(std::span<uint8_t> buffer)
 void UdpSocket::Send(UdpSendBatch& batch) {
     int failure = 0;
     for (size_t next = 0; next < batch.Size();) {
-        const auto count = static_cast<unsigned>(std::min(batch.Size() - next, kMessagesPerCall));
-        const int sent = sendmmsg(descriptor_, batch.Messages(next), count, 0);
+        const size_t count = batch.Prepare(next, segments_, kMessagesPerCall);
+        const int sent = sendmmsg(descriptor_, batch.messages_.data(), static_cast<unsigned>(count), 0);
         if (sent > 0) {
-            next += static_cast<size_t>(sent);
+            next = batch.EndOf(static_cast<size_t>(sent) - 1);
             continue;
         }
-        // The datagram at `next` failed: it is lost, as a single send would lose it.
-        if (!WouldBlock() && errno != ENOBUFS && failure == 0) failure = errno;
-        ++next;
+        const int error = errno;
+        if (batch.EndOf(0) - next > 1 && RefusesSegments(error)) {
+            // Nothing of the run has left: it goes again one datagram at a time, and so does every later one.
+            segments_ = false;
+            continue;
+        }
+        // The message at `next` failed: its datagrams are lost, as single sends would lose them.
+        if (!WouldBlock(error) && error != ENOBUFS && failure == 0) failure = error;
+        next = batch.EndOf(0);
     }
     batch.Clear();
     if (failure != 0) Fail("sendmmsg", failure);

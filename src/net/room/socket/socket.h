@@ -62,6 +62,13 @@ public:
     void Send(UdpSendBatch& batch);
     /// Takes in the waiting datagrams, as many as the batch has room for; false when none was waiting. Never waits.
     bool Receive(UdpReceiveBatch& batch);
+
+    /// Whether a batch's runs of datagrams to one target go to the system as one buffer each, for it to cut. Not
+    /// where the system cannot, and no longer once it has refused a run: from then on each datagram goes alone.
+    bool Segments() const { return segments_; }
+
+private:
+    bool segments_;
 };
 
 /// One thread may send while another receives; `Shutdown` from a third ends the waits of both.
