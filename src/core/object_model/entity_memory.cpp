@@ -61,6 +61,9 @@ struct Pool {
     uint32_t capacity = 0;
     Chunk* withRoom = nullptr;
     size_t chunks = 0;
+    /// An empty chunk kept beside others, for the next entity of the size: it is all the room that the size had as
+    /// its last entity went.
+    Chunk* spare = nullptr;
 };
 
 struct State {
@@ -134,6 +137,7 @@ Chunk* MapChunk(State& state, Pool& pool) {
 
 void UnmapChunk(State& state, Chunk* chunk) {
     Pool& pool = *chunk->pool;
+    if (pool.spare == chunk) pool.spare = nullptr;
     UnlinkWithRoom(pool, chunk);
     (chunk->previous ? chunk->previous->next : state.chunks) = chunk->next;
     if (chunk->next) chunk->next->previous = chunk->previous;
@@ -143,14 +147,37 @@ void UnmapChunk(State& state, Chunk* chunk) {
     munmap(chunk, kChunkBytes);
 }
 
-/// The one small chunk of a size that has no entities left stays, for the next, as if new; past its first page its
-/// pages go back to the system.
+/// A chunk that has no entities left and stays, for the next, as if new. A small one's pages past its first go back to
+/// the system; one with huge pages keeps them, as it stays only for an entity that is due.
 void ResetChunk(Pool& pool, Chunk* chunk) {
     const size_t page = PageBytes();
     const size_t carvedEnd = RoundUp(kHeaderBytes + chunk->carved * pool.blockBytes, page);
     chunk->freed = nullptr;
     chunk->carved = 0;
-    if (carvedEnd > page) madvise(BytesOf(chunk) + page, carvedEnd - page, MADV_DONTNEED);
+    if (!chunk->huge && carvedEnd > page) madvise(BytesOf(chunk) + page, carvedEnd - page, MADV_DONTNEED);
+}
+
+/// A chunk whose last entity has gone. It goes back to the system unless it is the size's only room beside full
+/// chunks, where the next entity of the size would map a chunk again at once (an entity made and destroyed in every
+/// frame would map and unmap one each time), or the size's only chunk and a small one, which keeps its first page.
+/// A size keeps at most one empty chunk, a small one where it has one, and none with huge pages once it has no
+/// other chunk.
+void Empty(State& state, Pool& pool, Chunk* chunk) {
+    const bool onlyRoom = pool.withRoom == chunk && !chunk->nextWithRoom;
+    if (pool.chunks == 1 ? !chunk->huge : onlyRoom) {
+        ResetChunk(pool, chunk);
+        if (pool.chunks > 1) pool.spare = chunk;
+        return;
+    }
+    if (!chunk->huge && pool.spare) {
+        // The small chunk stays in the spare's place.
+        UnmapChunk(state, pool.spare);
+        ResetChunk(pool, chunk);
+        pool.spare = chunk;
+    } else {
+        UnmapChunk(state, chunk);
+    }
+    if (pool.chunks == 1 && pool.spare && pool.spare->huge) UnmapChunk(state, pool.spare);
 }
 
 }  // namespace
@@ -168,6 +195,7 @@ void* Allocate(size_t bytes) {
         pool.capacity = static_cast<uint32_t>((kChunkBytes - kHeaderBytes) / blockBytes);
     }
     Chunk* chunk = pool.withRoom ? pool.withRoom : MapChunk(state, pool);
+    if (chunk == pool.spare) pool.spare = nullptr;
     void* block = nullptr;
     if (chunk->freed) {
         block = chunk->freed;
@@ -192,10 +220,8 @@ void Free(void* block, size_t bytes) noexcept {
         auto* freed = static_cast<FreeBlock*>(block);
         freed->next = chunk->freed;
         chunk->freed = freed;
-    } else if (chunk->huge || pool.chunks > 1) {
-        UnmapChunk(state, chunk);
     } else {
-        ResetChunk(pool, chunk);
+        Empty(state, pool, chunk);
     }
 }
 

@@ -10,7 +10,8 @@ namespace qv::EntityMemory {
 /// than a page at a time. A size over a few pages comes from the heap. Throws std::bad_alloc.
 void* Allocate(size_t bytes);
 /// Gives back what Allocate gave for the same `bytes`. A chunk whose last entity has gone goes back to the system,
-/// unless it is the only one of its size; that one keeps its first page.
+/// unless it is the only small one of its size, which keeps its first page, or all the room that its size has beside
+/// full chunks, which stays for the next entity of the size.
 void Free(void* block, size_t bytes) noexcept;
 
 /// What the chunks hold of the system's memory at present, in the whole process: a chunk with huge pages whole, any

@@ -77,6 +77,38 @@ TEST_F(EntityMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack
     EXPECT_EQ(EntityMemory::ChunksMapped(), chunksBefore + 1);
 }
 
+TEST_F(EntityMemoryTest, AnEntityMadeAndDestroyedBesideFullChunksKeepsItsChunk) {
+    if (kSanitized) GTEST_SKIP() << "The sanitizers' builds take every entity from the heap";
+    // A size of its own, as the test above leaves its size a chunk: 169 blocks fill one.
+    constexpr size_t kBytes = kBlockBytes + 32;
+    const size_t chunksBefore = EntityMemory::ChunksMapped();
+    const size_t heldBefore = EntityMemory::BytesHeld();
+    // Two full chunks, the second with huge pages.
+    std::vector<void*> blocks(2 * 169);
+    for (void*& block : blocks) block = EntityMemory::Allocate(kBytes);
+    ASSERT_EQ(EntityMemory::ChunksMapped(), chunksBefore + 2);
+
+    // One more comes and goes in every frame: its chunk stays for the next, and every one takes the same block.
+    void* first = EntityMemory::Allocate(kBytes);
+    for (int frame = 0; frame < 3; ++frame) {
+        EntityMemory::Free(EntityMemory::Allocate(kBytes), kBytes);
+        EXPECT_EQ(EntityMemory::ChunksMapped(), chunksBefore + 3) << frame;
+    }
+    EntityMemory::Free(first, kBytes);
+    EXPECT_EQ(EntityMemory::ChunksMapped(), chunksBefore + 3);
+    void* again = EntityMemory::Allocate(kBytes);
+    EXPECT_EQ(again, first);
+    Fill(again, 3);
+    EXPECT_TRUE(Holds(again, 3));
+    EntityMemory::Free(again, kBytes);
+
+    // Once the rest go too, in whatever order, the size keeps only its small chunk's first page.
+    for (size_t i = 0; i < blocks.size(); i += 2) EntityMemory::Free(blocks[i], kBytes);
+    for (size_t i = blocks.size() - 1; i < blocks.size(); i -= 2) EntityMemory::Free(blocks[i], kBytes);
+    EXPECT_EQ(EntityMemory::ChunksMapped(), chunksBefore + 1);
+    EXPECT_LE(EntityMemory::BytesHeld() - heldBefore, size_t{4096});
+}
+
 /// Entities of a size that the chunks hold and of one over their limit.
 struct Small : Folder {
     std::array<int32_t, 3> values{};
