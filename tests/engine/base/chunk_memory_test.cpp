@@ -28,6 +28,8 @@ bool Holds(const void* block, size_t index) {
 
 TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
     if (ChunkMemory::kFromHeapAlone) GTEST_SKIP() << "The sanitizers' builds take every block from the heap";
+    // A size keeps its first chunk once it has one: counted from there, the figures hold however often this runs.
+    ChunkMemory::Free(ChunkMemory::Allocate(kBlockBytes), kBlockBytes);
     const size_t chunksBefore = ChunkMemory::ChunksMapped();
     const size_t heldBefore = ChunkMemory::BytesHeld();
 
@@ -39,7 +41,7 @@ TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
         Fill(blocks[i], i);
     }
     const size_t chunksFull = ChunkMemory::ChunksMapped();
-    EXPECT_GE(chunksFull - chunksBefore, 5u);
+    EXPECT_GE(chunksFull - chunksBefore, 4u);
     EXPECT_GE(ChunkMemory::BytesHeld() - heldBefore, blocks.size() * kBlockBytes);
 
     // Every other one goes, and as many new ones take their room without another chunk.
@@ -52,20 +54,20 @@ TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
     for (size_t i = 0; i < blocks.size(); ++i) EXPECT_TRUE(Holds(blocks[i], i)) << i;
 
     for (void* block : blocks) ChunkMemory::Free(block, kBlockBytes);
-    EXPECT_LE(ChunkMemory::ChunksMapped(), chunksBefore + 1);
+    EXPECT_LE(ChunkMemory::ChunksMapped(), chunksBefore);
 
     // Freed from the last made back to the first, the first chunk, with small pages, is the size's only one at the end
     // and stays, holding its first page; it serves the next block as if new.
     blocks.resize(400);
     for (void*& block : blocks) block = ChunkMemory::Allocate(kBlockBytes);
     for (size_t i = blocks.size(); i-- > 0;) ChunkMemory::Free(blocks[i], kBlockBytes);
-    EXPECT_EQ(ChunkMemory::ChunksMapped(), chunksBefore + 1);
-    EXPECT_LE(ChunkMemory::BytesHeld() - heldBefore, size_t{4096});
+    EXPECT_EQ(ChunkMemory::ChunksMapped(), chunksBefore);
+    EXPECT_LE(ChunkMemory::BytesHeld(), heldBefore);
     void* again = ChunkMemory::Allocate(kBlockBytes);
     Fill(again, 7);
     EXPECT_TRUE(Holds(again, 7));
     ChunkMemory::Free(again, kBlockBytes);
-    EXPECT_EQ(ChunkMemory::ChunksMapped(), chunksBefore + 1);
+    EXPECT_EQ(ChunkMemory::ChunksMapped(), chunksBefore);
 }
 
 /// A class that takes its objects from the chunks, and subclasses of other sizes: one that the chunks hold and one
@@ -84,6 +86,7 @@ struct Hull final : Shape {
 };
 
 TEST(ChunkMemoryTest, SubclassesOfOtherSizesAreFreedThroughTheirBase) {
+    delete static_cast<Shape*>(new Box);
     const size_t chunksBefore = ChunkMemory::ChunksMapped();
     std::vector<std::unique_ptr<Shape>> shapes;
     // Enough boxes for two chunks, with a hull from the heap now and then.
@@ -91,14 +94,14 @@ TEST(ChunkMemoryTest, SubclassesOfOtherSizesAreFreedThroughTheirBase) {
         shapes.push_back(i % 1000 == 0 ? std::unique_ptr<Shape>(new Hull) : std::unique_ptr<Shape>(new Box));
         shapes.back()->id = i;
     }
-    if (!ChunkMemory::kFromHeapAlone) EXPECT_GE(ChunkMemory::ChunksMapped(), chunksBefore + 2);
+    if (!ChunkMemory::kFromHeapAlone) EXPECT_GE(ChunkMemory::ChunksMapped(), chunksBefore + 1);
 
     // Half of them go, boxes and hulls; the others keep what they hold.
     for (size_t i = 0; i < shapes.size(); i += 2) shapes[i].reset();
     for (size_t i = 1; i < shapes.size(); i += 2) ASSERT_EQ(shapes[i]->id, static_cast<int64_t>(i));
 
     shapes.clear();
-    EXPECT_LE(ChunkMemory::ChunksMapped(), chunksBefore + 1);
+    EXPECT_LE(ChunkMemory::ChunksMapped(), chunksBefore);
 }
 
 }  // namespace

@@ -25,8 +25,8 @@ TEST_F(ColliderMemoryTest, NodesAndCollidersOfEveryClassAreHeldAndGoBackAlone) {
             default: colliders.push_back(&AddStatic<MeshCollider>(at, Vector3::One(), cube)); break;
         }
     }
+    // What the chunks hold grows with them, whatever chunks earlier tests of this process left behind.
     if (!ChunkMemory::kFromHeapAlone) {
-        EXPECT_GE(ChunkMemory::ChunksMapped(), chunksBefore + 4);
         EXPECT_GE(ChunkMemory::BytesHeld() - heldBefore, kCount * (sizeof(Node) + sizeof(SphereCollider)));
     }
 
