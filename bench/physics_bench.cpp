@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "measure.h"
+#include "object_memory.h"
 
 namespace qv::bench {
 namespace {
@@ -53,9 +54,9 @@ void MeasurePile() {
 }
 
 void MeasureStaticMap() {
-    const double kibBefore = HeapKibInUse();
+    const double kibBefore = ObjectsKibInUse();
     const double load = SecondsOf([] { LoadMap(kMapBoxes); });
-    PrintFigure("physics_box_with_node_kib", (HeapKibInUse() - kibBefore) / kMapBoxes);
+    PrintFigure("physics_box_with_node_kib", (ObjectsKibInUse() - kibBefore) / kMapBoxes);
 
     const StepTimes idle = CompareWithBareStep(Step);
     PrintFigure("physics_idle_ratio", idle.Ratio());

@@ -13,12 +13,12 @@
 #include "core/object_model/components/tag_component.h"
 #include "core/object_model/entity_class.h"
 #include "core/object_model/entity_components.h"
-#include "core/object_model/entity_memory.h"
 #include "core/object_model/entity_template.h"
 #include "core/object_model/event_service.h"
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/hierarchy/go_tree_component.h"
 #include "core/object_model/properties/property_value.h"
+#include "engine/base/chunk_memory.h"
 #include "engine/scene/handle.h"
 
 namespace qv {
@@ -51,9 +51,9 @@ public:
     QVEntity& operator=(const QVEntity&) = delete;
     virtual ~QVEntity();
 
-    /// Entities of one size lie together: see EntityMemory.
-    static void* operator new(size_t bytes) { return EntityMemory::Allocate(bytes); }
-    static void operator delete(void* block, size_t bytes) noexcept { EntityMemory::Free(block, bytes); }
+    /// Entities of one size lie together: see ChunkMemory.
+    static void* operator new(size_t bytes) { return ChunkMemory::Allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { ChunkMemory::Free(block, bytes); }
 
     // The order of the components, these and a subclass's, is their order in files and messages.
     QVGuidComponent Guid{*this};

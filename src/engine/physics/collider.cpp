@@ -12,6 +12,10 @@ namespace qv::physics {
 
 using namespace internal;
 
+static_assert(alignof(Fixture) <= ChunkMemory::kAlignment);
+static_assert(alignof(BoxCollider) <= ChunkMemory::kAlignment && alignof(SphereCollider) <= ChunkMemory::kAlignment &&
+              alignof(CapsuleCollider) <= ChunkMemory::kAlignment && alignof(MeshCollider) <= ChunkMemory::kAlignment);
+
 Collider::Collider() : Element(Stage::Attachment), fixture_(std::make_unique<Fixture>()) {
     fixture_->owner = this;
 }

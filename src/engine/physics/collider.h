@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/base/chunk_memory.h"
 #include "engine/physics/collision_mesh.h"
 #include "engine/physics/element.h"
 #include "engine/physics/material.h"
@@ -20,6 +21,11 @@ struct Shape;
 class Collider : public Element {
 public:
     ~Collider() override;
+
+    /// Colliders of one class lie together, in the order that they are made: see ChunkMemory. The destructor is
+    /// virtual, so a delete through any base gets the size of the class that was made.
+    static void* operator new(size_t bytes) { return ChunkMemory::Allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { ChunkMemory::Free(block, bytes); }
 
     /// A trigger stops nothing and reports what overlaps it. One of the two colliders must belong to a body.
     bool IsTrigger() const;

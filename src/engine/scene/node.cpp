@@ -9,6 +9,9 @@
 #include "engine/tasks/task.h"
 
 namespace qv {
+
+static_assert(alignof(Node) <= ChunkMemory::kAlignment);
+
 namespace {
 
 int32_t NextInstanceId() {

@@ -7,6 +7,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/base/chunk_memory.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector3.h"
@@ -43,6 +44,11 @@ public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
+
+    /// Nodes lie together, in the order that they are made: see ChunkMemory. The class is final, so a delete always
+    /// gets the size that was allocated.
+    static void* operator new(size_t bytes) { return ChunkMemory::Allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { ChunkMemory::Free(block, bytes); }
 
     /// Destroys the node and everything under it at the end of the frame; until then nothing changes.
     void Destroy();

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/chunk_memory.h"
 #include "engine/physics/internal/casts.h"
 #include "engine/physics/internal/indexed_list.h"
 #include "engine/physics/material.h"
@@ -17,7 +18,11 @@ class Pair;
 class Rigid;
 
 /// The counterpart of a collider.
-struct Fixture {
+struct Fixture final {
+    /// Made with its collider, and kept beside the other fixtures: see ChunkMemory.
+    static void* operator new(size_t bytes) { return ChunkMemory::Allocate(bytes); }
+    static void operator delete(void* block, size_t bytes) noexcept { ChunkMemory::Free(block, bytes); }
+
     Placed Place() const { return {shape, World()}; }
     /// Its pose in the world. A fixture on a body works it out from the body's pose when it is read, so that
     /// placing a body need not visit each of its fixtures.

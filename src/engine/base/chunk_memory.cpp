@@ -1,4 +1,4 @@
-#include "core/object_model/entity_memory.h"
+#include "engine/base/chunk_memory.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -9,25 +9,12 @@
 #include <mutex>
 #include <new>
 
-namespace qv::EntityMemory {
+namespace qv::ChunkMemory {
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
 
 /// A chunk is as large as a huge page, and aligned to its size, so that a block finds its chunk by its address.
 constexpr size_t kChunkBytes = size_t{2} << 20;
-constexpr size_t kAlignment = 16;
-/// Larger entities are few; they come from the heap.
+/// Larger objects are few; they come from the heap.
 constexpr size_t kLargestBlock = 16 * 1024;
 constexpr size_t kHeaderBytes = 64;
 
@@ -61,8 +48,8 @@ struct Pool {
     uint32_t capacity = 0;
     Chunk* withRoom = nullptr;
     size_t chunks = 0;
-    /// An empty chunk kept beside others, for the next entity of the size: it is all the room that the size had as
-    /// its last entity went.
+    /// An empty chunk kept beside others, for the next object of the size: it is all the room that the size had as
+    /// its last object went.
     Chunk* spare = nullptr;
 };
 
@@ -73,7 +60,7 @@ struct State {
     size_t mapped = 0;
 };
 
-/// Never destroyed: an entity that outlives the others may be freed while statics are torn down.
+/// Never destroyed: an object that outlives the others may be freed while statics are torn down.
 State& TheState() {
     static State* const state = new State;
     return *state;
@@ -119,9 +106,9 @@ Chunk* MapChunk(State& state, Pool& pool) {
     if (start > begin) munmap(mapped, start - begin);
     if (begin + 2 * kChunkBytes > end) munmap(reinterpret_cast<void*>(end), begin + 2 * kChunkBytes - end);
 
-    // Every chunk that the pool has is full: it has made that many entities of the size at once, and further ones
+    // Every chunk that the pool has is full: it has made that many objects of the size at once, and further ones
     // are likely to follow in the same load. A size that has never filled one keeps small pages, so that a size of
-    // few entities holds only the pages that they use.
+    // few objects holds only the pages that they use.
     const bool huge = pool.chunks > 0;
     madvise(reinterpret_cast<void*>(start), kChunkBytes, huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 
@@ -147,8 +134,8 @@ void UnmapChunk(State& state, Chunk* chunk) {
     munmap(chunk, kChunkBytes);
 }
 
-/// A chunk that has no entities left and stays, for the next, as if new. A small one's pages past its first go back to
-/// the system; one with huge pages keeps them, as it stays only for an entity that is due.
+/// A chunk that has no objects left and stays, for the next, as if new. A small one's pages past its first go back to
+/// the system; one with huge pages keeps them, as it stays only for an object that is due.
 void ResetChunk(Pool& pool, Chunk* chunk) {
     const size_t page = PageBytes();
     const size_t carvedEnd = RoundUp(kHeaderBytes + chunk->carved * pool.blockBytes, page);
@@ -157,8 +144,8 @@ void ResetChunk(Pool& pool, Chunk* chunk) {
     if (!chunk->huge && carvedEnd > page) madvise(BytesOf(chunk) + page, carvedEnd - page, MADV_DONTNEED);
 }
 
-/// A chunk whose last entity has gone. It goes back to the system unless it is the size's only room beside full
-/// chunks, where the next entity of the size would map a chunk again at once (an entity made and destroyed in every
+/// A chunk whose last object has gone. It goes back to the system unless it is the size's only room beside full
+/// chunks, where the next object of the size would map a chunk again at once (an object made and destroyed in every
 /// frame would map and unmap one each time), or the size's only chunk and a small one, which keeps its first page.
 /// A size keeps at most one empty chunk, a small one where it has one, and none with huge pages once it has no
 /// other chunk.
@@ -183,8 +170,7 @@ void Empty(State& state, Pool& pool, Chunk* chunk) {
 }  // namespace
 
 void* Allocate(size_t bytes) {
-    // The sanitizers find a use after free only in memory that the heap gives.
-    if (kSanitized || bytes > kLargestBlock) return ::operator new(bytes);
+    if (kFromHeapAlone || bytes > kLargestBlock) return ::operator new(bytes);
     const size_t blockBytes = RoundUp(std::max(bytes, sizeof(FreeBlock)), kAlignment);
 
     State& state = TheState();
@@ -209,7 +195,7 @@ void* Allocate(size_t bytes) {
 
 void Free(void* block, size_t bytes) noexcept {
     if (!block) return;
-    if (kSanitized || bytes > kLargestBlock) return ::operator delete(block);
+    if (kFromHeapAlone || bytes > kLargestBlock) return ::operator delete(block);
 
     State& state = TheState();
     const std::lock_guard lock(state.mutex);
@@ -242,4 +228,4 @@ size_t ChunksMapped() {
     return state.mapped;
 }
 
-}  // namespace qv::EntityMemory
+}  // namespace qv::ChunkMemory
