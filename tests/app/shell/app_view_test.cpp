@@ -136,12 +136,13 @@ TEST_F(StartUpView, MaintenanceShowsTheQuitPanelWhoseButtonEndsTheProgram) {
 
 TEST_F(StartUpView, AMapThatKeepsFailingItsCheckShowsThePanelWhoseButtonLeadsToTheLobby) {
     Write("map/client/main.lua", "print('entered')");
-    const backend::MapEntry map = backend.Publish({.mapId = 1, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    // Packed once: an archive keeps its entries' times, so two packings a second apart differ.
+    const Bytes archive = packer::PackMap(dataFolder / "map");
+    const backend::MapEntry map = backend.Publish({.mapId = 1, .name = "Crates"}, archive);
     Write("config/server_cfg.json", backend.RoomServerConfig());
     // The room server finds the true archive in its own cache; every client that downloads it gets another.
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
-    ASSERT_TRUE(
-        WriteFileAtomically(server.DataFolder() / "ServerScene" / map.fileName, packer::PackMap(dataFolder / "map")));
+    ASSERT_TRUE(WriteFileAtomically(server.DataFolder() / "ServerScene" / map.fileName, archive));
     backend.content.Add(map.fileName, AsBytes("not the archive that the MD5 names"));
     backend.rooms.Open(map);
     StartAndWaitForTheView();
