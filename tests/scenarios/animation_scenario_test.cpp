@@ -6,7 +6,8 @@ namespace qv::test {
 namespace {
 
 /// The first player to enter plays a pose on its own avatar, then walks and jumps; the second waits until it sees the
-/// first one's avatar stand, sit, run and float at the top of its jump.
+/// first one's avatar stand, sit, run and float at the top of its jump. The first walks until the second has seen it
+/// run, since a client that a loaded machine slows may take longer than any fixed walk to see the run fade in.
 constexpr std::string_view kClientScript = R"(
 local function Clip(avatar, name)
     repeat wait(0.1) until avatar:FindChild("Animation") and avatar.Animation:FindChild(name)
@@ -25,8 +26,11 @@ who.FromServer:Connect(function(me)
         print("sat")
         -- What the official control script does while W is held: the official animation script fades the run in.
         local guid = AvatarOf(me).QV___Guid
+        local seenRunning = false
+        World.WorkSpace.Seen.FromServer:Connect(function() seenRunning = true end)
         h.QVAvatar_Move(guid, Vector2.New(0, 1), Vector2.New(0, 1), true, World.Owner)
         wait(2)
+        repeat wait(0.1) until seenRunning
         h.QVAvatar_Move(guid, Vector2.New(0, 0), Vector2.New(0, 0), true, World.Owner)
         print("walked")
         wait(1)
@@ -42,6 +46,7 @@ who.FromServer:Connect(function(me)
         local run = Clip(AvatarOf(other), "Run")
         repeat wait(0.05) until run.CurrentWeight > 0.9
         print("seen running")
+        World.WorkSpace.Seen:FireServer()
         local float = Clip(AvatarOf(other), "JumpLoop")
         repeat wait(0.02) until float.IsAnimationPlaying
         print("seen floating")
@@ -54,6 +59,9 @@ constexpr std::string_view kServerScript = R"(
 local who = World.Create("EventObject", World.WorkSpace)
 who.Name = "WhoAmI"
 who.FromClient:Connect(function(uid) who:FireClient(uid, uid) end)
+local seen = World.Create("EventObject", World.WorkSpace)
+seen.Name = "Seen"
+seen.FromClient:Connect(function() seen:FireAllClients() end)
 )";
 
 using AnimationScenario = RoomScenario;
