@@ -2,20 +2,12 @@
 
 #include <cstddef>
 
+#include "engine/base/sanitizers.h"
+
 namespace qv::ChunkMemory {
 
 /// Whether every block comes from the heap: the address sanitizer finds a use after free only in the heap's memory.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool kFromHeapAlone = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-inline constexpr bool kFromHeapAlone = true;
-#else
-inline constexpr bool kFromHeapAlone = false;
-#endif
-#else
-inline constexpr bool kFromHeapAlone = false;
-#endif
+inline constexpr bool kFromHeapAlone = kAddressSanitized;
 
 /// Every block is aligned to this; a class of a larger alignment cannot take its memory from here.
 inline constexpr size_t kAlignment = 16;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "core/runtime/script_log.h"
+#include "engine/base/sanitizers.h"
 
 namespace qv::lua {
 namespace {
@@ -47,17 +48,7 @@ int Anchor(lua_State* L, lua_CFunction function) {
 /// system allocator costs a good part of such a call. Small blocks go back onto a free list of their size instead, a
 /// bounded number of each. What is kept counts for no limit.
 class State::SmallBlocks {
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    static constexpr bool kSanitized = true;
-#else
-    static constexpr bool kSanitized = false;
-#endif
-#elif defined(__SANITIZE_ADDRESS__)
-    static constexpr bool kSanitized = true;
-#else
-    static constexpr bool kSanitized = false;
-#endif
+    static constexpr bool kSanitized = kAddressSanitized;
 
 public:
     SmallBlocks() = default;
