@@ -222,6 +222,14 @@ size_t BytesHeld() {
     return held;
 }
 
+size_t BytesInUse() {
+    State& state = TheState();
+    const std::lock_guard lock(state.mutex);
+    size_t used = 0;
+    for (Chunk* chunk = state.chunks; chunk; chunk = chunk->next) used += size_t{chunk->live} * chunk->pool->blockBytes;
+    return used;
+}
+
 size_t ChunksMapped() {
     State& state = TheState();
     const std::lock_guard lock(state.mutex);

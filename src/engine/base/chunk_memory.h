@@ -29,6 +29,8 @@ void Free(void* block, size_t bytes) noexcept;
 /// What the chunks hold of the system's memory at present, in the whole process: a chunk with huge pages whole, any
 /// other one as far as it has been carved.
 size_t BytesHeld();
+/// The bytes of the blocks in use at present, in the whole process, as the heap counts its own.
+size_t BytesInUse();
 /// The chunks mapped at present.
 size_t ChunksMapped();
 

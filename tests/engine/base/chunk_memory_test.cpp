@@ -32,6 +32,7 @@ TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
     ChunkMemory::Free(ChunkMemory::Allocate(kBlockBytes), kBlockBytes);
     const size_t chunksBefore = ChunkMemory::ChunksMapped();
     const size_t heldBefore = ChunkMemory::BytesHeld();
+    const size_t usedBefore = ChunkMemory::BytesInUse();
 
     // Enough for several chunks, the later ones with huge pages.
     std::vector<void*> blocks(700);
@@ -43,6 +44,8 @@ TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
     const size_t chunksFull = ChunkMemory::ChunksMapped();
     EXPECT_GE(chunksFull - chunksBefore, 4u);
     EXPECT_GE(ChunkMemory::BytesHeld() - heldBefore, blocks.size() * kBlockBytes);
+    // The blocks in use count by their size rounded to the alignment, however many pages they touch.
+    EXPECT_EQ(ChunkMemory::BytesInUse() - usedBefore, blocks.size() * (kBlockBytes + 8));
 
     // Every other one goes, and as many new ones take their room without another chunk.
     for (size_t i = 0; i < blocks.size(); i += 2) ChunkMemory::Free(blocks[i], kBlockBytes);
@@ -55,6 +58,7 @@ TEST(ChunkMemoryTest, BlocksLieApartAreTakenAgainOnceFreeAndTheirChunksGoBack) {
 
     for (void* block : blocks) ChunkMemory::Free(block, kBlockBytes);
     EXPECT_LE(ChunkMemory::ChunksMapped(), chunksBefore);
+    EXPECT_EQ(ChunkMemory::BytesInUse(), usedBefore);
 
     // Freed from the last made back to the first, the first chunk, with small pages, is the size's only one at the end
     // and stays, holding its first page; it serves the next block as if new.
