@@ -57,14 +57,9 @@ Node& Node::Create(std::string name, Node* parent, const Vector3& position, cons
     } else {
         node.ReportNotFinite();
     }
-    // A node that has nothing on it or below it has nobody to tell, and only its own world pose to mark stale: every
-    // entity's node is made so as its object wakes.
-    if (node.components_.empty() && node.children_.Count() == 0) {
-        node.changedAt_ = NextChangeCount();
-        node.worldIsStale_ = true;
-    } else {
-        node.PoseChanged(NodeChange::Moved | NodeChange::Scaled, node);
-    }
+    // A new node has nothing on it or below it, so nobody to tell: only its own world pose is marked stale.
+    node.changedAt_ = NextChangeCount();
+    node.worldIsStale_ = true;
     return node;
 }
 
