@@ -58,6 +58,16 @@ TEST(DatagramBatch, DatagramsLeaveWholeAndInOrderForEachTargetAndComeInWithTheir
     EXPECT_THAT(Taken(incoming), ElementsAre(std::pair(Filled(longest, 3), from), std::pair(Filled(5, 4), from)));
     EXPECT_FALSE(receiver.Receive(incoming));
     EXPECT_EQ(incoming.Size(), 0u);
+
+    // Slots filled two receives ago, one ago and never come in again with what the next receive puts there.
+    UdpSocket other;
+    other.Bind(EndPoint::Loopback(0));
+    const uint16_t second = other.LocalEndPoint().port;
+    for (const size_t length : {7, 1, 4}) batch.Add(receiver.LocalEndPoint(), {Filled(length, 9)});
+    other.Send(batch);
+    ASSERT_TRUE(receiver.Receive(incoming));
+    EXPECT_THAT(Taken(incoming), ElementsAre(std::pair(Filled(7, 9), second), std::pair(Filled(1, 9), second),
+                                             std::pair(Filled(4, 9), second)));
 }
 
 TEST(DatagramBatch, ADatagramThatFailsIsReportedAfterTheOthersHaveLeft) {

@@ -120,14 +120,6 @@ UdpReceiveBatch::UdpReceiveBatch(size_t slots) : slots_(slots), addresses_(slots
     void* memory = mmap(nullptr, slots * kSlotStride, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) throw std::bad_alloc();
     memory_ = static_cast<uint8_t*>(memory);
-}
-
-UdpReceiveBatch::~UdpReceiveBatch() {
-    munmap(memory_, slots_ * kSlotStride);
-}
-
-mmsghdr* UdpReceiveBatch::Messages() {
-    received_ = 0;
     for (size_t i = 0; i < slots_; ++i) {
         pieces_[i] = {.iov_base = memory_ + i * kSlotStride, .iov_len = UdpSocket::kMaxDatagram};
         messages_[i] = {};
@@ -136,6 +128,20 @@ mmsghdr* UdpReceiveBatch::Messages() {
         messages_[i].msg_hdr.msg_iov = &pieces_[i];
         messages_[i].msg_hdr.msg_iovlen = 1;
     }
+}
+
+UdpReceiveBatch::~UdpReceiveBatch() {
+    munmap(memory_, slots_ * kSlotStride);
+}
+
+// Most receives find nothing or a datagram or two, so only the slots that the last one filled are made ready again:
+// of a slot's message the system changes no more than the lengths of the address and the datagram and the flags,
+// and the length of the datagram is what it writes.
+mmsghdr* UdpReceiveBatch::Messages() {
+    for (size_t i = 0; i < received_; ++i) {
+        messages_[i].msg_hdr.msg_namelen = sizeof(sockaddr_storage);
+    }
+    received_ = 0;
     return messages_.data();
 }
 

@@ -84,7 +84,7 @@ public:
 private:
     friend class UdpSocket;
 
-    /// Prepares every slot for a receive.
+    /// Makes the slots that the last receive filled ready for the next; the others have stayed ready.
     mmsghdr* Messages();
 
     size_t slots_;
