@@ -268,6 +268,42 @@ TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {
     EXPECT_TRUE(watched.expired());
 }
 
+TEST_F(BinderTest, EachFunctionIsCalledThroughAnEntryOfItsOwnOrItsClosureOnceNoneIsLeft) {
+    auto hasUpvalue = [&](const char* name) {
+        bool found = false;
+        state->Protected([&](lua_State* L) {
+            lua_getglobal(L, name);
+            found = lua_getupvalue(L, -1, 1) != nullptr;
+        });
+        return found;
+    };
+    // A state that has closed gives its entries back, and the next to take one calls its own function through it.
+    {
+        State gone(StateType::Local);
+        Binder(gone).Table("", Audience::All).Function("Which", [] { return "gone"; });
+    }
+    binder.Table("", Audience::All).Function("Which", [] { return "this"; }).Function("Other", [](int n) {
+        return n + 1;
+    });
+    EXPECT_EQ(Evaluate("Which(), Other(1)"), "this,2");
+    EXPECT_FALSE(hasUpvalue("Which"));
+
+    const Function elsewhere;
+    {
+        EntryPoints hoard;
+        while (hoard.Take(elsewhere)) {
+        }
+        binder.Table("", Audience::All).Function("Late", [](int n) { return n * 3; });
+        EXPECT_TRUE(hasUpvalue("Late"));
+        EXPECT_EQ(Evaluate("Late(2), Which(), Other(2)"), "6,this,3");
+        EXPECT_THAT(Evaluate("Late('x')"), HasSubstr("test:1: bad argument #1"));
+        EXPECT_THAT(Evaluate("Other()"), HasSubstr("test:1: no overload for method takes '0' arguments"));
+    }
+    binder.Table("", Audience::All).Function("Later", [] { return "later"; });
+    EXPECT_FALSE(hasUpvalue("Later"));
+    EXPECT_EQ(Evaluate("Later(), Late(1), Which()"), "later,3,this");
+}
+
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {
     std::function<int(int)> callback;
     binder.Table("", Audience::All).Function("Keep", [&](std::function<int(int)> given) { callback = given; });

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <lua.hpp>
 
+#include "scripting/host/lua/state.h"
+
 namespace qv::lua {
 namespace {
 
@@ -54,7 +56,7 @@ std::string RefusalText(lua_State* L, const Function& function, int count) {
     Raise(L, RefusalText(L, function, lua_gettop(L)));
 }
 
-/// Function::Call, inline in the closure that every bound function is, as nearly every script call comes that way.
+/// Function::Call, inline in the closure of a bound function that has no entry point of its own.
 [[gnu::always_inline]] inline int CallFunction(lua_State* L, const Function& function) {
     const Overload* overload = Choose(L, function.overloads);
     if (!overload) Refuse(L, function);
@@ -72,6 +74,7 @@ int Function::Call(lua_State* L) const {
 }
 
 void PushFunction(lua_State* L, const Function& function) {
+    if (const EntryPoints::Entry entry = State::From(L).Entries().Take(function)) return lua_pushcfunction(L, entry);
     lua_pushlightuserdata(L, const_cast<Function*>(&function));
     lua_pushcclosure(L, &CallUpvalue, 1);
 }
