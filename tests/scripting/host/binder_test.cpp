@@ -75,6 +75,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         .Function("Kind", [](int, const std::string&) { return "text"; })
         .Function("Kind", [](int, Vector3) { return "vector"; })
         .Function("Throw", []() -> int { throw std::runtime_error("no luck"); })
+        .Function("Fail", [](const std::string& why) -> int { throw std::runtime_error(why); })
         .Variable("Counter", &counter);
 
     const std::pair<const char*, const char*> results[] = {
@@ -92,6 +93,9 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"(function() Api.Counter = 4 return Api.Counter end)(), Secret", "4,nil"},
         {"2 * -Vector3(1, 2, 3), 'at ' .. Vector2.New(1)", "(-2, -4, -6),at (1, 0)"},
         {"Vector3.Distance(Quaternion.Euler(0, 90, 0) * Vector3.forward, Vector3.right) < 1e-5", "true"},
+        // Each error raises its own text, none that an earlier one left behind.
+        {"select(2, pcall(function() Api.Fail('first') end)), select(2, pcall(function() Api.Fail('second') end))",
+         "test:1: first,test:1: second"},
     };
     for (const auto& [expression, expected] : results) EXPECT_EQ(Evaluate(expression), expected) << expression;
     EXPECT_EQ(counter, 4);

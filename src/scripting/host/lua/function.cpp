@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 #include <lua.hpp>
+#include <string>
+#include <utility>
 
 #include "scripting/host/lua/state.h"
 
@@ -82,6 +84,23 @@ void PushFunction(lua_State* L, const Function& function) {
 void Raise(lua_State* L, const std::string& message) {
     luaL_error(L, "%s", message.c_str());
     std::abort();  // luaL_error does not return, but is not declared so.
+}
+
+namespace {
+
+/// A text waits here from an exception's catch to its raise. Raising it may run a finaliser, and so a Guarded call of
+/// its own, before the interpreter has copied the text, so the raise takes it out first.
+thread_local std::string caught;
+
+}  // namespace
+
+void detail::KeepCaught(const std::exception& error) {
+    caught = error.what();
+}
+
+void detail::RaiseCaught(lua_State* L) {
+    const std::string message = std::exchange(caught, {});
+    Raise(L, message);
 }
 
 }  // namespace qv::lua
