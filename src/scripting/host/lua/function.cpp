@@ -16,11 +16,9 @@ bool Takes(const Overload& overload, int count) {
     return count >= overload.minArguments && count <= overload.maxArguments;
 }
 
-/// Kinds decide only between forms of the same count: a lone form reports its bad argument by position.
-const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
-    const int count = lua_gettop(L);
-    // Most names have a single form, and every call comes here.
-    if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
+/// Kinds decide only between forms of the same count: a lone form reports its bad argument by position. Out of line,
+/// so that the call of a single form keeps none of the search's registers.
+[[gnu::noinline]] const Overload* ChooseAmong(lua_State* L, const std::vector<Overload>& overloads, int count) {
     const Overload* candidate = nullptr;
     int candidates = 0;
     for (const Overload& overload : overloads) {
@@ -34,6 +32,13 @@ const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
         if (Takes(overload, count) && (!overload.matches || overload.matches(L))) return &overload;
     }
     return nullptr;
+}
+
+const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
+    const int count = lua_gettop(L);
+    // Most names have a single form, and every call comes here.
+    if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
+    return ChooseAmong(L, overloads, count);
 }
 
 std::string RefusalText(lua_State* L, const Function& function, int count) {
