@@ -75,6 +75,7 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         .Function("Kind", [](int, const std::string&) { return "text"; })
         .Function("Kind", [](int, Vector3) { return "vector"; })
         .Function("Throw", []() -> int { throw std::runtime_error("no luck"); })
+        .Function("Fail", [](const std::string& why) -> int { throw std::runtime_error(why); })
         .Variable("Counter", &counter);
 
     const std::pair<const char*, const char*> results[] = {
@@ -92,6 +93,9 @@ TEST_F(BinderTest, ConvertsArgumentsAndResultsOrSaysWhatIsWrong) {
         {"(function() Api.Counter = 4 return Api.Counter end)(), Secret", "4,nil"},
         {"2 * -Vector3(1, 2, 3), 'at ' .. Vector2.New(1)", "(-2, -4, -6),at (1, 0)"},
         {"Vector3.Distance(Quaternion.Euler(0, 90, 0) * Vector3.forward, Vector3.right) < 1e-5", "true"},
+        // Each error raises its own text, none that an earlier one left behind.
+        {"select(2, pcall(function() Api.Fail('first') end)), select(2, pcall(function() Api.Fail('second') end))",
+         "test:1: first,test:1: second"},
     };
     for (const auto& [expression, expected] : results) EXPECT_EQ(Evaluate(expression), expected) << expression;
     EXPECT_EQ(counter, 4);
@@ -266,6 +270,42 @@ TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {
     EXPECT_FALSE(watched.expired());
     state.reset();
     EXPECT_TRUE(watched.expired());
+}
+
+TEST_F(BinderTest, EachFunctionIsCalledThroughAnEntryOfItsOwnOrItsClosureOnceNoneIsLeft) {
+    auto hasUpvalue = [&](const char* name) {
+        bool found = false;
+        state->Protected([&](lua_State* L) {
+            lua_getglobal(L, name);
+            found = lua_getupvalue(L, -1, 1) != nullptr;
+        });
+        return found;
+    };
+    // A state that has closed gives its entries back, and the next to take one calls its own function through it.
+    {
+        State gone(StateType::Local);
+        Binder(gone).Table("", Audience::All).Function("Which", [] { return "gone"; });
+    }
+    binder.Table("", Audience::All).Function("Which", [] { return "this"; }).Function("Other", [](int n) {
+        return n + 1;
+    });
+    EXPECT_EQ(Evaluate("Which(), Other(1)"), "this,2");
+    EXPECT_FALSE(hasUpvalue("Which"));
+
+    const Function elsewhere;
+    {
+        EntryPoints hoard;
+        while (hoard.Take(elsewhere)) {
+        }
+        binder.Table("", Audience::All).Function("Late", [](int n) { return n * 3; });
+        EXPECT_TRUE(hasUpvalue("Late"));
+        EXPECT_EQ(Evaluate("Late(2), Which(), Other(2)"), "6,this,3");
+        EXPECT_THAT(Evaluate("Late('x')"), HasSubstr("test:1: bad argument #1"));
+        EXPECT_THAT(Evaluate("Other()"), HasSubstr("test:1: no overload for method takes '0' arguments"));
+    }
+    binder.Table("", Audience::All).Function("Later", [] { return "later"; });
+    EXPECT_FALSE(hasUpvalue("Later"));
+    EXPECT_EQ(Evaluate("Later(), Late(1), Which()"), "later,3,this");
 }
 
 TEST_F(BinderTest, ACallbackOutlivesItsCoroutineAndGoesQuietWithItsState) {

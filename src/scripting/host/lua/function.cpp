@@ -4,6 +4,10 @@
 
 #include <cstdlib>
 #include <lua.hpp>
+#include <string>
+#include <utility>
+
+#include "scripting/host/lua/state.h"
 
 namespace qv::lua {
 namespace {
@@ -12,11 +16,9 @@ bool Takes(const Overload& overload, int count) {
     return count >= overload.minArguments && count <= overload.maxArguments;
 }
 
-/// Kinds decide only between forms of the same count: a lone form reports its bad argument by position.
-const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
-    const int count = lua_gettop(L);
-    // Most names have a single form, and every call comes here.
-    if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
+/// Kinds decide only between forms of the same count: a lone form reports its bad argument by position. Out of line,
+/// so that the call of a single form keeps none of the search's registers.
+[[gnu::noinline]] const Overload* ChooseAmong(lua_State* L, const std::vector<Overload>& overloads, int count) {
     const Overload* candidate = nullptr;
     int candidates = 0;
     for (const Overload& overload : overloads) {
@@ -30,6 +32,13 @@ const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
         if (Takes(overload, count) && (!overload.matches || overload.matches(L))) return &overload;
     }
     return nullptr;
+}
+
+const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
+    const int count = lua_gettop(L);
+    // Most names have a single form, and every call comes here.
+    if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
+    return ChooseAmong(L, overloads, count);
 }
 
 std::string RefusalText(lua_State* L, const Function& function, int count) {
@@ -54,7 +63,7 @@ std::string RefusalText(lua_State* L, const Function& function, int count) {
     Raise(L, RefusalText(L, function, lua_gettop(L)));
 }
 
-/// Function::Call, inline in the closure that every bound function is, as nearly every script call comes that way.
+/// Function::Call, inline in the closure of a bound function that has no entry point of its own.
 [[gnu::always_inline]] inline int CallFunction(lua_State* L, const Function& function) {
     const Overload* overload = Choose(L, function.overloads);
     if (!overload) Refuse(L, function);
@@ -72,6 +81,7 @@ int Function::Call(lua_State* L) const {
 }
 
 void PushFunction(lua_State* L, const Function& function) {
+    if (const EntryPoints::Entry entry = State::From(L).Entries().Take(function)) return lua_pushcfunction(L, entry);
     lua_pushlightuserdata(L, const_cast<Function*>(&function));
     lua_pushcclosure(L, &CallUpvalue, 1);
 }
@@ -79,6 +89,23 @@ void PushFunction(lua_State* L, const Function& function) {
 void Raise(lua_State* L, const std::string& message) {
     luaL_error(L, "%s", message.c_str());
     std::abort();  // luaL_error does not return, but is not declared so.
+}
+
+namespace {
+
+/// A text waits here from an exception's catch to its raise. Raising it may run a finaliser, and so a Guarded call of
+/// its own, before the interpreter has copied the text, so the raise takes it out first.
+thread_local std::string caught;
+
+}  // namespace
+
+void detail::KeepCaught(const std::exception& error) {
+    caught = error.what();
+}
+
+void detail::RaiseCaught(lua_State* L) {
+    const std::string message = std::exchange(caught, {});
+    Raise(L, message);
 }
 
 }  // namespace qv::lua

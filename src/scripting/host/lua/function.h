@@ -45,16 +45,25 @@ void PushFunction(lua_State* L, const Function& function);
 /// Raises a Lua error that names the calling script's line.
 [[noreturn]] void Raise(lua_State* L, const std::string& message);
 
+namespace detail {
+
+/// Keeps the text of an exception that Guarded caught for RaiseCaught, outside the frame of the call, so that a call
+/// that goes well makes no room there for a text.
+void KeepCaught(const std::exception& error);
+/// Raises the text that KeepCaught kept last on this thread, once the exception is done with.
+[[noreturn]] void RaiseCaught(lua_State* L);
+
+}  // namespace detail
+
 /// Runs host code that Lua called, and turns its exceptions into Lua errors. Lua's own errors pass through.
 template <class Body>
 int Guarded(lua_State* L, Body&& body) {
-    std::string message;
     try {
         return body();
     } catch (const std::exception& error) {
-        message = error.what();
+        detail::KeepCaught(error);
     }
-    Raise(L, message);
+    detail::RaiseCaught(L);
 }
 
 }  // namespace qv::lua

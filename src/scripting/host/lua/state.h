@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/scene/handle.h"
+#include "scripting/host/lua/entry_points.h"
 #include "scripting/host/lua/function.h"
 
 struct lua_Debug;
@@ -77,6 +78,8 @@ public:
 
     /// Everything bound so far, in order, for the script reference. Entries keep their address.
     std::deque<Function>& Functions() { return functions_; }
+    /// The entry points of this state's bound functions, which it gives back once the interpreter has closed.
+    EntryPoints& Entries() { return entries_; }
     /// Keeps what bound handlers point at for as long as the state.
     void Keep(std::shared_ptr<const void> owned) { kept_.push_back(std::move(owned)); }
 
@@ -120,6 +123,7 @@ private:
     std::unique_ptr<SmallBlocks> smallBlocks_;
     lua_State* main_ = nullptr;
     std::deque<Function> functions_;
+    EntryPoints entries_;
     std::vector<std::shared_ptr<const void>> kept_;
     std::vector<ClassRow> classes_;
 };
