@@ -48,14 +48,16 @@ void Muscle::SetConnectedAnchor(Vector3 anchor) {
 }
 
 void Muscle::MoveToTarget() {
-    const Node* target = target_.Get();
-    if (!target) {
-        return;
+    if (target_) {
+        MoveTo(TargetPose());
     }
+}
+
+void Muscle::MoveTo(const Pose& bone) {
     if (physics::Body* body = body_.Get()) {
-        body->PlaceNode(target->Position(), target->Rotation());
+        body->PlaceNode(bone.position, bone.rotation);
     } else {
-        node_->SetPositionAndRotation(target->Position(), target->Rotation());
+        node_->SetPositionAndRotation(bone.position, bone.rotation);
     }
     lastGoal_.reset();
 }
@@ -70,8 +72,11 @@ float Muscle::Lag() const {
 }
 
 void Muscle::ReadTarget(const Node& root) {
-    const Quaternion toRoot = root.Rotation().Inverse();
-    animated_ = {toRoot * (target_->Position() - root.Position()), toRoot * target_->Rotation()};
+    Aim(TargetPose(), root.Position(), root.Rotation().Inverse());
+}
+
+void Muscle::Aim(const Pose& bone, const Vector3& rootPosition, const Quaternion& toRoot) {
+    animated_ = {toRoot * (bone.position - rootPosition), toRoot * bone.rotation};
 }
 
 Muscle::Pose Muscle::AnimatedPose(const Node& root) const {

@@ -67,6 +67,13 @@ private:
 
     bool IsIntact() const { return body_ && target_ && (!parent_ || joint_); }
     void ReadTarget(const Node& root);
+    /// Where its bone stands in the world now. The bone must be there.
+    Pose TargetPose() const { return {target_->Position(), target_->Rotation()}; }
+    /// Takes `bone`, its bone's pose, as the aim, relative to a target root at `rootPosition` turned by the inverse of
+    /// `toRoot`.
+    void Aim(const Pose& bone, const Vector3& rootPosition, const Quaternion& toRoot);
+    /// Puts it at `bone`, where its bone stands.
+    void MoveTo(const Pose& bone);
     Pose AnimatedPose(const Node& root) const;
     void PullToward(const Pose& goal, float strength, float seconds);
     void Flex(const physics::Drive& drive, bool limited, bool followTranslation);

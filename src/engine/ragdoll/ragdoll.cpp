@@ -171,12 +171,17 @@ void Ragdoll::LateStep() {
     if (!IsActiveAndEnabled() || !IsIntact()) {
         return;
     }
+    // Each bone is read once, for the aim and for the kinematic muscle that stands on it. The muscles lie outside the
+    // target root, so that placing one moves no bone, nor the root.
+    const Vector3 rootPosition = targetRoot_->Position();
+    const Quaternion toRoot = targetRoot_->Rotation().Inverse();
+    const bool carried = mode_ == RagdollMode::Kinematic;
     for (Muscle& muscle : muscles_) {
-        muscle.ReadTarget(*targetRoot_);
+        const Muscle::Pose bone = muscle.TargetPose();
+        muscle.Aim(bone, rootPosition, toRoot);
+        if (carried) muscle.MoveTo(bone);
     }
-    if (mode_ == RagdollMode::Kinematic) {
-        std::ranges::for_each(muscles_, &Muscle::MoveToTarget);
-    } else if (const float shown = dead_ ? 1 : mappingWeight; mode_ == RagdollMode::Active && shown > 0) {
+    if (const float shown = dead_ ? 1 : mappingWeight; mode_ == RagdollMode::Active && shown > 0) {
         for (const Muscle& muscle : muscles_) {
             const Muscle::Pose animated = muscle.AnimatedPose(*targetRoot_);
             const Node& node = muscle.GetNode();

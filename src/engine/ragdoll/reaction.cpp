@@ -75,14 +75,21 @@ void Reaction::StepPinned(float seconds) {
         SetState(ReactionState::Unpinned);
         return;
     }
-    if (normalMode == NormalMode::Active || ragdoll_->CollisionPinWeight() < 1) {
+    // One pass over the muscles, which a standing avatar's every step makes: the collision pin weight as the step
+    // found the pins, summed as `Ragdoll::CollisionPinWeight` sums them, and each pin regained.
+    std::deque<Muscle>& muscles = ragdoll_->Muscles();
+    float squares = 0;
+    const float regain = config.regainPinSpeed * seconds;
+    for (Muscle& muscle : muscles) {
+        squares += muscle.pin * muscle.pin;
+        muscle.pin = MoveTowards(muscle.pin, 1, regain);
+    }
+    const float pinWeight = muscles.empty() ? 1 : squares / static_cast<float>(muscles.size());
+    if (normalMode == NormalMode::Active || pinWeight < 1) {
         ragdoll_->mappingWeight = 1;
     } else {
         const float fade = seconds / std::max(seconds, blendToAnimationTime);
         ragdoll_->mappingWeight = MoveTowards(ragdoll_->mappingWeight, 0, fade);
-    }
-    for (Muscle& muscle : ragdoll_->Muscles()) {
-        muscle.pin = MoveTowards(muscle.pin, 1, config.regainPinSpeed * seconds);
     }
 }
 

@@ -33,6 +33,7 @@ void PoseBatch::Add(Node& node, NodeChange changes) {
         return;
     }
     writes_.push_back({&node, changes});
+    rewritten_ = rewritten_ || node.batchWritten_;
     node.batchWritten_ = true;
     for (Node* on = &node; on != known; on = on->parent_) on->batchPath_ = true;
     root_->batchPath_ = true;
@@ -43,6 +44,8 @@ void PoseBatch::Finish() {
     std::vector<Call> later;
     Walk(*root_, {}, later);
     writes_.clear();
+    rewritten_ = false;
+    nextWrite_ = 0;
     // The walk tells at once whatever the first write reaches, which comes first in any case; the rest follow in the
     // order of the first write that reaches each, and within one write in the order of its own walk.
     std::ranges::stable_sort(later, {}, &Call::write);
@@ -55,21 +58,35 @@ void PoseBatch::Reach::Add(uint32_t write, Node& node, NodeChange more) {
     changes = changes | more;
 }
 
-void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) const {
-    node.batchPath_ = false;
-    if (std::exchange(node.batchWritten_, false)) {
-        for (uint32_t i = 0; i < writes_.size(); ++i) {
-            if (writes_[i].node != &node) continue;
-            const NodeChange changes = writes_[i].changes;
-            reaches.all.Add(i, node, changes);
-            reaches.free.Add(i, node, changes);
-            if (HasAny(changes, NodeChange::Scaled)) {
-                reaches.scaled.Add(i, node, changes);
-            } else {
-                reaches.plainFree = true;
-            }
+void PoseBatch::TakeWrites(Node& node, Reaches& reaches) {
+    const auto take = [&](uint32_t i) {
+        const NodeChange changes = writes_[i].changes;
+        reaches.all.Add(i, node, changes);
+        reaches.free.Add(i, node, changes);
+        if (HasAny(changes, NodeChange::Scaled)) {
+            reaches.scaled.Add(i, node, changes);
+        } else {
+            reaches.plainFree = true;
         }
+    };
+    if (rewritten_) {
+        for (uint32_t i = 0; i < writes_.size(); ++i) {
+            if (writes_[i].node == &node) take(i);
+        }
+        return;
     }
+    // Each node written has one write, most often the one after the write that the walk took last.
+    uint32_t i = nextWrite_;
+    if (i >= writes_.size() || writes_[i].node != &node) {
+        i = static_cast<uint32_t>(std::ranges::find(writes_, &node, &Write::node) - writes_.begin());
+    }
+    take(i);
+    nextWrite_ = i + 1;
+}
+
+void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) {
+    node.batchPath_ = false;
+    if (std::exchange(node.batchWritten_, false)) TakeWrites(node, reaches);
     if (reaches.all.first == Reach::kNone) {
         // Above every write: nothing here has moved, so the walk only goes on down to the writes.
         for (Node* child = node.children_.First(); child; child = child->next_) {

@@ -45,8 +45,8 @@ private:
     /// The earliest and the nearest of some of the writes at and above a node, and their changes.
     struct Reach {
         static constexpr uint32_t kNone = UINT32_MAX;
-        uint32_t first = kNone;
         Node* nearest = nullptr;
+        uint32_t first = kNone;
         NodeChange changes = NodeChange::None;
 
         void Add(uint32_t write, Node& node, NodeChange more);
@@ -71,10 +71,17 @@ private:
     };
 
     void Add(Node& node, NodeChange changes);
-    void Walk(Node& node, Reaches reaches, std::vector<Call>& later) const;
+    void Walk(Node& node, Reaches reaches, std::vector<Call>& later);
+    /// Adds the writes of a node that has been written to what reaches it.
+    void TakeWrites(Node& node, Reaches& reaches);
 
     Node* root_ = nullptr;
     std::vector<Write> writes_;
+    /// Some node has been written more than once.
+    bool rewritten_ = false;
+    /// Where the walk looks first for the write of the next node written: a skeleton's writes come parents first, in
+    /// the order of its walk, so the search that finds the others is rarely needed.
+    uint32_t nextWrite_ = 0;
 };
 
 }  // namespace qv

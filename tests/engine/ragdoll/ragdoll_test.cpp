@@ -113,6 +113,22 @@ TEST_F(RagdollTest, OnlyAHardBlowKnocksItDown) {
     }
 }
 
+TEST_F(RagdollTest, TheBonesFadeToTheAnimationFromTheStepAfterTheLastPinIsRegained) {
+    reaction.normalMode = NormalMode::Unmapped;
+    test::StepFrames(2);
+    ASSERT_EQ(reaction.State(), ReactionState::Avatar);
+    ragdoll.mappingWeight = 1;
+    Muscle& hurt = ragdoll.Muscles().back();
+    hurt.pin = 1 - reaction.config.regainPinSpeed * Clock::FixedDeltaTime() / 2;
+
+    // The step regains the pin whole, but found it short of that.
+    test::StepFrames();
+    EXPECT_EQ(hurt.pin, 1);
+    EXPECT_EQ(ragdoll.mappingWeight, 1);
+    test::StepFrames();
+    EXPECT_LT(ragdoll.mappingWeight, 1);
+}
+
 TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
     reaction.normalMode = NormalMode::Kinematic;
     root.SetPosition({5, 0, 0});

@@ -144,6 +144,7 @@ TEST_F(PoseBatchTest, EachWatcherHearsOnceWhatEachWriteInTurnWouldHaveToldItAndP
         {"below a lower body", {{'A', 3}, {'C', 5}, {'D', 6}}},
         {"below a lower body that does not carry", {{'A', 3}, {'C', 5}, {'D', 6}}, false},
         {"children first, twice, scaled", {{'E', 2}, {'C', 3}, {'B', 1, 2}, {'A', 4}, {'E', 5}, {'H', 6}, {'R', 7}}},
+        {"moved, then scaled", {{'B', 2}, {'E', 3}, {'E', 1, 2}}},
         {"unchanged writes tell nothing", {{'B', 1, 1}, {'C', 0}}},
         {"outside the root", {{'B', 2}, {'X', 3}, {'G', 4}}},
         {"fresh poses below", {{'A', 3}, {'G', 2}, {'D', 4}}, true, true},
