@@ -46,7 +46,7 @@ const T* TestKnown(lua_State* L, int index) {
 }
 
 /// The object whose member an operator reaches.
-const ScriptObject& Self(lua_State* L) {
+[[gnu::always_inline]] inline const ScriptObject& Self(lua_State* L) {
     const ScriptObject* object = TestKnown<ScriptObject>(L, kObject);
     return object ? *object : lua::Get<ScriptObject>(L, kObject);
 }
