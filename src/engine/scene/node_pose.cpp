@@ -1,5 +1,8 @@
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/base/console.h"
 #include "engine/scene/node.h"
@@ -12,6 +15,13 @@ constexpr float kUnitLengthTolerance = 1e-6f;
 /// Leaves a rotation that is already of unit length as it is, so that it reads back bit for bit.
 Quaternion ToUnitLength(const Quaternion& q) {
     return std::abs(Quaternion::Dot(q, q) - 1) <= kUnitLengthTolerance ? q : q.Normalized();
+}
+
+/// Whether the value has exactly these bits. Unlike `==`, -0 is not 0 here.
+template <class T>
+bool HasBits(const T& value, const T& bits) {
+    using Words = std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>;
+    return std::bit_cast<Words>(value) == std::bit_cast<Words>(bits);
 }
 
 Vector3 DivideOrZero(const Vector3& a, const Vector3& b) {
@@ -71,7 +81,9 @@ Vector3 Node::EulerAngles() const {
 }
 
 void Node::SetPosition(const Vector3& position) {
-    SetLocalPosition(PositionInParent(position));
+    // A place that the node has already is the commonest write, and it needs no further call.
+    const Vector3 local = PositionInParent(position);
+    if (local != localPosition_) SetLocalPosition(local);
 }
 
 void Node::SetRotation(const Quaternion& rotation) {
@@ -143,9 +155,10 @@ Vector3 Node::InverseTransformPoint(const Vector3& point) const {
     const Vector3 inParent = PositionInParent(point);
     // Most of the tree, a world's folders above all, sits at its parent's origin unturned and unscaled, and an object
     // placed in it passes that on every write. The general sum gives back each axis that is not zero bit for bit;
-    // a zero may come back with the other sign, so those take the sum.
-    const bool unmoved =
-        localPosition_ == Vector3::Zero() && localRotation_ == Quaternion::Identity() && localScale_ == Vector3::One();
+    // a zero may come back with the other sign, so those take the sum. The pose is compared bit for bit, which is
+    // cheaper than comparing floats, and a parent at -0 takes the sum too, which gives the same place.
+    const bool unmoved = HasBits(localPosition_, Vector3::Zero()) && HasBits(localRotation_, Quaternion::Identity()) &&
+                         HasBits(localScale_, Vector3::One());
     if (unmoved && inParent.x != 0 && inParent.y != 0 && inParent.z != 0) return inParent;
     return DivideOrZero(localRotation_.Inverse() * (inParent - localPosition_), localScale_);
 }

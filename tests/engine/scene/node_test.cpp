@@ -163,15 +163,24 @@ TEST_F(NodeTest, AWorldScaleOnceReadFollowsEveryChangeOfScaleOrParentAbove) {
 TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {
     constexpr float kTiny = 1e-40f;
     const Vector3 points[] = {{1, 2.5f, -3}, {0, -0.0f, 7}, {-0.0f, -0.0f, -0.0f}, {kTiny, -kTiny, 3e38f}};
+    // A folder whose pose holds a -0 stands at the origin all the same.
+    const std::pair<Vector3, Quaternion> folderPoses[] = {
+        {Vector3::Zero(), Quaternion::Identity()},
+        {{-0.0f, 0, -0.0f}, Quaternion::Identity()},
+        {Vector3::Zero(), {-0.0f, 0, -0.0f, 1}},
+    };
     Node& root = Node::Create("root");
     Node& folder = Node::Create("folder", &root);
     Node& object = Node::Create("object", &folder);
-    for (const Vector3& point : points) {
-        object.SetPosition(point);
-        const Vector3 sum = Quaternion::Identity().Inverse() * (point - Vector3::Zero());
-        using Bits = std::array<uint32_t, 3>;
-        EXPECT_EQ(std::bit_cast<Bits>(object.LocalPosition()), std::bit_cast<Bits>(sum))
-            << point.x << ", " << point.y << ", " << point.z;
+    for (const auto& [position, rotation] : folderPoses) {
+        folder.SetLocalPositionAndRotation(position, rotation);
+        for (const Vector3& point : points) {
+            object.SetPosition(point);
+            const Vector3 sum = folder.LocalRotation().Inverse() * (point - folder.LocalPosition());
+            using Bits = std::array<uint32_t, 3>;
+            EXPECT_EQ(std::bit_cast<Bits>(object.LocalPosition()), std::bit_cast<Bits>(sum))
+                << point.x << ", " << point.y << ", " << point.z << " under " << position.x << ", " << rotation.x;
+        }
     }
     folder.SetLocalPosition({0, 1, 0});
     object.SetPosition({1, 2.5f, -3});
@@ -201,6 +210,14 @@ TEST_F(NodeTest, APlaceWrittenAloneKeepsTheRotationAndAnEqualOneTellsNobody) {
     node.SetLocalPosition({1, 2, 3});
     node.SetPosition({1, 2, 3});
     EXPECT_EQ(watcher.origins, "N");
+    // Under a parent too: an equal place tells nobody, and another one does.
+    Node& child = Node::Create("C", &node);
+    const auto& childWatcher = child.AddComponent<Watcher>(NodeChange::Moved);
+    child.SetPosition({1, 2, 3});
+    child.SetPosition({1, 2, 3});
+    child.SetPosition({1, 2, 4});
+    EXPECT_EQ(childWatcher.origins, "C");
+    EXPECT_THAT(child.Position(), IsNear(Vector3(1, 2, 4)));
     EXPECT_EQ(node.LocalRotation(), Quaternion(0, 1, 0, 0));
     EXPECT_THAT(node.Position(), IsNear(Vector3(1, 2, 3)));
     EXPECT_EQ(console.Text(), "");

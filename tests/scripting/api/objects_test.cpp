@@ -9,10 +9,13 @@
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/scripting/script_test.h"
 #include "scripting/api/objects/object_binder.h"
+#include "scripting/api/script_api.h"
 #include "scripting/host/lua/state.h"
+#include "scripting/host/lua/value_types.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
 #include "world/joints/joints_module.h"
+#include "world/parts/part.h"
 
 namespace qv {
 namespace {
@@ -70,6 +73,41 @@ TEST_F(Objects, ANameFoundByItsAddressIsNeverTakenForAnotherThatComesToLieThere)
     };
     check(0);
     check(2000);  // Past the names that are kept, "Sing" is found by its text alone.
+}
+
+TEST_F(Objects, AMemberIsWrittenOnlyOnAnObjectAndWithAVectorNeverOnALightUserdataThatCarriesTheirMemory) {
+    QVPart& part = MakeEntity<QVPart>(SERVER_OWNER);
+    part.EnterWorld();
+    part.SetParent(&Workspace());
+    lua::State state(lua::StateType::Server);
+    lua::Binder binder(state);
+    lua::BindValueTypes(binder);
+    ScriptApi api(binder);
+    BindAllScripts(api);
+    state.Protected([&](lua_State* L) {
+        PushObject(L, part);
+        const int object = lua_gettop(L);
+        lua::Push(L, Vector3(1, 2, 3));
+        const int vector = lua_gettop(L);
+        ASSERT_TRUE(lua_getmetatable(L, object));
+        lua_getfield(L, -1, "__newindex");
+        const int assign = lua_gettop(L);
+        // Writes part.WorldPosition through the operator, as the interpreter calls it, and returns the error if any.
+        const auto write = [&](void* target, void* value) {
+            lua_pushvalue(L, assign);
+            target ? lua_pushlightuserdata(L, target) : lua_pushvalue(L, object);
+            lua_pushstring(L, "WorldPosition");
+            value ? lua_pushlightuserdata(L, value) : lua_pushvalue(L, vector);
+            std::string error = lua_pcall(L, 3, 0, 0) ? lua_tostring(L, -1) : "";
+            lua_settop(L, assign);
+            return error;
+        };
+        // Once written, both are among the userdata that checks have just found.
+        ASSERT_EQ(write(nullptr, nullptr), "");
+        EXPECT_EQ(part.Transform.WorldPosition(), Vector3(1, 2, 3));
+        EXPECT_THAT(write(nullptr, lua_touserdata(L, vector)), HasSubstr("WorldPosition takes a Vector3"));
+        EXPECT_THAT(write(lua_touserdata(L, object), nullptr), HasSubstr("Object expected, got userdata"));
+    });
 }
 
 TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {

@@ -132,7 +132,8 @@ void QVLocalTransformComponent::SetDerivedLocalPosition(Vector3 position, Coordi
     const Lock lock(*this);
     // Asked once: a script writes positions more than anything else.
     const bool world = IsWorldTransform();
-    position_ = PositionToStore(position, frame, world);
+    // A world object given a world place keeps it as it is: what scripts write most.
+    position_ = world && frame == Coordinate::World ? position : PositionToStore(position, frame, world);
 
     Node* node = GetNode();
     const bool nodeDiffers = node && !Approximately(world ? node->Position() : node->LocalPosition(), position_);

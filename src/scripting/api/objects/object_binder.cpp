@@ -1,6 +1,5 @@
 #include "scripting/api/objects/object_binder.h"
 
-#include <bit>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -56,12 +55,6 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
     return nullptr;
 }
 
-auto ObjectMembers::Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const -> Found {
-    const KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
-    if (kept.name == name.data() && kept.entityClass == &entity.Class()) return kept.found;
-    return ResolveAndKeep(L, index, entity, name);
-}
-
 auto ObjectMembers::ResolveAndKeep(lua_State* L, int index, const QVEntity& entity, std::string_view name) const
     -> Found {
     const Found found = ResolveByText(entity, name);
@@ -70,12 +63,6 @@ auto ObjectMembers::ResolveAndKeep(lua_State* L, int index, const QVEntity& enti
             .name = name.data(), .entityClass = &entity.Class(), .found = found};
     }
     return found;
-}
-
-size_t ObjectMembers::SlotOf(const char* name, const EntityClass& entityClass) {
-    static_assert(std::has_single_bit(kKeptAnswers));
-    const auto key = reinterpret_cast<uintptr_t>(name) ^ (reinterpret_cast<uintptr_t>(&entityClass) >> 4);
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::bit_width(kKeptAnswers - 1)));
 }
 
 bool ObjectMembers::KeepName(lua_State* L, int index) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <concepts>
 #include <deque>
 #include <memory>
@@ -102,7 +103,12 @@ public:
     };
     /// Find, FindForm and QVEntity::PlaceOfProperty together, kept for the entity's class. `name` is the string at
     /// `index` on the stack of `L`, a state that these members are bound to.
-    Found Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const;
+    Found Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const {
+        // Inline, as every member access asks: a kept name is found by its address without a call.
+        const KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
+        if (kept.name == name.data() && kept.entityClass == &entity.Class()) return kept.found;
+        return ResolveAndKeep(L, index, entity, name);
+    }
 
     /// The form of that property for the entity's class, or null when scripts see it as it is kept.
     const PropertyForm* FindForm(const QVEntity& entity, std::string_view property) const;
@@ -127,13 +133,17 @@ private:
     /// A script may make names without end; beyond these, names are found by their text alone.
     static constexpr int kKeptNames = 1024;
 
+    static size_t SlotOf(const char* name, const EntityClass& entityClass) {
+        static_assert(std::has_single_bit(kKeptAnswers));
+        const auto key = reinterpret_cast<uintptr_t>(name) ^ (reinterpret_cast<uintptr_t>(&entityClass) >> 4);
+        return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::bit_width(kKeptAnswers - 1)));
+    }
     /// What Resolve does for a name that it has not kept, out of line so that a kept one costs a few loads.
     [[gnu::noinline]] Found ResolveAndKeep(lua_State* L, int index, const QVEntity& entity,
                                            std::string_view name) const;
     Found ResolveByText(const QVEntity& entity, std::string_view name) const;
     /// Keeps the string at `index` alive as long as the state, if it is kept already or there is room; true if so.
     bool KeepName(lua_State* L, int index) const;
-    static size_t SlotOf(const char* name, const EntityClass& entityClass);
 
     /// Empties what Resolve has kept.
     void Forget();

@@ -34,6 +34,23 @@ constexpr int kValue = 3;
     lua::Raise(L, fmt::format("{}.{} {}", ScriptClassName(entity.Info.ClassNameIndex()), name, problem));
 }
 
+/// The value at `index` if it is a `T`, as lua::TestHolder finds it, with its look among the objects that checks have
+/// just found inline: every member access makes two or three such checks, of the same values each time.
+template <class T>
+const T* TestKnown(lua_State* L, int index) {
+    if (lua_type(L, index) == LUA_TUSERDATA) {
+        void* memory = lua_touserdata(L, index);
+        if (lua::KnownObjects::Has(memory, lua::classInfo<T>.row)) return static_cast<const T*>(memory);
+    }
+    return lua::TestHolder<T>(L, index);
+}
+
+/// The object whose member an operator reaches.
+[[gnu::always_inline]] inline const ScriptObject& Self(lua_State* L) {
+    const ScriptObject* object = TestKnown<ScriptObject>(L, kObject);
+    return object ? *object : lua::Get<ScriptObject>(L, kObject);
+}
+
 QVEntity& Living(lua_State* L, const ScriptObject& object, std::string_view name) {
     if (!object.entity) lua::Raise(L, fmt::format("cannot reach {} of an object that has been destroyed", name));
     return *object.entity;
@@ -121,7 +138,7 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         return row.SetScriptValue(*property.component, named->value);
     }
     if (row.ScriptKind() == ValueKind::Vector3) {
-        const Vector3* vector = lua::TestHolder<Vector3>(L, kValue);
+        const Vector3* vector = TestKnown<Vector3>(L, kValue);
         if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
         return row.SetScriptVector3(*property.component, *vector);
     }
@@ -138,7 +155,7 @@ BoundProperty FindProperty(const QVEntity& entity, const ObjectMembers::Found& f
 }
 
 int Index(lua_State* L) {
-    const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
+    const ScriptObject& object = Self(L);
     const ObjectMembers& members = *object.members;
     const auto name = lua::Get<std::string_view>(L, kName);
     if (name == "QV___Guid") return lua::Return(L, object.guid);
@@ -156,7 +173,7 @@ int Index(lua_State* L) {
 
 int Assign(lua_State* L) {
     const auto name = lua::Get<std::string_view>(L, kName);
-    const ScriptObject& object = lua::Get<ScriptObject>(L, kObject);
+    const ScriptObject& object = Self(L);
     const ObjectMembers& members = *object.members;
     QVEntity& entity = Living(L, object, name);
     const ObjectMembers::Found found = members.Resolve(L, kName, entity, name);
