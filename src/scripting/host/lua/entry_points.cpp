@@ -37,8 +37,9 @@ struct Pool {
     uint32_t fresh = 0;
 };
 
+/// Never destroyed, as a state may close during the program's exit after the statics that were made later.
 Pool& SharedPool() {
-    static Pool pool;
+    static Pool& pool = *new Pool;
     return pool;
 }
 
