@@ -10,7 +10,7 @@
 namespace qv::lua {
 namespace {
 
-/// A map's state binds some 1,300 functions, and a process keeps up to three states at once besides those that tests
+/// A map's state binds some 700 functions, and a process keeps up to three states at once besides those that tests
 /// make. Past the last one a function is called through its upvalue, as slowly as before and no differently.
 constexpr uint32_t kSlots = 8192;
 
