@@ -10,7 +10,7 @@
 namespace qv::lua {
 namespace {
 
-/// A map's state binds some 1,300 functions, and a process keeps up to three states at once besides those that tests
+/// A map's state binds some 700 functions, and a process keeps up to three states at once besides those that tests
 /// make. Past the last one a function is called through its upvalue, as slowly as before and no differently.
 constexpr uint32_t kSlots = 8192;
 
@@ -37,8 +37,9 @@ struct Pool {
     uint32_t fresh = 0;
 };
 
+/// Never destroyed, as a state may close during the program's exit after the statics that were made later.
 Pool& SharedPool() {
-    static Pool pool;
+    static Pool& pool = *new Pool;
     return pool;
 }
 
