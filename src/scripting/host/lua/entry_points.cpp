@@ -10,8 +10,8 @@
 namespace qv::lua {
 namespace {
 
-/// A map's state binds some 700 functions, and a process keeps up to three states at once besides those that tests
-/// make. Past the last one a function is called through its upvalue, as slowly as before and no differently.
+/// A map's state binds some 700 functions, and the states of an offline game take some 2,900 in all, besides those
+/// that tests make. Past the last one a function is called through its upvalue, as slowly as before and no differently.
 constexpr uint32_t kSlots = 8192;
 
 /// What each entry point calls. A slot is written as a state binds, on its thread, and read only by the calls of that
