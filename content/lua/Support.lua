@@ -14,16 +14,16 @@ WaitForEndOfFrame = Tasks.WaitForEndOfFrame
 Yield = Tasks.Wait
 StopCoroutine = Tasks.Stop
 
--- The host calls the fixed and the late beat only while a handler or a task waits for it. A beat that leaves nothing
--- waiting says so as it ends, and whatever starts to wait says so at once, before the next beat is due. The update
--- beat always runs, since it keeps the tasks' time.
+-- The host calls each beat only while a handler or a task waits for it. A beat that leaves nothing waiting says so as
+-- it ends, and whatever starts to wait says so at once, before the next beat is due. The tasks' time is the host's,
+-- which goes on while the update beat is left out.
 local beats = {}
-local wanted = { fixed = true, late = true }
+local wanted = { update = true, fixed = true, late = true }
 
 local function want(beat, yes)
     if wanted[beat] == yes then return end
     wanted[beat] = yes
-    host.WantBeats(wanted.fixed, wanted.late)
+    host.WantBeats(wanted.update, wanted.fixed, wanted.late)
 end
 
 local function waitedFor(beat)
@@ -32,15 +32,16 @@ end
 
 Tasks.OnWaitForBeat(function(beat) want(beat, true) end)
 
-UpdateBeat = Handlers.NewSignal(beats, "update")
+UpdateBeat = Handlers.NewSignal(beats, "update", function() want("update", true) end)
 FixedUpdateBeat = Handlers.NewSignal(beats, "fixed", function() want("fixed", true) end)
 LateUpdateBeat = Handlers.NewSignal(beats, "late", function() want("late", true) end)
 
 -- The host calls these three.
 
 function Update(deltaTime, unscaledDeltaTime)
-    Tasks.Update(deltaTime)
+    Tasks.Update()
     Handlers.Fire(beats.update, deltaTime, unscaledDeltaTime)
+    want("update", waitedFor("update"))
 end
 
 function FixedUpdate(fixedDeltaTime)

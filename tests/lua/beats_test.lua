@@ -1,4 +1,4 @@
--- The three beats of a frame, and the fixed and the late beat that the host leaves out while nothing waits for them.
+-- The three beats of a frame, which the host leaves out while nothing waits for them.
 
 local host = require("host")
 
@@ -9,12 +9,12 @@ describe("the beats", function()
     after_each(host.Stop)
 
     -- A frame as the program runs it: its fixed steps, the update, the late update. A host that heeds the framework
-    -- calls the fixed and the late beat only while it is told that something waits for them.
-    local function frame(heeds, steps)
+    -- calls each beat only while it is told that something waits for it.
+    local function frame(heeds, steps, seconds)
         for _ = 1, steps do
             if told.wanted.fixed or not heeds then FixedUpdate(1 / 48) end
         end
-        Update(1 / 60, 1 / 60)
+        host.Update(seconds or 1 / 60, heeds)
         if told.wanted.late or not heeds then LateUpdate() end
     end
 
@@ -68,9 +68,9 @@ describe("the beats", function()
         for index = 1, 12 do
             number = index
             local steps = index % 3 == 0 and 2 or 1
-            local fixed, late = told.wanted.fixed, told.wanted.late
+            local wanted = told.wanted
             frame(heeds, steps)
-            skipped = skipped + (fixed and 0 or steps) + (late and 0 or 1)
+            skipped = skipped + (wanted.fixed and 0 or steps) + (wanted.update and 0 or 1) + (wanted.late and 0 or 1)
         end
         return heard, skipped
     end
@@ -90,12 +90,45 @@ describe("the beats", function()
 
     it("tell the host when nothing is left to wait, and at once when a handler or a task starts to", function()
         frame(true, 1)
-        assert.are.same({ fixed = false, late = false }, told.wanted)
+        assert.are.same({ update = false, fixed = false, late = false }, told.wanted)
         host.RunTask(function() FixedUpdateBeat:Connect(function() end) end)
-        assert.are.same({ fixed = true, late = false }, told.wanted)
+        assert.are.same({ update = false, fixed = true, late = false }, told.wanted)
         host.RunTask(function() WaitForEndOfFrame() end)
-        assert.are.same({ fixed = true, late = true }, told.wanted)
+        assert.are.same({ update = false, fixed = true, late = true }, told.wanted)
+        host.RunTask(function() wait() end)
+        assert.are.same({ update = true, fixed = true, late = true }, told.wanted)
         frame(true, 1)
-        assert.are.same({ fixed = true, late = false }, told.wanted)
+        assert.are.same({ update = false, fixed = true, late = false }, told.wanted)
+        host.RunTask(function() UpdateBeat:Wait() end)
+        assert.are.same({ update = true, fixed = true, late = false }, told.wanted)
+    end)
+
+    it("keep the tasks' time over the updates that they leave out, as a host that never leaves one out would", function()
+        local Tasks = require("Module.Tasks")
+        local function play(heeds)
+            local heard, skipped = {}, 0
+            for index = 1, 12 do
+                if index == 5 then
+                    host.RunTask(function()
+                        local started = Tasks.Time()
+                        heard[#heard + 1] = "started " .. started
+                        heard[#heard + 1] = "waited " .. wait(0.05)
+                        heard[#heard + 1] = "woke " .. Tasks.Time() - started
+                        heard[#heard + 1] = "waited " .. WaitForFixedUpdate()
+                    end)
+                end
+                skipped = skipped + (told.wanted.update and 0 or 1)
+                -- Frames of different times, whose sums round.
+                frame(heeds, 1, 1 / 60 + index / 1024 / 1024)
+            end
+            return heard, skipped
+        end
+        local everyBeat = play(false)
+        host.Stop()
+        told = host.Start()
+        local heard, skipped = play(true)
+        assert.are.same(everyBeat, heard)
+        assert.are.equal(4, #heard)
+        assert.is_true(skipped >= 8)
     end)
 end)

@@ -33,13 +33,15 @@ function host.Start(globals)
     for _, name in ipairs(MODULES) do
         package.loaded[name] = nil
     end
-    told = { errors = {}, printed = {}, nativeChecks = 0, steps = 0, wanted = { fixed = true, late = true } }
+    told = { errors = {}, printed = {}, nativeChecks = 0, steps = 0, now = 0,
+        wanted = { update = true, fixed = true, late = true } }
     _G.__host = {
         ScriptAsleep = "asleep", ObjectDestroyed = "destroyed",
         World = function() return 1 end,
         FindObject = function(guid) return told.objects and told.objects[guid] end,
         CheckNativeStack = function() told.nativeChecks = told.nativeChecks + 1 end,
-        WantBeats = function(fixed, late) told.wanted = { fixed = fixed, late = late } end,
+        WantBeats = function(update, fixed, late) told.wanted = { update = update, fixed = fixed, late = late } end,
+        Now = function() return told.now end,
         ReportError = function(text) told.errors[#told.errors + 1] = text end,
         Print = function(isWarning, text, guid, path, line)
             local printed = { warning = isWarning, text = text, guid = guid, path = path, line = line }
@@ -94,10 +96,17 @@ function host.RunTask(action, guid)
     return owner
 end
 
--- One frame of the host: the update, the fixed step and the late update, each of the last two only while the framework
--- says that something waits for it.
+-- The update beat of a frame of `seconds`, which the host keeps the time of whether it calls the beat or not. With
+-- `heeds`, it calls it only while the framework says that something waits for it.
+function host.Update(seconds, heeds)
+    told.now = told.now + seconds
+    if told.wanted.update or not heeds then Update(seconds, seconds) end
+end
+
+-- One frame of the host: the update, the fixed step and the late update, each only while the framework says that
+-- something waits for it.
 function host.Frame(seconds)
-    Update(seconds or 1 / 60, seconds or 1 / 60)
+    host.Update(seconds or 1 / 60, true)
     if told.wanted.fixed then FixedUpdate(1 / 48) end
     if told.wanted.late then LateUpdate() end
 end

@@ -19,13 +19,12 @@ local Tasks = {}
 local programOwner = { alive = true }
 local current = programOwner
 local depth = 0
-local now = 0
 local profiling = false
 
 local started = setmetatable({}, { __mode = "k" }) -- The threads that Run made; false once stopped.
 local waiting = setmetatable({}, { __mode = "k" }) -- From a thread to the ticket that may wake it.
 local updateSleepers, fixedSleepers, lateSleepers = {}, {}, {}
-local sleepersOf = { fixed = fixedSleepers, late = lateSleepers }
+local sleepersOf = { update = updateSleepers, fixed = fixedSleepers, late = lateSleepers }
 local onWaitForBeat = doNothing
 
 local resumeUnchecked = coroutine.resume
@@ -177,8 +176,10 @@ function Tasks.Wake(ticket, ...)
     end
 end
 
+-- The tasks' time is the host's: it goes on in frames whose update beat nothing waits for.
 local function sleep(sleepers, seconds)
     local ticket = Tasks.Suspend()
+    local now = host.Now()
     ticket.since, ticket.due = now, now + seconds
     sleepers[#sleepers + 1] = ticket
     return yield()
@@ -186,6 +187,7 @@ end
 
 -- Those that fall asleep meanwhile wait for the next beat.
 local function wakeDue(sleepers)
+    local now = host.Now()
     for index = 1, #sleepers do
         local ticket = sleepers[index]
         if ticket.due <= now then Tasks.Wake(ticket, now - ticket.since) end
@@ -204,6 +206,7 @@ end
 -- Waits at least until the next frame, and returns the game time that has passed.
 function Tasks.Wait(seconds)
     if seconds ~= nil and type(seconds) ~= "number" then error("wait takes a number of seconds", 2) end
+    onWaitForBeat("update")
     return sleep(updateSleepers, seconds and seconds > 0 and seconds or 0)
 end
 
@@ -217,18 +220,18 @@ function Tasks.WaitForEndOfFrame()
     return sleep(lateSleepers, 0)
 end
 
--- `callback("fixed")` or `callback("late")` runs whenever a task starts to wait for that beat.
+-- `callback("update")`, `callback("fixed")` or `callback("late")` runs whenever a task starts to wait for that beat.
 function Tasks.OnWaitForBeat(callback)
     onWaitForBeat = callback
 end
 
--- Whether tasks wait for the fixed step ("fixed") or the end of the frame ("late"). Stopped ones count until the beat.
+-- Whether tasks wait for the frame ("update"), the fixed step ("fixed") or the end of the frame ("late"). Stopped ones
+-- count until the beat.
 function Tasks.WaitsFor(beat)
     return sleepersOf[beat][1] ~= nil
 end
 
-function Tasks.Update(deltaTime)
-    now = now + deltaTime
+function Tasks.Update()
     profiling = profiler.profilerOpen
     wakeDue(updateSleepers)
 end
@@ -242,7 +245,7 @@ function Tasks.LateUpdate()
 end
 
 function Tasks.Time()
-    return now
+    return host.Now()
 end
 
 return Tasks

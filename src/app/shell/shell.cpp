@@ -115,6 +115,9 @@ void RegisterShellPanels() {
         controls.gameCreaterText = fields.ComponentAt<ui::Text>("gameCreaterText");
     });
     RegisterDebugConsole();
+    // The room server and the HTTP mode have no window and read no console: no key ever reaches them.
+    const ApplicationType type = ProgramOptions::Current().type;
+    if (type == ApplicationType::Client || type == ApplicationType::Studio) ConnectConsoleKey();
     RegisterDebugOptions();
     RegisterImitatePlatformPanel();
     ui::RegisterPrefabComponent("AppStatusBar",

@@ -213,10 +213,6 @@ void QVEntity::AddEventRegist(EventType type, QVEntityEvent callback) {
     events.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
 }
 
-void QVEntity::AddEventRegist(EventType type, std::function<void()> callback) {
-    AddEventRegist(type, [callback = std::move(callback)](QVEntity*, const std::any&) { callback(); });
-}
-
 void QVEntity::ClearRegistEvents() {
     if (extras_) extras_->registeredEvents.clear();
 }

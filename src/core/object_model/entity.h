@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -217,7 +218,13 @@ public:
 
     /// Listens in this entity's world until it sleeps or is removed. The first callback of a type stays.
     void AddEventRegist(EventType type, QVEntityEvent callback);
-    void AddEventRegist(EventType type, std::function<void()> callback);
+    /// The same for a callback that takes nothing. It is wrapped as it is: a small one, such as a lambda of `this`,
+    /// stays inside the event's own callback, with no second one to call through.
+    template <std::invocable Callback>
+    void AddEventRegist(EventType type, Callback callback) {
+        AddEventRegist(
+            type, QVEntityEvent([callback = std::move(callback)](QVEntity*, const std::any&) mutable { callback(); }));
+    }
     void ClearRegistEvents();
 
     // Tags. These are the running set; what is saved is the list in the Tags component.

@@ -1,6 +1,8 @@
 #include "core/object_model/event_service.h"
 
-#include <unordered_map>
+#include <array>
+#include <stdexcept>
+#include <string>
 
 #include "core/object_model/entity.h"
 #include "core/runtime/app_service.h"
@@ -10,11 +12,21 @@ namespace {
 
 constexpr EventType kFirstGameEvent = EventTypeAddPlayer;
 
-using EventTable = std::unordered_map<EventType, Signal<QVEntity*, const std::any&>>;
+using EventSignal = Signal<QVEntity*, const std::any&>;
 
-EventTable& GetEventDic(int32_t owner) {
-    static PerWorld<EventTable> tables;
-    return tables[owner];
+/// A world's events by number, the editor's first and the game's after them: the few that every frame sends lie
+/// side by side, and finding one reads no more than its own slot.
+using EventTable = std::array<EventSignal, kEditorEventEnd + (kGameEventEnd - kFirstGameEvent)>;
+
+/// Made before any code runs, so that no call asks whether it exists yet.
+constinit PerWorld<EventTable> tables;
+
+EventSignal& SignalOf(int32_t owner, EventType type) {
+    const bool isGame = type >= kFirstGameEvent && type < kGameEventEnd;
+    if (!isGame && (type < 0 || type >= kEditorEventEnd)) {
+        throw std::out_of_range("no event of type " + std::to_string(type));
+    }
+    return tables[owner][isGame ? kEditorEventEnd + (type - kFirstGameEvent) : type];
 }
 
 template <class Action>
@@ -25,18 +37,15 @@ void ForEachWorld(int32_t owner, Action action) {
 }
 
 void Deliver(int32_t owner, EventType type, QVEntity* entity, const std::any& data) {
-    ForEachWorld(owner, [&](int32_t world) {
-        const EventTable& table = GetEventDic(world);
-        if (const auto found = table.find(type); found != table.end()) found->second.EmitIncludingNew(entity, data);
-    });
+    ForEachWorld(owner, [&](int32_t world) { SignalOf(world, type).EmitIncludingNew(entity, data); });
 }
 
 }  // namespace
 
 Registration RegisterCallBack(int32_t owner, EventType type, QVEntityEvent callback) {
     Registration registration;
-    ForEachWorld(
-        owner, [&](int32_t world) { registration.subscriptions[world] = GetEventDic(world)[type].Connect(callback); });
+    ForEachWorld(owner,
+                 [&](int32_t world) { registration.subscriptions[world] = SignalOf(world, type).Connect(callback); });
     return registration;
 }
 

@@ -53,4 +53,8 @@ enum EventType : int32_t {
     EventTypeOtherPlayerSeatDown = 1013,
 };
 
+/// One past the last editor event and one past the last game event: a new type at the end of either moves its mark.
+inline constexpr int32_t kEditorEventEnd = EventTypeSaveScriptToAssetForTE + 1;
+inline constexpr int32_t kGameEventEnd = EventTypeOtherPlayerSeatDown + 1;
+
 }  // namespace qv

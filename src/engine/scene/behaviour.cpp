@@ -9,6 +9,8 @@ struct Lists {
     std::vector<Handle<Behaviour>> starting;
     /// A behaviour that leaves a pass leaves a null, which the next run of the pass squeezes out.
     std::array<std::vector<Behaviour*>, 3> passes;
+    /// Whether a pass holds such a null, so that a run of a list that is as it was neither squeezes nor renumbers it.
+    std::array<bool, 3> holes{};
 };
 
 Lists& TheLists() {
@@ -36,12 +38,15 @@ void Behaviour::RunPass(Pass pass) {
     static constexpr std::array kNames{"FixedUpdate", "Update", "LateUpdate"};
 
     StartPending();
-    auto& list = TheLists().passes[pass];
-    std::erase(list, nullptr);
-    const size_t count = list.size();
-    for (uint32_t i = 0; i < count; ++i) {
-        list[i]->listIndex_[pass] = i;
+    Lists& lists = TheLists();
+    auto& list = lists.passes[pass];
+    if (std::exchange(lists.holes[pass], false)) {
+        std::erase(list, nullptr);
+        for (uint32_t i = 0; i < list.size(); ++i) {
+            list[i]->listIndex_[pass] = i;
+        }
     }
+    const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
         if (Behaviour* behaviour = list[i]) {
             GuardedCall(kNames[pass], [&] { (behaviour->*kCallbacks[pass])(); });
@@ -74,6 +79,7 @@ void Behaviour::SetListed(Pass pass, bool listed) {
         list.push_back(this);
     } else if (!listed && index != kNotListed) {
         list[std::exchange(index, kNotListed)] = nullptr;
+        TheLists().holes[pass] = true;
     }
 }
 

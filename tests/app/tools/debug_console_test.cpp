@@ -23,6 +23,7 @@ class DebugConsoleTest : public UiKitTest {
 protected:
     DebugConsoleTest() {
         RegisterDebugConsole();
+        ConnectConsoleKey();
         // The shipped quality table: the medium level is its row 5.
     }
 

@@ -35,6 +35,31 @@ TEST_F(EventServiceTest, BothWorldsMeansTheClientFirst) {
     EXPECT_EQ(heard, "bcsb");
 }
 
+TEST_F(EventServiceTest, EachTypeReachesOnlyItsOwnListenersInItsOwnWorld) {
+    RunAs(ApplicationType::Studio);
+    // Both ends of both ranges, and the types that every frame sends.
+    const EventType types[] = {EventTypeGoTreeChangeEvent, EventTypeSaveScriptToAssetForTE,
+                               EventTypeAddPlayer,         EventTypeUpdate,
+                               EventTypeFixedUpdate,       EventTypeLateUpdate,
+                               EventTypeFinalUpdate,       EventTypeOtherPlayerSeatDown};
+    std::vector<Registration> listening;
+    for (size_t i = 0; i < std::size(types); ++i) {
+        listening.push_back(Listen(SERVER_OWNER, types[i], static_cast<char>('a' + i)));
+        listening.push_back(Listen(CLIENT_OWNER, types[i], static_cast<char>('A' + i)));
+    }
+    for (size_t i = 0; i < std::size(types); ++i) {
+        heard.clear();
+        SendIn(SERVER_OWNER, types[i]);
+        SendIn(CLIENT_OWNER, types[i]);
+        const std::string expected = {static_cast<char>('a' + i), static_cast<char>('A' + i)};
+        EXPECT_EQ(heard, expected) << types[i];
+    }
+    // A number between or beyond the ranges is no event, not another type's.
+    for (const int32_t number : {-1, kEditorEventEnd, int32_t{EventTypeAddPlayer} - 1, kGameEventEnd}) {
+        EXPECT_THROW(SendIn(SERVER_OWNER, EventType(number)), std::out_of_range) << number;
+    }
+}
+
 TEST_F(EventServiceTest, ACallbackMayChangeTheListThatIsRunning) {
     Registration first, second, added;
     first = RegisterCallBack(SERVER_OWNER, EventTypeUpdate, [&](QVEntity*, const std::any&) {

@@ -78,6 +78,31 @@ TEST_F(FrameLoopTest, BehavioursRunOnlyWhileActiveAndStartOnce) {
     EXPECT_EQ(TakeTrace(), "disable enable fixed update late ");
 }
 
+TEST_F(FrameLoopTest, BehavioursThatLeaveAndComeBackKeepTheOthersInTheirOrder) {
+    Node& node = Node::Create();
+    std::vector<Updater*> updaters;
+    for (const char* word : {"a ", "b ", "c ", "d "}) {
+        updaters.push_back(&node.AddComponent<Updater>([this, word] { trace += word; }));
+    }
+    const auto frame = [&] {
+        test::StepFrames();
+        return TakeTrace();
+    };
+    EXPECT_EQ(frame(), "a b c d ");
+    updaters[1]->SetEnabled(false);
+    EXPECT_EQ(frame(), "a c d ");
+    // Each leaves from where it stands since the list closed up.
+    updaters[3]->SetEnabled(false);
+    updaters[2]->SetEnabled(false);
+    EXPECT_EQ(frame(), "a ");
+    updaters[3]->SetEnabled(true);
+    updaters[1]->SetEnabled(true);
+    EXPECT_EQ(frame(), "a d b ");
+    updaters[0]->SetEnabled(false);
+    updaters[0]->SetEnabled(true);
+    EXPECT_EQ(frame(), "d b a ");
+}
+
 TEST_F(FrameLoopTest, AnUpdateMayThrowOrDestroyThoseAfterIt) {
     const test::ConsoleCapture console;
     Node& node = Node::Create();

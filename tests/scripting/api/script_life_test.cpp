@@ -112,6 +112,23 @@ TEST_F(ScriptLife, TheFixedAndLateBeatsReachWhateverStartsToWaitForThemAfterFram
                                             "fixed 6 " + step + "|late 7", "handler 8", ""));
 }
 
+TEST_F(ScriptLife, TheTasksTimeGoesOnThroughFramesWhoseUpdateBeatNothingWaitedFor) {
+    // Only the fixed beat is waited for until the wait.
+    RunOnServer(R"(local started, done = time(), false
+        FixedUpdateBeat:Connect(function()
+            if done or time() - started < 0.55 then return end
+            done = true
+            print(string.format('%.3f', time() - started))
+            coroutine.start(function() print(string.format('%.3f', wait(0.25))) end)
+        end))");
+    std::vector<std::string> heard;
+    for (int frame = 1; frame <= 10; ++frame) {
+        test::StepFrames(1, 0.1);
+        heard.push_back(Output());
+    }
+    EXPECT_THAT(heard, testing::ElementsAre("", "", "", "", "", "", "0.600", "", "0.300", ""));
+}
+
 TEST_F(ScriptLife, AnOfflineGamesServerScriptsActOnTheClientWorld) {
     RunAs(ApplicationType::Client);
     AddScript(Workspace(CLIENT_OWNER), "script.Parent.ChildAdded:Connect(function(child) print(child) end)");

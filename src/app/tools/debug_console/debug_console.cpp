@@ -112,9 +112,12 @@ void RegisterDebugConsole() {
     ui::RegisterPrefabComponent("DebugConsoleButton",
                                 [](Node& node, const ui::PrefabFields&) { node.AddComponent<DebugConsoleButton>(); });
 
+    RecordFrameTimes();
+}
+
+void ConnectConsoleKey() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
-    RecordFrameTimes();
     FrameLoop::On(Phase::Update)
         .Connect([] {
             if (input::WentDown(input::KeyCode::F12)) DebugConsole::Toggle();

@@ -63,7 +63,9 @@ private:
     Subscription clicks_;
 };
 
-/// Lets templates name the console's behaviours, and F12 show it.
+/// Lets templates name the console's behaviours.
 void RegisterDebugConsole();
+/// Lets F12 show the console and hide it again, in a program with a keyboard.
+void ConnectConsoleKey();
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
+#include "scripting/host/profiler/script_profile.h"
 
 namespace qv {
 namespace {
@@ -16,42 +17,63 @@ lua::Ref FindBeat(lua::State& state, std::string_view table, std::string_view fu
 
 }  // namespace
 
-/// Whether anything in the state waits for the fixed and the late beat, as the framework last said.
-struct LuaLopper::Wanted {
+/// What the beats and the state's framework share.
+struct LuaLopper::Shared {
+    /// Whether anything in the state waits for each beat, as the framework last said.
+    bool update = true;
     bool fixed = true;
     bool late = true;
+    /// The profiler's switch as the last update beat found it, which is when the framework reads it.
+    bool profiling = false;
+    /// The game time of the state's tasks: the sum of the frames' times, in the order and the precision in which the
+    /// framework would add them.
+    double now = 0;
 };
 
 struct LuaLopper::Beats {
     lua::Ref update;
     lua::Ref lateUpdate;
     lua::Ref fixedUpdate;
-    std::shared_ptr<const Wanted> wanted;
+    std::shared_ptr<Shared> shared;
 };
 
 void LuaLopper::Init(lua::State& state) {
     // Entering the state costs more than an empty beat's own work, so the framework says when nothing waits.
-    auto wanted = std::make_shared<Wanted>();
-    lua::Binder(state).Table("__host", lua::Audience::All).Function("WantBeats", [wanted](bool fixed, bool late) {
-        *wanted = {fixed, late};
-    });
+    auto shared = std::make_shared<Shared>();
+    lua::Binder(state)
+        .Table("__host", lua::Audience::All)
+        .Function("WantBeats",
+                  [shared](bool update, bool fixed, bool late) {
+                      shared->update = update;
+                      shared->fixed = fixed;
+                      shared->late = late;
+                  })
+        .Function("Now", [shared] { return shared->now; });
     beats_ = std::make_shared<Beats>(Beats{FindBeat(state, "UpdateBeat", "Update"),
                                            FindBeat(state, "LateUpdateBeat", "LateUpdate"),
-                                           FindBeat(state, "FixedUpdateBeat", "FixedUpdate"), wanted});
+                                           FindBeat(state, "FixedUpdateBeat", "FixedUpdate"), shared});
 }
 
 // Each beat holds on to the functions, since a script may end the game from inside it.
 
 void LuaLopper::LoopUpdate(float deltaTime, float unscaledDeltaTime) const {
-    if (const auto beats = beats_) beats->update.Call(deltaTime, unscaledDeltaTime);
+    const auto beats = beats_;
+    if (!beats) return;
+    Shared& shared = *beats->shared;
+    shared.now += deltaTime;
+    // The beat also hands the tasks the profiler's switch, so a change of it is a reason to run.
+    const bool profiling = LuaProfilerHelper::Instance().profilerOpen;
+    if (!shared.update && profiling == shared.profiling) return;
+    shared.profiling = profiling;
+    beats->update.Call(deltaTime, unscaledDeltaTime);
 }
 
 void LuaLopper::LoopFixedUpdate(float fixedDeltaTime) const {
-    if (const auto beats = beats_; beats && beats->wanted->fixed) beats->fixedUpdate.Call(fixedDeltaTime);
+    if (const auto beats = beats_; beats && beats->shared->fixed) beats->fixedUpdate.Call(fixedDeltaTime);
 }
 
 void LuaLopper::LoopLateUpdate() const {
-    if (const auto beats = beats_; beats && beats->wanted->late) beats->lateUpdate.Call();
+    if (const auto beats = beats_; beats && beats->shared->late) beats->lateUpdate.Call();
 }
 
 }  // namespace qv

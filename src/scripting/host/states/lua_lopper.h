@@ -8,9 +8,9 @@ namespace lua {
 class State;
 }  // namespace lua
 
-/// Delivers the three beats of a frame into one state. A Lua error comes back as a lua::ScriptException. The fixed and
-/// the late beat are left out while the state's framework says, through `__host.WantBeats(fixed, late)`, that nothing
-/// waits for them.
+/// Delivers the three beats of a frame into one state. A Lua error comes back as a lua::ScriptException. Each beat is
+/// left out while the state's framework says, through `__host.WantBeats(update, fixed, late)`, that nothing waits for
+/// it. The tasks' time goes on meanwhile: it is kept here, and the framework reads it through `__host.Now()`.
 class LuaLopper {
 public:
     /// Once for each state, after its framework has loaded. Throws lua::ScriptException when the state lacks one of
@@ -24,7 +24,7 @@ public:
     void LoopLateUpdate() const;
 
 private:
-    struct Wanted;
+    struct Shared;
     struct Beats;
     std::shared_ptr<const Beats> beats_;
 };
