@@ -72,13 +72,20 @@ Bytes LZ4Helper::Decompress(ByteView block, size_t length) {
         throw DecodeError("the LZ4 block is too long");
     }
     Bytes data(std::min(length, block.size() * kBestRatio));
-    const int decoded = LZ4_decompress_safe(AsText(block).data(), reinterpret_cast<char*>(data.data()),
-                                            static_cast<int>(block.size()), static_cast<int>(data.size()));
+    data.resize(Decompress(block, data));
+    return data;
+}
+
+size_t LZ4Helper::Decompress(ByteView block, std::span<uint8_t> out) {
+    if (block.size() > LZ4_MAX_INPUT_SIZE || out.size() > LZ4_MAX_INPUT_SIZE) {
+        throw DecodeError("the LZ4 block is too long");
+    }
+    const int decoded = LZ4_decompress_safe(AsText(block).data(), reinterpret_cast<char*>(out.data()),
+                                            static_cast<int>(block.size()), static_cast<int>(out.size()));
     if (decoded < 0) {
         throw DecodeError("the LZ4 block is damaged");
     }
-    data.resize(static_cast<size_t>(decoded));
-    return data;
+    return static_cast<size_t>(decoded);
 }
 
 }  // namespace qv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/base/bytes.h"
 
 // Whole-buffer compression, safe on any thread. Damaged input throws DecodeError. An announced length never makes a
@@ -25,6 +27,9 @@ ByteView Compress(ByteView data);
 
 /// The result is shorter than `length` if the block is.
 Bytes Decompress(ByteView block, size_t length);
+
+/// Decompresses into `out` and returns the length written, which is shorter than `out` if the block is.
+size_t Decompress(ByteView block, std::span<uint8_t> out);
 
 }  // namespace LZ4Helper
 

@@ -55,9 +55,13 @@ bool QVComponent::Executable() const {
     return entity_.IsActive;
 }
 
+bool QVComponent::ReportsChanges() const {
+    return entity_.IsDeserialized;
+}
+
 void QVComponent::ReplaceProperty(int key) {
     SetPropertyTag(key);
-    if (!entity_.IsDeserialized) return;
+    if (!ReportsChanges()) return;
     if (entity_.IsServerEntity() && entity_.CanSync)
         ObjectHooks::Get().propertyChanged.Emit(entity_, schema_.index, key);
     ObjectHooks::Get().propertyMarked.Emit(entity_, schema_.index, key);

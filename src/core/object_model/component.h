@@ -62,6 +62,10 @@ public:
     void ReplaceStudioProperty(int key);
     /// Marks the key and tells nobody.
     void SetPropertyTag(int key);
+    /// Marks every key of the mask and tells nobody.
+    void SetPropertyTags(int64_t keys) { tag_ |= keys; }
+    /// Whether ReplaceProperty reports a change beyond marking it: once the entity is deserialised.
+    bool ReportsChanges() const;
     void DelPropertyTag(int key);
     void ClearPropertyTag() { tag_ = 0; }
 

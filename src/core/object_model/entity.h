@@ -26,6 +26,11 @@ namespace qv {
 
 struct PropertyInfo;
 
+namespace QVSelectObjService {
+void AddQVEntity(QVEntity& entity);
+void RemoveQVEntity(const QVEntity& entity);
+}  // namespace QVSelectObjService
+
 /// A row of a schema, together with the component that has it. False when there is no such row.
 struct BoundProperty {
     QVComponent* component = nullptr;
@@ -315,6 +320,8 @@ private:
     friend class EntityClass;
     friend class OwnedEntities;
     friend class QVComponent;
+    friend void QVSelectObjService::AddQVEntity(QVEntity& entity);
+    friend void QVSelectObjService::RemoveQVEntity(const QVEntity& entity);
 
     static constexpr uint32_t kNoRegistrySlot = UINT32_MAX;
 
@@ -325,7 +332,10 @@ private:
 
     bool live_ = true;
     bool destroyed_ = false;
-    bool destroyedByParent_ = false;
+    bool destroyedByParent_ : 1 = false;
+    /// Whether the list of its kind holds it, so that a wake after the making finds that without a search. It shares
+    /// a byte, since a part is made many thousand times.
+    mutable bool listedByKind_ : 1 = false;
 
 protected:
     /// A placed object's node was put away after its wake, to be made again when something asks for it

@@ -89,6 +89,8 @@ const std::vector<EntityComponentPlace>* EntityClass::ComponentLayout(const Enti
         for (size_t index = 0; index < components.size(); ++index)
             componentLayout_.push_back(components.PlaceAt(index));
     }
+    // A list built on the layout keeps to it while every entry joins where the layout has it.
+    if (components.IsWhole(componentLayout_)) return &componentLayout_;
     if (componentLayout_.size() != components.size()) return nullptr;
     for (size_t index = 0; index < components.size(); ++index) {
         if (componentLayout_[index] != components.PlaceAt(index)) return nullptr;

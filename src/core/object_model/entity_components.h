@@ -153,6 +153,10 @@ public:
     Place PlaceAt(size_t index) const { return shared_ ? layout_[index] : own_[index]; }
     /// Drops the list of its own for `layout`, which must hold this list's places.
     void Share(std::span<const Place> layout);
+    /// Whether the list is `layout` itself and whole: built on it, with every entry where it has it.
+    bool IsWhole(std::span<const Place> layout) const {
+        return shared_ && layout_ == layout.data() && count_ == layout.size();
+    }
 
 private:
     friend class DeferredSlot;

@@ -19,8 +19,8 @@ namespace {
 /// the entities; the index holds places in the order (one more, so that zero is free) and is found by address.
 class EntitySet {
 public:
+    /// Adds an entity that the set does not hold.
     void Add(QVEntity& entity) {
-        if (SlotOf(&entity) != kAbsent) return;
         if (count_ + 1 > index_.size() / 4 * 3) Rebuild(count_ + 1);
         order_.push_back(&entity);
         Place(static_cast<uint32_t>(order_.size()));
@@ -134,12 +134,20 @@ int GetQVPhysicsPropertyCount() {
     return static_cast<int>(SetOfKind(QVScenePrimitiveIndex).Size());
 }
 
+// Every entity is listed as it is made and asked again as it wakes; the entity knows whether its list holds it, and
+// only the list of its kind can.
 void AddQVEntity(QVEntity& entity) {
-    if (EntitySet* set = SetFor(entity); set && !entity.IsDestroyed()) set->Add(entity);
+    if (entity.listedByKind_ || entity.IsDestroyed()) return;
+    if (EntitySet* set = SetFor(entity)) {
+        set->Add(entity);
+        entity.listedByKind_ = true;
+    }
 }
 
 void RemoveQVEntity(const QVEntity& entity) {
-    if (EntitySet* set = SetFor(entity)) set->Remove(entity);
+    if (!entity.listedByKind_) return;
+    entity.listedByKind_ = false;
+    SetFor(entity)->Remove(entity);
 }
 
 }  // namespace qv::QVSelectObjService

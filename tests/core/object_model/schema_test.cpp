@@ -184,6 +184,39 @@ TEST_F(SchemaTest, AWriteComparesMarksAndRunsHooksAsDeclared) {
     EXPECT_EQ(hinge.applied, 1);
 }
 
+TEST_F(SchemaTest, ABlankMarksWhatALoadedEntityMarksAndReportsNothing) {
+    // Every way a row marks: its key, a key of its own refined by the kind, an extra key with the mask alone, a key
+    // that is only read, and a row without a key.
+    const auto write = [](HingeComponent& hinge) {
+        hinge.Speed.Set(500);
+        hinge.Occupant.Set(0);
+        hinge.Visualize.Set(true);
+        hinge.Axis.Set({0, 1, 0});
+        hinge.OldSpeed.Set(3);
+    };
+    HingeComponent& blank = MakeEntity<Hinge>().hinge;
+    HingeComponent& loaded = Spawn<Hinge>(Workspace(), "H").hinge;
+    log.Take();
+    write(blank);
+    EXPECT_EQ(blank.Tag(), Bits({6, 10, 11, 16, 63}));
+    EXPECT_THAT(log.Take(), IsEmpty());
+    write(loaded);
+    EXPECT_EQ(loaded.Tag(), blank.Tag());
+    EXPECT_THAT(log.Take(),
+                ElementsAre("property H 111.6", "property H 111.16", "property H 111.63", "property H 111.6"));
+    EXPECT_EQ(blank.Speed(), 3) << "the row read from older data set the speed";
+
+    // Loading the stored values into a blank marks them as they were.
+    msgpack::Writer writer;
+    loaded.Serialize(loaded.Tag(), writer);
+    HingeComponent& copy = MakeEntity<Hinge>().hinge;
+    msgpack::Reader reader(writer.View());
+    copy.Deserialize(reader, loaded.Tag());
+    EXPECT_EQ(copy.Tag(), loaded.Tag());
+    EXPECT_EQ(copy.Axis(), Vector3(0, 1, 0));
+    EXPECT_EQ(copy.Speed(), 3);
+}
+
 TEST_F(SchemaTest, AComponentIsFoundWhereverItLiesInEachEntityOfAClass) {
     Hinge& first = Spawn<Hinge>(Workspace());
     Hinge& second = Spawn<Hinge>(Workspace());

@@ -152,11 +152,22 @@ TEST(Lz4Frame, OnlyBodiesOf64BytesOrMoreAreCompressed) {
 }
 
 TEST(Lz4Frame, ABlockMustFillTheInputAndMatchItsLength) {
+    // Into a buffer of the caller's, sized by the announced length, as a scene file is unpacked.
+    const auto intoBuffer = [](const Bytes& stored) {
+        std::vector<uint8_t> body(UnwrappedSize(stored), 0xee);
+        UnwrapLz4(stored, body);
+        return body;
+    };
+    const Bytes large(300, 7);
+    EXPECT_EQ(intoBuffer(WrapLz4(large)), large);
+    EXPECT_EQ(Hex(intoBuffer(FromHex("d4 62 02"))), "d4 62 02");
     for (const char* hex : {"d4 63 02 20 0a 0b 00", "d4 63 02 20 0a", "d4 63 03 20 0a 0b", "d4 63 01 20 0a 0b",
                             "d4 63 ff 20 0a 0b", "d4 63 d2 7f ff ff ff 20 0a 0b", "d4 63 02"}) {
-        EXPECT_EQ(DecodeErrorOf([&] { UnwrapLz4(FromHex(hex)); }),
-                  "LZ4 block is corrupted, or invalid length has been given.")
-            << hex;
+        for (const bool buffered : {false, true}) {
+            EXPECT_EQ(DecodeErrorOf([&] { buffered ? intoBuffer(FromHex(hex)) : UnwrapLz4(FromHex(hex)); }),
+                      "LZ4 block is corrupted, or invalid length has been given.")
+                << hex << (buffered ? " into a buffer" : "");
+        }
     }
 }
 

@@ -2,13 +2,21 @@
 
 #include <fmt/core.h>
 
+#include <limits>
 #include <stdexcept>
 
 namespace qv {
+namespace {
+
+/// Every Property field ends in its 16-bit offset, so none starts at an odd one.
+constexpr uint16_t kFieldAlignment = alignof(uint16_t);
+
+}  // namespace
 
 ComponentSchema::ComponentSchema(void (*describe)(ComponentSchema&)) {
     describe(*this);
-    for (const PropertyInfo& row : properties) Index(row);
+    for (PropertyInfo& row : properties) Index(row);
+    IndexFields();
 }
 
 PropertyInfo& ComponentSchema::Add(std::string_view propertyName, const ValueType& type, std::optional<int> key,
@@ -21,7 +29,7 @@ PropertyInfo& ComponentSchema::Add(std::string_view propertyName, const ValueTyp
     return row;
 }
 
-void ComponentSchema::Index(const PropertyInfo& row) {
+void ComponentSchema::Index(PropertyInfo& row) {
     const auto require = [&](bool condition, std::string_view problem) {
         if (!condition) throw std::logic_error(fmt::format("{}.{} {}", name, row.name, problem));
     };
@@ -32,6 +40,10 @@ void ComponentSchema::Index(const PropertyInfo& row) {
         require(!byKey_[*row.key], "has the key of another property");
         byKey_[*row.key] = &row;
     }
+    for (const int extraKey : row.extraKeys) {
+        require(extraKey >= 0 && extraKey < QVComponent::kKeyCount, "marks a key outside the mask");
+    }
+    row.markedKeys = row.MarkedKeys();
     if (row.scriptIndex) {
         require(*row.scriptIndex >= 0 && !FindByScriptIndex(*row.scriptIndex), "has a script index that is not free");
         if (std::ssize(byScriptIndex_) <= *row.scriptIndex) byScriptIndex_.resize(*row.scriptIndex + 1);
@@ -54,7 +66,23 @@ const PropertyInfo* ComponentSchema::FindByName(std::string_view propertyName) c
     return nullptr;
 }
 
+void ComponentSchema::IndexFields() {
+    if (properties.size() >= std::numeric_limits<uint16_t>::max()) throw std::logic_error("Too many properties");
+    for (size_t place = 0; place < properties.size(); ++place) {
+        const std::optional<uint16_t> offset = properties[place].fieldOffset;
+        if (!offset) continue;
+        const size_t slot = *offset / kFieldAlignment;
+        if (slot >= rowByOffset_.size()) rowByOffset_.resize(slot + 1);
+        // Of two rows of one field, the first counts, as in the walk that Describe's own look-ups take.
+        if (!rowByOffset_[slot]) rowByOffset_[slot] = static_cast<uint16_t>(place + 1);
+    }
+}
+
 const PropertyInfo& ComponentSchema::FieldAt(uint16_t offset) const {
+    if (const size_t slot = offset / kFieldAlignment; offset % kFieldAlignment == 0 && slot < rowByOffset_.size()) {
+        if (const uint16_t place = rowByOffset_[slot]) return properties[place - 1];
+    }
+    // While Describe runs, the table is not made yet.
     for (const PropertyInfo& row : properties) {
         if (row.fieldOffset == offset) return row;
     }

@@ -112,14 +112,22 @@ bool PropertyInfo::Assign(QVComponent& component, const void* value) const {
     return true;
 }
 
-void PropertyInfo::Mark(QVComponent& component) const {
-    if (marking == Marking::Never) return;
-    const auto mark = [&](int bit) {
-        marking == Marking::Replace ? component.ReplaceProperty(bit) : component.SetPropertyTag(bit);
-    };
+int64_t PropertyInfo::MarkedKeys() const {
+    if (marking == Marking::Never) return 0;
+    uint64_t keys = 0;
     // A bit whose value is read but never written would put the reader out of step.
-    if (key && storage != Storage::ReadOnly) mark(*key);
-    for (const int extraKey : extraKeys) mark(extraKey);
+    if (key && storage != Storage::ReadOnly) keys |= uint64_t{1} << *key;
+    for (const int extraKey : extraKeys) keys |= uint64_t{1} << extraKey;
+    return static_cast<int64_t>(keys);
+}
+
+void PropertyInfo::Mark(QVComponent& component) const {
+    // Until its entity is deserialised, a replaced key is only marked, as every key of MaskOnly is: a load marks the
+    // values of each record so, one mask at a time.
+    if (marking == Marking::MaskOnly || !component.ReportsChanges()) return component.SetPropertyTags(markedKeys);
+    if (marking == Marking::Never) return;
+    if (key && storage != Storage::ReadOnly) component.ReplaceProperty(*key);
+    for (const int extraKey : extraKeys) component.ReplaceProperty(extraKey);
 }
 
 }  // namespace qv

@@ -75,7 +75,11 @@ struct PropertyInfo {
     /// most, and the sink of the erased one costs a good part of such a read.
     std::function<Vector3(const QVComponent&)> vector3Getter;
     std::vector<Hook> changeHooks;
+    /// The mask of the keys that Mark marks, as MarkedKeys gives it; the schema fills it once its rows are declared.
+    int64_t markedKeys = 0;
 
+    /// The keys that a change marks: the key, unless it is only read, and the extra keys; none for Marking::Never.
+    int64_t MarkedKeys() const;
     bool IsWritten() const { return key && storage == Storage::ReadAndWritten; }
     bool IsCloned() const { return cloned.value_or(IsWritten() && fieldOffset); }
     /// The kind of value that scripts read and write.

@@ -37,7 +37,7 @@ struct ComponentEntry {
 
 /// An entity's component list, appended to the entries of the whole file.
 struct ComponentEntries {
-    std::vector<StoredComponent>* all = nullptr;
+    std::vector<StoredComponent, LargeAllocator<StoredComponent>>* all = nullptr;
     StoredEntity* entity = nullptr;
 };
 
@@ -56,7 +56,7 @@ struct StoredLink {
 /// The entity list of a file being opened, kept as entries, with each record's link to its parent.
 struct EntityEntries {
     std::vector<StoredEntity>* entities = nullptr;
-    std::vector<StoredComponent>* components = nullptr;
+    std::vector<StoredComponent, LargeAllocator<StoredComponent>>* components = nullptr;
     std::vector<StoredLink>* links = nullptr;
 };
 
@@ -285,7 +285,8 @@ void CheckStoredTree(const EntityTemplateList& entities) {
     CheckLinks(links);
 }
 
-SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::UnwrapLz4(file)) {
+SceneFileRecords::SceneFileRecords(ByteView file, Form form) : bytes_(msgpack::UnwrappedSize(file)) {
+    msgpack::UnwrapLz4(file, bytes_);
     std::vector<StoredLink> links;
     EntityEntries entries{&entities_, &components_, &links};
     msgpack::Reader reader(bytes_);

@@ -5,6 +5,7 @@
 
 #include "core/object_model/entity_template.h"
 #include "engine/base/bytes.h"
+#include "engine/base/large_allocator.h"
 
 namespace qv {
 
@@ -73,9 +74,11 @@ public:
     };
 
 private:
-    Bytes bytes_;
+    // The unpacked file and its entries are megabytes for a large map, written once from their start: they are mapped
+    // in huge pages, and the unpacked bytes are not cleared before they are written.
+    std::vector<uint8_t, LargeAllocator<uint8_t>> bytes_;
     std::vector<StoredEntity> entities_;
-    std::vector<StoredComponent> components_;
+    std::vector<StoredComponent, LargeAllocator<StoredComponent>> components_;
     std::string authID_;
     QVEntitySerializerTemplate record_;
 };

@@ -1,5 +1,8 @@
 #include "core/scene_format/msgpack/lz4_frame.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include "core/helpers/compression.h"
 #include "core/scene_format/msgpack/format.h"
 #include "core/scene_format/msgpack/reader.h"
@@ -14,16 +17,24 @@ constexpr size_t kShortestCompressedBody = 64;
 /// The body's length stands before the block as an int 32, and counts as part of the extension.
 constexpr size_t kLengthFieldSize = 1 + sizeof(int32_t);
 constexpr const char* kBadBlock = "LZ4 block is corrupted, or invalid length has been given.";
+/// No LZ4 block expands to more than this many times its length.
+constexpr size_t kBestRatio = 255;
 
-Bytes Expand(ByteView block, size_t bodySize) {
-    Bytes body;
-    try {
-        body = LZ4Helper::Decompress(block, bodySize);
-    } catch (const DecodeError&) {
-        throw DecodeError(kBadBlock);
+/// A stored body as it lies in the input: the body itself, or a block and the body's announced length.
+struct Stored {
+    bool wrapped = false;
+    ByteView bytes;
+    size_t bodySize = 0;
+};
+
+Stored Parse(ByteView stored) {
+    Reader reader(stored);
+    if (!reader.NextIsExtension() || reader.ReadExtensionHeader().type != kLz4ExtensionType) {
+        return {false, stored, stored.size()};
     }
-    if (body.size() != bodySize) throw DecodeError(kBadBlock);
-    return body;
+    const int32_t bodySize = reader.ReadInt32();
+    if (bodySize < 0) throw DecodeError(kBadBlock);
+    return {true, reader.Remaining(), static_cast<size_t>(bodySize)};
 }
 
 }  // namespace
@@ -42,13 +53,32 @@ Bytes WrapLz4(ByteView body) {
 }
 
 Bytes UnwrapLz4(ByteView stored) {
-    Reader reader(stored);
-    if (!reader.NextIsExtension() || reader.ReadExtensionHeader().type != kLz4ExtensionType) {
-        return {stored.begin(), stored.end()};
+    Bytes body(UnwrappedSize(stored));
+    UnwrapLz4(stored, body);
+    return body;
+}
+
+size_t UnwrappedSize(ByteView stored) {
+    const Stored parts = Parse(stored);
+    // A length that the block cannot reach is refused before anything is made for it.
+    if (parts.wrapped && parts.bodySize > parts.bytes.size() * kBestRatio) throw DecodeError(kBadBlock);
+    return parts.bodySize;
+}
+
+void UnwrapLz4(ByteView stored, std::span<uint8_t> body) {
+    const Stored parts = Parse(stored);
+    if (body.size() != parts.bodySize) throw std::logic_error("The body's buffer does not have the body's length");
+    if (!parts.wrapped) {
+        std::ranges::copy(parts.bytes, body.begin());
+        return;
     }
-    const int32_t bodySize = reader.ReadInt32();
-    if (bodySize < 0) throw DecodeError(kBadBlock);
-    return Expand(reader.Remaining(), static_cast<size_t>(bodySize));
+    size_t decoded = 0;
+    try {
+        decoded = LZ4Helper::Decompress(parts.bytes, body);
+    } catch (const DecodeError&) {
+        throw DecodeError(kBadBlock);
+    }
+    if (decoded != parts.bodySize) throw DecodeError(kBadBlock);
 }
 
 }  // namespace qv::msgpack

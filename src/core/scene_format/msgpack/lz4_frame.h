@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "engine/base/bytes.h"
 
 namespace qv::msgpack {
@@ -9,5 +11,11 @@ Bytes WrapLz4(ByteView body);
 
 /// The body of either stored form. Throws DecodeError unless the block fills the input and has its announced length.
 Bytes UnwrapLz4(ByteView stored);
+
+/// The length of the body of either stored form. Throws DecodeError where no block of that input could have it.
+size_t UnwrappedSize(ByteView stored);
+/// UnwrapLz4 into `body`, which has the length that UnwrappedSize gives, for a caller that holds the body in a buffer
+/// of its own. Throws DecodeError as UnwrapLz4 does.
+void UnwrapLz4(ByteView stored, std::span<uint8_t> body);
 
 }  // namespace qv::msgpack
