@@ -37,6 +37,11 @@ FrameStore::Frame::Frame(const Frame& other) : page_(other.page_), offset_(other
     if (page_) ++page_->users;
 }
 
+FrameStore::Frame::Frame(Frame&& other) noexcept
+    : page_(std::exchange(other.page_, nullptr)),
+      offset_(std::exchange(other.offset_, 0)),
+      size_(std::exchange(other.size_, 0)) {}
+
 FrameStore::Frame& FrameStore::Frame::operator=(Frame other) noexcept {
     std::swap(page_, other.page_);
     std::swap(offset_, other.offset_);

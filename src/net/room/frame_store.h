@@ -20,6 +20,8 @@ public:
     public:
         Frame() = default;
         Frame(const Frame& other);
+        /// Leaves `other` empty, and the page's count of users as it was.
+        Frame(Frame&& other) noexcept;
         Frame& operator=(Frame other) noexcept;
         ~Frame();
 

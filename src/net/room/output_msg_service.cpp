@@ -36,16 +36,27 @@ void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int6
     }
 }
 
+OutputMsgService::Player& OutputMsgService::PlayerOf(int32_t uid) {
+    const auto place = std::ranges::lower_bound(players_, uid, {}, &std::pair<int32_t, Player>::first);
+    if (place != players_.end() && place->first == uid) return place->second;
+    return players_.insert(place, {uid, Player()})->second;
+}
+
+const OutputMsgService::Player* OutputMsgService::FindPlayer(int32_t uid) const {
+    const auto place = std::ranges::lower_bound(players_, uid, {}, &std::pair<int32_t, Player>::first);
+    return place != players_.end() && place->first == uid ? &place->second : nullptr;
+}
+
 void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<int64_t> msgIndex) {
-    const auto [entry, made] = queues_.try_emplace(uid);
-    if (made) console::Warning("AddAllmsgs:{}", uid);
+    Player& player = PlayerOf(uid);
+    if (!std::exchange(player.queued, true)) console::Warning("AddAllmsgs:{}", uid);
     const int64_t index = msgIndex ? *msgIndex : GetMsgIndex();
-    Queue& queue = entry->second;
-    if (queue.empty() || queue.back().index < index) {
+    std::vector<Queued>& queue = player.queue;
+    if (player.Empty() || queue.back().index < index) {
         queue.push_back({index, frame});
         return;
     }
-    const auto place = std::lower_bound(queue.begin(), queue.end(), index,
+    const auto place = std::lower_bound(queue.begin() + static_cast<ptrdiff_t>(player.next), queue.end(), index,
                                         [](const Queued& queued, int64_t at) { return queued.index < at; });
     if (place->index == index) {
         LogService::LogError("The queue of player {0} already holds frame {1}", uid, index);
@@ -54,16 +65,35 @@ void OutputMsgService::Enqueue(int32_t uid, const Frame& frame, std::optional<in
     queue.insert(place, {index, frame});
 }
 
+void OutputMsgService::Player::Settle() {
+    // A joiner's snapshot passes in thousands of frames; only a step's worth is worth keeping room for.
+    constexpr size_t kKeptRoom = 256;
+    if (Empty()) {
+        if (queue.capacity() > kKeptRoom) {
+            queue = {};
+        } else {
+            queue.clear();
+        }
+        next = 0;
+    } else if (next * 2 >= queue.size()) {
+        queue.erase(queue.begin(), queue.begin() + static_cast<ptrdiff_t>(next));
+        next = 0;
+    }
+}
+
 void OutputMsgService::DoOutputMsg() {
     // Taken out first, because a receiver in this process may queue more or leave. The list's room is kept for the
     // next step; a call made meanwhile starts with a list of its own.
     std::vector<std::pair<int32_t, Frame>> leaving = std::exchange(leaving_, {});
-    for (auto& [uid, queue] : queues_) {
-        const int64_t budget = queue.empty() ? 0 : GetUserMaxLength(uid);
-        for (int64_t sent = 0; !queue.empty() && sent <= budget; queue.pop_front()) {
-            sent += static_cast<int64_t>(queue.front().frame.Size());
-            leaving.emplace_back(uid, std::move(queue.front().frame));
+    for (auto& [uid, player] : players_) {
+        if (player.Empty()) continue;
+        const int64_t budget = MaxLengthOf(uid, &player);
+        for (int64_t sent = 0; !player.Empty() && sent <= budget; ++player.next) {
+            Queued& front = player.queue[player.next];
+            sent += static_cast<int64_t>(front.frame.Size());
+            leaving.emplace_back(uid, std::move(front.frame));
         }
+        player.Settle();
     }
     for (const auto& [uid, frame] : leaving) {
         if (const auto& send = RoomHooks::Get().sendToPlayer) send(uid, frame.View());
@@ -73,23 +103,27 @@ void OutputMsgService::DoOutputMsg() {
 }
 
 int32_t OutputMsgService::GetUserMaxLength(int32_t uid) const {
-    const auto stored = sendUserMaxLength_.find(uid);
-    if (stored == sendUserMaxLength_.end()) {
+    return MaxLengthOf(uid, FindPlayer(uid));
+}
+
+int32_t OutputMsgService::MaxLengthOf(int32_t uid, const Player* player) const {
+    if (!player || !player->maxLength) {
         console::Warning("GetUserMaxLength:LogError{}", uid);
-    } else if (stored->second > 0) {
-        return stored->second;
+    } else if (*player->maxLength > 0) {
+        return *player->maxLength;
     }
     return AppConst().ServerSyncMaxLength;
 }
 
 void OutputMsgService::RemovePlayerMsgData(int32_t uid) {
     if (uid == kEveryPlayer) {
-        queues_.clear();
+        // The budgets stay.
+        std::erase_if(players_, [](const auto& entry) { return !entry.second.maxLength; });
+        for (auto& [each, player] : players_) player = {.maxLength = player.maxLength};
         return;
     }
     console::Warning("Remove:{}", uid);
-    queues_.erase(uid);
-    sendUserMaxLength_.erase(uid);
+    std::erase_if(players_, [uid](const auto& entry) { return entry.first == uid; });
 }
 
 }  // namespace qv

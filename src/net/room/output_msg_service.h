@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
-#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -27,7 +25,7 @@ public:
     void DoOutputMsg();
 
     /// Bytes per step.
-    void SetUserMaxLength(int32_t uid, int32_t length) { sendUserMaxLength_[uid] = length; }
+    void SetUserMaxLength(int32_t uid, int32_t length) { PlayerOf(uid).maxLength = length; }
     int32_t GetUserMaxLength(int32_t uid) const;
     /// Drops a player's queue and budget; with kEveryPlayer, all the queues and no budget.
     void RemovePlayerMsgData(int32_t uid);
@@ -38,16 +36,32 @@ private:
         int64_t index;
         Frame frame;
     };
-    /// In ascending index order, nearly always appended at the back.
-    using Queue = std::deque<Queued>;
+    /// One player's frames and budget. The frames wait in ascending index order, nearly always appended at the back;
+    /// those before `next` have gone, and their room is taken back as the queue drains, so that a step's sends neither
+    /// allocate nor free.
+    struct Player {
+        std::vector<Queued> queue;
+        size_t next = 0;
+        std::optional<int32_t> maxLength;
+        /// A frame has been queued since the queue was last dropped.
+        bool queued = false;
 
+        bool Empty() const { return next == queue.size(); }
+        /// Takes back the room of the frames that have gone.
+        void Settle();
+    };
+
+    /// The player's entry, made when it has none.
+    Player& PlayerOf(int32_t uid);
+    const Player* FindPlayer(int32_t uid) const;
     void Enqueue(int32_t uid, const Frame& frame, std::optional<int64_t> msgIndex);
+    int32_t MaxLengthOf(int32_t uid, const Player* player) const;
 
     FrameStore frames_;
-    std::map<int32_t, Queue> queues_;
+    /// By uid, in a row: every step looks at each.
+    std::vector<std::pair<int32_t, Player>> players_;
     /// Empty between steps.
     std::vector<std::pair<int32_t, Frame>> leaving_;
-    std::map<int32_t, int32_t> sendUserMaxLength_;
     int64_t msgIndex_ = 0;
     QVEventService::Registration flush_;
 };

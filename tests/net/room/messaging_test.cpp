@@ -74,6 +74,37 @@ TEST_F(Messaging, QueuesKeepIndexOrderAndBudget) {
     EXPECT_THAT(Step(), ElementsAre(Pair(1, 4)));
 }
 
+TEST_F(Messaging, FramesQueuedAfterAPartlySentQueueKeepTheirPlaceInOrder) {
+    wire.AddPlayer(1);
+    OutputMsgService& output = OutputMsgService::Instance();
+    const int64_t early = output.GetMsgIndex();
+    Queue(1, 1, 25000);
+    Queue(1, 2);
+    Queue(1, 3);
+    const int64_t between = output.GetMsgIndex();
+    Queue(1, 4);
+    EXPECT_THAT(Step(), ElementsAre(Pair(1, 1)));
+    // Places reserved before the frames that wait, and before one that has gone.
+    Queue(1, 5, 10, between);
+    Queue(1, 6, 10, early);
+    EXPECT_THAT(Step(), ElementsAre(Pair(1, 6), Pair(1, 2), Pair(1, 3), Pair(1, 5), Pair(1, 4)));
+    EXPECT_THAT(Step(), IsEmpty());
+
+    // A long queue drains over several steps, each within the budget, in order.
+    for (int label = 100; label < 700; ++label) Queue(1, label, 100);
+    std::vector<std::pair<int, int>> sent;
+    std::vector<size_t> steps;
+    while (steps.size() < 5) {
+        const std::vector<std::pair<int, int>> step = Step();
+        steps.push_back(step.size());
+        sent.insert(sent.end(), step.begin(), step.end());
+    }
+    EXPECT_THAT(steps, ElementsAre(205, 205, 190, 0, 0));
+    ASSERT_EQ(sent.size(), 600u);
+    for (size_t index = 0; index < sent.size(); ++index)
+        EXPECT_EQ(sent[index], std::make_pair(1, 100 + static_cast<int>(index)));
+}
+
 // A record names its own kind, so that neither a handler nor a send can pair it with another body.
 template <class Record, class Handler>
 concept ServerHandles = requires(Handler handler) { CmdProcessSystems::On<Record>(handler); };

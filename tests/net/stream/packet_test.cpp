@@ -37,6 +37,17 @@ Bytes Written(void (*write)(WriteStream&, const Packet&), const Packet& packet) 
     return {stream.GetData().begin(), stream.GetData().end()};
 }
 
+/// The packet with its avatars written once aside and copied in, as the room server sends them.
+Bytes WrittenWithCopies(const StateUpdatePacket& packet) {
+    const std::vector<AvatarBits> avatars(packet.avatars.begin(), packet.avatars.end());
+    Bytes buffer(PySyncContants::MaxPacketSize);
+    WriteStream stream;
+    stream.Start(buffer);
+    WriteStateUpdatePacket(stream, {packet.header, {}, packet.bodies}, avatars);
+    stream.Finish();
+    return {stream.GetData().begin(), stream.GetData().end()};
+}
+
 StateUpdatePacket Read(const Bytes& bytes) {
     StateUpdatePacket packet;
     ReadStream stream(bytes);
@@ -59,8 +70,32 @@ TEST(StatePacket, AnAvatarHasItsLayout) {
                              kRotationFields,
                              {{9, 8}, {(1 << 26) - 1, 27}, {0, 5}}});
     EXPECT_EQ(Written(WriteStateUpdatePacket, {kHeader, {avatar}, {}}), wire);
+    EXPECT_EQ(WrittenWithCopies({kHeader, {avatar}, {}}), wire);
     EXPECT_EQ(Read(wire).header, kHeader);
     EXPECT_EQ(Read(wire).avatars, std::vector{avatar});
+}
+
+TEST(StatePacket, AvatarsWrittenOnceAndCopiedAreTheBitsOfTheirFields) {
+    // Random fields put every bit of each copied word to the test, at every offset that a list of them reaches, and
+    // the bodies behind them must start where they would.
+    std::mt19937 random(7);
+    const auto any = [&] { return static_cast<int32_t>(random()); };
+    const BodyUpdate body{7, BodyCoding::Full, 0, {false, true, 21, false, kRotation, {kPosition}}};
+    for (const size_t count : {1, 2, 3, 19, 20}) {
+        std::vector<AvatarStateQuantized> avatars;
+        for (size_t index = 0; index < count; ++index) {
+            avatars.push_back({static_cast<int32_t>(random() % 20),
+                               any(),
+                               {any(), any(), any()},
+                               {static_cast<uint8_t>(random() % 4), static_cast<uint16_t>(random()),
+                                static_cast<uint16_t>(random()), static_cast<uint16_t>(random())},
+                               static_cast<uint8_t>(random()),
+                               any()});
+        }
+        const StateUpdatePacket packet{kHeader, avatars, {body, body}};
+        const Bytes wire = Written(WriteStateUpdatePacket, packet);
+        EXPECT_EQ(WrittenWithCopies(packet), wire) << count;
+    }
 }
 
 TEST(StatePacket, EachCodingOfABodyHasItsLayout) {

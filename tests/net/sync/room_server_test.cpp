@@ -51,12 +51,15 @@ TEST_F(RoomServer, GivesOutTwentySlotsAndOneToEachConnection) {
     for (int uid = 2; uid <= 20; ++uid) EXPECT_EQ(Enter(Connect(), fmt::format("p{}", uid)).uid, uid);
     RawClient& late = Connect();
     EXPECT_EQ(Enter(late, "p21").code, ResponseCode::room_player_full);
+    EXPECT_EQ(Slots().FindByUid(20)->playerguid, "p20");
+    for (const int32_t stranger : {0, -1, 21}) EXPECT_FALSE(Slots().FindByUid(stranger));
 
     first.Send(MSGID::MSG_CSLeaveRoom, proto::CSLeaveRoom{});
     ASSERT_TRUE(StepUntil([&] { return !first.Received(MSGID::MSG_SCLeaveRoom).empty(); }));
     RawClient& replaced = *std::next(clients.begin(), 6);
     EXPECT_EQ(Enter(late, "p7").uid, 7);
     EXPECT_EQ(Slots().FindByAccount("p7")->uid, 7);
+    EXPECT_FALSE(Slots().FindByUid(1));
     ASSERT_TRUE(StepUntil([&] { return replaced.Received(MSGID::MSG_SCKickPlayer).size() == 2; }));
     EXPECT_TRUE(ProtoTool::GetStruct<proto::SCKickPlayer>(replaced.Received(MSGID::MSG_SCKickPlayer)[0]).isReplace);
 

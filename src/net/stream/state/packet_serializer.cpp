@@ -198,16 +198,20 @@ void Header(auto coder, auto& header) {
     coder.Float(header.avatarSampleTimeOffset);
 }
 
+void Bodies(auto& coder, auto& bodies) {
+    coder.Count(bodies, MaxStateUpdates);
+    for (auto& body : bodies) {
+        Body(coder, body);
+    }
+}
+
 void StateUpdate(auto coder, auto& packet) {
     Header(coder, packet.header);
     coder.Count(packet.avatars, MaxClients);
     for (auto& avatar : packet.avatars) {
         Avatar(coder, avatar);
     }
-    coder.Count(packet.bodies, MaxStateUpdates);
-    for (auto& body : packet.bodies) {
-        Body(coder, body);
-    }
+    Bodies(coder, packet.bodies);
 }
 
 void ServerInfo(auto coder, auto& slots) {
@@ -233,6 +237,35 @@ void ReadServerInfoPacket(ReadStream& stream, ServerInfoPacket& slots) {
 
 void WriteStateUpdatePacket(WriteStream& stream, const StateUpdatePacket& packet) {
     StateUpdate(Writing(stream), packet);
+}
+
+AvatarBits::AvatarBits(const AvatarStateQuantized& avatar) {
+    std::array<uint8_t, sizeof(words_)> bytes{};
+    WriteStream stream;
+    stream.Start(bytes);
+    Writing coder(stream);
+    Avatar(coder, avatar);
+    stream.Finish();
+    bits_ = stream.GetBitsProcessed();
+    // The writer packs from the lowest bit up, so the stream's first 32 bits are the first word read little-endian.
+    for (size_t word = 0; word < words_.size(); ++word) {
+        for (size_t byte = 0; byte < 4; ++byte) words_[word] |= uint32_t{bytes[word * 4 + byte]} << (8 * byte);
+    }
+}
+
+void AvatarBits::CopyTo(WriteStream& stream) const {
+    int left = bits_;
+    for (size_t word = 0; left > 0; ++word, left -= 32) stream.SerializeBits(words_[word], std::min(left, 32));
+}
+
+void WriteStateUpdatePacket(WriteStream& stream, const StateUpdatePacket& packet, std::span<const AvatarBits> avatars) {
+    Writing coder(stream);
+    Header(coder, packet.header);
+    coder.Count(avatars, MaxClients);
+    for (const AvatarBits& avatar : avatars) {
+        avatar.CopyTo(stream);
+    }
+    Bodies(coder, packet.bodies);
 }
 
 void ReadStateUpdatePacket(ReadStream& stream, StateUpdatePacket& packet) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 #include "net/stream/read_stream.h"
 #include "net/stream/state/packets.h"
@@ -17,7 +19,24 @@ void WriteServerInfoPacket(NetworkUtil::WriteStream& stream, const ServerInfoPac
 /// The id and name of a slot that is not connected stay as they were.
 void ReadServerInfoPacket(NetworkUtil::ReadStream& stream, ServerInfoPacket& slots);
 
+/// An avatar's bits as a state packet carries them, written once and copied into every packet that carries it: the
+/// room server sends each avatar to every other client in the same step.
+class AvatarBits {
+public:
+    explicit AvatarBits(const AvatarStateQuantized& avatar);
+    /// Appends the bits as they were written.
+    void CopyTo(NetworkUtil::WriteStream& stream) const;
+
+private:
+    static constexpr int kWords = 8;
+    std::array<uint32_t, kWords> words_{};
+    int bits_ = 0;
+};
+
 void WriteStateUpdatePacket(NetworkUtil::WriteStream& stream, const StateUpdatePacket& packet);
+/// The same bits, with `avatars` in the place of the packet's own list.
+void WriteStateUpdatePacket(NetworkUtil::WriteStream& stream, const StateUpdatePacket& packet,
+                            std::span<const AvatarBits> avatars);
 void ReadStateUpdatePacket(NetworkUtil::ReadStream& stream, StateUpdatePacket& packet);
 /// Reads no further than the header.
 NetworkUtil::PacketHeader ReadStateUpdatePacketHeader(NetworkUtil::ReadStream& stream);

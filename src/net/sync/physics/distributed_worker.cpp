@@ -29,7 +29,7 @@ int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slot
 }
 
 ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
-                                                            std::span<const AvatarStateQuantized> avatars) {
+                                                            std::span<const PacketSerializer::AvatarBits> avatars) {
     context_.UpdateCubePriorityForConnection(connection, priorityIndex);
     packet_.bodies = context_.GetMostImportantCubeStateUpdates(connection, MaxStateUpdates);
 
@@ -40,14 +40,12 @@ ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& conn
     header.avatarSampleTimeOffset = static_cast<float>(physicsTime_ - renderTime_);
     DetermineNotChangedAndDeltas(connection, header.sequence, packet_.bodies);
 
-    packet_.avatars.clear();
-    if (frameNumber_ % AvatarsSyncFrameRateCap == 0) {
-        const auto sent = avatars.first(std::min<size_t>(avatars.size(), MaxClients));
-        packet_.avatars.assign(sent.begin(), sent.end());
-    }
+    const auto sent = frameNumber_ % AvatarsSyncFrameRateCap == 0
+                          ? avatars.first(std::min<size_t>(avatars.size(), MaxClients))
+                          : std::span<const PacketSerializer::AvatarBits>();
     NetworkUtil::WriteStream stream;
     stream.Start(packetBuffer_);
-    PacketSerializer::WriteStateUpdatePacket(stream, packet_);
+    PacketSerializer::WriteStateUpdatePacket(stream, packet_, sent);
     stream.Finish();
 
     AddPacketToDeltaBuffer(connection, true, header.sequence, packet_.bodies);

@@ -6,6 +6,7 @@
 
 #include "engine/base/bytes.h"
 #include "net/stream/state/avatar_state.h"
+#include "net/stream/state/packet_serializer.h"
 #include "net/stream/state/packets.h"
 
 namespace qv {
@@ -41,9 +42,9 @@ protected:
 
     /// The packet for one peer, with up to 26 bodies chosen for it, coded against what it has acknowledged. The bytes
     /// are the worker's until the next packet is built. `priorityIndex` is the receiving slot on the host, else -1.
-    /// The avatars come quantized, so that the room server rounds each once for all the packets of a step.
+    /// The avatars come written, so that the room server rounds and writes each once for all the packets of a step.
     ByteView GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
-                                       std::span<const AvatarStateQuantized> avatars);
+                                       std::span<const PacketSerializer::AvatarBits> avatars);
     /// Reads, decodes and applies a state packet from the peer of `fromIndex` (0 for the room server); false when it
     /// was dropped. `toIndex` is this side's own index.
     bool ProcessStateUpdatePacket(ConnectionData& connection, ByteView received, int32_t fromIndex, int32_t toIndex);

@@ -71,10 +71,10 @@ void PySyncContext::Initialize(int32_t clientIndex) {
     if (clientIndex != 0) {
         clientConnectionData_ = std::make_unique<ConnectionData>();
         for (const auto& [id, slot] : registry_) clientConnectionData_->bodies.Unsettle(slot);
-        serverConnectionDataList_.clear();
+        serverConnectionDataList_ = {};
     } else {
         clientConnectionData_.reset();
-        serverConnectionDataList_.clear();
+        serverConnectionDataList_ = {};
     }
 }
 
@@ -129,19 +129,21 @@ void PySyncContext::PlayAnimations(AnimationBufferEntry& entry) {
 }
 
 ConnectionData& PySyncContext::InitializeServerConnectionData(int32_t slot) {
-    auto& data = serverConnectionDataList_[slot - 1];
+    auto& data = serverConnectionDataList_.at(static_cast<size_t>(slot - 1));
     data = std::make_unique<ConnectionData>();
     for (const auto& [id, slot] : registry_) data->bodies.Unsettle(slot);
     return *data;
 }
 
 ConnectionData* PySyncContext::GetServerConnectionData(int32_t slot) {
-    const auto found = serverConnectionDataList_.find(slot - 1);
-    return found == serverConnectionDataList_.end() ? nullptr : found->second.get();
+    const size_t index = static_cast<size_t>(slot - 1);
+    return index < serverConnectionDataList_.size() ? serverConnectionDataList_[index].get() : nullptr;
 }
 
 void PySyncContext::DestoryServerConnectionData(int32_t slot) {
-    serverConnectionDataList_.erase(slot - 1);
+    if (const size_t index = static_cast<size_t>(slot - 1); index < serverConnectionDataList_.size()) {
+        serverConnectionDataList_[index].reset();
+    }
 }
 
 void PySyncContext::Reset() {
@@ -150,7 +152,9 @@ void PySyncContext::Reset() {
         data.receiveDeltaBuffer.Reset();
     };
     if (IsServer()) {
-        for (auto& [slot, data] : serverConnectionDataList_) reset(*data);
+        for (const auto& data : serverConnectionDataList_) {
+            if (data) reset(*data);
+        }
     } else if (clientConnectionData_) {
         reset(*clientConnectionData_);
     }
@@ -247,7 +251,9 @@ void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
 std::vector<ConnectionData*> PySyncContext::Connections() {
     std::vector<ConnectionData*> connections;
     if (clientConnectionData_) connections.push_back(clientConnectionData_.get());
-    for (auto& [slot, data] : serverConnectionDataList_) connections.push_back(data.get());
+    for (const auto& data : serverConnectionDataList_) {
+        if (data) connections.push_back(data.get());
+    }
     return connections;
 }
 

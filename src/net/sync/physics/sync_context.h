@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -104,6 +105,7 @@ public:
     /// on the room server, 11 on a client. False when it is to be played at once.
     bool AddWaitAnimation(QVAnimation& animation);
 
+    /// `slot` is from 1 to `MaxClients - 1`.
     ConnectionData& InitializeServerConnectionData(int32_t slot);
     ConnectionData* GetServerConnectionData(int32_t slot);
     void DestoryServerConnectionData(int32_t slot);
@@ -248,7 +250,8 @@ private:
     uint64_t simulationFrame_ = 0;
     uint16_t resetSequence_ = 0;
     std::unique_ptr<ConnectionData> clientConnectionData_;
-    std::map<int32_t, std::unique_ptr<ConnectionData>> serverConnectionDataList_;
+    /// The links of the host, by slot from 1; each step asks for every slot several times.
+    std::array<std::unique_ptr<ConnectionData>, PySyncContants::MaxClients - 1> serverConnectionDataList_;
     /// The slot of each registered body, in the order of registration.
     OrderedMap<int32_t, uint32_t> registry_;
     std::vector<SyncInfo> slots_;

@@ -57,7 +57,9 @@ void PySyncDistributedWorkerGuest::OnPhysicsStep() {
         if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
         ProcessAcksForConnection(connection);
         if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0) {
-            send(GenerateStateUpdatePacket(connection, -1, GetAllOwnerPlayerState()));
+            std::vector<PacketSerializer::AvatarBits> avatars;
+            for (const AvatarStateQuantized& avatar : GetAllOwnerPlayerState()) avatars.emplace_back(avatar);
+            send(GenerateStateUpdatePacket(connection, -1, avatars));
         }
     }
     physicsTime_ += kPhysicsStep;

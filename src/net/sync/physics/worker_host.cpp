@@ -123,8 +123,8 @@ void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const Pack
 }
 
 void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
-    // Gathered and rounded once for every packet of the step.
-    const std::vector<std::pair<SyncOwner, AvatarStateQuantized>> avatars = PlayerAvatars();
+    // Gathered, rounded and written once for every packet of the step.
+    const std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars = PlayerAvatars();
     for (const int32_t slot : mapHasSendOver_) {
         ConnectionData* connection = Context().GetServerConnectionData(slot);
         if (!connection) continue;
@@ -134,24 +134,25 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
     }
 }
 
-std::vector<std::pair<SyncOwner, AvatarStateQuantized>> PySyncDistributedWorkerHost::PlayerAvatars() const {
-    std::vector<std::pair<SyncOwner, AvatarStateQuantized>> avatars;
+std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistributedWorkerHost::PlayerAvatars() const {
+    std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
     for (int32_t uid = 1; uid < PySyncContants::MaxClients; ++uid) {
         const Player* player = PlayerMgr::FindByUid(uid);
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
         if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
-            avatars.emplace_back(record->GetSyncOwner(),
-                                 AvatarState::Quantize(PySyncContext::GetPlayerState(uid, *avatar)));
+            avatars.emplace_back(
+                record->GetSyncOwner(),
+                PacketSerializer::AvatarBits(AvatarState::Quantize(PySyncContext::GetPlayerState(uid, *avatar))));
         }
     }
     return avatars;
 }
 
-std::vector<AvatarStateQuantized> PySyncDistributedWorkerHost::AvatarsFor(
-    int32_t slot, std::span<const std::pair<SyncOwner, AvatarStateQuantized>> avatars) {
-    std::vector<AvatarStateQuantized> chosen;
+std::vector<PacketSerializer::AvatarBits> PySyncDistributedWorkerHost::AvatarsFor(
+    int32_t slot, std::span<const std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars) {
+    std::vector<PacketSerializer::AvatarBits> chosen;
     chosen.reserve(avatars.size());
     // A client simulates its own avatar and never gets it back.
     for (const auto& [owner, avatar] : avatars) {

@@ -58,12 +58,12 @@ private:
     void BroadcastServerInfo();
     void OnProcessPacketsFromConnectedClient(const PacketCache& cached);
     void SendPacketsToConnectedClients();
-    /// The avatars of the players, each with who simulates it, for this step's packets; none in a step whose packets
-    /// carry no avatars.
-    std::vector<std::pair<SyncOwner, AvatarStateQuantized>> PlayerAvatars() const;
+    /// The avatars of the players, each with who simulates it, written for this step's packets; none in a step whose
+    /// packets carry no avatars.
+    std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PlayerAvatars() const;
     /// Those of `avatars` that the client of `slot` is sent: all but what it simulates.
-    static std::vector<AvatarStateQuantized> AvatarsFor(
-        int32_t slot, std::span<const std::pair<SyncOwner, AvatarStateQuantized>> avatars);
+    static std::vector<PacketSerializer::AvatarBits> AvatarsFor(
+        int32_t slot, std::span<const std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars);
     /// Moves the clients' avatars to where their poses say at the playout clock, and advances the clock. The room
     /// server does this every physics step rather than every frame: it runs fewer frames than steps, and a pose that
     /// it sends must be where the avatar was at the step under whose number it goes.

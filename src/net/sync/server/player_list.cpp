@@ -42,7 +42,10 @@ ClientPlayer* PlayerList::FindIf(Predicate matches) {
 }
 
 ClientPlayer* PlayerList::FindByUid(int32_t uid) {
-    return FindIf([&](const ClientPlayer& client) { return client.uid == uid; });
+    // A uid is its slot's number: every frame sent to a player asks.
+    if (uid < 1 || uid > kCapacity) return nullptr;
+    std::optional<ClientPlayer>& slot = slots_[uid - 1];
+    return slot ? &*slot : nullptr;
 }
 
 ClientPlayer* PlayerList::FindByAccount(std::string_view account) {
