@@ -103,9 +103,9 @@ describe("the beats", function()
         assert.are.same({ update = true, fixed = true, late = false }, told.wanted)
     end)
 
-    it("keep the tasks' time over the updates that they leave out, as a host that never leaves one out would", function()
+    it("keep the tasks' time over the updates left out, as a host that never leaves one out would", function()
         local Tasks = require("Module.Tasks")
-        local function play(heeds)
+        local function playHeeding(heeds)
             local heard, skipped = {}, 0
             for index = 1, 12 do
                 if index == 5 then
@@ -123,10 +123,10 @@ describe("the beats", function()
             end
             return heard, skipped
         end
-        local everyBeat = play(false)
+        local everyBeat = playHeeding(false)
         host.Stop()
         told = host.Start()
-        local heard, skipped = play(true)
+        local heard, skipped = playHeeding(true)
         assert.are.same(everyBeat, heard)
         assert.are.equal(4, #heard)
         assert.is_true(skipped >= 8)
