@@ -19,14 +19,22 @@ struct BodyAttachment {
 /// One bone of an avatar's skeleton, with the body part on it and the offsets that take it from the standard pose to
 /// that body's proportions. Retargeting builds and applies the tree; the avatar owns it.
 struct BoneNode {
+    // What the retargeting reads of every bone in each frame comes first, so that it lies on as few cache lines as it
+    // will go: the rest is read only when the tree is built or bound again.
     Handle<Node> bone;
+    std::vector<std::unique_ptr<BoneNode>> children;
+    /// Whether a live part is bound. The offsets from the standard pose and the rest of the part's group mean nothing
+    /// without one.
+    bool activeSelf = false;
+    Vector3 tposPositionOffset;
+    Quaternion tposRotationOffset;
+    /// Added by scripts. They outlast a rebuild of the tree.
+    Vector3 addPosition;
+    Quaternion addRotation;
+
     /// Where the part hangs, below the bone.
     Handle<Node> slot;
     BoneNode* parent = nullptr;
-    std::vector<std::unique_ptr<BoneNode>> children;
-
-    /// Whether a live part is bound. The rest of this group means nothing without one.
-    bool activeSelf = false;
     Handle<QVBasePrimitive> bPartEntity;
     /// The part's local pose and scale.
     Matrix4x4 bPartMatrix = Matrix4x4::Identity();
@@ -34,12 +42,6 @@ struct BoneNode {
     /// The slot's local rotation when the part was bound, and how far it has been turned since.
     Quaternion slotOriginalRot;
     Quaternion relateSoltQuaternion;
-    Vector3 tposPositionOffset;
-    Quaternion tposRotationOffset;
-
-    /// Added by scripts. They outlast a rebuild of the tree.
-    Vector3 addPosition;
-    Quaternion addRotation;
 };
 
 }  // namespace qv

@@ -21,7 +21,7 @@ Vector3 TurnBetween(Quaternion from, Quaternion to) {
 }  // namespace
 
 Muscle::Muscle(Node& node, Node& target, Muscle* parent, const MuscleSettings& settings)
-    : settings_(settings), node_(node), target_(target), parent_(parent) {
+    : target_(target), settings_(settings), node_(node), parent_(parent) {
     MoveToTarget();
     body_ = &node.AddComponent<physics::Body>();
     body_->SetMass(settings.mass);

@@ -78,16 +78,18 @@ private:
     void PullToward(const Pose& goal, float strength, float seconds);
     void Flex(const physics::Drive& drive, bool limited, bool followTranslation);
 
-    MuscleSettings settings_;
-    Handle<Node> node_;
+    // What the late step and the reaction's step read of every muscle in each frame comes first, after the pin,
+    // so that it lies on as few cache lines as it will go.
     Handle<Node> target_;
     Handle<physics::Body> body_;
+    Pose animated_;  ///< Relative to the target root, which may move between the steps of a frame.
+    std::optional<Vector3> lastGoal_;
+    MuscleSettings settings_;
+    Handle<Node> node_;
     Handle<physics::BallJoint> joint_;
     Muscle* parent_;
     std::vector<Handle<physics::Collider>> colliders_;
     Quaternion rest_;  ///< Relative to the parent muscle.
-    Pose animated_;    ///< Relative to the target root, which may move between the steps of a frame.
-    std::optional<Vector3> lastGoal_;
 };
 
 }  // namespace qv::anim
