@@ -150,11 +150,16 @@ auto EntityComponents::PlaceOf(const void* entry, const DeferredKind* kind) cons
 }
 
 void EntityComponents::Append(Place place) {
-    // A list that is built on its class's layout stays on it while each entry lies where the layout has it.
+    // A list that is built on its class's layout stays on it while each entry lies where the layout has it. That is
+    // every member of nearly every entity, so the rest stands apart and this path keeps to a few instructions.
     if (shared_ && count_ < capacity_ && layout_[count_] == place) {
         ++count_;
         return;
     }
+    AppendOwn(place);
+}
+
+void EntityComponents::AppendOwn(Place place) {
     if (shared_ || count_ == capacity_) Own(std::max<size_t>(count_ * 2, 8));
     own_[count_++] = place;
 }

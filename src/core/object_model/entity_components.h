@@ -167,6 +167,7 @@ private:
     }
     Place PlaceOf(const void* entry, const DeferredKind* kind) const;
     void Append(Place place);
+    [[gnu::noinline]] void AppendOwn(Place place);
     void Erase(const void* entry);
     /// Gives the list entries of its own, with room for one more.
     void Own(size_t capacity);

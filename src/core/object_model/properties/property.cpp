@@ -1,7 +1,5 @@
 #include "core/object_model/properties/property.h"
 
-#include <cassert>
-#include <limits>
 #include <mutex>
 
 #include "core/object_model/properties/component_schema.h"
@@ -14,12 +12,6 @@ QVComponent& ComponentOf(void* field, uint16_t offset) {
 }
 
 }  // namespace
-
-uint16_t FieldOffset(const QVComponent* component, const void* field) {
-    const ptrdiff_t offset = static_cast<const std::byte*>(field) - reinterpret_cast<const std::byte*>(component);
-    assert(offset > 0 && offset <= std::numeric_limits<uint16_t>::max());
-    return static_cast<uint16_t>(offset);
-}
 
 void SetField(void* field, uint16_t offset, const void* value) {
     QVComponent& component = ComponentOf(field, offset);
@@ -39,11 +31,19 @@ void MarkField(void* field, uint16_t offset) {
 const void* SharedDefault(const QVComponent* component, uint16_t offset, const void* initial,
                           std::shared_ptr<const void> (*copy)(const void* value)) {
     const PropertyInfo& row = component->GetSchema().FieldAt(offset);
-    // Objects may be made on any thread that loads; the default is made once and never changes after.
-    static std::mutex making;
-    const std::lock_guard lock(making);
-    if (!row.sharedDefault) row.sharedDefault = copy(initial);
-    return row.type->equal(row.sharedDefault.get(), initial) ? row.sharedDefault.get() : nullptr;
+    // Objects may be made on any thread that loads; the default is made once, by the first, and never changes after,
+    // so that the others need no lock.
+    const void* shared = row.sharedDefaultValue.load(std::memory_order_acquire);
+    if (!shared) {
+        static std::mutex making;
+        const std::lock_guard lock(making);
+        if (!row.sharedDefault) {
+            row.sharedDefault = copy(initial);
+            row.sharedDefaultValue.store(row.sharedDefault.get(), std::memory_order_release);
+        }
+        shared = row.sharedDefault.get();
+    }
+    return row.type->equal(shared, initial) ? shared : nullptr;
 }
 
 }  // namespace qv::detail

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cassert>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -40,7 +43,12 @@ struct FieldAccess {
     void* (*edit)(void* field);
 };
 
-uint16_t FieldOffset(const QVComponent* component, const void* field);
+/// Every field of every component made works this out, so it is inline.
+inline uint16_t FieldOffset(const QVComponent* component, const void* field) {
+    const ptrdiff_t offset = static_cast<const std::byte*>(field) - reinterpret_cast<const std::byte*>(component);
+    assert(offset > 0 && offset <= std::numeric_limits<uint16_t>::max());
+    return static_cast<uint16_t>(offset);
+}
 void SetField(void* field, uint16_t offset, const void* value);
 bool AssignField(void* field, uint16_t offset, const void* value);
 void MarkField(void* field, uint16_t offset);

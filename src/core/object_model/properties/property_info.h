@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -66,6 +67,8 @@ struct PropertyInfo {
     const detail::FieldAccess* fieldAccess = nullptr;
     /// The value that the instances of a field kept apart share until they change it.
     mutable std::shared_ptr<const void> sharedDefault;
+    /// The same value, once it is made, for the constructors that ask without a lock.
+    mutable std::atomic<const void*> sharedDefaultValue = nullptr;
     Getter getter;
     /// What script reads get in place of `getter` or the field, when set.
     Getter scriptGetter;
