@@ -216,6 +216,20 @@ TEST_F(KcpServerTest, AHandshakeFromTheAddressOfAClientInTheRoomOrGoneStartsANew
     }
 }
 
+TEST_F(KcpServerTest, OneUpdateTakesInEverythingThatWaitsInTheOrderThatItCame) {
+    UdpPeer peer;
+    const uint32_t id = Handshake(peer);
+    // More than one receive takes in; each heartbeat is answered with its index.
+    constexpr uint16_t kCount = 2 * KcpServerNetworkInterface::kDatagramsPerReceive - 3;
+    std::vector<Bytes> answers;
+    for (uint16_t index = 0; index < kCount; ++index) {
+        peer.Send(MakeDatagram(KcpProtocalType::kHat, {}, id, index), Address());
+        answers.push_back(MakeDatagram(KcpProtocalType::kHat, {}, index));
+    }
+    server.Update();
+    EXPECT_EQ(peer.Take(), answers);
+}
+
 TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {
     LogService::EnableLog = false;
     Client& client = Enter();

@@ -33,8 +33,9 @@ public:
     /// received data to some 8 KiB; and what may wait for dispatch, in bytes. Its messages can be no longer meanwhile.
     static constexpr uint32_t kPendingWindow = 16;
     static constexpr size_t kMaxPendingBacklog = 8 * 1024;
-    /// Datagrams taken in by one system call.
-    static constexpr size_t kDatagramsPerReceive = 16;
+    /// Datagrams taken in by one system call: all that a frame of a room of twenty brings while the server sleeps,
+    /// some thirty, so that the first step of a frame takes them with one. A slot costs a page once it has been used.
+    static constexpr size_t kDatagramsPerReceive = 64;
 
     /// Listens on every local IPv4 address, or on `address` where that is set. Port 0 picks a free one.
     KcpServerNetworkInterface(int port, OnRecData onRecData, std::optional<EndPoint> address = std::nullopt);
