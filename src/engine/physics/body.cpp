@@ -363,12 +363,13 @@ void Body::Sync() {
     if (joins) {
         simulation.Add(*rigid_);
     }
-    rigid_->scale = ToBullet(node.WorldScale());
     rigid_->reported = IsListenedTo();
 
     // What has not changed on the node stays, so that turning the node does not undo a `SetPosition`.
     const bool moved = std::exchange(seenPosition_, node.Position()) != node.Position() || joins;
     const bool turned = std::exchange(seenRotation_, node.Rotation()) != node.Rotation() || joins;
+    // Read after the pose, which leaves the node's world pose fresh: a stale node would climb to the root for it.
+    rigid_->scale = ToBullet(node.WorldScale());
     btTransform pose = rigid_->Pose();
     if (moved) pose.setOrigin(ToBullet(Limited(seenPosition_, kMaxCoordinate)));
     if (turned) pose.setRotation(ToBullet(seenRotation_));

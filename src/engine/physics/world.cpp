@@ -66,15 +66,20 @@ World::~World() = default;
 
 World& World::Of(Scene& scene) {
     static auto& worlds = *new std::vector<std::shared_ptr<World>>;
+    // Every sync of a body or collider asks, nearly always for the scene of the one before.
+    static World* last = nullptr;
+    if (last && last->scene_ == &scene) return *last;
     for (const auto& world : worlds) {
-        if (world->scene_ == &scene) return *world;
+        if (world->scene_ == &scene) return *(last = world.get());
     }
     // The worlds of unloaded scenes are empty, but a listener of one may be the caller.
     std::erase_if(worlds, [](const std::shared_ptr<World>& world) {
-        if (!world->scene_) FreeAtEndOfFrame(world);
-        return !world->scene_;
+        if (world->scene_) return false;
+        if (world.get() == last) last = nullptr;
+        FreeAtEndOfFrame(world);
+        return true;
     });
-    return *worlds.emplace_back(new World(scene));
+    return *(last = worlds.emplace_back(new World(scene)).get());
 }
 
 void World::Step(float seconds) {

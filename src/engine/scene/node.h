@@ -140,7 +140,11 @@ public:
     /// Swings the node about a world axis through a world point.
     void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
 
-    const Matrix4x4& LocalToWorld() const { return World().matrix; }
+    const Matrix4x4& LocalToWorld() const {
+        World();
+        if (matrixIsStale_) ComputeMatrix();
+        return world_.matrix;
+    }
     Matrix4x4 WorldToLocal() const;
     /// From local to world space: a point is scaled, turned and moved, a vector scaled and turned, a direction turned.
     Vector3 TransformPoint(const Vector3& point) const;
@@ -271,7 +275,9 @@ private:
     void UpdateActiveFlags(std::vector<Component*>& affected);
 
     static uint64_t NextChangeCount();
+    /// Works out the world pose but for its matrix, which only `LocalToWorld` asks for.
     void ComputeWorld() const;
+    void ComputeMatrix() const;
     void AdoptWorldPose(const WorldPose& pose);
     Vector3 PositionInParent(const Vector3& worldPosition) const;
     Quaternion RotationInParent(const Quaternion& worldRotation) const;
@@ -309,6 +315,9 @@ private:
     /// A stale node has only stale nodes below it: a world pose is worked out from its parent's, which that makes
     /// fresh in turn. So a change need not walk on into a subtree that is stale already and that nobody watches.
     mutable bool worldIsStale_ = true;
+    /// The matrix of a fresh world pose is worked out when it is first asked for: a body's node, or a bone that a
+    /// muscle follows, is read for its position and rotation alone, and only a parent's matrix places its children.
+    mutable bool matrixIsStale_ = true;
     /// What the components of this node, and of the nodes below it, watch. These only grow, so they may hold more
     /// than is watched now, which costs a visit and nothing else.
     NodeChange watchedHere_ = NodeChange::None;

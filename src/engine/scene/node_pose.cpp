@@ -182,15 +182,25 @@ Quaternion Node::RotationInParent(const Quaternion& worldRotation) const {
 }
 
 void Node::ComputeWorld() const {
-    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
     if (parent_) {
-        const WorldPose& above = parent_->World();
-        world_ = {above.matrix * local, above.rotation * localRotation_, above.matrix.MultiplyPoint(localPosition_),
-                  Vector3::Scale(above.scale, localScale_)};
+        const Matrix4x4& above = parent_->LocalToWorld();
+        world_.rotation = parent_->world_.rotation * localRotation_;
+        world_.position = above.MultiplyPoint(localPosition_);
+        world_.scale = Vector3::Scale(parent_->world_.scale, localScale_);
     } else {
-        world_ = {local, localRotation_, localPosition_, localScale_};
+        world_.rotation = localRotation_;
+        world_.position = localPosition_;
+        world_.scale = localScale_;
     }
     worldIsStale_ = false;
+    matrixIsStale_ = true;
+}
+
+void Node::ComputeMatrix() const {
+    // The parent's matrix is that of its pose now: a change above a fresh node always marks it stale.
+    const Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
+    world_.matrix = parent_ ? parent_->LocalToWorld() * local : local;
+    matrixIsStale_ = false;
 }
 
 void Node::AdoptWorldPose(const WorldPose& pose) {

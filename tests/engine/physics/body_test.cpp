@@ -53,6 +53,40 @@ TEST_F(BodyTest, ForceModesScaleByMassAndTime) {
     }
 }
 
+TEST_F(BodyTest, ATurnedBodySpinsByItsInertiaAboutTheAxesItNowHasHoweverItWasPlaced) {
+    // A kinematic body has no inertia however it turns, so its placings leave it alone; a dynamic one's must follow.
+    SetGravity({});
+    const Quaternion quarter = Quaternion::Euler({0, 0, 90});  // Its x, of 13/12 kg m², comes to stand along y.
+    const struct {
+        const char* what;
+        std::function<void(Body&)> place;
+    } rows[] = {
+        {"teleported while dynamic", [&](Body& body) { body.SetRotation(quarter); }},
+        {"its node turned while dynamic", [&](Body& body) { body.GetNode().SetRotation(quarter); }},
+        {"turned while kinematic",
+         [&](Body& body) {
+             body.SetKinematic(true);
+             body.SetRotation(Quaternion::Euler({30, 0, 0}));
+             Simulate(kStep);
+             body.GetNode().SetRotation(quarter);
+             Simulate(kStep);
+             body.SetKinematic(false);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        Clear();
+        Body& body = AddBody({}, {1, 2, 3});
+        body.AddTorque({0, 1, 0}, ForceMode::Impulse);
+        Simulate(kStep);
+        body.SetAngularVelocity({});
+        row.place(body);
+        Simulate(kStep);
+        body.AddTorque({0, 1, 0}, ForceMode::Impulse);
+        EXPECT_THAT(body.AngularVelocity(), IsNear(Vector3(0, 12.0f / 13, 0), 1e-4f));
+    }
+}
+
 TEST_F(BodyTest, ExplosionFallsOffWithDistanceAndLifts) {
     Body& near = AddBody<SphereCollider>({3, 0, 0});
     Body& beyond = AddBody<SphereCollider>({0, 0, 11});

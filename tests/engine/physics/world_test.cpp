@@ -88,6 +88,25 @@ private:
     std::vector<Handle<Node>> nodes_;
 };
 
+TEST_F(WorldTest, EachSceneKeepsItsOwnWorldWhicheverWasAskedForLastAndAfterAnotherIsUnloaded) {
+    Body& here = AddBody({});
+    Scene& other = Scene::Create("Other");
+    Body& there = AddBody({});
+    there.GetNode().MoveToScene(other);
+    const auto found = [](Scene& scene) { return World::Of(scene).OverlapBodies(Sphere{{}, 1}, {kAllLayers}); };
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(found(Scene::Active()), std::vector<Body*>{&here});
+        EXPECT_EQ(found(other), std::vector<Body*>{&there});
+        EXPECT_EQ(found(other), std::vector<Body*>{&there});
+    }
+    // A scene made after another is unloaded, maybe where it lay, starts with a world of its own.
+    other.Unload();
+    EXPECT_EQ(found(Scene::Create("Later")), std::vector<Body*>{});
+    EXPECT_EQ(found(Scene::Active()), std::vector<Body*>{&here});
+    FinishDestruction();
+    EXPECT_EQ(found(*Scene::Find("Later")), std::vector<Body*>{});
+}
+
 TEST_F(WorldTest, AnyRunOfChangesIsSurvivedAndPlaysTheSameTwice) {
     for (unsigned seed = 1; seed <= 3; ++seed) EXPECT_EQ(Play(seed), Play(seed)) << seed;
 }

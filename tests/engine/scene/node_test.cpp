@@ -160,6 +160,53 @@ TEST_F(NodeTest, AWorldScaleOnceReadFollowsEveryChangeOfScaleOrParentAbove) {
     }
 }
 
+// A matrix is worked out only when asked for, which may be long after the position was: it must be that of the pose
+// at the time of asking, to the bit, whichever was read first.
+TEST_F(NodeTest, AMatrixIsThatOfThePoseWhenAskedForWhateverWasReadBefore) {
+    Node& root = Node::Create("root");
+    Node& middle = Node::Create("middle", &root);
+    Node& leaf = Node::Create("leaf", &middle);
+    Node& elsewhere = Node::Create("elsewhere");
+    leaf.SetLocalPositionAndRotation({0.3f, 1.7f, -2.1f}, Quaternion::Euler({10, 20, 30}));
+    leaf.SetLocalScale({1.1f, 0.9f, 1.3f});
+    const auto local = [](const Node& node) {
+        return Matrix4x4::TRS(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
+    };
+    // Each change is made twice, with another amount, so that each order of reading follows a change.
+    const std::function<void(float)> changes[] = {
+        [&](float k) {
+            root.SetLocalPositionAndRotation({1.1f * k, 2.2f, 3.3f}, Quaternion::Euler({0, 33 * k, 0}));
+        },
+        [&](float k) {
+            middle.SetLocalScale({2 * k, 0.5f, 1.5f});
+        },
+        [&](float k) {
+            PoseBatch batch(root);
+            batch.SetLocalPositionAndRotation(middle, {0.7f, 0, 0.1f * k}, Quaternion::Euler({5, 0, 12 * k}));
+        },
+        [&](float k) { middle.SetParent(k > 1 ? &root : &elsewhere, Keep::Local); },
+        [&](float k) {
+            elsewhere.SetLocalScale({3 * k, 3, 0.5f});
+        },
+        [&](float k) {
+            leaf.SetLocalPosition({0, 0, k});
+        },
+    };
+    for (size_t i = 0; i < std::size(changes); ++i) {
+        for (const bool positionFirst : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "change " << i << (positionFirst ? ", position read first" : ""));
+            changes[i](positionFirst ? 1 : 1.5f);
+            if (positionFirst) leaf.Position();
+            const Node& top = *middle.Parent();
+            const Matrix4x4 above = local(top) * local(middle);
+            EXPECT_EQ(leaf.LocalToWorld(), above * local(leaf));
+            EXPECT_EQ(leaf.Position(), above.MultiplyPoint(leaf.LocalPosition()));
+            EXPECT_EQ(middle.LocalToWorld(), above);
+            EXPECT_EQ(leaf.TransformPoint({1, 2, 3}), (above * local(leaf)).MultiplyPoint({1, 2, 3}));
+        }
+    }
+}
+
 TEST_F(NodeTest, APlaceUnderAParentAtTheOriginIsWhatTheWholeSumGives) {
     constexpr float kTiny = 1e-40f;
     const Vector3 points[] = {{1, 2.5f, -3}, {0, -0.0f, 7}, {-0.0f, -0.0f, -0.0f}, {kTiny, -kTiny, 3e38f}};

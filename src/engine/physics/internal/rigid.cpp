@@ -279,7 +279,18 @@ bool Rigid::Integrate(float seconds) {
 
 void Rigid::Place(const btTransform& pose) {
     SetPose(pose);
-    bullet.setCenterOfMassTransform(pose * massFrame_);
+    const btTransform center = pose * massFrame_;
+    if (IsDynamic()) {
+        bullet.setCenterOfMassTransform(center);
+    } else {
+        // What Bullet's own placing does, but for working out the inverse inertia in the world's axes again: a body
+        // without dynamics has none however it turns (`InvalidateMass` sees to it as it stops being dynamic), and a
+        // kinematic ragdoll's muscles are placed in every frame.
+        bullet.setInterpolationWorldTransform(bullet.isKinematicObject() ? bullet.getWorldTransform() : center);
+        bullet.setInterpolationLinearVelocity(bullet.getLinearVelocity());
+        bullet.setInterpolationAngularVelocity(bullet.getAngularVelocity());
+        bullet.getWorldTransform() = center;
+    }
     FollowWithFixtures();
 }
 
