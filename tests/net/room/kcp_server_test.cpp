@@ -9,6 +9,7 @@
 #include "net/room/kcp/kcp_link.h"
 #include "net/room/kcp/kcp_network_interface.h"
 #include "net/room/kcp/kcp_server_network_interface.h"
+#include "net/room/kcp/session_frame.h"
 #include "net/room/transport_test.h"
 #include "net/room/udp_peer.h"
 
@@ -228,6 +229,16 @@ TEST_F(KcpServerTest, OneUpdateTakesInEverythingThatWaitsInTheOrderThatItCame) {
     }
     server.Update();
     EXPECT_EQ(peer.Take(), answers);
+}
+
+TEST_F(KcpServerTest, AMessageGivesItsOwnerTheBodyOfItsOneFrameAndNothingAfterIt) {
+    UdpPeer peer;
+    const uint32_t id = Handshake(peer);
+    Bytes message = MakeSessionFrame(7, Bytes{1, 2, 3});
+    message.insert(message.end(), {9, 9, 9, 9});
+    for (const Bytes& datagram : FirstMessage(id, message)) peer.Send(datagram, Address());
+    server.Update();
+    EXPECT_THAT(received, ElementsAre(Message(7, Bytes{1, 2, 3})));
 }
 
 TEST_F(KcpServerTest, JunkAndAFloodOfHandshakesLeaveAConnectedClientServed) {

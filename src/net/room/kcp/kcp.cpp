@@ -197,7 +197,14 @@ void Kcp::Accept(const Head& head, ByteView data) {
     }
     const auto place = std::ranges::lower_bound(outOfOrder_, head.serial, Before, &Fragment::serial);
     if (place == outOfOrder_.end() || place->serial != head.serial) {
-        outOfOrder_.insert(place, {head.serial, head.fragmentsLeft, TakeBuffer(data)});
+        // Most segments come in order into an empty list, where the end is also the beginning: inserted there, each
+        // would take and free a block of the list's own, where added at the end they share one with fifteen others.
+        Fragment fragment{head.serial, head.fragmentsLeft, TakeBuffer(data)};
+        if (place == outOfOrder_.end()) {
+            outOfOrder_.push_back(std::move(fragment));
+        } else {
+            outOfOrder_.insert(place, std::move(fragment));
+        }
         PromoteArrived();
     } else {
         acksUrgent_ = true;

@@ -245,18 +245,18 @@ void KcpServerNetworkInterface::OnHeartBeat(const UdpSocket::Datagram& datagram)
 
 void KcpServerNetworkInterface::TakeMessages(ClientData& client) {
     while (client.backlog < (client.admitted ? kMaxBacklog : kMaxPendingBacklog)) {
-        const std::optional<Bytes> message = client.kcp.Receive();
+        std::optional<Bytes> message = client.kcp.Receive();
         if (!message) {
             return;
         }
         client.lastAliveTime = ClientNow();
         client.lastRecvTime = client.lastAliveTime;
-        Guarded(message->size(), [&] { OnReceive(client, *message); });
+        Guarded(message->size(), [&] { OnReceive(client, std::move(*message)); });
     }
 }
 
 // A client's KCP message holds one frame; bytes after it are ignored.
-void KcpServerNetworkInterface::OnReceive(ClientData& client, ByteView message) {
+void KcpServerNetworkInterface::OnReceive(ClientData& client, Bytes message) {
     const SessionFrameHead head = SessionFrameHead::Read(message);
     if (FlowConv && head.msgId != ToMsgId(MSGID::MSG_C2P_ReqServerFlowData)) {
         downTotalSize_ += static_cast<int32_t>(message.size() + kServerMsgHeadSize);
@@ -271,8 +271,10 @@ void KcpServerNetworkInterface::OnReceive(ClientData& client, ByteView message) 
         SendMessageNew(head.msgId, {}, false, client.uid);
     }
     if (message.size() - SessionFrameHead::kSize >= head.length) {
-        const ByteView body = message.subspan(SessionFrameHead::kSize, head.length);
-        events_.push_back(Package::Message(head.msgId, {body.begin(), body.end()}, client.uid));
+        // The body moves down in the message's own buffer, which then waits for dispatch, rather than into a new one.
+        message.erase(message.begin(), message.begin() + SessionFrameHead::kSize);
+        message.resize(head.length);
+        events_.push_back(Package::Message(head.msgId, std::move(message), client.uid));
         client.backlog += BacklogOf(events_.back());
     }
 }

@@ -117,7 +117,7 @@ private:
     void OnHeartBeat(const UdpSocket::Datagram& datagram);
     void Repoint(ClientData& client, const EndPoint& point);
     void TakeMessages(ClientData& client);
-    void OnReceive(ClientData& client, ByteView message);
+    void OnReceive(ClientData& client, Bytes message);
 
     void Dispatch();
     void UpdateConnections();

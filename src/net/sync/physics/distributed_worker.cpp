@@ -1,5 +1,7 @@
 #include "net/sync/physics/distributed_worker.h"
 
+#include <ranges>
+
 #include "core/runtime/log_service.h"
 #include "net/stream/state/packet_serializer.h"
 #include "net/stream/util.h"
@@ -136,11 +138,13 @@ bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData&
         jitter.Free(frame);
         return false;
     }
-    *entry = {.packetHeader = packet_.header,
-              .bodies = packet_.bodies,
-              .avatarState = UnquantizedAvatars(),
-              .localFrameNum = static_cast<int64_t>(context_.GetSimulationFrame()),
-              .remoteFrameNum = frame};
+    // The ring's entries keep the room of their lists from lap to lap, so that a packet stored costs no allocation.
+    entry->packetHeader = packet_.header;
+    entry->bodies = packet_.bodies;
+    const auto avatars = std::views::transform(packet_.avatars, &AvatarState::Unquantize);
+    entry->avatarState.assign(avatars.begin(), avatars.end());
+    entry->localFrameNum = static_cast<int64_t>(context_.GetSimulationFrame());
+    entry->remoteFrameNum = frame;
 
     const int64_t newest = frame;
     const auto restart = [&](int64_t at) {
