@@ -2,7 +2,6 @@
 
 #include <fmt/core.h>
 
-#include <limits>
 #include <stdexcept>
 
 namespace qv {
@@ -67,20 +66,18 @@ const PropertyInfo* ComponentSchema::FindByName(std::string_view propertyName) c
 }
 
 void ComponentSchema::IndexFields() {
-    if (properties.size() >= std::numeric_limits<uint16_t>::max()) throw std::logic_error("Too many properties");
-    for (size_t place = 0; place < properties.size(); ++place) {
-        const std::optional<uint16_t> offset = properties[place].fieldOffset;
-        if (!offset) continue;
-        const size_t slot = *offset / kFieldAlignment;
+    for (const PropertyInfo& row : properties) {
+        if (!row.fieldOffset) continue;
+        const size_t slot = *row.fieldOffset / kFieldAlignment;
         if (slot >= rowByOffset_.size()) rowByOffset_.resize(slot + 1);
         // Of two rows of one field, the first counts, as in the walk that Describe's own look-ups take.
-        if (!rowByOffset_[slot]) rowByOffset_[slot] = static_cast<uint16_t>(place + 1);
+        if (!rowByOffset_[slot]) rowByOffset_[slot] = &row;
     }
 }
 
 const PropertyInfo& ComponentSchema::FieldAt(uint16_t offset) const {
     if (const size_t slot = offset / kFieldAlignment; offset % kFieldAlignment == 0 && slot < rowByOffset_.size()) {
-        if (const uint16_t place = rowByOffset_[slot]) return properties[place - 1];
+        if (const PropertyInfo* row = rowByOffset_[slot]) return *row;
     }
     // While Describe runs, the table is not made yet.
     for (const PropertyInfo& row : properties) {

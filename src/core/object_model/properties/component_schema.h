@@ -51,10 +51,10 @@ private:
 
     std::array<const PropertyInfo*, QVComponent::kKeyCount> byKey_{};
     std::vector<const PropertyInfo*> byScriptIndex_;
-    /// For each field offset, over the fields' alignment, one more than the place of its row in `properties`; zero
-    /// where no field starts. Every stored value that a load reads and every field that a constructor shares goes
-    /// through FieldAt, so it is a look-up rather than a walk along the rows.
-    std::vector<uint16_t> rowByOffset_;
+    /// For each field offset, over the fields' alignment, the row of the field that starts there; null where none
+    /// does. Every stored value that a load reads and every field that a constructor shares goes through FieldAt, so
+    /// it is a look-up rather than a walk along the rows.
+    std::vector<const PropertyInfo*> rowByOffset_;
 };
 
 }  // namespace qv
