@@ -148,6 +148,29 @@ TEST_F(Replication, EachFrameSendsOnlyWhatChanged) {
     EXPECT_THAT(EndFrame(), ElementsAre(kRebuilt));
 }
 
+TEST_F(Replication, AFrameOfThousandsOfChangesLeavesTheLogAsGoodAsNew) {
+    Join();
+    for (int index = 0; index < 1500; ++index) Value(Workspace(), fmt::format("v{}", index));
+    ServerSyncPropertyUtility::ExecutePropertyRecord();
+    std::vector<int> kinds;
+    for (std::vector<int> step = Deliver(); !step.empty(); step = Deliver())
+        kinds.insert(kinds.end(), step.begin(), step.end());
+    EXPECT_EQ(std::ranges::count(kinds, kCreation), 1500);
+
+    // After the log has given back its room, an entity's changes in one frame still travel once and in order.
+    QVIntValue& a = Value(Workspace(), "a");
+    QVIntValue& b = Value(Workspace(), "b");
+    EXPECT_THAT(EndFrame(), ElementsAre(kCreation, kCreation));
+    a.IntValue.Value.Set(1);
+    b.IntValue.Value.Set(3);
+    a.IntValue.Value.Set(2);
+    b.Destroy();
+    EXPECT_THAT(EndFrame(), ElementsAre(kProperties, kDeletion));
+    const QVEntity* twin = QVEntityManager::GetQVEntityByGuid(a.GetGuid(), CLIENT_OWNER);
+    ASSERT_TRUE(twin);
+    EXPECT_EQ(twin->As<QVIntValue>()->IntValue.Value(), 2);
+}
+
 TEST_F(Replication, WhatLiesInAPlayersOwnFolderReachesThatPlayerAlone) {
     // Marked as the players service marks a player's folder; the copy in it is not marked itself.
     QVIntValue& own = Value(Workspace(), "own");

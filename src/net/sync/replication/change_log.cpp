@@ -1,6 +1,8 @@
 #include "net/sync/replication/change_log.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
@@ -21,10 +23,15 @@ Bytes MakeCreationBody(const QVEntity& entity, int32_t parentGuid) {
     return body;
 }
 
-ChangeLog::Records::iterator ChangeLog::Add(RecordType type, const QVEntity& entity, Audience audience) {
+size_t ChangeLog::Add(RecordType type, const QVEntity& entity, Audience audience) {
     // Places ascend, so each record goes last.
-    return records_.insert_or_assign(records_.end(), nextIndex_(),
-                                     SyncRecord{type, entity.GetGuid(), entity.GoTree.Parent(), audience, {}});
+    records_.push_back({.index = nextIndex_(),
+                        .type = type,
+                        .guid = entity.GetGuid(),
+                        .parentId = entity.GoTree.Parent(),
+                        .audience = audience,
+                        .properties = std::pmr::vector<std::pair<int32_t, uint64_t>>(&pool_)});
+    return records_.size() - 1;
 }
 
 void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int32_t key) {
@@ -32,7 +39,7 @@ void ChangeLog::NoteProperty(const QVEntity& entity, int32_t componentIndex, int
     if (!component || !component->GetSchema().synced) return;
     const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
     if (isFirst) open->second = Add(RecordType::Property, entity, Audience::Of(PrivateTo(entity)));
-    auto& properties = open->second->second.properties;
+    auto& properties = records_[open->second].properties;
     auto keys = std::ranges::find(properties, componentIndex, &std::pair<int32_t, uint64_t>::first);
     if (keys == properties.end()) keys = properties.insert(keys, {componentIndex, 0});
     keys->second |= uint64_t{1} << key;
@@ -45,7 +52,7 @@ void ChangeLog::NoteCreation(const QVEntity& entity) {
 
 void ChangeLog::NoteOneCreation(const QVEntity& entity) {
     const auto [open, isFirst] = open_.try_emplace(entity.GetGuid());
-    if (!isFirst) records_.erase(open->second);
+    if (!isFirst) records_[open->second].dropped = true;
     open->second = Add(RecordType::New, entity, Audience::Of(PrivateTo(entity)));
 }
 
@@ -80,17 +87,19 @@ Bytes ChangeLog::MakePropertyBody(QVEntity& entity, const SyncRecord& record) {
 
 std::vector<ReplicationMessage> ChangeLog::Take() {
     open_.clear();
+    // What the messages' making may note lands in a list of its own.
+    std::vector<SyncRecord> taken = std::exchange(records_, {});
     std::vector<ReplicationMessage> messages;
-    messages.reserve(records_.size());
-    for (const auto& entry : std::exchange(records_, {})) {
-        const SyncRecord& record = entry.second;
+    messages.reserve(taken.size());
+    for (const SyncRecord& record : taken) {
+        if (record.dropped) continue;
         QVEntity* entity = QVEntityManager::GetQVEntityByGuid(record.guid, SERVER_OWNER);
         const auto add = [&](MsgType kind, Bytes body) {
             // A deletion goes to those who had the entity, wherever it is now; the rest only to who may still see it.
             const Audience audience = record.type == RecordType::Destroy || !entity
                                           ? record.audience
                                           : record.audience.Among(PrivateTo(*entity));
-            if (!audience.IsNobody()) messages.push_back({kind, std::move(body), audience, entry.first});
+            if (!audience.IsNobody()) messages.push_back({kind, std::move(body), audience, record.index});
         };
         const auto addRecord = [&]<RoomMessage Record>(const Record& message) {
             add(Record::kKind, msgpack::Encode(message));
@@ -107,12 +116,29 @@ std::vector<ReplicationMessage> ChangeLog::Take() {
             addRecord(SC_ScSyncSetParentMsg{record.guid, record.parentId});
         }
     }
+    const size_t noted = taken.size();
+    taken.clear();
+    if (records_.empty()) {
+        // The list's room serves the next frame.
+        records_ = std::move(taken);
+        Shrink(noted);
+    }
     return messages;
+}
+
+void ChangeLog::Shrink(size_t noted) {
+    // A joiner's first frame or a map's making notes thousands of records; a step's worth is all that stays.
+    constexpr size_t kKeptRecords = 1024;
+    if (noted <= kKeptRecords) return;
+    records_ = {};
+    open_ = decltype(open_)(&pool_);
+    pool_.release();
 }
 
 void ChangeLog::Clear() {
     records_.clear();
     open_.clear();
+    Shrink(std::numeric_limits<size_t>::max());
 }
 
 }  // namespace qv

@@ -75,7 +75,10 @@ void Connect() {
         objects.syncDelete.Connect([](QVEntity& entity) {
             if (ChechSync(entity)) ThisFrame().changes.NoteDeletion(entity);
         }),
-        objects.worldsCleared.Connect([] { ThisFrame() = {}; }),
+        objects.worldsCleared.Connect([] {
+            ThisFrame().changes.Clear();
+            ThisFrame().rebuiltAssemblies.clear();
+        }),
         RoomHooks::Get().assemblyRebuilt.Connect(RecordSplitFinish),
     };
 }
