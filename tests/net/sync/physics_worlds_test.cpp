@@ -182,6 +182,24 @@ TEST_F(PhysicsWorlds, EachAvatarMovesWhereItsPlayerPutsItAndNoPoseGoesBack) {
     EXPECT_THAT(sent, testing::Not(testing::Contains(mine.GetGuid())));
 }
 
+TEST_F(PhysicsWorlds, TheServerPlaysOutALinkWhileAnotherGoesAndAfterItsPlayerComesBack) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    AddPlayer(kOtherUid, {4, 3, 0});
+    Enter();
+    host.OnPlayerLeaveRoom(kOtherUid);
+    myCopy.GetGameObject()->SetPosition({2, 3, 5});
+    EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{2, 0, 5})); }));
+
+    // Back under the same slot, on a new link.
+    host.OnPlayerEnterRoom(kLocalUid, true);
+    host.MapDataHasSendOver(kLocalUid);
+    myCopy.GetGameObject()->SetPosition({-3, 3, 1});
+    EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{-3, 0, 1})); }));
+    host.OnPlayerEnterRoom(kOtherUid, false);
+    test::StepFrames(NumJitterBufferFrames + 3);
+    EXPECT_THAT(mine, IsOver(Vector3{-3, 0, 1}));
+}
+
 TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
     auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
     Enter();
