@@ -200,6 +200,18 @@ TEST_F(PhysicsWorlds, TheServerPlaysOutALinkWhileAnotherGoesAndAfterItsPlayerCom
     EXPECT_THAT(mine, IsOver(Vector3{-3, 0, 1}));
 }
 
+TEST_F(PhysicsWorlds, EachPacketCarriesTheOtherAvatarsInTheOrderOfTheirPlayersUids) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    // Entered after the player of a higher uid.
+    const QVAvatar& third = AddPlayer(3, {8, 3, 0}).first;
+    const QVAvatar& other = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    const std::vector<int32_t> sent = AvatarsSentToGuest();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_THAT(std::vector(sent.begin(), sent.begin() + 2), testing::ElementsAre(other.GetGuid(), third.GetGuid()));
+}
+
 TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
     auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
     Enter();

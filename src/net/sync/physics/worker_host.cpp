@@ -146,8 +146,14 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
 std::vector<std::pair<SyncOwner, AvatarStateQuantized>> PySyncDistributedWorkerHost::PlayerAvatars() const {
     std::vector<std::pair<SyncOwner, AvatarStateQuantized>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
+    // The room's players in the order of their uids: a room mostly has far fewer than the uids that the stream tells
+    // apart.
+    std::array<const Player*, PySyncContants::MaxClients> byUid{};
+    for (const auto& [uid, player] : PlayerMgr::GetPlayers()) {
+        if (uid >= 1 && uid < PySyncContants::MaxClients) byUid[uid] = &player;
+    }
     for (int32_t uid = 1; uid < PySyncContants::MaxClients; ++uid) {
-        const Player* player = PlayerMgr::FindByUid(uid);
+        const Player* player = byUid[uid];
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
         if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
