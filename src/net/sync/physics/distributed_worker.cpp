@@ -180,11 +180,10 @@ void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData&
 
 void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
                                                        bool isSmooth) {
-    PySyncJitterBuffer::Interpolated interpolated;
-    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated) &&
-        interpolated.resetSequence == context_.GetResetSequence()) {
-        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.localFrameNum,
-                                         interpolated.remoteFrameNum, isSmooth);
+    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated_) &&
+        interpolated_.resetSequence == context_.GetResetSequence()) {
+        context_.ApplyAvatarStateUpdates(interpolated_.avatars, fromIndex, toIndex, interpolated_.localFrameNum,
+                                         interpolated_.remoteFrameNum, isSmooth);
     }
 }
 

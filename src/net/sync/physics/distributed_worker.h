@@ -7,6 +7,7 @@
 #include "engine/base/bytes.h"
 #include "net/stream/state/avatar_state.h"
 #include "net/stream/state/packets.h"
+#include "net/sync/physics/jitter_buffer.h"
 
 namespace qv {
 
@@ -79,6 +80,8 @@ private:
     PySyncContext& context_;
     Bytes packetBuffer_;
     StateUpdatePacket packet_;
+    /// The avatars of the link being played out. Every link asks in every step, and the list keeps its room.
+    PySyncJitterBuffer::Interpolated interpolated_;
 };
 
 }  // namespace qv
