@@ -12,6 +12,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/settings.h"
 #include "engine/ragdoll/reaction.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
@@ -464,6 +465,34 @@ TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays
     EXPECT_EQ(ownerAfterStandingAt(-4), 0) << "still within reach, so not come anew";
     EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "gone out of reach";
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach again";
+}
+
+TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesWith) {
+    QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.Transform.SetPosition({3, 1, 0});
+    box.PhysicsProperty.Anchored.Set(false);
+    Enter();
+    const int sphere = avatar.AuthTouch()->GetNode().Layer();
+    // Another layer than the sphere's, so that the row read is the sphere's own.
+    constexpr int kBoxLayer = 7;
+    ASSERT_NE(sphere, kBoxLayer);
+    box.GetGameObject()->SetLayer(kBoxLayer);
+    struct Restore {
+        int first, second;
+        ~Restore() { physics::SetLayersCollide(first, second, true); }
+    } restore{sphere, kBoxLayer};
+    const auto ownerAfterStandingAt = [&](float x) {
+        avatar.Transform.SetPosition({x, 3, 0});
+        test::StepFrames(10);
+        return PhysicsSync::Get().GetNetworkOwner(box);
+    };
+    physics::SetLayersCollide(sphere, kBoxLayer, false);
+    EXPECT_EQ(ownerAfterStandingAt(-5), 0) << "a layer that the sphere passes through";
+    physics::SetLayersCollide(sphere, kBoxLayer, true);
+    EXPECT_EQ(ownerAfterStandingAt(-20), 0);
+    EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "a layer that it collides with";
 }
 
 // The room looks again only at the bodies and records that tell of a change; in the debug build it also looks at all
