@@ -124,6 +124,33 @@ TEST(Connection, ReportsExactlyThePacketsThatArrivedOnceEachAcrossTheWrap) {
     EXPECT_EQ(sender.GeneratePacketHeader(), (PacketHeader{.sequence = 0, .ack = 65'535, .ack_bits = 0}));
 }
 
+TEST(Connection, CollectsEachAcknowledgedPacketOnceHoweverManyWentOutSinceTheHeader) {
+    for (const int later : {0, 1, 31, 32, 33, 63, 64, 100, 900}) {
+        Connection sender, receiver;
+        std::vector<uint16_t> arrived;
+        for (int i = 0; i < 40; ++i) {
+            const PacketHeader header = sender.GeneratePacketHeader();
+            if (i % 4 == 2) continue;
+            receiver.ProcessPacketHeader(header);
+            arrived.push_back(header.sequence);
+        }
+        const PacketHeader older = receiver.GeneratePacketHeader();
+        for (int i = 0; i < later; ++i) receiver.ProcessPacketHeader(sender.GeneratePacketHeader());
+        // The newer answer overtakes the older, which then names only some packets that were not acknowledged yet.
+        std::array<uint16_t, Connection::MaximumAcks> room;
+        sender.ProcessPacketHeader(receiver.GeneratePacketHeader());
+        sender.GetAcks(room);
+        sender.ProcessPacketHeader(older);
+        sender.ProcessPacketHeader(older);
+        std::vector<uint16_t> expected;
+        // Each answer names its newest packet and the 31 before it.
+        std::ranges::copy_if(arrived, std::back_inserter(expected),
+                             [&](uint16_t sequence) { return sequence >= 8 && sequence < later + 8; });
+        const std::span acks = sender.GetAcks(room);
+        EXPECT_EQ(std::vector(acks.rbegin(), acks.rend()), expected) << later << " sent since";
+    }
+}
+
 int CountDue(Simulator& simulator, double time) {
     simulator.AdvanceTime(time);
     int count = 0;
