@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "net/stream/bit_packer.h"
 #include "net/stream/connection.h"
 #include "net/stream/read_stream.h"
 #include "net/stream/simulator.h"
@@ -49,6 +50,23 @@ TEST(BitStream, PacksLowestBitFirst) {
     EXPECT_EQ(stream.ReadBits<uint64_t>(40), 0xAB'1234'5678u);
     EXPECT_EQ(stream.ReadFloat(), -2);
     EXPECT_EQ(stream.ReadSignedInteger(7, 7), 7);
+}
+
+TEST(BitStream, ReadsEveryWidthFromEveryBitUpToTheEnd) {
+    Bytes bytes(13);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x9D * (i + 1) ^ 0x5A);
+    const auto bitAt = [&](size_t bit) { return bit < bytes.size() * 8 ? bytes[bit / 8] >> (bit % 8) & 1u : 0u; };
+    for (int width = 1; width <= 32; ++width) {
+        // Into the end too, past which the bits read as zero.
+        for (int offset = 0; offset < static_cast<int>(bytes.size()) * 8; ++offset) {
+            BitReader reader;
+            reader.Start(bytes);
+            for (int skipped = 0; skipped < offset; skipped += 32) reader.ReadBits(std::min(32, offset - skipped));
+            uint32_t expected = 0;
+            for (int bit = 0; bit < width; ++bit) expected |= bitAt(static_cast<size_t>(offset + bit)) << bit;
+            ASSERT_EQ(reader.ReadBits(width), expected) << width << " bits from bit " << offset;
+        }
+    }
 }
 
 TEST(BitStream, NeverPassesTheEndOfItsBytes) {
