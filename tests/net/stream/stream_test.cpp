@@ -169,6 +169,33 @@ TEST(Connection, CollectsEachAcknowledgedPacketOnceHoweverManyWentOutSinceTheHea
     }
 }
 
+TEST(Connection, AcknowledgesWhatArrivedInAnyOrderAcrossTheWrap) {
+    Connection receiver;
+    // What the ring of received numbers holds, asked one number at a time.
+    SequenceBuffer<char> arrived(Connection::ReceivedPacketsSize);
+    std::vector<uint16_t> order;
+    for (int i = 0; i < 400; ++i) {
+        const auto sequence = static_cast<uint16_t>(65'300 + i);
+        order.push_back(sequence);
+        if (i % 7 == 3) order.push_back(static_cast<uint16_t>(sequence - 2));
+        if (i % 50 == 10) order.push_back(static_cast<uint16_t>(sequence - 40));
+        if (i % 90 == 45) order.push_back(static_cast<uint16_t>(sequence - 70));
+        if (i == 200) order.push_back(static_cast<uint16_t>(sequence + 63));
+        if (i == 300) order.push_back(static_cast<uint16_t>(sequence + 5'000));
+    }
+    for (const uint16_t sequence : order) {
+        if (sequence % 11 == 4) continue;
+        receiver.ProcessPacketHeader({.sequence = sequence});
+        arrived.Insert(sequence);
+        const PacketHeader header = receiver.GeneratePacketHeader();
+        ASSERT_EQ(header.ack, static_cast<uint16_t>(arrived.GetSequence() - 1)) << "after " << sequence;
+        for (int age = 0; age < 32; ++age) {
+            ASSERT_EQ(header.ack_bits >> age & 1, arrived.Exists(static_cast<uint16_t>(header.ack - age)))
+                << "after " << sequence << ", " << age << " before the newest";
+        }
+    }
+}
+
 int CountDue(Simulator& simulator, double time) {
     simulator.AdvanceTime(time);
     int count = 0;
