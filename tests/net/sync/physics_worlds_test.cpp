@@ -96,6 +96,24 @@ protected:
         ASSERT_TRUE(StepUntil([&] { return guest.IsConnectedToServer(); }));
     }
 
+    /// The other player's avatar out of reach of a loose box of the server's, once the players have entered.
+    std::pair<QVAvatar&, QVPart&> OtherPlayerBesideALooseBox() {
+        QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.Transform.SetPosition({3, 1, 0});
+        box.PhysicsProperty.Anchored.Set(false);
+        Enter();
+        return {avatar, box};
+    }
+
+    /// Who simulates the box once the avatar has stood at `x` for a few steps.
+    static int32_t OwnerAfterStandingAt(QVAvatar& avatar, const QVPart& box, float x) {
+        avatar.Transform.SetPosition({x, 3, 0});
+        test::StepFrames(10);
+        return PhysicsSync::Get().GetNetworkOwner(box);
+    }
+
     /// The avatars of every state packet that the guest was sent.
     std::vector<int32_t> AvatarsSentToGuest() const {
         std::vector<int32_t> guids;
@@ -447,17 +465,8 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
 }
 
 TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays) {
-    QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
-    auto& box = Spawn<QVPart>(Workspace());
-    box.IsCreateByServer = true;
-    box.Transform.SetPosition({3, 1, 0});
-    box.PhysicsProperty.Anchored.Set(false);
-    Enter();
-    const auto ownerAfterStandingAt = [&](float x) {
-        avatar.Transform.SetPosition({x, 3, 0});
-        test::StepFrames(10);
-        return PhysicsSync::Get().GetNetworkOwner(box);
-    };
+    auto [avatar, box] = OtherPlayerBesideALooseBox();
+    const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
     EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "out of reach";
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach";
 
@@ -468,12 +477,7 @@ TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays
 }
 
 TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesWith) {
-    QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
-    auto& box = Spawn<QVPart>(Workspace());
-    box.IsCreateByServer = true;
-    box.Transform.SetPosition({3, 1, 0});
-    box.PhysicsProperty.Anchored.Set(false);
-    Enter();
+    auto [avatar, box] = OtherPlayerBesideALooseBox();
     const int sphere = avatar.AuthTouch()->GetNode().Layer();
     // Another layer than the sphere's, so that the row read is the sphere's own.
     constexpr int kBoxLayer = 7;
@@ -483,11 +487,7 @@ TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesW
         int first, second;
         ~Restore() { physics::SetLayersCollide(first, second, true); }
     } restore{sphere, kBoxLayer};
-    const auto ownerAfterStandingAt = [&](float x) {
-        avatar.Transform.SetPosition({x, 3, 0});
-        test::StepFrames(10);
-        return PhysicsSync::Get().GetNetworkOwner(box);
-    };
+    const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
     physics::SetLayersCollide(sphere, kBoxLayer, false);
     EXPECT_EQ(ownerAfterStandingAt(-5), 0) << "a layer that the sphere passes through";
     physics::SetLayersCollide(sphere, kBoxLayer, true);
