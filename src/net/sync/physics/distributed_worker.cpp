@@ -188,7 +188,8 @@ void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connectio
 }
 
 void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connection) {
-    std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch{};
+    // Every step asks, and only the front that the connection fills is read: its 2 KiB are left uncleared.
+    std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch;
     const uint16_t reset = context_.GetResetSequence();
     for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
         const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);
