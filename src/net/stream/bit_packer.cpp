@@ -1,6 +1,8 @@
 #include "net/stream/bit_packer.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace qv::NetworkUtil {
@@ -55,10 +57,16 @@ void BitReader::Start(ByteView bytes, size_t offset) {
 
 uint32_t BitReader::ReadBits(int bits) {
     const auto first = static_cast<size_t>(bitsRead_ / 8);
-    const size_t end = std::min(static_cast<size_t>((bitsRead_ + bits + 7) / 8), bytes_.size());
     uint64_t window = 0;
-    for (size_t index = first; index < end; ++index) {
-        window |= uint64_t{bytes_[index]} << (8 * (index - first));
+    if (std::endian::native == std::endian::little && first + sizeof(window) <= bytes_.size()) {
+        // Up to 32 bits from any bit of a byte lie within the next 8 bytes, and what the mask below drops of them is
+        // never seen: one load in place of a byte at a time.
+        std::memcpy(&window, bytes_.data() + first, sizeof(window));
+    } else {
+        const size_t end = std::min(static_cast<size_t>((bitsRead_ + bits + 7) / 8), bytes_.size());
+        for (size_t index = first; index < end; ++index) {
+            window |= uint64_t{bytes_[index]} << (8 * (index - first));
+        }
     }
     window >>= bitsRead_ % 8;
     bitsRead_ += bits;

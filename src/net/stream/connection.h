@@ -32,9 +32,16 @@ private:
     struct ReceivedPacketData {};
 
     void GenerateAckBits(PacketHeader& header) const;
+    void NoteReceived(uint16_t sequence);
     void PacketAcked(uint16_t sequence);
 
     uint16_t sequence_ = 0;
+    /// Bit `i`: packet `sequence_ - 1 - i` went out and is not acknowledged yet. A header that acknowledges only
+    /// packets among the newest 64 is read against these bits rather than the ring, one look for each of its 32.
+    uint64_t unacked_ = 0;
+    /// Bit `i`: packet `ack - i` of the peer arrived, where `ack` is the newest that did; what a header's
+    /// acknowledgements are taken from.
+    uint64_t received_ = 0;
     std::vector<uint16_t> acks_;
     SequenceBuffer<SentPacketData> sentPackets_{SentPacketsSize};
     SequenceBuffer<ReceivedPacketData> receivedPackets_{ReceivedPacketsSize};

@@ -73,6 +73,16 @@ TEST(AvatarState, APlayerWhoStandsStillIsBlendedToTheBitAndOneWhoWalksOnlyAlongI
         const AvatarState held = AvatarState::Interpolate(still, still, t);
         ASSERT_EQ(held.head_position, still.head_position) << "at " << t;
         ASSERT_EQ(held.avatar_speed, still.avatar_speed) << "at " << t;
+        // Turned every way, a rotation that both ends share stays as it is too.
+        for (const Vector3 degrees :
+             {Vector3{0, 40, 0}, Vector3{12, 97, -33}, Vector3{-80, 181, 5}, Vector3{3, 300, 170}}) {
+            AvatarState turned = still;
+            turned.head_rotation =
+                AvatarState::Unquantize(AvatarState::Quantize({.head_rotation = Quaternion::Euler(degrees)}))
+                    .head_rotation;
+            ASSERT_EQ(AvatarState::Interpolate(turned, turned, t).head_rotation, turned.head_rotation)
+                << "at " << t << ", turned " << degrees.x << " " << degrees.y << " " << degrees.z;
+        }
         const AvatarState going = AvatarState::Interpolate(still, walking, t);
         ASSERT_EQ(going.head_position.y, still.head_position.y) << "at " << t;
         ASSERT_EQ(going.head_position.z, still.head_position.z) << "at " << t;

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "net/stream/bit_packer.h"
 #include "net/stream/connection.h"
 #include "net/stream/read_stream.h"
 #include "net/stream/simulator.h"
@@ -49,6 +50,23 @@ TEST(BitStream, PacksLowestBitFirst) {
     EXPECT_EQ(stream.ReadBits<uint64_t>(40), 0xAB'1234'5678u);
     EXPECT_EQ(stream.ReadFloat(), -2);
     EXPECT_EQ(stream.ReadSignedInteger(7, 7), 7);
+}
+
+TEST(BitStream, ReadsEveryWidthFromEveryBitUpToTheEnd) {
+    Bytes bytes(13);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(0x9D * (i + 1) ^ 0x5A);
+    const auto bitAt = [&](size_t bit) { return bit < bytes.size() * 8 ? bytes[bit / 8] >> (bit % 8) & 1u : 0u; };
+    for (int width = 1; width <= 32; ++width) {
+        // Into the end too, past which the bits read as zero.
+        for (int offset = 0; offset < static_cast<int>(bytes.size()) * 8; ++offset) {
+            BitReader reader;
+            reader.Start(bytes);
+            for (int skipped = 0; skipped < offset; skipped += 32) reader.ReadBits(std::min(32, offset - skipped));
+            uint32_t expected = 0;
+            for (int bit = 0; bit < width; ++bit) expected |= bitAt(static_cast<size_t>(offset + bit)) << bit;
+            ASSERT_EQ(reader.ReadBits(width), expected) << width << " bits from bit " << offset;
+        }
+    }
 }
 
 TEST(BitStream, NeverPassesTheEndOfItsBytes) {
@@ -122,6 +140,60 @@ TEST(Connection, ReportsExactlyThePacketsThatArrivedOnceEachAcrossTheWrap) {
 
     sender.Reset();
     EXPECT_EQ(sender.GeneratePacketHeader(), (PacketHeader{.sequence = 0, .ack = 65'535, .ack_bits = 0}));
+}
+
+TEST(Connection, CollectsEachAcknowledgedPacketOnceHoweverManyWentOutSinceTheHeader) {
+    for (const int later : {0, 1, 31, 32, 33, 63, 64, 100, 900}) {
+        Connection sender, receiver;
+        std::vector<uint16_t> arrived;
+        for (int i = 0; i < 40; ++i) {
+            const PacketHeader header = sender.GeneratePacketHeader();
+            if (i % 4 == 2) continue;
+            receiver.ProcessPacketHeader(header);
+            arrived.push_back(header.sequence);
+        }
+        const PacketHeader older = receiver.GeneratePacketHeader();
+        for (int i = 0; i < later; ++i) receiver.ProcessPacketHeader(sender.GeneratePacketHeader());
+        // The newer answer overtakes the older, which then names only some packets that were not acknowledged yet.
+        std::array<uint16_t, Connection::MaximumAcks> room;
+        sender.ProcessPacketHeader(receiver.GeneratePacketHeader());
+        sender.GetAcks(room);
+        sender.ProcessPacketHeader(older);
+        sender.ProcessPacketHeader(older);
+        std::vector<uint16_t> expected;
+        // Each answer names its newest packet and the 31 before it.
+        std::ranges::copy_if(arrived, std::back_inserter(expected),
+                             [&](uint16_t sequence) { return sequence >= 8 && sequence < later + 8; });
+        const std::span acks = sender.GetAcks(room);
+        EXPECT_EQ(std::vector(acks.rbegin(), acks.rend()), expected) << later << " sent since";
+    }
+}
+
+TEST(Connection, AcknowledgesWhatArrivedInAnyOrderAcrossTheWrap) {
+    Connection receiver;
+    // What the ring of received numbers holds, asked one number at a time.
+    SequenceBuffer<char> arrived(Connection::ReceivedPacketsSize);
+    std::vector<uint16_t> order;
+    for (int i = 0; i < 400; ++i) {
+        const auto sequence = static_cast<uint16_t>(65'300 + i);
+        order.push_back(sequence);
+        if (i % 7 == 3) order.push_back(static_cast<uint16_t>(sequence - 2));
+        if (i % 50 == 10) order.push_back(static_cast<uint16_t>(sequence - 40));
+        if (i % 90 == 45) order.push_back(static_cast<uint16_t>(sequence - 70));
+        if (i == 200) order.push_back(static_cast<uint16_t>(sequence + 63));
+        if (i == 300) order.push_back(static_cast<uint16_t>(sequence + 5'000));
+    }
+    for (const uint16_t sequence : order) {
+        if (sequence % 11 == 4) continue;
+        receiver.ProcessPacketHeader({.sequence = sequence});
+        arrived.Insert(sequence);
+        const PacketHeader header = receiver.GeneratePacketHeader();
+        ASSERT_EQ(header.ack, static_cast<uint16_t>(arrived.GetSequence() - 1)) << "after " << sequence;
+        for (int age = 0; age < 32; ++age) {
+            ASSERT_EQ(header.ack_bits >> age & 1, arrived.Exists(static_cast<uint16_t>(header.ack - age)))
+                << "after " << sequence << ", " << age << " before the newest";
+        }
+    }
 }
 
 int CountDue(Simulator& simulator, double time) {

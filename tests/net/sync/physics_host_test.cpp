@@ -36,15 +36,30 @@ protected:
     /// A state packet of one body, sent by `client` in a frame that claims to come from `claimedUid`, and played out.
     static void SendBody(RawClient& client, int32_t claimedUid, uint16_t sequence, const BodyUpdate& body,
                          std::optional<uint32_t> frame = {}) {
+        const NetworkUtil::PacketHeader header{.sequence = sequence, .frameNumber = frame.value_or(3u * sequence)};
+        SendPacket(client, claimedUid, {.header = header, .bodies = {body}});
+    }
+
+    /// A state packet sent by `client` in a frame that claims to come from `claimedUid`, and played out.
+    static void SendPacket(RawClient& client, int32_t claimedUid, const StateUpdatePacket& packet) {
         Bytes buffer(MaxPacketSize);
         NetworkUtil::WriteStream stream;
         stream.Start(buffer);
-        const NetworkUtil::PacketHeader header{.sequence = sequence, .frameNumber = frame.value_or(3u * sequence)};
-        PacketSerializer::WriteStateUpdatePacket(stream, {.header = header, .bodies = {body}});
+        PacketSerializer::WriteStateUpdatePacket(stream, packet);
         stream.Finish();
         client.link.SessionSend(OutputMsgSystem::MakePhysSyncFrame(CLIENT_OWNER, claimedUid, stream.GetData()), 0);
         Settle(client);
         test::StepFrames(NumJitterBufferFrames + 3);
+    }
+
+    /// The state packets that `client` was sent, read.
+    static std::vector<StateUpdatePacket> States(RawClient& client) {
+        std::vector<StateUpdatePacket> states;
+        for (const Bytes& bytes : Packets(client, PacketSerializer::PacketType::StateUpdate)) {
+            NetworkUtil::ReadStream stream(bytes, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, states.emplace_back());
+        }
+        return states;
     }
 
     static BodyUpdate At(int32_t guid, int32_t authorityIndex, Vector3 position) {
@@ -137,6 +152,34 @@ TEST_F(PhysicsHost, ABodyThatTakesTheSlotOfOneThatWentIsSentAfresh) {
     ASSERT_EQ(bodies.size(), 2u);
     EXPECT_EQ(bodies[1].cubeId, second.GetGuid());
     EXPECT_EQ(bodies[1].coding, BodyCoding::Full);
+}
+
+TEST_F(PhysicsHost, CodesABodyAgainstTheStateThatTheClientAcknowledged) {
+    RawClient& ann = Join("ann");
+    QVPart& box = Box();
+    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
+    test::StepSeconds(1);
+    const auto carrying = [&] {
+        std::vector<StateUpdatePacket> packets = States(ann);
+        std::erase_if(packets, [&](const StateUpdatePacket& packet) {
+            return std::ranges::find(packet.bodies, box.GetGuid(), &BodyUpdate::cubeId) == packet.bodies.end();
+        });
+        return packets;
+    };
+    const std::vector<StateUpdatePacket> before = carrying();
+    ASSERT_EQ(before.size(), 1u);
+    EXPECT_EQ(before[0].bodies[0].coding, BodyCoding::Full);
+
+    // The packet that carried it, acknowledged along with a later one.
+    const uint16_t sequence = before[0].header.sequence;
+    SendPacket(ann, 1, {.header = {.sequence = 0, .ack = static_cast<uint16_t>(sequence + 2), .ack_bits = 0b101}});
+    box.Transform.SetPosition({2, 0.5f, 0});
+    test::StepSeconds(0.5);
+    const std::vector<StateUpdatePacket> after = carrying();
+    ASSERT_GT(after.size(), 1u);
+    const BodyUpdate& again = after[1].bodies[0];
+    EXPECT_NE(again.coding, BodyCoding::Full);
+    EXPECT_EQ(again.baselineSequence, sequence);
 }
 
 TEST_F(PhysicsHost, GrantsAClaimOnAFreeBodyToItsSenderAlone) {

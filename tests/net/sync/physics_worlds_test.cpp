@@ -12,6 +12,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/settings.h"
 #include "engine/ragdoll/reaction.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "net/room/byte_convert.h"
@@ -93,6 +94,24 @@ protected:
         for (const int32_t uid : {kLocalUid, kOtherUid}) host.OnPlayerEnterRoom(uid, false);
         host.MapDataHasSendOver(kLocalUid);
         ASSERT_TRUE(StepUntil([&] { return guest.IsConnectedToServer(); }));
+    }
+
+    /// The other player's avatar out of reach of a loose box of the server's, once the players have entered.
+    std::pair<QVAvatar&, QVPart&> OtherPlayerBesideALooseBox() {
+        QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
+        auto& box = Spawn<QVPart>(Workspace());
+        box.IsCreateByServer = true;
+        box.Transform.SetPosition({3, 1, 0});
+        box.PhysicsProperty.Anchored.Set(false);
+        Enter();
+        return {avatar, box};
+    }
+
+    /// Who simulates the box once the avatar has stood at `x` for a few steps.
+    static int32_t OwnerAfterStandingAt(QVAvatar& avatar, const QVPart& box, float x) {
+        avatar.Transform.SetPosition({x, 3, 0});
+        test::StepFrames(10);
+        return PhysicsSync::Get().GetNetworkOwner(box);
     }
 
     /// The avatars of every state packet that the guest was sent.
@@ -180,6 +199,36 @@ TEST_F(PhysicsWorlds, EachAvatarMovesWhereItsPlayerPutsItAndNoPoseGoesBack) {
     const std::vector<int32_t> sent = AvatarsSentToGuest();
     EXPECT_THAT(sent, testing::Contains(theirs.GetGuid()));
     EXPECT_THAT(sent, testing::Not(testing::Contains(mine.GetGuid())));
+}
+
+TEST_F(PhysicsWorlds, TheServerPlaysOutALinkWhileAnotherGoesAndAfterItsPlayerComesBack) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
+    AddPlayer(kOtherUid, {4, 3, 0});
+    Enter();
+    host.OnPlayerLeaveRoom(kOtherUid);
+    myCopy.GetGameObject()->SetPosition({2, 3, 5});
+    EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{2, 0, 5})); }));
+
+    // Back under the same slot, on a new link.
+    host.OnPlayerEnterRoom(kLocalUid, true);
+    host.MapDataHasSendOver(kLocalUid);
+    myCopy.GetGameObject()->SetPosition({-3, 3, 1});
+    EXPECT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{-3, 0, 1})); }));
+    host.OnPlayerEnterRoom(kOtherUid, false);
+    test::StepFrames(NumJitterBufferFrames + 3);
+    EXPECT_THAT(mine, IsOver(Vector3{-3, 0, 1}));
+}
+
+TEST_F(PhysicsWorlds, EachPacketCarriesTheOtherAvatarsInTheOrderOfTheirPlayersUids) {
+    AddPlayer(kLocalUid, {0, 3, 0});
+    // Entered after the player of a higher uid.
+    const QVAvatar& third = AddPlayer(3, {8, 3, 0}).first;
+    const QVAvatar& other = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    const std::vector<int32_t> sent = AvatarsSentToGuest();
+    ASSERT_GE(sent.size(), 2u);
+    EXPECT_THAT(std::vector(sent.begin(), sent.begin() + 2), testing::ElementsAre(other.GetGuid(), third.GetGuid()));
 }
 
 TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
@@ -416,17 +465,8 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
 }
 
 TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays) {
-    QVAvatar& avatar = AddPlayer(kOtherUid, {-20, 3, 0}).first;
-    auto& box = Spawn<QVPart>(Workspace());
-    box.IsCreateByServer = true;
-    box.Transform.SetPosition({3, 1, 0});
-    box.PhysicsProperty.Anchored.Set(false);
-    Enter();
-    const auto ownerAfterStandingAt = [&](float x) {
-        avatar.Transform.SetPosition({x, 3, 0});
-        test::StepFrames(10);
-        return PhysicsSync::Get().GetNetworkOwner(box);
-    };
+    auto [avatar, box] = OtherPlayerBesideALooseBox();
+    const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
     EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "out of reach";
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach";
 
@@ -434,6 +474,25 @@ TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays
     EXPECT_EQ(ownerAfterStandingAt(-4), 0) << "still within reach, so not come anew";
     EXPECT_EQ(ownerAfterStandingAt(-20), 0) << "gone out of reach";
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "come within reach again";
+}
+
+TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesWith) {
+    auto [avatar, box] = OtherPlayerBesideALooseBox();
+    const int sphere = avatar.AuthTouch()->GetNode().Layer();
+    // Another layer than the sphere's, so that the row read is the sphere's own.
+    constexpr int kBoxLayer = 7;
+    ASSERT_NE(sphere, kBoxLayer);
+    box.GetGameObject()->SetLayer(kBoxLayer);
+    struct Restore {
+        int first, second;
+        ~Restore() { physics::SetLayersCollide(first, second, true); }
+    } restore{sphere, kBoxLayer};
+    const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
+    physics::SetLayersCollide(sphere, kBoxLayer, false);
+    EXPECT_EQ(ownerAfterStandingAt(-5), 0) << "a layer that the sphere passes through";
+    physics::SetLayersCollide(sphere, kBoxLayer, true);
+    EXPECT_EQ(ownerAfterStandingAt(-20), 0);
+    EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "a layer that it collides with";
 }
 
 // The room looks again only at the bodies and records that tell of a change; in the debug build it also looks at all

@@ -43,7 +43,10 @@ AvatarState AvatarState::Interpolate(const AvatarState& a, const AvatarState& b,
     const Vector3& from = a.head_position;
     const Vector3& to = b.head_position;
     result.head_position = {Between(from.x, to.x, t), Between(from.y, to.y, t), Between(from.z, to.z, t)};
-    result.head_rotation = Quaternion::Slerp(a.head_rotation, b.head_rotation, t);
+    // The blend normalises both ends, which moves a rotation off the wire's grid by a bit; one that both share is
+    // kept, as the position is.
+    result.head_rotation =
+        a.head_rotation == b.head_rotation ? a.head_rotation : Quaternion::Slerp(a.head_rotation, b.head_rotation, t);
     result.avatar_speed = Between(a.avatar_speed, b.avatar_speed, t);
     return result;
 }

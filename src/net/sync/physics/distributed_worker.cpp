@@ -182,16 +182,16 @@ void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData&
 
 void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
                                                        bool isSmooth) {
-    PySyncJitterBuffer::Interpolated interpolated;
-    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated) &&
-        interpolated.resetSequence == context_.GetResetSequence()) {
-        context_.ApplyAvatarStateUpdates(interpolated.avatars, fromIndex, toIndex, interpolated.localFrameNum,
-                                         interpolated.remoteFrameNum, isSmooth);
+    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated_) &&
+        interpolated_.resetSequence == context_.GetResetSequence()) {
+        context_.ApplyAvatarStateUpdates(interpolated_.avatars, fromIndex, toIndex, interpolated_.localFrameNum,
+                                         interpolated_.remoteFrameNum, isSmooth);
     }
 }
 
 void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connection) {
-    std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch{};
+    // Every step asks, and only the front that the connection fills is read: its 2 KiB are left uncleared.
+    std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch;
     const uint16_t reset = context_.GetResetSequence();
     for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
         const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);

@@ -8,6 +8,7 @@
 #include "net/stream/state/avatar_state.h"
 #include "net/stream/state/packet_serializer.h"
 #include "net/stream/state/packets.h"
+#include "net/sync/physics/jitter_buffer.h"
 
 namespace qv {
 
@@ -80,6 +81,8 @@ private:
     PySyncContext& context_;
     Bytes packetBuffer_;
     StateUpdatePacket packet_;
+    /// The avatars of the link being played out. Every link asks in every step, and the list keeps its room.
+    PySyncJitterBuffer::Interpolated interpolated_;
 };
 
 }  // namespace qv

@@ -86,7 +86,10 @@ const PySyncJitterBuffer::Entry* PySyncJitterBuffer::EntryWithAvatars(int64_t fr
 }
 
 bool PySyncJitterBuffer::GetInterpolatedAvatarState(int64_t remoteFrameLimit, Interpolated& result) {
-    result = {};
+    // A result asked for in every step keeps the room of its list.
+    result.avatars.clear();
+    result.resetSequence = 0;
+    result.localFrameNum = result.remoteFrameNum = 0;
     if (time_ < 0) return false;
     if (avatarFrame_ < 0) avatarFrame_ = PlayoutFrame();
     const double time = (avatarFrame_ - static_cast<double>(initialFrame_)) / PhysicsFrameRate - kAvatarDelay;

@@ -45,7 +45,7 @@ public:
     const Entry* GetEntry(uint32_t frame) const { return buffer_.Find(frame); }
 
     /// The avatars at the playout clock, which is held at `remoteFrameLimit` unless that is 0. False when the clock
-    /// has not started or no stored frame encloses it.
+    /// has not started or no stored frame encloses it. `result` is overwritten whole, its list's room kept.
     bool GetInterpolatedAvatarState(int64_t remoteFrameLimit, Interpolated& result);
 
 private:

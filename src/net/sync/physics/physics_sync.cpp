@@ -1,6 +1,7 @@
 #include "net/sync/physics/physics_sync.h"
 
 #include <algorithm>
+#include <array>
 
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -175,20 +176,23 @@ void ConnectPhysicsSync() {
                record->Context().AddWaitAnimation(animation);
     };
 
-    const auto workers = [] {
-        std::vector<PySyncDistributedWorker*> running;
-        if (PySyncDistributedWorker* host = PhysicsSync::Get().Host()) running.push_back(host);
-        if (PySyncDistributedWorker* guest = PhysicsSync::Get().FindGuest()) running.push_back(guest);
-        return running;
-    };
-    subscriptions.push_back(FrameLoop::On(Phase::FixedStep).Connect([workers] {
-        for (PySyncDistributedWorker* worker : workers()) {
-            worker->Context().OnPhysicsStep();
-            worker->OnPhysicsStep();
+    // Both workers are taken before either runs, as a step may start or drop one. Every step and frame asks, so
+    // nothing is allocated for it.
+    const auto forEachWorker = [](auto&& run) {
+        const std::array<PySyncDistributedWorker*, 2> running{PhysicsSync::Get().Host(),
+                                                              PhysicsSync::Get().FindGuest()};
+        for (PySyncDistributedWorker* worker : running) {
+            if (worker) run(*worker);
         }
+    };
+    subscriptions.push_back(FrameLoop::On(Phase::FixedStep).Connect([forEachWorker] {
+        forEachWorker([](PySyncDistributedWorker& worker) {
+            worker.Context().OnPhysicsStep();
+            worker.OnPhysicsStep();
+        });
     }));
-    subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([workers] {
-        for (PySyncDistributedWorker* worker : workers()) worker->OnFrame(static_cast<float>(Clock::DeltaTime()));
+    subscriptions.push_back(FrameLoop::On(Phase::Update).Connect([forEachWorker] {
+        forEachWorker([](PySyncDistributedWorker& worker) { worker.OnFrame(static_cast<float>(Clock::DeltaTime())); });
     }));
     subscriptions.push_back(FrameLoop::Resetting().Connect([] { PhysicsSync::Get().Reset(); }));
     subscriptions.push_back(ObjectHooks::Get().worldsCleared.Connect([] { PhysicsSync::Get().DropRecords(); }));

@@ -153,8 +153,10 @@ void PySyncTouching::Update() {
     const Vector3 scale = node.WorldScale();
     const float radius = sphere->Radius() * std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)});
     physics::QueryFilter filter{.layers = 0, .triggers = physics::Triggers::Hit};
-    for (int layer = 0; layer < physics::kLayerCount; ++layer) {
-        if (physics::LayersCollide(node.Layer(), layer)) filter.layers |= static_cast<int32_t>(uint32_t{1} << layer);
+    // The layers that the sphere's collides with are its row of the matrix, read whole.
+    static_assert(physics::kLayerCount == 32);
+    if (const int layer = node.Layer(); layer >= 0 && layer < physics::kLayerCount) {
+        filter.layers = static_cast<int32_t>(static_cast<uint32_t>((~physics::LayerMatrix()[layer]).to_ulong()));
     }
     std::vector<int32_t> reached;
     for (physics::Body* body :

@@ -32,7 +32,7 @@ void PySyncDistributedWorkerHost::OnPlayerEnterRoom(int32_t uid, bool isReconnec
                      .timeConnectionStarted = renderTime_,
                      .timeLastPacketSent = renderTime_,
                      .timeLastPacketReceived = renderTime_};
-    Context().InitializeServerConnectionData(uid);
+    Link(uid, Context().InitializeServerConnectionData(uid));
     BroadcastServerInfo();
 }
 
@@ -43,6 +43,7 @@ void PySyncDistributedWorkerHost::OnPlayerLeaveRoom(int32_t uid) {
 void PySyncDistributedWorkerHost::DisconnectClient(int32_t slot, bool isReconnect) {
     LogService::Log(" left the game");
     if (!isReconnect) Context().ResetAuthorityForClientRigidBodies(slot);
+    Unlink(slot);
     Context().DestoryServerConnectionData(slot);
     clients_[slot] = {};
     BroadcastServerInfo();
@@ -53,11 +54,22 @@ void PySyncDistributedWorkerHost::DisconnectAllClient() {
     for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
         if (clients_[slot].state == ClientState::Connected) {
             Context().ResetAuthorityForClientRigidBodies(slot);
+            Unlink(slot);
             Context().DestoryServerConnectionData(slot);
         }
         clients_[slot] = {};
     }
     mapHasSendOver_.clear();
+}
+
+void PySyncDistributedWorkerHost::Link(int32_t slot, ConnectionData& connection) {
+    links_[slot] = &connection;
+    linkedSlots_ |= uint32_t{1} << slot;
+}
+
+void PySyncDistributedWorkerHost::Unlink(int32_t slot) {
+    links_[slot] = nullptr;
+    linkedSlots_ &= ~(uint32_t{1} << slot);
 }
 
 void PySyncDistributedWorkerHost::MapDataHasSendOver(int32_t uid) {
@@ -90,15 +102,12 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
     for (const PacketCache& cached : std::exchange(packetRecvCacheHost_, {})) {
         OnProcessPacketsFromConnectedClient(cached);
     }
-    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
-        if (ConnectionData* connection = context.GetServerConnectionData(slot)) ProcessAcksForConnection(*connection);
-    }
-    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
-        ConnectionData* connection = context.GetServerConnectionData(slot);
-        if (!connection || clients_[slot].state != ClientState::Connected) continue;
-        if (enableJitterBuffer) ProcessStateUpdateFromJitterBuffer(*connection, slot, 0, true);
-        if (!connection->firstRemotePacket) ++connection->remoteFrameNumber;
-    }
+    // A slot has a link exactly while it is connected.
+    ForEachLink([&](int32_t, ConnectionData& connection) { ProcessAcksForConnection(connection); });
+    ForEachLink([&](int32_t slot, ConnectionData& connection) {
+        if (enableJitterBuffer) ProcessStateUpdateFromJitterBuffer(connection, slot, 0, true);
+        if (!connection.firstRemotePacket) ++connection.remoteFrameNumber;
+    });
     PlayOutAvatars(kPhysicsStep);
     if (frameNumber_ % PySyncContants::PhysicsSyncFrameRateCap == 0 &&
         QVAppService::sharedInstance().PhysicsSimulationEnabled) {
@@ -111,7 +120,7 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
 void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const PacketCache& cached) {
     const int32_t slot = FindClientByUserId(static_cast<uint64_t>(cached.uid));
     if (slot == -1 || clients_[slot].state != ClientState::Connected || PacketTypeOf(cached.packet) == -1) return;
-    ConnectionData* connection = Context().GetServerConnectionData(slot);
+    ConnectionData* connection = links_[slot];
     if (connection && PacketTypeOf(cached.packet) == static_cast<int>(PacketSerializer::PacketType::StateUpdate)) {
         if (enableJitterBuffer) {
             AddStateUpdatePacketToJitterBuffer(*connection, cached.packet);
@@ -126,7 +135,7 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
     // Gathered, rounded and written once for every packet of the step.
     const std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars = PlayerAvatars();
     for (const int32_t slot : mapHasSendOver_) {
-        ConnectionData* connection = Context().GetServerConnectionData(slot);
+        ConnectionData* connection = links_[slot];
         if (!connection) continue;
         send(static_cast<int32_t>(clients_[slot].userId),
              GenerateStateUpdatePacket(*connection, slot, AvatarsFor(slot, avatars)));
@@ -137,8 +146,14 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
 std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistributedWorkerHost::PlayerAvatars() const {
     std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
+    // The room's players in the order of their uids: a room mostly has far fewer than the uids that the stream tells
+    // apart.
+    std::array<const Player*, PySyncContants::MaxClients> byUid{};
+    for (const auto& [uid, player] : PlayerMgr::GetPlayers()) {
+        if (uid >= 1 && uid < PySyncContants::MaxClients) byUid[uid] = &player;
+    }
     for (int32_t uid = 1; uid < PySyncContants::MaxClients; ++uid) {
-        const Player* player = PlayerMgr::FindByUid(uid);
+        const Player* player = byUid[uid];
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
         if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
@@ -166,18 +181,11 @@ void PySyncDistributedWorkerHost::OnFrame(float deltaTime) {
 }
 
 void PySyncDistributedWorkerHost::PlayOutAvatars(double deltaTime) {
-    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
-        ConnectionData* connection = Context().GetServerConnectionData(slot);
-        if (!connection || clients_[slot].state != ClientState::Connected) continue;
-        // Interpolated already, and placed as they are (see the guest).
-        ApplyInterpolatedAvatars(*connection, slot, 0, false);
-    }
+    // Interpolated already, and placed as they are (see the guest).
+    ForEachLink(
+        [this](int32_t slot, ConnectionData& connection) { ApplyInterpolatedAvatars(connection, slot, 0, false); });
     Context().AvatarSmoothingBlend(static_cast<float>(deltaTime));
-    for (int32_t slot = 1; slot < PySyncContants::MaxClients; ++slot) {
-        ConnectionData* connection = Context().GetServerConnectionData(slot);
-        if (connection && clients_[slot].state == ClientState::Connected)
-            connection->jitterBuffer.AdvanceTime(deltaTime);
-    }
+    ForEachLink([&](int32_t, ConnectionData& connection) { connection.jitterBuffer.AdvanceTime(deltaTime); });
 }
 
 }  // namespace qv

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <bit>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "net/sync/physics/distributed_worker.h"
+#include "net/sync/physics/sync_context.h"
 #include "world/joints/ownership/body_authority.h"
 
 namespace qv {
@@ -69,7 +72,26 @@ private:
     /// it sends must be where the avatar was at the step under whose number it goes.
     void PlayOutAvatars(double deltaTime);
 
+    /// Calls `visit(slot, connection)` for each slot with a link, in the order of the slots. A link dropped on the way
+    /// is passed over.
+    template <class Visit>
+    void ForEachLink(Visit&& visit) {
+        for (uint32_t rest = linkedSlots_; rest != 0; rest &= rest - 1) {
+            const auto slot = static_cast<int32_t>(std::countr_zero(rest));
+            ConnectionData* connection = links_[slot];
+            assert(connection == Context().GetServerConnectionData(slot) && "a link that its context has not");
+            if (connection) visit(slot, *connection);
+        }
+    }
+    void Link(int32_t slot, ConnectionData& connection);
+    void Unlink(int32_t slot);
+
     std::array<ClientData, PySyncContants::MaxClients> clients_{};
+    /// Each connected slot's link, which its context owns, and a bit for each of them: every physics step walks the
+    /// links several times, and mostly one or two of the slots have one.
+    std::array<ConnectionData*, PySyncContants::MaxClients> links_{};
+    uint32_t linkedSlots_ = 0;
+    static_assert(PySyncContants::MaxClients <= 32);
     std::set<int32_t> mapHasSendOver_;
     std::vector<PacketCache> packetRecvCacheHost_;
 };
