@@ -58,7 +58,6 @@ void SetServerSamplerData(int32_t upload, int32_t download) {
 }
 
 Recorder& GetSampler(std::string_view name) {
-    // The frame loop's recorder is asked for at the end of every frame.
     auto& recorders = TheState().recorders;
     const auto found = recorders.find(name);
     return found != recorders.end() ? found->second : recorders[std::string(name)];

@@ -34,6 +34,7 @@ inline constexpr std::string_view kEditorStatsSampler = "EditorStats";
 
 // The developer console records the frame loop while its sampler is enabled. The editor gathers no statistics of
 // its own per frame, so nothing fills the editor statistics sampler, and it adds nothing to the run time.
+/// A name's recorder is made on first use and stays where it is for the life of the program.
 Recorder& GetSampler(std::string_view name);
 
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.

@@ -58,12 +58,16 @@ TEST(Sampler, KeepsOneListenerASideAndMeasuresOnlyWhileOpen) {
     SetClientSamplerData(5, 6);
     EXPECT_THAT(reports, ElementsAre(Pair(1, 2)));
 
+    Recorder& frames = GetSampler(kFrameLoopSampler);
     OpenSampler();
-    GetSampler(kFrameLoopSampler).elapsedNanoseconds = 10;
+    frames.elapsedNanoseconds = 10;
     GetSampler(kCustomSampler).elapsedNanoseconds = 3;
     EXPECT_EQ(GetReadleyRunTime(), 7);
     CloseSampler();
     EXPECT_EQ(GetReadleyRunTime(), -1);
+    // Whoever keeps a recorder keeps the one that the others read, whatever names come after it.
+    for (const std::string_view name : {"A", "Z", "FrameLoop2", "Frame"}) GetSampler(name);
+    EXPECT_EQ(&GetSampler(kFrameLoopSampler), &frames);
 }
 
 struct Tool {

@@ -17,8 +17,10 @@ namespace {
 
 constexpr double kMillisecondsPerNanosecond = 1e-6;
 
+/// Found once: a recorder keeps its place, and the frame asks for it at its end every time.
 QVSampler::Recorder& FrameRecorder() {
-    return QVSampler::GetSampler(QVSampler::kFrameLoopSampler);
+    static QVSampler::Recorder& recorder = QVSampler::GetSampler(QVSampler::kFrameLoopSampler);
+    return recorder;
 }
 
 }  // namespace
