@@ -106,7 +106,10 @@ void World::Step(float seconds) {
     for (const Rigid* rigid : simulation_->TakeMoved()) moved.push_back(rigid->owner);
     Body::WritePoses(std::move(moved), std::nullopt);
 
-    for (const Report& report : simulation_->Graph().TakeReports()) Deliver(report);
+    // A listener may step the world again, which takes and hands back reports of its own meanwhile.
+    std::vector<Report> reports = simulation_->Graph().TakeReports();
+    for (const Report& report : reports) Deliver(report);
+    simulation_->Graph().GiveBack(std::move(reports));
 }
 
 void World::Interpolate(float fraction) {
