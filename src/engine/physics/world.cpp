@@ -1,5 +1,8 @@
 #include "engine/physics/world.h"
 
+#include <array>
+#include <span>
+
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/internal/simulation.h"
@@ -18,11 +21,21 @@ constexpr float kShortestStep = 1e-5f;
 constexpr float kLongestStep = 1;
 
 void Tell(Element& element, const Report& report, const Contact& contact) {
-    if (element.NodeListeners().empty()) {
+    const std::vector<Handle<ContactListener>>& known = element.NodeListeners();
+    if (known.empty()) {
         return;
     }
-    // A listener may add or remove others.
-    const std::vector<Handle<ContactListener>> listeners = element.NodeListeners();
+    // A listener may add or remove others, which fills the node's list again, so it is gone through as it was. A node
+    // has a listener or two, which a copy on the stack holds without an allocation for every report.
+    constexpr size_t kFew = 4;
+    std::array<Handle<ContactListener>, kFew> few;
+    std::vector<Handle<ContactListener>> many;
+    std::span<const Handle<ContactListener>> listeners;
+    if (known.size() <= kFew) {
+        listeners = std::span(few.begin(), std::ranges::copy(known, few.begin()).out);
+    } else {
+        listeners = many = known;
+    }
     for (const Handle<ContactListener>& handle : listeners) {
         ContactListener* listener = handle.Get();
         if (!listener || !listener->IsActiveAndEnabled() || contact.own->IsDestroyed() ||
@@ -93,7 +106,10 @@ void World::Step(float seconds) {
     for (const Rigid* rigid : simulation_->TakeMoved()) moved.push_back(rigid->owner);
     Body::WritePoses(std::move(moved), std::nullopt);
 
-    for (const Report& report : simulation_->Graph().TakeReports()) Deliver(report);
+    // A listener may step the world again, which takes and hands back reports of its own meanwhile.
+    std::vector<Report> reports = simulation_->Graph().TakeReports();
+    for (const Report& report : reports) Deliver(report);
+    simulation_->Graph().GiveBack(std::move(reports));
 }
 
 void World::Interpolate(float fraction) {

@@ -8,10 +8,12 @@ namespace qv {
 
 void Component::WatchNode(NodeChange changes, Carrying carrying) {
     const bool heard = HearsEveryMove();
+    if (node_) node_->CountCarrier(*this, -1);
     watched_ = changes;
     carrying_ = carrying;
     if (node_) {
-        node_->Watch(changes, carrying);
+        node_->CountCarrier(*this, 1);
+        node_->Watch(changes);
         if (HearsEveryMove() != heard) node_->CountMoveWatchers(heard ? -1 : 1);
     }
 }

@@ -271,7 +271,8 @@ TaskScope& Node::Tasks() {
 Component& Node::Attach(std::unique_ptr<Component> owned) {
     Component& component = *components_.emplace_back(std::move(owned));
     component.node_ = this;
-    Watch(component.watched_, component.carrying_);
+    Watch(component.watched_);
+    CountCarrier(component, 1);
     if (component.HearsEveryMove()) CountMoveWatchers(1);
     GuardedCall("OnCreate", [&component] { component.OnCreate(); });
     if (destroyed_) {
@@ -286,6 +287,7 @@ std::unique_ptr<Component> Node::Detach(Component& component) {
                                     [&component](const auto& owned) { return owned.get() == &component; });
     std::unique_ptr<Component> owned = std::move(*place);
     components_.erase(place);
+    CountCarrier(component, -1);
     if (component.HearsEveryMove()) CountMoveWatchers(-1);
     return owned;
 }

@@ -283,10 +283,14 @@ private:
     Quaternion RotationInParent(const Quaternion& worldRotation) const;
     void ReportNotFinite() const;
     /// Notes that a component of this node watches `changes`.
-    void Watch(NodeChange changes, Carrying carrying);
+    void Watch(NodeChange changes);
     void WatchBelow(NodeChange changes);
     /// Adds to the count of components that hear every move, here and in each ancestor.
     void CountMoveWatchers(int added);
+    /// Counts a component that starts or stops watching as a carrier, or comes or goes as one.
+    void CountCarrier(const Component& component, int added) {
+        if (component.carrying_ == Carrying::Carrier) carriers_ = static_cast<uint16_t>(carriers_ + added);
+    }
     /// Tells the components; once a move has come through a carrier, `carried`, its riders are left out.
     /// Returns whether the move is carried from here on down.
     /// `mover`, a component of this node, is left out.
@@ -326,7 +330,9 @@ private:
     /// once it is carried. A count, not a set that only grows, as an avatar's parts lose the bodies that they were
     /// made with.
     int moveWatchersBelow_ = 0;
-    bool hasCarrier_ = false;
+    /// The components here that watch as carriers, which `CarriesHere` looks through: a part that joins an avatar loses
+    /// its body, and the avatar's every walk of its bones would look through what is left on the part's node.
+    uint16_t carriers_ = 0;
     /// For a `PoseBatch` under way: the node has been written, or lies on the way down to one that has.
     bool batchWritten_ = false;
     bool batchPath_ = false;

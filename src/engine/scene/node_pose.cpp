@@ -230,9 +230,8 @@ void Node::ClearChanged() {
     clearedAt_ = NextChangeCount();
 }
 
-void Node::Watch(NodeChange changes, Carrying carrying) {
+void Node::Watch(NodeChange changes) {
     watchedHere_ = watchedHere_ | changes;
-    hasCarrier_ = hasCarrier_ || carrying == Carrying::Carrier;
     WatchBelow(changes);
 }
 
@@ -269,7 +268,7 @@ bool Node::Notify(NodeChange changes, Node& origin, bool carried, const Componen
 }
 
 bool Node::CarriesHere() const {
-    return hasCarrier_ && std::ranges::any_of(components_, [](const auto& component) {
+    return carriers_ > 0 && std::ranges::any_of(components_, [](const auto& component) {
                return component->carrying_ == Carrying::Carrier && !component->destroyed_ &&
                       component->CarriesSubtree();
            });

@@ -147,6 +147,31 @@ TEST_F(ContactListenerTest, AListenerMayDestroyWhatIsStillToBeReported) {
     EXPECT_THAT(recorder.phases, ElementsAre(Enter));
 }
 
+TEST_F(ContactListenerTest, AReportGoesToTheListenersAsTheyWereWhateverTheFirstOneChanges) {
+    // Few listeners and many, which a report goes through in different ways.
+    for (const size_t count : {size_t{2}, size_t{6}}) {
+        SCOPED_TRACE(count);
+        Clear();
+        AddFloor();
+        Body& body = AddBody({0, 0.49f, 0});
+        std::vector<Recorder*> recorders;
+        for (size_t i = 0; i < count; ++i) recorders.push_back(&body.GetNode().AddComponent<Recorder>());
+        Recorder* added = nullptr;
+        recorders.front()->react = [&] {
+            if (added) return;
+            added = &body.GetNode().AddComponent<Recorder>();
+            recorders.back()->DestroyImmediate();
+            recorders.pop_back();
+            // Has the node's list of listeners filled again while the report goes through it.
+            EXPECT_TRUE(body.IsListenedTo());
+        };
+        Simulate(2 * kStep);
+        for (const Recorder* recorder : recorders) EXPECT_THAT(recorder->phases, ElementsAre(Enter, Stay));
+        ASSERT_TRUE(added);
+        EXPECT_THAT(added->phases, ElementsAre(Stay));
+    }
+}
+
 TEST_F(ContactListenerTest, AColliderMovedOnItsBodyMeetsWhatItReachesWhetherItCreepsOrJumps) {
     SetGravity({});
     Body& body = AddBody({});

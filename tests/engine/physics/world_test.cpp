@@ -64,21 +64,18 @@ private:
         Collider* collider = node.GetComponent<Collider>();
         const bool flag = Pick(3) == 0;
         const std::function<void()> changes[] = {
-            [&] { node.DestroyImmediate(); },
-            [&] { node.SetActive(!flag); },
+            [&] { node.DestroyImmediate(); }, [&] { node.SetActive(!flag); },
             [&] { node.SetParent(flag ? &other : nullptr); },
             [&] { node.MoveToScene(flag ? *Scene::Find("Other") : Scene::Active()); },
-            [&] { node.SetPosition(Point()); },
-            [&] { node.SetLayer(static_cast<int>(Pick(4))); },
-            [&] { node.SetLocalScale(Point()); },
-            [&] { node.AddComponent<SphereCollider>(); },
+            [&] { node.SetPosition(Point()); }, [&] { node.SetLayer(static_cast<int>(Pick(4))); },
+            [&] { node.SetLocalScale(Point()); }, [&] { node.AddComponent<SphereCollider>(); },
             [&] { node.AddComponent<MeshCollider>(CubeMesh()); },
-            [&] { node.AddComponent<WheelCollider>().SetMotorTorque(10); },
-            [&] { node.AddComponent<Meddler>(*this); },
+            [&] { node.AddComponent<WheelCollider>().SetMotorTorque(10); }, [&] { node.AddComponent<Meddler>(*this); },
             [&] { node.AddComponent<HingeJoint>().SetConnectedBody(other.GetComponent<Body>()); },
             [&] { node.GetOrAddComponent<Body>().SetKinematic(flag); },
             [&] { node.GetOrAddComponent<Body>().MoveTo(Point(), {}); },
-            [&] { component ? component->DestroyImmediate() : void(); },
+            // From a listener, a step within the delivery of another's reports.
+            [&] { TheWorld().Step(kStep); }, [&] { component ? component->DestroyImmediate() : void(); },
             [&] { component ? component->SetEnabled(!flag) : void(); },
             [&] { collider ? collider->SetTrigger(flag) : void(); }};
         changes[Pick(std::size(changes))]();

@@ -47,6 +47,7 @@ struct Watcher : Component {
 /// Watches moves as a carrier or a rider does; a carrier carries while `carries` holds.
 struct Carried : Component {
     Carried(Carrying carrying, bool carries = true) : carries(carries) { WatchNode(NodeChange::Moved, carrying); }
+    void WatchAs(Carrying carrying) { WatchNode(NodeChange::Moved, carrying); }
     bool CarriesSubtree() const override { return carries; }
     void OnNodeChanged(NodeChange, Node& origin) override { origins += origin.Name(); }
     bool carries;
@@ -445,6 +446,47 @@ TEST_F(NodeTest, ARiderHearsOnlyTheMovesMadeBelowItsCarrierAndTheNodesBelowStill
     EXPECT_EQ(inHand.origins, "HAHHA");
     EXPECT_EQ(rider.origins, "BAA");
     EXPECT_THAT(tool.Position(), IsNear(Vector3(7, 0, 0)));
+}
+
+TEST_F(NodeTest, ANodeCarriesWhileACarrierIsOnItHoweverCarriersComeGoOrWatchAgain) {
+    Node& body = Node::Create("A");
+    Node& part = Node::Create("B", &body);
+    const auto& rider = part.AddComponent<Carried>(Carrying::Rider);
+    body.AddComponent<Watcher>(NodeChange::Moved);
+    auto& first = body.AddComponent<Carried>(Carrying::Carrier);
+    float x = 0;
+    // Moved once in place and once by a batch; a rider below a carrier hears neither.
+    const auto moves = [&] {
+        body.SetLocalPosition({++x, 0, 0});
+        PoseBatch batch(body);
+        batch.SetLocalPositionAndRotation(body, {++x, 0, 0}, {});
+    };
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool carried;
+    } steps[] = {
+        {"a carrier", [] {}, true},
+        {"one that watches as a carrier again", [&] { first.WatchAs(Carrying::Carrier); }, true},
+        {"then as nothing", [&] { first.WatchAs(Carrying::None); }, false},
+        {"then as a carrier once more", [&] { first.WatchAs(Carrying::Carrier); }, true},
+        {"a second one, the first gone",
+         [&] {
+             body.AddComponent<Carried>(Carrying::Carrier);
+             first.DestroyImmediate();
+         },
+         true},
+        {"none left", [&] { body.GetComponent<Carried>()->DestroyImmediate(); }, false},
+        {"a new one", [&] { body.AddComponent<Carried>(Carrying::Carrier); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        const size_t heard = rider.origins.size();
+        moves();
+        EXPECT_EQ(rider.origins.size() - heard, step.carried ? 0u : 2u);
+        EXPECT_THAT(part.Position(), IsNear(Vector3(x, 0, 0)));
+    }
 }
 
 TEST_F(NodeTest, ACarriersOwnMoveIsToldToAllButItAndTheNodesBelowStillFollow) {

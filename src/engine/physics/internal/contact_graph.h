@@ -48,7 +48,12 @@ public:
     void UpdatePairs(Fixture& fixture);
     void EndStep();
 
-    std::vector<Report> TakeReports() { return std::exchange(reports_, {}); }
+    /// The step's reports, to be handed back once delivered: the next step's reuse their room.
+    std::vector<Report> TakeReports() { return std::exchange(reports_, std::move(spare_)); }
+    void GiveBack(std::vector<Report> delivered) {
+        delivered.clear();
+        spare_ = std::move(delivered);
+    }
 
 private:
     /// A leaf that a shared walk has found, with its padded box.
@@ -72,6 +77,7 @@ private:
     IndexedList<Fixture, &Fixture::searchIndex> searching_;
     IndexedList<Fixture, &Fixture::disturbedIndex> disturbed_;
     std::vector<Report> reports_;
+    std::vector<Report> spare_;
     std::vector<Proximity> scratch_;
     std::vector<Candidate> candidates_;
     uint32_t step_ = 0;
