@@ -15,8 +15,8 @@ class Node;
 /// walk of the subtree at `Finish` instead of one walk below each node written. Each watcher that a write in turn
 /// would have told hears once: of every change that those writes would have told it, with the nearest of their
 /// nodes above it as the origin, and in the order of the first write that would have reached it. `HasChanged` counts
-/// each write when it is made. Until `Finish` the world poses below the nodes written are not to be read: they are
-/// marked stale only then. Main thread only, with nothing else changing the tree in between.
+/// each write when it is made. Until `Finish` the world poses of the nodes written and below them are not to be read:
+/// they are marked stale only then. Main thread only, with nothing else changing the tree in between.
 class PoseBatch {
 public:
     /// A node written outside `root` is told at once, after the writes before it.
