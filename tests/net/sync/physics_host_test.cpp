@@ -52,6 +52,12 @@ protected:
         test::StepFrames(NumJitterBufferFrames + 3);
     }
 
+    /// `client` says that it has the whole map, as a client does once it has loaded, and a second of steps passes.
+    static void HasTheMap(RawClient& client) {
+        client.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
+        test::StepSeconds(1);
+    }
+
     /// The state packets that `client` was sent, read.
     static std::vector<StateUpdatePacket> States(RawClient& client) {
         std::vector<StateUpdatePacket> states;
@@ -91,16 +97,13 @@ TEST_F(PhysicsHost, TellsEveryoneTheSlotsAndSendsStatesOnceTheMapHasArrived) {
     EXPECT_FALSE(slots[0].clientConnected || slots[3].clientConnected);
     EXPECT_TRUE(Packets(ann, PacketSerializer::PacketType::StateUpdate).empty());
 
-    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
-    test::StepSeconds(1);
-    const std::vector<Bytes> states = Packets(ann, PacketSerializer::PacketType::StateUpdate);
+    HasTheMap(ann);
+    const std::vector<StateUpdatePacket> states = States(ann);
     // 16 a second.
-    EXPECT_GE(states.size(), 14u);
+    ASSERT_GE(states.size(), 14u);
     EXPECT_LE(states.size(), 18u);
     EXPECT_TRUE(Packets(eve, PacketSerializer::PacketType::StateUpdate).empty());
-    StateUpdatePacket first;
-    NetworkUtil::ReadStream read(states.front(), BufferOffset);
-    PacketSerializer::ReadStateUpdatePacket(read, first);
+    const StateUpdatePacket& first = states.front();
     ASSERT_EQ(first.bodies.size(), 1u);
     EXPECT_EQ(first.bodies[0].cubeId, box.GetGuid());
     EXPECT_EQ(first.bodies[0].coding, BodyCoding::Full);
@@ -110,15 +113,11 @@ TEST_F(PhysicsHost, SendsAHundredBodiesTwentySixAtATimeEachInTurnAndThenNoMore) 
     RawClient& ann = Join("ann");
     std::set<int32_t> boxes;
     for (int i = 0; i < 100; ++i) boxes.insert(Box().GetGuid());
-    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
-    test::StepSeconds(1);
+    HasTheMap(ann);
 
     std::vector<size_t> counts;
     std::set<int32_t> sent;
-    for (const Bytes& bytes : Packets(ann, PacketSerializer::PacketType::StateUpdate)) {
-        StateUpdatePacket packet;
-        NetworkUtil::ReadStream stream(bytes, BufferOffset);
-        PacketSerializer::ReadStateUpdatePacket(stream, packet);
+    for (const StateUpdatePacket& packet : States(ann)) {
         if (!packet.bodies.empty()) counts.push_back(packet.bodies.size());
         for (const BodyUpdate& body : packet.bodies) EXPECT_TRUE(sent.insert(body.cubeId).second) << body.cubeId;
     }
@@ -129,14 +128,10 @@ TEST_F(PhysicsHost, SendsAHundredBodiesTwentySixAtATimeEachInTurnAndThenNoMore) 
 TEST_F(PhysicsHost, ABodyThatTakesTheSlotOfOneThatWentIsSentAfresh) {
     RawClient& ann = Join("ann");
     QVPart& first = Box();
-    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
-    test::StepSeconds(1);
+    HasTheMap(ann);
     const auto sent = [&] {
         std::vector<BodyUpdate> bodies;
-        for (const Bytes& bytes : Packets(ann, PacketSerializer::PacketType::StateUpdate)) {
-            StateUpdatePacket packet;
-            NetworkUtil::ReadStream stream(bytes, BufferOffset);
-            PacketSerializer::ReadStateUpdatePacket(stream, packet);
+        for (const StateUpdatePacket& packet : States(ann)) {
             bodies.insert(bodies.end(), packet.bodies.begin(), packet.bodies.end());
         }
         return bodies;
@@ -157,8 +152,7 @@ TEST_F(PhysicsHost, ABodyThatTakesTheSlotOfOneThatWentIsSentAfresh) {
 TEST_F(PhysicsHost, CodesABodyAgainstTheStateThatTheClientAcknowledged) {
     RawClient& ann = Join("ann");
     QVPart& box = Box();
-    ann.link.SessionSend(OutputMsgSystem::MakeFrame(CLIENT_OWNER, MsgType::MsgTypeCsSendMapEntityOver, {}), 0);
-    test::StepSeconds(1);
+    HasTheMap(ann);
     const auto carrying = [&] {
         std::vector<StateUpdatePacket> packets = States(ann);
         std::erase_if(packets, [&](const StateUpdatePacket& packet) {
