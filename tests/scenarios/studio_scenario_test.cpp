@@ -1,9 +1,12 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <regex>
 #include <thread>
 
@@ -21,6 +24,26 @@ using test::kAvatarOf;
 using test::RoomScenario;
 using test::SceneOf;
 using testing::HasSubstr;
+
+/// A test play's room server listens on one fixed port of the machine, and one test holds that port on purpose. The
+/// tests that play take turns at it, with each other and with any other run of these tests on the machine: without
+/// them, one test's room server could not listen while another's did, and its players would wait for it in vain.
+class DebugRoomPortTurn {
+public:
+    DebugRoomPortTurn()
+        : lock_(open((std::filesystem::temp_directory_path() / "quovale-debug-room-port.lock").c_str(),
+                     O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
+        if (lock_ >= 0) flock(lock_, LOCK_EX);
+    }
+    DebugRoomPortTurn(const DebugRoomPortTurn&) = delete;
+    DebugRoomPortTurn& operator=(const DebugRoomPortTurn&) = delete;
+    ~DebugRoomPortTurn() {
+        if (lock_ >= 0) close(lock_);
+    }
+
+private:
+    int lock_;
+};
 
 /// Each test player learns its uid, puts its avatar in a place of its own once the other's is there, and reports when
 /// it sees the other's avatar arrive at the other's place.
@@ -72,6 +95,7 @@ std::vector<pid_t> FurtherInstances(const std::string& log) {
 }
 
 TEST_F(RoomScenario, TheConsolesEditIsPlayedByTwoProcessesThatSeeEachOtherMoveAndEndWhenTheEditorStops) {
+    const DebugRoomPortTurn turn;
     Write("map/server/main.lua", kWhoAmI);
     Write("map/client/main.lua", std::string(kAvatarOf) + std::string(kSeeEachOtherMove));
     Write("config/config.json", backend.ClientConfig());
@@ -259,6 +283,7 @@ TEST_F(RoomScenario, TheScriptDebuggerStartsOnAScriptsFileFollowsItsRenameAndEnd
 }
 
 TEST_F(RoomScenario, ATestPlayThatCannotListenLeavesTheAuthorTheMap) {
+    const DebugRoomPortTurn turn;
     Write("map/server/main.lua", kWhoAmI);
     Write("config/config.json", backend.ClientConfig());
     Write("config/config_en.json", backend.ClientConfig());
