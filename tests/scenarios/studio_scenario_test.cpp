@@ -26,13 +26,13 @@ using test::SceneOf;
 using testing::HasSubstr;
 
 /// A test play's room server listens on one fixed port of the machine, and one test holds that port on purpose. The
-/// tests that play take turns at it, with each other and with any other run of these tests on the machine: without
-/// them, one test's room server could not listen while another's did, and its players would wait for it in vain.
+/// tests that play take turns at it: run at once, one test's room server could not listen while the other held the
+/// port, and its players would wait for it in vain. The turn is a lock on the run's temporary folder, which nothing
+/// else locks and which leaves nothing behind.
 class DebugRoomPortTurn {
 public:
     DebugRoomPortTurn()
-        : lock_(open((std::filesystem::temp_directory_path() / "quovale-debug-room-port.lock").c_str(),
-                     O_CREAT | O_RDWR | O_CLOEXEC, 0666)) {
+        : lock_(open(std::filesystem::temp_directory_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
         if (lock_ >= 0) flock(lock_, LOCK_EX);
     }
     DebugRoomPortTurn(const DebugRoomPortTurn&) = delete;
