@@ -1,4 +1,5 @@
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/retarget/anim_retarget_service.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/tables/body_part_names.h"
 #include "world/parts/scene_primitive.h"
@@ -94,6 +95,7 @@ void QVAvatar::SetBoneAdditionalTransform(std::string_view boneName, Vector3 add
     if (BoneNode* node = boneNode_ ? FindActiveBone(*boneNode_, boneName) : nullptr) {
         node->addPosition = addPos;
         node->addRotation = Quaternion::Euler(addRot);
+        AnimRetargetService::OffsetsChanged(*node);
     }
 }
 

@@ -16,6 +16,15 @@ struct BodyAttachment {
     Quaternion localRotation;
 };
 
+/// One write of each frame's retargeting: a bone with a live part, and the offsets that it adds to the animation's
+/// pose, summed as that write sums them, so that the bone's pose comes out bit for bit as it would from the tree.
+struct RetargetRow {
+    Handle<Node> handle;
+    Node* bone;  ///< The handle's target, good while no handle has expired since the rows were made.
+    Vector3 position;
+    Quaternion rotation;
+};
+
 /// One bone of an avatar's skeleton, with the body part on it and the offsets that take it from the standard pose to
 /// that body's proportions. Retargeting builds and applies the tree; the avatar owns it.
 struct BoneNode {
@@ -42,6 +51,13 @@ struct BoneNode {
     /// The slot's local rotation when the part was bound, and how far it has been turned since.
     Quaternion slotOriginalRot;
     Quaternion relateSoltQuaternion;
+
+    /// Of the root alone: the writes of the whole tree in the order of its walk, in one block rather than spread over
+    /// its nodes, and the count of expired handles when they were made. Whatever changes a binding or an offset marks
+    /// them stale through `AnimRetargetService::OffsetsChanged`.
+    std::vector<RetargetRow> rows;
+    uint64_t rowsAt = 0;
+    bool rowsStale = true;
 };
 
 }  // namespace qv

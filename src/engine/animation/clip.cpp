@@ -1,6 +1,7 @@
 #include "engine/animation/clip.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 namespace qv::anim {
@@ -36,75 +37,77 @@ bool AnyKeys(std::span<const Curve> curves) {
     return !std::ranges::all_of(curves, &Curve::Empty);
 }
 
-/// A group of a track's curves, and where its first one stands among all of them.
-template <size_t N>
-struct Group {
-    const std::array<Curve, N>& curves;
-    size_t first;
-};
-
-float ValueOr(const Curve& curve, float time, float fallback, Track::Playhead& playhead, size_t index) {
-    if (curve.Empty()) {
-        return fallback;
-    }
-    if (playhead.constant[index]) {
-        return curve.Keys().front().value;
-    }
-    const float value = curve.Evaluate(time, playhead.cursors[index]);
-    return std::isfinite(value) ? value : fallback;
-}
-
-template <size_t N>
-std::array<float, N> ValuesOr(Group<N> group, float time, std::array<float, N> fallback, Track::Playhead& playhead) {
-    for (size_t axis = 0; axis < N; ++axis) {
-        fallback[axis] = ValueOr(group.curves[axis], time, fallback[axis], playhead, group.first + axis);
-    }
-    return fallback;
-}
-
-Vector3 ValueOr(Group<3> group, float time, Vector3 fallback, Track::Playhead& playhead) {
-    const auto [x, y, z] = ValuesOr(group, time, {fallback.x, fallback.y, fallback.z}, playhead);
-    return {x, y, z};
-}
-
-Quaternion ValueOr(Group<4> group, float time, Quaternion fallback, Track::Playhead& playhead) {
-    const auto [x, y, z, w] = ValuesOr(group, time, {fallback.x, fallback.y, fallback.z, fallback.w}, playhead);
-    return Quaternion(x, y, z, w).Normalized();
-}
-
-/// Where each group starts among a playhead's curves.
+/// Where each group starts among a track's curves.
 constexpr size_t kPosition = 0, kRotation = 3, kEulerAngles = 7, kScale = 10;
+
+using Values = std::array<float, Track::kCurves>;
+
+/// What each curve leaves its component at when it has no keys or no finite value: the base pose's, and for the
+/// Euler angles, which are only read when they stand in for the rotation, the base rotation's.
+Values Fallbacks(const LocalPose& base, bool eulerAngles) {
+    const Vector3& p = base.position;
+    const Quaternion& r = base.rotation;
+    const Vector3 angles = eulerAngles ? r.EulerAngles() : Vector3{};
+    const Vector3& s = base.scale;
+    return {p.x, p.y, p.z, r.x, r.y, r.z, r.w, angles.x, angles.y, angles.z, s.x, s.y, s.z};
+}
+
+/// The pose of the curves' values. The rotation comes from its own curves if any has keys, else from the Euler
+/// angles' if any has, else from the base.
+LocalPose Compose(const LocalPose& base, const Values& v, bool rotation, bool eulerAngles) {
+    LocalPose pose{
+        {v[kPosition], v[kPosition + 1], v[kPosition + 2]}, base.rotation, {v[kScale], v[kScale + 1], v[kScale + 2]}};
+    if (rotation) {
+        pose.rotation = Quaternion(v[kRotation], v[kRotation + 1], v[kRotation + 2], v[kRotation + 3]).Normalized();
+    } else if (eulerAngles) {
+        pose.rotation = Quaternion::Euler({v[kEulerAngles], v[kEulerAngles + 1], v[kEulerAngles + 2]});
+    }
+    return pose;
+}
+
+void Take(Values& values, size_t curve, float value) {
+    if (std::isfinite(value)) {
+        values[curve] = value;
+    }
+}
 
 }  // namespace
 
-Track::Playhead::Playhead(const Track& track) {
-    const auto note = [this](std::span<const Curve> curves, size_t first) {
-        for (size_t axis = 0; axis < curves.size(); ++axis) {
-            constant[first + axis] = curves[axis].IsConstant();
-        }
-    };
-    note(track.position, kPosition);
-    note(track.rotation, kRotation);
-    note(track.eulerAngles, kEulerAngles);
-    note(track.scale, kScale);
+const Curve& Track::CurveAt(size_t index) const {
+    if (index < kRotation) return position[index - kPosition];
+    if (index < kEulerAngles) return rotation[index - kRotation];
+    if (index < kScale) return eulerAngles[index - kEulerAngles];
+    return scale[index - kScale];
+}
+
+Track::Playhead::Playhead(const Track& track)
+    : rotation_(AnyKeys(track.rotation)), eulerAngles_(!rotation_ && AnyKeys(track.eulerAngles)) {
+    for (size_t index = 0; index < kCurves; ++index) {
+        const Curve& curve = track.CurveAt(index);
+        const bool unread = index >= kEulerAngles && index < kScale && !eulerAngles_;
+        if (curve.Empty() || unread) continue;
+        const bool holds = curve.IsConstant();
+        slots_.push_back(
+            {CurveCursor(curve), holds ? curve.Keys().front().value : 0, static_cast<uint8_t>(index), holds});
+    }
 }
 
 LocalPose Track::Sample(float time, const LocalPose& base) const {
-    Playhead fresh;
-    return Sample(time, base, fresh);
+    const bool rotates = AnyKeys(rotation);
+    const bool turns = !rotates && AnyKeys(eulerAngles);
+    Values values = Fallbacks(base, turns);
+    for (size_t index = 0; index < kCurves; ++index) {
+        if (const Curve& curve = CurveAt(index); !curve.Empty()) Take(values, index, curve.Evaluate(time));
+    }
+    return Compose(base, values, rotates, turns);
 }
 
 LocalPose Track::Sample(float time, const LocalPose& base, Playhead& playhead) const {
-    LocalPose pose{ValueOr(Group<3>{position, kPosition}, time, base.position, playhead), base.rotation,
-                   ValueOr(Group<3>{scale, kScale}, time, base.scale, playhead)};
-    if (AnyKeys(rotation)) {
-        pose.rotation = ValueOr(Group<4>{rotation, kRotation}, time, base.rotation, playhead);
-    } else if (AnyKeys(eulerAngles)) {
-        const Vector3 angles =
-            ValueOr(Group<3>{eulerAngles, kEulerAngles}, time, base.rotation.EulerAngles(), playhead);
-        pose.rotation = Quaternion::Euler(angles);
+    Values values = Fallbacks(base, playhead.eulerAngles_);
+    for (Playhead::Slot& slot : playhead.slots_) {
+        Take(values, slot.curve, slot.holds ? slot.held : slot.cursor.Evaluate(time));
     }
-    return pose;
+    return Compose(base, values, playhead.rotation_, playhead.eulerAngles_);
 }
 
 bool Clip::SetCurve(std::string_view path, std::string_view property, Curve curve) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,23 +28,36 @@ struct Track {
 
     static constexpr size_t kCurves = 13;
 
-    /// What a playback keeps of one track from a sample to the next, for the curves in the order position, rotation,
-    /// Euler angles, scale: where sampling last found itself in each, and which hold one value at every time.
-    struct Playhead {
-        /// Knows of no curve that holds.
-        Playhead() = default;
-        /// Finds the curves of `track` that hold, whose value it then takes without searching them. It is for that
-        /// track alone, which must not change while it is in use.
+    /// What a playback keeps of one track from a sample to the next: for each curve with keys, in the order position,
+    /// rotation, Euler angles, scale, either the one value that it holds at every time or a cursor where sampling last
+    /// found itself. A sample reads these and the keys about its time, and not the track. It is for that track alone,
+    /// which must not change or go while it is in use.
+    class Playhead {
+    public:
         explicit Playhead(const Track& track);
 
-        std::array<uint32_t, kCurves> cursors{};
-        std::bitset<kCurves> constant;
+    private:
+        friend struct Track;
+
+        struct Slot {
+            CurveCursor cursor;
+            float held;
+            uint8_t curve;  ///< Its place among the track's curves.
+            bool holds;
+        };
+
+        std::vector<Slot> slots_;
+        bool rotation_ = false;  ///< Some rotation curve has keys, so the Euler angles have no slots.
+        bool eulerAngles_ = false;
     };
 
     /// `base` with whatever the curves give at `time`. Values that are not finite are left out.
     LocalPose Sample(float time, const LocalPose& base) const;
     /// The same pose, for a playback that samples the track in every frame and keeps its playhead.
     LocalPose Sample(float time, const LocalPose& base, Playhead& playhead) const;
+
+    /// The curve at that place, below `kCurves`, in the order position, rotation, Euler angles, scale.
+    const Curve& CurveAt(size_t index) const;
 };
 
 /// A named moment of a clip. Whoever plays the clip decides when it has been reached.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <span>
 
 #include "engine/math/scalar.h"
 
@@ -71,6 +72,26 @@ float EvaluateSegment(const CurveKey& from, const CurveKey& to, float time) {
         t = SolveParameter(segment.outWeight, segment.inWeight, t);
     }
     return Bezier(from.value, segment.out, segment.in, to.value, t);
+}
+
+/// `time` taken into the keyed range from `start` to `end` as the wraps say, or left as it is.
+float Wrap(float time, float start, float end, WrapMode pre, WrapMode post) {
+    if ((time >= start && time <= end) || start == end) {
+        return time;
+    }
+    switch (time < start ? pre : post) {
+        case WrapMode::Loop: return start + Repeat(time - start, end - start);
+        case WrapMode::PingPong: return start + PingPong(time - start, end - start);
+        default: return time;
+    }
+}
+
+/// The value at a wrapped time, found from the first key after it, or the keys' first or last value outside them.
+float ValueAt(std::span<const CurveKey> keys, float time, size_t next) {
+    if (next == 0) {
+        return keys.front().value;
+    }
+    return next == keys.size() ? keys.back().value : EvaluateSegment(keys[next - 1], keys[next], time);
 }
 
 }  // namespace
@@ -155,19 +176,6 @@ void Curve::SmoothTangents(size_t index) {
     key.inTangent = key.outTangent = 0.5f * (before + after);
 }
 
-float Curve::Wrap(float time) const {
-    const float start = keys_.front().time;
-    const float end = keys_.back().time;
-    if ((time >= start && time <= end) || start == end) {
-        return time;
-    }
-    switch (time < start ? preWrapMode : postWrapMode) {
-        case WrapMode::Loop: return start + Repeat(time - start, end - start);
-        case WrapMode::PingPong: return start + PingPong(time - start, end - start);
-        default: return time;
-    }
-}
-
 bool Curve::IsConstant() const {
     if (keys_.empty()) {
         return false;
@@ -197,35 +205,42 @@ float Curve::Evaluate(float time) const {
     if (keys_.empty()) {
         return 0.0f;
     }
-    time = Wrap(time);
-    const auto next = std::ranges::upper_bound(keys_, time, {}, &CurveKey::time);
-    if (next == keys_.begin()) {
-        return keys_.front().value;
-    }
-    return next == keys_.end() ? keys_.back().value : EvaluateSegment(next[-1], *next, time);
+    time = Wrap(time, keys_.front().time, keys_.back().time, preWrapMode, postWrapMode);
+    return ValueAt(keys_, time,
+                   static_cast<size_t>(std::ranges::upper_bound(keys_, time, {}, &CurveKey::time) - keys_.begin()));
 }
 
-float Curve::Evaluate(float time, uint32_t& cursor) const {
-    if (keys_.empty()) {
+CurveCursor::CurveCursor(const Curve& curve, uint32_t next)
+    : keys_(curve.Keys().data()),
+      count_(static_cast<uint32_t>(curve.Keys().size())),
+      next_(next),
+      preWrapMode_(curve.preWrapMode),
+      postWrapMode_(curve.postWrapMode) {
+    if (count_ > 0) {
+        start_ = keys_[0].time;
+        end_ = keys_[count_ - 1].time;
+    }
+}
+
+float CurveCursor::Evaluate(float time) {
+    if (count_ == 0) {
         return 0.0f;
     }
-    time = Wrap(time);
+    const std::span<const CurveKey> keys(keys_, count_);
+    time = Wrap(time, start_, end_, preWrapMode_, postWrapMode_);
     // The first key later than `time`: where it was last time, or the one after, as a curve played forward finds it;
-    // otherwise a search. Both give the same key, so the value does not depend on the cursor.
+    // otherwise a search. Both give the same key, so the value does not depend on where it looked first.
     const auto follows = [&](size_t index) {
-        return (index == 0 || keys_[index - 1].time <= time) && (index == keys_.size() || time < keys_[index].time);
+        return (index == 0 || keys[index - 1].time <= time) && (index == keys.size() || time < keys[index].time);
     };
-    size_t index = cursor;
-    if (index > keys_.size() || !follows(index)) {
-        index = index < keys_.size() && follows(index + 1)
+    size_t index = next_;
+    if (index > keys.size() || !follows(index)) {
+        index = index < keys.size() && follows(index + 1)
                     ? index + 1
-                    : static_cast<size_t>(std::ranges::upper_bound(keys_, time, {}, &CurveKey::time) - keys_.begin());
+                    : static_cast<size_t>(std::ranges::upper_bound(keys, time, {}, &CurveKey::time) - keys.begin());
     }
-    cursor = static_cast<uint32_t>(index);
-    if (index == 0) {
-        return keys_.front().value;
-    }
-    return index == keys_.size() ? keys_.back().value : EvaluateSegment(keys_[index - 1], keys_[index], time);
+    next_ = static_cast<uint32_t>(index);
+    return ValueAt(keys, time, index);
 }
 
 }  // namespace qv

@@ -72,14 +72,33 @@ public:
     /// 0 for a curve without keys.
     float Evaluate(float time) const;
 
-    /// The same value, for a caller that samples the curve again and again at times close together. `cursor` is the
-    /// index of the key after the last time's; it is only a place to start looking, so any value will do.
-    float Evaluate(float time, uint32_t& cursor) const;
+private:
+    std::vector<CurveKey> keys_;
+};
+
+/// Samples one curve again and again at times close together, as a playback does in every frame, and gives what
+/// `Curve::Evaluate` gives, bit for bit. It holds all that a sample reads but the keys: where they are, the times of
+/// the ends, the wraps, and the index of the key after the last time's, where it looks first. So a sample reads only
+/// the keys about its time, and a player keeps the cursors of its curves side by side. It is for that curve alone,
+/// which must not change or go while it is in use.
+class CurveCursor {
+public:
+    /// `next` is only a place to start looking, so any value will do.
+    explicit CurveCursor(const Curve& curve, uint32_t next = 0);
+
+    float Evaluate(float time);
+
+    /// Where the last sample found itself: the index of the first key later than its time.
+    uint32_t Next() const { return next_; }
 
 private:
-    float Wrap(float time) const;
-
-    std::vector<CurveKey> keys_;
+    const CurveKey* keys_;
+    uint32_t count_;
+    uint32_t next_;
+    float start_ = 0;
+    float end_ = 0;
+    WrapMode preWrapMode_;
+    WrapMode postWrapMode_;
 };
 
 }  // namespace qv

@@ -1,6 +1,9 @@
+#include <bit>
+
 #include "characters/appearance/attachment.h"
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/outfit/body_size.h"
+#include "characters/avatar/retarget/anim_retarget_service.h"
 #include "characters/avatar/retarget/avatar_retarget.h"
 #include "characters/avatar/retarget/bone_tables.h"
 #include "core/helpers/language_utils.h"
@@ -145,6 +148,51 @@ TEST_F(FigureTest, ABodySizeStretchesThePartsFromTheirFirstSizeEachTime) {
         EXPECT_THAT(root.tposPositionOffset,
                     test::IsWithin(1e-4f, AnimRetargetUtil::TposBones().at("Bip001").localPosition));
     }
+}
+
+TEST_F(FigureTest, EachFrameAddsTheOffsetsThatTheTreeHoldsThen) {
+    QVAvatar& avatar = AddAvatar();
+    Spawn<QVAvatarRetarget>(avatar);
+    // Takes each expected pose as a bone would, from a pose that no bone has.
+    Node& probe = Node::Create("Probe");
+    const auto bits = [](const Node& bone) {
+        const Vector3 p = bone.LocalPosition();
+        const Quaternion r = bone.LocalRotation();
+        return std::bit_cast<std::array<uint32_t, 7>>(std::array{p.x, p.y, p.z, r.x, r.y, r.z, r.w});
+    };
+    const auto frame = [&](const char* what) {
+        SCOPED_TRACE(what);
+        avatar.Humanoid.SkeletonAnimator()->WritePose();
+        BoneNode& root = *avatar.GetBoneNode();
+        // Each bound bone as the tree says now, and one that nothing binds, which keeps the animation's pose.
+        std::vector<std::pair<const Node*, std::array<uint32_t, 7>>> expected;
+        const std::function<void(const BoneNode&)> collect = [&](const BoneNode& node) {
+            if (Node* bone = node.bone.Get()) {
+                if (node.activeSelf) {
+                    probe.SetLocalPositionAndRotation({1e3f, 0, 0}, {});
+                    probe.SetLocalPositionAndRotation(
+                        node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
+                        node.addRotation * node.tposRotationOffset * bone->LocalRotation());
+                    expected.emplace_back(bone, bits(probe));
+                } else {
+                    expected.emplace_back(bone, bits(*bone));
+                }
+            }
+            for (const auto& child : node.children) collect(*child);
+        };
+        collect(root);
+        AnimRetargetService::Retargeting(root);
+        for (const auto& [bone, pose] : expected) EXPECT_EQ(bits(*bone), pose) << bone->Name();
+    };
+    frame("bound");
+    avatar.SetBoneAdditionalTransform("Bip001 Head", {0.1f, 0.2f, 0.3f}, {10, 20, 30});
+    frame("a script's offset");
+    avatar.GetBodyPart(BodySlot::LeftHand)->GetGameObject()->SetActive(false);
+    avatar.GetChild<QVBodySize>()->BodySize.HeightScale.Set(1.5f);
+    Spawn<QVAvatarRetarget>(avatar);
+    frame("bound again, taller and without a hand");
+    avatar.Humanoid.Body()->FindDescendant("Bip001 R Hand")->DestroyImmediate();
+    frame("a bone gone");
 }
 
 TEST_F(FigureTest, ItStandsOnTheGroundAndRunsOnAlternateFeet) {

@@ -101,11 +101,20 @@ TEST_F(AnimatorTest, EachFrameSamplesTheClipsAsIfForTheFirstTime) {
     // Curves that hold one value beside those that move, which each frame takes without sampling them.
     walk->SetCurve("Hips/Arm", "m_LocalPosition.x", Curve::Constant(0, 1.2f, 0.25f));
     walk->SetCurve("Hips/Arm", "m_LocalPosition.z", Curve({{0, 0.5f, 0, 0}, {0.6f, 0.5f, 0, 0.2f}, {1.2f, 0.5f}}));
+    // Curves shorter than their clip, which wrap on their own at either end.
+    Curve bounce = Baked(0.5f, 0.3f, 7);
+    bounce.postWrapMode = WrapMode::PingPong;
+    walk->SetCurve("Hips/Arm", "m_LocalScale.y", bounce);
+    Curve late({{0.4f, 1}, {0.8f, 2, 1, 1}, {1, 1.5f}});
+    late.preWrapMode = late.postWrapMode = WrapMode::Loop;
+    walk->SetCurve("Hips/Arm", "m_LocalScale.x", late);
     auto stand = std::make_shared<Clip>();
     stand->SetCurve("Hips", "localEulerAnglesRaw.y", Baked(2.5f, 40, 2));
     stand->SetCurve("Hips", "localEulerAnglesRaw.x", Curve({{0, 15, 0, kInfinity}, {2.5f, 15}}));
     stand->SetCurve("Hips", "m_LocalScale.z", Baked(0.7f, 0.2f, 4));
     stand->SetCurve("Hips", "m_LocalScale.x", Curve::Constant(0, 2.5f, 1.5f));
+    // A key that is not a number leaves the bone's rest value about it.
+    stand->SetCurve("Hips", "m_LocalPosition.x", Curve({{0, 1}, {1, NAN}, {2.5f, 1}}));
     Playback& walking = graph.Mixer(0).Add(walk);
     walking.looping = true;
     Playback& standing = graph.Mixer(1).Add(stand);

@@ -57,16 +57,16 @@ TEST(Curve, WhereACursorStartsNeverChangesTheValue) {
     for (int frame = 60; frame > 0; frame -= 7) times.push_back(frame / 30.0f);  // backward
     times.insert(times.end(), {1, 1, 0.5f, 2, 0, NAN, kInfinity, -kInfinity, 1.75f, 0.25f});
     for (const uint32_t start : {0u, 1u, 3u, 6u, 7u, 1000u, UINT32_MAX}) {
-        uint32_t cursor = start;
+        CurveCursor cursor(curve, start);
         for (const float time : times) {
             const float expected = curve.Evaluate(time);
-            EXPECT_EQ(std::bit_cast<uint32_t>(curve.Evaluate(time, cursor)), std::bit_cast<uint32_t>(expected))
+            EXPECT_EQ(std::bit_cast<uint32_t>(cursor.Evaluate(time)), std::bit_cast<uint32_t>(expected))
                 << "at " << time << " from cursor " << start;
-            EXPECT_LE(cursor, curve.Keys().size());
+            EXPECT_LE(cursor.Next(), curve.Keys().size());
         }
     }
-    uint32_t cursor = UINT32_MAX;
-    EXPECT_EQ(Curve().Evaluate(1, cursor), 0);
+    const Curve empty;
+    EXPECT_EQ(CurveCursor(empty, UINT32_MAX).Evaluate(1), 0);
 }
 
 TEST(Curve, OnlyACurveThatGivesOneFiniteValueAtEveryTimeIsConstant) {

@@ -14,6 +14,7 @@
 #include "engine/ragdoll/muscle.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/render/mesh.h"
+#include "engine/scene/handle_expirations.h"
 #include "engine/scene/pose_batch.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/parts/scene_primitive.h"
@@ -204,6 +205,7 @@ BoneNode* CreateBoneTree(QVEntity& entity) {
 }
 
 void BoneNodeClear(BoneNode& node) {
+    OffsetsChanged(node);
     ForEachNode(node, [](BoneNode& each) {
         each.attachments.clear();
         each.slotOriginalRot = {};
@@ -217,6 +219,7 @@ void BoneNodeClear(BoneNode& node) {
 }
 
 void CalculateBoneOffsetWithTpos(BoneNode& root) {
+    OffsetsChanged(root);
     const AnimRetargetUtil::BoneTable& tpose = AnimRetargetUtil::TposBones();
     ForEachNode(root, [&](BoneNode& node) {
         if (!node.activeSelf) return;
@@ -262,20 +265,39 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
     const AnimRetargetUtil::BoneTable& tpose = AnimRetargetUtil::TposBones();
     const auto standard = root.bone ? tpose.find(root.bone->Name()) : tpose.end();
     if (!size || standard == tpose.end()) return;
+    OffsetsChanged(root);
     root.tposPositionOffset = standard->second.localPosition * (size->BodySize.HeightScale() - 1);
 }
 
 void Retargeting(BoneNode& root) {
+    if (root.rowsStale || root.rowsAt != HandleExpirations()) {
+        root.rows.clear();
+        ForEachNode(root, [&](BoneNode& node) {
+            if (Node* bone = node.bone.Get(); node.activeSelf && bone) {
+                root.rows.push_back({node.bone, bone, node.addPosition + node.tposPositionOffset,
+                                     node.addRotation * node.tposRotationOffset});
+            }
+        });
+        root.rowsAt = HandleExpirations();
+        root.rowsStale = false;
+    }
     // One walk of the skeleton for all the bones, rather than one below each of them. The top bone is the batch's root
     // even when it keeps its pose, as it does unless the body's height or a script's offset moves it.
     Node* top = root.bone.Get();
     PoseBatch batch = top ? PoseBatch(*top) : PoseBatch();
-    ForEachNode(root, [&](BoneNode& node) {
-        Node* bone = node.bone.Get();
-        if (!node.activeSelf || !bone) return;
-        batch.SetLocalPositionAndRotation(*bone, node.addPosition + node.tposPositionOffset + bone->LocalPosition(),
-                                          node.addRotation * node.tposRotationOffset * bone->LocalRotation());
-    });
+    for (const RetargetRow& row : root.rows) {
+        // A watcher told at once of a write outside the batch could destroy a bone.
+        Node* bone = root.rowsAt == HandleExpirations() ? row.bone : row.handle.Get();
+        if (!bone) continue;
+        batch.SetLocalPositionAndRotation(*bone, row.position + bone->LocalPosition(),
+                                          row.rotation * bone->LocalRotation());
+    }
+}
+
+void OffsetsChanged(BoneNode& node) {
+    BoneNode* root = &node;
+    while (root->parent) root = root->parent;
+    root->rowsStale = true;
 }
 
 void BoneStandardization(BoneNode& root, bool isResetSlot) {

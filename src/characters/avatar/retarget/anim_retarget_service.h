@@ -43,6 +43,8 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root);
 
 /// Adds the offsets to the pose that the animation gave the bones this frame.
 void Retargeting(BoneNode& node);
+/// Says that a binding or an offset of `node`, or of another node of its tree, has changed.
+void OffsetsChanged(BoneNode& node);
 /// Puts the bones, and with `isResetSlot` their slots, into the T-pose.
 void BoneStandardization(BoneNode& node, bool isResetSlot);
 
