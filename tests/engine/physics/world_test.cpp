@@ -74,6 +74,7 @@ private:
             [&] { node.AddComponent<HingeJoint>().SetConnectedBody(other.GetComponent<Body>()); },
             [&] { node.GetOrAddComponent<Body>().SetKinematic(flag); },
             [&] { node.GetOrAddComponent<Body>().MoveTo(Point(), {}); },
+            [&] { node.GetOrAddComponent<Body>().SetFrozen(flag ? Freeze::All : Freeze::Rotation); },
             // From a listener, a step within the delivery of another's reports.
             [&] { TheWorld().Step(kStep); }, [&] { component ? component->DestroyImmediate() : void(); },
             [&] { component ? component->SetEnabled(!flag) : void(); },
