@@ -14,9 +14,17 @@ struct Settings {
     bool autoSync = true;
 };
 
+uint64_t& Version() {
+    static uint64_t version = 0;
+    return version;
+}
+
 Settings& TheSettings() {
     static Settings settings;
-    static const Subscription onReset = FrameLoop::Resetting().Connect([] { settings = {}; });
+    static const Subscription onReset = FrameLoop::Resetting().Connect([] {
+        settings = {};
+        ++Version();
+    });
     return settings;
 }
 
@@ -33,6 +41,7 @@ Vector3 Gravity() {
 void SetGravity(Vector3 gravity) {
     if (gravity.IsFinite()) {
         TheSettings().gravity = internal::Limited(gravity, kMaxGravity);
+        ++Version();
     }
 }
 
@@ -44,11 +53,16 @@ void SetLayersCollide(int first, int second, bool collide) {
     if (IsLayer(first) && IsLayer(second)) {
         TheSettings().ignored[first][second] = !collide;
         TheSettings().ignored[second][first] = !collide;
+        ++Version();
     }
 }
 
 const IgnoredLayers& LayerMatrix() {
     return TheSettings().ignored;
+}
+
+uint64_t SettingsVersion() {
+    return Version();
 }
 
 bool AutoSyncTransforms() {

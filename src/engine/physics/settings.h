@@ -22,6 +22,10 @@ void SetLayersCollide(int first, int second, bool collide);
 using IgnoredLayers = std::array<std::bitset<kLayerCount>, kLayerCount>;
 const IgnoredLayers& LayerMatrix();
 
+/// Grows with every change of the gravity or of the layer matrix, and as both are put back at first: while it stays
+/// the same, so do they.
+uint64_t SettingsVersion();
+
 /// Whether queries and reads of a body first take in the changes made to nodes; on at first. A step always does.
 bool AutoSyncTransforms();
 void SetAutoSyncTransforms(bool enabled);

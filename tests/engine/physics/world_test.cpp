@@ -74,6 +74,7 @@ private:
             [&] { node.AddComponent<HingeJoint>().SetConnectedBody(other.GetComponent<Body>()); },
             [&] { node.GetOrAddComponent<Body>().SetKinematic(flag); },
             [&] { node.GetOrAddComponent<Body>().MoveTo(Point(), {}); },
+            [&] { node.GetOrAddComponent<Body>().SetFrozen(flag ? Freeze::All : Freeze::Rotation); },
             // From a listener, a step within the delivery of another's reports.
             [&] { TheWorld().Step(kStep); }, [&] { component ? component->DestroyImmediate() : void(); },
             [&] { component ? component->SetEnabled(!flag) : void(); },
@@ -84,6 +85,24 @@ private:
     std::minstd_rand random_;
     std::vector<Handle<Node>> nodes_;
 };
+
+TEST_F(WorldTest, ChangesOfTheGravityAndOfTheLayersBetweenStepsReachABodyAtRest) {
+    AddFloor();
+    Body& box = AddBody({0, 0.5f, 0});
+    box.GetNode().SetLayer(3);
+    Simulate(2);
+    ASSERT_TRUE(box.IsSleeping());
+    SetGravity({0, kG, 0});
+    Simulate(0.5f);
+    EXPECT_GT(box.GetNode().Position().y, 1) << "woken and lifted";
+
+    SetGravity({0, -kG, 0});
+    Simulate(3);
+    ASSERT_NEAR(box.GetNode().Position().y, 0.5f, 0.05f) << "back on the floor";
+    SetLayersCollide(3, 0, false);
+    Simulate(0.5f);
+    EXPECT_LT(box.GetNode().Position().y, 0) << "through the floor, which its layer now passes";
+}
 
 TEST_F(WorldTest, EachSceneKeepsItsOwnWorldWhicheverWasAskedForLastAndAfterAnotherIsUnloaded) {
     Body& here = AddBody({});

@@ -37,8 +37,14 @@ public:
     /// thousands must not ask for all of that in every later step.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
+        const size_t room = items_.size() < items_.capacity() / 4 ? items_.size() * 2 : items_.capacity();
+        if (items_.empty() && room == items_.capacity()) {
+            // Nothing to hand over, and all of the room stays: a step takes lists that are nearly always empty, and
+            // moving such a list's block out and taking another for it cost the heap two calls in every step.
+            return {};
+        }
         std::vector<T*> taken = std::exchange(items_, {});
-        items_.reserve(taken.size() < taken.capacity() / 4 ? taken.size() * 2 : taken.capacity());
+        items_.reserve(room);
         return taken;
     }
 

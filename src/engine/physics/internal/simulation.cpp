@@ -85,6 +85,11 @@ void Simulation::Step(float seconds) {
 }
 
 void Simulation::FollowSettings() {
+    // Comparing the layer matrix with this world's copy of it read four cache lines in every step, for settings that
+    // a game changes about once.
+    if (std::exchange(settingsVersion_, SettingsVersion()) == SettingsVersion()) {
+        return;
+    }
     const bool gravityChanged = std::exchange(gravity_, Gravity()) != Gravity();
     const bool layersChanged = std::exchange(layers_, LayerMatrix()) != LayerMatrix();
     if (gravityChanged || layersChanged) {

@@ -57,8 +57,10 @@ private:
     AwakeList awake_;
     IndexedList<Rigid, &Rigid::movedIndex> moved_;
     IndexedList<Wheel, &Wheel::index> wheels_;
+    /// The settings as the last step found them, and their version then.
     Vector3 gravity_ = Gravity();
     IgnoredLayers layers_ = LayerMatrix();
+    uint64_t settingsVersion_ = SettingsVersion();
     uint32_t step_ = 0;
     uint32_t stepsTaken_ = 0;
 

@@ -33,6 +33,14 @@ Side SideOf(const btSolverBody& body, const btVector3& linear, const btVector3& 
                 angular.dot(body.m_angularVelocity + body.m_externalTorqueImpulse)};
 }
 
+/// The velocities that the solver's write-back gives a dynamic body that nothing acts on: the step's force and torque
+/// taken in, in the order of its arithmetic.
+void TakeInForces(btRigidBody& body, float seconds) {
+    body.setLinearVelocity(body.getLinearVelocity() + body.getTotalForce() * body.getInvMass() * seconds);
+    body.setAngularVelocity(body.getAngularVelocity() +
+                            body.getTotalTorque() * body.getInvInertiaTensorWorld() * seconds);
+}
+
 }  // namespace
 
 void Batch::Clear() {
@@ -42,6 +50,13 @@ void Batch::Clear() {
 }
 
 void Solver::Solve(Batch& batch, int iterations, float seconds) {
+    if (batch.manifolds.empty() && batch.rows.empty()) {
+        // Bodies with nothing between them come out of the solver with their forces taken in, and no more. Its setup,
+        // passes and write-back are some hundreds of lines of code and pools that nothing else in a step reaches: a
+        // player's avatar on the room server stands alone, frozen, and is solved in every step.
+        for (btCollisionObject* body : batch.bodies) TakeInForces(*btRigidBody::upcast(body), seconds);
+        return;
+    }
     btContactSolverInfo info;
     info.m_timeStep = seconds;
     info.m_numIterations = iterations;

@@ -13,7 +13,7 @@ inline constexpr float kContactCorrection = 0.2f;
 struct Batch {
     void Clear();
 
-    std::vector<btCollisionObject*> bodies;
+    std::vector<btCollisionObject*> bodies;  ///< Dynamic ones.
     std::vector<btPersistentManifold*> manifolds;
     std::vector<Row> rows;
 };
