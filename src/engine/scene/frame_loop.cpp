@@ -22,6 +22,7 @@ struct Signals {
     Signal<bool&> quitRequested;
     Signal<> quitting;
     Signal<> resetting;
+    Signal<> interrupted;
     Signal<bool> focusChanged;
     Signal<bool> pauseChanged;
 };
@@ -34,6 +35,7 @@ Signals& TheSignals() {
 int targetFrameRate = kDefaultFrameRate;
 std::atomic<bool> quitting = false;
 std::atomic<int> quitCode = 0;
+std::atomic<bool> interrupted = false;
 
 void Emit(Phase phase) {
     FrameLoop::On(phase).EmitGuarded();
@@ -62,6 +64,9 @@ int FrameLoop::Run() {
 
 void FrameLoop::RunFrame() {
     Clock::BeginFrame();
+    if (interrupted.load(std::memory_order_relaxed) && interrupted.exchange(false, std::memory_order_acquire)) {
+        Interrupted().EmitGuarded();
+    }
     Emit(Phase::Input);
     RunPostedActions();
     Scene::RunRequestedLoad();
@@ -117,6 +122,14 @@ bool FrameLoop::IsQuitting() {
     return quitting;
 }
 
+void FrameLoop::Interrupt() {
+    interrupted.store(true, std::memory_order_release);
+}
+
+Signal<>& FrameLoop::Interrupted() {
+    return TheSignals().interrupted;
+}
+
 Signal<bool&>& FrameLoop::QuitRequested() {
     return TheSignals().quitRequested;
 }
@@ -148,6 +161,7 @@ void FrameLoop::Reset() {
     targetFrameRate = kDefaultFrameRate;
     quitting = false;
     quitCode = 0;
+    interrupted = false;
 }
 
 }  // namespace qv

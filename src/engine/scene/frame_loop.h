@@ -41,6 +41,13 @@ public:
     static void Quit(int exitCode = 0);
     static bool IsQuitting();
 
+    /// Has `Interrupted` emitted at the start of the next frame. May be called from any thread or from a signal
+    /// handler.
+    static void Interrupt();
+    /// Emitted once at the start of the first frame after one or more calls of `Interrupt`, after the clock has moved
+    /// on: for what another thread or a signal asks of the main thread, which no frame then has to look for.
+    static Signal<>& Interrupted();
+
     /// A listener vetoes by setting its argument to false.
     static Signal<bool&>& QuitRequested();
     /// Emitted by `Run` after the last frame, while all scenes still exist.

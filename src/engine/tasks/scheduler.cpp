@@ -27,6 +27,8 @@ struct Waiters {
     Queue fixedStep;
     Timers gameTimers;
     Timers realTimers;
+    /// The room of the last queue that was woken, which the next takes over: a frame of waits allocates nothing.
+    Queue spare;
 };
 
 Waiters& AllWaiters() {
@@ -40,10 +42,21 @@ void MoveDue(Timers& timers, double now, Queue& queue) {
     }
 }
 
-void WakeAll(Queue& queue) {
-    for (const Waiter& waiter : std::exchange(queue, {})) {
+/// Wakes each in turn, then keeps the queue's room for the next.
+void WakeTaken(Queue& waking) {
+    for (const Waiter& waiter : waking) {
         Routine::Wake(waiter.routine);
     }
+    waking.clear();
+    Waiters& waiters = AllWaiters();
+    if (waking.capacity() > waiters.spare.capacity()) waiters.spare = std::move(waking);
+}
+
+/// Those that begin to wait meanwhile go into `queue` again, for the next time.
+void WakeAll(Queue& queue) {
+    Queue waking = std::exchange(AllWaiters().spare, {});
+    waking.swap(queue);
+    WakeTaken(waking);
 }
 
 }  // namespace
@@ -67,20 +80,30 @@ void ResumeFrameWaits() {
     Waiters& waiters = AllWaiters();
     MoveDue(waiters.gameTimers, Clock::Time(), waiters.nextFrame);
     MoveDue(waiters.realTimers, Clock::UnscaledTime(), waiters.nextFrame);
+    if (waiters.nextFrame.empty()) return;
 
-    Queue due;
-    for (Waiter& waiter : std::exchange(waiters.nextFrame, {})) {
-        (waiter.sinceFrame == Clock::FrameCount() ? waiters.nextFrame : due).push_back(std::move(waiter));
+    // Those that began to wait in this frame stay for the next, in their order; the others wake in theirs.
+    Queue taken = std::exchange(waiters.spare, {});
+    taken.swap(waiters.nextFrame);
+    auto due = taken.begin();
+    for (Waiter& waiter : taken) {
+        if (waiter.sinceFrame == Clock::FrameCount()) {
+            waiters.nextFrame.push_back(std::move(waiter));
+        } else {
+            if (&*due != &waiter) *due = std::move(waiter);
+            ++due;
+        }
     }
-    WakeAll(due);
+    taken.erase(due, taken.end());
+    WakeTaken(taken);
 }
 
 void ResumeFixedStepWaits() {
-    WakeAll(AllWaiters().fixedStep);
+    if (Waiters& waiters = AllWaiters(); !waiters.fixedStep.empty()) WakeAll(waiters.fixedStep);
 }
 
 void ResumeEndOfFrameWaits() {
-    WakeAll(AllWaiters().endOfFrame);
+    if (Waiters& waiters = AllWaiters(); !waiters.endOfFrame.empty()) WakeAll(waiters.endOfFrame);
 }
 
 void StopWaitingTasks() {

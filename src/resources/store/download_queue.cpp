@@ -38,8 +38,7 @@ struct DownloadQueue::TaskInfo {
     std::optional<HttpTransfer> request;
 };
 
-DownloadQueue::DownloadQueue(AssetLocator& locator)
-    : locator_(locator), eachFrame_(FrameLoop::On(Phase::LateUpdate).Connect([this] { Step(); })) {}
+DownloadQueue::DownloadQueue(AssetLocator& locator) : locator_(locator) {}
 
 DownloadQueue::~DownloadQueue() {
     ClearAllTask();
@@ -53,6 +52,13 @@ void DownloadQueue::AddDownTask(const FileInfoDetail& file, PriorityEnum priorit
 void DownloadQueue::InsertTask(TaskPtr task) {
     const size_t rank = std::min(static_cast<size_t>(task->priority), waiting_.size() - 1);
     waiting_[rank].push_back(std::move(task));
+    // The queue steps in the frames that it has a task in, from the first late update that is still to come.
+    if (!eachFrame_.IsConnected()) eachFrame_ = FrameLoop::On(Phase::LateUpdate).Connect([this] { Step(); });
+}
+
+bool DownloadQueue::IsIdle() const {
+    return running_.empty() && failed_.empty() &&
+           std::ranges::all_of(waiting_, [](const std::deque<TaskPtr>& tasks) { return tasks.empty(); });
 }
 
 void DownloadQueue::ClearAllTask() {
@@ -62,6 +68,7 @@ void DownloadQueue::ClearAllTask() {
     }
     failed_.clear();
     waiting_ = {};
+    eachFrame_.Disconnect();
 }
 
 // Callbacks may add and cancel tasks, so both passes walk a copy of the list.
@@ -69,6 +76,7 @@ void DownloadQueue::Step() {
     CheckRetryTask();
     for (const TaskPtr& task : std::vector(running_)) Advance(*task);
     ClearComplteTask();
+    if (IsIdle()) eachFrame_.Disconnect();
 }
 
 void DownloadQueue::CheckRetryTask() {

@@ -15,7 +15,8 @@ namespace qv {
 
 class AssetLocator;
 
-/// Downloads server files into the disk cache, a limited number at a time and by priority. It steps once a frame.
+/// Downloads server files into the disk cache, a limited number at a time and by priority. It steps once in each frame
+/// that it has a task in, and the frame loop calls nothing for it while it has none.
 class DownloadQueue {
 public:
     static constexpr size_t DownloadTaskMax = 15;
@@ -34,6 +35,8 @@ public:
     void AddDownTask(const FileInfoDetail& file, PriorityEnum priority, Callback onDownload);
     /// Cancels everything, and tells nobody.
     void ClearAllTask();
+    /// No task waits, runs or waits to be tried again.
+    bool IsIdle() const;
 
 private:
     struct TaskInfo;

@@ -91,8 +91,6 @@ void ConnectJoints() {
     static std::once_flag wheels;
     std::call_once(wheels, ConnectWheelMessages);
     static const Subscription subscriptions[] = {
-        GameUpdateHooks::Get().deleteJoints.Connect(QVSplitJoint::DeleteJoints),
-        GameUpdateHooks::Get().executeSplitTree.Connect(QVSplitParent::ExecuteSplitTree),
         GameUpdateHooks::Get().refreshSplitParent.Connect(MarkRefreshed),
         PartHooks::Get().woke.Connect(RehangMember),
         RoomHooks::Get().snapshotStarting.Connect(SettleServerAssemblies),

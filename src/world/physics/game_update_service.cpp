@@ -7,6 +7,7 @@
 #include "core/runtime/log_service.h"
 #include "engine/physics/world.h"
 #include "engine/tasks/clock.h"
+#include "scripting/host/events/script_messages.h"
 #include "scripting/host/states/run_service.h"
 
 namespace qv {
@@ -25,13 +26,15 @@ Signal<>* UpdateActions(int32_t owner) {
     return isWorld ? &actions[owner] : nullptr;
 }
 
+/// `flush` runs after both states' beats.
 template <class Beat>
-void RunBeats(Beat beat, const Signal<>& afterwards = {}) {
+void RunBeats(Beat beat, bool flush = false) {
     try {
         for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
             beat(slot->LuaLoopr);
         }
-        afterwards.Emit();
+        // A step in which no script queued a text has nothing to flush.
+        if (flush && ScriptMessages::AnyWaiting()) GameUpdateHooks::Get().flushLuaMsgs.Emit();
     } catch (const std::exception& failure) {
         LogService::Log(failure.what());
     }
@@ -68,8 +71,7 @@ void LuaUpdateSystem() {
 }
 
 void LuaFixedUpdate() {
-    RunBeats([](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); },
-             GameUpdateHooks::Get().flushLuaMsgs);
+    RunBeats([](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); }, /*flush=*/true);
 }
 
 void LuaLateUpdate() {

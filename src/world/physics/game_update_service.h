@@ -19,7 +19,8 @@ struct GameUpdateHooks {
     Signal<int32_t /*owner*/> executeSplitTree;
     /// After the physics step, also when physics is switched off: deliver the collisions that were collected.
     Signal<> executeCollisions;
-    /// After the fixed beats: send the queued script messages to the server, taking each off the queue as it goes.
+    /// After the fixed beats of a step that leaves script messages queued: send them to the server, taking each off the
+    /// queue as it goes.
     Signal<> flushLuaMsgs;
     /// At the end of a frame, for each assembly that QVEntityManager::AddDirtySplitParent has queued.
     Signal<QVBasePrimitive&> refreshSplitParent;

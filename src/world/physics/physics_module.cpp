@@ -51,7 +51,6 @@ void ConnectCollisions() {
     parts.addCollisionStayListener = [](Node& node) -> Component& {
         return node.AddComponent<CollisionStayCallBack>();
     };
-    GameUpdateHooks::Get().executeCollisions.Connect([] { CollisionCollector::Instance().Execute(); }).Detach();
     ObjectHooks::Get().worldsCleared.Connect([] { CollisionCollector::Instance().Clear(); }).Detach();
     CmdProcessSystems::On<CS_PlayerCollsionCallBack>(OnClientCollision);
 }

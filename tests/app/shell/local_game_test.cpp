@@ -61,10 +61,17 @@ TEST_F(LocalGame, TextsPassBetweenTheTwoStatesInTheProcessInTheirOrder) {
                 CoreFunction.FireAllClient("back " .. text)
             end))",
          R"(EventManager.AddEventHandle("ReciveEvent", function(text) print("client got " .. text) end)
-            for i = 1, 3 do CoreFunction.FireServer("t" .. i) end)");
-    ASSERT_TRUE(test::StepUntil([&] { return printed.size() >= 6; }, 5)) << log.Text();
+            for i = 1, 3 do CoreFunction.FireServer("t" .. i) end
+            -- And one more after frames whose steps had nothing to pass.
+            local frames = 0
+            UpdateBeat:Connect(function()
+                frames = frames + 1
+                if frames == 10 then CoreFunction.FireServer("t4") end
+            end))");
+    ASSERT_TRUE(test::StepUntil([&] { return printed.size() >= 8; }, 5)) << log.Text();
     EXPECT_THAT(printed, ElementsAre("server got t1 from 1", "server got t2 from 1", "server got t3 from 1",
-                                     "client got back t1", "client got back t2", "client got back t3"));
+                                     "client got back t1", "client got back t2", "client got back t3",
+                                     "server got t4 from 1", "client got back t4"));
 }
 
 TEST_F(LocalGame, PlaysAMapOfTheOlderFormat) {

@@ -101,6 +101,7 @@ TEST_F(DebugConsoleTest, TheCpuPageShowsTheFrameAndEachSamplerThatMeasuredSometh
     // The whole frame is recorded from the first frame that the page shows.
     test::StepFrames(CpuController::kREFRESH_FRAME_INTERNAL + 1);
     EXPECT_TRUE(QVSampler::GetSampler(QVSampler::kFrameLoopSampler).enabled);
+    EXPECT_GT(QVSampler::GetSampler(QVSampler::kFrameLoopSampler).elapsedNanoseconds, 0);
     EXPECT_NE(page.Find("Clientbg/btncpu/CPUText")->GetComponent<ui::Text>()->GetText(), "");
 
     Node& list = *page.Find("List");

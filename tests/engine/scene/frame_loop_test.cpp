@@ -1,6 +1,9 @@
 #include "engine/scene/frame_loop.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
+
+#include <thread>
 
 #include "engine/scene/behaviour.h"
 #include "engine/scene/node.h"
@@ -58,6 +61,28 @@ TEST_F(FrameLoopTest, AFrameRunsInTheDocumentedOrder) {
               "create enable INPUT start fixed PHYSICS stepped fixed PHYSICS update next POSE late RENDER end "
               "disable destroy ");
     EXPECT_NEAR(Clock::FixedStepFraction(), 0.5, 1e-5);
+}
+
+TEST_F(FrameLoopTest, AnInterruptIsToldOnceAtTheStartOfTheNextFrameFromWhereverItCame) {
+    const Subscription hooks[] = {TracePhase(Phase::Input, "INPUT "), TracePhase(Phase::Update, "UPDATE "),
+                                  FrameLoop::Interrupted().Connect([this] {
+                                      trace += fmt::format("interrupted{} ", Clock::FrameCount());
+                                      // One asked for while it is told is told in the frame after.
+                                      if (Clock::FrameCount() == 4) FrameLoop::Interrupt();
+                                  })};
+    FrameLoop::Step(1.0 / 48);
+    EXPECT_EQ(TakeTrace(), "INPUT UPDATE ");
+
+    std::thread([] { FrameLoop::Interrupt(); }).join();
+    FrameLoop::Interrupt();
+    FrameLoop::Step(1.0 / 48);
+    EXPECT_EQ(TakeTrace(), "interrupted2 INPUT UPDATE ");
+
+    const Subscription fromFrame = FrameLoop::On(Phase::Update).Connect([] {
+        if (Clock::FrameCount() == 3) FrameLoop::Interrupt();
+    });
+    for (int frame = 0; frame < 3; ++frame) FrameLoop::Step(1.0 / 48);
+    EXPECT_EQ(TakeTrace(), "INPUT UPDATE interrupted4 INPUT UPDATE interrupted5 INPUT UPDATE ");
 }
 
 TEST_F(FrameLoopTest, BehavioursRunOnlyWhileActiveAndStartOnce) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
 #include <thread>
 
 #include "engine/scene/behaviour.h"
@@ -39,6 +41,46 @@ TEST_F(TaskTest, EachWaitEndsInItsFrame) {
     Clock::SetTimeScale(0.5f);
     test::StepFrames(40, 0.1);
     EXPECT_THAT(frames, testing::ElementsAre(0, 1, 1, 2, 3, 23, 33, 34, 35));
+    EXPECT_TRUE(scope.IsIdle());
+}
+
+TEST_F(TaskTest, TasksWokenTogetherWakeInTheOrderInWhichTheyWaitedAndThoseThatWaitMeanwhileNextTime) {
+    std::vector<std::string> heard;
+    const auto note = [&](std::string_view name) { heard.push_back(fmt::format("{}{}", name, Clock::FrameCount())); };
+    const auto everyFrame = [&](std::string name, int rounds, std::function<void()> atFirst) {
+        scope.Start([&note, name, rounds, atFirst]() -> Task {
+            for (int round = 0; round < rounds; ++round) {
+                co_await NextFrame();
+                note(name);
+                if (round == 0 && atFirst) atFirst();
+            }
+        });
+    };
+    // In each frame: `s` wakes at the fixed step and then waits for the next frame, behind those that waited before
+    // it; `b` starts `d` in its first wake, which waits behind `a` and wakes in the next frame; `e` waits at its end.
+    scope.Start([&]() -> Task {
+        for (int round = 0; round < 2; ++round) {
+            co_await NextFixedStep();
+            note("s");
+            co_await NextFrame();
+            note("t");
+        }
+    });
+    everyFrame("a", 3, nullptr);
+    everyFrame("b", 3, [&] { everyFrame("d", 2, nullptr); });
+    everyFrame("c", 3, nullptr);
+    scope.Start([&]() -> Task {
+        for (int round = 0; round < 3; ++round) {
+            co_await EndOfFrame();
+            note("e");
+        }
+    });
+
+    test::StepFrames(4);
+    EXPECT_THAT(heard, testing::ElementsAre("s1", "a1", "b1", "c1", "e1",        //
+                                            "t2", "a2", "d2", "b2", "c2", "e2",  //
+                                            "s3", "a3", "d3", "b3", "c3", "e3",  //
+                                            "t4"));
     EXPECT_TRUE(scope.IsIdle());
 }
 

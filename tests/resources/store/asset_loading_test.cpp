@@ -66,6 +66,12 @@ TEST_F(AssetLoadingTest, OneDownloadServesEveryCallerAndOutlivesARestart) {
     EXPECT_EQ(DataFile("assets/server/5431"), "hi");
     EXPECT_EQ(DataFile("assets/ServerIndex"), R"({"Files":[{"FileName":"5431","Md5":"","Name":"T1"}]})");
     EXPECT_EQ(Load<MeshData>("qvid://T1"), nullptr);
+    // A queue that has emptied steps again for the next download.
+    backend.content.Add("T9", AsBytes("ho"));
+    test::StepFrames(2);
+    AskText("qvid://T9", "later");
+    AwaitAnswers(4);
+    EXPECT_EQ(answers.back(), "later=ho");
 
     backend.server.Stop();
     WriteDataFile("assets/server/stray", "x");

@@ -93,6 +93,19 @@ TEST_F(WeldsTest, QueuedDeletionsWaitForTheStepOfTheirOwnWorld) {
     EXPECT_NE(QVSplitJoint::FindDeletion(weldGuids[1], CLIENT_OWNER), nullptr);
     FixedStep(CLIENT_OWNER);
     EXPECT_EQ(AssemblyOf(*loose[1]), nullptr);
+
+    // Once nothing waits in either world, the next deletion that waits is carried out at its world's step all the same.
+    QVPart& c = AddPart({0, 8, 0}, true, SERVER_OWNER);
+    QVPart& d = AddPart({1, 8, 0}, true, SERVER_OWNER);
+    QVSplitJoint& again = Weld(c, d);
+    FixedStep(SERVER_OWNER);
+    ASSERT_NE(AssemblyOf(d), nullptr);
+    QVSplitJoint::waitDestroy = true;
+    again.Destroy();
+    QVSplitJoint::waitDestroy = false;
+    EXPECT_NE(AssemblyOf(d), nullptr);
+    FixedStep(SERVER_OWNER);
+    EXPECT_EQ(AssemblyOf(d), nullptr);
 }
 
 }  // namespace

@@ -163,7 +163,11 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     }));
     subscriptions_.push_back(WebHooks::Get().roomRequestFailed.Connect(
         [](const std::string& reason) { Outcome::Abort(ExitCode::NoService, "cannot ask for a room: " + reason); }));
-    tasks_.Start(StopWhenAsked());
+    // A stop is asked for from a signal handler as well, so the frame loop tells of it rather than being asked.
+    subscriptions_.push_back(FrameLoop::Interrupted().Connect([this] {
+        if (Outcome::IsStopRequested() && !std::exchange(stopping_, true)) tasks_.Start(StopWhenAsked());
+    }));
+    if (Outcome::IsStopRequested()) FrameLoop::Interrupt();
 }
 
 void Application::ConnectSoundFiles(const ProgramOptions& options) {
@@ -220,7 +224,6 @@ void Application::OnMapReady() {
 }
 
 Task Application::StopWhenAsked() {
-    co_await WaitUntil(Outcome::IsStopRequested);
     co_await EndOfFrame();
     if (const GameWorldController* game = GameWorldController::Instance.Get(); game && game->IsInGame()) {
         TakeScreenshot();

@@ -27,7 +27,7 @@ public:
 
 private:
     void OnMapReady();
-    /// Waits until a stop is asked for, leaves the game in good order and ends the frame loop.
+    /// Once a stop has been asked for: leaves the game in good order and ends the frame loop.
     Task StopWhenAsked();
     void TakeScreenshot();
     /// Speaks the recording of `--voice-from` and keeps what is played for `--sound-to`.
@@ -40,6 +40,7 @@ private:
     ScriptOutput scriptOutput_;
     std::vector<Subscription> subscriptions_;
     TaskScope tasks_;
+    bool stopping_ = false;
     /// What the game has played, left and right in turn, for `--sound-to`.
     std::vector<float> played_;
 };

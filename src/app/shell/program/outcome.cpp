@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "engine/base/console.h"
+#include "engine/scene/frame_loop.h"
 
 namespace qv::Outcome {
 namespace {
@@ -27,6 +28,7 @@ void Announce(std::string_view text) {
 
 void RequestStop() {
     stopRequested = true;
+    FrameLoop::Interrupt();
 }
 
 bool IsStopRequested() {
@@ -40,6 +42,7 @@ void NoteFailure(ExitCode code, std::string reason) {
 void Abort(ExitCode code, std::string reason) {
     // What ends the run says more than what it has survived.
     if (!stopRequested.exchange(true)) First() = {code, std::move(reason)};
+    FrameLoop::Interrupt();
 }
 
 ExitCode Code() {

@@ -22,7 +22,7 @@ namespace Outcome {
 /// Writes "quovale: <text>" to standard error, whether or not the log is on. Launchers wait for these lines.
 void Announce(std::string_view text);
 
-/// Asks the program to leave its game and quit. Safe in a signal handler.
+/// Asks the program to leave its game and quit, from the next frame on. Safe in a signal handler.
 void RequestStop();
 bool IsStopRequested();
 

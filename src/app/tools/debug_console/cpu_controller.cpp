@@ -23,24 +23,39 @@ QVSampler::Recorder& FrameRecorder() {
     return recorder;
 }
 
-}  // namespace
-
-void RecordFrameTimes() {
+/// Connects the frame's two ends once something has enabled the recorder: until then a frame pays nothing for it.
+void StartRecordingFrameTimes() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     // What the processor spent on the frame, so the wall clock and not the game's.
     static std::chrono::steady_clock::time_point frameStart;
-    FrameLoop::On(Phase::Input).Connect([] { frameStart = std::chrono::steady_clock::now(); }).Detach();
+    static int64_t startedInFrame = -1;
+    FrameLoop::On(Phase::Input)
+        .Connect([] {
+            frameStart = std::chrono::steady_clock::now();
+            startedInFrame = Clock::FrameCount();
+        })
+        .Detach();
     FrameLoop::On(Phase::EndOfFrame)
         .Connect([] {
             QVSampler::Recorder& recorder = FrameRecorder();
-            if (recorder.enabled) {
+            // A frame in whose middle the recording began has no start to measure from.
+            if (recorder.enabled && startedInFrame == Clock::FrameCount()) {
                 recorder.elapsedNanoseconds =
                     std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - frameStart)
                         .count();
             }
         })
         .Detach();
+}
+
+}  // namespace
+
+void RecordFrameTimes() {
+    static bool connected = false;
+    if (std::exchange(connected, true)) return;
+    if (FrameRecorder().enabled) StartRecordingFrameTimes();
+    QVSampler::RegisterSamplerEvent(StartRecordingFrameTimes).Detach();
 }
 
 void CpuControllerItem::OnCreate() {
@@ -62,6 +77,7 @@ void CpuController::OnCreate() {
 
 void CpuController::OnEnable() {
     FrameRecorder().enabled = true;
+    StartRecordingFrameTimes();
     Refresh();
 }
 

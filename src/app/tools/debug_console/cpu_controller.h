@@ -51,7 +51,8 @@ private:
     Handle<Node> list_;
 };
 
-/// Keeps the whole frame's recorder filled in while something has enabled it.
+/// Keeps the whole frame's recorder filled in from the first whole frame after something has enabled it. The frame
+/// loop calls nothing for it before then.
 void RecordFrameTimes();
 
 }  // namespace qv

@@ -30,6 +30,7 @@ struct QVClientLuaMsgsService {
     std::deque<CS_LuaMsg> LuaMsgs;
     /// In a local game, where no room carries them, the server's texts to this client.
     std::deque<SC_LuaMsg> toLocalClient;
+    /// Of both queues. Each text counts its record as well, so that the sum is zero only when both are empty.
     size_t queuedBytes = 0;
 };
 
@@ -94,6 +95,10 @@ void ScriptMessages::Flush() {
 
 void ScriptMessages::Clear() {
     Queue() = {};
+}
+
+bool ScriptMessages::AnyWaiting() {
+    return Queue().queuedBytes != 0;
 }
 
 void ScriptMessages::RegisterHandlers() {

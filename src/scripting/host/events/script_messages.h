@@ -12,6 +12,8 @@ namespace ScriptMessages {
 /// both states run here, it hands them to the server state instead, and then the server's texts to the local state.
 void Flush();
 void Clear();
+/// Whether Flush has anything to send or hand over.
+bool AnyWaiting();
 
 /// Hands the texts that arrive to "EventManager.ReciveEvent"; on the server, with the uid of their connection.
 void RegisterHandlers();

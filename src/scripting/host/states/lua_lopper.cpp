@@ -54,10 +54,11 @@ void LuaLopper::Init(lua::State& state) {
                                            FindBeat(state, "FixedUpdateBeat", "FixedUpdate"), shared});
 }
 
-// Each beat holds on to the functions, since a script may end the game from inside it.
+// A beat that runs holds on to the functions, since a script may end the game from inside it; one that is left out
+// only looks.
 
 void LuaLopper::LoopUpdate(float deltaTime, float unscaledDeltaTime) const {
-    const auto beats = beats_;
+    const Beats* beats = beats_.get();
     if (!beats) return;
     Shared& shared = *beats->shared;
     shared.now += deltaTime;
@@ -65,15 +66,20 @@ void LuaLopper::LoopUpdate(float deltaTime, float unscaledDeltaTime) const {
     const bool profiling = LuaProfilerHelper::Instance().profilerOpen;
     if (!shared.update && profiling == shared.profiling) return;
     shared.profiling = profiling;
-    beats->update.Call(deltaTime, unscaledDeltaTime);
+    const auto held = beats_;
+    held->update.Call(deltaTime, unscaledDeltaTime);
 }
 
 void LuaLopper::LoopFixedUpdate(float fixedDeltaTime) const {
-    if (const auto beats = beats_; beats && beats->shared->fixed) beats->fixedUpdate.Call(fixedDeltaTime);
+    if (const Beats* beats = beats_.get(); !beats || !beats->shared->fixed) return;
+    const auto held = beats_;
+    held->fixedUpdate.Call(fixedDeltaTime);
 }
 
 void LuaLopper::LoopLateUpdate() const {
-    if (const auto beats = beats_; beats && beats->shared->late) beats->lateUpdate.Call();
+    if (const Beats* beats = beats_.get(); !beats || !beats->shared->late) return;
+    const auto held = beats_;
+    held->lateUpdate.Call();
 }
 
 }  // namespace qv

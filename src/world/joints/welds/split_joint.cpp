@@ -7,12 +7,19 @@
 #include "engine/tasks/guarded_call.h"
 #include "world/joints/joint_properties.h"
 #include "world/parts/scene_primitive.h"
+#include "world/physics/game_update_service.h"
 
 namespace qv {
 namespace {
 
 /// The deletions that wait, by the GUID of the weld.
 PerWorld<OrderedMap<int32_t, SplitJointInfo>> deleJoint;
+
+/// The fixed steps call for the deletions only while one waits in either world.
+Subscription& EachStep() {
+    static Subscription subscription;
+    return subscription;
+}
 
 }  // namespace
 
@@ -76,6 +83,7 @@ void QVSplitJoint::DeleteJoints(int32_t owner) {
         waiting.Remove(waiting.begin());
         GuardedCall("removing a weld", [&] { SplitJointHelper::DestroySplitJoint(info, owner); });
     }
+    if (deleJoint.server.Empty() && deleJoint.client.Empty()) EachStep().Disconnect();
 }
 
 const SplitJointInfo* QVSplitJoint::FindDeletion(int32_t weldGuid, int32_t owner) {
@@ -84,6 +92,7 @@ const SplitJointInfo* QVSplitJoint::FindDeletion(int32_t weldGuid, int32_t owner
 
 void QVSplitJoint::ClearDeletions() {
     deleJoint = {};
+    EachStep().Disconnect();
 }
 
 void QVSplitJoint::OnJointActive() {
@@ -111,6 +120,7 @@ void QVSplitJoint::RequestDeletion(DeleJointType type) {
     const SplitJointInfo info = joint.Leave(type, GoTree.Parent(), joint.ConnectedTarget());
     if (CoreFunction::IsDestroyAlling || waitDestroy) {
         deleJoint[owner].TryAdd(GetGuid(), info);
+        if (!EachStep().IsConnected()) EachStep() = GameUpdateHooks::Get().deleteJoints.Connect(DeleteJoints);
     } else {
         SplitJointHelper::DestroySplitJoint(info, owner);
     }

@@ -9,29 +9,43 @@
 #include "engine/tasks/guarded_call.h"
 #include "world/joints/roles.h"
 #include "world/parts/scene_primitive.h"
+#include "world/physics/game_update_service.h"
 
 namespace qv {
 namespace {
 
 PerWorld<OrderedMap<int32_t, Handle<QVSplitParent>>> rebuildQueues;
 
+/// The fixed steps call for the builds only while one is queued in either world.
+Subscription& EachStep() {
+    static Subscription subscription;
+    return subscription;
+}
+
+void StopIfNoneQueued() {
+    if (rebuildQueues.server.Empty() && rebuildQueues.client.Empty()) EachStep().Disconnect();
+}
+
 }  // namespace
 
 void QVSplitParent::ExecuteSplitTree(int32_t owner) {
-    if (rebuildQueues[owner].Empty()) return;
+    if (rebuildQueues[owner].Empty()) return StopIfNoneQueued();
     for (const auto& [guid, queued] : std::exchange(rebuildQueues[owner], {})) {
         if (QVSplitParent* assembly = queued.Get(); assembly && assembly->IsActive) {
             GuardedCall("building a welded assembly", [assembly] { assembly->SplitTree.UpdateSplitTree(); });
         }
     }
+    StopIfNoneQueued();
 }
 
 void QVSplitParent::ClearDic(int32_t owner) {
     rebuildQueues[owner].Clear();
+    StopIfNoneQueued();
 }
 
 void QVSplitParent::AddUpdateEntity() {
     rebuildQueues[owner][GetGuid()] = this;
+    if (!EachStep().IsConnected()) EachStep() = GameUpdateHooks::Get().executeSplitTree.Connect(ExecuteSplitTree);
 }
 
 void QVSplitParent::RebuildNow() {

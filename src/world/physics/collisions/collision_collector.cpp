@@ -13,6 +13,7 @@
 #include "world/parts/conveyor_belt.h"
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
+#include "world/physics/game_update_service.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 
@@ -121,17 +122,32 @@ void CollisionCollector::AddCollision(Node& receiver, const physics::Contact& co
     if (!contact.other) return;
     collisionDic_[receiver].push_back(
         {kind, contact.other, contact.other->AttachedBody(), contact.normal, contact.impulse});
+    StepWhileQueued();
 }
 
 void CollisionCollector::AddTrigger(Node& receiver, physics::Collider& other, CollisionType kind) {
     collisionDic_[receiver].push_back({kind, other, nullptr, {}, {}});
+    StepWhileQueued();
 }
 
 void CollisionCollector::Execute() {
-    if (collisionDic_.Empty()) return;
-    for (const auto& [node, reports] : std::exchange(collisionDic_, {})) {
-        auto* receiver = dynamic_cast<QVSceneInfo*>(GameObjectExtensions::GetQVEntity(node.Get()));
-        if (receiver) Delivery(*receiver).Deliver(reports);
+    if (!collisionDic_.Empty()) {
+        for (const auto& [node, reports] : std::exchange(collisionDic_, {})) {
+            auto* receiver = dynamic_cast<QVSceneInfo*>(GameObjectExtensions::GetQVEntity(node.Get()));
+            if (receiver) Delivery(*receiver).Deliver(reports);
+        }
+    }
+    if (collisionDic_.Empty()) eachStep_.Disconnect();
+}
+
+void CollisionCollector::Clear() {
+    collisionDic_.Clear();
+    eachStep_.Disconnect();
+}
+
+void CollisionCollector::StepWhileQueued() {
+    if (!eachStep_.IsConnected()) {
+        eachStep_ = GameUpdateHooks::Get().executeCollisions.Connect([this] { Execute(); });
     }
 }
 

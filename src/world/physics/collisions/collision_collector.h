@@ -5,6 +5,7 @@
 #include "engine/base/ordered_map.h"
 #include "engine/math/vector3.h"
 #include "engine/scene/handle.h"
+#include "engine/scene/signal.h"
 
 namespace qv {
 
@@ -45,12 +46,16 @@ public:
     void AddCollision(Node& receiver, const physics::Contact& contact, CollisionType kind);
     void AddTrigger(Node& receiver, physics::Collider& other, CollisionType kind);
 
-    /// Works off the queue. What is reported meanwhile waits for the next call.
+    /// Works off the queue. What is reported meanwhile waits for the next call. The fixed steps call it after the
+    /// physics while anything is queued, and not at all while nothing is.
     void Execute();
-    void Clear() { collisionDic_.Clear(); }
+    void Clear();
 
 private:
+    void StepWhileQueued();
+
     OrderedMap<Handle<Node>, std::vector<CollisionInfo>> collisionDic_;
+    Subscription eachStep_;
 };
 
 }  // namespace qv
