@@ -1,23 +1,27 @@
 #include "engine/scene/signal.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace qv {
 namespace {
 
 /// Counts a call as running until the scope is left, also by an exception.
+template <class Count>
 class RunningScope {
 public:
-    explicit RunningScope(int& count) : count_(count) { ++count_; }
+    explicit RunningScope(Count& count) : count_(count) { ++count_; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
     ~RunningScope() { --count_; }
 
 private:
-    int& count_;
+    Count& count_;
 };
 
-void DropIfIdle(detail::Listener& listener) {
-    if (!listener.connected && listener.runningCalls == 0) {
-        listener.DropCallback();
+void DropIfIdle(detail::ListenerSlot& slot) {
+    if (!slot.connected && slot.runningCalls == 0) {
+        slot.DropCallable();
     }
 }
 
@@ -25,48 +29,124 @@ void DropIfIdle(detail::Listener& listener) {
 
 namespace detail {
 
-void ListenerList::Add(std::shared_ptr<Listener> listener) {
-    // A signal that is never emitted sheds its dead listeners here, at a constant cost per connection.
-    if (listeners_.size() == listeners_.capacity()) {
-        RemoveDisconnected();
-        listeners_.reserve(listeners_.size() * 2);
+ListenerSlot::ListenerSlot(ListenerSlot&& other) noexcept
+    : invoke(other.invoke),
+      ops(std::exchange(other.ops, nullptr)),
+      id(other.id),
+      runningCalls(other.runningCalls),
+      connected(std::exchange(other.connected, false)) {
+    if (ops) ops->relocate(other.storage, storage);
+}
+
+void ListenerSlot::DropCallable() noexcept {
+    if (!ops) return;
+    alignas(std::max_align_t) std::byte taken[kStorageBytes];
+    const CallableOps* const taking = std::exchange(ops, nullptr);
+    taking->relocate(storage, taken);
+    taking->destroy(taken);
+}
+
+void ListenerSlot::DestroyCallable() noexcept {
+    if (const CallableOps* const ending = std::exchange(ops, nullptr)) {
+        ending->destroy(storage);
     }
-    listeners_.push_back(std::move(listener));
+}
+
+ListenerSlot& ListenerList::Add(void (*invoker)()) {
+    if (runningDeliveries_ > 0) {
+        // The array may not move while its slots are being called; a slot of its own joins it afterwards.
+        if (late_.empty() && slots_.size() < slots_.capacity()) {
+            slots_.emplace_back(nextId_, invoker);
+        } else {
+            late_.push_back(std::make_unique<ListenerSlot>(nextId_, invoker));
+            needsTidy_ = true;
+        }
+    } else {
+        // A signal that is never emitted sheds its dead listeners here, at a constant cost per connection.
+        if (!late_.empty() || (needsTidy_ && slots_.size() == slots_.capacity())) Compact();
+        slots_.emplace_back(nextId_, invoker);
+    }
+    ++nextId_;
+    ++connectedCount_;
+    return At(Size() - 1);
+}
+
+ListenerSlot* ListenerList::Find(uint64_t id) {
+    const auto inArray = std::ranges::lower_bound(slots_, id, {}, &ListenerSlot::id);
+    if (inArray != slots_.end() && inArray->id == id) return &*inArray;
+    for (const auto& slot : late_) {
+        if (slot->id == id) return slot.get();
+    }
+    return nullptr;
+}
+
+void ListenerList::MarkDisconnected(ListenerSlot& slot) {
+    if (slot.connected) {
+        slot.connected = false;
+        --connectedCount_;
+        needsTidy_ = true;
+    }
+}
+
+void ListenerList::Disconnect(uint64_t id) {
+    if (ListenerSlot* const slot = Find(id)) {
+        MarkDisconnected(*slot);
+        DropIfIdle(*slot);
+    }
+}
+
+bool ListenerList::IsConnected(uint64_t id) const {
+    const ListenerSlot* const slot = Find(id);
+    return slot && slot->connected;
 }
 
 void ListenerList::DisconnectAll() {
-    for (const auto& listener : listeners_) {
-        listener->connected = false;
+    for (size_t i = 0; i < Size(); ++i) {
+        MarkDisconnected(At(i));
     }
 }
 
-bool ListenerList::AnyConnected() const {
-    return std::any_of(listeners_.begin(), listeners_.end(), [](const auto& listener) { return listener->connected; });
-}
-
-void ListenerList::Deliver(void (*call)(Listener&, void*), void* context, bool includingNew) {
-    bool anyDisconnected = false;
+void ListenerList::Deliver(void (*call)(ListenerSlot&, void*), void* context, bool includingNew) {
     {
         const RunningScope delivering(runningDeliveries_);
-        for (size_t i = 0, count = listeners_.size(); i < (includingNew ? listeners_.size() : count); ++i) {
-            Listener& listener = *listeners_[i];
-            if (listener.connected) {
-                const RunningScope calling(listener.runningCalls);
-                call(listener, context);
+        for (size_t i = 0, count = Size(); i < (includingNew ? Size() : count); ++i) {
+            ListenerSlot& slot = At(i);
+            if (slot.connected) {
+                const RunningScope calling(slot.runningCalls);
+                call(slot, context);
             }
-            DropIfIdle(listener);
-            anyDisconnected |= !listener.connected;
+            DropIfIdle(slot);
         }
     }
-    if (anyDisconnected) {
-        RemoveDisconnected();
-    }
+    if (needsTidy_ && runningDeliveries_ == 0) Compact();
 }
 
-void ListenerList::RemoveDisconnected() {
-    if (runningDeliveries_ == 0) {
-        std::erase_if(listeners_, [](const auto& listener) { return !listener->connected; });
+void ListenerList::Compact() {
+    // Ending a callable may run code that changes this list, so each ends as if delivering, before any slot moves.
+    {
+        const RunningScope dropping(runningDeliveries_);
+        for (size_t i = 0; i < Size(); ++i) {
+            DropIfIdle(At(i));
+        }
     }
+    size_t kept = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        if (!slots_[i].connected) continue;
+        if (kept != i) {
+            std::destroy_at(&slots_[kept]);
+            std::construct_at(&slots_[kept], std::move(slots_[i]));
+        }
+        ++kept;
+    }
+    while (slots_.size() > kept) {
+        slots_.pop_back();
+    }
+    slots_.reserve(slots_.size() + late_.size());
+    for (const auto& slot : late_) {
+        if (slot->connected) slots_.push_back(std::move(*slot));
+    }
+    late_.clear();
+    needsTidy_ = false;
 }
 
 }  // namespace detail
@@ -74,21 +154,21 @@ void ListenerList::RemoveDisconnected() {
 Subscription& Subscription::operator=(Subscription&& other) noexcept {
     if (this != &other) {
         Disconnect();
-        listener_ = std::move(other.listener_);
+        list_ = std::move(other.list_);
+        id_ = other.id_;
     }
     return *this;
 }
 
 void Subscription::Disconnect() {
-    if (const auto listener = std::exchange(listener_, {}).lock()) {
-        listener->connected = false;
-        DropIfIdle(*listener);
+    if (const auto list = std::exchange(list_, {}).lock()) {
+        list->Disconnect(id_);
     }
 }
 
 bool Subscription::IsConnected() const {
-    const auto listener = listener_.lock();
-    return listener && listener->connected;
+    const auto list = list_.lock();
+    return list && list->IsConnected(id_);
 }
 
 }  // namespace qv

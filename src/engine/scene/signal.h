@@ -1,7 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -11,31 +15,144 @@ namespace qv {
 
 namespace detail {
 
-/// The part of a listener that does not depend on the signal's arguments.
-struct Listener {
-    virtual ~Listener() = default;
-    /// Lets go of the callback and whatever it captured.
-    virtual void DropCallback() = 0;
-
-    bool connected = true;
-    int runningCalls = 0;
+/// How a slot moves and destroys the callable that it holds, whatever its type.
+struct CallableOps {
+    /// Moves the callable from one slot's storage to another's and ends the first. Never throws.
+    void (*relocate)(void* from, void* to) noexcept;
+    void (*destroy)(void* storage) noexcept;
 };
 
-/// The listeners of one signal. A delivery shares ownership of it, so the signal may die meanwhile.
-class ListenerList {
-public:
-    void Add(std::shared_ptr<Listener> listener);
-    void DisconnectAll();
-    bool AnyConnected() const;
-    /// Calls `call(listener, context)` for the listeners that are connected now and still are when their turn comes.
-    /// With `includingNew`, also for those that connect meanwhile.
-    void Deliver(void (*call)(Listener&, void*), void* context, bool includingNew);
+/// One listener of a signal, with its callable stored in place when it fits: a delivery reads one line a listener,
+/// and the listeners of a signal lie side by side.
+struct alignas(64) ListenerSlot {
+    /// Bytes of callable kept inside the slot; a larger one, or one that may throw when moved, lives on the heap.
+    static constexpr size_t kStorageBytes = 32;
+
+    ListenerSlot(uint64_t slotId, void (*invoker)()) : invoke(invoker), id(slotId) {}
+    ListenerSlot(ListenerSlot&& other) noexcept;
+    ListenerSlot& operator=(ListenerSlot&&) = delete;
+    ~ListenerSlot() { DestroyCallable(); }
+
+    /// Ends the callable, if any, after taking it out of the slot, so that its destructor may change the list.
+    void DropCallable() noexcept;
+
+    /// The signal's typed caller, `void (*)(void* storage, Args&...)`, kept without its type.
+    void (*invoke)();
+    /// Null once the callable is gone.
+    const CallableOps* ops = nullptr;
+    /// Given in connection order, so that the slots stay sorted by it.
+    uint64_t id;
+    int32_t runningCalls = 0;
+    bool connected = true;
+    alignas(std::max_align_t) std::byte storage[kStorageBytes];
 
 private:
-    void RemoveDisconnected();
+    void DestroyCallable() noexcept;
+};
 
-    std::vector<std::shared_ptr<Listener>> listeners_;
+/// Stores callables of type `F` in a slot.
+template <class F>
+struct StoredCallable {
+    static constexpr bool kInPlace = sizeof(F) <= ListenerSlot::kStorageBytes &&
+                                     alignof(F) <= alignof(std::max_align_t) && std::is_nothrow_move_constructible_v<F>;
+
+    static F& Get(void* storage) {
+        if constexpr (kInPlace) {
+            return *std::launder(static_cast<F*>(storage));
+        } else {
+            return **static_cast<F**>(storage);
+        }
+    }
+
+    static void Relocate(void* from, void* to) noexcept {
+        if constexpr (kInPlace) {
+            F& source = Get(from);
+            ::new (to) F(std::move(source));
+            source.~F();
+        } else {
+            ::new (to) F*(*static_cast<F**>(from));
+        }
+    }
+
+    static void Destroy(void* storage) noexcept {
+        if constexpr (kInPlace) {
+            Get(storage).~F();
+        } else {
+            delete *static_cast<F**>(storage);
+        }
+    }
+
+    static constexpr CallableOps kOps{&Relocate, &Destroy};
+};
+
+/// A callable made ready for a slot before the list is touched, so that nothing can throw once a slot is taken.
+template <class F>
+class PreparedCallable {
+public:
+    template <class Source>
+    explicit PreparedCallable(Source&& source) {
+        if constexpr (StoredCallable<F>::kInPlace) {
+            ::new (static_cast<void*>(buffer_)) F(std::forward<Source>(source));
+        } else {
+            ::new (static_cast<void*>(buffer_)) F*(new F(std::forward<Source>(source)));
+        }
+    }
+    PreparedCallable(const PreparedCallable&) = delete;
+    PreparedCallable& operator=(const PreparedCallable&) = delete;
+    ~PreparedCallable() {
+        if (!moved_) StoredCallable<F>::Destroy(buffer_);
+    }
+
+    void MoveInto(ListenerSlot& slot) noexcept {
+        StoredCallable<F>::Relocate(buffer_, slot.storage);
+        slot.ops = &StoredCallable<F>::kOps;
+        moved_ = true;
+    }
+
+private:
+    alignas(std::max_align_t) std::byte buffer_[ListenerSlot::kStorageBytes];
+    bool moved_ = false;
+};
+
+/// The listeners of one signal, in one array in connection order. A delivery shares ownership of it, so the signal
+/// may die meanwhile.
+///
+/// A slot never moves while a delivery runs: one connected meanwhile goes to the array's spare room or, once that is
+/// full, to a slot of its own, and both are folded into the array when no delivery runs.
+class ListenerList {
+public:
+    ListenerList() = default;
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+
+    /// A new connected slot without a callable; the caller moves one in before anything else runs.
+    ListenerSlot& Add(void (*invoker)());
+    void Disconnect(uint64_t id);
+    bool IsConnected(uint64_t id) const;
+    void DisconnectAll();
+    bool AnyConnected() const { return connectedCount_ > 0; }
+    /// Calls `call(slot, context)` for the listeners that are connected now and still are when their turn comes.
+    /// With `includingNew`, also for those that connect meanwhile.
+    void Deliver(void (*call)(ListenerSlot&, void*), void* context, bool includingNew);
+
+private:
+    size_t Size() const { return slots_.size() + late_.size(); }
+    ListenerSlot& At(size_t index) { return index < slots_.size() ? slots_[index] : *late_[index - slots_.size()]; }
+    ListenerSlot* Find(uint64_t id);
+    const ListenerSlot* Find(uint64_t id) const { return const_cast<ListenerList*>(this)->Find(id); }
+    void MarkDisconnected(ListenerSlot& slot);
+    /// Drops the disconnected slots and folds in the late ones. Only while no delivery runs.
+    void Compact();
+
+    // What a delivery reads first, together.
+    std::vector<ListenerSlot> slots_;
+    size_t connectedCount_ = 0;
     int runningDeliveries_ = 0;
+    /// Some slot is disconnected or late.
+    bool needsTidy_ = false;
+    /// Connected during a delivery once `slots_` had no spare room; they follow the array in order.
+    std::vector<std::unique_ptr<ListenerSlot>> late_;
+    uint64_t nextId_ = 0;
 };
 
 }  // namespace detail
@@ -44,7 +161,7 @@ private:
 class [[nodiscard]] Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::weak_ptr<detail::Listener> listener) : listener_(std::move(listener)) {}
+    Subscription(std::weak_ptr<detail::ListenerList> list, uint64_t id) : list_(std::move(list)), id_(id) {}
     Subscription(Subscription&&) noexcept = default;
     Subscription& operator=(Subscription&& other) noexcept;
     ~Subscription() { Disconnect(); }
@@ -52,16 +169,17 @@ public:
     void Disconnect();
     bool IsConnected() const;
     /// Leaves the callback connected for as long as the signal lives.
-    void Detach() { listener_.reset(); }
+    void Detach() { list_.reset(); }
 
 private:
-    std::weak_ptr<detail::Listener> listener_;
+    std::weak_ptr<detail::ListenerList> list_;
+    uint64_t id_ = 0;
 };
 
 /// Calls its listeners in the order in which they connected. Main thread only.
 ///
 /// A listener may connect, disconnect, emit again or destroy the signal. One that connects during a delivery is first
-/// called by the next.
+/// called by the next. A signal that nobody listens to costs a delivery one test.
 template <class... Args>
 class Signal {
 public:
@@ -72,29 +190,34 @@ public:
     Signal& operator=(Signal&&) noexcept = default;
     ~Signal() { DisconnectAll(); }
 
-    Subscription Connect(Callback callback) {
-        auto listener = std::make_shared<TypedListener>();
-        listener->callback = std::move(callback);
+    /// Takes any callable of the arguments; one of up to 32 bytes that moves without throwing is kept in the
+    /// listener's own slot, with no allocation of its own.
+    template <class F>
+        requires std::invocable<std::decay_t<F>&, Args...>
+    Subscription Connect(F&& callback) {
+        using Stored = std::decay_t<F>;
+        detail::PreparedCallable<Stored> prepared(std::forward<F>(callback));
         if (!list_) {
             list_ = std::make_shared<detail::ListenerList>();
         }
-        list_->Add(listener);
-        return Subscription(listener);
+        detail::ListenerSlot& slot = list_->Add(reinterpret_cast<void (*)()>(&Invoke<Stored>));
+        prepared.MoveInto(slot);
+        return Subscription(list_, slot.id);
     }
 
     /// An exception from a listener ends the delivery and reaches the caller.
     void Emit(Args... args) const {
-        ForEach([&](Callback& callback) { callback(args...); });
+        ForEach([&](Invoker invoke, void* callable) { invoke(callable, args...); });
     }
 
     /// Like `Emit`, but a listener that connects during the delivery is called by it too.
     void EmitIncludingNew(Args... args) const {
-        ForEach([&](Callback& callback) { callback(args...); }, true);
+        ForEach([&](Invoker invoke, void* callable) { invoke(callable, args...); }, true);
     }
 
     /// An exception from a listener is logged, and the others are still called.
     void EmitGuarded(Args... args) const {
-        ForEach([&](Callback& callback) { GuardedCall("a listener", [&] { callback(args...); }); });
+        ForEach([&](Invoker invoke, void* callable) { GuardedCall("a listener", [&] { invoke(callable, args...); }); });
     }
 
     bool HasListeners() const { return list_ && list_->AnyConnected(); }
@@ -106,20 +229,23 @@ public:
     }
 
 private:
-    struct TypedListener final : detail::Listener {
-        void DropCallback() override { callback = nullptr; }
-        Callback callback;
-    };
+    using Invoker = void (*)(void*, std::add_lvalue_reference_t<Args>...);
+
+    /// Hands each listener its own copy of an argument taken by value, as a call through `Callback` would.
+    template <class F>
+    static void Invoke(void* storage, std::add_lvalue_reference_t<Args>... args) {
+        std::invoke(detail::StoredCallable<F>::Get(storage), static_cast<Args>(args)...);
+    }
 
     template <class Visit>
     void ForEach(Visit visit, bool includingNew = false) const {
-        if (const auto list = list_) {
-            list->Deliver(
-                [](detail::Listener& listener, void* context) {
-                    (*static_cast<Visit*>(context))(static_cast<TypedListener&>(listener).callback);
-                },
-                &visit, includingNew);
-        }
+        if (!HasListeners()) return;
+        const auto list = list_;
+        list->Deliver(
+            [](detail::ListenerSlot& slot, void* context) {
+                (*static_cast<Visit*>(context))(reinterpret_cast<Invoker>(slot.invoke), slot.storage);
+            },
+            &visit, includingNew);
     }
 
     std::shared_ptr<detail::ListenerList> list_;

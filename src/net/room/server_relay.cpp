@@ -53,6 +53,8 @@ size_t HeldLuaEventBytes() {
 }
 
 void ExecuteEndSendLuaEvent() {
+    // Every frame asks, and nearly every frame has nothing held: that costs one test.
+    if (HeldTexts().texts.empty()) return;
     for (const SC_LuaMsg& message : std::exchange(HeldTexts(), {}).texts) {
         OutputMsgSystem::SendToPlayer(message.Guid, message);
     }

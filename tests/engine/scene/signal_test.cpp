@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
 namespace qv {
 namespace {
 
@@ -37,6 +43,159 @@ TEST(Signal, EitherSideMayDieFirst) {
     signal->Emit();
     EXPECT_EQ(*calls, 0);
     EXPECT_FALSE(after.IsConnected());
+}
+
+// Listeners that connect during a delivery must keep their order, whether they fit the list's spare room or not, and
+// the listener being called must not move meanwhile.
+TEST(Signal, ListenersThatConnectDuringADeliveryFollowInOrder) {
+    for (const int before : {1, 2, 3, 4, 7, 8, 9, 16}) {
+        SCOPED_TRACE(before);
+        Signal<> signal;
+        std::string heard;
+        std::vector<Subscription> kept;
+        for (int i = 0; i < before; ++i) {
+            kept.push_back(signal.Connect([&, i, big = std::array<char, 24>{}] { heard += char('a' + i + big[0]); }));
+        }
+        bool adding = true;
+        kept.push_back(signal.Connect([&, self = std::string("self")] {
+            if (std::exchange(adding, false)) {
+                for (int i = 0; i < 10; ++i) {
+                    kept.push_back(signal.Connect([&, i] { heard += char('0' + i); }));
+                }
+            }
+            heard += self[0];
+        }));
+        signal.EmitIncludingNew();
+        const std::string first = heard;
+        heard.clear();
+        signal.Emit();
+        const std::string own = std::string("abcdefghijklmnop").substr(0, before) + "s";
+        EXPECT_EQ(first, own + "0123456789");
+        EXPECT_EQ(heard, own + "0123456789");
+
+        adding = true;
+        heard.clear();
+        signal.Emit();
+        EXPECT_EQ(heard, own + "0123456789") << "connected by a delivery that does not include them";
+    }
+}
+
+TEST(Signal, AListenerThatThrowsEndsAPlainDeliveryAndNotAGuardedOne) {
+    Signal<int> signal;
+    std::string heard;
+    const Subscription first = signal.Connect([&](int n) { heard += "a" + std::to_string(n); });
+    const Subscription thrower = signal.Connect([&](int n) {
+        heard += "t";
+        if (n == 1) throw std::runtime_error("listener failed");
+    });
+    const Subscription last = signal.Connect([&](int n) { heard += "z" + std::to_string(n); });
+
+    EXPECT_THROW(signal.Emit(1), std::runtime_error);
+    EXPECT_EQ(heard, "a1t");
+    heard.clear();
+    signal.EmitGuarded(1);
+    EXPECT_EQ(heard, "a1tz1");
+    heard.clear();
+    signal.Emit(2);
+    EXPECT_EQ(heard, "a2tz2");
+}
+
+// A listener that disconnects itself keeps what it captured until its call returns, also when it throws.
+TEST(Signal, AListenerThatLeavesKeepsItsStateUntilItsCallReturns) {
+    for (const bool throws : {false, true}) {
+        SCOPED_TRACE(throws);
+        Signal<> signal;
+        const auto state = std::make_shared<std::string>("state");
+        Subscription self;
+        long usersDuringCall = 0;
+        self = signal.Connect([&, state] {
+            self.Disconnect();
+            usersDuringCall = state.use_count();
+            *state += "!";
+            if (throws) throw std::runtime_error("after leaving");
+        });
+        const Subscription other = signal.Connect([] {});
+        if (throws) {
+            EXPECT_THROW(signal.Emit(), std::runtime_error);
+        } else {
+            signal.Emit();
+        }
+        EXPECT_EQ(usersDuringCall, 2);
+        EXPECT_EQ(*state, "state!");
+        signal.Emit();
+        EXPECT_EQ(*state, "state!");
+        const Subscription later = signal.Connect([] {});
+        EXPECT_EQ(state.use_count(), 1) << "the callable is let go once nothing runs it";
+        EXPECT_TRUE(other.IsConnected());
+    }
+}
+
+/// Runs an action when it is destroyed, as a listener's captures may.
+struct OnDestroy {
+    explicit OnDestroy(std::function<void()> action) : action(std::make_shared<std::function<void()>>(action)) {}
+    OnDestroy(OnDestroy&&) noexcept = default;
+    ~OnDestroy() {
+        if (action && *action) (*action)();
+    }
+    std::shared_ptr<std::function<void()>> action;
+};
+
+// Letting go of a listener's callable runs its captures' destructors, which may connect and disconnect in turn.
+TEST(Signal, ACallableThatChangesTheSignalAsItEndsLeavesTheOthersInOrder) {
+    Signal<> signal;
+    std::string heard;
+    std::vector<Subscription> subscriptions;
+    for (int i = 0; i < 6; ++i) {
+        subscriptions.push_back(signal.Connect([&, i] { heard += char('a' + i); }));
+    }
+    subscriptions.push_back(signal.Connect([&, guard = OnDestroy([&] {
+                                                   subscriptions[1].Disconnect();
+                                                   subscriptions.push_back(signal.Connect([&] { heard += 'n'; }));
+                                               })] { heard += 'g'; }));
+    subscriptions[0].Disconnect();
+    subscriptions[6].Disconnect();
+    signal.Emit();
+    EXPECT_EQ(heard, "cdefn");
+    for (size_t i = 0; i < subscriptions.size(); ++i) {
+        EXPECT_EQ(subscriptions[i].IsConnected(), i >= 2 && i != 6) << i;
+    }
+}
+
+// Each listener gets its own copy of an argument taken by value, even when one before it moves from it.
+TEST(Signal, ListenersOfAnArgumentByValueEachGetTheirOwnCopy) {
+    Signal<std::string, const std::string&> signal;
+    std::vector<std::string> heard;
+    const Subscription taker = signal.Connect(
+        [&](std::string&& value, const std::string& same) { heard.push_back(std::move(value) + "/" + same); });
+    const Subscription wrapped = signal.Connect(Signal<std::string, const std::string&>::Callback(
+        [&](std::string value, const std::string& same) { heard.push_back(value + "/" + same); }));
+    const std::string shared = "kept";
+    signal.Emit("long enough to live on the heap", shared);
+    EXPECT_EQ(heard, (std::vector<std::string>{"long enough to live on the heap/kept",
+                                               "long enough to live on the heap/kept"}));
+}
+
+// Connections and disconnections in any mix keep the listeners' order and each subscription's own state.
+TEST(Signal, ManyConnectionsAndDisconnectionsKeepTheirOrder) {
+    Signal<std::string&> signal;
+    std::vector<Subscription> subscriptions;
+    std::string expected;
+    for (int round = 0; round < 200; ++round) {
+        subscriptions.push_back(signal.Connect([round](std::string& out) { out += std::to_string(round) + ","; }));
+        if (round % 3 == 2) subscriptions[round - 1].Disconnect();
+        if (round % 50 == 49) {
+            std::string out;
+            signal.Emit(out);
+        }
+    }
+    for (int round = 0; round < 200; ++round) {
+        const bool connected = round % 3 != 1 || round == 199;
+        EXPECT_EQ(subscriptions[round].IsConnected(), connected) << round;
+        if (connected) expected += std::to_string(round) + ",";
+    }
+    std::string out;
+    signal.Emit(out);
+    EXPECT_EQ(out, expected);
 }
 
 }  // namespace
