@@ -279,6 +279,35 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
     }
 }
 
+TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
+    const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    Enter();
+    guest.send = [](ByteView) {};
+    const ConnectionData& link = *host.Context().GetServerConnectionData(kLocalUid);
+    const auto frame = static_cast<uint32_t>(link.packetFrameNumber) + PhysicsSyncFrameRateCap;
+    const auto pose = [&](Vector3 at) {
+        return AvatarState{.client_index = kLocalUid, .avatar_guid = mine.GetGuid(), .head_position = at};
+    };
+    // Of two lengths: the one between carries no pose.
+    const std::vector<std::pair<uint32_t, std::optional<Vector3>>> sent{
+        {frame, Vector3{1, 3, 2}}, {frame + PhysicsSyncFrameRateCap, std::nullopt}, {frame + 12, Vector3{-2, 3, 4}}};
+    uint16_t sequence = 900;
+    for (const auto& [at, position] : sent) {
+        const Bytes packet = StatePacket(at, sequence++, host.Context().GetResetSequence(),
+                                         position ? std::optional(pose(*position)) : std::nullopt);
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
+    }
+    test::StepFrames(1);
+
+    for (const auto& [at, position] : sent) {
+        const PySyncJitterBuffer::Entry* entry = link.jitterBuffer.GetEntry(at);
+        ASSERT_NE(entry, nullptr) << "frame " << at;
+        EXPECT_EQ(entry->remoteFrameNum, at);
+        ASSERT_EQ(entry->avatarState.size(), position ? 1u : 0u) << "frame " << at;
+        if (position) EXPECT_LT((entry->avatarState[0].head_position - *position).Magnitude(), 0.01f) << "frame " << at;
+    }
+}
+
 TEST_F(PhysicsWorlds, TheServerFollowsTheAvatarOfAClientWhoseStepsComeAtHalfItsRate) {
     QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
     Enter();

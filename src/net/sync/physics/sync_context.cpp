@@ -94,9 +94,10 @@ void PySyncContext::OnPhysicsStep() {
     for (size_t i = 0; i < reaches_.size(); ++i) {
         if ((i + simulationFrame_) % kReachSteps == 0) reaching_.push_back(reaches_[i]);
     }
-    for (const int32_t id : std::exchange(reaching_, {})) {
+    for (const int32_t id : reaching_) {
         if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
     }
+    reaching_.clear();
     if (AnimationBufferEntry* due = animationBuffer_.Find(static_cast<uint32_t>(simulationFrame_))) {
         PlayAnimations(*due);
     }
@@ -226,7 +227,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
     info.seenPoseVersion.reset();
     Watch(slot);
     List(slot);
-    for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
+    ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Unsettle(slot); });
 }
 
 void PySyncContext::Watch(uint32_t slot) {
@@ -246,15 +247,6 @@ void PySyncContext::List(uint32_t slot) {
 
 void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
     if (Info(record)) List(record.slot_);
-}
-
-std::vector<ConnectionData*> PySyncContext::Connections() {
-    std::vector<ConnectionData*> connections;
-    if (clientConnectionData_) connections.push_back(clientConnectionData_.get());
-    for (const auto& data : serverConnectionDataList_) {
-        if (data) connections.push_back(data.get());
-    }
-    return connections;
 }
 
 PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
@@ -279,7 +271,6 @@ PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
 
 void PySyncContext::UnsettleChangedBodies() {
     if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
-    const std::vector<ConnectionData*> connections = Connections();
     // A body that the look syncs tells of its move while it is still listed, and is not listed again.
     looking_.swap(changed_);
     looking_.insert(looking_.end(), unwatched_.begin(), unwatched_.end());
@@ -290,7 +281,7 @@ void PySyncContext::UnsettleChangedBodies() {
             info.seenPoseVersion = look.poseVersion;
             if (look.state != info.seen) {
                 info.seen = look.state;
-                for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
+                ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Unsettle(slot); });
             }
         }
         info.listed = false;
@@ -313,7 +304,7 @@ void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
     if (Find(id) == &record) {
         // Each link forgets the slot's body, so that the next body given the slot starts afresh.
         const uint32_t slot = *registry_.Find(id);
-        for (ConnectionData* connection : Connections()) connection->bodies.Forget(slot);
+        ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Forget(slot); });
         Unwatch(slot);
         slots_[slot] = {.listed = slots_[slot].listed};
         freeSlots_.push_back(slot);
@@ -341,7 +332,7 @@ void PySyncContext::CleanSyncEntityWithRB() {
     slots_.clear();
     changed_.clear();
     freeSlots_.clear();
-    for (ConnectionData* connection : Connections()) connection->bodies.Clear();
+    ForEachConnection([](ConnectionData& connection) { connection.bodies.Clear(); });
     reaches_.clear();
     avatarSmoothingDic_.clear();
 }

@@ -236,7 +236,14 @@ private:
     /// Watches the body of the record in the slot, or looks at it in every step if another watches it already.
     void Watch(uint32_t slot);
     void Unwatch(uint32_t slot);
-    std::vector<ConnectionData*> Connections();
+    /// Calls `visit` with each link: the client's, or the host's by slot.
+    template <class Visit>
+    void ForEachConnection(Visit&& visit) {
+        if (clientConnectionData_) visit(*clientConnectionData_);
+        for (const auto& data : serverConnectionDataList_) {
+            if (data) visit(*data);
+        }
+    }
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
                   int32_t toClientIndex, bool smoothing);
     void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,
