@@ -8,6 +8,7 @@
 #include "characters/tools/tool.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
@@ -277,6 +278,24 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
         test::StepFrames(3);
         EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
     }
+}
+
+TEST_F(PhysicsWorlds, ARecordsObjectIsWhateverItsWorldHoldsUnderItsGuid) {
+    PySyncContext context(SERVER_OWNER);
+    QVPart& box = Spawn<QVPart>(Workspace());
+    QVPart& other = Spawn<QVPart>(Workspace());
+    const int32_t guid = box.GetGuid();
+    const PySyncNeedSyncData record(context, box, nullptr, false);
+    EXPECT_EQ(record.Object(), &box);
+    EXPECT_EQ(record.Object(), &box);
+
+    QVEntityManager::RemoveQVEntity(guid, SERVER_OWNER);
+    EXPECT_EQ(record.Object(), nullptr);
+    QVEntityManager::AddQVEntity(guid, other);
+    EXPECT_EQ(record.Object(), &other);
+    QVEntityManager::RemoveQVEntity(guid, SERVER_OWNER);
+    QVEntityManager::AddQVEntity(guid, box);
+    EXPECT_EQ(record.Object(), &box);
 }
 
 TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
