@@ -298,6 +298,54 @@ TEST_F(PhysicsWorlds, ARecordsObjectIsWhateverItsWorldHoldsUnderItsGuid) {
     EXPECT_EQ(record.Object(), &box);
 }
 
+TEST_F(PhysicsWorlds, EachAvatarApproachesItsPoseOnceAStepOverTheSmoothingTimeAndThenStays) {
+    QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    PySyncContext& context = host.Context();
+    int64_t remoteFrame = 1000;
+    const auto apply = [&](QVAvatar& avatar, int32_t uid, Vector3 at) {
+        const AvatarState state{.client_index = uid,
+                                .avatar_guid = avatar.GetGuid(),
+                                .head_position = at,
+                                .head_rotation = avatar.GetGameObject()->Rotation()};
+        context.ApplyAvatarStateUpdates(std::span(&state, 1), uid, 0,
+                                        static_cast<int64_t>(context.GetSimulationFrame()), remoteFrame += 100, true);
+    };
+    const auto x = [](const QVAvatar& avatar) { return avatar.GetGameObject()->Position().x; };
+    // Poses where they stand, past any wait for a placing, and a blend that ends their smoothing.
+    for (int twice = 0; twice < 2; ++twice) {
+        apply(mine, kLocalUid, {0, 3, 0});
+        apply(theirs, kOtherUid, {4, 3, 0});
+    }
+    context.AvatarSmoothingBlend(1);
+    ASSERT_FLOAT_EQ(x(mine), 0);
+    ASSERT_FLOAT_EQ(x(theirs), 4);
+
+    // Each blend takes the share of what is left that the time since the pose has reached of the smoothing time.
+    apply(mine, kLocalUid, {2, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    EXPECT_NEAR(x(mine), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(x(theirs), 4);
+    apply(mine, kLocalUid, {2, 3, 0});
+    apply(theirs, kOtherUid, {6, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    EXPECT_NEAR(x(mine), 1.25f, 1e-4f);
+    EXPECT_NEAR(x(theirs), 4.5f, 1e-4f);
+    context.AvatarSmoothingBlend(0.05f);
+    EXPECT_NEAR(x(mine), 2, 1e-4f);
+    EXPECT_NEAR(x(theirs), 5.625f, 1e-4f);
+
+    // Smoothed all the way, an avatar stays wherever it is put until another pose comes.
+    mine.GetGameObject()->SetPosition({-1, 3, 0});
+    context.AvatarSmoothingBlend(0.05f);
+    EXPECT_FLOAT_EQ(x(mine), -1);
+    EXPECT_NEAR(x(theirs), 6, 1e-4f);
+    apply(mine, kLocalUid, {2, 3, 0});
+    context.AvatarSmoothingBlend(0.1f);
+    EXPECT_NEAR(x(mine), 2, 1e-4f);
+}
+
 TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
     const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
     Enter();

@@ -215,7 +215,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
             freeSlots_.pop_back();
         }
         registry_.TryAdd(id, slot);
-        slots_[slot] = {.id = id, .order = registered_++};
+        slots_[slot] = {.id = id, .order = registered_++, .smoothingListed = slots_[slot].smoothingListed};
     }
     const uint32_t slot = *registry_.Find(id);
     Unwatch(slot);
@@ -306,12 +306,14 @@ void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
         const uint32_t slot = *registry_.Find(id);
         ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Forget(slot); });
         Unwatch(slot);
-        slots_[slot] = {.listed = slots_[slot].listed};
+        slots_[slot] = {.listed = slots_[slot].listed, .smoothingListed = slots_[slot].smoothingListed};
         freeSlots_.push_back(slot);
         registry_.Remove(id);
         std::erase(reaches_, id);
+    } else if (SyncInfo* info = Info(id)) {
+        // The avatar under that GUID starts its smoothing afresh.
+        info->smoothing = {};
     }
-    avatarSmoothingDic_.erase(id);
 }
 
 PySyncNeedSyncData* PySyncContext::Find(int32_t cubeId) const {
@@ -334,11 +336,10 @@ void PySyncContext::CleanSyncEntityWithRB() {
     freeSlots_.clear();
     ForEachConnection([](ConnectionData& connection) { connection.bodies.Clear(); });
     reaches_.clear();
-    avatarSmoothingDic_.clear();
+    smoothed_.clear();
 }
 
 void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
-    const int32_t cubeId = record.GetCubeId();
     if (SyncInfo* info = Info(record)) {
         *info = {.record = info->record,
                  .id = info->id,
@@ -347,11 +348,11 @@ void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
                  .collidedAt = info->collidedAt,
                  .listed = info->listed,
                  .waitFrame = true,
-                 .waitForFrameNum = simulationFrame_};
+                 .waitForFrameNum = simulationFrame_,
+                 .smoothing = info->smoothing,
+                 .smoothingListed = info->smoothingListed};
     }
-    if (const auto found = avatarSmoothingDic_.find(cubeId); found != avatarSmoothingDic_.end()) {
-        found->second.smoothing = false;
-    }
+    if (SyncInfo* info = Info(record.GetCubeId())) info->smoothing.smoothing = false;
 }
 
 void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
@@ -617,7 +618,8 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
                                             int32_t toClientIndex, int64_t recLocalFrameNumber,
                                             int64_t remoteFrameNumber, bool isSmooth) {
     for (const AvatarState& state : states) {
-        SyncInfo* info = Info(state.avatar_guid);
+        const std::optional<uint32_t> slot = SlotOf(state.avatar_guid);
+        SyncInfo* info = slot ? &slots_[*slot] : nullptr;
         if (!info || !info->record) continue;
         QVAvatar* avatar = AvatarOf(*info->record);
         Node* node = avatar ? avatar->GetGameObject() : nullptr;
@@ -642,12 +644,13 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
             if (info->remoteWaitFrameNum > remoteFrameNumber) continue;
             info->waitFrame = false;
         }
-        AvatarSmoothingInfo& smoothing = avatarSmoothingDic_[state.avatar_guid];
+        AvatarSmoothingInfo& smoothing = info->smoothing;
         const Vector3 difference = smoothing.targetPos - state.head_position;
         if (std::abs(difference.x) * 100 > 1 || std::abs(difference.y) * 100 > 1 || std::abs(difference.z) * 100 > 1) {
             smoothing.time = 0;
         }
         smoothing.smoothing = !seated;
+        if (smoothing.smoothing && !std::exchange(info->smoothingListed, true)) smoothed_.push_back(*slot);
         smoothing.smoothingTime = isSmooth ? kSmoothingTime : 0;
         smoothing.state = static_cast<PlayerActionStatus>(state.avatar_state);
         smoothing.targetPos = state.head_position;
@@ -655,9 +658,17 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
 }
 
 void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
-    for (auto& [guid, smoothing] : avatarSmoothingDic_) {
-        if (!smoothing.smoothing) continue;
-        const PySyncNeedSyncData* record = Find(guid);
+    // Only the avatars that smooth are walked: a slot whose smoothing has ended leaves the list.
+    size_t kept = 0;
+    for (size_t at = 0; at < smoothed_.size(); ++at) {
+        const uint32_t slot = smoothed_[at];
+        if (!slots_[slot].smoothing.smoothing) {
+            slots_[slot].smoothingListed = false;
+            continue;
+        }
+        smoothed_[kept++] = slot;
+        AvatarSmoothingInfo& smoothing = slots_[slot].smoothing;
+        const PySyncNeedSyncData* record = slots_[slot].record;
         const QVAvatar* avatar = record ? AvatarOf(*record) : nullptr;
         Node* node = avatar ? avatar->GetGameObject() : nullptr;
         if (!node) continue;
@@ -683,8 +694,10 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
                 if (body) body->SetPosition(node->Position());
             }
         }
-        if (t >= 1) smoothing.smoothing = false;
+        // Placing the avatar may have made room for more slots.
+        if (t >= 1) slots_[slot].smoothing.smoothing = false;
     }
+    smoothed_.resize(kept);
 }
 
 }  // namespace qv
