@@ -232,6 +232,32 @@ TEST_F(PhysicsWorlds, EachPacketCarriesTheOtherAvatarsInTheOrderOfTheirPlayersUi
     EXPECT_THAT(std::vector(sent.begin(), sent.begin() + 2), testing::ElementsAre(other.GetGuid(), third.GetGuid()));
 }
 
+TEST_F(PhysicsWorlds, EachClientThatHasTheMapIsSentEveryAvatarButItsOwn) {
+    const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    const QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    std::map<int32_t, std::set<int32_t>> avatarsSentTo;
+    const auto listen = [&] {
+        host.send = [&](int32_t uid, ByteView packet) {
+            const Bytes received = Received(0, packet);
+            if (received[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) return;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(received, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            for (const AvatarStateQuantized& avatar : read.avatars) avatarsSentTo[uid].insert(avatar.avatar_guid);
+        };
+    };
+    // One client to send to, then both.
+    listen();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    EXPECT_THAT(avatarsSentTo, testing::ElementsAre(testing::Pair(kLocalUid, std::set{theirs.GetGuid()})));
+    host.MapDataHasSendOver(kOtherUid);
+    avatarsSentTo.clear();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    EXPECT_THAT(avatarsSentTo, testing::ElementsAre(testing::Pair(kLocalUid, std::set{theirs.GetGuid()}),
+                                                    testing::Pair(kOtherUid, std::set{mine.GetGuid()})));
+}
+
 TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
     auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
     Enter();

@@ -152,6 +152,16 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
 std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistributedWorkerHost::PlayerAvatars() const {
     std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
+    // A client is never sent what it simulates, so with one client to send to, its own avatar is rounded for nobody.
+    int receivers = 0;
+    SyncOwner receiver = SyncOwner::Server();
+    for (const int32_t slot : mapHasSendOver_) {
+        if (links_[slot]) {
+            ++receivers;
+            receiver = SyncOwner::OfClientIndex(slot);
+        }
+    }
+    if (receivers == 0) return avatars;
     // The room's players in the order of their uids: a room mostly has far fewer than the uids that the stream tells
     // apart.
     std::array<const Player*, PySyncContants::MaxClients> byUid{};
@@ -162,7 +172,8 @@ std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistribute
         const Player* player = byUid[uid];
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
-        if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
+        const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+        if (avatar && (receivers > 1 || record->GetSyncOwner() != receiver)) {
             avatars.emplace_back(
                 record->GetSyncOwner(),
                 PacketSerializer::AvatarBits(AvatarState::Quantize(PySyncContext::GetPlayerState(uid, *avatar))));
