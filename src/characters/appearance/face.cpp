@@ -3,6 +3,7 @@
 #include "characters/avatar/avatar.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/schema.h"
+#include "core/runtime/app_service.h"
 #include "core/scene_format/legacy/avatar_records.h"
 #include "world/materials/texture_requests.h"
 #include "world/parts/meshes/mesh_part.h"
@@ -64,6 +65,8 @@ void QVFace::MergeFrom(QVAvatarAppearance& item, uint8_t) {
 
 void QVFace::Awake() {
     QVAvatarAppearance::Awake();
+    // The room server loads no textures, so its faces are never shown and have nothing to play.
+    if (CoreFunction::IsServerAppType()) return;
     eachFrame_ = QVGameUpdateService::AddCustomUpdate(owner, [this] {
         if (IsActive && owner == QVEntityManager::CurSceneType() && IsShown()) FrameImage.Update();
     });

@@ -319,8 +319,9 @@ void AvatarSeating::DestroyJointAndBoxes() {
 }
 
 void AvatarSeating::FixedStep() {
-    if (seatJoint_ && CountDown(stepsToWeight_)) seatJoint_->SetWeightless(false);
-    if (headBox_ && CountDown(stepsToFitBoxes_)) ResetColloer();
+    // The counts first: an avatar that sits nowhere has none running, and its handles need not be followed.
+    if (stepsToWeight_ > 0 && seatJoint_ && CountDown(stepsToWeight_)) seatJoint_->SetWeightless(false);
+    if (stepsToFitBoxes_ > 0 && headBox_ && CountDown(stepsToFitBoxes_)) ResetColloer();
     if (CountDown(stepsToCollide_) && avatar_.Rigidbody() && !avatar_.IsDeath()) {
         avatar_.Rigidbody()->SetKinematic(wasKinematic_);
         avatar_.DisableAvatarCollide(false);

@@ -3,6 +3,7 @@
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "engine/physics/body.h"
+#include "engine/physics/joints.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/avatar/sync_stand_in.h"
@@ -43,6 +44,27 @@ TEST_F(SeatingTest, ASeatWithoutAnAwakeBodyLeavesTheAvatarAsItWas) {
     EXPECT_EQ(avatar.Rigidbody()->Frozen(), frozen);
     ASSERT_NE(avatar.Humanoid.AnimAvatar(), nullptr);
     EXPECT_TRUE(avatar.Humanoid.AnimAvatar()->GetNode().IsActiveSelf());
+}
+
+TEST_F(SeatingTest, ARiderFastenedByAJointWeighsOnTheSeatOnlyOnceItsStepsHaveSettled) {
+    // Nobody's avatar, which the server simulates.
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, -1, {3, 0, 0});
+    QVSeat& seat = AddSeat(SERVER_OWNER);
+    StepFrames(3);
+    ASSERT_TRUE(avatar.IsOwnAuthority());
+
+    avatar.Seating.SitDown(&seat, true);
+    const physics::FixedJoint* joint = avatar.Seating.SeatJoint();
+    ASSERT_NE(joint, nullptr);
+    // A frame holds a fixed step at the default length.
+    for (int step = 1; step < AvatarSeating::resetFixedTimeCount; ++step) {
+        StepFrames(1);
+        ASSERT_TRUE(joint->IsWeightless()) << "after step " << step;
+    }
+    StepFrames(1);
+    EXPECT_FALSE(joint->IsWeightless());
+    StepFrames(AvatarSeating::resetFixedTimeCount);
+    EXPECT_FALSE(joint->IsWeightless());
 }
 
 TEST_F(SeatingTest, AFollowingRidersStandInBoxesAreMadeInItsOwnWorld) {

@@ -8,6 +8,7 @@
 #include "characters/tools/tool.h"
 #include "characters/vehicles/vehicle_seat.h"
 #include "characters/vehicles/vehicles_module.h"
+#include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
 #include "core/runtime/log_service.h"
 #include "engine/animation/clip.h"
@@ -231,6 +232,32 @@ TEST_F(PhysicsWorlds, EachPacketCarriesTheOtherAvatarsInTheOrderOfTheirPlayersUi
     EXPECT_THAT(std::vector(sent.begin(), sent.begin() + 2), testing::ElementsAre(other.GetGuid(), third.GetGuid()));
 }
 
+TEST_F(PhysicsWorlds, EachClientThatHasTheMapIsSentEveryAvatarButItsOwn) {
+    const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    const QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    std::map<int32_t, std::set<int32_t>> avatarsSentTo;
+    const auto listen = [&] {
+        host.send = [&](int32_t uid, ByteView packet) {
+            const Bytes received = Received(0, packet);
+            if (received[BufferOffset] != static_cast<uint8_t>(PacketSerializer::PacketType::StateUpdate)) return;
+            StateUpdatePacket read;
+            NetworkUtil::ReadStream stream(received, BufferOffset);
+            PacketSerializer::ReadStateUpdatePacket(stream, read);
+            for (const AvatarStateQuantized& avatar : read.avatars) avatarsSentTo[uid].insert(avatar.avatar_guid);
+        };
+    };
+    // One client to send to, then both.
+    listen();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    EXPECT_THAT(avatarsSentTo, testing::ElementsAre(testing::Pair(kLocalUid, std::set{theirs.GetGuid()})));
+    host.MapDataHasSendOver(kOtherUid);
+    avatarsSentTo.clear();
+    test::StepFrames(2 * AvatarsSyncFrameRateCap);
+    EXPECT_THAT(avatarsSentTo, testing::ElementsAre(testing::Pair(kLocalUid, std::set{theirs.GetGuid()}),
+                                                    testing::Pair(kOtherUid, std::set{mine.GetGuid()})));
+}
+
 TEST_F(PhysicsWorlds, AnAvatarPlacedByTheServerIgnoresThePosesSampledBefore) {
     auto [mine, myCopy] = AddPlayer(kLocalUid, {0, 3, 0});
     Enter();
@@ -276,6 +303,101 @@ TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
         host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(claimed, stream.GetData()));
         test::StepFrames(3);
         EXPECT_THAT(theirs, IsOver(Vector3{4, 0, 0}));
+    }
+}
+
+TEST_F(PhysicsWorlds, ARecordsObjectIsWhateverItsWorldHoldsUnderItsGuid) {
+    PySyncContext context(SERVER_OWNER);
+    QVPart& box = Spawn<QVPart>(Workspace());
+    QVPart& other = Spawn<QVPart>(Workspace());
+    const int32_t guid = box.GetGuid();
+    const PySyncNeedSyncData record(context, box, nullptr, false);
+    EXPECT_EQ(record.Object(), &box);
+    EXPECT_EQ(record.Object(), &box);
+
+    QVEntityManager::RemoveQVEntity(guid, SERVER_OWNER);
+    EXPECT_EQ(record.Object(), nullptr);
+    QVEntityManager::AddQVEntity(guid, other);
+    EXPECT_EQ(record.Object(), &other);
+    QVEntityManager::RemoveQVEntity(guid, SERVER_OWNER);
+    QVEntityManager::AddQVEntity(guid, box);
+    EXPECT_EQ(record.Object(), &box);
+}
+
+TEST_F(PhysicsWorlds, EachAvatarApproachesItsPoseOnceAStepOverTheSmoothingTimeAndThenStays) {
+    QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;
+    Enter();
+    PySyncContext& context = host.Context();
+    int64_t remoteFrame = 1000;
+    const auto apply = [&](QVAvatar& avatar, int32_t uid, Vector3 at) {
+        const AvatarState state{.client_index = uid,
+                                .avatar_guid = avatar.GetGuid(),
+                                .head_position = at,
+                                .head_rotation = avatar.GetGameObject()->Rotation()};
+        context.ApplyAvatarStateUpdates(std::span(&state, 1), uid, 0,
+                                        static_cast<int64_t>(context.GetSimulationFrame()), remoteFrame += 100, true);
+    };
+    const auto x = [](const QVAvatar& avatar) { return avatar.GetGameObject()->Position().x; };
+    // Poses where they stand, past any wait for a placing, and a blend that ends their smoothing.
+    for (int twice = 0; twice < 2; ++twice) {
+        apply(mine, kLocalUid, {0, 3, 0});
+        apply(theirs, kOtherUid, {4, 3, 0});
+    }
+    context.AvatarSmoothingBlend(1);
+    ASSERT_FLOAT_EQ(x(mine), 0);
+    ASSERT_FLOAT_EQ(x(theirs), 4);
+
+    // Each blend takes the share of what is left that the time since the pose has reached of the smoothing time.
+    apply(mine, kLocalUid, {2, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    EXPECT_NEAR(x(mine), 0.5f, 1e-4f);
+    EXPECT_FLOAT_EQ(x(theirs), 4);
+    apply(mine, kLocalUid, {2, 3, 0});
+    apply(theirs, kOtherUid, {6, 3, 0});
+    context.AvatarSmoothingBlend(0.025f);
+    EXPECT_NEAR(x(mine), 1.25f, 1e-4f);
+    EXPECT_NEAR(x(theirs), 4.5f, 1e-4f);
+    context.AvatarSmoothingBlend(0.05f);
+    EXPECT_NEAR(x(mine), 2, 1e-4f);
+    EXPECT_NEAR(x(theirs), 5.625f, 1e-4f);
+
+    // Smoothed all the way, an avatar stays wherever it is put until another pose comes.
+    mine.GetGameObject()->SetPosition({-1, 3, 0});
+    context.AvatarSmoothingBlend(0.05f);
+    EXPECT_FLOAT_EQ(x(mine), -1);
+    EXPECT_NEAR(x(theirs), 6, 1e-4f);
+    apply(mine, kLocalUid, {2, 3, 0});
+    context.AvatarSmoothingBlend(0.1f);
+    EXPECT_NEAR(x(mine), 2, 1e-4f);
+}
+
+TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
+    const QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    Enter();
+    guest.send = [](ByteView) {};
+    const ConnectionData& link = *host.Context().GetServerConnectionData(kLocalUid);
+    const auto frame = static_cast<uint32_t>(link.packetFrameNumber) + PhysicsSyncFrameRateCap;
+    const auto pose = [&](Vector3 at) {
+        return AvatarState{.client_index = kLocalUid, .avatar_guid = mine.GetGuid(), .head_position = at};
+    };
+    // Of two lengths: the one between carries no pose.
+    const std::vector<std::pair<uint32_t, std::optional<Vector3>>> sent{
+        {frame, Vector3{1, 3, 2}}, {frame + PhysicsSyncFrameRateCap, std::nullopt}, {frame + 12, Vector3{-2, 3, 4}}};
+    uint16_t sequence = 900;
+    for (const auto& [at, position] : sent) {
+        const Bytes packet = StatePacket(at, sequence++, host.Context().GetResetSequence(),
+                                         position ? std::optional(pose(*position)) : std::nullopt);
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
+    }
+    test::StepFrames(1);
+
+    for (const auto& [at, position] : sent) {
+        const PySyncJitterBuffer::Entry* entry = link.jitterBuffer.GetEntry(at);
+        ASSERT_NE(entry, nullptr) << "frame " << at;
+        EXPECT_EQ(entry->remoteFrameNum, at);
+        ASSERT_EQ(entry->avatarState.size(), position ? 1u : 0u) << "frame " << at;
+        if (position) EXPECT_LT((entry->avatarState[0].head_position - *position).Magnitude(), 0.01f) << "frame " << at;
     }
 }
 

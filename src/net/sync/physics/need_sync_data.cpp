@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/object_model/entity_manager.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/owner.h"
 #include "core/object_model/placed/scene_info.h"
 #include "engine/physics/body.h"
@@ -60,7 +61,12 @@ void PySyncNeedSyncData::LeaveHeap() {
 }
 
 QVSceneInfo* PySyncNeedSyncData::Object() const {
-    return QVEntityManager::GetQVEntityByGuid<QVSceneInfo>(cubeId_, owner_);
+    // While no entity has entered or left a GUID table, the look-up gives what it gave before.
+    if (const uint64_t changes = QVEntityManager::GuidChanges(); objectFoundAt_ != changes) {
+        object_ = QVEntityManager::GetQVEntityByGuid<QVSceneInfo>(cubeId_, owner_);
+        objectFoundAt_ = changes;
+    }
+    return object_;
 }
 
 physics::Body* PySyncNeedSyncData::Rigidbody() const {

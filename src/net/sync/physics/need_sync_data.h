@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "engine/math/quaternion.h"
@@ -106,6 +107,10 @@ private:
     bool confirmed_ = false;
     int32_t holdClientIndex_ = -1;
     int64_t lastPlayerInteractionFrame_ = -100'000;
+    /// The object that the GUID table gave, and the table's count of changes then: several looks a step ask for it,
+    /// and the slot of a GUID in the table is seldom in the cache.
+    mutable QVSceneInfo* object_ = nullptr;
+    mutable std::optional<uint64_t> objectFoundAt_;
 };
 
 }  // namespace qv

@@ -94,9 +94,10 @@ void PySyncContext::OnPhysicsStep() {
     for (size_t i = 0; i < reaches_.size(); ++i) {
         if ((i + simulationFrame_) % kReachSteps == 0) reaching_.push_back(reaches_[i]);
     }
-    for (const int32_t id : std::exchange(reaching_, {})) {
+    for (const int32_t id : reaching_) {
         if (PySyncNeedSyncData* record = Find(id); record && record->Reach()) record->Reach()->Update();
     }
+    reaching_.clear();
     if (AnimationBufferEntry* due = animationBuffer_.Find(static_cast<uint32_t>(simulationFrame_))) {
         PlayAnimations(*due);
     }
@@ -214,7 +215,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
             freeSlots_.pop_back();
         }
         registry_.TryAdd(id, slot);
-        slots_[slot] = {.id = id, .order = registered_++};
+        slots_[slot] = {.id = id, .order = registered_++, .smoothingListed = slots_[slot].smoothingListed};
     }
     const uint32_t slot = *registry_.Find(id);
     Unwatch(slot);
@@ -226,7 +227,7 @@ void PySyncContext::Register(PySyncNeedSyncData& record) {
     info.seenPoseVersion.reset();
     Watch(slot);
     List(slot);
-    for (ConnectionData* connection : Connections()) connection->bodies.Unsettle(slot);
+    ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Unsettle(slot); });
 }
 
 void PySyncContext::Watch(uint32_t slot) {
@@ -246,15 +247,6 @@ void PySyncContext::List(uint32_t slot) {
 
 void PySyncContext::RecordChanged(const PySyncNeedSyncData& record) {
     if (Info(record)) List(record.slot_);
-}
-
-std::vector<ConnectionData*> PySyncContext::Connections() {
-    std::vector<ConnectionData*> connections;
-    if (clientConnectionData_) connections.push_back(clientConnectionData_.get());
-    for (const auto& data : serverConnectionDataList_) {
-        if (data) connections.push_back(data.get());
-    }
-    return connections;
 }
 
 PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
@@ -279,7 +271,6 @@ PySyncContext::Look PySyncContext::Observe(const SyncInfo& info) const {
 
 void PySyncContext::UnsettleChangedBodies() {
     if (std::exchange(unsettledAt_, simulationFrame_ + 1) == simulationFrame_ + 1) return;
-    const std::vector<ConnectionData*> connections = Connections();
     // A body that the look syncs tells of its move while it is still listed, and is not listed again.
     looking_.swap(changed_);
     looking_.insert(looking_.end(), unwatched_.begin(), unwatched_.end());
@@ -290,7 +281,7 @@ void PySyncContext::UnsettleChangedBodies() {
             info.seenPoseVersion = look.poseVersion;
             if (look.state != info.seen) {
                 info.seen = look.state;
-                for (ConnectionData* connection : connections) connection->bodies.Unsettle(slot);
+                ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Unsettle(slot); });
             }
         }
         info.listed = false;
@@ -313,14 +304,16 @@ void PySyncContext::Unregister(const PySyncNeedSyncData& record) {
     if (Find(id) == &record) {
         // Each link forgets the slot's body, so that the next body given the slot starts afresh.
         const uint32_t slot = *registry_.Find(id);
-        for (ConnectionData* connection : Connections()) connection->bodies.Forget(slot);
+        ForEachConnection([slot](ConnectionData& connection) { connection.bodies.Forget(slot); });
         Unwatch(slot);
-        slots_[slot] = {.listed = slots_[slot].listed};
+        slots_[slot] = {.listed = slots_[slot].listed, .smoothingListed = slots_[slot].smoothingListed};
         freeSlots_.push_back(slot);
         registry_.Remove(id);
         std::erase(reaches_, id);
+    } else if (SyncInfo* info = Info(id)) {
+        // The avatar under that GUID starts its smoothing afresh.
+        info->smoothing = {};
     }
-    avatarSmoothingDic_.erase(id);
 }
 
 PySyncNeedSyncData* PySyncContext::Find(int32_t cubeId) const {
@@ -341,13 +334,12 @@ void PySyncContext::CleanSyncEntityWithRB() {
     slots_.clear();
     changed_.clear();
     freeSlots_.clear();
-    for (ConnectionData* connection : Connections()) connection->bodies.Clear();
+    ForEachConnection([](ConnectionData& connection) { connection.bodies.Clear(); });
     reaches_.clear();
-    avatarSmoothingDic_.clear();
+    smoothed_.clear();
 }
 
 void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
-    const int32_t cubeId = record.GetCubeId();
     if (SyncInfo* info = Info(record)) {
         *info = {.record = info->record,
                  .id = info->id,
@@ -356,11 +348,11 @@ void PySyncContext::UpdateWaitForFrame(const PySyncNeedSyncData& record) {
                  .collidedAt = info->collidedAt,
                  .listed = info->listed,
                  .waitFrame = true,
-                 .waitForFrameNum = simulationFrame_};
+                 .waitForFrameNum = simulationFrame_,
+                 .smoothing = info->smoothing,
+                 .smoothingListed = info->smoothingListed};
     }
-    if (const auto found = avatarSmoothingDic_.find(cubeId); found != avatarSmoothingDic_.end()) {
-        found->second.smoothing = false;
-    }
+    if (SyncInfo* info = Info(record.GetCubeId())) info->smoothing.smoothing = false;
 }
 
 void PySyncContext::ResetAuthorityForClientRigidBodies(int32_t slot) {
@@ -626,7 +618,8 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
                                             int32_t toClientIndex, int64_t recLocalFrameNumber,
                                             int64_t remoteFrameNumber, bool isSmooth) {
     for (const AvatarState& state : states) {
-        SyncInfo* info = Info(state.avatar_guid);
+        const std::optional<uint32_t> slot = SlotOf(state.avatar_guid);
+        SyncInfo* info = slot ? &slots_[*slot] : nullptr;
         if (!info || !info->record) continue;
         QVAvatar* avatar = AvatarOf(*info->record);
         Node* node = avatar ? avatar->GetGameObject() : nullptr;
@@ -651,12 +644,13 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
             if (info->remoteWaitFrameNum > remoteFrameNumber) continue;
             info->waitFrame = false;
         }
-        AvatarSmoothingInfo& smoothing = avatarSmoothingDic_[state.avatar_guid];
+        AvatarSmoothingInfo& smoothing = info->smoothing;
         const Vector3 difference = smoothing.targetPos - state.head_position;
         if (std::abs(difference.x) * 100 > 1 || std::abs(difference.y) * 100 > 1 || std::abs(difference.z) * 100 > 1) {
             smoothing.time = 0;
         }
         smoothing.smoothing = !seated;
+        if (smoothing.smoothing && !std::exchange(info->smoothingListed, true)) smoothed_.push_back(*slot);
         smoothing.smoothingTime = isSmooth ? kSmoothingTime : 0;
         smoothing.state = static_cast<PlayerActionStatus>(state.avatar_state);
         smoothing.targetPos = state.head_position;
@@ -664,9 +658,17 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
 }
 
 void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
-    for (auto& [guid, smoothing] : avatarSmoothingDic_) {
-        if (!smoothing.smoothing) continue;
-        const PySyncNeedSyncData* record = Find(guid);
+    // Only the avatars that smooth are walked: a slot whose smoothing has ended leaves the list.
+    size_t kept = 0;
+    for (size_t at = 0; at < smoothed_.size(); ++at) {
+        const uint32_t slot = smoothed_[at];
+        if (!slots_[slot].smoothing.smoothing) {
+            slots_[slot].smoothingListed = false;
+            continue;
+        }
+        smoothed_[kept++] = slot;
+        AvatarSmoothingInfo& smoothing = slots_[slot].smoothing;
+        const PySyncNeedSyncData* record = slots_[slot].record;
         const QVAvatar* avatar = record ? AvatarOf(*record) : nullptr;
         Node* node = avatar ? avatar->GetGameObject() : nullptr;
         if (!node) continue;
@@ -692,8 +694,10 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
                 if (body) body->SetPosition(node->Position());
             }
         }
-        if (t >= 1) smoothing.smoothing = false;
+        // Placing the avatar may have made room for more slots.
+        if (t >= 1) slots_[slot].smoothing.smoothing = false;
     }
+    smoothed_.resize(kept);
 }
 
 }  // namespace qv

@@ -6,7 +6,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "core/scene_format/enums/avatar_enums.h"
@@ -187,6 +186,15 @@ private:
         /// Whether the body differs from what was last put into a packet of it for a peer.
         bool ChangedSince(const RigidBodyData& last) const;
     };
+    /// How an avatar approaches the position that its latest pose gave.
+    struct AvatarSmoothingInfo {
+        Vector3 targetPos;
+        float time = 0;
+        float smoothingTime = 0;
+        bool smoothing = false;
+        /// The player state of the latest pose.
+        PlayerActionStatus state = PlayerActionStatus::None;
+    };
     /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
         PySyncNeedSyncData* record = nullptr;
@@ -205,14 +213,10 @@ private:
         bool waitFrame = false;
         uint64_t waitForFrameNum = 0;
         int64_t remoteWaitFrameNum = 0;
-    };
-    struct AvatarSmoothingInfo {
-        Vector3 targetPos;
-        float time = 0;
-        float smoothingTime = 0;
-        bool smoothing = false;
-        /// The player state of the latest pose.
-        PlayerActionStatus state = PlayerActionStatus::None;
+        /// An avatar's, once a pose of it has been applied.
+        AvatarSmoothingInfo smoothing;
+        /// In `smoothed_`.
+        bool smoothingListed = false;
     };
 
     bool IsReady(const PySyncNeedSyncData* record) const;
@@ -236,7 +240,14 @@ private:
     /// Watches the body of the record in the slot, or looks at it in every step if another watches it already.
     void Watch(uint32_t slot);
     void Unwatch(uint32_t slot);
-    std::vector<ConnectionData*> Connections();
+    /// Calls `visit` with each link: the client's, or the host's by slot.
+    template <class Visit>
+    void ForEachConnection(Visit&& visit) {
+        if (clientConnectionData_) visit(*clientConnectionData_);
+        for (const auto& data : serverConnectionDataList_) {
+            if (data) visit(*data);
+        }
+    }
     void ApplyOne(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex,
                   int32_t toClientIndex, bool smoothing);
     void ApplyCubeState(PySyncNeedSyncData& record, const RigidBodyState& state, int32_t fromClientIndex, bool force,
@@ -256,7 +267,8 @@ private:
     OrderedMap<int32_t, uint32_t> registry_;
     std::vector<SyncInfo> slots_;
     std::vector<uint32_t> freeSlots_;
-    std::unordered_map<int32_t, AvatarSmoothingInfo> avatarSmoothingDic_;
+    /// The slots whose avatar may be smoothing, each once, in the order in which they started.
+    std::vector<uint32_t> smoothed_;
     NetworkUtil::SequenceBuffer32<AnimationBufferEntry> animationBuffer_{kAnimationBufferSize};
     uint64_t registered_ = 0;
     /// The step of the last `UnsettleChangedBodies`, plus one; 0 before the first.

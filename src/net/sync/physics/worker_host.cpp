@@ -77,7 +77,8 @@ void PySyncDistributedWorkerHost::MapDataHasSendOver(int32_t uid) {
 }
 
 void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClientForCaching(int32_t uid, ByteView packet) {
-    packetRecvCacheHost_.push_back({uid, Bytes(packet.begin(), packet.end())});
+    packetRecvCacheHost_.bytes.insert(packetRecvCacheHost_.bytes.end(), packet.begin(), packet.end());
+    packetRecvCacheHost_.ends.emplace_back(uid, packetRecvCacheHost_.bytes.size());
 }
 
 void PySyncDistributedWorkerHost::BroadcastServerInfo() {
@@ -99,9 +100,14 @@ void PySyncDistributedWorkerHost::BroadcastServerInfo() {
 void PySyncDistributedWorkerHost::OnPhysicsStep() {
     PySyncContext& context = Context();
     if (!context.IsActive()) return;
-    for (const PacketCache& cached : std::exchange(packetRecvCacheHost_, {})) {
-        OnProcessPacketsFromConnectedClient(cached);
+    std::swap(packetsInHand_, packetRecvCacheHost_);
+    size_t start = 0;
+    for (const auto& [uid, end] : packetsInHand_.ends) {
+        OnProcessPacketsFromConnectedClient(uid, ByteView(packetsInHand_.bytes).subspan(start, end - start));
+        start = end;
     }
+    packetsInHand_.bytes.clear();
+    packetsInHand_.ends.clear();
     // A slot has a link exactly while it is connected.
     ForEachLink([&](int32_t, ConnectionData& connection) { ProcessAcksForConnection(connection); });
     ForEachLink([&](int32_t slot, ConnectionData& connection) {
@@ -117,15 +123,15 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
     ++frameNumber_;
 }
 
-void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(const PacketCache& cached) {
-    const int32_t slot = FindClientByUserId(static_cast<uint64_t>(cached.uid));
-    if (slot == -1 || clients_[slot].state != ClientState::Connected || PacketTypeOf(cached.packet) == -1) return;
+void PySyncDistributedWorkerHost::OnProcessPacketsFromConnectedClient(int32_t uid, ByteView packet) {
+    const int32_t slot = FindClientByUserId(static_cast<uint64_t>(uid));
+    if (slot == -1 || clients_[slot].state != ClientState::Connected || PacketTypeOf(packet) == -1) return;
     ConnectionData* connection = links_[slot];
-    if (connection && PacketTypeOf(cached.packet) == static_cast<int>(PacketSerializer::PacketType::StateUpdate)) {
+    if (connection && PacketTypeOf(packet) == static_cast<int>(PacketSerializer::PacketType::StateUpdate)) {
         if (enableJitterBuffer) {
-            AddStateUpdatePacketToJitterBuffer(*connection, cached.packet);
+            AddStateUpdatePacketToJitterBuffer(*connection, packet);
         } else {
-            ProcessStateUpdatePacket(*connection, cached.packet, slot, 0);
+            ProcessStateUpdatePacket(*connection, packet, slot, 0);
         }
     }
     clients_[slot].timeLastPacketReceived = renderTime_;
@@ -146,6 +152,16 @@ void PySyncDistributedWorkerHost::SendPacketsToConnectedClients() {
 std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistributedWorkerHost::PlayerAvatars() const {
     std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> avatars;
     if (frameNumber_ % PySyncContants::AvatarsSyncFrameRateCap != 0) return avatars;
+    // A client is never sent what it simulates, so with one client to send to, its own avatar is rounded for nobody.
+    int receivers = 0;
+    SyncOwner receiver = SyncOwner::Server();
+    for (const int32_t slot : mapHasSendOver_) {
+        if (links_[slot]) {
+            ++receivers;
+            receiver = SyncOwner::OfClientIndex(slot);
+        }
+    }
+    if (receivers == 0) return avatars;
     // The room's players in the order of their uids: a room mostly has far fewer than the uids that the stream tells
     // apart.
     std::array<const Player*, PySyncContants::MaxClients> byUid{};
@@ -156,7 +172,8 @@ std::vector<std::pair<SyncOwner, PacketSerializer::AvatarBits>> PySyncDistribute
         const Player* player = byUid[uid];
         const PySyncNeedSyncData* record = player ? Context().Find(player->EntityGuid) : nullptr;
         const QVSceneInfo* object = record ? record->Object() : nullptr;
-        if (const auto* avatar = object ? object->As<QVAvatar>() : nullptr) {
+        const auto* avatar = object ? object->As<QVAvatar>() : nullptr;
+        if (avatar && (receivers > 1 || record->GetSyncOwner() != receiver)) {
             avatars.emplace_back(
                 record->GetSyncOwner(),
                 PacketSerializer::AvatarBits(AvatarState::Quantize(PySyncContext::GetPlayerState(uid, *avatar))));

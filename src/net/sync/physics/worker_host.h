@@ -51,15 +51,17 @@ private:
         double timeLastPacketSent = 0;
         double timeLastPacketReceived = 0;
     };
+    /// The state packets of a step, back to back, each with the uid of its connection and where it ends. Cleared, a
+    /// cache keeps its room for the packets of the steps to come.
     struct PacketCache {
-        int32_t uid = 0;
-        Bytes packet;
+        Bytes bytes;
+        std::vector<std::pair<int32_t, size_t>> ends;
     };
 
     int32_t FindClientByUserId(uint64_t userId) const;
     void DisconnectClient(int32_t slot, bool isReconnect);
     void BroadcastServerInfo();
-    void OnProcessPacketsFromConnectedClient(const PacketCache& cached);
+    void OnProcessPacketsFromConnectedClient(int32_t uid, ByteView packet);
     void SendPacketsToConnectedClients();
     /// The avatars of the players, each with who simulates it, written for this step's packets; none in a step whose
     /// packets carry no avatars.
@@ -93,7 +95,9 @@ private:
     uint32_t linkedSlots_ = 0;
     static_assert(PySyncContants::MaxClients <= 32);
     std::set<int32_t> mapHasSendOver_;
-    std::vector<PacketCache> packetRecvCacheHost_;
+    PacketCache packetRecvCacheHost_;
+    /// The packets being taken in; what arrives meanwhile waits in the other cache for the next step.
+    PacketCache packetsInHand_;
 };
 
 }  // namespace qv
