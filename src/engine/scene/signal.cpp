@@ -53,9 +53,9 @@ void ListenerSlot::DestroyCallable() noexcept {
 }
 
 SlotArray::~SlotArray() {
-    while (size_ > 0) {
-        pop_back();
-    }
+    // First to last, as they connected: a callable may own something whose end the others see.
+    std::destroy(data_, data_ + size_);
+    size_ = 0;
     if (capacity_ > 1) ::operator delete(data_, std::align_val_t{alignof(ListenerSlot)});
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv {
@@ -196,6 +197,34 @@ TEST(Signal, ManyConnectionsAndDisconnectionsKeepTheirOrder) {
     std::string out;
     signal.Emit(out);
     EXPECT_EQ(out, expected);
+}
+
+TEST(Signal, TheListenersOfASignalThatGoesEndInTheOrderTheyConnected) {
+    // What a callable holds may be an owner whose end others see, so they end first to last, as they connected.
+    struct Ends {
+        std::string* ended;
+        char name;
+        bool live = true;
+        Ends(std::string* e, char n) : ended(e), name(n) {}
+        Ends(Ends&& other) noexcept : ended(other.ended), name(other.name), live(std::exchange(other.live, false)) {}
+        Ends(const Ends& other) : ended(other.ended), name(other.name), live(false) {}
+        ~Ends() {
+            if (live) *ended += name;
+        }
+    };
+    for (const bool disconnectAll : {false, true}) {
+        std::string ended;
+        auto signal = std::make_unique<Signal<>>();
+        for (const char name : std::string("abc")) {
+            signal->Connect([ends = Ends(&ended, name)] {}).Detach();
+        }
+        if (disconnectAll) {
+            signal->DisconnectAll();
+        } else {
+            signal.reset();
+        }
+        EXPECT_EQ(ended, "abc") << (disconnectAll ? "disconnected" : "destroyed");
+    }
 }
 
 }  // namespace
