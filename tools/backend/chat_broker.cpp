@@ -79,16 +79,30 @@ std::string HashPassword(const std::string& password) {
     return fmt::format("$7${}${}${}", kHashRounds, Base64(salt, kSaltBytes), Base64(hash, kHashBytes));
 }
 
-int FreePort() {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+/// A socket bound to a loopback port, `port` or any free one when 0, but not listening: while it is open no other
+/// program can be given that port, and a connection to it is refused as by a stopped broker. The broker binds over it
+/// with the address reuse that it sets on its own listener. Closed on exec, so that the broker does not keep it.
+int ReservePort(int port) {
+    const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
     sockaddr_in address{};
     address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+        bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (socket >= 0) close(socket);
+        throw std::runtime_error(fmt::format("cannot keep port {} for the chat broker", port));
+    }
+    return socket;
+}
+
+int BoundPort(int socket) {
+    sockaddr_in address{};
     socklen_t length = sizeof address;
-    const bool bound = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                       getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    close(probe);
-    if (!bound) throw std::runtime_error("no free port for the chat broker");
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        throw std::runtime_error("the chat broker's port has no number");
+    }
     return ntohs(address.sin_port);
 }
 
@@ -113,7 +127,8 @@ ChatBroker::ChatBroker() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quovale-chat-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
     folder_ = pattern;
-    port_ = FreePort();
+    reservation_ = ReservePort(0);
+    port_ = BoundPort(reservation_);
     servicePassword_ = RandomText(kPasswordBytes);
     hashes_[std::string(ChatTopics::kService)] = HashPassword(servicePassword_);
     WriteText(folder_ / "acl", kAccessList);
@@ -131,6 +146,7 @@ ChatBroker::~ChatBroker() {
         kill(process_, SIGTERM);
         waitpid(process_, nullptr, 0);
     }
+    Release();
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -159,6 +175,7 @@ void ChatBroker::Launch() {
     posix_spawnattr_destroy(&attributes);
     if (spawned != 0) {
         process_ = -1;
+        Release();
         throw std::runtime_error("cannot start mosquitto: is it installed?");
     }
     // Ready once it takes a connection.
@@ -173,9 +190,13 @@ void ChatBroker::Launch() {
         close(probe);
         // A broker that could not have the port has ended, and whatever answered there is not ours.
         if (waitpid(process_, nullptr, WNOHANG) == process_) break;
-        if (up) return;
+        if (up) {
+            Release();
+            return;
+        }
         std::this_thread::sleep_for(20ms);
     }
+    Release();
     throw std::runtime_error("the chat broker did not start; see " + (folder_ / "broker.log").string());
 }
 
@@ -229,6 +250,13 @@ void ChatBroker::Kill() {
     kill(process_, SIGKILL);
     waitpid(process_, nullptr, 0);
     process_ = -1;
+    // Until it comes back, a program of another test run that asks for any free port could be given this one.
+    reservation_ = ReservePort(port_);
+}
+
+void ChatBroker::Release() {
+    if (reservation_ >= 0) close(reservation_);
+    reservation_ = -1;
 }
 
 void ChatBroker::Restart() {

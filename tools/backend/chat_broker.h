@@ -35,6 +35,7 @@ public:
 
 private:
     void Launch();
+    void Release();
     void WriteUsers() const;
     void Reload();
     /// Whether the broker lets `user` in with `password` now.
@@ -42,6 +43,8 @@ private:
 
     std::filesystem::path folder_;
     int port_ = 0;
+    /// Holds the port while no broker does, from its choice until the broker answers, and from a kill to the restart.
+    int reservation_ = -1;
     pid_t process_ = -1;
     std::string servicePassword_;
     mutable std::mutex mutex_;

@@ -1,4 +1,7 @@
 #include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -219,6 +222,26 @@ TEST_F(ChatTest, ClientsThatLoseTheBrokerSayItAndLoseNothingSentOnceItIsBack) {
         EXPECT_EQ(bob.heard[size_t(index)].content, std::to_string(index));
         EXPECT_EQ(alice.heard[size_t(index)].content, std::to_string(index));
     }
+}
+
+TEST_F(ChatTest, AKilledBrokerKeepsItsPortFromOtherProgramsUntilItIsBack) {
+    // Another test run beside this one that is given a free port while the broker is down must not get this one:
+    // the broker could not come back, and our clients would knock at a stranger's door.
+    backend.chat->Kill();
+    const int other = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(backend.chat->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(other);
+    EXPECT_FALSE(taken);
+
+    backend.chat->Restart();
+    User& alice = Join("alice");
+    // Told on the main thread, a little after the connection knows it.
+    ASSERT_TRUE(Until([&] { return !alice.changes.empty(); }));
+    EXPECT_THAT(alice.changes, ElementsAre(true));
 }
 
 TEST(ChatTopics, AnIdCannotAddALevelOrAWildcard) {
