@@ -52,26 +52,6 @@ void ListenerSlot::DestroyCallable() noexcept {
     }
 }
 
-SlotArray::~SlotArray() {
-    // First to last, as they connected: a callable may own something whose end the others see.
-    std::destroy(data_, data_ + size_);
-    size_ = 0;
-    if (capacity_ > 1) ::operator delete(data_, std::align_val_t{alignof(ListenerSlot)});
-}
-
-void SlotArray::reserve(size_t capacity) {
-    if (capacity <= capacity_) return;
-    auto* const grown = static_cast<ListenerSlot*>(
-        ::operator new(capacity * sizeof(ListenerSlot), std::align_val_t{alignof(ListenerSlot)}));
-    for (uint32_t i = 0; i < size_; ++i) {
-        ::new (static_cast<void*>(grown + i)) ListenerSlot(std::move(data_[i]));
-        std::destroy_at(&data_[i]);
-    }
-    if (capacity_ > 1) ::operator delete(data_, std::align_val_t{alignof(ListenerSlot)});
-    data_ = grown;
-    capacity_ = static_cast<uint32_t>(capacity);
-}
-
 ListenerSlot& ListenerList::Add(void (*invoker)()) {
     if (runningDeliveries_ > 0) {
         // The array may not move while its slots are being called; a slot of its own joins it afterwards.
@@ -163,7 +143,7 @@ void ListenerList::Compact() {
     }
     slots_.reserve(slots_.size() + late_.size());
     for (const auto& slot : late_) {
-        if (slot->connected) slots_.emplace_back(std::move(*slot));
+        if (slot->connected) slots_.push_back(std::move(*slot));
     }
     late_.clear();
     needsTidy_ = false;

@@ -114,40 +114,6 @@ private:
     bool moved_ = false;
 };
 
-/// The slots of a list in connection order. The first lies in storage that the list gives, next to its other
-/// fields, so that a signal with one listener, as most are, keeps it in the list's own block.
-class SlotArray {
-public:
-    /// `local` holds one slot for as long as the array lives.
-    explicit SlotArray(void* local) : data_(static_cast<ListenerSlot*>(local)) {}
-    SlotArray(const SlotArray&) = delete;
-    SlotArray& operator=(const SlotArray&) = delete;
-    ~SlotArray();
-
-    size_t size() const { return size_; }
-    size_t capacity() const { return capacity_; }
-    ListenerSlot& operator[](size_t index) { return data_[index]; }
-    ListenerSlot* begin() { return data_; }
-    ListenerSlot* end() { return data_ + size_; }
-
-    /// Moves every slot when it grows; only while none of them is being called.
-    void reserve(size_t capacity);
-    template <class... Slot>
-    ListenerSlot& emplace_back(Slot&&... slot) {
-        if (size_ == capacity_) reserve(capacity_ * 2);
-        ListenerSlot* const added = ::new (static_cast<void*>(data_ + size_)) ListenerSlot(std::forward<Slot>(slot)...);
-        ++size_;
-        return *added;
-    }
-    void pop_back() { std::destroy_at(&data_[--size_]); }
-
-private:
-    /// The local slot while the capacity is one, a block of the heap after that.
-    ListenerSlot* data_;
-    uint32_t size_ = 0;
-    uint32_t capacity_ = 1;
-};
-
 /// The listeners of one signal, in one array in connection order. A delivery shares ownership of it, so the signal
 /// may die meanwhile.
 ///
@@ -178,8 +144,8 @@ private:
     /// Drops the disconnected slots and folds in the late ones. Only while no delivery runs.
     void Compact();
 
-    // What a delivery reads, in one line and the slot after it.
-    SlotArray slots_{localSlot_};
+    // What a delivery reads first, together.
+    std::vector<ListenerSlot> slots_;
     size_t connectedCount_ = 0;
     int runningDeliveries_ = 0;
     /// Some slot is disconnected or late.
@@ -187,10 +153,7 @@ private:
     /// Connected during a delivery once `slots_` had no spare room; they follow the array in order.
     std::vector<std::unique_ptr<ListenerSlot>> late_;
     uint64_t nextId_ = 0;
-    alignas(ListenerSlot) std::byte localSlot_[sizeof(ListenerSlot)];
 };
-static_assert(sizeof(ListenerSlot) == 64 && sizeof(ListenerList) == 2 * sizeof(ListenerSlot),
-              "a list is a line of its own fields and its first slot");
 
 }  // namespace detail
 
