@@ -5,7 +5,6 @@ Prints `name value` lines. The server's processor time is read from /proc while 
 steady state; a step's share of it is that time over the fixed steps that passed, 48 a second.
 """
 
-import os
 import re
 import subprocess
 import sys
@@ -15,7 +14,6 @@ from pathlib import Path
 
 LAUNCHER = Path(__file__).resolve().parents[1] / "tools/launcher/launcher.py"
 STEPS_PER_SECOND = 48
-TICKS = os.sysconf("SC_CLK_TCK")
 
 # 20,000 anchored cubes, as the server script makes them.
 IDLE_MAP = """
@@ -94,10 +92,21 @@ def find_server(launcher_pid):
     raise RuntimeError("the room server is not running")
 
 
-def processor_seconds(pid):
-    # The command's name, in brackets, may hold spaces; the fields after it are plain.
-    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / TICKS
+def thread_run_times(pid):
+    """Each thread's processor time so far, in nanoseconds, as the scheduler keeps it (not in clock ticks)."""
+    times = {}
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            times[task.name] = int((task / "schedstat").read_text().split()[0])
+        except (FileNotFoundError, ProcessLookupError):
+            pass  # the thread ended while the folder was read
+    return times
+
+
+def processor_seconds_between(before, after):
+    """The processor time that the threads spent between two readings; a thread that began between them counts
+    from its start."""
+    return sum(ran - before.get(thread, 0) for thread, ran in after.items()) / 1e9
 
 
 def resident_mib(pid):
@@ -123,9 +132,9 @@ def measure_room(programs, script, players, settle, window):
                 raise RuntimeError("the clients did not load the map")
             server = find_server(launcher.pid)
             time.sleep(settle)
-            before = processor_seconds(server)
+            before = thread_run_times(server)
             time.sleep(window)
-            cores = (processor_seconds(server) - before) / window
+            cores = processor_seconds_between(before, thread_run_times(server)) / window
             return cores, resident_mib(server)
         finally:
             launcher.terminate()
