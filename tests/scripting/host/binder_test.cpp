@@ -274,6 +274,8 @@ TEST_F(BinderTest, TheStackIsReadStraightWhereItsLayoutIsTheOneDescribedAndReads
         {"Api.Take(1, 'a', Vector2.one)", "Vector3 expected, got Vector2"},
         {"Api.Take(1, 'a', Api.Light())", "Vector3 expected, got userdata"},
         {"Api.Take(1, 'a')", "no overload for method takes '2' arguments"},
+        // A coroutine has a stack of its own, which is read the same way.
+        {"coroutine.wrap(function() return Api.Take(4, 'b', Vector3.one) end)()", "4,b,(1, 1, 1)"},
     };
     for (const auto& [expression, expected] : cases) {
         const std::string straight = Evaluate(expression);
