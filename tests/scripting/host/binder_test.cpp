@@ -252,9 +252,16 @@ TEST_F(BinderTest, TheStackIsReadStraightWhereItsLayoutIsTheOneDescribedAndReads
         .Function("Take", [](float number, std::string_view text,
                              Vector3 vector) { return std::tuple(number, std::string(text), vector); })
         .Function("Size", [](std::string_view text) { return static_cast<int>(text.size()); })
-        .Function("Light", [&](lua_State* L) {
-            lua_pushlightuserdata(L, &lightTarget);
-            return 1;
+        .Function("Light",
+                  [&](lua_State* L) {
+                      lua_pushlightuserdata(L, &lightTarget);
+                      return 1;
+                  })
+        .Function("Beyond", [](lua_State* L) {
+            // Reads past the frame's top find no value.
+            const bool noVector = TestHolder<Vector3>(L, 3) == nullptr;
+            const float number = Get<float>(L, 2);
+            return Return(L, std::tuple(noVector, number));
         });
 
     const std::pair<const char*, const char*> cases[] = {
@@ -274,6 +281,8 @@ TEST_F(BinderTest, TheStackIsReadStraightWhereItsLayoutIsTheOneDescribedAndReads
         {"Api.Take(1, 'a', Vector2.one)", "Vector3 expected, got Vector2"},
         {"Api.Take(1, 'a', Api.Light())", "Vector3 expected, got userdata"},
         {"Api.Take(1, 'a')", "no overload for method takes '2' arguments"},
+        {"Api.Beyond(1, 2)", "true,2"},
+        {"Api.Beyond(1)", "number expected, got no value"},
         // A coroutine has a stack of its own, which is read the same way.
         {"coroutine.wrap(function() return Api.Take(4, 'b', Vector3.one) end)()", "4,b,(1, 1, 1)"},
     };

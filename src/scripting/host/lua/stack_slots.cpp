@@ -11,33 +11,32 @@ namespace {
 
 /// Whether the slot's own reading of the value at `index` is what the interface says of it.
 bool Agrees(lua_State* L, int index) {
-    const uint64_t* slot = At(L, index);
-    if (!slot) return false;
+    const uint64_t slot = At(L, index);
     const int type = lua_type(L, index);
-    if (IsUserdata(*slot) != (type == LUA_TUSERDATA) || IsString(*slot) != (type == LUA_TSTRING) ||
-        IsNumber(*slot) != (type == LUA_TNUMBER)) {
+    if (IsUserdata(slot) != (type == LUA_TUSERDATA) || IsString(slot) != (type == LUA_TSTRING) ||
+        IsNumber(slot) != (type == LUA_TNUMBER)) {
         return false;
     }
     // Each address is compared before anything is read through it.
     if (type == LUA_TUSERDATA) {
-        if (UserdataMemory(*slot) != lua_touserdata(L, index)) return false;
+        if (UserdataMemory(slot) != lua_touserdata(L, index)) return false;
         const void* metatable = nullptr;
         if (lua_getmetatable(L, index)) {
             metatable = lua_topointer(L, -1);
             lua_pop(L, 1);
         }
-        return UserdataMetatable(UserdataMemory(*slot)) == metatable;
+        return UserdataMetatable(UserdataMemory(slot)) == metatable;
     }
     if (type == LUA_TSTRING) {
         size_t size = 0;
         const char* text = lua_tolstring(L, index, &size);
-        const auto* characters = reinterpret_cast<const char*>(detail::AddressOf(*slot) + detail::kStringHeader);
-        return characters == text && StringText(*slot).size() == size;
+        const auto* characters = reinterpret_cast<const char*>(detail::AddressOf(slot) + detail::kStringHeader);
+        return characters == text && StringText(slot).size() == size;
     }
     if (type == LUA_TNUMBER) {
         const double number = lua_tonumber(L, index);
-        return std::isnan(number) ? std::isnan(Number(*slot))
-                                  : std::bit_cast<uint64_t>(Number(*slot)) == std::bit_cast<uint64_t>(number);
+        return std::isnan(number) ? std::isnan(Number(slot))
+                                  : std::bit_cast<uint64_t>(Number(slot)) == std::bit_cast<uint64_t>(number);
     }
     return true;
 }
@@ -66,7 +65,7 @@ bool AllAgree(lua_State* L) {
     lua_newtable(L);
     lua_setmetatable(L, -2);
     const int count = lua_gettop(L);
-    bool agree = Count(L) == count && !At(L, count + 1) && !At(L, 0);
+    bool agree = Count(L) == count && At(L, count + 1) == detail::kNone;
     for (int index = 1; agree && index <= count; ++index) agree = Agrees(L, index);
     lua_settop(L, base);
     return agree;

@@ -21,10 +21,12 @@ namespace qv::lua::slots {
 namespace detail {
 
 /// The tags that the slots' top 17 bits hold, shifted down with their sign.
-constexpr uint32_t kStringTag = ~4u;
-constexpr uint32_t kUserdataTag = ~12u;
-/// Every tag at or below this is a number.
+constexpr int64_t kStringTag = ~int64_t{4};
+constexpr int64_t kUserdataTag = ~int64_t{12};
+/// Every tag at or below this, taken without its sign, is a number.
 constexpr uint32_t kLastNumberTag = ~13u;
+/// What At gives past the frame's top: nil's tag, which is none of the above.
+constexpr uint64_t kNone = ~uint64_t{0};
 constexpr uint64_t kAddressMask = (uint64_t{1} << 47) - 1;
 
 /// Where a coroutine keeps its frame's first argument and the first free slot.
@@ -47,8 +49,8 @@ inline const uint64_t* Field(const void* object, size_t offset) {
     return field;
 }
 
-inline uint32_t TagOf(uint64_t slot) {
-    return static_cast<uint32_t>(static_cast<int64_t>(slot) >> 47);
+inline int64_t TagOf(uint64_t slot) {
+    return static_cast<int64_t>(slot) >> 47;
 }
 
 inline const std::byte* AddressOf(uint64_t slot) {
@@ -66,11 +68,10 @@ inline bool Enabled() {
     return detail::enabled.load(std::memory_order_relaxed);
 }
 
-/// The slot of a positive index within the frame, or null for one past its top. Only while Enabled.
-inline const uint64_t* At(lua_State* L, int index) {
-    const uint64_t* base = detail::Field(L, detail::kBaseOffset);
-    const uint64_t* top = detail::Field(L, detail::kTopOffset);
-    return index > 0 && index <= top - base ? base + (index - 1) : nullptr;
+/// The slot of a positive index within the frame, or detail::kNone for one past its top. Only while Enabled.
+inline uint64_t At(lua_State* L, int index) {
+    const uint64_t* slot = detail::Field(L, detail::kBaseOffset) + (index - 1);
+    return slot < detail::Field(L, detail::kTopOffset) ? *slot : detail::kNone;
 }
 
 /// The count of the frame's values. Only while Enabled.
@@ -85,7 +86,7 @@ inline bool IsString(uint64_t slot) {
     return detail::TagOf(slot) == detail::kStringTag;
 }
 inline bool IsNumber(uint64_t slot) {
-    return detail::TagOf(slot) <= detail::kLastNumberTag;
+    return static_cast<uint32_t>(detail::TagOf(slot)) <= detail::kLastNumberTag;
 }
 
 /// What a userdata's slot holds: its memory as lua_touserdata gives it.
@@ -120,8 +121,8 @@ inline int Top(lua_State* L) {
 /// The memory of the full userdata at `index`, or null for any other value, a light userdata among them.
 inline void* UserdataAt(lua_State* L, int index) {
     if (Enabled() && index > 0) {
-        const uint64_t* slot = At(L, index);
-        return slot && IsUserdata(*slot) ? UserdataMemory(*slot) : nullptr;
+        const uint64_t slot = At(L, index);
+        return IsUserdata(slot) ? UserdataMemory(slot) : nullptr;
     }
     return lua_type(L, index) == LUA_TUSERDATA ? lua_touserdata(L, index) : nullptr;
 }
@@ -129,8 +130,8 @@ inline void* UserdataAt(lua_State* L, int index) {
 /// lua_tolstring, which turns a number into its text in the slot and gives null for any other value.
 inline const char* ToString(lua_State* L, int index, size_t* size) {
     if (Enabled() && index > 0) {
-        if (const uint64_t* slot = At(L, index); slot && IsString(*slot)) {
-            const std::string_view text = StringText(*slot);
+        if (const uint64_t slot = At(L, index); IsString(slot)) {
+            const std::string_view text = StringText(slot);
             *size = text.size();
             return text.data();
         }
@@ -141,7 +142,7 @@ inline const char* ToString(lua_State* L, int index, size_t* size) {
 /// luaL_checknumber, which also takes a number's text and raises its argument error for anything else.
 inline double CheckNumber(lua_State* L, int index) {
     if (Enabled() && index > 0) {
-        if (const uint64_t* slot = At(L, index); slot && IsNumber(*slot)) return Number(*slot);
+        if (const uint64_t slot = At(L, index); IsNumber(slot)) return Number(slot);
     }
     return luaL_checknumber(L, index);
 }
