@@ -61,6 +61,29 @@ TEST_F(TransformTest, APartConvertsThroughItsNodeAlone) {
     EXPECT_THAT(part.Transform.GetDerivedLocalPosition(Coordinate::Parent), IsAt(8, 0, 0));
 }
 
+TEST_F(TransformTest, AWorldPlaceThatThePartStandsAtAlreadyLeavesItsNodeAsItIs) {
+    Part& part = Spawn<Part>(Workspace());
+    Node& holder = EngineObjectFactory::CreateGameObject("Holder", SERVER_OWNER);
+    holder.SetLocalPosition({0.1f, 0.2f, 0.3f});
+    holder.SetLocalRotation(Quaternion::Euler(10, 33, 71));
+    Node& node = *part.GetGameObject();
+    node.SetParent(&holder);
+    const auto sameBits = [](Vector3 a, Vector3 b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; };
+
+    int roundedOnTheWay = 0;
+    for (const Vector3 local : {Vector3(1.1f, 2.2f, 3.3f), Vector3(-7.7f, 0.3f, 5.9f), Vector3(123.4f, -0.01f, 9.87f),
+                                Vector3(0.7f, 0.7f, -0.7f), Vector3(-45.6f, 78.9f, 0.123f)}) {
+        node.SetLocalPosition(local);
+        const Vector3 world = part.Transform.WorldPosition();
+        roundedOnTheWay += !sameBits(holder.InverseTransformPoint(world), local);
+        part.Transform.SetWorldPosition(world);
+        EXPECT_TRUE(sameBits(node.LocalPosition(), local));
+        EXPECT_TRUE(sameBits(part.Transform.WorldPosition(), world));
+    }
+    // The places above include some that the way into the holder's frame and back would have moved.
+    EXPECT_GT(roundedOnTheWay, 0);
+}
+
 TEST_F(TransformTest, ChangesAreMarkedOnce) {
     Part& part = Spawn<Part>(Workspace(), "P");
     Model& model = Spawn<Model>(Workspace(), "M");

@@ -9,6 +9,7 @@
 
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
+#include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/lua/value_types.h"
 #include "support/console_capture.h"
 
@@ -241,6 +242,58 @@ TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
         EXPECT_EQ(TestHolder<Vector3>(L, -1)->z, 6);
         EXPECT_EQ(TestHolder<Vector3>(L, -2), nullptr);
     });
+}
+
+TEST_F(BinderTest, TheStackIsReadStraightWhereItsLayoutIsTheOneDescribedAndReadsWhatTheInterfaceReads) {
+    // This build's library keeps its slots as described; were it not so, every read would take the interface.
+    ASSERT_TRUE(slots::Enabled());
+    int lightTarget = 0;
+    binder.Table("Api", Audience::All)
+        .Function("Take", [](float number, std::string_view text,
+                             Vector3 vector) { return std::tuple(number, std::string(text), vector); })
+        .Function("Size", [](std::string_view text) { return static_cast<int>(text.size()); })
+        .Function("Light",
+                  [&](lua_State* L) {
+                      lua_pushlightuserdata(L, &lightTarget);
+                      return 1;
+                  })
+        .Function("Beyond", [](lua_State* L) {
+            // Reads past the frame's top find no value.
+            const bool noVector = TestHolder<Vector3>(L, 3) == nullptr;
+            const float number = Get<float>(L, 2);
+            return Return(L, std::tuple(noVector, number));
+        });
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"Api.Take(1.5, 'a', Vector3(1, 2, 3))", "1.5,a,(1, 2, 3)"},
+        // A number's text is a number, a number is a text, and nil is the empty text.
+        {"Api.Take('2', 3, Vector3.one)", "2,3,(1, 1, 1)"},
+        {"Api.Size('a\\0b'), Api.Size(''), Api.Take(-0, nil, Vector3.zero)", "3,0,-0,,(0, 0, 0)"},
+        {"Api.Take(0/0, 'a', Vector3.one)", ",a,(1, 1, 1)"},
+        {"type(Vector3(1, 2, 3)), getmetatable(Vector3(1, 2, 3)), Vector3(1, 2, 3) == Vector3(1, 2, 3)",
+         "userdata,Vector3,true"},
+        // A box made with its metatable written straight in lives through collections like any other.
+        {"(function() local v = Vector3(1, 2, 3) collectgarbage() collectgarbage() return v + Vector3.one, v.y end)()",
+         "(2, 3, 4),2"},
+        {"Api.Take(1)", "no overload for method takes '1' arguments"},
+        {"Api.Take({}, 'a', Vector3.one)", "number expected, got table"},
+        {"Api.Take(1, {}, Vector3.one)", "string expected, got table"},
+        {"Api.Take(1, 'a', Vector2.one)", "Vector3 expected, got Vector2"},
+        {"Api.Take(1, 'a', Api.Light())", "Vector3 expected, got userdata"},
+        {"Api.Take(1, 'a')", "no overload for method takes '2' arguments"},
+        {"Api.Beyond(1, 2)", "true,2"},
+        {"Api.Beyond(1)", "number expected, got no value"},
+        // A coroutine has a stack of its own, which is read the same way.
+        {"coroutine.wrap(function() return Api.Take(4, 'b', Vector3.one) end)()", "4,b,(1, 1, 1)"},
+    };
+    for (const auto& [expression, expected] : cases) {
+        const std::string straight = Evaluate(expression);
+        slots::detail::enabled = false;
+        const std::string throughTheInterface = Evaluate(expression);
+        slots::detail::enabled = true;
+        EXPECT_THAT(straight, HasSubstr(expected)) << expression;
+        EXPECT_EQ(straight, throughTheInterface) << expression;
+    }
 }
 
 TEST_F(BinderTest, AHandlerIsCalledStraightAndItsContextLivesAsLongAsTheState) {

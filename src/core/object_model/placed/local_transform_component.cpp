@@ -1,6 +1,7 @@
 #include "core/object_model/placed/local_transform_component.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/object_hooks.h"
@@ -149,7 +150,10 @@ void QVLocalTransformComponent::SetDerivedLocalPosition(Vector3 position, Coordi
 
     if (!node || !Executable()) return;
     if (!world) return Object().ApplyLocalPosition(position_, frame);
-    node->SetPosition(position_);
+    // A node that stands at that very place already, as after most of a script's writes, is left where it is: the
+    // way into its parent's frame and back need not come out bit for bit, and would only move it by a rounding.
+    const Vector3 standing = node->Position();
+    if (std::memcmp(&standing, &position_, sizeof(Vector3)) != 0) node->SetPosition(position_);
     Object().OnWorldPositionApplied(options);
 }
 

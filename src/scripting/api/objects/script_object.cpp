@@ -8,6 +8,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/objects/property_values.h"
+#include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/states/lua_stack_util.h"
 
 namespace qv {
@@ -38,8 +39,7 @@ constexpr int kValue = 3;
 /// just found inline: every member access makes two or three such checks, of the same values each time.
 template <class T>
 const T* TestKnown(lua_State* L, int index) {
-    if (lua_type(L, index) == LUA_TUSERDATA) {
-        void* memory = lua_touserdata(L, index);
+    if (void* memory = lua::slots::UserdataAt(L, index)) {
         if (lua::KnownObjects::Has(memory, lua::classInfo<T>.row)) return static_cast<const T*>(memory);
     }
     return lua::TestHolder<T>(L, index);

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/lua/state.h"
 
 namespace qv::lua {
@@ -35,7 +36,7 @@ bool Takes(const Overload& overload, int count) {
 }
 
 const Overload* Choose(lua_State* L, const std::vector<Overload>& overloads) {
-    const int count = lua_gettop(L);
+    const int count = slots::Top(L);
     // Most names have a single form, and every call comes here.
     if (overloads.size() == 1) return Takes(overloads.front(), count) ? &overloads.front() : nullptr;
     return ChooseAmong(L, overloads, count);

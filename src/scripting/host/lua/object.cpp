@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "scripting/host/lua/function.h"
+#include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/lua/state.h"
 
 namespace qv::lua {
@@ -39,10 +40,15 @@ const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
 /// The rest of TestObject, for a userdata that it does not know: the class's row and the metatable are read.
 [[gnu::noinline]] void* TestUnknownObject(lua_State* L, int index, void* memory, const ClassInfo& info) {
     const State::ClassRow* row = RowOf(L, info);
-    if (!row || !lua_getmetatable(L, index)) return nullptr;
-    const bool isOfClass = lua_topointer(L, -1) == row->metatable;
-    lua_pop(L, 1);
-    if (!isOfClass) return nullptr;
+    if (!row) return nullptr;
+    if (slots::Enabled()) {
+        if (slots::UserdataMetatable(memory) != row->metatable) return nullptr;
+    } else {
+        if (!lua_getmetatable(L, index)) return nullptr;
+        const bool isOfClass = lua_topointer(L, -1) == row->metatable;
+        lua_pop(L, 1);
+        if (!isOfClass) return nullptr;
+    }
     if (!row->finalised) KnownObjects::Add(memory, info.row);
     return memory;
 }
@@ -91,16 +97,21 @@ void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
     const State::ClassRow* row = RowOf(L, info);
     if (!row) RaiseUnavailable(L, info);
     void* memory = lua_newuserdata(L, size);
-    lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
-    lua_setmetatable(L, -2);
+    if (slots::Enabled()) {
+        // The registry keeps the table alive.
+        slots::SetNewUserdataMetatable(memory, row->metatable);
+    } else {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
+        lua_setmetatable(L, -2);
+    }
     return memory;
 }
 
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
     // A full userdata with the class's very table is an object of the class: only the host makes them. Light
     // userdata share one metatable, whatever it is, so none of them can be an object.
-    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
-    void* memory = lua_touserdata(L, index);
+    void* memory = slots::UserdataAt(L, index);
+    if (!memory) return nullptr;
     // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
     if (KnownObjects::Has(memory, info.row)) return memory;
     return TestUnknownObject(L, index, memory, info);

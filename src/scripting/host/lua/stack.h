@@ -17,6 +17,7 @@
 #include "engine/math/scalar.h"
 #include "scripting/host/lua/list.h"
 #include "scripting/host/lua/object.h"
+#include "scripting/host/lua/stack_slots.h"
 
 namespace qv::lua {
 
@@ -83,7 +84,7 @@ struct Stack<T> {
     static std::string Name() { return "number"; }
     static bool Is(lua_State* L, int index) { return lua_type(L, index) == LUA_TNUMBER; }
     static T Get(lua_State* L, int index) {
-        const double number = luaL_checknumber(L, index);
+        const double number = slots::CheckNumber(L, index);
         if constexpr (std::floating_point<T>) {
             return static_cast<T>(number);
         } else if constexpr (sizeof(T) == sizeof(int32_t)) {
@@ -117,7 +118,7 @@ struct Stack<std::string_view> {
     static std::string_view Get(lua_State* L, int index) {
         // Names reach here on every member access, so the common case asks the interpreter once.
         size_t size = 0;
-        if (const char* text = lua_tolstring(L, index, &size)) return {text, size};
+        if (const char* text = slots::ToString(L, index, &size)) return {text, size};
         return GetOther(L, index);
     }
     static void Push(lua_State* L, std::string_view value) { lua_pushlstring(L, value.data(), value.size()); }

@@ -10,6 +10,7 @@
 
 #include "core/runtime/script_log.h"
 #include "engine/base/sanitizers.h"
+#include "scripting/host/lua/stack_slots.h"
 
 namespace qv::lua {
 namespace {
@@ -121,6 +122,7 @@ State::State(StateType type, size_t memoryLimit)
     if (!main_) throw std::bad_alloc();
     tracebackRef_ = Anchor(main_, &AddTraceback);
     enterRef_ = Anchor(main_, &Enter);
+    slots::Probe(main_);
     memoryLimit_ = memoryLimit;
 }
 
