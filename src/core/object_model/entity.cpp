@@ -213,6 +213,16 @@ void QVEntity::AddEventRegist(EventType type, QVEntityEvent callback) {
     events.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
 }
 
+void QVEntity::SetEventAwake(EventType type, bool awake) {
+    if (!extras_) return;
+    for (auto& [registered, registration] : extras_->registeredEvents) {
+        if (registered != type) continue;
+        registration.subscriptions.server.SetAwake(awake);
+        registration.subscriptions.client.SetAwake(awake);
+        return;
+    }
+}
+
 void QVEntity::ClearRegistEvents() {
     if (extras_) extras_->registeredEvents.clear();
 }

@@ -230,6 +230,8 @@ public:
         AddEventRegist(
             type, QVEntityEvent([callback = std::move(callback)](QVEntity*, const std::any&) mutable { callback(); }));
     }
+    /// A callback that sleeps keeps its place among the event's listeners but is not called until it wakes.
+    void SetEventAwake(EventType type, bool awake);
     void ClearRegistEvents();
 
     // Tags. These are the running set; what is saved is the list in the Tags component.
