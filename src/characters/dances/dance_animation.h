@@ -23,6 +23,7 @@ public:
 
 private:
     void OnEachFrame() override { AudioSource.OnUpdate(); }
+    bool StepsEachFrame() const override { return true; }
 };
 
 }  // namespace qv

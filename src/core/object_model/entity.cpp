@@ -207,10 +207,27 @@ void QVEntity::SetIsMarkDestroyed(bool live) {
 }
 
 void QVEntity::AddEventRegist(EventType type, QVEntityEvent callback) {
-    if (destroyed_ || !QVEventService::IsDelivered(type)) return;
-    auto& events = TakeExtras().registeredEvents;
-    if (std::ranges::any_of(events, [&](const auto& entry) { return entry.first == type; })) return;
-    events.emplace_back(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
+    if (TakesEvent(type)) KeepEvent(type, QVEventService::RegisterCallBack(owner, type, std::move(callback)));
+}
+
+bool QVEntity::TakesEvent(EventType type) const {
+    if (destroyed_ || !QVEventService::IsDelivered(type)) return false;
+    return !extras_ ||
+           std::ranges::none_of(extras_->registeredEvents, [&](const auto& entry) { return entry.first == type; });
+}
+
+void QVEntity::KeepEvent(EventType type, QVEventService::Registration registration) {
+    TakeExtras().registeredEvents.emplace_back(type, std::move(registration));
+}
+
+void QVEntity::SetEventAwake(EventType type, bool awake) {
+    if (!extras_) return;
+    for (auto& [registered, registration] : extras_->registeredEvents) {
+        if (registered != type) continue;
+        registration.subscriptions.server.SetAwake(awake);
+        registration.subscriptions.client.SetAwake(awake);
+        return;
+    }
 }
 
 void QVEntity::ClearRegistEvents() {

@@ -223,13 +223,17 @@ public:
 
     /// Listens in this entity's world until it sleeps or is removed. The first callback of a type stays.
     void AddEventRegist(EventType type, QVEntityEvent callback);
-    /// The same for a callback that takes nothing. It is wrapped as it is: a small one, such as a lambda of `this`,
-    /// stays inside the event's own callback, with no second one to call through.
+    /// The same for a callback that takes nothing. It is kept as it is: a small one, such as a lambda of `this`, lies
+    /// in its listener's own slot, and a delivery calls it with nothing between.
     template <std::invocable Callback>
     void AddEventRegist(EventType type, Callback callback) {
-        AddEventRegist(
-            type, QVEntityEvent([callback = std::move(callback)](QVEntity*, const std::any&) mutable { callback(); }));
+        if (!TakesEvent(type)) return;
+        KeepEvent(type, QVEventService::RegisterCallBack(
+                            owner, type,
+                            [callback = std::move(callback)](QVEntity*, const std::any&) mutable { callback(); }));
     }
+    /// A callback that sleeps keeps its place among the event's listeners but is not called until it wakes.
+    void SetEventAwake(EventType type, bool awake);
     void ClearRegistEvents();
 
     // Tags. These are the running set; what is saved is the list in the Tags component.
@@ -353,6 +357,10 @@ private:
     };
 
     Extras& TakeExtras();
+    /// Whether AddEventRegist registers a callback of the type: the entity lives, the type is delivered here, and it
+    /// has none of the type yet.
+    bool TakesEvent(EventType type) const;
+    void KeepEvent(EventType type, QVEventService::Registration registration);
     /// Where this entity's own components have the row, looked for in all of them.
     PropertyPlace ScanForProperty(std::string_view name) const;
 

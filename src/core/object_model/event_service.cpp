@@ -12,7 +12,7 @@ namespace {
 
 constexpr EventType kFirstGameEvent = EventTypeAddPlayer;
 
-using EventSignal = Signal<QVEntity*, const std::any&>;
+using detail::EventSignal;
 
 /// A world's events by number, the editor's first and the game's after them: the few that every frame sends lie
 /// side by side, and finding one reads no more than its own slot.
@@ -21,13 +21,17 @@ using EventTable = std::array<EventSignal, kEditorEventEnd + (kGameEventEnd - kF
 /// Made before any code runs, so that no call asks whether it exists yet.
 constinit PerWorld<EventTable> tables;
 
-EventSignal& SignalOf(int32_t owner, EventType type) {
+}  // namespace
+
+EventSignal& detail::SignalOf(int32_t owner, EventType type) {
     const bool isGame = type >= kFirstGameEvent && type < kGameEventEnd;
     if (!isGame && (type < 0 || type >= kEditorEventEnd)) {
         throw std::out_of_range("no event of type " + std::to_string(type));
     }
     return tables[owner][isGame ? kEditorEventEnd + (type - kFirstGameEvent) : type];
 }
+
+namespace {
 
 template <class Action>
 void ForEachWorld(int32_t owner, Action action) {
@@ -37,17 +41,10 @@ void ForEachWorld(int32_t owner, Action action) {
 }
 
 void Deliver(int32_t owner, EventType type, QVEntity* entity, const std::any& data) {
-    ForEachWorld(owner, [&](int32_t world) { SignalOf(world, type).EmitIncludingNew(entity, data); });
+    ForEachWorld(owner, [&](int32_t world) { detail::SignalOf(world, type).EmitIncludingNew(entity, data); });
 }
 
 }  // namespace
-
-Registration RegisterCallBack(int32_t owner, EventType type, QVEntityEvent callback) {
-    Registration registration;
-    ForEachWorld(owner,
-                 [&](int32_t world) { registration.subscriptions[world] = SignalOf(world, type).Connect(callback); });
-    return registration;
-}
 
 void RemoveCallBack(Registration& registration) {
     registration = {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <any>
+#include <concepts>
 #include <functional>
 
 #include "core/object_model/event_type.h"
@@ -23,8 +24,26 @@ struct [[nodiscard]] Registration {
     PerWorld<Subscription> subscriptions;
 };
 
-/// NONE_OWNER registers in both worlds. Entities use QVEntity::AddEventRegist.
-Registration RegisterCallBack(int32_t owner, EventType type, QVEntityEvent callback);
+namespace detail {
+using EventSignal = Signal<QVEntity*, const std::any&>;
+/// The signal of one world's events of a type. Throws std::out_of_range for a number that is no event type.
+EventSignal& SignalOf(int32_t world, EventType type);
+}  // namespace detail
+
+/// NONE_OWNER registers in both worlds. Entities use QVEntity::AddEventRegist. The callback is kept as it is, so that a
+/// small lambda lies in its listener's own slot and a delivery calls it straight.
+template <class Callback>
+    requires std::invocable<Callback&, QVEntity*, const std::any&>
+Registration RegisterCallBack(int32_t owner, EventType type, Callback callback) {
+    Registration registration;
+    for (const int32_t world : {CLIENT_OWNER, SERVER_OWNER}) {
+        if (owner == world || owner == NONE_OWNER) {
+            registration.subscriptions[world] = detail::SignalOf(world, type).Connect(callback);
+        }
+    }
+    return registration;
+}
+
 void RemoveCallBack(Registration& registration);
 
 /// Whether this application delivers the type: editor and entity events exist only in Studio.

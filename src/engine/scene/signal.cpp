@@ -34,7 +34,8 @@ ListenerSlot::ListenerSlot(ListenerSlot&& other) noexcept
       ops(std::exchange(other.ops, nullptr)),
       id(other.id),
       runningCalls(other.runningCalls),
-      connected(std::exchange(other.connected, false)) {
+      connected(std::exchange(other.connected, false)),
+      awake(other.awake) {
     if (ops) ops->relocate(other.storage, storage);
 }
 
@@ -67,7 +68,7 @@ ListenerSlot& ListenerList::Add(void (*invoker)()) {
         slots_.emplace_back(nextId_, invoker);
     }
     ++nextId_;
-    ++connectedCount_;
+    ++awakeCount_;
     return At(Size() - 1);
 }
 
@@ -83,8 +84,19 @@ ListenerSlot* ListenerList::Find(uint64_t id) {
 void ListenerList::MarkDisconnected(ListenerSlot& slot) {
     if (slot.connected) {
         slot.connected = false;
-        --connectedCount_;
+        if (slot.awake) --awakeCount_;
         needsTidy_ = true;
+    }
+}
+
+void ListenerList::SetAwake(uint64_t id, bool awake) {
+    ListenerSlot* const slot = Find(id);
+    if (!slot || !slot->connected || slot->awake == awake) return;
+    slot->awake = awake;
+    if (awake) {
+        ++awakeCount_;
+    } else {
+        --awakeCount_;
     }
 }
 
@@ -111,7 +123,7 @@ void ListenerList::Deliver(void (*call)(ListenerSlot&, void*), void* context, bo
         const RunningScope delivering(runningDeliveries_);
         for (size_t i = 0, count = Size(); i < (includingNew ? Size() : count); ++i) {
             ListenerSlot& slot = At(i);
-            if (slot.connected) {
+            if (slot.connected && slot.awake) {
                 const RunningScope calling(slot.runningCalls);
                 call(slot, context);
             }
@@ -163,6 +175,12 @@ Subscription& Subscription::operator=(Subscription&& other) noexcept {
 void Subscription::Disconnect() {
     if (const auto list = std::exchange(list_, {}).lock()) {
         list->Disconnect(id_);
+    }
+}
+
+void Subscription::SetAwake(bool awake) {
+    if (const auto list = list_.lock()) {
+        list->SetAwake(id_, awake);
     }
 }
 

@@ -44,6 +44,8 @@ struct alignas(64) ListenerSlot {
     uint64_t id;
     int32_t runningCalls = 0;
     bool connected = true;
+    /// A sleeping listener keeps its place in the order but is passed over.
+    bool awake = true;
     alignas(std::max_align_t) std::byte storage[kStorageBytes];
 
 private:
@@ -129,10 +131,13 @@ public:
     ListenerSlot& Add(void (*invoker)());
     void Disconnect(uint64_t id);
     bool IsConnected(uint64_t id) const;
+    /// Puts a connected listener to sleep or wakes it; it keeps its place among the others either way.
+    void SetAwake(uint64_t id, bool awake);
     void DisconnectAll();
-    bool AnyConnected() const { return connectedCount_ > 0; }
-    /// Calls `call(slot, context)` for the listeners that are connected now and still are when their turn comes.
-    /// With `includingNew`, also for those that connect meanwhile.
+    /// Whether a delivery would call anyone: some listener is connected and awake.
+    bool AnyAwake() const { return awakeCount_ > 0; }
+    /// Calls `call(slot, context)` for the listeners that are connected now and still are, and awake, when their turn
+    /// comes. With `includingNew`, also for those that connect meanwhile.
     void Deliver(void (*call)(ListenerSlot&, void*), void* context, bool includingNew);
 
 private:
@@ -146,7 +151,8 @@ private:
 
     // What a delivery reads first, together.
     std::vector<ListenerSlot> slots_;
-    size_t connectedCount_ = 0;
+    /// Connected and awake.
+    size_t awakeCount_ = 0;
     int runningDeliveries_ = 0;
     /// Some slot is disconnected or late.
     bool needsTidy_ = false;
@@ -168,6 +174,9 @@ public:
 
     void Disconnect();
     bool IsConnected() const;
+    /// A listener that sleeps is passed over by every delivery until it wakes, and keeps its place in the order, so
+    /// that one with nothing to do costs a delivery nothing but its slot. Listeners connect awake.
+    void SetAwake(bool awake);
     /// Leaves the callback connected for as long as the signal lives.
     void Detach() { list_.reset(); }
 
@@ -178,8 +187,9 @@ private:
 
 /// Calls its listeners in the order in which they connected. Main thread only.
 ///
-/// A listener may connect, disconnect, emit again or destroy the signal. One that connects during a delivery is first
-/// called by the next. A signal that nobody listens to costs a delivery one test.
+/// A listener may connect, disconnect, sleep, wake, emit again or destroy the signal. One that connects during a
+/// delivery is first called by the next; one that wakes during a delivery is called by it if its turn is still to
+/// come. A signal whose listeners are all gone or asleep costs a delivery one test.
 template <class... Args>
 class Signal {
 public:
@@ -220,7 +230,8 @@ public:
         ForEach([&](Invoker invoke, void* callable) { GuardedCall("a listener", [&] { invoke(callable, args...); }); });
     }
 
-    bool HasListeners() const { return list_ && list_->AnyConnected(); }
+    /// Whether an emit now would call anyone.
+    bool HasListeners() const { return list_ && list_->AnyAwake(); }
 
     void DisconnectAll() {
         if (const auto list = std::move(list_)) {

@@ -22,9 +22,12 @@ OutputMsgService& OutputMsgService::Instance() {
 }
 
 void OutputMsgService::AddMsgToMsgs(int32_t uid, Bytes frame, std::optional<int64_t> msgIndex) {
-    if (!flush_.subscriptions[SERVER_OWNER].IsConnected()) {
+    Subscription& flush = flush_.subscriptions[SERVER_OWNER];
+    if (!flush.IsConnected()) {
         flush_ = QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeFixedUpdate,
                                                   [this](QVEntity*, const std::any&) { DoOutputMsg(); });
+    } else if (std::exchange(flushAsleep_, false)) {
+        flush.SetAwake(true);
     }
     const Frame shared = frames_.Add(frame);
     if (uid == kEveryPlayer) {
@@ -100,6 +103,12 @@ void OutputMsgService::DoOutputMsg() {
     }
     leaving.clear();
     leaving_ = std::move(leaving);
+    // A step with nothing to send leaves the steps alone until a frame is queued; a receiver's own frames, queued
+    // during the sends above, keep it awake.
+    if (!flushAsleep_ && std::ranges::all_of(players_, [](const auto& entry) { return entry.second.Empty(); })) {
+        flush_.subscriptions[SERVER_OWNER].SetAwake(false);
+        flushAsleep_ = true;
+    }
 }
 
 int32_t OutputMsgService::GetUserMaxLength(int32_t uid) const {

@@ -63,7 +63,10 @@ private:
     /// Empty between steps.
     std::vector<std::pair<int32_t, Frame>> leaving_;
     int64_t msgIndex_ = 0;
+    /// Sends the queues at each of the world's steps; it sleeps in its place among the step's listeners while every
+    /// queue is empty.
     QVEventService::Registration flush_;
+    bool flushAsleep_ = false;
 };
 
 }  // namespace qv

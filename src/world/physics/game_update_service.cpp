@@ -26,12 +26,14 @@ Signal<>* UpdateActions(int32_t owner) {
     return isWorld ? &actions[owner] : nullptr;
 }
 
-/// `flush` runs after both states' beats.
+/// `flush` runs after both states' beats; while no state waits for the beat, neither state is looked at.
 template <class Beat>
-void RunBeats(Beat beat, bool flush = false) {
+void RunBeats(bool waited, Beat beat, bool flush = false) {
     try {
-        for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
-            beat(slot->LuaLoopr);
+        if (waited) {
+            for (const QVLuaRunService* slot : QVLuaRunService::Both()) {
+                beat(slot->LuaLoopr);
+            }
         }
         // A step in which no script queued a text has nothing to flush.
         if (flush && ScriptMessages::AnyWaiting()) GameUpdateHooks::Get().flushLuaMsgs.Emit();
@@ -67,15 +69,18 @@ void PhysicsSimulate(int32_t owner) {
 }
 
 void LuaUpdateSystem() {
-    RunBeats([](const LuaLopper& looper) { looper.LoopUpdate(Clock::DeltaTime(), Clock::UnscaledDeltaTime()); });
+    // The update beat keeps the tasks' time, so each state sees every one.
+    RunBeats(true, [](const LuaLopper& looper) { looper.LoopUpdate(Clock::DeltaTime(), Clock::UnscaledDeltaTime()); });
 }
 
 void LuaFixedUpdate() {
-    RunBeats([](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); }, /*flush=*/true);
+    RunBeats(
+        LuaLopper::AnyWaitsForFixed(), [](const LuaLopper& looper) { looper.LoopFixedUpdate(Clock::FixedDeltaTime()); },
+        /*flush=*/true);
 }
 
 void LuaLateUpdate() {
-    RunBeats([](const LuaLopper& looper) { looper.LoopLateUpdate(); });
+    RunBeats(LuaLopper::AnyWaitsForLate(), [](const LuaLopper& looper) { looper.LoopLateUpdate(); });
 }
 
 void LateUpdateRigidbody() {

@@ -77,6 +77,38 @@ TEST_F(AnimationTest, RaisesEachClipEventOnceInEveryPassAndAgainAfterARestart) {
     EXPECT_EQ(Events({81}), "81 hit" + id + " left") << "a restarted track fires its events again";
 }
 
+// A stopped track's step sleeps among the frame's listeners. Started by a listener of the frame ahead of it, it steps
+// in that same frame, as one started between frames does; stopped and started again, it plays its passes as before.
+TEST_F(AnimationTest, AStoppedTrackStepsAgainFromTheFrameInWhichItStarts) {
+    const std::string clip = AddClip("Wave", 2, {{.time = 0.5f, .text = "hit"}});
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
+    QVNewAnimationComponent* early = nullptr;
+    bool start = false;
+    const QVEventService::Registration ahead =
+        QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeUpdate, [&](QVEntity*, const std::any&) {
+            if (std::exchange(start, false)) early->PlayAnimationTrack.Set(true);
+        });
+    QVAnimation& first = AddTrack(avatar, clip, true);
+    QVAnimation& second = AddTrack(avatar, clip, true);
+    early = &first.NewAnimation;
+    RecordEvents(SERVER_OWNER);
+    StepFrames(3, kFrame);
+
+    second.NewAnimation.PlayAnimationTrack.Set(true);
+    start = true;
+    StepFrames(14, kFrame);
+    EXPECT_EQ(Events({81}), "");
+    StepFrames(1, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + Guid(first) + " |81 hit" + Guid(second) + " ");
+
+    first.NewAnimation.PlayAnimationTrack.Set(false);
+    StepFrames(70, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + Guid(second) + " ") << "a stopped track raises nothing";
+    first.NewAnimation.PlayAnimationTrack.Set(true);
+    StepFrames(15, kFrame);
+    EXPECT_EQ(Events({81}), "81 hit" + Guid(first) + " ");
+}
+
 TEST_F(AnimationTest, FadesInOnItsLevelAndOutAgain) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, kPlayer);
     QVAnimation& below = AddTrack(avatar, AddClip("Walk", 1), true);

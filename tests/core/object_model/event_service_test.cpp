@@ -83,5 +83,22 @@ TEST_F(EventServiceTest, AnEntityListensOncePerTypeUntilItSleeps) {
     EXPECT_EQ(heard, "1");
 }
 
+// A callback is kept as it was given, state and all, whichever form it takes; one that sleeps keeps its turn.
+TEST_F(EventServiceTest, AnEntitysCallbackKeepsItsStateAndItsTurnWhileItSleeps) {
+    Part& first = Spawn<Part>(Workspace());
+    Part& second = Spawn<Part>(Workspace());
+    first.AddEventRegist(EventTypeUpdate, [&, calls = 0]() mutable { heard += static_cast<char>('0' + ++calls); });
+    second.AddEventRegist(EventTypeUpdate, QVEntityEvent([&](QVEntity*, const std::any&) { heard += 's'; }));
+    second.AddEventRegist(EventTypeUpdate, [&] { heard += 'x'; });
+    const Registration last = Listen(SERVER_OWNER, EventTypeUpdate, 'z');
+    SendIn(SERVER_OWNER, EventTypeUpdate);
+    first.SetEventAwake(EventTypeUpdate, false);
+    SendIn(SERVER_OWNER, EventTypeUpdate);
+    first.SetEventAwake(EventTypeLateUpdate, true);
+    first.SetEventAwake(EventTypeUpdate, true);
+    SendIn(SERVER_OWNER, EventTypeUpdate);
+    EXPECT_EQ(heard, "1szsz2sz");
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -227,5 +227,87 @@ TEST(Signal, TheListenersOfASignalThatGoesEndInTheOrderTheyConnected) {
     }
 }
 
+// A sleeping listener is passed over and keeps its place: woken during a delivery before its turn it is heard in that
+// delivery, woken after its turn from the next one, and it stays asleep while the list grows, moves and closes up.
+TEST(Signal, ASleepingListenerKeepsItsPlaceAndIsHeardAgainOnceAwake) {
+    for (const int before : {1, 7, 8, 16}) {
+        SCOPED_TRACE(before);
+        Signal<> signal;
+        std::string heard;
+        Subscription sleeper;
+        bool wakeEarly = false;
+        bool wakeLate = false;
+        const Subscription front = signal.Connect([&] {
+            heard += 'f';
+            if (wakeEarly) sleeper.SetAwake(true);
+        });
+        std::vector<Subscription> kept;
+        for (int i = 0; i < before; ++i) {
+            kept.push_back(signal.Connect([&, i] { heard += char('a' + i); }));
+        }
+        sleeper = signal.Connect([&] { heard += 'S'; });
+        const Subscription back = signal.Connect([&] {
+            heard += 'b';
+            if (wakeLate) sleeper.SetAwake(true);
+        });
+        const std::string own = std::string("abcdefghijklmnop").substr(0, before);
+
+        sleeper.SetAwake(false);
+        signal.Emit();
+        EXPECT_EQ(heard, "f" + own + "b");
+
+        heard.clear();
+        wakeLate = true;
+        signal.Emit();
+        EXPECT_EQ(heard, "f" + own + "b") << "woken after its turn";
+        heard.clear();
+        wakeLate = false;
+        signal.Emit();
+        EXPECT_EQ(heard, "f" + own + "Sb");
+
+        // Asleep while a listener before it leaves and many others join behind.
+        sleeper.SetAwake(false);
+        kept.front().Disconnect();
+        for (int i = 0; i < 20; ++i) {
+            kept.push_back(signal.Connect([] {}));
+        }
+        heard.clear();
+        signal.Emit();
+        EXPECT_EQ(heard, "f" + own.substr(1) + "b");
+
+        heard.clear();
+        wakeEarly = true;
+        signal.Emit();
+        EXPECT_EQ(heard, "f" + own.substr(1) + "Sb") << "woken before its turn";
+    }
+}
+
+TEST(Signal, ASignalWhoseListenersAllSleepHasNoneToCall) {
+    Signal<int> signal;
+    int calls = 0;
+    Subscription a = signal.Connect([&](int) { ++calls; });
+    Subscription b = signal.Connect([&](int) { ++calls; });
+    a.SetAwake(false);
+    b.SetAwake(false);
+    b.SetAwake(false);
+    EXPECT_FALSE(signal.HasListeners());
+    signal.Emit(1);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(a.IsConnected()) << "asleep, not gone";
+
+    a.SetAwake(true);
+    a.SetAwake(true);
+    EXPECT_TRUE(signal.HasListeners());
+    b.Disconnect();
+    b.SetAwake(true);
+    EXPECT_TRUE(signal.HasListeners());
+    a.Disconnect();
+    EXPECT_FALSE(signal.HasListeners()) << "a disconnected sleeper counts as neither";
+    a.SetAwake(true);
+    EXPECT_FALSE(signal.HasListeners());
+    signal.Emit(2);
+    EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
 }  // namespace qv

@@ -15,6 +15,7 @@
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/output_msg_service.h"
 #include "net/room/output_msg_system.h"
+#include "net/room/room_hooks.h"
 #include "net/room/sender_rights.h"
 
 namespace qv {
@@ -103,6 +104,40 @@ TEST_F(Messaging, FramesQueuedAfterAPartlySentQueueKeepTheirPlaceInOrder) {
     ASSERT_EQ(sent.size(), 600u);
     for (size_t index = 0; index < sent.size(); ++index)
         EXPECT_EQ(sent[index], std::make_pair(1, 100 + static_cast<int>(index)));
+}
+
+// The step's flush sleeps while every queue is empty: a frame that a listener of the step ahead of it queues still
+// leaves in that step, and one queued behind it in the next, as when the flush ran in every step.
+TEST_F(Messaging, AFrameQueuedAfterStepsWithNothingToSendLeavesInTheStepItWouldHaveBefore) {
+    wire.AddPlayer(1);
+    std::string log;
+    bool armed = false;
+    const auto ahead =
+        QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeFixedUpdate, [&](QVEntity*, const auto&) {
+            log += 'a';
+            if (armed) Queue(1, 7);
+        });
+    Queue(1, 1);
+    const auto behind =
+        QVEventService::RegisterCallBack(SERVER_OWNER, EventTypeFixedUpdate, [&](QVEntity*, const auto&) {
+            log += 'b';
+            if (armed) Queue(1, 9);
+        });
+    // The frame's kind follows the session head.
+    RoomHooks::Get().sendToPlayer = [&](int32_t, ByteView frame) { log += std::to_string(frame[9]); };
+    const auto step = [&] {
+        log.clear();
+        QVEventService::SendIn(SERVER_OWNER, EventTypeFixedUpdate);
+        return log;
+    };
+    EXPECT_EQ(step(), "a1b");
+    EXPECT_EQ(step(), "ab");
+    EXPECT_EQ(step(), "ab");
+    armed = true;
+    EXPECT_EQ(step(), "a7b");
+    armed = false;
+    EXPECT_EQ(step(), "a9b");
+    EXPECT_EQ(step(), "ab");
 }
 
 // A record names its own kind, so that neither a handler nor a send can pair it with another body.

@@ -15,6 +15,8 @@
 #include "scripting/host/script_hooks.h"
 #include "scripting/host/scripts/script_assets.h"
 #include "scripting/host/scripts/script_manager.h"
+#include "scripting/host/states/lua_lopper.h"
+#include "scripting/host/states/lua_service.h"
 
 namespace qv {
 namespace {
@@ -110,6 +112,38 @@ TEST_F(ScriptLife, TheFixedAndLateBeatsReachWhateverStartsToWaitForThemAfterFram
     const std::string step = fmt::format("{:.14g}", static_cast<double>(Clock::FixedDeltaTime()));  // as Lua prints it
     EXPECT_THAT(heard, testing::ElementsAre("", "", "", "fixed 3 " + step + "|late 4", "handler 5", "",
                                             "fixed 6 " + step + "|late 7", "handler 8", ""));
+}
+
+// The host is told apart by each state what it waits for: a state that stops waiting, or ends, leaves the other's
+// waits counted, and the process waits for a beat exactly while some state does.
+TEST_F(ScriptLife, TheProcessWaitsForTheFixedAndLateBeatsWhileAnyStateDoes) {
+    RunOnClient(R"(local steps, fixed, late = 0
+        fixed = FixedUpdateBeat:Connect(function()
+            steps = steps + 1
+            print('client fixed')
+            if steps == 3 then fixed:Disconnect() late:Disconnect() end
+        end)
+        late = LateUpdateBeat:Connect(function() print('client late') end))");
+    RunOnServer(R"(local fixed, late
+        fixed = FixedUpdateBeat:Connect(function() print('server fixed') fixed:Disconnect() end)
+        late = LateUpdateBeat:Connect(function() print('server late') late:Disconnect() end))");
+    std::vector<std::string> heard;
+    std::vector<std::pair<bool, bool>> waits;
+    for (int frame = 1; frame <= 4; ++frame) {
+        test::StepFrames();
+        heard.push_back(Output());
+        waits.emplace_back(LuaLopper::AnyWaitsForFixed(), LuaLopper::AnyWaitsForLate());
+    }
+    EXPECT_THAT(heard, testing::ElementsAre("server fixed|client fixed|server late|client late",
+                                            "client fixed|client late", "client fixed", ""));
+    EXPECT_THAT(waits, testing::ElementsAre(testing::Pair(true, true), testing::Pair(true, true),
+                                            testing::Pair(false, false), testing::Pair(false, false)));
+
+    RunOnServer("FixedUpdateBeat:Connect(function() end)");
+    EXPECT_TRUE(LuaLopper::AnyWaitsForFixed()) << "a connection says so at once";
+    EXPECT_FALSE(LuaLopper::AnyWaitsForLate());
+    LuaService::DestroyServerLuaState();
+    EXPECT_FALSE(LuaLopper::AnyWaitsForFixed()) << "an ended state waits for nothing";
 }
 
 TEST_F(ScriptLife, TheTasksTimeGoesOnThroughFramesWhoseUpdateBeatNothingWaitedFor) {

@@ -34,11 +34,17 @@ void QVAnimation::Awake() {
         NewAnimation.OnUpdate();
         OnEachFrame();
     });
+    FollowPlaying();
     if (CoreFunction::IsStudioAppType()) {
         AddEventRegist(EventTypeEditorUpdate, [this] {
             if (CoreFunction::IsStudioAndNonRun() || AppConst().isInPlatformScene) NewAnimation.OnUpdate();
         });
     }
+}
+
+void QVAnimation::FollowPlaying() {
+    // A stopped track's step returns at once, so it sleeps in its place among the frame's listeners.
+    SetEventAwake(EventTypeUpdate, NewAnimation.IsAnimationPlaying() || StepsEachFrame());
 }
 
 void QVAnimation::Asleep() {

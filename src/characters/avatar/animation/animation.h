@@ -22,12 +22,17 @@ public:
 
     /// The track has started or stopped playing on its avatar.
     virtual void OnTrackPlaying(bool /*playing*/) {}
+    /// Called whenever the track's IsAnimationPlaying may have changed: the frame's step listens only while the track
+    /// plays, unless the kind has a step of its own.
+    void FollowPlaying();
     /// The track's Loop has been applied to its loaded clip.
     virtual void OnTrackLooped(bool /*looped*/) {}
 
 protected:
     /// After the track's own step in each frame, for what a kind of animation adds.
     virtual void OnEachFrame() {}
+    /// True for a kind whose OnEachFrame does something while its track is stopped.
+    virtual bool StepsEachFrame() const { return false; }
 };
 
 }  // namespace qv

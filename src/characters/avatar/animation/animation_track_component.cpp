@@ -63,7 +63,11 @@ void QVNewAnimationComponent::Describe(Schema<QVNewAnimationComponent>& s) {
     s.Field("TransitionTime", Key{12}, &Self::TransitionTime);
     s.Field("TargetWeight", Key{13}, &Self::TargetWeight).Range(0, 1);
     s.Accessor("CurrentWeight", Key{14}, &Self::CurrentWeight).NotStored();
-    s.Field("IsAnimationPlaying", Key{15}, &Self::IsAnimationPlaying).NotStored().NoClone().ReadOnly();
+    s.Field("IsAnimationPlaying", Key{15}, &Self::IsAnimationPlaying)
+        .NotStored()
+        .NoClone()
+        .ReadOnly()
+        .OnChange([](Self& self) { self.Animation().FollowPlaying(); });
     s.Field("PlayAnimationTrack", Key{17}, &Self::PlayAnimationTrack).NoClone().Apply([](Self& self) {
         // The room server's change to an avatar that its own player simulates plays with the poses of its step.
         if (self.Entity().IsServerSyncProperty && self.Parent &&
@@ -201,6 +205,7 @@ void QVNewAnimationComponent::OnPlayAnimationTrack(bool play) {
 void QVNewAnimationComponent::Start() {
     if (!CanPlay() || IsAnimationPlaying()) return;
     IsAnimationPlaying.Store(true);
+    Animation().FollowPlaying();
     playTime_ = 0;
     loopCount_ = 0;
     // A track that was stopped and started again fires its events again.
@@ -216,6 +221,7 @@ void QVNewAnimationComponent::Stop() {
     playTime_ = 0;
     loopCount_ = 0;
     IsAnimationPlaying.Store(false);
+    Animation().FollowPlaying();
     SetAnimationPosition(0);
     Parent->Animator.Stop(Animation(), TransitionTime());
     Animation().OnTrackPlaying(false);
@@ -228,6 +234,7 @@ void QVNewAnimationComponent::StopAnimationTrack() {
     playTime_ = 0;
     loopCount_ = 0;
     IsAnimationPlaying.Store(false);
+    Animation().FollowPlaying();
     SetAnimationPosition(0);
     Parent->Animator.Stop(Animation(), 0);
     clip_.reset();

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/ref.h"
 #include "scripting/host/profiler/script_profile.h"
@@ -14,6 +16,11 @@ lua::Ref FindBeat(lua::State& state, std::string_view table, std::string_view fu
     if (!lua::Ref::Global(state, table)) state.Fail(fmt::format("Lua table {} not exists", table));
     return lua::Ref::Global(state, function);
 }
+
+/// The states whose framework last said that something waits for the fixed beat, and for the late one, counted over
+/// every looper that still holds its beats.
+int waitingForFixed = 0;
+int waitingForLate = 0;
 
 }  // namespace
 
@@ -28,9 +35,30 @@ struct LuaLopper::Shared {
     /// The game time of the state's tasks: the sum of the frames' times, in the order and the precision in which the
     /// framework would add them.
     double now = 0;
+    /// Counted in the process's waits while its beats exist; the state may outlive them and still say what it wants.
+    bool counted = false;
+
+    void Count(int sign) const {
+        waitingForFixed += fixed ? sign : 0;
+        waitingForLate += late ? sign : 0;
+    }
 };
 
 struct LuaLopper::Beats {
+    Beats(lua::Ref updateBeat, lua::Ref lateBeat, lua::Ref fixedBeat, std::shared_ptr<Shared> state)
+        : update(std::move(updateBeat)),
+          lateUpdate(std::move(lateBeat)),
+          fixedUpdate(std::move(fixedBeat)),
+          shared(std::move(state)) {
+        shared->counted = true;
+        shared->Count(1);
+    }
+    Beats(const Beats&) = delete;
+    Beats& operator=(const Beats&) = delete;
+    ~Beats() {
+        if (std::exchange(shared->counted, false)) shared->Count(-1);
+    }
+
     lua::Ref update;
     lua::Ref lateUpdate;
     lua::Ref fixedUpdate;
@@ -44,14 +72,25 @@ void LuaLopper::Init(lua::State& state) {
         .Table("__host", lua::Audience::All)
         .Function("WantBeats",
                   [shared](bool update, bool fixed, bool late) {
+                      if (shared->counted) shared->Count(-1);
                       shared->update = update;
                       shared->fixed = fixed;
                       shared->late = late;
+                      if (shared->counted) shared->Count(1);
                   })
         .Function("Now", [shared] { return shared->now; });
-    beats_ = std::make_shared<Beats>(Beats{FindBeat(state, "UpdateBeat", "Update"),
-                                           FindBeat(state, "LateUpdateBeat", "LateUpdate"),
-                                           FindBeat(state, "FixedUpdateBeat", "FixedUpdate"), shared});
+    lua::Ref update = FindBeat(state, "UpdateBeat", "Update");
+    lua::Ref late = FindBeat(state, "LateUpdateBeat", "LateUpdate");
+    lua::Ref fixed = FindBeat(state, "FixedUpdateBeat", "FixedUpdate");
+    beats_ = std::make_shared<Beats>(std::move(update), std::move(late), std::move(fixed), shared);
+}
+
+bool LuaLopper::AnyWaitsForFixed() {
+    return waitingForFixed > 0;
+}
+
+bool LuaLopper::AnyWaitsForLate() {
+    return waitingForLate > 0;
 }
 
 // A beat that runs holds on to the functions, since a script may end the game from inside it; one that is left out

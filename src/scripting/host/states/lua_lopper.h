@@ -23,6 +23,11 @@ public:
     void LoopFixedUpdate(float fixedDeltaTime) const;
     void LoopLateUpdate() const;
 
+    /// Whether any state of the process may wait for the fixed or the late beat: while none does, a caller of many
+    /// loopers need not look at each.
+    static bool AnyWaitsForFixed();
+    static bool AnyWaitsForLate();
+
 private:
     struct Shared;
     struct Beats;
