@@ -263,7 +263,8 @@ void PhysicNetworkService::SendMsgTest(int32_t userId, ByteView frame) {
 void PhysicNetworkService::SendPhysSyncMsg(ByteView packet, int32_t destUserId) {
     // By way of the hook, so that it also serves a host whose connections are not ours.
     if (const auto& send = RoomHooks::Get().sendToPlayer) {
-        send(destUserId, OutputMsgSystem::MakePhysSyncFrame(SERVER_OWNER, 0, packet));
+        OutputMsgSystem::WritePhysSyncFrame(physSyncFrame_, SERVER_OWNER, 0, packet);
+        send(destUserId, physSyncFrame_);
     }
 }
 
