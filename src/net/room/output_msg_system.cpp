@@ -13,9 +13,13 @@ namespace {
 using proto::MSGID;
 
 Bytes Frame(MSGID id, ByteView prefix, ByteView rest) {
-    Bytes body(prefix.begin(), prefix.end());
-    body.insert(body.end(), rest.begin(), rest.end());
-    return MakeSessionFrame(static_cast<int32_t>(id), body);
+    Bytes frame;
+    AppendSessionFrame(frame, static_cast<int32_t>(id), {prefix, rest});
+    return frame;
+}
+
+MSGID PhysSyncId(int32_t owner) {
+    return owner == CLIENT_OWNER ? MSGID::MSG_C2P_PhysSyncSnapshot : MSGID::MSG_P2C_PhysSyncSnapshot;
 }
 
 }  // namespace
@@ -26,8 +30,12 @@ Bytes MakeFrame(int32_t owner, MsgType kind, ByteView body) {
 }
 
 Bytes MakePhysSyncFrame(int32_t owner, int32_t playerId, ByteView packet) {
-    return Frame(owner == CLIENT_OWNER ? MSGID::MSG_C2P_PhysSyncSnapshot : MSGID::MSG_P2C_PhysSyncSnapshot,
-                 ByteConvert::GetBytes(playerId), packet);
+    return Frame(PhysSyncId(owner), ByteConvert::GetBytes(playerId), packet);
+}
+
+void WritePhysSyncFrame(Bytes& frame, int32_t owner, int32_t playerId, ByteView packet) {
+    frame.clear();
+    AppendSessionFrame(frame, static_cast<int32_t>(PhysSyncId(owner)), {ByteConvert::GetBytes(playerId), packet});
 }
 
 void SendRaw(int32_t owner, int32_t uid, MsgType kind, ByteView body) {

@@ -19,6 +19,9 @@ namespace OutputMsgSystem {
 Bytes MakeFrame(int32_t owner, MsgType kind, ByteView body);
 /// Session id, length, the client's uid or 0 from the server, packet.
 Bytes MakePhysSyncFrame(int32_t owner, int32_t playerId, ByteView packet);
+/// The same into `frame`, whose room is kept: the room server frames a state packet for every link in every sending
+/// step.
+void WritePhysSyncFrame(Bytes& frame, int32_t owner, int32_t playerId, ByteView packet);
 
 /// For the kinds without a record. RecyclableByteBuffer writes their numbers.
 void SendRaw(int32_t owner, int32_t uid, MsgType kind, ByteView body);

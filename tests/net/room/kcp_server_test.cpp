@@ -42,12 +42,12 @@ class KcpServerTest : public TransportTest {
 protected:
     KcpServerTest() { server.Connect(); }
 
-    void OnRecData(int32_t msgId, Bytes data, uint32_t conv) {
+    void OnRecData(int32_t msgId, ByteView data, uint32_t conv) {
         if (msgId < 0) {
             throw std::runtime_error("bad body");
         }
         lastConv = conv;
-        received.emplace_back(msgId, std::move(data));
+        received.emplace_back(msgId, Bytes(data.begin(), data.end()));
     }
 
     EndPoint Address() const { return EndPoint::Loopback(*server.LocalPort()); }

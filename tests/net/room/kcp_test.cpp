@@ -1,6 +1,7 @@
 #include "net/room/kcp/kcp.h"
 
 #include <map>
+#include <optional>
 
 #include "net/room/byte_convert.h"
 #include "net/room/kcp/kcp_link.h"
@@ -67,6 +68,30 @@ TEST(Kcp, JoinsReorderedFragmentsAndAcknowledgesWhatItsFirstMissingSerialDoesNot
     EXPECT_FALSE(peer.kcp.Receive());
     // All lie before the first missing serial, which acknowledges them; the earliest sent tells the longest round trip.
     EXPECT_THAT(peer.Flush(0), ElementsAre(Segment(kAck, 0, 128, 8, 0, 2)));
+}
+
+TEST(Kcp, MessagesGivenBackCarryTheFragmentsThatFollowWholeEachWay) {
+    Peer a, b;
+    uint32_t now = 0;
+    const auto cross = [&now](Peer& from, Peer& to) {
+        for (const Bytes& datagram : from.Flush(now)) ASSERT_EQ(to.kcp.Input(datagram, now), Kcp::InputResult::Ok);
+    };
+    // Longer and shorter than the buffers given back, one of several fragments, one empty.
+    for (const size_t length : {20, 3, 26 * 3 + 5, 0, 26, 1, 25}) {
+        now += 10;
+        const Bytes sent = Noise(length, static_cast<uint32_t>(length));
+        const Bytes answer = Noise(40 - length % 40, static_cast<uint32_t>(length) + 1);
+        a.Send(sent);
+        cross(a, b);
+        std::optional<Bytes> got = b.kcp.Receive();
+        ASSERT_EQ(got, sent) << length;
+        b.kcp.Recycle(*got);
+        b.Send(answer);
+        cross(b, a);
+        got = a.kcp.Receive();
+        ASSERT_EQ(got, answer) << length;
+        a.kcp.Recycle(*got);
+    }
 }
 
 TEST(Kcp, AcknowledgementsFillTheRoomThatTheDataLeavesInsteadOfADatagramOfTheirOwn) {

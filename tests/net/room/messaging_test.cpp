@@ -50,6 +50,10 @@ TEST_F(Messaging, FramesAndRecordsHaveTheirWireForm) {
               (Bytes{0, 0, 0x4e, 0x22, 0, 0, 0, 2, 0, 0x72}));
     EXPECT_EQ(OutputMsgSystem::MakePhysSyncFrame(CLIENT_OWNER, 7, Bytes{9}),
               (Bytes{0, 0, 0x4e, 0x24, 0, 0, 0, 5, 0, 0, 0, 7, 9}));
+    // Written into a frame's room that held a longer one, the frame is the same.
+    Bytes kept = OutputMsgSystem::MakePhysSyncFrame(SERVER_OWNER, 0, Bytes(40, 1));
+    OutputMsgSystem::WritePhysSyncFrame(kept, SERVER_OWNER, 0, Bytes{9, 8});
+    EXPECT_EQ(kept, (Bytes{0, 0, 0x4e, 0x25, 0, 0, 0, 6, 0, 0, 0, 0, 9, 8}));
     EXPECT_EQ(msgpack::Encode(SC_SyncEntityListMsg{std::vector{7, 9}, 5}), (Bytes{0x93, 0x92, 7, 9, 0xc0, 5}));
     EXPECT_EQ(msgpack::Encode(SC_ChangeSceneMsg{}).size(), 3u + 22);
 }

@@ -48,7 +48,7 @@ using KcpSessionTest = TransportTest;
 TEST_F(KcpSessionTest, TwoSessionsInRealTimeGetTheirOwnEchoesThroughABadNetwork) {
     Clock::Reset();
     // Each connection is let in with its first message, as a room lets in a player who enters.
-    KcpServerNetworkInterface server(0, [&](int32_t msgId, const Bytes& data, uint32_t conv) {
+    KcpServerNetworkInterface server(0, [&](int32_t msgId, ByteView data, uint32_t conv) {
         server.Admit(conv);
         server.SendMessageNew(msgId, data, false, conv);
     });

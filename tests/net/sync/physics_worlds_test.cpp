@@ -1,5 +1,7 @@
 #include <mutex>
+#include <optional>
 #include <ranges>
+#include <stdexcept>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar_hooks.h"
@@ -399,6 +401,55 @@ TEST_F(PhysicsWorlds, PacketsThatArriveBetweenTwoStepsAreEachTakenInWhole) {
         ASSERT_EQ(entry->avatarState.size(), position ? 1u : 0u) << "frame " << at;
         if (position) EXPECT_LT((entry->avatarState[0].head_position - *position).Magnitude(), 0.01f) << "frame " << at;
     }
+}
+
+/// Throws from within the change of its node's pose that turns it to `throwAt`, once, as a failing listener of the
+/// avatar's pose would.
+class ThrowsWhenTurned final : public Component {
+public:
+    std::optional<Quaternion> throwAt;
+
+private:
+    void OnCreate() override { WatchNode(NodeChange::Moved); }
+    void OnNodeChanged(NodeChange, Node&) override {
+        if (throwAt && Quaternion::Dot(GetNode().Rotation(), *throwAt) > 0.9999f) {
+            throwAt.reset();
+            throw std::runtime_error("a listener of the avatar's pose failed");
+        }
+    }
+};
+
+TEST_F(PhysicsWorlds, APacketWhoseHandlingThrowsIsNotTakenInAgainWithTheNextPackets) {
+    QVAvatar& mine = AddPlayer(kLocalUid, {0, 3, 0}).first;
+    // Taken in as they come, the client's packets turn its avatar in the step that takes them.
+    host.enableJitterBuffer = false;
+    Enter();
+    guest.send = [](ByteView) {};
+    auto& listener = mine.GetGameObject()->AddComponent<ThrowsWhenTurned>();
+    const ConnectionData& link = *host.Context().GetServerConnectionData(kLocalUid);
+    const auto frame = static_cast<uint32_t>(link.packetFrameNumber) + PhysicsSyncFrameRateCap;
+    const auto send = [&](uint32_t at, uint16_t sequence, float yaw) {
+        const AvatarState pose{.client_index = kLocalUid,
+                               .avatar_guid = mine.GetGuid(),
+                               .head_position = mine.GetGameObject()->Position(),
+                               .head_rotation = Quaternion::Euler(0, yaw, 0)};
+        const Bytes packet = StatePacket(at, sequence, host.Context().GetResetSequence(), pose);
+        host.OnProcessPacketsFromConnectedClientForCaching(kLocalUid, Received(kLocalUid, packet));
+    };
+    const auto facing = [&](float yaw) {
+        return Quaternion::Dot(mine.GetGameObject()->Rotation(), Quaternion::Euler(0, yaw, 0));
+    };
+
+    listener.throwAt = Quaternion::Euler(0, 90, 0);
+    send(frame, 900, 90);
+    test::StepFrames(1);
+    ASSERT_FALSE(listener.throwAt) << "the packet's handling did not throw";
+    send(frame + PhysicsSyncFrameRateCap, 901, 180);
+    test::StepFrames(1);
+    EXPECT_GT(std::abs(facing(180)), 0.999f);
+    // The packet that failed was handled once: it does not turn the avatar back with the steps that follow.
+    test::StepFrames(6);
+    EXPECT_GT(std::abs(facing(180)), 0.999f);
 }
 
 TEST_F(PhysicsWorlds, TheServerFollowsTheAvatarOfAClientWhoseStepsComeAtHalfItsRate) {

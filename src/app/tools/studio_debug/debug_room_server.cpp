@@ -80,7 +80,7 @@ bool DebugRoomServer::StartDebugServer(std::optional<int32_t> port) {
     const int32_t chosen =
         port.value_or(CoreFunction::IsStudioServer() ? AppConst().DebugCmdPort : AppConst().LocalNetPort);
     server = std::make_unique<KcpServerNetworkInterface>(
-        chosen, [this](int32_t msgId, Bytes body, uint32_t conv) { OnRecvData(msgId, body, conv); },
+        chosen, [this](int32_t msgId, ByteView body, uint32_t conv) { OnRecvData(msgId, body, conv); },
         EndPoint::Loopback(static_cast<uint16_t>(chosen)));
     server->Connect();
     if (!server->LocalPort()) {

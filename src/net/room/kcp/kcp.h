@@ -50,6 +50,8 @@ public:
     InputResult Input(ByteView datagram, uint32_t now);
     /// The next message, once all of it has arrived.
     std::optional<Bytes> Receive();
+    /// Takes back the buffer of a message that `Receive` gave, done with, for the fragments to come.
+    void Recycle(Bytes& message) { GiveBack(message); }
 
     /// Flushes when the interval has passed.
     void Update(uint32_t now);

@@ -295,7 +295,12 @@ void KcpServerNetworkInterface::Dispatch() {
                 continue;
             }
         }
-        Guarded(package.data.size(), [&] { onRecData_(package.msgId, std::move(package.data), package.conv); });
+        Guarded(package.data.size(), [&] { onRecData_(package.msgId, package.data, package.conv); });
+        // The message's buffer was a fragment's, and takes in the connection's next ones: a client's state every few
+        // steps would otherwise cost an allocation and a free. The handler may have let the connection go.
+        if (ClientData* client = clientMap_.Find(package.conv)) {
+            client->kcp.Recycle(package.data);
+        }
     }
 }
 

@@ -21,8 +21,9 @@ namespace qv {
 class KcpServerNetworkInterface : public NetworkInterface {
 public:
     /// Gets every message of every connection, and with `conv` 0 the listener's own notices that the room will close
-    /// and is to close. It may call anything on the listener; if it throws, only that message fails.
-    using OnRecData = std::function<void(int32_t msgId, Bytes data, uint32_t conv)>;
+    /// and is to close. It may call anything on the listener; if it throws, only that message fails. The bytes are the
+    /// listener's again once it returns.
+    using OnRecData = std::function<void(int32_t msgId, ByteView data, uint32_t conv)>;
 
     static constexpr int64_t kSilenceLimitMs = 30'000;
     /// Connections that have not been admitted yet; one more displaces the oldest.

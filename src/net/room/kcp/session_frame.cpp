@@ -16,11 +16,17 @@ SessionFrameHead SessionFrameHead::Read(ByteView bytes) {
 
 Bytes MakeSessionFrame(int32_t msgId, ByteView body) {
     Bytes frame;
-    frame.reserve(SessionFrameHead::kSize + body.size());
-    ByteConvert::Append(frame, msgId);
-    ByteConvert::Append(frame, static_cast<uint32_t>(body.size()));
-    frame.insert(frame.end(), body.begin(), body.end());
+    AppendSessionFrame(frame, msgId, {body});
     return frame;
+}
+
+void AppendSessionFrame(Bytes& frame, int32_t msgId, std::initializer_list<ByteView> parts) {
+    size_t length = 0;
+    for (const ByteView part : parts) length += part.size();
+    frame.reserve(frame.size() + SessionFrameHead::kSize + length);
+    ByteConvert::Append(frame, msgId);
+    ByteConvert::Append(frame, static_cast<uint32_t>(length));
+    for (const ByteView part : parts) frame.insert(frame.end(), part.begin(), part.end());
 }
 
 void SessionFrameReader::Process(ByteView bytes, const OnRecAllDelegate& deliver) {

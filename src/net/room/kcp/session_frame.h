@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "net/room/network_interface.h"
 
@@ -18,6 +19,8 @@ struct SessionFrameHead {
 };
 
 Bytes MakeSessionFrame(int32_t msgId, ByteView body);
+/// Adds to `frame` the session frame whose body is `parts` in turn.
+void AppendSessionFrame(Bytes& frame, int32_t msgId, std::initializer_list<ByteView> parts);
 
 /// Cuts frames out of a stream of bytes, however it was divided on its way.
 class SessionFrameReader {

@@ -101,13 +101,22 @@ void PySyncDistributedWorkerHost::OnPhysicsStep() {
     PySyncContext& context = Context();
     if (!context.IsActive()) return;
     std::swap(packetsInHand_, packetRecvCacheHost_);
-    size_t start = 0;
-    for (const auto& [uid, end] : packetsInHand_.ends) {
-        OnProcessPacketsFromConnectedClient(uid, ByteView(packetsInHand_.bytes).subspan(start, end - start));
-        start = end;
+    {
+        // The step's packets are done with however their handling ends: left in hand, they would come round again
+        // two steps later, those already applied with the rest.
+        struct Done {
+            PacketCache& packets;
+            ~Done() {
+                packets.bytes.clear();
+                packets.ends.clear();
+            }
+        } done{packetsInHand_};
+        size_t start = 0;
+        for (const auto& [uid, end] : packetsInHand_.ends) {
+            OnProcessPacketsFromConnectedClient(uid, ByteView(packetsInHand_.bytes).subspan(start, end - start));
+            start = end;
+        }
     }
-    packetsInHand_.bytes.clear();
-    packetsInHand_.ends.clear();
     // A slot has a link exactly while it is connected.
     ForEachLink([&](int32_t, ConnectionData& connection) { ProcessAcksForConnection(connection); });
     ForEachLink([&](int32_t slot, ConnectionData& connection) {

@@ -43,7 +43,7 @@ PhysicNetworkService& PhysicNetworkService::Singleton() {
 bool PhysicNetworkService::Connect2Server() {
     Log("创建服务器：{0}:{1}", RoomManager().config.Ip, ServerPort);
     server_ = std::make_unique<KcpServerNetworkInterface>(
-        ServerPort, [this](int32_t msgId, Bytes body, uint32_t conv) { OnRecData(MSGID{msgId}, body, conv); },
+        ServerPort, [this](int32_t msgId, ByteView body, uint32_t conv) { OnRecData(MSGID{msgId}, body, conv); },
         ListenAddress);
     server_->OnSilentLeave = [this](uint32_t conv) { LeaveGame(conv); };
     server_->Connect();
@@ -263,7 +263,8 @@ void PhysicNetworkService::SendMsgTest(int32_t userId, ByteView frame) {
 void PhysicNetworkService::SendPhysSyncMsg(ByteView packet, int32_t destUserId) {
     // By way of the hook, so that it also serves a host whose connections are not ours.
     if (const auto& send = RoomHooks::Get().sendToPlayer) {
-        send(destUserId, OutputMsgSystem::MakePhysSyncFrame(SERVER_OWNER, 0, packet));
+        OutputMsgSystem::WritePhysSyncFrame(physSyncFrame_, SERVER_OWNER, 0, packet);
+        send(destUserId, physSyncFrame_);
     }
 }
 

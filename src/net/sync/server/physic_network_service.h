@@ -70,6 +70,8 @@ private:
     void Send(uint32_t conv, proto::MSGID msgId, const Record& record);
 
     std::unique_ptr<KcpServerNetworkInterface> server_;
+    /// The frame of the state packet being sent. The links copy it into what they send, so its room is kept.
+    Bytes physSyncFrame_;
     PlayerList clients_;
     bool isServerOver_ = false;
     /// Those who have loaded the map and wait to be admitted.
