@@ -2,6 +2,7 @@
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/humanoid/health_panel.h"
 #include "characters/avatar/retarget/anim_retarget_service.h"
+#include "engine/animation/animator.h"
 #include "engine/ragdoll/ragdoll.h"
 #include "engine/tasks/clock.h"
 #include "world/settings/game_setting_service.h"
@@ -76,7 +77,11 @@ void QVAvatar::OnLateUpdate() {
     PlayerStateManager.FollowGroundBetweenSteps();
     const bool marked = std::exchange(IsMarkRetarget, false);
     if (marked) AnimRetargetService::AddHumaniodAniReTarget(*this);
-    if (boneNode_) AnimRetargetService::Retargeting(*boneNode_);
+    if (boneNode_) {
+        // The bones' watchers heard of the animation's pose a moment ago, and most still wait with it.
+        anim::Animator* animator = Humanoid.SkeletonAnimator();
+        AnimRetargetService::Retargeting(*boneNode_, animator ? &animator->LastPose() : nullptr);
+    }
     if (marked && boneNode_ && boneNode_->bone) {
         SetRootBoxCollider(boneNode_->bone.Get());
         AnimRetargetService::RetargetPhysAnim(*this);

@@ -104,7 +104,7 @@ void Animator::WritePose() {
     }
     // Every bone's write walked the whole subtree below it again, down to the colliders at the ends of its chain;
     // the batch walks the skeleton once.
-    PoseBatch batch(GetNode());
+    PoseBatch batch(GetNode(), &lastPose_);
     for (const Bone& bone : bones_) {
         if (Node* node = bone.node.Get()) {
             batch.SetLocalPositionAndRotation(*node, bone.pose.position, bone.pose.rotation);

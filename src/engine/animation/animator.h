@@ -9,6 +9,7 @@
 
 #include "engine/animation/graph.h"
 #include "engine/scene/component.h"
+#include "engine/scene/pose_batch.h"
 
 namespace qv::anim {
 
@@ -28,6 +29,9 @@ public:
 
     /// Writes the pose now, without advancing time.
     void WritePose();
+    /// What the last pose told the watchers of the bones. A late update that moves the same bones again, such as the
+    /// retargeting, passes it to its batch, which then tells nothing that the pose has already told.
+    PoseBatchRecord& LastPose() { return lastPose_; }
 
     /// Declares a float parameter with its value before anything sets it. Declaring it again resets it.
     void AddParameter(const std::string& name, float value = 0);
@@ -69,6 +73,7 @@ private:
     std::vector<Bone> bones_;
     std::unordered_map<std::string, size_t> boneByPath_;
     std::vector<Binding> bindings_;
+    PoseBatchRecord lastPose_;
     Subscription eachFrame_;
     std::map<std::string, float, std::less<>> parameters_;
 };

@@ -119,6 +119,11 @@ void Collider::OnNodeChanged(NodeChange changes, Node& origin) {
     }
 }
 
+bool Collider::AwaitsUpdate(NodeChange changes) const {
+    // As `OnNodeChanged` has it: a collider waiting for its sync hears nothing but a new parent.
+    return IsStale() && !HasAny(changes, NodeChange::Reparented);
+}
+
 Body* Collider::BodyBehind() {
     // An animated limb syncs in every step, deep in its avatar's tree, and the climb was much of the sync.
     if (!bodyKnown_ || bodyComings_ != Body::Comings()) {

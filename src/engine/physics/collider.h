@@ -78,6 +78,7 @@ private:
     void OnEnable() override;
     void OnDisable() override;
     void OnNodeChanged(NodeChange changes, Node& origin) override;
+    bool AwaitsUpdate(NodeChange changes) const override;
     void Sync() override;
 
     /// The counterpart, up to date; null while it is not in a world.

@@ -11,6 +11,7 @@ void Component::WatchNode(NodeChange changes, Carrying carrying) {
     if (node_) node_->CountCarrier(*this, -1);
     watched_ = changes;
     carrying_ = carrying;
+    Node::ReshapeCount()++;
     if (node_) {
         node_->CountCarrier(*this, 1);
         node_->Watch(changes);
@@ -43,6 +44,8 @@ void Component::RefreshRunning() {
     if (std::exchange(running_, running) == running) {
         return;
     }
+    // A carrier that starts or stops working changes who a move reaches.
+    Node::ReshapeCount()++;
     OnStateChanged();
     if (running) {
         GuardedCall("OnEnable", [this] { OnEnable(); });

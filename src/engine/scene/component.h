@@ -85,6 +85,9 @@ protected:
     /// Runs inside every change that is watched. `origin` is the node it was made on: this one or an ancestor.
     /// Only take note here, in a list of things to bring up to date: the tree must not be changed from this callback.
     virtual void OnNodeChanged(NodeChange /*changes*/, Node& /*origin*/) {}
+    /// Whether `OnNodeChanged` with `changes` would do nothing now, because a change that it has heard still waits to
+    /// be acted on. A pose batch that only repeats moves of an earlier one leaves out the watchers that say so.
+    virtual bool AwaitsUpdate(NodeChange /*changes*/) const { return false; }
 
     /// Adds a component like this one to `copy`, for `Node::Clone`, once all nodes of the clone exist.
     /// A component that does not override this is left out of clones.

@@ -194,6 +194,7 @@ void Node::Relocate(Node* parent, Scene& scene, Keep keep) {
 }
 
 void Node::Link(Node* parent, Scene& scene) {
+    ++ReshapeCount();
     parent_ = parent;
     scene_ = &scene;
     (parent ? parent->children_ : scene.roots_).Insert(*this, nullptr);
@@ -205,6 +206,7 @@ void Node::Link(Node* parent, Scene& scene) {
 }
 
 void Node::Unlink() {
+    ++ReshapeCount();
     if (siblings_) {
         siblings_->Remove(*this);
     }
@@ -227,6 +229,7 @@ int Node::SiblingIndex() const {
 }
 
 void Node::SetSiblingIndex(int index) {
+    ++ReshapeCount();
     if (NodeList* siblings = siblings_) {
         siblings->Remove(*this);
         siblings->Insert(*this, siblings->At(index));
@@ -269,6 +272,7 @@ TaskScope& Node::Tasks() {
 }
 
 Component& Node::Attach(std::unique_ptr<Component> owned) {
+    ++ReshapeCount();
     Component& component = *components_.emplace_back(std::move(owned));
     component.node_ = this;
     Watch(component.watched_);
@@ -285,6 +289,7 @@ Component& Node::Attach(std::unique_ptr<Component> owned) {
 std::unique_ptr<Component> Node::Detach(Component& component) {
     const auto place = std::find_if(components_.begin(), components_.end(),
                                     [&component](const auto& owned) { return owned.get() == &component; });
+    ++ReshapeCount();
     std::unique_ptr<Component> owned = std::move(*place);
     components_.erase(place);
     CountCarrier(component, -1);

@@ -275,6 +275,9 @@ private:
     void UpdateActiveFlags(std::vector<Component*>& affected);
 
     static uint64_t NextChangeCount();
+    /// Counts every change to which nodes lie where, to their components and to what those watch, carry or run: all
+    /// that decides whom a move reaches, apart from poses and the staleness of world poses.
+    static uint64_t& ReshapeCount() { return reshapes_; }
     /// Works out the world pose but for its matrix, which only `LocalToWorld` asks for.
     void ComputeWorld() const;
     void ComputeMatrix() const;
@@ -301,6 +304,8 @@ private:
     bool Place(const Vector3& position, const Quaternion& rotation);
     void PoseChanged(NodeChange changes, Node& origin);
     void MarkStale(NodeChange changes, Node& origin, bool carried, const Component* mover = nullptr);
+
+    static inline uint64_t reshapes_ = 0;
 
     int32_t instanceId_;
     HandleId linked_;

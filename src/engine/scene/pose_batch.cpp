@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/node.h"
+#include "engine/tasks/clock.h"
 
 namespace qv {
 
@@ -41,15 +42,68 @@ void PoseBatch::Add(Node& node, NodeChange changes) {
 
 void PoseBatch::Finish() {
     if (writes_.empty()) return;
+    if (Repeats()) {
+        ForgetWrites();
+        writes_.clear();
+        rewritten_ = false;
+        nextWrite_ = 0;
+        return;
+    }
+    if (record_) {
+        // Taken before anyone is told, so that a watcher that changed the tree would keep the record from counting.
+        record_->frame = Clock::FrameCount();
+        record_->shape = Node::ReshapeCount();
+        record_->told.clear();
+    }
     std::vector<Call> later;
     Walk(*root_, {}, later);
+    // The record takes the writes, and the batch keeps the record's old room for its next ones.
+    if (record_) std::swap(record_->writes, writes_);
     writes_.clear();
     rewritten_ = false;
     nextWrite_ = 0;
     // The walk tells at once whatever the first write reaches, which comes first in any case; the rest follow in the
     // order of the first write that reaches each, and within one write in the order of its own walk.
     std::ranges::stable_sort(later, {}, &Call::write);
-    for (const Call& call : later) call.component->OnNodeChanged(call.changes, *call.origin);
+    for (const Call& call : later) Tell(*call.component, call.changes, *call.origin);
+}
+
+bool PoseBatch::Repeats() const {
+    if (!record_ || record_->frame != Clock::FrameCount() || record_->shape != Node::ReshapeCount()) return false;
+    const std::vector<PoseBatchRecord::Written>& earlier = record_->writes;
+    NodeChange changes = NodeChange::None;
+    size_t at = 0;
+    for (const Write& write : writes_) {
+        // A skeleton's writers both go through its bones in the order of its walk, so the search rarely starts over.
+        if (at >= earlier.size() || earlier[at].node != write.node) {
+            at = static_cast<size_t>(std::ranges::find(earlier, write.node, &PoseBatchRecord::Written::node) -
+                                     earlier.begin());
+            if (at == earlier.size()) return false;
+        }
+        // A stale node has only stale nodes below it: nobody has read a world pose there since it was told.
+        if (!HasAll(earlier[at].changes, write.changes) || !write.node->worldIsStale_) return false;
+        changes = changes | write.changes;
+        ++at;
+    }
+    // With the tree as it was, this walk would tell some of those that the earlier one told, of no more than it did.
+    return std::ranges::all_of(record_->told, [changes](const Component* component) {
+        return component->destroyed_ || component->AwaitsUpdate(changes);
+    });
+}
+
+void PoseBatch::ForgetWrites() {
+    for (const Write& write : writes_) {
+        write.node->batchWritten_ = false;
+        for (Node* on = write.node; on->batchPath_; on = on->parent_) {
+            on->batchPath_ = false;
+            if (on == root_) break;
+        }
+    }
+}
+
+void PoseBatch::Tell(Component& component, NodeChange changes, Node& origin) {
+    if (record_) record_->told.push_back(&component);
+    component.OnNodeChanged(changes, origin);
 }
 
 void PoseBatch::Reach::Add(uint32_t write, Node& node, NodeChange more) {
@@ -112,7 +166,7 @@ void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) {
             }
             if (!reach || reach->first == Reach::kNone) continue;
             if (reach->first == 0) {
-                component->OnNodeChanged(reach->changes, *reach->nearest);
+                Tell(*component, reach->changes, *reach->nearest);
             } else {
                 later.push_back({reach->first, component.get(), reach->nearest, reach->changes});
             }

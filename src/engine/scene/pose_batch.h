@@ -11,16 +11,38 @@ namespace qv {
 
 class Node;
 
+/// What a finished pose batch told, kept by whoever writes the same nodes again later in the frame: the skeleton's
+/// animator, whose bones the retargeting then shifts.
+struct PoseBatchRecord {
+    /// A write that changed its node.
+    struct Written {
+        Node* node;
+        NodeChange changes;
+    };
+
+    int64_t frame = -1;           ///< When it was finished.
+    uint64_t shape = 0;           ///< `Node`'s count of changes to the tree, its components and what they watch, then.
+    std::vector<Written> writes;  ///< In the order in which they were made.
+    /// Every component that it told, once each.
+    std::vector<Component*> told;
+};
+
 /// Local poses written to many nodes below one node, such as the bones of a skeleton, whose watchers are told in one
 /// walk of the subtree at `Finish` instead of one walk below each node written. Each watcher that a write in turn
 /// would have told hears once: of every change that those writes would have told it, with the nearest of their
 /// nodes above it as the origin, and in the order of the first write that would have reached it. `HasChanged` counts
 /// each write when it is made. Until `Finish` the world poses of the nodes written and below them are not to be read:
 /// they are marked stale only then. Main thread only, with nothing else changing the tree in between.
+///
+/// Given a record, a batch tells nothing at all when its walk could only repeat what the recorded batch told in the
+/// same frame: when each of its writes moves a node that that batch wrote, no more than that batch changed it, and
+/// that node is still stale (so everything below it is); when nothing has changed in the tree, its components or what
+/// they watch since; and when every component that that batch told says that it still waits with what it heard
+/// (`Component::AwaitsUpdate`). Otherwise it walks, and keeps what it told in the record.
 class PoseBatch {
 public:
     /// A node written outside `root` is told at once, after the writes before it.
-    explicit PoseBatch(Node& root) : root_(&root) {}
+    explicit PoseBatch(Node& root, PoseBatchRecord* record = nullptr) : root_(&root), record_(record) {}
     /// The root is the first node written.
     PoseBatch() = default;
     PoseBatch(const PoseBatch&) = delete;
@@ -37,10 +59,7 @@ public:
 
 private:
     /// One write that changed its node, in the order of the writes.
-    struct Write {
-        Node* node;
-        NodeChange changes;
-    };
+    using Write = PoseBatchRecord::Written;
 
     /// The earliest and the nearest of some of the writes at and above a node, and their changes.
     struct Reach {
@@ -71,11 +90,17 @@ private:
     };
 
     void Add(Node& node, NodeChange changes);
+    /// Whether the record's batch has told everything that the walk would.
+    bool Repeats() const;
+    /// Clears what the writes marked on their way to the root.
+    void ForgetWrites();
+    void Tell(Component& component, NodeChange changes, Node& origin);
     void Walk(Node& node, Reaches reaches, std::vector<Call>& later);
     /// Adds the writes of a node that has been written to what reaches it.
     void TakeWrites(Node& node, Reaches& reaches);
 
     Node* root_ = nullptr;
+    PoseBatchRecord* record_ = nullptr;
     std::vector<Write> writes_;
     /// Some node has been written more than once.
     bool rewritten_ = false;

@@ -1,6 +1,7 @@
 #include <set>
 
 #include "engine/physics/physics_test.h"
+#include "engine/scene/pose_batch.h"
 
 namespace qv::physics {
 namespace {
@@ -60,6 +61,35 @@ TEST_F(QueryTest, EveryCastAndOverlapMeetsEveryShapeAtItsSurface) {
             EXPECT_FALSE(TheWorld().Cast(volume, Vector3::Right()));
             EXPECT_EQ(TheWorld().CastAll(volume, Vector3::Right()).at(0).distance, 0);
         }
+    }
+}
+
+TEST_F(QueryTest, ACastBetweenTwoPoseBatchesOfTheSameBonesSeesTheFirstPoseAndOneAfterThemTheSecond) {
+    // A body with a bone below it, and a part on the bone whose box rides on the body: an animated limb.
+    Body& body = AddBody({0, 0, 0});
+    body.SetKinematic(true);
+    body.GetNode().GetComponent<BoxCollider>()->SetSize({0.1f, 0.1f, 0.1f});
+    Node& bone = Node::Create("Bone", &body.GetNode());
+    Node& part = Node::Create("Part", &bone);
+    part.AddComponent<BoxCollider>();
+    PoseBatchRecord record;
+    const auto pose = [&](float x, bool castBetween) {
+        {
+            PoseBatch animation(body.GetNode(), &record);
+            animation.SetLocalPositionAndRotation(bone, {x, 0, 0}, {});
+        }
+        if (castBetween) {
+            EXPECT_NEAR(TheWorld().Raycast({{x - 5, 0, 0}, Vector3::Right()}).value().distance, 4.5f, 1e-4f);
+        }
+        // The same bone moved again, as the retargeting moves it after the animation.
+        PoseBatch shift(bone, &record);
+        shift.SetLocalPositionAndRotation(bone, {x + 2, 0, 0}, {});
+    };
+    for (const bool castBetween : {false, true, true, false}) {
+        SCOPED_TRACE(castBetween);
+        const float x = castBetween ? 10.0f : 20.0f;
+        pose(x, castBetween);
+        EXPECT_NEAR(TheWorld().Raycast({{x - 3, 0, 0}, Vector3::Right()}).value().distance, 4.5f, 1e-4f);
     }
 }
 

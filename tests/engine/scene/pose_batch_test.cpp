@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
 
 #include "engine/scene/node.h"
 #include "support/engine_test.h"
@@ -201,6 +202,129 @@ TEST_F(PoseBatchTest, TellsNothingBeforeItFinishesAndCanBeUsedAgain) {
     batch.Finish();
     EXPECT_EQ(Text(skeleton.log), "hand:C cp:C ");
     EXPECT_EQ(skeleton.At('E').Position(), Vector3(3, 4, 0));
+}
+
+/// Waits with what it hears, as a collider waits for its sync, and logs only the calls that find it not waiting.
+struct Waiting : Component {
+    Waiting(std::vector<Heard>& log, std::string name) : log(log), name(std::move(name)) {
+        WatchNode(NodeChange::Moved | NodeChange::Scaled, Carrying::Rider);
+    }
+    void OnNodeChanged(NodeChange changes, Node& origin) override {
+        ++calls;
+        if (!std::exchange(waits, true)) log.push_back({name, &origin, changes});
+    }
+    bool AwaitsUpdate(NodeChange) const override { return waits; }
+    std::vector<Heard>& log;
+    std::string name;
+    bool waits = false;
+    int calls = 0;
+};
+
+/// Two bones of a chain, each with a slot and a part whose watcher waits, and a plain watcher on the lower part:
+///
+///     R
+///     └ A  bone
+///       ├ S  slot
+///       │ └ P  part, waits
+///       └ B  bone
+///         └ Q  part, waits, plain
+struct Limbs {
+    explicit Limbs(bool plain) {
+        r = &Node::Create("R");
+        a = &Node::Create("A", r);
+        p = &Node::Create("P", &Node::Create("S", a));
+        b = &Node::Create("B", a);
+        q = &Node::Create("Q", b);
+        waiting = {&p->AddComponent<Waiting>(log, "p"), &q->AddComponent<Waiting>(log, "q")};
+        if (plain) q->AddComponent<Logged>(log, "plain", Carrying::None);
+        for (Node* node : {a, p, b, q}) node->SetLocalPosition(Vector3(1, 0, 0));
+        Take();
+    }
+
+    /// What a sync does: every watcher acts on what it heard.
+    void Take() {
+        for (Waiting* watcher : waiting) watcher->waits = false;
+    }
+
+    int Calls() const { return waiting[0]->calls + waiting[1]->calls; }
+
+    std::vector<Heard> log;
+    Node* r;
+    Node* a;
+    Node* p;
+    Node* b;
+    Node* q;
+    std::vector<Waiting*> waiting;
+};
+
+TEST_F(PoseBatchTest, ABatchThatRepeatsTheMovesOfOneBeforeItTellsNothingThatItsWatchersStillWaitWith) {
+    struct Case {
+        const char* what;
+        std::function<void(Limbs&)> between;
+        bool repeated = true;  ///< The second batch can leave out its walk.
+        bool plain = false;
+        bool scales = false;      ///< The second batch also scales a bone.
+        bool writesSlot = false;  ///< The second batch also moves a node that the first did not.
+    };
+    const Case cases[] = {
+        {"nothing between", [](Limbs&) {}},
+        {"a watcher acts on what it heard", [](Limbs& limbs) { limbs.Take(); }, false},
+        {"a part's world pose read", [](Limbs& limbs) { (void)limbs.p->Position(); }, false},
+        {"the lower bone's world pose read", [](Limbs& limbs) { (void)limbs.b->Position(); }, false},
+        {"a watcher added", [](Limbs& limbs) { limbs.q->AddComponent<Logged>(limbs.log, "new", Carrying::None); },
+         false},
+        {"a node added", [](Limbs& limbs) { Node::Create("N", limbs.b); }, false},
+        {"a watcher that does not wait", [](Limbs&) {}, false, true},
+        {"a scale", [](Limbs&) {}, false, false, true},
+        {"another node", [](Limbs&) {}, false, false, false, true},
+        {"a move in between",
+         [](Limbs& limbs) {
+             limbs.b->SetLocalPosition({2, 0, 0});
+         }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Limbs plain(test.plain);
+        Limbs recorded(test.plain);
+        PoseBatchRecord record;
+        for (Limbs* limbs : {&plain, &recorded}) {
+            PoseBatchRecord* kept = limbs == &recorded ? &record : nullptr;
+            {
+                PoseBatch first(*limbs->r, kept);
+                first.SetLocalPositionAndRotation(*limbs->a, {0, 1, 0}, Quaternion::Euler(0, 30, 0));
+                first.SetLocalPositionAndRotation(*limbs->b, {0, 2, 0}, Quaternion::Euler(0, 60, 0));
+            }
+            test.between(*limbs);
+            const int before = limbs->Calls();
+            {
+                PoseBatch second(*limbs->a, kept);
+                second.SetLocalPositionAndRotation(*limbs->a, {0, 1, 1}, Quaternion::Euler(0, 40, 0));
+                if (test.writesSlot) second.SetLocalPositionAndRotation(*limbs->p->Parent(), {0, 0, 1}, {});
+                second.SetLocalPositionAndRotation(*limbs->b, {0, 2, 1}, Quaternion::Euler(0, 70, 0));
+                if (test.scales) second.SetLocalScale(*limbs->b, Vector3::One() * 2);
+            }
+            if (limbs == &recorded) EXPECT_EQ(limbs->Calls() == before, test.repeated);
+        }
+        EXPECT_EQ(Text(recorded.log), Text(plain.log));
+        for (Limbs* limbs : {&plain, &recorded}) limbs->Take();
+        for (const auto& [alone, batched] :
+             {std::pair{plain.a, recorded.a}, {plain.p, recorded.p}, {plain.b, recorded.b}, {plain.q, recorded.q}}) {
+            SCOPED_TRACE(alone->Name());
+            EXPECT_EQ(batched->Position(), alone->Position());
+            EXPECT_EQ(batched->Rotation(), alone->Rotation());
+            EXPECT_EQ(batched->WorldScale(), alone->WorldScale());
+            EXPECT_EQ(batched->HasChanged(), alone->HasChanged());
+        }
+        // Once the watchers have acted on what they heard, the record no longer speaks for them.
+        const int calls = recorded.Calls();
+        {
+            PoseBatch third(*recorded.a, &record);
+            third.SetLocalPositionAndRotation(*recorded.b, {0, 3, 1}, {});
+        }
+        EXPECT_GT(recorded.Calls(), calls);
+        plain.r->DestroyImmediate();
+        recorded.r->DestroyImmediate();
+    }
 }
 
 }  // namespace

@@ -269,7 +269,7 @@ void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root) {
     root.tposPositionOffset = standard->second.localPosition * (size->BodySize.HeightScale() - 1);
 }
 
-void Retargeting(BoneNode& root) {
+void Retargeting(BoneNode& root, PoseBatchRecord* animation) {
     if (root.rowsStale || root.rowsAt != HandleExpirations()) {
         root.rows.clear();
         ForEachNode(root, [&](BoneNode& node) {
@@ -284,7 +284,7 @@ void Retargeting(BoneNode& root) {
     // One walk of the skeleton for all the bones, rather than one below each of them. The top bone is the batch's root
     // even when it keeps its pose, as it does unless the body's height or a script's offset moves it.
     Node* top = root.bone.Get();
-    PoseBatch batch = top ? PoseBatch(*top) : PoseBatch();
+    PoseBatch batch = top ? PoseBatch(*top, animation) : PoseBatch();
     for (const RetargetRow& row : root.rows) {
         // A watcher told at once of a write outside the batch could destroy a bone.
         Node* bone = root.rowsAt == HandleExpirations() ? row.bone : row.handle.Get();

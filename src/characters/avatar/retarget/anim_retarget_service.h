@@ -15,6 +15,7 @@ class Ragdoll;
 
 class Node;
 class QVAvatar;
+struct PoseBatchRecord;
 class QVEntity;
 struct BoneNode;
 
@@ -41,8 +42,9 @@ void CalculateBoneOffsetWithTpos(BoneNode& node);
 SoltTransform CalculateSoltTransform(const BoneNode& node);
 void CalculateRootOffset(const QVAvatar& avatar, BoneNode& root);
 
-/// Adds the offsets to the pose that the animation gave the bones this frame.
-void Retargeting(BoneNode& node);
+/// Adds the offsets to the pose that the animation gave the bones this frame. Given what the animation's pose told, it
+/// tells the bones' watchers nothing that they still wait with.
+void Retargeting(BoneNode& node, PoseBatchRecord* animation = nullptr);
 /// Says that a binding or an offset of `node`, or of another node of its tree, has changed.
 void OffsetsChanged(BoneNode& node);
 /// Puts the bones, and with `isResetSlot` their slots, into the T-pose.
