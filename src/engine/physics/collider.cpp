@@ -99,6 +99,7 @@ void Collider::OnCreate() {
 }
 void Collider::OnEnable() {
     bodyKnown_ = false;
+    shapeKnown_ = false;
     Invalidate();
 }
 void Collider::OnDisable() {
@@ -108,6 +109,10 @@ void Collider::OnDisable() {
 void Collider::OnNodeChanged(NodeChange changes, Node& origin) {
     if (HasAny(changes, NodeChange::Reparented)) {
         bodyKnown_ = false;
+    }
+    // Every change of a scale at or above the node reaches it, riders included, as no body carries a scale.
+    if (HasAny(changes, NodeChange::Scaled | NodeChange::Reparented)) {
+        shapeKnown_ = false;
     }
     // Already waiting for its sync, which reads the node as it will be then. An animator writes each bone of a chain in
     // turn, and the colliders at its end hear every one of them.
@@ -139,9 +144,15 @@ void Collider::Sync() {
     Body* body = BodyBehind();
     Rigid* rigid = body ? body->rigid_.get() : nullptr;
     ContactGraph& graph = World::Of(node.GetScene()).simulation_->Graph();
-    const std::optional<Shape> shape = MakeShape(node.WorldScale(), !IsTrigger() && (!body || body->IsKinematic()));
-
     Fixture& fixture = *fixture_;
+    const bool mayBeConcave = !IsTrigger() && (!body || body->IsKinematic());
+    const bool shapeKnown =
+        shapeKnown_ && fixture.graph == &graph && fixture.rigid == rigid && shapeMayBeConcave_ == mayBeConcave;
+    const std::optional<Shape> shape =
+        shapeKnown ? std::optional(fixture.shape) : MakeShape(node.WorldScale(), mayBeConcave);
+    shapeKnown_ = shape.has_value();
+    shapeMayBeConcave_ = mayBeConcave;
+
     if (fixture.graph && (!shape || fixture.graph != &graph || fixture.rigid != rigid)) {
         fixture.graph->Remove(fixture);
     }

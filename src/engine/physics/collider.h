@@ -57,6 +57,7 @@ protected:
     void Change(T& field, const T& value) {
         if (!(field == value)) {
             field = value;
+            shapeKnown_ = false;
             Invalidate();
         }
     }
@@ -87,6 +88,11 @@ private:
     Body* BodyBehind();
 
     bool hasMaterial_ = false;
+    /// The fixture's shape is the one that `MakeShape` gives now for `shapeMayBeConcave_`: nothing that it is made
+    /// from, the node's world scale included, has changed since. An animated limb syncs in every frame, and making its
+    /// shape again climbed through its stale nodes for their scales.
+    bool shapeKnown_ = false;
+    bool shapeMayBeConcave_ = false;
     /// What `BodyBehind` found, while `bodyKnown_`, and `Body::Comings` then.
     Body* body_ = nullptr;
     uint32_t bodyComings_ = 0;

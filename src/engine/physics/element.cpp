@@ -12,19 +12,21 @@
 namespace qv::physics {
 namespace {
 
-/// One for each stage.
-std::array<std::vector<Handle<Element>>, 2>& Queues() {
-    static auto& queues = *new std::array<std::vector<Handle<Element>>, 2>;
+/// One for each stage. An element that is freed while it waits leaves an empty place, so that the others keep theirs.
+std::array<std::vector<Element*>, 2>& Queues() {
+    static auto& queues = *new std::array<std::vector<Element*>, 2>;
     return queues;
 }
 
 }  // namespace
 
 void SyncTransforms() {
-    for (std::vector<Handle<Element>>& queue : Queues()) {
+    for (std::vector<Element*>& queue : Queues()) {
+        // A sync may queue more, which this loop reaches too. A destroyed element, whose memory lasts until the end of
+        // the frame, is no longer active and syncs nothing.
         for (size_t i = 0; i < queue.size(); ++i) {
-            if (Element* element = queue[i].Get()) {
-                element->queued_ = false;
+            if (Element* element = queue[i]) {
+                element->queueIndex_ = Element::kNotQueued;
                 element->SyncNow();
             }
         }
@@ -32,13 +34,19 @@ void SyncTransforms() {
     }
 }
 
+Element::~Element() {
+    if (queueIndex_ != kNotQueued) Queues()[static_cast<size_t>(stage_)][static_cast<size_t>(queueIndex_)] = nullptr;
+}
+
 void Element::Invalidate() {
     if (!IsActiveAndEnabled()) {
         return;
     }
     stale_ = true;
-    if (!std::exchange(queued_, true)) {
-        Queues()[static_cast<size_t>(stage_)].emplace_back(this);
+    if (queueIndex_ == kNotQueued) {
+        std::vector<Element*>& queue = Queues()[static_cast<size_t>(stage_)];
+        queueIndex_ = static_cast<int32_t>(queue.size());
+        queue.push_back(this);
     }
 }
 

@@ -28,6 +28,7 @@ protected:
     enum class Stage : uint8_t { Body, Attachment };
 
     explicit Element(Stage stage) : stage_(stage) {}
+    ~Element() override;
 
     /// Asks for a call of `Sync`.
     void Invalidate();
@@ -55,9 +56,12 @@ private:
     Stage stage_;
     /// Whether one of `listeners_` was active and enabled when they were listed.
     bool listenedTo_ = false;
-    bool queued_ = false;
     bool stale_ = false;
     bool listenersKnown_ = false;
+    /// Its place in the queue of its stage while it waits there, or `kNotQueued`. The queue holds the element itself,
+    /// not a handle, and the element takes itself out as it is freed: a sync need not look up each element's handle.
+    int32_t queueIndex_ = kNotQueued;
+    static constexpr int32_t kNotQueued = -1;
 };
 
 }  // namespace qv::physics

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 
 #include "engine/physics/element.h"
 #include "engine/physics/internal/narrow_phase.h"
@@ -203,7 +205,12 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
         const Rigid* rigid;
         bool settled;
     };
-    std::vector<Met> met;
+    // An avatar's reach, asked in every step, meets a few bodies, which an array on the stack holds without a block
+    // from the heap; the rest go to a list.
+    constexpr size_t kFew = 16;
+    std::array<Met, kFew> few;
+    size_t fewMet = 0;
+    std::vector<Met> more;
     Prepare(*simulation_)
         .VisitBodiesWhere(
             static_cast<uint32_t>(filter.layers), filter.triggers == Triggers::Hit,
@@ -211,15 +218,17 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
             [&](const btDbvtVolume& box, const Rigid& rigid) {
                 const bool settled = overlapping.Settles(box);
                 __builtin_prefetch(settled ? static_cast<const void*>(&rigid.owner) : &rigid.fixtures);
-                met.push_back({&rigid, settled});
+                (fewMet < kFew ? few[fewMet++] : more.emplace_back()) = {&rigid, settled};
             });
     const auto reaches = [&](const Fixture* fixture) {
         return Sees(filter, *fixture) && overlapping.MayReach(fixture->leaf->volume) && overlapping.Overlaps(*fixture);
     };
     std::vector<Body*> found;
-    for (const auto& [rigid, settled] : met) {
-        if (found.size() == kMaxQueryResults) break;
-        if (settled || std::ranges::any_of(rigid->fixtures, reaches)) found.push_back(rigid->owner);
+    for (const std::span<const Met> met : {std::span<const Met>(few.data(), fewMet), std::span<const Met>(more)}) {
+        for (const auto& [rigid, settled] : met) {
+            if (found.size() == kMaxQueryResults) return found;
+            if (settled || std::ranges::any_of(rigid->fixtures, reaches)) found.push_back(rigid->owner);
+        }
     }
     return found;
 }

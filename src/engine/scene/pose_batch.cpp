@@ -6,6 +6,36 @@
 #include "engine/tasks/clock.h"
 
 namespace qv {
+namespace {
+
+/// Batches that live at once, one inside another's writes at most; more lists than that are not kept.
+constexpr size_t kMostSpares = 4;
+
+}  // namespace
+
+PoseBatch::~PoseBatch() {
+    Finish();
+    if (writes_.capacity() > 0 && Spares().size() < kMostSpares) Spares().push_back(std::move(writes_));
+}
+
+std::vector<std::vector<PoseBatch::Write>>& PoseBatch::Spares() {
+    static auto& spares = *new std::vector<std::vector<Write>>;
+    return spares;
+}
+
+std::vector<PoseBatch::Write> PoseBatch::SpareWrites() {
+    std::vector<std::vector<Write>>& spares = Spares();
+    if (spares.empty()) {
+        // A batch is made for one frame's writes, so its list would otherwise grow from nothing every time.
+        constexpr size_t kSkeletonBones = 32;
+        std::vector<Write> writes;
+        writes.reserve(kSkeletonBones);
+        return writes;
+    }
+    std::vector<Write> writes = std::move(spares.back());
+    spares.pop_back();
+    return writes;
+}
 
 void PoseBatch::SetLocalPositionAndRotation(Node& node, const Vector3& position, const Quaternion& rotation) {
     if (node.Place(position, rotation)) Add(node, NodeChange::Moved);
@@ -23,9 +53,7 @@ void PoseBatch::SetLocalScale(Node& node, const Vector3& scale) {
 void PoseBatch::Add(Node& node, NodeChange changes) {
     node.changedAt_ = Node::NextChangeCount();
     if (!root_) root_ = &node;
-    // A batch is made for one frame's writes, so its list would otherwise grow from nothing every time.
-    constexpr size_t kSkeletonBones = 32;
-    if (writes_.capacity() == 0) writes_.reserve(kSkeletonBones);
+    if (writes_.capacity() == 0) writes_ = SpareWrites();
     const Node* known = &node;
     while (known && known != root_ && !known->batchPath_) known = known->parent_;
     if (!known) {

@@ -47,7 +47,7 @@ public:
     PoseBatch() = default;
     PoseBatch(const PoseBatch&) = delete;
     PoseBatch& operator=(const PoseBatch&) = delete;
-    ~PoseBatch() { Finish(); }
+    ~PoseBatch();
 
     /// As `Node::SetLocalPositionAndRotation`, and so are values that are not finite.
     void SetLocalPositionAndRotation(Node& node, const Vector3& position, const Quaternion& rotation);
@@ -95,6 +95,11 @@ private:
     /// Clears what the writes marked on their way to the root.
     void ForgetWrites();
     void Tell(Component& component, NodeChange changes, Node& origin);
+    /// The lists of writes that ended batches have left, main thread only as batches are: an animator and a
+    /// retargeting each make a batch in every frame, which would otherwise take a block from the heap and give it back.
+    static std::vector<std::vector<Write>>& Spares();
+    /// An empty list of writes with room for a skeleton's, one of `Spares` if there is one.
+    static std::vector<Write> SpareWrites();
     void Walk(Node& node, Reaches reaches, std::vector<Call>& later);
     /// Adds the writes of a node that has been written to what reaches it.
     void TakeWrites(Node& node, Reaches& reaches);

@@ -4,6 +4,7 @@
 #include "engine/physics/parent_constraint.h"
 #include "engine/physics/physics_test.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scene/pose_batch.h"
 
 namespace qv::physics {
 namespace {
@@ -195,6 +196,27 @@ TEST_F(BodyTest, AColliderDeepInItsBodysTreeTakesEveryScaleAboveIt) {
     expectSize("the body put under a scaled node", {1, 3, 4});
     above.SetLocalScale({1, 1, 0.5f});
     expectSize("the node above the body scaled", {1, 3, 0.5f});
+
+    // A collider that waits for its sync already, or that its animation moves on its body, keeps no old shape.
+    lower.SetParent(&upper, Keep::Local);
+    expectSize("moved back under the scaled node", {2, 3, 0.5f});
+    lower.SetLocalPosition({0, 1, 0});
+    upper.SetLocalScale({3, 1, 1});
+    expectSize("moved on its body, then scaled above", {3, 3, 0.5f});
+    lower.SetLocalPosition({0, 2, 0});
+    expectSize("moved on its body again", {3, 3, 0.5f});
+    {
+        PoseBatch batch(body.GetNode());
+        batch.SetLocalPositionAndRotation(lower, {0, 3, 0}, {});
+        batch.SetLocalScale(upper, {1, 2, 1});
+    }
+    expectSize("moved and scaled in one batch", {1, 6, 0.5f});
+    dynamic_cast<BoxCollider&>(limb).SetSize({2, 1, 1});
+    expectSize("its own size set", {2, 6, 0.5f});
+    limb.SetEnabled(false);
+    upper.SetLocalScale({1, 1, 1});
+    limb.SetEnabled(true);
+    expectSize("scaled while disabled", {2, 3, 0.5f});
 }
 
 TEST_F(BodyTest, AColliderMovedOnItsBodyTakesEveryChangeMadeBeforeItsSync) {

@@ -10,6 +10,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::UnorderedElementsAre;
+using ::testing::UnorderedElementsAreArray;
 using QueryTest = PhysicsTest;
 
 TEST_F(QueryTest, EveryCastAndOverlapMeetsEveryShapeAtItsSurface) {
@@ -151,6 +152,23 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAre(&many, &reaching))
         << "asked again";
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
+}
+
+TEST_F(QueryTest, OverlapBodiesNamesEveryBodyThatItMeetsHoweverManyThereAre) {
+    // Far more bodies than the query keeps at hand, some of them only near the sphere, on a grid of boxes.
+    for (int x = -4; x <= 4; ++x) {
+        for (int z = -4; z <= 4; ++z) AddBody({x * 1.5f, 0, z * 1.5f}).SetKinematic(true);
+    }
+    Simulate(kStep);
+    for (const float radius : {0.2f, 2.5f, 3.5f, 4.9f, 9.0f}) {
+        SCOPED_TRACE(radius);
+        const Sphere sphere{{0.3f, 0, 0.1f}, radius};
+        std::vector<Body*> expected;
+        for (Collider* collider : TheWorld().Overlap(sphere, {kAllLayers}))
+            expected.push_back(collider->AttachedBody());
+        ASSERT_GT(expected.size(), radius < 3 ? 0u : 16u);
+        EXPECT_THAT(TheWorld().OverlapBodies(sphere, {kAllLayers}), UnorderedElementsAreArray(expected));
+    }
 }
 
 TEST_F(QueryTest, OverlapBodiesFindsABodyByTheLayerOfTheColliderThatOverlapsAsItsCollidersChange) {

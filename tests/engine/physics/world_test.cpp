@@ -123,6 +123,31 @@ TEST_F(WorldTest, EachSceneKeepsItsOwnWorldWhicheverWasAskedForLastAndAfterAnoth
     EXPECT_EQ(found(*Scene::Find("Later")), std::vector<Body*>{});
 }
 
+TEST_F(WorldTest, ElementsFreedWhileTheirChangesWaitLeaveTheOthersToTheirSyncs) {
+    // Colliders and bodies that wait for their syncs, some destroyed and freed before it, and new ones made in the
+    // memory that those leave, which wait in their turn.
+    std::vector<Handle<Node>> nodes;
+    for (int i = 0; i < 6; ++i) {
+        nodes.emplace_back(i % 2 ? AddStatic({i * 3.0f, 0, 0}).GetNode() : AddBody({i * 3.0f, 0, 0}).GetNode());
+    }
+    Simulate(kStep);
+    for (int round = 0; round < 3; ++round) {
+        for (const Handle<Node>& node : nodes) node->SetPosition(node->Position() + Vector3(0, 0, 2));
+        for (size_t i = round; i < nodes.size(); i += 3) {
+            nodes[i]->DestroyImmediate();
+            FinishDestruction();
+            nodes[i] = (i % 2 ? AddStatic({i * 3.0f, 0, 0}).GetNode() : AddBody({i * 3.0f, 0, 0}).GetNode());
+            nodes[i]->SetPosition(nodes[i]->Position() + Vector3(0, 0, 2 * (round + 1.0f)));
+        }
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << round << " " << i);
+            const Vector3 at = nodes[i]->Position();
+            const std::vector<Collider*> found = TheWorld().Overlap(Sphere{at, 0.1f}, {kAllLayers});
+            EXPECT_EQ(found, std::vector<Collider*>{nodes[i]->GetComponent<Collider>()}) << "synced before the query";
+        }
+    }
+}
+
 TEST_F(WorldTest, AnyRunOfChangesIsSurvivedAndPlaysTheSameTwice) {
     for (unsigned seed = 1; seed <= 3; ++seed) EXPECT_EQ(Play(seed), Play(seed)) << seed;
 }

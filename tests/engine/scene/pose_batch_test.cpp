@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <utility>
 
 #include "engine/scene/node.h"
@@ -324,6 +325,42 @@ TEST_F(PoseBatchTest, ABatchThatRepeatsTheMovesOfOneBeforeItTellsNothingThatItsW
         EXPECT_GT(recorded.Calls(), calls);
         plain.r->DestroyImmediate();
         recorded.r->DestroyImmediate();
+    }
+}
+
+TEST_F(PoseBatchTest, BatchesThatLiveAtOnceOrInTurnEachTellTheirOwnWrites) {
+    // A batch that ends leaves its list of writes to a later one, while another batch still holds its own.
+    Skeleton outer(true);
+    Skeleton inner(true);
+    Skeleton outerAlone(true);
+    Skeleton innerAlone(true);
+    for (Skeleton* skeleton : {&outer, &inner, &outerAlone, &innerAlone}) skeleton->log.clear();
+    auto outerBatch = std::make_unique<PoseBatch>(*outer.r);
+    const auto write = [](const Write& write, Skeleton& batched, Skeleton& alone, PoseBatch& batch) {
+        Apply(write, batched, &batch);
+        Apply(write, alone, nullptr);
+    };
+    write({'C', 2}, outer, outerAlone, *outerBatch);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        {
+            PoseBatch batch(*inner.r);
+            write({'E', 3.0f + round}, inner, innerAlone, batch);
+            write({'G', 3.0f + round}, outer, outerAlone, *outerBatch);
+            write({'C', 2.0f + round, round == 1 ? 2.0f : 0}, inner, innerAlone, batch);
+        }
+        EXPECT_EQ(Text(inner.log), Text(Once(innerAlone.log)));
+        inner.log.clear();
+        innerAlone.log.clear();
+        EXPECT_EQ(Text(outer.log), "");
+    }
+    outerBatch.reset();
+    EXPECT_EQ(Text(outer.log), Text(Once(outerAlone.log)));
+    for (const char name : std::string_view("CEG")) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(outer.At(name).Position(), outerAlone.At(name).Position());
+        EXPECT_EQ(inner.At(name).Position(), innerAlone.At(name).Position());
+        EXPECT_EQ(inner.At(name).WorldScale(), innerAlone.At(name).WorldScale());
     }
 }
 

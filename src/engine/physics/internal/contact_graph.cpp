@@ -135,7 +135,9 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
     step_ = step;
     seconds_ = seconds;
     trees_.Commit();
-    const std::vector<Fixture*> searching = searching_.Take();
+    // Nothing that the search or the pairs' updates call takes these lists again before they are done with.
+    searching_.TakeInto(searchers_);
+    const std::vector<Fixture*>& searching = searchers_;
     for (size_t first = 0; first < searching.size();) {
         btDbvtVolume together = searching[first]->leaf->volume;
         const size_t end = EndOfSharedWalk(searching, first, together);
@@ -143,7 +145,8 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
         first = end;
     }
 
-    for (Fixture* fixture : disturbed_.Take()) {
+    disturbed_.TakeInto(disturbers_);
+    for (Fixture* fixture : disturbers_) {
         for (size_t i = fixture->pairs.size(); i-- > 0;) {
             Pair& pair = *fixture->pairs[i];
             WakeIfPushed(pair, *fixture);

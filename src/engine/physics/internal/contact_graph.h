@@ -78,6 +78,9 @@ private:
     IndexedList<Fixture, &Fixture::disturbedIndex> disturbed_;
     std::vector<Report> reports_;
     std::vector<Report> spare_;
+    /// What a step took of `searching_` and `disturbed_`, whose blocks the two lists and these take in turn.
+    std::vector<Fixture*> searchers_;
+    std::vector<Fixture*> disturbers_;
     std::vector<Proximity> scratch_;
     std::vector<Candidate> candidates_;
     uint32_t step_ = 0;

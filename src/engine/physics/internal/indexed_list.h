@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,14 @@ public:
 
     /// Empties the list and returns what it held. The list keeps as much room as it had: the lists of a step fill up
     /// to about the same lengths in every step, and growing each anew from nothing cost the step several copies. Once
-    /// it held far fewer than it had room for, it keeps room for twice as many: a list that a load filled with
-    /// thousands must not ask for all of that in every later step.
+    /// it held far fewer than it had room for, it keeps room for twice as many, and at least `kLeastRoom`: a list that
+    /// a load filled with thousands must not ask for all of that in every later step, and one that a step empties
+    /// while it is empty already must not grow anew from nothing in the next.
     std::vector<T*> Take() {
         for (T* item : items_) item->*Index = kUnlisted;
-        const size_t room = items_.size() < items_.capacity() / 4 ? items_.size() * 2 : items_.capacity();
-        if (items_.empty() && room == items_.capacity()) {
+        const size_t room =
+            items_.size() < items_.capacity() / 4 ? std::max(items_.size() * 2, kLeastRoom) : items_.capacity();
+        if (items_.empty() && room >= items_.capacity()) {
             // Nothing to hand over, and all of the room stays: a step takes lists that are nearly always empty, and
             // moving such a list's block out and taking another for it cost the heap two calls in every step.
             return {};
@@ -46,6 +49,20 @@ public:
         std::vector<T*> taken = std::exchange(items_, {});
         items_.reserve(room);
         return taken;
+    }
+
+    /// As `Take`, into `taken`, whose block the list keeps for itself in exchange: a list that is taken into the same
+    /// vector in every step allocates nothing once both blocks are large enough. A block far larger than what the list
+    /// held is not kept, by the rule of `Take`.
+    void TakeInto(std::vector<T*>& taken) {
+        for (T* item : items_) item->*Index = kUnlisted;
+        taken.clear();
+        std::swap(items_, taken);
+        if (taken.size() < items_.capacity() / 4 && items_.capacity() > kLeastRoom) {
+            std::vector<T*> smaller;
+            smaller.reserve(std::max(taken.size() * 2, kLeastRoom));
+            items_.swap(smaller);
+        }
     }
 
     size_t size() const { return items_.size(); }
@@ -56,6 +73,8 @@ public:
     auto end() const { return items_.end(); }
 
 private:
+    static constexpr size_t kLeastRoom = 64;
+
     std::vector<T*> items_;
 };
 
