@@ -342,13 +342,14 @@ int64_t KcpServerNetworkInterface::NextPass() const {
     if (isDebugNet || CommunicationDelay > 0) {
         return 0;
     }
+    // One reading of the clock for all: a room of twenty would otherwise read it twenty times.
+    const int64_t present = ClientNow();
     int64_t next = std::numeric_limits<int64_t>::max();
     for (const auto& [id, client] : clientMap_) {
         if (client.closeBy || client.backlog >= (client.admitted ? kMaxBacklog : kMaxPendingBacklog)) {
             return 0;
         }
         // A link flushes in every interval, data or not, so a silence that ends is seen within one of them.
-        const int64_t present = ClientNow();
         next = std::min(next, present + client.kcp.UntilFlush(static_cast<uint32_t>(present - client.startTime)));
     }
     return next;
