@@ -172,6 +172,21 @@ TEST_F(KcpServerTest, TheFramesSentBetweenTwoFlushesLeaveAsOneMessage) {
     EXPECT_FALSE(kcp.Receive());
 }
 
+TEST_F(KcpServerTest, ALinkFlushesOnceInEachIntervalInTheUpdateThatEndsItHoweverOftenTheServerUpdates) {
+    UdpPeer peer;
+    const uint32_t id = Handshake(peer);
+    // Updated every millisecond, with a frame to send in each update.
+    std::vector<int> sentAt;
+    for (int ms = 1; ms <= 60; ++ms) {
+        server.SendMessageTest(MakeSessionFrame(ms, {}), false, id);
+        Step(0.001);
+        if (!peer.Take().empty()) sentAt.push_back(ms);
+    }
+    ASSERT_EQ(sentAt.size(), 6u);
+    EXPECT_LE(sentAt.front(), 10);
+    for (size_t flush = 1; flush < sentAt.size(); ++flush) EXPECT_EQ(sentAt[flush] - sentAt[flush - 1], 10);
+}
+
 TEST_F(KcpServerTest, TheFrameQueuedJustBeforeCleanupStillLeaves) {
     Client& client = Enter();
     client.link.SendMessage(10002, Bytes{1});

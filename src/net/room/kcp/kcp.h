@@ -57,6 +57,8 @@ public:
     void Update(uint32_t now);
     /// Whether `Update` would flush at `now`.
     bool FlushDue(uint32_t now) const;
+    /// Milliseconds from `now` until `Update` would flush; 0 once it would.
+    uint32_t UntilFlush(uint32_t now) const { return FlushDue(now) ? 0 : *flushAt_ - now; }
     /// Emits the acknowledgements, probes and segments that are due. Acknowledgements are due with any datagram
     /// that leaves, and otherwise once they have waited `ackDelay`.
     void Flush(uint32_t now);

@@ -1,5 +1,7 @@
 #include "net/room/kcp/kcp_server_network_interface.h"
 
+#include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/runtime/app_const.h"
@@ -183,6 +185,7 @@ uint32_t KcpServerNetworkInterface::OnConnect(const EndPoint& source) {
     }
     LogService::Log("baseConnectID:{}//False point:{}", id, source.ToString());
     clientMap_.TryAdd(id, id, source, [this, id](ByteView segments) { OutPut(id, segments); });
+    quietUntil_ = 0;
     clientMap_.Find(id)->kcp.SetReceiveWindow(kPendingWindow);
     idByPoint_[source] = id;
     unconfirmed_.TryAdd(id);
@@ -215,6 +218,7 @@ void KcpServerNetworkInterface::HandleRecv(const UdpSocket::Datagram& datagram) 
         Repoint(*client, source);
     }
     TakeMessages(*client);
+    quietUntil_ = 0;
 }
 
 void KcpServerNetworkInterface::Repoint(ClientData& client, const EndPoint& point) {
@@ -305,6 +309,9 @@ void KcpServerNetworkInterface::Dispatch() {
 }
 
 void KcpServerNetworkInterface::UpdateConnections() {
+    if (ClientNow() < quietUntil_) {
+        return;
+    }
     // The time of receiving, not the present: however long the handlers took, it was not the peers who were silent.
     const int64_t now = lastUpdateTime_;
     std::vector<uint32_t> ended;
@@ -328,6 +335,24 @@ void KcpServerNetworkInterface::UpdateConnections() {
         LogService::Log("OnConnect ==> remove baseConnectID:{}", id);
         releaseKcp(id);
     }
+    quietUntil_ = NextPass();
+}
+
+int64_t KcpServerNetworkInterface::NextPass() const {
+    if (isDebugNet || CommunicationDelay > 0) {
+        return 0;
+    }
+    // One reading of the clock for all: a room of twenty would otherwise read it twenty times.
+    const int64_t present = ClientNow();
+    int64_t next = std::numeric_limits<int64_t>::max();
+    for (const auto& [id, client] : clientMap_) {
+        if (client.closeBy || client.backlog >= (client.admitted ? kMaxBacklog : kMaxPendingBacklog)) {
+            return 0;
+        }
+        // A link flushes in every interval, data or not, so a silence that ends is seen within one of them.
+        next = std::min(next, present + client.kcp.UntilFlush(static_cast<uint32_t>(present - client.startTime)));
+    }
+    return next;
 }
 
 bool KcpServerNetworkInterface::IsSendingDue(ClientData& client) {
@@ -369,6 +394,7 @@ void KcpServerNetworkInterface::Admit(uint32_t conv) {
     if (ClientData* client = clientMap_.Find(conv); client != nullptr && !client->admitted) {
         EndPending(*client);
         client->admitted = true;
+        quietUntil_ = 0;
         client->kcp.SetReceiveWindow(std::max(RoomKcpSettings().receiveWindow, Kcp::kMaxFragments + 1));
     }
 }
@@ -383,6 +409,7 @@ void KcpServerNetworkInterface::CloseWhenSent(uint32_t conv) {
     if (ClientData* client = clientMap_.Find(conv); client != nullptr && !client->closeBy) {
         client->willClose = true;
         client->closeBy = ClientNow() + kCloseGraceMs;
+        quietUntil_ = 0;
     }
 }
 

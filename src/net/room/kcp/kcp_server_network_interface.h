@@ -122,6 +122,9 @@ private:
 
     void Dispatch();
     void UpdateConnections();
+    /// When the connections' pass next has something to do, in `ClientNow` time: the earliest flush that falls due, or
+    /// at once while a connection is closing or holds messages back.
+    int64_t NextPass() const;
     bool IsSendingDue(ClientData& client);
     void PostNotice(RoomCloseTimer::Notice notice);
     void ReportFlow(int64_t elapsed);
@@ -159,6 +162,9 @@ private:
     std::deque<uint32_t> leftClients_;
     RoomCloseTimer closeTimer_;
     int64_t lastUpdateTime_;
+    /// Before this `ClientNow` time the connections' pass finds nothing due. The server updates in every physics step,
+    /// three or four of them at a time once a frame, and a link flushes once in its interval.
+    int64_t quietUntil_ = 0;
 
     int64_t sinceFlowReport_ = 0;
     int32_t upTotalSize_ = 0;
