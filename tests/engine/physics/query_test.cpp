@@ -94,6 +94,29 @@ TEST_F(QueryTest, ACastBetweenTwoPoseBatchesOfTheSameBonesSeesTheFirstPoseAndOne
     }
 }
 
+TEST_F(QueryTest, ABatchThatScalesABoneAgainAfterACastGivesItsCollidersTheNewScale) {
+    // A bone whose box has synced with the first batch's scale and waits again, moved, when a second batch of the same
+    // frame scales the bone once more: the box must take the second scale, with or without the first batch's record.
+    for (const bool recorded : {false, true}) {
+        SCOPED_TRACE(recorded);
+        Clear();
+        Node& root = Node::Create("Root");
+        Node& bone = Node::Create("Bone", &root);
+        bone.AddComponent<BoxCollider>();
+        PoseBatchRecord record;
+        const auto scale = [&](float size) {
+            PoseBatch batch(root, recorded ? &record : nullptr);
+            batch.SetLocalPositionAndRotation(bone, {}, {});
+            batch.SetLocalScale(bone, Vector3::One() * size);
+        };
+        scale(2);
+        EXPECT_NEAR(TheWorld().Raycast({{-10, 0, 0}, Vector3::Right()}).value().distance, 9, 1e-4f);
+        bone.SetLocalPosition({0.5f, 0, 0});
+        scale(4);
+        EXPECT_NEAR(TheWorld().Raycast({{-10, 0, 0}, Vector3::Right()}).value().distance, 8, 1e-4f);
+    }
+}
+
 TEST_F(QueryTest, CastsStayExactOnAHugeFloor) {
     AddFloor();
     for (const Volume& volume :
