@@ -1,4 +1,5 @@
 #include <random>
+#include <stdexcept>
 
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/joints.h"
@@ -150,6 +151,39 @@ TEST_F(WorldTest, ElementsFreedWhileTheirChangesWaitLeaveTheOthersToTheirSyncs) 
 
 TEST_F(WorldTest, AnyRunOfChangesIsSurvivedAndPlaysTheSameTwice) {
     for (unsigned seed = 1; seed <= 3; ++seed) EXPECT_EQ(Play(seed), Play(seed)) << seed;
+}
+
+/// An element whose next sync fails, as one that cannot get the memory for its counterpart would.
+struct FailingElement final : Element {
+    FailingElement() : Element(Stage::Attachment) {}
+    void Queue() { Invalidate(); }
+    void Sync() override {
+        if (std::exchange(fails, false)) throw std::runtime_error("no memory for the counterpart");
+    }
+    bool fails = true;
+};
+
+TEST_F(WorldTest, ASyncThatFailsLeavesNoFreedElementInTheQueue) {
+    // Two colliders wait around an element whose sync throws; the first is synced before it, and then freed.
+    Collider& synced = AddStatic({0, 0, 0});
+    FailingElement& failing = Node::Create("Failing").AddComponent<FailingElement>();
+    Collider& waiting = AddStatic({5, 0, 0});
+    Simulate(kStep);
+    synced.GetNode().SetPosition({0, 0, 2});
+    failing.Queue();
+    waiting.GetNode().SetPosition({5, 0, 2});
+    EXPECT_THROW(SyncTransforms(), std::runtime_error);
+    synced.GetNode().DestroyImmediate();
+    FinishDestruction();
+    // New colliders may take the freed one's memory; each is found where it was put, and nothing freed is touched.
+    std::vector<Collider*> added;
+    for (int i = 0; i < 4; ++i) added.push_back(&AddStatic({10.0f + i * 3, 0, 0}));
+    SyncTransforms();
+    EXPECT_EQ(TheWorld().Overlap(Sphere{{5, 0, 2}, 0.1f}, {kAllLayers}), std::vector<Collider*>{&waiting});
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(TheWorld().Overlap(Sphere{{10.0f + i * 3, 0, 0}, 0.1f}, {kAllLayers}),
+                  std::vector<Collider*>{added[i]});
+    }
 }
 
 }  // namespace
