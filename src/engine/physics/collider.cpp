@@ -125,8 +125,10 @@ void Collider::OnNodeChanged(NodeChange changes, Node& origin) {
 }
 
 bool Collider::AwaitsUpdate(NodeChange changes) const {
-    // As `OnNodeChanged` has it: a collider waiting for its sync hears nothing but a new parent.
-    return IsStale() && !HasAny(changes, NodeChange::Reparented);
+    // As `OnNodeChanged` has it: a collider waiting for its sync hears nothing but a new parent, and a new scale while
+    // it still keeps a shape made for the old one.
+    return IsStale() && !HasAny(changes, NodeChange::Reparented) &&
+           (!shapeKnown_ || !HasAny(changes, NodeChange::Scaled));
 }
 
 Body* Collider::BodyBehind() {

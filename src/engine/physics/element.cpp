@@ -27,7 +27,16 @@ void SyncTransforms() {
         for (size_t i = 0; i < queue.size(); ++i) {
             if (Element* element = queue[i]) {
                 element->queueIndex_ = Element::kNotQueued;
-                element->SyncNow();
+                try {
+                    element->SyncNow();
+                } catch (...) {
+                    // Those reached leave the queue, whose places no longer name them, and the rest keep theirs.
+                    queue.erase(queue.begin(), queue.begin() + static_cast<std::ptrdiff_t>(i + 1));
+                    for (size_t place = 0; place < queue.size(); ++place) {
+                        if (queue[place]) queue[place]->queueIndex_ = static_cast<int32_t>(place);
+                    }
+                    throw;
+                }
             }
         }
         queue.clear();
