@@ -48,6 +48,12 @@ std::array<uint32_t, 3> Bits(const btVector3& v) {
     return {std::bit_cast<uint32_t>(v.x()), std::bit_cast<uint32_t>(v.y()), std::bit_cast<uint32_t>(v.z())};
 }
 
+/// The transform's twelve numbers. Its own comparison also compares the fourth lane of each row, which holds nothing
+/// and whatever a sum left there, and which differs between builds.
+std::array<std::array<uint32_t, 3>, 4> Bits(const btTransform& t) {
+    return {Bits(t.getBasis()[0]), Bits(t.getBasis()[1]), Bits(t.getBasis()[2]), Bits(t.getOrigin())};
+}
+
 TEST(SolverTest, BodiesWithNothingBetweenThemComeOutAsTheLibrarysOwnSolverLeavesThemBitForBit) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const auto ours = SomeBodies(seed);
@@ -73,7 +79,7 @@ TEST(SolverTest, BodiesWithNothingBetweenThemComeOutAsTheLibrarysOwnSolverLeaves
                 << "seed " << seed << ", body " << i;
             EXPECT_EQ(Bits(ours[i]->getAngularVelocity()), Bits(theirs[i]->getAngularVelocity()))
                 << "seed " << seed << ", body " << i;
-            EXPECT_EQ(ours[i]->getWorldTransform(), theirs[i]->getWorldTransform()) << "seed " << seed;
+            EXPECT_EQ(Bits(ours[i]->getWorldTransform()), Bits(theirs[i]->getWorldTransform())) << "seed " << seed;
         }
     }
 }
