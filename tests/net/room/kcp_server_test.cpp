@@ -187,6 +187,25 @@ TEST_F(KcpServerTest, ALinkFlushesOnceInEachIntervalInTheUpdateThatEndsItHowever
     for (size_t flush = 1; flush < sentAt.size(); ++flush) EXPECT_EQ(sentAt[flush] - sentAt[flush - 1], 10);
 }
 
+TEST_F(KcpServerTest, ASilentConnectionIsLetGoInTheFirstUpdatePastItsLimitHoweverOftenTheServerUpdates) {
+    // Silent connections are let go while somebody hears of it. Updated more often than a link flushes.
+    server.OnSilentLeave = [](uint32_t) {};
+    for (const double every : {0.003, 0.007}) {
+        SCOPED_TRACE(every);
+        UdpPeer peer;
+        const uint32_t id = Handshake(peer);
+        const int64_t connected = ClientNow();
+        int64_t before = connected;
+        while (server.PeerOf(id) && ClientNow() - connected < 40'000) {
+            before = ClientNow();
+            Step(every);
+        }
+        // The update that let it go was the first whose time was past the limit.
+        EXPECT_LE(before - connected, KcpServerNetworkInterface::kSilenceLimitMs);
+        EXPECT_GT(ClientNow() - connected, KcpServerNetworkInterface::kSilenceLimitMs);
+    }
+}
+
 TEST_F(KcpServerTest, TheFrameQueuedJustBeforeCleanupStillLeaves) {
     Client& client = Enter();
     client.link.SendMessage(10002, Bytes{1});
