@@ -351,6 +351,8 @@ int64_t KcpServerNetworkInterface::NextPass() const {
         }
         // A link flushes in every interval, data or not, so a silence that ends is seen within one of them.
         next = std::min(next, present + client.kcp.UntilFlush(static_cast<uint32_t>(present - client.startTime)));
+        // A silence that goes on is let go in the first update past its limit, as in a pass of every update.
+        if (OnSilentLeave) next = std::min(next, client.lastAliveTime + kSilenceLimitMs + 1);
     }
     return next;
 }
