@@ -1,5 +1,6 @@
 #include "engine/ragdoll/muscle.h"
 
+#include <cstring>
 #include <numbers>
 
 namespace qv::anim {
@@ -9,6 +10,11 @@ constexpr float kMaxSpin = 40;
 constexpr float kAngularDrag = 1;
 /// An animated offset must differ from the anchor by this many metres to move it.
 constexpr float kAnchorTolerance = 0.005f;
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 /// The axis of the shortest turn between two rotations, times its angle in radians.
 Vector3 TurnBetween(Quaternion from, Quaternion to) {
@@ -60,6 +66,26 @@ void Muscle::MoveTo(const Pose& bone) {
         node_->SetPositionAndRotation(bone.position, bone.rotation);
     }
     lastGoal_.reset();
+}
+
+void Muscle::Carry(const Pose& bone) {
+    // Placed again on a bone where it was placed last, with nothing about its node moved since, the node would work
+    // out the same local pose and keep it. The body would still be told, and sync to the pose it has: the body hears
+    // of every change of its node itself, and a change of what it syncs besides, such as a listener that comes or
+    // starts, changes the tree's mark. A pose that is not finite is refused and logged on every move, so it is tried.
+    Node& node = *node_;
+    if (carried_ && SameBits(carried_->bone.position, bone.position) &&
+        SameBits(carried_->bone.rotation, bone.rotation) && carried_->changed == node.LastChange() &&
+        carried_->reshaped == Node::LastReshape()) {
+        lastGoal_.reset();
+        return;
+    }
+    MoveTo(bone);
+    if (bone.position.IsFinite() && bone.rotation.IsFinite()) {
+        carried_ = Carried{bone, node.LastChange(), Node::LastReshape()};
+    } else {
+        carried_.reset();
+    }
 }
 
 void Muscle::ClearVelocities() {

@@ -74,6 +74,8 @@ private:
     void Aim(const Pose& bone, const Vector3& rootPosition, const Quaternion& toRoot);
     /// Puts it at `bone`, where its bone stands.
     void MoveTo(const Pose& bone);
+    /// `MoveTo` for a kinematic muscle in each frame, which leaves out a move that would place it where it stands.
+    void Carry(const Pose& bone);
     Pose AnimatedPose(const Node& root) const;
     void PullToward(const Pose& goal, float strength, float seconds);
     void Flex(const physics::Drive& drive, bool limited, bool followTranslation);
@@ -84,6 +86,13 @@ private:
     Handle<physics::Body> body_;
     Pose animated_;  ///< Relative to the target root, which may move between the steps of a frame.
     std::optional<Vector3> lastGoal_;
+    /// What the last carry placed it on, and the marks of its node's change and of the tree's shape just after.
+    struct Carried {
+        Pose bone;
+        uint64_t changed;
+        uint64_t reshaped;
+    };
+    std::optional<Carried> carried_;
     MuscleSettings settings_;
     Handle<Node> node_;
     Handle<physics::BallJoint> joint_;

@@ -63,6 +63,7 @@ bool Ragdoll::IsIntact() const {
 }
 
 void Ragdoll::ApplyMode(Muscle& muscle) const {
+    muscle.carried_.reset();
     muscle.GetBody().SetKinematic(mode_ != RagdollMode::Active);
     muscle.GetNode().SetActive(mode_ != RagdollMode::Disabled);
 }
@@ -179,7 +180,7 @@ void Ragdoll::LateStep() {
     for (Muscle& muscle : muscles_) {
         const Muscle::Pose bone = muscle.TargetPose();
         muscle.Aim(bone, rootPosition, toRoot);
-        if (carried) muscle.MoveTo(bone);
+        if (carried) muscle.Carry(bone);
     }
     if (const float shown = dead_ ? 1 : mappingWeight; mode_ == RagdollMode::Active && shown > 0) {
         for (const Muscle& muscle : muscles_) {

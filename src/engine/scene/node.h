@@ -158,6 +158,12 @@ public:
     /// Set whenever the world pose may have changed; only `ClearChanged` clears it.
     bool HasChanged() const;
     void ClearChanged();
+    /// A mark of the last change to the pose or the place of this node or of any above it: equal marks mean that none
+    /// of them has changed between.
+    uint64_t LastChange() const;
+    /// A mark of the last change anywhere to which nodes lie where, to their components and to what those watch,
+    /// carry or run. Poses do not count.
+    static uint64_t LastReshape() { return reshapes_; }
 
     /// Constructs a `T`, then runs its `OnCreate` and, on an active node, its `OnEnable`.
     template <class T, class... Args>

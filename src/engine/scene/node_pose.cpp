@@ -226,6 +226,12 @@ bool Node::HasChanged() const {
     return false;
 }
 
+uint64_t Node::LastChange() const {
+    uint64_t last = 0;
+    for (const Node* node = this; node; node = node->parent_) last = std::max(last, node->changedAt_);
+    return last;
+}
+
 void Node::ClearChanged() {
     clearedAt_ = NextChangeCount();
 }

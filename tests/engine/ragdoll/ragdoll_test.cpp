@@ -1,3 +1,6 @@
+#include <cstring>
+#include <random>
+
 #include "engine/animation/animator.h"
 #include "engine/physics/world.h"
 #include "engine/ragdoll/humanoid_config.h"
@@ -193,6 +196,61 @@ TEST_F(RagdollTest, KinematicMusclesFollowTheirBonesThroughATriggerAndWakeWhatTh
             << muscle.Target()->Name();
     }
     EXPECT_TRUE(woke);
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST_F(RagdollTest, AKinematicMuscleStandsWhereAPlacingOnItsBoneWouldPutItWhateverMovedBetweenFrames) {
+    Node& holder = Node::Create("Holder");
+    ragdoll.GetNode().SetParent(&holder);
+    ragdoll.SetMode(RagdollMode::Kinematic);
+    // Each frame some bones hold still and the others turn anew, just before the late step.
+    std::mt19937 random(35);
+    std::uniform_real_distribution<float> degrees(-40, 40);
+    late = FrameLoop::On(Phase::LateUpdate).Connect([&] {
+        for (Node* bone : {&hips, &head, &arm, &hand}) {
+            if (random() % 2 == 0) {
+                bone->SetLocalRotation(Quaternion::Euler(degrees(random), degrees(random), degrees(random)));
+            }
+        }
+        ragdoll.LateStep();
+    });
+    const auto shift = [](Node& node) { node.SetPosition(node.Position() + Vector3(0, 0.01f, 0.02f)); };
+    struct Row {
+        std::string_view between;
+        std::function<void()> make;
+    };
+    const Row rows[] = {
+        {"nothing", [] {}},
+        {"a muscle's node moved", [&] { shift(ragdoll.Muscles()[2].GetNode()); }},
+        {"the ragdoll's node moved", [&] { shift(ragdoll.GetNode()); }},
+        {"the ragdoll's parent turned", [&] { holder.SetRotation(holder.Rotation() * Quaternion::Euler(0, 1, 0)); }},
+        {"the ragdoll's parent scaled", [&] { holder.SetLocalScale(holder.LocalScale() * 1.01f); }},
+        {"made active and kinematic again",
+         [&] {
+             ragdoll.SetMode(RagdollMode::Active);
+             ragdoll.SetMode(RagdollMode::Kinematic);
+         }},
+        {"teleported with its pose",
+         [&] { ragdoll.Teleport(root.Position() + Vector3(0.1f, 0, 0), Quaternion::Identity(), false); }},
+    };
+    Node& placed = Node::Create("Placed", &ragdoll.GetNode());
+    for (int frame = 0; frame < 300; ++frame) {
+        const Row& row = rows[random() % std::size(rows)];
+        row.make();
+        test::StepFrames(1);
+        for (Muscle& muscle : ragdoll.Muscles()) {
+            const Node& node = muscle.GetNode();
+            placed.SetPositionAndRotation(muscle.Target()->Position(), muscle.Target()->Rotation());
+            EXPECT_TRUE(SameBits(node.LocalPosition(), placed.LocalPosition()) &&
+                        SameBits(node.LocalRotation(), placed.LocalRotation()))
+                << node.Name() << " after " << row.between << " in frame " << frame;
+            EXPECT_LT(Vector3::Distance(muscle.GetBody().Position(), node.Position()), 1e-5f) << node.Name();
+        }
+    }
 }
 
 TEST_F(RagdollTest, IsNoLongerIntactOnceAnyOfItsPartsIsGone) {

@@ -545,6 +545,63 @@ TEST_F(NodeTest, ANodeHasChangedUntilClearedWhenItOrAnAncestorMoves) {
     EXPECT_FALSE(leaf.HasChanged());
 }
 
+TEST_F(NodeTest, TheLastChangeMarkMovesWithEveryChangeToTheNodeOrAboveAndWithNothingElse) {
+    struct Row {
+        std::string_view change;
+        std::function<void(Node& top, Node& middle, Node& leaf, Node& other)> make;
+        bool moves;
+    };
+    const Row rows[] = {
+        {"the pose that it has", [](Node&, Node&, Node& leaf, Node&) { leaf.SetLocalPosition(leaf.LocalPosition()); },
+         false},
+        {"a child's move",
+         [](Node&, Node&, Node& leaf, Node&) {
+             Node::Create("C", &leaf).SetPosition({1, 0, 0});
+         },
+         false},
+        {"a sibling's move",
+         [](Node&, Node& middle, Node&, Node&) {
+             Node::Create("S", &middle).SetPosition({1, 0, 0});
+         },
+         false},
+        {"another tree's move",
+         [](Node&, Node&, Node&, Node& other) {
+             other.SetPosition({1, 0, 0});
+         },
+         false},
+        {"a clearing", [](Node&, Node&, Node& leaf, Node&) { leaf.ClearChanged(); }, false},
+        {"its own move",
+         [](Node&, Node&, Node& leaf, Node&) {
+             leaf.SetPosition({1, 0, 0});
+         },
+         true},
+        {"a turn at the top", [](Node& top, Node&, Node&, Node&) { top.SetRotation(Quaternion::Euler(0, 30, 0)); },
+         true},
+        {"a scale in the middle",
+         [](Node&, Node& middle, Node&, Node&) {
+             middle.SetLocalScale({2, 2, 2});
+         },
+         true},
+        {"a new parent", [](Node&, Node&, Node& leaf, Node& other) { leaf.SetParent(&other); }, true},
+        {"a batch's write",
+         [](Node& top, Node& middle, Node&, Node&) {
+             PoseBatch batch(top);
+             batch.SetLocalPositionAndRotation(middle, {0, 3, 0}, Quaternion::Identity());
+             batch.Finish();
+         },
+         true},
+    };
+    for (const Row& row : rows) {
+        Node& top = Node::Create("T");
+        Node& middle = Node::Create("M", &top);
+        Node& leaf = Node::Create("L", &middle);
+        Node& other = Node::Create("O");
+        const uint64_t before = leaf.LastChange();
+        row.make(top, middle, leaf, other);
+        EXPECT_EQ(leaf.LastChange() != before, row.moves) << row.change;
+    }
+}
+
 TEST_F(NodeTest, ALinkLeadsToItsObjectWhileItLivesAndNoCopyTakesIt) {
     Node& node = Node::Create("node");
     Node& shown = Node::Create("shown");
