@@ -153,6 +153,38 @@ TEST_F(WorldTest, AnyRunOfChangesIsSurvivedAndPlaysTheSameTwice) {
     for (unsigned seed = 1; seed <= 3; ++seed) EXPECT_EQ(Play(seed), Play(seed)) << seed;
 }
 
+TEST_F(WorldTest, ABodyStandsOnWhicheverOfItsCollidersIsTakenAway) {
+    // A body stands on one foot, the only one of its colliders that meets anything, among limbs that meet nothing.
+    // Each limb is taken away in turn, and the foot, wherever it came among them, takes another place on the body.
+    constexpr int kLimbs = 4;
+    for (int foot = 0; foot <= kLimbs; ++foot) {
+        for (int taken = 0; taken < kLimbs; ++taken) {
+            SCOPED_TRACE(testing::Message() << "foot " << foot << ", limb taken " << taken);
+            Clear();
+            AddFloor();
+            Node& node = Node::Create("Body");
+            node.SetPosition({0, 2, 0});
+            Body& body = node.AddComponent<Body>();
+            body.SetFrozen(Freeze::Rotation);
+            std::vector<Handle<Node>> limbs;
+            for (int i = 0; i <= kLimbs; ++i) {
+                Node& limb = Node::Create(i == foot ? "Foot" : "Limb");
+                limb.SetParent(&node);
+                limb.SetLocalPosition(i == foot ? Vector3{0, -1.5f, 0} : Vector3{i - 2.0f, 0, 0});
+                limb.AddComponent<BoxCollider>();
+                if (i != foot) limbs.emplace_back(limb);
+            }
+            Simulate(0.5f);
+            ASSERT_NEAR(node.Position().y, 2, 0.05f) << "on its foot";
+            limbs[taken]->DestroyImmediate();
+            FinishDestruction();
+            body.WakeUp();
+            Simulate(0.5f);
+            EXPECT_NEAR(node.Position().y, 2, 0.05f) << "still on its foot";
+        }
+    }
+}
+
 /// An element whose next sync fails, as one that cannot get the memory for its counterpart would.
 struct FailingElement final : Element {
     FailingElement() : Element(Stage::Attachment) {}

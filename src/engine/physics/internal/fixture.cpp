@@ -25,6 +25,13 @@ const btTransform& Fixture::World() const {
     return world_;
 }
 
+void Fixture::NotePairs() const {
+    if (rigid && static_cast<size_t>(rigidIndex) < Rigid::kMarkedFixtures) {
+        const uint64_t bit = uint64_t{1} << rigidIndex;
+        rigid->pairedFixtures = pairs.empty() ? rigid->pairedFixtures & ~bit : rigid->pairedFixtures | bit;
+    }
+}
+
 void Fixture::PlaceInWorld(const btTransform& pose) {
     // A pose not worked out since its body last moved is taken to differ: its local pose may have changed since.
     const bool known = !rigid || worldAt_ == rigid->MovedAt();

@@ -32,6 +32,8 @@ struct Fixture final {
 
     /// Has its pairs looked at again in the next step, after a change to what it collides with or how.
     void Reconsider();
+    /// Tells its body whether it has pairs now, after one is made or ends, or after it takes another place on it.
+    void NotePairs() const;
 
     /// Sets the pose in the world, and counts it as a change if it differs.
     void PlaceInWorld(const btTransform& pose);

@@ -74,6 +74,8 @@ Pair::Pair(Fixture& first, Fixture& second, const btCollisionObject& ground)
       solid_(!a.trigger && !b.trigger) {
     a.pairs.push_back(this);
     b.pairs.push_back(this);
+    a.NotePairs();
+    b.NotePairs();
 }
 
 Pair::~Pair() {
@@ -82,6 +84,7 @@ Pair::~Pair() {
         fixture->pairs[index] = last;
         (&last->a == fixture ? last->indexInA_ : last->indexInB_) = index;
         fixture->pairs.pop_back();
+        fixture->NotePairs();
     }
 }
 

@@ -103,6 +103,13 @@ public:
     Body* owner;
     Simulation* simulation = nullptr;  ///< Null while it is in no world.
     IndexedList<Fixture, &Fixture::rigidIndex> fixtures;
+    /// A bit for each of its first `kMarkedFixtures` fixtures that has pairs, kept by `Fixture::NotePairs`. Growing an
+    /// island passes over the others without reaching them: an avatar carries a score of fixtures, and in a step most
+    /// of them meet nothing.
+    uint64_t pairedFixtures = 0;
+    static constexpr size_t kMarkedFixtures = 64;
+    /// False only if the fixture at this place in `fixtures` has no pairs.
+    bool MayHavePairs(size_t index) const { return index >= kMarkedFixtures || (pairedFixtures >> index & 1) != 0; }
     /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
     std::vector<FollowedFixture> followed;
     /// Its box in the broad phase's trees of bodies.

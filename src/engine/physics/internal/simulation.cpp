@@ -135,12 +135,16 @@ Simulation::Island Simulation::GrowIsland(Rigid& seed) {
     for (size_t i = island.firstBody; i < islandBodies_.size(); ++i) {
         Rigid& rigid = *islandBodies_[i];
         island.iterations = std::max(island.iterations, rigid.settings.solverIterations);
-        for (Fixture* fixture : rigid.fixtures) {
-            graph_.UpdatePairs(*fixture);
-            for (Pair* pair : fixture->pairs) {
+        // A fixture without pairs has nothing to update or to grow through, and most of a standing avatar's limbs
+        // meet nothing: the body's marks pass over them without reaching each.
+        for (size_t f = 0; f < rigid.fixtures.size(); ++f) {
+            if (!rigid.MayHavePairs(f)) continue;
+            Fixture& fixture = rigid.fixtures[f];
+            graph_.UpdatePairs(fixture);
+            for (Pair* pair : fixture.pairs) {
                 if (pair->touching && !pair->IsTrigger() && std::exchange(pair->solvedInStep, step_) != step_) {
                     islandManifolds_.push_back(pair->manifold.get());
-                    Visit(pair->Other(*fixture).rigid);
+                    Visit(pair->Other(fixture).rigid);
                 }
             }
         }
