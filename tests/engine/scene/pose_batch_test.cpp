@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 #include "engine/scene/node.h"
@@ -133,6 +134,16 @@ void Apply(const Write& write, Skeleton& skeleton, PoseBatch* batch) {
     }
 }
 
+/// The named nodes of a skeleton written through batches stand as those of one written node by node.
+void ExpectPosedAlike(Skeleton& batched, Skeleton& alone, std::string_view names) {
+    for (const char name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(batched.At(name).Position(), alone.At(name).Position());
+        EXPECT_EQ(batched.At(name).Rotation(), alone.At(name).Rotation());
+        EXPECT_EQ(batched.At(name).WorldScale(), alone.At(name).WorldScale());
+    }
+}
+
 TEST_F(PoseBatchTest, EachWatcherHearsOnceWhatEachWriteInTurnWouldHaveToldItAndPosesFollow) {
     struct Case {
         const char* what;
@@ -172,12 +183,9 @@ TEST_F(PoseBatchTest, EachWatcherHearsOnceWhatEachWriteInTurnWouldHaveToldItAndP
             for (const Write& write : test.writes) Apply(write, batched, &batch);
         }
         EXPECT_EQ(Text(batched.log), Text(Once(alone.log)));
+        ExpectPosedAlike(batched, alone, "RABCDEFGHX");
         for (const char name : std::string_view("RABCDEFGHX")) {
-            SCOPED_TRACE(name);
-            EXPECT_EQ(batched.At(name).Position(), alone.At(name).Position());
-            EXPECT_EQ(batched.At(name).Rotation(), alone.At(name).Rotation());
-            EXPECT_EQ(batched.At(name).WorldScale(), alone.At(name).WorldScale());
-            EXPECT_EQ(batched.At(name).HasChanged(), alone.At(name).HasChanged());
+            EXPECT_EQ(batched.At(name).HasChanged(), alone.At(name).HasChanged()) << name;
         }
         alone.r->DestroyImmediate();
         batched.r->DestroyImmediate();
@@ -356,12 +364,8 @@ TEST_F(PoseBatchTest, BatchesThatLiveAtOnceOrInTurnEachTellTheirOwnWrites) {
     }
     outerBatch.reset();
     EXPECT_EQ(Text(outer.log), Text(Once(outerAlone.log)));
-    for (const char name : std::string_view("CEG")) {
-        SCOPED_TRACE(name);
-        EXPECT_EQ(outer.At(name).Position(), outerAlone.At(name).Position());
-        EXPECT_EQ(inner.At(name).Position(), innerAlone.At(name).Position());
-        EXPECT_EQ(inner.At(name).WorldScale(), innerAlone.At(name).WorldScale());
-    }
+    ExpectPosedAlike(outer, outerAlone, "CEG");
+    ExpectPosedAlike(inner, innerAlone, "CEG");
 }
 
 }  // namespace
