@@ -288,6 +288,45 @@ TEST_F(PhysicsWorlds, TheServerLeavesTheAvatarOfAPlayerWhoStandsStillWhereItStan
     EXPECT_EQ(node.Position(), position);
 }
 
+TEST_F(PhysicsWorlds, AStandingPlayersPoseUndoesInTheNextStepWhateverMovedItsAvatarSince) {
+    auto [mine, myCopy] = AddPlayer(kLocalUid, {1, 3, 2});
+    Enter();
+    myCopy.GetGameObject()->SetRotation(Quaternion::Euler(0, 30, 0));
+    ASSERT_TRUE(StepUntil([&] { return testing::Value(mine, IsOver(Vector3{1, 0, 2})); }));
+    // Long enough for the same pose to have been played out many times over.
+    test::StepSeconds(1);
+    Node& node = *mine.GetGameObject();
+    physics::Body& body = *mine.Rigidbody();
+    const Vector3 position = node.Position();
+    const Quaternion rotation = node.Rotation();
+    const float speed = mine.State.MoveSpeed();
+
+    const std::pair<std::string_view, std::function<void()>> moves[] = {
+        {"its node turned", [&] { node.SetRotation(Quaternion::Euler(0, 120, 0)); }},
+        {"its node moved",
+         [&] {
+             node.SetPosition(position + Vector3{0, 0, 3});
+         }},
+        {"its body moved",
+         [&] {
+             body.SetPosition(position + Vector3{2, 0, 0});
+         }},
+        {"its speed changed", [&] { mine.State.SetMoveSpeed(4.5f, false); }},
+    };
+    for (const auto& [what, move] : moves) {
+        SCOPED_TRACE(what);
+        move();
+        test::StepFrames(1);
+        EXPECT_THAT(mine, IsOver(position));
+        EXPECT_NEAR((body.Position() - position).Magnitude(), 0, 0.05f);
+        EXPECT_GT(std::abs(Quaternion::Dot(node.Rotation(), rotation)), 0.9999f);
+        EXPECT_EQ(mine.State.MoveSpeed(), speed);
+        // And it stands as before.
+        test::StepFrames(AvatarsSyncFrameRateCap);
+        EXPECT_THAT(mine, IsOver(position));
+    }
+}
+
 TEST_F(PhysicsWorlds, NoClientMovesAnotherPlayersAvatar) {
     AddPlayer(kLocalUid, {0, 3, 0});
     QVAvatar& theirs = AddPlayer(kOtherUid, {4, 3, 0}).first;

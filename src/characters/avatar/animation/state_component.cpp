@@ -62,8 +62,12 @@ void QVStateComponent::Awake() {
     SetMoveSpeed(MoveSpeed(), false);
 }
 
+float QVStateComponent::RoundedMoveSpeed(float moveSpeed) {
+    return std::trunc(moveSpeed * 100) / 100;
+}
+
 void QVStateComponent::SetMoveSpeed(float moveSpeed, bool resetMoveSpeed) {
-    const float value = std::trunc(moveSpeed * 100) / 100;
+    const float value = RoundedMoveSpeed(moveSpeed);
     if (value == MoveSpeed() && !resetMoveSpeed) return;
     MoveSpeed.Store(value);
     const QVAvatar* avatar = Avatar();

@@ -29,10 +29,13 @@ public:
     void Awake();
     /// With `resetMoveSpeed` an unchanged speed is reported again.
     void SetMoveSpeed(float moveSpeed, bool resetMoveSpeed);
+    /// Whether `SetMoveSpeed(moveSpeed, false)` would leave the speed, and tell nobody, as it is.
+    bool HoldsMoveSpeed(float moveSpeed) const { return RoundedMoveSpeed(moveSpeed) == MoveSpeed(); }
     /// Hands Speed and BlendTreeRatio to the skeleton's animator, once there is one and while awake.
     void ApplyToAnimator();
 
 private:
+    static float RoundedMoveSpeed(float moveSpeed);
     /// Null when its entity is not an avatar.
     QVAvatar* Avatar() const;
     template <class T>

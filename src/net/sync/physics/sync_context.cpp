@@ -1,12 +1,14 @@
 #include "net/sync/physics/sync_context.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <utility>
 
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/avatar.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
@@ -43,6 +45,27 @@ constexpr uint64_t kReachSteps = 3;
 QVAvatar* AvatarOf(const PySyncNeedSyncData& record) {
     QVSceneInfo* object = record.Object();
     return object ? object->As<QVAvatar>() : nullptr;
+}
+
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+
+bool SameBits(const Vector3& a, const Vector3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+/// Bit for bit: a zero's sign or another NaN could come out differently from what follows.
+bool SameBits(const AvatarState& a, const AvatarState& b) {
+    return a.client_index == b.client_index && a.avatar_guid == b.avatar_guid && a.avatar_state == b.avatar_state &&
+           SameBits(a.head_position, b.head_position) && SameBits(a.head_rotation.x, b.head_rotation.x) &&
+           SameBits(a.head_rotation.y, b.head_rotation.y) && SameBits(a.head_rotation.z, b.head_rotation.z) &&
+           SameBits(a.head_rotation.w, b.head_rotation.w) && SameBits(a.avatar_speed, b.avatar_speed);
+}
+
+/// Whether both velocities are zeros of positive sign, as a playout leaves them.
+bool StandsStill(const physics::Body& body) {
+    return SameBits(body.Velocity(), Vector3{}) && SameBits(body.AngularVelocity(), Vector3{});
 }
 
 }  // namespace
@@ -614,6 +637,32 @@ void PySyncContext::DestroyFallenPart(QVSceneInfo& object, float y) const {
     }
 }
 
+bool PySyncContext::TakesMoveSpeed(const QVAvatar& avatar) const {
+    return owner_ == SERVER_OWNER || !avatar.IsLocalPlayer() || avatar.State.IsUseSynsMoveSpeed;
+}
+
+bool PySyncContext::AtRest(const SyncInfo& info, const AvatarState& state, const QVAvatar& avatar,
+                           const physics::Body* body, bool seated) const {
+    // A fallen ragdoll follows its reaction, which no mark tells of.
+    if (seated || info.waitFrame || state.avatar_state == static_cast<uint8_t>(PlayerActionStatus::LostControl)) {
+        return false;
+    }
+    if (TakesMoveSpeed(avatar) && !avatar.State.HoldsMoveSpeed(state.avatar_speed)) return false;
+    return !body || body->IsKinematic() || StandsStill(*body);
+}
+
+bool PySyncContext::StillPlays(const Playout& still, const AvatarState& state, int32_t fromClientIndex,
+                               int32_t toClientIndex, bool isSmooth, uint64_t nodeChange, physics::Body* body) {
+    if (still.nodeChange != nodeChange || still.guidChanges != QVEntityManager::GuidChanges() ||
+        still.fromClientIndex != fromClientIndex || still.toClientIndex != toClientIndex ||
+        still.isSmooth != isSmooth || !SameBits(still.state, state)) {
+        return false;
+    }
+    // Read only where the node is as it was, as reading brings the body up to date with its node.
+    return !body || (still.bodyPose == body->PoseVersion() && still.frozen == body->Frozen() &&
+                     still.kinematic == body->IsKinematic());
+}
+
 void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states, int32_t fromClientIndex,
                                             int32_t toClientIndex, int64_t recLocalFrameNumber,
                                             int64_t remoteFrameNumber, bool isSmooth) {
@@ -626,13 +675,35 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
         // On the host, only its player or the client that simulates it speaks for an avatar.
         if (!node || (toClientIndex == 0 && !MayReportAvatar(fromClientIndex, *avatar))) continue;
         const bool seated = avatar->CurrPlayerState() == PlayerActionStatus::Seat;
-        // The local player's avatar keeps the speed of its own states unless they let the received one in.
-        if (owner_ == SERVER_OWNER || !avatar->IsLocalPlayer() || avatar->State.IsUseSynsMoveSpeed) {
-            avatar->State.SetMoveSpeed(state.avatar_speed, false);
+        physics::Body* body = avatar->Rigidbody();
+        AvatarSmoothingInfo& smoothing = info->smoothing;
+        // A player who stands still sends the same pose step after step. Where the last playout of it changed
+        // nothing, neither does this one while the avatar, its node and its body are as that one left them; a move
+        // that the simulation or a script made since is undone as before.
+        const bool atRest = AtRest(*info, state, *avatar, body, seated);
+        const uint64_t nodeChange = node->LastChange();
+        if (atRest && smoothing.still &&
+            StillPlays(*smoothing.still, state, fromClientIndex, toClientIndex, isSmooth, nodeChange, body)) {
+            smoothing.heldStill = true;
+            if (!std::exchange(info->smoothingListed, true)) smoothed_.push_back(*slot);
+            continue;
         }
+        smoothing.still.reset();
+        smoothing.heldStill = false;
+        std::optional<Playout> started;
+        if (atRest) {
+            started = Playout{.state = state,
+                              .fromClientIndex = fromClientIndex,
+                              .toClientIndex = toClientIndex,
+                              .isSmooth = isSmooth,
+                              .guidChanges = QVEntityManager::GuidChanges(),
+                              .nodeChange = nodeChange};
+        }
+        // The local player's avatar keeps the speed of its own states unless they let the received one in.
+        if (TakesMoveSpeed(*avatar)) avatar->State.SetMoveSpeed(state.avatar_speed, false);
         if (!seated) {
             node->SetRotation(state.head_rotation);
-            if (physics::Body* body = avatar->Rigidbody()) body->SetVelocity({});
+            if (body) body->SetVelocity({});
         }
         if (info->waitFrame) {
             // Sampled before the avatar was placed.
@@ -644,7 +715,6 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
             if (info->remoteWaitFrameNum > remoteFrameNumber) continue;
             info->waitFrame = false;
         }
-        AvatarSmoothingInfo& smoothing = info->smoothing;
         const Vector3 difference = smoothing.targetPos - state.head_position;
         if (std::abs(difference.x) * 100 > 1 || std::abs(difference.y) * 100 > 1 || std::abs(difference.z) * 100 > 1) {
             smoothing.time = 0;
@@ -654,6 +724,7 @@ void PySyncContext::ApplyAvatarStateUpdates(std::span<const AvatarState> states,
         smoothing.smoothingTime = isSmooth ? kSmoothingTime : 0;
         smoothing.state = static_cast<PlayerActionStatus>(state.avatar_state);
         smoothing.targetPos = state.head_position;
+        smoothing.started = started;
     }
 }
 
@@ -663,11 +734,17 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
     for (size_t at = 0; at < smoothed_.size(); ++at) {
         const uint32_t slot = smoothed_[at];
         if (!slots_[slot].smoothing.smoothing) {
-            slots_[slot].smoothingListed = false;
+            // A pose left out as still keeps the place that its playout would have kept.
+            if (std::exchange(slots_[slot].smoothing.heldStill, false)) {
+                smoothed_[kept++] = slot;
+            } else {
+                slots_[slot].smoothingListed = false;
+            }
             continue;
         }
         smoothed_[kept++] = slot;
         AvatarSmoothingInfo& smoothing = slots_[slot].smoothing;
+        const std::optional<Playout> started = std::exchange(smoothing.started, std::nullopt);
         const PySyncNeedSyncData* record = slots_[slot].record;
         const QVAvatar* avatar = record ? AvatarOf(*record) : nullptr;
         Node* node = avatar ? avatar->GetGameObject() : nullptr;
@@ -695,7 +772,24 @@ void PySyncContext::AvatarSmoothingBlend(float deltaTime) {
             }
         }
         // Placing the avatar may have made room for more slots.
-        if (t >= 1) slots_[slot].smoothing.smoothing = false;
+        SyncInfo& info = slots_[slot];
+        if (t < 1) continue;
+        info.smoothing.smoothing = false;
+        // A playout that found the avatar at rest, and after which its node and the avatar are as they were, changed
+        // nothing.
+        physics::Body* body = avatar->Rigidbody();
+        const bool seated = avatar->CurrPlayerState() == PlayerActionStatus::Seat;
+        if (started && AtRest(info, started->state, *avatar, body, seated) &&
+            node->LastChange() == started->nodeChange && QVEntityManager::GuidChanges() == started->guidChanges) {
+            Playout& still = info.smoothing.still.emplace(*started);
+            if (body) {
+                still.bodyPose = body->PoseVersion();
+                still.frozen = body->Frozen();
+                still.kinematic = body->IsKinematic();
+                // An inactive body tells no version that would show another in its place.
+                if (!still.bodyPose) info.smoothing.still.reset();
+            }
+        }
     }
     smoothed_.resize(kept);
 }

@@ -28,7 +28,9 @@ class PySyncNeedSyncData;
 class QVAnimation;
 namespace physics {
 class Body;
-}
+enum class Freeze : int32_t;
+}  // namespace physics
+class Node;
 class QVAvatar;
 class QVSceneInfo;
 
@@ -186,6 +188,21 @@ private:
         /// Whether the body differs from what was last put into a packet of it for a peer.
         bool ChangedSince(const RigidBodyData& last) const;
     };
+    /// A pose played out, and the marks of what it reads of the avatar.
+    struct Playout {
+        AvatarState state;
+        int32_t fromClientIndex = 0;
+        int32_t toClientIndex = 0;
+        bool isSmooth = false;
+        /// `QVEntityManager::GuidChanges`: while it holds, the record's object is the same avatar.
+        uint64_t guidChanges = 0;
+        /// The node's `LastChange`.
+        uint64_t nodeChange = 0;
+        /// The body's `PoseVersion` and what else decides what setting its velocities to nothing gives.
+        std::optional<uint64_t> bodyPose;
+        physics::Freeze frozen{};
+        bool kinematic = false;
+    };
     /// How an avatar approaches the position that its latest pose gave.
     struct AvatarSmoothingInfo {
         Vector3 targetPos;
@@ -194,6 +211,14 @@ private:
         bool smoothing = false;
         /// The player state of the latest pose.
         PlayerActionStatus state = PlayerActionStatus::None;
+        /// The playout under way, if it found the avatar at rest, with the node's mark before it: the blend that
+        /// ends it tells whether it moved anything.
+        std::optional<Playout> started;
+        /// The last playout, which changed nothing: played out again while nothing that it reads has changed, it
+        /// would change nothing again, and it is left out.
+        std::optional<Playout> still;
+        /// The pose of this step was `still`'s and left out; the blend keeps the avatar's place in its list.
+        bool heldStill = false;
     };
     /// A registered body in its slot; a free slot has no record.
     struct SyncInfo {
@@ -219,6 +244,17 @@ private:
         bool smoothingListed = false;
     };
 
+    /// Whether a pose's speed is the avatar's: the local player's avatar keeps that of its own states unless they let
+    /// the received one in.
+    bool TakesMoveSpeed(const QVAvatar& avatar) const;
+    /// Whether playing `state` out would find the avatar at rest: no wait for a placing, not seated or fallen, its
+    /// speed that of the pose, and its body, if it is not kinematic, without velocities.
+    bool AtRest(const SyncInfo& info, const AvatarState& state, const QVAvatar& avatar, const physics::Body* body,
+                bool seated) const;
+    /// Whether `still` is this pose played out on the same terms, with the avatar's node at `nodeChange`, and with its
+    /// body as it was then.
+    static bool StillPlays(const Playout& still, const AvatarState& state, int32_t fromClientIndex,
+                           int32_t toClientIndex, bool isSmooth, uint64_t nodeChange, physics::Body* body);
     bool IsReady(const PySyncNeedSyncData* record) const;
     SyncInfo* Info(int32_t cubeId);
     /// The registered record's slot, without a search.
