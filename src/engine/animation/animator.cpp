@@ -103,8 +103,8 @@ void Animator::WritePose() {
         }
     }
     // Every bone's write walked the whole subtree below it again, down to the colliders at the ends of its chain;
-    // the batch walks the skeleton once.
-    PoseBatch batch(GetNode(), &lastPose_);
+    // the batch walks the skeleton once, and in a frame that moves the same bones, follows the last frame's walk.
+    PoseBatch batch(GetNode(), &lastPose_, &walk_);
     for (const Bone& bone : bones_) {
         if (Node* node = bone.node.Get()) {
             batch.SetLocalPositionAndRotation(*node, bone.pose.position, bone.pose.rotation);

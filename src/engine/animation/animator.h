@@ -74,6 +74,8 @@ private:
     std::unordered_map<std::string, size_t> boneByPath_;
     std::vector<Binding> bindings_;
     PoseBatchRecord lastPose_;
+    /// The walk of the skeleton that the last pose made, which the next follows while it writes the same bones.
+    PoseBatchWalk walk_;
     Subscription eachFrame_;
     std::map<std::string, float, std::less<>> parameters_;
 };

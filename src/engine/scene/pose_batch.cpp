@@ -83,17 +83,75 @@ void PoseBatch::Finish() {
         record_->shape = Node::ReshapeCount();
         record_->told.clear();
     }
+    const bool follows = FollowsKeptWalk();
     std::vector<Call> later;
-    Walk(*root_, {}, later);
+    if (follows) {
+        FollowKeptWalk();
+    } else {
+        if (walk_) {
+            walk_->root_ = root_;
+            walk_->shape_ = Node::ReshapeCount();
+            walk_->writes_.assign(writes_.begin(), writes_.end());
+            walk_->steps_.clear();
+            walk_->calls_.clear();
+        }
+        Walk(*root_, {}, later, false, 0);
+    }
     // The record takes the writes, and the batch keeps the record's old room for its next ones.
     if (record_) std::swap(record_->writes, writes_);
     writes_.clear();
     rewritten_ = false;
     nextWrite_ = 0;
-    // The walk tells at once whatever the first write reaches, which comes first in any case; the rest follow in the
-    // order of the first write that reaches each, and within one write in the order of its own walk.
-    std::ranges::stable_sort(later, {}, &Call::write);
-    for (const Call& call : later) Tell(*call.component, call.changes, *call.origin);
+    if (follows) {
+        for (auto call = walk_->calls_.begin() + walk_->laterCalls_; call != walk_->calls_.end(); ++call) {
+            Tell(*call->component, call->changes, *call->origin);
+        }
+    } else {
+        // The walk tells at once whatever the first write reaches, which comes first in any case; the rest follow in
+        // the order of the first write that reaches each, and within one write in the order of its own walk.
+        std::ranges::stable_sort(later, {}, &Call::write);
+        if (walk_) {
+            walk_->laterCalls_ = static_cast<uint32_t>(walk_->calls_.size());
+            for (const Call& call : later) walk_->calls_.push_back({call.component, call.origin, call.changes});
+        }
+        for (const Call& call : later) Tell(*call.component, call.changes, *call.origin);
+    }
+    // A watcher that changed the tree while it was told leaves the next batch to walk the tree as it is now.
+    if (walk_) walk_->valid_ = walk_->shape_ == Node::ReshapeCount();
+}
+
+bool PoseBatch::FollowsKeptWalk() const {
+    return walk_ && walk_->valid_ && walk_->root_ == root_ && walk_->shape_ == Node::ReshapeCount() &&
+           std::ranges::equal(writes_, walk_->writes_, [](const Write& write, const Write& kept) {
+               return write.node == kept.node && write.changes == kept.changes;
+           });
+}
+
+void PoseBatch::FollowKeptWalk() {
+    // With the same writes in the same tree, every choice of the walk but one comes out as it did: whether it goes into
+    // a subtree that nothing in hears, which it does only to mark fresh world poses stale. Below a node that it found
+    // stale there are none, so those are not even looked at: a world pose is worked out from its parent's, which
+    // that makes fresh first. One worked out there while the walk is under way, by a watcher that it told, comes from
+    // the poses that the writes left, and is what a walk that marked it stale would have it work out again later.
+    std::vector<PoseBatchWalk::Step>& steps = walk_->steps_;
+    const std::vector<PoseBatchWalk::Call>& calls = walk_->calls_;
+    for (uint32_t i = 0; i < steps.size();) {
+        PoseBatchWalk::Step& step = steps[i];
+        if (step.optional && (steps[step.parent].foundStale || step.node->worldIsStale_)) {
+            i = step.end;
+            continue;
+        }
+        Node& node = *step.node;
+        step.foundStale = node.worldIsStale_;
+        node.batchPath_ = false;
+        node.batchWritten_ = false;
+        if (step.moved) node.worldIsStale_ = true;
+        const uint32_t lastCall = i + 1 < steps.size() ? steps[i + 1].firstCall : walk_->laterCalls_;
+        for (uint32_t c = step.firstCall; c < lastCall; ++c) {
+            if (!calls[c].component->destroyed_) Tell(*calls[c].component, calls[c].changes, *calls[c].origin);
+        }
+        ++i;
+    }
 }
 
 bool PoseBatch::Repeats() const {
@@ -166,16 +224,26 @@ void PoseBatch::TakeWrites(Node& node, Reaches& reaches) {
     nextWrite_ = i + 1;
 }
 
-void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) {
+uint32_t PoseBatch::AddStep(Node& node, uint32_t parent, bool moved, bool optional) {
+    const auto step = static_cast<uint32_t>(walk_->steps_.size());
+    walk_->steps_.push_back(
+        {&node, 0, static_cast<uint32_t>(walk_->calls_.size()), std::min(parent, step), moved, optional, false});
+    return step;
+}
+
+void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later, bool optional, uint32_t parent) {
+    const uint32_t step = walk_ ? AddStep(node, parent, false, optional) : 0;
     node.batchPath_ = false;
     if (std::exchange(node.batchWritten_, false)) TakeWrites(node, reaches);
     if (reaches.all.first == Reach::kNone) {
         // Above every write: nothing here has moved, so the walk only goes on down to the writes.
         for (Node* child = node.children_.First(); child; child = child->next_) {
-            if (child->batchPath_) Walk(*child, reaches, later);
+            if (child->batchPath_) Walk(*child, reaches, later, false, step);
         }
+        if (walk_) walk_->steps_[step].end = static_cast<uint32_t>(walk_->steps_.size());
         return;
     }
+    if (walk_) walk_->steps_[step].moved = true;
     node.worldIsStale_ = true;
     if (HasAny(reaches.all.changes, node.watchedHere_)) {
         // As `Node::Notify`: a carrier here takes the plain moves from above and from this node for its riders.
@@ -194,6 +262,7 @@ void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) {
             }
             if (!reach || reach->first == Reach::kNone) continue;
             if (reach->first == 0) {
+                if (walk_) walk_->calls_.push_back({component.get(), reach->nearest, reach->changes});
                 Tell(*component, reach->changes, *reach->nearest);
             } else {
                 later.push_back({reach->first, component.get(), reach->nearest, reach->changes});
@@ -204,8 +273,22 @@ void PoseBatch::Walk(Node& node, Reaches reaches, std::vector<Call>& later) {
         // Wherever a walk from one of the writes would go, and on toward later writes.
         const bool watched =
             HasAny(reaches.free.changes, child->watchedBelow_) || (reaches.carried && child->moveWatchersBelow_ > 0);
-        if (child->batchPath_ || !child->worldIsStale_ || watched) Walk(*child, reaches, later);
+        const bool needed = child->batchPath_ || watched;
+        if (needed || !child->worldIsStale_) {
+            Walk(*child, reaches, later, !needed, step);
+        } else if (walk_) {
+            ListUnvisited(*child, step);
+        }
     }
+    if (walk_) walk_->steps_[step].end = static_cast<uint32_t>(walk_->steps_.size());
+}
+
+void PoseBatch::ListUnvisited(Node& node, uint32_t parent) {
+    // Nothing in it hears and no write lies in it, so a later walk only marks stale what it finds fresh, from the top:
+    // a stale node has only stale nodes below it.
+    const uint32_t step = AddStep(node, parent, true, true);
+    for (Node* child = node.children_.First(); child; child = child->next_) ListUnvisited(*child, step);
+    walk_->steps_[step].end = static_cast<uint32_t>(walk_->steps_.size());
 }
 
 }  // namespace qv

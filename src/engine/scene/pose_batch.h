@@ -27,6 +27,42 @@ struct PoseBatchRecord {
     std::vector<Component*> told;
 };
 
+/// The walk of a finished pose batch as a list, kept by a writer that makes the same writes in every frame, such as a
+/// skeleton's animator. While the tree, its components and what they watch are as they were, a batch with the same
+/// writes as the one that made the list would reach the same nodes and tell the same components of the same changes
+/// in the same order; it follows the list instead of the tree. Whether a node that nothing below watches is visited
+/// still follows whether its world pose is fresh then, as in a walk.
+class PoseBatchWalk {
+    friend class PoseBatch;
+
+    /// A node that the walk may visit, in the order of the walk.
+    struct Step {
+        Node* node;
+        uint32_t end;        ///< The index after the steps of its subtree.
+        uint32_t firstCall;  ///< Its calls in `calls_` run up to the next step's, made when it is visited.
+        uint32_t parent;     ///< The step of its parent; the first step's own index.
+        bool moved;          ///< A write at or above it has moved it, so its world pose is marked stale.
+        bool optional;       ///< It is on the way to no write and nothing at or below it hears: visited while fresh.
+        bool foundStale;     ///< Whether it was stale when the walk that follows the list last came to it.
+    };
+
+    struct Call {
+        Component* component;
+        Node* origin;
+        NodeChange changes;
+    };
+
+    Node* root_ = nullptr;
+    /// `Node`'s count of changes to the tree when it was made; none since, or it is not followed.
+    uint64_t shape_ = 0;
+    bool valid_ = false;
+    std::vector<PoseBatchRecord::Written> writes_;
+    std::vector<Step> steps_;
+    /// Those made at the steps, then from `laterCalls_` on those that come after the walk.
+    std::vector<Call> calls_;
+    uint32_t laterCalls_ = 0;
+};
+
 /// Local poses written to many nodes below one node, such as the bones of a skeleton, whose watchers are told in one
 /// walk of the subtree at `Finish` instead of one walk below each node written. Each watcher that a write in turn
 /// would have told hears once: of every change that those writes would have told it, with the nearest of their
@@ -41,8 +77,10 @@ struct PoseBatchRecord {
 /// (`Component::AwaitsUpdate`). Otherwise it walks, and keeps what it told in the record.
 class PoseBatch {
 public:
-    /// A node written outside `root` is told at once, after the writes before it.
-    explicit PoseBatch(Node& root, PoseBatchRecord* record = nullptr) : root_(&root), record_(record) {}
+    /// A node written outside `root` is told at once, after the writes before it. Given a walk, the batch follows it
+    /// where it can and otherwise keeps its own in it.
+    explicit PoseBatch(Node& root, PoseBatchRecord* record = nullptr, PoseBatchWalk* walk = nullptr)
+        : root_(&root), record_(record), walk_(walk) {}
     /// The root is the first node written.
     PoseBatch() = default;
     PoseBatch(const PoseBatch&) = delete;
@@ -100,12 +138,23 @@ private:
     static std::vector<std::vector<Write>>& Spares();
     /// An empty list of writes with room for a skeleton's, one of `Spares` if there is one.
     static std::vector<Write> SpareWrites();
-    void Walk(Node& node, Reaches reaches, std::vector<Call>& later);
+    /// `optional` as `PoseBatchWalk::Step::optional`; a walk that is kept lists the nodes that it visits, and below a
+    /// node that it moves, those that it would visit were they fresh.
+    void Walk(Node& node, Reaches reaches, std::vector<Call>& later, bool optional, uint32_t parent);
+    /// Lists a stale subtree that nothing in hears, which a later walk visits only as far as it finds fresh nodes.
+    void ListUnvisited(Node& node, uint32_t parent);
+    /// Adds a step to the kept walk and returns its index.
+    uint32_t AddStep(Node& node, uint32_t parent, bool moved, bool optional);
+    /// Whether the kept walk is that of these writes in the tree as it is.
+    bool FollowsKeptWalk() const;
+    /// Does what the kept walk lists.
+    void FollowKeptWalk();
     /// Adds the writes of a node that has been written to what reaches it.
     void TakeWrites(Node& node, Reaches& reaches);
 
     Node* root_ = nullptr;
     PoseBatchRecord* record_ = nullptr;
+    PoseBatchWalk* walk_ = nullptr;
     std::vector<Write> writes_;
     /// Some node has been written more than once.
     bool rewritten_ = false;

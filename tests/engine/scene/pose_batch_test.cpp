@@ -4,6 +4,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -333,6 +335,102 @@ TEST_F(PoseBatchTest, ABatchThatRepeatsTheMovesOfOneBeforeItTellsNothingThatItsW
         EXPECT_GT(recorded.Calls(), calls);
         plain.r->DestroyImmediate();
         recorded.r->DestroyImmediate();
+    }
+}
+
+/// A tree of random shape, the same for the same seed, with carriers that do and do not carry, riders, plain watchers
+/// and branches that nothing watches.
+struct Grove {
+    explicit Grove(uint32_t seed) : random(seed) {
+        nodes.push_back(&Node::Create("0"));
+        for (int i = 1; i < 28; ++i) AddNode();
+        for (Node* node : std::vector(nodes)) {
+            if (random() % 2 == 0) AddWatcher(*node);
+            node->SetLocalPosition(Vector3(1, 0, 0));
+        }
+    }
+
+    void AddNode() {
+        Node& parent = *nodes[random() % nodes.size()];
+        nodes.push_back(&Node::Create(std::to_string(nodes.size()), &parent));
+    }
+
+    void AddWatcher(Node& node) {
+        const uint32_t kind = random() % 4;
+        const std::string name = node.Name() + "/" + std::to_string(watchers.size());
+        const Carrying carrying = kind == 0 ? Carrying::Carrier : kind == 1 ? Carrying::None : Carrying::Rider;
+        watchers.push_back(&node.AddComponent<Logged>(log, name, carrying, random() % 3 != 0));
+    }
+
+    std::mt19937 random;
+    std::vector<Node*> nodes;
+    std::vector<Logged*> watchers;
+    std::vector<Heard> log;
+};
+
+TEST_F(PoseBatchTest, ABatchThatFollowsTheLastWalkTellsAndMarksAsOneThatWalksTheTree) {
+    // Two groves alike, one posed by batches that keep and follow their walk and one by batches that walk each time,
+    // over frames that mostly write the same nodes, with reads, moves and changes to the tree between.
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE(seed);
+        Grove kept(seed);
+        Grove walked(seed);
+        PoseBatchWalk walk;
+        std::mt19937 random(seed * 7919);
+        std::vector<std::vector<size_t>> sets(3);
+        for (std::vector<size_t>& set : sets) {
+            for (size_t i = 0; i < kept.nodes.size(); ++i) {
+                if (random() % 3 == 0) set.push_back(i);
+            }
+        }
+        for (int frame = 0; frame < 60; ++frame) {
+            SCOPED_TRACE(frame);
+            const std::vector<size_t>& set = sets[random() % 8 == 0 ? random() % 3 : 0];
+            const uint32_t between = random() % 10;
+            const size_t one = random() % kept.nodes.size();
+            const float x = static_cast<float>(random() % 1000) / 100;
+            const bool scales = random() % 6 == 0;
+            for (Grove* grove : {&kept, &walked}) {
+                grove->log.clear();
+                {
+                    PoseBatch batch(*grove->nodes[0], nullptr, grove == &kept ? &walk : nullptr);
+                    for (const size_t i : set) {
+                        Node& node = *grove->nodes[i];
+                        batch.SetLocalPositionAndRotation(node, {x + static_cast<float>(i), 1, 0},
+                                                          Quaternion::Euler(0, x * 10, 0));
+                        if (scales && i == set.front()) batch.SetLocalScale(node, Vector3::One() * (x + 1));
+                    }
+                }
+                // What comes between frames: reads that leave world poses fresh, a move outside a batch, and changes
+                // to the tree, its components and what they watch.
+                Node& node = *grove->nodes[one];
+                if (between == 0) (void)node.Position();
+                if (between == 1) {
+                    for (size_t i = one; i < grove->nodes.size(); i += 3) (void)grove->nodes[i]->Rotation();
+                }
+                if (between == 2) node.SetLocalPosition({x, 2, 0});
+                if (between == 3) grove->AddWatcher(node);
+                if (between == 4) grove->AddNode();
+                if (between == 5 && !grove->watchers.empty()) {
+                    grove->watchers[one % grove->watchers.size()]->DestroyImmediate();
+                    grove->watchers.erase(grove->watchers.begin() +
+                                          static_cast<ptrdiff_t>(one % grove->watchers.size()));
+                }
+            }
+            EXPECT_EQ(Text(kept.log), Text(walked.log));
+            // Reading every pose leaves the whole tree fresh, which the frames after must find as well as stale ones.
+            if (random() % 4 == 0) {
+                for (size_t i = 0; i < kept.nodes.size(); ++i) {
+                    SCOPED_TRACE(i);
+                    EXPECT_EQ(kept.nodes[i]->Position(), walked.nodes[i]->Position());
+                    EXPECT_EQ(kept.nodes[i]->Rotation(), walked.nodes[i]->Rotation());
+                    EXPECT_EQ(kept.nodes[i]->WorldScale(), walked.nodes[i]->WorldScale());
+                    EXPECT_EQ(kept.nodes[i]->HasChanged(), walked.nodes[i]->HasChanged());
+                }
+            }
+        }
+        kept.nodes[0]->DestroyImmediate();
+        walked.nodes[0]->DestroyImmediate();
     }
 }
 
