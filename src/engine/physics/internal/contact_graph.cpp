@@ -63,6 +63,7 @@ void ContactGraph::Remove(Fixture& fixture) {
     trees_.Remove(fixture);
     searching_.Remove(fixture);
     disturbed_.Remove(fixture);
+    fixture.reconsidered = false;
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
         // The body's last fixture takes its place, and with it its mark; the place that it leaves has none.
         const size_t place = static_cast<size_t>(fixture.rigidIndex);
@@ -108,6 +109,7 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
 void ContactGraph::Reconsider(Fixture& fixture) {
     searching_.Add(fixture);
     disturbed_.Add(fixture);
+    fixture.reconsidered = true;
     if (fixture.rigid && !fixture.trigger) {
         fixture.rigid->Wake();
     }
@@ -154,10 +156,14 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
 
     disturbed_.TakeInto(disturbers_);
     for (Fixture* fixture : disturbers_) {
+        // What a pair may touch changes only with what its fixtures are, and each such change has one of them
+        // reconsidered: a fixture that has only moved, as a limb does in every frame, asks only of pairs with one
+        // that waits for it. Such a pair is asked here as before, so that it ends in its turn.
+        const bool reconsidered = std::exchange(fixture->reconsidered, false);
         for (size_t i = fixture->pairs.size(); i-- > 0;) {
             Pair& pair = *fixture->pairs[i];
             WakeIfPushed(pair, *fixture);
-            if (!MayTouch(pair.a, pair.b)) Destroy(pair);
+            if ((reconsidered || pair.Other(*fixture).reconsidered) && !MayTouch(pair.a, pair.b)) Destroy(pair);
         }
         UpdatePairs(*fixture);
         for (const Pair* pair : fixture->pairs) WakeIfPushed(*pair, *fixture);

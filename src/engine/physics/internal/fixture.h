@@ -63,6 +63,8 @@ struct Fixture final {
     uint8_t layer = 0;
     bool trigger = false;
     bool reported = false;  ///< A listener is on its node.
+    /// It waits among the disturbed for a change of what it may touch, not only of where it is.
+    bool reconsidered = false;
 
 private:
     mutable btTransform world_ = btTransform::getIdentity();
