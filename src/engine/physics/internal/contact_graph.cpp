@@ -79,7 +79,7 @@ void ContactGraph::Remove(Fixture& fixture) {
 
 void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransform& local) {
     if (std::exchange(fixture.shape, shape) != shape) {
-        fixture.changedAt = fixture.reshapedAt = Fixture::NextChange();
+        fixture.changedAt = fixture.reshapedAt = Fixture::NoteChange();
         for (Pair* pair : fixture.pairs) {
             if (pair->manifold) pair->manifold->clearManifold();
         }
@@ -176,14 +176,20 @@ void ContactGraph::UpdatePairs(Fixture& fixture) {
         if (std::exchange(pair.updatedInStep, step_) == step_) {
             continue;
         }
-        if (!BroadPhase::AreNear(pair.a, pair.b)) {
-            Destroy(pair);
-            continue;
+        // Boxes that overlapped still do while no leaf has changed, and the pair need not reach either of them.
+        if (pair.nearAt != trees_.LeafChanges()) {
+            if (!BroadPhase::AreNear(pair.a, pair.b)) {
+                Destroy(pair);
+                continue;
+            }
+            pair.nearAt = trees_.LeafChanges();
         }
-        // An island grows through a touching pair to the other body, whose pairs it updates next.
-        const Fixture& other = pair.Other(fixture);
-        if (!other.pairs.empty()) __builtin_prefetch(other.pairs.data());
-        if (other.rigid) Prefetch(*other.rigid);
+        // An island grows through a touching solid pair to the other body, whose pairs it updates next.
+        if (!pair.IsTrigger()) {
+            const Fixture& other = pair.Other(fixture);
+            if (!other.pairs.empty()) __builtin_prefetch(other.pairs.data());
+            if (other.rigid) Prefetch(*other.rigid);
+        }
         Update(pair);
     }
 }
@@ -214,8 +220,9 @@ size_t ContactGraph::EndOfSharedWalk(const std::vector<Fixture*>& searching, siz
 void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVolume& together) {
     const auto pairWith = [&](Fixture& fixture, Fixture& other) {
         if (MayTouch(fixture, other) && !ArePaired(fixture, other)) {
-            // Its two fixtures hold a pair between them, until `Destroy`.
-            new Pair(fixture, other, ground_);
+            // Its two fixtures hold a pair between them, until `Destroy`. Their boxes overlap, or the walk would not
+            // have met them.
+            (new Pair(fixture, other, ground_))->nearAt = trees_.LeafChanges();
         }
     };
     Fixture& leader = *searchers.front();

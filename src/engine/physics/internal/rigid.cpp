@@ -297,7 +297,7 @@ void Rigid::Place(const btTransform& pose) {
 void Rigid::SetPose(const btTransform& pose) {
     if (!(pose == pose_)) {
         pose_ = pose;
-        movedAt_ = Fixture::NextChange();
+        movedAt_ = Fixture::NoteChange();
         TellWatcher();
     }
 }

@@ -132,7 +132,7 @@ private:
     void DisturbNeighbours();
 
     btTransform pose_ = btTransform::getIdentity();
-    uint64_t movedAt_ = Fixture::NextChange();
+    uint64_t movedAt_ = Fixture::NoteChange();
     BodyWatcher* watcher_ = nullptr;
     uint32_t watchTag_ = 0;
     btTransform previousPose_ = btTransform::getIdentity();
