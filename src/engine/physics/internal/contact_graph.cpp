@@ -120,24 +120,34 @@ void ContactGraph::Follow(Fixture& fixture) {
     if (trees_.Update(fixture)) {
         searching_.Add(fixture);
     }
-    if (fixture.rigid && static_cast<size_t>(fixture.rigidIndex) < fixture.rigid->followed.size()) {
-        fixture.rigid->followed[fixture.rigidIndex] = BroadPhase::Followed(fixture);
+    // Only a move of the body reads its row: an animated limb moves on a body that stands, and its entry is made
+    // again from the fixture when the body next moves.
+    if (Rigid* rigid = fixture.rigid) {
+        const size_t place = static_cast<size_t>(fixture.rigidIndex);
+        if (place < Rigid::kMarkedFixtures) {
+            rigid->outdatedFollowed |= uint64_t{1} << place;
+        } else if (place < rigid->followed.size()) {
+            rigid->followed[place] = BroadPhase::Followed(fixture);
+        }
     }
 }
 
 void ContactGraph::Follow(Rigid& rigid) {
-    // The row follows the list of fixtures: an entry whose fixture has gone, or has taken another place in the list,
-    // is made again. A fixture that changes on the body is followed by itself, which brings its entry up to date.
+    // The row follows the list of fixtures: an entry whose fixture has gone, has taken another place in the list, or
+    // has moved or changed on the body since the entry was made, is made again.
     std::vector<FollowedFixture>& row = rigid.followed;
     row.resize(rigid.fixtures.size());
     for (size_t i = 0; i < row.size(); ++i) {
-        if (row[i].fixture != &rigid.fixtures[i]) {
+        if (row[i].fixture != &rigid.fixtures[i] || (i < Rigid::kMarkedFixtures && (rigid.outdatedFollowed >> i & 1))) {
             row[i] = BroadPhase::Followed(rigid.fixtures[i]);
         }
         if (!BroadPhase::StaysIn(row[i], rigid.Pose())) {
-            Follow(*row[i].fixture);
+            Fixture& fixture = *row[i].fixture;
+            Follow(fixture);
+            row[i] = BroadPhase::Followed(fixture);
         }
     }
+    rigid.outdatedFollowed = 0;
 }
 
 void ContactGraph::BeginStep(uint32_t step, float seconds) {

@@ -55,12 +55,12 @@ struct Fixture final {
     Rigid* rigid = nullptr;
     btDbvtNode* leaf = nullptr;
     std::vector<Pair*> pairs;
-    std::vector<Handle<Collider>> ignored;
-
+    // Beside its pairs, which the step reads of each fixture that the syncs disturbed.
     int rigidIndex = kUnlisted;
     int pendingIndex = kUnlisted;
     int searchIndex = kUnlisted;
     int disturbedIndex = kUnlisted;
+    std::vector<Handle<Collider>> ignored;
     uint64_t changedAt = 0;   ///< The count of its last change of place or shape on its body.
     uint64_t reshapedAt = 0;  ///< The count of its last change of shape.
 
