@@ -135,6 +135,40 @@ TEST_F(ContactListenerTest, AStillTriggerMeetsWhatItGrowsOverAndLeavesWhatItShri
     EXPECT_THAT(recorder.phases, ElementsAre(Enter, Stay, Exit));
 }
 
+TEST_F(ContactListenerTest, APairThatMayNoLongerTouchEndsBeforeTheStepGoesOnWhicheverOfItsCollidersItReachesFirst) {
+    // A trigger that has moved meets two blocks, and one of the blocks then ignores it. The step reaches the trigger
+    // first or the block first; either way the ignored pair ends before the trigger's other pair stays.
+    struct Heard final : ContactListener {
+        void OnTrigger(ContactPhase phase, Collider&, Collider& other) override { heard.emplace_back(phase, &other); }
+        std::vector<std::pair<ContactPhase, Collider*>> heard;
+    };
+    for (const bool triggerFirst : {true, false}) {
+        SCOPED_TRACE(triggerFirst ? "the trigger moved first" : "the block ignores it first");
+        Clear();
+        Collider& trigger = AddStatic({0, 0, 0}, {2, 2, 2});
+        trigger.SetTrigger(true);
+        Heard& heard = trigger.GetNode().AddComponent<Heard>();
+        Body& ignoring = AddBody({0.5f, 0, 0});
+        Body& staying = AddBody({-0.5f, 0, 0});
+        ignoring.SetKinematic(true);
+        staying.SetKinematic(true);
+        Simulate(kStep);
+        ASSERT_THAT(heard.heard, UnorderedElementsAre(std::pair(Enter, &ColliderOf(ignoring)),
+                                                      std::pair(Enter, &ColliderOf(staying))));
+        heard.heard.clear();
+        const auto move = [&] {
+            trigger.GetNode().SetPosition({0, 0.01f, 0});
+            SyncTransforms();
+        };
+        if (triggerFirst) move();
+        ColliderOf(ignoring).IgnoreCollision(trigger, true);
+        if (!triggerFirst) move();
+        Simulate(kStep);
+        EXPECT_THAT(heard.heard,
+                    ElementsAre(std::pair(Exit, &ColliderOf(ignoring)), std::pair(Stay, &ColliderOf(staying))));
+    }
+}
+
 TEST_F(ContactListenerTest, AListenerMayDestroyWhatIsStillToBeReported) {
     Recorder& recorder = AddFloor().GetNode().AddComponent<Recorder>();
     Body& first = AddBody({0, 0.49f, 0});

@@ -79,7 +79,11 @@ private:
             // From a listener, a step within the delivery of another's reports.
             [&] { TheWorld().Step(kStep); }, [&] { component ? component->DestroyImmediate() : void(); },
             [&] { component ? component->SetEnabled(!flag) : void(); },
-            [&] { collider ? collider->SetTrigger(flag) : void(); }};
+            [&] { collider ? collider->SetTrigger(flag) : void(); },
+            [&] {
+                Collider* ignored = other.GetComponent<Collider>();
+                if (collider && ignored) collider->IgnoreCollision(*ignored, !flag);
+            }};
         changes[Pick(std::size(changes))]();
     }
 

@@ -104,6 +104,7 @@ bool SameBox(const btDbvtVolume& a, const btDbvtVolume& b) {
 void BroadPhase::Remove(Fixture& fixture) {
     pending_.Remove(fixture);
     if (fixture.leaf) {
+        ++leafChanges_;
         TreeOf(fixture).nodes.remove(std::exchange(fixture.leaf, nullptr));
         if (fixture.rigid) Outdate(*fixture.rigid);
     }
@@ -114,6 +115,7 @@ bool BroadPhase::Update(Fixture& fixture) {
         return false;
     }
     btDbvtVolume padded = PaddedVolumeOf(fixture);
+    ++leafChanges_;
     TreeOf(fixture).nodes.update(fixture.leaf, padded);
     if (fixture.rigid) Refit(*fixture.rigid);
     return true;
@@ -136,6 +138,7 @@ void BroadPhase::Commit() {
     if (pending_.empty()) {
         return;
     }
+    ++leafChanges_;
     std::vector<Fixture*> statics;
     std::vector<Fixture*> moving;
     for (Fixture* fixture : pending_.Take()) (fixture->rigid ? moving : statics).push_back(fixture);

@@ -71,6 +71,9 @@ public:
     }
 
     static bool AreNear(const Fixture& a, const Fixture& b) { return Intersect(a.leaf->volume, b.leaf->volume); }
+    /// A count that grows whenever a fixture's leaf comes, goes or gets another box: while it stays, every answer of
+    /// `AreNear` does.
+    uint64_t LeafChanges() const { return leafChanges_; }
 
     template <class Visitor>
     void VisitOverlapping(const Aabb& box, Among among, Visitor visitor) {
@@ -207,6 +210,7 @@ private:
     /// The bodies whose fixtures have come, gone or changed their layers, which may take them to another tree.
     IndexedList<BodyBox, &BodyBox::staleIndex> changedBodies_;
     std::vector<const btDbvtNode*> walk_;
+    uint64_t leafChanges_ = 0;
 };
 
 }  // namespace qv::physics::internal

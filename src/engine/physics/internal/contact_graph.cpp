@@ -63,6 +63,7 @@ void ContactGraph::Remove(Fixture& fixture) {
     trees_.Remove(fixture);
     searching_.Remove(fixture);
     disturbed_.Remove(fixture);
+    fixture.reconsidered = false;
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
         // The body's last fixture takes its place, and with it its mark; the place that it leaves has none.
         const size_t place = static_cast<size_t>(fixture.rigidIndex);
@@ -78,7 +79,7 @@ void ContactGraph::Remove(Fixture& fixture) {
 
 void ContactGraph::Reshape(Fixture& fixture, const Shape& shape, const btTransform& local) {
     if (std::exchange(fixture.shape, shape) != shape) {
-        fixture.changedAt = fixture.reshapedAt = Fixture::NextChange();
+        fixture.changedAt = fixture.reshapedAt = Fixture::NoteChange();
         for (Pair* pair : fixture.pairs) {
             if (pair->manifold) pair->manifold->clearManifold();
         }
@@ -108,6 +109,7 @@ void ContactGraph::Move(Fixture& fixture, const btTransform& local) {
 void ContactGraph::Reconsider(Fixture& fixture) {
     searching_.Add(fixture);
     disturbed_.Add(fixture);
+    fixture.reconsidered = true;
     if (fixture.rigid && !fixture.trigger) {
         fixture.rigid->Wake();
     }
@@ -118,24 +120,34 @@ void ContactGraph::Follow(Fixture& fixture) {
     if (trees_.Update(fixture)) {
         searching_.Add(fixture);
     }
-    if (fixture.rigid && static_cast<size_t>(fixture.rigidIndex) < fixture.rigid->followed.size()) {
-        fixture.rigid->followed[fixture.rigidIndex] = BroadPhase::Followed(fixture);
+    // Only a move of the body reads its row: an animated limb moves on a body that stands, and its entry is made
+    // again from the fixture when the body next moves.
+    if (Rigid* rigid = fixture.rigid) {
+        const size_t place = static_cast<size_t>(fixture.rigidIndex);
+        if (place < Rigid::kMarkedFixtures) {
+            rigid->outdatedFollowed |= uint64_t{1} << place;
+        } else if (place < rigid->followed.size()) {
+            rigid->followed[place] = BroadPhase::Followed(fixture);
+        }
     }
 }
 
 void ContactGraph::Follow(Rigid& rigid) {
-    // The row follows the list of fixtures: an entry whose fixture has gone, or has taken another place in the list,
-    // is made again. A fixture that changes on the body is followed by itself, which brings its entry up to date.
+    // The row follows the list of fixtures: an entry whose fixture has gone, has taken another place in the list, or
+    // has moved or changed on the body since the entry was made, is made again.
     std::vector<FollowedFixture>& row = rigid.followed;
     row.resize(rigid.fixtures.size());
     for (size_t i = 0; i < row.size(); ++i) {
-        if (row[i].fixture != &rigid.fixtures[i]) {
+        if (row[i].fixture != &rigid.fixtures[i] || (i < Rigid::kMarkedFixtures && (rigid.outdatedFollowed >> i & 1))) {
             row[i] = BroadPhase::Followed(rigid.fixtures[i]);
         }
         if (!BroadPhase::StaysIn(row[i], rigid.Pose())) {
-            Follow(*row[i].fixture);
+            Fixture& fixture = *row[i].fixture;
+            Follow(fixture);
+            row[i] = BroadPhase::Followed(fixture);
         }
     }
+    rigid.outdatedFollowed = 0;
 }
 
 void ContactGraph::BeginStep(uint32_t step, float seconds) {
@@ -154,10 +166,14 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
 
     disturbed_.TakeInto(disturbers_);
     for (Fixture* fixture : disturbers_) {
+        // What a pair may touch changes only with what its fixtures are, and each such change has one of them
+        // reconsidered: a fixture that has only moved, as a limb does in every frame, asks only of pairs with one
+        // that waits for it. Such a pair is asked here as before, so that it ends in its turn.
+        const bool reconsidered = std::exchange(fixture->reconsidered, false);
         for (size_t i = fixture->pairs.size(); i-- > 0;) {
             Pair& pair = *fixture->pairs[i];
             WakeIfPushed(pair, *fixture);
-            if (!MayTouch(pair.a, pair.b)) Destroy(pair);
+            if ((reconsidered || pair.Other(*fixture).reconsidered) && !MayTouch(pair.a, pair.b)) Destroy(pair);
         }
         UpdatePairs(*fixture);
         for (const Pair* pair : fixture->pairs) WakeIfPushed(*pair, *fixture);
@@ -170,14 +186,20 @@ void ContactGraph::UpdatePairs(Fixture& fixture) {
         if (std::exchange(pair.updatedInStep, step_) == step_) {
             continue;
         }
-        if (!BroadPhase::AreNear(pair.a, pair.b)) {
-            Destroy(pair);
-            continue;
+        // Boxes that overlapped still do while no leaf has changed, and the pair need not reach either of them.
+        if (pair.nearAt != trees_.LeafChanges()) {
+            if (!BroadPhase::AreNear(pair.a, pair.b)) {
+                Destroy(pair);
+                continue;
+            }
+            pair.nearAt = trees_.LeafChanges();
         }
-        // An island grows through a touching pair to the other body, whose pairs it updates next.
-        const Fixture& other = pair.Other(fixture);
-        if (!other.pairs.empty()) __builtin_prefetch(other.pairs.data());
-        if (other.rigid) Prefetch(*other.rigid);
+        // An island grows through a touching solid pair to the other body, whose pairs it updates next.
+        if (!pair.IsTrigger()) {
+            const Fixture& other = pair.Other(fixture);
+            if (!other.pairs.empty()) __builtin_prefetch(other.pairs.data());
+            if (other.rigid) Prefetch(*other.rigid);
+        }
         Update(pair);
     }
 }
@@ -208,8 +230,9 @@ size_t ContactGraph::EndOfSharedWalk(const std::vector<Fixture*>& searching, siz
 void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVolume& together) {
     const auto pairWith = [&](Fixture& fixture, Fixture& other) {
         if (MayTouch(fixture, other) && !ArePaired(fixture, other)) {
-            // Its two fixtures hold a pair between them, until `Destroy`.
-            new Pair(fixture, other, ground_);
+            // Its two fixtures hold a pair between them, until `Destroy`. Their boxes overlap, or the walk would not
+            // have met them.
+            (new Pair(fixture, other, ground_))->nearAt = trees_.LeafChanges();
         }
     };
     Fixture& leader = *searchers.front();

@@ -37,7 +37,7 @@ void Fixture::PlaceInWorld(const btTransform& pose) {
     const bool known = !rigid || worldAt_ == rigid->MovedAt();
     if (!known || !(pose == world_)) {
         world_ = pose;
-        changedAt = NextChange();
+        changedAt = NoteChange();
     }
     worldAt_ = rigid ? rigid->MovedAt() : 0;
 }
@@ -49,6 +49,10 @@ uint64_t Fixture::ChangedAt() const {
 uint64_t Fixture::NextChange() {
     static uint64_t count = 0;
     return ++count;
+}
+
+uint64_t Fixture::NoteChange() {
+    return lastChange_ = NextChange();
 }
 
 void Fixture::Reconsider() {

@@ -39,8 +39,13 @@ struct Fixture final {
     void PlaceInWorld(const btTransform& pose);
     /// The count of its last change of place or shape, a move of its body included.
     uint64_t ChangedAt() const;
-    /// A count that grows with every change to any fixture's place or shape, shared by all worlds.
+    /// A count that grows with every change to any fixture's place or shape, and with every mark taken of it, shared
+    /// by all worlds.
     static uint64_t NextChange();
+    /// As `NextChange`, for a change of place or shape: `LastChange` is the last such count.
+    static uint64_t NoteChange();
+    /// The count of the last change of place or shape of any fixture or body: none has changed since a mark above it.
+    static uint64_t LastChange() { return lastChange_; }
 
     Shape shape;
     btTransform local = btTransform::getIdentity();  ///< Relative to the body's node, or to the world without one.
@@ -50,12 +55,12 @@ struct Fixture final {
     Rigid* rigid = nullptr;
     btDbvtNode* leaf = nullptr;
     std::vector<Pair*> pairs;
-    std::vector<Handle<Collider>> ignored;
-
+    // Beside its pairs, which the step reads of each fixture that the syncs disturbed.
     int rigidIndex = kUnlisted;
     int pendingIndex = kUnlisted;
     int searchIndex = kUnlisted;
     int disturbedIndex = kUnlisted;
+    std::vector<Handle<Collider>> ignored;
     uint64_t changedAt = 0;   ///< The count of its last change of place or shape on its body.
     uint64_t reshapedAt = 0;  ///< The count of its last change of shape.
 
@@ -63,8 +68,12 @@ struct Fixture final {
     uint8_t layer = 0;
     bool trigger = false;
     bool reported = false;  ///< A listener is on its node.
+    /// It waits among the disturbed for a change of what it may touch, not only of where it is.
+    bool reconsidered = false;
 
 private:
+    static inline uint64_t lastChange_ = 0;
+
     mutable btTransform world_ = btTransform::getIdentity();
     mutable uint64_t worldAt_ = 0;  ///< The body's count of moves that `world_` was worked out for.
 };

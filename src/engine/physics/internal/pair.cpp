@@ -91,8 +91,8 @@ Pair::~Pair() {
 void Pair::Update(float seconds, std::vector<Proximity>& scratch) {
     if (IsTrigger()) {
         // An avatar's triggers lie on the ground in every step while it stands: shapes that have neither moved nor
-        // changed since their last test overlap as they did then.
-        if (testedAt <= a.ChangedAt() || testedAt <= b.ChangedAt()) {
+        // changed since their last test overlap as they did then. While nothing anywhere has, neither is read.
+        if (testedAt <= Fixture::LastChange() && (testedAt <= a.ChangedAt() || testedAt <= b.ChangedAt())) {
             touching = TestTrigger();
             testedAt = Fixture::NextChange();
         }

@@ -34,6 +34,7 @@ public:
     uint32_t updatedInStep = 0;
     uint32_t solvedInStep = 0;
     uint64_t testedAt = 0;  ///< The fixtures' change count when a trigger pair was last tested.
+    uint64_t nearAt = 0;    ///< The broad phase's count of changed leaves when the boxes were last seen to overlap.
     bool touching = false;
 
 private:

@@ -297,20 +297,23 @@ void Rigid::Place(const btTransform& pose) {
 void Rigid::SetPose(const btTransform& pose) {
     if (!(pose == pose_)) {
         pose_ = pose;
-        movedAt_ = Fixture::NextChange();
+        movedAt_ = Fixture::NoteChange();
         TellWatcher();
     }
 }
 
 void Rigid::FollowWithFixtures() {
-    // Its fixtures are all in the graph of its world.
+    // Its fixtures are all in the graph of its world: they leave it as the body does.
     if (!fixtures.empty()) {
-        fixtures[0].graph->Follow(*this);
+        simulation->Graph().Follow(*this);
     }
 }
 
 void Rigid::DisturbNeighbours() {
-    for (Fixture* fixture : fixtures) fixture->graph->Disturb(*fixture);
+    if (!fixtures.empty()) {
+        ContactGraph& graph = simulation->Graph();
+        for (Fixture* fixture : fixtures) graph.Disturb(*fixture);
+    }
     // A kinematic ragdoll's muscles are joined to one another, and each is placed once a frame: reaching each joint
     // only to find nothing that could wake was much of such a placing.
     if (dynamicPartners > 0 || IsDynamic()) {

@@ -124,6 +124,9 @@ public:
     int awakeIndex = kUnlisted;
     int movedIndex = kUnlisted;
     uint32_t visitedInStep = 0;
+    /// A bit for each of its first `kMarkedFixtures` fixtures that has moved or changed on it since its entry in
+    /// `followed` was made. It lies beside the pose, which a fixture's move reads.
+    uint64_t outdatedFollowed = 0;
 
 private:
     /// Sets the pose without telling the fixtures.
@@ -132,7 +135,7 @@ private:
     void DisturbNeighbours();
 
     btTransform pose_ = btTransform::getIdentity();
-    uint64_t movedAt_ = Fixture::NextChange();
+    uint64_t movedAt_ = Fixture::NoteChange();
     BodyWatcher* watcher_ = nullptr;
     uint32_t watchTag_ = 0;
     btTransform previousPose_ = btTransform::getIdentity();
