@@ -55,7 +55,14 @@ public:
     float Lag() const;
 
     /// Its share of the ragdoll's pin weight, from 0 to 1.
-    float pin = 1;
+    float Pin() const { return pin_; }
+    void SetPin(float pin) {
+        pin_ = pin;
+        ++pinWrites_;
+    }
+    /// Counts the writes of every muscle's pin, so that a reaction that has seen all of its muscles' pins whole knows
+    /// when it must look again.
+    static uint64_t PinWrites() { return pinWrites_; }
 
 private:
     friend class Ragdoll;
@@ -80,8 +87,11 @@ private:
     void PullToward(const Pose& goal, float strength, float seconds);
     void Flex(const physics::Drive& drive, bool limited, bool followTranslation);
 
-    // What the late step and the reaction's step read of every muscle in each frame comes first, after the pin,
-    // so that it lies on as few cache lines as it will go.
+    static inline uint64_t pinWrites_ = 0;
+
+    // What the late step and the reaction's step read of every muscle in each frame comes first, so that it lies on as
+    // few cache lines as it will go.
+    float pin_ = 1;
     Handle<Node> target_;
     Handle<physics::Body> body_;
     Pose animated_;  ///< Relative to the target root, which may move between the steps of a frame.

@@ -105,7 +105,7 @@ void Ragdoll::SetSolverIterations(int iterations) {
 float Ragdoll::CollisionPinWeight() const {
     float sum = 0;
     for (const Muscle& muscle : muscles_) {
-        sum += muscle.pin * muscle.pin;
+        sum += muscle.Pin() * muscle.Pin();
     }
     return muscles_.empty() ? 1 : sum / static_cast<float>(muscles_.size());
 }
@@ -156,7 +156,7 @@ void Ragdoll::FixedUpdate() {
     const float pin = dead_ ? 0 : pinWeight;
     const physics::Drive drive{.spring = dead_ ? 0 : muscleSpring, .damper = muscleDamper};
     const Muscle& first = muscles_.front();
-    if (pin * first.pin > 0 && first.lastGoal_ &&
+    if (pin * first.Pin() > 0 && first.lastGoal_ &&
         Vector3::Distance(*first.lastGoal_, first.AnimatedPose(*targetRoot_).position) > kTeleportDistance) {
         SnapToAnimation();
     }
@@ -164,7 +164,7 @@ void Ragdoll::FixedUpdate() {
         const Muscle::Pose goal = muscle.AnimatedPose(*targetRoot_);
         const float falloff = 1 + pinDistanceFalloff * (goal.position - muscle.GetBody().Position()).SqrMagnitude();
         muscle.Flex(drive, angularLimits || dead_, followsTranslation);
-        muscle.PullToward(goal, Clamp01(pin * muscle.pin / falloff), Clock::FixedDeltaTime());
+        muscle.PullToward(goal, Clamp01(pin * muscle.Pin() / falloff), Clock::FixedDeltaTime());
     }
 }
 

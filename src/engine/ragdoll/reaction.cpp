@@ -63,8 +63,8 @@ void Reaction::OnTouched(Muscle& muscle, const physics::Contact& contact) {
         return;
     }
     const float force = contact.impulse.Magnitude() / Clock::FixedDeltaTime();
-    muscle.pin = Clamp01(muscle.pin - force / std::max(1.0f, collisionResistance));
-    if (canUnPin && muscle.pin < pinWeightThreshold) {
+    muscle.SetPin(Clamp01(muscle.Pin() - force / std::max(1.0f, collisionResistance)));
+    if (canUnPin && muscle.Pin() < pinWeightThreshold) {
         SetState(ReactionState::Unpinned);
     }
 }
@@ -75,16 +75,25 @@ void Reaction::StepPinned(float seconds) {
         SetState(ReactionState::Unpinned);
         return;
     }
-    // One pass over the muscles, which a standing avatar's every step makes: the collision pin weight as the step
-    // found the pins, summed as `Ragdoll::CollisionPinWeight` sums them, and each pin regained.
-    std::deque<Muscle>& muscles = ragdoll_->Muscles();
-    float squares = 0;
+    // One pass over the muscles: the collision pin weight as the step found the pins, summed as
+    // `Ragdoll::CollisionPinWeight` sums them, and each pin regained. Once a pass has left every pin whole, and
+    // nothing has written a pin since, as in a standing avatar's every step, the sum is the count, the weight 1 and a
+    // regain that is not negative leaves each pin as it is, so the muscles are not read.
     const float regain = config.regainPinSpeed * seconds;
-    for (Muscle& muscle : muscles) {
-        squares += muscle.pin * muscle.pin;
-        muscle.pin = MoveTowards(muscle.pin, 1, regain);
+    float pinWeight = 1;
+    if (wholeAt_ != Muscle::PinWrites() || !(regain >= 0)) {
+        std::deque<Muscle>& muscles = ragdoll_->Muscles();
+        float squares = 0;
+        bool whole = true;
+        for (Muscle& muscle : muscles) {
+            const float pin = muscle.Pin();
+            squares += pin * pin;
+            if (const float regained = MoveTowards(pin, 1, regain); regained != pin) muscle.SetPin(regained);
+            whole = whole && muscle.Pin() == 1;
+        }
+        pinWeight = muscles.empty() ? 1 : squares / static_cast<float>(muscles.size());
+        wholeAt_ = whole ? std::optional(Muscle::PinWrites()) : std::nullopt;
     }
-    const float pinWeight = muscles.empty() ? 1 : squares / static_cast<float>(muscles.size());
     if (normalMode == NormalMode::Active || pinWeight < 1) {
         ragdoll_->mappingWeight = 1;
     } else {
@@ -124,7 +133,7 @@ void Reaction::SetParked(bool parked) {
 
 void Reaction::SetPins(float pin) {
     for (Muscle& muscle : ragdoll_->Muscles()) {
-        muscle.pin = pin;
+        muscle.SetPin(pin);
     }
 }
 
@@ -156,7 +165,7 @@ bool Reaction::IsPulledOff(float tolerance) const {
     return canUnPin && ragdoll_->Mode() == RagdollMode::Active &&
            std::ranges::any_of(ragdoll_->Muscles(), [&](const Muscle& muscle) {
                // A loose muscle is expected to trail.
-               return muscle.Lag() * muscle.pin * ragdoll_->pinWeight > KnockOutDistance(muscle.Group()) * tolerance;
+               return muscle.Lag() * muscle.Pin() * ragdoll_->pinWeight > KnockOutDistance(muscle.Group()) * tolerance;
            });
 }
 

@@ -70,6 +70,8 @@ private:
     float timeInState_ = 0;
     float hipHeight_ = 0;  ///< Above the target root, when it fell.
     bool parked_ = false;  ///< The normal mode, and not the owner, has made the ragdoll kinematic.
+    /// `Muscle::PinWrites` after the last pass over the muscles that left every pin whole.
+    std::optional<uint64_t> wholeAt_;
 };
 
 }  // namespace qv::anim

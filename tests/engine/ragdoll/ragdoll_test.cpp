@@ -122,14 +122,24 @@ TEST_F(RagdollTest, TheBonesFadeToTheAnimationFromTheStepAfterTheLastPinIsRegain
     ASSERT_EQ(reaction.State(), ReactionState::Avatar);
     ragdoll.mappingWeight = 1;
     Muscle& hurt = ragdoll.Muscles().back();
-    hurt.pin = 1 - reaction.config.regainPinSpeed * Clock::FixedDeltaTime() / 2;
+    hurt.SetPin(1 - reaction.config.regainPinSpeed * Clock::FixedDeltaTime() / 2);
 
     // The step regains the pin whole, but found it short of that.
     test::StepFrames();
-    EXPECT_EQ(hurt.pin, 1);
+    EXPECT_EQ(hurt.Pin(), 1);
     EXPECT_EQ(ragdoll.mappingWeight, 1);
     test::StepFrames();
     EXPECT_LT(ragdoll.mappingWeight, 1);
+}
+
+TEST_F(RagdollTest, PinsLeftWholeByTheLastStepStillMoveAtTheReactionsSpeed) {
+    test::StepFrames(2);
+    ASSERT_EQ(reaction.State(), ReactionState::Avatar);
+    for (const Muscle& muscle : ragdoll.Muscles()) ASSERT_EQ(muscle.Pin(), 1);
+    // A speed below zero takes whole pins down, as it does any others.
+    reaction.config.regainPinSpeed = -1;
+    test::StepSeconds(0.1f);
+    for (const Muscle& muscle : ragdoll.Muscles()) EXPECT_LT(muscle.Pin(), 1);
 }
 
 TEST_F(RagdollTest, ModesAndTeleportsLeaveItStandingOnItsBones) {
