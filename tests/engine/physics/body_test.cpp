@@ -4,6 +4,7 @@
 #include "engine/physics/parent_constraint.h"
 #include "engine/physics/physics_test.h"
 #include "engine/physics/wheel_collider.h"
+#include "engine/scene/destruction.h"
 #include "engine/scene/pose_batch.h"
 
 namespace qv::physics {
@@ -126,6 +127,45 @@ TEST_F(BodyTest, ChildCollidersJoinAndLeaveAsBodiesComeAndGo) {
     Simulate(1);
     EXPECT_EQ(TheWorld().Raycast(down).value().collider, &large);
     EXPECT_EQ(TheWorld().Raycast(down).value().body, nullptr);
+}
+
+TEST_F(BodyTest, ABodyIsWeighedByItsSolidCollidersWhicheverIsTakenAwayOrMadeATrigger) {
+    // Blocks of volumes 1 to 5 along x, every other one a trigger. Taking one away brings the last to its place among
+    // the body's colliders; a collider made a trigger, or solid, leaves the body and comes back last.
+    SetGravity({});
+    constexpr int kBlocks = 5;
+    for (int changed = 0; changed < kBlocks; ++changed) {
+        for (const bool taken : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "block " << changed << (taken ? " taken away" : " turned"));
+            Clear();
+            Body& body = Node::Create("Body").AddComponent<Body>();
+            std::vector<Collider*> blocks;
+            for (int i = 0; i < kBlocks; ++i) {
+                Collider& block = AddStatic({2.0f * i, 0, 0}, {1, 1.0f + i, 1});
+                block.GetNode().SetParent(&body.GetNode());
+                block.SetTrigger(i % 2 == 1);
+                blocks.push_back(&block);
+            }
+            Simulate(kStep);
+            if (taken) {
+                blocks[changed]->GetNode().DestroyImmediate();
+                FinishDestruction();
+            } else {
+                blocks[changed]->SetTrigger(!blocks[changed]->IsTrigger());
+            }
+            Simulate(kStep);
+            float volume = 0;
+            float moment = 0;
+            for (int i = 0; i < kBlocks; ++i) {
+                const bool solid = (i % 2 == 1) == (i == changed && !taken);
+                if (solid && !(i == changed && taken)) {
+                    volume += 1.0f + i;
+                    moment += (1.0f + i) * 2.0f * i;
+                }
+            }
+            EXPECT_NEAR(body.CenterOfMass().x, moment / volume, 1e-4f);
+        }
+    }
 }
 
 TEST_F(BodyTest, ADeepColliderFindsItsBodyAgainAfterEveryChangeOfTree) {

@@ -49,7 +49,7 @@ void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const
     fixture.rigid = rigid;
     if (rigid) {
         rigid->fixtures.Add(fixture);
-        fixture.NotePairs();
+        fixture.NotePlace();
     }
     trees_.Add(fixture);
     Reshape(fixture, shape, local);
@@ -65,13 +65,14 @@ void ContactGraph::Remove(Fixture& fixture) {
     disturbed_.Remove(fixture);
     fixture.reconsidered = false;
     if (Rigid* rigid = std::exchange(fixture.rigid, nullptr)) {
-        // The body's last fixture takes its place, and with it its mark; the place that it leaves has none.
+        // The body's last fixture takes its place, and with it its marks; the place that it leaves has none.
         const size_t place = static_cast<size_t>(fixture.rigidIndex);
         rigid->fixtures.Remove(fixture);
         if (rigid->fixtures.size() < Rigid::kMarkedFixtures) {
             rigid->pairedFixtures &= ~(uint64_t{1} << rigid->fixtures.size());
+            rigid->solidFixtures &= ~(uint64_t{1} << rigid->fixtures.size());
         }
-        if (place < rigid->fixtures.size()) rigid->fixtures[place].NotePairs();
+        if (place < rigid->fixtures.size()) rigid->fixtures[place].NotePlace();
         if (!fixture.trigger) rigid->InvalidateMass();
     }
     fixture.graph = nullptr;

@@ -32,6 +32,14 @@ void Fixture::NotePairs() const {
     }
 }
 
+void Fixture::NotePlace() const {
+    NotePairs();
+    if (rigid && static_cast<size_t>(rigidIndex) < Rigid::kMarkedFixtures) {
+        const uint64_t bit = uint64_t{1} << rigidIndex;
+        rigid->solidFixtures = trigger ? rigid->solidFixtures & ~bit : rigid->solidFixtures | bit;
+    }
+}
+
 void Fixture::PlaceInWorld(const btTransform& pose) {
     // A pose not worked out since its body last moved is taken to differ: its local pose may have changed since.
     const bool known = !rigid || worldAt_ == rigid->MovedAt();

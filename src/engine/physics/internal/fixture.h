@@ -34,6 +34,8 @@ struct Fixture final {
     void Reconsider();
     /// Tells its body whether it has pairs now, after one is made or ends, or after it takes another place on it.
     void NotePairs() const;
+    /// Tells its body whether it has pairs and whether it is solid, as it comes to a place on the body.
+    void NotePlace() const;
 
     /// Sets the pose in the world, and counts it as a change if it differs.
     void PlaceInWorld(const btTransform& pose);

@@ -26,7 +26,9 @@ btVector3 FreeAxes(Freeze frozen, Freeze x) {
 /// The solid fixtures as one solid of even density, or a unit cube if there are none.
 Solid Measure(const Rigid& rigid) {
     Solid whole;
-    for (const Fixture* fixture : rigid.fixtures) {
+    for (size_t i = 0; i < rigid.fixtures.size(); ++i) {
+        if (!rigid.MayBeSolid(i)) continue;
+        const Fixture* fixture = &rigid.fixtures[i];
         const Solid part = fixture->trigger ? Solid{} : fixture->shape.Measure();
         if (!(part.volume > 0)) {
             continue;

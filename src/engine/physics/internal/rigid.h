@@ -110,6 +110,11 @@ public:
     static constexpr size_t kMarkedFixtures = 64;
     /// False only if the fixture at this place in `fixtures` has no pairs.
     bool MayHavePairs(size_t index) const { return index >= kMarkedFixtures || (pairedFixtures >> index & 1) != 0; }
+    /// A bit for each of its first `kMarkedFixtures` fixtures that is solid, kept by `Fixture::NotePlace`: its mass is
+    /// worked out from those alone, and an avatar's limbs are triggers, most of them.
+    uint64_t solidFixtures = 0;
+    /// False only if the fixture at this place in `fixtures` is a trigger.
+    bool MayBeSolid(size_t index) const { return index >= kMarkedFixtures || (solidFixtures >> index & 1) != 0; }
     /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
     std::vector<FollowedFixture> followed;
     /// Its box in the broad phase's trees of bodies.
