@@ -186,6 +186,9 @@ void Body::Unwatch(const BodyWatcher& watcher, uint32_t tag) {
 void Body::PlaceNode(Vector3 position, Quaternion rotation) {
     Node& node = GetNode();
     node.SetPositionAndRotation(position, rotation, *this);
+    // The sync reads the node's world pose in the next step, when the parent's that it is made from would be cold
+    // again; working it out now, while the write has it at hand, gives the same pose.
+    static_cast<void>(node.Position());
     OnNodeChanged(NodeChange::Moved, node);
 }
 

@@ -148,7 +148,8 @@ void ContactGraph::Follow(Rigid& rigid) {
             row[i] = BroadPhase::Followed(fixture);
         }
     }
-    rigid.outdatedFollowed = 0;
+    // A muscle is placed in every frame, and its fixture never moves on it: marks that are clear are left unwritten.
+    if (rigid.outdatedFollowed != 0) rigid.outdatedFollowed = 0;
 }
 
 void ContactGraph::BeginStep(uint32_t step, float seconds) {

@@ -117,6 +117,9 @@ public:
     bool MayBeSolid(size_t index) const { return index >= kMarkedFixtures || (solidFixtures >> index & 1) != 0; }
     /// What following it needs of its fixtures, in their order; `ContactGraph::Follow` keeps it.
     std::vector<FollowedFixture> followed;
+    /// A bit for each of its first `kMarkedFixtures` fixtures that has moved or changed on it since its entry in
+    /// `followed` was made.
+    uint64_t outdatedFollowed = 0;
     /// Its box in the broad phase's trees of bodies.
     BodyBox box{this};
     std::vector<Constraint*> constraints;
@@ -129,9 +132,6 @@ public:
     int awakeIndex = kUnlisted;
     int movedIndex = kUnlisted;
     uint32_t visitedInStep = 0;
-    /// A bit for each of its first `kMarkedFixtures` fixtures that has moved or changed on it since its entry in
-    /// `followed` was made. It lies beside the pose, which a fixture's move reads.
-    uint64_t outdatedFollowed = 0;
 
 private:
     /// Sets the pose without telling the fixtures.
