@@ -172,6 +172,8 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
         // reconsidered: a fixture that has only moved, as a limb does in every frame, asks only of pairs with one
         // that waits for it. Such a pair is asked here as before, so that it ends in its turn.
         const bool reconsidered = std::exchange(fixture->reconsidered, false);
+        // Most of what the syncs disturb meets nothing, as a standing avatar's muscles and most of its limbs.
+        if (fixture->pairs.empty()) continue;
         for (size_t i = fixture->pairs.size(); i-- > 0;) {
             Pair& pair = *fixture->pairs[i];
             WakeIfPushed(pair, *fixture);
