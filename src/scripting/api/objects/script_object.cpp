@@ -8,7 +8,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/objects/property_values.h"
-#include "scripting/host/lua/stack_slots.h"
+#include "scripting/host/lua/object_check.h"
 #include "scripting/host/states/lua_stack_util.h"
 
 namespace qv {
@@ -35,19 +35,9 @@ constexpr int kValue = 3;
     lua::Raise(L, fmt::format("{}.{} {}", ScriptClassName(entity.Info.ClassNameIndex()), name, problem));
 }
 
-/// The value at `index` if it is a `T`, as lua::TestHolder finds it, with its look among the objects that checks have
-/// just found inline: every member access makes two or three such checks, of the same values each time.
-template <class T>
-const T* TestKnown(lua_State* L, int index) {
-    if (void* memory = lua::slots::UserdataAt(L, index)) {
-        if (lua::KnownObjects::Has(memory, lua::classInfo<T>.row)) return static_cast<const T*>(memory);
-    }
-    return lua::TestHolder<T>(L, index);
-}
-
 /// The object whose member an operator reaches.
 [[gnu::always_inline]] inline const ScriptObject& Self(lua_State* L) {
-    const ScriptObject* object = TestKnown<ScriptObject>(L, kObject);
+    const ScriptObject* object = lua::TestHolderInline<ScriptObject>(L, kObject);
     return object ? *object : lua::Get<ScriptObject>(L, kObject);
 }
 
@@ -138,7 +128,7 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         return row.SetScriptValue(*property.component, named->value);
     }
     if (row.ScriptKind() == ValueKind::Vector3) {
-        const Vector3* vector = TestKnown<Vector3>(L, kValue);
+        const Vector3* vector = lua::TestHolderInline<Vector3>(L, kValue);
         if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
         return row.SetScriptVector3(*property.component, *vector);
     }

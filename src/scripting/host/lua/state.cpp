@@ -132,6 +132,7 @@ State::~State() {
 }
 
 State& State::From(lua_State* L) {
+    if (slots::Enabled()) return *static_cast<State*>(slots::AllocatorData(L));
     void* self = nullptr;
     lua_getallocf(L, &self);
     return *static_cast<State*>(self);
@@ -139,8 +140,6 @@ State& State::From(lua_State* L) {
 
 void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     State& state = *static_cast<State*>(self);
-    // A block that is freed or moved may have held an object whose class was remembered.
-    if (block) KnownObjects::Forget();
     if (newSize == 0) {
         if (block) state.smallBlocks_->Give(block, oldSize);
         state.memoryInUse_ -= oldSize;
@@ -202,8 +201,7 @@ bool State::IsNativeStackLow() const {
 }
 
 void State::KeepClass(int row, ClassRow where) {
-    if (static_cast<size_t>(row) >= classes_.size()) classes_.resize(row + 1);
-    classes_[row] = where;
+    classes_.at(row) = where;
 }
 
 void State::Fail(const std::string& message) const {
