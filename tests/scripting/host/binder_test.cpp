@@ -384,5 +384,28 @@ TEST_F(BinderTest, RunawayMemoryRecursionAndBytecodeAreErrorsThatTheStateSurvive
     EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
 }
 
+TEST_F(BinderTest, TheStateCountsEveryBlockThatTheInterpreterHoldsAndRefusesSmallOnesPastItsLimit) {
+    const auto interpreterCount = [&] {
+        size_t bytes = 0;
+        state->Protected([&](lua_State* L) {
+            bytes = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+        });
+        return bytes;
+    };
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    // Boxes and short texts take kept blocks; long texts and growing tables go to the system.
+    EXPECT_EQ(Evaluate("(function() local t, s = {}, '' for i = 1, 5000 do s = i % 300 == 0 and '' or s .. 'a' "
+                       "t[i] = {Vector3(i, 0, 0), s} end return #t end)()"),
+              "5000");
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    // Past the limit even a box is refused, and the state goes on.
+    EXPECT_THAT(Evaluate("(function() local t = {} while true do t[#t + 1] = Vector3(1, 2, 3) end end)()"),
+                HasSubstr("not enough memory"));
+    state->CollectGarbage();
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
+    EXPECT_EQ(Evaluate("Vector3(1, 2, 3) + Vector3.one"), "(2, 3, 4)");
+}
+
 }  // namespace
 }  // namespace qv::lua

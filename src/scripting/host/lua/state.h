@@ -111,6 +111,9 @@ private:
     class SmallBlocks;
 
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+    /// What Allocate does past the free lists: the system's allocator, resizes and the limit's refusal.
+    [[gnu::noinline]] void* AllocateElsewhere(void* block, size_t oldSize, size_t newSize);
+    [[gnu::noinline]] static void* FreeBlock(void* block);
 
     StateType type_;
     int32_t world_ = static_cast<int32_t>(type_);
