@@ -79,7 +79,11 @@ bool HoldsObject(const PropertyInfo& row, const PropertyForm* form) {
 
 /// A property that holds a GUID appears as that object, and a value with a name as the name.
 int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
-    // The commonest reads, positions and sizes, need no box of the variant on their way.
+    // The commonest reads, positions and sizes, need no box of the variant on their way, and most of them not even
+    // the questions of a row's form.
+    if (!form && property.info->plainScriptVector3) {
+        return lua::Return(L, property.info->vector3Getter(*property.component));
+    }
     if (property.info->ScriptKind() == ValueKind::Vector3 && !HoldsObject(*property.info, form) &&
         !(form && form->names)) {
         return lua::Return(L, property.info->GetScriptVector3(*property.component));
@@ -97,6 +101,11 @@ int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, c
 void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
     const PropertyInfo& row = *property.info;
     if (!row.scriptWritable) RaiseMemberError(L, entity, row.name, "is read-only");
+    if (!form && row.plainScriptVector3) {
+        const Vector3* vector = lua::TestHolderInline<Vector3>(L, kValue);
+        if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
+        return row.SetPlainScriptVector3(*property.component, *vector);
+    }
     if (HoldsObject(row, form)) {
         const QVEntity* target = TestObject(L, kValue);
         // A GUID, as older scripts write, still names its object.
