@@ -87,6 +87,15 @@ public:
             .Range(-10, 10)
             .ScriptGetter([](const Self& self) { return self.Axis() * 0.5f; })
             .ScriptSetter([](Self& self, Vector3 half) { self.Axis.Set(half * 2); });
+        // Scripts read and write these as they are kept, with a floor alone and with a ceiling alone.
+        s.Accessor(
+             "Lift", ScriptIndex{109}, [](const Self& self) { return self.lift; },
+             [](Self& self, Vector3 lift) { self.lift = lift; })
+            .Min(-1);
+        s.Accessor(
+             "Reach", ScriptIndex{110}, [](const Self& self) { return self.reach; },
+             [](Self& self, Vector3 reach) { self.reach = reach; })
+            .Max(5);
     }
 
     Property<float> OldSpeed{this};
@@ -97,6 +106,8 @@ public:
     Property<Vector3> Axis{this};
     Property<bool> EnableReset{this, true};
     Property<std::vector<Vector3>> Points{this};
+    Vector3 lift;
+    Vector3 reach;
     int applied = 0;
 
 private:
@@ -380,25 +391,36 @@ TEST_F(SchemaTest, ScriptWritesAreClampedAndGoByScriptIndex) {
 
 TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
         QVEntity& (*spawn)(const QVEntity& parent);
         const char* property;
         Vector3 written;
+        /// Read and written as it is kept, with the bounds alone between.
+        bool plain;
     };
     const auto hinge = [](const QVEntity& parent) -> QVEntity& { return Spawn<Hinge>(parent, "H"); };
     const auto part = [](const QVEntity& parent) -> QVEntity& { return Spawn<Part>(parent, "P"); };
     const auto color = [](const QVEntity& parent) -> QVEntity& { return Spawn<QVColor3Value>(parent, "C"); };
     const Case cases[] = {
-        {hinge, "Axis", {0.01f, 2000, kNaN}},      {hinge, "HalfAxis", {1, -20, 3}},
-        {part, "WorldPosition", {5000, kNaN, -3}}, {part, "Position", {1, 2.5f, -3}},
-        {part, "Rotation", {30, 400, -45}},        {part, "Size", {0, 2, 4000}},
-        {color, "Value", {300, -5, 127.5f}},
+        {hinge, "Axis", {0.01f, 2000, kNaN}, false},
+        {hinge, "HalfAxis", {1, -20, 3}, false},
+        {hinge, "Lift", {-3, kNaN, kInfinity}, true},
+        {hinge, "Reach", {9, kNaN, -kInfinity}, true},
+        {part, "WorldPosition", {5000, kNaN, -3}, true},
+        {part, "Position", {1, 2.5f, -3}, true},
+        {part, "Position", {-kInfinity, -5000, 4096}, true},
+        {part, "Rotation", {30, 400, -45}, false},
+        {part, "Size", {0, 2, 4000}, true},
+        {color, "Value", {300, -5, 127.5f}, false},
     };
     for (const Case& row : cases) {
         const BoundProperty boxed = row.spawn(Workspace()).FindProperty(row.property);
         const BoundProperty unboxed = row.spawn(Workspace()).FindProperty(row.property);
-        ASSERT_TRUE(boxed && unboxed) << row.property;
+        const BoundProperty plain = row.spawn(Workspace()).FindProperty(row.property);
+        ASSERT_TRUE(boxed && unboxed && plain) << row.property;
         ASSERT_EQ(boxed.info->ScriptKind(), ValueKind::Vector3) << row.property;
+        ASSERT_EQ(boxed.info->plainScriptVector3, row.plain) << row.property;
         log.Take();
         boxed.info->SetScriptValue(*boxed.component, row.written);
         const std::vector<std::string> heard = log.Take();
@@ -407,6 +429,13 @@ TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
         EXPECT_EQ(unboxed.component->Tag(), boxed.component->Tag()) << row.property;
         EXPECT_EQ(unboxed.info->GetValue(*unboxed.component), boxed.info->GetValue(*boxed.component)) << row.property;
         EXPECT_EQ(PropertyValue(unboxed.info->GetScriptVector3(*unboxed.component)),
+                  boxed.info->GetScriptValue(*boxed.component))
+            << row.property;
+        if (!row.plain) continue;
+        plain.info->SetPlainScriptVector3(*plain.component, row.written);
+        EXPECT_EQ(log.Take(), heard) << row.property;
+        EXPECT_EQ(plain.component->Tag(), boxed.component->Tag()) << row.property;
+        EXPECT_EQ(PropertyValue(plain.info->vector3Getter(*plain.component)),
                   boxed.info->GetScriptValue(*boxed.component))
             << row.property;
     }

@@ -200,9 +200,17 @@ TEST_F(BinderTest, AnObjectIsOfAClassOnlyWhenItsOwnMetatableIsThatClassTable) {
         lua_pushnil(L);
         lua_setmetatable(L, top - 3);
     });
+    // A class that only another state has bound is no userdata's class here, not even one that has no metatable.
+    State other(StateType::Local);
+    Binder(other).Class<Note>("Note", Audience::All);
+    state->Protected([](lua_State* L) {
+        lua_newuserdata(L, sizeof(Note));
+        EXPECT_EQ(TestHolder<Note>(L, lua_gettop(L)), nullptr);
+        EXPECT_EQ(TestHolder<Note>(L, -1), nullptr);
+    });
 }
 
-TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
+TEST_F(BinderTest, AUserdataThatTakesTheMemoryOfAFreedVectorIsNoVector) {
     state->Protected([](lua_State* L) {
         constexpr int kTries = 1000;
         // Made first, so that nothing else takes the vector's memory once it is freed.
@@ -216,16 +224,11 @@ TEST_F(BinderTest, AClassFoundAtAnAddressIsForgottenOnceThatMemoryIsFreed) {
         ASSERT_NE(vector, nullptr);
         EXPECT_EQ(TestHolder<Vector3>(L, -1), vector);
         EXPECT_EQ(TestHolder<Color>(L, -1), nullptr);
-        const int row = classInfo<Vector3>.row;
-        EXPECT_TRUE(KnownObjects::Has(vector, row));
-        // One list serves every state of the thread, and what another state frees may go on to any of them.
+        // What another state makes and frees changes nothing of what this one finds.
         std::make_unique<State>(StateType::Local).reset();
-        EXPECT_FALSE(KnownObjects::Has(vector, row));
         EXPECT_EQ(TestHolder<Vector3>(L, -1), vector);
-        EXPECT_TRUE(KnownObjects::Has(vector, row));
         lua_pop(L, 1);
         lua_gc(L, LUA_GCCOLLECT, 0);
-        EXPECT_FALSE(KnownObjects::Has(vector, row));
 
         // Blocks of a size come back in the order they were freed, so one of these soon takes the vector's memory.
         bool landed = false;
@@ -379,6 +382,29 @@ TEST_F(BinderTest, RunawayMemoryRecursionAndBytecodeAreErrorsThatTheStateSurvive
     EXPECT_THROW(state->Run("\x1bLJ\x02", "=bytecode"), ScriptException);
     EXPECT_EQ(Evaluate("1 + 1"), "2");
     EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
+}
+
+TEST_F(BinderTest, TheStateCountsEveryBlockThatTheInterpreterHoldsAndRefusesSmallOnesPastItsLimit) {
+    const auto interpreterCount = [&] {
+        size_t bytes = 0;
+        state->Protected([&](lua_State* L) {
+            bytes = static_cast<size_t>(lua_gc(L, LUA_GCCOUNT, 0)) * 1024 + lua_gc(L, LUA_GCCOUNTB, 0);
+        });
+        return bytes;
+    };
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    // Boxes and short texts take kept blocks; long texts and growing tables go to the system.
+    EXPECT_EQ(Evaluate("(function() local t, s = {}, '' for i = 1, 5000 do s = i % 300 == 0 and '' or s .. 'a' "
+                       "t[i] = {Vector3(i, 0, 0), s} end return #t end)()"),
+              "5000");
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    // Past the limit even a box is refused, and the state goes on.
+    EXPECT_THAT(Evaluate("(function() local t = {} while true do t[#t + 1] = Vector3(1, 2, 3) end end)()"),
+                HasSubstr("not enough memory"));
+    state->CollectGarbage();
+    EXPECT_EQ(state->MemoryInUse(), interpreterCount());
+    EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
+    EXPECT_EQ(Evaluate("Vector3(1, 2, 3) + Vector3.one"), "(2, 3, 4)");
 }
 
 }  // namespace

@@ -77,6 +77,13 @@ struct PropertyInfo {
     /// A Vector3 row's `getter` as declared, typed, for GetScriptVector3: positions and sizes are what scripts read
     /// most, and the sink of the erased one costs a good part of such a read.
     std::function<Vector3(const QVComponent&)> vector3Getter;
+    /// A Vector3 row of a declared getter and setter that scripts read and write as it is kept, with only the bounds
+    /// between: such a row needs none of the questions that GetScriptVector3 and SetScriptVector3 ask first, which is
+    /// how the objects read and write it. The schema works it out once the row is declared.
+    bool plainScriptVector3 = false;
+    /// The bounds as a float row takes them, worked out with plainScriptVector3.
+    std::optional<float> floatMin;
+    std::optional<float> floatMax;
     std::vector<Hook> changeHooks;
     /// The mask of the keys that Mark marks, as MarkedKeys gives it; the schema fills it once its rows are declared.
     int64_t markedKeys = 0;
@@ -100,6 +107,19 @@ struct PropertyInfo {
     Vector3 GetScriptVector3(const QVComponent& component) const;
     /// SetScriptValue of such a row with a vector: the same bounds, form and setter, without a PropertyValue.
     void SetScriptVector3(QVComponent& component, Vector3 value) const;
+    /// SetScriptVector3 of a plainScriptVector3 row that scripts may write: Bounded on each axis, the maximum first
+    /// and NaN taking the bound, then the setter.
+    [[gnu::always_inline]] void SetPlainScriptVector3(QVComponent& component, Vector3 value) const {
+        if (floatMax) {
+            const float max = *floatMax;
+            value = {value.x < max ? value.x : max, value.y < max ? value.y : max, value.z < max ? value.z : max};
+        }
+        if (floatMin) {
+            const float min = *floatMin;
+            value = {value.x > min ? value.x : min, value.y > min ? value.y : min, value.z > min ? value.z : min};
+        }
+        setter(component, &value);
+    }
 
     /// Writes the value as one MessagePack value.
     void Write(const QVComponent& component, msgpack::Writer& writer) const;

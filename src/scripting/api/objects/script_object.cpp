@@ -8,7 +8,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/objects/property_values.h"
-#include "scripting/host/lua/stack_slots.h"
+#include "scripting/host/lua/object_check.h"
 #include "scripting/host/states/lua_stack_util.h"
 
 namespace qv {
@@ -35,19 +35,9 @@ constexpr int kValue = 3;
     lua::Raise(L, fmt::format("{}.{} {}", ScriptClassName(entity.Info.ClassNameIndex()), name, problem));
 }
 
-/// The value at `index` if it is a `T`, as lua::TestHolder finds it, with its look among the objects that checks have
-/// just found inline: every member access makes two or three such checks, of the same values each time.
-template <class T>
-const T* TestKnown(lua_State* L, int index) {
-    if (void* memory = lua::slots::UserdataAt(L, index)) {
-        if (lua::KnownObjects::Has(memory, lua::classInfo<T>.row)) return static_cast<const T*>(memory);
-    }
-    return lua::TestHolder<T>(L, index);
-}
-
 /// The object whose member an operator reaches.
 [[gnu::always_inline]] inline const ScriptObject& Self(lua_State* L) {
-    const ScriptObject* object = TestKnown<ScriptObject>(L, kObject);
+    const ScriptObject* object = lua::TestHolderInline<ScriptObject>(L, kObject);
     return object ? *object : lua::Get<ScriptObject>(L, kObject);
 }
 
@@ -89,7 +79,11 @@ bool HoldsObject(const PropertyInfo& row, const PropertyForm* form) {
 
 /// A property that holds a GUID appears as that object, and a value with a name as the name.
 int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
-    // The commonest reads, positions and sizes, need no box of the variant on their way.
+    // The commonest reads, positions and sizes, need no box of the variant on their way, and most of them not even
+    // the questions of a row's form.
+    if (!form && property.info->plainScriptVector3) {
+        return lua::Return(L, property.info->vector3Getter(*property.component));
+    }
     if (property.info->ScriptKind() == ValueKind::Vector3 && !HoldsObject(*property.info, form) &&
         !(form && form->names)) {
         return lua::Return(L, property.info->GetScriptVector3(*property.component));
@@ -107,6 +101,11 @@ int ReadProperty(lua_State* L, const QVEntity& entity, BoundProperty property, c
 void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property, const PropertyForm* form) {
     const PropertyInfo& row = *property.info;
     if (!row.scriptWritable) RaiseMemberError(L, entity, row.name, "is read-only");
+    if (!form && row.plainScriptVector3) {
+        const Vector3* vector = lua::TestHolderInline<Vector3>(L, kValue);
+        if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
+        return row.SetPlainScriptVector3(*property.component, *vector);
+    }
     if (HoldsObject(row, form)) {
         const QVEntity* target = TestObject(L, kValue);
         // A GUID, as older scripts write, still names its object.
@@ -138,7 +137,7 @@ void WriteProperty(lua_State* L, const QVEntity& entity, BoundProperty property,
         return row.SetScriptValue(*property.component, named->value);
     }
     if (row.ScriptKind() == ValueKind::Vector3) {
-        const Vector3* vector = TestKnown<Vector3>(L, kValue);
+        const Vector3* vector = lua::TestHolderInline<Vector3>(L, kValue);
         if (!vector) RaiseMemberError(L, entity, row.name, "takes a Vector3");
         return row.SetScriptVector3(*property.component, *vector);
     }

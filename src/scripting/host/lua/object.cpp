@@ -4,8 +4,10 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "scripting/host/lua/function.h"
+#include "scripting/host/lua/object_check.h"
 #include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/lua/state.h"
 
@@ -37,19 +39,23 @@ const State::ClassRow* RowOf(lua_State* L, const ClassInfo& info) {
     Raise(L, fmt::format("{} is not available to this script", info.name));
 }
 
-/// The rest of TestObject, for a userdata that it does not know: the class's row and the metatable are read.
-[[gnu::noinline]] void* TestUnknownObject(lua_State* L, int index, void* memory, const ClassInfo& info) {
+/// TestObject through the interface, for a library whose slots are not read straight.
+[[gnu::noinline]] void* TestObjectThroughInterface(lua_State* L, int index, const ClassInfo& info) {
+    if (lua_type(L, index) != LUA_TUSERDATA) return nullptr;
     const State::ClassRow* row = RowOf(L, info);
-    if (!row) return nullptr;
-    if (slots::Enabled()) {
-        if (slots::UserdataMetatable(memory) != row->metatable) return nullptr;
-    } else {
-        if (!lua_getmetatable(L, index)) return nullptr;
-        const bool isOfClass = lua_topointer(L, -1) == row->metatable;
-        lua_pop(L, 1);
-        if (!isOfClass) return nullptr;
-    }
-    if (!row->finalised) KnownObjects::Add(memory, info.row);
+    if (!row || !lua_getmetatable(L, index)) return nullptr;
+    const bool isOfClass = lua_topointer(L, -1) == row->metatable;
+    lua_pop(L, 1);
+    return isOfClass ? lua_touserdata(L, index) : nullptr;
+}
+
+/// NewObject for a library whose slots are not read straight.
+[[gnu::noinline]] void* NewObjectThroughInterface(lua_State* L, const ClassInfo& info, size_t size) {
+    const State::ClassRow* row = RowOf(L, info);
+    if (!row) RaiseUnavailable(L, info);
+    void* memory = lua_newuserdata(L, size);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
+    lua_setmetatable(L, -2);
     return memory;
 }
 
@@ -82,10 +88,10 @@ void NewMetatable(lua_State* L, const ClassInfo& info, lua_CFunction finaliser) 
 
     static std::atomic<int> rows;
     if (info.row < 0) info.row = rows++;
+    if (static_cast<size_t>(info.row) >= State::kMaxClassRows) throw std::length_error("too many bound classes");
     lua_pushvalue(L, -1);
     const void* metatable = lua_topointer(L, -1);
-    State::From(L).KeepClass(
-        info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable, .finalised = finaliser != nullptr});
+    State::From(L).KeepClass(info.row, {.ref = luaL_ref(L, LUA_REGISTRYINDEX), .metatable = metatable});
 }
 
 const void* HandlerContext(lua_State* L, const ClassInfo& info) {
@@ -94,27 +100,23 @@ const void* HandlerContext(lua_State* L, const ClassInfo& info) {
 }
 
 void* NewObject(lua_State* L, const ClassInfo& info, size_t size) {
-    const State::ClassRow* row = RowOf(L, info);
+    if (!slots::Enabled()) return NewObjectThroughInterface(L, info, size);
+    // Every vector that a script reads is a new object, so the state is found and the metatable written without a
+    // call. The registry keeps the table alive.
+    const State::ClassRow* row = static_cast<const State*>(slots::AllocatorData(L))->FindClass(info.row);
     if (!row) RaiseUnavailable(L, info);
+    const void* metatable = row->metatable;
     void* memory = lua_newuserdata(L, size);
-    if (slots::Enabled()) {
-        // The registry keeps the table alive.
-        slots::SetNewUserdataMetatable(memory, row->metatable);
-    } else {
-        lua_rawgeti(L, LUA_REGISTRYINDEX, row->ref);
-        lua_setmetatable(L, -2);
-    }
+    slots::SetNewUserdataMetatable(memory, metatable);
     return memory;
 }
 
 void* TestObject(lua_State* L, int index, const ClassInfo& info) {
-    // A full userdata with the class's very table is an object of the class: only the host makes them. Light
-    // userdata share one metatable, whatever it is, so none of them can be an object.
-    void* memory = slots::UserdataAt(L, index);
-    if (!memory) return nullptr;
-    // Calls mostly check the objects that the last calls checked, and asking for the metatable is most of a check.
-    if (KnownObjects::Has(memory, info.row)) return memory;
-    return TestUnknownObject(L, index, memory, info);
+    // A full userdata with the class's very table is an object of the class: only the host makes them, and sets each
+    // one's metatable once, as it makes it. Light userdata share one metatable, whatever it is, so none of them can be
+    // an object.
+    if (!slots::Enabled() || index <= 0) return TestObjectThroughInterface(L, index, info);
+    return TestObjectInline(L, index, info);
 }
 
 void RaiseTypeError(lua_State* L, int index, const char* expected) {

@@ -71,6 +71,20 @@ bool AllAgree(lua_State* L) {
     return agree;
 }
 
+/// Whether the allocator's data read from the slots is what the interface gives, on the main thread and a coroutine.
+bool AllocatorDataAgrees(lua_State* L) {
+    // The main thread lies just before its global state, in one block: that is checked before anything is read there.
+    const auto* thread = reinterpret_cast<const std::byte*>(L);
+    const auto* global = reinterpret_cast<const std::byte*>(detail::Field(L, detail::kGlobalOffset));
+    if (global <= thread || global > thread + 1024) return false;
+    void* data = nullptr;
+    lua_getallocf(L, &data);
+    lua_State* coroutine = lua_newthread(L);
+    const bool agrees = AllocatorData(L) == data && AllocatorData(coroutine) == data;
+    lua_pop(L, 1);
+    return agrees;
+}
+
 /// Whether a metatable written straight into a new userdata is the one that the interface then finds.
 bool WriteAgrees(lua_State* L) {
     const int base = lua_gettop(L);
@@ -88,7 +102,8 @@ void Probe(lua_State* L) {
     static std::once_flag once;
     std::call_once(once, [L] {
         // The write is tried only once every read has shown that the layout is the one described.
-        if (AllAgree(L) && WriteAgrees(L)) detail::enabled.store(true, std::memory_order_relaxed);
+        if (AllAgree(L) && AllocatorDataAgrees(L) && WriteAgrees(L))
+            detail::enabled.store(true, std::memory_order_relaxed);
     });
 }
 

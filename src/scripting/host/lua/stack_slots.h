@@ -9,8 +9,9 @@
 #include <string_view>
 
 /// Reads of the interpreter's stack without a call into it, for the few reads that every bound call and member access
-/// makes: an argument's count, its type, a userdata's memory, a string's text and a number. Through the interface each
-/// is a call that first turns the index into a slot, which together cost a member access more than its own code.
+/// makes: an argument's count, its type, a userdata's memory and metatable, a string's text, a number and the state's
+/// allocator data. Through the interface each is a call that first turns the index into a slot, which together cost a
+/// member access more than its own code.
 ///
 /// The interpreter's interface does not describe its slots, so the layout below is what this build of the library
 /// keeps (a 64-bit slot: a double, or a type tag in its top 17 bits and an address in the rest), and it is used only
@@ -29,8 +30,11 @@ constexpr uint32_t kLastNumberTag = ~13u;
 constexpr uint64_t kNone = ~uint64_t{0};
 constexpr uint64_t kAddressMask = (uint64_t{1} << 47) - 1;
 
-/// Where a coroutine keeps its frame's first argument and the first free slot.
+/// Where a coroutine keeps its global state, its frame's first argument and the first free slot.
+constexpr size_t kGlobalOffset = 16;
 constexpr size_t kBaseOffset = 32;
+/// Where the global state keeps the data that its allocator is called with.
+constexpr size_t kAllocatorDataOffset = 8;
 constexpr size_t kTopOffset = 40;
 /// A userdata's header before its memory, and where in it the metatable lies.
 constexpr size_t kUserdataHeader = 48;
@@ -111,6 +115,11 @@ inline const void* UserdataMetatable(const void* memory) {
     std::memcpy(&table, static_cast<const std::byte*>(memory) - detail::kUserdataHeader + detail::kUserdataMetatable,
                 sizeof(table));
     return table;
+}
+
+/// What lua_getallocf gives as the allocator's data: the same for every coroutine of a state. Only while Enabled.
+inline void* AllocatorData(lua_State* L) {
+    return const_cast<uint64_t*>(detail::Field(detail::Field(L, detail::kGlobalOffset), detail::kAllocatorDataOffset));
 }
 
 /// lua_gettop.

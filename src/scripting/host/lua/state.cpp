@@ -64,11 +64,12 @@ public:
         }
     }
 
-    void* Take(size_t size) {
-        if (!Pooled(size)) return std::malloc(size);
+    /// A kept block of the size, or null when there is none.
+    void* TakeKept(size_t size) {
+        if (!Pooled(size)) return nullptr;
         List& list = lists_[ClassOf(size)];
         Block* block = list.head;
-        if (!block) return std::malloc((ClassOf(size) + 1) * kGrain);
+        if (!block) return nullptr;
         list.head = block->next;
         --list.count;
         // The sweep that freed the next block has long moved on, so its memory is cold; fetching it now lets the
@@ -77,12 +78,23 @@ public:
         return block;
     }
 
-    void Give(void* memory, size_t size) {
-        if (!Pooled(size)) return std::free(memory);
+    void* Take(size_t size) {
+        if (void* block = TakeKept(size)) return block;
+        return std::malloc(Pooled(size) ? (ClassOf(size) + 1) * kGrain : size);
+    }
+
+    /// Keeps the block if it is small and its list has room, and says whether it did.
+    bool Keep(void* memory, size_t size) {
+        if (!Pooled(size)) return false;
         List& list = lists_[ClassOf(size)];
-        if (list.count == kKept) return std::free(memory);
+        if (list.count == kKept) return false;
         list.head = new (memory) Block{list.head};
         ++list.count;
+        return true;
+    }
+
+    void Give(void* memory, size_t size) {
+        if (!Keep(memory, size)) std::free(memory);
     }
 
     void* Resize(void* memory, size_t oldSize, size_t newSize) {
@@ -132,6 +144,7 @@ State::~State() {
 }
 
 State& State::From(lua_State* L) {
+    if (slots::Enabled()) return *static_cast<State*>(slots::AllocatorData(L));
     void* self = nullptr;
     lua_getallocf(L, &self);
     return *static_cast<State*>(self);
@@ -139,19 +152,35 @@ State& State::From(lua_State* L) {
 
 void* State::Allocate(void* self, void* block, size_t oldSize, size_t newSize) {
     State& state = *static_cast<State*>(self);
-    // A block that is freed or moved may have held an object whose class was remembered.
-    if (block) KnownObjects::Forget();
+    // The calls that the interpreter makes most, a small block freed (every box that a sweep finds dead) and a small
+    // new one, are met from the free lists here; the rest, which call the system's allocator, are out of line.
     if (newSize == 0) {
-        if (block) state.smallBlocks_->Give(block, oldSize);
         state.memoryInUse_ -= oldSize;
-        return nullptr;
+        return !block || state.smallBlocks_->Keep(block, oldSize) ? nullptr : FreeBlock(block);
     }
-    const size_t total = state.memoryInUse_ - oldSize + newSize;
+    if (!block) {
+        const size_t total = state.memoryInUse_ - oldSize + newSize;
+        if (total <= state.memoryLimit_ || !state.IsRunning()) {
+            if (void* kept = state.smallBlocks_->TakeKept(newSize)) {
+                state.memoryInUse_ = total;
+                return kept;
+            }
+        }
+    }
+    return state.AllocateElsewhere(block, oldSize, newSize);
+}
+
+void* State::FreeBlock(void* block) {
+    std::free(block);
+    return nullptr;
+}
+
+void* State::AllocateElsewhere(void* block, size_t oldSize, size_t newSize) {
+    const size_t total = memoryInUse_ - oldSize + newSize;
     // Outside a protected call an error would end the process, and only our own bookkeeping allocates there.
-    if (newSize > oldSize && total > state.memoryLimit_ && state.IsRunning()) return nullptr;
-    // Most calls ask for a new block, which needs none of a resize's cases.
-    void* resized = block ? state.smallBlocks_->Resize(block, oldSize, newSize) : state.smallBlocks_->Take(newSize);
-    if (resized) state.memoryInUse_ = total;
+    if (newSize > oldSize && total > memoryLimit_ && IsRunning()) return nullptr;
+    void* resized = block ? smallBlocks_->Resize(block, oldSize, newSize) : smallBlocks_->Take(newSize);
+    if (resized) memoryInUse_ = total;
     return resized;
 }
 
@@ -202,8 +231,7 @@ bool State::IsNativeStackLow() const {
 }
 
 void State::KeepClass(int row, ClassRow where) {
-    if (static_cast<size_t>(row) >= classes_.size()) classes_.resize(row + 1);
-    classes_[row] = where;
+    classes_.at(row) = where;
 }
 
 void State::Fail(const std::string& message) const {

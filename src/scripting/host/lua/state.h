@@ -89,17 +89,20 @@ public:
     struct ClassRow {
         int ref = 0;
         const void* metatable = nullptr;
-        /// Its objects have a finaliser, which the interpreter runs on its own schedule; they are checked in full
-        /// every time rather than remembered by address.
-        bool finalised = false;
         /// What the class's handlers were given last (ClassBinder::Handler), for objects that carry it themselves.
         const void* context = nullptr;
     };
     /// Null while this state has not bound the class of that row.
     const ClassRow* FindClass(int row) const {
-        return row >= 0 && static_cast<size_t>(row) < classes_.size() && classes_[row].metatable ? &classes_[row]
-                                                                                                 : nullptr;
+        return static_cast<size_t>(row) < kMaxClassRows && classes_[row].metatable ? &classes_[row] : nullptr;
     }
+    /// Whether `table` is this state's metatable of the class of that row; never for a class that it has not bound.
+    bool IsClassTable(int row, const void* table) const {
+        return table && static_cast<size_t>(row) < kMaxClassRows && classes_[row].metatable == table;
+    }
+    /// How many classes the process can bind, in all its states. The rows are a fixed table, as every check of an
+    /// object's class reads one, which then needs no look at a table's size.
+    static constexpr size_t kMaxClassRows = 512;
     void KeepClass(int row, ClassRow where);
     /// Gives the bound class of that row its handlers' context.
     void KeepClassContext(int row, const void* context) { classes_.at(row).context = context; }
@@ -108,6 +111,9 @@ private:
     class SmallBlocks;
 
     static void* Allocate(void* self, void* block, size_t oldSize, size_t newSize);
+    /// What Allocate does past the free lists: the system's allocator, resizes and the limit's refusal.
+    [[gnu::noinline]] void* AllocateElsewhere(void* block, size_t oldSize, size_t newSize);
+    [[gnu::noinline]] static void* FreeBlock(void* block);
 
     StateType type_;
     int32_t world_ = static_cast<int32_t>(type_);
@@ -125,44 +131,7 @@ private:
     std::deque<Function> functions_;
     EntryPoints entries_;
     std::vector<std::shared_ptr<const void>> kept_;
-    std::vector<ClassRow> classes_;
+    std::array<ClassRow, kMaxClassRows> classes_{};
 };
-
-/// The userdata that checks on this thread have found to be objects of a class, since any state of the thread last
-/// freed or moved a block. A userdata's class is set as the host makes it and never changes, and its memory cannot
-/// hold another before it is freed, so until then the answer stands. A state stays on the thread that made it and a
-/// live block belongs to one state, so one list serves all of a thread's states, and a check that finds its object
-/// here need not reach the state at all. Only a row that the object's state has bound can be known.
-class KnownObjects {
-public:
-    static bool Has(const void* memory, int row) {
-        // A forgotten slot holds no memory, which no userdata has.
-        for (const Entry& known : entries_) {
-            if (known.memory == memory && known.row == row) return true;
-        }
-        return false;
-    }
-    /// Remembers a check's finding, in place of the oldest.
-    static void Add(const void* memory, int row) {
-        entries_[next_] = {memory, row};
-        next_ = (next_ + 1) % kCount;
-    }
-    /// What a state's allocator calls whenever it frees or moves a block.
-    static void Forget() { entries_ = {}; }
-
-private:
-    struct Entry {
-        const void* memory = nullptr;
-        int row = -1;
-    };
-    /// A few, as a call checks its arguments and then the next call mostly the same ones.
-    static constexpr size_t kCount = 4;
-
-    static thread_local std::array<Entry, kCount> entries_;
-    static thread_local size_t next_;
-};
-
-inline constinit thread_local std::array<KnownObjects::Entry, KnownObjects::kCount> KnownObjects::entries_{};
-inline constinit thread_local size_t KnownObjects::next_ = 0;
 
 }  // namespace qv::lua
