@@ -45,8 +45,8 @@ void ComponentSchema::Index(PropertyInfo& row) {
     row.markedKeys = row.MarkedKeys();
     row.plainScriptVector3 = row.type && row.type->kind == ValueKind::Vector3 && row.scriptForm == ScriptForm::Plain &&
                              !row.scriptGetter && !row.scriptSetter && row.vector3Getter && row.setter;
-    if (row.bounds.min) row.floatMin = static_cast<float>(*row.bounds.min);
-    if (row.bounds.max) row.floatMax = static_cast<float>(*row.bounds.max);
+    if (row.plainScriptVector3 && row.bounds.min) row.floatMin = static_cast<float>(*row.bounds.min);
+    if (row.plainScriptVector3 && row.bounds.max) row.floatMax = static_cast<float>(*row.bounds.max);
     if (row.scriptIndex) {
         require(*row.scriptIndex >= 0 && !FindByScriptIndex(*row.scriptIndex), "has a script index that is not free");
         if (std::ssize(byScriptIndex_) <= *row.scriptIndex) byScriptIndex_.resize(*row.scriptIndex + 1);
