@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -432,6 +433,62 @@ TEST_F(PoseBatchTest, ABatchThatFollowsTheLastWalkTellsAndMarksAsOneThatWalksThe
         kept.nodes[0]->DestroyImmediate();
         walked.nodes[0]->DestroyImmediate();
     }
+}
+
+/// Fails once when told, as a watcher that cannot get the memory for what it must do would.
+struct Failing final : Component {
+    Failing() { WatchNode(NodeChange::Moved, Carrying::None); }
+    void OnNodeChanged(NodeChange, Node&) override {
+        if (std::exchange(fails, false)) throw std::runtime_error("no memory for the change");
+    }
+    bool fails = false;
+};
+
+/// An arm of two bones, each with a watcher that fails once when asked, and a hand that nothing watches, posed by
+/// batches that keep their walk.
+struct FailingArm {
+    FailingArm() { hand.SetLocalPosition({0, 0, 1}); }
+
+    void Pose(float x) {
+        PoseBatch batch(root, nullptr, &walk);
+        batch.SetLocalPositionAndRotation(upper, {x, 0, 0}, Quaternion::Identity());
+        batch.SetLocalPositionAndRotation(lower, {0, x, 0}, Quaternion::Identity());
+        batch.Finish();
+    }
+
+    /// Poses it twice, changes the tree so that the next batch walks it again, and has that batch's watcher fail.
+    void FailAfterAChange(Failing& failing) {
+        Pose(1);
+        Pose(2);
+        Node::Create("Elsewhere");
+        failing.fails = true;
+        EXPECT_THROW(Pose(3), std::runtime_error);
+    }
+
+    Node& root = Node::Create("R");
+    Node& upper = Node::Create("Upper", &root);
+    Node& lower = Node::Create("Lower", &upper);
+    Node& hand = Node::Create("Hand", &lower);
+    Failing& onUpper = upper.AddComponent<Failing>();
+    Failing& onLower = lower.AddComponent<Failing>();
+    PoseBatchWalk walk;
+};
+
+TEST_F(PoseBatchTest, AWalkThatAWatcherEndedHalfwayIsNotFollowedInTheFramesAfter) {
+    FailingArm arm;
+    arm.FailAfterAChange(arm.onLower);
+    // Whatever the failed frame left, the frames after it move the hand with the arm.
+    for (const float x : {4.0f, 5.0f}) {
+        arm.Pose(x);
+        EXPECT_EQ(arm.hand.Position(), Vector3(x, x, 1)) << "after the pose at " << x;
+    }
+}
+
+TEST_F(PoseBatchTest, ABatchWhoseFirstWatcherFailsEndsWithoutReachingPastWhatItsWalkKept) {
+    FailingArm arm;
+    arm.FailAfterAChange(arm.onUpper);
+    arm.Pose(4);
+    EXPECT_EQ(arm.hand.Position(), Vector3(4, 4, 1));
 }
 
 TEST_F(PoseBatchTest, BatchesThatLiveAtOnceOrInTurnEachTellTheirOwnWrites) {
