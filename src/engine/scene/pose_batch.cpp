@@ -1,6 +1,7 @@
 #include "engine/scene/pose_batch.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
@@ -84,6 +85,22 @@ void PoseBatch::Finish() {
         record_->told.clear();
     }
     const bool follows = FollowsKeptWalk();
+    // A watcher that throws while it is told leaves a walk half recorded, which must not be followed, a record half
+    // made, and writes whose nodes may still carry the batch's marks, which the destructor must not finish again.
+    if (walk_) walk_->valid_ = false;
+    struct Ending {
+        PoseBatch& batch;
+        int exceptions = std::uncaught_exceptions();
+        ~Ending() {
+            if (std::uncaught_exceptions() == exceptions) return;
+            batch.ForgetWrites();
+            batch.writes_.clear();
+            batch.rewritten_ = false;
+            batch.nextWrite_ = 0;
+            // Nor may a later batch of the frame take the half-told one for a whole one that it repeats.
+            if (batch.record_) batch.record_->frame = -1;
+        }
+    } ending{*this};
     std::vector<Call> later;
     if (follows) {
         FollowKeptWalk();
