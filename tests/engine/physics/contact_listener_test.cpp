@@ -396,6 +396,53 @@ TEST_F(ContactListenerTest, CollidersThatLeaveTheirBoxesInOneStepEachMeetWhatThe
     }
 }
 
+TEST_F(ContactListenerTest, CollidersSearchedForTogetherEachMeetWhatTheirOwnLayerCollidesWith) {
+    // A body of two parts on layers 1 and 2 jumps onto targets on layers 3 and 4 beneath each part, and a lone part on
+    // layer 2 onto a pair of its own: layer 1 collides with 4 alone, layer 2 with 3 alone. The body's two parts are
+    // searched for in one walk, whichever of them leads it.
+    SetGravity({});
+    SetLayersCollide(1, 3, false);
+    SetLayersCollide(2, 4, false);
+    const auto addTargets = [&](float x) {
+        std::array<Collider*, 2> pair{};
+        for (const int layer : {3, 4}) {
+            Collider& target = AddStatic({x, 0, 10 + 0.2f * static_cast<float>(layer)}, Vector3::One() * 0.5f);
+            target.GetNode().SetLayer(layer);
+            pair[static_cast<size_t>(layer - 3)] = &target;
+        }
+        return pair;
+    };
+    struct Part {
+        Meetings* meetings;
+        std::array<Collider*, 2> targets;
+    };
+    std::vector<Node*> bodies;
+    std::vector<Part> parts;
+    for (const auto& [x, layers] : {std::pair(0.0f, std::vector{1, 2}), std::pair(20.0f, std::vector{2})}) {
+        Node& body = Node::Create();
+        body.SetPosition({x, 0, -10});
+        body.AddComponent<Body>().SetKinematic(true);
+        bodies.push_back(&body);
+        for (size_t i = 0; i < layers.size(); ++i) {
+            const float partX = x + 2 * static_cast<float>(i);
+            Collider& part = AddStatic({partX, 0, -10 + 0.7f}, Vector3::One() * 0.8f);
+            part.GetNode().SetParent(&body);
+            part.GetNode().SetLayer(layers[i]);
+            part.SetTrigger(true);
+            parts.push_back({&part.GetNode().AddComponent<Meetings>(), addTargets(partX)});
+        }
+    }
+    Simulate(kStep);
+    for (Node* body : bodies) body->SetPosition(body->Position() + Vector3(0, 0, 20));
+    Simulate(kStep);
+
+    using Met = std::pair<const Collider*, const Collider*>;
+    const auto own = [&](size_t i) { return parts[i].meetings->GetNode().GetComponent<Collider>(); };
+    EXPECT_THAT(parts[0].meetings->met, ElementsAre(Met(own(0), parts[0].targets[1])));
+    EXPECT_THAT(parts[1].meetings->met, ElementsAre(Met(own(1), parts[1].targets[0])));
+    EXPECT_THAT(parts[2].meetings->met, ElementsAre(Met(own(2), parts[2].targets[0])));
+}
+
 TEST_F(ContactListenerTest, TwoBodiesThatJumpFurtherThanTheirBoxesReachMeetWhereTheyCross) {
     // Placed 2.5 m on in every step, past the 2 m that a box reaches ahead, towards each other and a zone between.
     SetGravity({});

@@ -1,5 +1,7 @@
 #include "engine/physics/internal/broad_phase.h"
 
+#include <bit>
+
 #include "engine/physics/internal/narrow_phase.h"
 #include "engine/physics/internal/rigid.h"
 
@@ -41,6 +43,16 @@ btDbvtVolume PaddedVolumeOf(const Fixture& fixture) {
     }
     volume.SignedExpand(ToBullet(Limited(FromBullet(ahead), kMaxDistanceAhead)));
     return volume;
+}
+
+/// Bit for bit, so that a turn kept for its products is never taken for another that rounds otherwise.
+bool SameTurn(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 3; ++column) {
+            if (std::bit_cast<uint32_t>(a[row][column]) != std::bit_cast<uint32_t>(b[row][column])) return false;
+        }
+    }
+    return true;
 }
 
 struct Leaf {
@@ -129,9 +141,25 @@ FollowedFixture BroadPhase::Followed(Fixture& fixture) {
     return followed;
 }
 
-bool BroadPhase::StaysIn(const FollowedFixture& followed, const btTransform& bodyPose) {
-    // The same arithmetic as the fixture's own pose and bounds, so that the answer is that of `Update` to the bit.
-    return followed.padded.Contain(VolumeOf(followed.bounds, bodyPose * followed.local, 0));
+btDbvtVolume BroadPhase::BoxAt(FollowedFixture& followed, const btTransform& bodyPose) {
+    // The same arithmetic as the fixture's own pose and bounds, in the same order, so that the box is that of
+    // `Update` to the bit: the pose's origin is the body's turn of the fixture's origin plus the body's origin, and the
+    // box's centre the pose's turn of the bounds' centre plus that.
+    const btMatrix3x3& turn = bodyPose.getBasis();
+    if (!followed.turned || !SameTurn(followed.turned->turn, turn)) {
+        const btMatrix3x3 poseTurn = turn * followed.local.getBasis();
+        followed.turned = FollowedFixture::Turned{turn, followed.local.getOrigin().dot3(turn[0], turn[1], turn[2]),
+                                                  followed.bounds.Center().dot3(poseTurn[0], poseTurn[1], poseTurn[2]),
+                                                  poseTurn.absolute() * followed.bounds.Extents()};
+    }
+    const FollowedFixture::Turned& turned = *followed.turned;
+    const btVector3 centre = turned.centre + (turned.offset + bodyPose.getOrigin());
+    const Aabb box = Aabb::Around(centre, turned.extents).Grown(Splat(kContactDistance / 2 + 0));
+    return btDbvtVolume::FromMM(box.min, box.max);
+}
+
+bool BroadPhase::StaysIn(FollowedFixture& followed, const btTransform& bodyPose) {
+    return followed.padded.Contain(BoxAt(followed, bodyPose));
 }
 
 void BroadPhase::Commit() {

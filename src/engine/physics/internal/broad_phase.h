@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "engine/physics/internal/fixture.h"
@@ -29,6 +30,15 @@ struct FollowedFixture {
     Aabb bounds{Splat(0), Splat(0)};  ///< Of its shape, about the shape's own origin.
     /// The box that the tree keeps for it, or an empty one while it has no leaf.
     btDbvtVolume padded = btDbvtVolume::FromMM(Splat(kInfinity), Splat(-kInfinity));
+    /// The parts of its box at a pose of the body that only the body's turn decides, worked out at `turn`: a body
+    /// that is only moved, as a walked avatar, finds its fixtures' boxes with a few additions.
+    struct Turned {
+        btMatrix3x3 turn;
+        btVector3 offset;   ///< The fixture's origin turned, before the body's origin is added.
+        btVector3 centre;   ///< The bounds' centre turned with the fixture, before its origin is added.
+        btVector3 extents;  ///< The bounds' half size in the world's axes.
+    };
+    std::optional<Turned> turned;
 };
 
 /// Finds fixtures by their bounds. Static ones have a tree of their own, which a step never walks as a whole.
@@ -44,7 +54,10 @@ public:
     /// What following its body needs of a fixture as it is now.
     static FollowedFixture Followed(Fixture& fixture);
     /// True if a fixture on a body at that pose is still in its padded box, just as `Update` would find it.
-    static bool StaysIn(const FollowedFixture& followed, const btTransform& bodyPose);
+    static bool StaysIn(FollowedFixture& followed, const btTransform& bodyPose);
+    /// The fixture's unpadded box at that pose of its body, to the bit the one that `Update` works out; it keeps what
+    /// the body's turn decides for the next pose of the same turn.
+    static btDbvtVolume BoxAt(FollowedFixture& followed, const btTransform& bodyPose);
 
     /// Puts the added fixtures into the trees, which goes much better for many at once.
     void Commit();

@@ -28,6 +28,25 @@ bool MayTouch(const Fixture& a, const Fixture& b) {
     return (IsDynamic(a) || IsDynamic(b)) && !(a.rigid && b.rigid && a.rigid->PassesThrough(*b.rigid));
 }
 
+/// One bit for each layer that a fixture on the layer of one of `searchers` may collide with, as `LayersCollide` has
+/// it.
+uint32_t LayersMet(std::span<Fixture* const> searchers) {
+    const IgnoredLayers& ignored = LayerMatrix();
+    uint32_t met = 0;
+    uint32_t seen = 0;
+    for (const Fixture* searcher : searchers) {
+        const int layer = searcher->layer;
+        if (layer >= kLayerCount || (seen >> layer & 1)) continue;
+        seen |= uint32_t{1} << layer;
+        met |= ~static_cast<uint32_t>(ignored[layer].to_ulong());
+    }
+    return met;
+}
+
+bool OnLayerMet(const Fixture& fixture, uint32_t met) {
+    return fixture.layer < kLayerCount && (met >> fixture.layer & 1);
+}
+
 bool ArePaired(const Fixture& a, const Fixture& b) {
     if (b.pairs.size() < a.pairs.size()) {
         return ArePaired(b, a);
@@ -241,9 +260,14 @@ void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVo
     };
     Fixture& leader = *searchers.front();
     const Among among = leader.rigid ? Among::All : Among::OfBodies;
+    // A leaf on a layer that no searcher's collides with is left out before any other test: `MayTouch` would refuse
+    // it to every one of them.
+    const uint32_t met = LayersMet(searchers);
     if (searchers.size() == 1) {
-        trees_.VisitLeaves(together, among,
-                           [&](const btDbvtNode& leaf) { pairWith(leader, *static_cast<Fixture*>(leaf.data)); });
+        trees_.VisitLeaves(together, among, [&](const btDbvtNode& leaf) {
+            Fixture& other = *static_cast<Fixture*>(leaf.data);
+            if (OnLayerMet(other, met)) pairWith(leader, other);
+        });
         return;
     }
 
@@ -256,7 +280,9 @@ void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVo
     trees_.VisitLeaves(together, among, [&](const btDbvtNode& leaf) {
         Fixture& other = *static_cast<Fixture*>(leaf.data);
         // A body's fixtures never pair with one another.
-        if (!oneBody || other.rigid != leader.rigid) candidates_.push_back({&other, leaf.volume});
+        if ((!oneBody || other.rigid != leader.rigid) && OnLayerMet(other, met)) {
+            candidates_.push_back({&other, leaf.volume});
+        }
     });
     for (Fixture* searcher : searchers) {
         for (const Candidate& candidate : candidates_) {
