@@ -10,12 +10,14 @@
 #include "fixtures/scripting/script_test.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/script_api.h"
+#include "scripting/host/lua/stack_slots.h"
 #include "scripting/host/lua/state.h"
 #include "scripting/host/lua/value_types.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
 #include "world/joints/joints_module.h"
 #include "world/parts/part.h"
+#include "world/parts/parts_module.h"
 
 namespace qv {
 namespace {
@@ -108,6 +110,31 @@ TEST_F(Objects, AMemberIsWrittenOnlyOnAnObjectAndWithAVectorNeverOnALightUserdat
         EXPECT_THAT(write(nullptr, lua_touserdata(L, vector)), HasSubstr("WorldPosition takes a Vector3"));
         EXPECT_THAT(write(lua_touserdata(L, object), nullptr), HasSubstr("Object expected, got userdata"));
     });
+}
+
+TEST_F(Objects, AMemberAccessGivesTheSameWhetherTheStackIsReadStraightOrThroughTheInterface) {
+    ASSERT_TRUE(lua::slots::Enabled());
+    RegisterPartClasses();
+    const char* scripts[] = {
+        "local p = World.Create('Part') p.WorldPosition = Vector3(1, 2.5, -3) "
+        "local v = p.WorldPosition print(v, v == p.WorldPosition, rawequal(v, p.WorldPosition), p.Exists) "
+        "p.Size = Vector3(0, -1, 1e9) print(p.Size) p.Name = 'a' print(p.Name, type(p.QV___Guid))",
+        "local p = World.Create('Part') p.WorldPosition = 'up'",
+        "local p = World.Create('Part') p.WorldPosition = Vector2(1, 2)",
+        "local p = World.Create('Part') p.Size = nil",
+        "local p = World.Create('Part') p.ClassName = 'x'",
+        "local p = World.Create('Part') print(p.Nothing)",
+        "local p = World.Create('Part') p:Destroy() print(p.Exists) p.WorldPosition = Vector3.one",
+        "local p = World.Create('Part') p:Destroy() print(p.WorldPosition)",
+    };
+    for (const char* script : scripts) {
+        const std::string straight = RunOnServer(script);
+        lua::slots::detail::enabled = false;
+        const std::string throughTheInterface = RunOnServer(script);
+        lua::slots::detail::enabled = true;
+        EXPECT_EQ(straight, throughTheInterface) << script;
+        EXPECT_THAT(straight, testing::Not(HasSubstr("can be made"))) << script;
+    }
 }
 
 TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {

@@ -102,8 +102,7 @@ void Probe(lua_State* L) {
     static std::once_flag once;
     std::call_once(once, [L] {
         // The write is tried only once every read has shown that the layout is the one described.
-        if (AllAgree(L) && AllocatorDataAgrees(L) && WriteAgrees(L))
-            detail::enabled.store(true, std::memory_order_relaxed);
+        if (AllAgree(L) && AllocatorDataAgrees(L) && WriteAgrees(L)) detail::enabled = true;
     });
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -43,8 +42,10 @@ constexpr size_t kUserdataMetatable = 32;
 constexpr size_t kStringHeader = 24;
 constexpr size_t kStringLength = 20;
 
-/// Set once by Probe, as the first state is made.
-inline std::atomic<bool> enabled = false;
+/// Set once by Probe, within its call_once, as the first state is made. Every read comes after a state is made, and so
+/// after that call, which orders the write before it: a plain flag, which the compiler may test where it lies, where
+/// an atomic one is loaded anew for each of the few reads that every call makes.
+inline bool enabled = false;
 
 /// The pointer that `object` keeps at `offset`.
 inline const uint64_t* Field(const void* object, size_t offset) {
@@ -69,7 +70,7 @@ void Probe(lua_State* L);
 
 /// Whether the reads below look at the slots themselves.
 inline bool Enabled() {
-    return detail::enabled.load(std::memory_order_relaxed);
+    return detail::enabled;
 }
 
 /// The slot of a positive index within the frame, or detail::kNone for one past its top. Only while Enabled.
