@@ -197,7 +197,8 @@ bool PoseBatch::Repeats() const {
 void PoseBatch::ForgetWrites() {
     for (const Write& write : writes_) {
         write.node->batchWritten_ = false;
-        for (Node* on = write.node; on->batchPath_; on = on->parent_) {
+        // A watcher that failed may have taken a written node out of the tree on its way.
+        for (Node* on = write.node; on && on->batchPath_; on = on->parent_) {
             on->batchPath_ = false;
             if (on == root_) break;
         }
