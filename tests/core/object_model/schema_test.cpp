@@ -1,5 +1,8 @@
 #include "core/object_model/schema.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <limits>
 
 #include "core/object_model/entity_cloning.h"
@@ -87,7 +90,7 @@ public:
             .Range(-10, 10)
             .ScriptGetter([](const Self& self) { return self.Axis() * 0.5f; })
             .ScriptSetter([](Self& self, Vector3 half) { self.Axis.Set(half * 2); });
-        // Scripts read and write these as they are kept, with a floor alone and with a ceiling alone.
+        // Scripts read and write these as they are kept, with a floor alone and with a ceiling alone, at zero.
         s.Accessor(
              "Lift", ScriptIndex{109}, [](const Self& self) { return self.lift; },
              [](Self& self, Vector3 lift) { self.lift = lift; })
@@ -95,7 +98,7 @@ public:
         s.Accessor(
              "Reach", ScriptIndex{110}, [](const Self& self) { return self.reach; },
              [](Self& self, Vector3 reach) { self.reach = reach; })
-            .Max(5);
+            .Max(0);
     }
 
     Property<float> OldSpeed{this};
@@ -390,6 +393,7 @@ TEST_F(SchemaTest, ScriptWritesAreClampedAndGoByScriptIndex) {
 }
 
 TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
+    using AxisBits = std::array<uint32_t, 3>;
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     struct Case {
@@ -407,6 +411,9 @@ TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
         {hinge, "HalfAxis", {1, -20, 3}, false},
         {hinge, "Lift", {-3, kNaN, kInfinity}, true},
         {hinge, "Reach", {9, kNaN, -kInfinity}, true},
+        // -0 lies at a ceiling of 0, not below it, and takes the bound's +0.
+        {hinge, "Reach", {-0.0f, -1e-30f, 0.0f}, true},
+        {part, "Position", {-0.0f, 4095.9f, -4095.9f}, true},
         {part, "WorldPosition", {5000, kNaN, -3}, true},
         {part, "Position", {1, 2.5f, -3}, true},
         {part, "Position", {-kInfinity, -5000, 4096}, true},
@@ -435,8 +442,9 @@ TEST_F(SchemaTest, AVectorWrittenAndReadWithoutABoxEndsAsABoxedOneDoes) {
         plain.info->SetPlainScriptVector3(*plain.component, row.written);
         EXPECT_EQ(log.Take(), heard) << row.property;
         EXPECT_EQ(plain.component->Tag(), boxed.component->Tag()) << row.property;
-        EXPECT_EQ(PropertyValue(plain.info->vector3Getter(*plain.component)),
-                  boxed.info->GetScriptValue(*boxed.component))
+        // Bit for bit, as == takes -0 for +0.
+        EXPECT_EQ(std::bit_cast<AxisBits>(plain.info->vector3Getter(*plain.component)),
+                  std::bit_cast<AxisBits>(unboxed.info->GetScriptVector3(*unboxed.component)))
             << row.property;
     }
 }

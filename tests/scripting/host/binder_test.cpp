@@ -6,7 +6,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "engine/base/sanitizers.h"
 #include "engine/math/color.h"
 #include "engine/math/vector3.h"
 #include "scripting/host/lua/stack_slots.h"
@@ -16,6 +18,7 @@
 namespace qv::lua {
 namespace {
 
+using testing::ElementsAreArray;
 using testing::HasSubstr;
 
 enum class Suit { Hearts = 3, Spades = 7 };
@@ -405,6 +408,25 @@ TEST_F(BinderTest, TheStateCountsEveryBlockThatTheInterpreterHoldsAndRefusesSmal
     EXPECT_EQ(state->MemoryInUse(), interpreterCount());
     EXPECT_LT(state->MemoryInUse(), kMemoryLimit / 2);
     EXPECT_EQ(Evaluate("Vector3(1, 2, 3) + Vector3.one"), "(2, 3, 4)");
+}
+
+TEST_F(BinderTest, TheStateTakesItsFreedSmallBlocksAgainInTheOrderInWhichItWasGivenThem) {
+    if (kAddressSanitized) GTEST_SKIP() << "every block goes back to the system";
+    void* data = nullptr;
+    const lua_Alloc allocate = lua_getallocf(state->MainThread(), &data);
+    constexpr size_t kBox = 60;  // A Vector3 with the interpreter's header.
+    const size_t inUse = state->MemoryInUse();
+    const std::array<void*, 3> freed = {allocate(data, nullptr, 0, kBox), allocate(data, nullptr, 0, kBox),
+                                        allocate(data, nullptr, 0, kBox)};
+    for (void* block : freed) allocate(data, block, kBox, 0);
+    // Blocks that the list held before these come out first.
+    std::vector<void*> taken{allocate(data, nullptr, 0, kBox)};
+    while (taken.back() != freed[0] && taken.size() < 100'000) taken.push_back(allocate(data, nullptr, 0, kBox));
+    taken.push_back(allocate(data, nullptr, 0, kBox));
+    taken.push_back(allocate(data, nullptr, 0, kBox));
+    EXPECT_THAT(std::vector(taken.end() - 3, taken.end()), ElementsAreArray(freed));
+    for (void* block : taken) allocate(data, block, kBox, 0);
+    EXPECT_EQ(state->MemoryInUse(), inUse);
 }
 
 }  // namespace

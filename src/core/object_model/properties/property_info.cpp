@@ -72,6 +72,18 @@ void PropertyInfo::SetScriptVector3(QVComponent& component, Vector3 value) const
     set(&value);
 }
 
+void PropertyInfo::SetBoundedScriptVector3(QVComponent& component, Vector3 value) const {
+    if (floatMax) {
+        const float max = *floatMax;
+        value = {value.x < max ? value.x : max, value.y < max ? value.y : max, value.z < max ? value.z : max};
+    }
+    if (floatMin) {
+        const float min = *floatMin;
+        value = {value.x > min ? value.x : min, value.y > min ? value.y : min, value.z > min ? value.z : min};
+    }
+    setter(component, &value);
+}
+
 void PropertyInfo::Write(const QVComponent& component, msgpack::Writer& writer) const {
     Get(component, [&](const void* value) { type->write(value, writer); });
 }

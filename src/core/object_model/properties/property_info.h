@@ -109,17 +109,22 @@ struct PropertyInfo {
     void SetScriptVector3(QVComponent& component, Vector3 value) const;
     /// SetScriptVector3 of a plainScriptVector3 row that scripts may write: Bounded on each axis, the maximum first
     /// and NaN taking the bound, then the setter.
-    [[gnu::always_inline]] void SetPlainScriptVector3(QVComponent& component, Vector3 value) const {
-        if (floatMax) {
-            const float max = *floatMax;
-            value = {value.x < max ? value.x : max, value.y < max ? value.y : max, value.z < max ? value.z : max};
-        }
-        if (floatMin) {
-            const float min = *floatMin;
-            value = {value.x > min ? value.x : min, value.y > min ? value.y : min, value.z > min ? value.z : min};
-        }
-        setter(component, &value);
+    [[gnu::always_inline]] void SetPlainScriptVector3(QVComponent& component, const Vector3& value) const {
+        // The setter reads the vector back whole, which waits for the writes to reach the cache when they were made
+        // axis by axis, as bounding each axis makes them, instead of taking them from the write. So a vector that no
+        // bound changes, as nearly every one is, goes as one copy.
+        if (!IsWithinFloatBounds(value)) return SetBoundedScriptVector3(component, value);
+        const Vector3 copy = value;
+        setter(component, &copy);
     }
+    /// Whether no bound of a plainScriptVector3 row changes any axis of `value`: each lies strictly within, as one at
+    /// a bound takes the bound's own bits (+0 for -0) and NaN is no number within.
+    bool IsWithinFloatBounds(const Vector3& value) const {
+        const bool belowMax = !floatMax || (value.x < *floatMax && value.y < *floatMax && value.z < *floatMax);
+        return belowMax && (!floatMin || (value.x > *floatMin && value.y > *floatMin && value.z > *floatMin));
+    }
+    /// SetPlainScriptVector3 of a vector that a bound changes.
+    void SetBoundedScriptVector3(QVComponent& component, Vector3 value) const;
 
     /// Writes the value as one MessagePack value.
     void Write(const QVComponent& component, msgpack::Writer& writer) const;

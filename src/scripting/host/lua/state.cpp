@@ -48,6 +48,12 @@ int Anchor(lua_State* L, lua_CFunction function) {
 /// Lua makes and drops small blocks all the time, a box for every vector that a script reads among them, and the
 /// system allocator costs a good part of such a call. Small blocks go back onto a free list of their size instead, a
 /// bounded number of each. What is kept counts for no limit.
+///
+/// A list gives its blocks back in the order in which they came to it. The collector walks its objects in the
+/// order in which they were made, newest first, to find those with finalisers and to sweep the dead, and frees them
+/// in that order; a block taken again first in, first out, keeps the next cycle's objects in the order of the
+/// memory that the last one walked, so that each walk runs through memory in one direction, which the processor
+/// fetches ahead of it, rather than from one cache miss to the next.
 class State::SmallBlocks {
     static constexpr bool kSanitized = kAddressSanitized;
 
@@ -57,8 +63,8 @@ public:
     SmallBlocks& operator=(const SmallBlocks&) = delete;
     ~SmallBlocks() {
         for (List& list : lists_) {
-            while (Block* block = list.head) {
-                list.head = block->next;
+            while (Block* block = list.first) {
+                list.first = block->next;
                 std::free(block);
             }
         }
@@ -68,13 +74,14 @@ public:
     void* TakeKept(size_t size) {
         if (!Pooled(size)) return nullptr;
         List& list = lists_[ClassOf(size)];
-        Block* block = list.head;
+        Block* block = list.first;
         if (!block) return nullptr;
-        list.head = block->next;
+        list.first = block->next;
+        if (!list.first) list.last = nullptr;
         --list.count;
         // The sweep that freed the next block has long moved on, so its memory is cold; fetching it now lets the
         // next allocation find it in the cache.
-        __builtin_prefetch(list.head, 1);
+        __builtin_prefetch(list.first, 1);
         return block;
     }
 
@@ -88,7 +95,9 @@ public:
         if (!Pooled(size)) return false;
         List& list = lists_[ClassOf(size)];
         if (list.count == kKept) return false;
-        list.head = new (memory) Block{list.head};
+        Block* block = new (memory) Block{nullptr};
+        (list.last ? list.last->next : list.first) = block;
+        list.last = block;
         ++list.count;
         return true;
     }
@@ -117,8 +126,10 @@ private:
     struct Block {
         Block* next;
     };
+    /// First in, first out.
     struct List {
-        Block* head = nullptr;
+        Block* first = nullptr;
+        Block* last = nullptr;
         size_t count = 0;
     };
 
