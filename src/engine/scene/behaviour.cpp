@@ -1,5 +1,6 @@
 #include "engine/scene/behaviour.h"
 
+#include "engine/base/lasting.h"
 #include "engine/tasks/guarded_call.h"
 
 namespace qv {
@@ -13,9 +14,11 @@ struct Lists {
     std::array<bool, 3> holes{};
 };
 
+// A behaviour may leave its passes as the program exits.
+constinit Lasting<Lists> lists;
+
 Lists& TheLists() {
-    static auto& lists = *new Lists;
-    return lists;
+    return lists.value;
 }
 
 }  // namespace

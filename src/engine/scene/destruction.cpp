@@ -3,6 +3,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/base/lasting.h"
 #include "engine/scene/node.h"
 
 namespace qv {
@@ -14,9 +15,10 @@ struct Queues {
 };
 
 // Never destroyed: at exit, the destructors of what it holds could outlive the services that they call.
+constinit Lasting<Queues> queues;
+
 Queues& TheQueues() {
-    static auto& queues = *new Queues;
-    return queues;
+    return queues.value;
 }
 
 }  // namespace

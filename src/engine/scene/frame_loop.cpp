@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/base/lasting.h"
 #include "engine/scene/behaviour.h"
 #include "engine/scene/destruction.h"
 #include "engine/scene/scene.h"
@@ -27,9 +28,11 @@ struct Signals {
     Signal<bool> pauseChanged;
 };
 
+// A listener may leave as the program exits.
+constinit Lasting<Signals> signals;
+
 Signals& TheSignals() {
-    static auto& signals = *new Signals;
-    return signals;
+    return signals.value;
 }
 
 int targetFrameRate = kDefaultFrameRate;
