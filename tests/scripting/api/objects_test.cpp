@@ -137,6 +137,17 @@ TEST_F(Objects, AMemberAccessGivesTheSameWhetherTheStackIsReadStraightOrThroughT
     }
 }
 
+TEST_F(Objects, AMemberFirstReachedOnceTheKeptNamesAreSpentIsStillTheOneOfItsName) {
+    RegisterPartClasses();
+    // Each missing member's name is kept until there is no more room; the names after that are found by their text.
+    EXPECT_EQ(RunOnServer("local p = World.Create('Part') "
+                          "for i = 1, 1100 do assert(not pcall(function() return p['Missing' .. i] end)) end "
+                          "p.Anchored = true p.WorldPosition = Vector3(1, 2, 3) print(p.Anchored, p.WorldPosition) "
+                          "p:Destroy() print(p.Exists, pcall(function() return p.Missing1100 end))"),
+              "true\t(1, 2, 3)|false\tfalse\tWorkSpace.Test.lua:1: cannot reach Missing1100 of an object that has been "
+              "destroyed");
+}
+
 TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
     const std::string setUp = R"(
         local H, w = ScriptApiHelper, ScriptApiHelper.GetRootEntityForLua(0, 1)

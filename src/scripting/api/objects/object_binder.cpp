@@ -56,13 +56,12 @@ const PropertyForm* ObjectMembers::FindForm(const QVEntity& entity, std::string_
 }
 
 auto ObjectMembers::ResolveAndKeep(lua_State* L, int index, const QVEntity& entity, std::string_view name) const
-    -> Found {
+    -> const Found& {
     const Found found = ResolveByText(entity, name);
-    if (KeepName(L, index)) {
-        kept_[SlotOf(name.data(), entity.Class())] = {
-            .name = name.data(), .entityClass = &entity.Class(), .found = found};
-    }
-    return found;
+    if (!KeepName(L, index)) return unkept_ = found;
+    KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
+    kept = {.name = name.data(), .entityClass = &entity.Class(), .found = found};
+    return kept.found;
 }
 
 bool ObjectMembers::KeepName(lua_State* L, int index) const {

@@ -102,9 +102,11 @@ public:
         PropertyPlace property;
     };
     /// Find, FindForm and QVEntity::PlaceOfProperty together, kept for the entity's class. `name` is the string at
-    /// `index` on the stack of `L`, a state that these members are bound to.
-    Found Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const {
-        // Inline, as every member access asks: a kept name is found by its address without a call.
+    /// `index` on the stack of `L`, a state that these members are bound to. The answer holds until the next call,
+    /// which a script may make: copy it before anything runs one.
+    const Found& Resolve(lua_State* L, int index, const QVEntity& entity, std::string_view name) const {
+        // Inline, as every member access asks: a kept name is found by its address without a call, and its answer is
+        // read where it is kept rather than through a copy made whole and read back a field at a time.
         const KeptAnswer& kept = kept_[SlotOf(name.data(), entity.Class())];
         if (kept.name == name.data() && kept.entityClass == &entity.Class()) return kept.found;
         return ResolveAndKeep(L, index, entity, name);
@@ -139,8 +141,8 @@ private:
         return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - std::bit_width(kKeptAnswers - 1)));
     }
     /// What Resolve does for a name that it has not kept, out of line so that a kept one costs a few loads.
-    [[gnu::noinline]] Found ResolveAndKeep(lua_State* L, int index, const QVEntity& entity,
-                                           std::string_view name) const;
+    [[gnu::noinline]] const Found& ResolveAndKeep(lua_State* L, int index, const QVEntity& entity,
+                                                  std::string_view name) const;
     Found ResolveByText(const QVEntity& entity, std::string_view name) const;
     /// Keeps the string at `index` alive as long as the state, if it is kept already or there is room; true if so.
     bool KeepName(lua_State* L, int index) const;
@@ -159,6 +161,8 @@ private:
     /// Answers for kept names. No other string can come to lie at a kept name's address, so a hit compares no text.
     mutable std::array<KeptAnswer, kKeptAnswers> kept_{};
     mutable int keptNames_ = 0;
+    /// The last answer for a name that could not be kept.
+    mutable Found unkept_;
 };
 
 /// Adds members to the objects of one class. Each hides a component's property of the same name.
