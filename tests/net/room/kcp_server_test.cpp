@@ -172,6 +172,46 @@ TEST_F(KcpServerTest, TheFramesSentBetweenTwoFlushesLeaveAsOneMessage) {
     EXPECT_FALSE(kcp.Receive());
 }
 
+// A bare handshake may come from a forged address, so broadcasts pass over a link until its first datagram shows that
+// it got its id; the links that have shown it are sent them whether or not another waits to show it.
+TEST_F(KcpServerTest, ABroadcastPassesOverALinkUntilItsFirstDatagram) {
+    struct Peer {
+        UdpPeer socket;
+        uint32_t id = 0;
+        std::optional<Kcp> kcp;
+        /// The messages that it has been sent since the last look.
+        std::vector<Bytes> Taken() {
+            std::vector<Bytes> messages;
+            for (const Bytes& datagram : socket.Take()) {
+                EXPECT_EQ(kcp->Input(ByteView(datagram).subspan(kServerMsgHeadSize), 0), Kcp::InputResult::Ok);
+                while (std::optional<Bytes> message = kcp->Receive()) messages.push_back(std::move(*message));
+            }
+            return messages;
+        }
+    };
+    std::array<Peer, 3> peers;
+    const auto speak = [&](Peer& peer) {
+        for (const Bytes& datagram : FirstMessage(peer.id, MakeSessionFrame(1, {})))
+            peer.socket.Send(datagram, Address());
+        Step();
+    };
+    for (Peer& peer : peers) {
+        peer.id = Handshake(peer.socket);
+        peer.kcp.emplace(peer.id, RoomKcpSettings(), [](ByteView) {});
+    }
+    speak(peers[0]);
+    const Bytes broadcast = MakeSessionFrame(6, Bytes{6});
+    for (const int spoken : {1, 2, 3}) {
+        SCOPED_TRACE(spoken);
+        server.SendMessageNew(6, Bytes{6}, true, 0);
+        Step();
+        for (int index = 0; index < 3; ++index) {
+            EXPECT_EQ(peers[index].Taken(), index < spoken ? std::vector<Bytes>{broadcast} : std::vector<Bytes>{});
+        }
+        if (spoken < 3) speak(peers[spoken]);
+    }
+}
+
 TEST_F(KcpServerTest, ALinkFlushesOnceInEachIntervalInTheUpdateThatEndsItHoweverOftenTheServerUpdates) {
     UdpPeer peer;
     const uint32_t id = Handshake(peer);
