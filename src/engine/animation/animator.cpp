@@ -85,13 +85,30 @@ void Animator::Blend(const ClipPtr& clip, float time, float weight) {
     if (!clip || !(weight > 0)) {
         return;
     }
-    for (auto& [track, bone, playhead] : Bind(clip).links) {
+    Binding& binding = Bind(clip);
+    binding.blended = true;
+    for (auto& [track, bone, playhead] : binding.links) {
         const LocalPose sampled = track->Sample(time, bone->pose, playhead);
         bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
     }
 }
 
+void Animator::Prefetch() {
+    // After the sleep between frames what the pose reads is cold, and read one pointer after another: a link's
+    // entries and then their keys, a bone and then its node. Asked for at once, those lines arrive together while the
+    // curves are sampled.
+    for (const Bone& bone : bones_) {
+        if (const Node* node = bone.node.Get()) PoseBatch::Prefetch(*node);
+    }
+    for (Binding& binding : bindings_) {
+        // A clip that has gone since took its keys with it.
+        if (!std::exchange(binding.blended, false) || binding.clip.expired()) continue;
+        for (const Link& link : binding.links) link.playhead.Prefetch();
+    }
+}
+
 void Animator::WritePose() {
+    Prefetch();
     for (Bone& bone : bones_) {
         bone.pose = bone.rest;
     }

@@ -57,6 +57,7 @@ private:
     struct Binding {
         std::weak_ptr<const Clip> clip;
         std::vector<Link> links;
+        bool blended = false;  ///< By the last pose.
     };
 
     void OnCreate() override;
@@ -66,6 +67,8 @@ private:
 
     void CollectBones(Node& parent, const std::string& prefix);
     Binding& Bind(const ClipPtr& clip);
+    /// Asks for what the pose is likely to read as the last one did, so that it arrives together.
+    void Prefetch();
     void Blend(const ClipPtr& clip, float time, float weight);
 
     BoneFilter isBone_;

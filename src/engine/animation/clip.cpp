@@ -92,6 +92,12 @@ Track::Playhead::Playhead(const Track& track)
     }
 }
 
+void Track::Playhead::Prefetch() const {
+    for (const Slot& slot : slots_) {
+        if (!slot.holds) slot.cursor.Prefetch();
+    }
+}
+
 LocalPose Track::Sample(float time, const LocalPose& base) const {
     const bool rotates = AnyKeys(rotation);
     const bool turns = !rotates && AnyKeys(eulerAngles);

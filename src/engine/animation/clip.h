@@ -36,6 +36,9 @@ struct Track {
     public:
         explicit Playhead(const Track& track);
 
+        /// Asks for what the next sample reads, the entries and the keys about where each curve last found itself.
+        void Prefetch() const;
+
     private:
         friend struct Track;
 

@@ -91,6 +91,10 @@ public:
     /// Where the last sample found itself: the index of the first key later than its time.
     uint32_t Next() const { return next_; }
 
+    /// Asks for the keys that a sample a little later than the last one reads, those about where it found itself and
+    /// the next, ahead of it. It changes nothing.
+    void Prefetch() const;
+
 private:
     const CurveKey* keys_;
     uint32_t count_;
