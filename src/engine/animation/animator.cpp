@@ -75,7 +75,8 @@ Animator::Binding& Animator::Bind(const ClipPtr& clip) {
     binding.clip = clip;
     for (const Track& track : clip->Tracks()) {
         if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
-            binding.links.push_back({&track, &bones_[found->second], Track::Playhead(track)});
+            binding.bones.push_back(&bones_[found->second]);
+            binding.playhead.Add(track);
         }
     }
     return binding;
@@ -87,14 +88,15 @@ void Animator::Blend(const ClipPtr& clip, float time, float weight) {
     }
     Binding& binding = Bind(clip);
     binding.blended = true;
-    for (auto& [track, bone, playhead] : binding.links) {
-        const LocalPose sampled = track->Sample(time, bone->pose, playhead);
-        bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
+    for (uint32_t place = 0; place < binding.bones.size(); ++place) {
+        Bone& bone = *binding.bones[place];
+        const LocalPose sampled = binding.playhead.Sample(place, time, bone.pose);
+        bone.pose = weight >= 1 ? sampled : Mix(bone.pose, sampled, weight);
     }
 }
 
 void Animator::Prefetch() {
-    // After the sleep between frames what the pose reads is cold, and read one pointer after another: a link's
+    // After the sleep between frames what the pose reads is cold, and read one pointer after another: a playhead's
     // entries and then their keys, a bone and then its node. Asked for at once, those lines arrive together while the
     // curves are sampled.
     for (const Bone& bone : bones_) {
@@ -102,8 +104,7 @@ void Animator::Prefetch() {
     }
     for (Binding& binding : bindings_) {
         // A clip that has gone since took its keys with it.
-        if (!std::exchange(binding.blended, false) || binding.clip.expired()) continue;
-        for (const Link& link : binding.links) link.playhead.Prefetch();
+        if (std::exchange(binding.blended, false) && !binding.clip.expired()) binding.playhead.Prefetch();
     }
 }
 

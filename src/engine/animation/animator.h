@@ -47,16 +47,12 @@ private:
         LocalPose pose;
     };
 
-    /// A track of a clip, the bone that it moves, and the playhead that samples it.
-    struct Link {
-        const Track* track;
-        Bone* bone;
-        Track::Playhead playhead;
-    };
-
+    /// The tracks of a clip that move bones, and the playhead that samples them.
     struct Binding {
         std::weak_ptr<const Clip> clip;
-        std::vector<Link> links;
+        /// The bone that each track at its place in the playhead moves.
+        std::vector<Bone*> bones;
+        Playhead playhead;
         bool blended = false;  ///< By the last pose.
     };
 

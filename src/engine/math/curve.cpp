@@ -5,7 +5,6 @@
 #include <cmath>
 #include <span>
 
-#include "engine/base/prefetch_lines.h"
 #include "engine/math/scalar.h"
 
 namespace qv {
@@ -221,15 +220,6 @@ CurveCursor::CurveCursor(const Curve& curve, uint32_t next)
         start_ = keys_[0].time;
         end_ = keys_[count_ - 1].time;
     }
-}
-
-void CurveCursor::Prefetch() const {
-    // A sample that finds itself where the last one did reads the two keys about `next_`; one that has moved on to
-    // the next segment, the two after that.
-    if (count_ == 0) return;
-    const uint32_t first = next_ > 0 ? std::min(next_, count_) - 1 : 0;
-    const uint32_t last = std::min(next_ + 1, count_ - 1);
-    PrefetchLines(keys_ + first, keys_ + std::max(first, last) + 1);
 }
 
 float CurveCursor::Evaluate(float time) {
