@@ -75,7 +75,8 @@ Animator::Binding& Animator::Bind(const ClipPtr& clip) {
     binding.clip = clip;
     for (const Track& track : clip->Tracks()) {
         if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
-            binding.links.push_back({&track, &bones_[found->second], Track::Playhead(track)});
+            binding.bones.push_back(&bones_[found->second]);
+            binding.playhead.Add(track);
         }
     }
     return binding;
@@ -85,13 +86,30 @@ void Animator::Blend(const ClipPtr& clip, float time, float weight) {
     if (!clip || !(weight > 0)) {
         return;
     }
-    for (auto& [track, bone, playhead] : Bind(clip).links) {
-        const LocalPose sampled = track->Sample(time, bone->pose, playhead);
-        bone->pose = weight >= 1 ? sampled : Mix(bone->pose, sampled, weight);
+    Binding& binding = Bind(clip);
+    binding.blended = true;
+    for (uint32_t place = 0; place < binding.bones.size(); ++place) {
+        Bone& bone = *binding.bones[place];
+        const LocalPose sampled = binding.playhead.Sample(place, time, bone.pose);
+        bone.pose = weight >= 1 ? sampled : Mix(bone.pose, sampled, weight);
+    }
+}
+
+void Animator::Prefetch() {
+    // After the sleep between frames what the pose reads is cold, and read one pointer after another: a playhead's
+    // entries and then their keys, a bone and then its node. Asked for at once, those lines arrive together while the
+    // curves are sampled.
+    for (const Bone& bone : bones_) {
+        if (const Node* node = bone.node.Get()) PoseBatch::Prefetch(*node);
+    }
+    for (Binding& binding : bindings_) {
+        // A clip that has gone since took its keys with it.
+        if (std::exchange(binding.blended, false) && !binding.clip.expired()) binding.playhead.Prefetch();
     }
 }
 
 void Animator::WritePose() {
+    Prefetch();
     for (Bone& bone : bones_) {
         bone.pose = bone.rest;
     }

@@ -47,16 +47,13 @@ private:
         LocalPose pose;
     };
 
-    /// A track of a clip, the bone that it moves, and the playhead that samples it.
-    struct Link {
-        const Track* track;
-        Bone* bone;
-        Track::Playhead playhead;
-    };
-
+    /// The tracks of a clip that move bones, and the playhead that samples them.
     struct Binding {
         std::weak_ptr<const Clip> clip;
-        std::vector<Link> links;
+        /// The bone that each track at its place in the playhead moves.
+        std::vector<Bone*> bones;
+        Playhead playhead;
+        bool blended = false;  ///< By the last pose.
     };
 
     void OnCreate() override;
@@ -66,6 +63,8 @@ private:
 
     void CollectBones(Node& parent, const std::string& prefix);
     Binding& Bind(const ClipPtr& clip);
+    /// Asks for what the pose is likely to read as the last one did, so that it arrives together.
+    void Prefetch();
     void Blend(const ClipPtr& clip, float time, float weight);
 
     BoneFilter isBone_;

@@ -80,15 +80,34 @@ const Curve& Track::CurveAt(size_t index) const {
     return scale[index - kScale];
 }
 
-Track::Playhead::Playhead(const Track& track)
-    : rotation_(AnyKeys(track.rotation)), eulerAngles_(!rotation_ && AnyKeys(track.eulerAngles)) {
-    for (size_t index = 0; index < kCurves; ++index) {
+uint32_t Playhead::Add(const Track& track) {
+    const bool rotation = AnyKeys(track.rotation);
+    const bool eulerAngles = !rotation && AnyKeys(track.eulerAngles);
+    for (size_t index = 0; index < Track::kCurves; ++index) {
         const Curve& curve = track.CurveAt(index);
-        const bool unread = index >= kEulerAngles && index < kScale && !eulerAngles_;
+        const bool unread = index >= kEulerAngles && index < kScale && !eulerAngles;
         if (curve.Empty() || unread) continue;
         const bool holds = curve.IsConstant();
         slots_.push_back(
             {CurveCursor(curve), holds ? curve.Keys().front().value : 0, static_cast<uint8_t>(index), holds});
+    }
+    heads_.push_back({static_cast<uint32_t>(slots_.size()), rotation, eulerAngles});
+    return static_cast<uint32_t>(heads_.size() - 1);
+}
+
+LocalPose Playhead::Sample(uint32_t place, float time, const LocalPose& base) {
+    const Head& head = heads_[place];
+    Values values = Fallbacks(base, head.eulerAngles);
+    for (uint32_t i = place > 0 ? heads_[place - 1].end : 0; i < head.end; ++i) {
+        Slot& slot = slots_[i];
+        Take(values, slot.curve, slot.holds ? slot.held : slot.cursor.Evaluate(time));
+    }
+    return Compose(base, values, head.rotation, head.eulerAngles);
+}
+
+void Playhead::Prefetch() const {
+    for (const Slot& slot : slots_) {
+        if (!slot.holds) slot.cursor.Prefetch();
     }
 }
 
@@ -100,14 +119,6 @@ LocalPose Track::Sample(float time, const LocalPose& base) const {
         if (const Curve& curve = CurveAt(index); !curve.Empty()) Take(values, index, curve.Evaluate(time));
     }
     return Compose(base, values, rotates, turns);
-}
-
-LocalPose Track::Sample(float time, const LocalPose& base, Playhead& playhead) const {
-    Values values = Fallbacks(base, playhead.eulerAngles_);
-    for (Playhead::Slot& slot : playhead.slots_) {
-        Take(values, slot.curve, slot.holds ? slot.held : slot.cursor.Evaluate(time));
-    }
-    return Compose(base, values, playhead.rotation_, playhead.eulerAngles_);
 }
 
 bool Clip::SetCurve(std::string_view path, std::string_view property, Curve curve) {

@@ -28,36 +28,44 @@ struct Track {
 
     static constexpr size_t kCurves = 13;
 
-    /// What a playback keeps of one track from a sample to the next: for each curve with keys, in the order position,
-    /// rotation, Euler angles, scale, either the one value that it holds at every time or a cursor where sampling last
-    /// found itself. A sample reads these and the keys about its time, and not the track. It is for that track alone,
-    /// which must not change or go while it is in use.
-    class Playhead {
-    public:
-        explicit Playhead(const Track& track);
-
-    private:
-        friend struct Track;
-
-        struct Slot {
-            CurveCursor cursor;
-            float held;
-            uint8_t curve;  ///< Its place among the track's curves.
-            bool holds;
-        };
-
-        std::vector<Slot> slots_;
-        bool rotation_ = false;  ///< Some rotation curve has keys, so the Euler angles have no slots.
-        bool eulerAngles_ = false;
-    };
-
     /// `base` with whatever the curves give at `time`. Values that are not finite are left out.
     LocalPose Sample(float time, const LocalPose& base) const;
-    /// The same pose, for a playback that samples the track in every frame and keeps its playhead.
-    LocalPose Sample(float time, const LocalPose& base, Playhead& playhead) const;
 
     /// The curve at that place, below `kCurves`, in the order position, rotation, Euler angles, scale.
     const Curve& CurveAt(size_t index) const;
+};
+
+/// What a playback keeps of some tracks from a sample to the next, for a playback that samples them in every frame:
+/// for each curve with keys, track after track and in each in the order position, rotation, Euler angles, scale,
+/// either the one value that it holds at every time or a cursor where sampling last found itself. A sample reads
+/// these and the keys about its time, and not the track; all the tracks' entries lie in one block, which a frame's
+/// samples read from end to end. The tracks must not change or go while it is in use.
+class Playhead {
+public:
+    /// Takes the track after those taken before, and returns its place among them.
+    uint32_t Add(const Track& track);
+    /// What `Track::Sample` gives for the track at that place, bit for bit.
+    LocalPose Sample(uint32_t place, float time, const LocalPose& base);
+    /// Asks for what the next samples read, the entries and the keys about where each curve last found itself.
+    void Prefetch() const;
+
+private:
+    struct Slot {
+        CurveCursor cursor;
+        float held;
+        uint8_t curve;  ///< Its place among the track's curves.
+        bool holds;
+    };
+
+    /// A track's entries, which run from the end of the one before.
+    struct Head {
+        uint32_t end;
+        bool rotation;     ///< Some rotation curve has keys, so the Euler angles have no slots.
+        bool eulerAngles;  ///< No rotation curve has keys and some Euler angle's does.
+    };
+
+    std::vector<Head> heads_;
+    std::vector<Slot> slots_;
 };
 
 /// A named moment of a clip. Whoever plays the clip decides when it has been reached.

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/prefetch_lines.h"
+
 namespace qv {
 
 /// What happens outside the keyed range. The numbers are stored in files; all but Loop and PingPong hold the end value.
@@ -90,6 +92,17 @@ public:
 
     /// Where the last sample found itself: the index of the first key later than its time.
     uint32_t Next() const { return next_; }
+
+    /// Asks for the keys that a sample a little later than the last one reads, those about where it found itself and
+    /// the next, ahead of it. It changes nothing.
+    void Prefetch() const {
+        // A sample that finds itself where the last one did reads the two keys about `next_`; one that has moved on
+        // to the next segment, the two after that.
+        if (count_ == 0) return;
+        const uint32_t first = (next_ < count_ ? next_ : count_) - (next_ > 0 ? 1 : 0);
+        const uint32_t last = next_ + 1 < count_ ? next_ + 1 : count_ - 1;
+        PrefetchLines(keys_ + first, keys_ + (last > first ? last : first) + 1);
+    }
 
 private:
     const CurveKey* keys_;

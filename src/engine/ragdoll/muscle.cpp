@@ -3,6 +3,8 @@
 #include <cstring>
 #include <numbers>
 
+#include "engine/base/prefetch_lines.h"
+
 namespace qv::anim {
 namespace {
 
@@ -86,6 +88,12 @@ void Muscle::Carry(const Pose& bone) {
     } else {
         carried_.reset();
     }
+}
+
+void Muscle::Prefetch() const {
+    PrefetchObject(*this, true);
+    if (const Node* target = target_.Get()) PrefetchObject(*target, true);
+    if (const Node* node = node_.Get()) PrefetchObject(*node);
 }
 
 void Muscle::ClearVelocities() {

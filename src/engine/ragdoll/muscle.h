@@ -83,6 +83,8 @@ private:
     void MoveTo(const Pose& bone);
     /// `MoveTo` for a kinematic muscle in each frame, which leaves out a move that would place it where it stands.
     void Carry(const Pose& bone);
+    /// Asks for what the late step reads of it: its record, its bone and its node.
+    void Prefetch() const;
     Pose AnimatedPose(const Node& root) const;
     void PullToward(const Pose& goal, float strength, float seconds);
     void Flex(const physics::Drive& drive, bool limited, bool followTranslation);

@@ -172,6 +172,9 @@ void Ragdoll::LateStep() {
     if (!IsActiveAndEnabled() || !IsIntact()) {
         return;
     }
+    // After the sleep between frames the muscles, their bones and their nodes are cold, and each would be reached
+    // through the one before.
+    for (const Muscle& muscle : muscles_) muscle.Prefetch();
     // Each bone is read once, for the aim and for the kinematic muscle that stands on it. The muscles lie outside the
     // target root, so that placing one moves no bone, nor the root.
     const Vector3 rootPosition = targetRoot_->Position();

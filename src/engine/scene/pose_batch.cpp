@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/base/prefetch_lines.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
 
@@ -135,6 +136,10 @@ void PoseBatch::Finish() {
     }
     // A watcher that changed the tree while it was told leaves the next batch to walk the tree as it is now.
     if (walk_) walk_->valid_ = walk_->shape_ == Node::ReshapeCount();
+}
+
+void PoseBatch::Prefetch(const Node& node) {
+    PrefetchLines(&node.worldIsStale_, &node.localScale_ + 1, true);
 }
 
 bool PoseBatch::FollowsKeptWalk() const {

@@ -95,6 +95,9 @@ public:
     /// Tells every watcher of the writes so far; the batch may then be used again.
     void Finish();
 
+    /// Asks for the lines of a node that a write of its local pose reads and marks, ahead of the write.
+    static void Prefetch(const Node& node);
+
 private:
     /// One write that changed its node, in the order of the writes.
     using Write = PoseBatchRecord::Written;

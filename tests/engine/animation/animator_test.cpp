@@ -28,6 +28,7 @@ struct AnimatorTest : test::EngineTest {
 
     Node& root = Node::Create();
     Node& arm = Node::Create("Arm", &Node::Create("Hips", &root));
+    Node& hand = Node::Create("Hand", &arm);
     Graph graph{2};
 };
 
@@ -108,6 +109,11 @@ TEST_F(AnimatorTest, EachFrameSamplesTheClipsAsIfForTheFirstTime) {
     Curve late({{0.4f, 1}, {0.8f, 2, 1, 1}, {1, 1.5f}});
     late.preWrapMode = late.postWrapMode = WrapMode::Loop;
     walk->SetCurve("Hips/Arm", "m_LocalScale.x", late);
+    // Tracks after the first, whose entries lie behind its own: one for no bone, and one that turns by Euler angles.
+    walk->SetCurve("Hips/Leg", "m_LocalPosition.x", Baked(1.2f, 0.2f, 3));
+    walk->SetCurve("Hips/Arm/Hand", "localEulerAnglesRaw.z", Baked(1.2f, 30, 4));
+    walk->SetCurve("Hips/Arm/Hand", "m_LocalPosition.y", Curve::Constant(0, 1.2f, 0.1f));
+    walk->SetCurve("Hips/Arm/Hand", "m_LocalScale.z", Baked(1.2f, 0.3f, 6));
     auto stand = std::make_shared<Clip>();
     stand->SetCurve("Hips", "localEulerAnglesRaw.y", Baked(2.5f, 40, 2));
     stand->SetCurve("Hips", "localEulerAnglesRaw.x", Curve({{0, 15, 0, kInfinity}, {2.5f, 15}}));
@@ -118,14 +124,15 @@ TEST_F(AnimatorTest, EachFrameSamplesTheClipsAsIfForTheFirstTime) {
     Playback& walking = graph.Mixer(0).Add(walk);
     walking.looping = true;
     Playback& standing = graph.Mixer(1).Add(stand);
-    const std::pair<Node*, const Track*> bones[] = {{&arm, &walk->Tracks()[0]}, {arm.Parent(), &stand->Tracks()[0]}};
-    const LocalPose rest[] = {{{0, 1, 0}, {}, Vector3::One()}, {}};
+    const std::pair<Node*, const Track*> bones[] = {
+        {&arm, &walk->Tracks()[0]}, {arm.Parent(), &stand->Tracks()[0]}, {&hand, &walk->Tracks()[2]}};
+    const LocalPose rest[] = {{{0, 1, 0}, {}, Vector3::One()}, {}, {}};
     for (int frame = 0; frame < 400; ++frame) {
         if (frame == 150) walking.speed = standing.speed = 3;
         if (frame == 250) walking.time = standing.time = 0.3;
         test::StepFrames(1, 1 / 15.0);
-        for (size_t i = 0; i < 2; ++i) {
-            const Playback& playback = i == 0 ? walking : standing;
+        for (size_t i = 0; i < 3; ++i) {
+            const Playback& playback = i == 1 ? standing : walking;
             const Node& node = *bones[i].first;
             const LocalPose posed{node.LocalPosition(), node.LocalRotation(), node.LocalScale()};
             ASSERT_EQ(Bits(posed), Bits(bones[i].second->Sample(playback.ClipTime(), rest[i])))
