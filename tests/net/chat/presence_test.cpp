@@ -151,8 +151,10 @@ TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTh
     ScriptApiHelper::RequestJoinInRoomID("3", "77");
     ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
     EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData 1", "Network.RequestJoinInRoomID 3"));
+    // The unknown map is asked about too, and answers nothing: its question may still be on its way when the known
+    // map's answer has been heard.
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("map/info").size() == 2; }));
     const auto asked = backend.server.Received("map/info");
-    ASSERT_EQ(asked.size(), 2u) << "the unknown map is asked about too, and answers nothing";
     // The two questions travel at once, so they may arrive in either order.
     std::vector<int64_t> maps;
     for (const auto& each : asked) {
