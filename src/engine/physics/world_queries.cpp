@@ -189,6 +189,18 @@ std::vector<Collider*> World::Overlap(const Volume& volume, QueryFilter filter) 
 }
 
 std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter) {
+    size_t met = 0;
+    return OverlapBodies(volume, filter, nullptr, met);
+}
+
+uint64_t World::BodyChanges(QueryFilter filter) {
+    return Prepare(*simulation_).BodyChanges(static_cast<uint32_t>(filter.layers), filter.triggers == Triggers::Hit);
+}
+
+std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter, const Body* besides,
+                                        size_t& metBesides) {
+    metBesides = 0;
+    const Rigid* skipped = besides ? besides->rigid_.get() : nullptr;
     const Probe probe = std::visit(ToProbe{}, volume);
     if (!probe.valid) {
         return {};
@@ -216,6 +228,7 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
             static_cast<uint32_t>(filter.layers), filter.triggers == Triggers::Hit,
             [&](const btDbvtVolume& box) { return overlapping.MayReach(box); },
             [&](const btDbvtVolume& box, const Rigid& rigid) {
+                metBesides += &rigid != skipped;
                 const bool settled = overlapping.Settles(box);
                 __builtin_prefetch(settled ? static_cast<const void*>(&rigid.owner) : &rigid.fixtures);
                 (fewMet < kFew ? few[fewMet++] : more.emplace_back()) = {&rigid, settled};

@@ -177,6 +177,42 @@ TEST_F(QueryTest, OverlapBodiesNamesEachBodyOnceThatAnyOfItsCollidersOverlaps) {
     EXPECT_EQ(TheWorld().Overlap(sphere, {kAllLayers}).size(), 5u);
 }
 
+// A walk of the bodies meets those whose padded boxes reach the volume, and while the count of changes of the boxes
+// on its layers stays, it meets the same ones: a body that moves within its padded box changes no box.
+TEST_F(QueryTest, OverlapBodiesMeetsTheSameBodiesWhileTheBoxesOnItsLayersStay) {
+    constexpr int kOtherLayer = 9;
+    const QueryFilter filter{.layers = 1 << 0};
+    Body& mine = AddBody({});
+    Body& near = AddBody({5.55f, 0, 0});
+    Body& elsewhere = AddBody({30, 0, 0});
+    elsewhere.GetNode().SetLayer(kOtherLayer);
+    for (Body* body : {&mine, &near, &elsewhere}) body->SetKinematic(true);
+    Simulate(kStep);
+    const Sphere sphere{{}, 5};
+    size_t met = 0;
+    EXPECT_THAT(TheWorld().OverlapBodies(sphere, filter, &mine, met), ElementsAre(&mine));
+    EXPECT_EQ(met, 1u) << "the body whose padded box reaches the sphere, though its shape does not";
+    uint64_t changes = TheWorld().BodyChanges(filter);
+    const auto changed = [&] { return std::exchange(changes, TheWorld().BodyChanges(filter)) != changes; };
+
+    near.SetPosition({5.57f, 0, 0});
+    elsewhere.SetPosition({40, 0, 0});
+    EXPECT_FALSE(changed()) << "moved within its padded box, and on a layer that the walk passes over";
+    near.SetPosition({20, 0, 0});
+    EXPECT_TRUE(changed()) << "moved away";
+    EXPECT_THAT(TheWorld().OverlapBodies(sphere, filter, &mine, met), ElementsAre(&mine));
+    EXPECT_EQ(met, 0u);
+    EXPECT_FALSE(changed());
+    elsewhere.GetNode().SetLayer(0);
+    EXPECT_TRUE(changed()) << "come to the walk's layers";
+    Body& made = AddBody({40, 0, 0});
+    EXPECT_TRUE(changed()) << "made";
+    made.GetNode().SetLayer(kOtherLayer);
+    EXPECT_TRUE(changed()) << "gone to another layer";
+    made.SetPosition({50, 0, 0});
+    EXPECT_FALSE(changed()) << "moved there";
+}
+
 TEST_F(QueryTest, OverlapBodiesNamesEveryBodyThatItMeetsHoweverManyThereAre) {
     // Far more bodies than the query keeps at hand, some of them only near the sphere, on a grid of boxes.
     for (int x = -4; x <= 4; ++x) {

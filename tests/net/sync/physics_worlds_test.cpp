@@ -707,6 +707,65 @@ TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesW
     EXPECT_EQ(ownerAfterStandingAt(-5), kOtherUid) << "a layer that it collides with";
 }
 
+// A standing avatar among anchored parts meets nothing with its reach step after step, and the look is left out while
+// no body's box changes where it looks. A body that comes near is handed over all the same, and so is one whose box was
+// near already and that moves into the sphere without a change of its box.
+TEST_F(PhysicsWorlds, AStandingAvatarsReachHandsOverWhatComesWithinItHoweverItComes) {
+    // Far from everything else, and without the guest's copy of it, so that the reach meets nothing in between.
+    const Vector3 home{-200, 3, 0};
+    auto [avatar, copy] = AddPlayer(kOtherUid, home);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.PhysicsProperty.Anchored.Set(false);
+    Enter();
+    copy.Destroy();
+    physics::Body& body = *box.PhysicsProperty.Rigidbody();
+    body.SetKinematic(true);
+    const physics::SphereCollider& sphere = *avatar.AuthTouch();
+    const auto standAloneAndTakeBack = [&] {
+        box.Transform.SetPosition({40, 3, 0});
+        PhysicsSync::Get().RecordOf(box)->TakeAutoAuthorityForceToRemotePlayer(0);
+        avatar.Transform.SetPosition(home);
+        test::StepFrames(10);
+        ASSERT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+    };
+    const auto owner = [&] {
+        test::StepFrames(10);
+        return PhysicsSync::Get().GetNetworkOwner(box);
+    };
+    standAloneAndTakeBack();
+    box.Transform.SetPosition(home + Vector3{3, 0, 0});
+    EXPECT_EQ(owner(), kOtherUid) << "placed within reach";
+
+    standAloneAndTakeBack();
+    body.SetPosition(home + Vector3{4, 0, 0});
+    EXPECT_EQ(owner(), kOtherUid) << "its body teleported within reach";
+
+    standAloneAndTakeBack();
+    body.SetKinematic(false);
+    body.SetPosition(home + Vector3{15, 0, 0});
+    body.SetVelocity({-40, 0, 0});
+    EXPECT_EQ(owner(), kOtherUid) << "moved within reach by its steps";
+    body.SetKinematic(true);
+
+    // Just outside the sphere, its box within the sphere's bounds; then a little further in, within its padded box.
+    standAloneAndTakeBack();
+    const Vector3 centre = sphere.GetNode().Position();
+    const float face = sphere.Radius() * sphere.GetNode().WorldScale().x + box.Transform.Size().x / 2;
+    box.Transform.SetPosition(centre + Vector3{face + 0.02f, 0, 0});
+    EXPECT_EQ(owner(), 0) << "not yet within reach";
+    box.Transform.SetPosition(centre + Vector3{face - 0.02f, 0, 0});
+    EXPECT_EQ(owner(), kOtherUid) << "moved within reach inside its padded box";
+
+    standAloneAndTakeBack();
+    auto& late = Spawn<QVPart>(Workspace());
+    late.IsCreateByServer = true;
+    late.Transform.SetPosition(home + Vector3{3, 0, 0});
+    late.PhysicsProperty.Anchored.Set(false);
+    EXPECT_EQ(owner(), 0);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(late), kOtherUid) << "made within reach";
+}
+
 // The room looks again only at the bodies and records that tell of a change; in the debug build it also looks at all
 // the others in each step, and stops if one of them has changed unheard.
 TEST_F(PhysicsWorlds, EveryChangeOfABodyAtRestReachesTheClient) {

@@ -208,6 +208,7 @@ void BroadPhase::RemoveBody(Rigid& rigid) {
     (box.staleIn < 0 ? changedBodies_ : bodyTrees_[box.staleIn]->moved).Remove(box);
     box.staleIn = -1;
     if (box.leaf) {
+        ++bodyTrees_[box.tree]->changes;
         bodyTrees_[box.tree]->tree.nodes.remove(std::exchange(box.leaf, nullptr));
     }
 }
@@ -244,11 +245,15 @@ void BroadPhase::Fit(BodyBox& box, std::vector<std::vector<Entry>>& added) {
     }
     const int tree = BodyTreeFor(solidLayers, triggerLayers);
     if (box.leaf && box.tree == tree) {
-        if (!SameBox(box.leaf->volume, volume)) bodyTrees_[tree]->tree.nodes.update(box.leaf, volume);
+        if (!SameBox(box.leaf->volume, volume)) {
+            ++bodyTrees_[tree]->changes;
+            bodyTrees_[tree]->tree.nodes.update(box.leaf, volume);
+        }
         return;
     }
     RemoveBody(*box.rigid);
     box.tree = tree;
+    ++bodyTrees_[tree]->changes;
     added.resize(bodyTrees_.size());
     added[tree].push_back({volume, &box});
 }

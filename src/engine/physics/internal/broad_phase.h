@@ -83,6 +83,18 @@ public:
         }
     }
 
+    /// A count that grows whenever a body's box comes, goes or changes in a tree that a walk of `VisitBodiesWhere` for
+    /// these layers looks at, its moved bodies brought up to date first: while it stays, every such walk passes the
+    /// same boxes through a test that depends on the box alone.
+    uint64_t BodyChanges(uint32_t layers, bool triggers) {
+        CommitBodies(layers, triggers);
+        uint64_t changes = 0;
+        for (const std::unique_ptr<BodyTree>& tree : bodyTrees_) {
+            if (tree->IsSeen(layers, triggers)) changes += tree->changes;
+        }
+        return changes;
+    }
+
     static bool AreNear(const Fixture& a, const Fixture& b) { return Intersect(a.leaf->volume, b.leaf->volume); }
     /// A count that grows whenever a fixture's leaf comes, goes or gets another box: while it stays, every answer of
     /// `AreNear` does.
@@ -164,6 +176,8 @@ private:
         /// Its bodies whose fixtures have left their boxes since a walk last looked at it. The layers of a tree that
         /// no query looks at, as the limbs' for the avatars' reach, cost nothing as their bodies move.
         IndexedList<BodyBox, &BodyBox::staleIndex> moved;
+        /// Grows whenever one of its boxes comes, goes or is fitted to another size or place.
+        uint64_t changes = 0;
     };
 
     Tree& TreeOf(const Fixture& fixture) { return fixture.rigid ? moving_ : static_; }

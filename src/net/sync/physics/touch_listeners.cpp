@@ -1,11 +1,13 @@
 #include "net/sync/physics/touch_listeners.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <iterator>
 
 #include "characters/avatar/avatar.h"
 #include "characters/tools/tool.h"
+#include "core/object_model/guid_changes.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/runtime/game_services.h"
 #include "engine/physics/body.h"
@@ -129,6 +131,13 @@ void JoinPiles(PySyncNeedSyncData& a, PySyncNeedSyncData& b) {
 
 }  // namespace
 
+bool PySyncTouching::NothingNear::operator==(const NothingNear& other) const {
+    const auto same = [](float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); };
+    return world == other.world && same(centre.x, other.centre.x) && same(centre.y, other.centre.y) &&
+           same(centre.z, other.centre.z) && same(radius, other.radius) && layers == other.layers &&
+           bodyChanges == other.bodyChanges && guidChanges == other.guidChanges;
+}
+
 PySyncTouching::PySyncTouching(PySyncNeedSyncData& avatar, physics::SphereCollider& sphere)
     : avatar_(avatar), sphere_(sphere) {}
 
@@ -140,6 +149,7 @@ void PySyncTouching::Update() {
     if (!sphere || !sphere->IsEnabled() || !context.IsActive() || !avatar ||
         sphere->GetNode().Parent() != avatar->GetGameObject()) {
         inReach_.clear();
+        nothingNear_.reset();
         return;
     }
     // Sitting down changes who is nearest to what lies around the seat: a driver sits in its vehicle, which another
@@ -148,6 +158,7 @@ void PySyncTouching::Update() {
     if (const int32_t seatGuid = seat ? seat->GetGuid() : 0; seatGuid != seat_) {
         seat_ = seatGuid;
         inReach_.clear();
+        nothingNear_.reset();
     }
     const Node& node = sphere->GetNode();
     const Vector3 scale = node.WorldScale();
@@ -158,12 +169,24 @@ void PySyncTouching::Update() {
     if (const int layer = node.Layer(); layer >= 0 && layer < physics::kLayerCount) {
         filter.layers = static_cast<int32_t>(static_cast<uint32_t>((~physics::LayerMatrix()[layer]).to_ulong()));
     }
+    // A standing avatar among anchored parts meets no body but its own, whose box holds its reach, step after step.
+    physics::World& world = physics::World::Of(node.GetScene());
+    const NothingNear look{.world = &world,
+                           .centre = node.Position(),
+                           .radius = radius,
+                           .layers = filter.layers,
+                           .bodyChanges = world.BodyChanges(filter),
+                           .guidChanges = QVEntityManager::GuidChanges()};
+    if (nothingNear_ == look) return;
+    nothingNear_.reset();
+    const physics::Body* own = avatar_.Rigidbody();
+    size_t metOthers = 0;
     std::vector<int32_t> reached;
-    for (physics::Body* body :
-         physics::World::Of(node.GetScene()).OverlapBodies(physics::Sphere{node.Position(), radius}, filter)) {
+    for (physics::Body* body : world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, own, metOthers)) {
         const PySyncNeedSyncData* record = RecordOn(body->GetNode());
         if (record && record != &avatar_) reached.push_back(record->GetCubeId());
     }
+    if (metOthers == 0 && reached.empty() && (!own || RecordOn(own->GetNode()) == &avatar_)) nothingNear_ = look;
     std::ranges::sort(reached);
     reached.erase(std::ranges::unique(reached).begin(), reached.end());
     std::vector<int32_t> entered;
