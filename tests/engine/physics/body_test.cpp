@@ -482,6 +482,49 @@ TEST_F(BodyTest, ABodyHeldStillKeepsItsPoseToTheBitButAnOverlapStillPushesItOut)
     EXPECT_GT(stuck.GetNode().Position().y, 0.6f);
 }
 
+TEST_F(BodyTest, KinematicBodiesLetGoStandToTheBitAsBodiesAtRestDoAndThenFall) {
+    // Turned and off their centres of mass, placed or driven while kinematic, step after step: once dynamic, nothing
+    // left of the placings may make a step take them for pushed and round their poses through their centres of mass.
+    for (const bool driven : {false, true}) {
+        SCOPED_TRACE(driven ? "driven" : "placed");
+        Clear();
+        AddFloor();
+        SetGravity({});
+        std::vector<Body*> bodies;
+        for (int i = 0; i < 8; ++i) {
+            Body& body = AddBody({});
+            dynamic_cast<BoxCollider&>(ColliderOf(body)).SetCenter({0.3f, 0.1f * static_cast<float>(i), 0.2f});
+            body.SetSleepThreshold(0);
+            body.SetKinematic(true);
+            bodies.push_back(&body);
+        }
+        for (int step = 4; step >= 0; --step) {
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                const auto along = static_cast<float>(i) + 0.1f * static_cast<float>(step);
+                const Vector3 position(1.1f + along * 2.37f, 1.9f + along * 0.13f, -0.7f - along * 0.21f);
+                const Quaternion rotation = Quaternion::Euler(37 * along, 11 + along, -23 * along);
+                driven ? bodies[i]->MoveTo(position, rotation)
+                       : bodies[i]->GetNode().SetPositionAndRotation(position, rotation);
+            }
+            Simulate(kStep);
+        }
+        std::vector<std::pair<Vector3, Quaternion>> placed;
+        for (Body* body : bodies) {
+            body->SetKinematic(false);
+            placed.emplace_back(body->GetNode().Position(), body->GetNode().Rotation());
+        }
+        Simulate(0.5f);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const Node& node = bodies[i]->GetNode();
+            EXPECT_EQ(node.Position(), placed[i].first) << i;
+            EXPECT_EQ(node.Rotation(), placed[i].second) << i;
+        }
+        SetGravity({0, -kG, 0});
+        Simulate(1.5f);
+        for (size_t i = 0; i < bodies.size(); ++i) EXPECT_LT(bodies[i]->GetNode().Position().y, 1) << i << " fallen";
+    }
+}
+
 TEST_F(BodyTest, InterpolationShowsPosesBetweenStepsWithoutMovingTheBody) {
     SetGravity({});
     Body& body = AddBody({});

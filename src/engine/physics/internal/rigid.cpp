@@ -285,12 +285,11 @@ void Rigid::Place(const btTransform& pose) {
     if (IsDynamic()) {
         bullet.setCenterOfMassTransform(center);
     } else {
-        // What Bullet's own placing does, but for working out the inverse inertia in the world's axes again: a body
-        // without dynamics has none however it turns (`InvalidateMass` sees to it as it stops being dynamic), and a
-        // kinematic ragdoll's muscles are placed in every frame.
-        bullet.setInterpolationWorldTransform(bullet.isKinematicObject() ? bullet.getWorldTransform() : center);
-        bullet.setInterpolationLinearVelocity(bullet.getLinearVelocity());
-        bullet.setInterpolationAngularVelocity(bullet.getAngularVelocity());
+        // Of Bullet's own placing, only the pose: a body without dynamics has no inverse inertia however it turns
+        // (`InvalidateMass` sees to it as it stops being dynamic), the solver reads only its pose and velocities, and
+        // only a dynamic body's integration reads the interpolation's pose, which `RefreshMass` places anew as the
+        // body becomes dynamic. A kinematic ragdoll's muscles are placed in every frame, and the rest lies on lines
+        // that nothing else of the placing reaches.
         bullet.getWorldTransform() = center;
     }
     FollowWithFixtures();
