@@ -348,7 +348,11 @@ void Body::OnNodeChanged(NodeChange, Node&) {
 bool Body::CarriesSubtree() const {
     // Exactly the body that `FindBody` stops at: the first body of the node, while it works. A collider below that
     // has synced since bodies last came or went is attached to it or to one further down, and so moves with it.
-    return IsActiveAndEnabled() && GetNode().GetComponent<Body>() == this;
+    // Components come after those already on the node and a destroyed one never works again, so a body found first
+    // stays first: a muscle asked in every placing need not look through its node's components again.
+    if (!IsActiveAndEnabled()) return false;
+    if (!foundFirst_) foundFirst_ = GetNode().GetComponent<Body>() == this;
+    return foundFirst_;
 }
 
 void Body::CloneOnto(Node& copy) const {

@@ -183,6 +183,8 @@ private:
     Quaternion seenRotation_;
     Interpolation interpolation_ = Interpolation::None;
     bool awaitsWrite_ = false;
+    /// It has been found to be the first body of its node that is not destroyed, which it then stays.
+    mutable bool foundFirst_ = false;
 };
 
 }  // namespace qv::physics

@@ -129,6 +129,35 @@ TEST_F(BodyTest, ChildCollidersJoinAndLeaveAsBodiesComeAndGo) {
     EXPECT_EQ(TheWorld().Raycast(down).value().body, nullptr);
 }
 
+TEST_F(BodyTest, ASecondBodyOnANodeCarriesItsCollidersOnlyOnceTheFirstHasGone) {
+    // The colliders below ride on the node's first body alone: while it is switched off they are static, and a move
+    // by the second body, placing the node as a muscle does, must reach them; once the first has gone, the second
+    // carries them.
+    SetGravity({});
+    Node& node = Node::Create();
+    Collider& collider = AddStatic({});
+    collider.GetNode().SetParent(&node);
+    Body& first = node.AddComponent<Body>();
+    Body& second = node.AddComponent<Body>();
+    second.SetKinematic(true);
+    first.SetEnabled(false);
+    for (const float x : {2.0f, 4.0f}) {
+        second.PlaceNode({x, 0, 0}, {});
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({x, 5, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &collider);
+        EXPECT_EQ(hit->body, nullptr) << x;
+    }
+    first.SetEnabled(true);
+    first.DestroyImmediate();
+    for (const float x : {6.0f, 8.0f}) {
+        second.PlaceNode({x, 0, 0}, {});
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({x, 5, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->body, &second) << x;
+    }
+}
+
 TEST_F(BodyTest, ABodyIsWeighedByItsSolidCollidersWhicheverIsTakenAwayOrMadeATrigger) {
     // Blocks of volumes 1 to 5 along x, every other one a trigger. Taking one away brings the last to its place among
     // the body's colliders; a collider made a trigger, or solid, leaves the body and comes back last.
