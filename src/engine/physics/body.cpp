@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/internal/narrow_phase.h"
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/simulation.h"
 #include "engine/physics/settings.h"
 #include "engine/physics/world.h"
@@ -364,6 +365,10 @@ void Body::CloneOnto(Node& copy) const {
 }
 
 void Body::Sync() {
+    // The row of its followed fixtures and the list of them, which the teleport reaches through the body, come while
+    // the node is read.
+    Prefetch(rigid_->followed.data(), rigid_->followed.size() * sizeof(FollowedFixture));
+    if (!rigid_->fixtures.empty()) __builtin_prefetch(&*rigid_->fixtures.begin());
     const Node& node = GetNode();
     Simulation& simulation = *World::Of(node.GetScene()).simulation_;
     const bool joins = rigid_->simulation != &simulation;
@@ -381,6 +386,11 @@ void Body::Sync() {
     if (moved) pose.setOrigin(ToBullet(Limited(seenPosition_, kMaxCoordinate)));
     if (turned) pose.setRotation(ToBullet(seenRotation_));
     if (moved || turned) rigid_->Teleport(pose);
+}
+
+void Body::PrefetchSync() const {
+    rigid_->PrefetchPlacing();
+    Prefetch(GetNode());
 }
 
 void Body::WritePoses(std::vector<Body*> bodies, std::optional<float> fraction) {

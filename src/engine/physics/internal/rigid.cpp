@@ -1,5 +1,6 @@
 #include "engine/physics/internal/rigid.h"
 
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/simulation.h"
 
 namespace qv::physics::internal {
@@ -293,6 +294,16 @@ void Rigid::Place(const btTransform& pose) {
         bullet.getWorldTransform() = center;
     }
     FollowWithFixtures();
+}
+
+void Rigid::PrefetchPlacing() const {
+    // Bullet's pose, and ours from the settings to the frame of the masses and from the teleports on: all but Bullet's
+    // velocities and solver state, our box in the trees and the drive, which a kinematic muscle's placing leaves.
+    Prefetch(bullet.getWorldTransform());
+    const auto* settingsAt = reinterpret_cast<const char*>(&settings);
+    Prefetch(settingsAt, static_cast<size_t>(reinterpret_cast<const char*>(&inertiaPerMass_) - settingsAt));
+    const auto* teleportsAt = reinterpret_cast<const char*>(&teleported_);
+    Prefetch(teleportsAt, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - teleportsAt));
 }
 
 void Rigid::SetPose(const btTransform& pose) {
