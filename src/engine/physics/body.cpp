@@ -3,6 +3,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/internal/narrow_phase.h"
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/simulation.h"
 #include "engine/physics/settings.h"
 #include "engine/physics/world.h"
@@ -348,7 +349,11 @@ void Body::OnNodeChanged(NodeChange, Node&) {
 bool Body::CarriesSubtree() const {
     // Exactly the body that `FindBody` stops at: the first body of the node, while it works. A collider below that
     // has synced since bodies last came or went is attached to it or to one further down, and so moves with it.
-    return IsActiveAndEnabled() && GetNode().GetComponent<Body>() == this;
+    // Components come after those already on the node and a destroyed one never works again, so a body found first
+    // stays first: a muscle asked in every placing need not look through its node's components again.
+    if (!IsActiveAndEnabled()) return false;
+    if (!foundFirst_) foundFirst_ = GetNode().GetComponent<Body>() == this;
+    return foundFirst_;
 }
 
 void Body::CloneOnto(Node& copy) const {
@@ -360,6 +365,10 @@ void Body::CloneOnto(Node& copy) const {
 }
 
 void Body::Sync() {
+    // The row of its followed fixtures and the list of them, which the teleport reaches through the body, come while
+    // the node is read.
+    Prefetch(rigid_->followed.data(), rigid_->followed.size() * sizeof(FollowedFixture));
+    if (!rigid_->fixtures.empty()) __builtin_prefetch(&*rigid_->fixtures.begin());
     const Node& node = GetNode();
     Simulation& simulation = *World::Of(node.GetScene()).simulation_;
     const bool joins = rigid_->simulation != &simulation;
@@ -377,6 +386,11 @@ void Body::Sync() {
     if (moved) pose.setOrigin(ToBullet(Limited(seenPosition_, kMaxCoordinate)));
     if (turned) pose.setRotation(ToBullet(seenRotation_));
     if (moved || turned) rigid_->Teleport(pose);
+}
+
+void Body::PrefetchSync() const {
+    rigid_->PrefetchPlacing();
+    Prefetch(GetNode());
 }
 
 void Body::WritePoses(std::vector<Body*> bodies, std::optional<float> fraction) {

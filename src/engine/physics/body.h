@@ -168,6 +168,7 @@ private:
     bool CarriesSubtree() const override;
     void CloneOnto(Node& copy) const override;
     void Sync() override;
+    void PrefetchSync() const override;
 
     void InvalidateSubtree();
     /// Counts the bodies that have started or stopped working: until it changes, a collider's body stays the same
@@ -183,6 +184,8 @@ private:
     Quaternion seenRotation_;
     Interpolation interpolation_ = Interpolation::None;
     bool awaitsWrite_ = false;
+    /// It has been found to be the first body of its node that is not destroyed, which it then stays.
+    mutable bool foundFirst_ = false;
 };
 
 }  // namespace qv::physics

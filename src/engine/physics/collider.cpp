@@ -3,6 +3,7 @@
 #include "engine/physics/body.h"
 #include "engine/physics/contact_listener.h"
 #include "engine/physics/internal/node_pose.h"
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/rigid.h"
 #include "engine/physics/internal/simulation.h"
 #include "engine/physics/settings.h"
@@ -142,6 +143,8 @@ Body* Collider::BodyBehind() {
 }
 
 void Collider::Sync() {
+    // Its leaf in the broad phase, which following the fixture reads last, comes while the pose is worked out.
+    __builtin_prefetch(fixture_->leaf);
     const Node& node = GetNode();
     Body* body = BodyBehind();
     Rigid* rigid = body ? body->rigid_.get() : nullptr;
@@ -171,6 +174,11 @@ void Collider::Sync() {
     } else if (!(fixture.local == local)) {
         graph.Move(fixture, local);
     }
+}
+
+void Collider::PrefetchSync() const {
+    Prefetch(*fixture_);
+    Prefetch(GetNode());
 }
 
 template <class T>

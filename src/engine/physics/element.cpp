@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "engine/physics/body.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
+#include "engine/physics/internal/prefetch.h"
 #include "engine/scene/node.h"
 
 namespace qv::physics {
@@ -18,13 +21,37 @@ std::array<std::vector<Element*>, 2>& Queues() {
     return queues;
 }
 
+/// The size of the commonest elements: the fields that their `PrefetchSync` reads lie within it.
+constexpr size_t kElementBytes = std::max(
+    {sizeof(Body), sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider), sizeof(MeshCollider)});
+
+/// The element that syncs `place` places after the first of the queue of `stage`, the later queues' included; null if
+/// there is none, or if it has been freed.
+const Element* Waiting(size_t stage, size_t place) {
+    for (const std::vector<Element*>& queue : std::span(Queues()).subspan(stage)) {
+        if (place < queue.size()) return queue[place];
+        place -= queue.size();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void SyncTransforms() {
-    for (std::vector<Element*>& queue : Queues()) {
+    // What waits here has mostly changed since the frame's last step, and after the sleep between frames it is all
+    // cold: a sync reaches its records one pointer after another, and would wait on each in turn. So before each sync
+    // the element two on is asked for, and what the next one will reach from its element, which has come by then.
+    const auto askAhead = [](size_t stage, size_t next) {
+        if (const Element* later = Waiting(stage, next + 1)) internal::Prefetch(later, kElementBytes);
+        if (const Element* element = Waiting(stage, next)) element->PrefetchSync();
+    };
+    askAhead(0, 0);
+    for (size_t stage = 0; stage < Queues().size(); ++stage) {
+        std::vector<Element*>& queue = Queues()[stage];
         // A sync may queue more, which this loop reaches too. A destroyed element, whose memory lasts until the end of
         // the frame, is no longer active and syncs nothing.
         for (size_t i = 0; i < queue.size(); ++i) {
+            askAhead(stage, i + 1);
             if (Element* element = queue[i]) {
                 element->queueIndex_ = Element::kNotQueued;
                 try {

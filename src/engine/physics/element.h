@@ -48,6 +48,8 @@ private:
 
     /// Brings the counterpart up to date. Called only while the element is active and enabled.
     virtual void Sync() = 0;
+    /// Asks ahead for the memory that `Sync` reaches from the element, without waiting for any of it.
+    virtual void PrefetchSync() const {}
 
     /// The listeners of the node have changed since `listeners_` was filled.
     static void ForgetListenersOn(Node& node);

@@ -129,6 +129,35 @@ TEST_F(BodyTest, ChildCollidersJoinAndLeaveAsBodiesComeAndGo) {
     EXPECT_EQ(TheWorld().Raycast(down).value().body, nullptr);
 }
 
+TEST_F(BodyTest, ASecondBodyOnANodeCarriesItsCollidersOnlyOnceTheFirstHasGone) {
+    // The colliders below ride on the node's first body alone: while it is switched off they are static, and a move
+    // by the second body, placing the node as a muscle does, must reach them; once the first has gone, the second
+    // carries them.
+    SetGravity({});
+    Node& node = Node::Create();
+    Collider& collider = AddStatic({});
+    collider.GetNode().SetParent(&node);
+    Body& first = node.AddComponent<Body>();
+    Body& second = node.AddComponent<Body>();
+    second.SetKinematic(true);
+    first.SetEnabled(false);
+    for (const float x : {2.0f, 4.0f}) {
+        second.PlaceNode({x, 0, 0}, {});
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({x, 5, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, &collider);
+        EXPECT_EQ(hit->body, nullptr) << x;
+    }
+    first.SetEnabled(true);
+    first.DestroyImmediate();
+    for (const float x : {6.0f, 8.0f}) {
+        second.PlaceNode({x, 0, 0}, {});
+        const std::optional<Hit> hit = TheWorld().Raycast(Ray({x, 5, 0}, Vector3::Down()));
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->body, &second) << x;
+    }
+}
+
 TEST_F(BodyTest, ABodyIsWeighedByItsSolidCollidersWhicheverIsTakenAwayOrMadeATrigger) {
     // Blocks of volumes 1 to 5 along x, every other one a trigger. Taking one away brings the last to its place among
     // the body's colliders; a collider made a trigger, or solid, leaves the body and comes back last.
@@ -480,6 +509,49 @@ TEST_F(BodyTest, ABodyHeldStillKeepsItsPoseToTheBitButAnOverlapStillPushesItOut)
     AddStatic({5, -0.3f, 0});
     Simulate(1);
     EXPECT_GT(stuck.GetNode().Position().y, 0.6f);
+}
+
+TEST_F(BodyTest, KinematicBodiesLetGoStandToTheBitAsBodiesAtRestDoAndThenFall) {
+    // Turned and off their centres of mass, placed or driven while kinematic, step after step: once dynamic, nothing
+    // left of the placings may make a step take them for pushed and round their poses through their centres of mass.
+    for (const bool driven : {false, true}) {
+        SCOPED_TRACE(driven ? "driven" : "placed");
+        Clear();
+        AddFloor();
+        SetGravity({});
+        std::vector<Body*> bodies;
+        for (int i = 0; i < 8; ++i) {
+            Body& body = AddBody({});
+            dynamic_cast<BoxCollider&>(ColliderOf(body)).SetCenter({0.3f, 0.1f * static_cast<float>(i), 0.2f});
+            body.SetSleepThreshold(0);
+            body.SetKinematic(true);
+            bodies.push_back(&body);
+        }
+        for (int step = 4; step >= 0; --step) {
+            for (size_t i = 0; i < bodies.size(); ++i) {
+                const auto along = static_cast<float>(i) + 0.1f * static_cast<float>(step);
+                const Vector3 position(1.1f + along * 2.37f, 1.9f + along * 0.13f, -0.7f - along * 0.21f);
+                const Quaternion rotation = Quaternion::Euler(37 * along, 11 + along, -23 * along);
+                driven ? bodies[i]->MoveTo(position, rotation)
+                       : bodies[i]->GetNode().SetPositionAndRotation(position, rotation);
+            }
+            Simulate(kStep);
+        }
+        std::vector<std::pair<Vector3, Quaternion>> placed;
+        for (Body* body : bodies) {
+            body->SetKinematic(false);
+            placed.emplace_back(body->GetNode().Position(), body->GetNode().Rotation());
+        }
+        Simulate(0.5f);
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            const Node& node = bodies[i]->GetNode();
+            EXPECT_EQ(node.Position(), placed[i].first) << i;
+            EXPECT_EQ(node.Rotation(), placed[i].second) << i;
+        }
+        SetGravity({0, -kG, 0});
+        Simulate(1.5f);
+        for (size_t i = 0; i < bodies.size(); ++i) EXPECT_LT(bodies[i]->GetNode().Position().y, 1) << i << " fallen";
+    }
 }
 
 TEST_F(BodyTest, InterpolationShowsPosesBetweenStepsWithoutMovingTheBody) {

@@ -1,5 +1,6 @@
 #include "engine/physics/internal/rigid.h"
 
+#include "engine/physics/internal/prefetch.h"
 #include "engine/physics/internal/simulation.h"
 
 namespace qv::physics::internal {
@@ -285,15 +286,24 @@ void Rigid::Place(const btTransform& pose) {
     if (IsDynamic()) {
         bullet.setCenterOfMassTransform(center);
     } else {
-        // What Bullet's own placing does, but for working out the inverse inertia in the world's axes again: a body
-        // without dynamics has none however it turns (`InvalidateMass` sees to it as it stops being dynamic), and a
-        // kinematic ragdoll's muscles are placed in every frame.
-        bullet.setInterpolationWorldTransform(bullet.isKinematicObject() ? bullet.getWorldTransform() : center);
-        bullet.setInterpolationLinearVelocity(bullet.getLinearVelocity());
-        bullet.setInterpolationAngularVelocity(bullet.getAngularVelocity());
+        // Of Bullet's own placing, only the pose: a body without dynamics has no inverse inertia however it turns
+        // (`InvalidateMass` sees to it as it stops being dynamic), the solver reads only its pose and velocities, and
+        // only a dynamic body's integration reads the interpolation's pose, which `RefreshMass` places anew as the
+        // body becomes dynamic. A kinematic ragdoll's muscles are placed in every frame, and the rest lies on lines
+        // that nothing else of the placing reaches.
         bullet.getWorldTransform() = center;
     }
     FollowWithFixtures();
+}
+
+void Rigid::PrefetchPlacing() const {
+    // Bullet's pose, and ours from the settings to the frame of the masses and from the teleports on: all but Bullet's
+    // velocities and solver state, our box in the trees and the drive, which a kinematic muscle's placing leaves.
+    Prefetch(bullet.getWorldTransform());
+    const auto* settingsAt = reinterpret_cast<const char*>(&settings);
+    Prefetch(settingsAt, static_cast<size_t>(reinterpret_cast<const char*>(&inertiaPerMass_) - settingsAt));
+    const auto* teleportsAt = reinterpret_cast<const char*>(&teleported_);
+    Prefetch(teleportsAt, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - teleportsAt));
 }
 
 void Rigid::SetPose(const btTransform& pose) {

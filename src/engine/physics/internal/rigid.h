@@ -74,6 +74,8 @@ public:
 
     /// Sets the pose and wakes nothing.
     void Place(const btTransform& pose);
+    /// Asks ahead, without waiting, for the memory that a teleport reads and writes.
+    void PrefetchPlacing() const;
     void Teleport(const btTransform& pose);
     /// How far its last teleport moved it, in metres, while it is placed anew every few steps (such a body moves
     /// without a velocity); zero for a body placed only once, and once `kStepsBetweenPlacings` have passed without one.
