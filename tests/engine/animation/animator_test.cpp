@@ -3,9 +3,53 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
+#include <new>
 
 #include "engine/scene/node.h"
 #include "support/engine_test.h"
+
+namespace {
+
+/// Allocations left before one fails, in this thread; negative while none is to fail.
+thread_local int allocationsBeforeFailure = -1;
+
+}  // namespace
+
+// The program's allocator, which fails once where a test asks; every form without an alignment is replaced, so that
+// each block goes back to the allocator that gave it.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    if (allocationsBeforeFailure >= 0 && allocationsBeforeFailure-- == 0) return nullptr;
+    return std::malloc(size ? size : 1);
+}
+void* operator new(std::size_t size) {
+    if (void* block = operator new(size, std::nothrow)) return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return operator new(size, std::nothrow);
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete[](void* block) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    std::free(block);
+}
+void operator delete(void* block) noexcept {
+    std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    std::free(block);
+}
 
 namespace qv::anim {
 namespace {
@@ -151,6 +195,26 @@ TEST_F(AnimatorTest, KeepsOnlyTheFiniteValuesOfTheParametersItHas) {
     EXPECT_EQ(animator.GetFloat("Forward"), 9);
     animator.AddParameter("Forward");
     EXPECT_EQ(animator.GetFloat("Forward"), 0) << "declared again, it starts over";
+}
+
+// A clip is bound in the first frame that plays it. Were an allocation to fail while it is bound, whatever the frame
+// kept of the binding must still sample the clip whole in the frames after, as a fresh sample does.
+TEST_F(AnimatorTest, AClipWhoseBindingFailedHalfwayIsSampledWholeInTheFramesAfter) {
+    for (int failing = 0; failing < 120; ++failing) {
+        SCOPED_TRACE(failing);
+        auto clip = std::make_shared<Clip>();
+        clip->SetCurve("Hips/Arm", "m_LocalPosition.x", Curve::Linear(0, 1, 1, 2));
+        clip->SetCurve("Hips/Arm/Hand", "m_LocalPosition.y", Curve::Linear(0, 3, 1, 4));
+        Playback& playback = graph.Mixer(0).Add(clip);
+        allocationsBeforeFailure = failing;
+        test::StepFrames(1, 0.1);
+        allocationsBeforeFailure = -1;
+        test::StepFrames(1, 0.1);
+        const float time = static_cast<float>(playback.ClipTime());
+        EXPECT_EQ(arm.LocalPosition(), clip->Tracks()[0].Sample(time, {{0, 1, 0}, {}, Vector3::One()}).position);
+        EXPECT_EQ(hand.LocalPosition(), clip->Tracks()[1].Sample(time, {}).position);
+        graph.Mixer(0).Remove(playback);
+    }
 }
 
 }  // namespace

@@ -766,6 +766,40 @@ TEST_F(PhysicsWorlds, AStandingAvatarsReachHandsOverWhatComesWithinItHoweverItCo
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(late), kOtherUid) << "made within reach";
 }
 
+// Where the sphere's layers leave out the avatar's own body, the avatar moves without changing a box that its reach
+// looks at: a look that met nothing is made again all the same once the sphere has moved.
+TEST_F(PhysicsWorlds, AnAvatarsReachThatSeesNotItsOwnBodyLooksAgainWhereverTheAvatarGoes) {
+    auto [avatar, box] = OtherPlayerBesideALooseBox();
+    const int sphere = avatar.AuthTouch()->GetNode().Layer();
+    constexpr int kBoxLayer = 7;
+    ASSERT_NE(sphere, kBoxLayer);
+    box.GetGameObject()->SetLayer(kBoxLayer);
+    // Still, so that no box on the layer changes while the avatar moves.
+    box.PhysicsProperty.Rigidbody()->SetKinematic(true);
+    struct Restore {
+        int sphere;
+        std::bitset<physics::kLayerCount> ignored;
+        ~Restore() {
+            for (int layer = 0; layer < physics::kLayerCount; ++layer) {
+                physics::SetLayersCollide(sphere, layer, !ignored[layer]);
+            }
+        }
+    } restore{sphere, physics::LayerMatrix()[sphere]};
+    for (int layer = 0; layer < physics::kLayerCount; ++layer) {
+        physics::SetLayersCollide(sphere, layer, layer == kBoxLayer);
+    }
+    physics::SphereCollider& reach = *avatar.AuthTouch();
+    const float radius = reach.Radius();
+    EXPECT_EQ(OwnerAfterStandingAt(avatar, box, -20), 0);
+    reach.SetRadius(radius * 3);
+    EXPECT_EQ(OwnerAfterStandingAt(avatar, box, -20), kOtherUid) << "come within reach of a larger sphere";
+
+    reach.SetRadius(radius);
+    PhysicsSync::Get().RecordOf(box)->TakeAutoAuthorityForceToRemotePlayer(0);
+    EXPECT_EQ(OwnerAfterStandingAt(avatar, box, -20), 0);
+    EXPECT_EQ(OwnerAfterStandingAt(avatar, box, -5), kOtherUid) << "come within reach by the avatar's move alone";
+}
+
 // The room looks again only at the bodies and records that tell of a change; in the debug build it also looks at all
 // the others in each step, and stops if one of them has changed unheard.
 TEST_F(PhysicsWorlds, EveryChangeOfABodyAtRestReachesTheClient) {
