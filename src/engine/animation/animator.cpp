@@ -71,15 +71,15 @@ Animator::Binding& Animator::Bind(const ClipPtr& clip) {
         }
     }
     std::erase_if(bindings_, [](const Binding& binding) { return binding.clip.expired(); });
-    Binding& binding = bindings_.emplace_back();
-    binding.clip = clip;
+    // Bound aside and listed only once whole: a bone without its track would be sampled past the playhead's end.
+    Binding bound{.clip = clip};
     for (const Track& track : clip->Tracks()) {
         if (const auto found = boneByPath_.find(track.path); found != boneByPath_.end()) {
-            binding.bones.push_back(&bones_[found->second]);
-            binding.playhead.Add(track);
+            bound.bones.push_back(&bones_[found->second]);
+            bound.playhead.Add(track);
         }
     }
-    return binding;
+    return bindings_.emplace_back(std::move(bound));
 }
 
 void Animator::Blend(const ClipPtr& clip, float time, float weight) {
