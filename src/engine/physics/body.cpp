@@ -365,10 +365,8 @@ void Body::CloneOnto(Node& copy) const {
 }
 
 void Body::Sync() {
-    // The row of its followed fixtures and the list of them, which the teleport reaches through the body, come while
-    // the node is read.
-    Prefetch(rigid_->followed.data(), rigid_->followed.size() * sizeof(FollowedFixture));
-    if (!rigid_->fixtures.empty()) __builtin_prefetch(&*rigid_->fixtures.begin());
+    // Its fixtures, which the teleport disturbs, through the list of them that has come.
+    for (const Fixture* fixture : rigid_->fixtures) __builtin_prefetch(&fixture->disturbedIndex);
     const Node& node = GetNode();
     Simulation& simulation = *World::Of(node.GetScene()).simulation_;
     const bool joins = rigid_->simulation != &simulation;
@@ -388,9 +386,15 @@ void Body::Sync() {
     if (moved || turned) rigid_->Teleport(pose);
 }
 
-void Body::PrefetchSync() const {
-    rigid_->PrefetchPlacing();
-    Prefetch(GetNode());
+void Body::PrefetchSync(int step) const {
+    if (step == 0) {
+        rigid_->PrefetchPlacing();
+        Prefetch(GetNode());
+    } else {
+        // The row of its followed fixtures and the list of them, which the teleport reaches through the body.
+        Prefetch(rigid_->followed.data(), rigid_->followed.size() * sizeof(FollowedFixture));
+        if (!rigid_->fixtures.empty()) __builtin_prefetch(&*rigid_->fixtures.begin());
+    }
 }
 
 void Body::WritePoses(std::vector<Body*> bodies, std::optional<float> fraction) {

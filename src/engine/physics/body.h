@@ -168,7 +168,7 @@ private:
     bool CarriesSubtree() const override;
     void CloneOnto(Node& copy) const override;
     void Sync() override;
-    void PrefetchSync() const override;
+    void PrefetchSync(int step) const override;
 
     void InvalidateSubtree();
     /// Counts the bodies that have started or stopped working: until it changes, a collider's body stays the same

@@ -143,8 +143,6 @@ Body* Collider::BodyBehind() {
 }
 
 void Collider::Sync() {
-    // Its leaf in the broad phase, which following the fixture reads last, comes while the pose is worked out.
-    __builtin_prefetch(fixture_->leaf);
     const Node& node = GetNode();
     Body* body = BodyBehind();
     Rigid* rigid = body ? body->rigid_.get() : nullptr;
@@ -176,9 +174,16 @@ void Collider::Sync() {
     }
 }
 
-void Collider::PrefetchSync() const {
-    Prefetch(*fixture_);
-    Prefetch(GetNode());
+void Collider::PrefetchSync(int step) const {
+    if (step == 0) {
+        Prefetch(*fixture_);
+        Prefetch(GetNode());
+    } else {
+        // Its leaf in the broad phase, which following the fixture reads last, and the first node that its climb to
+        // the body reaches, which the next collider's climb most often reaches too.
+        __builtin_prefetch(fixture_->leaf);
+        if (const Node* parent = GetNode().Parent()) Prefetch(*parent);
+    }
 }
 
 template <class T>

@@ -81,7 +81,7 @@ private:
     void OnNodeChanged(NodeChange changes, Node& origin) override;
     bool AwaitsUpdate(NodeChange changes) const override;
     void Sync() override;
-    void PrefetchSync() const override;
+    void PrefetchSync(int step) const override;
 
     /// The counterpart, up to date; null while it is not in a world.
     const internal::Fixture* Current();

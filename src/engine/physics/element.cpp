@@ -40,10 +40,12 @@ const Element* Waiting(size_t stage, size_t place) {
 void SyncTransforms() {
     // What waits here has mostly changed since the frame's last step, and after the sleep between frames it is all
     // cold: a sync reaches its records one pointer after another, and would wait on each in turn. So before each sync
-    // the element two on is asked for, and what the next one will reach from its element, which has come by then.
+    // the element three on is asked for, what the one two on will reach from its element, and what the next one will
+    // reach from those, each of which has come by then.
     const auto askAhead = [](size_t stage, size_t next) {
-        if (const Element* later = Waiting(stage, next + 1)) internal::Prefetch(later, kElementBytes);
-        if (const Element* element = Waiting(stage, next)) element->PrefetchSync();
+        if (const Element* element = Waiting(stage, next + 2)) internal::Prefetch(element, kElementBytes);
+        if (const Element* element = Waiting(stage, next + 1)) element->PrefetchSync(0);
+        if (const Element* element = Waiting(stage, next)) element->PrefetchSync(1);
     };
     askAhead(0, 0);
     for (size_t stage = 0; stage < Queues().size(); ++stage) {

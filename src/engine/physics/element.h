@@ -48,8 +48,9 @@ private:
 
     /// Brings the counterpart up to date. Called only while the element is active and enabled.
     virtual void Sync() = 0;
-    /// Asks ahead for the memory that `Sync` reaches from the element, without waiting for any of it.
-    virtual void PrefetchSync() const {}
+    /// Asks ahead, without waiting, for the memory that `Sync` reaches from the element (`step` 0) or from what step 0
+    /// asked for (`step` 1), which has come by then.
+    virtual void PrefetchSync(int /*step*/) const {}
 
     /// The listeners of the node have changed since `listeners_` was filled.
     static void ForgetListenersOn(Node& node);
