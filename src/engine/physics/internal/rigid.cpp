@@ -299,11 +299,10 @@ void Rigid::Place(const btTransform& pose) {
 void Rigid::PrefetchPlacing() const {
     // Bullet's pose, and ours from the settings to the frame of the masses and from the teleports on: all but Bullet's
     // velocities and solver state, our box in the trees and the drive, which a kinematic muscle's placing leaves.
+    // The ranges go by the order of the fields; were it changed, a range that ended before it began asks for nothing.
     Prefetch(bullet.getWorldTransform());
-    const auto* settingsAt = reinterpret_cast<const char*>(&settings);
-    Prefetch(settingsAt, static_cast<size_t>(reinterpret_cast<const char*>(&inertiaPerMass_) - settingsAt));
-    const auto* teleportsAt = reinterpret_cast<const char*>(&teleported_);
-    Prefetch(teleportsAt, static_cast<size_t>(reinterpret_cast<const char*>(this + 1) - teleportsAt));
+    PrefetchLines(&settings, &inertiaPerMass_);
+    PrefetchLines(&teleported_, this + 1);
 }
 
 void Rigid::SetPose(const btTransform& pose) {
