@@ -10,7 +10,8 @@ set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1 -D_GLIBCXX_ASSERTIONS")
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g1 -DNDEBUG")
+# Each function of the release build is a section of its own, for the link to order (link_order.cmake).
+set(CMAKE_CXX_FLAGS_RELEASE "-ffunction-sections -O2 -g1 -DNDEBUG")
 
 # Peers must compute the same floats, so multiplies and adds are never fused.
 add_compile_options(-ffp-contract=off -pthread)
@@ -41,3 +42,4 @@ if(CCACHE)
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/profile.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/link_order.cmake)
