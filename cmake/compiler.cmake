@@ -17,6 +17,10 @@ set(CMAKE_CXX_FLAGS_RELEASE "-ffunction-sections -O2 -g1 -DNDEBUG")
 add_compile_options(-ffp-contract=off -pthread)
 add_compile_options(-Wall -Wextra -Wnon-virtual-dtor -Wimplicit-fallthrough -Wno-missing-field-initializers -Werror)
 add_link_options(-fuse-ld=mold -pthread)
+# With each release function in a section of its own, mold would lay them out file by file; it keeps the profile's
+# hot and unlikely functions apart, as it did before, when told to. The program itself is linked by GNU ld, in the
+# order of link_order.cmake.
+add_link_options($<$<AND:$<CONFIG:Release>,$<NOT:$<STREQUAL:$<TARGET_PROPERTY:NAME>,quovale>>>:-Wl,-z,keep-text-section-prefix>)
 include_directories(${PROJECT_SOURCE_DIR}/src)
 
 if(QV_FUZZ)
