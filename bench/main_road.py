@@ -114,6 +114,16 @@ def resident_mib(pid):
     return int(re.search(r"VmRSS:\s+(\d+) kB", status).group(1)) / 1024
 
 
+def wait_until_loaded(launcher, players):
+    """Reads what the launcher writes until every one of its clients has loaded the map."""
+    loaded = 0
+    for line in launcher.stderr:
+        loaded += line.startswith("The map has loaded in client")
+        if loaded == players:
+            return
+    raise RuntimeError("the clients did not load the map")
+
+
 def measure_room(programs, script, players, settle, window):
     """The server's processor cores in use and its resident memory, once the game has settled."""
     with tempfile.TemporaryDirectory(prefix="quovale-bench-") as folder:
@@ -123,13 +133,7 @@ def measure_room(programs, script, players, settle, window):
                    "--headless", "--seconds", str(settle + window + 5)]
         launcher = subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         try:
-            loaded = 0
-            for line in launcher.stderr:
-                loaded += line.startswith("The map has loaded in client")
-                if loaded == players:
-                    break
-            else:
-                raise RuntimeError("the clients did not load the map")
+            wait_until_loaded(launcher, players)
             server = find_server(launcher.pid)
             time.sleep(settle)
             before = thread_run_times(server)

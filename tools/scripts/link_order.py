@@ -168,13 +168,7 @@ esac
                    str(players), "--headless", "--seconds", "3600"]
         launcher = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
         try:
-            loaded = 0
-            for line in launcher.stderr:
-                loaded += line.startswith("The map has loaded in client")
-                if loaded == players:
-                    break
-            else:
-                sys.exit("link_order.py: the clients did not load the map")
+            main_road.wait_until_loaded(launcher, players)
             server = str(main_road.find_server(launcher.pid))
             time.sleep(20)
             subprocess.run(["callgrind_control", "--instr=on", server], check=True, stdout=subprocess.DEVNULL)
