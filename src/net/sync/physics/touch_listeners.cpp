@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <iterator>
 
@@ -177,7 +178,15 @@ void PySyncTouching::Update() {
                            .layers = filter.layers,
                            .bodyChanges = world.BodyChanges(filter),
                            .guidChanges = QVEntityManager::GuidChanges()};
-    if (nothingNear_ == look) return;
+    if (nothingNear_ == look) {
+#ifndef NDEBUG
+        // The look left out would have met no body but the avatar's own.
+        size_t met = 0;
+        world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, avatar_.Rigidbody(), met);
+        assert(met == 0 && "a reach left out would have met another body");
+#endif
+        return;
+    }
     nothingNear_.reset();
     const physics::Body* own = avatar_.Rigidbody();
     size_t metOthers = 0;
