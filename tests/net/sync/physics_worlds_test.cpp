@@ -1,3 +1,4 @@
+#include <bitset>
 #include <mutex>
 #include <optional>
 #include <ranges>
@@ -108,6 +109,33 @@ protected:
         box.PhysicsProperty.Anchored.Set(false);
         Enter();
         return {avatar, box};
+    }
+
+    /// The layer that `BoxOnALayerApartFromTheReach` puts the box on.
+    static constexpr int kBoxLayer = 7;
+    /// Gives back the avatar's reach's row of the layer matrix, as it was when it was made, once it goes.
+    class ReachLayersKept {
+    public:
+        explicit ReachLayersKept(int reach) : reach_(reach), ignored_(physics::LayerMatrix()[reach]) {}
+        ReachLayersKept(const ReachLayersKept&) = delete;
+        ReachLayersKept& operator=(const ReachLayersKept&) = delete;
+        ~ReachLayersKept() {
+            for (int layer = 0; layer < physics::kLayerCount; ++layer) {
+                physics::SetLayersCollide(reach_, layer, !ignored_[layer]);
+            }
+        }
+
+    private:
+        int reach_;
+        std::bitset<physics::kLayerCount> ignored_;
+    };
+    /// Puts the box on a layer other than the avatar's reach's, whose row of the layer matrix a test may then change:
+    /// the row is as it was once the test ends.
+    ReachLayersKept BoxOnALayerApartFromTheReach(QVAvatar& avatar, QVPart& box) {
+        const int reach = avatar.AuthTouch()->GetNode().Layer();
+        EXPECT_NE(reach, kBoxLayer);
+        box.GetGameObject()->SetLayer(kBoxLayer);
+        return ReachLayersKept(reach);
     }
 
     /// Who simulates the box once the avatar has stood at `x` for a few steps.
@@ -690,15 +718,9 @@ TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays
 
 TEST_F(PhysicsWorlds, AnAvatarReachesOnlyTheBodiesOnLayersThatItsSphereCollidesWith) {
     auto [avatar, box] = OtherPlayerBesideALooseBox();
-    const int sphere = avatar.AuthTouch()->GetNode().Layer();
     // Another layer than the sphere's, so that the row read is the sphere's own.
-    constexpr int kBoxLayer = 7;
-    ASSERT_NE(sphere, kBoxLayer);
-    box.GetGameObject()->SetLayer(kBoxLayer);
-    struct Restore {
-        int first, second;
-        ~Restore() { physics::SetLayersCollide(first, second, true); }
-    } restore{sphere, kBoxLayer};
+    const auto kept = BoxOnALayerApartFromTheReach(avatar, box);
+    const int sphere = avatar.AuthTouch()->GetNode().Layer();
     const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
     physics::SetLayersCollide(sphere, kBoxLayer, false);
     EXPECT_EQ(ownerAfterStandingAt(-5), 0) << "a layer that the sphere passes through";
@@ -770,21 +792,10 @@ TEST_F(PhysicsWorlds, AStandingAvatarsReachHandsOverWhatComesWithinItHoweverItCo
 // looks at: a look that met nothing is made again all the same once the sphere has moved.
 TEST_F(PhysicsWorlds, AnAvatarsReachThatSeesNotItsOwnBodyLooksAgainWhereverTheAvatarGoes) {
     auto [avatar, box] = OtherPlayerBesideALooseBox();
+    const auto kept = BoxOnALayerApartFromTheReach(avatar, box);
     const int sphere = avatar.AuthTouch()->GetNode().Layer();
-    constexpr int kBoxLayer = 7;
-    ASSERT_NE(sphere, kBoxLayer);
-    box.GetGameObject()->SetLayer(kBoxLayer);
     // Still, so that no box on the layer changes while the avatar moves.
     box.PhysicsProperty.Rigidbody()->SetKinematic(true);
-    struct Restore {
-        int sphere;
-        std::bitset<physics::kLayerCount> ignored;
-        ~Restore() {
-            for (int layer = 0; layer < physics::kLayerCount; ++layer) {
-                physics::SetLayersCollide(sphere, layer, !ignored[layer]);
-            }
-        }
-    } restore{sphere, physics::LayerMatrix()[sphere]};
     for (int layer = 0; layer < physics::kLayerCount; ++layer) {
         physics::SetLayersCollide(sphere, layer, layer == kBoxLayer);
     }
