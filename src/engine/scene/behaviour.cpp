@@ -57,23 +57,6 @@ void Behaviour::RunPass(Pass pass) {
     }
 }
 
-void Behaviour::Prefetch() {
-    // In rounds, so that the misses of each round overlap: the lists, then the behaviours, then their tables.
-    const Lists& all = TheLists();
-    for (const auto& list : all.passes) {
-        if (!list.empty()) __builtin_prefetch(list.data());
-    }
-    for (const auto& list : all.passes) {
-        for (const Behaviour* behaviour : list) __builtin_prefetch(behaviour);
-    }
-    for (const auto& list : all.passes) {
-        for (const Behaviour* behaviour : list) {
-            // A call through `Behaviour*` reads the table that the object's first word points to.
-            if (behaviour) __builtin_prefetch(*reinterpret_cast<void* const*>(behaviour));
-        }
-    }
-}
-
 void Behaviour::OnStateChanged() {
     if (IsActiveAndEnabled() && !started_) {
         TheLists().starting.emplace_back(this);

@@ -29,8 +29,6 @@ private:
 
     static void StartPending();
     static void RunPass(Pass pass);
-    /// Asks the memory, without waiting, for the passes' lists, their behaviours and the tables of their callbacks.
-    static void Prefetch();
 
     void OnStateChanged() final;
     void Decline(Pass pass);

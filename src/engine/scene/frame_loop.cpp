@@ -44,16 +44,6 @@ void Emit(Phase phase) {
     FrameLoop::On(phase).EmitGuarded();
 }
 
-/// After a sleep nearly all that a frame reads has left the processor's caches, and each list that it walks costs a
-/// miss for every pointer that it follows; asking for all the phases' listeners at once lets those misses overlap.
-void PrefetchPhases() {
-    std::array<const detail::ListenerList*, static_cast<size_t>(Phase::Count)> lists{};
-    for (size_t phase = 0; phase < lists.size(); ++phase) {
-        lists[phase] = TheSignals().phases[phase].Listeners();
-    }
-    detail::ListenerList::Prefetch(lists);
-}
-
 }  // namespace
 
 Signal<>& FrameLoop::On(Phase phase) {
@@ -77,8 +67,6 @@ int FrameLoop::Run() {
 
 void FrameLoop::RunFrame() {
     Clock::BeginFrame();
-    PrefetchPhases();
-    Behaviour::Prefetch();
     if (interrupted.load(std::memory_order_relaxed) && interrupted.exchange(false, std::memory_order_acquire)) {
         Interrupted().EmitGuarded();
     }

@@ -1,7 +1,6 @@
 #include "engine/scene/signal.h"
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 namespace qv {
@@ -132,26 +131,6 @@ void ListenerList::Deliver(void (*call)(ListenerSlot&, void*), void* context, bo
         }
     }
     if (needsTidy_ && runningDeliveries_ == 0) Compact();
-}
-
-void ListenerList::Prefetch(std::span<const ListenerList* const> lists) {
-    for (const ListenerList* list : lists) {
-        if (list) __builtin_prefetch(list);
-    }
-    for (const ListenerList* list : lists) {
-        if (!list || !list->AnyAwake()) continue;
-        for (const ListenerSlot& slot : list->slots_) __builtin_prefetch(&slot);
-    }
-    for (const ListenerList* list : lists) {
-        if (!list || !list->AnyAwake()) continue;
-        for (const ListenerSlot& slot : list->slots_) {
-            if (!slot.awake || !slot.connected) continue;
-            // Only a hint: whatever the word holds, a prefetch never faults.
-            const void* held = nullptr;
-            std::memcpy(&held, slot.storage, sizeof held);
-            __builtin_prefetch(held);
-        }
-    }
 }
 
 void ListenerList::Compact() {

@@ -5,7 +5,6 @@
 #include <functional>
 #include <memory>
 #include <new>
-#include <span>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -47,8 +46,7 @@ struct alignas(64) ListenerSlot {
     bool connected = true;
     /// A sleeping listener keeps its place in the order but is passed over.
     bool awake = true;
-    /// Zeroed first, so that its first word can be read whatever the callable's size.
-    alignas(std::max_align_t) std::byte storage[kStorageBytes]{};
+    alignas(std::max_align_t) std::byte storage[kStorageBytes];
 
 private:
     void DestroyCallable() noexcept;
@@ -142,11 +140,6 @@ public:
     /// comes. With `includingNew`, also for those that connect meanwhile.
     void Deliver(void (*call)(ListenerSlot&, void*), void* context, bool includingNew);
 
-    /// Asks the memory, without waiting for it, for what deliveries of these lists will read first: each list, its
-    /// awake listeners' slots, and the first word of each one's callable (mostly the object that it calls). Each of
-    /// the three rounds asks for all the lists at once, so that their misses overlap instead of following each other.
-    static void Prefetch(std::span<const ListenerList* const> lists);
-
 private:
     size_t Size() const { return slots_.size() + late_.size(); }
     ListenerSlot& At(size_t index) { return index < slots_.size() ? slots_[index] : *late_[index - slots_.size()]; }
@@ -239,9 +232,6 @@ public:
 
     /// Whether an emit now would call anyone.
     bool HasListeners() const { return list_ && list_->AnyAwake(); }
-
-    /// What `detail::ListenerList::Prefetch` takes; null while nobody has connected.
-    const detail::ListenerList* Listeners() const { return list_.get(); }
 
     void DisconnectAll() {
         if (const auto list = std::move(list_)) {
