@@ -904,6 +904,33 @@ TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
 }
 
+// More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them
+// comes within reach.
+TEST_F(PhysicsWorlds, AnAvatarReachesEveryBodyWithinItHoweverMany) {
+    QVAvatar& avatar = AddPlayer(kOtherUid, {0, 3, 0}).first;
+    std::vector<const QVPart*> parts;
+    for (int x = -5; x <= 5; ++x) {
+        for (int z = -5; z <= 5; ++z) {
+            for (int y = 0; y < 10 && (std::abs(x) > 1 || std::abs(z) > 1); ++y) {
+                auto& part = Spawn<QVPart>(Workspace());
+                part.IsCreateByServer = true;
+                part.Transform.SetSize(Vector3::One() * 0.3f);
+                part.Transform.SetPosition({x * 0.9f, 0.5f + y * 0.9f, z * 0.9f});
+                part.PhysicsProperty.Anchored.Set(false);
+                part.PhysicsProperty.Rigidbody()->SetKinematic(true);
+                parts.push_back(&part);
+            }
+        }
+    }
+    ASSERT_GT(parts.size(), physics::kMaxQueryResults);
+    Enter();
+    test::StepFrames(10);
+    ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
+    EXPECT_EQ(std::ranges::count_if(
+                  parts, [](const QVPart* part) { return PhysicsSync::Get().GetNetworkOwner(*part) == kOtherUid; }),
+              std::ssize(parts));
+}
+
 TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {
     RegisterJointClasses();
     RegisterVehicleClasses();
