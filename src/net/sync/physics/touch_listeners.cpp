@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "characters/avatar/avatar.h"
 #include "characters/tools/tool.h"
@@ -191,7 +192,9 @@ void PySyncTouching::Update() {
     const physics::Body* own = avatar_.Rigidbody();
     size_t metOthers = 0;
     std::vector<int32_t> reached;
-    for (physics::Body* body : world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, own, metOthers)) {
+    // Every body within reach counts, however many there are: a query's limit would leave the rest with the server.
+    for (physics::Body* body : world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, own, metOthers,
+                                                   std::numeric_limits<size_t>::max())) {
         const PySyncNeedSyncData* record = RecordOn(body->GetNode());
         if (record && record != &avatar_) reached.push_back(record->GetCubeId());
     }
