@@ -704,6 +704,22 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 
+// The distance that decides is the reaching avatar's own, whoever simulates that avatar.
+TEST_F(PhysicsWorlds, AnAvatarThatTheServerSimulatesTakesABodyWithinReachFromAFartherOwner) {
+    AddPlayer(kLocalUid, {-9, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {6, 3, 0}).first;
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.Transform.SetPosition({3, 1, 0});
+    box.PhysicsProperty.Anchored.Set(false);
+    PhysicsHelper::SetNetworkOwner(&box, kLocalUid);
+    PhysicsSync::Get().RecordOf(box)->ClearAuthorityManual();
+    PhysicsSync::Get().RecordOf(theirs)->SetOwnerToLocalPlayer(0);
+    Enter();
+    test::StepFrames(10);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+}
+
 TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays) {
     auto [avatar, box] = OtherPlayerBesideALooseBox();
     const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
