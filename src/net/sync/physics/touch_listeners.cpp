@@ -80,13 +80,11 @@ float DistanceTo(const PySyncNeedSyncData& body, const QVAvatar& avatar) {
     return Vector3::Distance(object->GetGameObject()->Position(), avatar.GetGameObject()->Position());
 }
 
-/// Whether the avatar of `claimer`'s player is strictly nearer to the body than its owner's. Without the owner's
-/// avatar it is; without the claimer's, it is not.
-bool IsNearerThanOwner(const PySyncNeedSyncData& body, const PySyncNeedSyncData& claimer) {
-    const PySyncContext& context = body.Context();
-    const QVAvatar* owner = AvatarOfPlayer(context, body.GetAuthorityClientIndex());
+/// Whether `near` is strictly nearer to the body than its owner's avatar. Without the owner's avatar it is; without
+/// `near`, it is not.
+bool IsNearerThanOwner(const PySyncNeedSyncData& body, const QVAvatar* near) {
+    const QVAvatar* owner = AvatarOfPlayer(body.Context(), body.GetAuthorityClientIndex());
     if (!owner || !owner->GetGameObject()) return true;
-    const QVAvatar* near = AvatarOfPlayer(context, claimer.GetAuthorityClientIndex());
     return near && near->GetGameObject() && DistanceTo(body, *near) < DistanceTo(body, *owner);
 }
 
@@ -223,7 +221,8 @@ void PySyncTouching::OnEnter(PySyncNeedSyncData& touched) {
         return;
     }
     if (touched.IsAuthorityManual() || InLargePile(touched) || IsLooseTool(touched)) return;
-    if (touched.GetAuthorityIndex() != 0 && !IsNearerThanOwner(touched, avatar_)) return;
+    // The reaching avatar's own distance decides, whoever simulates it.
+    if (touched.GetAuthorityIndex() != 0 && !IsNearerThanOwner(touched, avatar)) return;
     touched.TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
 }
 
@@ -269,7 +268,10 @@ void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const p
             }
         } else if (record_.GetAuthorityIndex() != 0 && other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
             const bool othersClient = other->GetAuthorityIndex() != 0;
-            if (!othersClient || (!other->AuthorityLocked && IsNearerThanOwner(*other, record_))) {
+            // Here the claimer is the client that simulates this body, and its player's avatar is the one measured.
+            if (!othersClient ||
+                (!other->AuthorityLocked &&
+                 IsNearerThanOwner(*other, AvatarOfPlayer(context, record_.GetAuthorityClientIndex())))) {
                 other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
             }
         }
