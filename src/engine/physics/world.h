@@ -52,8 +52,9 @@ public:
     /// colliders, however many, are not looked at, and a body's other colliders are passed over once one overlaps.
     std::vector<Body*> OverlapBodies(const Volume& volume, QueryFilter filter = {});
     /// The same, and how many bodies but `besides` the walk met, found or not: those whose colliders' padded boxes
-    /// together reach the volume.
-    std::vector<Body*> OverlapBodies(const Volume& volume, QueryFilter filter, const Body* besides, size_t& metBesides);
+    /// together reach the volume. It names at most `most` bodies.
+    std::vector<Body*> OverlapBodies(const Volume& volume, QueryFilter filter, const Body* besides, size_t& metBesides,
+                                     size_t most = kMaxQueryResults);
     /// A count that grows whenever a body's box on the filter's layers comes, goes or changes, as its colliders come,
     /// go, change or leave their padded boxes. While it stays, `OverlapBodies` of the same volume meets the same
     /// bodies: one that met none but `besides` still meets no other.

@@ -198,7 +198,7 @@ uint64_t World::BodyChanges(QueryFilter filter) {
 }
 
 std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter, const Body* besides,
-                                        size_t& metBesides) {
+                                        size_t& metBesides, size_t most) {
     metBesides = 0;
     const Rigid* skipped = besides ? besides->rigid_.get() : nullptr;
     const Probe probe = std::visit(ToProbe{}, volume);
@@ -239,7 +239,7 @@ std::vector<Body*> World::OverlapBodies(const Volume& volume, QueryFilter filter
     std::vector<Body*> found;
     for (const std::span<const Met> met : {std::span<const Met>(few.data(), fewMet), std::span<const Met>(more)}) {
         for (const auto& [rigid, settled] : met) {
-            if (found.size() == kMaxQueryResults) return found;
+            if (found.size() == most) return found;
             if (settled || std::ranges::any_of(rigid->fixtures, reaches)) found.push_back(rigid->owner);
         }
     }

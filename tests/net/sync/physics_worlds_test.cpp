@@ -704,6 +704,22 @@ TEST_F(PhysicsWorlds, TheServerHandsALooseBodyToThePlayerWhoseAvatarReachesIt) {
     EXPECT_EQ(PhysicsSync::Get().TouchingCollider(theirs), static_cast<const Component*>(theirs.AuthTouch()));
 }
 
+// The distance that decides is the reaching avatar's own, whoever simulates that avatar.
+TEST_F(PhysicsWorlds, AnAvatarThatTheServerSimulatesTakesABodyWithinReachFromAFartherOwner) {
+    AddPlayer(kLocalUid, {-9, 3, 0});
+    QVAvatar& theirs = AddPlayer(kOtherUid, {6, 3, 0}).first;
+    auto& box = Spawn<QVPart>(Workspace());
+    box.IsCreateByServer = true;
+    box.Transform.SetPosition({3, 1, 0});
+    box.PhysicsProperty.Anchored.Set(false);
+    PhysicsHelper::SetNetworkOwner(&box, kLocalUid);
+    PhysicsSync::Get().RecordOf(box)->ClearAuthorityManual();
+    PhysicsSync::Get().RecordOf(theirs)->SetOwnerToLocalPlayer(0);
+    Enter();
+    test::StepFrames(10);
+    EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(box), 0);
+}
+
 TEST_F(PhysicsWorlds, ABodyIsReachedEachTimeItComesWithinReachAndNotWhileItStays) {
     auto [avatar, box] = OtherPlayerBesideALooseBox();
     const auto ownerAfterStandingAt = [&](float x) { return OwnerAfterStandingAt(avatar, box, x); };
@@ -902,6 +918,33 @@ TEST_F(PhysicsWorlds, AnAvatarReachesNoBodyOfAPileOfMoreThanTwoHundred) {
     ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(large), 0);
     EXPECT_EQ(PhysicsSync::Get().GetNetworkOwner(limit), kOtherUid);
+}
+
+// More bodies than a query names lie within the reach, apart from one another so that they form no pile: each of them
+// comes within reach.
+TEST_F(PhysicsWorlds, AnAvatarReachesEveryBodyWithinItHoweverMany) {
+    QVAvatar& avatar = AddPlayer(kOtherUid, {0, 3, 0}).first;
+    std::vector<const QVPart*> parts;
+    for (int x = -5; x <= 5; ++x) {
+        for (int z = -5; z <= 5; ++z) {
+            for (int y = 0; y < 10 && (std::abs(x) > 1 || std::abs(z) > 1); ++y) {
+                auto& part = Spawn<QVPart>(Workspace());
+                part.IsCreateByServer = true;
+                part.Transform.SetSize(Vector3::One() * 0.3f);
+                part.Transform.SetPosition({x * 0.9f, 0.5f + y * 0.9f, z * 0.9f});
+                part.PhysicsProperty.Anchored.Set(false);
+                part.PhysicsProperty.Rigidbody()->SetKinematic(true);
+                parts.push_back(&part);
+            }
+        }
+    }
+    ASSERT_GT(parts.size(), physics::kMaxQueryResults);
+    Enter();
+    test::StepFrames(10);
+    ASSERT_EQ(PhysicsSync::Get().TouchingCollider(avatar), static_cast<const Component*>(avatar.AuthTouch()));
+    EXPECT_EQ(std::ranges::count_if(
+                  parts, [](const QVPart* part) { return PhysicsSync::Get().GetNetworkOwner(*part) == kOtherUid; }),
+              std::ssize(parts));
 }
 
 TEST_F(PhysicsWorlds, ADriverTakesTheVehicleThatAFartherPlayerReachedFirst) {

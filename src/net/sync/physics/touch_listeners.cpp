@@ -5,6 +5,7 @@
 #include <cassert>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "characters/avatar/avatar.h"
 #include "characters/tools/tool.h"
@@ -79,13 +80,11 @@ float DistanceTo(const PySyncNeedSyncData& body, const QVAvatar& avatar) {
     return Vector3::Distance(object->GetGameObject()->Position(), avatar.GetGameObject()->Position());
 }
 
-/// Whether the avatar of `claimer`'s player is strictly nearer to the body than its owner's. Without the owner's
-/// avatar it is; without the claimer's, it is not.
-bool IsNearerThanOwner(const PySyncNeedSyncData& body, const PySyncNeedSyncData& claimer) {
-    const PySyncContext& context = body.Context();
-    const QVAvatar* owner = AvatarOfPlayer(context, body.GetAuthorityClientIndex());
+/// Whether `near` is strictly nearer to the body than its owner's avatar. Without the owner's avatar it is; without
+/// `near`, it is not.
+bool IsNearerThanOwner(const PySyncNeedSyncData& body, const QVAvatar* near) {
+    const QVAvatar* owner = AvatarOfPlayer(body.Context(), body.GetAuthorityClientIndex());
     if (!owner || !owner->GetGameObject()) return true;
-    const QVAvatar* near = AvatarOfPlayer(context, claimer.GetAuthorityClientIndex());
     return near && near->GetGameObject() && DistanceTo(body, *near) < DistanceTo(body, *owner);
 }
 
@@ -191,7 +190,9 @@ void PySyncTouching::Update() {
     const physics::Body* own = avatar_.Rigidbody();
     size_t metOthers = 0;
     std::vector<int32_t> reached;
-    for (physics::Body* body : world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, own, metOthers)) {
+    // Every body within reach counts, however many there are: a query's limit would leave the rest with the server.
+    for (physics::Body* body : world.OverlapBodies(physics::Sphere{look.centre, radius}, filter, own, metOthers,
+                                                   std::numeric_limits<size_t>::max())) {
         const PySyncNeedSyncData* record = RecordOn(body->GetNode());
         if (record && record != &avatar_) reached.push_back(record->GetCubeId());
     }
@@ -220,7 +221,8 @@ void PySyncTouching::OnEnter(PySyncNeedSyncData& touched) {
         return;
     }
     if (touched.IsAuthorityManual() || InLargePile(touched) || IsLooseTool(touched)) return;
-    if (touched.GetAuthorityIndex() != 0 && !IsNearerThanOwner(touched, avatar_)) return;
+    // The reaching avatar's own distance decides, whoever simulates it.
+    if (touched.GetAuthorityIndex() != 0 && !IsNearerThanOwner(touched, avatar)) return;
     touched.TakeAutoAuthorityForceToRemotePlayer(avatar_.GetAuthorityIndex());
 }
 
@@ -266,7 +268,10 @@ void PySyncHeapCollisionCallback::OnContact(physics::ContactPhase phase, const p
             }
         } else if (record_.GetAuthorityIndex() != 0 && other->GetAuthorityIndex() != record_.GetAuthorityIndex()) {
             const bool othersClient = other->GetAuthorityIndex() != 0;
-            if (!othersClient || (!other->AuthorityLocked && IsNearerThanOwner(*other, record_))) {
+            // Here the claimer is the client that simulates this body, and its player's avatar is the one measured.
+            if (!othersClient ||
+                (!other->AuthorityLocked &&
+                 IsNearerThanOwner(*other, AvatarOfPlayer(context, record_.GetAuthorityClientIndex())))) {
                 other->TakeAutoAuthorityForceToRemotePlayer(record_.GetAuthorityIndex());
             }
         }
