@@ -187,6 +187,11 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
          "H.SetPropertyFromLua(a, 0, 1, {}) print('table', H.GetPropertyFromLua(a, 0, 1))",
          "word\t0|digits\t12|table\t0"},
         {"print(select('#', H.GetPropertyFromLua(a, 0)), select('#', H.GetPropertyFromLua(-5, 0, 0)))", "0\t0"},
+        // A 64-bit value goes back as a read gives it, whole, and its text as the number that it writes.
+        {"local s = script.QV___Guid H.SetPropertyFromLua(s, 228, 0, int64.New('9007199254740993')) "
+         "H.SetPropertyFromLua(s, 228, 3, H.GetPropertyFromLua(s, 228, 0)) H.SetPropertyFromLua(s, 228, 4, '12') "
+         "print(H.GetPropertyFromLua(s, 228, 3), H.GetPropertyFromLua(s, 228, 4))",
+         "9007199254740993\t12"},
     };
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
 }

@@ -38,9 +38,13 @@ void Read(lua_State* L, BoundProperty property) {
 }
 
 /// The script's value as the script engine itself converts it: a flag takes the value's truth, and a number that is
-/// no number (a table, a word) reads as 0. Other kinds must be given as they are.
+/// no number (a table, a word) reads as 0. A 64-bit integer is also taken as the object that a read gives, and from
+/// its text without a detour through a double. Other kinds must be given as they are.
 std::optional<PropertyValue> WrittenValue(lua_State* L, ValueKind kind) {
     if (kind == ValueKind::Bool) return PropertyValue(lua_toboolean(L, kValueArgument) != 0);
+    if (kind == ValueKind::Int64 && (lua::Stack<int64_t>::Is(L, kValueArgument) || lua_isnumber(L, kValueArgument))) {
+        return PropertyValue(lua::Get<int64_t>(L, kValueArgument));
+    }
     const PropertyValue zero = NumberAs(kind, 0);
     if (zero.index() != 0 && !lua_isnumber(L, kValueArgument)) return zero;
     return ToPropertyValue(L, kValueArgument, kind);
