@@ -15,6 +15,7 @@
 #include "engine/ragdoll/reaction.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
+#include "world/joints/body_lookup.h"
 #include "world/physics/physics_queries.h"
 
 namespace qv::test {
@@ -297,6 +298,27 @@ TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {
     EXPECT_THAT(carry(), IsAt(1, 0, 0));
     floor.PhysicsProperty.SetVelocity({500, 0, 0});
     EXPECT_THAT(carry(), IsAt(0, 0, 0)) << "friction cannot hold on at this speed";
+}
+
+TEST_F(AvatarTest, AJointOrForceOnABodyPartTakesTheBoneBodyThatHoldsItsBoneOrElseTheMainBody) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(2);
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto boneBody = [&](const std::string& bone) {
+        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
+    };
+    // Hands and feet are held by the limb above them; a part on a bone without a muscle by the capsule.
+    const std::pair<BodySlot, physics::Body*> expected[] = {
+        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},   {BodySlot::LeftFoot, boneBody("Bip001 L Calf")},
+        {BodySlot::RightPalm, boneBody("Bip001 R Forearm")},    {BodySlot::LeftShoulder, avatar.Rigidbody()},
+        {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
+    };
+    for (const auto& [slot, body] : expected) {
+        SCOPED_TRACE(kBodySlotNames[static_cast<size_t>(slot)]);
+        QVScenePrimitive* part = avatar.GetBodyPart(slot);
+        EXPECT_EQ(PhysicsHelper::GetVaildRigidBody(nullptr, part, false), body);
+        EXPECT_EQ(PhysicsHelper::GetVaildRigidBody(nullptr, part, true), avatar.Rigidbody());
+    }
 }
 
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
