@@ -27,6 +27,7 @@
 #include "resources/store/asset_hooks.h"
 #include "world/parts/part_hooks.h"
 #include "world/parts/scene_primitive.h"
+#include "world/physics/physics_hooks.h"
 
 #include "characters/avatar/script_functions/script_functions.h"
 #include "scripting/api/script_api.h"
@@ -97,6 +98,15 @@ void ConnectAvatars() {
     parts.isLocalRagdollUnpinned = IsLocalRagdollUnpinned;
     parts.looseBodyPosition = LooseBodyPosition;
     AvatarHooks::Get().createHealthPanel = AvatarHealthController::Create;
+    PhysicsHooks& physics = PhysicsHooks::Get();
+    physics.avatarReportsCollisions = [](const QVSceneInfo& object) {
+        const auto* avatar = object.As<QVAvatar>();
+        return avatar && avatar->Humanoid.IsCollisionCallBack();
+    };
+    physics.isHumanLoaded = [](const QVSceneInfo& object) {
+        const auto* avatar = object.As<QVAvatar>();
+        return avatar && avatar->IsHumanLoaded;
+    };
     ObjectHooks::Get().worldsCleared.Connect([] { QVAvatarService::sharedInstance().ForgetAvatars(); }).Detach();
     RegisterMoveMessages();
     ConnectMovePointMessages();

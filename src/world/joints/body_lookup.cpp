@@ -37,10 +37,17 @@ physics::Body* BodyOfBone(const QVScenePrimitive& hook, Node& bone, bool needAva
     return wearer ? wearer->FindRelateToPhysBone(bone, needAvatar) : nullptr;
 }
 
+/// As a bone that the part hangs on is held: hands and feet by the limb above them, and a part on a bone without a
+/// muscle, or on an avatar without a ragdoll or seated, by the main body.
 physics::Body* BodyOfBodyPart(const QVScenePrimitive& part, bool needAvatar) {
     const auto* avatar = dynamic_cast<const BodyPartHolder*>(part.GetParent());
     if (!IsValid(avatar)) return nullptr;
-    return needAvatar ? MainBodyOf(avatar) : avatar->RagdollBodyOf(part);
+    const auto* jointed = dynamic_cast<const JointedAvatar*>(avatar);
+    if (needAvatar || !jointed) return MainBodyOf(avatar);
+    Node* node = part.GetGameObject();
+    if (!avatar->GetGameObject() || !node) return nullptr;
+    Node* bone = node->Parent() ? node->Parent()->Parent() : nullptr;
+    return jointed->HasRagdoll() && bone ? jointed->FindRelateToPhysBone(*bone, false) : jointed->MainBody();
 }
 
 const WeldedHook* HookOf(const QVScenePrimitive& part) {

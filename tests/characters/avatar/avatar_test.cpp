@@ -5,6 +5,7 @@
 #include "characters/players/backpack.h"
 #include "characters/players/player.h"
 #include "characters/players/players_module.h"
+#include "core/helpers/language_utils.h"
 #include "core/object_model/entity_cloning.h"
 #include "core/runtime/layer_define.h"
 #include "core/scene_format/legacy/avatar_records.h"
@@ -14,6 +15,8 @@
 #include "engine/ragdoll/reaction.h"
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
+#include "world/joints/body_lookup.h"
+#include "world/physics/physics_queries.h"
 
 namespace qv::test {
 namespace {
@@ -295,6 +298,54 @@ TEST_F(AvatarTest, IsCarriedByBeltsAndByMovingGround) {
     EXPECT_THAT(carry(), IsAt(1, 0, 0));
     floor.PhysicsProperty.SetVelocity({500, 0, 0});
     EXPECT_THAT(carry(), IsAt(0, 0, 0)) << "friction cannot hold on at this speed";
+}
+
+TEST_F(AvatarTest, AJointOrForceOnABodyPartTakesTheBoneBodyThatHoldsItsBoneOrElseTheMainBody) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(2);
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto boneBody = [&](const std::string& bone) {
+        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
+    };
+    // Hands and feet are held by the limb above them; a part on a bone without a muscle by the capsule.
+    const std::pair<BodySlot, physics::Body*> expected[] = {
+        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},   {BodySlot::LeftFoot, boneBody("Bip001 L Calf")},
+        {BodySlot::RightPalm, boneBody("Bip001 R Forearm")},    {BodySlot::LeftShoulder, avatar.Rigidbody()},
+        {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
+    };
+    for (const auto& [slot, body] : expected) {
+        SCOPED_TRACE(kBodySlotNames[static_cast<size_t>(slot)]);
+        QVScenePrimitive* part = avatar.GetBodyPart(slot);
+        EXPECT_EQ(PhysicsHelper::GetVaildRigidBody(nullptr, part, false), body);
+        EXPECT_EQ(PhysicsHelper::GetVaildRigidBody(nullptr, part, true), avatar.Rigidbody());
+    }
+}
+
+TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
+    ConnectPhysicsOnce();
+    RecordEvents(SERVER_OWNER);
+    AddFloor(SERVER_OWNER);
+    QVAvatar& reporting = AddAvatar(SERVER_OWNER, -1, {-2, 0, 0});
+    QVAvatar& quiet = AddAvatar(SERVER_OWNER, -1, {2, 0, 0});
+    reporting.SetNeedSendCollisionLuaEvent(true);
+    reporting.SetName("Rex");
+    StepFrames(2);
+    ASSERT_TRUE(reporting.IsHumanLoaded);
+    const PhysicsRaycastHit hit = PhysicsHelper::RaycastHit({-2, 5, 0}, Vector3::Down(), 10, SERVER_OWNER);
+    EXPECT_EQ(hit.Entity, &reporting);
+    EXPECT_EQ(hit.Name, LanguageUtils::GetLanguage(3226));
+
+    std::vector<std::string> landings;
+    for (const QVAvatar* avatar : {&reporting, &quiet}) {
+        auto& box = Spawn<QVPart>(Workspace());
+        box.Transform.SetSize(Vector3::One() * 0.3f);
+        box.Transform.SetPosition(avatar->Transform.Position() + Vector3{0, 3, 0});
+        landings.push_back(fmt::format("58 0 {} {} {}", avatar->GetGuid(), box.GetGuid(), box.GetGuid()));
+    }
+    StepSeconds(1.5);
+    const std::string events = Events({58});
+    EXPECT_THAT(events, testing::HasSubstr(landings[0]));
+    EXPECT_THAT(events, testing::Not(testing::HasSubstr(landings[1])));
 }
 
 }  // namespace
