@@ -259,7 +259,8 @@ TEST_F(Objects, AVariablesListKeptPastItsScriptReachesNothing) {
         local H, b = ScriptApiHelper, script.Parent.B.QV___Guid
         local kept = H.GetPropertyFromLua(script.Parent.A.QV___Guid, 64, 5)
         script.Parent.A:Destroy()
-        wait()
+        -- The script's memory goes at the end of the frame in which the first wait ends.
+        wait() wait()
         print(pcall(function() return kept.Count end))
         print(pcall(kept.Get, kept, 0))
         H.SetPropertyFromLua(b, 64, 5, kept)
@@ -267,7 +268,7 @@ TEST_F(Objects, AVariablesListKeptPastItsScriptReachesNothing) {
     )");
     test::StepFrames(3);
     EXPECT_EQ(before + Output(),
-              "false\tWorkSpace.Test.lua:6: cannot reach the variables of a script that has been destroyed|"
+              "false\tWorkSpace.Test.lua:7: cannot reach the variables of a script that has been destroyed|"
               "false\tcannot reach the variables of a script that has been destroyed|nil");
     // The write is refused with a line of its own in the log.
     EXPECT_THAT(log.Text(), HasSubstr("\ncannot reach the variables of a script that has been destroyed\n"));
