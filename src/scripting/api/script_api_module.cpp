@@ -1,6 +1,7 @@
 #include "scripting/api/script_api_module.h"
 
 #include "scripting/api/objects/property_values.h"
+#include "scripting/api/objects/script_variables.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_routine.h"
 #include "scripting/api/themes/themes.h"
@@ -21,6 +22,7 @@ void BindThemes(ScriptApi& api) {
 ScriptApi::ScriptApi(lua::Binder& binder) : binder_(binder) {
     BindObjectClass(binder, members_);
     BindValueObjects(binder);
+    BindScriptVariables(binder);
     BindStoredEffectValues(binder);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/io/folders.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/scripting/script_test.h"
+#include "fixtures/world/world_test.h"
 #include "scripting/api/objects/object_binder.h"
 #include "scripting/api/script_api.h"
 #include "scripting/host/lua/stack_slots.h"
@@ -15,6 +16,7 @@
 #include "scripting/host/lua/value_types.h"
 #include "scripting/host/states/lua_manager.h"
 #include "scripting/host/states/lua_service.h"
+#include "support/frames.h"
 #include "world/joints/joints_module.h"
 #include "world/parts/part.h"
 #include "world/parts/parts_module.h"
@@ -194,6 +196,82 @@ TEST_F(Objects, TheFlatFunctionsKeepTheirConventions) {
          "9007199254740993\t12"},
     };
     for (const auto& [code, expected] : cases) EXPECT_THAT(RunOnServer(setUp + code), HasSubstr(expected)) << code;
+}
+
+/// The bridge hands out a script's variables as that script's own list, and takes another script's list in its place.
+TEST_F(Objects, AScriptsVariablesPassThroughTheBridgeAsItsOwnList) {
+    using Variables = std::vector<std::optional<LuaValueBaseData>>;
+    auto& a = Spawn<QVLuaModuleScript>(Workspace(), "A");
+    auto& b = Spawn<QVLuaModuleScript>(Workspace(), "B");
+    const Variables variables = {
+        LuaValueBaseData{EnumLuaVarTypeType::EEnum, "Mode", "Fast", std::vector<OptionalString>{"Slow", "Fast"}},
+        std::nullopt,
+    };
+    a.LuaScript.LuaValue.Set(variables);
+    test::HookLog hooks;
+    const auto marks = [&] {
+        std::vector<std::string> lines = hooks.Take("property");
+        std::erase_if(lines, [](const std::string& line) { return !line.ends_with(" 64.5"); });
+        return lines;
+    };
+    const std::string setUp = "local H, a, b = ScriptApiHelper, script.Parent.A.QV___Guid, script.Parent.B.QV___Guid\n";
+
+    EXPECT_EQ(RunOnServer(setUp + R"(
+        local v = H.GetPropertyFromLua(a, 64, 5)
+        local r = v:Get(0)
+        print(v.Count, r.DataType, r.DataName, r.DataValue, r.EnumList.Count, r.EnumList[1])
+        print(v:Get(1), v:Get(2), v:Get(-1), H.GetPropertyFromLua(b, 64, 5))
+        H.SetPropertyFromLua(a, 64, 5, v)
+    )"),
+              "2\t4\tMode\tFast\t2\tFast|nil\tnil\tnil\tnil");
+    EXPECT_THAT(marks(), testing::IsEmpty()) << "its own list is no change";
+
+    EXPECT_EQ(RunOnServer(setUp + R"(
+        for _, wrong in ipairs({ {}, 'x', 5, true, Curve.New() }) do H.SetPropertyFromLua(b, 64, 5, wrong) end
+        print(H.GetPropertyFromLua(b, 64, 5))
+    )"),
+              "nil");
+    EXPECT_THAT(marks(), testing::IsEmpty());
+    EXPECT_THAT(log.Text(), HasSubstr("\nLuaValue takes a LuaValueList\n"));
+
+    // The list read before the write is the script's, so it shows what the script holds after it. Another script's
+    // list is a change even when it holds the same records.
+    EXPECT_EQ(RunOnServer(setUp + R"(
+        H.SetPropertyFromLua(b, 64, 5, H.GetPropertyFromLua(a, 64, 5))
+        local kept = H.GetPropertyFromLua(b, 64, 5)
+        print(kept.Count, kept:Get(0).DataName)
+        H.SetPropertyFromLua(b, 64, 5, kept)
+        H.SetPropertyFromLua(b, 64, 5, H.GetPropertyFromLua(a, 64, 5))
+        H.SetPropertyFromLua(a, 64, 5, nil)
+        print(H.GetPropertyFromLua(a, 64, 5), H.GetPropertyFromLua(b, 64, 5).Count)
+    )"),
+              "2\tMode|nil\t2");
+    EXPECT_EQ(marks(), (std::vector<std::string>{"property B 64.5", "property B 64.5", "property A 64.5"}));
+    EXPECT_EQ(b.LuaScript.LuaValue(), variables);
+    EXPECT_EQ(Replicated(b).LuaScript.LuaValue(), variables);
+    EXPECT_EQ(Replicated(a).LuaScript.LuaValue(), std::nullopt);
+}
+
+TEST_F(Objects, AVariablesListKeptPastItsScriptReachesNothing) {
+    Spawn<QVLuaModuleScript>(Workspace(), "A").LuaScript.LuaValue.Set(std::vector<std::optional<LuaValueBaseData>>(3));
+    Spawn<QVLuaModuleScript>(Workspace(), "B");
+    const std::string before = RunOnServer(R"(
+        local H, b = ScriptApiHelper, script.Parent.B.QV___Guid
+        local kept = H.GetPropertyFromLua(script.Parent.A.QV___Guid, 64, 5)
+        script.Parent.A:Destroy()
+        -- The script's memory goes at the end of the frame in which the first wait ends.
+        wait() wait()
+        print(pcall(function() return kept.Count end))
+        print(pcall(kept.Get, kept, 0))
+        H.SetPropertyFromLua(b, 64, 5, kept)
+        print(H.GetPropertyFromLua(b, 64, 5))
+    )");
+    test::StepFrames(3);
+    EXPECT_EQ(before + Output(),
+              "false\tWorkSpace.Test.lua:7: cannot reach the variables of a script that has been destroyed|"
+              "false\tcannot reach the variables of a script that has been destroyed|nil");
+    // The write is refused with a line of its own in the log.
+    EXPECT_THAT(log.Text(), HasSubstr("\ncannot reach the variables of a script that has been destroyed\n"));
 }
 
 TEST_F(Objects, AnObjectTellsOfItsChangesWhileSomeoneListens) {

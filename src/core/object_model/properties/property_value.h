@@ -39,7 +39,8 @@ using PropertyValue = std::variant<std::monostate, bool, uint8_t, int16_t, int32
                                    std::string, Vector2, Vector3, Vector4, Quaternion, Color, CurveObject,
                                    CurveListObject, FloatListObject, GradientObject, Matrix4x4>;
 
-/// The alternatives of PropertyValue, in their order. Other lists and records are None: scripts cannot reach them.
+/// The alternatives of PropertyValue, in their order. Other lists and records are None: their values are not passed
+/// around, and the script bridge hands scripts the one that it reaches, a script's variables, as a reference instead.
 enum class ValueKind : uint8_t {
     None,
     Bool,

@@ -4,6 +4,7 @@
 #include "core/object_model/properties/property_info.h"
 #include "core/runtime/log_service.h"
 #include "scripting/api/objects/property_values.h"
+#include "scripting/api/objects/script_variables.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/themes/themes.h"
 
@@ -25,7 +26,8 @@ int Bridge(lua_State* L, int argumentCount, void (*access)(lua_State*, BoundProp
     const QVEntity* entity = QVEntityManager::GetQVEntityByGuid(guid, lua::State::From(L).World());
     if (!entity) return 0;
     try {
-        access(L, entity->FindProperty(componentIndex, propertyIndex));
+        const BoundProperty property = entity->FindProperty(componentIndex, propertyIndex);
+        access(L, property ? property : FindVariables(*entity, componentIndex, propertyIndex));
         return 1;
     } catch (const std::exception& error) {
         LogService::LogError(error.what());
@@ -34,6 +36,7 @@ int Bridge(lua_State* L, int argumentCount, void (*access)(lua_State*, BoundProp
 }
 
 void Read(lua_State* L, BoundProperty property) {
+    if (const QVLuaScriptComponent* script = VariablesOf(property)) return PushVariables(L, *script);
     lua::Push(L, property ? property.info->GetScriptValue(*property.component) : PropertyValue());
 }
 
@@ -53,6 +56,12 @@ std::optional<PropertyValue> WrittenValue(lua_State* L, ValueKind kind) {
 /// Leaves the value on the stack as the result.
 void Write(lua_State* L, BoundProperty property) {
     if (!property) return;
+    if (QVLuaScriptComponent* script = VariablesOf(property)) {
+        if (!TakeVariables(L, kValueArgument, *script)) {
+            throw PropertyTypeError(fmt::format("{} takes a LuaValueList", property.info->name));
+        }
+        return;
+    }
     const ValueKind kind = property.info->ScriptKind();
     const auto value = WrittenValue(L, kind);
     if (!value) throw PropertyTypeError(fmt::format("{} takes a {}", property.info->name, ScriptTypeName(kind)));
