@@ -1,7 +1,6 @@
 #include "engine/scene/pose_batch.h"
 
 #include <algorithm>
-#include <exception>
 
 #include "engine/base/prefetch_lines.h"
 #include "engine/scene/node.h"
@@ -89,11 +88,13 @@ void PoseBatch::Finish() {
     // A watcher that throws while it is told leaves a walk half recorded, which must not be followed, a record half
     // made, and writes whose nodes may still carry the batch's marks, which the destructor must not finish again.
     if (walk_) walk_->valid_ = false;
+    // The end is marked by a flag rather than by counting the exceptions under way, which asks the C++ library in
+    // every batch: after the sleep between frames its code lies on pages that the frame has not touched.
     struct Ending {
         PoseBatch& batch;
-        int exceptions = std::uncaught_exceptions();
+        bool reached = false;
         ~Ending() {
-            if (std::uncaught_exceptions() == exceptions) return;
+            if (reached) return;
             batch.ForgetWrites();
             batch.writes_.clear();
             batch.rewritten_ = false;
@@ -136,6 +137,7 @@ void PoseBatch::Finish() {
     }
     // A watcher that changed the tree while it was told leaves the next batch to walk the tree as it is now.
     if (walk_) walk_->valid_ = walk_->shape_ == Node::ReshapeCount();
+    ending.reached = true;
 }
 
 void PoseBatch::Prefetch(const Node& node) {
