@@ -16,6 +16,8 @@
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "world/joints/body_lookup.h"
+#include "world/physics/collisions/collision_collector.h"
+#include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/physics_queries.h"
 
 namespace qv::test {
@@ -346,6 +348,36 @@ TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAv
     const std::string events = Events({58});
     EXPECT_THAT(events, testing::HasSubstr(landings[0]));
     EXPECT_THAT(events, testing::Not(testing::HasSubstr(landings[1])));
+}
+
+TEST_F(AvatarTest, APartThatReportsTouchesHearsTheirStartFromItsAvatarButNotTheirEnd) {
+    ConnectPhysicsOnce();
+    RecordEvents(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar();
+    avatar.SetNeedSendCollisionLuaEvent(true);
+    QVScenePrimitive& chest = *avatar.GetAvatarChest();
+    chest.PhysicsProperty.IsCollisionCallBack.Set(true);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.Transform.SetPosition({5, 0, 0});
+    StepFrames(1);
+    auto* listener = avatar.GetGameObject()->GetComponent<BehaviourCallBack>();
+    ASSERT_TRUE(listener && listener->IsSendToChild);
+    ASSERT_TRUE(chest.GetGameObject()->GetComponent<BehaviourCallBack>());
+
+    // An end has no point of contact, so it is the avatar's alone.
+    physics::Contact contact{chest.GetGameObject()->GetComponent<physics::Collider>(),
+                             box.GetGameObject()->GetComponent<physics::Collider>(),
+                             {},
+                             {},
+                             {},
+                             {}};
+    listener->OnContact(physics::ContactPhase::Enter, contact);
+    listener->OnContact(physics::ContactPhase::Exit, contact);
+    CollisionCollector::Instance().Execute();
+    const auto line = [&](int kind, const QVEntity& receiver) {
+        return fmt::format("58 {} {} {} {}", kind, receiver.GetGuid(), box.GetGuid(), box.GetGuid());
+    };
+    EXPECT_EQ(Events({58}), fmt::format("{}|{}|{}", line(0, chest), line(0, avatar), line(2, avatar)));
 }
 
 }  // namespace
