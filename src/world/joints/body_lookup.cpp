@@ -90,6 +90,32 @@ Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, 
     return into.GetGameObject()->InverseTransformPoint(from.GetGameObject()->TransformPoint(point));
 }
 
+void SortInsert(std::vector<int32_t>& list, int32_t value) {
+    // Appending may have left the list out of order, and the place that results then decides the order of later
+    // searches, so no library function can stand in. Each step narrows the range, so the search ends.
+    const auto place = [&]() -> ptrdiff_t {
+        if (list.empty() || value >= list.front()) return 0;
+        if (value < list.back()) return std::ssize(list);
+        ptrdiff_t low = 0;
+        ptrdiff_t high = std::ssize(list) - 1;
+        ptrdiff_t middle = 0;
+        while (low <= high) {
+            middle = (low + high) / 2;
+            // Neither look goes past an end: value is below the first element and not below the last.
+            if (value < list[middle]) {
+                low = middle + 1;
+                if (value >= list[low]) return low;
+            } else {
+                if (list[middle] == value) return middle;
+                high = middle - 1;
+                if (list[high] >= value) return middle;
+            }
+        }
+        return middle;
+    };
+    list.insert(list.begin() + place(), value);
+}
+
 void UpdatePlayerSeatStateData(QVEntity* entity) {
     if (auto* seat = dynamic_cast<WeldedSeat*>(entity)) seat->ResetDriverData();
 }

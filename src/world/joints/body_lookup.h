@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include "engine/math/vector3.h"
 
 namespace qv {
@@ -27,6 +30,9 @@ QVSceneInfo* FindParentAvatar(const QVEntity* entity, bool isAdd);
 
 /// A point of the second object's local space in that of the first; zero unless both are awake.
 Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, Vector3 point);
+
+/// Inserts by bisection into a list kept largest first, ahead of any equal value.
+void SortInsert(std::vector<int32_t>& list, int32_t value);
 
 /// Has the driver of a vehicle seat look for its wheels again. Nothing for any other entity.
 void UpdatePlayerSeatStateData(QVEntity* entity);

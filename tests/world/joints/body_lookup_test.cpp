@@ -25,5 +25,19 @@ TEST_F(BodyLookupTest, APartThatIgnoresTheFloorFallsThroughItUntilItStopsIgnorin
     EXPECT_NEAR(other.GetGameObject()->Position().y, 1, 0.05f);
 }
 
+TEST_F(BodyLookupTest, SortInsertKeepsTheListLargestFirstAndKeepsEqualValues) {
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> cases{{6, {9, 7, 6, 5}}, {10, {10, 9, 7, 5}},
+                                                                      {1, {9, 7, 5, 1}}, {7, {9, 7, 7, 5}},
+                                                                      {9, {9, 9, 7, 5}}, {5, {9, 7, 5, 5}}};
+    for (const auto& [value, expected] : cases) {
+        std::vector<int32_t> list{9, 7, 5};
+        PhysicsHelper::SortInsert(list, value);
+        EXPECT_EQ(list, expected) << value;
+    }
+    std::vector<int32_t> list;
+    for (const int32_t value : {3, 8, 3, 1, 8, 5}) PhysicsHelper::SortInsert(list, value);
+    EXPECT_EQ(list, (std::vector<int32_t>{8, 8, 5, 3, 3, 1}));
+}
+
 }  // namespace
 }  // namespace qv
