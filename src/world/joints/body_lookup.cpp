@@ -86,7 +86,8 @@ QVSceneInfo* FindParentAvatar(const QVEntity* entity, bool isAdd) {
 }
 
 Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, Vector3 point) {
-    if (!into.GetGameObject() || !from.GetGameObject()) return {};
+    // Those told that an object falls asleep still find its node.
+    if (!into.IsActive || !from.IsActive || !into.GetGameObject() || !from.GetGameObject()) return {};
     return into.GetGameObject()->InverseTransformPoint(from.GetGameObject()->TransformPoint(point));
 }
 
