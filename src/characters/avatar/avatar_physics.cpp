@@ -209,7 +209,11 @@ void QVAvatar::SetOriginalMuscleSpring(float spring) {
 physics::Body* QVAvatar::RagdollBodyOf(const QVScenePrimitive& part) const {
     const Node* slot = part.GetGameObject() ? part.GetGameObject()->Parent() : nullptr;
     anim::Ragdoll* ragdoll = Humanoid.AnimAvatar();
-    const anim::Muscle* muscle = ragdoll && slot && slot->Parent() ? ragdoll->FindMuscle(*slot->Parent()) : nullptr;
+    const Node* bone = slot ? slot->Parent() : nullptr;
+    if (!ragdoll || !bone || !IsValid(this) || !IsValid(&part)) return nullptr;
+    // The root of the skeleton has no muscle of its own; the first muscle carries it.
+    if (bone->Name() == "Bip001" && !ragdoll->Muscles().empty()) bone = ragdoll->Muscles().front().Target();
+    const anim::Muscle* muscle = bone ? ragdoll->FindMuscle(*bone) : nullptr;
     return muscle ? &muscle->GetBody() : nullptr;
 }
 

@@ -323,6 +323,28 @@ TEST_F(AvatarTest, AJointOrForceOnABodyPartTakesTheBoneBodyThatHoldsItsBoneOrEls
     }
 }
 
+TEST_F(AvatarTest, AHeavyBodyPartGivesItsMassToTheBoneBodyThatHoldsItsBone) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(2);
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto boneBody = [&](const std::string& bone) {
+        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
+    };
+    // The root of the skeleton has no muscle: its part weighs on the first.
+    const std::pair<BodySlot, physics::Body*> expected[] = {
+        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},
+        {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
+    };
+    for (const auto& [slot, body] : expected) {
+        SCOPED_TRACE(kBodySlotNames[static_cast<size_t>(slot)]);
+        QVPhysicsPropertyComponent& physics = avatar.GetBodyPart(slot)->PhysicsProperty;
+        physics.IsCustomPhysics.Set(true);
+        physics.Density.Set(50);
+        ASSERT_GT(physics.Mass(), 1);
+        EXPECT_FLOAT_EQ(body->Mass(), physics.Mass());
+    }
+}
+
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
     ConnectPhysicsOnce();
     RecordEvents(SERVER_OWNER);
