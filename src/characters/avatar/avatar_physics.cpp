@@ -228,6 +228,17 @@ physics::Body* QVAvatar::FindRelateToPhysBone(Node& bone, bool needAvatar) const
     return muscle ? &muscle->GetBody() : Rigidbody();
 }
 
+std::optional<std::vector<physics::Collider*>> QVAvatar::BoneColliders(const Node& bone) const {
+    anim::Ragdoll* ragdoll = Humanoid.AnimAvatar();
+    const anim::Muscle* muscle = ragdoll ? ragdoll->FindMuscle(bone) : nullptr;
+    if (!muscle) return std::nullopt;
+    std::vector<physics::Collider*> colliders;
+    for (const Handle<physics::Collider>& collider : muscle->Colliders()) {
+        if (collider) colliders.push_back(collider.Get());
+    }
+    return colliders;
+}
+
 void QVAvatar::AuthorityChange(int32_t /*authorityIndex*/) {
     PlayerStateManager.ChangeAuthority();
     if (IsClientEntity()) {

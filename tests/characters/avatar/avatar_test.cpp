@@ -345,6 +345,41 @@ TEST_F(AvatarTest, AHeavyBodyPartGivesItsMassToTheBoneBodyThatHoldsItsBone) {
     }
 }
 
+TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhatARayMeets) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.PhysicsProperty.Anchored.Set(true);
+    box.Transform.SetSize(Vector3::One());
+    box.Transform.SetPosition({5, 0, 0});
+    StepFrames(2);
+    const QVScenePrimitive& thigh = *avatar.GetBodyPart(BodySlot::LeftUpperLeg);
+    const size_t thighColliders = avatar.Humanoid.AnimAvatar()
+                                      ->FindMuscle(*avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh"))
+                                      ->Colliders()
+                                      .size();
+    EXPECT_EQ(RunOnServer(fmt::format(R"(
+        local P, avatar, thigh, box = PhysicsHelper, World.Find({}), World.Find({}), World.Find({})
+        local body = P.GetVaildRigidBody(nil, thigh, false)
+        print(body == P.GetHumanRagDollPart(avatar, thigh), body == P.GetHumanRagDollPartRigidbody(avatar, thigh),
+            body ~= P.GetVaildRigidBody(nil, thigh, true),
+            P.FindRelateToPhysBone(avatar, nil, false) == P.GetVaildRigidBody(nil, avatar, false))
+        print(P.GetHumanRagDollPartColliders(avatar, thigh).Count, P.GetHumanRagDollPartColliders(box, thigh))
+        print(P.IsHumanoidBodyPart(thigh, false), P.IsHumanoidBodyPart(box, false), P.FindParentAvatar(thigh, true) == avatar)
+        local list = {{9, 7, 5}}
+        P.SortInsert(list, 7)
+        print(table.concat(list, " "))
+        local hit = HitResult()
+        print(P.RaycastEntity(Vector3(5, 10, 0), Vector3(0, -1, 0), hit, 20, -1, 1), hit.entity == box,
+            P.RaycastAllEntitys(Ray(Vector3(50, 10, 0), Vector3(0, -1, 0)), 1))
+        local hits = P.RaycastAll(Vector3(5, 10, 0), Vector3(0, -1, 0), 1)
+        print(hits.Count, hits[0].Entity == box, hits[0].Distance)
+        P.PhysicsBoneColliderStateChange(thigh, true)
+        P.CreatRagdoll(avatar))",
+                                      avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
+              fmt::format("true\ttrue\ttrue\ttrue|{}\tnil|true\tfalse\ttrue|9 7 7 5|true\ttrue\tnil|1\ttrue\t9.5",
+                          thighColliders));
+}
+
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
     ConnectPhysicsOnce();
     RecordEvents(SERVER_OWNER);
