@@ -357,7 +357,8 @@ TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhat
                                       ->FindMuscle(*avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh"))
                                       ->Colliders()
                                       .size();
-    EXPECT_EQ(RunOnServer(fmt::format(R"(
+    EXPECT_EQ(
+        RunOnServer(fmt::format(R"(
         local P, avatar, thigh, box = PhysicsHelper, World.Find({}), World.Find({}), World.Find({})
         local body = P.GetVaildRigidBody(nil, thigh, false)
         print(body == P.GetHumanRagDollPart(avatar, thigh), body == P.GetHumanRagDollPartRigidbody(avatar, thigh),
@@ -367,7 +368,9 @@ TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhat
         print(P.IsHumanoidBodyPart(thigh, false), P.IsHumanoidBodyPart(box, false), P.FindParentAvatar(thigh, true) == avatar)
         local list = {{9, 7, 5}}
         P.SortInsert(list, 7)
-        print(table.concat(list, " "))
+        local guids = ScriptApiHelper.PhysicsHelper_RaycastAllObscuring(Ray(Vector3(5, 10, 0), Vector3(0, -1, 0)), 20, 1)
+        P.SortInsert(guids, box.Guid - 1)
+        print(table.concat(list, " "), guids.Count, guids[0] == box.Guid, guids[1] == box.Guid - 1)
         local hit = HitResult()
         print(P.RaycastEntity(Vector3(5, 10, 0), Vector3(0, -1, 0), hit, 20, -1, 1), hit.entity == box,
             P.RaycastAllEntitys(Ray(Vector3(50, 10, 0), Vector3(0, -1, 0)), 1))
@@ -375,9 +378,10 @@ TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhat
         print(hits.Count, hits[0].Entity == box, hits[0].Distance)
         P.PhysicsBoneColliderStateChange(thigh, true)
         P.CreatRagdoll(avatar))",
-                                      avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
-              fmt::format("true\ttrue\ttrue\ttrue|{}\tnil|true\tfalse\ttrue|9 7 7 5|true\ttrue\tnil|1\ttrue\t9.5",
-                          thighColliders));
+                                avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
+        fmt::format(
+            "true\ttrue\ttrue\ttrue|{}\tnil|true\tfalse\ttrue|9 7 7 5\t2\ttrue\ttrue|true\ttrue\tnil|1\ttrue\t9.5",
+            thighColliders));
 }
 
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
