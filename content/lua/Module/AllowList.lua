@@ -12,7 +12,7 @@ AllowList.globals = [[
     Vector2 Vector3 Vector4 Quaternion Color Ray Bounds int64 uint64 World QVTween KeyCode Curve ColorGradient
     G11NUtils LanguageTableData TargetLanguageData
     TrailWidth ParticleFourValueSwitch ParticleFourVector3Switch ParticleMinorityValueSwitch
-    ParticleNoLableMinorityVector3Switch ValueStream
+    ParticleNoLableMinorityVector3Switch ValueStream HitResult
 ]]
 
 -- Lua's own libraries and the framework's beats, of which scripts get copies with these members.
@@ -122,8 +122,14 @@ AllowList.helpers = {
         CheckDeveloper GetTerminals JoinChannelForLua LeaveChannelForLua SetRemoteVolumeByPlayerUidForLua OpenLocalMic
         LocalMuteUserByPlayerCode LocalMuteUserByPlayerUid LocalMuteAllUsers QueryRecordLimit
     ]],
+    PhysicsHelper = [[
+        RaycastAll RaycastHit RaycastBool BoxCastAll OverlapBox RaycastEntity RaycastAllEntitys RaycastNearEntity
+        IsHumanoidBodyPart FindRelateToPhysBone GetHumanRagDollPart GetHumanRagDollPartRigidbody
+        GetHumanRagDollPartColliders GetVaildRigidBody GetSplitTreeEntity FindParentAvatar InverseTransformPoint
+        InitRigidBodyPhysicsProperty SortInsert PhysicsBoneColliderStateChange CreatRagdoll
+    ]],
 }
-AllowList.views = { QVTweenService = true, ScriptApiHelper = true }
+AllowList.views = { QVTweenService = true, ScriptApiHelper = true, PhysicsHelper = true }
 
 -- Events that the program raises for the framework alone, with the user's friends, profiles and messages. Map code
 -- cannot handle them, by number or name, nor in their keyed forms.

@@ -178,6 +178,7 @@ public:
     physics::Body* MainBody() const override { return Rigidbody(); }
     bool HasRagdoll() const override { return Humanoid.AnimAvatar() != nullptr; }
     physics::Body* FindRelateToPhysBone(Node& bone, bool needAvatar) const override;
+    std::optional<std::vector<physics::Collider*>> BoneColliders(const Node& bone) const override;
     void OnSeatShifted() override { Seating.SitDown(Seating.SubjectSeat(), false); }
     void SitDownAgain(QVScenePrimitive& seat) override { Seating.SitDown(&seat, false); }
 

@@ -209,7 +209,11 @@ void QVAvatar::SetOriginalMuscleSpring(float spring) {
 physics::Body* QVAvatar::RagdollBodyOf(const QVScenePrimitive& part) const {
     const Node* slot = part.GetGameObject() ? part.GetGameObject()->Parent() : nullptr;
     anim::Ragdoll* ragdoll = Humanoid.AnimAvatar();
-    const anim::Muscle* muscle = ragdoll && slot && slot->Parent() ? ragdoll->FindMuscle(*slot->Parent()) : nullptr;
+    const Node* bone = slot ? slot->Parent() : nullptr;
+    if (!ragdoll || !bone || !IsValid(this) || !IsValid(&part)) return nullptr;
+    // The root of the skeleton has no muscle of its own; the first muscle carries it.
+    if (bone->Name() == "Bip001" && !ragdoll->Muscles().empty()) bone = ragdoll->Muscles().front().Target();
+    const anim::Muscle* muscle = bone ? ragdoll->FindMuscle(*bone) : nullptr;
     return muscle ? &muscle->GetBody() : nullptr;
 }
 
@@ -222,6 +226,17 @@ physics::Body* QVAvatar::FindRelateToPhysBone(Node& bone, bool needAvatar) const
         bone.Name().find("Foot") != std::string::npos || bone.Name().find("Hand") != std::string::npos;
     const anim::Muscle* muscle = ragdoll->FindMuscle(isExtremity ? *bone.Parent() : bone);
     return muscle ? &muscle->GetBody() : Rigidbody();
+}
+
+std::optional<std::vector<physics::Collider*>> QVAvatar::BoneColliders(const Node& bone) const {
+    anim::Ragdoll* ragdoll = Humanoid.AnimAvatar();
+    const anim::Muscle* muscle = ragdoll ? ragdoll->FindMuscle(bone) : nullptr;
+    if (!muscle) return std::nullopt;
+    std::vector<physics::Collider*> colliders;
+    for (const Handle<physics::Collider>& collider : muscle->Colliders()) {
+        if (collider) colliders.push_back(collider.Get());
+    }
+    return colliders;
 }
 
 void QVAvatar::AuthorityChange(int32_t /*authorityIndex*/) {

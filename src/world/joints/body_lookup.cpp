@@ -37,17 +37,16 @@ physics::Body* BodyOfBone(const QVScenePrimitive& hook, Node& bone, bool needAva
     return wearer ? wearer->FindRelateToPhysBone(bone, needAvatar) : nullptr;
 }
 
-/// As a bone that the part hangs on is held: hands and feet by the limb above them, and a part on a bone without a
-/// muscle, or on an avatar without a ragdoll or seated, by the main body.
+/// The node of the skeleton that a part hangs on: the parent of its slot.
+Node* BoneOf(const QVSceneInfo& part) {
+    Node* node = part.GetGameObject();
+    return node && node->Parent() ? node->Parent()->Parent() : nullptr;
+}
+
 physics::Body* BodyOfBodyPart(const QVScenePrimitive& part, bool needAvatar) {
     const auto* avatar = dynamic_cast<const BodyPartHolder*>(part.GetParent());
     if (!IsValid(avatar)) return nullptr;
-    const auto* jointed = dynamic_cast<const JointedAvatar*>(avatar);
-    if (needAvatar || !jointed) return MainBodyOf(avatar);
-    Node* node = part.GetGameObject();
-    if (!avatar->GetGameObject() || !node) return nullptr;
-    Node* bone = node->Parent() ? node->Parent()->Parent() : nullptr;
-    return jointed->HasRagdoll() && bone ? jointed->FindRelateToPhysBone(*bone, false) : jointed->MainBody();
+    return needAvatar ? MainBodyOf(avatar) : GetHumanRagDollPart(avatar, &part);
 }
 
 const WeldedHook* HookOf(const QVScenePrimitive& part) {
@@ -77,6 +76,33 @@ physics::Body* GetVaildRigidBody(QVSplitParent* assembly, QVSceneInfo* object, b
     return bone ? BodyOfBone(*part, *bone, needAvatar) : part->PhysicsProperty.GetRigidbody(true);
 }
 
+physics::Body* FindRelateToPhysBone(const QVEntity* avatar, Node* bone, bool needAvatar) {
+    const auto* jointed = dynamic_cast<const JointedAvatar*>(avatar);
+    if (!jointed) return nullptr;
+    return bone ? jointed->FindRelateToPhysBone(*bone, needAvatar) : jointed->MainBody();
+}
+
+physics::Body* GetHumanRagDollPart(const QVEntity* avatar, const QVSceneInfo* part) {
+    const auto* placed = dynamic_cast<const QVSceneInfo*>(avatar);
+    const auto* jointed = dynamic_cast<const JointedAvatar*>(avatar);
+    if (!placed || !jointed || !placed->GetGameObject() || !part || !part->GetGameObject()) return nullptr;
+    Node* bone = BoneOf(*part);
+    return jointed->HasRagdoll() && bone ? jointed->FindRelateToPhysBone(*bone, false) : jointed->MainBody();
+}
+
+physics::Body* GetHumanRagDollPartRigidbody(const QVEntity* avatar, const QVScenePrimitive* part) {
+    const auto* holder = dynamic_cast<const BodyPartHolder*>(avatar);
+    return holder && part ? holder->RagdollBodyOf(*part) : nullptr;
+}
+
+std::optional<std::vector<physics::Collider*>> GetHumanRagDollPartColliders(const QVSceneInfo* avatar,
+                                                                            const QVSceneInfo* object) {
+    const auto* jointed = dynamic_cast<const JointedAvatar*>(avatar);
+    const Node* bone = object ? BoneOf(*object) : nullptr;
+    if (!jointed || !avatar->GetGameObject() || !bone) return std::nullopt;
+    return jointed->BoneColliders(*bone);
+}
+
 QVSceneInfo* FindParentAvatar(const QVEntity* entity, bool isAdd) {
     const auto* part = dynamic_cast<const QVScenePrimitive*>(entity);
     if (!part || (isAdd && !IsValid(part))) return nullptr;
@@ -86,8 +112,35 @@ QVSceneInfo* FindParentAvatar(const QVEntity* entity, bool isAdd) {
 }
 
 Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, Vector3 point) {
-    if (!into.GetGameObject() || !from.GetGameObject()) return {};
+    // Those told that an object falls asleep still find its node.
+    if (!into.IsActive || !from.IsActive || !into.GetGameObject() || !from.GetGameObject()) return {};
     return into.GetGameObject()->InverseTransformPoint(from.GetGameObject()->TransformPoint(point));
+}
+
+void SortInsert(std::vector<int32_t>& list, int32_t value) {
+    // Appending may have left the list out of order, and the place that results then decides the order of later
+    // searches, so no library function can stand in. Each step narrows the range, so the search ends.
+    const auto place = [&]() -> ptrdiff_t {
+        if (list.empty() || value >= list.front()) return 0;
+        if (value < list.back()) return std::ssize(list);
+        ptrdiff_t low = 0;
+        ptrdiff_t high = std::ssize(list) - 1;
+        ptrdiff_t middle = 0;
+        while (low <= high) {
+            middle = (low + high) / 2;
+            // Neither look goes past an end: value is below the first element and not below the last.
+            if (value < list[middle]) {
+                low = middle + 1;
+                if (value >= list[low]) return low;
+            } else {
+                if (list[middle] == value) return middle;
+                high = middle - 1;
+                if (list[high] >= value) return middle;
+            }
+        }
+        return middle;
+    };
+    list.insert(list.begin() + place(), value);
 }
 
 void UpdatePlayerSeatStateData(QVEntity* entity) {

@@ -102,6 +102,7 @@ void ConnectJoints() {
 
 void BindJointsScripts(ScriptApi& api) {
     BindJoints(api);
+    BindBodyLookup(api);
 }
 
 Module JointsModule() {

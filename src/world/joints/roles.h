@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 // What joints and assemblies ask of the classes that build on them. Each of those derives from its role here.
 
@@ -8,7 +10,8 @@ namespace qv {
 
 namespace physics {
 class Body;
-}
+class Collider;
+}  // namespace physics
 class Node;
 class QVEntity;
 class QVSceneInfo;
@@ -22,6 +25,8 @@ public:
     virtual bool HasRagdoll() const = 0;
     /// The body that carries a node of the skeleton: the main one when asked for, else that of a ragdoll bone.
     virtual physics::Body* FindRelateToPhysBone(Node& bone, bool needAvatar) const = 0;
+    /// The colliders of the ragdoll bone whose target is the node; null without a ragdoll or such a bone.
+    virtual std::optional<std::vector<physics::Collider*>> BoneColliders(const Node& bone) const = 0;
 
     /// A joint, a body mover or a constant force has taken hold of the avatar, or let go of it.
     virtual void AddBodyJointRecord(QVEntity& joint) = 0;

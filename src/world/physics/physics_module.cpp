@@ -77,6 +77,7 @@ void ConnectPhysics() {
 
 void BindPhysicsScripts(ScriptApi& api) {
     BindRays(api);
+    BindPhysicsHelper(api);
     BindTouches(api);
 }
 

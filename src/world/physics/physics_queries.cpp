@@ -52,11 +52,14 @@ bool IsReportable(const QVEntity& entity, const physics::Collider* collider) {
     return !entity.As<WeldedAssembly>() && !(object && IsAuthorityTrigger(*object, collider));
 }
 
-/// The colliders of a terrain hang on nodes below its own.
-QVEntity* TerrainAbove(const physics::Collider& collider) {
+/// The colliders of a terrain hang on nodes below its own, and stand for the world's active terrain, whichever terrain
+/// they are of.
+QVEntity* TerrainOf(const physics::Collider& collider, int32_t owner) {
+    const auto& activeTerrain = PhysicsHooks::Get().activeTerrain;
+    if (!activeTerrain) return nullptr;
     for (const Node* node = collider.GetNode().Parent(); node; node = node->Parent()) {
-        QVEntity* entity = GameObjectExtensions::GetQVEntity(node);
-        if (entity && entity->IsKindOf(QVTerrainIndex)) return entity;
+        const QVEntity* entity = GameObjectExtensions::GetQVEntity(node);
+        if (entity && entity->IsKindOf(QVTerrainIndex)) return activeTerrain(owner);
     }
     return nullptr;
 }
@@ -99,7 +102,7 @@ std::vector<HitResult> RaycastAllEntitys(const Ray& ray, int32_t owner) {
     std::vector<HitResult> results;
     for (const physics::Hit& hit : HitsOnAllLayers(ray, owner)) {
         QVEntity* entity = EntityOf(hit.collider);
-        if (!entity) entity = TerrainAbove(*hit.collider);
+        if (!entity) entity = TerrainOf(*hit.collider, owner);
         if (entity && IsReportable(*entity, hit.collider)) results.push_back({hit.normal, hit.point, entity});
     }
     return results;

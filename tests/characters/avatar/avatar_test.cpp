@@ -16,6 +16,8 @@
 #include "resources/store/local_resources.h"
 #include "support/frames.h"
 #include "world/joints/body_lookup.h"
+#include "world/physics/collisions/collision_collector.h"
+#include "world/physics/collisions/collision_listeners.h"
 #include "world/physics/physics_queries.h"
 
 namespace qv::test {
@@ -321,6 +323,67 @@ TEST_F(AvatarTest, AJointOrForceOnABodyPartTakesTheBoneBodyThatHoldsItsBoneOrEls
     }
 }
 
+TEST_F(AvatarTest, AHeavyBodyPartGivesItsMassToTheBoneBodyThatHoldsItsBone) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    StepFrames(2);
+    anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
+    const auto boneBody = [&](const std::string& bone) {
+        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
+    };
+    // The root of the skeleton has no muscle: its part weighs on the first.
+    const std::pair<BodySlot, physics::Body*> expected[] = {
+        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},
+        {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
+    };
+    for (const auto& [slot, body] : expected) {
+        SCOPED_TRACE(kBodySlotNames[static_cast<size_t>(slot)]);
+        QVPhysicsPropertyComponent& physics = avatar.GetBodyPart(slot)->PhysicsProperty;
+        physics.IsCustomPhysics.Set(true);
+        physics.Density.Set(50);
+        ASSERT_GT(physics.Mass(), 1);
+        EXPECT_FLOAT_EQ(body->Mass(), physics.Mass());
+    }
+}
+
+TEST_F(AvatarTest, MapScriptsAskThePhysicsHelperWhatCarriesAnAvatarsPartsAndWhatARayMeets) {
+    QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.PhysicsProperty.Anchored.Set(true);
+    box.Transform.SetSize(Vector3::One());
+    box.Transform.SetPosition({5, 0, 0});
+    StepFrames(2);
+    const QVScenePrimitive& thigh = *avatar.GetBodyPart(BodySlot::LeftUpperLeg);
+    const size_t thighColliders = avatar.Humanoid.AnimAvatar()
+                                      ->FindMuscle(*avatar.Humanoid.Body()->FindDescendant("Bip001 L Thigh"))
+                                      ->Colliders()
+                                      .size();
+    EXPECT_EQ(
+        RunOnServer(fmt::format(R"(
+        local P, avatar, thigh, box = PhysicsHelper, World.Find({}), World.Find({}), World.Find({})
+        local body = P.GetVaildRigidBody(nil, thigh, false)
+        print(body == P.GetHumanRagDollPart(avatar, thigh), body == P.GetHumanRagDollPartRigidbody(avatar, thigh),
+            body ~= P.GetVaildRigidBody(nil, thigh, true),
+            P.FindRelateToPhysBone(avatar, nil, false) == P.GetVaildRigidBody(nil, avatar, false))
+        print(P.GetHumanRagDollPartColliders(avatar, thigh).Count, P.GetHumanRagDollPartColliders(box, thigh))
+        print(P.IsHumanoidBodyPart(thigh, false), P.IsHumanoidBodyPart(box, false), P.FindParentAvatar(thigh, true) == avatar)
+        local list = {{9, 7, 5}}
+        P.SortInsert(list, 7)
+        local guids = ScriptApiHelper.PhysicsHelper_RaycastAllObscuring(Ray(Vector3(5, 10, 0), Vector3(0, -1, 0)), 20, 1)
+        P.SortInsert(guids, box.Guid - 1)
+        print(table.concat(list, " "), guids.Count, guids[0] == box.Guid, guids[1] == box.Guid - 1)
+        local hit = HitResult()
+        print(P.RaycastEntity(Vector3(5, 10, 0), Vector3(0, -1, 0), hit, 20, -1, 1), hit.entity == box,
+            P.RaycastAllEntitys(Ray(Vector3(50, 10, 0), Vector3(0, -1, 0)), 1))
+        local hits = P.RaycastAll(Vector3(5, 10, 0), Vector3(0, -1, 0), 1)
+        print(hits.Count, hits[0].Entity == box, hits[0].Distance)
+        P.PhysicsBoneColliderStateChange(thigh, true)
+        P.CreatRagdoll(avatar))",
+                                avatar.GetGuid(), thigh.GetGuid(), box.GetGuid())),
+        fmt::format(
+            "true\ttrue\ttrue\ttrue|{}\tnil|true\tfalse\ttrue|9 7 7 5\t2\ttrue\ttrue|true\ttrue\tnil|1\ttrue\t9.5",
+            thighColliders));
+}
+
 TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAvatar) {
     ConnectPhysicsOnce();
     RecordEvents(SERVER_OWNER);
@@ -346,6 +409,36 @@ TEST_F(AvatarTest, TellsItsScriptsOfTouchesWhileItReportsThemAndRaysNameItAsAnAv
     const std::string events = Events({58});
     EXPECT_THAT(events, testing::HasSubstr(landings[0]));
     EXPECT_THAT(events, testing::Not(testing::HasSubstr(landings[1])));
+}
+
+TEST_F(AvatarTest, APartThatReportsTouchesHearsTheirStartFromItsAvatarButNotTheirEnd) {
+    ConnectPhysicsOnce();
+    RecordEvents(SERVER_OWNER);
+    QVAvatar& avatar = AddAvatar();
+    avatar.SetNeedSendCollisionLuaEvent(true);
+    QVScenePrimitive& chest = *avatar.GetAvatarChest();
+    chest.PhysicsProperty.IsCollisionCallBack.Set(true);
+    auto& box = Spawn<QVPart>(Workspace());
+    box.Transform.SetPosition({5, 0, 0});
+    StepFrames(1);
+    auto* listener = avatar.GetGameObject()->GetComponent<BehaviourCallBack>();
+    ASSERT_TRUE(listener && listener->IsSendToChild);
+    ASSERT_TRUE(chest.GetGameObject()->GetComponent<BehaviourCallBack>());
+
+    // An end has no point of contact, so it is the avatar's alone.
+    physics::Contact contact{chest.GetGameObject()->GetComponent<physics::Collider>(),
+                             box.GetGameObject()->GetComponent<physics::Collider>(),
+                             {},
+                             {},
+                             {},
+                             {}};
+    listener->OnContact(physics::ContactPhase::Enter, contact);
+    listener->OnContact(physics::ContactPhase::Exit, contact);
+    CollisionCollector::Instance().Execute();
+    const auto line = [&](int kind, const QVEntity& receiver) {
+        return fmt::format("58 {} {} {} {}", kind, receiver.GetGuid(), box.GetGuid(), box.GetGuid());
+    };
+    EXPECT_EQ(Events({58}), fmt::format("{}|{}|{}", line(0, chest), line(0, avatar), line(2, avatar)));
 }
 
 }  // namespace

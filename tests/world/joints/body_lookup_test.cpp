@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "core/object_model/object_hooks.h"
 #include "joints_test.h"
 #include "world/joints/body_lookup.h"
 
@@ -23,6 +24,37 @@ TEST_F(BodyLookupTest, APartThatIgnoresTheFloorFallsThroughItUntilItStopsIgnorin
     PhysicsHelper::IgnoreCollisions(floor.GetGuid(), other.GetGuid(), false, SERVER_OWNER);
     Simulate(1);
     EXPECT_NEAR(other.GetGameObject()->Position().y, 1, 0.05f);
+}
+
+TEST_F(BodyLookupTest, SortInsertKeepsTheListLargestFirstAndKeepsEqualValues) {
+    const std::vector<std::pair<int32_t, std::vector<int32_t>>> cases{{6, {9, 7, 6, 5}}, {10, {10, 9, 7, 5}},
+                                                                      {1, {9, 7, 5, 1}}, {7, {9, 7, 7, 5}},
+                                                                      {9, {9, 9, 7, 5}}, {5, {9, 7, 5, 5}}};
+    for (const auto& [value, expected] : cases) {
+        std::vector<int32_t> list{9, 7, 5};
+        PhysicsHelper::SortInsert(list, value);
+        EXPECT_EQ(list, expected) << value;
+    }
+    std::vector<int32_t> list;
+    for (const int32_t value : {3, 8, 3, 1, 8, 5}) PhysicsHelper::SortInsert(list, value);
+    EXPECT_EQ(list, (std::vector<int32_t>{8, 8, 5, 3, 3, 1}));
+}
+
+TEST_F(BodyLookupTest, APointIsCarriedIntoAnotherPartsSpaceOnlyWhileBothAreAwake) {
+    QVPart& into = AddPart({1, 0, 0}, true);
+    QVPart& from = AddPart({0, 2, 0}, true);
+    EXPECT_THAT(PhysicsHelper::InverseTransformPoint(into, from, {1, 0, 0}), test::IsAt(0, 2, 0));
+
+    // Those told that an object falls asleep hear of it while its node is still there.
+    std::vector<Vector3> whileLeaving;
+    const Subscription leaving = ObjectHooks::Get().entityLeaving.Connect([&](QVEntity& entity) {
+        if (&entity != &from) return;
+        EXPECT_TRUE(from.GetGameObject());
+        whileLeaving.push_back(PhysicsHelper::InverseTransformPoint(into, from, {1, 0, 0}));
+        whileLeaving.push_back(PhysicsHelper::InverseTransformPoint(from, into, {1, 0, 0}));
+    });
+    from.SetParent(&Root(FrameWorkType::StarterPlayers));
+    EXPECT_EQ(whileLeaving, (std::vector<Vector3>{Vector3::Zero(), Vector3::Zero()}));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "fixtures/avatar/avatar_test.h"
 #include "terrain_test.h"
+#include "world/physics/physics_queries.h"
 
 namespace qv {
 namespace {
@@ -25,6 +26,25 @@ TEST_F(TerrainRaysTest, ARayOntoTheGroundFindsTheTerrain) {
         print(h.PhysicsHelper_RaycastAllEntitys(ray, 1).Count))",
                                       terrain.GetGuid())),
               "true\t4|true\t-1\t(0, 0, 0)\t(0, 0, 0)|1");
+}
+
+TEST_F(TerrainRaysTest, ARayOntoTerrainReportsTheWorldsActiveTerrainWhicheverItMeets) {
+    test::WriteGround(dataFolder / "map" / "ground.vdb");
+    const QVTerrain& ground = test::AddTerrain(Workspace(), "ground.vdb");
+    ASSERT_TRUE(test::TerrainBuilt());
+    const Ray ray{{12, 20, 12}, {0, -1, 0}};
+    ASSERT_EQ(PhysicsHelper::RaycastAllEntitys(ray, SERVER_OWNER).size(), 1u);
+    EXPECT_EQ(PhysicsHelper::RaycastAllEntitys(ray, SERVER_OWNER)[0].entity, &ground);
+
+    QVTerrain& active = MakeEntity<QVTerrain>(SERVER_OWNER);
+    TerrainUtility::SetActiveTerrain(SERVER_OWNER, &active);
+    const std::vector<HitResult> hits = PhysicsHelper::RaycastAllEntitys(ray, SERVER_OWNER);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].entity, &active);
+    EXPECT_NEAR(hits[0].point.y, 4, 0.5f);
+
+    TerrainUtility::SetActiveTerrain(SERVER_OWNER, nullptr);
+    EXPECT_TRUE(PhysicsHelper::RaycastAllEntitys(ray, SERVER_OWNER).empty()) << "no terrain to stand for";
 }
 
 }  // namespace

@@ -6,5 +6,7 @@ class ScriptApi;
 
 /// Joints between parts, what they join, and who simulates an object.
 void BindJoints(ScriptApi& api);
+/// The helper's answers to which body moves a thing, and its list insertion.
+void BindBodyLookup(ScriptApi& api);
 
 }  // namespace qv

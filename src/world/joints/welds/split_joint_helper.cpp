@@ -26,27 +26,9 @@ void Append(std::vector<int32_t>& list, int32_t guid) {
     if (!Contains(list, guid)) list.push_back(guid);
 }
 
-/// Inserts a GUID that is absent by bisection, largest first. Appending may have left the list out of order, and the
-/// place that results then decides the order of the searches, so no library function can stand in.
-void SortInsert(std::vector<int32_t>& list, int32_t guid) {
-    if (Contains(list, guid)) return;
-    const auto place = [&]() -> ptrdiff_t {
-        if (list.empty() || guid > list.front()) return 0;
-        if (guid < list.back()) return std::ssize(list);
-        ptrdiff_t middle = 0;
-        for (ptrdiff_t low = 0, high = std::ssize(list) - 1; low <= high;) {
-            middle = (low + high) / 2;
-            if (guid < list[middle]) {
-                low = middle + 1;
-                if (guid > list[low]) return low;
-            } else {
-                high = middle - 1;
-                if (list[high] > guid) break;
-            }
-        }
-        return middle;
-    };
-    list.insert(list.begin() + place(), guid);
+/// A weld is listed once, in its place among those of a list kept largest first.
+void SortInsertAbsent(std::vector<int32_t>& list, int32_t guid) {
+    if (!Contains(list, guid)) PhysicsHelper::SortInsert(list, guid);
 }
 
 QVSplitParent* MakeAssembly(Vector3 position, int32_t guid, int32_t owner, bool isCreateByServer) {
@@ -182,8 +164,8 @@ bool SetSplitTree(QVSplitJoint& weld) {
     joint.SplitTreeUpdateGuid.Set(assembly->GetGuid());
     joint.hasLeft = false;
 
-    (own ? SortInsert : Append)(parent->EditLinks().mainSplitJoints, weld.GetGuid());
-    (other ? SortInsert : Append)(target->EditLinks().connectSplitJoints, weld.GetGuid());
+    (own ? SortInsertAbsent : Append)(parent->EditLinks().mainSplitJoints, weld.GetGuid());
+    (other ? SortInsertAbsent : Append)(target->EditLinks().connectSplitJoints, weld.GetGuid());
     if (!own) Join(*parent, *assembly, weld);
     if (!other) Join(*target, *assembly, weld);
     if (own && other && own != other) Merge(*own, *other);

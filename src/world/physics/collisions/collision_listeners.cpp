@@ -12,7 +12,8 @@ using physics::ContactPhase;
 void BehaviourCallBack::OnContact(ContactPhase phase, const physics::Contact& contact) {
     if (phase == ContactPhase::Stay) return;
     const auto kind = phase == ContactPhase::Enter ? CollisionType::CollisionEnter : CollisionType::CollisionExit;
-    if (IsSendToChild && contact.own) {
+    // An end has no point of contact, so it is not passed on.
+    if (IsSendToChild && phase == ContactPhase::Enter && contact.own) {
         Node& child = contact.own->GetNode();
         if (&child != &GetNode() && child.GetComponent<BehaviourCallBack>()) {
             CollisionCollector::Instance().AddCollision(child, contact, kind);

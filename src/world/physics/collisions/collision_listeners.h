@@ -7,7 +7,7 @@ namespace qv {
 /// Queues the contacts and triggers that begin or end on its node with the CollisionCollector.
 class BehaviourCallBack final : public physics::ContactListener {
 public:
-    /// A contact is also queued for the node below that was touched, if that has a listener like this one.
+    /// A contact that begins is also queued for the node below that was touched, if that has a listener like this one.
     bool IsSendToChild = false;
 
     void OnContact(physics::ContactPhase phase, const physics::Contact& contact) override;
