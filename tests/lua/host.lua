@@ -13,11 +13,11 @@ local MODULES = { "Module.AllowList", "Module.EventManager", "Module.Framework",
 local original = {
     gsub = string.gsub, format = string.format, sort = table.sort, resume = coroutine.resume, wrap = coroutine.wrap,
 }
-local GLOBALS = { "__host", "ScriptApiHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper", "QVTweenService",
-    "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray", "Bounds", "int64",
-    "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData", "TrailWidth",
-    "ParticleFourValueSwitch", "ParticleFourVector3Switch", "ParticleMinorityValueSwitch",
-    "ParticleNoLableMinorityVector3Switch", "ValueStream", "wait",
+local GLOBALS = { "__host", "ScriptApiHelper", "PhysicsHelper", "LuaProfilerHelper", "CoreFunction", "TransformHelper",
+    "QVTweenService", "World", "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray",
+    "Bounds", "int64", "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData", "TargetLanguageData",
+    "TrailWidth", "ParticleFourValueSwitch", "ParticleFourVector3Switch", "ParticleMinorityValueSwitch",
+    "ParticleNoLableMinorityVector3Switch", "ValueStream", "HitResult", "wait",
     "WaitForSeconds", "WaitForFixedUpdate",
     "WaitForEndOfFrame", "Yield", "StopCoroutine",
     "UpdateBeat", "FixedUpdateBeat", "LateUpdateBeat", "Update", "FixedUpdate", "LateUpdate", "EventManager",
@@ -54,6 +54,7 @@ function host.Start(globals)
         SetTimeoutCheckEnable = function() end,
         GetObjectIndex = function() return 0 end,
     }
+    _G.PhysicsHelper = {}
     _G.LuaProfilerHelper = { profilerOpen = false, RemoveProfilerInfoFromLua = function() end }
     _G.CoreFunction = { FireServer = print, FireClient = print, FireAllClient = print }
     _G.TransformHelper = { Server_SyncPosition = print, Server_SyncRotation = print, Server_SyncScale = print }
@@ -67,7 +68,7 @@ function host.Start(globals)
     for _, name in ipairs({ "QVTween", "KeyCode", "Vector2", "Vector3", "Vector4", "Quaternion", "Color", "Ray",
         "Bounds", "int64", "uint64", "Curve", "ColorGradient", "G11NUtils", "LanguageTableData",
         "TargetLanguageData", "TrailWidth", "ParticleFourValueSwitch", "ParticleFourVector3Switch",
-        "ParticleMinorityValueSwitch", "ParticleNoLableMinorityVector3Switch", "ValueStream" }) do
+        "ParticleMinorityValueSwitch", "ParticleNoLableMinorityVector3Switch", "ValueStream", "HitResult" }) do
         _G[name] = class(name)
     end
     for name, value in pairs(globals or {}) do
