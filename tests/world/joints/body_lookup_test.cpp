@@ -40,6 +40,20 @@ TEST_F(BodyLookupTest, SortInsertKeepsTheListLargestFirstAndKeepsEqualValues) {
     EXPECT_EQ(list, (std::vector<int32_t>{8, 8, 5, 3, 3, 1}));
 }
 
+TEST_F(BodyLookupTest, AScriptsSortInsertPutsTheWholeNumberThatItPlacedIntoTheList) {
+    // A fraction, a text and a number beyond 32 bits are each placed as the whole number that they give, and that
+    // number is what the list holds, so that the list stays one of whole numbers, compared as such.
+    EXPECT_EQ(RunOnServer(R"(
+        local list = {9, 7, 5}
+        PhysicsHelper.SortInsert(list, 6.5)
+        PhysicsHelper.SortInsert(list, "8")
+        PhysicsHelper.SortInsert(list, 1e12)
+        local kinds = {}
+        for i, value in ipairs(list) do kinds[i] = type(value) end
+        print(table.concat(list, " "), table.concat(kinds, " ")))"),
+              "2147483647 9 8 7 6 5\tnumber number number number number number");
+}
+
 TEST_F(BodyLookupTest, APointIsCarriedIntoAnotherPartsSpaceOnlyWhileBothAreAwake) {
     QVPart& into = AddPart({1, 0, 0}, true);
     QVPart& from = AddPart({0, 2, 0}, true);

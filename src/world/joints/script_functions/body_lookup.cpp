@@ -14,7 +14,8 @@ namespace {
 
 using namespace PhysicsHelper;
 
-/// Inserts argument 2 into the list or array table of argument 1 in place, as PhysicsHelper::SortInsert does.
+/// Inserts argument 2 into the list or array table of argument 1 in place, as PhysicsHelper::SortInsert does. The
+/// list takes the whole number by which the value was placed, so that it stays a list of whole numbers.
 int SortInsertInPlace(lua_State* L) {
     std::vector<int32_t> sorted = lua::Get<std::vector<int32_t>>(L, 1);
     const int32_t value = lua::Get<int32_t>(L, 2);
@@ -26,7 +27,7 @@ int SortInsertInPlace(lua_State* L) {
         // A list, which counts its items itself.
         lua_pushvalue(L, 1);
         lua_pushinteger(L, at);
-        lua_pushvalue(L, 2);
+        lua::Push(L, value);
         lua_call(L, 3, 0);
         return 0;
     }
@@ -36,7 +37,7 @@ int SortInsertInPlace(lua_State* L) {
         lua_rawgeti(L, -1, slot);
         lua_rawseti(L, -2, slot + 1);
     }
-    lua_pushvalue(L, 2);
+    lua::Push(L, value);
     lua_rawseti(L, -2, at + 1);
     return 0;
 }
