@@ -40,8 +40,15 @@ local function Dances()
     end
     return found
 end
+-- A dance's music starts a moment after its animation, once its clip has loaded.
+local function Playing(found)
+    for _, line in ipairs(found) do
+        if line:sub(-2) == " 0" then return false end
+    end
+    return #found > 0
+end
 local found
-repeat wait(0.2) found = Dances() until #found > 0
+repeat wait(0.2) found = Dances() until Playing(found)
 for _, line in ipairs(found) do print(line) end
 print("reported")
 )";
