@@ -23,6 +23,11 @@
 namespace qv::test {
 namespace {
 
+/// The body of the ragdoll's muscle on the named bone of the avatar's skeleton.
+physics::Body* BoneBody(QVAvatar& avatar, const std::string& bone) {
+    return &avatar.Humanoid.AnimAvatar()->FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
+}
+
 void ExpectWholeBody(QVAvatar& avatar) {
     for (size_t slot = 0; slot < kBodySlotCount; ++slot) {
         const QVScenePrimitive* part = avatar.GetBodyPart(static_cast<BodySlot>(slot));
@@ -306,13 +311,12 @@ TEST_F(AvatarTest, AJointOrForceOnABodyPartTakesTheBoneBodyThatHoldsItsBoneOrEls
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
     StepFrames(2);
     anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
-    const auto boneBody = [&](const std::string& bone) {
-        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
-    };
     // Hands and feet are held by the limb above them; a part on a bone without a muscle by the capsule.
     const std::pair<BodySlot, physics::Body*> expected[] = {
-        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},   {BodySlot::LeftFoot, boneBody("Bip001 L Calf")},
-        {BodySlot::RightPalm, boneBody("Bip001 R Forearm")},    {BodySlot::LeftShoulder, avatar.Rigidbody()},
+        {BodySlot::LeftUpperLeg, BoneBody(avatar, "Bip001 L Thigh")},
+        {BodySlot::LeftFoot, BoneBody(avatar, "Bip001 L Calf")},
+        {BodySlot::RightPalm, BoneBody(avatar, "Bip001 R Forearm")},
+        {BodySlot::LeftShoulder, avatar.Rigidbody()},
         {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
     };
     for (const auto& [slot, body] : expected) {
@@ -327,12 +331,9 @@ TEST_F(AvatarTest, AHeavyBodyPartGivesItsMassToTheBoneBodyThatHoldsItsBone) {
     QVAvatar& avatar = AddAvatar(SERVER_OWNER, 5);
     StepFrames(2);
     anim::Ragdoll& ragdoll = *avatar.Humanoid.AnimAvatar();
-    const auto boneBody = [&](const std::string& bone) {
-        return &ragdoll.FindMuscle(*avatar.Humanoid.Body()->FindDescendant(bone))->GetBody();
-    };
     // The root of the skeleton has no muscle: its part weighs on the first.
     const std::pair<BodySlot, physics::Body*> expected[] = {
-        {BodySlot::LeftUpperLeg, boneBody("Bip001 L Thigh")},
+        {BodySlot::LeftUpperLeg, BoneBody(avatar, "Bip001 L Thigh")},
         {BodySlot::Root, &ragdoll.Muscles().front().GetBody()},
     };
     for (const auto& [slot, body] : expected) {
