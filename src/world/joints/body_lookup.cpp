@@ -117,7 +117,7 @@ Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, 
     return into.GetGameObject()->InverseTransformPoint(from.GetGameObject()->TransformPoint(point));
 }
 
-void SortInsert(std::vector<int32_t>& list, int32_t value) {
+ptrdiff_t SortInsert(std::vector<int32_t>& list, int32_t value) {
     // Appending may have left the list out of order, and the place that results then decides the order of later
     // searches, so no library function can stand in. Each step narrows the range, so the search ends.
     const auto place = [&]() -> ptrdiff_t {
@@ -140,7 +140,9 @@ void SortInsert(std::vector<int32_t>& list, int32_t value) {
         }
         return middle;
     };
-    list.insert(list.begin() + place(), value);
+    const ptrdiff_t at = place();
+    list.insert(list.begin() + at, value);
+    return at;
 }
 
 void UpdatePlayerSeatStateData(QVEntity* entity) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -45,8 +46,8 @@ QVSceneInfo* FindParentAvatar(const QVEntity* entity, bool isAdd);
 /// A point of the second object's local space in that of the first; zero unless both are awake.
 Vector3 InverseTransformPoint(const QVSceneInfo& into, const QVSceneInfo& from, Vector3 point);
 
-/// Inserts by bisection into a list kept largest first, ahead of any equal value.
-void SortInsert(std::vector<int32_t>& list, int32_t value);
+/// Inserts by bisection into a list kept largest first, ahead of any equal value, and gives the place it went to.
+ptrdiff_t SortInsert(std::vector<int32_t>& list, int32_t value);
 
 /// Has the driver of a vehicle seat look for its wheels again. Nothing for any other entity.
 void UpdatePlayerSeatStateData(QVEntity* entity);

@@ -5,17 +5,18 @@
 #include <vector>
 
 #include "engine/physics/query.h"
+#include "engine/scene/handle.h"
 
 namespace qv {
 
 class QVEntity;
 class QVSceneInfo;
 
-/// A hit as scripts receive it. The entity is good for this frame only.
+/// A hit as scripts receive it. Scripts may keep it past the frame, so its entity is held by handle.
 struct PhysicsRaycastHit {
     /// Empty without an entity. All avatars have the same one.
     std::string Name;
-    QVEntity* Entity = nullptr;
+    Handle<QVEntity> Entity;
     Vector3 Point;
     /// Both are zero for an overlap.
     float Distance = 0;
@@ -25,7 +26,7 @@ struct PhysicsRaycastHit {
 struct HitResult {
     Vector3 normal;
     Vector3 point;
-    QVEntity* entity = nullptr;
+    Handle<QVEntity> entity;
 };
 
 /// Asks a world's physics, and answers in entities. Triggers are hit too, and lists are in no particular order.

@@ -75,7 +75,7 @@ std::optional<std::vector<std::string>> FloorMaterial(QVAvatar& avatar) {
     const Vector3 start = avatar.Transform.Position() + Vector3::Up();
     const auto hit = PhysicsHelper::RaycastEntity(start, Vector3::Down(), 100, kFloorMask, avatar.owner);
     if (!hit) return std::nullopt;
-    MaterialServiceCSharp::MaterialName name = MaterialServiceCSharp::GetMaterialName(hit->entity);
+    MaterialServiceCSharp::MaterialName name = MaterialServiceCSharp::GetMaterialName(hit->entity.Get());
     return std::vector<std::string>{std::move(name.typeName), std::move(name.comment)};
 }
 

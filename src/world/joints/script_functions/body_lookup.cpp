@@ -19,9 +19,7 @@ using namespace PhysicsHelper;
 int SortInsertInPlace(lua_State* L) {
     std::vector<int32_t> sorted = lua::Get<std::vector<int32_t>>(L, 1);
     const int32_t value = lua::Get<int32_t>(L, 2);
-    const std::vector<int32_t> before = sorted;
-    SortInsert(sorted, value);
-    const auto at = static_cast<int>(std::ranges::mismatch(before, sorted).in2 - sorted.begin());
+    const auto at = static_cast<int>(SortInsert(sorted, value));
     lua_getfield(L, 1, "Insert");
     if (lua_isfunction(L, -1)) {
         // A list, which counts its items itself.
