@@ -9,8 +9,8 @@
 
 #include "backend/backend.h"
 #include "measure.h"
-#include "net/chat/friends_state.h"
-#include "net/chat/im_manager.h"
+#include "social/friends_state.h"
+#include "social/im_manager.h"
 
 namespace {
 

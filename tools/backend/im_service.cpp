@@ -4,8 +4,8 @@
 #include <ctime>
 
 #include "backend/chat_broker.h"
-#include "net/chat/friend_json.h"
 #include "net/mqtt/chat_topics.h"
+#include "social/friend_json.h"
 
 namespace qv::backend {
 namespace {

@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "net/chat/voice_packets.h"
+#include "social/voice_packets.h"
 
 namespace qv::backend {
 namespace {

@@ -9,9 +9,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/chat/friend_json.h"
-#include "net/chat/friends.h"
-#include "net/chat/im_manager.h"
+#include "social/friend_json.h"
+#include "social/friends.h"
+#include "social/im_manager.h"
 
 namespace qv {
 namespace {

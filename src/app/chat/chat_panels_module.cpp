@@ -7,7 +7,7 @@
 #include "app/chat/friends_panel.h"
 #include "engine/scene/node.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/chat/im_manager.h"
+#include "social/im_manager.h"
 
 namespace qv {
 

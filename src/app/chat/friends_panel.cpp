@@ -9,9 +9,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/chat/friends.h"
-#include "net/chat/friends_state.h"
 #include "net/web/network_manager.h"
+#include "social/friends.h"
+#include "social/friends_state.h"
 
 namespace qv {
 namespace {

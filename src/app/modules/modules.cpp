@@ -13,13 +13,13 @@
 #include "characters/tools/tools_module.h"
 #include "characters/vehicles/vehicles_module.h"
 #include "core/object_model/object_model_module.h"
-#include "net/chat/chat_module.h"
-#include "net/sync/sync_module.h"
 #include "resources/store/store_module.h"
 #include "scripting/api/script_api.h"
 #include "scripting/api/script_api_module.h"
 #include "scripting/host/script_host.h"
 #include "scripting/host/states/lua_service.h"
+#include "social/chat_module.h"
+#include "sync/sync_module.h"
 #include "ui/containers/containers_module.h"
 #include "ui/widgets/widgets_module.h"
 #include "world/effects/effects_module.h"
@@ -57,7 +57,7 @@ const Module kModules[] = {
     ToolsModule(),        // characters/tools
     VehiclesModule(),     // characters/vehicles
     SeatingModule(),      // characters/avatar/seating
-    SyncModule(),         // net/sync
+    SyncModule(),         // sync
     AvatarModule(),       // characters/avatar
     AppearanceModule(),   // characters/appearance
     DancesModule(),       // characters/dances
@@ -65,7 +65,7 @@ const Module kModules[] = {
     I18nModule(),         // app/i18n
     ImportModule(),       // app/import
     // Chat, friends, voice and the maps' web services. The friends' functions are the framework's alone.
-    ChatModule(),  // net/chat
+    ChatModule(),  // social
 };
 
 }  // namespace

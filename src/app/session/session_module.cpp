@@ -12,12 +12,12 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/network_utility.h"
-#include "net/sync/client/client_network_service.h"
-#include "net/sync/server/room_server_hooks.h"
-#include "net/sync/server/server_state.h"
-#include "net/sync/team_edit/te_state_controller.h"
 #include "net/web/web_hooks.h"
 #include "scripting/host/script_hooks.h"
+#include "sync/client/client_network_service.h"
+#include "sync/server/room_server_hooks.h"
+#include "sync/server/server_state.h"
+#include "sync/team_edit/te_state_controller.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {

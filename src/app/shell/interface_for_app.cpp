@@ -8,9 +8,9 @@
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
-#include "net/sync/client/client_network_service.h"
 #include "net/web/record_point_to_server.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "sync/client/client_network_service.h"
 
 namespace qv::InterfaceForApp {
 namespace {

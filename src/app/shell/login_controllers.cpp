@@ -20,9 +20,9 @@
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/tasks/clock.h"
-#include "net/sync/client/client_network_service.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
+#include "sync/client/client_network_service.h"
 #include "ui/widgets/network_tip.h"
 #include "world/physics/game_update_service.h"
 

@@ -15,9 +15,9 @@
 #include "core/runtime/log_service.h"
 #include "engine/input/cursor.h"
 #include "engine/render/settings.h"
-#include "net/chat/friends.h"
 #include "net/protocol/records/outfit.h"
 #include "net/room/messages/teleport_messages.h"
+#include "social/friends.h"
 #include "world/input/mouse_service.h"
 
 namespace qv::LuaCallCsharpHelper {

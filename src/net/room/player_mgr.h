@@ -40,7 +40,7 @@ struct Player {
     std::string Sign;
 };
 
-/// The players of the server world. A room admits and removes them through net/sync/server/player_admission.h; a local
+/// The players of the server world. A room admits and removes them through sync/server/player_admission.h; a local
 /// game and Studio add their one player directly. Clearing the worlds leaves the registry as it is.
 namespace PlayerMgr {
 

@@ -5,7 +5,7 @@
 
 #include "net/room/messages/script_messages.h"
 
-/// The parts of replication that handlers and scripts call. The rest is in net/sync/replication.
+/// The parts of replication that handlers and scripts call. The rest is in sync/replication.
 namespace qv::ServerSyncPropertyUtility {
 
 /// Sends every marked property of a server entity to all the players except the one who changed it.

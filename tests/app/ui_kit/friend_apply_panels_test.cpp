@@ -1,8 +1,8 @@
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/language_utils.h"
 #include "engine/ui/text.h"
-#include "net/chat/friends.h"
-#include "net/chat/friends_state.h"
+#include "social/friends.h"
+#include "social/friends_state.h"
 #include "ui_kit_test.h"
 
 namespace qv {

@@ -8,11 +8,11 @@
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/animation_messages.h"
 #include "net/room/player_mgr.h"
-#include "net/sync/replication/client_replication.h"
-#include "net/sync/replication/server_replication.h"
-#include "net/sync/server/server_state.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
+#include "sync/replication/client_replication.h"
+#include "sync/replication/server_replication.h"
+#include "sync/server/server_state.h"
 
 namespace qv::test {
 namespace {

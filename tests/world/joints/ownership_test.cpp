@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "joints_test.h"
-#include "net/sync/physics/need_sync_data.h"
-#include "net/sync/physics/physics_sync.h"
-#include "net/sync/room_test.h"
+#include "sync/physics/need_sync_data.h"
+#include "sync/physics/physics_sync.h"
+#include "sync/room_test.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/body_authority.h"

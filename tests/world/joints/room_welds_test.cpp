@@ -5,9 +5,9 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/game_services.h"
 #include "joints_test.h"
-#include "net/sync/client/client_network_service.h"
-#include "net/sync/room_test.h"
-#include "net/sync/server/physic_network_service.h"
+#include "sync/client/client_network_service.h"
+#include "sync/room_test.h"
+#include "sync/server/physic_network_service.h"
 #include "world/parts/part.h"
 #include "world/physics/game_update_service.h"
 

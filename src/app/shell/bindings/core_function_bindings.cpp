@@ -10,12 +10,12 @@
 #include "core/runtime/layer_define.h"
 #include "core/runtime/tables/config_mgr.h"
 #include "net/room/network_utility.h"
-#include "net/sync/client/client_network_service.h"
 #include "net/web/data_store.h"
 #include "net/web/http_url.h"
 #include "net/web/store_local.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
+#include "sync/client/client_network_service.h"
 #include "world/rendering/path_line.h"
 #include "world/rendering/sky_functions.h"
 

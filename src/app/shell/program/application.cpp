@@ -37,11 +37,11 @@
 #include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
-#include "net/chat/voice_chat.h"
-#include "net/chat/voice_client.h"
-#include "net/chat/voice_packets.h"
 #include "net/web/web_hooks.h"
 #include "scripting/host/states/watchdog.h"
+#include "social/voice_chat.h"
+#include "social/voice_client.h"
+#include "social/voice_packets.h"
 
 namespace qv {
 namespace {

@@ -13,15 +13,15 @@
 #include "net/room/kcp/kcp_server_network_interface.h"
 #include "net/room/package.h"
 #include "net/room/player_mgr.h"
-#include "net/sync/client/client_network_service.h"
-#include "net/sync/physics/physics_sync.h"
-#include "net/sync/physics/sync_context.h"
-#include "net/sync/physics/worker_host.h"
-#include "net/sync/server/physic_network_service.h"
-#include "net/sync/server/player_admission.h"
-#include "net/sync/server/room_server_hooks.h"
-#include "net/sync/server/server_state.h"
 #include "net/web/data_store.h"
+#include "sync/client/client_network_service.h"
+#include "sync/physics/physics_sync.h"
+#include "sync/physics/sync_context.h"
+#include "sync/physics/worker_host.h"
+#include "sync/server/physic_network_service.h"
+#include "sync/server/player_admission.h"
+#include "sync/server/room_server_hooks.h"
+#include "sync/server/server_state.h"
 
 namespace qv {
 namespace {

@@ -17,8 +17,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
-#include "net/chat/friends_state.h"
 #include "net/web/record_point_to_server.h"
+#include "social/friends_state.h"
 
 namespace qv::LoadLocalUIService {
 namespace {

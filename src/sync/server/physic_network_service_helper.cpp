@@ -1,0 +1,151 @@
+#include "sync/server/physic_network_service_helper.h"
+
+#include <unistd.h>
+
+#include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
+#include "engine/tasks/clock.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/room_links.h"
+#include "net/protocol/schema.h"
+#include "net/room/player_mgr.h"
+#include "sync/public_param_text.h"
+#include "sync/server/physic_network_service.h"
+#include "sync/server/player_list.h"
+#include "sync/server/server_state.h"
+#include "sync/until_reset.h"
+
+namespace qv {
+namespace {
+
+using LogService::Log;
+
+constexpr float kHeartbeatPeriod = 3;
+constexpr float kHeartbeatTimeOut = 10;
+constexpr double kSecondsPerMinute = 60;
+
+template <proto::Record Request>
+HttpTransfer Post(const std::string& url, const Request& request) {
+    return SendHttp(HttpRequest::Post(url, ProtoTool::GetPacket(request)));
+}
+
+template <proto::Record Answer>
+std::optional<Answer> Decode(const HttpResponse& response) {
+    return response.IsOk() ? ProtoTool::TryGetStruct<Answer>(response.body) : std::nullopt;
+}
+
+/// A report about this room. The manager knows a room's game, and not its map, as "MapId".
+template <proto::Record Report>
+Report AboutRoom() {
+    Report report;
+    report.RoomId = ServerState::Instance().RoomGuid;
+    report.MapId = ServerState::Instance().GameId;
+    return report;
+}
+
+proto::PlatPublicParam WithoutTimeStamp(proto::PlatPublicParam param) {
+    param.ts.clear();
+    return param;
+}
+
+void ObeyKickOrder(const proto::M2P_Resp_HeatBeat::KickAccInfo& order) {
+    Log("账号{0},Sign,已存在的Sign,KickType{1}", order.account, proto::NameOf(order.Type));
+    // Another sign means an earlier visit of the same account.
+    const Player* player = PlayerMgr::FindByAccount(order.account);
+    if (!player || player->Sign != order.sign) return;
+    Log("心跳 HandHeart 收到踢人消息了Uid:{0}", player->PlayerUid);
+    PhysicNetworkService::Singleton().KickPlayerByUid(player->PlayerUid, {.isReplace = true, .kickType = order.Type});
+}
+
+}  // namespace
+
+PhysicNetworkServiceHelper& PhysicNetworkServiceHelper::Singleton() {
+    return UntilReset<PhysicNetworkServiceHelper>();
+}
+
+TaskOf<proto::M2P_RespRoomInfo> PhysicNetworkServiceHelper::LoadRoom(std::string address) const {
+    const HttpTransfer transfer = Post(config.RoominfoUrl, proto::P2M_ReqRoomInfo{.PsAddr = address});
+    const HttpResponse response = co_await transfer;
+    co_return Decode<proto::M2P_RespRoomInfo>(response).value_or(proto::M2P_RespRoomInfo());
+}
+
+void PhysicNetworkServiceHelper::SendConnectVerify() {
+    const ServerState& room = ServerState::Instance();
+    Post(config.ConnectUrl,
+         proto::P2M_ConnectVerify{
+             .roomId = room.RoomGuid, .MapId = room.GameId, .PsPid = getpid(), .LogName = LogService::LogName()});
+    isStartHeart_ = true;
+    RestartHeartbeatCount();
+}
+
+void PhysicNetworkServiceHelper::RestartHeartbeatCount() {
+    timeNow_ = 0;
+    timeCD_ = kHeartbeatPeriod;
+}
+
+void PhysicNetworkServiceHelper::OnUpdate(float deltaTime) {
+    if (!isStartHeart_) return;
+    timeNow_ += deltaTime;
+    if (timeNow_ > timeCD_ && timeNow_ < kHeartbeatTimeOut) {
+        timeCD_ += kHeartbeatPeriod;
+        heartbeats_.Start(SendheartMessage());
+    }
+}
+
+Task PhysicNetworkServiceHelper::SendheartMessage() {
+    const ServerState& room = ServerState::Instance();
+    const HttpTransfer transfer =
+        Post(config.HeatUrl, proto::P2M_Req_HeatBeat{.roomId = room.RoomGuid, .MapId = room.GameId});
+    const HttpResponse response = co_await transfer;
+    if (const auto answer = Decode<proto::M2P_Resp_HeatBeat>(response)) HandHeart(*answer);
+}
+
+void PhysicNetworkServiceHelper::HandHeart(const proto::M2P_Resp_HeatBeat& answer) {
+    using Order = proto::M2P_Resp_HeatBeat::RespType;
+    RestartHeartbeatCount();
+    if (answer.code == Order::OfficialClose) {
+        ServerState::Instance().OfficialCloseRoom();
+    } else if (answer.code == Order::KickPlayer) {
+        std::ranges::for_each(answer.kickInfo, ObeyKickOrder);
+    }
+}
+
+void PhysicNetworkServiceHelper::EnterGame(const std::string& account) {
+    Log(config.EnterRoomUrl);
+    auto report = AboutRoom<proto::P2M_PlayerEnterRoom>();
+    report.Account = account;
+    if (const ClientPlayer* client = PhysicNetworkService::Singleton().Clients().FindByAccount(account)) {
+        report.PublicParam = WithoutTimeStamp(client->publicParam);
+        report.enterType = client->EnterType;
+    } else {
+        LogService::LogError("PhyiscNetWorkService::EnterGame  playerUid={0} Not Exist", account);
+    }
+    Log("EnterRoomUrl   publicParm    publicParam = {0}", PublicParamText(report.PublicParam.Ensure()));
+    Log("EnterRoomUrl EnterType  EnterType + {0}", report.enterType);
+    Post(config.EnterRoomUrl, report);
+}
+
+void PhysicNetworkServiceHelper::LeaveGame(const ClientPlayer& client, const std::string& sign) {
+    auto report = AboutRoom<proto::P2M_PlayerLeaveRoom>();
+    report.Account = client.playerguid;
+    report.PlayTime = static_cast<uint32_t>((Clock::RealTime() - client.startTime) / kSecondsPerMinute);
+    report.sign = sign;
+    report.PublicParam = WithoutTimeStamp(client.publicParam);
+    report.LeaveType = client.leaveType;
+    Log("LeaveRoomUrl   publicParm    publicParam = {0}", PublicParamText(*report.PublicParam));
+    Log("LeaveType   {0}", report.LeaveType);
+    Post(config.LeaveRoomUrl, report);
+}
+
+void PhysicNetworkServiceHelper::WillCloseRoom() {
+    Log(config.StartCloseRoomUrl);
+    Post(config.StartCloseRoomUrl, AboutRoom<proto::P2M_StartCloseBattleRoom>());
+}
+
+void PhysicNetworkServiceHelper::CloseRoom() {
+    isStartHeart_ = false;
+    Log(config.CloseRoomUrl);
+    Post(config.CloseRoomUrl, AboutRoom<proto::P2M_CloseBattleRoom>());
+}
+
+}  // namespace qv
