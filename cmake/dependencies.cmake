@@ -64,7 +64,7 @@ qv_import_opened(imagequant imagequant)
 qv_import_opened(text freetype2 harfbuzz)
 # Windows, input and the clipboard, with the display servers behind them.
 qv_import_opened(sdl_api sdl2)
-qv_import_opened(sound_files sndfile)
+qv_import_opened(sound_files sndfile vorbis)
 # The workbook writer of the translation tools.
 qv_import_opened(xlsxwriter xlsxwriter)
 
