@@ -48,7 +48,8 @@ bool IsUsedByTheMap(std::string_view entry) {
     return std::ranges::find(kMapFileExtensions, entry.substr(dot)) != std::end(kMapFileExtensions);
 }
 
-/// True unless `name`, after `prefix`, begins with the id of a process that still runs (or of this one).
+/// Whether a killed process left it: after `prefix` its name gives the id of a process that no longer runs, or it
+/// names none, as an older version's did, and has lain untouched for a day.
 bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
     const std::string name = entry.path().filename().string();
     const std::string_view rest = std::string_view(name).substr(prefix.size());
