@@ -180,8 +180,10 @@ void BindTeleports(ScriptApi& api) {
                   "placeId, accounts, teleportData, isPrivate, leaderAccount, owner: the leader must be among them")
         .Function("TeleportTo", &TeleportTo,
                   "placeId, roomId, accounts, teleportData, isPrivate, leaderAccount, owner: into that room")
-        .Function("GetPlayerCurrentLocation", &GetPlayerCurrentLocation, Defaults(kNoClient),
-                  "account, eventName, owner: raises the event with the map and the room, if the account plays")
+        .Function(
+            "GetPlayerCurrentLocation", &GetPlayerCurrentLocation, Defaults(kNoClient),
+            "account, eventName, owner: raises the event with the map and the room, if the account plays and is the "
+            "asking player or a friend of theirs")
         .Function("GetTeleportData", &GetTeleportData, Defaults(kNoClient),
                   "account, eventName, owner: raises the event with the error code and the data for this game")
         .Function("DelTeleportData", &DelTeleportData, Defaults(kNoClient),
