@@ -15,7 +15,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -259,6 +262,7 @@ ChatBroker::ChatBroker(size_t largestMessage) : largestMessage_(largestMessage) 
     }
     if (!started_) {
         stopping_ = true;
+        if (process_ > 0) kill(process_, SIGTERM);
         changed_.notify_all();
         lock.unlock();
         supervisor_.join();

@@ -73,7 +73,7 @@ private:
     void Listen();
     /// Sends `commands` over the admin connection; returns the number that its answer will carry. Under the lock.
     uint64_t Send(const std::string& commands);
-    /// Adds or removes one grant in `user`'s role, if the broker knows the user yet. Under the lock.
+    /// Adds or removes the grants in `user`'s role, if the broker knows the user yet. Under the lock.
     void Change(const std::string& user, const nlohmann::json& grants, bool allowed);
     void Release();
 
