@@ -2,14 +2,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
+
 #include <cmath>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
+#include "backend/chat_broker.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/wav.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/math/scalar.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
@@ -102,8 +107,10 @@ protected:
         return false;
     }
 
-    /// Another user, who talks to the players straight through the broker.
+    /// Another user, seated in the room as a match would seat them, who talks to the players straight through the
+    /// broker.
     void Connect(MqttClient& client, const std::string& user) {
+        backend.chat->Seat(std::to_string(roomId), user);
         client.Connect({.host = "127.0.0.1",
                         .port = backend.chat->Port(),
                         .user = user,
@@ -306,6 +313,45 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     ASSERT_GE(sounding, size_t(4800)) << "of the last second, only " << sounding << " samples sounded";
     EXPECT_NEAR(double(crossings) * 48000 / double(sounding), kHertz, 40);
     EXPECT_GT(peak, 0.3f);
+}
+
+/// The broker process that runs with the configuration in `folder`; 0 for none.
+pid_t BrokerOf(const std::filesystem::path& folder) {
+    const std::string config = (folder / "broker.conf").string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        const std::string line{std::istreambuf_iterator<char>(file), {}};
+        if (line.find(config) != std::string::npos) return pid_t(std::stol(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+/// Whether the process has ended, reaped or not.
+bool HasEnded(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(file), {}};
+    const size_t name = line.rfind(')');
+    return line.empty() || name == std::string::npos || line.substr(name + 2, 1) == "Z";
+}
+
+TEST(ChatBrokerProcess, AKilledBackendTakesItsBrokerAlongAndLeavesItsPasswordsToNobody) {
+    test::Process backend(ContentFolder().parent_path() / "bin" / "quovale_backend", {"--chat"});
+    ASSERT_TRUE(backend.WaitForOutput("http://")) << backend.Errors();
+    std::filesystem::path folder;
+    const std::string prefix = fmt::format("quovale-chat-{}-", backend.Id());
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) folder = entry.path();
+    }
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    const pid_t broker = BrokerOf(folder);
+    ASSERT_GT(broker, 0);
+
+    backend.Kill();
+    EXPECT_TRUE(test::StepUntil([&] { return HasEnded(broker); }, std::chrono::duration<double>(kPatience).count()));
+    // The next backend's broker clears what the killed one left.
+    const backend::ChatBroker next;
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 }  // namespace

@@ -24,6 +24,8 @@ public:
     /// Writes the line to its standard input, where the editor reads its console.
     void Type(std::string_view line);
 
+    pid_t Id() const { return pid_; }
+
     /// Where it keeps its files, such as its downloaded maps.
     std::filesystem::path DataFolder() const { return folder_ / "data"; }
 

@@ -50,7 +50,8 @@ protected:
         });
     }
 
-    backend::Backend backend;
+    /// With the IM service, which knows who is whose friend.
+    backend::Backend backend{{.chat = true}};
     test::ConsoleCapture console;
     FriendsState& state = FriendsState::Get();
 };
@@ -115,6 +116,7 @@ TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySa
 }
 
 TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends) {
+    backend.im->Befriend("ann", "dave");
     state.IMFriendStatusList = {{.flag = "1", .userCode = "bob", .openId = "bob"},
                                 {.flag = "1", .userCode = "dave", .openId = "dave", .roomId = "old"}};
     ScriptApiHelper::GetPlayerInfobyTips("dave");
@@ -127,10 +129,14 @@ TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends)
     EXPECT_EQ(state.AddMsgPlayerName, "Dave");
 }
 
-TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
-    state.IMListFriendId = {"bob", "carol"};
+TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatusWhichOnlyFriendsAreTold) {
+    backend.im->Befriend("ann", "bob");
+    backend.im->Befriend("ann", "carol");
+    backend.im->Befriend("carol", "dave");
+    state.IMListFriendId = {"bob", "carol", "dave"};
     state.IMFriendListIsReadly = true;
     ASSERT_TRUE(PumpUntil([&] { return !state.IMFriendStatusList.empty(); })) << console.Text();
+    // Dave is a friend of a friend only, and the service says nothing of him.
     ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
     EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
     EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");

@@ -54,6 +54,11 @@ struct Options {
     std::string videoKey, videoSecret;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
+    /// Bytes of the largest chat message that the broker passes on (see `ChatBroker`).
+    size_t chatLargestMessage = ChatBroker::kDefaultLargestMessage;
+    /// What room servers show to ask where a player plays ("RoomServerKey" in their "server_cfg.json"); empty makes a
+    /// random one at each start.
+    std::string roomServerKey;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
     /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
     int workers = 0;
@@ -89,6 +94,8 @@ public:
 
     /// The key that clients sign their forms with (`AppConst().initKey`); a client without a launcher has none.
     std::string initKey;
+    /// What room servers show for what only they may ask.
+    std::string roomServerKey;
     Server server;
     Accounts accounts;
     ContentServer content;
@@ -121,6 +128,7 @@ public:
 private:
     std::string ServerInformation() const;
     Reply ChatLogin(const Request& request);
+    Reply Playing(const Request& request);
     Reply VoiceToken(const Request& request);
 
     int chatLogins_ = 0;

@@ -34,7 +34,7 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect({.host = "127.0.0.1",
+    client_.Connect({.host = ChatBroker::Host(),
                      .port = broker.Port(),
                      .user = std::string(ChatTopics::kService),
                      .clientId = "quovale-im-service",
@@ -54,6 +54,13 @@ std::vector<std::string> ImService::FriendsOf(const std::string& user) const {
     return found == friends_.end() ? std::vector<std::string>{} : found->second;
 }
 
+void ImService::Befriend(const std::string& user, const std::string& other) {
+    const std::lock_guard lock(mutex_);
+    if (AreFriends(user, other) || user == other) return;
+    friends_[user].push_back(other);
+    friends_[other].push_back(user);
+}
+
 bool ImService::IsUserOnline(const std::string& user) const {
     const std::lock_guard lock(mutex_);
     return std::ranges::find(online_, user) != online_.end();
@@ -67,8 +74,18 @@ void ImService::NotePresence(const std::string& user, const std::string& payload
         return;
     }
     const std::lock_guard lock(mutex_);
+    const bool was = std::ranges::find(online_, user) != online_.end();
     std::erase(online_, user);
     if (online) online_.push_back(user);
+    // Only friends hear of it.
+    if (was != online) {
+        for (const std::string& other : friends_[user]) TellPresence(other, user);
+    }
+}
+
+void ImService::TellPresence(const std::string& to, const std::string& user) {
+    const bool online = std::ranges::find(online_, user) != online_.end() && AreFriends(to, user);
+    Send(to, "presence", Json{{"user", user}, {"online", online}}.dump());
 }
 
 void ImService::Serve() {
@@ -139,6 +156,8 @@ void ImService::Answer(const std::string& from, const std::string& target, bool 
         friends_[from].push_back(target);
         friends_[target].push_back(from);
         SendFriends(target);
+        TellPresence(from, target);
+        TellPresence(target, from);
     }
     SendFriends(from);
     SendApplications(from);
@@ -150,6 +169,8 @@ void ImService::Unfriend(const std::string& user, const std::string& other) {
     std::erase(friends_[other], user);
     SendFriends(user);
     SendFriends(other);
+    TellPresence(user, other);
+    TellPresence(other, user);
 }
 
 void ImService::SendFriends(const std::string& user) {

@@ -12,13 +12,16 @@ namespace qv::backend {
 
 class ChatBroker;
 
-/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It runs
-/// on a thread of its own from construction to destruction.
+/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It alone
+/// reads everyone's presence, and tells each user their friends'. It runs on a thread of its own from construction to
+/// destruction.
 class ImService {
 public:
     explicit ImService(const ChatBroker& broker);
     ~ImService();
 
+    /// For tests: the two become friends, as an agreed application would make them.
+    void Befriend(const std::string& user, const std::string& other);
     /// For tests: the friends of `user`, in the order they became friends.
     std::vector<std::string> FriendsOf(const std::string& user) const;
     /// Whether the broker last said that `user` is connected.
@@ -40,6 +43,8 @@ private:
     void SendFriends(const std::string& user);
     void SendApplications(const std::string& user);
     void Send(const std::string& to, const std::string& kind, const std::string& payload);
+    /// Tells `to` whether `user` is online; offline unless they are friends.
+    void TellPresence(const std::string& to, const std::string& user);
     bool AreFriends(const std::string& user, const std::string& other) const;
 
     MqttClient client_;

@@ -135,6 +135,11 @@ int main(int argc, char** argv) {
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
     app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
+    app.add_option("--chat-largest-message", arguments.options.chatLargestMessage,
+                   "Bytes of the largest chat message that the broker passes on")
+        ->capture_default_str();
+    app.add_option("--room-server-key", arguments.options.roomServerKey,
+                   "What room servers show for what only they may ask; by default a new random one at each start");
     app.add_option("--diy-settings", arguments.diySettings,
                    "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
         ->check(CLI::ExistingFile);

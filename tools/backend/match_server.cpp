@@ -59,7 +59,6 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
                                                            .fileMd5 = map->second.fileMd5,
                                                            .mapCreateAccountId = map->second.author}};
     });
-    server.On("match/playing", [this](const Request& asked) { return Reply::Of(FindPlayer(asked.Param("account"))); });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
         server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
     }
@@ -121,6 +120,7 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     answer.sex = user->suit.BodyMassType;
     answer.curUseSuit = user->suit;
     answer.sign = TakeSeat(*room, user->account);
+    rooms_.NoteSeated(*room, user->account);
     // How the player came, as the client said: following a friend makes it leave its chat room first.
     if (const uint64_t origin = request.Number("origin"); origin <= static_cast<uint64_t>(JoinOrigin::EngineTrace)) {
         answer.origin = static_cast<JoinOrigin>(origin);
@@ -144,6 +144,7 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     answer.nickName = room->map.author;
     for (const std::string& account : group) {
         answer.signList.push_back({account, TakeSeat(*room, account)});
+        rooms_.NoteSeated(*room, account);
     }
     return answer;
 }

@@ -38,7 +38,15 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
     server_.OnRecord<Report>(route, [this, apply](const Report& report) {
         const auto room = rooms_.find(report.RoomId);
         if (room != rooms_.end()) {
-            apply(room->second, report);
+            if constexpr (requires { report.Account; }) {
+                const bool seated = room->second.seats.contains(report.Account);
+                apply(room->second, report);
+                if (seated != room->second.seats.contains(report.Account) && seatListener_) {
+                    seatListener_(room->first, report.Account, !seated);
+                }
+            } else {
+                apply(room->second, report);
+            }
         }
         return Acknowledge(room != rooms_.end());
     });
@@ -57,8 +65,27 @@ RoomManager::RoomManager(Server& server) : server_(server) {
     OnReport("match/enterRoom", Enter);
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
-    server.OnRecord<P2M_CloseBattleRoom>(
-        "match/closeRoom", [this](const auto& report) { return Acknowledge(rooms_.erase(report.RoomId) > 0); });
+    server.OnRecord<P2M_CloseBattleRoom>("match/closeRoom", [this](const auto& report) {
+        const auto room = rooms_.find(report.RoomId);
+        if (room == rooms_.end()) return Acknowledge(false);
+        NoteClosed(room->second);
+        rooms_.erase(room);
+        return Acknowledge(true);
+    });
+}
+
+void RoomManager::SetSeatListener(SeatListener listener) {
+    const auto lock = server_.Lock();
+    seatListener_ = std::move(listener);
+}
+
+void RoomManager::NoteSeated(const Room& room, const std::string& account) const {
+    if (seatListener_) seatListener_(room.id, account, true);
+}
+
+void RoomManager::NoteClosed(const Room& room) const {
+    if (!seatListener_) return;
+    for (const auto& [account, seat] : room.seats) seatListener_(room.id, account, false);
 }
 
 uint64_t RoomManager::Open(const MapEntry& map) {
@@ -111,7 +138,9 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
     }
     // A server never asks again once it runs a room, so this is a new process and the old room died with the old one.
     std::erase_if(rooms_, [&](const auto& each) {
-        return each.second.address == address && each.second.state != Room::State::Opening;
+        const bool ended = each.second.address == address && each.second.state != Room::State::Opening;
+        if (ended) NoteClosed(each.second);
+        return ended;
     });
     const auto roomAt = [this](std::string_view where) {
         return std::ranges::find_if(rooms_, [where](const auto& each) { return each.second.address == where; });

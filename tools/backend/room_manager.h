@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -81,6 +82,12 @@ public:
     /// The rooms themselves, by id. Needs the server's lock.
     std::map<uint64_t, Room>& Rooms() { return rooms_; }
 
+    using SeatListener = std::function<void(uint64_t roomId, const std::string& account, bool seated)>;
+    /// Hears of every seat taken and given up, under the server's lock, so it must not wait.
+    void SetSeatListener(SeatListener listener);
+    /// Tells the listener that `account` has just been given a seat in `room`. Needs the server's lock.
+    void NoteSeated(const Room& room, const std::string& account) const;
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
@@ -88,6 +95,8 @@ private:
     proto::M2P_Resp_HeatBeat AnswerHeartbeat(uint64_t roomId);
     /// Empty if no room server has asked lately.
     std::string FindFreeServer() const;
+    /// Tells the listener that every seat of the room is given up.
+    void NoteClosed(const Room& room) const;
 
     /// Serves a report by which a room server changes its room.
     template <class Report>
@@ -98,6 +107,7 @@ private:
     uint64_t lastRoomId_ = 0;
     /// When each room server without a room last asked.
     std::map<std::string, TimePoint> freeServers_;
+    SeatListener seatListener_;
 };
 
 }  // namespace qv::backend

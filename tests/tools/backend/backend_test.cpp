@@ -121,7 +121,14 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
 
     Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{from, "ann"});
-    EXPECT_EQ(Ask<Match2C_RespUserPlay>(Setting("PlayingUrl") + "?account=ann", CSPing{}).roomId, from);
+    // Where a player plays is told to room servers alone, which show their key, and only when that player asks.
+    const std::string playing = Setting("PlayingUrl") + "?account=ann&key=" + Setting("RoomServerKey");
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=ann", CSPing{}).roomId, from);
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=bob", CSPing{}).Result, Code(RESP::EC_FAILED));
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing, CSPing{}).Result, Code(RESP::EC_FAILED));
+    const std::string forged = Setting("PlayingUrl") + "?account=ann&asker=ann&key=guessed";
+    EXPECT_EQ(Fetch(HttpRequest::Post(forged, {})).status, Reply::kForbidden);
+    EXPECT_EQ(Fetch(HttpRequest::Post(Setting("PlayingUrl") + "?account=ann&asker=ann", {})).status, Reply::kForbidden);
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
 
     AskForRoom("127.0.0.1:7001");
@@ -130,12 +137,11 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     EXPECT_EQ(moved.signList.size(), 2u);
     EXPECT_EQ(AskForRoom("127.0.0.1:7001").mapName, "Cave");
 
-    const std::string playing = backend.Url() + "playing/";
-    Ask(playing + "setTeleportData", C2D_Req_SetTeleportData{{"ann", "bob"}, 70, "torch"});
-    Ask(playing + "delTeleportData", C2D_Req_DelTeleportData{"ann", 70});
-    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"ann", 70}).strData,
-              "");
-    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"bob", 70}).strData,
+    const std::string store = backend.Url() + "playing/";
+    Ask(store + "setTeleportData", C2D_Req_SetTeleportData{{"ann", "bob"}, 70, "torch"});
+    Ask(store + "delTeleportData", C2D_Req_DelTeleportData{"ann", 70});
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(store + "getTeleportData", C2D_Req_GetTeleportData{"ann", 70}).strData, "");
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(store + "getTeleportData", C2D_Req_GetTeleportData{"bob", 70}).strData,
               "torch");
 }
 
