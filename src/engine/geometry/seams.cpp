@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "engine/geometry/tolerances.h"
 
@@ -284,15 +285,70 @@ void CloseSeams(std::vector<DVector3>& positions, std::vector<int32_t>& indices,
             suspect.swap(nextSuspect);
             continue;
         }
-        // What no split closes: a flap that meets its neighbours along none of its edges lies over the surface
-        // rather than in it.
+        // What no split closes: a flap of a few triangles that meet each other but the rest of the mesh along none of
+        // their edges lies over the surface rather than in it.
+        constexpr size_t kFlapSize = 4;
         size_t flaps = 0;
+        std::vector<size_t> patch;
         for (size_t t = 0; t < triangles; ++t) {
-            if (openSides[t] != 7) continue;
-            std::fill_n(indices.begin() + static_cast<ptrdiff_t>(3 * t), 3, indices[3 * t]);
+            if (!openSides[t] || indices[3 * t] == indices[3 * t + 1]) continue;
+            patch.assign(1, t);
+            bool isFlap = true;
+            for (size_t p = 0; p < patch.size() && isFlap; ++p) {
+                const size_t u = patch[p];
+                for (int e = 0; e < 3 && isFlap; ++e) {
+                    if (openSides[u] & (1 << e)) continue;
+                    const int32_t from = around.Place(u, e), to = around.Place(u, e + 1);
+                    for (const Around::Corner& at : around.At(to)) {
+                        if (at.next != from) continue;
+                        const size_t v = static_cast<size_t>(at.number) / 3;
+                        isFlap = isFlap && openSides[v] != 0;
+                        if (std::ranges::find(patch, v) == patch.end()) patch.push_back(v);
+                    }
+                    isFlap = isFlap && patch.size() <= kFlapSize;
+                }
+            }
+            if (!isFlap) continue;
+            for (const size_t v : patch)
+                std::fill_n(indices.begin() + static_cast<ptrdiff_t>(3 * v), 3, indices[3 * v]);
             ++flaps;
         }
-        if (flaps == 0) break;
+        // And a hole of three open edges, a triangle that the cutting left out, is filled.
+        struct OpenEdge {
+            int32_t to, fromVertex, toVertex;
+            bool used;
+        };
+        std::unordered_map<int32_t, std::vector<OpenEdge>> openFrom;
+        for (size_t t = 0; t < triangles; ++t)
+            for (int e = 0; e < 3; ++e)
+                if ((openSides[t] & (1 << e)) && indices[3 * t] != indices[3 * t + 1])
+                    openFrom[around.Place(t, e)].push_back(
+                        {around.Place(t, e + 1), indices[3 * t + e], indices[3 * t + (e + 1) % 3], false});
+        const auto findOpen = [&](int32_t from, int32_t to) -> OpenEdge* {
+            const auto found = openFrom.find(from);
+            if (found == openFrom.end()) return nullptr;
+            for (OpenEdge& edge : found->second)
+                if (edge.to == to && !edge.used) return &edge;
+            return nullptr;
+        };
+        size_t filled = 0;
+        for (size_t t = 0; t < triangles; ++t)
+            for (int e = 0; e < 3; ++e) {
+                if (!(openSides[t] & (1 << e))) continue;
+                const int32_t a = around.Place(t, e), b = around.Place(t, e + 1);
+                OpenEdge* first = findOpen(a, b);
+                if (!first) continue;
+                for (OpenEdge& second : openFrom[b]) {
+                    if (second.used || second.to == a) continue;
+                    OpenEdge* third = findOpen(second.to, a);
+                    if (!third) continue;
+                    first->used = second.used = third->used = true;
+                    indices.insert(indices.end(), {first->toVertex, first->fromVertex, third->fromVertex});
+                    ++filled;
+                    break;
+                }
+            }
+        if (flaps == 0 && filled == 0) break;
         dropFlat();
         suspect.assign(indices.size() / 3, true);
     }

@@ -59,6 +59,21 @@ TEST(CloseSeams, GivesCoincidentCornersOnePositionAndDropsTrianglesThatLoseTheir
     for (const DVector3& p : mesh.positions) EXPECT_NE(p, DVector3(1, 0, 1e-6));
 }
 
+TEST(CloseSeams, FillsAHoleOfThreeEdgesAndDropsAFlapThatLiesOverTheSurface) {
+    CutTetrahedron mesh;
+    // The slanted side is left out, and a pair of triangles that meet only each other hangs over the base.
+    mesh.indices.erase(mesh.indices.begin() + 9, mesh.indices.begin() + 12);
+    mesh.positions.insert(mesh.positions.end(), {{0.2, 0.2, 0}, {0.6, 0.2, 0}, {0.2, 0.6, 0}, {0.6, 0.6, 0}});
+    mesh.colors.resize(mesh.positions.size(), Color::Red());
+    mesh.indices.insert(mesh.indices.end(), {6, 8, 7, 7, 8, 9});
+    CloseSeams(mesh.positions, mesh.indices, mesh.colors);
+    EXPECT_EQ(CountOpenEdges(mesh.positions, mesh.indices), 0u);
+    const Solid solid(mesh.positions, mesh.indices, {}, mesh.colors);
+    EXPECT_NEAR(Volume(solid), 8.0 / 6, 1e-12);
+    // The flap's corners go with it, and so does the unused one.
+    EXPECT_EQ(mesh.positions.size(), 5u);
+}
+
 TEST(CloseSeams, LeavesAClosedMeshAsItIs) {
     const TriangleMesh ball = primitives::Sphere(1, 12, 7);
     const Solid solid = Place(ball);
