@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 
 #include "engine/geometry/tolerances.h"
@@ -14,6 +17,11 @@ namespace qv::geometry {
 namespace {
 
 constexpr double kTolerance = kVertexTolerance;
+/// A coordinate to sort by: one that is not a number sorts last, so that the order stays strict.
+double SortKey(double value) {
+    return std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+}
+
 /// Open edges shorter than this are closed by joining their ends rather than by splitting.
 constexpr double kShortEdge = 4 * kTolerance;
 
@@ -100,7 +108,7 @@ public:
         : positions_(positions), places_(std::move(places)) {
         std::ranges::sort(places_);
         places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
-        std::ranges::sort(places_, [&](int32_t l, int32_t r) { return positions_[l].x < positions_[r].x; });
+        std::ranges::sort(places_, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
     }
 
     /// The places strictly inside the segment, with where along it they lie, in order along it.
@@ -111,7 +119,8 @@ public:
         const double length = span.Length();
         if (!(length > 2 * kTolerance)) return;
         const double low = std::min(p.x, q.x) - kTolerance, high = std::max(p.x, q.x) + kTolerance;
-        auto at = std::ranges::lower_bound(places_, low, {}, [&](int32_t place) { return positions_[place].x; });
+        auto at =
+            std::ranges::lower_bound(places_, low, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
         for (; at != places_.end() && positions_[*at].x <= high; ++at) {
             const int32_t place = *at;
             if (place == from || place == to) continue;
@@ -134,7 +143,7 @@ std::vector<int32_t> Weld(std::vector<DVector3>& positions) {
     const size_t count = positions.size();
     std::vector<int32_t> byX(count);
     for (size_t i = 0; i < count; ++i) byX[i] = static_cast<int32_t>(i);
-    std::ranges::sort(byX, [&](int32_t l, int32_t r) { return positions[l].x < positions[r].x; });
+    std::ranges::sort(byX, {}, [&](int32_t i) { return SortKey(positions[i].x); });
     std::vector<int32_t> rank(count);
     for (size_t r = 0; r < count; ++r) rank[byX[r]] = static_cast<int32_t>(r);
     std::vector<int32_t> places(count, -1);
@@ -159,11 +168,10 @@ size_t CountOpenEdges(std::span<const DVector3> positions, std::span<const int32
     // Exact positions, each numbered by its first vertex.
     std::vector<int32_t> order(positions.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
-    const auto less = [&](int32_t l, int32_t r) {
-        const DVector3 &p = positions[l], &q = positions[r];
-        return p.x != q.x ? p.x < q.x : p.y != q.y ? p.y < q.y : p.z != q.z ? p.z < q.z : l < r;
-    };
-    std::ranges::sort(order, less);
+    std::ranges::sort(order, {}, [&](int32_t i) {
+        const DVector3& p = positions[i];
+        return std::tuple(SortKey(p.x), SortKey(p.y), SortKey(p.z), i);
+    });
     std::vector<int32_t> places(positions.size());
     for (size_t r = 0; r < order.size(); ++r)
         places[order[r]] = r > 0 && positions[order[r]] == positions[order[r - 1]] ? places[order[r - 1]] : order[r];

@@ -49,9 +49,12 @@ TEST(CloseSeams, SplitsAnEdgeThatRunsPastANeighboursCornerAndKeepsTheSurface) {
 
 TEST(CloseSeams, GivesCoincidentCornersOnePositionAndDropsTrianglesThatLoseTheirArea) {
     CutTetrahedron mesh;
-    // The cut's corner is given twice, once within the tolerance, and a sliver of no area hangs on it.
+    // The cut's corner is given twice, once within the tolerance, and a sliver of no area hangs on it; a corner that
+    // no triangle uses is not a number.
     mesh.indices[3] = 5;
     mesh.indices.insert(mesh.indices.end(), {4, 5, 0});
+    mesh.positions.push_back({std::nan(""), 0, 0});
+    mesh.colors.push_back(Color::Red());
     CloseSeams(mesh.positions, mesh.indices, mesh.colors);
     EXPECT_EQ(CountOpenEdges(mesh.positions, mesh.indices), 0u);
     EXPECT_EQ(mesh.indices.size(), 3u * 6);
