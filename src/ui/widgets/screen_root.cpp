@@ -11,6 +11,12 @@
 
 namespace qv {
 
+void ScaleAsScreenInterface(ui::Canvas& canvas) {
+    canvas.SetScaler({.mode = ui::CanvasScaler::Mode::ScaleWithScreenSize,
+                      .referenceResolution = {1280, 720},
+                      .matchWidthOrHeight = 1});
+}
+
 Node& UiScreenRoot(int32_t owner) {
     static std::map<int32_t, Handle<Node>> roots;
     Handle<Node>& root = roots[owner];
@@ -25,7 +31,9 @@ Node& UiScreenRoot(int32_t owner) {
         // The screen's interface is a canvas at the root of the world's scene, since only a root canvas follows the
         // screen; the map's widgets fill its child, which the starter interface can hide on its own.
         Node& screen = Node::Create("UIRoot", scene);
-        screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+        ui::Canvas& canvas = screen.AddComponent<ui::Canvas>();
+        canvas.SetRenderMode(ui::RenderMode::ScreenOverlay);
+        ScaleAsScreenInterface(canvas);
         Node& node = Node::Create("GameUIRoot", &screen);
         auto& rect = node.AddComponent<ui::RectTransform>();
         rect.SetAnchorMin({0, 0});
