@@ -79,9 +79,9 @@ function Game.EnterMap(mapId)
     Network.RequestRoom(mapId, "0")
 end
 
--- A click on an area that closes things closes the map search, when its panel is open.
+-- A click on an area that closes things closes the map search, when its panel is open, and forgets it.
 function Game.CloseSearch()
-    PanelManager.ClosePanel("Search")
+    Lobby.CloseSearch(true)
 end
 
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress
