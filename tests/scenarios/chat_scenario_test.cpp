@@ -69,6 +69,16 @@ protected:
         return "(no answer)";
     }
 
+    /// Whether that part of the client's screen comes to show no text at all in time.
+    static bool ShowsNothing(test::Process& client, const std::string& path) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Shown(client, path).empty()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
+    }
+
     /// Whether that part of the client's screen comes to show `text` in time.
     static bool Shows(test::Process& client, const std::string& path, const std::string& text) {
         const auto until = std::chrono::steady_clock::now() + kPatience;
@@ -179,11 +189,20 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     ann.Type(":click ChatPanel/FriendsButton");
     ann.Type(":click FriendsPanel/Add/Code");
     ann.Type("bob");
+    // She is told that the request went, he is told of it, and once he has answered she is told so and his notice
+    // goes.
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Asked bob.")) << ann.Errors();
+    ASSERT_TRUE(Shows(bob, "IMAddFriendPopup", "wants to be your friend | Accept | Refuse")) << bob.Errors();
     bob.Type(":click ChatPanel/FriendsButton");
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Applications", "ann | Accept")) << bob.Errors();
     bob.Type(":click FriendsPanel/Applications/Row ann/Accept");
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Friends", "bob | Delete | Ignore")) << ann.Errors();
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Ignore")) << bob.Errors();
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "accepted: you are friends now.")) << ann.Errors();
+    EXPECT_TRUE(ShowsNothing(bob, "IMAddFriendPopup")) << "the answered request's notice goes";
+    ann.Type(":click FriendsPanel/Add/Code");
+    ann.Type("bob");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "is your friend already.")) << ann.Errors();
 
     // Once bob ignores ann, what she says no longer reaches him, while the others' lines still do.
     bob.Type(":click FriendsPanel/Friends/Row ann/Ignore");
