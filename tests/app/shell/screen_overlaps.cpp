@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/scene/node.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -88,7 +89,9 @@ void Collect(Node& node, const std::string& path, std::vector<ScreenItem>& items
         }
         if (local) {
             const Rect shown = Clipped(node, ScreenRect(node, *local));
-            if (shown.width > kGive && shown.height > kGive) items.push_back({&node, path, shown});
+            const bool isText = !node.GetComponent<ui::Selectable>();
+            const bool isButton = node.GetComponent<ui::Button>() != nullptr;
+            if (shown.width > kGive && shown.height > kGive) items.push_back({&node, path, shown, isText, isButton});
         }
     }
     for (Node* child : node.Children()) Collect(*child, path + "/" + child->Name(), items);
@@ -108,6 +111,17 @@ std::vector<std::string> Overlaps(const std::vector<ScreenItem>& items) {
         for (size_t j = i + 1; j < items.size(); ++j) {
             const ScreenItem& a = items[i];
             const ScreenItem& b = items[j];
+            const auto spills = [&](const ScreenItem& text, const ScreenItem& control) {
+                const Rect inside = Intersection(text.rect, control.rect);
+                return text.isText && control.isButton && text.node->IsWithin(*control.node) &&
+                       (text.rect.width - inside.width > kGive || text.rect.height - inside.height > kGive);
+            };
+            if (spills(a, b) || spills(b, a)) {
+                const bool aSpills = spills(a, b);
+                found.push_back(
+                    fmt::format("{} spills out of {}", aSpills ? a.path : b.path, aSpills ? b.path : a.path));
+                continue;
+            }
             if (a.node->IsWithin(*b.node) || b.node->IsWithin(*a.node)) continue;
             const Rect shared = Intersection(a.rect, b.rect);
             if (shared.width > kGive && shared.height > kGive) {
