@@ -46,15 +46,18 @@ protected:
         return false;
     }
 
-    /// What that part of the client's screen shows now: its texts joined by " | ".
+    /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
         const std::string heading = "[Screen] " + path + ": ";
+        const std::string missing = "[Screen] nothing at " + path;
         const auto answers = [&] {
             std::vector<std::string> found;
             std::istringstream log(client.Errors());
             for (std::string line; std::getline(log, line);) {
                 if (const size_t at = line.find(heading); at != std::string::npos) {
                     found.push_back(line.substr(at + heading.size()));
+                } else if (line.find(missing) != std::string::npos) {
+                    found.emplace_back();
                 }
             }
             return found;
