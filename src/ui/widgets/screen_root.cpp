@@ -17,6 +17,23 @@ void ScaleAsScreenInterface(ui::Canvas& canvas) {
                       .matchWidthOrHeight = 1});
 }
 
+void ScreenPixels::Fit() {
+    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    const ui::Canvas* canvas = rect ? rect->FindCanvas() : nullptr;
+    if (!canvas) return;
+    const float scale = canvas->ScaleFactor();
+    const Vector2Int screen = ui::Canvas::ScreenSize();
+    const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    const Vector2 middle{0.5f, 0.5f};
+    if (rect->AnchorMin() != middle) rect->SetAnchorMin(middle);
+    if (rect->AnchorMax() != middle) rect->SetAnchorMax(middle);
+    if (rect->Pivot() != middle) rect->SetPivot(middle);
+    if (rect->AnchoredPosition() != Vector2{}) rect->SetAnchoredPosition({});
+    if (rect->SizeDelta() != pixels) rect->SetSizeDelta(pixels);
+    const Vector3 unscaled = Vector3::One() * (scale > 0 ? 1 / scale : 1);
+    if (GetNode().LocalScale() != unscaled) GetNode().SetLocalScale(unscaled);
+}
+
 Node& UiScreenRoot(int32_t owner) {
     static std::map<int32_t, Handle<Node>> roots;
     Handle<Node>& root = roots[owner];
@@ -40,6 +57,7 @@ Node& UiScreenRoot(int32_t owner) {
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
         rect.SetAnchoredPosition({0, 0});
+        node.AddComponent<ScreenPixels>();
         root = &node;
     }
     return *root;

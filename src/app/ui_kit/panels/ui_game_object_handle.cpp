@@ -55,6 +55,8 @@ UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene) {
     rect.SetAnchorMax({1, 1});
     rect.SetSizeDelta({0, 0});
     rect.SetAnchoredPosition({0, 0});
+    // The map's widgets keep their pixels; the panels beside them scale with the screen.
+    root.AddComponent<ScreenPixels>();
     return screen.AddComponent<UIGameObjectHandle>();
 }
 
