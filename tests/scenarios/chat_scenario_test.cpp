@@ -172,6 +172,21 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     EXPECT_THAT(bob.Errors(), ::testing::Not(::testing::HasSubstr("IMToken :"))) << "no password in the log";
 }
 
+TEST_F(ChatScenario, AGameEnteredFromTheLobbyHasTheChatPanelWithItsFriendsButton) {
+    OpenRoom("", "print('in the game')");
+    test::Process server = Server();
+    test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"});
+    // The login has the account's name already.
+    ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Sign in")) << ann.Errors();
+    ann.Type(":click LoginPanel/Body/Enter");
+    ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(ann.WaitForOutput("in the game")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "[IM] chat is up")) << ann.Errors();
+    EXPECT_TRUE(Shows(ann, "ChatPanel", "Send | Friends")) << ann.Errors();
+}
+
 TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     backend.server.KeepRequests();
     OpenRoom("", "print('in the game')");
