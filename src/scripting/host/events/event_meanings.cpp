@@ -1,5 +1,10 @@
 #include "scripting/host/events/event_meanings.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/base/registrants.h"
+
 namespace qv {
 namespace {
 
@@ -85,10 +90,36 @@ constexpr EventMeaning kMeanings[] = {
 
 #undef QV_EVENT
 
+struct Declared {
+    std::vector<EventMeaning> events;
+    Claims<int16_t> numbers{"event number"};
+    Claims<std::string> names{"event name"};
+};
+
+Declared& TheEvents() {
+    static Declared declared;
+    return declared;
+}
+
 }  // namespace
 
-std::span<const EventMeaning> EventMeanings() {
+void DeclareEvents(std::span<const EventMeaning> events) {
+    Declared& declared = TheEvents();
+    for (const EventMeaning& event : events) {
+        const auto number = static_cast<int16_t>(event.id);
+        const bool known = declared.numbers.Find(number) != nullptr;
+        declared.numbers.Claim(number, std::string(event.name));
+        declared.names.Claim(std::string(event.name), std::to_string(number));
+        if (!known) declared.events.push_back(event);
+    }
+}
+
+std::span<const EventMeaning> HostEvents() {
     return kMeanings;
+}
+
+std::span<const EventMeaning> EventMeanings() {
+    return TheEvents().events;
 }
 
 }  // namespace qv
