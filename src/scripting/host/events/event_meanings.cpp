@@ -49,7 +49,6 @@ constexpr EventMeaning kMeanings[] = {
     QV_EVENT(Event_Tool_ItemEquip, true, "tool", "a tool was taken in hand"),
     QV_EVENT(Event_Tool_ItemUnEquip, true, "tool", "a tool was put back in the backpack"),
     QV_EVENT(Event_Tool_ItemDrop, true, "tool", "a tool was dropped"),
-    QV_EVENT(UiButton_OnClick_, true, "button, button", "a button was clicked, in the clicking player's scripts"),
     QV_EVENT(Lua_Event_Collision, false, "kind, part, toucher, other",
              "a contact of a part whose IsCollisionCallBack is set: kind 0 touch and 2 its end between two solid "
              "bodies, 3 and 5 the same where one is a trigger, as an avatar's body parts are, so that an avatar's "
