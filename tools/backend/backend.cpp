@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <sodium.h>
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
@@ -13,13 +14,22 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
+constexpr size_t kSeatKeyBytes = 32;
 
 }  // namespace
 
+std::string NewSeatKey() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    std::array<uint8_t, kSeatKeyBytes> key{};
+    randombytes_buf(key.data(), key.size());
+    return ToHex(key);
+}
+
 Backend::Backend(const Options& options)
-    : accounts(server),
+    : seatKey(options.seatKey.empty() ? NewSeatKey() : options.seatKey),
+      accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),
-      rooms(server),
+      rooms(server, accounts, seatKey),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
@@ -59,7 +69,7 @@ Backend::Backend(const Options& options)
     });
     if (options.chat) {
         chat = std::make_unique<ChatBroker>();
-        im = std::make_unique<ImService>(*chat);
+        im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
         voice = std::make_unique<VoiceRelay>();
@@ -156,6 +166,7 @@ std::string Backend::RoomServerConfig() const {
         {"ChangeSceneUrl", Url() + "match/changeScene"},
         {"ChangeSceneToRoomUrl", Url() + "match/changeSceneToRoom"},
         {"PlayingUrl", Url() + "match/playing"},
+        {"SignKey", seatKey},
     };
     return config.dump(kIndent);
 }

@@ -10,13 +10,14 @@
 
 namespace qv::backend {
 
+class Accounts;
 class ChatBroker;
 
-/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It runs
-/// on a thread of its own from construction to destruction.
+/// The IM service: friends, kept with the accounts, and friend applications, kept in memory, answered over the broker
+/// (docs/chat.md). It runs on a thread of its own from construction to destruction.
 class ImService {
 public:
-    explicit ImService(const ChatBroker& broker);
+    ImService(const ChatBroker& broker, Accounts& accounts);
     ~ImService();
 
     /// For tests: the friends of `user`, in the order they became friends.
@@ -42,10 +43,10 @@ private:
     void Send(const std::string& to, const std::string& kind, const std::string& payload);
     bool AreFriends(const std::string& user, const std::string& other) const;
 
+    Accounts& accounts_;
     MqttClient client_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> friends_;
     std::map<std::string, std::vector<Application>> applications_;
     std::vector<std::string> online_;
     std::thread thread_;
