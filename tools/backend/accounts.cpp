@@ -50,8 +50,13 @@ Accounts::Accounts(Server& server, const std::filesystem::path& file, PasswordCo
 }
 
 Reply Accounts::Serve(const Request& request, bool signingUp) {
-    const std::string account = request.Param("account");
-    const std::string password = request.Param("password");
+    std::string account = request.Param("account");
+    std::string password = request.Param("password");
+    // Or as a JSON object, as the lobby posts it.
+    if (const Json posted = Json::parse(request.body, nullptr, false); account.empty() && posted.is_object()) {
+        account = posted.value("account", "");
+        password = posted.value("password", "");
+    }
     const std::optional<std::string> token = signingUp ? SignUp(account, password) : LogIn(account, password);
     if (!token) {
         const char* why = signingUp ? "the account is taken or cannot be a name" : "no such account and password";

@@ -87,6 +87,7 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return loginView() != nullptr; }, 60));
         Node& login = loginView()->GetNode();
         login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
+        login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(name + "'s secret");
         if (click) {
             Click(*login.Find("Body/Enter"));
         } else {

@@ -46,7 +46,12 @@ protected:
         ASSERT_TRUE(WriteFileAtomically(options.localMap, packer::PackMap(dataFolder / "map")));
     }
 
+    /// Signed in as `options.account`, whose account is made here unless it is known.
     void Start() {
+        backend::User user = backend.accounts.Find(options.account)
+                                 .value_or(backend::User{.account = options.account, .nickName = options.account});
+        user.token = options.token = "token-of-" + options.account;
+        backend.accounts.Add(user);
         application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
     }
 
