@@ -35,7 +35,9 @@ function Game.Login()
         return AppPanels.ShowLogin(Launch.Account)
     end
     AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
-    AppConst.Token = Launch.Token
+    if Launch.Token ~= "" then
+        AppConst.Token = Launch.Token
+    end
     if Launch.LocalMapName then
         PlayLocally(Launch.LocalMapName)
     else
@@ -110,7 +112,9 @@ function Game.LoginStudio()
     -- opens it.
     if not DebugCmdServices.isDebug then
         AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
-        AppConst.Token = Launch.Token
+        if Launch.Token ~= "" then
+            AppConst.Token = Launch.Token
+        end
         ResourceLocal.StartDownLoadRes()
     end
 end

@@ -50,7 +50,8 @@ protected:
     void Start() {
         backend::User user = backend.accounts.Find(options.account)
                                  .value_or(backend::User{.account = options.account, .nickName = options.account});
-        user.token = options.token = "token-of-" + options.account;
+        if (options.token.empty()) options.token = "token-of-" + options.account;
+        user.token = options.token;
         backend.accounts.Add(user);
         application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
     }
