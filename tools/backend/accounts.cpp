@@ -39,8 +39,8 @@ Accounts::Accounts(Server& server, const std::filesystem::path& file, PasswordCo
             "CREATE TABLE IF NOT EXISTS users (account TEXT PRIMARY KEY, password TEXT, nick TEXT NOT NULL, "
             "suit BLOB NOT NULL, head TEXT NOT NULL)");
         db_.Run(
-            "CREATE TABLE IF NOT EXISTS tokens (hash TEXT PRIMARY KEY, "
-            "account TEXT NOT NULL REFERENCES users(account) ON DELETE CASCADE)");
+            "CREATE TABLE IF NOT EXISTS tokens (hash TEXT NOT NULL, account TEXT NOT NULL REFERENCES "
+            "users(account) ON DELETE CASCADE, PRIMARY KEY (hash, account))");
         db_.Run(
             "CREATE TABLE IF NOT EXISTS friends (user TEXT NOT NULL, other TEXT NOT NULL, "
             "PRIMARY KEY (user, other))");
@@ -73,7 +73,7 @@ void Accounts::Add(User user) {
             "SET nick = excluded.nick, suit = excluded.suit, head = excluded.head",
             {user.account, user.nickName, ByteView(SuitBytes(user.suit)), user.headPortrait});
         if (!user.token.empty()) {
-            db_.Run("INSERT OR REPLACE INTO tokens (hash, account) VALUES (?, ?)",
+            db_.Run("INSERT OR IGNORE INTO tokens (hash, account) VALUES (?, ?)",
                     {TokenHash(user.token), user.account});
         }
     });
