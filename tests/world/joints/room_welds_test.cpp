@@ -49,10 +49,12 @@ protected:
         Client().Initialize();
     }
 
-    static void Leave() {
+    /// Gives up the seat too: entering again takes a new match.
+    void Leave() {
         Client().OnLeaveRoom();
         ASSERT_TRUE(StepUntil([] { return Client().NetworkState() == State::Closed; }));
         test::StepFrames(3);
+        tickets.clear();
     }
 
     QVPart& AddPart(float x) {
