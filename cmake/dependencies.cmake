@@ -26,6 +26,7 @@ qv_import(opus opus)
 qv_import(sdl sdl2)
 # Linked by the tests that write sound files; the program opens it (below).
 qv_import(sndfile sndfile)
+qv_import(sodium libsodium)
 qv_import(sqlite sqlite3)
 qv_import(stb stb)
 qv_import(unibreak libunibreak)

@@ -53,6 +53,7 @@ protected:
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         ResourceLocal::Init();
         backend.server.KeepRequests();
     }
