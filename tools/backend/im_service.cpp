@@ -54,10 +54,7 @@ std::vector<std::string> ImService::FriendsOf(const std::string& user) const {
 }
 
 void ImService::Befriend(const std::string& user, const std::string& other) {
-    const std::lock_guard lock(mutex_);
-    if (AreFriends(user, other) || user == other) return;
-    friends_[user].push_back(other);
-    friends_[other].push_back(user);
+    if (user != other) accounts_.Befriend(user, other);
 }
 
 bool ImService::IsUserOnline(const std::string& user) const {
@@ -78,7 +75,7 @@ void ImService::NotePresence(const std::string& user, const std::string& payload
     if (online) online_.push_back(user);
     // Only friends hear of it.
     if (was != online) {
-        for (const std::string& other : friends_[user]) TellPresence(other, user);
+        for (const std::string& other : accounts_.FriendsOf(user)) TellPresence(other, user);
     }
 }
 
