@@ -137,6 +137,10 @@ struct Peeling {
     bool stepBetween;
 };
 
+void PrintTo(const Peeling& peeling, std::ostream* out) {
+    *out << peeling.name;
+}
+
 class ChainApartTest : public test::JointsTest, public testing::WithParamInterface<Peeling> {
 protected:
     static constexpr int kParts = 7;
