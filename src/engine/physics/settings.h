@@ -39,7 +39,7 @@ struct ContactLimits {
     size_t maxSearchTestsPerStep = size_t{1} << 22;
     /// Pairs that one world holds at once. Past it no pair is made, and the fixtures that would have made one search
     /// again in the next steps, until others have gone.
-    size_t maxPairs = size_t{1} << 20;
+    size_t maxPairs = size_t{1} << 17;
 };
 
 /// The limits of this process, which every world applies. Main thread only; `FrameLoop::Reset` leaves them alone.
