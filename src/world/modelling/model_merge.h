@@ -19,10 +19,10 @@ namespace ModelMerge {
 
 /// What one union may ask of the modeller. Each operation of a union meets every triangle of what it has made so far
 /// with every triangle of the next part; a union whose pairs of triangles, all operations together, would pass the
-/// bound is refused before it ties the program up for minutes. A union of a few dozen detailed parts stays far
-/// below it.
+/// bound is refused before it ties the program up: the bound is some seconds of work. A hundred cubes stay below it,
+/// three hundred do not.
 struct UnionLimits {
-    uint64_t maxTrianglePairs = uint64_t{1} << 24;
+    uint64_t maxTrianglePairs = uint64_t{1} << 21;
 };
 
 /// The limits of this process, which every union applies. Main thread only.
