@@ -84,11 +84,16 @@ public:
           pairs_(static_cast<size_t>(columns_) * rows_),
           low_(pairs_.size()),
           high_(pairs_.size()),
+          opaque_(pairs_.size()),
           weights_(static_cast<size_t>(image.Width()) * image.Height()) {}
 
     Bytes Encode() {
-        for (int row = 0; row < rows_; ++row)
-            for (int column = 0; column < columns_; ++column) pairs_[Index(column, row)] = StartingPair(column, row);
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                pairs_[Index(column, row)] = StartingPair(column, row);
+                opaque_[Index(column, row)] = IsOpaque(column, row);
+            }
+        }
         StoreAll();
         for (int pass = 0; pass < kRefinements; ++pass) {
             ChooseWeights();
@@ -168,8 +173,8 @@ private:
     void StoreAll() {
         for (int row = 0; row < rows_; ++row) {
             for (int column = 0; column < columns_; ++column) {
-                const bool opaque = IsOpaque(column, row);
                 const size_t at = Index(column, row);
+                const bool opaque = opaque_[at];
                 low_[at] = Store(pairs_[at].low, true, opaque);
                 high_[at] = Store(pairs_[at].high, false, opaque);
             }
@@ -314,6 +319,8 @@ private:
     int rows_;
     std::vector<Pair> pairs_;
     std::vector<Stored> low_, high_;
+    /// Whether every pixel that a block reaches is opaque enough for the stored form without alpha.
+    std::vector<bool> opaque_;
     std::vector<uint8_t> weights_;
 };
 
