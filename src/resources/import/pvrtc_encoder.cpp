@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 #include "resources/import/block_decoders.h"
 
