@@ -34,7 +34,7 @@ def parse_arguments():
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
     add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
     add("--studio", action="store_true",
-        help="open the map in the editor, whose console is this terminal (:play N, :save); Ctrl-C or closing its window ends it")
+        help="open the map in the editor, whose console is this terminal; Ctrl-C or closing its window ends it")
     add("--verbose", action="store_true", help="show each process's log on standard error")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
