@@ -4,8 +4,8 @@
 
 #include "app/shell/program/options.h"
 #include "core/runtime/debug_cmd_services.h"
-#include "engine/base/text.h"
 #include "engine/audio/device.h"
+#include "engine/base/text.h"
 #include "engine/input/window_events.h"
 #include "engine/io/files.h"
 #include "engine/render/renderer.h"
@@ -38,7 +38,8 @@ Devices::Devices(bool withWindow, bool drawWithoutWindow) {
     if (!withWindow) {
         // Every frame is drawn as a window's would be, so that what only a renderer makes (particles, trails, lines)
         // is in the picture too.
-        if (drawWithoutWindow) renderer_ = std::make_unique<render::Renderer>(render::OpenOffscreen(render::ScreenSize()));
+        if (drawWithoutWindow)
+            renderer_ = std::make_unique<render::Renderer>(render::OpenOffscreen(render::ScreenSize()));
         return;
     }
     withSound_ = true;
