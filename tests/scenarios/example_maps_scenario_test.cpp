@@ -100,6 +100,16 @@ end
 print(Held() and "holds the hammer" or "missed the hammer")
 )";
 
+/// The player walks east from the spawn onto the terrain's hill, over nothing but voxels.
+constexpr std::string_view kClimbTheHill = R"(
+local avatar = AvatarOf(me)
+wait(1)
+local start = avatar.Position.y
+WalkTo(avatar, 22, 0, 0.8)
+wait(1)
+if avatar.Position.y - start > 3 then print("climbed the hill") else print("stayed below " .. avatar.Position.y) end
+)";
+
 /// An example map as it ships, with the players' scripts of a scenario beside its own on every client.
 class ExampleMapScenario : public RoomScenario {
 protected:
@@ -191,6 +201,7 @@ TEST_F(ExampleMapScenario, AloneEachMapPlaysAsInARoom) {
         {examples / "toy", kDriveTheCar, {"the swing hangs 5.7 m below its beam", "drives the car", "drove"}},
         {QV_SAMPLE_MAP, kPickUpTheHammer, {"holds the hammer"}},
         {examples / "effects", "", {"the sign reads Effects", "the comet has gone round"}},
+        {examples / "terrain", kClimbTheHill, {"the terrain is here", "climbed the hill"}},
     };
     for (const auto& [map, play, heard] : games) {
         Process game = PlayAlone(map, play);

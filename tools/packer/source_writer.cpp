@@ -179,6 +179,8 @@ public:
         for (const auto& [name, bytes] : contents_.files) {
             const std::optional<fs::path> file = SafeJoin(folder_, name);
             if (!file) continue;
+            // A terrain that the folder describes is built from its description again at the next pack.
+            if (file->extension() == ".vdb" && fs::exists(fs::path(*file).replace_extension(".terrain.json"))) continue;
             if (name != "languages.csv") {
                 WriteFile(*file, AsText(bytes));
                 continue;
