@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/object_model/placed/local_transform_component.h"
 #include "engine/base/console.h"
@@ -24,6 +25,13 @@ std::string Compact(const Json& value) {
     if (value.is_array()) {
         for (const Json& item : value) text += (text.empty() ? "" : ", ") + Compact(item);
         return "[" + text + "]";
+    }
+    // A whole number is written as an author writes it: 5, not 5.0.
+    if (value.is_number_float()) {
+        const double number = value.get<double>();
+        if (std::isfinite(number) && number == std::trunc(number) && std::fabs(number) < 1e15) {
+            return fmt::format("{}", static_cast<int64_t>(number));
+        }
     }
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

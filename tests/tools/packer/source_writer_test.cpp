@@ -64,11 +64,9 @@ TEST_F(SourceWriterTest, AChangedSceneKeepsTheAuthorsTextAroundWhatChanged) {
     const std::string text = ReadTextFile(map / "scene.json").value_or("");
     EXPECT_THAT(text, testing::StartsWith("// The author's note.\n[\n"));
     EXPECT_THAT(text, testing::HasSubstr("// The floor.\n" + floor + "\n"));
-    EXPECT_THAT(text,
-                testing::HasSubstr(R"("name": "Box", "properties": {"Anchored": true, "Position": [0.0, 5.0, 0.0]}})"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("name": "Box", "properties": {"Anchored": true, "Position": [0, 5, 0]}})"));
     EXPECT_THAT(text, testing::Not(testing::HasSubstr("Gone")));
-    EXPECT_THAT(text,
-                testing::HasSubstr(R"({"class": "Part", "name": "Crate", "properties": {"Size": [2.0, 2.0, 2.0]}})"));
+    EXPECT_THAT(text, testing::HasSubstr(R"({"class": "Part", "name": "Crate", "properties": {"Size": [2, 2, 2]}})"));
     EXPECT_THAT(text, testing::Not(testing::HasSubstr("\"guid\"")));
     EXPECT_THAT(text, testing::Not(testing::HasSubstr("Lighting"))) << "a framework root that nothing changed";
     // What the edited file packs into is the saved map, but for the crate's new GUID.
