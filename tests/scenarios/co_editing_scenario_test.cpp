@@ -4,6 +4,7 @@
 
 #include "scenarios/scenario_fixture.h"
 #include "support/scene_records.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
@@ -105,6 +106,34 @@ TEST_F(CoEditingScenario, TwoEditorsSeeEachOthersChangesAndSaveTheSameScene) {
     EXPECT_EQ(first.Stop(), 0);
     EXPECT_EQ(second.Stop(), 0);
     EXPECT_EQ(backend.coEdit.Members(7), std::vector<std::string>{});
+}
+
+TEST_F(CoEditingScenario, TwoEditorsWhoSaveAShippedMapUnchangedLeaveItsFilesAsTheyWere) {
+    Write("config/config.json", backend.ClientConfig());
+    Write("config/config_en.json", backend.ClientConfig());
+    Write("config/config_coedit.json", backend.CoEditConfig());
+    std::vector<std::filesystem::path> maps{QV_SAMPLE_MAP};
+    for (const auto& example : std::filesystem::directory_iterator(QV_EXAMPLE_MAPS)) maps.push_back(example.path());
+    for (const std::filesystem::path& map : maps) {
+        SCOPED_TRACE(map.string());
+        std::filesystem::remove_all(dataFolder / "map");
+        std::filesystem::copy(map, dataFolder / "map", std::filesystem::copy_options::recursive);
+        const std::string first = map.filename().string() + "-alice", second = map.filename().string() + "-bob";
+        test::Process alice = Editor(first);
+        ASSERT_TRUE(alice.WaitForErrors("the map has loaded")) << alice.Errors();
+        // The second's map is the one that the first sends, its table included.
+        test::Process bob = Editor(second);
+        ASSERT_TRUE(bob.WaitForErrors("the map has come from the team")) << bob.Errors();
+        for (test::Process* editor : {&alice, &bob}) {
+            editor->Type(":save");
+            ASSERT_TRUE(editor->WaitForErrors("source folder")) << editor->Errors();
+        }
+        EXPECT_EQ(alice.Stop(), 0);
+        EXPECT_EQ(bob.Stop(), 0);
+        for (const std::string& account : {first, second}) {
+            EXPECT_EQ(test::FilesUnder(dataFolder / account), test::FilesUnder(map)) << account;
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "engine/render/image.h"
+#include "fixtures/render/screen_picture.h"
 #include "scenarios/scenario_fixture.h"
 
 namespace qv::test {
@@ -98,6 +100,16 @@ end
 print(Held() and "holds the hammer" or "missed the hammer")
 )";
 
+/// The player walks east from the spawn onto the terrain's hill, over nothing but voxels.
+constexpr std::string_view kClimbTheHill = R"(
+local avatar = AvatarOf(me)
+wait(1)
+local start = avatar.Position.y
+WalkTo(avatar, 22, 0, 0.8)
+wait(1)
+if avatar.Position.y - start > 3 then print("climbed the hill") else print("stayed below " .. avatar.Position.y) end
+)";
+
 /// An example map as it ships, with the players' scripts of a scenario beside its own on every client.
 class ExampleMapScenario : public RoomScenario {
 protected:
@@ -188,6 +200,8 @@ TEST_F(ExampleMapScenario, AloneEachMapPlaysAsInARoom) {
           "after one crossing Red has 1"}},
         {examples / "toy", kDriveTheCar, {"the swing hangs 5.7 m below its beam", "drives the car", "drove"}},
         {QV_SAMPLE_MAP, kPickUpTheHammer, {"holds the hammer"}},
+        {examples / "effects", "", {"the sign reads Effects", "the comet has gone round"}},
+        {examples / "terrain", kClimbTheHill, {"the terrain is here", "climbed the hill"}},
     };
     for (const auto& [map, play, heard] : games) {
         Process game = PlayAlone(map, play);
@@ -195,6 +209,35 @@ TEST_F(ExampleMapScenario, AloneEachMapPlaysAsInARoom) {
         ExpectOutput(game, heard);
         EXPECT_EQ(game.Stop(), 0) << map << game.Errors();
     }
+}
+
+/// Without a window the last frame is drawn as a window's: the sparks and the comet's trail, which only a renderer
+/// makes, are in the picture.
+TEST_F(ExampleMapScenario, TheEffectsExamplesHeadlessPictureShowsItsSparksAndItsTrail) {
+    const std::filesystem::path map = dataFolder / "effects";
+    std::filesystem::copy(std::filesystem::path(QV_EXAMPLE_MAPS) / "effects", map,
+                          std::filesystem::copy_options::recursive);
+    const std::filesystem::path archive = dataFolder / "effects.zip", picture = dataFolder / "effects.png";
+    ASSERT_TRUE(WriteFileAtomically(archive, packer::PackMap(map)));
+    Process game({"--headless", "--local", archive, "--width", "640", "--height", "360", "--seconds", "2",
+                  "--screenshot", picture});
+    ASSERT_TRUE(game.WaitForOutput("the sign reads Effects")) << game.Errors();
+    EXPECT_EQ(game.Wait(), 0) << game.Errors();
+    if (const auto kept = PictureFile("Effects_headless.png")) {
+        std::filesystem::copy_file(picture, *kept, std::filesystem::copy_options::overwrite_existing);
+    }
+    const render::Image image = render::Image::Decode(*ReadFile(picture));
+    int sparks = 0, trail = 0;
+    for (int y = 0; y < image.Height(); ++y) {
+        for (int x = 0; x < image.Width(); ++x) {
+            const Color32 pixel = image.At(x, y);
+            // The sparks are orange, the trail cyan; nothing else in the map has either colour.
+            sparks += pixel.r > 200 && pixel.g > 70 && pixel.g < 190 && pixel.b < 110;
+            trail += pixel.r < 150 && pixel.g > 190 && pixel.b > 190;
+        }
+    }
+    EXPECT_GT(sparks, 20);
+    EXPECT_GT(trail, 20);
 }
 
 }  // namespace

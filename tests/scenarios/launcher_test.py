@@ -31,6 +31,7 @@ class WindowPlacesTest(unittest.TestCase):
             width = int(arguments[arguments.index("--width") + 1])
         self.assertEqual(corners[0][1], corners[1][1])
         self.assertGreaterEqual(corners[1][0] - corners[0][0], width)
+        self.assertLessEqual(corners[1][0] + width, 1280, "two windows fit a screen 1280 wide")
         self.assertGreater(corners[2][1], corners[0][1])
 
 
@@ -105,6 +106,27 @@ class LauncherTest(unittest.TestCase):
         errors = launcher.stderr.read()
         self.assertEqual(launcher.wait(), 0, errors)
         self.assertEqual([pid for pid in children if Path(f"/proc/{pid}").exists()], [])
+
+    def test_the_editor_opens_the_maps_folder_with_its_backend_and_takes_the_terminal_as_its_console(self):
+        folder = self.folder / "map"
+        (folder / "server").mkdir(parents=True)
+        (folder / "server" / "main.lua").write_text("")
+        command = [sys.executable, "-B", LAUNCHER, "--programs", PROGRAMS, folder, "--studio", "--headless"]
+        launcher = self.enterContext(subprocess.Popen(command, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                                      stderr=subprocess.PIPE, text=True))
+        self.addCleanup(launcher.terminate)
+        # The console takes its lines in order, so the print comes once the save is done.
+        launcher.stdin.write(':save\nprint("editing " .. World.WorkSpace.Name)\n')
+        launcher.stdin.flush()
+        self.assertIn("[editor] editing WorkSpace\n", iter(launcher.stdout.readline, ""))
+        children = Path(f"/proc/{launcher.pid}/task/{launcher.pid}/children").read_text().split()
+        backend, editor = [int(pid) for pid in children]
+        # Ctrl-C closes the editor, and the backend with it.
+        launcher.send_signal(signal.SIGINT)
+        _, errors = launcher.communicate()
+        self.assertEqual(launcher.returncode, 0, errors)
+        self.assertEqual([pid for pid in (backend, editor) if Path(f"/proc/{pid}").exists()], [])
+        self.assertTrue((folder / "scene.json").exists(), "the save went into the map's own folder")
 
     def test_a_server_that_dies_ends_the_run(self):
         launcher = self.launch("")

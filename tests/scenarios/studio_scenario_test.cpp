@@ -15,6 +15,7 @@
 #include "fixtures/render/stage.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/scene_records.h"
+#include "support/temp_folder.h"
 
 namespace qv {
 namespace {
@@ -140,17 +141,15 @@ TEST_F(RoomScenario, SavingWritesTheSourceFolderBackAsThePackerReadsIt) {
         const std::filesystem::path folder = dataFolder / map.filename();
         std::filesystem::copy(map, folder, std::filesystem::copy_options::recursive);
         const EntityTemplateList before = SceneOf(packer::PackMap(folder));
-        const std::optional<std::string> table = ReadTextFile(folder / "languages.csv");
 
-        // Opened, saved unchanged, and packed again: the same records.
+        // Opened and saved unchanged: every file as its author wrote it, and the editor says so.
         test::Process editor({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", folder});
         editor.Type(":save");
         ASSERT_TRUE(editor.WaitForErrors("source folder")) << editor.Errors();
         EXPECT_EQ(editor.Stop(), 0);
+        EXPECT_THAT(editor.Output(), HasSubstr("scene.json: 0 changed, 0 added, 0 removed"));
+        EXPECT_EQ(test::FilesUnder(folder), test::FilesUnder(map));
         EXPECT_EQ(Differences(before, SceneOf(packer::PackMap(folder))), "");
-        // The editor reads none of the sample's languages, having chosen none, yet keeps every row and language; what
-        // it adds are the texts that it captured while showing the map.
-        if (table) EXPECT_THAT(ReadTextFile(folder / "languages.csv").value_or(""), testing::StartsWith(*table));
     }
 }
 

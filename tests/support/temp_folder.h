@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
+#include <string>
 
 namespace qv::test {
 
@@ -18,5 +20,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+/// Every file below a folder, by its path within it, with its bytes: two folders compare equal when a program has
+/// left them byte for byte alike.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder);
 
 }  // namespace qv::test

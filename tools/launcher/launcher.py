@@ -37,6 +37,8 @@ def parse_arguments():
     add("--seconds", metavar="S", type=float, help="end the game this long after the last client has loaded")
     add("--screenshot", metavar="FILE", type=Path, help="write client 1's last frame as PNG")
     add("--language", choices=["zh_CN", "en_US", "zh_TW"], help="the players' language, for the interface and translated maps")
+    add("--studio", action="store_true",
+        help="open the map in the editor, whose console is this terminal; Ctrl-C or closing its window ends it")
     add("--verbose", action="store_true", help="show each process's log on standard error")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
@@ -49,14 +51,17 @@ def parse_arguments():
         parser.error("a local game has one player")
     if options.local and (options.lobby or options.dressing_room):
         parser.error("a local game has no lobby")
+    if options.studio and (options.local or options.lobby or options.dressing_room or options.players > 1):
+        parser.error("--studio opens one editor; its :play N starts test play with N players")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
     return options
 
 
-# With several players the windows are smaller and take their places in rows of this many, left to right.
+# With several players the windows are smaller and take their places in rows of this many, left to right, so that a
+# row fits a screen 1280 wide.
 WINDOWS_IN_A_ROW = 2
-SHARED_WINDOW_SIZE = (960, 540)
+SHARED_WINDOW_SIZE = (632, 356)
 WINDOW_FRAME = (8, 40)  # What a window manager adds around a window, about.
 
 
@@ -121,6 +126,10 @@ class Game:
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
             signal.signal(number, lambda *_: setattr(self, "interrupted", True))
         try:
+            if self.options.studio:
+                self.open_editor()
+                self.wait(lambda: False, self.options.seconds)
+                return
             archive = self.pack()
             entry = ["--local", archive] if self.options.local else self.open_room(archive, self.pack_others(archive))
             if not self.interrupted:
@@ -162,16 +171,23 @@ class Game:
         others = [folder for folder in bundled_maps() if folder.resolve() != chosen]
         return [self.pack(folder, first + number) for number, folder in enumerate(others, start=1)]
 
-    def open_room(self, archive, others):
-        """Returns the arguments that lead a client there. Each of the other maps has a room server of its own, which
-        takes a room for it when a player chooses it."""
-        report("Starting the room")
-        settings = self.folder / "settings"
-        map_id = map_id_of(archive)
+    def open_editor(self):
+        """The editor edits the map's own folder, and saves into it; the backend serves it as it serves a client."""
+        report("Starting the backend for the editor")
+        settings = self.start_backend([])
+        report("Opening the editor; type Lua or :play 2, :stop, :save here, and press Ctrl-C to close it")
+        arguments = ["--type", "studio", "--config", settings, self.options.map.resolve()]
+        if self.options.headless:
+            arguments.append("--headless")
+        if self.options.screenshot:
+            arguments += ["--screenshot", self.options.screenshot]
+        self.clients.append(self.start("editor", "quovale", arguments, stdin=None))
+
+    def start_backend(self, arguments):
+        """Starts the stand-in backend with these arguments and the store's, and returns its settings folder."""
         address = []
-        arguments = ["--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
-        for published in [archive, *others]:
-            arguments += ["--map", published]
+        settings = self.folder / "settings"
+        arguments = [*arguments, "--write-config", settings]
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
             arguments += ["--content", wardrobe, "--store", wardrobe / "store.json"]
@@ -184,6 +200,17 @@ class Game:
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
         self.backend = address[0].strip()
+        return settings
+
+    def open_room(self, archive, others):
+        """Returns the arguments that lead a client there. Each of the other maps has a room server of its own, which
+        takes a room for it when a player chooses it."""
+        report("Starting the room")
+        map_id = map_id_of(archive)
+        arguments = ["--first-map-id", map_id, "--open-room", "--chat"]
+        for published in [archive, *others]:
+            arguments += ["--map", published]
+        settings = self.start_backend(arguments)
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
@@ -223,10 +250,10 @@ class Game:
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}
 
-    def start(self, name, program, arguments, on_output=None, extra=None):
+    def start(self, name, program, arguments, on_output=None, extra=None, stdin=subprocess.DEVNULL):
         command = [self.options.programs / program, *arguments]
         environment = {**self.environment(name), **(extra or {})}
-        return self.group.start(name, command, environment, on_output or self.print_output, self.print_log)
+        return self.group.start(name, command, environment, on_output or self.print_output, self.print_log, stdin)
 
     @staticmethod
     def print_output(process, line):

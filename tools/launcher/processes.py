@@ -16,7 +16,7 @@ def die_with_parent():
 
 
 class Process:
-    def __init__(self, name, command, environment, on_output, on_log):
+    def __init__(self, name, command, environment, on_output, on_log, stdin=subprocess.DEVNULL):
         self.name = name
         self.last_log = ""
         self.on_output = on_output
@@ -24,7 +24,7 @@ class Process:
         # In a session of its own, Ctrl-C reaches only the launcher, which then stops everything in order.
         self.popen = subprocess.Popen(
             [str(word) for word in command],
-            stdin=subprocess.DEVNULL,
+            stdin=stdin,
             stdout=subprocess.PIPE,
             stderr=subprocess.PIPE,
             env=environment,

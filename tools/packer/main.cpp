@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
         if (unpack->parsed()) {
             const std::optional<Bytes> archive = ReadFile(source);
             if (!archive) throw std::runtime_error("cannot read " + source.string());
-            packer::WriteMapSource(*archive, output);
+            packer::WriteMapSource(*archive, output, content);
             return EXIT_SUCCESS;
         }
         if (wardrobe->parsed()) {

@@ -8,12 +8,16 @@
 #include "packer/packer.h"
 #include "packer/scene_builder.h"
 #include "packer/script_folders.h"
+#include "packer/terrain_builder.h"
+
+#include <set>
 
 namespace qv::packer {
 namespace {
 
 namespace fs = std::filesystem;
 using Roots = std::vector<SourceNode>;
+using Json = nlohmann::ordered_json;
 
 /// The archive's one name without a dot.
 constexpr std::string_view kSceneEntry = "scene";
@@ -87,7 +91,53 @@ std::string VersionFile() {
                        kSerializerVersion, Key::EntityVersionName, AppConstants::EntityVersion);
 }
 
-/// The language table, terrain volumes and the minimap go in as they are.
+constexpr std::string_view kTerrainDescription = ".terrain.json";
+
+/// The voxel databases of the folder: its own files, and those that its terrain descriptions build.
+std::set<std::string> TerrainFiles(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::path& file : FilesIn(folder, ".vdb")) names.insert(file.filename().string());
+    for (const fs::path& file : FilesIn(folder, ".json")) {
+        const std::string name = file.filename().string();
+        if (!name.ends_with(kTerrainDescription)) continue;
+        const std::string built = name.substr(0, name.size() - kTerrainDescription.size()) + ".vdb";
+        if (!names.insert(built).second) {
+            throw SourceError(file.string(), fmt::format("{} is also a file of the folder; keep one of them", built));
+        }
+    }
+    return names;
+}
+
+/// A terrain that names a file which the map does not bring plays with no ground: that is the author's to mend now.
+void CheckTerrains(const Roots& nodes, const std::set<std::string>& files) {
+    for (const SourceNode& node : nodes) {
+        CheckTerrains(node.children, files);
+        if (node.classIndex != QVTerrainIndex) continue;
+        std::string file;
+        Json where = 0;
+        for (const SourceProperty& property : node.properties) {
+            if (property.name == "RelativePath" || property.name == "TerrainVolume.RelativePath") {
+                file = property.value.is_string() ? property.value.get<std::string>() : "";
+            } else if (property.name == "Path" || property.name == "TerrainVolume.Path") {
+                where = property.value;
+            }
+        }
+        const bool inFolder = where == 3 || where == "MapFolder";
+        if (inFolder && !files.contains(file)) {
+            throw SourceError(node.place,
+                              fmt::format("its RelativePath \"{}\" is no .vdb file of the map's folder, and "
+                                          "no .terrain.json of the folder builds it",
+                                          file));
+        }
+        if (!inFolder && files.contains(file)) {
+            throw SourceError(node.place, fmt::format("\"{}\" is found in the map's folder only with \"Path\": "
+                                                      "\"MapFolder\" (3)",
+                                                      file));
+        }
+    }
+}
+
+/// The language table, terrain volumes and the minimap go in as they are; terrain descriptions go in built.
 void AddDataFiles(ZipWriter& archive, const fs::path& folder, int64_t mapGuid) {
     if (const fs::path table = folder / "languages.csv"; fs::exists(table)) {
         archive.Add(fmt::format("{}.csv", mapGuid), AsBytes(ReadSourceFile(table)));
@@ -97,13 +147,20 @@ void AddDataFiles(ZipWriter& archive, const fs::path& folder, int64_t mapGuid) {
             archive.Add(file.filename().string(), AsBytes(ReadSourceFile(file)));
         }
     }
+    for (const fs::path& file : FilesIn(folder, ".json")) {
+        const std::string name = file.filename().string();
+        if (!name.ends_with(kTerrainDescription)) continue;
+        archive.Add(name.substr(0, name.size() - kTerrainDescription.size()) + ".vdb", BuildTerrain(file));
+    }
 }
 
 }  // namespace
 
 Bytes PackMap(const fs::path& folder, int64_t mapGuid, const fs::path& content) {
     RegisterAllClasses();
-    const BuiltScene scene = BuildScene(ReadMap(folder, content), ScriptStorage::InScriptFile);
+    const Roots roots = ReadMap(folder, content);
+    CheckTerrains(roots, TerrainFiles(folder));
+    const BuiltScene scene = BuildScene(roots, ScriptStorage::InScriptFile);
 
     ZipWriter archive;
     archive.Add(kSceneEntry, scene.sceneFile);

@@ -16,9 +16,14 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/properties/component_schema.h"
 #include "core/object_model/serialization/scene_file.h"
+#include "engine/base/console.h"
 #include "engine/base/decode_error.h"
 #include "engine/io/files.h"
+#include "packer/language_table.h"
+#include "packer/packer.h"
+#include "packer/scene_edit.h"
 #include "packer/source_error.h"
+#include "packer/source_tree.h"
 
 namespace qv::packer {
 namespace {
@@ -136,7 +141,8 @@ struct Node {
 
 class SourceWriter {
 public:
-    SourceWriter(Contents contents, fs::path folder) : contents_(std::move(contents)), folder_(std::move(folder)) {}
+    SourceWriter(Contents contents, fs::path folder, bool writeFiles = true)
+        : contents_(std::move(contents)), folder_(std::move(folder)), writeFiles_(writeFiles) {}
     SourceWriter(const SourceWriter&) = delete;
     ~SourceWriter() {
         for (const Node& node : nodes_) {
@@ -145,21 +151,59 @@ public:
         }
     }
 
-    void Write() {
+    /// The scene in the writer's full form, with every object's GUID; writes nothing.
+    Json Describe() {
         Make();
         Json scene = Json::array();
         for (const size_t root : roots_) {
             if (!nodes_[root].entity->IsKindOf(QVEditorDeleteIndex)) scene.push_back(NodeJson(root));
         }
+        return scene;
+    }
+
+    /// `before` is what the folder's own scene.json gives, in the full form, if it has one that packs.
+    void Write(const std::optional<Json>& before) {
+        const Json scene = Describe();
         fs::create_directories(folder_);
-        WriteFile(folder_ / "scene.json", scene.dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
+        const fs::path sceneFile = folder_ / "scene.json";
+        if (before && fs::exists(sceneFile)) {
+            SceneEdit edit(ReadSourceFile(sceneFile), *before, scene,
+                           [this](int32_t guid, const std::string& key) { return ScriptValueOf(guid, key); });
+            if (const std::optional<std::string> edited = edit.Edited()) WriteFile(sceneFile, *edited);
+            console::Info("{}: {}", sceneFile.string(), edit.Summary());
+        } else {
+            WriteFile(sceneFile, scene.dump(4, ' ', false, Json::error_handler_t::replace) + "\n");
+            console::Info("{}: written anew", sceneFile.string());
+        }
         for (const ScriptFolder& scripts : kScriptFolders) PruneScripts(folder_ / scripts.name);
         for (const auto& [name, bytes] : contents_.files) {
-            if (const std::optional<fs::path> file = SafeJoin(folder_, name)) WriteFile(*file, AsText(bytes));
+            const std::optional<fs::path> file = SafeJoin(folder_, name);
+            if (!file) continue;
+            // A terrain that the folder describes is built from its description again at the next pack.
+            if (file->extension() == ".vdb" && fs::exists(fs::path(*file).replace_extension(".terrain.json"))) continue;
+            if (name != "languages.csv") {
+                WriteFile(*file, AsText(bytes));
+                continue;
+            }
+            // The folder's table keeps every row and text that it has; the saved one adds its own.
+            const std::optional<std::string> held = ReadTextFile(*file);
+            const std::string merged = held ? MergeLanguageTables(*held, AsText(bytes)) : std::string(AsText(bytes));
+            if (merged != held) WriteFile(*file, merged);
         }
     }
 
 private:
+    /// What a script reads from the property of that name, as a source writes it.
+    std::optional<Json> ScriptValueOf(int32_t guid, const std::string& key) const {
+        const auto found =
+            std::ranges::find_if(nodes_, [&](const Node& node) { return node.entity->GetGuid() == guid; });
+        if (found == nodes_.end()) return std::nullopt;
+        const BoundProperty property = found->entity->FindProperty(key);
+        if (!property) return std::nullopt;
+        const Json value = ScriptJson(property.info->GetScriptValue(*property.component));
+        return value.is_null() ? std::nullopt : std::optional<Json>(value);
+    }
+
     void Make() {
         EntityTemplateList records;
         try {
@@ -304,7 +348,7 @@ private:
 
     void WriteScriptFile(const Script& script) {
         const std::optional<fs::path> file = SafeJoin(folder_, script.path);
-        if (!file) return;
+        if (!file || !writeFiles_) return;
         fs::create_directories(file->parent_path());
         WriteFile(*file, script.code);
         written_.insert(file->lexically_normal());
@@ -330,13 +374,22 @@ private:
     std::vector<size_t> roots_;
     std::set<size_t> folderScripts_;
     std::set<fs::path> written_;
+    bool writeFiles_;
 };
 
 }  // namespace
 
-void WriteMapSource(ByteView archive, const fs::path& folder) {
+void WriteMapSource(ByteView archive, const fs::path& folder, const fs::path& content) {
     RegisterAllClasses();
-    SourceWriter(Open(archive, folder.string()), folder).Write();
+    std::optional<Json> before;
+    if (fs::exists(folder / "scene.json")) {
+        try {
+            before = SourceWriter(Open(PackMap(folder, 1, content), folder.string()), folder, false).Describe();
+        } catch (const SourceError& error) {
+            console::Warning("{}; scene.json is written anew", error.what());
+        }
+    }
+    SourceWriter(Open(archive, folder.string()), folder).Write(before);
 }
 
 }  // namespace qv::packer

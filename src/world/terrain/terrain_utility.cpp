@@ -1,5 +1,7 @@
 #include "world/terrain/terrain_utility.h"
 
+#include "engine/base/console.h"
+
 #include "core/runtime/log_service.h"
 #include "engine/scene/node.h"
 #include "world/settings/map_load_state.h"
@@ -142,9 +144,11 @@ void SetupTerrain(QVTerrain& terrain, std::shared_ptr<TerrainVolumeData> data, c
     // An empty path is a missing database too: the map goes on without ground.
     const std::optional<fs::path> path = data->FullPath();
     if (!path || !fs::is_regular_file(*path)) {
-        LogService::LogError("地图地形文件：" + data->relativePathToVoxelDatabase + " 不存在。请联系地图制作者。");
-        LogService::LogError("地图完整路径：" + mapFullPath);
-        LogService::LogError("地形完整路径：" + (path ? path->string() : std::string{}));
+        // Said always, not only in the log: a map without its ground is played on nothing.
+        console::Error(
+            "the map's terrain \"{}\" was not found{}, so the map has no ground; a terrain file in the map's own "
+            "folder is found with \"Path\": 3",
+            data->relativePathToVoxelDatabase, path ? " at " + path->string() : std::string());
     }
     QVTerrainVolumeComponent& volume = terrain.TerrainVolume;
     volume.Data = data;

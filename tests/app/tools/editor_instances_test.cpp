@@ -72,6 +72,19 @@ TEST_F(EditorInstancesTest, TwoCallsWithTwoPlayersStartInstancesOneToFourWithThe
                 ElementsAre(std::pair<std::string, std::string>{kStudioTokenVariable, "secret token"}));
 }
 
+TEST_F(EditorInstancesTest, TestPlayersWindowsStandInRowsOfTwoBesideEachOtherOnAScreen1280Wide) {
+    services.playerNum = 3;
+    OpenAllStudioEdit(services, Starter());
+    EXPECT_THAT(fake.Values("--width"), ElementsAre("632", "632", "632"));
+    EXPECT_THAT(fake.Values("--height"), ElementsAre("356", "356", "356"));
+    EXPECT_THAT(fake.Values("--window-position"), ElementsAre("0", "640", "0"));
+    std::vector<std::string> tops;
+    for (const ProcessStart& start : fake.starts) {
+        tops.push_back(*(std::ranges::find(start.arguments, "--window-position") + 2));
+    }
+    EXPECT_THAT(tops, ElementsAre("40", "40", "436"));
+}
+
 TEST_F(EditorInstancesTest, NoPlayersStartNothing) {
     OpenAllStudioEdit(services, Starter());
     EXPECT_THAT(fake.starts, IsEmpty());

@@ -12,6 +12,7 @@
 #include "core/object_model/serialization/entity_serializer.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "engine/voxel/voxel_api.h"
 #include "fixtures/world/world_test.h"
 #include "support/console_capture.h"
 
@@ -217,6 +218,69 @@ TEST_F(PackerTest, AMistakeNamesTheFileThePlaceAndWhatWasExpected) {
         const std::string scene = fmt::format(R"([{{"class": "ServerStorage", "children": [{}]}}])", child);
         EXPECT_THAT([&] { PackScene(scene); }, testing::ThrowsMessage<SourceError>(HasSubstr(message))) << child;
         EXPECT_EQ(QVEntityManager::GetAllQVEntity(SERVER_OWNER).size(), 0u);
+    }
+}
+
+/// The weight of material slot 1 of the voxel at (x, y, z) of a database.
+int GroundWeight(const std::filesystem::path& file, int32_t x, int32_t y, int32_t z) {
+    const std::string path = file.string();
+    uint32_t volume = 0;
+    if (vxNewTerrainVolumeFromVDB(path.data(), static_cast<int32_t>(path.size()), 0, 32, &volume) != VX_SUCCESS) {
+        return -1;
+    }
+    MaterialSet voxel{};
+    const int32_t status = vxGetVoxel(volume, x, y, z, &voxel);
+    vxDeleteVolume(volume);
+    return status == VX_SUCCESS ? voxel.weight1 : -1;
+}
+
+constexpr std::string_view kTerrainScene =
+    R"([{"class": "WorkSpace", "children": [{"class": "Spawn"}, {"class": "Terrain", "properties": {"RelativePath": "ground.vdb", "Path": "MapFolder"}}]}])";
+
+TEST_F(PackerTest, ATerrainDescriptionIsBuiltIntoTheVoxelDatabaseThatTheMapsTerrainNames) {
+    Write("map/ground.terrain.json", R"({"region": {"lower": [-8, -4, -8], "upper": [24, 12, 8]}, "ground": 0,
+        "hills": [{"center": [12, 0], "height": 6, "radius": 8}], "boxes": [{"lower": [-6, 0, -6], "upper": [-4, 2, -4], "material": 2}]})");
+    Write("map/scene.json", kTerrainScene);
+    const Archive archive = Pack(ContentFolder());
+    ASSERT_TRUE(archive.contains("ground.vdb"));
+    const std::filesystem::path database = dataFolder / "ground.vdb";
+    ASSERT_TRUE(WriteFileAtomically(database, archive.at("ground.vdb")));
+    // The surface lies half-way between the voxels below and above the height: at 0 on flat ground, at 6 on the peak.
+    const std::pair<std::array<int32_t, 3>, int> voxels[] = {
+        {{0, -1, 0}, 255}, {{0, 0, 0}, 127}, {{0, 1, 0}, 0},   {{12, 5, 0}, 255},
+        {{12, 6, 0}, 127}, {{12, 7, 0}, 0},  {{-5, 1, -5}, 0},  // the block's voxels are of its own material
+    };
+    for (const auto& [at, weight] : voxels) {
+        EXPECT_EQ(GroundWeight(database, at[0], at[1], at[2]), weight) << at[0] << " " << at[1];
+    }
+}
+
+TEST_F(PackerTest, ATerrainThatTheMapDoesNotBringIsRefusedWithWhatToMend) {
+    const std::pair<std::string_view, const char*> mistakes[] = {
+        {kTerrainScene, R"(its RelativePath "ground.vdb" is no .vdb file of the map's folder)"},
+        {R"([{"class": "WorkSpace", "children": [{"class": "Terrain", "properties": {"RelativePath": "own.vdb"}}]}])",
+         R"("own.vdb" is found in the map's folder only with "Path": "MapFolder")"},
+        {R"([{"class": "WorkSpace", "children": [{"class": "Terrain", "properties": {"Path": "Map"}}]}])",
+         R"(no value is named "Map"; the names are)"},
+    };
+    Write("map/own.vdb", "");
+    for (const auto& [scene, message] : mistakes) {
+        Write("map/scene.json", scene);
+        EXPECT_THAT([&] { Pack(ContentFolder()); }, testing::ThrowsMessage<SourceError>(HasSubstr(message))) << scene;
+    }
+    Write("map/scene.json", kTerrainScene);
+    std::filesystem::remove(dataFolder / "map/own.vdb");
+    const std::pair<const char*, const char*> descriptions[] = {
+        {R"({"region": {"lower": [0, 0, 0], "upper": [8, 8, 8]}, "hill": []})", R"(unknown member "hill")"},
+        {R"({"region": {"lower": [0, 0, 0], "upper": [0, 8, 8]}})", "the region is 1 to 4096 voxels wide"},
+        {R"({"region": {"lower": [0, 0, 0], "upper": [8, 8, 8]}, "material": 24})", "a material slot is 0 to 23"},
+        {R"({"region": {"lower": [0, 0, 0], "upper": [8, 8, 8]}, "heightmap": {"file": "../x.png", "corner": [0, 0], "height": 1}})",
+         "heightmap.file"},
+    };
+    for (const auto& [description, message] : descriptions) {
+        Write("map/ground.terrain.json", description);
+        EXPECT_THAT([&] { Pack(ContentFolder()); }, testing::ThrowsMessage<SourceError>(HasSubstr(message)))
+            << description;
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include "engine/io/files.h"
 #include "fixtures/world/world_test.h"
+#include "packer/language_table.h"
 #include "packer/packer.h"
 #include "support/scene_records.h"
+#include "support/temp_folder.h"
 
 namespace qv::packer {
 namespace {
@@ -22,6 +24,77 @@ std::map<std::string, Bytes> OtherEntries(ByteView archive) {
 }
 
 class SourceWriterTest : public test::WorldTest {};
+
+/// Packed and written back into their own folders, the shipped maps keep every file byte for byte.
+TEST_F(SourceWriterTest, ShippedMapsWrittenBackIntoTheirFoldersStayAsTheirAuthorsWroteThem) {
+    std::vector<fs::path> maps{QV_SAMPLE_MAP};
+    for (const fs::directory_entry& example : fs::directory_iterator(QV_EXAMPLE_MAPS)) maps.push_back(example.path());
+    for (const fs::path& map : maps) {
+        SCOPED_TRACE(map.string());
+        const fs::path folder = dataFolder / map.filename();
+        fs::copy(map, folder, fs::copy_options::recursive);
+        WriteMapSource(PackMap(folder), folder);
+        EXPECT_EQ(test::FilesUnder(folder), test::FilesUnder(map));
+    }
+}
+
+/// A changed, an added and a removed object edit only their own text: comments, layout and the author's forms stay.
+TEST_F(SourceWriterTest, AChangedSceneKeepsTheAuthorsTextAroundWhatChanged) {
+    const fs::path map = dataFolder / "map";
+    const std::string floor =
+        R"(            {"class": "Part", "name": "Floor", "properties": {"Anchored": true, "Size": [20, 1, 20]}},)";
+    const std::string authored =
+        "// The author's note.\n[\n    {\n        \"class\": \"WorkSpace\",\n"
+        "        \"children\": [\n            // The floor.\n" +
+        floor +
+        "\n            {\"class\": \"Spawn\", \"name\": \"Box\", \"properties\": "
+        "{\"Anchored\": true, \"Position\": [0, 3, 0]}},\n"
+        "            {\"class\": \"Part\", \"name\": \"Gone\"}\n        ]\n    }\n]\n";
+    ASSERT_TRUE(WriteFileAtomically(map / "scene.json", authored));
+    // The same map as the editor would save it: the box moved, "Gone" deleted and a crate made.
+    const fs::path edited = dataFolder / "edited";
+    ASSERT_TRUE(WriteFileAtomically(
+        edited / "scene.json",
+        R"([{"class": "WorkSpace", "children": [{"class": "Part", "name": "Floor", "properties": {"Anchored": true,
+            "Size": [20, 1, 20]}}, {"class": "Spawn", "name": "Box", "properties": {"Anchored": true, "Position": [0, 5, 0]}},
+            {"class": "Part", "name": "Crate", "guid": 9000, "properties": {"Size": [2, 2, 2]}}]}])"));
+    const Bytes saved = PackMap(edited);
+
+    WriteMapSource(saved, map);
+    const std::string text = ReadTextFile(map / "scene.json").value_or("");
+    EXPECT_THAT(text, testing::StartsWith("// The author's note.\n[\n"));
+    EXPECT_THAT(text, testing::HasSubstr("// The floor.\n" + floor + "\n"));
+    EXPECT_THAT(text, testing::HasSubstr(R"("name": "Box", "properties": {"Anchored": true, "Position": [0, 5, 0]}})"));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("Gone")));
+    EXPECT_THAT(text, testing::HasSubstr(R"({"class": "Part", "name": "Crate", "properties": {"Size": [2, 2, 2]}})"));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("\"guid\"")));
+    EXPECT_THAT(text, testing::Not(testing::HasSubstr("Lighting"))) << "a framework root that nothing changed";
+    // What the edited file packs into is the saved map, but for the crate's new GUID.
+    const EntityTemplateList again = test::SceneOf(PackMap(map));
+    EXPECT_EQ(again.size(), test::SceneOf(saved).size());
+}
+
+TEST(LanguageTableMerge, KeepsEveryRowAndTextOfTheFolderAndAddsOnlyTranslatedRows) {
+    const std::string held =
+        "Key,Context,Script,Source text,English,English(custom)\r\n"
+        ",Hud.Next,,Next,Next,\r\n"
+        ",Hud.Time,,Time,Time,My time\r\n";
+    // A co-editor's table that lost a row and a custom text, captured an untranslated one and translated another.
+    const std::string saved =
+        "\xEF\xBB\xBFKey,Context,Script,Source text,English,English(custom),Simplified Chinese,Simplified "
+        "Chinese(custom)\r\n"
+        ",Hud.Time,,Time,Time,,用时,\r\n"
+        ",Hud.Score,,Score 3,,,,\r\n"
+        ",Hud.Lap,,Lap,Lap,,,\r\n";
+    EXPECT_EQ(MergeLanguageTables(held, held), held);
+    EXPECT_EQ(MergeLanguageTables(held, saved),
+              "\xEF\xBB\xBFKey,Context,Script,Source text,English,English(custom),Simplified Chinese,Simplified "
+              "Chinese(custom)\r\n"
+              ",Hud.Next,,Next,Next,,,\r\n"
+              ",Hud.Time,,Time,Time,My time,用时,\r\n"
+              ",Hud.Lap,,Lap,Lap,,,\r\n");
+    EXPECT_THROW(MergeLanguageTables("", saved), SourceError);
+}
 
 /// A map packed, written back into a folder and packed again gives the same archive.
 TEST_F(SourceWriterTest, ShippedMapsComeBackAsTheSameRecords) {

@@ -77,6 +77,12 @@ bool Adopt(const ProgramOptions& options) {
     return !options.headless && (options.type == ApplicationType::Client || options.type == ApplicationType::Studio);
 }
 
+/// A picture of the last frame without a window is of a frame drawn as a window's: each frame is drawn off the screen.
+bool DrawsWithoutWindow(const ProgramOptions& options) {
+    const bool draws = options.type == ApplicationType::Client || options.type == ApplicationType::Studio;
+    return draws && options.headless && !options.screenshot.empty();
+}
+
 const char* FirstScene(ApplicationType type) {
     switch (type) {
         case ApplicationType::Client:
@@ -119,7 +125,7 @@ void ChooseLanguage(const std::string& code) {
 }  // namespace
 
 Application::Application(const ProgramOptions& options, ScriptOutput::Writer scriptLines)
-    : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
+    : devices_(Adopt(options), DrawsWithoutWindow(options)), scriptOutput_(std::move(scriptLines)) {
     ChooseLanguage(options.language);
     ConnectAllModules();
     {

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include "app/shell/program/options.h"
+#include "core/runtime/debug_cmd_services.h"
 #include "engine/audio/device.h"
+#include "engine/base/text.h"
 #include "engine/input/window_events.h"
 #include "engine/io/files.h"
 #include "engine/render/renderer.h"
@@ -16,17 +18,40 @@ std::string WindowTitle(std::string_view account) {
     return account.empty() ? std::string("Quovale") : fmt::format("Quovale - {}", account);
 }
 
-Devices::Devices(bool withWindow) {
-    if (!withWindow) return;
+namespace {
+
+/// A test player's GUID is this and its number, as the editor starts it.
+constexpr int64_t kTestPlayerGuidBase = 100000;
+
+/// The editor and each of its test players say which they are.
+std::string TitleOfThisProcess(const ProgramOptions& options) {
+    if (options.type != ApplicationType::Studio) return WindowTitle(options.account);
+    const DebugCmdServices& studio = DebugCmdServices::sharedInstance();
+    if (!studio.isDebug) return "Quovale editor";
+    const std::optional<int64_t> guid = ParseNumber<int64_t>(studio.gUid);
+    return guid ? fmt::format("Quovale - Test{} (test play)", *guid - kTestPlayerGuidBase) : "Quovale - test play";
+}
+
+}  // namespace
+
+Devices::Devices(bool withWindow, bool drawWithoutWindow) {
+    if (!withWindow) {
+        // Every frame is drawn as a window's would be, so that what only a renderer makes (particles, trails, lines)
+        // is in the picture too.
+        if (drawWithoutWindow)
+            renderer_ = std::make_unique<render::Renderer>(render::OpenOffscreen(render::ScreenSize()));
+        return;
+    }
+    withSound_ = true;
     const ProgramOptions& options = ProgramOptions::Current();
     renderer_ = std::make_unique<render::Renderer>(
-        render::OpenWindow(WindowTitle(options.account), render::ScreenSize(), options.windowPosition));
+        render::OpenWindow(TitleOfThisProcess(options), render::ScreenSize(), options.windowPosition));
     inputPump_ = input::PumpWindowEventsEachFrame();
     audio::OpenDevice();
 }
 
 Devices::~Devices() {
-    if (renderer_) audio::CloseDevice();
+    if (withSound_) audio::CloseDevice();
 }
 
 void Devices::WriteScreenshot(const std::filesystem::path& file) {

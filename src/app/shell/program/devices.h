@@ -20,8 +20,9 @@ std::string WindowTitle(std::string_view account);
 /// The window, its input and the sound device of a client, from construction to destruction.
 class Devices {
 public:
-    /// Without a window nothing is opened, and nothing is drawn. Throws render::GraphicsError.
-    explicit Devices(bool withWindow);
+    /// Without a window nothing is opened, and nothing is drawn unless `drawWithoutWindow` asks for every frame to be
+    /// drawn off the screen, as a window's. Throws render::GraphicsError.
+    explicit Devices(bool withWindow, bool drawWithoutWindow = false);
     ~Devices();
 
     /// Draws the present frame and writes it as PNG. Throws std::runtime_error.
@@ -32,6 +33,7 @@ public:
 private:
     std::unique_ptr<render::Renderer> renderer_;
     Subscription inputPump_;
+    bool withSound_ = false;
 };
 
 }  // namespace qv

@@ -24,6 +24,10 @@ bool IsTeamTestServerPlaying() {
 
 }  // namespace
 
+constexpr int32_t kTestWindowWidth = 632, kTestWindowHeight = 356;
+/// About what a window manager adds beside and above a window.
+constexpr int32_t kWindowFrame = 8, kWindowTitleBar = 40;
+
 ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index) {
     const std::string scene = PathUtils::GameTempSceneName();
     ProcessStart start{.program = services.appPath, .arguments = services.appOptions};
@@ -44,7 +48,18 @@ ProcessStart StudioEditStart(const DebugCmdServices& services, int32_t index) {
                                        services.teamEditorPlayType,
                                        "-TeamEditorMapId",
                                        std::to_string(services.teamEditorMapId)};
+    // Test play's windows stand in rows of two, smaller than the editor's, so that none hides it or another.
+    const int32_t column = (index - 1) % 2, row = (index - 1) / 2;
+    const std::vector<std::string> window{
+        "--width",
+        std::to_string(kTestWindowWidth),
+        "--height",
+        std::to_string(kTestWindowHeight),
+        "--window-position",
+        std::to_string(column * (kTestWindowWidth + kWindowFrame)),
+        std::to_string(kWindowTitleBar + row * (kTestWindowHeight + kWindowTitleBar))};
     start.arguments.insert(start.arguments.end(), own.begin(), own.end());
+    start.arguments.insert(start.arguments.end(), window.begin(), window.end());
     if (!services.token.empty()) start.environment.emplace_back(kStudioTokenVariable, services.token);
     return start;
 }
