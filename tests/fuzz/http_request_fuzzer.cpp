@@ -1,0 +1,72 @@
+// Requests to the HTTP-server mode's REST server, as bytes off its socket: the server behind Basic authentication,
+// with the mode's two routes answering with what they matched. Each input is one connection, written and then shut,
+// whose answer is read to the end. Its first line's path is also matched against the routes without the server.
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "app/shell/http/rest_server.h"
+
+namespace {
+
+using namespace qv;
+
+RestServer* server = nullptr;
+
+Route Echo(std::string pattern, std::string name) {
+    return {.method = "GET",
+            .pattern = std::move(pattern),
+            .handler = [name](const std::shared_ptr<HttpExchange>& exchange, const RouteParameters& parameters) {
+                exchange->Answer(200, "application/json", parameters.at(name));
+            }};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
+    server = new RestServer({Echo("/avatar/{type}", "type"), Echo("/res/{id}", "id")});
+    server->SetBasicAuth("user", "secret");
+    if (!server->Start(0)) std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::string_view line = input.substr(0, input.find('\r'));
+    const size_t start = line.find(' ');
+    if (start != std::string_view::npos) {
+        const std::string_view path = line.substr(start + 1, line.find(' ', start + 1) - start - 1);
+        MatchRoute("/avatar/{type}", path);
+        MatchRoute("/res/{id}/{part}", path);
+    }
+
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{.sin_family = AF_INET,
+                        .sin_port = htons(uint16_t(server->Port())),
+                        .sin_addr = {htonl(INADDR_LOOPBACK)},
+                        .sin_zero = {}};
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+    for (size_t sent = 0; sent < size;) {
+        const ssize_t written = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
+        if (written <= 0) break;
+        sent += size_t(written);
+    }
+    ::shutdown(fd, SHUT_WR);
+    char answer[4096];
+    for (;;) {
+        pollfd waiting{.fd = fd, .events = POLLIN, .revents = 0};
+        // A request cut short is answered, or dropped, when the connection's end is seen.
+        if (::poll(&waiting, 1, 8000) <= 0) std::abort();
+        if (::recv(fd, answer, sizeof answer, 0) <= 0) break;
+    }
+    ::close(fd);
+    return 0;
+}
