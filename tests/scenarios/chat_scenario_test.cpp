@@ -51,15 +51,18 @@ protected:
         return false;
     }
 
-    /// What that part of the client's screen shows now: its texts joined by " | ".
+    /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
         const std::string heading = "[Screen] " + path + ": ";
+        const std::string missing = "[Screen] nothing at " + path;
         const auto answers = [&] {
             std::vector<std::string> found;
             std::istringstream log(client.Errors());
             for (std::string line; std::getline(log, line);) {
                 if (const size_t at = line.find(heading); at != std::string::npos) {
                     found.push_back(line.substr(at + heading.size()));
+                } else if (line.find(missing) != std::string::npos) {
+                    found.emplace_back();
                 }
             }
             return found;
@@ -72,6 +75,16 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
         return "(no answer)";
+    }
+
+    /// Whether that part of the client's screen comes to show no text at all in time.
+    static bool ShowsNothing(test::Process& client, const std::string& path) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Shown(client, path).empty()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
     }
 
     /// Whether that part of the client's screen comes to show `text` in time.
@@ -166,6 +179,21 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     EXPECT_THAT(bob.Errors(), ::testing::Not(::testing::HasSubstr("IMToken :"))) << "no password in the log";
 }
 
+TEST_F(ChatScenario, AGameEnteredFromTheLobbyHasTheChatPanelWithItsFriendsButton) {
+    OpenRoom("", "print('in the game')");
+    test::Process server = Server();
+    test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"});
+    // The login has the account's name already.
+    ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Sign in")) << ann.Errors();
+    ann.Type(":click LoginPanel/Body/Enter");
+    ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(ann.WaitForOutput("in the game")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "[IM] chat is up")) << ann.Errors();
+    EXPECT_TRUE(Shows(ann, "ChatPanel", "Send | Friends")) << ann.Errors();
+}
+
 TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     backend.server.KeepRequests();
     OpenRoom("", "print('in the game')");
@@ -186,11 +214,20 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     ann.Type(":click ChatPanel/FriendsButton");
     ann.Type(":click FriendsPanel/Add/Code");
     ann.Type("bob");
+    // She is told that the request went, he is told of it, and once he has answered she is told so and his notice
+    // goes.
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Asked bob.")) << ann.Errors();
+    ASSERT_TRUE(Shows(bob, "IMAddFriendPopup", "wants to be your friend | Accept | Refuse")) << bob.Errors();
     bob.Type(":click ChatPanel/FriendsButton");
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Applications", "ann | Accept")) << bob.Errors();
     bob.Type(":click FriendsPanel/Applications/Row ann/Accept");
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Friends", "bob | Delete | Ignore")) << ann.Errors();
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Ignore")) << bob.Errors();
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "accepted: you are friends now.")) << ann.Errors();
+    EXPECT_TRUE(ShowsNothing(bob, "IMAddFriendPopup")) << "the answered request's notice goes";
+    ann.Type(":click FriendsPanel/Add/Code");
+    ann.Type("bob");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "is your friend already.")) << ann.Errors();
 
     // Once bob ignores ann, what she says no longer reaches him, while the others' lines still do.
     bob.Type(":click FriendsPanel/Friends/Row ann/Ignore");

@@ -81,6 +81,17 @@ def report(text):
     write(sys.stderr, text)
 
 
+def bundled_maps():
+    """The maps of the content folder, the sample first: each folder that holds a scene."""
+    maps = SAMPLE_MAP.parent
+    return sorted((scene.parent for scene in maps.rglob("scene.json")), key=lambda folder: (folder != SAMPLE_MAP, str(folder)))
+
+
+def map_title(folder):
+    """The name under which the lobby lists a map: its folder's, as a title."""
+    return folder.resolve().name.replace("_", " ").capitalize()
+
+
 def map_id_of(archive):
     """An archive names its version file for the id under which it must be published."""
     try:
@@ -106,7 +117,7 @@ class Game:
             signal.signal(number, lambda *_: setattr(self, "interrupted", True))
         try:
             archive = self.pack()
-            entry = ["--local", archive] if self.options.local else self.open_room(archive)
+            entry = ["--local", archive] if self.options.local else self.open_room(archive, self.pack_others(archive))
             if not self.interrupted:
                 self.open_clients(entry)
                 self.wait(lambda: False, self.options.seconds)
@@ -121,24 +132,41 @@ class Game:
     def stopped_while_starting(self, process):
         return self.interrupted and process.popen.returncode == -signal.SIGTERM
 
-    def pack(self):
-        if not self.options.map.is_dir():
-            return self.options.map
-        report(f"Packing {self.options.map}")
-        archive = self.folder / "map.zip"
-        command = [self.options.programs / "quovale_pack", "map", self.options.map, archive]
+    def pack(self, source=None, guid=None):
+        """The archive of a map's source folder, named as the lobby lists it; an archive is taken as it is."""
+        source = source or self.options.map
+        if not source.is_dir():
+            return source
+        report(f"Packing {source}")
+        archive = self.folder / "maps" / f"{map_title(source)}.zip"
+        archive.parent.mkdir(exist_ok=True)
+        command = [self.options.programs / "quovale_pack", "map", source, archive]
+        if guid is not None:
+            command += ["--guid", str(guid)]
         packer = subprocess.run(command, env=self.environment("packer"), stdout=sys.stderr)
         if packer.returncode != 0:
-            raise Failure("the map could not be packed")
+            raise Failure(f"{source} could not be packed")
         return archive
 
-    def open_room(self, archive):
-        """Returns the arguments that lead a client there."""
+    def pack_others(self, archive):
+        """In the lobby, every other map of the content folder beside the one chosen, numbered after it."""
+        if not (self.options.lobby or self.options.dressing_room):
+            return []
+        first = int(map_id_of(archive))
+        chosen = self.options.map.resolve()
+        others = [folder for folder in bundled_maps() if folder.resolve() != chosen]
+        return [self.pack(folder, first + number) for number, folder in enumerate(others, start=1)]
+
+    def open_room(self, archive, others):
+        """Returns the arguments that lead a client there. Each of the other maps has a room server of its own, which
+        takes a room for it when a player chooses it."""
         report("Starting the room")
         settings = self.folder / "settings"
         map_id = map_id_of(archive)
         address = []
-        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
+        arguments = ["--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
+        for published in [archive, *others]:
+            arguments += ["--map", published]
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
             arguments += ["--content", wardrobe, "--store", wardrobe / "store.json"]
@@ -153,6 +181,9 @@ class Game:
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
+        for number in range(1, len(others) + 1):
+            spare = ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0]
+            self.services.append(self.start(f"server {number + 1}", "quovale", spare))
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
         if self.options.dressing_room:
             return ["--config", settings, "--dressing-room"]

@@ -53,10 +53,13 @@ function Game.SortUserLoginData(login)
     Network.RequestRoom(AppConst.mapID, AppConst.roomID)
 end
 
--- The stand-in backend signs anyone in under the name given.
+-- The stand-in backend signs anyone in under the name given. The chat's credentials come with the login, so that the
+-- games entered from the lobby have the chat, as a game that the command line names has.
 function Game.SignIn(name)
     AppConst.UserId, AppConst.Account, AppConst.NickName = name, name, name
-    LuaCallCsharpHelper.ChangeGameStateToPlatform()
+    Network.RequestChatLogin(function()
+        LuaCallCsharpHelper.ChangeGameStateToPlatform()
+    end)
 end
 
 local openedDressingRoom = false
@@ -79,9 +82,9 @@ function Game.EnterMap(mapId)
     Network.RequestRoom(mapId, "0")
 end
 
--- A click on an area that closes things closes the map search, when its panel is open.
+-- A click on an area that closes things closes the map search, when its panel is open, and forgets it.
 function Game.CloseSearch()
-    PanelManager.ClosePanel("Search")
+    Lobby.CloseSearch(true)
 end
 
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress

@@ -338,18 +338,34 @@ void DressingRoomView::TryShirt(int64_t resId) {
     shirt_ = resId;
     saved_.reset();
     Cloth::ChangePant("qvid://", "", std::to_string(resId), kShirtTag, true, 1, kOnTop);
+    MarkChosen();
 }
 
 void DressingRoomView::TrySkin(Vector3 colour) {
     skin_ = colour;
     saved_.reset();
     Cloth::GetAllChild(colour.x, colour.y, colour.z);
+    MarkChosen();
 }
 
 void DressingRoomView::TryHeight(float height) {
     height_ = height;
     saved_.reset();
     Cloth::ChangeBodyScale("EBST_Scale", height, true, {});
+    MarkChosen();
+}
+
+void DressingRoomView::MarkChosen() {
+    const auto mark = [](Node* choice, bool chosen) {
+        if (Node* shown = choice ? choice->Find("Chosen") : nullptr) shown->SetActive(chosen);
+    };
+    for (Node* row : ShirtRows()) mark(row, shirt_ && row->Name() == "Row " + std::to_string(*shirt_));
+    for (size_t i = 0; i < kSkins.size(); ++i) {
+        mark(GetNode().Find("Side/Skins/Skin" + std::to_string(i + 1)), skin_ && *skin_ == kSkins[i]);
+    }
+    for (size_t i = 0; i < std::size(kHeights); ++i) {
+        mark(GetNode().Find("Side/Heights/Height" + std::to_string(i + 1)), height_ && *height_ == kHeights[i]);
+    }
 }
 
 void DressingRoomView::Save() {

@@ -85,6 +85,8 @@ private:
     void TryShirt(int64_t resId);
     void TrySkin(Vector3 colour);
     void TryHeight(float height);
+    /// Marks the shirt, the skin and the height chosen here, and only those.
+    void MarkChosen();
     /// One answer to the save numbered `save`; answers of an earlier save are too late to count.
     void Answered(int save, bool accepted);
     /// Ends the latest save, showing how it went.

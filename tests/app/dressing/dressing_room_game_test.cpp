@@ -155,6 +155,16 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     Click(*room->ShirtRows()[1]);
     Click(*page.Find("Side/Skins/Skin3"));
     Click(*page.Find("Side/Heights/Height3"));
+    // Each choice is marked, and only it.
+    const auto marked = [](const Node& choice) { return choice.Find("Chosen")->IsActiveInHierarchy(); };
+    EXPECT_FALSE(marked(*room->ShirtRows()[0]));
+    EXPECT_TRUE(marked(*room->ShirtRows()[1]));
+    for (const auto& [choice, chosen] : {std::pair{"Skins/Skin3", true},
+                                         {"Skins/Skin1", false},
+                                         {"Heights/Height3", true},
+                                         {"Heights/Height2", false}}) {
+        EXPECT_EQ(marked(*page.Find(std::string("Side/") + choice)), chosen) << choice;
+    }
     QVAvatar& preview = *Preview();
     ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60))
         << log.Text();

@@ -101,6 +101,15 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
     }
     // As in the shell's other repeated games: the stand-in backend keeps every request that it answers.
     EXPECT_LT(heap, warmHeap + 160 * 1024);
+    // The lobby asks for its list again by itself, so the player who left is no longer counted, without Refresh.
+    EXPECT_TRUE(test::StepUntil(
+        [] {
+            const std::vector<Node*> rows = Shown<LobbyView>()->Rows();
+            return rows.size() == 1 &&
+                   rows[0]->Find("Players")->GetComponent<ui::Text>()->GetText() == "0 / 50 playing";
+        },
+        60))
+        << Shown<LobbyView>()->Rows()[0]->Find("Players")->GetComponent<ui::Text>()->GetText();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
@@ -255,13 +264,14 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr) << "the search closes";
 
-    // A click beside the box closes the search too, and an empty search shows all again.
+    // A click beside the box closes the search too, and forgets it: every map shows again.
     Click(*lobby.Find("Search"));
     search = Scene::FindNode("SearchPanel");
     ASSERT_NE(search, nullptr);
     test::ClickAt({20, 20});
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr);
+    ASSERT_TRUE(rowsAre(2)) << log.Text();
 
     backend.Publish({.mapId = 3, .name = "Harvest"}, packer::PackMap(dataFolder / "map"));
     ui::Button& refresh = *lobby.Find("Refresh")->GetComponent<ui::Button>();
@@ -270,7 +280,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     EXPECT_TRUE(wait.IsActiveSelf());
     EXPECT_FALSE(refresh.Interactable());
     EXPECT_EQ(wait.GetComponent<ui::Text>()->GetText(), "4s");
-    ASSERT_TRUE(rowsAre(2)) << "Harbour and Harvest";
+    ASSERT_TRUE(rowsAre(3)) << "Harvest too";
     // The hold is counted in game time, which a loaded machine makes slow.
     test::StepSeconds(LobbyView::kRefreshHold);
     EXPECT_TRUE(refresh.Interactable());
