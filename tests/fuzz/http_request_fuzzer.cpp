@@ -48,11 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MatchRoute("/res/{id}/{part}", path);
     }
 
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{.sin_family = AF_INET,
                         .sin_port = htons(uint16_t(server->Port())),
                         .sin_addr = {htonl(INADDR_LOOPBACK)},
                         .sin_zero = {}};
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Thousands of connections a second would use up the loopback's ports in the state that follows a close; a reset
+    // at the end leaves none in it.
+    const linger reset{.l_onoff = 1, .l_linger = 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
     for (size_t sent = 0; sent < size;) {
         const ssize_t written = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);

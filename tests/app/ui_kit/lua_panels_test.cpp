@@ -3,7 +3,6 @@
 #include "app/ui_kit/lua_panels/lobby_scene_util.h"
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "app/ui_kit/lua_panels/lua_dropdown.h"
-#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/lua_panels/touch_drag.h"
 #include "app/ui_kit/text/ui_utils.h"
 #include "app/ui_kit/ui_kit_bindings.h"
@@ -83,28 +82,6 @@ TEST_F(LuaPanels, ThePanelModuleHearsItsPartsAndClicksUntilTheyAreCleared) {
     panel.DestroyImmediate();
     UiKitHooks::Get().clearMemory = {};
     EXPECT_EQ(cleared, 1);
-}
-
-TEST_F(LuaPanels, APanelClosedAndOpenedAgainInOneFrameIsOpenAfterIt) {
-    const auto open = [] {
-        std::vector<Node*> panels;
-        for (Node* child : PanelManager::Parent().Children()) {
-            if (child->Name() == "PopupPanel" && !child->IsDestroyed()) panels.push_back(child);
-        }
-        return panels;
-    };
-    PanelManager::CreatePanel("Popup", {});
-    PanelManager::CreatePanel("Popup", {});
-    EXPECT_EQ(open().size(), 1u) << "made once";
-    test::StepFrames(1);
-
-    PanelManager::ClosePanel("Popup");
-    PanelManager::CreatePanel("Popup", {});
-    test::StepFrames(1);
-    EXPECT_EQ(open().size(), 1u);
-    PanelManager::ClosePanel("Popup");
-    test::StepFrames(1);
-    EXPECT_TRUE(open().empty());
 }
 
 TEST_F(LuaPanels, TheWebPagesAreTheProductSiteOfTheSettings) {

@@ -56,8 +56,8 @@ TEST(FrameStoreTest, NoFrameReachesPastTheEndOfItsPage) {
     for (size_t size : {1u, 7u, 8u, 9u, 24u, 100u, 4095u}) {
         FrameStore store;
         std::vector<FrameStore::Frame> frames{store.Add(Filled(1, 0))};
-        const auto* pageStart = reinterpret_cast<const uint8_t*>(
-            reinterpret_cast<uintptr_t>(frames[0].View().data()) & ~uintptr_t{4095});
+        const auto* pageStart =
+            reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(frames[0].View().data()) & ~uintptr_t{4095});
         const size_t pages = FrameStore::PagesMapped();
         while (FrameStore::PagesMapped() == pages) frames.push_back(store.Add(Filled(size, 5)));
         frames.pop_back();

@@ -313,7 +313,7 @@ TEST_F(ScriptLife, OnlyTheMapsAuthorSwitchesTheServersLog) {
     const auto ask = [](int32_t sender) {
         test::RoomWire::ToServer(sender, MsgType::MsgTypeCsLuaMsg, CS_LuaMsg{0, "##@logOn##"});
         test::StepFrames();
-        return std::exchange(LogService::EnableLog, false);
+        return LogService::EnableLog.exchange(false);
     };
     // A room that names no author has none: a player without an account is not one either.
     EXPECT_FALSE(ask(5));

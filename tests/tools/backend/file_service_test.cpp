@@ -78,7 +78,9 @@ TEST_F(FileServiceTest, ASectionOfAPictureIsServedOnlyWhenItLiesWithinTheFile) {
     // After the container's header of 64 bytes, the picture's own file of ten.
     const std::string container = std::string(64, 'h') + "0123456789";
     const auto upload = [&](int64_t start, int64_t end) {
-        const Json info{{"accountid", "ann"}, {"accmd5", "d"}, {"Resguid", guid},
+        const Json info{{"accountid", "ann"},
+                        {"accmd5", "d"},
+                        {"Resguid", guid},
                         {"filePos", Json::array({{{"posId", 0}, {"posStart", start}, {"posEnd", end}}})}};
         const HttpResponse response = Fetch(HttpRequest::PostForm(
             backend->Url() + "file/upload",
