@@ -302,6 +302,27 @@ TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
     AppConst().AuthorAccount.clear();
 }
 
+TEST_F(ScriptLife, ARoomThatNamesNoAuthorShowsTheServersScriptCostsToNobody) {
+    test::RoomWire wire;
+    Player guest;
+    guest.PlayerUid = 5;
+    PlayerMgr::AddPlayer(std::move(guest));
+    RunOnServer("while true do wait() end");
+    wire.ToServer(5, MsgType::MsgTypeCsRequestSerScrptMsg, CS_RequestSerInfosMsg{true});
+    test::StepFrames();
+    for (int update = 0; update < 31; ++update) QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
+    EXPECT_TRUE(wire.Take().empty());
+}
+
+TEST_F(ScriptLife, TextsForTheServerAreRefusedOnceTooMuchWaits) {
+    // Each text is well within the state's own memory; together they are more than may wait.
+    const std::string failure =
+        RunOnClient("for i = 1, 5 do CoreFunction.FireServer(string.rep('x', 4 * 1024 * 1024)) end");
+    EXPECT_NE(failure.find("too much is waiting"), std::string::npos) << failure;
+    ScriptMessages::Clear();
+    EXPECT_FALSE(ScriptMessages::AnyWaiting());
+}
+
 TEST_F(ScriptLife, OnlyTheMapsAuthorSwitchesTheServersLog) {
     test::RoomWire wire;
     wire.AddPlayer(1);
