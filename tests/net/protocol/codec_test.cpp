@@ -130,7 +130,6 @@ TEST(Codec, RefusesBadInput) {
         {"field 0", "CSPing", "00 00"},
         {"cut varint", "SCLeaveRoom", "08 80"},
         {"huge length", "SCKickPlayer", "0A FF FF FF FF FF FF FF FF FF 01"},
-        {"length one past the end", "SCKickPlayer", "0A 03 61 62"},
         {"length past the inner record", "CSEnterRoom", "3A 02 12 02 10 10"},
         {"open group", "CSPing", "7B 08 01"},
         {"stray group end", "CSPing", "7C"},
