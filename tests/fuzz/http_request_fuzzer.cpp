@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -40,7 +43,15 @@ bool Exchange(const uint8_t* data, size_t size, int patience) {
     // at the end leaves none in it.
     const linger reset{.l_onoff = 1, .l_linger = 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) std::abort();
+    if (fd < 0) std::abort();
+    // A busy machine may still hold every local port for a moment; a server that stops listening is a fault.
+    for (int attempt = 0; ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0; ++attempt) {
+        if (errno != EADDRNOTAVAIL || attempt == 1000) {
+            std::fprintf(stderr, "cannot connect: %s\n", std::strerror(errno));
+            std::abort();
+        }
+        ::usleep(1000);
+    }
     for (size_t sent = 0; sent < size;) {
         const ssize_t written = ::send(fd, data + sent, size - sent, MSG_NOSIGNAL);
         if (written <= 0) break;
