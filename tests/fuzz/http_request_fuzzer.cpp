@@ -44,8 +44,15 @@ bool Exchange(const uint8_t* data, size_t size, int patience) {
     const linger reset{.l_onoff = 1, .l_linger = 0};
     ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
     if (fd < 0) std::abort();
-    // A busy machine may still hold every local port for a moment; a server that stops listening is a fault.
+    // A busy machine may still hold every local port for a moment, and a signal of the fuzzer's may interrupt the
+    // wait, after which the connection goes on by itself; a server that stops listening is a fault.
     for (int attempt = 0; ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0; ++attempt) {
+        if (errno == EISCONN) break;
+        if (errno == EINTR || errno == EALREADY) {
+            pollfd writable{.fd = fd, .events = POLLOUT, .revents = 0};
+            ::poll(&writable, 1, 1000);
+            continue;
+        }
         if (errno != EADDRNOTAVAIL || attempt == 1000) {
             std::fprintf(stderr, "cannot connect: %s\n", std::strerror(errno));
             std::abort();
