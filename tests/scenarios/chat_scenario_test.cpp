@@ -313,9 +313,11 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     test::Process server = Server();
     const std::string config = dataFolder / "config";
     test::Process ann(
-        {"--headless", "--log", "--config", config, "--account", "ann", "--voice-from", dataFolder / "tone.wav"});
+        {"--headless", "--log", "--config", config, "--account", "ann", "--voice-from", dataFolder / "tone.wav"},
+        SignedIn("ann"));
     const auto heard = dataFolder / "heard.wav";
-    test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard});
+    test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard},
+                      SignedIn("bob"));
     ASSERT_TRUE(WaitForLog(bob, "[Voice] hearing ann")) << bob.Errors() << ann.Errors() << server.Errors();
     // Over a second of sound played after the voice came, a steady stretch after its first frames, however slow the
     // frames come.

@@ -31,6 +31,7 @@ constexpr auto kPatience = 60s;
 /// One user's program: its state, its connection and what it has heard.
 struct User {
     User(backend::Backend& backend, std::string name) : id(std::move(name)) {
+        backend.accounts.Add({.account = id, .token = id + "-token"});
         subscription = im.messageReceived.Connect([this](const ChatMessage& message) { heard.push_back(message); });
         links = im.connectionChanged.Connect([this](bool up) { changes.push_back(up); });
         EXPECT_EQ(im.Connect("127.0.0.1", backend.chat->Port(), id, id + "-1", backend.chat->AddUser(id)), 0);
@@ -82,6 +83,7 @@ protected:
 
     /// Matches `name` into the room, which seats them there, and waits until the broker lets them read it.
     std::string Seat(const std::string& name, const std::string& room) {
+        backend.accounts.Add({.account = name, .token = name + "-token"});
         const auto answer =
             Post(backend, fmt::format("match/join?account={0}&token={0}-token&mapId=1&roomId={1}", name, room));
         EXPECT_TRUE(answer && answer->status == 200);

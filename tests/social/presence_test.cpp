@@ -34,6 +34,7 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         AppConst().initKey = backend.initKey = "init";
     }
     ~PresenceTest() override {
@@ -95,6 +96,7 @@ TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyEl
 
     AppConst().UserId = "mallory";
     AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
     NetworkManager::GetIgnorePlayers("bob", [&](const std::string& data) { state.IgnorePlayerList = {data}; });
     ASSERT_TRUE(PumpUntil([&] { return console.Text().find("GetIgnorePlayers failed") != std::string::npos; }));
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
@@ -105,11 +107,13 @@ TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySa
     ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/setIgnored").empty(); }));
     AppConst().UserId = "mallory";
     AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
     NetworkManager::SaveIgnorePlayers("ann", {});
     ASSERT_TRUE(PumpUntil([&] { return console.Text().find("SaveIgnorePlayers failed: 4") != std::string::npos; }));
 
     AppConst().UserId = "ann";
     AppConst().Token = "ann-token";
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
     ScriptApiHelper::OnLocalPlayerStarted();
     ASSERT_TRUE(PumpUntil([&] { return !state.IgnorePlayerList.empty(); })) << console.Text();
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol", "dave"));

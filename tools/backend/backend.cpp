@@ -4,6 +4,7 @@
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
+#include <sodium.h>
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
@@ -35,14 +36,23 @@ std::string RandomKey() {
     for (const unsigned char byte : bytes) key += fmt::format("{:02x}", byte);
     return key;
 }
+constexpr size_t kSeatKeyBytes = 32;
 
 }  // namespace
 
+std::string NewSeatKey() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    std::array<uint8_t, kSeatKeyBytes> key{};
+    randombytes_buf(key.data(), key.size());
+    return ToHex(key);
+}
+
 Backend::Backend(const Options& options)
-    : roomServerKey(options.roomServerKey.empty() ? RandomKey() : options.roomServerKey),
-      accounts(server),
+    : seatKey(options.seatKey.empty() ? NewSeatKey() : options.seatKey),
+      roomServerKey(options.roomServerKey.empty() ? RandomKey() : options.roomServerKey),
+      accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),
-      rooms(server),
+      rooms(server, accounts, seatKey),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
@@ -83,7 +93,7 @@ Backend::Backend(const Options& options)
     server.On("match/playing", [this](const Request& request) { return Playing(request); });
     if (options.chat) {
         chat = std::make_unique<ChatBroker>(options.chatLargestMessage);
-        im = std::make_unique<ImService>(*chat);
+        im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         // A seat lets its player read and speak in its room's chat, until it is given up.
         rooms.SetSeatListener([this](uint64_t room, const std::string& account, bool seated) {
@@ -207,6 +217,7 @@ std::string Backend::RoomServerConfig() const {
         {"ChangeSceneToRoomUrl", Url() + "match/changeSceneToRoom"},
         {"PlayingUrl", Url() + "match/playing"},
         {"RoomServerKey", roomServerKey},
+        {"SignKey", seatKey},
     };
     return config.dump(kIndent);
 }

@@ -41,6 +41,12 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    /// The SQLite file of the accounts and their friends; empty keeps them in memory.
+    std::filesystem::path accountsFile;
+    /// What hashing a password costs.
+    PasswordCost passwordCost = PasswordCost::Interactive();
+    /// The key that signs seats, which the room servers get in their "server_cfg.json". Empty makes a new one.
+    std::string seatKey;
     /// Where creators' uploads and their records are kept; empty keeps them in memory.
     std::filesystem::path uploadFolder;
     /// What the file service expects after the account in a signed look-up of a name or head portrait; the clients
@@ -63,6 +69,9 @@ struct Options {
     /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
     int workers = 0;
 };
+
+/// A random key to sign seats with.
+std::string NewSeatKey();
 
 /// Stands in for every web service, on one loopback port, from construction to destruction.
 class Backend {
@@ -92,6 +101,8 @@ public:
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
+    /// The key that signs seats; made at start-up unless the options give one.
+    const std::string seatKey;
     /// The key that clients sign their forms with (`AppConst().initKey`); a client without a launcher has none.
     std::string initKey;
     /// What room servers show for what only they may ask.

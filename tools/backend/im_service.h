@@ -10,14 +10,15 @@
 
 namespace qv::backend {
 
+class Accounts;
 class ChatBroker;
 
-/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It alone
-/// reads everyone's presence, and tells each user their friends'. It runs on a thread of its own from construction to
-/// destruction.
+/// The IM service: friends, kept with the accounts, and friend applications, kept in memory, answered over the broker
+/// (docs/chat.md). It alone reads everyone's presence, and tells each user their friends'. It runs on a thread of its
+/// own from construction to destruction.
 class ImService {
 public:
-    explicit ImService(const ChatBroker& broker);
+    ImService(const ChatBroker& broker, Accounts& accounts);
     ~ImService();
 
     /// For tests: the two become friends, as an agreed application would make them.
@@ -47,10 +48,10 @@ private:
     void TellPresence(const std::string& to, const std::string& user);
     bool AreFriends(const std::string& user, const std::string& other) const;
 
+    Accounts& accounts_;
     MqttClient client_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> friends_;
     std::map<std::string, std::vector<Application>> applications_;
     std::vector<std::string> online_;
     std::thread thread_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/accounts.h"
+
 namespace qv::backend {
 namespace {
 
@@ -10,10 +12,6 @@ using namespace proto;
 /// A room server without a room asks every second; one that has been silent for this long is gone.
 constexpr std::chrono::seconds kFreeServerTimeout{5};
 constexpr uint32_t kRoomAssigned = 1;
-
-void Enter(Room& room, const P2M_PlayerEnterRoom& report) {
-    room.seats[report.Account].entered = true;
-}
 
 void Leave(Room& room, const P2M_PlayerLeaveRoom& report) {
     // A player who has matched again holds a new signature, which the report of the old visit must not cancel.
@@ -52,7 +50,8 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
     });
 }
 
-RoomManager::RoomManager(Server& server) : server_(server) {
+RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey)
+    : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)) {
     server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) { return AssignRoom(asked.PsAddr); });
     server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
         if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
@@ -62,7 +61,9 @@ RoomManager::RoomManager(Server& server) : server_(server) {
     });
     server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat",
                                       [this](const auto& beat) { return AnswerHeartbeat(beat.roomId); });
-    OnReport("match/enterRoom", Enter);
+    server.OnRecord<P2M_PlayerEnterRoom>("match/enterRoom", [this](const auto& report) {
+        return M2P_Resp_Common{.code = static_cast<int32_t>(AdmitEntry(report))};
+    });
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
     server.OnRecord<P2M_CloseBattleRoom>("match/closeRoom", [this](const auto& report) {
@@ -158,6 +159,18 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
     answer.gameGuid = static_cast<int64_t>(room.map.gameId);
     room.Describe(answer, server_.Url());
     return answer;
+}
+
+RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
+    const auto room = rooms_.find(report.RoomId);
+    if (room == rooms_.end()) return RESP::EC_NOT_FOUND_ROOM;
+    const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
+    if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
+    if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
+    const auto seat = room->second.seats.find(report.Account);
+    if (seat == room->second.seats.end()) return RESP::EC_FAILED;
+    seat->second.entered = true;
+    return RESP::EC_OK;
 }
 
 M2P_Resp_HeatBeat RoomManager::AnswerHeartbeat(uint64_t roomId) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/server.h"
+#include "net/protocol/records/result_codes.h"
 #include "net/protocol/records/room_links.h"
 
 namespace qv::backend {
@@ -27,6 +28,7 @@ struct MapEntry {
 
 /// A place in a room, held from the match until the room server reports that the player left.
 struct Seat {
+    /// Made for this visit by the match, under the key that the room servers check it with.
     std::string sign;
     bool entered = false;
 };
@@ -63,10 +65,17 @@ struct Room {
     }
 };
 
+class Accounts;
+
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
+/// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
+/// that holds a seat in that room and signed in with the token that the report carries.
 class RoomManager {
 public:
-    explicit RoomManager(Server& server);
+    /// `seatKey` signs the seats; the room servers are given the same.
+    RoomManager(Server& server, const Accounts& accounts, std::string seatKey);
+
+    const std::string& SeatKey() const { return seatKey_; }
 
     /// Opens a room, which goes to a free room server or to the next that asks. Returns its id.
     uint64_t Open(const MapEntry& map);
@@ -93,6 +102,7 @@ private:
 
     proto::M2P_RespRoomInfo AssignRoom(const std::string& address);
     proto::M2P_Resp_HeatBeat AnswerHeartbeat(uint64_t roomId);
+    proto::RESP AdmitEntry(const proto::P2M_PlayerEnterRoom& report);
     /// Empty if no room server has asked lately.
     std::string FindFreeServer() const;
     /// Tells the listener that every seat of the room is given up.
@@ -103,6 +113,8 @@ private:
     void OnReport(const char* route, void (*apply)(Room&, const Report&));
 
     Server& server_;
+    const Accounts& accounts_;
+    const std::string seatKey_;
     std::map<uint64_t, Room> rooms_;
     uint64_t lastRoomId_ = 0;
     /// When each room server without a room last asked.

@@ -1,11 +1,15 @@
 """Plays a map: packs it, starts the stand-in backend and a room server on loopback, and opens the clients."""
 
 import argparse
+import json
 import os
+import secrets
 import signal
 import subprocess
 import sys
 import tempfile
+import urllib.parse
+import urllib.request
 import zipfile
 from pathlib import Path
 
@@ -111,6 +115,7 @@ class Game:
         self.clients = []
         self.loaded = set()
         self.interrupted = False
+        self.backend = ""
 
     def play(self):
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -178,6 +183,7 @@ class Game:
             arguments += ["--video-settings", video_settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
+        self.backend = address[0].strip()
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
@@ -200,16 +206,27 @@ class Game:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
-            self.clients.append(self.start(f"client {number}", "quovale", arguments))
+            extra = {} if self.options.local else {"QUOVALE_TOKEN": self.sign_up(f"player{number}")}
+            self.clients.append(self.start(f"client {number}", "quovale", arguments, extra=extra))
         if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
             self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
+
+    def sign_up(self, account):
+        """Makes the account, with a password that nobody needs again, and returns the token of its sign-in."""
+        form = urllib.parse.urlencode({"account": account, "password": secrets.token_hex(16)}).encode()
+        with urllib.request.urlopen(self.backend + "account/signUp", form) as answer:
+            reply = json.load(answer)
+        if reply.get("code") != 1:
+            raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
+        return reply["token"]
 
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}
 
-    def start(self, name, program, arguments, on_output=None):
+    def start(self, name, program, arguments, on_output=None, extra=None):
         command = [self.options.programs / program, *arguments]
-        return self.group.start(name, command, self.environment(name), on_output or self.print_output, self.print_log)
+        environment = {**self.environment(name), **(extra or {})}
+        return self.group.start(name, command, environment, on_output or self.print_output, self.print_log)
 
     @staticmethod
     def print_output(process, line):

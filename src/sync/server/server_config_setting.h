@@ -23,6 +23,8 @@ struct ServerConfigSetting {
     std::string RoomServerKey;
     /// The numeric addresses from which the room service may give orders on the players' socket. None by default.
     std::vector<std::string> RoomServiceAddresses;
+    /// The key that the match signs each seat with. Without it no sign is good, and nobody is admitted.
+    std::string SignKey;
 };
 
 }  // namespace qv

@@ -80,7 +80,8 @@ protected:
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
     /// Waits for the login and signs in as `name` with a real click, or by the view's own step when `click` is false.
-    static void SignIn(const std::string& name, bool click) {
+    /// An empty password signs in with the launch's token, which is the launch's account's.
+    static void SignIn(const std::string& name, bool click, const std::string& password = "secret") {
         const auto loginView = [] {
             UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
             return handle ? handle->GetNode().GetComponentInChildren<LoginView>() : nullptr;
@@ -88,6 +89,7 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return loginView() != nullptr; }, 60));
         Node& login = loginView()->GetNode();
         login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
+        login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(password);
         if (click) {
             Click(*login.Find("Body/Enter"));
         } else {
@@ -214,8 +216,8 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
             return row != nullptr;
         },
         60));
-    test::Process other(
-        {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
+    test::Process other({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"},
+                        SignedIn("bob"));
     Click(*row);
 
     ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 150)) << log.Text();
@@ -303,8 +305,9 @@ TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSave
                                       .Arms = 105,
                                       .Legs = 120};
     backend.accounts.Add({.account = "ann", .nickName = "ann", .suit = suit});
+    options.account = "ann";
     Start();
-    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false, "")) << log.Text();
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar& human) {
         return std::abs(human.GetChild<QVBodySize>()->BodySize.WidthScale() - 0.95f) < 1e-4f;
     });

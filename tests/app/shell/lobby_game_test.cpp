@@ -73,6 +73,7 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     LoginView& login = *Shown<LoginView>();
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Click(*login.GetNode().Find("Body/Enter"));
     LogService::EnableLog = false;
 
@@ -121,6 +122,7 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_NO_FATAL_FAILURE(EnterFromTheLobby("Crates"));
     ASSERT_NO_FATAL_FAILURE(WaitUntilEntered());
@@ -151,6 +153,7 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
 
     NetWorkTip* tip = nullptr;
@@ -177,6 +180,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -193,6 +197,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
 
     // Another name signs in to the same lobby.
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("bob");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("bob's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -215,6 +220,7 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Node& login = Shown<LoginView>()->GetNode();
     login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     const render::Image loginShot = picture("login");
     EXPECT_GT(brightness(loginShot, *login.Find("Body/Name")), 200) << "the light name field";
 
@@ -237,6 +243,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     const auto rowsAre = [](size_t count) {
         return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },

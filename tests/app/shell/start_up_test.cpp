@@ -113,6 +113,8 @@ TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
 TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
     Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
     options.arguments = {"quovale", AsLauncherText(LauncherValues()) + ",,trailer"};
+    // The launcher's sign-in gave it the token.
+    backend.accounts.Add({.account = "my UserId", .token = "secret&"});
     RunToEnd();
 
     const auto asked = backend.server.Received("match/join");

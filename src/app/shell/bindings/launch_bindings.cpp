@@ -30,6 +30,7 @@ std::tuple<std::string, std::string> InstallLocalMap() {
 void BindLaunch(lua::Binder& binder) {
     binder.Table("Launch", lua::Audience::Application)
         .StaticProperty("Account", [] { return Options().account; })
+        .StaticProperty("Token", [] { return Options().token; })
         .StaticProperty("MapId", [] { return std::to_string(Options().mapId); })
         .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
         .StaticProperty("LocalMapName", &LocalMapName)

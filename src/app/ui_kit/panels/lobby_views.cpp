@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kLoginPanel = "UIPrefabs/LoginPanel";
 constexpr const char* kLobbyPanel = "UIPrefabs/LobbyPanel";
 constexpr const char* kNameField = "Body/Name";
+constexpr const char* kPasswordField = "Body/Password";
 constexpr const char* kRowTemplate = "List/Viewport/Content/Row";
 
 /// The panel of that kind under the current scene's interface, made from its template the first time.
@@ -51,15 +52,18 @@ void LoginView::Start() {
     if (ui::Button* enter = ui::PartAt<ui::Button>(GetNode(), "Body/Enter")) {
         listening_.push_back(enter->onClick.Connect([this] { SignIn(); }));
     }
-    if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField)) {
-        listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
+    for (const char* path : {kNameField, kPasswordField}) {
+        if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), path)) {
+            listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
+        }
     }
 }
 
 void LoginView::SignIn() {
     const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
     if (!field || field->GetText().empty()) return;
-    CallApplicationLua("Game", "SignIn", {field->GetText()});
+    const ui::InputField* password = ui::PartAt<ui::InputField>(GetNode(), kPasswordField);
+    CallApplicationLua("Game", "SignIn", {field->GetText(), password ? password->GetText() : std::string()});
 }
 
 LobbyView* LobbyView::Shown() {
