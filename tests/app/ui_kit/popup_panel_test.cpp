@@ -1,5 +1,5 @@
-#include "app/ui_kit/lua_panels/panel_manager.h"
 #include "app/ui_kit/panels/popup_panel.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 
 #include "engine/ui/ui_prefab.h"
 #include "ui_kit_test.h"

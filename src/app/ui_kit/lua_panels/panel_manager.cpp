@@ -27,7 +27,8 @@ Node* Existing(const std::string& name) {
     const std::vector<Handle<Node>>& closing = Closing();
     for (Node* child : PanelManager::Parent().Children()) {
         if (child->Name() != name + "Panel" || child->IsDestroyed()) continue;
-        if (std::ranges::none_of(closing, [&](const Handle<Node>& panel) { return panel.Get() == child; })) return child;
+        if (std::ranges::none_of(closing, [&](const Handle<Node>& panel) { return panel.Get() == child; }))
+            return child;
     }
     return nullptr;
 }
