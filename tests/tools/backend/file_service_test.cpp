@@ -97,6 +97,22 @@ TEST_F(FileServiceTest, ASectionOfAPictureIsServedOnlyWhenItLiesWithinTheFile) {
     }
 }
 
+TEST_F(FileServiceTest, OnlyTheOwnerSaysWhatAResourceContains) {
+    backend->accounts.Add({.account = "ann", .token = "a"});
+    backend->accounts.Add({.account = "bob", .token = "b"});
+    const int64_t anns = Create("ann", "d", "crate").resGuid;
+    const auto contain = [&](const std::string& account, const std::string& token, std::vector<int64_t> parts) {
+        const C2F_Req_ResGuidContain asked{.account = account, .token = token, .resGuid = anns, .resGuidLst = parts};
+        return ProtoTool::GetStruct<F2C_Resp_ResGuidContain>(
+                   Fetch(HttpRequest::Post(backend->Url() + "file/resContain", ProtoTool::GetPacket(asked))).body)
+            .errCode;
+    };
+    EXPECT_EQ(contain("ann", "a", {7, 8}), FileErrorCode::Ok);
+    EXPECT_EQ(contain("bob", "b", {9}), FileErrorCode::NotOwner);
+    EXPECT_EQ(contain("ann", "wrong", {9}), FileErrorCode::AuthError);
+    EXPECT_EQ(backend->files.Find(anns)->contains, (std::vector<int64_t>{7, 8}));
+}
+
 TEST_F(FileServiceTest, AQuickShotIsDeletedOnlyByTheAccountThatTookIt) {
     backend->accounts.Add({.account = "ann", .token = "a"});
     backend->accounts.Add({.account = "bob", .token = "b"});
