@@ -66,6 +66,9 @@ public:
 
     /// Applies what has arrived. The frame calls this on the main thread.
     void Update();
+    /// Applies one message that the broker brought on `topic`, as `Update` does with each. Throws when the payload
+    /// is not what its topic carries.
+    void Apply(const std::string& topic, const std::string& payload);
 
     /// A private or room message from someone who is not ignored.
     Signal<const ChatMessage&> messageReceived;
@@ -79,7 +82,6 @@ public:
 
 private:
     int Request(const std::string& kind, const std::string& payload);
-    void Apply(const std::string& topic, const std::string& payload);
     void ApplyService(const std::string& kind, const std::string& payload);
     void NotePresence(const std::string& user, bool online);
 

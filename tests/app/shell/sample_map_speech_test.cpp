@@ -29,14 +29,18 @@ TEST_F(SampleMapSpeech, TheGreetingSaysHelloOnThePlayersClient) {
     Write("config/config_speech.json", backend.SpeechConfig());
     OpenRoom();
     ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Greeting() != nullptr; }));
+    // The speech comes from the service in its own time; once it plays, it is heard in the mix while it plays.
+    const auto playing = [] {
+        const audio::Source* source = Greeting()->TextAudio.Source();
+        return source && source->IsPlaying();
+    };
+    ASSERT_TRUE(test::StepUntil(playing, 120)) << log.Text();
     float loudest = 0;
-    ASSERT_TRUE(test::StepUntil(
-        [&] {
-            for (const float sample : audio::TakeLoopbackSamples()) loudest = std::max(loudest, std::abs(sample));
-            return loudest > 0.01f;
-        },
-        60))
-        << log.Text();
+    const auto hear = [&] {
+        for (const float sample : audio::TakeLoopbackSamples()) loudest = std::max(loudest, std::abs(sample));
+    };
+    for (hear(); playing() && loudest <= 0.01f; hear()) test::StepFrames();
+    EXPECT_GT(loudest, 0.01f) << log.Text();
     EXPECT_EQ(backend.speech.Spoken(), 1);
     EXPECT_TRUE(std::filesystem::exists(QVTextAudio::CacheFolder() / (Greeting()->RequestName() + ".wav")));
 }

@@ -1,4 +1,5 @@
 #include "app/ui_kit/panels/popup_panel.h"
+#include "app/ui_kit/lua_panels/panel_manager.h"
 
 #include "engine/ui/ui_prefab.h"
 #include "ui_kit_test.h"
@@ -60,6 +61,28 @@ TEST_F(Popup, AControlStandsAtItsBeginPosition) {
     EXPECT_EQ(ui::RectTransform::Of(control)->AnchoredPosition(), Vector2(3.5f, 0.5f));
     EXPECT_EQ(ui::RectTransform::Of(control)->SizeDelta(), Vector2(0.5f, 0.5f));
     EXPECT_EQ(control.LocalScale(), Vector3::One());
+}
+
+TEST_F(UiKitTest, APanelClosedAndOpenedAgainInOneFrameIsOpenAfterIt) {
+    const auto open = [] {
+        std::vector<Node*> panels;
+        for (Node* child : PanelManager::Parent().Children()) {
+            if (child->Name() == "PopupPanel" && !child->IsDestroyed()) panels.push_back(child);
+        }
+        return panels;
+    };
+    PanelManager::CreatePanel("Popup", {});
+    PanelManager::CreatePanel("Popup", {});
+    EXPECT_EQ(open().size(), 1u) << "made once";
+    test::StepFrames(1);
+
+    PanelManager::ClosePanel("Popup");
+    PanelManager::CreatePanel("Popup", {});
+    test::StepFrames(1);
+    EXPECT_EQ(open().size(), 1u);
+    PanelManager::ClosePanel("Popup");
+    test::StepFrames(1);
+    EXPECT_TRUE(open().empty());
 }
 
 }  // namespace

@@ -187,6 +187,9 @@ TEST_F(VehicleTest, ASeatTakesOneAvatarAndAScriptClaimSitsItDown) {
     EXPECT_EQ(seat.Seat.Guid(), first.GetGuid());
     EXPECT_EQ(first.VehicleState.SeatGuid(), seat.GetGuid());
     EXPECT_EQ(first.Seating.SubjectSeat(), &seat);
+    // The seat's top is at 0.4; at the default scale the avatar's origin sits 0.3 below it.
+    ASSERT_EQ(first.HipHeightScale, 1);
+    EXPECT_NEAR(first.GetGameObject()->Position().y, 0.1f, 1e-3f);
 
     // The first claim wins.
     PhysicsHelper::CheckSeat(&second, &seat, true);

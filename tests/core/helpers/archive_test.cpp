@@ -105,6 +105,9 @@ TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
         {"archive unpacks to more than 5242880",
          zip({{"a", noise(2 << 20)}, {"b", noise(2 << 20)}, {"c", noise(2 << 20)}})},
         {"200 times its packed size", zip({{"zeros.bin", Bytes(3 << 20)}})},
+        // The archive as a whole is near its packed size; one entry of it is not.
+        {"\"zeros.bin\" unpacks to more than 200 times",
+         zip({{"noise.bin", noise(2 << 20)}, {"zeros.bin", Bytes(2 << 20)}})},
         {"5 entries, more than 4", zip({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}})},
     };
     for (const auto& [reason, archive] : bombs) {

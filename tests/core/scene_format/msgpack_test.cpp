@@ -70,6 +70,22 @@ TEST(MsgPack, HostileCountsAndNestingCostNothing) {
     EXPECT_TRUE(reader.AtEnd());
 }
 
+TEST(MsgPack, AnEmptyMapOrArrayMayBeTheLastValue) {
+    // Alone, inside another, and in each of the three widths of a count.
+    for (const char* hex :
+         {"80", "90", "81 a1 61 80", "91 90", "92 01 80", "de 00 00", "dc 00 00", "df 00 00 00 00", "dd 00 00 00 00"}) {
+        const Bytes bytes = FromHex(hex);
+        Reader reader(bytes);
+        EXPECT_NO_THROW(reader.Skip()) << hex;
+        EXPECT_TRUE(reader.AtEnd()) << hex;
+    }
+    EXPECT_TRUE((Decode<OrderedMap<std::string, int>>(FromHex("80")).Empty()));
+    EXPECT_TRUE(Decode<std::vector<int>>(FromHex("90")).empty());
+    const auto nested = Decode<OrderedMap<std::string, std::vector<int>>>(FromHex("81 a1 61 90"));
+    ASSERT_NE(nested.Find("a"), nullptr);
+    EXPECT_TRUE(nested.Find("a")->empty());
+}
+
 TEST(MsgPackRecord, AShortArrayGivesZerosInPlaceOfDefaults) {
     const auto sample = Decode<Sample>(FromHex("90"));
     EXPECT_EQ(sample.first, 0);

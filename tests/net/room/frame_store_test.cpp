@@ -50,5 +50,24 @@ TEST(FrameStoreTest, EveryPageGoesBackOnceItsFramesAndTheStoreHaveGone) {
     EXPECT_EQ(FrameStore::PagesMapped(), before);
 }
 
+TEST(FrameStoreTest, NoFrameReachesPastTheEndOfItsPage) {
+    // Frames of every size that leaves the page nearly full, so that some start just before its end. Pages are
+    // mapped whole, so a page begins at the boundary below its first frame.
+    for (size_t size : {1u, 7u, 8u, 9u, 24u, 100u, 4095u}) {
+        FrameStore store;
+        std::vector<FrameStore::Frame> frames{store.Add(Filled(1, 0))};
+        const auto* pageStart =
+            reinterpret_cast<const uint8_t*>(reinterpret_cast<uintptr_t>(frames[0].View().data()) & ~uintptr_t{4095});
+        const size_t pages = FrameStore::PagesMapped();
+        while (FrameStore::PagesMapped() == pages) frames.push_back(store.Add(Filled(size, 5)));
+        frames.pop_back();
+        ASSERT_GT(frames.size(), 1u);
+        const FrameStore::Frame& last = frames.back();
+        EXPECT_LE(last.View().data() + last.Size(), pageStart + FrameStore::kPageBytes) << size;
+        EXPECT_GT(last.View().data() + 2 * size, pageStart + FrameStore::kPageBytes - 16) << "the page was not filled";
+        EXPECT_EQ(last.View().back(), 5);
+    }
+}
+
 }  // namespace
 }  // namespace qv

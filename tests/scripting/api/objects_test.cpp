@@ -316,6 +316,23 @@ TEST_F(Guide, TheExamplesPrintWhatTheySay) {
     }
 }
 
+TEST_F(Objects, ARecordThatNestsTooDeeplyIsNotEncoded) {
+    LuaManager application;
+    application.InitStart();
+    LuaService::DoLuaString(application.State(), R"(
+        local pb = require("pb")
+        local function nest(depth)
+            local goods = {}
+            for _ = 2, depth do goods = { ChildSuit = { goods } } end
+            return goods
+        end
+        assert(pcall(pb.encode, "ActivityGoodsInfo", nest(60)))
+        local fine, failure = pcall(pb.encode, "ActivityGoodsInfo", nest(70))
+        assert(not fine and failure:find("nest too deeply"), failure)
+    )",
+                            "=nesting");
+}
+
 TEST_F(Objects, TheApplicationStateHasItsModulesAndWaits) {
     LuaManager application;
     application.InitStart();

@@ -4,10 +4,12 @@
 #include "core/object_model/object_hooks.h"
 #include "core/object_model/values/event_object.h"
 #include "core/runtime/app_const.h"
+#include "core/runtime/log_service.h"
 #include "engine/io/files.h"
 #include "fixtures/room/room_wire.h"
 #include "fixtures/scripting/script_test.h"
 #include "net/room/messages/script_messages.h"
+#include "net/room/player_mgr.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "scripting/host/lua/state.h"
@@ -298,6 +300,50 @@ TEST_F(ScriptLife, TheProfilerChargesScriptsAndAnswersEveryThirtyUpdates) {
     ASSERT_EQ(sent.size(), 4u);
     EXPECT_EQ(sent[0].As<SC_LuaScrptProfilerMsg>().infos->at(0).name, "WorkSpace.Test");
     AppConst().AuthorAccount.clear();
+}
+
+TEST_F(ScriptLife, ARoomThatNamesNoAuthorShowsTheServersScriptCostsToNobody) {
+    test::RoomWire wire;
+    Player guest;
+    guest.PlayerUid = 5;
+    PlayerMgr::AddPlayer(std::move(guest));
+    RunOnServer("while true do wait() end");
+    wire.ToServer(5, MsgType::MsgTypeCsRequestSerScrptMsg, CS_RequestSerInfosMsg{true});
+    test::StepFrames();
+    for (int update = 0; update < 31; ++update) QVEventService::SendIn(SERVER_OWNER, EventTypeUpdate);
+    EXPECT_TRUE(wire.Take().empty());
+}
+
+TEST_F(ScriptLife, TextsForTheServerAreRefusedOnceTooMuchWaits) {
+    // Each text is well within the state's own memory; together they are more than may wait.
+    const std::string failure =
+        RunOnClient("for i = 1, 5 do CoreFunction.FireServer(string.rep('x', 4 * 1024 * 1024)) end");
+    EXPECT_NE(failure.find("too much is waiting"), std::string::npos) << failure;
+    ScriptMessages::Clear();
+    EXPECT_FALSE(ScriptMessages::AnyWaiting());
+}
+
+TEST_F(ScriptLife, OnlyTheMapsAuthorSwitchesTheServersLog) {
+    test::RoomWire wire;
+    wire.AddPlayer(1);
+    Player guest;
+    guest.PlayerUid = 5;
+    PlayerMgr::AddPlayer(std::move(guest));
+    const bool logging = LogService::EnableLog;
+    LogService::EnableLog = false;
+    const auto ask = [](int32_t sender) {
+        test::RoomWire::ToServer(sender, MsgType::MsgTypeCsLuaMsg, CS_LuaMsg{0, "##@logOn##"});
+        test::StepFrames();
+        return LogService::EnableLog.exchange(false);
+    };
+    // A room that names no author has none: a player without an account is not one either.
+    EXPECT_FALSE(ask(5));
+    EXPECT_FALSE(ask(1));
+    AppConst().AuthorAccount = "player1";
+    EXPECT_FALSE(ask(5));
+    EXPECT_TRUE(ask(1));
+    AppConst().AuthorAccount.clear();
+    LogService::EnableLog = logging;
 }
 
 }  // namespace

@@ -197,6 +197,17 @@ TEST_F(BackendTest, KeepsTheDataStoreBetweenRunsAndNeverOverwritesADamagedFile) 
     EXPECT_THROW(Backend{options}, DecodeError);
 }
 
+TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
+    const auto set = [&](int depth) {
+        const std::string value = std::string(depth, '[') + std::string(depth, ']');
+        const C2D_Req_SetGameData request{.gameGuid = 1, .gameData = R"({"key":"k","value":)" + value + "}"};
+        return Ask<D2C_Resp_SetGameData>(backend.Url() + "data/set", request).errCode;
+    };
+    EXPECT_EQ(set(60), GameDataErrorCode::GDE_Ok);
+    EXPECT_EQ(set(70), GameDataErrorCode::GDE_ParseJson_Error);
+    EXPECT_EQ(set(100'000), GameDataErrorCode::GDE_ParseJson_Error);
+}
+
 TEST_F(BackendTest, RemovesWhatAKilledRunLeftBesideItsStore) {
     // No process can have a number above the kernel's largest; a living one's copy may still be on its way.
     const std::filesystem::path dead = dataFolder / ".writing-4194305-3";

@@ -73,5 +73,71 @@ TEST_F(FileServiceTest, RefusesAStrangersDigestAndUploadsToAnotherAccountsResour
     EXPECT_TRUE(backend->files.Find(bobs)->fileName.empty());
 }
 
+TEST_F(FileServiceTest, ASectionOfAPictureIsServedOnlyWhenItLiesWithinTheFile) {
+    const int64_t guid = Create("ann", "d", "poster").resGuid;
+    // After the container's header of 64 bytes, the picture's own file of ten.
+    const std::string container = std::string(64, 'h') + "0123456789";
+    const auto upload = [&](int64_t start, int64_t end) {
+        const Json info{{"accountid", "ann"},
+                        {"accmd5", "d"},
+                        {"Resguid", guid},
+                        {"filePos", Json::array({{{"posId", 0}, {"posStart", start}, {"posEnd", end}}})}};
+        const HttpResponse response = Fetch(HttpRequest::PostForm(
+            backend->Url() + "file/upload",
+            {HttpFormPart::Text("mapinfo", info.dump()), HttpFormPart::File("uploadfile", ToBytes(container))}));
+        return Json::parse(response.Text());
+    };
+    const Json whole = upload(0, 9);
+    ASSERT_EQ(whole["errcode"], 0);
+    EXPECT_EQ(Served(whole["fileName"]), "0123456789");
+    EXPECT_EQ(Served(upload(2, 4)["fileName"]), "234");
+    // An end at the file's size, one past its last byte, or past it, and a start after the end.
+    for (const auto& [start, end] : {std::pair{0, 10}, {5, 11}, {-1, 3}, {4, 3}}) {
+        EXPECT_EQ(upload(start, end)["errcode"], Code(FileErrorCode::ResFileError)) << start << ".." << end;
+    }
+}
+
+TEST_F(FileServiceTest, OnlyTheOwnerSaysWhatAResourceContains) {
+    backend->accounts.Add({.account = "ann", .token = "a"});
+    backend->accounts.Add({.account = "bob", .token = "b"});
+    const int64_t anns = Create("ann", "d", "crate").resGuid;
+    const auto contain = [&](const std::string& account, const std::string& token, std::vector<int64_t> parts) {
+        const C2F_Req_ResGuidContain asked{.account = account, .token = token, .resGuid = anns, .resGuidLst = parts};
+        return ProtoTool::GetStruct<F2C_Resp_ResGuidContain>(
+                   Fetch(HttpRequest::Post(backend->Url() + "file/resContain", ProtoTool::GetPacket(asked))).body)
+            .errCode;
+    };
+    EXPECT_EQ(contain("ann", "a", {7, 8}), FileErrorCode::Ok);
+    EXPECT_EQ(contain("bob", "b", {9}), FileErrorCode::NotOwner);
+    EXPECT_EQ(contain("ann", "wrong", {9}), FileErrorCode::AuthError);
+    EXPECT_EQ(backend->files.Find(anns)->contains, (std::vector<int64_t>{7, 8}));
+}
+
+TEST_F(FileServiceTest, AQuickShotIsDeletedOnlyByTheAccountThatTookIt) {
+    backend->accounts.Add({.account = "ann", .token = "a"});
+    backend->accounts.Add({.account = "bob", .token = "b"});
+    const auto take = [&](const std::string& account, const std::string& token) {
+        const C2F_Req_CreateQuickShot asked{.account = account, .token = token, .fileData = ToBytes("png")};
+        return ProtoTool::GetStruct<F2C_Resp_CreateQuickShot>(
+                   Fetch(HttpRequest::Post(backend->Url() + "file/phoneCreate", ProtoTool::GetPacket(asked))).body)
+            .fileName;
+    };
+    const auto remove = [&](const std::string& account, const std::string& token, const std::string& name) {
+        const C2F_Req_DeleteQuickShot asked{.account = account, .token = token, .fileName = name};
+        return ProtoTool::GetStruct<F2C_Resp_DeleteQuickShot>(
+                   Fetch(HttpRequest::Post(backend->Url() + "file/phoneDelete", ProtoTool::GetPacket(asked))).body)
+            .errCode;
+    };
+    const std::string anns = take("ann", "a");
+    ASSERT_FALSE(anns.empty());
+    EXPECT_EQ(remove("bob", "b", anns), FileErrorCode::NotOwner);
+    EXPECT_EQ(remove("ann", "wrong", anns), FileErrorCode::AuthError);
+    EXPECT_EQ(remove("bob", "b", "Q0_none"), FileErrorCode::ResFileNotFound);
+    EXPECT_EQ(Served(anns), "png") << "still served";
+    EXPECT_EQ(remove("ann", "a", anns), FileErrorCode::Ok);
+    EXPECT_NE(Served(anns), "png");
+    EXPECT_EQ(remove("ann", "a", anns), FileErrorCode::ResFileNotFound);
+}
+
 }  // namespace
 }  // namespace qv::backend

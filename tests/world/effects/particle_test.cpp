@@ -226,6 +226,19 @@ TEST_F(Particle, ModulesSwitchedOnLateTakeWhatWasSetMeanwhile) {
     EXPECT_EQ(engine.bursts[0].count.maximum, 4465) << "narrowed to 16 bits";
 }
 
+TEST_F(Particle, ABurstCountChangedWhileItPlaysIsWhatAConstantBurstEmits) {
+    auto& particle = Spawn<QVParticle>(ClientPart());
+    QVParticleEmissionModuleComponent& emission = particle.ParticleEmissionModule.Get();
+    emission.Bursts.Set({true, false});
+    const effects::EmissionModule& engine = particle.ParticleS()->Settings().emission;
+    ASSERT_EQ(engine.bursts.size(), 1u);
+    ASSERT_EQ(engine.bursts[0].count.mode, effects::CurveMode::Constant);
+    for (const int32_t count : {25, 3}) {
+        emission.BurstMaxCount.Set(count);
+        EXPECT_EQ(engine.bursts[0].count.Evaluate(0, 0.5f), float(count));
+    }
+}
+
 TEST_F(Particle, StartValuesPrewarmAndGravity) {
     auto& particle = Spawn<QVParticle>(ClientPart());
     QVParticleMainModuleComponent& main = particle.ParticleMainModule.Get();

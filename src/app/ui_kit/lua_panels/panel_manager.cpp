@@ -1,5 +1,8 @@
 #include "app/ui_kit/lua_panels/panel_manager.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "app/ui_kit/lua_panels/lua_behaviour.h"
 #include "core/runtime/layer_define.h"
 #include "core/runtime/log_service.h"
@@ -13,9 +16,19 @@ namespace {
 
 constexpr int kPanelRootOrder = 10;
 
+/// The panels closed in this frame. They go at its end, so that one opened again before then must be made anew.
+std::vector<Handle<Node>>& Closing() {
+    static std::vector<Handle<Node>> closing;
+    std::erase_if(closing, [](const Handle<Node>& panel) { return !panel.Get(); });
+    return closing;
+}
+
 Node* Existing(const std::string& name) {
+    const std::vector<Handle<Node>>& closing = Closing();
     for (Node* child : PanelManager::Parent().Children()) {
-        if (child->Name() == name + "Panel" && !child->IsDestroyed()) return child;
+        if (child->Name() != name + "Panel" || child->IsDestroyed()) continue;
+        if (std::ranges::none_of(closing, [&](const Handle<Node>& panel) { return panel.Get() == child; }))
+            return child;
     }
     return nullptr;
 }
@@ -52,7 +65,10 @@ void PanelManager::CreatePanel(const std::string& name, const lua::Ref& func) {
 }
 
 void PanelManager::ClosePanel(const std::string& name) {
-    if (Node* panel = Existing(name)) panel->Destroy();
+    if (Node* panel = Existing(name)) {
+        Closing().emplace_back(*panel);
+        panel->Destroy();
+    }
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 #include "core/scene_format/scene_file_hooks.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/local_resources.h"
+#include "world/joints/joint_helper.h"
 #include "world/joints/joints_module.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/parts/containers/model.h"
@@ -45,6 +46,19 @@ TEST_F(JointsTest, AJointIsMadeOnlyBetweenTwoThatCanTakeIt) {
               "-1\t-1\t-1\t-1\t-1");
     EXPECT_TRUE(a.GetChildren().empty());
     EXPECT_TRUE(folder.GetChildren().empty());
+}
+
+TEST_F(JointsTest, ASecondWeldBetweenTwoPartsIsRefusedInEitherDirection) {
+    const QVPart& a = AddCube({});
+    const QVPart& b = AddCube({1, 0, 0});
+    const QVPart& c = AddCube({2, 0, 0});
+    EXPECT_TRUE(JointHelper::CanConnectJoint(&a, &b, QVSplitJointIndex));
+    ASSERT_NE(Server("print(h.CreateJoint(a, b, 1, 1))", a.GetGuid(), b.GetGuid(), 0), "-1");
+    EXPECT_FALSE(JointHelper::CanConnectJoint(&a, &b, QVSplitJointIndex));
+    EXPECT_FALSE(JointHelper::CanConnectJoint(&b, &a, QVSplitJointIndex));
+    // Another pair, and another kind of joint, are still free.
+    EXPECT_TRUE(JointHelper::CanConnectJoint(&b, &c, QVSplitJointIndex));
+    EXPECT_TRUE(JointHelper::CanConnectJoint(&b, &a, QVHingeJointIndex));
 }
 
 TEST_F(JointsTest, WeldedPartsAreFoundThroughTheirJointsAndComeApartAgain) {
