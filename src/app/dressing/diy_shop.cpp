@@ -128,7 +128,7 @@ void DiyShop::DisplayPeople(bool show) {
     SetShown(Cloth::e1, !show);
     SetShown(Cloth::displayMan, show);
     if (QVAvatar* display = Cloth::displayMan.Get()) display->State.State.Set(ActionState::Idle);
-    CallApplicationLua("WriteShopMessagesCtrl", "OpenDisplayPage");
+    CallApplicationLua({"WriteShopMessagesCtrl", "OpenDisplayPage"});
 }
 
 void DiyShop::WearDiyCloth() {

@@ -5,7 +5,7 @@
 #include "app/dressing/stored_outfit.h"
 #include "app/i18n/language_relation.h"
 #include "app/import/object_to_texture.h"
-#include "app/ui_kit/lua_panels/lua_behaviour.h"
+#include "app/session/game_session_hooks.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "characters/dressing/dressing_sprites.h"
 #include "characters/dressing/human_change_cloth.h"
@@ -166,7 +166,7 @@ void ConnectDressingRoom() {
     HumanChangeCloth::editionLanguage = G11NUtils::IsChineseEditionNew;
     ObjectToTexture::selfHeadImage = [](render::TexturePtr picture) {
         const ScriptValue texture(ScriptValue::Pusher([picture](lua_State* L) { lua::Push(L, LuaTexture{picture}); }));
-        if (LuaBehaviour::CallLua()) LuaBehaviour::CallLua()("FrameworkShopCtrl", "receiveSelfHeadImage", {texture});
+        CallApplicationLua({"FrameworkShopCtrl", "receiveSelfHeadImage"}, {texture});
     };
     LuaService::AddBindings(BindDressingRoom);
     LuaService::AddBindings(BindDiyShop);

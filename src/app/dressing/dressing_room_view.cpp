@@ -151,11 +151,11 @@ void DressingRoomView::Start() {
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
     // The shop's Lua opens the cart and closes it, from the page's button and from a click beside the cart.
-    onClick("CartButton", [] { CallApplicationLua("FrameworkShopCtrl", "OpenShopCar"); });
+    onClick("CartButton", [] { CallApplicationLua({"FrameworkShopCtrl", "OpenShopCar"}); });
     if (Node* cart = ui::LoadUiPrefab(kCart, &GetNode())) {
         cart->SetActive(false);
         cart_ = *cart;
-        onClick("ShopCar/Mask", [] { CallApplicationLua("FrameworkShopCtrl", "CloseShopCar"); });
+        onClick("ShopCar/Mask", [] { CallApplicationLua({"FrameworkShopCtrl", "CloseShopCar"}); });
     }
     ListShirts();
     ListEmojis();
@@ -443,7 +443,7 @@ void DressingRoomView::Finish(bool accepted) {
 void DressingRoomView::Leave() {
     TearDownStage();
     GetNode().Destroy();
-    CallApplicationLua("Game", "OpenLobby", {});
+    CallApplicationLua({"Game", "OpenLobby"}, {});
 }
 
 }  // namespace qv

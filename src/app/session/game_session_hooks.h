@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/session/app_lua.h"
 #include "scripting/host/events/script_value.h"
 
 namespace qv {
@@ -32,10 +33,11 @@ struct GameSessionHooks {
     }
 };
 
-/// Calls a function of the application's Lua modules through the hook.
-inline void CallApplicationLua(std::string_view module, std::string_view function,
-                               const ScriptValue::List& arguments = {}) {
-    GameSessionHooks::Call(GameSessionHooks::Get().callApplicationLua, module, function, arguments);
+/// Calls a function of the application's Lua modules that kAppLuaEntries lists through the hook,
+/// `CallApplicationLua({"Lobby", "Open"})`.
+inline void CallApplicationLua(AppLuaFunction function, const ScriptValue::List& arguments = {}) {
+    GameSessionHooks::Call(GameSessionHooks::Get().callApplicationLua, function.Entry().module,
+                           function.Entry().function, arguments);
 }
 
 }  // namespace qv

@@ -13,15 +13,15 @@ std::string Translated(Text text) {
 }  // namespace
 
 void SetProgress(float share, Text text) {
-    CallApplicationLua("Game", "SetLoadMapResProcess", {share, Translated(text)});
+    CallApplicationLua({"Game", "SetLoadMapResProcess"}, {share, Translated(text)});
 }
 
 void SetTip(Text text) {
-    CallApplicationLua("Game", "SetTips", {Translated(text)});
+    CallApplicationLua({"Game", "SetTips"}, {Translated(text)});
 }
 
 void ShowDownloadFailure() {
-    CallApplicationLua("PopupwindowPanelCtrl", "ShowMessage",
+    CallApplicationLua({"PopupwindowPanelCtrl", "ShowMessage"},
                        {Translated(Text::DownloadFailed), "返回换装场景", ScriptValue(), 0});
 }
 

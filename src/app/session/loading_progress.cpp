@@ -76,7 +76,7 @@ void OnLoadMapFinish() {
     LogHostTiming("slid progress is 100%");
     // A server waits for its first player.
     if (!app.IsGameServer()) app.PhysicsSimulationEnabled = true;
-    CallApplicationLua("LoadingPanelCtrl", "Close");
+    CallApplicationLua({"LoadingPanelCtrl", "Close"});
     RecordPackagePoint("LoadMapEndForDependentPackage", "LoadMapEndForPlatsubmitPackage");
     RecordPackagePoint("DisplayGameSceneForDependentPackage", "DisplayGameSceneForPlatsubmitPackage");
     GameSessionHooks::Call(GameSessionHooks::Get().hostEnterGame);

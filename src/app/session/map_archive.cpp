@@ -116,7 +116,7 @@ float ShowHeadStart() {
 void ShowTransfer(uint64_t received, uint64_t total, float headStart) {
     const float share = static_cast<float>(received) / static_cast<float>(total);
     if (AppConst().iosReview) {
-        CallApplicationLua("LoadingPanelCtrl", "ActiveProgress");
+        CallApplicationLua({"LoadingPanelCtrl", "ActiveProgress"});
     } else if (share >= headStart) {
         LoadingPanel::SetProgress(share, Text::Downloading);
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/shell/app_lua.h"
+#include "app/session/app_lua.h"
 #include "net/web/record_point_to_server.h"
 #include "scripting/host/events/script_value.h"
 

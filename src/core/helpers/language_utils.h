@@ -25,7 +25,9 @@ namespace LanguageUtils {
 /// Takes the language from the `LanguageSelect` table, unless one has been chosen. GetLanguage calls this.
 void InitSystemLanguage();
 
+/// The language in which GetLanguage answers; Unknown until one is set or InitSystemLanguage takes the edition's.
 SystemLanguage GetLanguageType();
+/// Chooses the language of the process, which InitSystemLanguage then keeps.
 void SetLanguageType(SystemLanguage language);
 /// By a table code: "en_US" English, "zh_TW" traditional Chinese, and any other code Chinese.
 void SetLanguageTypeByCode(std::string_view code);
@@ -39,6 +41,7 @@ std::string GetLanguage(int32_t id, const First& first, const Rest&... rest) {
     return fmt::vformat(GetLanguage(id), fmt::make_format_args(first, rest...));
 }
 
+/// In that language, whatever the process's.
 std::string GetChineseLanguage(int32_t id);
 std::string GetEnglishLanguage(int32_t id);
 std::string GetTraditionalLanguage(int32_t id);
@@ -52,8 +55,10 @@ int32_t GetLanuageID(std::string_view text);
 /// the user has chosen.
 namespace LanguagesentityHandle {
 
+/// In English in the English edition, in Chinese in any other.
 std::string GetLanguage(int32_t id);
 std::string GetEnglishLanguage(int32_t id);
+/// The first id that has this text in English or Chinese, or -1.
 int32_t GetLanuageID(std::string_view text);
 
 }  // namespace LanguagesentityHandle

@@ -16,9 +16,11 @@ using FlowListener = std::function<void(int32_t upload, int32_t download)>;
 /// Each side has one listener, which a new one replaces; an empty one is ignored.
 void RegisterClientFlowEvent(FlowListener listener);
 void RegisterServerFlowEvent(FlowListener listener);
+/// Drops the side's listener; later figures go nowhere.
 void UnRegisterClientFlowEvent();
 void UnRegisterServerFlowEvent();
 
+/// Hands one frame's bytes sent and received to the side's listener, if it has one.
 void SetClientSamplerData(int32_t upload, int32_t download);
 void SetServerSamplerData(int32_t upload, int32_t download);
 
@@ -40,7 +42,10 @@ Recorder& GetSampler(std::string_view name);
 /// `onOpen` is called by each OpenSampler for as long as the subscription lives.
 Subscription RegisterSamplerEvent(std::function<void()> onOpen);
 
+/// Enables the display's, the frame loop's and the editor statistics' recorders and tells RegisterSamplerEvent's
+/// listeners.
 void OpenSampler();
+/// Disables and clears the display's own recorder, which closes sampling; the other recorders keep their state.
 void CloseSampler();
 
 /// Sampling is open.

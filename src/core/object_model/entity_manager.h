@@ -35,6 +35,7 @@ namespace QVEntityManager {
 
 /// An entry that has the GUID already is replaced.
 void AddQVEntity(int32_t guid, QVEntity& entity);
+/// Forgets the GUID in that world and what the map's budget counts for it; the entity itself lives on.
 void RemoveQVEntity(int32_t guid, int32_t owner);
 
 namespace detail {
@@ -66,10 +67,13 @@ std::vector<GuidIndex::Entry> GetAllQVEntity(int32_t owner);
 
 /// Keeps a subtree as the world's template of that name. False when the name is taken.
 bool AddQVEntityToTempCache(int32_t owner, const std::string& name, QVEntity& entity);
+/// Whether the world has a template of that name.
 bool CheckTempCache(int32_t owner, const std::string& name);
 /// A fresh copy of the template, its top first; empty when there is none.
 std::vector<QVEntity*> GetQVEntityByCache(int32_t owner, const std::string& name);
 
+/// Notes that a script wants to hear of that kind of change to the entity with that GUID; the tree's events ask
+/// CheckDestoryEvent before they tell the scripts, and RemoveDestoryEvent takes the wish back.
 void AddDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
 bool CheckDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
 void RemoveDestoryEvent(ScriptInterest kind, int32_t guid, int32_t owner);
@@ -80,6 +84,7 @@ void AddRemoveRigidbody(QVBasePrimitive& primitive);
 std::vector<QVBasePrimitive*> TakeRemoveRigidbodies();
 /// Queues a welded assembly, once, to have its instanced rendering refreshed at the next late update.
 void AddDirtySplitParent(QVBasePrimitive& splitParent);
+/// Empties that queue and returns those that still exist.
 std::vector<QVBasePrimitive*> TakeDirtySplitParents();
 
 /// The scene that holds a world's nodes, and with them its physics. The client world has one of its own only in Studio

@@ -55,8 +55,10 @@ struct ObjectHooks {
     /// Null where physics is not synchronised.
     PhysicsSyncHost* physicsSync = nullptr;
 
+    /// False while nobody has said.
     bool IsTeamEditing() const { return isTeamEditing && isTeamEditing(); }
 
+    /// Emits scriptEvent with the GUIDs, in the order of the event's arguments.
     void RaiseScriptEvent(int32_t owner, ObjectScriptEvent event, std::initializer_list<int32_t> guids) const {
         scriptEvent.Emit(owner, event, std::span(guids.begin(), guids.size()));
     }

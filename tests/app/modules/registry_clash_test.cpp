@@ -1,6 +1,8 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 #include <functional>
+#include <source_location>
 #include <stdexcept>
 
 #include "core/object_model/entity.h"
@@ -148,6 +150,21 @@ TEST(RegistryClashes, AModuleMayRegisterAgainAndOutsideTheModulesTheLaterReplace
     }
     EXPECT_NO_THROW(handle());
     EXPECT_NO_THROW(ClientCmdProcessSystem::OnRaw(static_cast<MsgType>(30100), [](RecyclableByteBuffer&) {}));
+}
+
+TEST(RegistryClashes, TwoPlacesOfOneModuleClashAsTwoModulesDo) {
+    const Registrants::Scope scope("first/module");
+    const auto handle = [](std::source_location where) {
+        CmdProcessSystems::OnRaw(
+            static_cast<MsgType>(30101), [](RecyclableByteBuffer&, int32_t) {}, where);
+    };
+    const auto first = std::source_location::current();
+    handle(first);
+    const auto second = std::source_location::current();
+    EXPECT_THAT([&] { handle(second); },
+                testing::ThrowsMessage<std::logic_error>(
+                    testing::AllOf(testing::HasSubstr(fmt::format("registry_clash_test.cpp:{})", first.line())),
+                                   testing::HasSubstr(fmt::format("registry_clash_test.cpp:{})", second.line())))));
 }
 
 }  // namespace

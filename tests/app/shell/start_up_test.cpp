@@ -1,6 +1,7 @@
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "app/shell/app_lua.h"
+#include "app/session/app_lua.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
@@ -205,6 +206,16 @@ TEST_F(StartUp, TheFunctionsThatTheProgramCallsInItsLuaAreCheckedOnceTheModulesH
     EXPECT_THAT([&] { CheckAppLuaEntries(state); },
                 testing::ThrowsMessage<std::runtime_error>(testing::AllOf(
                     HasSubstr("Network.OnSocket, FrameworkCtrl.StartGame"), Not(HasSubstr("Game.Login")))));
+    RunLua("Network.OnSocket, FrameworkCtrl.StartGame = function() end, function() end");
+    // Whichever module an entry belongs to, the check looks it up.
+    for (const AppLuaEntry& entry : kAppLuaEntries) {
+        const std::string name = fmt::format("{}.{}", entry.module, entry.function);
+        SCOPED_TRACE(name);
+        RunLua(fmt::format("rawset(_G, 'renamed', {0}); {0} = nil", name));
+        EXPECT_THAT([&] { CheckAppLuaEntries(state); }, testing::ThrowsMessage<std::runtime_error>(HasSubstr(name)));
+        RunLua(fmt::format("{0} = rawget(_G, 'renamed'); rawset(_G, 'renamed', nil)", name));
+    }
+    EXPECT_NO_THROW(CheckAppLuaEntries(state));
 }
 
 TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLibrary) {

@@ -86,7 +86,7 @@ void UIClosePanel::CloneOnto(Node& copy) const {
 }
 
 void UIClosePanel::OnPointerClick(ui::PointerEventData&) {
-    CallApplicationLua("Game", "CloseSearch", {});
+    CallApplicationLua({"Game", "CloseSearch"}, {});
 }
 
 void UIRotation::Start() {

@@ -63,7 +63,7 @@ void LoginView::SignIn() {
     const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
     if (!field || field->GetText().empty()) return;
     const ui::InputField* password = ui::PartAt<ui::InputField>(GetNode(), kPasswordField);
-    CallApplicationLua("Game", "SignIn", {field->GetText(), password ? password->GetText() : std::string()});
+    CallApplicationLua({"Game", "SignIn"}, {field->GetText(), password ? password->GetText() : std::string()});
 }
 
 LobbyView* LobbyView::Shown() {
@@ -73,13 +73,13 @@ LobbyView* LobbyView::Shown() {
 
 void LobbyView::Start() {
     if (ui::Button* search = ui::PartAt<ui::Button>(GetNode(), "Search")) {
-        listening_.push_back(search->onClick.Connect([] { CallApplicationLua("Lobby", "OpenSearch"); }));
+        listening_.push_back(search->onClick.Connect([] { CallApplicationLua({"Lobby", "OpenSearch"}); }));
     }
     if (ui::Button* refresh = ui::PartAt<ui::Button>(GetNode(), "Refresh")) {
         listening_.push_back(refresh->onClick.Connect([this] { Refresh(); }));
     }
     if (ui::Button* logOut = ui::PartAt<ui::Button>(GetNode(), "LogOut")) {
-        listening_.push_back(logOut->onClick.Connect([] { CallApplicationLua("Lobby", "LogOut"); }));
+        listening_.push_back(logOut->onClick.Connect([] { CallApplicationLua({"Lobby", "LogOut"}); }));
     }
 }
 
@@ -91,7 +91,7 @@ void LobbyView::OnEnable() {
 Task LobbyView::AskAgainAndAgain() {
     for (;;) {
         co_await WaitSeconds(kListEvery);
-        CallApplicationLua("Lobby", "Open");
+        CallApplicationLua({"Lobby", "Open"});
     }
 }
 
@@ -103,7 +103,7 @@ void LobbyView::Refresh() {
         wait->SetActive(true);
         countDown->Times = kRefreshHold;
     }
-    CallApplicationLua("Lobby", "Open");
+    CallApplicationLua({"Lobby", "Open"});
 }
 
 LobbyView* LobbyView::Show(const std::vector<LobbyRow>& rows, const LobbyWords& words) {
@@ -156,8 +156,9 @@ void LobbyView::Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words)
         if (ui::Text* name = ui::PartAt<ui::Text>(copy, "Name")) name->SetText(row.name);
         if (ui::Text* players = ui::PartAt<ui::Text>(copy, "Players")) players->SetText(row.players);
         if (ui::Button* enter = copy.GetComponent<ui::Button>()) {
-            rowClicks_.push_back(
-                enter->onClick.Connect([mapId = row.mapId] { CallApplicationLua("Game", "EnterMap", {mapId}); }));
+            rowClicks_.push_back(enter->onClick.Connect([mapId = row.mapId] {
+                CallApplicationLua({"Game", "EnterMap"}, {mapId});
+            }));
         }
         rows_.emplace_back(&copy);
     }

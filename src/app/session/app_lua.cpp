@@ -1,4 +1,4 @@
-#include "app/shell/app_lua.h"
+#include "app/session/app_lua.h"
 
 #include <fmt/format.h>
 

@@ -16,10 +16,12 @@ struct AppLuaEntry {
     std::string_view function;
 };
 
-/// Every function of the application's Lua modules (content/lua: Game, Network, the panels' controllers) that the
-/// program calls by a name of its own. They are checked against the modules once those have loaded, so that a function
-/// renamed on one side stops the start, naming it, rather than failing quietly at its first call. The folders below
-/// the shell that call through their hooks (the avatar's, the session's, the web client's) are listed too.
+/// Every function of the application's Lua modules (content/lua: Game, Network, Lobby, the panels' controllers) that
+/// the program calls by a name of its own. They are checked against the modules once those have loaded, so that a
+/// function renamed on one side stops the start, naming it, rather than failing quietly at its first call. The shell
+/// calls them with Util::CallMethod and the session, the interface kit and the dressing room with CallApplicationLua,
+/// both of which take an AppLuaFunction; the characters' folders, below, name theirs through the avatar's hook, and
+/// those are listed too.
 inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"Game", "OnInitOK"},
     {"Game", "StartInitStudio"},
@@ -32,6 +34,12 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"Game", "SetDownLoadResProcess"},
     {"Game", "SetLoadMapResProcess"},
     {"Game", "SetTips"},
+    {"Game", "SignIn"},
+    {"Game", "EnterMap"},
+    {"Game", "CloseSearch"},
+    {"Lobby", "Open"},
+    {"Lobby", "OpenSearch"},
+    {"Lobby", "LogOut"},
     {"Network", "OnSocket"},
     {"Network", "CallBackFunc"},
     {"Network", "ReqSaveGameData"},
@@ -65,9 +73,12 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"FrameworkShopCtrl", "EnterChangeCloth"},
     {"FrameworkShopCtrl", "ReturnChangeClothPage"},
     {"FrameworkShopCtrl", "receiveSelfHeadImage"},
+    {"FrameworkShopCtrl", "OpenShopCar"},
+    {"FrameworkShopCtrl", "CloseShopCar"},
     {"FrameworkShopUtil", "changeHumanDefaultState"},
     {"FrameworkWearClothesCtrl", "activeDownContentClick"},
     {"WriteShopMessagesCtrl", "AppBack"},
+    {"WriteShopMessagesCtrl", "OpenDisplayPage"},
     {"MarketExchangePanelCtrl", "ShowMessage"},
 };
 
