@@ -42,6 +42,7 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"panelManager", "closePanel"},
     {"BrokenlinePanelCtrl", "Close"},
     {"LoginPanelCtrl", "PlatLoginSucceed"},
+    {"LoginPanelCtrl", "forAndroidFun"},
     {"PopupwindowPanelCtrl", "ShowMessage"},
     {"ReduceHealthPanelCtrl", "Show"},
     {"ReduceHealthPanelCtrl", "Hide"},
