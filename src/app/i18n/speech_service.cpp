@@ -44,7 +44,8 @@ void TakeHostAnswer(const std::string& data, const std::function<std::optional<B
         std::error_code ignored;
         std::filesystem::create_directories(CacheFolder(), ignored);
         LogService::Log(" 讯飞 fileFullName {0}", target->string());
-        if (!WriteFileAtomically(*target, ByteView(*wav))) LogService::LogError("{0} cannot be written", target->string());
+        if (!WriteFileAtomically(*target, ByteView(*wav)))
+            LogService::LogError("{0} cannot be written", target->string());
         try {
             clip = audio::Clip::Decode(*wav, "wav");
         } catch (const std::exception& failure) {
@@ -75,8 +76,8 @@ void TextToSpeechService(const std::string& text, const std::string& engine_type
     sentName = audio_name;
     if (!hooks.attached || !hooks.attached() || !hooks.call) return;
     // The cache name stays here: the host answers the requests in the order in which they were sent.
-    hooks.call({text, engine_type, voice_name, speed, volume, pitch, rdn, text_encoding, sample_rate,
-                background_sound, aue, ttp});
+    hooks.call({text, engine_type, voice_name, speed, volume, pitch, rdn, text_encoding, sample_rate, background_sound,
+                aue, ttp});
 }
 
 void TextToSpeechIphone(const std::string&, const std::string&, const std::string&, const std::string&,

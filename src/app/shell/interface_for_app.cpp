@@ -68,7 +68,8 @@ void toAppForVersionType(Text message) {
 }
 
 void releaseResourcesSucceed() {
-    Tell("$$$$$$$$$$release resources succeed", "toAppForUpdateReleaseOK", {}, StatusBarManager::ReleasResourcesSucceed);
+    Tell("$$$$$$$$$$release resources succeed", "toAppForUpdateReleaseOK", {},
+         StatusBarManager::ReleasResourcesSucceed);
 }
 
 void toAppForResourcesIsReadyFalse() {
@@ -137,8 +138,8 @@ void toAppForChangeEngineScreenFinished(Text screenType) {
 }
 
 void toAppForUploadVideoDataErrorCode(int32_t style, int32_t code) {
-    Tell(fmt::format("$$$$$$$$$$send error code for app：{0}", code), "toAppForUploadVideoDataErrorCode",
-         {style, code}, [&] { StatusBarManager::UploadVideoDataErrorCode(style, code); });
+    Tell(fmt::format("$$$$$$$$$$send error code for app：{0}", code), "toAppForUploadVideoDataErrorCode", {style, code},
+         [&] { StatusBarManager::UploadVideoDataErrorCode(style, code); });
 }
 
 void toAppForUploadVideoDataSucceed(Text fileId, Text actionId) {
@@ -168,8 +169,8 @@ void toAppForBornEntityError(Text message, int32_t id) {
 }
 
 void toAppForClothTextureData(Text clothTextureData, Text fileId) {
-    Tell("$$$$$$$$$$cloth texture data is: " + clothTextureData, "toAppForClothTextureData",
-         {clothTextureData, fileId}, [&] { StatusBarManager::ClothTextureData(clothTextureData, fileId); });
+    Tell("$$$$$$$$$$cloth texture data is: " + clothTextureData, "toAppForClothTextureData", {clothTextureData, fileId},
+         [&] { StatusBarManager::ClothTextureData(clothTextureData, fileId); });
 }
 
 void toAppForClothTextureDataFailed() {

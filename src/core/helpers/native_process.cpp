@@ -89,8 +89,8 @@ bool CreateProcess(const std::string* lpApplicationName, const std::vector<std::
         }
     }
     pid_t pid = 0;
-    const int failed = posix_spawnp(&pid, program.c_str(), actions.Get(), nullptr, argv.data(),
-                                    lpEnvironment ? envp.data() : environ);
+    const int failed =
+        posix_spawnp(&pid, program.c_str(), actions.Get(), nullptr, argv.data(), lpEnvironment ? envp.data() : environ);
     if (failed != 0 || pid <= 0) return false;
     {
         std::scoped_lock lock(processesLock);

@@ -29,8 +29,9 @@ protected:
 
     /// Queues a request whose clip, or none, is kept in `answers`.
     void Ask(const std::string& text, const std::string& cacheName) {
-        XFTTS::Instance().Enqueue({.text = text, .voiceName = "xiaoyan", .speed = 40, .pitch = 60, .cacheName = cacheName},
-                                  [this](audio::ClipPtr clip) { answers.push_back(std::move(clip)); });
+        XFTTS::Instance().Enqueue(
+            {.text = text, .voiceName = "xiaoyan", .speed = 40, .pitch = 60, .cacheName = cacheName},
+            [this](audio::ClipPtr clip) { answers.push_back(std::move(clip)); });
     }
 
     host_app::StandInHost host{dataFolder / "host.sock"};

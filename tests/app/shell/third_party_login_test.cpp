@@ -115,8 +115,9 @@ TEST_F(ThirdPartyLoginTest, ThePanelsAnswerSignsTheUserInThroughTheLoginPanelsLu
 
     // The provider's answer signs the user in, and the program goes on to the lobby.
     ASSERT_TRUE(page.Open(provider.Page()));
-    ASSERT_TRUE(test::StepUntil([&] { return log.Text().find("signed in on the login page as ann") != std::string::npos; }))
-        << log.Text();
+    ASSERT_TRUE(test::StepUntil([&] {
+        return log.Text().find("signed in on the login page as ann") != std::string::npos;
+    })) << log.Text();
     ASSERT_TRUE(test::StepUntil([] { return Scene::Active().Name() == "Lobby"; })) << log.Text();
 }
 

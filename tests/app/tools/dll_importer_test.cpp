@@ -5,8 +5,8 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <spawn.h>
-#include <unistd.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 
@@ -76,7 +76,8 @@ TEST(DllImporter, TheRecordAsksTheDialogAndTakesItsAnswerBack) {
     ASSERT_TRUE(DllImporter::GetOFN(several));
     EXPECT_TRUE(dialogs.asked.at(1).multiple);
     EXPECT_EQ(several.file, "/srv\0a.png\0b.wav\0"s);
-    EXPECT_THAT(DllImporter::ChosenFiles(several), testing::ElementsAre(fs::path("/srv/a.png"), fs::path("/srv/b.wav")));
+    EXPECT_THAT(DllImporter::ChosenFiles(several),
+                testing::ElementsAre(fs::path("/srv/a.png"), fs::path("/srv/b.wav")));
 
     // Saving offers the suggested name with its default extension, and adds it to a name without one.
     OpenFileName save = Record();
@@ -131,8 +132,8 @@ TEST(DesktopFileDialog, ARealDialogUnderAVirtualDisplayAnswersWithTheFileTyped) 
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
     const std::string readyFd = std::to_string(ready[1]);
-    const char* server[] = {"Xvfb", "-displayfd", readyFd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x720x24",
-                            nullptr};
+    const char* server[] = {"Xvfb",    "-displayfd", readyFd.c_str(), "-nolisten", "tcp",
+                            "-screen", "0",          "1280x720x24",   nullptr};
     pid_t xvfb = 0;
     ASSERT_EQ(posix_spawnp(&xvfb, server[0], nullptr, nullptr, const_cast<char**>(server), environ), 0);
     close(ready[1]);

@@ -23,7 +23,8 @@ struct Pipe {
     std::string ReadAll() {
         std::string text;
         char buffer[256];
-        for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(got));
+        for (ssize_t got; (got = read(ends[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<size_t>(got));
         return text;
     }
     int ends[2] = {-1, -1};

@@ -125,8 +125,10 @@ void QueryRecordLimit() {
     CallIos("QueryRecordLimit");
 }
 
-void TextToSpeechIphone(Text text, Text engine_type, Text voice_name, Text speed, Text volume, Text pitch, Text rdn, Text text_encoding, Text sample_rate, Text background_sound, Text aue, Text ttp) {
-    CallIos("TextToSpeechIphone", {text, engine_type, voice_name, speed, volume, pitch, rdn, text_encoding, sample_rate, background_sound, aue, ttp});
+void TextToSpeechIphone(Text text, Text engine_type, Text voice_name, Text speed, Text volume, Text pitch, Text rdn,
+                        Text text_encoding, Text sample_rate, Text background_sound, Text aue, Text ttp) {
+    CallIos("TextToSpeechIphone", {text, engine_type, voice_name, speed, volume, pitch, rdn, text_encoding, sample_rate,
+                                   background_sound, aue, ttp});
 }
 
 void Route(Text RoutePath) {

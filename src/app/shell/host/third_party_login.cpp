@@ -4,10 +4,10 @@
 #include <sys/random.h>
 #include <sys/wait.h>
 
+#include <httplib.h>
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <httplib.h>
 #include <thread>
 
 #include "core/runtime/log_service.h"
@@ -99,8 +99,8 @@ std::unique_ptr<ThirdPartyLogin> ThirdPartyLogin::Start(const std::string& pageU
         shared->listening = false;
     });
     const std::string back = fmt::format("http://127.0.0.1:{}/", port);
-    login->page_ = pageUrl + (Contains(pageUrl, "?") ? "&" : "?") + "redirect_uri=" + PercentEncode(back) +
-                   "&state=" + *state;
+    login->page_ =
+        pageUrl + (Contains(pageUrl, "?") ? "&" : "?") + "redirect_uri=" + PercentEncode(back) + "&state=" + *state;
     if (!OpenBrowser(browser, login->page_)) {
         LogService::LogError("the browser cannot be opened for the login");
         return nullptr;

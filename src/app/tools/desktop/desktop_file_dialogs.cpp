@@ -51,8 +51,8 @@ bool PortalRuns(const Gtk& gtk) {
     }
     GVariant* reply = gtk.g_dbus_connection_call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "NameHasOwner",
-        gtk.g_variant_new("(s)", "org.freedesktop.portal.Desktop"), reinterpret_cast<const GVariantType*>("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000,
-        nullptr, &error);
+        gtk.g_variant_new("(s)", "org.freedesktop.portal.Desktop"), reinterpret_cast<const GVariantType*>("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
     gboolean owned = FALSE;
     if (reply) {
         gtk.g_variant_get(reply, "(b)", &owned);
@@ -66,7 +66,7 @@ bool PortalRuns(const Gtk& gtk) {
 
 /// GTK, set up once; none without a display.
 const Gtk* OpenGtk() {
-    static const Gtk* opened = [] () -> const Gtk* {
+    static const Gtk* opened = []() -> const Gtk* {
         try {
             const Gtk& gtk = OpenedLibrary<Gtk>();
             // GTK's native chooser goes to the portal when told to; it is told only where a portal answers, since
@@ -90,8 +90,8 @@ std::optional<std::vector<std::filesystem::path>> Run(const FileDialogRequest& r
     const Gtk* gtk = OpenGtk();
     if (!gtk) return std::nullopt;
     const bool saving = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-    GtkFileChooserNative* dialog = gtk->gtk_file_chooser_native_new(request.title.c_str(), nullptr, action,
-                                                                    saving ? "_Save" : "_Open", "_Cancel");
+    GtkFileChooserNative* dialog =
+        gtk->gtk_file_chooser_native_new(request.title.c_str(), nullptr, action, saving ? "_Save" : "_Open", "_Cancel");
     // GTK's checked casts would call into it by link; these types are known.
     auto* chooser = reinterpret_cast<GtkFileChooser*>(dialog);
     auto* native = reinterpret_cast<GtkNativeDialog*>(dialog);
@@ -99,7 +99,8 @@ std::optional<std::vector<std::filesystem::path>> Run(const FileDialogRequest& r
     if (!request.initialDir.empty()) gtk->gtk_file_chooser_set_current_folder(chooser, request.initialDir.c_str());
     if (saving) {
         gtk->gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
-        if (!request.suggestedName.empty()) gtk->gtk_file_chooser_set_current_name(chooser, request.suggestedName.c_str());
+        if (!request.suggestedName.empty())
+            gtk->gtk_file_chooser_set_current_name(chooser, request.suggestedName.c_str());
     }
     for (const auto& [name, patterns] : request.filters) {
         GtkFileFilter* filter = gtk->gtk_file_filter_new();

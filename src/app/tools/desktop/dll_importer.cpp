@@ -29,7 +29,8 @@ FileDialogRequest RequestOf(const OpenFileName& ofn, bool opening) {
                               .initialDir = ReplaceAll(ofn.initialDir, "\\", "/"),
                               .multiple = opening && (ofn.flags & OpenFileFlags::kAllowMultiSelect) != 0};
     const std::vector<std::string> filter = Items(ofn.filter);
-    for (size_t index = 0; index + 1 < filter.size(); index += 2) request.filters.emplace_back(filter[index], filter[index + 1]);
+    for (size_t index = 0; index + 1 < filter.size(); index += 2)
+        request.filters.emplace_back(filter[index], filter[index + 1]);
     const std::vector<std::string> suggested = Items(ofn.file);
     if (!suggested.empty()) request.suggestedName = suggested.front();
     if (!request.suggestedName.empty() && !ofn.defExt.empty() &&
@@ -108,7 +109,8 @@ std::vector<std::filesystem::path> ChosenFiles(const OpenFileName& ofn) {
     const std::vector<std::string> items = Items(ofn.file);
     if (items.size() < 2) return {items.begin(), items.end()};
     std::vector<std::filesystem::path> files;
-    for (size_t index = 1; index < items.size(); ++index) files.push_back(std::filesystem::path(items[0]) / items[index]);
+    for (size_t index = 1; index < items.size(); ++index)
+        files.push_back(std::filesystem::path(items[0]) / items[index]);
     return files;
 }
 
