@@ -65,6 +65,8 @@ qv_import_opened(espeak espeak-ng)
 qv_import_opened(openal openal)
 # The palette quantiser of the picture import, with its thread pool.
 qv_import_opened(imagequant imagequant)
+# The desktop's file dialogs, opened by the first dialog shown.
+qv_import_opened(gtk gtk+-3.0)
 # Fonts and the shaping of text.
 qv_import_opened(text freetype2 harfbuzz)
 # Windows, input and the clipboard, with the display servers behind them.

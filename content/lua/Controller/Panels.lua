@@ -37,6 +37,18 @@ function LoginPanelCtrl.PlatLoginSucceed(userData)
     end
 end
 
+-- A sign-in on a login provider's page (the host app's, or the browser's on the desktop) answered with the login
+-- server's answer; a result other than 0 is a refusal.
+function LoginPanelCtrl.forAndroidFun(loginData)
+    if loginData.Result ~= 0 or loginData.UID == "" then
+        return Launch.Announce("the login was refused: " .. tostring(loginData.Result))
+    end
+    AppConst.UserId, AppConst.Token = loginData.UID, loginData.Token
+    AppConst.Account = loginData.Account ~= "" and loginData.Account or loginData.UID
+    Launch.Announce("signed in on the login page as " .. AppConst.Account)
+    LuaCallCsharpHelper.ChangeGameStateToPlatform()
+end
+
 PopupwindowPanelCtrl = {}
 
 -- Also said on the terminal, for a player who started the program from one.

@@ -3,6 +3,7 @@
 #include "app/i18n/native_speech.h"
 #include "app/i18n/speech_web_socket.h"
 #include "app/i18n/translation_client.h"
+#include "core/helpers/digest.h"
 #include "core/helpers/language_utils.h"
 #include "core/runtime/log_service.h"
 #include "engine/audio/source.h"
@@ -24,7 +25,87 @@ std::filesystem::path CacheFolder() {
     return DataFolder() / "TextToSpeech";
 }
 
+/// The cache name of the request with the host app.
+std::optional<std::string> sentName;
+
+/// The host's failure, or its WAV bytes cached under the request's name and decoded.
+void TakeHostAnswer(const std::string& data, const std::function<std::optional<Bytes>()>& bytes) {
+    if (!sentName) return;
+    const std::string name = *std::exchange(sentName, std::nullopt);
+    if (data.starts_with("error")) {
+        LogService::LogError("转换失败 -- {0}", data);
+        return XFTTS::Instance().HostAnswered(nullptr);
+    }
+    const std::optional<Bytes> wav = bytes();
+    audio::ClipPtr clip;
+    if (!wav) {
+        LogService::LogError("the host's speech answer cannot be read");
+    } else if (const auto target = XFTTS::CachePath(name)) {
+        std::error_code ignored;
+        std::filesystem::create_directories(CacheFolder(), ignored);
+        LogService::Log(" 讯飞 fileFullName {0}", target->string());
+        if (!WriteFileAtomically(*target, ByteView(*wav)))
+            LogService::LogError("{0} cannot be written", target->string());
+        try {
+            clip = audio::Clip::Decode(*wav, "wav");
+        } catch (const std::exception& failure) {
+            LogService::Log("{0}", failure.what());
+        }
+    }
+    XFTTS::Instance().HostAnswered(std::move(clip));
+}
+
 }  // namespace
+
+namespace XFTTSUtils {
+
+void Forget() {
+    sentName.reset();
+}
+
+const std::optional<std::string>& fileName() {
+    return sentName;
+}
+
+void TextToSpeechService(const std::string& text, const std::string& engine_type, const std::string& voice_name,
+                         const std::string& speed, const std::string& volume, const std::string& pitch,
+                         const std::string& audio_name, const std::string& rdn, const std::string& text_encoding,
+                         const std::string& sample_rate, const std::string& background_sound, const std::string& aue,
+                         const std::string& ttp) {
+    if (audio_name.empty()) return;
+    sentName = audio_name;
+    if (!hooks.attached || !hooks.attached() || !hooks.call) return;
+    // The cache name stays here: the host answers the requests in the order in which they were sent.
+    hooks.call({text, engine_type, voice_name, speed, volume, pitch, rdn, text_encoding, sample_rate, background_sound,
+                aue, ttp});
+}
+
+void TextToSpeechIphone(const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&, const std::string&, const std::string&, const std::string&,
+                        const std::string&) {}
+
+void WriteAudio(const std::string& data) {
+    LogService::Log("将讯飞转换回的文字语音文件路径 -- data :{0}", data);
+    TakeHostAnswer(data, [&]() -> std::optional<Bytes> {
+        std::optional<Bytes> bytes = ReadFile(data);
+        if (bytes) LogService::Log("$$$$$$$$$$$ - 讯飞 Android ios 加载数据长度 -- {0}", bytes->size());
+        return bytes;
+    });
+}
+
+void WriteAudio2(const std::string& data) {
+    LogService::Log("将讯飞转换回的文字语音文件写到本地 数组 -- data :{0}", data.substr(0, 64));
+    TakeHostAnswer(data, [&]() -> std::optional<Bytes> {
+        try {
+            return FromBase64(data);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+}
+
+}  // namespace XFTTSUtils
 
 XFTTS& XFTTS::Instance() {
     // It lives as long as the process, beyond the frame loop that its tasks run on.
@@ -63,6 +144,13 @@ void XFTTS::Pump() {
 
 void XFTTS::Send(Pending pending) {
     const SpeechRequest& request = pending.request;
+    if (XFTTSUtils::hooks.attached && XFTTSUtils::hooks.attached()) {
+        hostWaiting_.push_back(std::move(pending.callback));
+        XFTTSUtils::TextToSpeechService(request.text, "cloud", request.voiceName, std::to_string(request.speed), "50",
+                                        std::to_string(request.pitch), request.cacheName, "0", "UTF8", "16000", "0",
+                                        "speex-wb;7", "text");
+        return;
+    }
     const auto done = [this, generation = generation_, pending](audio::ClipPtr clip) {
         if (generation == generation_) Answered(pending, std::move(clip));
     };
@@ -216,8 +304,19 @@ void XFTTS::FinishNative(audio::ClipPtr clip) {
     dequeueFlag_ = true;
 }
 
+void XFTTS::HostAnswered(audio::ClipPtr clip) {
+    LogService::Log(clip ? "clip 不为空 ! " : "clip 空 ! ");
+    dequeueFlag_ = true;
+    if (hostWaiting_.empty()) return;
+    auto callback = std::move(hostWaiting_.front());
+    hostWaiting_.pop_front();
+    if (callback) callback(std::move(clip));
+}
+
 void XFTTS::Reset() {
     queue_.clear();
+    hostWaiting_.clear();
+    XFTTSUtils::Forget();
     dequeueFlag_ = true;
     isEnterGame_ = false;
     isCanRequest_ = true;

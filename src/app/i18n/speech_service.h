@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,46 @@ namespace audio {
 class Source;
 }
 
+/// How the speech service reaches a host app that synthesises speech, set by the shell. The folders below it know no
+/// host app.
+struct HostSpeechHooks {
+    /// Whether an Android host app is attached, which synthesises the requests.
+    std::function<bool()> attached;
+    /// Calls the host's "toAppForTextToSpeech" with its twelve texts.
+    std::function<void(const std::vector<std::string>& arguments)> call;
+};
+
+/// The host app's side of speech: the call that asks it for a request's audio and its two kinds of answer.
+namespace XFTTSUtils {
+
+inline HostSpeechHooks hooks;
+
+/// Asks the host app for the audio of `text`, to be cached as `audio_name`. Nothing is sent for an empty name, nor
+/// where no Android host app is attached; such a request is never answered.
+void TextToSpeechService(const std::string& text, const std::string& engine_type, const std::string& voice_name,
+                         const std::string& speed, const std::string& volume, const std::string& pitch,
+                         const std::string& audio_name, const std::string& rdn, const std::string& text_encoding,
+                         const std::string& sample_rate, const std::string& background_sound, const std::string& aue,
+                         const std::string& ttp);
+/// An iOS host synthesises nothing for the program: this does nothing.
+void TextToSpeechIphone(const std::string& text, const std::string& engine_type, const std::string& voice_name,
+                        const std::string& speed, const std::string& volume, const std::string& pitch,
+                        const std::string& audio_name, const std::string& rdn, const std::string& text_encoding,
+                        const std::string& sample_rate, const std::string& background_sound, const std::string& aue,
+                        const std::string& ttp);
+/// The host's answer as the path of the WAV file that it wrote, or a text beginning with "error".
+void WriteAudio(const std::string& data);
+/// The host's answer as the Base64 text of the WAV bytes, or a text beginning with "error".
+void WriteAudio2(const std::string& data);
+/// The cache name of the request sent last to the host, until its answer has been handled.
+const std::optional<std::string>& fileName();
+
+}  // namespace XFTTSUtils
+
 /// The process's text-to-speech service. Speaking objects queue requests; one at a time is synthesised, cached as a
-/// WAV file named by the request and handed, as a clip, to the requester that asked for it. A host app would
-/// synthesise on a phone; on the desktop the speech service's web socket does when its address is set, and the
-/// synthesiser in the process otherwise. Main thread only.
+/// WAV file named by the request and handed, as a clip, to the requester that asked for it. An attached Android host
+/// app synthesises; without one the speech service's web socket does when its address is set, and the synthesiser
+/// in the process otherwise. Main thread only.
 class XFTTS {
 public:
     static XFTTS& Instance();
@@ -61,6 +98,9 @@ public:
     /// Forgets every request, for the next test.
     void Reset();
 
+    /// The host app has answered the request sent to it: the clip, or none, goes to the oldest requester waiting.
+    void HostAnswered(audio::ClipPtr clip);
+
 private:
     struct Pending {
         SpeechRequest request;
@@ -73,6 +113,8 @@ private:
     void Answered(const Pending& pending, audio::ClipPtr clip);
 
     std::deque<Pending> queue_;
+    /// The requesters whose requests went to the host app, oldest first.
+    std::deque<std::function<void(audio::ClipPtr)>> hostWaiting_;
     bool dequeueFlag_ = true;
     bool isEnterGame_ = false;
     bool isCanRequest_ = true;

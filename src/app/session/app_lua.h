@@ -50,6 +50,7 @@ inline constexpr AppLuaEntry kAppLuaEntries[] = {
     {"panelManager", "closePanel"},
     {"BrokenlinePanelCtrl", "Close"},
     {"LoginPanelCtrl", "PlatLoginSucceed"},
+    {"LoginPanelCtrl", "forAndroidFun"},
     {"PopupwindowPanelCtrl", "ShowMessage"},
     {"ReduceHealthPanelCtrl", "Show"},
     {"ReduceHealthPanelCtrl", "Hide"},

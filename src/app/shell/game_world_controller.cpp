@@ -1,5 +1,7 @@
 #include "app/shell/game_world_controller.h"
 
+#include "app/i18n/speech_service.h"
+
 #include "app/session/scene_service.h"
 #include "app/shell/anti_addiction.h"
 #include "app/shell/framework/quality_manager.h"
@@ -184,6 +186,14 @@ void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {
     if (!answer) throw DecodeError("the microphone permission is no integer");
     LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
                                    QVEventType::__Mobile_Phone_QueryRecordLimit, *answer);
+}
+
+void GameWorldController::TextToSpeechCallback(const std::string& data) {
+    XFTTSUtils::WriteAudio(data);
+}
+
+void GameWorldController::TextToSpeechCallback2(const std::string& data) {
+    XFTTSUtils::WriteAudio2(data);
 }
 
 }  // namespace qv

@@ -32,6 +32,10 @@ public:
     static void ChangeScreenOrientationForEngine();
     /// The host app's answer about the microphone. Throws DecodeError unless `flag` is an integer.
     static void QueryRecordLimitCallback(const std::string& flag);
+    /// The host app's speech: the path of the WAV file that it wrote, or its failure.
+    static void TextToSpeechCallback(const std::string& data);
+    /// The host app's speech as Base64 WAV bytes, or its failure.
+    static void TextToSpeechCallback2(const std::string& data);
 
     QuitGameStyle quitGameStyle = QuitGameStyle::RightCornerX;
     /// The game has been left, and a launcher's client is now quitting by itself.

@@ -1,7 +1,8 @@
 #include "app/shell/interface_for_app.h"
 
-#include <map>
+#include <functional>
 
+#include "app/shell/host/status_bar_manager.h"
 #include "app/shell/util.h"
 #include "core/object_model/owner.h"
 #include "core/runtime/app_const.h"
@@ -21,58 +22,23 @@ bool IsEmbedded() {
     return AppConst().isPlatSubmit;
 }
 
-/// The function of an iOS host that takes the message of an Android host's method, where it has one.
-std::string_view IosFunctionOf(std::string_view method) {
-    static const std::map<std::string_view, std::string_view> kFunctions{
-        {"toAppForFilePath", "PathForApp"},
-        {"toAppForGetServerInfoFailed", "GetServerInfoFailedForApp"},
-        {"toAppForEngineVersion", "VersionForApp"},
-        {"toAppForUpdateReleaseOK", "ReleasResourcesSucceed"},
-        {"toAppForFinishOutfit", "OutChangeClothForApp"},
-        {"toAppForTakePhotoSucceed", "ForTakePhotoSucceed"},
-        {"ForQuitGameHandle", "ForQuitGameHandle"},
-        {"toAppForStartGame", "GameIDForApp"},
-        {"toAppForRequestRoomFailed", "GameFailedForApp"},
-        {"toAppForVersionType", "versionTypeStrForApp"},
-        {"toAppForBeLogoutMsg", "ForBeLogoutMsg"},
-        {"toAppForEnterGame", "EnterGame"},
-        {"toAppForQuitGame", "QuitGameForApp"},
-        {"toAppForUploadVideoDataErrorCode", "UploadVideoDataErrorCode"},
-        {"toAppForUploadVideoDataSucceed", "UploadVideoDataSucceed"},
-        {"toAppForUploadVideoEntity", "UploadVideoEntity"},
-        {"toAppForLeaveDisplayWindow", "LeaveDisplayWindow"},
-        {"toAppForUploadClothEntity", "UploadClothEntity"},
-        {"toAppForBornEntityError", "BornEntityError"},
-        {"toAppForClothTextureData", "ClothTextureData"},
-        {"toAppForClothTextureDataFailed", "ClothTextureDataFailed"},
-        {"toAppForGoToUserDiyPage", "GoToUserDiyPage"},
-        {"QueryRecordLimit", "QueryRecordLimit"},
-        {"toAppForRoute", "Route"},
-        {"toAppForGetUserClothData", "GetUserClothData"},
-    };
-    const auto found = kFunctions.find(method);
-    return found == kFunctions.end() ? std::string_view() : found->second;
-}
+using IosCall = std::function<void()>;
 
-/// An iOS host hears only the messages that it has a function for.
-void CallHost(std::string_view method, const HostApp::Arguments& arguments = {}) {
+/// An Android host hears the message as a call of its activity's method; an iOS host through its own function, where
+/// it has one for the message.
+void CallHost(std::string_view method, const HostApp::Arguments& arguments = {}, const IosCall& ios = {}) {
     HostApp* host = HostApp::attached;
     if (!host) return;
-    if (host->GetKind() == HostApp::Kind::Ios) method = IosFunctionOf(method);
-    if (!method.empty()) host->Call(method, arguments);
-}
-
-/// Only an iOS host has these functions.
-void CallIosHost(std::string_view function, const HostApp::Arguments& arguments = {}) {
-    HostApp* host = HostApp::attached;
-    if (host && host->GetKind() == HostApp::Kind::Ios) host->Call(function, arguments);
+    if (host->GetKind() != HostApp::Kind::Ios) return host->Call(method, arguments);
+    if (ios) ios();
 }
 
 /// The shape of most operations.
-void Tell(std::string_view logLine, std::string_view method, const HostApp::Arguments& arguments = {}) {
+void Tell(std::string_view logLine, std::string_view method, const HostApp::Arguments& arguments = {},
+          const IosCall& ios = {}) {
     if (!IsEmbedded()) return;
     LogService::Log(logLine);
-    CallHost(method, arguments);
+    CallHost(method, arguments, ios);
 }
 
 void Record(const std::string& point, SendType type) {
@@ -87,20 +53,23 @@ bool IsOrientation(std::string_view id) {
 
 void GetServerInfoFailedForApp() {
     Record("ea_077", SendType::Plain);
-    Tell("GetServerInfoFailedForApp", "toAppForGetServerInfoFailed");
+    Tell("GetServerInfoFailedForApp", "toAppForGetServerInfoFailed", {}, StatusBarManager::GetServerInfoFailedForApp);
 }
 
 void FilePathForApp(Text originPath, Text destPath) {
     Record("ea_080", SendType::Plain);
-    Tell("originPath:" + originPath + "    destPath:" + destPath, "toAppForFilePath", {originPath, destPath});
+    Tell("originPath:" + originPath + "    destPath:" + destPath, "toAppForFilePath", {originPath, destPath},
+         [&] { StatusBarManager::PathForApp(originPath, destPath); });
 }
 
 void toAppForVersionType(Text message) {
-    Tell("$$$$$$$$$$version type for app", "toAppForVersionType", {message});
+    Tell("$$$$$$$$$$version type for app", "toAppForVersionType", {message},
+         [&] { StatusBarManager::versionTypeStrForApp(message); });
 }
 
 void releaseResourcesSucceed() {
-    Tell("$$$$$$$$$$release resources succeed", "toAppForUpdateReleaseOK");
+    Tell("$$$$$$$$$$release resources succeed", "toAppForUpdateReleaseOK", {},
+         StatusBarManager::ReleasResourcesSucceed);
 }
 
 void toAppForResourcesIsReadyFalse() {
@@ -112,17 +81,17 @@ void toAppForResourcesIsReadyOK() {
 }
 
 void toAppForLogOutAccount() {
-    Tell("$$$$$$$$$$acount is logout", "toAppForBeLogoutMsg");
+    Tell("$$$$$$$$$$acount is logout", "toAppForBeLogoutMsg", {}, StatusBarManager::ForBeLogoutMsg);
     if (IsEmbedded()) Util::CallMethod({"FrameworkCtrl", "logOutforPlat"});
 }
 
 void DontStartGame() {
-    Tell("$$$$$$$$$$dont start Gmae", "ForQuitGameHandle");
+    Tell("$$$$$$$$$$dont start Gmae", "ForQuitGameHandle", {}, StatusBarManager::ForQuitGameHandle);
     Record("ea_084", SendType::Plain);
 }
 
 void toAppForStartGame(Text gameID) {
-    Tell("$$$$$$$$$$can start game", "toAppForStartGame", {gameID});
+    Tell("$$$$$$$$$$can start game", "toAppForStartGame", {gameID}, [&] { StatusBarManager::GameIDForApp(gameID); });
     Record("ea_085", SendType::Plain);
 }
 
@@ -132,11 +101,12 @@ void RequestRoomSucceed() {
 
 void RequestRoomFailed(Text message) {
     Record("MatchRoomFailedForPlatsubmitPackage", SendType::Prefixed);
-    Tell("$$$$$$$$$$Failed:" + message, "toAppForRequestRoomFailed", {message});
+    Tell("$$$$$$$$$$Failed:" + message, "toAppForRequestRoomFailed", {message},
+         [&] { StatusBarManager::GameFailedForApp(message); });
 }
 
 void toAppForEnterGame() {
-    Tell("$$$$$$$$$$can start game", "toAppForEnterGame");
+    Tell("$$$$$$$$$$can start game", "toAppForEnterGame", {}, StatusBarManager::EnterGame);
 }
 
 void quitGame() {
@@ -144,10 +114,11 @@ void quitGame() {
     LogService::Log("$$$$$$$quit game");
     Util::ChangeScreenOrientationToPortrait();
     try {
-        CallHost("toAppForQuitGame", {std::to_string(ClientNetworkService::Singleton().matchInfo.roomId)});
+        const std::string roomId = std::to_string(ClientNetworkService::Singleton().matchInfo.roomId);
+        CallHost("toAppForQuitGame", {roomId}, [&] { StatusBarManager::QuitGameForApp(roomId); });
     } catch (const std::exception& failure) {
         LogService::LogError("[InterFaceForApp] - [quiteGame] - ErrorCode:{0}", failure.what());
-        CallHost("toAppForQuitGame");
+        CallHost("toAppForQuitGame", {}, [] { StatusBarManager::QuitGameForApp(""); });
     }
 }
 
@@ -167,56 +138,61 @@ void toAppForChangeEngineScreenFinished(Text screenType) {
 }
 
 void toAppForUploadVideoDataErrorCode(int32_t style, int32_t code) {
-    Tell(fmt::format("$$$$$$$$$$send error code for app：{0}", code), "toAppForUploadVideoDataErrorCode",
-         {style, code});
+    Tell(fmt::format("$$$$$$$$$$send error code for app：{0}", code), "toAppForUploadVideoDataErrorCode", {style, code},
+         [&] { StatusBarManager::UploadVideoDataErrorCode(style, code); });
 }
 
 void toAppForUploadVideoDataSucceed(Text fileId, Text actionId) {
     Tell("$$$$$$$$$$video data succeed：" + fileId + ".." + actionId, "toAppForUploadVideoDataSucceed",
-         {fileId, actionId});
+         {fileId, actionId}, [&] { StatusBarManager::UploadVideoDataSucceed(fileId, actionId); });
 }
 
 void toAppForUploadVideoEntity(Text thumbData, Text danceAnimationData, Text fileId) {
     Tell("$$$$$$$$$$send video data to app：" + danceAnimationData + ": " + fileId, "toAppForUploadVideoEntity",
-         {thumbData, danceAnimationData, fileId});
+         {thumbData, danceAnimationData, fileId},
+         [&] { StatusBarManager::UploadVideoEntity(thumbData, danceAnimationData, fileId); });
 }
 
 void toAppForLeaveDisplayWindow() {
-    Tell("$$$$$$$$$$leave display page", "toAppForLeaveDisplayWindow");
+    Tell("$$$$$$$$$$leave display page", "toAppForLeaveDisplayWindow", {}, StatusBarManager::LeaveDisplayWindow);
 }
 
 void toAppForUploadClothEntity(Text thumbData, Text clothData, Text fileId) {
     Tell("$$$$$$$$$$send clothData for app: " + thumbData + ": " + clothData + ": " + fileId,
-         "toAppForUploadClothEntity", {thumbData, clothData, fileId});
+         "toAppForUploadClothEntity", {thumbData, clothData, fileId},
+         [&] { StatusBarManager::UploadClothEntity(thumbData, clothData, fileId); });
 }
 
 void toAppForBornEntityError(Text message, int32_t id) {
-    Tell("$$$$$$$$$$change entity error message: " + message, "toAppForBornEntityError", {message, id});
+    Tell("$$$$$$$$$$change entity error message: " + message, "toAppForBornEntityError", {message, id},
+         [&] { StatusBarManager::BornEntityError(message, id); });
 }
 
 void toAppForClothTextureData(Text clothTextureData, Text fileId) {
-    Tell("$$$$$$$$$$cloth texture data is: " + clothTextureData, "toAppForClothTextureData",
-         {clothTextureData, fileId});
+    Tell("$$$$$$$$$$cloth texture data is: " + clothTextureData, "toAppForClothTextureData", {clothTextureData, fileId},
+         [&] { StatusBarManager::ClothTextureData(clothTextureData, fileId); });
 }
 
 void toAppForClothTextureDataFailed() {
-    Tell("$$$$$$$$$$cloth texture data is failed: ", "toAppForClothTextureDataFailed");
+    Tell("$$$$$$$$$$cloth texture data is failed: ", "toAppForClothTextureDataFailed", {},
+         StatusBarManager::ClothTextureDataFailed);
 }
 
 void toAppForGoToUserDiyPage(Text scendId) {
-    Tell("$$$$$$$$$$to app for scend ID is: " + scendId, "toAppForGoToUserDiyPage", {scendId});
+    Tell("$$$$$$$$$$to app for scend ID is: " + scendId, "toAppForGoToUserDiyPage", {scendId},
+         [&] { StatusBarManager::GoToUserDiyPage(scendId); });
 }
 
 void OutChangeCloth() {
-    Tell("$$$$$$$$$$OutChangeClothForApp", "toAppForFinishOutfit");
+    Tell("$$$$$$$$$$OutChangeClothForApp", "toAppForFinishOutfit", {}, StatusBarManager::OutChangeClothForApp);
 }
 
 void toAppForTakePhotoSucceed() {
-    Tell("$$$$$$$$$$toAppForTakePhotoSucceed", "toAppForTakePhotoSucceed");
+    Tell("$$$$$$$$$$toAppForTakePhotoSucceed", "toAppForTakePhotoSucceed", {}, StatusBarManager::ForTakePhotoSucceed);
 }
 
 void toAppForGetUserClothData() {
-    Tell("$$$$$$$$$$toAppForGetUserClothData", "toAppForGetUserClothData");
+    Tell("$$$$$$$$$$toAppForGetUserClothData", "toAppForGetUserClothData", {}, StatusBarManager::GetUserClothData);
 }
 
 // The host's activity is reached afresh by each call, so there is no handle to take ahead.
@@ -233,22 +209,22 @@ void hiddenAndroidBar() {
 void DisplayWifi() {
     if (IsEmbedded()) return;
     constexpr int32_t kBarStyle = 4;
-    CallIosHost("Show", {true});
-    CallIosHost("BarStyle", {kBarStyle});
+    StatusBarManager::Show(true);
+    StatusBarManager::BarStyle(kBarStyle);
 }
 
 void HidWifi() {
-    if (!IsEmbedded()) CallIosHost("Show", {false});
+    if (!IsEmbedded()) StatusBarManager::Show(false);
 }
 
 void VersionForApp(Text version) {
     LogService::Log("$$$version:{0}", version);
-    CallHost("toAppForEngineVersion", {version});
+    CallHost("toAppForEngineVersion", {version}, [&] { StatusBarManager::VersionForApp(version); });
 }
 
 void toAppForRoute(Text routePath) {
     LogService::Log("toAppForRoute#####{0}########{1}", BoolText(IsEmbedded()), Util::kPlatformName);
-    CallHost("toAppForRoute", {routePath});
+    CallHost("toAppForRoute", {routePath}, [&] { StatusBarManager::Route(routePath); });
 }
 
 void IMMsgReadForApp(Text target) {
@@ -267,8 +243,19 @@ void KillApplication() {
     HostApp::attached ? CallHost("ExitGame") : FrameLoop::RequestQuit();
 }
 
+bool HasSpeakingHost() {
+    const HostApp* host = HostApp::attached;
+    return host && host->GetKind() == HostApp::Kind::Android;
+}
+
+void toAppForTextToSpeech(const std::vector<std::string>& arguments) {
+    if (!HasSpeakingHost()) return;
+    HostApp::Arguments texts(arguments.begin(), arguments.end());
+    HostApp::attached->Call("toAppForTextToSpeech", texts);
+}
+
 void QueryRecordLimit() {
-    Tell(" ~~~~  QueryRecordLimit 查询是否有录音权限", "QueryRecordLimit");
+    Tell(" ~~~~  QueryRecordLimit 查询是否有录音权限", "QueryRecordLimit", {}, StatusBarManager::QueryRecordLimit);
     if (IsEmbedded() && HostApp::attached) return;
     if (!IsEmbedded()) LogService::Log("No Android QueryRecordLimit -> True");
     LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,

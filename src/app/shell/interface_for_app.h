@@ -86,6 +86,10 @@ void IMMsgReadForApp(Text target);
 bool toAppForJudgePlatform();
 /// Without a host app, quits by itself.
 void KillApplication();
+/// Whether an Android host app is attached, which makes the program's speech.
+bool HasSpeakingHost();
+/// Asks an Android host for the audio of a speech request: its twelve texts, in the host's order.
+void toAppForTextToSpeech(const std::vector<std::string>& arguments);
 /// Asks whether the microphone may record. Without a host app the script event answers at once, with 0.
 void QueryRecordLimit();
 

@@ -5,6 +5,7 @@
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_module.h"
 #include "app/dressing/send_video_to_k_server.h"
+#include "app/i18n/speech_service.h"
 #include "app/import/resource_startup.h"
 #include "app/session/game_session_hooks.h"
 #include "app/session/scene_service.h"
@@ -171,6 +172,7 @@ void ConnectShell() {
     ConnectLuaPanels();
     ConnectDressingRoom();
     HumanChangeCloth::photoUploaded = InterfaceForApp::toAppForTakePhotoSucceed;
+    XFTTSUtils::hooks = {.attached = InterfaceForApp::HasSpeakingHost, .call = InterfaceForApp::toAppForTextToSpeech};
     DiyShopHooks& diy = DiyShopHooks::Get();
     diy.leaveDisplayWindow = InterfaceForApp::toAppForLeaveDisplayWindow;
     diy.clothTextureData = InterfaceForApp::toAppForClothTextureData;

@@ -14,6 +14,7 @@
 #include "app/shell/util.h"
 #include "app/tools/co_editing/co_editor.h"
 #include "app/tools/console/console_input.h"
+#include "app/tools/desktop/file_dialogs.h"
 #include "app/tools/export/xls_transfer.h"
 #include "app/tools/scene_view/grid_gizmo.h"
 #include "app/tools/scene_view/material_type_maker.h"
@@ -352,8 +353,8 @@ void StudioController::RunConsoleLine(const std::string& line) {
         } else if (line.starts_with(":compress ")) {
             const std::vector<std::string> files = ConsoleInput::Words(line.substr(10));
             ResourceImport::CompressAndUploadImages({files.begin(), files.end()});
-        } else if (line.starts_with(":upload ")) {
-            Upload(line.substr(8));
+        } else if (line == ":upload" || line.starts_with(":upload ")) {
+            Upload(line.substr(7));
         } else if (line.starts_with(":motion ")) {
             ExportMotion(line.substr(8));
         } else if (line.starts_with(":export ")) {
@@ -426,11 +427,22 @@ void StudioController::PlayMotion(std::span<const std::string> words) const {
 void StudioController::Upload(std::string_view request) const {
     std::vector<std::filesystem::path> files;
     for (const std::string& word : ConsoleInput::Words(request)) files.emplace_back(word);
-    if (files.empty()) throw std::invalid_argument("an upload is FILE...");
-    // The console stands for the open-file dialog: the files that it names are the ones picked.
-    UploadManyResource::openFileDialog = [files] { return files; };
+    if (files.empty()) return UploadManyResource::OnManyResourceBtnClick();
+    // Files named at the console answer the open-file dialog in its place, as an editor without a display needs.
+    class Named final : public FileDialogs {
+    public:
+        explicit Named(std::vector<std::filesystem::path> files) : files_(std::move(files)) {}
+        std::optional<std::vector<std::filesystem::path>> Open(const FileDialogRequest&) override { return files_; }
+        std::optional<std::filesystem::path> Save(const FileDialogRequest&) override { return std::nullopt; }
+
+    private:
+        std::vector<std::filesystem::path> files_;
+    } named(std::move(files));
+    FileDialogs::Use(&named);
+    const struct Restore {
+        ~Restore() { FileDialogs::Use(nullptr); }
+    } restore;
     UploadManyResource::OnManyResourceBtnClick();
-    UploadManyResource::openFileDialog = {};
 }
 
 void StudioController::FollowBulkUploads() {

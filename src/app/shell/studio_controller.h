@@ -41,7 +41,7 @@ public:
     void SaveSourceFolder() const;
     /// One line of the console: ":play N", ":stop", ":save", ":latency off|random|MS", ":translate", ":translate
     /// cancel",
-    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]", ":upload FILE...",
+    /// ":export WORKBOOK FOLDER", ":motion MOTION [RESOURCE]", ":motion play MOTION NAME [once]", ":upload [FILE...]",
     /// ":debugger SCRIPT", ":look NAME original|transparent|drag|red|grid" and ":device W H PLATFORM [vertical]" are
     /// the editor's commands; anything else is Lua for the editor's world.
     void RunConsoleLine(const std::string& line);

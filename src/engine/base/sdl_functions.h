@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+// SDL_syswm.h would bring the window system's headers, and their macros, into every source that includes this one.
+struct SDL_SysWMinfo;
+extern "C" DECLSPEC SDL_bool SDLCALL SDL_GetWindowWMInfo(SDL_Window* window, SDL_SysWMinfo* info);
+
 #include "engine/base/shared_library.h"
 
 namespace qv {
@@ -44,6 +48,7 @@ struct SdlFunctions {
     QV_LIBRARY_FUNCTION(library, SDL_SetWindowMouseGrab);
     QV_LIBRARY_FUNCTION(library, SDL_SetWindowSize);
     QV_LIBRARY_FUNCTION(library, SDL_SetWindowTitle);
+    QV_LIBRARY_FUNCTION(library, SDL_GetWindowWMInfo);
     QV_LIBRARY_FUNCTION(library, SDL_ShowCursor);
     QV_LIBRARY_FUNCTION(library, SDL_StartTextInput);
     QV_LIBRARY_FUNCTION(library, SDL_StopTextInput);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -29,6 +30,8 @@ public:
     virtual void SetTitle(const std::string&) {}
     virtual void SetFullscreen(bool) {}
     virtual void SetVerticalSync(bool) {}
+    /// The window system's handle of the window (an X11 window's id), for the desktop's dialogs; 0 offscreen.
+    virtual intptr_t NativeWindow() const { return 0; }
 
     /// Shows the colour of a framebuffer. Called by the renderer.
     virtual void Present(uint32_t framebuffer, Vector2Int size) = 0;

@@ -143,6 +143,14 @@ TEST_F(HostBridge, UnknownNamesBrokenAndOversizedFramesAreRefusedAndTheBridgeGoe
     EXPECT_EQ(program.Stop(), 0) << program.Errors();
 }
 
+TEST_F(HostBridge, AnIosHostHearsTheProgramThroughItsOwnFunctions) {
+    test::Process program({"--config", dataFolder / "config", "--headless", "--log", "--host-pipe",
+                           host.SocketPath().string(), "--host-kind", "ios"});
+    ASSERT_TRUE(host.WaitForCall("Route", "/action/engineBoot")) << program.Errors();
+    EXPECT_EQ(program.Stop(), 0) << program.Errors();
+    for (const auto& call : host.Calls()) EXPECT_FALSE(call.function.starts_with("toApp")) << call.function;
+}
+
 TEST_F(HostBridge, WithoutAHostListeningTheProgramEndsWithABadSetting) {
     test::Process program(
         {"--config", dataFolder / "config", "--headless", "--host-pipe", (dataFolder / "nobody.sock").string()});

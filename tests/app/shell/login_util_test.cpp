@@ -4,14 +4,20 @@
 
 #include "app/shell/host/host_messages.h"
 #include "app/shell/shell_test.h"
+#include "app/shell/startup/game_manager.h"
 #include "app/shell/startup/server_info.h"
 #include "app/tools/debug_console/debug_console.h"
+#include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/graph.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "net/protocol/codec.h"
+#include "net/protocol/records/login.h"
 #include "net/web/record_point_to_server.h"
 #include "support/console_capture.h"
 #include "support/frames.h"
@@ -201,6 +207,46 @@ TEST_F(LoginScene, ThePicturesForTheDressingRoomAreTakenOnlyFromAHostThatEmbedsT
     ASSERT_TRUE(HostMessages::Deliver("AppNeedInterface", "toEngineForClothTextureData", "r7;2;f9"));
     AppConst().isPlatSubmit = false;
     EXPECT_THAT(log.Text(), HasSubstr("finds no dressing room"));
+}
+
+TEST_F(LoginScene, TheHostsLoginAnswerSignsTheUserInAndOneThatCannotBeReadGoesNowhere) {
+    const auto answer = [](uint32_t result) {
+        const proto::L2C_RespLogin login{.Result = result, .UID = "ann", .Token = "t0k"};
+        return ToBase64(proto::Encode(proto::L2C_RespLogin::kType, &login));
+    };
+    // The login scene is up before the application's Lua has loaded.
+    ASSERT_TRUE(test::StepUntil([] {
+        const auto* manager = AppFacade::Instance().GetManager<GameManager>("GameManager");
+        return manager && manager->Initialize;
+    })) << log.Text();
+    ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", "not base64!"));
+    EXPECT_THAT(log.Text(), HasSubstr("the login answer cannot be read"));
+    ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(5)));
+    EXPECT_THAT(log.Text(), HasSubstr("the login was refused: 5"));
+    ASSERT_TRUE(HostMessages::Deliver("LoginUtil", "ForAndroidFun", answer(0)));
+    EXPECT_THAT(log.Text(), HasSubstr("signed in on the login page as ann"));
+}
+
+TEST_F(LoginScene, TheTipsClipPlaysAgainFromItsStart) {
+    Node& tip = Make("Tip");
+    auto& animator = tip.AddComponent<anim::Animator>();
+    anim::Graph graph;
+    animator.SetGraph(&graph);
+    auto clip = std::make_shared<anim::Clip>();
+    clip->name = "loginpanel_tips";
+    auto other = std::make_shared<anim::Clip>();
+    other->name = "idle";
+    graph.Mixer(0).Add(clip).time = 2;
+    graph.Mixer(0).Add(other).time = 3;
+    LoginUtil::PlayAnimation(&tip);
+    ASSERT_EQ(graph.Mixer(0).Playbacks().size(), 2u);
+    EXPECT_EQ(graph.Mixer(0).Playbacks().back().clip, clip);
+    EXPECT_EQ(graph.Mixer(0).Playbacks().back().time, 0);
+    EXPECT_EQ(graph.Mixer(0).Playbacks().front().time, 3) << "the other clip goes on";
+    // Without an animator there is nothing to play.
+    LoginUtil::PlayAnimation(&Make("Plain"));
+    LoginUtil::PlayAnimation(nullptr);
+    animator.SetGraph(nullptr);
 }
 
 }  // namespace

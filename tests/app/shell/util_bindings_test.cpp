@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "app/shell/bindings/bindings.h"
+#include "app/shell/host/status_bar_manager.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
@@ -163,6 +164,57 @@ TEST_F(UtilBindings, AnIosHostHearsEachMessageThroughItsOwnFunction) {
             "test");
     EXPECT_THAT(host.calls, ::testing::ElementsAre("Show true", "BarStyle 4", "Show false", "VersionForApp 1.2",
                                                    "Route /action/engineBoot", "Route /again"));
+}
+
+TEST_F(UtilBindings, AnEmbeddedProgramTellsAnIosHostThroughItsFunctionsWithTheirArguments) {
+    struct Host final : HostApp {
+        explicit Host(Kind kind) : kind(kind) { attached = this; }
+        ~Host() { attached = nullptr; }
+        void Call(std::string_view function, const Arguments& arguments) override {
+            std::string call(function);
+            for (const auto& argument : arguments) {
+                call += " " + std::visit([](const auto& value) { return fmt::format("{}", value); }, argument);
+            }
+            calls.push_back(call);
+        }
+        Kind GetKind() const override { return kind; }
+        Kind kind;
+        std::vector<std::string> calls;
+    };
+    AppConst().isPlatSubmit = true;
+    const auto tell = [] {
+        InterfaceForApp::FilePathForApp("from", "to");
+        InterfaceForApp::toAppForStartGame("7");
+        InterfaceForApp::RequestRoomFailed("full");
+        InterfaceForApp::toAppForUploadVideoDataErrorCode(1, 2);
+        InterfaceForApp::toAppForBornEntityError("bad", 3);
+        InterfaceForApp::toAppForUploadClothEntity("thumb", "cloth", "f1");
+        InterfaceForApp::toAppForResourcesIsReadyOK();
+        InterfaceForApp::DontStartGame();
+        InterfaceForApp::QueryRecordLimit();
+    };
+    {
+        Host ios(HostApp::Kind::Ios);
+        tell();
+        // Readiness has no function of an iOS host.
+        EXPECT_THAT(ios.calls, ::testing::ElementsAre("PathForApp from to", "GameIDForApp 7", "GameFailedForApp full",
+                                                      "UploadVideoDataErrorCode 1 2", "BornEntityError bad 3",
+                                                      "UploadClothEntity thumb cloth f1", "ForQuitGameHandle",
+                                                      "QueryRecordLimit"));
+    }
+    {
+        // An Android host hears the same messages by its activity's methods, and none of the iOS functions.
+        Host android(HostApp::Kind::Android);
+        tell();
+        StatusBarManager::Route("/direct");
+        StatusBarManager::Show(true);
+        EXPECT_THAT(android.calls,
+                    ::testing::ElementsAre("toAppForFilePath from to", "toAppForStartGame 7",
+                                           "toAppForRequestRoomFailed full", "toAppForUploadVideoDataErrorCode 1 2",
+                                           "toAppForBornEntityError bad 3", "toAppForUploadClothEntity thumb cloth f1",
+                                           "toAppForResourcesIsReady true", "ForQuitGameHandle", "QueryRecordLimit"));
+    }
+    AppConst() = {};
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 
 #include "app/import/upload_records.h"
+#include "app/tools/desktop/file_dialogs.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/render/image.h"
 #include "resources/formats/asset_blob.h"
 #include "resources/formats/clip_record.h"
@@ -32,14 +35,26 @@ protected:
         }));
     }
     ~UploadManyResourceTest() override {
-        UploadManyResource::openFileDialog = {};
+        FileDialogs::Use(nullptr);
         LogService::EnableLog = false;
     }
 
-    void Pick(std::vector<fs::path> files) {
-        UploadManyResource::openFileDialog = [files] { return files; };
+    /// The dialog answers with these files, or as cancelled.
+    void Pick(std::optional<std::vector<fs::path>> files) {
+        dialogs.answer = std::move(files);
+        FileDialogs::Use(&dialogs);
         UploadManyResource::OnManyResourceBtnClick();
     }
+
+    struct Dialogs final : FileDialogs {
+        std::optional<std::vector<fs::path>> Open(const FileDialogRequest& request) override {
+            asked.push_back(request);
+            return answer;
+        }
+        std::optional<fs::path> Save(const FileDialogRequest&) override { return std::nullopt; }
+        std::optional<std::vector<fs::path>> answer;
+        std::vector<FileDialogRequest> asked;
+    } dialogs;
 
     std::vector<EImportError> errors;
     std::vector<LocalFileInfoPtr> ready;
@@ -62,7 +77,12 @@ TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWit
     const fs::path sound = dataFolder / "tick.wav";
     ASSERT_TRUE(WriteFileAtomically(sound, PcmToWav{}.ToWav(Bytes(3200))));
 
-    Pick({picture, text, animation, dataFolder / "missing.png", model, sound});
+    Pick(std::vector{picture, text, animation, dataFolder / "missing.png", model, sound});
+    // The author may pick several files, starting in the built-in content's folder.
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_TRUE(dialogs.asked[0].multiple);
+    EXPECT_EQ(dialogs.asked[0].initialDir, ContentFolder());
+    EXPECT_EQ(dialogs.asked[0].title, LanguageUtils::GetLanguage(UploadManyResource::kTitleText));
     ASSERT_EQ(ready.size(), 4u);
     EXPECT_EQ(ready[0]->AssetType, EAssetType::Texture2D);
     EXPECT_EQ(ready[1]->AssetType, EAssetType::AnimationClip);
@@ -73,9 +93,7 @@ TEST_F(UploadManyResourceTest, EachPickedFileIsConvertedAndAnnouncedOrRefusedWit
     EXPECT_LT(log.Text().find(picture.string()), log.Text().find(text.string())) << "each pick is logged first";
 
     // A cancelled dialog does nothing.
-    Pick({});
-    UploadManyResource::openFileDialog = {};
-    UploadManyResource::OnManyResourceBtnClick();
+    Pick(std::nullopt);
     EXPECT_EQ(ready.size(), 4u);
     EXPECT_EQ(errors.size(), 2u);
 }

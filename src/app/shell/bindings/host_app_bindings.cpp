@@ -1,6 +1,7 @@
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/device/app_record.h"
 #include "app/shell/host/login_util.h"
+#include "app/shell/host/web_view_login_third_part.h"
 #include "app/shell/interface_for_app.h"
 #include "engine/scene/node.h"
 #include "net/web/www_param.h"
@@ -76,6 +77,13 @@ void BindHostApp(lua::Binder& binder) {
                   })
         .Function("displayPassworld", &LoginUtil::displayPassworld)
         .Function("ChangeUITransform", &LoginUtil::ChangeUITransform)
+        .Function("PlayAnimation", &LoginUtil::PlayAnimation)
+        .Function(
+            "OpenLoginThirdPart",
+            [](Node* panel, const std::string& pageUrl) {
+                return panel && panel->GetOrAddComponent<WebViewLoginThirdPart>().Open(pageUrl);
+            },
+            "panel, pageUrl: shows the panel and signs in on the provider's page in the browser")
         .StaticProperty("t", &LoginUtil::TipSecondsLeft)
         .Variable("isendPlaying", &LoginUtil::isendPlaying);
     // No host method stands behind it.

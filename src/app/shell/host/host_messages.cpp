@@ -5,6 +5,7 @@
 
 #include "app/shell/app_facade.h"
 #include "app/shell/app_need_interface.h"
+#include "app/shell/game_world_controller.h"
 #include "app/shell/host/login_util.h"
 #include "app/shell/startup/game_manager.h"
 #include "core/runtime/log_service.h"
@@ -83,10 +84,16 @@ const std::map<std::string, Table, std::less<>>& Receivers() {
              {"toEngineForVideoData", OnAppNeedInterface(&A::toEngineForVideoData)},
              {"toEngineForVideoUploadData", OnAppNeedInterface(&A::toEngineForVideoUploadData)},
          }},
+        {"GameWorldController",
+         {
+             {"TextToSpeechCallback", &GameWorldController::TextToSpeechCallback},
+             {"TextToSpeechCallback2", &GameWorldController::TextToSpeechCallback2},
+         }},
         {"AppNeedInterfaceInGame", {{"ReceivePointerParms", &AppNeedInterfaceInGame::ReceivePointerParms}}},
         {"LoginUtil",
          {
              {"requestLogin", OnLoginScene(&LoginUtil::requestLogin)},
+             {"ForAndroidFun", OnLoginScene(&LoginUtil::ForAndroidFun)},
              {"toEngineForRoute", OnLoginScene(&LoginUtil::toEngineForRoute)},
              {"ReceivePointerParms", OnLoginScene(&LoginUtil::ReceivePointerParms)},
              {"ReceiveServerListUrl", OnLoginScene(&LoginUtil::ReceiveServerListUrl)},

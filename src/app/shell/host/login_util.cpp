@@ -7,15 +7,21 @@
 #include "app/shell/app_need_interface.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/util.h"
+#include "core/helpers/digest.h"
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/graph.h"
 #include "engine/base/text.h"
 #include "engine/base/unicode.h"
 #include "engine/scene/handle.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
+#include "net/protocol/codec.h"
+#include "net/protocol/records/login.h"
 #include "net/web/record_point_to_server.h"
+#include "scripting/host/events/script_value.h"
 
 namespace qv::LoginUtil {
 namespace {
@@ -81,6 +87,25 @@ void requestLogin(const std::string& userData) {
     Util::CallMethod({"LoginPanelCtrl", "PlatLoginSucceed"}, {userData});
 }
 
+void ForAndroidFun(const std::string& loginData) {
+    proto::L2C_RespLogin answer;
+    try {
+        proto::Decode(proto::L2C_RespLogin::kType, &answer, FromBase64(loginData));
+    } catch (const std::exception& failure) {
+        return LogService::LogError("the login answer cannot be read: {0}", failure.what());
+    }
+    Util::CallMethod({"LoginPanelCtrl", "forAndroidFun"},
+                     {ScriptValue::Record{{"Result", answer.Result},
+                                          {"UID", answer.UID},
+                                          {"Token", answer.Token},
+                                          {"Account", answer.Account},
+                                          {"IsTourist", answer.IsTourist},
+                                          {"Password", answer.Password},
+                                          {"IsFirstLogin", answer.IsFirstLogin},
+                                          {"RemainLoginTimes", answer.RemainLoginTimes},
+                                          {"LoginUnlockTime", answer.LoginUnlockTime}}});
+}
+
 void toEngineForRoute(const std::string& RoutePath) {
     const std::vector<std::string_view> parts = SplitText(RoutePath, "?");
     const auto found = FunList().find(parts[0]);
@@ -144,6 +169,25 @@ void displayPassworld(Node* go) {
     if (!field) return;
     const bool hidden = field->GetContentType() == ui::ContentType::Password;
     field->SetContentType(hidden ? ui::ContentType::Standard : ui::ContentType::Password);
+}
+
+void PlayAnimation(Node* go) {
+    constexpr std::string_view kTipClip = "loginpanel_tips";
+    auto* animator = go ? go->GetComponent<anim::Animator>() : nullptr;
+    anim::Graph* graph = animator ? animator->GetGraph() : nullptr;
+    if (!graph) return;
+    for (size_t index = 0; index < graph->Mixers().size(); ++index) {
+        anim::LayerMixer& mixer = graph->Mixer(index);
+        for (const anim::Playback& playback : mixer.Playbacks()) {
+            if (!playback.clip || playback.clip->name != kTipClip) continue;
+            // Played again from its start, over the others.
+            const anim::ClipPtr clip = playback.clip;
+            const float weight = playback.weight;
+            mixer.Remove(playback);
+            mixer.Add(clip, weight);
+            return;
+        }
+    }
 }
 
 void ChangeUITransform(Node* uiObj) {

@@ -25,6 +25,9 @@ void Update(float deltaTime);
 
 /// The host has signed the user in; its user data goes to the login panel's Lua.
 void requestLogin(const std::string& userData);
+/// The login answer of a sign-in that the host app made, as the Base64 of its wire bytes: its fields go to the login
+/// panel's Lua. An answer that cannot be read is logged and goes nowhere.
+void ForAndroidFun(const std::string& loginData);
 /// A route name, then "?" and its arguments joined by "&". Names that were not registered are logged and ignored.
 void toEngineForRoute(const std::string& RoutePath);
 /// The 17 analytics parameters joined by "&".
@@ -43,6 +46,8 @@ std::string RealPhoneNumber(std::string_view number);
 std::string MaskedPhoneNumber(std::string_view phone);
 /// Switches the input field on `go` between plain text and a hidden password.
 void displayPassworld(Node* go);
+/// Plays the tip's clip "loginpanel_tips" on the animator of `go`, when it has one with that clip.
+void PlayAnimation(Node* go);
 /// Shows `uiObj` for `kTipSeconds`, hiding the tip shown before it.
 void ChangeUITransform(Node* uiObj);
 /// The seconds left of the tip shown; negative once it has been hidden.

@@ -82,6 +82,8 @@ void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     client.add_option("--sound-to", options.soundTo, "With --headless, write what the game plays to this WAV file");
     client.add_option("--frame-delay", options.frameDelay, "Make every frame last this many milliseconds longer")
         ->check(CLI::Range(0, 1000));
+    client.add_option("--browser", options.browser,
+                      "The command, split at spaces, that opens a web page; the page's address is added to it");
     client.add_option("--host-pipe", options.hostPipe, "Be driven by the host app that listens on this Unix socket");
     static const std::map<std::string, bool> kHostKinds{{"android", false}, {"ios", true}};
     client

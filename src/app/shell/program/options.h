@@ -63,6 +63,9 @@ struct ProgramOptions {
     std::filesystem::path hostPipe;
     /// The host app answers to an iOS host's function names.
     bool iosHost = false;
+    /// The program and its first arguments that open a web page in the desktop's browser; the page's address follows
+    /// them as one more argument.
+    std::string browser = "xdg-open";
 
     /// Where a room server listens; every local address when empty.
     std::string listen;

@@ -1,8 +1,12 @@
 #include "app/tools/upload/upload_many_resource.h"
 
 #include "app/import/resource_import.h"
+#include "app/tools/desktop/dll_importer.h"
+#include "core/helpers/language_utils.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/log_service.h"
+#include "engine/base/text.h"
+#include "engine/io/folders.h"
 
 namespace qv {
 namespace {
@@ -21,8 +25,20 @@ EImportError Convert(const std::filesystem::path& file, LocalFileInfoPtr& conver
 }  // namespace
 
 void UploadManyResource::OnManyResourceBtnClick() {
-    const std::vector<std::filesystem::path> chosen =
-        openFileDialog ? openFileDialog() : std::vector<std::filesystem::path>{};
+    constexpr int32_t kFileCharacters = 256;
+    constexpr int32_t kTitleCharacters = 64;
+    OpenFileName ofn{.structSize = OpenFileName::kNativeSize,
+                     .dlgOwner = DllImporter::GetActiveWindow(),
+                     .file = std::string(kFileCharacters, '\0'),
+                     .maxFile = kFileCharacters,
+                     .fileTitle = std::string(kTitleCharacters, '\0'),
+                     .maxFileTitle = kTitleCharacters,
+                     .initialDir = ReplaceAll(ContentFolder().string(), "/", "\\"),
+                     .title = LanguageUtils::GetLanguage(kTitleText),
+                     .flags = OpenFileFlags::kExplorer | OpenFileFlags::kFileMustExist | OpenFileFlags::kPathMustExist |
+                              OpenFileFlags::kAllowMultiSelect | OpenFileFlags::kNoChangeDir};
+    if (!DllImporter::GetOpenFileName(ofn)) return;
+    const std::vector<std::filesystem::path> chosen = DllImporter::ChosenFiles(ofn);
     const AppEventDispatcher& events = AppEventDispatcher::instance();
     // The dialog lets the author pick several files; each goes its own way.
     for (const std::filesystem::path& file : chosen) {

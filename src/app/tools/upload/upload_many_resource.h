@@ -1,8 +1,7 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
-#include <functional>
-#include <vector>
 
 #include "app/import/upload_records.h"
 
@@ -17,11 +16,10 @@ public:
         LocalFileInfoPtr localFileInfo;
     };
 
-    /// What the open-file dialog answers: the files picked, or none when it was cancelled. On this desktop the
-    /// editor's console is the dialog.
-    static inline std::function<std::vector<std::filesystem::path>()> openFileDialog;
+    /// Text of the dialog's title.
+    static constexpr int32_t kTitleText = 80006;
 
-    /// Asks the dialog, and converts and announces each file that it gives.
+    /// Shows the open-file dialog, in the built-in content's folder, and converts and announces each file chosen.
     static void OnManyResourceBtnClick();
     /// The record of the last file converted.
     static const LocalFileInfoPtr& localFileInfo() { return localFileInfo_; }

@@ -4,6 +4,9 @@
 #include "engine/base/sdl_functions.h"
 #include "engine/render/surface.h"
 
+// Last, for the window system's macros that it brings.
+#include <SDL_syswm.h>
+
 namespace qv::render {
 namespace {
 
@@ -53,6 +56,15 @@ public:
 
     void Resize(Vector2Int size) override { Sdl().SDL_SetWindowSize(window_.get(), size.x, size.y); }
     void SetTitle(const std::string& title) override { Sdl().SDL_SetWindowTitle(window_.get(), title.c_str()); }
+    intptr_t NativeWindow() const override {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!Sdl().SDL_GetWindowWMInfo(window_.get(), &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+        if (info.subsystem == SDL_SYSWM_X11) return static_cast<intptr_t>(info.info.x11.window);
+#endif
+        return 0;
+    }
     void SetVerticalSync(bool on) override { Sdl().SDL_GL_SetSwapInterval(on ? 1 : 0); }
     void SetFullscreen(bool on) override {
         Sdl().SDL_SetWindowFullscreen(window_.get(), on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
