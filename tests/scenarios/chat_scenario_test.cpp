@@ -182,7 +182,8 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
 TEST_F(ChatScenario, AGameEnteredFromTheLobbyHasTheChatPanelWithItsFriendsButton) {
     OpenRoom("", "print('in the game')");
     test::Process server = Server();
-    test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"});
+    test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"},
+                      SignedIn("ann"));
     // The login has the account's name already.
     ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Sign in")) << ann.Errors();
     ann.Type(":click LoginPanel/Body/Enter");
