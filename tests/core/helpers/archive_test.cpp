@@ -142,6 +142,18 @@ TEST_F(Archive, ManySmallEntriesAreHeldToTheRatioOfTheWholeArchive) {
         },
         refused);
     EXPECT_FALSE(std::filesystem::exists(dataFolder / "map"));
+
+    // Entries that claim a byte each, in their local headers and in the directory, are counted as they unpack.
+    Bytes understated = archive;
+    const std::string_view text(reinterpret_cast<const char*>(understated.data()), understated.size());
+    for (const auto& [signature, at] : {std::pair{"PK\3\4", 22}, std::pair{"PK\1\2", 24}}) {
+        for (size_t found = text.find(signature); found != std::string_view::npos;
+             found = text.find(signature, found + 1)) {
+            std::copy_n("\1\0\0\0", 4, understated.begin() + static_cast<std::ptrdiff_t>(found + at));
+        }
+    }
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "bomb.zip", understated));
+    EXPECT_THAT([&] { ZipHelper::UnZipFile(dataFolder / "bomb.zip", dataFolder / "aside", "scene", {}); }, refused);
 }
 
 TEST_F(Archive, AnArchiveFileGivesOnlyTheEntriesThatAreWanted) {
