@@ -102,8 +102,10 @@ TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
     const std::pair<const char*, Bytes> bombs[] = {
         {"more than 3145728 bytes", understated(zip({{"big.bin", noise(4 << 20)}}))},
         {"more than 3145728 bytes", zip({{"a.bin", noise(1 << 20)}, {"big.bin", noise(4 << 20)}})},
+        {"more than 3145728 bytes", zip({{"big.bin", noise((3 << 20) + 1)}})},
         {"archive unpacks to more than 5242880",
          zip({{"a", noise(2 << 20)}, {"b", noise(2 << 20)}, {"c", noise(2 << 20)}})},
+        {"archive unpacks to more than 5242880", zip({{"a", noise(3 << 20)}, {"b", noise((2 << 20) + 1)}})},
         {"200 times its packed size", zip({{"zeros.bin", Bytes(3 << 20)}})},
         {"5 entries, more than 4", zip({{"a", {}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}})},
     };
