@@ -6,12 +6,14 @@
 
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace qv {
 namespace {
 
 constexpr uint32_t kGlbJsonChunk = 0x4E4F534A;  // "JSON"
+constexpr uint32_t kGlbFirstJsonScene = 0;
 constexpr size_t kGlbHeaderBytes = 12;
 constexpr size_t kGlbChunkHeaderBytes = 8;
 constexpr std::string_view kFbxBinaryMagic = "Kaydara FBX Binary";
@@ -50,11 +52,24 @@ int TextNesting(std::string_view text, std::string_view opening, std::string_vie
     return deepest;
 }
 
-/// The deepest chain of children among a glTF file's nodes; a cycle counts as endless.
+/// The deepest chain of children among a glTF file's nodes; a cycle counts as endless. The nodes are an array whose
+/// children are indices, or, in the first version of the format, an object whose children are its keys.
 int NodeDepth(const nlohmann::json& document) {
     const auto nodes = document.find("nodes");
-    if (nodes == document.end() || !nodes->is_array()) return 0;
-    const size_t count = nodes->size();
+    if (nodes == document.end() || !(nodes->is_array() || nodes->is_object())) return 0;
+    std::vector<const nlohmann::json*> entries;
+    std::unordered_map<std::string_view, size_t> byKey;
+    for (auto item = nodes->begin(); item != nodes->end(); ++item) {
+        if (nodes->is_object()) byKey.emplace(item.key(), entries.size());
+        entries.push_back(&*item);
+    }
+    const size_t count = entries.size();
+    const auto indexOf = [&](const nlohmann::json& child) -> std::optional<size_t> {
+        if (child.is_number_unsigned() && child.get<uint64_t>() < count) return child.get<size_t>();
+        if (!child.is_string()) return std::nullopt;
+        const auto found = byKey.find(child.get_ref<const std::string&>());
+        return found == byKey.end() ? std::nullopt : std::optional(found->second);
+    };
     // Depth of the hierarchy below each node, found by walking it without recursion.
     std::vector<int> below(count, -1);
     std::vector<bool> onPath(count, false);
@@ -65,26 +80,24 @@ int NodeDepth(const nlohmann::json& document) {
         onPath[root] = true;
         while (!path.empty()) {
             auto& [node, next] = path.back();
-            const nlohmann::json& entry = (*nodes)[node];
+            const nlohmann::json& entry = *entries[node];
             const nlohmann::json* children =
                 entry.is_object() && entry.contains("children") && entry["children"].is_array() ? &entry["children"]
                                                                                                 : nullptr;
             if (children && next < children->size()) {
-                const nlohmann::json& child = (*children)[next++];
-                if (!child.is_number_unsigned() || child.get<uint64_t>() >= count) continue;
-                const auto index = child.get<size_t>();
-                if (onPath[index]) return INT_MAX;
-                if (below[index] < 0) {
-                    onPath[index] = true;
-                    path.emplace_back(index, 0);
+                const std::optional<size_t> index = indexOf((*children)[next++]);
+                if (!index) continue;
+                if (onPath[*index]) return INT_MAX;
+                if (below[*index] < 0) {
+                    onPath[*index] = true;
+                    path.emplace_back(*index, 0);
                 }
                 continue;
             }
             int depth = 0;
             if (children) {
                 for (const nlohmann::json& child : *children) {
-                    if (child.is_number_unsigned() && child.get<uint64_t>() < count)
-                        depth = std::max(depth, below[child.get<size_t>()] + 1);
+                    if (const std::optional<size_t> index = indexOf(child)) depth = std::max(depth, below[*index] + 1);
                 }
             }
             below[node] = depth;
@@ -110,10 +123,14 @@ std::optional<std::string> TooDeepGltf(std::string_view json, const ModelShapeLi
     return std::nullopt;
 }
 
-/// The JSON chunk of a binary glTF file.
+/// The JSON of a binary glTF file: its first chunk, or in the first version of the format the scene that follows the
+/// header, given as JSON.
 std::string_view GlbJson(ByteView content) {
     const auto length = ReadLittle<uint32_t>(content, kGlbHeaderBytes);
-    if (ReadLittle<uint32_t>(content, kGlbHeaderBytes + 4) != kGlbJsonChunk) return {};
+    const bool isFirstVersion = ReadLittle<uint32_t>(content, 4) == 1;
+    if (ReadLittle<uint32_t>(content, kGlbHeaderBytes + 4) != (isFirstVersion ? kGlbFirstJsonScene : kGlbJsonChunk)) {
+        return {};
+    }
     const size_t start = kGlbHeaderBytes + kGlbChunkHeaderBytes;
     return AsText(content).substr(std::min(start, content.size()), length);
 }

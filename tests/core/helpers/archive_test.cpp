@@ -102,8 +102,10 @@ TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
     const std::pair<const char*, Bytes> bombs[] = {
         {"more than 3145728 bytes", understated(zip({{"big.bin", noise(4 << 20)}}))},
         {"more than 3145728 bytes", zip({{"a.bin", noise(1 << 20)}, {"big.bin", noise(4 << 20)}})},
+        {"more than 3145728 bytes", zip({{"big.bin", noise((3 << 20) + 1)}})},
         {"archive unpacks to more than 5242880",
          zip({{"a", noise(2 << 20)}, {"b", noise(2 << 20)}, {"c", noise(2 << 20)}})},
+        {"archive unpacks to more than 5242880", zip({{"a", noise(3 << 20)}, {"b", noise((2 << 20) + 1)}})},
         {"200 times its packed size", zip({{"zeros.bin", Bytes(3 << 20)}})},
         // The archive as a whole is near its packed size; one entry of it is not.
         {"\"zeros.bin\" unpacks to more than 200 times",
@@ -145,6 +147,18 @@ TEST_F(Archive, ManySmallEntriesAreHeldToTheRatioOfTheWholeArchive) {
         },
         refused);
     EXPECT_FALSE(std::filesystem::exists(dataFolder / "map"));
+
+    // Entries that claim a byte each, in their local headers and in the directory, are counted as they unpack.
+    Bytes understated = archive;
+    const std::string_view text(reinterpret_cast<const char*>(understated.data()), understated.size());
+    for (const auto& [signature, at] : {std::pair{"PK\3\4", 22}, std::pair{"PK\1\2", 24}}) {
+        for (size_t found = text.find(signature); found != std::string_view::npos;
+             found = text.find(signature, found + 1)) {
+            std::copy_n("\1\0\0\0", 4, understated.begin() + static_cast<std::ptrdiff_t>(found + at));
+        }
+    }
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "bomb.zip", understated));
+    EXPECT_THAT([&] { ZipHelper::UnZipFile(dataFolder / "bomb.zip", dataFolder / "aside", "scene", {}); }, refused);
 }
 
 TEST_F(Archive, AnArchiveFileGivesOnlyTheEntriesThatAreWanted) {

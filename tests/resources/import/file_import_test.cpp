@@ -184,10 +184,20 @@ Bytes NestedFbx(int depth) {
     return file;
 }
 
+/// A binary glTF file of the version given that holds `json`.
+std::string Glb(uint32_t version, std::string_view json) {
+    const uint32_t header[5] = {0x46546C67, version, static_cast<uint32_t>(20 + json.size()),
+                                static_cast<uint32_t>(json.size()), version == 1 ? 0u : 0x4E4F534Au};
+    return std::string(reinterpret_cast<const char*>(header), sizeof header) + std::string(json);
+}
+
 TEST(FileImportTest, AModelNestedPastItsLimitsIsRefusedBeforeItsReaderSeesIt) {
     constexpr int kDeep = 200'000;
     std::string nodes;
     for (int i = 0; i + 1 < kDeep; ++i) nodes += fmt::format(R"({{"children":[{}]}},)", i + 1);
+    std::string namedNodes;
+    for (int i = 0; i + 1 < kDeep; ++i) namedNodes += fmt::format(R"("n{}":{{"children":["n{}"]}},)", i, i + 1);
+    const std::string arrays = std::string(kDeep, '[') + std::string(kDeep, ']');
     std::string fbx;
     for (int i = 0; i < kDeep; ++i) fbx += "A: {\n";
     const struct {
@@ -195,11 +205,17 @@ TEST(FileImportTest, AModelNestedPastItsLimitsIsRefusedBeforeItsReaderSeesIt) {
         std::string content;
         const char* reason;
     } cases[] = {
-        {"arrays in a glTF",
-         R"({"asset":{"version":"2.0"},"extras":)" + std::string(kDeep, '[') + std::string(kDeep, ']') + "}",
+        {"arrays in a glTF", R"({"asset":{"version":"2.0"},"extras":)" + arrays + "}",
          "JSON nests 200001 deep, more than 128"},
         {"nodes of a glTF", R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "{}]}",
          "nodes lie 200000 deep, more than 256"},
+        {"nodes of a first-version glTF, named",
+         R"({"asset":{"version":"1.0"},"nodes":{)" + namedNodes + R"("last":{}}})",
+         "nodes lie 199999 deep, more than 256"},
+        {"arrays in a binary glTF", Glb(2, R"({"asset":{"version":"2.0"},"extras":)" + arrays + "}"),
+         "JSON nests 200001 deep"},
+        {"arrays in a first-version binary glTF", Glb(1, R"({"asset":{"version":"1.0"},"extras":)" + arrays + "}"),
+         "JSON nests 200001 deep"},
         {"nodes of a glTF in a cycle", R"({"asset":{"version":"2.0"},"nodes":[{"children":[1]},{"children":[0]}]})",
          "their own ancestors"},
         {"scopes of an FBX text", "; FBX 7.5.0 project file\nFBXHeaderExtension:  {\n" + fbx,
@@ -213,8 +229,24 @@ TEST(FileImportTest, AModelNestedPastItsLimitsIsRefusedBeforeItsReaderSeesIt) {
         EXPECT_EQ(converted.error, EImportError::CheckFileImportFail);
         EXPECT_THAT(console.Text(), testing::HasSubstr(reason));
     }
-    // Nesting up to the limits is the reader's to judge.
-    EXPECT_EQ(TooDeepModel(NestedFbx(128), "fbx", ModelShapeSettings()), std::nullopt);
+    // Nesting up to the limits is the reader's to judge, and one more level is not.
+    const auto chain = [](int depth) {
+        std::string nodes;
+        for (int i = 0; i + 1 < depth; ++i) nodes += fmt::format(R"({{"children":[{}]}},)", i + 1);
+        return R"({"asset":{"version":"2.0"},"nodes":[)" + nodes + "{}]}";
+    };
+    const auto brackets = [](int depth) {
+        return R"({"asset":{"version":"2.0"},"extras":)" + std::string(depth - 1, '[') + std::string(depth - 1, ']') +
+               "}";
+    };
+    for (const auto& [content, hint, depth] :
+         {std::tuple{brackets(128), "gltf", 128}, std::tuple{chain(256), "gltf", 256},
+          std::tuple{std::string(AsText(NestedFbx(128))), "fbx", 128}}) {
+        EXPECT_EQ(TooDeepModel(AsBytes(content), hint, ModelShapeSettings()), std::nullopt) << hint << depth;
+    }
+    EXPECT_NE(TooDeepModel(AsBytes(brackets(129)), "gltf", ModelShapeSettings()), std::nullopt);
+    EXPECT_NE(TooDeepModel(AsBytes(chain(257)), "gltf", ModelShapeSettings()), std::nullopt);
+    EXPECT_NE(TooDeepModel(NestedFbx(129), "fbx", ModelShapeSettings()), std::nullopt);
     EXPECT_EQ(TooDeepModel(Seed("triangle.gltf"), "gltf", ModelShapeSettings()), std::nullopt);
 }
 

@@ -17,6 +17,13 @@ std::string_view CutAtCharacter(std::string_view text, size_t bytes) {
 
 }  // namespace
 
+std::string CutLine(std::string_view message, const PrintLimits& limits) {
+    const std::string_view kept = CutAtCharacter(message, limits.maxLineBytes);
+    std::string line(kept);
+    if (kept.size() < message.size()) line += fmt::format(" [{} more bytes left out]", message.size() - kept.size());
+    return line;
+}
+
 PrintLimits& PrintSettings() {
     static PrintLimits limits;
     return limits;
@@ -31,10 +38,8 @@ std::optional<std::string> PrintBudget::Admit(std::string_view message, double n
     lastTime_ = now;
     hasTime_ = true;
 
-    const std::string_view kept = CutAtCharacter(message, limits_.maxLineBytes);
-    std::string line(kept);
-    if (kept.size() < message.size()) line += fmt::format(" [{} more bytes left out]", message.size() - kept.size());
-    const double cost = static_cast<double>(line.size());
+    std::string line = CutLine(message, limits_);
+    const double cost = static_cast<double>(line.size() + limits_.lineBytes);
     if (cost > allowance_) {
         if (leftOut_++ > 0) return std::nullopt;
         return fmt::format("[this map prints more than {:.0f} bytes a second; its lines are left out for now]",

@@ -16,7 +16,13 @@ struct PrintLimits {
     double bytesPerSecond = 64 * 1024;
     /// What a map may write at once.
     double burstBytes = 1024 * 1024;
+    /// What each line is charged besides its text, about what the log keeps of it besides: without it, a flood of
+    /// empty lines would cost nothing.
+    size_t lineBytes = 128;
 };
+
+/// The line as the limits let it be logged: cut at a character past `maxLineBytes`, saying how much was left out.
+std::string CutLine(std::string_view message, const PrintLimits& limits);
 
 /// The limits of this process, which every new script state applies. Main thread only.
 PrintLimits& PrintSettings();
