@@ -1,8 +1,10 @@
 #include <gmock/gmock.h>
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/base/text.h"
 #include "scenarios/scenario_fixture.h"
 
 namespace qv {
@@ -97,12 +99,39 @@ std::map<std::string, Place> PlacesOf(const std::string& output) {
     return places;
 }
 
+/// What a launcher gives the client of the older build as its last argument: the session of a signed-in account, the
+/// map and the room, as a JSON object whose commas and quotes it writes as "_/brisklet" and "%22". The client asks the
+/// match service for that room with the token, and enters it with the token and the seat's sign, as any client does.
+std::string LaunchParameters(const std::string& account, const std::string& token, uint64_t mapId, uint64_t roomId) {
+    nlohmann::json values;
+    for (const char* key :
+         {"MapCreaterName", "PlayNum",    "CollectNum", "MapCreaterHead", "deviceId",    "lang",    "sign", "adId",
+          "appVer",         "osType",     "osVer",      "deviceName",     "pointToken",  "initKey", "sid",  "Owner",
+          "IMUserId",       "IMClientId", "IMToken",    "MapMd5",         "Thumb270x153"}) {
+        values[key] = "";
+    }
+    values.update({{"UserId", account},
+                   {"Account", account},
+                   {"UserName", account},
+                   {"Token", token},
+                   {"PlayerSex", "0"},
+                   {"MapId", std::to_string(mapId)},
+                   {"MapName", "test"},
+                   {"RoomId", std::to_string(roomId)},
+                   {"MapScreenSchema", "0"}});
+    return ReplaceAll(ReplaceAll(values.dump(), ",", "_/brisklet"), "\"", "%22");
+}
+
 class OlderClientScenario : public test::RoomScenario {
 protected:
-    /// The client of the commit that the build pins, which must keep working against this room server.
-    test::Process OlderClient(const std::string& account) const {
-        return test::Process(QV_PINNED_CLIENT,
-                             {"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    /// The client of the commit that the build pins, which must keep working against this room server. It predates
+    /// the token of `--account`, and so is started as its launcher started it, for an account that has signed up.
+    test::Process OlderClient(const std::string& account, const std::string& token) const {
+        const std::filesystem::path config = dataFolder / "launcher-config";
+        std::filesystem::copy(dataFolder / "config", config, std::filesystem::copy_options::recursive);
+        EXPECT_TRUE(WriteFileAtomically(config / "config_netPackage.json", R"({"NetpagePackage": true})"));
+        return test::Process(QV_PINNED_CLIENT, {"--headless", "--log", "--config", config,
+                                                LaunchParameters(account, token, kMapId, roomId)});
     }
 };
 
@@ -114,7 +143,11 @@ TEST_F(OlderClientScenario, AnOlderClientSeesTheBoxesAvatarsAndPartsWhereTheServ
     test::Process server = Server();
     test::Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForErrors("the map has loaded")) << ann.Errors();
-    test::Process bob = OlderClient("bob");
+    const std::optional<std::string> bobsToken = backend.accounts.SignUp("bob", "bob's password");
+    ASSERT_TRUE(bobsToken);
+    test::Process bob = OlderClient("bob", *bobsToken);
+    // A client that the match service or the room refuses ends with the reason, before the map loads.
+    ASSERT_TRUE(bob.WaitForErrors("the map has loaded")) << bob.Errors();
     ASSERT_TRUE(server.WaitForOutput("reported")) << server.Output() << server.Errors();
     for (test::Process* client : {&ann, &bob}) {
         ASSERT_TRUE(client->WaitForOutput("reported")) << client->Output() << client->Errors();

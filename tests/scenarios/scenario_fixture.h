@@ -87,7 +87,8 @@ protected:
         Write("config/server_cfg.json", backend.RoomServerConfig());
         Write("config/config.json", backend.ClientConfig());
         Write("config/config_en.json", backend.ClientConfig());
-        roomId = backend.rooms.Open(backend.Publish({.mapId = 1, .name = "test"}, packer::PackMap(dataFolder / "map")));
+        roomId =
+            backend.rooms.Open(backend.Publish({.mapId = kMapId, .name = "test"}, packer::PackMap(dataFolder / "map")));
     }
 
     /// Puts the sample map where OpenRoom() packs it from, for scripts to be added beside its own.
@@ -110,6 +111,8 @@ protected:
                        SignedIn(account));
     }
 
+    /// The map that OpenRoom() publishes, and its room.
+    static constexpr uint64_t kMapId = 1;
     backend::Backend backend;
     uint64_t roomId = 0;
 };
