@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "app/dressing/diy_shop.h"
@@ -22,6 +24,7 @@
 #include "core/object_model/entity_class.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/folders.h"
+#include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "engine/render/texture.h"
@@ -123,6 +126,14 @@ protected:
             },
             60);
         return shown ? room : nullptr;
+    }
+
+    /// The lowest point that anything drawn of the human reaches: the soles of its shoes.
+    static float LowestPoint(QVAvatar& human) {
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const render::Drawable* drawn : human.GetGameObject()->GetComponentsInChildren<render::Drawable>())
+            lowest = std::min(lowest, drawn->WorldBounds().Min().y);
+        return lowest;
     }
 
     /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
@@ -231,6 +242,33 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
     EXPECT_EQ(other.Stop(), 0) << other.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStands) {
+    Write("map/client/main.lua", "");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar& human) {
+        return human.GetGameObject() && human.GetGameObject()->IsActiveInHierarchy();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
+    std::map<int, float> soles;
+    for (const int button : {2, 1, 3}) {
+        Click(*room->GetNode().Find("Side/Heights/Height" + std::to_string(button)));
+        // The body takes its new size and then stands still in its pose.
+        float last = std::numeric_limits<float>::quiet_NaN();
+        ASSERT_TRUE(test::StepUntil([&] {
+            const auto* size = Preview()->GetChild<QVBodySize>();
+            const float now = LowestPoint(*Preview());
+            const bool still = now == last;
+            last = now;
+            return size && size->BodySize.HeightScale() == DressingRoomView::kHeights[button - 1] && still;
+        })) << button;
+        soles[button] = last;
+    }
+    // A centimetre is less than a pixel at the camera's distance.
+    EXPECT_NEAR(soles[1], soles[2], 0.01f) << "the short human";
+    EXPECT_NEAR(soles[3], soles[2], 0.01f) << "the tall human";
 }
 
 TEST_F(DressingRoomGame, TheCartRisesWithWhatIsTriedOnSizedToItsRowsAndSlidesAwayAtAClickBesideIt) {
