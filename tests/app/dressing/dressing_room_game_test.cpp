@@ -10,6 +10,7 @@
 #include "app/dressing/dressing_room_view.h"
 #include "app/import/object_to_texture.h"
 #include "app/shell/app_need_interface.h"
+#include "app/shell/screen_overlaps.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -28,6 +29,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -269,6 +271,24 @@ TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStan
     // A centimetre is less than a pixel at the camera's distance.
     EXPECT_NEAR(soles[1], soles[2], 0.01f) << "the short human";
     EXPECT_NEAR(soles[3], soles[2], 0.01f) << "the tall human";
+}
+
+TEST_F(DressingRoomGame, ThePageWithItsShirtsAndEmojisPrintsNothingOverAnythingElseAtAnySize) {
+    Write("map/client/main.lua", "");
+    Start();
+    StockShirts();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar&) {
+        return shown.ShirtRows().size() == 2 && !shown.EmojiCells().empty();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
+    for (const Vector2Int size :
+         {Vector2Int{960, 540}, Vector2Int{1280, 720}, Vector2Int{1920, 1080}, Vector2Int{2340, 1080}}) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(2);
+        EXPECT_THAT(test::OverlapsOf({&room->GetNode()}), testing::IsEmpty()) << size.x << "x" << size.y;
+    }
+    ui::Canvas::SetScreenSize({1280, 720});
 }
 
 TEST_F(DressingRoomGame, TheCartRisesWithWhatIsTriedOnSizedToItsRowsAndSlidesAwayAtAClickBesideIt) {
