@@ -1,5 +1,6 @@
 """The launcher behind ./run, with the real programs. Arguments: the launcher, and the folder of the programs."""
 
+import argparse
 import os
 import signal
 import subprocess
@@ -7,6 +8,7 @@ import sys
 import tempfile
 import time
 import unittest
+import zipfile
 from pathlib import Path
 
 LAUNCHER, PROGRAMS = sys.argv[1:3]
@@ -45,6 +47,24 @@ class LobbyMapsTest(unittest.TestCase):
         self.assertGreaterEqual(len(titles), 4)
         self.assertEqual(len(set(titles)), len(titles), "each map has a title of its own")
         self.assertNotIn("Map", titles)
+
+    def test_a_lobby_game_publishes_every_other_bundled_map_numbered_after_the_chosen_one(self):
+        launcher = load_launcher()
+        folder = Path(self.enterContext(tempfile.TemporaryDirectory()))
+        chosen = folder / "chosen.zip"
+        with zipfile.ZipFile(chosen, "w") as contents:
+            contents.writestr("7.version", "")
+        packed = []
+        for lobby in (True, False):
+            options = argparse.Namespace(lobby=lobby, dressing_room=False, map=launcher.SAMPLE_MAP)
+            game = launcher.Game(options, folder)
+            game.pack = lambda source, guid: packed.append((source, guid)) or source
+            others = game.pack_others(chosen)
+            if not lobby:
+                self.assertEqual(others, [], "a game entered by its map alone publishes no other")
+        others = [source for source, _ in packed]
+        self.assertEqual(sorted(others), sorted(launcher.bundled_maps()[1:]))
+        self.assertEqual([guid for _, guid in packed], list(range(8, 8 + len(others))))
 
 
 class LauncherTest(unittest.TestCase):

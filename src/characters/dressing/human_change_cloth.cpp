@@ -1,5 +1,8 @@
 #include "characters/dressing/human_change_cloth.h"
 
+#include <cmath>
+#include <limits>
+
 #include "characters/appearance/face.h"
 #include "characters/avatar/avatar.h"
 #include "characters/avatar/avatar_service.h"
@@ -11,6 +14,7 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/physics/body.h"
+#include "engine/render/drawable.h"
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/node.h"
 #include "engine/tasks/clock.h"
@@ -265,6 +269,24 @@ void HumanChangeCloth::LateUpdate() {
         }
     }
     bornDisplayMan = false;
+    for (QVAvatar* human : {Live(e1), Live(displayMan)}) {
+        if (human) StandOnTheFloor(*human);
+    }
+}
+
+void HumanChangeCloth::StandOnTheFloor(QVAvatar& human) {
+    // The body's height scales the legs about the hips, and the hips rise by the standard skeleton's hip height, which
+    // leaves the soles below it out: a tall body would sink and a short one float. The soles decide where it stands.
+    Node* node = human.GetGameObject();
+    if (!node || !node->IsActiveInHierarchy()) return;
+    float lowest = std::numeric_limits<float>::infinity();
+    for (const render::Drawable* drawn : node->GetComponentsInChildren<render::Drawable>())
+        lowest = std::min(lowest, drawn->WorldBounds().Min().y);
+    constexpr float kGive = 0.002f;
+    if (!std::isfinite(lowest) || std::abs(lowest - kHumanSpot.y) <= kGive) return;
+    Vector3 position = human.Transform.Position();
+    position.y += kHumanSpot.y - lowest;
+    human.Transform.SetPosition(position);
 }
 
 void HumanChangeCloth::OnDestroy() {

@@ -233,6 +233,8 @@ private:
     void OnDestroy() override;
 
     static void Place(QVAvatar& human);
+    /// Raises or lowers the human so that its soles stand on the spot's floor, whatever its height.
+    static void StandOnTheFloor(QVAvatar& human);
     static void SetSliders(QVAvatar& human, float arm, float newBody, float chest, float fat, float leg);
     static void OnPreviewArrived(QVAvatar* human, float R, float G, float B, bool syncScale, float arm, float newBody,
                                  float chest, float fat, float leg);

@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
+#include <map>
 #include <thread>
 
 #include "app/dressing/diy_shop.h"
 #include "app/dressing/dressing_room_view.h"
 #include "app/import/object_to_texture.h"
 #include "app/shell/app_need_interface.h"
+#include "app/shell/screen_overlaps.h"
 #include "app/shell/shell_test.h"
 #include "app/ui_kit/lua_panels/lua_handles.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -22,9 +25,11 @@
 #include "core/object_model/entity_class.h"
 #include "core/runtime/app_const.h"
 #include "engine/io/folders.h"
+#include "engine/render/drawable.h"
 #include "engine/render/renderer.h"
 #include "engine/render/surface.h"
 #include "engine/render/texture.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -123,6 +128,14 @@ protected:
             },
             60);
         return shown ? room : nullptr;
+    }
+
+    /// The lowest point that anything drawn of the human reaches: the soles of its shoes.
+    static float LowestPoint(QVAvatar& human) {
+        float lowest = std::numeric_limits<float>::infinity();
+        for (const render::Drawable* drawn : human.GetGameObject()->GetComponentsInChildren<render::Drawable>())
+            lowest = std::min(lowest, drawn->WorldBounds().Min().y);
+        return lowest;
     }
 
     /// The pixels of the violet shirt between those columns; the blue jeans have more green than red.
@@ -231,6 +244,51 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
     EXPECT_EQ(other.Stop(), 0) << other.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, AShortAndATallHumanStandOnTheFloorWhereTheMediumOneStands) {
+    Write("map/client/main.lua", "");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar& human) {
+        return human.GetGameObject() && human.GetGameObject()->IsActiveInHierarchy();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
+    std::map<int, float> soles;
+    for (const int button : {2, 1, 3}) {
+        Click(*room->GetNode().Find("Side/Heights/Height" + std::to_string(button)));
+        // The body takes its new size and then stands still in its pose.
+        float last = std::numeric_limits<float>::quiet_NaN();
+        ASSERT_TRUE(test::StepUntil([&] {
+            const auto* size = Preview()->GetChild<QVBodySize>();
+            const float now = LowestPoint(*Preview());
+            const bool still = now == last;
+            last = now;
+            return size && size->BodySize.HeightScale() == DressingRoomView::kHeights[button - 1] && still;
+        })) << button;
+        soles[button] = last;
+    }
+    // A centimetre is less than a pixel at the camera's distance.
+    EXPECT_NEAR(soles[1], soles[2], 0.01f) << "the short human";
+    EXPECT_NEAR(soles[3], soles[2], 0.01f) << "the tall human";
+}
+
+TEST_F(DressingRoomGame, ThePageWithItsShirtsAndEmojisPrintsNothingOverAnythingElseAtAnySize) {
+    Write("map/client/main.lua", "");
+    Start();
+    StockShirts();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room = ShownRoom([](DressingRoomView& shown, QVAvatar&) {
+        return shown.ShirtRows().size() == 2 && !shown.EmojiCells().empty();
+    });
+    ASSERT_NE(room, nullptr) << log.Text();
+    for (const Vector2Int size :
+         {Vector2Int{960, 540}, Vector2Int{1280, 720}, Vector2Int{1920, 1080}, Vector2Int{2340, 1080}}) {
+        ui::Canvas::SetScreenSize(size);
+        test::StepFrames(2);
+        EXPECT_THAT(test::OverlapsOf({&room->GetNode()}), testing::IsEmpty()) << size.x << "x" << size.y;
+    }
+    ui::Canvas::SetScreenSize({1280, 720});
 }
 
 TEST_F(DressingRoomGame, TheCartRisesWithWhatIsTriedOnSizedToItsRowsAndSlidesAwayAtAClickBesideIt) {

@@ -8,6 +8,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
@@ -128,6 +129,31 @@ std::vector<std::string> Overlaps(const std::vector<ScreenItem>& items) {
                 found.push_back(fmt::format("{} | {} ({:.0f}x{:.0f} px)", a.path, b.path, shared.width, shared.height));
             }
         }
+    }
+    return found;
+}
+
+std::vector<std::string> SeeThrough(Node& root) {
+    std::vector<Rect> backings;
+    std::vector<Node*> open{&root};
+    while (!open.empty()) {
+        Node& node = *open.back();
+        open.pop_back();
+        if (!node.IsActiveInHierarchy()) continue;
+        const ui::Image* image = node.GetComponent<ui::Image>();
+        const ui::RectTransform* rect = ui::RectTransform::Of(node);
+        if (image && rect && image->IsActiveAndEnabled() && image->DrawnColor().a * GroupAlpha(node) > 0.99f)
+            backings.push_back(Clipped(node, ScreenRect(node, rect->GetRect())));
+        for (Node* child : node.Children()) open.push_back(child);
+    }
+    std::vector<std::string> found;
+    for (const ScreenItem& item : ScreenItems(root)) {
+        if (!item.isText) continue;
+        const bool backed = std::ranges::any_of(backings, [&](const Rect& backing) {
+            const Rect shared = Intersection(backing, item.rect);
+            return item.rect.width - shared.width <= kGive && item.rect.height - shared.height <= kGive;
+        });
+        if (!backed) found.push_back(item.path);
     }
     return found;
 }

@@ -29,6 +29,9 @@ std::vector<ScreenItem> ScreenItems(Node& root);
 /// a text that reaches out of the button that holds it.
 std::vector<std::string> Overlaps(const std::vector<ScreenItem>& items);
 
+/// Every shown text under `root` that lies on no opaque image of it, through which what is behind would show.
+std::vector<std::string> SeeThrough(Node& root);
+
 /// The items of every root together, so that panels that share the screen are checked against each other.
 std::vector<std::string> OverlapsOf(std::initializer_list<Node*> roots);
 

@@ -55,6 +55,12 @@ protected:
         test::StepFrames(1);
     }
 
+    /// A dialogue or panel over the game, whose every text must lie on an opaque backing of its own.
+    static void ExpectOpaque(const std::string& screen, Node* root) {
+        ASSERT_NE(root, nullptr) << screen;
+        EXPECT_THAT(test::SeeThrough(*root), IsEmpty()) << screen << " lets the game show through";
+    }
+
     void SignIn() {
         ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
         Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
@@ -108,6 +114,7 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
     Node* search = Scene::FindNode("SearchPanel");
     ASSERT_NE(search, nullptr) << log.Text();
     ExpectNoOverlaps("the search", {search});
+    ExpectOpaque("the search", search);
     Click(*search->Find("Box/s_Query"));
     input::inject::Text("nowhere");
     test::StepFrames(1);
@@ -151,6 +158,7 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
     test::StepFrames(1);
     ASSERT_NE(FriendsPanel::Shown(), nullptr);
     ExpectNoOverlaps("the friends beside the game", {&Interface()});
+    ExpectOpaque("the friends", &FriendsPanel::Shown()->GetNode());
     FriendsPanel::Toggle();
 
     test::TapKey(input::KeyCode::Escape);
@@ -160,6 +168,7 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
     for (const char* tab : {"togplayer", "togsetting", "toghelp", "togshare"}) {
         Click(*page.Find(std::string("body/settinglife/") + tab));
         ExpectNoOverlaps(std::string("the menu's ") + tab, {menu});
+        ExpectOpaque(std::string("the menu's ") + tab, menu);
     }
     page.Find("body/Scroll Viewsetting")->SetActive(true);
     Click(*page.Find("body/settinglife/togsetting"));
@@ -167,9 +176,11 @@ TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenus
     Node* console = menu->Find("DeveloperConsoleInterface");
     ASSERT_NE(console, nullptr);
     ExpectNoOverlaps("the developer console", {console});
+    ExpectOpaque("the developer console", console);
 
     LoadLocalUIService::QuitDialogue("ERROR_CODE_02", "");
     ExpectNoOverlaps("the lost connection", {LoadLocalUIService::Slot("panelQuit")});
+    ExpectOpaque("the lost connection", LoadLocalUIService::Slot("panelQuit"));
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
