@@ -78,21 +78,27 @@ print("drove")
 )";
 
 /// The player walks from the path south of the sample's plinth into the hammer's handle, steering onto the handle's
-/// line, and says whether it holds the hammer then.
+/// line, and says whether it holds the hammer then. A loaded machine's late frames may let the avatar push the loose
+/// hammer aside instead of walking into it, so it comes back to where the handle now lies and tries again.
 constexpr std::string_view kPickUpTheHammer = R"(
 local avatar = AvatarOf(me)
 local hammer = Find(World.WorkSpace, "Hammer")
+local handle = Find(hammer, "Handle")
 local function Held()
     local ok, uid = pcall(function() return hammer.Parent.PlayerUid end)
     return ok and uid == me
 end
-local function OntoTheHandlesLine()
-    local off = -3 - avatar.Position.x
-    local length = math.sqrt(off * off + 1)
-    return off / length, 1 / length
+for _ = 1, 3 do
+    local x, z = handle.Position.x, handle.Position.z
+    local function OntoTheHandlesLine()
+        local off = x - avatar.Position.x
+        local length = math.sqrt(off * off + 1)
+        return off / length, 1 / length
+    end
+    WalkTo(avatar, x, z - 3.3)
+    WalkUntil(avatar, OntoTheHandlesLine, function() return Held() or avatar.Position.z > z + 1.7 end)
+    if Held() then break end
 end
-WalkTo(avatar, -3, 2.5)
-WalkUntil(avatar, OntoTheHandlesLine, function() return Held() or avatar.Position.z > 7.5 end)
 for _ = 1, 40 do
     if Held() then break end
     wait(0.1)
