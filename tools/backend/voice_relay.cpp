@@ -110,7 +110,9 @@ void VoiceRelay::Handle(const uint8_t* data, size_t size, const sockaddr_in& fro
             }
             return;
         case voice::Kind::Audio: {
-            if (member == members_.end() || reader.Rest().size() < 4) return;
+            // A longer frame would make a datagram beyond the limit once the speaker's name stands before it.
+            const size_t size = reader.Rest().size();
+            if (member == members_.end() || size < 4 || size > 4 + voice::kMaxAudioFrame) return;
             const std::vector<uint8_t> forwarded =
                 voice::PacketWriter(voice::Kind::Audio).ShortText(member->second.user).Bytes(reader.Rest()).Data();
             for (const auto& [key, other] : members_) {
