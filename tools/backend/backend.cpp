@@ -19,7 +19,7 @@ constexpr int kIndent = 2;
 Backend::Backend(const Options& options)
     : accounts(server),
       content(server, options.contentFolder),
-      rooms(server),
+      rooms(server, options.roomSilenceLimit),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),

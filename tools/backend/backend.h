@@ -52,6 +52,8 @@ struct Options {
     /// The account that the video-to-animation service expects of conversions; the clients read theirs from
     /// "config_KConfig.json". An empty key refuses every conversion.
     std::string videoKey, videoSecret;
+    /// A room whose server has been silent this long takes no more players and is not listed as played.
+    std::chrono::milliseconds roomSilenceLimit = RoomManager::kDefaultSilenceLimit;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own

@@ -124,6 +124,13 @@ int main(int argc, char** argv) {
     CLI::App app("Stands in for Quovale's web services on loopback. Prints its address once it is ready.");
     app.add_option("--port", arguments.options.port, "Port to listen on; by default a free one")
         ->check(CLI::Range(0, UINT16_MAX));
+    app.add_option_function<double>(
+           "--room-silence",
+           [&](double seconds) {
+               arguments.options.roomSilenceLimit = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+           },
+           "Seconds after which a room whose server has not beaten takes nobody (default 10)")
+        ->check(CLI::Range(1.0, 3600.0));
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");

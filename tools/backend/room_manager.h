@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,6 +45,8 @@ struct Room {
     /// "host:port" of its room server; empty until one is free.
     std::string address;
     State state = State::Opening;
+    /// When its server last beat or reported, from the moment it took the room.
+    std::chrono::steady_clock::time_point lastHeard;
     std::map<std::string, Seat> seats;
     /// Orders that go out with the next heartbeat.
     std::vector<proto::M2P_Resp_HeatBeat::KickAccInfo> kicks;
@@ -65,7 +68,13 @@ struct Room {
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
 class RoomManager {
 public:
-    explicit RoomManager(Server& server);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    /// A room whose server has neither beaten nor reported for `silenceLimit` takes nobody until it does again.
+    explicit RoomManager(Server& server, std::chrono::milliseconds silenceLimit = kDefaultSilenceLimit);
+
+    /// A room server beats every 3 seconds and gives up after 10 without an answer: by then it is gone or cut off.
+    static constexpr std::chrono::milliseconds kDefaultSilenceLimit{10'000};
 
     /// Opens a room, which goes to a free room server or to the next that asks. Returns its id.
     uint64_t Open(const MapEntry& map);
@@ -77,6 +86,12 @@ public:
     /// A copy of the room as it is now; nothing once it has closed.
     std::optional<Room> Find(uint64_t roomId) const;
     bool HasFreeServer() const;
+    /// False for a room whose server has gone silent: no player is sent there and nobody is counted in it. A room
+    /// that no server has taken yet answers. Needs the server's lock.
+    bool IsAnswering(const Room& room) const;
+
+    /// For tests: the time as the manager sees it, in place of the steady clock.
+    void SetClock(Clock clock);
 
     /// The rooms themselves, by id. Needs the server's lock.
     std::map<uint64_t, Room>& Rooms() { return rooms_; }
@@ -93,7 +108,11 @@ private:
     template <class Report>
     void OnReport(const char* route, void (*apply)(Room&, const Report&));
 
+    void Heard(uint64_t roomId);
+
     Server& server_;
+    std::chrono::milliseconds silenceLimit_;
+    Clock now_ = [] { return std::chrono::steady_clock::now(); };
     std::map<uint64_t, Room> rooms_;
     uint64_t lastRoomId_ = 0;
     /// When each room server without a room last asked.

@@ -103,6 +103,45 @@ TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
     EXPECT_FALSE(backend.rooms.Find(room.roomId));
 }
 
+TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
+    auto now = std::chrono::steady_clock::now();
+    backend.rooms.SetClock([&] { return now; });
+    AskForRoom("127.0.0.1:7000");
+    const Match2C_RespMatch ann = Match("account=ann&mapId=1");
+    const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
+    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann"});
+    const auto playing = [&] {
+        const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
+        return Json::parse(list)["maps"][0]["players"].get<int>();
+    };
+    const auto beat = [&] { Ask<M2P_Resp_HeatBeat>(Setting("HeatUrl"), P2M_Req_HeatBeat{room.roomId}); };
+    const std::string inThatRoom = "mapId=1&roomId=" + std::to_string(room.roomId);
+
+    // Beating in time keeps it open, however long it lives.
+    for (int beats = 0; beats < 5; ++beats) {
+        now += RoomManager::kDefaultSilenceLimit - std::chrono::milliseconds(1);
+        beat();
+    }
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(Match("account=bob&" + inThatRoom).roomId, room.roomId);
+
+    now += RoomManager::kDefaultSilenceLimit + std::chrono::milliseconds(1);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closed));
+    EXPECT_EQ(Match("account=cy&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
+    EXPECT_EQ(std::invoke([&] {
+                  const auto lock = backend.server.Lock();
+                  return backend.match.FindPlayer("ann").Result;
+              }),
+              Code(RESP::EC_FAILED));
+
+    // A server that was only held up comes back with its players.
+    beat();
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(Match("account=bob&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
+    EXPECT_EQ(ann.roomId, room.roomId);
+}
+
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
     backend.accounts.Add({.account = "ann", .token = "t"});
     EXPECT_EQ(Match("account=ann&token=x&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
