@@ -99,6 +99,7 @@ class Game:
         self.services = []
         self.clients = []
         self.loaded = set()
+        self.room_server = None
         self.interrupted = False
 
     def play(self):
@@ -153,6 +154,7 @@ class Game:
 
         server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
         self.services.append(server)
+        self.room_server = server
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
         if self.options.dressing_room:
             return ["--config", settings, "--dressing-room"]
@@ -192,10 +194,16 @@ class Game:
             report(f"({process.name}) {line}")
 
     def is_over(self):
+        clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
+        # A room server that dies under its players: each client says so in its dialogue, and the run ends, naming
+        # the server, once they have all been closed.
+        room_lost = self.room_server is not None and self.room_server.ended and self.clients and not clients_ended
         for process in self.group.processes:
             if process.ended and (process.popen.returncode != 0 or process in self.services):
+                if room_lost and (process is self.room_server or process in self.clients):
+                    continue
                 raise Failure(process.how_it_ended())
-        return self.interrupted or bool(self.clients) and all(client.ended for client in self.clients)
+        return self.interrupted or clients_ended
 
     def wait(self, condition, seconds):
         limit = float("inf") if seconds is None else seconds
