@@ -79,16 +79,15 @@ std::string HashPassword(const std::string& password) {
     return fmt::format("$7${}${}${}", kHashRounds, Base64(salt, kSaltBytes), Base64(hash, kHashBytes));
 }
 
-/// A socket bound to a loopback port, `port` or any free one when 0, but not listening: while it is open no other
-/// program can be given that port, and a connection to it is refused as by a stopped broker. The broker binds over it
-/// with the address reuse that it sets on its own listener. Closed on exec, so that the broker does not keep it.
-int ReservePort(int port) {
+/// A socket bound to the broker's address, at its port or any free one when 0, but not listening: while it is open no
+/// other program can be given that port, and a connection to it is refused as by a stopped broker. The broker binds
+/// over it with the address reuse that it sets on its own listener. Closed on exec, so that the broker does not keep
+/// it.
+int ReservePort(const ServiceAddress& where) {
+    sockaddr_in address = where.ToNative();
+    const int port = where.port;
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int reuse = 1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (socket >= 0) close(socket);
@@ -121,22 +120,22 @@ void WriteText(const std::filesystem::path& file, const std::string& text) {
 
 }  // namespace
 
-ChatBroker::ChatBroker() {
+ChatBroker::ChatBroker(const ServiceAddress& address) : address_(address) {
     mosquitto_lib_init();
     // In the temporary folder that the environment names, which a test run keeps to itself.
     std::string pattern = (std::filesystem::temp_directory_path() / "quovale-chat-XXXXXX").string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
     folder_ = pattern;
-    reservation_ = ReservePort(0);
-    port_ = BoundPort(reservation_);
+    reservation_ = ReservePort(address);
+    port_ = address_.port = BoundPort(reservation_);
     servicePassword_ = RandomText(kPasswordBytes);
     hashes_[std::string(ChatTopics::kService)] = HashPassword(servicePassword_);
     WriteText(folder_ / "acl", kAccessList);
     WriteUsers();
     WriteText(folder_ / "broker.conf",
-              fmt::format("listener {} 127.0.0.1\nallow_anonymous false\npassword_file {}\nacl_file {}\n"
+              fmt::format("listener {} {}\nallow_anonymous false\npassword_file {}\nacl_file {}\n"
                           "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nuser {}\n",
-                          port_, (folder_ / "passwords").string(), (folder_ / "acl").string(),
+                          port_, address.listen, (folder_ / "passwords").string(), (folder_ / "acl").string(),
                           (folder_ / "broker.log").string(), OwnUserName()));
     Launch();
 }
@@ -152,7 +151,7 @@ ChatBroker::~ChatBroker() {
 }
 
 std::string ChatBroker::Address() const {
-    return fmt::format("127.0.0.1:{}", port_);
+    return fmt::format("{}:{}", address_.Host(), port_);
 }
 
 void ChatBroker::Launch() {
@@ -182,10 +181,7 @@ void ChatBroker::Launch() {
     const auto until = std::chrono::steady_clock::now() + kLongestStart;
     while (std::chrono::steady_clock::now() < until) {
         const int probe = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(uint16_t(port_));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        sockaddr_in address = ServiceAddress{.listen = address_.Local(), .port = port_}.ToNative();
         const bool up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
         close(probe);
         // A broker that could not have the port has ended, and whatever answered there is not ours.
@@ -234,7 +230,7 @@ bool ChatBroker::Accepts(const std::string& user, const std::string& password) c
     mosquitto* probe = mosquitto_new(nullptr, true, &answer);
     mosquitto_connect_callback_set(probe, [](mosquitto*, void* data, int code) { *static_cast<int*>(data) = code; });
     mosquitto_username_pw_set(probe, user.c_str(), password.c_str());
-    if (mosquitto_connect(probe, "127.0.0.1", port_, kProbeKeepAlive) == MOSQ_ERR_SUCCESS) {
+    if (mosquitto_connect(probe, address_.Local().c_str(), port_, kProbeKeepAlive) == MOSQ_ERR_SUCCESS) {
         for (int turn = 0; turn < kProbeTurns && answer < 0; ++turn) {
             if (mosquitto_loop(probe, kProbeTurnMilliseconds, 1) != MOSQ_ERR_SUCCESS) break;
         }
@@ -251,7 +247,7 @@ void ChatBroker::Kill() {
     waitpid(process_, nullptr, 0);
     process_ = -1;
     // Until it comes back, a program of another test run that asks for any free port could be given this one.
-    reservation_ = ReservePort(port_);
+    reservation_ = ReservePort(address_);
 }
 
 void ChatBroker::Release() {

@@ -6,21 +6,27 @@
 #include <mutex>
 #include <string>
 
+#include "backend/service_address.h"
+
 namespace qv::backend {
 
-/// A mosquitto broker on loopback, run as a child process, that lets in only the users it has been told of, each
-/// with a password of its own, and lets each send only under its own name (docs/chat.md has the access list).
+/// A mosquitto broker, on loopback unless told otherwise, run as a child process, that lets in only the users it has
+/// been told of, each with a password of its own, and lets each send only under its own name (docs/chat.md has the
+/// access list).
 class ChatBroker {
 public:
-    /// Starts the broker on a free port. Throws std::runtime_error when it cannot be started.
-    ChatBroker();
+    /// Starts the broker at `address`, by default a free loopback port. Throws std::runtime_error when it cannot be
+    /// started.
+    explicit ChatBroker(const ServiceAddress& address = {});
     ~ChatBroker();
     ChatBroker(const ChatBroker&) = delete;
     ChatBroker& operator=(const ChatBroker&) = delete;
 
     int Port() const { return port_; }
-    /// "127.0.0.1:<port>", as a client's settings name it.
+    /// "<advertised host>:<port>", as a client's settings name it.
     std::string Address() const;
+    /// Where this process reaches the broker.
+    std::string LocalHost() const { return address_.Local(); }
 
     /// Lets `user` in with a new password, which it returns, in place of any earlier one. Returns once the broker
     /// takes it. Throws std::invalid_argument for a name that is not a chat id.
@@ -42,6 +48,8 @@ private:
     bool Accepts(const std::string& user, const std::string& password) const;
 
     std::filesystem::path folder_;
+    /// Where it listens, with the port that it has taken.
+    ServiceAddress address_;
     int port_ = 0;
     /// Holds the port while no broker does, from its choice until the broker answers, and from a kill to the restart.
     int reservation_ = -1;

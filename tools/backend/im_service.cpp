@@ -34,7 +34,7 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect({.host = "127.0.0.1",
+    client_.Connect({.host = broker.LocalHost(),
                      .port = broker.Port(),
                      .user = std::string(ChatTopics::kService),
                      .clientId = "quovale-im-service",
