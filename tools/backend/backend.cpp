@@ -13,11 +13,19 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
+/// Each service's place after the first service port.
+constexpr int kChatPort = 0, kVoicePort = 1, kCoEditPort = 2, kSpeechPort = 3;
 
 }  // namespace
 
+ServiceAddress Backend::AddressOf(const Options& options, int offset) {
+    const int port = options.firstServicePort == 0 ? 0 : options.firstServicePort + offset;
+    return {options.listenAddress, options.advertisedHost, port};
+}
+
 Backend::Backend(const Options& options)
-    : accounts(server),
+    : server(options.certificate, options.key),
+      accounts(server),
       content(server, options.contentFolder),
       rooms(server, options.roomSilenceLimit),
       match(server, accounts, rooms),
@@ -34,7 +42,10 @@ Backend::Backend(const Options& options)
       textFilter(server, initKey),
       fonts(server),
       translation(server),
-      transfer(server) {
+      speech(AddressOf(options, kSpeechPort)),
+      transfer(server),
+      coEdit(AddressOf(options, kCoEditPort)),
+      advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -58,14 +69,14 @@ Backend::Backend(const Options& options)
         return answer;
     });
     if (options.chat) {
-        chat = std::make_unique<ChatBroker>();
+        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort));
         im = std::make_unique<ImService>(*chat);
         presence.SetImService(im.get());
         server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
-        voice = std::make_unique<VoiceRelay>();
+        voice = std::make_unique<VoiceRelay>(AddressOf(options, kVoicePort));
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
-    server.Listen(options.port, options.workers);
+    server.Listen({options.listenAddress, options.advertisedHost, options.port}, options.workers);
 }
 
 Backend::~Backend() {
@@ -98,7 +109,7 @@ Reply Backend::VoiceToken(const Request& request) {
                                                       [](char c) { return c >= '0' && c <= '9'; });
     };
     if (!std::ranges::any_of(match.SeatedRooms(account), isOfRoom)) return {.status = Reply::kForbidden};
-    const Json ticket{{"relay", fmt::format("127.0.0.1:{}", voice->Port())},
+    const Json ticket{{"relay", fmt::format("{}:{}", advertisedHost_, voice->Port())},
                       {"voiceToken", voice->Issue(account, channel)}};
     return Reply::Json(ticket.dump());
 }
@@ -143,7 +154,7 @@ std::string Backend::ClientConfig() const {
 
 std::string Backend::RoomServerConfig() const {
     const Json config{
-        {"Ip", "127.0.0.1"},
+        {"Ip", advertisedHost_},
         {"OpenLog", true},
         {"GatewayUrl", Url()},
         {"RoominfoUrl", Url() + "match/roomInfo"},

@@ -99,6 +99,11 @@ void ServeUntilStopped(const Arguments& arguments) {
     if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
     if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
     backend::Backend backend(options);
+    if (!backend.server.IsSecure()) {
+        console::Warning(
+            "quovale_backend: without --certificate and --key it serves plain HTTP, in which passwords and "
+            "tokens travel in the clear");
+    }
     PublishMaps(backend, arguments);
     if (!arguments.storeFile.empty()) ListResources(backend, arguments.storeFile);
     if (!arguments.configFolder.empty()) {
@@ -121,9 +126,20 @@ void ServeUntilStopped(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     Arguments arguments;
-    CLI::App app("Stands in for Quovale's web services on loopback. Prints its address once it is ready.");
+    CLI::App app(
+        "Stands in for Quovale's web services, on loopback unless told otherwise. Prints its address once it "
+        "is ready.");
     app.add_option("--port", arguments.options.port, "Port to listen on; by default a free one")
         ->check(CLI::Range(0, UINT16_MAX));
+    app.add_option("--listen", arguments.options.listenAddress,
+                   "Numeric address at which the gateway and every service listen; 0.0.0.0 takes every address")
+        ->check(CLI::ValidIPV4)
+        ->capture_default_str();
+    app.add_option("--advertise", arguments.options.advertisedHost,
+                   "Name or address under which players on other machines reach this one; by default --listen's");
+    app.add_option("--service-ports", arguments.options.firstServicePort,
+                   "First of four ports, for the chat broker, voice, co-editing and speech; by default free ones")
+        ->check(CLI::Range(1, UINT16_MAX - 3));
     app.add_option_function<double>(
            "--room-silence",
            [&](double seconds) {
@@ -131,6 +147,13 @@ int main(int argc, char** argv) {
            },
            "Seconds after which a room whose server has not beaten takes nobody (default 10)")
         ->check(CLI::Range(1.0, 3600.0));
+    auto* certificate =
+        app.add_option("--certificate", arguments.options.certificate, "PEM certificate under which to serve HTTPS")
+            ->check(CLI::ExistingFile);
+    app.add_option("--key", arguments.options.key, "PEM private key of --certificate")
+        ->check(CLI::ExistingFile)
+        ->needs(certificate);
+    certificate->needs("--key");
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
@@ -141,7 +164,7 @@ int main(int argc, char** argv) {
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
-    app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
+    app.add_flag("--chat", arguments.options.chat, "Start a chat broker and the IM service beside it");
     app.add_option("--diy-settings", arguments.diySettings,
                    "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
         ->check(CLI::ExistingFile);

@@ -38,9 +38,9 @@ std::string RandomToken() {
 
 }  // namespace
 
-VoiceRelay::VoiceRelay() {
+VoiceRelay::VoiceRelay(const ServiceAddress& where) {
+    sockaddr_in address = where.ToNative();
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
     socklen_t length = sizeof address;
     if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
