@@ -142,6 +142,31 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     EXPECT_EQ(ann.roomId, room.roomId);
 }
 
+TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
+    const std::filesystem::path certificate = dataFolder / "certificate.pem", key = dataFolder / "key.pem";
+    const std::string made = fmt::format(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '{}' -out '{}' 2>/dev/null",
+        key.string(), certificate.string());
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const Backend secure({.certificate = certificate, .key = key});
+    ASSERT_TRUE(secure.Url().starts_with("https://127.0.0.1:")) << secure.Url();
+    const std::string base = Json::parse(secure.ClientConfig()).at("ServerListUrl");
+    const std::string list = base + "/server_info/serversInfo_1_0_1.json";
+
+    // Only the authority that signed it makes the answer trusted; plain HTTP to the same port gets nothing.
+    EXPECT_FALSE(Fetch(HttpRequest::Get(list)).IsOk());
+    SetHttpsAuthorities(certificate);
+    const HttpResponse answer = Fetch(HttpRequest::Get(list));
+    SetHttpsAuthorities({});
+    ASSERT_TRUE(answer.IsOk()) << answer.error;
+    EXPECT_THAT(Json::parse(answer.Text())["common"]["gateServerURL"].get<std::string>(),
+                testing::StartsWith("https://"));
+    EXPECT_FALSE(Fetch(HttpRequest::Get("http" + list.substr(5))).IsOk());
+
+    EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
+}
+
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
     backend.accounts.Add({.account = "ann", .token = "t"});
     EXPECT_EQ(Match("account=ann&token=x&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));

@@ -32,6 +32,9 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
         ->check(CLI::IsMember(kTypes));
     app.add_option("--config", options.configFolder, "Folder whose configuration files replace the shipped ones")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--ca-file", options.httpsAuthorities,
+                   "Trust the web services' HTTPS certificates that these authorities (PEM) signed, and no others")
+        ->check(CLI::ExistingFile);
     app.add_flag("--log", options.log, "Switch the log on");
     app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
         ->check(CLI::Range(0.0, kLongestRun).description(""));

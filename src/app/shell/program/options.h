@@ -25,6 +25,9 @@ struct ProgramOptions {
 
     ApplicationType type = ApplicationType::Client;
     std::filesystem::path configFolder;
+    /// The certificate authorities (PEM) that the web services' HTTPS certificates must be signed by, in place of the
+    /// system's.
+    std::filesystem::path httpsAuthorities;
     bool log = false;
     std::optional<double> seconds;
     /// In MiB, for each map script state.
