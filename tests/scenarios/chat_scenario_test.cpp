@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -10,6 +13,7 @@
 #include "engine/audio/wav.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
+#include "engine/io/folders.h"
 #include "engine/math/scalar.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/mqtt/mqtt_client.h"
@@ -26,7 +30,7 @@ constexpr auto kPatience = 90s;
 
 class ChatScenario : public test::RoomScenario {
 protected:
-    ChatScenario() : RoomScenario({.chat = true}) {}
+    explicit ChatScenario(const backend::Options& options = {.chat = true}) : RoomScenario(options) {}
 
     /// How often the process has logged `text` so far.
     static size_t CountLogged(const test::Process& process, std::string_view text) {
@@ -306,6 +310,111 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     ASSERT_GE(sounding, size_t(4800)) << "of the last second, only " << sounding << " samples sounded";
     EXPECT_NEAR(double(crossings) * 48000 / double(sounding), kHertz, 40);
     EXPECT_GT(peak, 0.3f);
+}
+
+/// Another machine for a player: a network namespace, joined to this one by a pair of virtual Ethernet devices, from
+/// which only this machine's end of the pair can be reached. Where none can be made (without the right to, or where
+/// the kernel has no such devices), this machine takes a second loopback address in its place and nobody moves.
+class OtherMachine {
+public:
+    OtherMachine() {
+        // Each test program's own names and subnet, so that programs running at once keep apart.
+        const int id = getpid() % 100'000;
+        const std::string space = fmt::format("qv{}", id), here = fmt::format("qvh{}", id),
+                          there = fmt::format("qvt{}", id);
+        const int subnet = 16 + id % 200;
+        host_ = fmt::format("10.77.{}.1", subnet);
+        const std::string inside = "ip netns exec " + space + " ";
+        if (Run("ip netns add " + space)) {
+            space_ = space;
+            link_ = here;
+            if (Run(fmt::format("ip link add {} type veth peer name {}", here, there)) &&
+                Run(fmt::format("ip link set {} netns {}", there, space)) &&
+                Run(fmt::format("ip addr add {}/30 dev {}", host_, here)) && Run("ip link set " + here + " up") &&
+                Run(inside + fmt::format("ip addr add 10.77.{}.2/30 dev {}", subnet, there)) &&
+                Run(inside + "ip link set " + there + " up") && Run(inside + "ip link set lo up")) {
+                return;
+            }
+        }
+        Remove();
+        why_ = "no network namespace joined by a veth pair could be made";
+        host_ = "127.0.0.2";
+    }
+    ~OtherMachine() { Remove(); }
+    OtherMachine(const OtherMachine&) = delete;
+    OtherMachine& operator=(const OtherMachine&) = delete;
+
+    /// Where the players reach the host: this machine's end of the pair, or the second loopback address.
+    const std::string& HostAddress() const { return host_; }
+    /// Why there is no other machine; empty when there is one.
+    const std::string& WhyNone() const { return why_; }
+
+    /// The program run there, or here when there is no other machine.
+    test::Process Start(std::vector<std::string> arguments) const {
+        const std::filesystem::path program = ContentFolder().parent_path() / "bin" / "quovale";
+        if (space_.empty()) return test::Process(program, std::move(arguments));
+        arguments.insert(arguments.begin(), {"netns", "exec", space_, program.string()});
+        return test::Process("/usr/sbin/ip", std::move(arguments));
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    void Remove() {
+        if (!link_.empty()) Run("ip link del " + std::exchange(link_, {}));
+        if (!space_.empty()) Run("ip netns del " + std::exchange(space_, {}));
+    }
+
+    std::string host_, why_, space_, link_;
+};
+
+/// Made before the backend, whose address it gives.
+struct WithOtherMachine {
+    OtherMachine machine;
+};
+
+/// A game hosted for a player on another machine: every service listens on the host's address alone.
+class HostingScenario : private WithOtherMachine, public ChatScenario {
+protected:
+    HostingScenario() : ChatScenario({.listenAddress = machine.HostAddress(), .chat = true}) {}
+
+    test::Process HostedServer() const {
+        return test::Process(
+            {"--type", "server", "--listen", machine.HostAddress(), "--config", dataFolder / "config", "0"});
+    }
+    /// A player on the other machine, with nothing but the host's settings.
+    test::Process Guest(const std::string& account) const {
+        return machine.Start({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    }
+
+    const OtherMachine& Machine() const { return machine; }
+};
+
+TEST_F(HostingScenario, APlayerOnAnotherMachineEntersSeesTheHostsPlayerAndChats) {
+    if (!Machine().WhyNone().empty()) {
+        std::cout << "Two players on one machine at " << Machine().HostAddress() << ": " << Machine().WhyNone() << "\n";
+    }
+    EXPECT_THAT(backend.Url(), testing::HasSubstr(Machine().HostAddress()));
+    OpenRoom("", R"(
+        repeat wait(0.1) until #World.Players:GetChildren() == 2
+        print("both in")
+    )");
+    test::Process server = HostedServer();
+    test::Process ann = Client("ann");
+    test::Process bob = Guest("bob");
+    for (test::Process* player : {&ann, &bob}) {
+        ASSERT_TRUE(player->WaitForOutput("both in")) << player->Errors() << server.Errors();
+        ASSERT_TRUE(WaitForLog(*player, "[IM] chat is up")) << player->Errors();
+        // The loading page stands over the chat panel until then.
+        ASSERT_TRUE(WaitForLog(*player, "the map has loaded")) << player->Errors();
+    }
+    ann.Type(":click ChatPanel/Say/Input");
+    ann.Type("hello from the host");
+    EXPECT_TRUE(Shows(bob, "ChatPanel/Lines", "ann: hello from the host")) << bob.Errors();
+    bob.Type(":click ChatPanel/Say/Input");
+    bob.Type("hello from afar");
+    EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: hello from afar")) << ann.Errors();
+    for (test::Process* process : {&bob, &ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
 }  // namespace

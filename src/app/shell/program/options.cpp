@@ -2,6 +2,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/base/text.h"
+
 namespace qv {
 namespace {
 
@@ -95,6 +97,16 @@ void AddServerOptions(CLI::App& app, ProgramOptions& options) {
     CLI::App& server = *app.add_option_group("Room server");
     server.add_option("--listen", options.listen, "Listen at this numeric address only, such as 127.0.0.1")
         ->check(CLI::ValidIPV4);
+    server.add_option_function<std::string>(
+        "--ports",
+        [&](const std::string& range) {
+            const size_t dash = range.find('-');
+            const auto first = ParseNumber<uint16_t>(range.substr(0, dash));
+            const auto last = dash == std::string::npos ? first : ParseNumber<uint16_t>(range.substr(dash + 1));
+            if (!first || !last || *first == 0 || *last < *first) throw CLI::ValidationError("--ports", range);
+            options.portRange = {*first, *last};
+        },
+        "Take the first free port of this range, such as 7000-7009, which a host can forward");
 }
 
 void AddStudioOptions(CLI::App& app, ProgramOptions& options) {
