@@ -20,7 +20,7 @@ files["content/lua/Logic"] = {
         "AppPanels", "AppRecord", "BuyPanel", "DebugCmdServices", "DressingRoom", "GameManager", "InterfaceForApp",
         "Launch",
         "LoadGameCellSprite", "LobbySceneUtil", "LuaBehaviour", "LuaCallCsharpHelper", "NetworkManager", "PanelManager",
-        "PlayerSuitItem", "ResourceLocal", "SetWindowText", "HumanChangeCloth",
+        "PlayerSuitItem", "ResourceLocal", "SetWindowText", "HumanChangeCloth", "ShopCarScrollView",
     },
     globals = {
         "Luvrak", "Game", "Network", "BrokenlinePanelCtrl", "FrameworkCtrl", "LoginPanelCtrl", "LoadingPanelCtrl", "PopupwindowPanelCtrl",

@@ -1,14 +1,17 @@
 // What a union of two finely tessellated balls costs in the solid modeller, against exact-predicate corefinement of
-// the same meshes in the same run.
+// the same meshes in the same run. Both are timed from their own input meshes to a closed result; an open result gets
+// no figure, since closing it is part of the work.
 
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
 #include <CGAL/Surface_mesh.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/geometry/boolean_modeller.h"
 #include "engine/geometry/primitives.h"
+#include "engine/geometry/seams.h"
 #include "measure.h"
 
 namespace qv::bench {
@@ -40,18 +43,26 @@ void MeasureUnion() {
     const Solid second(ball.positions, ball.triangles, {}, {},
                        Matrix4x4::TRS({0.6f, 0.25f, 0.15f}, Quaternion::Euler({13, 29, 7}), Vector3::One()));
     double ours = 1e30, reference = 1e30;
-    size_t triangles = 0;
+    Solid result;
     for (int run = 0; run < kRuns; ++run) {
+        // Each side's teardown falls outside its time, as its input's preparation does.
+        std::optional<BooleanModeller> modeller;
         ours = std::min(ours, SecondsOf([&] {
-                            BooleanModeller modeller(first, second);
-                            triangles = modeller.GetUnion().Indices().size() / 3;
+                            modeller.emplace(first, second);
+                            result = modeller->GetUnion();
                         }));
-        reference = std::min(reference, SecondsOf([&] {
-                                 ReferenceMesh a = ToReference(first), b = ToReference(second), out;
-                                 CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out);
-                             }));
+        modeller.reset();
+        // Corefinement changes its inputs, so each run converts them afresh, outside the time.
+        ReferenceMesh a = ToReference(first), b = ToReference(second), out;
+        reference = std::min(reference,
+                             SecondsOf([&] { CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out); }));
     }
-    if (triangles == 0) fmt::print(stderr, "the union came out empty\n");
+    const size_t open = geometry::CountOpenEdges(result.Vertices(), result.Indices());
+    PrintFigure("csg_open_edges", static_cast<double>(open));
+    if (result.isEmpty() || open != 0) {
+        fmt::print(stderr, "the union came out {}\n", result.isEmpty() ? "empty" : "open");
+        return;
+    }
     PrintFigure("csg_union_ms", ours * 1e3);
     PrintFigure("csg_over_cgal", ours / reference);
 }

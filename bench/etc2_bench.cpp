@@ -1,5 +1,6 @@
-// ETC2 encoding of a 1024 x 1024 picture with the texture of a photograph: shading, fine grain and hard edges. The
-// quality is the PSNR of the colour channels against the picture, decoded by the store's own decoder.
+// ETC2 and PVRTC (4 bits a pixel) encodings of a 1024 x 1024 picture with the texture of a photograph: shading, fine
+// grain and hard edges. The quality is the PSNR of the colour channels against the picture, decoded by the store's own
+// decoders.
 
 #include <algorithm>
 #include <array>
@@ -9,6 +10,7 @@
 #include "measure.h"
 #include "resources/import/block_decoders.h"
 #include "resources/import/etc2_encoder.h"
+#include "resources/import/pvrtc_encoder.h"
 
 namespace qv::bench {
 namespace {
@@ -87,6 +89,11 @@ void Measure() {
     for (int run = 0; run < kRuns; ++run) best = std::min(best, SecondsOf([&] { blocks = EncodeEtc2(picture); }));
     PrintFigure("etc2_mpix_s", kSide * kSide / best / 1e6);
     PrintFigure("etc2_psnr_db", Psnr(DecodeEtc2(blocks, {kSide, kSide}), picture));
+
+    best = 1e30;
+    for (int run = 0; run < kRuns; ++run) best = std::min(best, SecondsOf([&] { blocks = EncodePvrtc4(picture); }));
+    PrintFigure("pvrtc4_mpix_s", kSide * kSide / best / 1e6);
+    PrintFigure("pvrtc4_psnr_db", Psnr(DecodePvrtc(blocks, {kSide, kSide}, PvrtcRate::FourBits), picture));
 }
 
 }  // namespace

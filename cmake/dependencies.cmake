@@ -27,6 +27,7 @@ qv_import(opus opus)
 qv_import(sdl sdl2)
 # Linked by the tests that write sound files; the program opens it (below).
 qv_import(sndfile sndfile)
+qv_import(sodium libsodium)
 qv_import(sqlite sqlite3)
 qv_import(stb stb)
 qv_import(unibreak libunibreak)
@@ -44,6 +45,10 @@ function(qv_import_opened name)
         # libavcodec.so is a link to libavcodec.so.59.37.100, which the loader knows as libavcodec.so.59.
         file(REAL_PATH ${library} file)
         cmake_path(GET file FILENAME file)
+        # The C library's own, such as libm.so, are linker scripts that every process has loaded already.
+        if(NOT file MATCHES "^lib[A-Za-z0-9_.-]+\\.so\\.[0-9]+")
+            continue()
+        endif()
         string(REGEX REPLACE "^(lib([A-Za-z0-9_.-]+)\\.so\\.[0-9]+).*" "\\1;\\2" parts ${file})
         list(GET parts 0 soname)
         list(GET parts 1 stem)
@@ -65,9 +70,11 @@ qv_import_opened(imagequant imagequant)
 qv_import_opened(text freetype2 harfbuzz)
 # Windows, input and the clipboard, with the display servers behind them.
 qv_import_opened(sdl_api sdl2)
-qv_import_opened(sound_files sndfile)
+qv_import_opened(sound_files sndfile vorbis)
 # The workbook writer of the translation tools.
 qv_import_opened(xlsxwriter xlsxwriter)
+# The reader of binary workbooks, for the table export.
+qv_import_opened(freexl freexl)
 
 # Recast and Detour come without a pkg-config file.
 add_library(dep::recast INTERFACE IMPORTED GLOBAL)

@@ -45,8 +45,8 @@ uint8_t IMManager::Connect(const std::string& host, int port, const std::string&
     // The broker trusts the levels that name the sender, so an id that could add a level goes no further.
     if (!ChatTopics::IsChatId(userId) || !ChatTopics::IsChatId(clientId)) return 1;
     auto client = std::make_unique<MqttClient>();
+    // Friends' presence comes to the inbox too, from the IM service, which alone reads everyone's.
     client->Subscribe(ChatTopics::Inbox(userId));
-    client->Subscribe(ChatTopics::AllPresence());
     if (!room_.empty()) client->Subscribe(ChatTopics::Room(room_));
     const uint8_t status = client->Connect({.host = host,
                                             .port = port,
@@ -183,20 +183,20 @@ void IMManager::Apply(const std::string& topic, const std::string& payload) {
             messageReceived.Emit(
                 ChatMessage{parsed->from, room_, Json::parse(payload).at("content").get<std::string>(), 0});
             return;
-        case Channel::Presence: {
-            const bool online = Json::parse(payload).value("online", false);
-            const auto found = std::find(online_.begin(), online_.end(), parsed->from);
-            if (online == (found != online_.end())) return;
-            if (online) {
-                online_.push_back(parsed->from);
-            } else {
-                online_.erase(found);
-            }
-            presenceChanged.Emit(parsed->from, online);
-            return;
-        }
+        case Channel::Presence:
         case Channel::Service: return;
     }
+}
+
+void IMManager::NotePresence(const std::string& user, bool online) {
+    const auto found = std::find(online_.begin(), online_.end(), user);
+    if (online == (found != online_.end())) return;
+    if (online) {
+        online_.push_back(user);
+    } else {
+        online_.erase(found);
+    }
+    presenceChanged.Emit(user, online);
 }
 
 void IMManager::ApplyService(const std::string& kind, const std::string& payload) {
@@ -220,6 +220,9 @@ void IMManager::ApplyService(const std::string& kind, const std::string& payload
         state.LastApplyInfo = application;
         state.NewApplyIsReadly = true;
         state.FriendListApplyedCallBack();
+    } else if (kind == "presence") {
+        const std::string user = body.at("user").get<std::string>();
+        if (ChatTopics::IsChatId(user)) NotePresence(user, body.value("online", false));
     } else if (kind == "info") {
         const auto profile = body.get<MqttChatFriendEventArgs>();
         state.AllUserInfos[profile.userId] = profile;

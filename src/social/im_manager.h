@@ -71,16 +71,17 @@ public:
     Signal<const ChatMessage&> messageReceived;
     /// The chat is up (true), or was lost and is being tried again (false).
     Signal<bool> connectionChanged;
-    /// A user's presence changed.
+    /// A friend's presence changed.
     Signal<const std::string& /*user*/, bool /*online*/> presenceChanged;
 
-    /// The users last seen online, in the order in which they came.
+    /// The friends last seen online, in the order in which they came.
     const std::vector<std::string>& OnlineUsers() const { return online_; }
 
 private:
     int Request(const std::string& kind, const std::string& payload);
     void Apply(const std::string& topic, const std::string& payload);
     void ApplyService(const std::string& kind, const std::string& payload);
+    void NotePresence(const std::string& user, bool online);
 
     FriendsState& state_;
     std::unique_ptr<MqttClient> client_;

@@ -60,6 +60,23 @@ describe("the sandbox", function()
         assert.are.equal(3, other.math.pi)
     end)
 
+    it("refuses a name that the list gives twice, naming both places", function()
+        for _, helpers in ipairs({
+            { ScriptApiHelper = "Listed Other Listed" },
+            { ScriptApiHelper = "Listed", CoreFunction = "FireServer" },
+        }) do
+            host.Stop()
+            told = host.Start()
+            ScriptApiHelper.Listed = function() end
+            local list = listing(helpers)
+            list.shell = { ScriptApiHelper = helpers.CoreFunction and "Listed" or "" }
+            local ok, message = pcall(sandbox, list)
+            assert.is_false(ok)
+            assert.matches("ScriptApiHelper.Listed twice: in helpers.ScriptApiHelper and in "
+                .. (helpers.CoreFunction and "shell" or "helpers") .. ".ScriptApiHelper", message, 1, true)
+        end
+    end)
+
     it("keeps a helper out of reach until it is listed, and then lets nobody replace it", function()
         ScriptApiHelper.Listed = function() return "listed" end
         ScriptApiHelper.Unlisted = function() return "unlisted" end

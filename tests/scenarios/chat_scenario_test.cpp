@@ -2,13 +2,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "backend/chat_broker.h"
 #include "engine/audio/clip.h"
 #include "engine/audio/wav.h"
 #include "engine/base/text.h"
@@ -50,15 +53,18 @@ protected:
         return false;
     }
 
-    /// What that part of the client's screen shows now: its texts joined by " | ".
+    /// What that part of the client's screen shows now: its texts joined by " | "; empty while there is no such part.
     static std::string Shown(test::Process& client, const std::string& path) {
         const std::string heading = "[Screen] " + path + ": ";
+        const std::string missing = "[Screen] nothing at " + path;
         const auto answers = [&] {
             std::vector<std::string> found;
             std::istringstream log(client.Errors());
             for (std::string line; std::getline(log, line);) {
                 if (const size_t at = line.find(heading); at != std::string::npos) {
                     found.push_back(line.substr(at + heading.size()));
+                } else if (line.find(missing) != std::string::npos) {
+                    found.emplace_back();
                 }
             }
             return found;
@@ -71,6 +77,16 @@ protected:
             std::this_thread::sleep_for(20ms);
         }
         return "(no answer)";
+    }
+
+    /// Whether that part of the client's screen comes to show no text at all in time.
+    static bool ShowsNothing(test::Process& client, const std::string& path) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            if (Shown(client, path).empty()) return true;
+            std::this_thread::sleep_for(100ms);
+        }
+        return false;
     }
 
     /// Whether that part of the client's screen comes to show `text` in time.
@@ -106,8 +122,10 @@ protected:
         return false;
     }
 
-    /// Another user, who talks to the players straight through the broker.
+    /// Another user, seated in the room as a match would seat them, who talks to the players straight through the
+    /// broker.
     void Connect(MqttClient& client, const std::string& user) {
+        backend.chat->Seat(std::to_string(roomId), user);
         client.Connect({.host = "127.0.0.1",
                         .port = backend.chat->Port(),
                         .user = user,
@@ -163,6 +181,21 @@ TEST_F(ChatScenario, PlayersInARoomHearTheChatAndGetItBackAfterTheBrokerFails) {
     EXPECT_THAT(bob.Errors(), ::testing::Not(::testing::HasSubstr("IMToken :"))) << "no password in the log";
 }
 
+TEST_F(ChatScenario, AGameEnteredFromTheLobbyHasTheChatPanelWithItsFriendsButton) {
+    OpenRoom("", "print('in the game')");
+    test::Process server = Server();
+    test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"});
+    // The login has the account's name already.
+    ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Sign in")) << ann.Errors();
+    ann.Type(":click LoginPanel/Body/Enter");
+    ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
+    ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
+    ASSERT_TRUE(ann.WaitForOutput("in the game")) << ann.Errors() << server.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "the map has loaded")) << ann.Errors();
+    ASSERT_TRUE(WaitForLog(ann, "[IM] chat is up")) << ann.Errors();
+    EXPECT_TRUE(Shows(ann, "ChatPanel", "Send | Friends")) << ann.Errors();
+}
+
 TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     backend.server.KeepRequests();
     OpenRoom("", "print('in the game')");
@@ -183,11 +216,20 @@ TEST_F(ChatScenario, PlayersChatBefriendAndIgnoreEachOtherThroughTheirPanels) {
     ann.Type(":click ChatPanel/FriendsButton");
     ann.Type(":click FriendsPanel/Add/Code");
     ann.Type("bob");
+    // She is told that the request went, he is told of it, and once he has answered she is told so and his notice
+    // goes.
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "Asked bob.")) << ann.Errors();
+    ASSERT_TRUE(Shows(bob, "IMAddFriendPopup", "wants to be your friend | Accept | Refuse")) << bob.Errors();
     bob.Type(":click ChatPanel/FriendsButton");
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Applications", "ann | Accept")) << bob.Errors();
     bob.Type(":click FriendsPanel/Applications/Row ann/Accept");
     EXPECT_TRUE(Shows(ann, "FriendsPanel/Friends", "bob | Delete | Ignore")) << ann.Errors();
     ASSERT_TRUE(Shows(bob, "FriendsPanel/Friends", "ann | Delete | Ignore")) << bob.Errors();
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "accepted: you are friends now.")) << ann.Errors();
+    EXPECT_TRUE(ShowsNothing(bob, "IMAddFriendPopup")) << "the answered request's notice goes";
+    ann.Type(":click FriendsPanel/Add/Code");
+    ann.Type("bob");
+    EXPECT_TRUE(Shows(ann, "FriendsPanel/Said", "is your friend already.")) << ann.Errors();
 
     // Once bob ignores ann, what she says no longer reaches him, while the others' lines still do.
     bob.Type(":click FriendsPanel/Friends/Row ann/Ignore");
@@ -273,9 +315,11 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     test::Process server = Server();
     const std::string config = dataFolder / "config";
     test::Process ann(
-        {"--headless", "--log", "--config", config, "--account", "ann", "--voice-from", dataFolder / "tone.wav"});
+        {"--headless", "--log", "--config", config, "--account", "ann", "--voice-from", dataFolder / "tone.wav"},
+        SignedIn("ann"));
     const auto heard = dataFolder / "heard.wav";
-    test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard});
+    test::Process bob({"--headless", "--log", "--config", config, "--account", "bob", "--sound-to", heard},
+                      SignedIn("bob"));
     ASSERT_TRUE(WaitForLog(bob, "[Voice] hearing ann")) << bob.Errors() << ann.Errors() << server.Errors();
     // Over a second of sound played after the voice came, a steady stretch after its first frames, however slow the
     // frames come.
@@ -310,6 +354,45 @@ TEST_F(ChatScenario, APlayerInTheRoomsVoiceChannelIsHeardByTheOther) {
     ASSERT_GE(sounding, size_t(4800)) << "of the last second, only " << sounding << " samples sounded";
     EXPECT_NEAR(double(crossings) * 48000 / double(sounding), kHertz, 40);
     EXPECT_GT(peak, 0.3f);
+}
+
+/// The broker process that runs with the configuration in `folder`; 0 for none.
+pid_t BrokerOf(const std::filesystem::path& folder) {
+    const std::string config = (folder / "broker.conf").string();
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream file(entry.path() / "cmdline");
+        const std::string line{std::istreambuf_iterator<char>(file), {}};
+        if (line.find(config) != std::string::npos) return pid_t(std::stol(entry.path().filename().string()));
+    }
+    return 0;
+}
+
+/// Whether the process has ended, reaped or not.
+bool HasEnded(pid_t process) {
+    std::ifstream file("/proc/" + std::to_string(process) + "/stat");
+    const std::string line{std::istreambuf_iterator<char>(file), {}};
+    const size_t name = line.rfind(')');
+    return line.empty() || name == std::string::npos || line.substr(name + 2, 1) == "Z";
+}
+
+TEST(ChatBrokerProcess, AKilledBackendTakesItsBrokerAlongAndLeavesItsPasswordsToNobody) {
+    test::Process backend(ContentFolder().parent_path() / "bin" / "quovale_backend", {"--chat"});
+    ASSERT_TRUE(backend.WaitForOutput("http://")) << backend.Errors();
+    std::filesystem::path folder;
+    const std::string prefix = fmt::format("quovale-chat-{}-", backend.Id());
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+        if (entry.path().filename().string().starts_with(prefix)) folder = entry.path();
+    }
+    ASSERT_FALSE(folder.empty());
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    const pid_t broker = BrokerOf(folder);
+    ASSERT_GT(broker, 0);
+
+    backend.Kill();
+    EXPECT_TRUE(test::StepUntil([&] { return HasEnded(broker); }, std::chrono::duration<double>(kPatience).count()));
+    // The next backend's broker clears what the killed one left.
+    const backend::ChatBroker next;
+    EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
 /// Another machine for a player: a network namespace, joined to this one by a pair of virtual Ethernet devices, from

@@ -17,7 +17,8 @@ protected:
     test::Process Editor(const std::string& account) {
         std::filesystem::copy(dataFolder / "map", dataFolder / account, std::filesystem::copy_options::recursive);
         return test::Process({"--type", "studio", "--headless", "--log", "--config", dataFolder / "config", "--team",
-                              "7", "--account", account, dataFolder / account});
+                              "7", "--account", account, dataFolder / account},
+                             SignedIn(account));
     }
 
     /// Asks the editor's console until the Lua condition holds; false after a minute of asking.

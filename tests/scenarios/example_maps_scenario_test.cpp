@@ -38,6 +38,17 @@ avatar = AvatarOf(me)
 if math.abs(avatar.Position.z - 6) < 1.2 then print("back at the checkpoint") end
 )";
 
+/// The same alone, where the lava stops the character at once: the walk into it ends when the character dies there.
+constexpr std::string_view kPlayTheObbyAlone = R"(
+local avatar = AvatarOf(me)
+WalkTo(avatar, 0, 6)
+wait(1)
+WalkUntil(avatar, function() return 0, 1 end, function() return avatar.Health <= 0 or avatar.Position.z > 10 end)
+repeat wait(0.1) until AvatarOf(me) ~= avatar and AvatarOf(me)
+avatar = AvatarOf(me)
+if math.abs(avatar.Position.z - 6) < 1.2 then print("back at the checkpoint") end
+)";
+
 /// The first player walks across the pad, which scores for its team once, though each body part touches it.
 constexpr std::string_view kScoreAPoint = R"(
 if me ~= 1 then return end
@@ -64,6 +75,29 @@ WalkUntil(avatar, function() return 0, 1 end, function() return Flat(seat.Positi
 print("drove")
 )";
 
+/// The player walks from the path south of the sample's plinth into the hammer's handle, steering onto the handle's
+/// line, and says whether it holds the hammer then.
+constexpr std::string_view kPickUpTheHammer = R"(
+local avatar = AvatarOf(me)
+local hammer = Find(World.WorkSpace, "Hammer")
+local function Held()
+    local ok, uid = pcall(function() return hammer.Parent.PlayerUid end)
+    return ok and uid == me
+end
+local function OntoTheHandlesLine()
+    local off = -3 - avatar.Position.x
+    local length = math.sqrt(off * off + 1)
+    return off / length, 1 / length
+end
+WalkTo(avatar, -3, 2.5)
+WalkUntil(avatar, OntoTheHandlesLine, function() return Held() or avatar.Position.z > 7.5 end)
+for _ = 1, 40 do
+    if Held() then break end
+    wait(0.1)
+end
+print(Held() and "holds the hammer" or "missed the hammer")
+)";
+
 /// An example map as it ships, with the players' scripts of a scenario beside its own on every client.
 class ExampleMapScenario : public RoomScenario {
 protected:
@@ -74,6 +108,20 @@ protected:
         for (const std::string_view piece : play) script += piece;
         Write("map/client/zz_play.lua", script);
         OpenRoom();
+    }
+
+    /// A local game of the map in `folder`, alone, with the player's script beside the map's own.
+    Process PlayAlone(const std::filesystem::path& folder, std::string_view play) {
+        const std::filesystem::path map = dataFolder / folder.filename();
+        std::filesystem::copy(folder, map, std::filesystem::copy_options::recursive);
+        // The one player of a local game is player 1, and nobody else comes.
+        std::string prelude(kPrelude);
+        prelude.replace(prelude.find("AvatarOf(1) and AvatarOf(2)"), 27, "AvatarOf(1)");
+        Write(map.filename().string() + "/client/zz_play.lua",
+              std::string(kAvatarOf) + std::string(kFindAndWalk) + prelude + std::string(play));
+        const std::filesystem::path archive = map.string() + ".zip";
+        EXPECT_TRUE(WriteFileAtomically(archive, packer::PackMap(map)));
+        return Process({"--headless", "--local", archive});
     }
 
     /// Waits for each line in the process's output, in any order.
@@ -121,6 +169,32 @@ TEST_F(ExampleMapScenario, TheToysSwingHangsOnRopesAsLongAsItsAnchorsApartAndIts
     ExpectOutput(ann, {"drives the car", "drove"});
     ExpectOutput(server, {"the swing hangs 5.7 m below its beam on ropes 5.4 m long"});
     for (Process* process : {&ann, &bob, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
+}
+
+TEST_F(ExampleMapScenario, AloneEachMapPlaysAsInARoom) {
+    const std::filesystem::path examples(QV_EXAMPLE_MAPS);
+    const struct {
+        std::filesystem::path map;
+        std::string_view play;
+        std::initializer_list<std::string_view> heard;
+    } games[] = {
+        // The character that the lava kills comes back, a new one, on the checkpoint.
+        {examples / "obby",
+         kPlayTheObbyAlone,
+         {"reached the checkpoint", "fell into the lava", "is on the course", "back at the checkpoint"}},
+        {examples / "teams",
+         kScoreAPoint,
+         {"plays for Red", "Red has 1", "the gate opens for Red", "score: Red 1, Blue 0",
+          "after one crossing Red has 1"}},
+        {examples / "toy", kDriveTheCar, {"the swing hangs 5.7 m below its beam", "drives the car", "drove"}},
+        {QV_SAMPLE_MAP, kPickUpTheHammer, {"holds the hammer"}},
+    };
+    for (const auto& [map, play, heard] : games) {
+        Process game = PlayAlone(map, play);
+        ASSERT_TRUE(game.WaitForOutput("I am 1")) << map << game.Output() << game.Errors();
+        ExpectOutput(game, heard);
+        EXPECT_EQ(game.Stop(), 0) << map << game.Errors();
+    }
 }
 
 }  // namespace

@@ -18,7 +18,8 @@ TEST_F(RoomScenario, AModelImportedAtTheEditorsConsoleGoesUpWithItsPictureAndThe
     ASSERT_TRUE(WriteFileAtomically(dataFolder / "planks.png", render::Image(8, 8, {150, 100, 50, 255}).EncodePng()));
 
     test::Process editor({"--type", "studio", "--headless", "--log", "--account", "ann", "--config",
-                          dataFolder / "config", dataFolder / "map"});
+                          dataFolder / "config", dataFolder / "map"},
+                         SignedIn("ann"));
     // The editor asked the store for its official resources before it opened.
     ASSERT_TRUE(editor.WaitForErrors("needDownLoadResAllCount == 0")) << editor.Errors();
     editor.Type(":import " + (dataFolder / "crate.obj").string() + " " + (dataFolder / "planks.png").string());
@@ -50,7 +51,8 @@ TEST_F(RoomScenario, FilesPickedTogetherAtTheEditorsConsoleGoUpEachOnItsOwn) {
         WriteFileAtomically(dataFolder / "blue tiles.png", render::Image(8, 8, {90, 90, 200, 255}).EncodePng()));
 
     test::Process editor({"--type", "studio", "--headless", "--log", "--account", "ann", "--config",
-                          dataFolder / "config", dataFolder / "map"});
+                          dataFolder / "config", dataFolder / "map"},
+                         SignedIn("ann"));
     ASSERT_TRUE(editor.WaitForErrors("the map has loaded")) << editor.Errors();
     editor.Type(":upload " + (dataFolder / "notes.png").string() + " \"" + (dataFolder / "blue tiles.png").string() +
                 "\"");

@@ -34,6 +34,18 @@ class WindowPlacesTest(unittest.TestCase):
         self.assertGreater(corners[2][1], corners[0][1])
 
 
+class LobbyMapsTest(unittest.TestCase):
+    def test_the_lobby_offers_every_bundled_map_under_its_own_title_the_sample_first(self):
+        launcher = load_launcher()
+        maps = launcher.bundled_maps()
+        self.assertEqual(maps[0], launcher.SAMPLE_MAP)
+        titles = [launcher.map_title(folder) for folder in maps]
+        self.assertIn("Obby", titles)
+        self.assertGreaterEqual(len(titles), 4)
+        self.assertEqual(len(set(titles)), len(titles), "each map has a title of its own")
+        self.assertNotIn("Map", titles)
+
+
 class LauncherTest(unittest.TestCase):
     def setUp(self):
         self.folder = Path(self.enterContext(tempfile.TemporaryDirectory()))

@@ -40,13 +40,14 @@ std::vector<char*> Pointers(std::vector<std::string>& texts) {
 
 }  // namespace
 
-Process::Process(std::vector<std::string> arguments)
-    : Process(ContentFolder().parent_path() / "bin" / "quovale", std::move(arguments)) {}
+Process::Process(std::vector<std::string> arguments, std::vector<std::string> environment)
+    : Process(ContentFolder().parent_path() / "bin" / "quovale", std::move(arguments), std::move(environment)) {}
 
-Process::Process(const std::filesystem::path& program, std::vector<std::string> arguments) {
+Process::Process(const std::filesystem::path& program, std::vector<std::string> arguments,
+                 std::vector<std::string> environment) {
     arguments.insert(arguments.begin(), program);
     // Of two settings of one variable, the first counts.
-    std::vector<std::string> environment{"QUOVALE_DATA=" + (folder_ / "data").string()};
+    environment.insert(environment.begin(), "QUOVALE_DATA=" + (folder_ / "data").string());
     for (char** setting = environ; *setting; ++setting) environment.emplace_back(*setting);
 
     int input[2];

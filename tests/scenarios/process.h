@@ -16,13 +16,17 @@ namespace qv::test {
 /// One run of the program, with a data folder of its own. It is killed if it outlives this object.
 class Process {
 public:
-    explicit Process(std::vector<std::string> arguments);
+    /// `environment` holds "NAME=value" settings beside those of this process.
+    explicit Process(std::vector<std::string> arguments, std::vector<std::string> environment = {});
     /// A run of another build of the program, such as an older one.
-    Process(const std::filesystem::path& program, std::vector<std::string> arguments);
+    Process(const std::filesystem::path& program, std::vector<std::string> arguments,
+            std::vector<std::string> environment = {});
     ~Process();
 
     /// Writes the line to its standard input, where the editor reads its console.
     void Type(std::string_view line);
+
+    pid_t Id() const { return pid_; }
 
     /// Where it keeps its files, such as its downloaded maps.
     std::filesystem::path DataFolder() const { return folder_ / "data"; }

@@ -100,7 +100,14 @@ protected:
     std::vector<std::string> ClientArguments(const std::string& account) const {
         return {"--headless", "--log", "--config", dataFolder / "config", "--account", account};
     }
-    test::Process Client(const std::string& account) const { return test::Process(ClientArguments(account)); }
+    /// Makes the account, with a token: the environment of a client signed in to it.
+    std::vector<std::string> SignedIn(const std::string& account) {
+        backend.accounts.Add({.account = account, .token = "token-of-" + account, .nickName = account});
+        return {"QUOVALE_TOKEN=token-of-" + account};
+    }
+    test::Process Client(const std::string& account) {
+        return test::Process(ClientArguments(account), SignedIn(account));
+    }
 
     backend::Backend backend;
     uint64_t roomId = 0;
@@ -158,7 +165,7 @@ TEST_F(RoomSyncScenario, AKilledClientIsRemovedAndTheServerSimulatesWhatItHeld) 
         end
     )");
     test::Process server = Server();
-    std::optional<test::Process> ann(std::in_place, ClientArguments("ann"));
+    std::optional<test::Process> ann(std::in_place, ClientArguments("ann"), SignedIn("ann"));
     ASSERT_TRUE(server.WaitForOutput("held up")) << server.Output() << server.Errors() << ann->Errors();
     ann.reset();
     ASSERT_TRUE(server.WaitForOutput("player gone")) << server.Output() << server.Errors();

@@ -267,7 +267,8 @@ TEST_F(SampleMapScenario, APlayerWhoChoosesChineseSeesTheHudInChinese) {
     Write("map/client/read.lua", std::string(kAvatarOf) + std::string(kFindAndWalk) + std::string(kReadTheHud));
     OpenRoom();
     Process server = Server();
-    Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--language", "zh_CN"});
+    Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--language", "zh_CN"},
+                SignedIn("ann"));
     Process bob = Client("bob");
     EXPECT_TRUE(ann.WaitForOutput("the hud says 回到起点 | 下一个踏板：1 / 3")) << ann.Output() << ann.Errors();
     EXPECT_TRUE(bob.WaitForOutput("the hud says Back to start | Next pad: 1 of 3")) << bob.Output();
@@ -285,7 +286,8 @@ TEST_F(SampleMapScenario, TheGreetingSaysHelloOnEachPlayersClient) {
         heard.push_back(dataFolder / (account + ".wav"));
         clients.push_back(
             std::make_unique<Process>(std::vector<std::string>{"--headless", "--log", "--config", dataFolder / "config",
-                                                               "--account", account, "--sound-to", heard.back()}));
+                                                               "--account", account, "--sound-to", heard.back()},
+                                      SignedIn(account)));
     }
     const auto played = [](const Process& client) {
         const std::string log = client.Errors();

@@ -96,8 +96,18 @@ protected:
     }
 
     Process Server() const { return Process({"--type", "server", "--config", dataFolder / "config", "0"}); }
-    Process Client(const std::string& account) const {
-        return Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    /// Makes the account, unless it is known, and gives it a token: the environment of a program signed in to it.
+    std::vector<std::string> SignedIn(const std::string& account) {
+        backend::User user =
+            backend.accounts.Find(account).value_or(backend::User{.account = account, .nickName = account});
+        user.token = "token-of-" + account;
+        backend.accounts.Add(user);
+        return {"QUOVALE_TOKEN=" + user.token};
+    }
+
+    Process Client(const std::string& account) {
+        return Process({"--headless", "--log", "--config", dataFolder / "config", "--account", account},
+                       SignedIn(account));
     }
 
     backend::Backend backend;

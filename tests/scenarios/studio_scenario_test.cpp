@@ -169,9 +169,9 @@ TEST_F(RoomScenario, TheEditorImitatesAPhoneInsideItsFrame) {
         std::filesystem::copy_file(picture, *kept, std::filesystem::copy_options::overwrite_existing);
     }
     // Framed in 480 x 285 of the 640 x 360 window, the right bezel runs from x 542 to 560; the map's own interface
-    // lies over the upper left, so the row looked at is below it.
+    // lies over the upper left and the lower right, so the bezel is looked at in a row between them.
     const render::Image image = render::Image::Decode(*ReadFile(picture));
-    const auto brightness = [&](int x) { return test::Brightness(image.At(x, 250)); };
+    const auto brightness = [&](int x) { return test::Brightness(image.At(x, 100)); };
     EXPECT_LT(brightness(551), 25) << "the bezel";
     EXPECT_NEAR(brightness(600), 58, 12) << "the backdrop beside the device";
     const Color32 screen = image.At(320, 250);

@@ -110,7 +110,8 @@ TEST_F(ToolScenario, ASlowClientPicksTheHammerUpEachTimeItWalksIntoTheHandle) {
     Process server = Server();
     // Every frame of the walker's client lasts twice as long as a fixed step at least.
     Process walker(
-        {"--headless", "--log", "--config", dataFolder / "config", "--account", "walker", "--frame-delay", "40"});
+        {"--headless", "--log", "--config", dataFolder / "config", "--account", "walker", "--frame-delay", "40"},
+        SignedIn("walker"));
     for (int attempt = 1; attempt <= count; ++attempt) {
         // One wait for each step, so that a machine that is busy has a while for each of them.
         const std::string said = "try " + std::to_string(attempt);

@@ -34,6 +34,7 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         AppConst().initKey = backend.initKey = "init";
     }
     ~PresenceTest() override {
@@ -50,7 +51,8 @@ protected:
         });
     }
 
-    backend::Backend backend;
+    /// With the IM service, which knows who is whose friend.
+    backend::Backend backend{{.chat = true}};
     test::ConsoleCapture console;
     FriendsState& state = FriendsState::Get();
 };
@@ -94,6 +96,7 @@ TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyEl
 
     AppConst().UserId = "mallory";
     AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
     NetworkManager::GetIgnorePlayers("bob", [&](const std::string& data) { state.IgnorePlayerList = {data}; });
     ASSERT_TRUE(PumpUntil([&] { return console.Text().find("GetIgnorePlayers failed") != std::string::npos; }));
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
@@ -104,17 +107,20 @@ TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySa
     ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/setIgnored").empty(); }));
     AppConst().UserId = "mallory";
     AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
     NetworkManager::SaveIgnorePlayers("ann", {});
     ASSERT_TRUE(PumpUntil([&] { return console.Text().find("SaveIgnorePlayers failed: 4") != std::string::npos; }));
 
     AppConst().UserId = "ann";
     AppConst().Token = "ann-token";
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
     ScriptApiHelper::OnLocalPlayerStarted();
     ASSERT_TRUE(PumpUntil([&] { return !state.IgnorePlayerList.empty(); })) << console.Text();
     EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol", "dave"));
 }
 
 TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends) {
+    backend.im->Befriend("ann", "dave");
     state.IMFriendStatusList = {{.flag = "1", .userCode = "bob", .openId = "bob"},
                                 {.flag = "1", .userCode = "dave", .openId = "dave", .roomId = "old"}};
     ScriptApiHelper::GetPlayerInfobyTips("dave");
@@ -127,10 +133,14 @@ TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends)
     EXPECT_EQ(state.AddMsgPlayerName, "Dave");
 }
 
-TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatus) {
-    state.IMListFriendId = {"bob", "carol"};
+TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatusWhichOnlyFriendsAreTold) {
+    backend.im->Befriend("ann", "bob");
+    backend.im->Befriend("ann", "carol");
+    backend.im->Befriend("carol", "dave");
+    state.IMListFriendId = {"bob", "carol", "dave"};
     state.IMFriendListIsReadly = true;
     ASSERT_TRUE(PumpUntil([&] { return !state.IMFriendStatusList.empty(); })) << console.Text();
+    // Dave is a friend of a friend only, and the service says nothing of him.
     ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
     EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
     EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");

@@ -142,5 +142,36 @@ TEST_F(StoreBindingsTest, ActivityGoodsAreListedOwnedAndBoughtOnceAndNoOtherRout
     EXPECT_TRUE(backend.server.Received("data/clear").empty());
 }
 
+TEST_F(StoreBindingsTest, OnlyTheEditorClearsTheDataOfItsTests) {
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
+    QVAppService& app = QVAppService::sharedInstance();
+    const std::pair kept{app.AppType, app.DebugerType};
+    const std::string clear = R"(ScriptApiHelper.ClearPcAllTestDataStoreAndMarketExchangeData("ann", "ann-token"))";
+    // A room server's and a player's game are published ones, whose players' data stays; a further instance of test
+    // play is a player too.
+    for (const auto& [type, debugger] :
+         {std::pair{ApplicationType::Server, DebugType::None}, std::pair{ApplicationType::Client, DebugType::None},
+          std::pair{ApplicationType::Studio, DebugType::Client}}) {
+        app.AppType = type;
+        app.DebugerType = debugger;
+        EXPECT_THAT(RunOnServer(clear), ::testing::HasSubstr("only the editor clears the data of its tests"))
+            << static_cast<int>(type);
+    }
+    // The editor, while the author edits and while it serves test play.
+    for (const DebugType debugger : {DebugType::None, DebugType::Server}) {
+        app.AppType = ApplicationType::Studio;
+        app.DebugerType = debugger;
+        const size_t before = log.Text().size();
+        EXPECT_EQ(RunOnServer(clear), "");
+        ASSERT_TRUE(test::StepUntil([&] { return log.Text().find("清理完成", before) != std::string::npos; }));
+    }
+    std::tie(app.AppType, app.DebugerType) = kept;
+    const auto& received = backend.server.Received("data/clear");
+    ASSERT_EQ(received.size(), 2u);
+    const auto asked = ProtoTool::GetStruct<proto::C2D_ClearGameData>(AsBytes(received.front().body));
+    EXPECT_EQ(asked.mapGuid, 7);
+    EXPECT_EQ(asked.account, "ann");
+}
+
 }  // namespace
 }  // namespace qv

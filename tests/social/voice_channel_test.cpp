@@ -30,6 +30,7 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         // Ann plays in room 9, whose voice channels are named "9" followed by their number.
         const auto lock = backend.server.Lock();
         backend.rooms.Rooms()[9].seats["ann"];

@@ -1,5 +1,6 @@
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/values/string_value.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "engine/physics/body.h"
 #include "net/room/messages/teleport_messages.h"
@@ -43,11 +44,13 @@ protected:
 
     static ClientNetworkService& Client() { return ClientNetworkService::Singleton(); }
 
-    static void Start(bool hasMap = true) {
+    void Start(bool hasMap = true, std::optional<std::string> token = {}) {
         QVAppService::sharedInstance().IsDebugMode = false;
         Client().ServerPort = PhysicNetworkService::Singleton().ServerPort;
+        Client().RoomId = roomId;
         Client().PlayerGuid = Client().matchInfo.account = "bob";
-        Client().matchInfo.sign = "sign of bob";
+        Client().matchInfo.sign = Seat("bob").sign;
+        AppConst().Token = token.value_or(Seat("bob").token);
         Client().ConnectEnd = false;
         Client().LoadLoadRemoteSceneEnd = hasMap;
         Client().Initialize();
@@ -106,10 +109,8 @@ TEST_F(RoomClient, ASecondWordThatTheMapHasLoadedLeavesThePlayerIn) {
 }
 
 TEST_F(RoomClient, TellsOnceWhyItIsOut) {
-    RoomServerHooks::Get().verifyEntry = [](const auto&) { return false; };
-    Start();
+    Start(true, "forged");
     AwaitClose();
-    RoomServerHooks::Get().verifyEntry = nullptr;
     EXPECT_THAT(events, ElementsAre("refused"));
 
     Play();
@@ -144,6 +145,8 @@ TEST_F(RoomClient, NothingOfTheOldRoomFollowsATeleport) {
     AwaitClose();
     EXPECT_THAT(events, ElementsAre("to there 7001"));
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));
+    // Leaving gave up the seat: coming back takes a new match.
+    tickets.clear();
     Play();
 }
 

@@ -81,12 +81,13 @@ TEST_F(RoomServer, AdmitsThoseWhoStillWaitOnceItsMapIsLoaded) {
     EXPECT_THAT(PlayerMgr::GetPlayers().Keys(), ElementsAre(2));
     EXPECT_EQ(PlayerMgr::GetSuitItem(2)->RoleTemplate, "");
     EXPECT_TRUE(ServerState::Instance().runPhysics);
-    const auto entry = Report<proto::P2M_PlayerEnterRoom>("match/enterRoom");
+    // After the two questions at the door, the report of the admission.
+    const auto entry = Report<proto::P2M_PlayerEnterRoom>("match/enterRoom", 3);
     EXPECT_EQ(std::tuple(entry.RoomId, entry.MapId, entry.Account), std::tuple(roomId, kGameId, "bob"));
 
     clients.clear();
     ASSERT_TRUE(StepUntil([] { return PlayerMgr::GetPlayerNum() == 0; }));
-    EXPECT_EQ(Report<proto::P2M_PlayerLeaveRoom>("match/leaveRoom", 2).sign, "sign of bob");
+    EXPECT_EQ(Report<proto::P2M_PlayerLeaveRoom>("match/leaveRoom", 2).sign, Seat("bob").sign);
     EXPECT_EQ(Report<proto::P2M_StartCloseBattleRoom>("match/startCloseRoom").RoomId, roomId);
 }
 
@@ -125,13 +126,67 @@ TEST_F(RoomServer, NoClientSpeaksForAnother) {
     }
 }
 
+TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
+    FinishLoading();
+    RawClient& ann = Join("ann");
+    const uint32_t annConnection = Slots().FindByAccount("ann")->conv;
+    // Another room of the same map, served elsewhere, where eve and mallory hold seats too.
+    const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
+    {
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms().at(otherRoom).address = "127.0.0.1:1";
+    }
+    const std::string eveToken = Seat("eve", otherRoom).token;
+    const std::string signForOtherRoom = Seat("mallory", otherRoom).sign;
+
+    const auto request = [&](const std::string& account, std::optional<std::string> token) {
+        proto::CSEnterRoom entry{.roomId = roomId, .player_guid = account};
+        if (token) entry.publicParam.Ensure().token = *token;
+        return entry;
+    };
+    const std::pair<proto::CSEnterRoom, ResponseCode> forgeries[] = {
+        {request("ann", "guessed"), ResponseCode::account_err},
+        {request("ann", std::nullopt), ResponseCode::account_err},
+        {request("ann", eveToken), ResponseCode::account_err},
+        {request("nobody", "guessed"), ResponseCode::account_err},
+        {request("eve", eveToken), ResponseCode::verfiy_abnormal},
+    };
+    for (const auto& [forgery, refusal] : forgeries) {
+        EXPECT_EQ(Enter(Connect(), forgery).code, refusal) << forgery.player_guid;
+    }
+
+    // A seat of its own and a sign for somebody else's, or for another room.
+    RawClient& mallory = Connect();
+    const int32_t malloryUid = Enter(mallory, "mallory").uid;
+    ReportLoaded(mallory, malloryUid, "mallory", {}, Seat("ann").sign);
+    ReportLoaded(mallory, malloryUid, "mallory", {}, signForOtherRoom);
+    ReportLoaded(mallory, malloryUid, "mallory", {}, "");
+    ReportLoaded(mallory, malloryUid, "ann", {}, Seat("ann").sign);
+    EXPECT_FALSE(PlayerMgr::FindByUid(malloryUid));
+    ReportLoaded(mallory, malloryUid, "mallory");
+    EXPECT_TRUE(PlayerMgr::FindByUid(malloryUid));
+
+    Settle(ann);
+    EXPECT_THAT(ann.Received(MSGID::MSG_SCKickPlayer), IsEmpty());
+    EXPECT_EQ(Slots().FindByAccount("ann")->conv, annConnection);
+    EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "ann");
+
+    // The real player, back on a new connection with its own token, takes its place again.
+    RawClient& again = Connect();
+    EXPECT_EQ(Enter(again, "ann").uid, 1);
+    ASSERT_TRUE(StepUntil([&] { return ann.Received(MSGID::MSG_SCKickPlayer).size() == 2; }));
+    EXPECT_TRUE(ProtoTool::GetStruct<proto::SCKickPlayer>(ann.Received(MSGID::MSG_SCKickPlayer)[0]).isReplace);
+    ReportLoaded(again, 1, "ann");
+    EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "ann");
+}
+
 TEST_F(RoomServer, ObeysTheManagersHeartbeatAnswers) {
     using Answer = proto::M2P_Resp_HeatBeat;
     FinishLoading();
     Join("ann");
     RawClient& bob = Join("bob");
     const Answer kicks{.code = Answer::RespType::KickPlayer,
-                       .kickInfo = {{"nobody", ""}, {"ann", "old sign"}, {"bob", "sign of bob"}}};
+                       .kickInfo = {{"nobody", ""}, {"ann", "old sign"}, {"bob", Seat("bob").sign}}};
     backend.server.Override("match/heatbeat", backend::Reply::Of(kicks));
     ASSERT_TRUE(StepUntil([&] { return bob.Received(MSGID::MSG_SCKickPlayer).size() == 2; }));
     EXPECT_THAT(PlayerMgr::GetPlayers().Keys(), ElementsAre(1));

@@ -3,6 +3,8 @@
 #include "core/runtime/config_files.h"
 #include "core/runtime/log_service.h"
 #include "engine/io/files.h"
+#include "engine/io/http_client.h"
+#include "net/protocol/records/match.h"
 #include "net/room/player_mgr.h"
 #include "sync/replication/server_replication.h"
 #include "sync/server/physic_network_service.h"
@@ -58,7 +60,10 @@ void RoomTest::SetUp() {
 void RoomTest::TearDown() {
     subscriptions.clear();
     WorldTest::TearDown();
-    EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr("sign of")));
+    for (const auto& [seat, ticket] : tickets) {
+        EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr(ticket.sign)));
+        EXPECT_THAT(log.Text(), testing::Not(testing::HasSubstr(ticket.token)));
+    }
     if (HasFailure()) fmt::print("{}", log.Text());
     LogService::EnableLog = false;
     ConfigFiles::SetShippedFolder({});
@@ -76,16 +81,39 @@ RawClient& RoomTest::Connect() {
     return client;
 }
 
+const RoomTest::Ticket& RoomTest::Seat(const std::string& account, uint64_t room) {
+    room = room ? room : roomId;
+    const auto [ticket, isNew] = tickets.try_emplace({room, account});
+    if (!isNew) return ticket->second;
+    ticket->second.token = "token-of-" + account;
+    backend.accounts.Add({.account = account, .token = ticket->second.token, .nickName = account});
+    const HttpTransfer match = SendHttp(
+        HttpRequest::Get(fmt::format("{}match/join?account={}&token={}&mapId={}&roomId={}", backend.Url(), account,
+                                     ticket->second.token, backend.rooms.Find(room).value().map.mapId, room)));
+    EXPECT_TRUE(StepUntil([&] { return match.IsDone(); }));
+    ticket->second.sign = ProtoTool::GetStruct<proto::Match2C_RespMatch>(match.Value().body).sign;
+    EXPECT_FALSE(ticket->second.sign.empty()) << account << " has no seat";
+    return ticket->second;
+}
+
 proto::SCEnterRoom RoomTest::Enter(RawClient& client, const std::string& account) {
+    proto::CSEnterRoom request{.roomId = roomId, .player_guid = account};
+    if (!account.empty()) request.publicParam.Ensure().token = Seat(account).token;
+    return Enter(client, request);
+}
+
+proto::SCEnterRoom RoomTest::Enter(RawClient& client, const proto::CSEnterRoom& request) {
     const size_t before = client.Received(MSGID::MSG_SCEnterRoom).size();
-    client.Send(MSGID::MSG_CSEnterRoom, proto::CSEnterRoom{.player_guid = account});
+    client.Send(MSGID::MSG_CSEnterRoom, request);
     EXPECT_TRUE(StepUntil([&] { return client.Received(MSGID::MSG_SCEnterRoom).size() > before; }));
     return ProtoTool::GetStruct<proto::SCEnterRoom>(client.Received(MSGID::MSG_SCEnterRoom).at(before));
 }
 
-void RoomTest::ReportLoaded(RawClient& client, int32_t uid, const std::string& account,
-                            const std::string& roleTemplate) {
-    const proto::PlayerInfo info{.Account = account, .RoleTemplate = roleTemplate, .Sign = "sign of " + account};
+void RoomTest::ReportLoaded(RawClient& client, int32_t uid, const std::string& account, const std::string& roleTemplate,
+                            const std::optional<std::string>& sign) {
+    const auto ticket = tickets.find({roomId, account});
+    const std::string given = sign.value_or(ticket == tickets.end() ? std::string() : ticket->second.sign);
+    const proto::PlayerInfo info{.Account = account, .RoleTemplate = roleTemplate, .Sign = given};
     client.Send(MSGID::MSG_CSPlayerLoadMapOver, proto::R2P_JoinBattleRoom{.sBatPlayer = {{.Uid = uid, .Info = info}}});
     Settle(client);
 }

@@ -38,13 +38,23 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    /// What the backend gave an account that signed in and matched into a room.
+    struct Ticket {
+        std::string token;
+        std::string sign;
+    };
+
     void FinishLoading();
     RawClient& Connect();
-    /// Asks to enter and waits for the answer.
-    static proto::SCEnterRoom Enter(RawClient& client, const std::string& account);
-    /// Reports the map as loaded, with the sign "sign of <account>".
-    static void ReportLoaded(RawClient& client, int32_t uid, const std::string& account,
-                             const std::string& roleTemplate = {});
+    /// Makes the account known, with a token, and matches it into the room, once: later calls give the same.
+    const Ticket& Seat(const std::string& account, uint64_t room = 0);
+    /// Asks to enter, with the account's token and a seat in the room, and waits for the answer.
+    proto::SCEnterRoom Enter(RawClient& client, const std::string& account);
+    /// Asks to enter with the request as it is.
+    static proto::SCEnterRoom Enter(RawClient& client, const proto::CSEnterRoom& request);
+    /// Reports the map as loaded, with the account's sign for the room, or with `sign` where it is given.
+    void ReportLoaded(RawClient& client, int32_t uid, const std::string& account, const std::string& roleTemplate = {},
+                      const std::optional<std::string>& sign = {});
     /// Connects, enters and waits until the player is in the game.
     RawClient& Join(const std::string& account);
     /// Waits until the server has handled all that the client has sent.
@@ -60,6 +70,8 @@ protected:
     ConsoleCapture log;
     backend::Backend backend;
     uint64_t roomId = 0;
+    /// By room and account.
+    std::map<std::pair<uint64_t, std::string>, Ticket> tickets;
     std::list<RawClient> clients;
     /// Runs the sockets of the server and of the raw clients.
     Subscription serverSteps;

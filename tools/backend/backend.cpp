@@ -2,9 +2,13 @@
 
 #include <algorithm>
 
+#include <openssl/crypto.h>
+#include <openssl/rand.h>
+#include <sodium.h>
 #include <nlohmann/json.hpp>
 
 #include "core/helpers/digest.h"
+#include "engine/base/console.h"
 #include "net/mqtt/chat_topics.h"
 
 namespace qv::backend {
@@ -13,10 +17,37 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
+constexpr int kKeyBytes = 16;
 /// Each service's place after the first service port.
 constexpr int kChatPort = 0, kVoicePort = 1, kCoEditPort = 2, kSpeechPort = 3;
 
+/// Compares a secret in a time that does not tell how much of it was right.
+bool IsSameText(const std::string& given, const std::string& secret) {
+    return !secret.empty() && given.size() == secret.size() &&
+           CRYPTO_memcmp(given.data(), secret.data(), secret.size()) == 0;
+}
+
+bool IsIn(const std::vector<std::string>& list, const std::string& item) {
+    return std::ranges::find(list, item) != list.end();
+}
+
+std::string RandomKey() {
+    unsigned char bytes[kKeyBytes];
+    if (RAND_bytes(bytes, kKeyBytes) != 1) throw std::runtime_error("no random bytes");
+    std::string key;
+    for (const unsigned char byte : bytes) key += fmt::format("{:02x}", byte);
+    return key;
+}
+constexpr size_t kSeatKeyBytes = 32;
+
 }  // namespace
+
+std::string NewSeatKey() {
+    if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
+    std::array<uint8_t, kSeatKeyBytes> key{};
+    randombytes_buf(key.data(), key.size());
+    return ToHex(key);
+}
 
 ServiceAddress Backend::AddressOf(const Options& options, int offset) {
     const int port = options.firstServicePort == 0 ? 0 : options.firstServicePort + offset;
@@ -24,10 +55,12 @@ ServiceAddress Backend::AddressOf(const Options& options, int offset) {
 }
 
 Backend::Backend(const Options& options)
-    : server(options.certificate, options.key),
-      accounts(server),
+    : seatKey(options.seatKey.empty() ? NewSeatKey() : options.seatKey),
+      roomServerKey(options.roomServerKey.empty() ? RandomKey() : options.roomServerKey),
+      server(options.certificate, options.key),
+      accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),
-      rooms(server, options.roomSilenceLimit),
+      rooms(server, accounts, seatKey, options.roomSilenceLimit),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
@@ -68,11 +101,16 @@ Backend::Backend(const Options& options)
         }
         return answer;
     });
+    server.On("match/playing", [this](const Request& request) { return Playing(request); });
     if (options.chat) {
-        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort));
-        im = std::make_unique<ImService>(*chat);
+        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage);
+        im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
-        server.On("im/login", [this](const Request& request) { return ChatLogin(request); });
+        // A seat lets its player read and speak in its room's chat, until it is given up.
+        rooms.SetSeatListener([this](uint64_t room, const std::string& account, bool seated) {
+            seated ? chat->Seat(std::to_string(room), account) : chat->Unseat(std::to_string(room), account);
+        });
+        server.OnUnlocked("im/login", [this](const Request& request) { return ChatLogin(request); });
         voice = std::make_unique<VoiceRelay>(AddressOf(options, kVoicePort));
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
@@ -81,6 +119,7 @@ Backend::Backend(const Options& options)
 
 Backend::~Backend() {
     server.Stop();
+    rooms.SetSeatListener(nullptr);
     presence.SetImService(nullptr);
     voice.reset();
     im.reset();
@@ -89,13 +128,34 @@ Backend::~Backend() {
 
 Reply Backend::ChatLogin(const Request& request) {
     const std::string account = request.Param("account");
-    if (!accounts.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
-    // The IM id is the account, so an account that could not be a topic level gets no chat.
-    if (!ChatTopics::IsChatId(account)) return {.status = Reply::kBadRequest};
-    const Json credentials{{"IMUserId", account},
-                           {"IMClientId", fmt::format("{}-{}", account, ++chatLogins_)},
-                           {"IMToken", chat->AddUser(account)}};
-    return Reply::Json(credentials.dump());
+    std::string clientId;
+    {
+        const auto lock = server.Lock();
+        if (!accounts.SignIn(account, request.Param("token"))) return {.status = Reply::kBadRequest};
+        // The IM id is the account, so an account that could not be a topic level gets no chat.
+        if (!ChatTopics::IsChatId(account)) return {.status = Reply::kBadRequest};
+        clientId = fmt::format("{}-{}", account, ++chatLogins_);
+    }
+    // Without the lock, which the rest of the backend needs while the broker takes its time or is down.
+    std::string password;
+    try {
+        password = chat->AddUser(account);
+    } catch (const std::runtime_error& error) {
+        // The sign-in goes on without chat, which the client tries again at its next login.
+        console::Warning("Backend: {} signs in without chat: {}", account, error.what());
+        return Reply::Json("{}");
+    }
+    return Reply::Json(Json{{"IMUserId", account}, {"IMClientId", clientId}, {"IMToken", password}}.dump());
+}
+
+Reply Backend::Playing(const Request& request) {
+    // Room servers alone may ask, and only on behalf of a player, about that player or a friend of theirs.
+    if (!IsSameText(request.Param("key"), roomServerKey)) return {.status = Reply::kForbidden};
+    const std::string account = request.Param("account");
+    const std::string asker = request.Param("asker");
+    const bool mayKnow = !asker.empty() && (asker == account || (im && IsIn(im->FriendsOf(asker), account)));
+    if (!mayKnow) return Reply::Of(proto::Match2C_RespUserPlay{.Result = proto::Code(proto::RESP::EC_FAILED)});
+    return Reply::Of(match.FindPlayer(account));
 }
 
 Reply Backend::VoiceToken(const Request& request) {
@@ -167,6 +227,8 @@ std::string Backend::RoomServerConfig() const {
         {"ChangeSceneUrl", Url() + "match/changeScene"},
         {"ChangeSceneToRoomUrl", Url() + "match/changeSceneToRoom"},
         {"PlayingUrl", Url() + "match/playing"},
+        {"RoomServerKey", roomServerKey},
+        {"SignKey", seatKey},
     };
     return config.dump(kIndent);
 }

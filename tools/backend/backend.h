@@ -49,6 +49,12 @@ struct Options {
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
     std::filesystem::path dataFile;
+    /// The SQLite file of the accounts and their friends; empty keeps them in memory.
+    std::filesystem::path accountsFile;
+    /// What hashing a password costs.
+    PasswordCost passwordCost = PasswordCost::Interactive();
+    /// The key that signs seats, which the room servers get in their "server_cfg.json". Empty makes a new one.
+    std::string seatKey;
     /// Where creators' uploads and their records are kept; empty keeps them in memory.
     std::filesystem::path uploadFolder;
     /// What the file service expects after the account in a signed look-up of a name or head portrait; the clients
@@ -67,10 +73,18 @@ struct Options {
     std::chrono::milliseconds roomSilenceLimit = RoomManager::kDefaultSilenceLimit;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
+    /// Bytes of the largest chat message that the broker passes on (see `ChatBroker`).
+    size_t chatLargestMessage = ChatBroker::kDefaultLargestMessage;
+    /// What room servers show to ask where a player plays ("RoomServerKey" in their "server_cfg.json"); empty makes a
+    /// random one at each start.
+    std::string roomServerKey;
     /// The threads that serve requests; 0 takes the serving library's own count. Each thread takes memory of its own
     /// the first time it serves, which a test that weighs its process's heap over many games sees grow for as many.
     int workers = 0;
 };
+
+/// A random key to sign seats with.
+std::string NewSeatKey();
 
 /// Stands in for every web service, at the address that its options give, from construction to destruction.
 class Backend {
@@ -100,8 +114,12 @@ public:
     /// The "server_cfg.json" of a room server that is to use this backend.
     std::string RoomServerConfig() const;
 
+    /// The key that signs seats; made at start-up unless the options give one.
+    const std::string seatKey;
     /// The key that clients sign their forms with (`AppConst().initKey`); a client without a launcher has none.
     std::string initKey;
+    /// What room servers show for what only they may ask.
+    std::string roomServerKey;
     Server server;
     Accounts accounts;
     ContentServer content;
@@ -137,6 +155,7 @@ public:
 private:
     std::string ServerInformation() const;
     Reply ChatLogin(const Request& request);
+    Reply Playing(const Request& request);
     Reply VoiceToken(const Request& request);
 
     int chatLogins_ = 0;

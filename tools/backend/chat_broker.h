@@ -1,23 +1,38 @@
 #pragma once
 
 #include <sys/types.h>
+
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
+#include <thread>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "net/mqtt/mqtt_client.h"
 
 #include "backend/service_address.h"
 
 namespace qv::backend {
 
-/// A mosquitto broker, on loopback unless told otherwise, run as a child process, that lets in only the users it has
-/// been told of, each with a password of its own, and lets each send only under its own name (docs/chat.md has the
-/// access list).
+/// A mosquitto broker, on loopback unless told otherwise, run as a child process that dies with the backend, that lets
+/// in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds every
+/// user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own inbox
+/// and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole list). A
+/// broker that dies is started again on the same port with the same users.
 class ChatBroker {
 public:
-    /// Starts the broker at `address`, by default a free loopback port. Throws std::runtime_error when it cannot be
-    /// started.
-    explicit ChatBroker(const ServiceAddress& address = {});
+    /// Bytes of the largest payload that the broker passes on, by default: as much as a client takes.
+    static constexpr size_t kDefaultLargestMessage = MqttClient::kDefaultLargestPayload;
+
+    /// Starts the broker at `address`, by default a free loopback port. It drops a message whose payload is larger
+    /// than `largestMessage`, and ends the connection of a sender of one more than twice as large before reading it.
+    /// Throws std::runtime_error when it cannot be started.
+    explicit ChatBroker(const ServiceAddress& address = {}, size_t largestMessage = kDefaultLargestMessage);
     ~ChatBroker();
     ChatBroker(const ChatBroker&) = delete;
     ChatBroker& operator=(const ChatBroker&) = delete;
@@ -28,36 +43,67 @@ public:
     /// Where this process reaches the broker.
     std::string LocalHost() const { return address_.Local(); }
 
-    /// Lets `user` in with a new password, which it returns, in place of any earlier one. Returns once the broker
-    /// takes it. Throws std::invalid_argument for a name that is not a chat id.
+    /// Lets `user` in with a new password, which it returns, in place of any earlier one; a connection made with the
+    /// earlier one ends. Returns once the broker has taken it. Throws std::invalid_argument for a name that is not a
+    /// chat id, and std::runtime_error when the broker does not answer (it is down, or too slow).
     std::string AddUser(const std::string& user);
+
+    /// `user` reads and speaks in the chat of `room` from now on, or no longer. They take effect a moment later,
+    /// without waiting here: see `IsSettled`.
+    void Seat(const std::string& room, const std::string& user);
+    void Unseat(const std::string& room, const std::string& user);
+    /// Whether the broker has taken every change asked of it so far.
+    bool IsSettled() const;
 
     /// The IM service's password; its user name is ChatTopics::kService.
     const std::string& ServicePassword() const { return servicePassword_; }
 
-    /// For tests: the broker dies as in a crash, and later comes back on the same port with the same users.
+    /// For tests: the broker's process, -1 while there is none.
+    pid_t ProcessId() const;
+    /// For tests: the broker dies as in a crash, and stays down until `Restart`, which brings it back on the same
+    /// port with the same users and rights.
     void Kill();
     void Restart();
 
 private:
-    void Launch();
+    /// Starts the broker whenever there is none and it is not held down, until the end. Its own thread forks every
+    /// broker, so that each dies with it.
+    void Supervise();
+    /// Starts one broker and waits until it takes connections; false if it ended first. Without the lock.
+    bool Launch();
+    /// Reads the broker's answers to the admin connection's commands.
+    void Listen();
+    /// Sends `commands` over the admin connection; returns the number that its answer will carry. Under the lock.
+    uint64_t Send(const std::string& commands);
+    /// Adds or removes the grants in `user`'s role, if the broker knows the user yet. Under the lock.
+    void Change(const std::string& user, const nlohmann::json& grants, bool allowed);
     void Release();
-    void WriteUsers() const;
-    void Reload();
-    /// Whether the broker lets `user` in with `password` now.
-    bool Accepts(const std::string& user, const std::string& password) const;
 
     std::filesystem::path folder_;
     /// Where it listens, with the port that it has taken.
     ServiceAddress address_;
     int port_ = 0;
-    /// Holds the port while no broker does, from its choice until the broker answers, and from a kill to the restart.
+    size_t largestMessage_ = 0;
+    std::string servicePassword_, adminPassword_;
+    /// The admin connection, through which the broker's users and rights change.
+    MqttClient admin_;
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    /// Holds the port while no broker does, from its choice until the broker answers, and from a death to the restart.
     int reservation_ = -1;
     pid_t process_ = -1;
-    std::string servicePassword_;
-    mutable std::mutex mutex_;
-    /// User and password hash, in the order added.
-    std::map<std::string, std::string> hashes_;
+    bool stopping_ = false;
+    bool heldDown_ = false;
+    /// Whether a first start has been tried, and how it went.
+    bool tried_ = false, started_ = false;
+    /// The users that the broker knows, and the rooms of everyone seated, known to the broker or not yet.
+    std::set<std::string> users_;
+    std::map<std::string, std::set<std::string>> rooms_;
+    uint64_t lastCommand_ = 0;
+    /// Commands sent that the broker has not answered.
+    std::set<uint64_t> unanswered_;
+    std::thread supervisor_, listener_;
 };
 
 }  // namespace qv::backend

@@ -20,6 +20,9 @@ using Json = nlohmann::ordered_json;
 
 constexpr const char* kIndexName = "files.json";
 constexpr int kThumbnail = 1;
+/// The avatar's pictures are a few hundred pixels across; a larger upload is no such picture.
+constexpr size_t kMaxPictureBytes = 4 << 20;
+constexpr std::string_view kPngSignature = "\x89PNG\r\n\x1a\n";
 
 int64_t Now() {
     return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -100,6 +103,12 @@ std::vector<CreatedResource> FileService::All() const {
 std::map<std::string, std::string> FileService::ImageUpdates() const {
     const auto lock = server_.Lock();
     return imageUpdates_;
+}
+
+std::optional<std::string> FileService::Picture(std::string_view kind, const std::string& account) const {
+    const auto lock = server_.Lock();
+    const auto found = pictures_.find({std::string(kind), account});
+    return found == pictures_.end() ? std::nullopt : std::optional(found->second);
 }
 
 bool FileService::CheckDigest(const std::string& account, const std::string& digest) {
@@ -226,6 +235,29 @@ void FileService::ServeQuickShots() {
         quickShots_.erase(found);
         return F2C_Resp_DeleteQuickShot{.fileName = fileName};
     });
+    server_.On("file/uploadcover", [this](const Request& request) { return UploadPicture(request, "cover"); });
+    server_.On("file/upload_figure", [this](const Request& request) { return UploadPicture(request, "figure"); });
+}
+
+Reply FileService::UploadPicture(const Request& request, std::string_view kind) {
+    // The uploader takes any answer but a failed status for success, so a refusal is a status of its own.
+    const Json info = Json::parse(request.Param("accountInfo"), nullptr, /*allow_exceptions=*/false);
+    const auto file = request.params.find("uploadfile");
+    if (!info.is_object() || file == request.params.end()) return {Reply::kBadRequest};
+    const std::string account = info.value("accountid", "");
+    if (!CheckDigest(account, info.value("accmd5", ""))) return {Reply::kForbidden};
+    const std::string& picture = file->second;
+    if (picture.size() > kMaxPictureBytes || !picture.starts_with(kPngSignature) ||
+        info.value("filesize", int64_t{-1}) != std::ssize(picture)) {
+        return {Reply::kBadRequest};
+    }
+    // Named for the picture's content, so that a cached copy of the one before is never taken for it.
+    const std::string fileName = fmt::format("{}{}_{}.png", kind, nextGuid_++, Md5Hex(picture).substr(0, 8));
+    std::string& kept = pictures_[{std::string(kind), account}];
+    if (!kept.empty()) content_.Remove(kept);
+    kept = fileName;
+    content_.Add(fileName, AsBytes(picture));
+    return Reply::Json(Json{{"errcode", 0}, {"fileName", fileName}}.dump());
 }
 
 Reply FileService::Upload(const Request& request) {

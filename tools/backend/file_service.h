@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/accounts.h"
@@ -35,7 +37,8 @@ struct CreatedResource {
 };
 
 /// The file service of creators and the store's questions about their resources: "file/create", "file/upload",
-/// "file/self", "file/search", "file/resContain", the quick photos' "file/phoneCreate" and "file/phoneDelete",
+/// "file/self", "file/search", "file/resContain", the quick photos' "file/phoneCreate" and "file/phoneDelete", the
+/// avatar's head and whole-body pictures' "file/uploadcover" and "file/upload_figure",
 /// "store/getallofficialres", "store/getResGuid",
 /// "store/checkHaveOthers", "store/checkTrial" and "store/checkgoods". Uploaded files are served by the content
 /// server. With a folder, the records and files survive a restart.
@@ -52,6 +55,8 @@ public:
     std::vector<CreatedResource> All() const;
     /// The image containers that "file/gm_img_update" took, by the name that came with each; kept in memory only.
     std::map<std::string, std::string> ImageUpdates() const;
+    /// The served name of an account's newest picture of a kind, "cover" or "figure"; nothing before the first.
+    std::optional<std::string> Picture(std::string_view kind, const std::string& account) const;
 
 private:
     void ServeFiles();
@@ -59,6 +64,8 @@ private:
     void ServeQuickShots();
     void ServeStore();
     Reply Upload(const Request& request);
+    /// An account's newest head or whole-body picture, kept in memory and served by the content server.
+    Reply UploadPicture(const Request& request, std::string_view kind);
     /// Trusts the first digest that an account shows, and from then on only that one.
     bool CheckDigest(const std::string& account, const std::string& digest);
     proto::FileBaseInfo Describe(const CreatedResource& resource) const;
@@ -74,6 +81,8 @@ private:
     std::map<std::string, std::string> digests_;
     std::map<std::string, std::string> imageUpdates_;
     std::map<std::string, std::string> quickShots_;
+    /// By kind and account, the served name of the picture.
+    std::map<std::pair<std::string, std::string>, std::string> pictures_;
     int64_t nextGuid_ = 1000;
 };
 

@@ -225,28 +225,78 @@ void GameDataService::ServeTeleportData() {
     });
 }
 
+GameDataService::~GameDataService() = default;
+
 void GameDataService::Load() {
     if (file_.empty()) {
         return;
     }
-    // A run that was killed while it saved left its unfinished copy beside the store.
+    // A run of the older form that was killed while it saved left its unfinished copy beside the store.
     RemoveAbandonedWrites(file_.parent_path().empty() ? "." : file_.parent_path());
-    if (!std::filesystem::exists(file_)) {
-        return;
+    const std::optional<std::string> older = ReadTextFile(file_);
+    const bool isOlderForm = older && !older->empty() && older->front() == '{';
+    if (isOlderForm) {
+        try {
+            const Json saved = Json::parse(*older);
+            saved.at("values").get_to(values_);
+            saved.at("scores").get_to(scores_);
+        } catch (const Json::exception& error) {
+            throw DecodeError(fmt::format("{}: {}", file_.string(), error.what()));
+        }
     }
     try {
-        const Json saved = Json::parse(ReadTextFile(file_).value_or(""));
-        saved.at("values").get_to(values_);
-        saved.at("scores").get_to(scores_);
-    } catch (const Json::exception& error) {
+        if (isOlderForm) {
+            // Made aside and put in its place at once, so that a kill leaves the one form or the other.
+            const std::filesystem::path aside = file_.string() + ".new";
+            std::filesystem::remove(aside);
+            db_ = std::make_unique<Database>(aside);
+            Save();
+            db_.reset();
+            std::filesystem::rename(aside, file_);
+        }
+        db_ = std::make_unique<Database>(file_);
+        db_->InTransaction([&] {
+            db_->Run(
+                "CREATE TABLE IF NOT EXISTS game_values (game TEXT, key TEXT, value TEXT NOT NULL, "
+                "PRIMARY KEY (game, key))");
+            db_->Run(
+                "CREATE TABLE IF NOT EXISTS game_scores (game TEXT, key TEXT, score INTEGER NOT NULL, "
+                "PRIMARY KEY (game, key))");
+        });
+        db_->Run("SELECT game, key, value FROM game_values", {},
+                 [&](const SqlRow& row) { values_[row.Text(0)][row.Text(1)] = row.Text(2); });
+        db_->Run("SELECT game, key, score FROM game_scores", {},
+                 [&](const SqlRow& row) { scores_[row.Text(0)][row.Text(1)] = static_cast<int32_t>(row.Integer(2)); });
+    } catch (const std::runtime_error& error) {
         throw DecodeError(fmt::format("{}: {}", file_.string(), error.what()));
     }
 }
 
 void GameDataService::Save() const {
-    if (!file_.empty() && !WriteFileAtomically(file_, Json{{"values", values_}, {"scores", scores_}}.dump(1))) {
-        throw std::runtime_error("cannot write " + file_.string());
+    if (!db_) {
+        return;
     }
+    // The whole store in one transaction: it is small, and a change is either all there or not at all.
+    db_->InTransaction([&] {
+        db_->Run(
+            "CREATE TABLE IF NOT EXISTS game_values (game TEXT, key TEXT, value TEXT NOT NULL, "
+            "PRIMARY KEY (game, key))");
+        db_->Run(
+            "CREATE TABLE IF NOT EXISTS game_scores (game TEXT, key TEXT, score INTEGER NOT NULL, "
+            "PRIMARY KEY (game, key))");
+        db_->Run("DELETE FROM game_values");
+        db_->Run("DELETE FROM game_scores");
+        for (const auto& [game, values] : values_) {
+            for (const auto& [key, value] : values) {
+                db_->Run("INSERT INTO game_values (game, key, value) VALUES (?, ?, ?)", {game, key, value});
+            }
+        }
+        for (const auto& [game, scores] : scores_) {
+            for (const auto& [key, score] : scores) {
+                db_->Run("INSERT INTO game_scores (game, key, score) VALUES (?, ?, ?)", {game, key, int64_t{score}});
+            }
+        }
+    });
 }
 
 }  // namespace qv::backend

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
+#include "backend/database.h"
 #include "backend/server.h"
 #include "net/protocol/records/game_data.h"
 
@@ -13,8 +15,10 @@ namespace qv::backend {
 /// The per-game data store, its rankings and the teleport data. docs/backend.md gives the form of keys and values.
 class GameDataService {
 public:
-    /// Keeps the data in `file` between runs, unless that is empty. Throws DecodeError if the file is damaged.
+    /// Keeps the data in the SQLite file `file` between runs, unless that is empty; a file of the older JSON form is
+    /// taken over. Throws DecodeError if the file is damaged.
     GameDataService(Server& server, std::filesystem::path file);
+    ~GameDataService();
 
     /// Drops what the editor's test runs have stored for a game.
     void ClearTestData(uint64_t gameId);
@@ -38,6 +42,7 @@ private:
 
     Server& server_;
     std::filesystem::path file_;
+    std::unique_ptr<Database> db_;
     /// By "<game id>" or, for the editor's test data, "<game id>/test".
     std::map<std::string, Values> values_;
     std::map<std::string, Scores> scores_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "backend/accounts.h"
 #include "backend/chat_broker.h"
 #include "net/mqtt/chat_topics.h"
 #include "social/friend_json.h"
@@ -31,7 +32,7 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 
 }  // namespace
 
-ImService::ImService(const ChatBroker& broker) {
+ImService::ImService(const ChatBroker& broker, Accounts& accounts) : accounts_(accounts) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
     client_.Connect({.host = broker.LocalHost(),
@@ -49,9 +50,11 @@ ImService::~ImService() {
 }
 
 std::vector<std::string> ImService::FriendsOf(const std::string& user) const {
-    const std::lock_guard lock(mutex_);
-    const auto found = friends_.find(user);
-    return found == friends_.end() ? std::vector<std::string>{} : found->second;
+    return accounts_.FriendsOf(user);
+}
+
+void ImService::Befriend(const std::string& user, const std::string& other) {
+    if (user != other) accounts_.Befriend(user, other);
 }
 
 bool ImService::IsUserOnline(const std::string& user) const {
@@ -67,8 +70,18 @@ void ImService::NotePresence(const std::string& user, const std::string& payload
         return;
     }
     const std::lock_guard lock(mutex_);
+    const bool was = std::ranges::find(online_, user) != online_.end();
     std::erase(online_, user);
     if (online) online_.push_back(user);
+    // Only friends hear of it.
+    if (was != online) {
+        for (const std::string& other : accounts_.FriendsOf(user)) TellPresence(other, user);
+    }
+}
+
+void ImService::TellPresence(const std::string& to, const std::string& user) {
+    const bool online = std::ranges::find(online_, user) != online_.end() && AreFriends(to, user);
+    Send(to, "presence", Json{{"user", user}, {"online", online}}.dump());
 }
 
 void ImService::Serve() {
@@ -114,9 +127,7 @@ void ImService::Handle(const std::string& from, const std::string& kind, const s
 }
 
 bool ImService::AreFriends(const std::string& user, const std::string& other) const {
-    const auto found = friends_.find(user);
-    return found != friends_.end() &&
-           std::find(found->second.begin(), found->second.end(), other) != found->second.end();
+    return accounts_.AreFriends(user, other);
 }
 
 void ImService::Apply(const std::string& from, const std::string& target, const std::string& reason) {
@@ -136,9 +147,10 @@ void ImService::Answer(const std::string& from, const std::string& target, bool 
         return;
     }
     if (agreed && !AreFriends(from, target)) {
-        friends_[from].push_back(target);
-        friends_[target].push_back(from);
+        accounts_.Befriend(from, target);
         SendFriends(target);
+        TellPresence(from, target);
+        TellPresence(target, from);
     }
     SendFriends(from);
     SendApplications(from);
@@ -146,16 +158,17 @@ void ImService::Answer(const std::string& from, const std::string& target, bool 
 
 void ImService::Unfriend(const std::string& user, const std::string& other) {
     if (!AreFriends(user, other)) return;
-    std::erase(friends_[user], other);
-    std::erase(friends_[other], user);
+    accounts_.Unfriend(user, other);
     SendFriends(user);
     SendFriends(other);
+    TellPresence(user, other);
+    TellPresence(other, user);
 }
 
 void ImService::SendFriends(const std::string& user) {
     std::vector<FriendListItem> friends;
     std::vector<MqttChatFriendEventArgs> profiles;
-    for (const std::string& other : friends_[user]) {
+    for (const std::string& other : accounts_.FriendsOf(user)) {
         const MqttChatFriendEventArgs profile = Profile(other);
         friends.push_back({.PlayerUid = other,
                            .IMUserId = other,

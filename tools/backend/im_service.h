@@ -10,15 +10,19 @@
 
 namespace qv::backend {
 
+class Accounts;
 class ChatBroker;
 
-/// The IM service: friends and friend applications, kept in memory, answered over the broker (docs/chat.md). It runs
-/// on a thread of its own from construction to destruction.
+/// The IM service: friends, kept with the accounts, and friend applications, kept in memory, answered over the broker
+/// (docs/chat.md). It alone reads everyone's presence, and tells each user their friends'. It runs on a thread of its
+/// own from construction to destruction.
 class ImService {
 public:
-    explicit ImService(const ChatBroker& broker);
+    ImService(const ChatBroker& broker, Accounts& accounts);
     ~ImService();
 
+    /// For tests: the two become friends, as an agreed application would make them.
+    void Befriend(const std::string& user, const std::string& other);
     /// For tests: the friends of `user`, in the order they became friends.
     std::vector<std::string> FriendsOf(const std::string& user) const;
     /// Whether the broker last said that `user` is connected.
@@ -40,12 +44,14 @@ private:
     void SendFriends(const std::string& user);
     void SendApplications(const std::string& user);
     void Send(const std::string& to, const std::string& kind, const std::string& payload);
+    /// Tells `to` whether `user` is online; offline unless they are friends.
+    void TellPresence(const std::string& to, const std::string& user);
     bool AreFriends(const std::string& user, const std::string& other) const;
 
+    Accounts& accounts_;
     MqttClient client_;
     std::atomic<bool> stopping_{false};
     mutable std::mutex mutex_;
-    std::map<std::string, std::vector<std::string>> friends_;
     std::map<std::string, std::vector<Application>> applications_;
     std::vector<std::string> online_;
     std::thread thread_;

@@ -20,7 +20,17 @@ struct Arguments {
     fs::path storeFile;
     fs::path diySettings;
     fs::path videoSettings;
+    fs::path seatKeyFile;
 };
+
+/// The key that signs seats, from `file`; one made now and kept there, readable by its owner alone, if it has none.
+std::string ReadSeatKey(const fs::path& file) {
+    if (const std::optional<std::string> key = ReadTextFile(file); key && !key->empty()) return *key;
+    std::string key = backend::NewSeatKey();
+    if (!WriteFileAtomically(file, key, FileAccess::OwnerOnly))
+        throw std::runtime_error("cannot write " + file.string());
+    return key;
+}
 
 /// The signature that the item service expects: the one of the clients' "config_diyShop.json" at `file`.
 std::string ReadDiySign(const fs::path& file) {
@@ -81,7 +91,8 @@ void WriteConfigs(const backend::Backend& backend, const fs::path& folder) {
         {"config_speech.json", backend.SpeechConfig()},  {"config_transfer.json", backend::Backend::TransferConfig()},
         {"config_coedit.json", backend.CoEditConfig()},  {"config_KConfig.json", backend.VideoAnimationConfig()}};
     for (const auto& [name, text] : files) {
-        if (!WriteFileAtomically(folder / name, text)) {
+        // The room servers' settings hold the key that signs seats.
+        if (!WriteFileAtomically(folder / name, text, FileAccess::OwnerOnly)) {
             throw std::runtime_error("cannot write " + (folder / name).string());
         }
     }
@@ -98,6 +109,7 @@ void ServeUntilStopped(const Arguments& arguments) {
     backend::Options options = arguments.options;
     if (!arguments.diySettings.empty()) options.diySign = ReadDiySign(arguments.diySettings);
     if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
+    if (!arguments.seatKeyFile.empty()) options.seatKey = ReadSeatKey(arguments.seatKeyFile);
     backend::Backend backend(options);
     if (!backend.server.IsSecure()) {
         console::Warning(
@@ -157,6 +169,10 @@ int main(int argc, char** argv) {
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
+    app.add_option("--accounts", arguments.options.accountsFile,
+                   "SQLite file in which accounts and friends are kept; by default they live in memory");
+    app.add_option("--seat-key-file", arguments.seatKeyFile,
+                   "File of the key that signs seats for the room servers; one is made there if it has none");
     app.add_option("--uploads", arguments.options.uploadFolder, "Folder in which creators' uploads are kept");
     app.add_option("--store", arguments.storeFile, "JSON list of the store's resources, whose files --content has")
         ->check(CLI::ExistingFile);
@@ -165,6 +181,11 @@ int main(int argc, char** argv) {
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
     app.add_flag("--chat", arguments.options.chat, "Start a chat broker and the IM service beside it");
+    app.add_option("--chat-largest-message", arguments.options.chatLargestMessage,
+                   "Bytes of the largest chat message that the broker passes on")
+        ->capture_default_str();
+    app.add_option("--room-server-key", arguments.options.roomServerKey,
+                   "What room servers show for what only they may ask; by default a new random one at each start");
     app.add_option("--diy-settings", arguments.diySettings,
                    "The clients' item-upload settings, whose signature the item service expects; without, it refuses")
         ->check(CLI::ExistingFile);

@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include <random>
 
 #include "net/protocol/records/map_service.h"
+#include "net/room/seat_sign.h"
 
 namespace qv::backend {
 namespace {
@@ -19,10 +19,9 @@ bool HasSeatsFor(const Room& room, const std::vector<std::string>& group) {
     return room.seats.size() + newcomers <= room.map.maxPlayers;
 }
 
-/// Gives the account a seat and returns its new signature.
-std::string TakeSeat(Room& room, const std::string& account) {
-    std::random_device random;
-    return room.seats[account].sign = fmt::format("{:08x}{:08x}{:08x}{:08x}", random(), random(), random(), random());
+/// Gives the account a seat and returns its new signature, which the room's server checks with the same key.
+std::string TakeSeat(Room& room, const std::string& account, const std::string& key) {
+    return room.seats[account].sign = SeatSign::Make(key, account, room.id);
 }
 
 template <class Answer>
@@ -59,7 +58,6 @@ MatchServer::MatchServer(Server& server, Accounts& accounts, RoomManager& rooms)
                                                            .fileMd5 = map->second.fileMd5,
                                                            .mapCreateAccountId = map->second.author}};
     });
-    server.On("match/playing", [this](const Request& asked) { return Reply::Of(FindPlayer(asked.Param("account"))); });
     for (const char* route : {"match/changeScene", "match/changeSceneToRoom"}) {
         server.OnRecord<C2Match_ReqChangeScene>(route, [this](const auto& request) { return ChangeScene(request); });
     }
@@ -124,7 +122,8 @@ Match2C_RespMatch MatchServer::Match(const Request& request) {
     answer.nickName = user->nickName;
     answer.sex = user->suit.BodyMassType;
     answer.curUseSuit = user->suit;
-    answer.sign = TakeSeat(*room, user->account);
+    answer.sign = TakeSeat(*room, user->account, rooms_.SeatKey());
+    rooms_.NoteSeated(*room, user->account);
     // How the player came, as the client said: following a friend makes it leave its chat room first.
     if (const uint64_t origin = request.Number("origin"); origin <= static_cast<uint64_t>(JoinOrigin::EngineTrace)) {
         answer.origin = static_cast<JoinOrigin>(origin);
@@ -147,7 +146,8 @@ Match2C_RespChangeScene MatchServer::ChangeScene(const C2Match_ReqChangeScene& r
     auto answer = Invite<Match2C_RespChangeScene>(*room, server_.Url());
     answer.nickName = room->map.author;
     for (const std::string& account : group) {
-        answer.signList.push_back({account, TakeSeat(*room, account)});
+        answer.signList.push_back({account, TakeSeat(*room, account, rooms_.SeatKey())});
+        rooms_.NoteSeated(*room, account);
     }
     return answer;
 }

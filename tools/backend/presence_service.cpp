@@ -19,6 +19,7 @@ constexpr int kBadSignature = 2;
 constexpr int kNotSignedIn = 3;
 constexpr int kNotYours = 4;
 constexpr int kMalformed = 5;
+constexpr int kNotAFriend = 6;
 
 Reply Answer(Json data) {
     return Reply::Json(Json{{"code", 1}, {"data", std::move(data)}}.dump());
@@ -56,6 +57,8 @@ PresenceService::PresenceService(Server& server, Accounts& accounts, MatchServer
         if (auto refusal = Refusal(request)) return *refusal;
         Json statuses = Json::array();
         for (const std::string& id : Ids(request)) {
+            // Where someone plays is for their friends to know; nobody else is answered.
+            if (!MayKnow(request.Param("account"), id)) continue;
             const proto::Match2C_RespUserPlay playing = match_.FindPlayer(id);
             const bool inRoom = playing.roomId != 0;
             statuses.push_back({{"flag", inRoom || IsOnline(id) ? "1" : "0"},
@@ -69,6 +72,7 @@ PresenceService::PresenceService(Server& server, Accounts& accounts, MatchServer
     server.On("presence/online", [this](const Request& request) {
         if (auto refusal = Refusal(request)) return *refusal;
         const std::string id = request.Param("id");
+        if (!MayKnow(request.Param("account"), id)) return Refuse(kNotAFriend, "not a friend");
         return Answer({{"online", IsOnline(id) || match_.FindPlayer(id).roomId != 0}});
     });
     server.On("presence/ignored", [this](const Request& request) {
@@ -108,6 +112,13 @@ std::optional<Reply> PresenceService::Refusal(const Request& request) {
         return Refuse(kNotSignedIn, "not signed in");
     }
     return std::nullopt;
+}
+
+bool PresenceService::MayKnow(const std::string& asker, const std::string& user) const {
+    if (asker == user) return true;
+    if (!im_) return false;
+    const std::vector<std::string> friends = im_->FriendsOf(asker);
+    return std::ranges::find(friends, user) != friends.end();
 }
 
 bool PresenceService::IsOnline(const std::string& user) {

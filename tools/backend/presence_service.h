@@ -18,6 +18,8 @@ class MatchServer;
 /// (`id`, which must be the account's own), and "presence/setIgnored" (`id` too, `ignored` a JSON list of user codes
 /// and `stamp` the client's time of the save). Each answers {"code": 1, "data": ...}, or another code and a "message".
 /// A user's code is the account, and a user is online while the broker counts them connected or they play in a room.
+/// Whether and where someone plays is told only to that user and their friends: "presence/gameStatus" leaves others
+/// out, and "presence/online" refuses them.
 class PresenceService {
 public:
     /// `signingKey` is the key that clients sign with.
@@ -32,6 +34,8 @@ private:
     /// The refusal of a request that is not signed or not by a signed-in account, if it is one.
     std::optional<Reply> Refusal(const Request& request);
     bool IsOnline(const std::string& user);
+    /// Whether `asker` may know where `user` is: it is themselves or a friend.
+    bool MayKnow(const std::string& asker, const std::string& user) const;
 
     Server& server_;
     Accounts& accounts_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/accounts.h"
+
 namespace qv::backend {
 namespace {
 
@@ -10,10 +12,6 @@ using namespace proto;
 /// A room server without a room asks every second; one that has been silent for this long is gone.
 constexpr std::chrono::seconds kFreeServerTimeout{5};
 constexpr uint32_t kRoomAssigned = 1;
-
-void Enter(Room& room, const P2M_PlayerEnterRoom& report) {
-    room.seats[report.Account].entered = true;
-}
 
 void Leave(Room& room, const P2M_PlayerLeaveRoom& report) {
     // A player who has matched again holds a new signature, which the report of the old visit must not cancel.
@@ -39,14 +37,23 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
         const auto room = rooms_.find(report.RoomId);
         if (room != rooms_.end()) {
             Heard(report.RoomId);
-            apply(room->second, report);
+            if constexpr (requires { report.Account; }) {
+                const bool seated = room->second.seats.contains(report.Account);
+                apply(room->second, report);
+                if (seated != room->second.seats.contains(report.Account) && seatListener_) {
+                    seatListener_(room->first, report.Account, !seated);
+                }
+            } else {
+                apply(room->second, report);
+            }
         }
         return Acknowledge(room != rooms_.end());
     });
 }
 
-RoomManager::RoomManager(Server& server, std::chrono::milliseconds silenceLimit)
-    : server_(server), silenceLimit_(silenceLimit) {
+RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
+                         std::chrono::milliseconds silenceLimit)
+    : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)), silenceLimit_(silenceLimit) {
     server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) { return AssignRoom(asked.PsAddr); });
     server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
         if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
@@ -57,11 +64,32 @@ RoomManager::RoomManager(Server& server, std::chrono::milliseconds silenceLimit)
     });
     server.OnRecord<P2M_Req_HeatBeat>("match/heatbeat",
                                       [this](const auto& beat) { return AnswerHeartbeat(beat.roomId); });
-    OnReport("match/enterRoom", Enter);
+    server.OnRecord<P2M_PlayerEnterRoom>("match/enterRoom", [this](const auto& report) {
+        return M2P_Resp_Common{.code = static_cast<int32_t>(AdmitEntry(report))};
+    });
     OnReport("match/leaveRoom", Leave);
     OnReport("match/startCloseRoom", StartClosing);
-    server.OnRecord<P2M_CloseBattleRoom>(
-        "match/closeRoom", [this](const auto& report) { return Acknowledge(rooms_.erase(report.RoomId) > 0); });
+    server.OnRecord<P2M_CloseBattleRoom>("match/closeRoom", [this](const auto& report) {
+        const auto room = rooms_.find(report.RoomId);
+        if (room == rooms_.end()) return Acknowledge(false);
+        NoteClosed(room->second);
+        rooms_.erase(room);
+        return Acknowledge(true);
+    });
+}
+
+void RoomManager::SetSeatListener(SeatListener listener) {
+    const auto lock = server_.Lock();
+    seatListener_ = std::move(listener);
+}
+
+void RoomManager::NoteSeated(const Room& room, const std::string& account) const {
+    if (seatListener_) seatListener_(room.id, account, true);
+}
+
+void RoomManager::NoteClosed(const Room& room) const {
+    if (!seatListener_) return;
+    for (const auto& [account, seat] : room.seats) seatListener_(room.id, account, false);
 }
 
 uint64_t RoomManager::Open(const MapEntry& map) {
@@ -130,7 +158,9 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
     }
     // A server never asks again once it runs a room, so this is a new process and the old room died with the old one.
     std::erase_if(rooms_, [&](const auto& each) {
-        return each.second.address == address && each.second.state != Room::State::Opening;
+        const bool ended = each.second.address == address && each.second.state != Room::State::Opening;
+        if (ended) NoteClosed(each.second);
+        return ended;
     });
     const auto roomAt = [this](std::string_view where) {
         return std::ranges::find_if(rooms_, [where](const auto& each) { return each.second.address == where; });
@@ -150,6 +180,19 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
     answer.gameGuid = static_cast<int64_t>(room.map.gameId);
     room.Describe(answer, server_.Url());
     return answer;
+}
+
+RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
+    const auto room = rooms_.find(report.RoomId);
+    if (room == rooms_.end()) return RESP::EC_NOT_FOUND_ROOM;
+    Heard(report.RoomId);
+    const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
+    if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
+    if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
+    const auto seat = room->second.seats.find(report.Account);
+    if (seat == room->second.seats.end()) return RESP::EC_FAILED;
+    seat->second.entered = true;
+    return RESP::EC_OK;
 }
 
 M2P_Resp_HeatBeat RoomManager::AnswerHeartbeat(uint64_t roomId) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/server.h"
+#include "net/protocol/records/result_codes.h"
 #include "net/protocol/records/room_links.h"
 
 namespace qv::backend {
@@ -27,6 +28,7 @@ struct MapEntry {
 
 /// A place in a room, held from the match until the room server reports that the player left.
 struct Seat {
+    /// Made for this visit by the match, under the key that the room servers check it with.
     std::string sign;
     bool entered = false;
 };
@@ -65,16 +67,24 @@ struct Room {
     }
 };
 
+class Accounts;
+
 /// Hands rooms to the room servers that ask for one and follows each room until it closes. It starts no processes.
+/// A room server asks it about everyone who enters: the answer to "match/enterRoom" is `EC_OK` only for an account
+/// that holds a seat in that room and signed in with the token that the report carries.
 class RoomManager {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    /// A room whose server has neither beaten nor reported for `silenceLimit` takes nobody until it does again.
-    explicit RoomManager(Server& server, std::chrono::milliseconds silenceLimit = kDefaultSilenceLimit);
+    /// `seatKey` signs the seats; the room servers are given the same. A room whose server has neither beaten nor
+    /// reported for `silenceLimit` takes nobody until it does again.
+    RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
+                std::chrono::milliseconds silenceLimit = kDefaultSilenceLimit);
 
     /// A room server beats every 3 seconds and gives up after 10 without an answer: by then it is gone or cut off.
     static constexpr std::chrono::milliseconds kDefaultSilenceLimit{10'000};
+
+    const std::string& SeatKey() const { return seatKey_; }
 
     /// Opens a room, which goes to a free room server or to the next that asks. Returns its id.
     uint64_t Open(const MapEntry& map);
@@ -96,13 +106,22 @@ public:
     /// The rooms themselves, by id. Needs the server's lock.
     std::map<uint64_t, Room>& Rooms() { return rooms_; }
 
+    using SeatListener = std::function<void(uint64_t roomId, const std::string& account, bool seated)>;
+    /// Hears of every seat taken and given up, under the server's lock, so it must not wait.
+    void SetSeatListener(SeatListener listener);
+    /// Tells the listener that `account` has just been given a seat in `room`. Needs the server's lock.
+    void NoteSeated(const Room& room, const std::string& account) const;
+
 private:
     using TimePoint = std::chrono::steady_clock::time_point;
 
     proto::M2P_RespRoomInfo AssignRoom(const std::string& address);
     proto::M2P_Resp_HeatBeat AnswerHeartbeat(uint64_t roomId);
+    proto::RESP AdmitEntry(const proto::P2M_PlayerEnterRoom& report);
     /// Empty if no room server has asked lately.
     std::string FindFreeServer() const;
+    /// Tells the listener that every seat of the room is given up.
+    void NoteClosed(const Room& room) const;
 
     /// Serves a report by which a room server changes its room.
     template <class Report>
@@ -111,12 +130,15 @@ private:
     void Heard(uint64_t roomId);
 
     Server& server_;
+    const Accounts& accounts_;
+    const std::string seatKey_;
     std::chrono::milliseconds silenceLimit_;
     Clock now_ = [] { return std::chrono::steady_clock::now(); };
     std::map<uint64_t, Room> rooms_;
     uint64_t lastRoomId_ = 0;
     /// When each room server without a room last asked.
     std::map<std::string, TimePoint> freeServers_;
+    SeatListener seatListener_;
 };
 
 }  // namespace qv::backend

@@ -129,7 +129,12 @@ void Server::Stop() {
 
 void Server::On(std::string route, Handler handler) {
     const auto lock = Lock();
-    handlers_[std::move(route)] = std::move(handler);
+    handlers_[std::move(route)] = {std::move(handler)};
+}
+
+void Server::OnUnlocked(std::string route, Handler handler) {
+    const auto lock = Lock();
+    handlers_[std::move(route)] = {std::move(handler), false};
 }
 
 void Server::Override(const std::string& path, Reply reply, int count) {
@@ -154,7 +159,7 @@ void Server::ForgetRequests() {
     received_ = {};
 }
 
-const Server::Handler* Server::FindHandler(std::string_view path) const {
+const Server::Route* Server::FindRoute(std::string_view path) const {
     // Backwards, so that the longest match wins.
     for (auto each = handlers_.rbegin(); each != handlers_.rend(); ++each) {
         const std::string& route = each->first;
@@ -166,7 +171,7 @@ const Server::Handler* Server::FindHandler(std::string_view path) const {
 }
 
 Reply Server::Handle(const Request& request) {
-    const auto lock = Lock();
+    auto lock = Lock();
     if (keepRequests_) {
         received_.push_back(request);
     }
@@ -174,9 +179,13 @@ Reply Server::Handle(const Request& request) {
         --planned->second.count;
         return planned->second.reply;
     }
-    const Handler* handler = FindHandler(request.path);
+    const Route* route = FindRoute(request.path);
+    if (!route) return {Reply::kNotFound};
+    // A copy, since routes may change while the lock is not held.
+    const Handler unlocked = route->locked ? Handler() : route->handler;
+    if (unlocked) lock.unlock();
     try {
-        return handler ? (*handler)(request) : Reply{Reply::kNotFound};
+        return unlocked ? unlocked(request) : route->handler(request);
     } catch (const DecodeError& error) {
         console::Warning("Backend: bad request for {}: {}", request.path, error.what());
         return {Reply::kBadRequest};

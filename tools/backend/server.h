@@ -51,7 +51,8 @@ struct Reply {
     }
 };
 
-/// An HTTP server, on loopback unless told otherwise. Handlers run one at a time, under the lock that `Lock` takes.
+/// An HTTP server, on loopback unless told otherwise. Handlers run one at a time, under the lock that `Lock` takes,
+/// but for those given to `OnUnlocked`.
 class Server {
 public:
     using Handler = std::function<Reply(const Request&)>;
@@ -71,6 +72,10 @@ public:
 
     /// Answers GET and POST on `route`, in place of an earlier handler. A route that ends in "/" takes all below it.
     void On(std::string route, Handler handler);
+
+    /// As `On`, for a handler that waits for another process: it runs without the lock, which it takes itself, and
+    /// never across the wait, for what it touches.
+    void OnUnlocked(std::string route, Handler handler);
 
     /// Answers a posted record with a record. A body that does not decode gets status 400.
     template <proto::Record Asked, class Answerer>
@@ -100,11 +105,16 @@ private:
         int count = 0;
     };
 
+    struct Route {
+        Handler handler;
+        bool locked = true;
+    };
+
     Reply Handle(const Request& request);
-    const Handler* FindHandler(std::string_view path) const;
+    const Route* FindRoute(std::string_view path) const;
 
     mutable std::recursive_mutex mutex_;
-    std::map<std::string, Handler, std::less<>> handlers_;
+    std::map<std::string, Route, std::less<>> handlers_;
     std::map<std::string, PlannedReply> overrides_;
     bool keepRequests_ = false;
     std::vector<Request> received_;

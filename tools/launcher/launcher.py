@@ -5,11 +5,15 @@ import argparse
 import ipaddress
 import json
 import os
+import secrets
 import signal
 import socket
+import ssl
 import subprocess
 import sys
 import tempfile
+import urllib.parse
+import urllib.request
 import zipfile
 from pathlib import Path
 
@@ -119,6 +123,17 @@ def report(text):
     write(sys.stderr, text)
 
 
+def bundled_maps():
+    """The maps of the content folder, the sample first: each folder that holds a scene."""
+    maps = SAMPLE_MAP.parent
+    return sorted((scene.parent for scene in maps.rglob("scene.json")), key=lambda folder: (folder != SAMPLE_MAP, str(folder)))
+
+
+def map_title(folder):
+    """The name under which the lobby lists a map: its folder's, as a title."""
+    return folder.resolve().name.replace("_", " ").capitalize()
+
+
 def map_id_of(archive):
     """An archive names its version file for the id under which it must be published."""
     try:
@@ -139,6 +154,7 @@ class Game:
         self.loaded = set()
         self.room_server = None
         self.interrupted = False
+        self.backend = ""
 
     def play(self):
         for number in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
@@ -148,7 +164,7 @@ class Game:
                 entry = self.join()
             else:
                 archive = self.pack()
-                entry = ["--local", archive] if self.options.local else self.open_room(archive)
+                entry = ["--local", archive] if self.options.local else self.open_room(archive, self.pack_others(archive))
             if not self.interrupted:
                 self.open_clients(entry)
                 self.wait(lambda: False, self.options.seconds)
@@ -163,24 +179,41 @@ class Game:
     def stopped_while_starting(self, process):
         return self.interrupted and process.popen.returncode == -signal.SIGTERM
 
-    def pack(self):
-        if not self.options.map.is_dir():
-            return self.options.map
-        report(f"Packing {self.options.map}")
-        archive = self.folder / "map.zip"
-        command = [self.options.programs / "quovale_pack", "map", self.options.map, archive]
+    def pack(self, source=None, guid=None):
+        """The archive of a map's source folder, named as the lobby lists it; an archive is taken as it is."""
+        source = source or self.options.map
+        if not source.is_dir():
+            return source
+        report(f"Packing {source}")
+        archive = self.folder / "maps" / f"{map_title(source)}.zip"
+        archive.parent.mkdir(exist_ok=True)
+        command = [self.options.programs / "quovale_pack", "map", source, archive]
+        if guid is not None:
+            command += ["--guid", str(guid)]
         packer = subprocess.run(command, env=self.environment("packer"), stdout=sys.stderr)
         if packer.returncode != 0:
-            raise Failure("the map could not be packed")
+            raise Failure(f"{source} could not be packed")
         return archive
 
-    def open_room(self, archive):
-        """Returns the arguments that lead a client there."""
+    def pack_others(self, archive):
+        """In the lobby, every other map of the content folder beside the one chosen, numbered after it."""
+        if not (self.options.lobby or self.options.dressing_room):
+            return []
+        first = int(map_id_of(archive))
+        chosen = self.options.map.resolve()
+        others = [folder for folder in bundled_maps() if folder.resolve() != chosen]
+        return [self.pack(folder, first + number) for number, folder in enumerate(others, start=1)]
+
+    def open_room(self, archive, others):
+        """Returns the arguments that lead a client there. Each of the other maps has a room server of its own, which
+        takes a room for it when a player chooses it."""
         report("Starting the room")
         settings = self.folder / "settings"
         map_id = map_id_of(archive)
         address = []
-        arguments = ["--map", archive, "--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
+        arguments = ["--first-map-id", map_id, "--open-room", "--chat", "--write-config", settings]
+        for published in [archive, *others]:
+            arguments += ["--map", published]
         arguments += self.hosting_arguments()
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
@@ -193,15 +226,19 @@ class Game:
             arguments += ["--video-settings", video_settings]
         self.services.append(self.start("backend", "quovale_backend", arguments, lambda _, line: address.append(line)))
         self.wait_for(lambda: address, "the backend did not start")
+        self.backend = address[0].strip()
 
         listen = ["--listen", self.options.host, "--ports", ROOM_PORTS] if self.options.host else ["--listen", "127.0.0.1"]
         server_arguments = ["--type", "server", *listen, "--config", settings, *self.trust()]
         server = self.start("server", "quovale", server_arguments if self.options.host else [*server_arguments, 0])
         self.services.append(server)
         self.room_server = server
+        for number in range(1, len(others) + 1):
+            spare = server_arguments if self.options.host else [*server_arguments, 0]
+            self.services.append(self.start(f"server {number + 1}", "quovale", spare))
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
         if self.options.host:
-            report(f"Hosting at {address[0]}: on another machine, ./run --join {self.advertised()}")
+            report(f"Hosting at {self.backend}: on another machine, ./run --join {self.advertised()}")
         if self.options.dressing_room:
             return ["--config", settings, "--dressing-room", *self.trust()]
         return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id]), *self.trust()]
@@ -248,7 +285,10 @@ class Game:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
-            self.clients.append(self.start(f"client {number}", "quovale", arguments))
+            # Who joins another's game signs in at its login, under an account of their own.
+            signed_up = not self.options.local and not self.options.join
+            extra = {"QUOVALE_TOKEN": self.sign_up(f"player{number}")} if signed_up else {}
+            self.clients.append(self.start(f"client {number}", "quovale", arguments, extra=extra))
         if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
             self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
 
@@ -258,12 +298,24 @@ class Game:
             return "player"
         return "guest" + "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:16]
 
+    def sign_up(self, account):
+        """Makes the account, with a password that nobody needs again, and returns the token of its sign-in."""
+        form = urllib.parse.urlencode({"account": account, "password": secrets.token_hex(16)}).encode()
+        authority = self.trust()
+        context = ssl.create_default_context(cafile=authority[1]) if authority else None
+        with urllib.request.urlopen(self.backend + "account/signUp", form, context=context) as answer:
+            reply = json.load(answer)
+        if reply.get("code") != 1:
+            raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
+        return reply["token"]
+
     def environment(self, name):
         return {**os.environ, "QUOVALE_DATA": str(self.folder / name.replace(" ", ""))}
 
-    def start(self, name, program, arguments, on_output=None):
+    def start(self, name, program, arguments, on_output=None, extra=None):
         command = [self.options.programs / program, *arguments]
-        return self.group.start(name, command, self.environment(name), on_output or self.print_output, self.print_log)
+        environment = {**self.environment(name), **(extra or {})}
+        return self.group.start(name, command, environment, on_output or self.print_output, self.print_log)
 
     @staticmethod
     def print_output(process, line):

@@ -7,7 +7,6 @@ The room server gives player1 alone an input field and a button. The client that
 typed "abc"; its field must read "abc" while the server's copy still reads nothing and the other client has none, and
 a key that a script bound to A must stay silent while the field has the keyboard and fire once it has not. Typing
 sends nothing: the client's script sends the text when its button is clicked, and the server's script hears it.
-Last, what is typed into the map's own display and sent is shown on the other player's display.
 """
 
 import os
@@ -66,18 +65,18 @@ PROBE = """
 local h = ScriptApiHelper
 EventManager.AddEventHandle("probe_key", function() print("bound key fired") end)
 h.ContextService_BindAction(0, "Probe", "probe_key", false, KeyCode.A, false)
-local last, connected, heard, focused
+local last, connected, focused
 while true do
     -- Whether a field has the keyboard, which the test waits for before it types.
     local focus = h.GetUserInputServiceForLua(20014)
     if focus ~= focused then print(focus and "keyboard in a field" or "keyboard free") end
     focused = focus
-    local field, send, hud
+    local field, send
     for _, player in ipairs(World.Players:GetChildren()) do
         if player:IsA("Player") and player.PlayerUid == h.getMainPlayerIdForLua() then
             for _, folder in ipairs(player:GetChildren()) do
                 if folder:IsA("GameUI") then
-                    field, send, hud = folder:FindChild("Probe"), folder:FindChild("Send"), folder:FindChild("Hud")
+                    field, send = folder:FindChild("Probe"), folder:FindChild("Send")
                 end
             end
         end
@@ -89,10 +88,6 @@ while true do
     local line = field and ("field reads '" .. field.InputFieldtext .. "'") or "no field"
     if line ~= last then print(line) end
     last = line
-    if hud and hud.Heard.Text ~= (heard or "") then
-        heard = hud.Heard.Text
-        print("heard '" .. heard .. "'")
-    end
     wait(0.2)
 end
 """
@@ -229,13 +224,6 @@ def main():
                 xdotool(display, "key", "a")
                 game.wait_until(lambda: game.count(f"[client {typist}] bound key fired") > 0,
                                 "the bound key did not fire away from the field")
-                # The map's own display, at the top left: its field, then its Send button.
-                focus_field(game, typist, display, window, 170, 157)
-                xdotool(display, "type", "--delay", "150", "hi there")
-                time.sleep(0.5)
-                click(display, window, 330, 157)
-                heard = f"[client {other}] heard 'player1: hi there'"
-                game.wait_until(lambda: heard in game.output, "the other player did not hear what the display sent")
             finally:
                 game.finish(now=True)
     finally:
@@ -244,7 +232,7 @@ def main():
 
     heard = next(line for line in game.output if line.startswith("[server] server heard"))
     print(f"window_type: the field read abc, the {server_read[len('[server] '):]}, client {other}: {other_line}; "
-          f"after the click the {heard[len('[server] '):]}; the map's display sent 'hi there' to client {other}")
+          f"after the click the {heard[len('[server] '):]}")
     failures = []
     if not typed_silently:
         failures.append("the bound key fired while the field had the keyboard")

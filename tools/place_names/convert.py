@@ -8,7 +8,8 @@ package china-division (its dist/provinces.json, cities.json and areas.json).
 One row per city-level division, in the order of the division codes: the province's short name, the city's short
 name, and the city's counties with their suffixes, joined by "|". Taiwan, Hong Kong and Macau are not in the package;
 their lists are written out below. Cities of the four municipalities and of those three have no county lists. A
-county-level city that a province governs directly becomes a city of its own with no counties.
+county-level city that a province governs directly becomes a city of its own with no counties. `earlier` then brings
+the rows to the divisions, and the counts per province, that the pickers have always shown.
 """
 
 import json
@@ -78,15 +79,78 @@ def rows(dist):
             yield name, place, []
 
 
+# The pickers' tables hold the divisions of a few years before the package's: per province, the count of cities, of
+# county lists and of county names is fixed by them. These changes bring the package's rows to those counts.
+# (province, city): the city's counties as the tables have them, or None to leave the city out.
+EARLIER_COUNTIES = {
+    # Shijiazhuang before its counties became districts in 2014, with Xinji still under it; Dingzhou under Baoding.
+    ("河北", "石家庄"): "长安区|桥东区|桥西区|新华区|井陉矿区|裕华区|井陉县|正定县|栾城县|行唐县|灵寿县|高邑县|深泽县|"
+                       "赞皇县|无极县|平山县|元氏县|赵县|辛集市|藁城市|晋州市|新乐市|鹿泉市",
+    ("河北", "定州"): None,
+    ("河北", "辛集"): None,
+    # Nanjing before 2013, Suzhou before 2012, Yangzhou before 2011, Changzhou before 2015.
+    ("江苏", "南京"): "玄武区|白下区|秦淮区|建邺区|鼓楼区|下关区|浦口区|栖霞区|雨花台区|江宁区|六合区|溧水县|高淳县",
+    ("江苏", "苏州"): "沧浪区|平江区|金阊区|虎丘区|吴中区|相城区|常熟市|张家港市|昆山市|吴江市|太仓市",
+    ("江苏", "扬州"): "广陵区|邗江区|维扬区|宝应县|仪征市|高邮市|江都市",
+    ("江苏", "常州"): "天宁区|钟楼区|戚墅堰区|新北区|武进区|溧阳市|金坛市",
+    # Qingdao before 2012.
+    ("山东", "青岛"): "市南区|市北区|四方区|黄岛区|崂山区|李沧区|城阳区|胶州市|即墨市|胶南市|平度市|莱西市",
+    # Dongguan and Zhongshan have no county level; Haikou's are the island's only districts in the tables.
+    ("广东", "东莞"): "",
+    ("广东", "中山"): "",
+    ("海南", "三亚"): "",
+    ("海南", "三沙"): "",
+}
+# (province, city, county) to add after the named one, in the order of the division codes.
+EARLIER_ADDED = [
+    ("河北", "保定", "定州市", "涿州市"),
+    ("山东", "济宁", "市中区", None),
+    ("广东", "广州", "萝岗区", "黄埔区"),
+    ("广东", "茂名", "茂港区", "茂南区"),
+]
+# (province, city, county) that the tables leave out: most were made after their years.
+EARLIER_REMOVED = [
+    ("内蒙古", "呼伦贝尔", "扎赉诺尔区"), ("江西", "九江", "共青城市"), ("江西", "南昌", "湾里区"),
+    ("河南", "开封", "金明区"), ("广西", "梧州", "龙圩区"), ("四川", "巴中", "恩阳区"), ("四川", "广安", "前锋区"),
+    ("四川", "乐山", "金口河区"), ("西藏", "那曲", "双湖县"), ("新疆", "博尔塔拉", "阿拉山口市"),
+    ("新疆", "伊犁", "霍尔果斯市"),
+]
+# (province, city) to add after the named one (None: first), with no counties.
+EARLIER_CITIES = [
+    ("上海", "卢湾", "黄浦"), ("重庆", "万盛", "北碚"), ("重庆", "双桥", "万盛"), ("重庆", "两江新区", "巴南"),
+    ("新疆", "北屯", "五家渠"),
+]
+
+
+def earlier(rows):
+    rows = [(p, c, list(k)) for p, c, k in rows]
+    for (province, city), counties in EARLIER_COUNTIES.items():
+        at = next(i for i, (p, c, _) in enumerate(rows) if (p, c) == (province, city))
+        if counties is None:
+            del rows[at]
+        else:
+            rows[at] = (province, city, counties.split("|") if counties else [])
+    for province, city, county, after in EARLIER_ADDED:
+        counties = next(k for p, c, k in rows if (p, c) == (province, city))
+        counties.insert(counties.index(after) + 1 if after else 0, county)
+    for province, city, county in EARLIER_REMOVED:
+        next(k for p, c, k in rows if (p, c) == (province, city)).remove(county)
+    for province, city, after in EARLIER_CITIES:
+        at = next(i for i, (p, c, _) in enumerate(rows) if (p, c) == (province, after))
+        rows.insert(at + 1, (province, city, []))
+    return rows
+
+
 def main():
     if len(sys.argv) != 3:
         sys.exit(__doc__)
     package = Path(sys.argv[1])
     meta = json.loads((package / "package.json").read_text(encoding="utf-8"))
     lines = [f"Place names of the region pickers, from the npm package {meta['name']} {meta['version']} "
-             "(county-level and higher division codes as of 2015-09-30), written by tools/place_names/convert.py.",
+             "(county-level and higher division codes as of 2015-09-30) brought back to the divisions of a few years "
+             "before, written by tools/place_names/convert.py.",
              "Province\tCity\tCounties"]
-    lines += [f"{p}\t{c}\t{'|'.join(k)}" for p, c, k in rows(package / "dist")]
+    lines += [f"{p}\t{c}\t{'|'.join(k)}" for p, c, k in earlier(rows(package / "dist"))]
     Path(sys.argv[2]).write_text("\n".join(lines) + "\n", encoding="utf-8")
 
 

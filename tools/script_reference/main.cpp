@@ -113,7 +113,10 @@ std::string DescribeEvents(const ObjectMembers& members) {
         "their GUIDs.\nA keyed event is heard under `EventManager.ConcatKey(number, first value)`, and the first value "
         "is left out\nthere. Prefer the signal where there is one.\n\n| Number | Name | Keyed | Values | Meaning | "
         "Signal |\n|---|---|---|---|---|---|\n";
-    for (const EventMeaning& event : EventMeanings()) {
+    // By number, whichever folder declared each.
+    std::vector<EventMeaning> events(EventMeanings().begin(), EventMeanings().end());
+    std::ranges::stable_sort(events, {}, [](const EventMeaning& event) { return static_cast<int>(event.id); });
+    for (const EventMeaning& event : events) {
         std::vector<std::string> signals;
         for (const ObjectMember& member : members.All()) {
             if (member.kind == ObjectMember::Kind::Event && member.eventNumber == static_cast<int>(event.id)) {
@@ -173,6 +176,7 @@ std::string DescribeTables(lua::State& state) {
 
 std::string DescribeEverything() {
     RegisterAllClasses();
+    DeclareAllEvents();
     lua::State state(lua::StateType::Server);
     lua::Binder binder(state);
     lua::BindValueTypes(binder);

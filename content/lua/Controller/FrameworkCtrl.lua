@@ -5,7 +5,7 @@ local AppConst = Luvrak.AppConst
 
 local function NothingToShow() end
 
-FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow }
+FrameworkCtrl = { Close = NothingToShow, changeScreen = NothingToShow, ChangeScreenDirection = NothingToShow }
 
 -- Whether the lobby has been reached once, which is when the program's own resources are ready.
 local started = false

@@ -55,3 +55,17 @@ function FrameworkShopCtrl.receiveSelfHeadImage(texture)
     FrameworkShopCtrl.headImage = texture
     DressingRoom.ShowHeadImage(texture)
 end
+
+-- The cart at the foot of the dressing room: what a save would make the outfit, rising into view from the page's
+-- button, and sliding away again at a click beside it.
+function FrameworkShopCtrl.OpenShopCar()
+    DressingRoom.ShowCart(DressingRoom.TriedOn())
+end
+
+function FrameworkShopCtrl.CloseShopCar()
+    local cart = DressingRoom.ShopCart()
+    local view = cart and ShopCarScrollView.Of(cart)
+    if view then
+        view:CloseShopCar()
+    end
+end

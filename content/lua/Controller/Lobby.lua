@@ -1,6 +1,7 @@
 -- The lobby: the maps that the backend publishes, with how many play each. A click on one enters it; a search keeps
--- the maps whose names hold what was typed; a drag that ends at the bottom of the list asks for it again. Beside the
--- list, at the bottom right, the way into the dressing room; at the top left, the way back to the login.
+-- the maps whose names hold what was typed, which the title then says, until a search for nothing or a click beside
+-- the search's box; a drag that ends at the bottom of the list asks for it again. Beside the list, at the bottom
+-- right, the way into the dressing room; at the top left, the way back to the login.
 
 local cjson = require("cjson.safe")
 
@@ -30,7 +31,12 @@ local function Show()
             players[#players + 1] = PlayersText(map)
         end
     end
-    AppPanels.ShowLobby(ids, names, players)
+    local title, empty = "Choose a map", "No map is published yet."
+    if query ~= "" then
+        title = string.format('Maps with "%s" in their names', query)
+        empty = string.format('No map\'s name holds "%s". Search again with nothing to see them all.', query)
+    end
+    AppPanels.ShowLobby(ids, names, players, title, empty)
     local list = AppPanels.LobbyList()
     local cells = list and LoadGameCellSprite.Of(list)
     if cells then
@@ -64,8 +70,16 @@ function Lobby.OpenSearch()
     PanelManager.CreatePanel("Search", nil)
 end
 
+-- Closes the search; given true, the search that was applied goes too and every map shows again.
+function Lobby.CloseSearch(forget)
+    PanelManager.ClosePanel("Search")
+    if forget and query ~= "" then
+        Lobby.Filter("")
+    end
+end
+
 -- The search panel's module: its field keeps the text, its button applies it and closes the panel, and a click
--- beside the box closes it too (Game.CloseSearch).
+-- beside the box closes it and forgets the search (Game.CloseSearch).
 SearchPanel = {}
 
 function SearchPanel.Awake(panel, parts)
@@ -76,6 +90,6 @@ function SearchPanel.Awake(panel, parts)
     end)
     behaviour:AddClick(parts.s_Find, function()
         Lobby.Filter(typed)
-        Game.CloseSearch()
+        Lobby.CloseSearch(false)
     end)
 end

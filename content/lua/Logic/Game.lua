@@ -35,6 +35,9 @@ function Game.Login()
         return AppPanels.ShowLogin(Launch.Account)
     end
     AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
+    if Launch.Token ~= "" then
+        AppConst.Token = Launch.Token
+    end
     if Launch.LocalMapName then
         PlayLocally(Launch.LocalMapName)
     else
@@ -53,10 +56,24 @@ function Game.SortUserLoginData(login)
     Network.RequestRoom(AppConst.mapID, AppConst.roomID)
 end
 
--- The stand-in backend signs anyone in under the name given.
-function Game.SignIn(name)
+-- The launch's own account comes signed in, with its token. Any other name signs in with its password; a name that
+-- nobody has is made with it. The chat's credentials come with the login, so that the games entered from the lobby
+-- have the chat, as a game that the command line names has.
+function Game.SignIn(name, password)
     AppConst.UserId, AppConst.Account, AppConst.NickName = name, name, name
-    LuaCallCsharpHelper.ChangeGameStateToPlatform()
+    local function enter()
+        Network.RequestChatLogin(function()
+            LuaCallCsharpHelper.ChangeGameStateToPlatform()
+        end)
+    end
+    if name == Launch.Account and Launch.Token ~= "" and (password or "") == "" then
+        AppConst.Token = Launch.Token
+        return enter()
+    end
+    Network.SignIn(name, password or "", function(token)
+        AppConst.Token = token
+        enter()
+    end)
 end
 
 local openedDressingRoom = false
@@ -79,9 +96,9 @@ function Game.EnterMap(mapId)
     Network.RequestRoom(mapId, "0")
 end
 
--- A click on an area that closes things closes the map search, when its panel is open.
+-- A click on an area that closes things closes the map search, when its panel is open, and forgets it.
 function Game.CloseSearch()
-    PanelManager.ClosePanel("Search")
+    Lobby.CloseSearch(true)
 end
 
 Game.SetLoadMapResProcess = LoadingPanelCtrl.SetProgress
@@ -96,11 +113,14 @@ end
 
 function Game.LoginStudio()
     Launch.Announce("the editor's host has started")
-    -- A further instance of test play goes on in TestLogin. The editor itself signs in as the launch's account (the
-    -- stand-in backend takes anyone), then brings its library of official resources up to date with the store, which
+    -- A further instance of test play goes on in TestLogin. The editor itself signs in as the launch's account, with
+    -- the launch's token, then brings its library of official resources up to date with the store, which
     -- opens it.
     if not DebugCmdServices.isDebug then
         AppConst.UserId, AppConst.Account, AppConst.NickName = Launch.Account, Launch.Account, Launch.Account
+        if Launch.Token ~= "" then
+            AppConst.Token = Launch.Token
+        end
         ResourceLocal.StartDownLoadRes()
     end
 end

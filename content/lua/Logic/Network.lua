@@ -144,6 +144,34 @@ function Network.OnSocket(id)
     Luvrak.Util.LogWarning("The lobby has no use for the socket message " .. tostring(id))
 end
 
+-- Signs in with the password, or makes the account with it when nobody has the name; `andThen` gets the token.
+local signingIn
+function Network.SignIn(account, password, andThen)
+    signingIn = { account = account, password = password, andThen = andThen, route = "account/signIn" }
+    Network.PostSignIn()
+end
+
+function Network.PostSignIn()
+    local body = json.encode({ account = signingIn.account, password = signingIn.password })
+    NetworkManager.Instance:wwwPost(AppConst.GatewayUrl .. signingIn.route, body, "ResponseSignIn")
+end
+
+function Network.ResponseSignIn(buffer)
+    local answer = json.decode(buffer:ReadProtoBuffer())
+    local attempt = signingIn
+    if not attempt then return end
+    if type(answer) == "table" and answer.code == 1 and type(answer.token) == "string" then
+        signingIn = nil
+        return attempt.andThen(answer.token)
+    end
+    if attempt.route == "account/signIn" then
+        attempt.route = "account/signUp"
+        return Network.PostSignIn()
+    end
+    signingIn = nil
+    Launch.Announce("the sign-in of " .. attempt.account .. " was refused")
+end
+
 -- A game played alone may have kept its save on this machine; it goes to the main server when the game is left.
 -- The 64-bit numbers go as decimal text, which the encoder reads without the rounding of a Lua number.
 function Network.ReqSaveGameData(account, token, mapId, sign, data, rankParam)

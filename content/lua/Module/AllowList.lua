@@ -43,7 +43,7 @@ AllowList.helpers = {
         RankDataStoreGetRank FindDataStore FindRankDataStore CheckMapDataStoreAvailable GetGameRankData
         GetMyGameRankData GetStoreValueByAccount GetProductsInfo GetSubscriptionsInfo GetCommodityInfo
         CheckBuyCommodity CheckReceiptInfo AcquireProduct CheckPlayerOwnsAsset CheckUserOwnsSubscription
-        SetConfirmGoods BuyPanelShow GetGoodsInfo
+        SetConfirmGoods BuyPanelShow GetGoodsInfo ClearPcAllTestDataStoreAndMarketExchangeData
         GetPlayerProductInfo AcquireGoods QVGameRun_GetIsServer
         IsLocalModeForLua GetPropertyFromLua SetPropertyFromLua
         SetNoEntityClassPropertiesForLua IsAncestorOfForLua IsDescendantOfForLua GetChildrenForLua

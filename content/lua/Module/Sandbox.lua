@@ -28,6 +28,32 @@ coroutine.resume = checked(coroutine.resume)
 coroutine.wrap = function(action) return checked(wrap(action)) end
 getmetatable("").__metatable = "string"
 
+-- Each name is listed once: a second listing, however harmless it looks, is refused with both of its places, so
+-- that the list stays the one account of what maps reach.
+local listedAt = {}
+local function claim(place, owner, name)
+    local key = owner and owner .. "." .. name or name
+    local first = listedAt[key]
+    if first then error("AllowList lists " .. key .. " twice: in " .. first .. " and in " .. place, 0) end
+    listedAt[key] = place
+end
+local function claimAll(place, owner, list)
+    for name in (list or ""):gmatch("%S+") do
+        claim(place, owner, name)
+    end
+end
+claimAll("globals", nil, AllowList.globals)
+for name, members in pairs(AllowList.libraries) do
+    claim("libraries", nil, name)
+    claimAll("libraries." .. name, name, members)
+end
+for name, members in pairs(AllowList.helpers) do
+    claimAll("helpers." .. name, name, members)
+end
+for name, members in pairs(AllowList.shell) do
+    claimAll("shell." .. name, name, members)
+end
+
 local function pick(source, names)
     local picked = {}
     for name in names:gmatch("%S+") do

@@ -16,7 +16,7 @@
 namespace qv {
 namespace {
 
-constexpr const char* kLineTemplate = "Lines/Line";
+constexpr const char* kLineTemplate = "Lines/Content/Line";
 constexpr const char* kField = "Say/Input";
 constexpr const char* kStatus = "Status";
 constexpr const char* kInvitation = "Invitation";
@@ -88,6 +88,11 @@ void ChatPanel::Start() {
 void ChatPanel::AddLine(const std::string& line) {
     Node* lineTemplate = GetNode().Find(kLineTemplate);
     if (!lineTemplate) return;
+    // Until something is said the panel is only its field and buttons; its lines and their backing come with the
+    // first.
+    for (const char* part : {"Backdrop", "Lines"}) {
+        if (Node* shown = GetNode().Find(part)) shown->SetActive(true);
+    }
     Node& copy = lineTemplate->Clone(lineTemplate->Parent());
     copy.SetName("Line");
     copy.SetActive(true);
@@ -122,7 +127,8 @@ void ChatPanel::SetOnline(bool online) {
     if (status) status->SetActive(!online);
     if (!online) {
         wasLost_ = true;
-        if (auto* text = status ? status->GetComponent<ui::Text>() : nullptr) text->SetText("Chat lost, trying again");
+        if (auto* text = status ? ui::PartAt<ui::Text>(*status, "Text") : nullptr)
+            text->SetText("Chat lost, trying again");
     } else if (std::exchange(wasLost_, false)) {
         AddLine("Chat is back");
     }

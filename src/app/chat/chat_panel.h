@@ -13,9 +13,11 @@ namespace qv {
 
 struct ChatMessage;
 
-/// The chat of a game: the last lines said in the room and to the user, a line that says when the chat is lost, and
-/// a field in which the user says something to the room. Its "Friends" button opens the friends' panel. The latest
-/// invitation that a friend sent shows with a button that takes the user to the room it names.
+/// The chat of a game, in the bottom left corner: a field in which the user says something to the room, sent with
+/// Return or its button, and a "Friends" button that opens the friends' panel. The last lines said in the room and
+/// to the user show above them once there are any, a line says when the chat is lost, and the latest invitation that
+/// a friend sent shows with a button that takes the user to the room it names. A map whose `GameSetting` turns
+/// `ChatTemplate` off has none.
 class ChatPanel final : public Behaviour {
 public:
     static constexpr const char* kTemplate = "UIPrefabs/ChatPanel";

@@ -9,9 +9,11 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
+#include "net/mqtt/chat_topics.h"
 #include "net/web/network_manager.h"
 #include "social/friends.h"
 #include "social/friends_state.h"
+#include "social/im_manager.h"
 
 namespace qv {
 namespace {
@@ -51,7 +53,31 @@ FriendsPanel* FriendsPanel::Shown() {
 }
 
 void FriendsPanel::Apply(const std::string& userCode) {
-    if (!userCode.empty()) ScriptApiHelper::FriendApplyRequestByClient(userCode);
+    IMManager& chat = IMManager::Instance();
+    const auto isFriend = [&](const FriendListItem& item) { return item.IMUserId == userCode; };
+    if (userCode.empty()) {
+        Say("Type the user code of the player to ask.");
+    } else if (!ChatTopics::IsChatId(userCode)) {
+        Say("No player has the code " + userCode + ".");
+    } else if (userCode == chat.UserId()) {
+        Say("That is your own code.");
+    } else if (std::ranges::any_of(FriendsState::Get().IMFriendList, isFriend)) {
+        Say(userCode + " is your friend already.");
+    } else if (chat.FriendApplyRequest(userCode, "") != 1) {
+        Say("Not sent: the chat is not connected. Try again once it is back.");
+    } else {
+        Say("Asked " + userCode + ". They become your friend once they accept.");
+        if (std::ranges::find(asked_, userCode) == asked_.end()) asked_.push_back(userCode);
+    }
+}
+
+std::string FriendsPanel::Said() const {
+    const auto* said = ui::PartAt<ui::Text>(GetNode(), "Said");
+    return said ? said->GetText() : "";
+}
+
+void FriendsPanel::Say(const std::string& text) {
+    if (auto* said = ui::PartAt<ui::Text>(GetNode(), "Said")) said->SetText(text);
 }
 
 void FriendsPanel::Start() {
@@ -82,6 +108,9 @@ void FriendsPanel::OnEnable() {
 void FriendsPanel::Update() {
     Listed now = FromState();
     if (now == listed_) return;
+    for (const Entry& entry : now.friends) {
+        if (std::erase(asked_, entry.id) > 0) Say(entry.name + " accepted: you are friends now.");
+    }
     Fill(now);
     listed_ = std::move(now);
 }

@@ -9,9 +9,10 @@
 
 namespace qv {
 
-/// The user's friends in a game: a field to ask someone by user code, the applications received, each with Accept
-/// and Refuse, and the friends, each with Delete and Ignore (Unignore once ignored). Each button calls the friend
-/// functions of the application's scripts; the lists follow `FriendsState` as the IM service's answers change it.
+/// The user's friends in a game: a field to ask someone by user code, with a line that says what became of the
+/// asking, the applications received, each with Accept and Refuse, and the friends, each with Delete and Ignore
+/// (Unignore once ignored). Each button calls the friend functions of the application's scripts; the lists follow
+/// `FriendsState` as the IM service's answers change it.
 class FriendsPanel final : public Behaviour {
 public:
     static constexpr const char* kTemplate = "UIPrefabs/FriendsPanel";
@@ -21,8 +22,11 @@ public:
     /// The shown panel, or null.
     static FriendsPanel* Shown();
 
-    /// Asks the IM service for an application to that user code.
+    /// Asks the IM service for an application to that user code, and says on the panel what came of it: sent, or
+    /// why not; later, that the player accepted.
     void Apply(const std::string& userCode);
+    /// What the panel last said of an asking.
+    std::string Said() const;
 
 private:
     /// A user as a row shows them.
@@ -41,8 +45,11 @@ private:
     void OnEnable() override;
     static Listed FromState();
     void Fill(const Listed& listed);
+    void Say(const std::string& text);
 
     Listed listed_;
+    /// The user codes asked, until they are friends.
+    std::vector<std::string> asked_;
     std::vector<Handle<Node>> rows_;
     std::vector<Subscription> listening_, rowListening_;
 };

@@ -127,7 +127,27 @@ void BindDressingRoom(lua::Binder& binder) {
             [](const std::string& text) {
                 if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowMoney(text);
             },
-            "text: the player's balance on the page");
+            "text: the player's balance on the page")
+        .Function(
+            "TriedOn",
+            [] {
+                const DressingRoomView* view = DressingRoomView::Shown();
+                return view ? view->TriedOn() : std::vector<std::string>{};
+            },
+            "what a save would make the outfit: the shirt, the skin and the height tried on, one text each")
+        .Function(
+            "ShowCart",
+            [](const std::vector<std::string>& lines) {
+                if (DressingRoomView* view = DressingRoomView::Shown()) view->ShowCart(lines);
+            },
+            "lines: lists them in the cart, one to a cell, which rises into view sized to its rows")
+        .Function(
+            "ShopCart",
+            []() -> Node* {
+                const DressingRoomView* view = DressingRoomView::Shown();
+                return view ? view->Cart() : nullptr;
+            },
+            "the cart's sliding panel, whose ShopCarScrollView closes it, or nil");
     binder.Table("GameProcessService", lua::Audience::Application)
         .Function("StoreData", &StoreData,
                   "bodyPart, clothingPart, bodyScale, animationPart, hair, head, neck, shoulder, chest, back, waist, "

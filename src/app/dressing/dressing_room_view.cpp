@@ -43,6 +43,10 @@ constexpr const char* kFigure = "Avatarshop";
 constexpr const char* kShirts = "Side/Shirts";
 constexpr const char* kShirtRow = "Side/Shirts/Row";
 constexpr const char* kEmojiCell = "Side/Emojis/Cell";
+constexpr const char* kCart = "UIPrefabs/ShopCar";
+/// The sliding panel of the cart, and the cells of its grid, "Item1" and on.
+constexpr const char* kCartPanel = "Cart";
+constexpr const char* kCartCell = "Cart/Grid/Item";
 /// The store's tag of shirts, which is also their kind of item.
 constexpr int32_t kShirtTag = HumanChangeCloth::shirt;
 /// The store's tag of frame emojis.
@@ -146,6 +150,13 @@ void DressingRoomView::Start() {
     onClick("Detail/Close", [this] { CloseDetail(); });
     onClick("Side/Save", [this] { Save(); });
     onClick("Side/Back", [this] { Leave(); });
+    // The shop's Lua opens the cart and closes it, from the page's button and from a click beside the cart.
+    onClick("CartButton", [] { CallApplicationLua("FrameworkShopCtrl", "OpenShopCar"); });
+    if (Node* cart = ui::LoadUiPrefab(kCart, &GetNode())) {
+        cart->SetActive(false);
+        cart_ = *cart;
+        onClick("ShopCar/Mask", [] { CallApplicationLua("FrameworkShopCtrl", "CloseShopCar"); });
+    }
     ListShirts();
     ListEmojis();
     WearSavedOutfit();
@@ -284,22 +295,77 @@ void DressingRoomView::ShowMoney(const std::string& text) {
     if (auto* money = ui::PartAt<ui::Text>(GetNode(), "Side/Money")) money->SetText(text);
 }
 
+std::vector<std::string> DressingRoomView::TriedOn() const {
+    std::vector<std::string> lines;
+    if (shirt_) {
+        const Node* row = GetNode().Find(std::string(kShirts) + "/Row " + std::to_string(*shirt_));
+        const auto* name = row ? ui::PartAt<ui::Text>(*row, "Name") : nullptr;
+        lines.push_back(name ? name->GetText() : "Shirt " + std::to_string(*shirt_));
+    }
+    if (skin_) {
+        const auto chosen = std::ranges::find(kSkins, *skin_);
+        lines.push_back("Skin " + std::to_string(chosen - kSkins.begin() + 1));
+    }
+    if (height_) {
+        const auto* chosen = std::ranges::find(kHeights, *height_);
+        const std::string path = "Side/Heights/Height" + std::to_string(chosen - std::begin(kHeights) + 1) + "/Label";
+        const auto* label = ui::PartAt<ui::Text>(GetNode(), path);
+        lines.push_back(label ? label->GetText() : "Height");
+    }
+    return lines;
+}
+
+void DressingRoomView::ShowCart(const std::vector<std::string>& lines) {
+    Node* cart = cart_.Get();
+    if (!cart) return;
+    // Hidden first, so that showing it sizes the panel anew for the cells that it has now.
+    cart->SetActive(false);
+    for (size_t i = 0;; ++i) {
+        Node* cell = cart->Find(kCartCell + std::to_string(i + 1));
+        if (!cell) break;
+        cell->SetActive(i < lines.size());
+        if (auto* text = ui::PartAt<ui::Text>(*cell, "Name")) text->SetText(i < lines.size() ? lines[i] : "");
+    }
+    cart->SetActive(true);
+}
+
+Node* DressingRoomView::Cart() const {
+    Node* cart = cart_.Get();
+    return cart ? cart->Find(kCartPanel) : nullptr;
+}
+
 void DressingRoomView::TryShirt(int64_t resId) {
     shirt_ = resId;
     saved_.reset();
     Cloth::ChangePant("qvid://", "", std::to_string(resId), kShirtTag, true, 1, kOnTop);
+    MarkChosen();
 }
 
 void DressingRoomView::TrySkin(Vector3 colour) {
     skin_ = colour;
     saved_.reset();
     Cloth::GetAllChild(colour.x, colour.y, colour.z);
+    MarkChosen();
 }
 
 void DressingRoomView::TryHeight(float height) {
     height_ = height;
     saved_.reset();
     Cloth::ChangeBodyScale("EBST_Scale", height, true, {});
+    MarkChosen();
+}
+
+void DressingRoomView::MarkChosen() {
+    const auto mark = [](Node* choice, bool chosen) {
+        if (Node* shown = choice ? choice->Find("Chosen") : nullptr) shown->SetActive(chosen);
+    };
+    for (Node* row : ShirtRows()) mark(row, shirt_ && row->Name() == "Row " + std::to_string(*shirt_));
+    for (size_t i = 0; i < kSkins.size(); ++i) {
+        mark(GetNode().Find("Side/Skins/Skin" + std::to_string(i + 1)), skin_ && *skin_ == kSkins[i]);
+    }
+    for (size_t i = 0; i < std::size(kHeights); ++i) {
+        mark(GetNode().Find("Side/Heights/Height" + std::to_string(i + 1)), height_ && *height_ == kHeights[i]);
+    }
 }
 
 void DressingRoomView::Save() {

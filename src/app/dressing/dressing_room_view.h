@@ -57,6 +57,15 @@ public:
     /// The player's balance, as the host app says it.
     void ShowMoney(const std::string& text);
 
+    /// What a save would make the outfit, one line each: the shirt, the skin and the height tried on since the page
+    /// opened.
+    std::vector<std::string> TriedOn() const;
+    /// Lists the lines in the cart at the page's foot, one to a cell as far as it has cells, and slides it up into
+    /// view, sized to its rows. The shop's Lua decides when, and closes it again.
+    void ShowCart(const std::vector<std::string>& lines);
+    /// The cart's sliding panel, made with the page and hidden until it is shown.
+    Node* Cart() const;
+
 private:
     void Start() override;
     void OnDestroy() override;
@@ -76,6 +85,8 @@ private:
     void TryShirt(int64_t resId);
     void TrySkin(Vector3 colour);
     void TryHeight(float height);
+    /// Marks the shirt, the skin and the height chosen here, and only those.
+    void MarkChosen();
     /// One answer to the save numbered `save`; answers of an earlier save are too late to count.
     void Answered(int save, bool accepted);
     /// Ends the latest save, showing how it went.
@@ -86,6 +97,7 @@ private:
     /// The store id and the image of the emoji that plays.
     std::optional<std::pair<std::string, Handle<Node>>> playing_;
     std::vector<Subscription> listening_;
+    Handle<Node> cart_;
     std::optional<int64_t> shirt_;
     std::optional<Vector3> skin_;
     std::optional<float> height_;

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "app/i18n/binary_workbook.h"
 #include "engine/base/shared_library.h"
 #include "engine/base/text.h"
 
@@ -259,6 +260,7 @@ void Worksheet::Set(int32_t row, int32_t column, std::string value) {
 }
 
 std::vector<Worksheet> ReadWorkbook(const fs::path& path) {
+    if (IsBinaryWorkbook(path)) return ReadBinaryWorkbook(path);
     const Archive archive(path);
     const auto strings = ReadSharedStrings(archive);
     const auto relations = ReadRelations(archive);

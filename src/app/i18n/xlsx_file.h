@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-// Office Open XML workbooks (".xlsx"): the cell values of their worksheets as text.
+// Office Open XML workbooks (".xlsx"): the cell values of their worksheets as text. Binary workbooks are read too.
 namespace qv::xlsx {
 
 struct Worksheet {
@@ -23,7 +23,8 @@ struct Worksheet {
     void Set(int32_t row, int32_t column, std::string value);
 };
 
-/// The worksheets in workbook order. Throws std::runtime_error when the file is missing or not a workbook.
+/// The worksheets in workbook order, of a zip-based workbook or of a binary one. Throws std::runtime_error when the
+/// file is missing or not a workbook.
 std::vector<Worksheet> ReadWorkbook(const std::filesystem::path& path);
 /// Writes a new workbook aside, then puts it in place. Throws std::runtime_error when it cannot be written.
 void WriteWorkbook(const std::filesystem::path& path, const std::vector<Worksheet>& sheets);

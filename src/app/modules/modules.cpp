@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/base/registrants.h"
+
 #include "app/i18n/i18n_module.h"
 #include "app/import/import_module.h"
 #include "characters/appearance/appearance_module.h"
@@ -35,37 +37,42 @@
 namespace qv {
 namespace {
 
+Module Named(std::string_view name, Module module) {
+    module.name = name;
+    return module;
+}
+
 /// One line per folder, in the order in which they connect: signals deliver in that order, and scripts see the
 /// functions bound in it.
 const Module kModules[] = {
-    ObjectModelModule(),  // core/object_model
-    StoreModule(),        // resources/store
-    ScriptHostModule(),   // scripting/host
-    ScriptApiModule(),    // scripting/api
-    RenderingModule(),    // world/rendering
-    EffectsModule(),      // world/effects
-    PartsModule(),        // world/parts
-    PhysicsModule(),      // world/physics
-    JointsModule(),       // world/joints
-    ModellingModule(),    // world/modelling
-    SettingsModule(),     // world/settings
-    TerrainModule(),      // world/terrain
-    InputModule(),        // world/input
-    ContainersModule(),   // ui/containers
-    WidgetsModule(),      // ui/widgets
-    PlayersModule(),      // characters/players
-    ToolsModule(),        // characters/tools
-    VehiclesModule(),     // characters/vehicles
-    SeatingModule(),      // characters/avatar/seating
-    SyncModule(),         // sync
-    AvatarModule(),       // characters/avatar
-    AppearanceModule(),   // characters/appearance
-    DancesModule(),       // characters/dances
-    DressingModule(),     // characters/dressing
-    I18nModule(),         // app/i18n
-    ImportModule(),       // app/import
+    Named("core/object_model", ObjectModelModule()),
+    Named("resources/store", StoreModule()),
+    Named("scripting/host", ScriptHostModule()),
+    Named("scripting/api", ScriptApiModule()),
+    Named("world/rendering", RenderingModule()),
+    Named("world/effects", EffectsModule()),
+    Named("world/parts", PartsModule()),
+    Named("world/physics", PhysicsModule()),
+    Named("world/joints", JointsModule()),
+    Named("world/modelling", ModellingModule()),
+    Named("world/settings", SettingsModule()),
+    Named("world/terrain", TerrainModule()),
+    Named("world/input", InputModule()),
+    Named("ui/containers", ContainersModule()),
+    Named("ui/widgets", WidgetsModule()),
+    Named("characters/players", PlayersModule()),
+    Named("characters/tools", ToolsModule()),
+    Named("characters/vehicles", VehiclesModule()),
+    Named("characters/avatar/seating", SeatingModule()),
+    Named("sync", SyncModule()),
+    Named("characters/avatar", AvatarModule()),
+    Named("characters/appearance", AppearanceModule()),
+    Named("characters/dances", DancesModule()),
+    Named("characters/dressing", DressingModule()),
+    Named("app/i18n", I18nModule()),
+    Named("app/import", ImportModule()),
     // Chat, friends, voice and the maps' web services. The friends' functions are the framework's alone.
-    ChatModule(),  // social
+    Named("social", ChatModule()),
 };
 
 }  // namespace
@@ -76,12 +83,21 @@ std::span<const Module> AllModules() {
 
 void RegisterAllClasses() {
     for (const Module& module : kModules) {
+        const Registrants::Scope scope(module.name);
         if (module.classes) module.classes();
+    }
+}
+
+void DeclareAllEvents() {
+    for (const Module& module : kModules) {
+        const Registrants::Scope scope(module.name);
+        if (module.events) module.events();
     }
 }
 
 void BindAllScripts(ScriptApi& api) {
     for (const Module& module : kModules) {
+        const Registrants::Scope scope(module.name);
         if (module.scripts) module.scripts(api);
     }
 }
@@ -100,7 +116,9 @@ void ConnectAllModules() {
     static bool connected = false;
     if (std::exchange(connected, true)) return;
     RegisterAllClasses();
+    DeclareAllEvents();
     for (const Module& module : kModules) {
+        const Registrants::Scope scope(module.name);
         if (module.connect) module.connect();
     }
     ConnectAllScripts();

@@ -15,6 +15,10 @@ std::span<const Module> AllModules();
 /// Registers every entity class. It has no other effect, so tools and tests may call it, any number of times.
 void RegisterAllClasses();
 
+/// Declares every folder's numbered script events. It has no other effect, so tools and tests may call it, any number
+/// of times.
+void DeclareAllEvents();
+
 /// Binds every folder's script functions to one map state.
 void BindAllScripts(ScriptApi& api);
 

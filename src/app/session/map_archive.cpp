@@ -1,7 +1,11 @@
 #include "app/session/map_archive.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <charconv>
+#include <chrono>
+#include <memory>
 #include <random>
 
 #include "app/session/game_session_hooks.h"
@@ -27,6 +31,50 @@ namespace fs = std::filesystem;
 using LoadingPanel::Text;
 
 constexpr int kMaxDownloads = 3;
+
+/// Folders being unpacked, and archives being downloaded, are named for the process that makes them.
+constexpr std::string_view kUnpackingPrefix = ".unpacking-";
+constexpr std::string_view kDownloadingPrefix = ".downloading-";
+/// An aside folder of an older version names no process; one that nobody has touched for this long is abandoned.
+constexpr auto kAbandonedAfter = std::chrono::hours(24);
+
+/// The extensions of the files that loading a map reads from its folder: the version file, the scripts' sources, the
+/// language table, the terrain's databases and the minimap. The scene is the one entry without a dot.
+constexpr std::string_view kMapFileExtensions[] = {".version", ".script", ".csv", ".vdb", ".minimap"};
+
+bool IsUsedByTheMap(std::string_view entry) {
+    const size_t dot = entry.rfind('.');
+    if (dot == std::string_view::npos) return true;
+    return std::ranges::find(kMapFileExtensions, entry.substr(dot)) != std::end(kMapFileExtensions);
+}
+
+/// Whether a killed process left it: after `prefix` its name gives the id of a process that no longer runs, or it
+/// names none, as an older version's did, and has lain untouched for a day.
+bool IsAbandoned(const fs::directory_entry& entry, std::string_view prefix) {
+    const std::string name = entry.path().filename().string();
+    const std::string_view rest = std::string_view(name).substr(prefix.size());
+    pid_t maker = 0;
+    const auto [end, parsed] = std::from_chars(rest.data(), rest.data() + rest.size(), maker);
+    if (parsed == std::errc() && end != rest.data() + rest.size() && *end == '-' && maker > 0) {
+        return maker != getpid() && kill(maker, 0) != 0 && errno == ESRCH;
+    }
+    std::error_code error;
+    const auto written = fs::last_write_time(entry.path(), error);
+    return !error && fs::file_time_type::clock::now() - written > kAbandonedAfter;
+}
+
+/// Removes what unpacks and downloads of processes that were killed left in `folder`.
+void RemoveAbandonedWork(const fs::path& folder) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        for (const std::string_view prefix : {kUnpackingPrefix, kDownloadingPrefix}) {
+            if (!name.starts_with(prefix) || !IsAbandoned(entry, prefix)) continue;
+            LogService::Log("Removing {0}, which a killed process left", entry.path().string());
+            fs::remove_all(entry.path(), error);
+        }
+    }
+}
 
 struct MapFiles {
     explicit MapFiles(const std::string& mapFile)
@@ -76,7 +124,9 @@ void ShowTransfer(uint64_t received, uint64_t total, float headStart) {
 
 /// Nothing after a failure, which has been shown and logged.
 TaskOf<std::optional<uint64_t>> AskLength(std::string mapFile, std::string url) {
-    const OwnedTransfer request(HttpRequest::Get(url));
+    HttpRequest whole = HttpRequest::Get(url);
+    whole.discardBody = true;
+    const OwnedTransfer request(std::move(whole));
     co_await WaitUntil([&] { return request.IsDone(); });
     const HttpResponse& answer = request.Value();
     const auto length = ParseNumber<uint64_t>(answer.Header("Content-Length").value_or(""));
@@ -103,8 +153,18 @@ Task DownloadMapFile(MapSource source, fs::path archive) {
     const std::optional<uint64_t> total = co_await AskLength(source.mapFile, url);
     if (!total) co_return;
 
+    // The bytes go to a file beside the archive as they come, so that no archive ever lies whole in memory.
+    const fs::path aside =
+        archive.parent_path() / fmt::format("{}{}-{}", kDownloadingPrefix, getpid(), archive.filename().string());
+    fs::create_directories(archive.parent_path());
+    // Also when the load is stopped; a transfer that still writes then writes to a file that has no name.
+    const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removeAside(&aside, [](const fs::path* file) {
+        std::error_code ignored;
+        fs::remove(*file, ignored);
+    });
     HttpRequest request = HttpRequest::Get(url);
     request.SetRange(0, *total);
+    request.bodyFile = aside;
     const OwnedTransfer transfer(std::move(request));
     LogHostTiming("start downLoad Map");
     while (!transfer.IsDone()) {
@@ -122,8 +182,8 @@ Task DownloadMapFile(MapSource source, fs::path archive) {
                         url, answer.error, answer.status));
     }
     LogHostTiming("start downLoad Map Complete");
-    ShowTransfer(answer.body.size(), *total, headStart);
-    if (!WriteFileAtomically(archive, answer.body)) throw std::runtime_error("cannot write " + archive.string());
+    ShowTransfer(transfer.DownloadedBytes(), *total, headStart);
+    fs::rename(aside, archive);
 }
 
 /// An archive that fails the check is deleted, with all that was unpacked from it.
@@ -160,24 +220,23 @@ Task ObtainArchive(MapSource source, MapFiles files) {
     throw std::runtime_error("SceneService.LoadSceneData Try Download File More Than 3 , Try Exit Application Again");
 }
 
-/// The folder appears whole or not at all. Returns the size of the archive.
-size_t Unpack(const MapFiles& files) {
-    const std::optional<Bytes> archive = ReadFile(files.archive);
-    if (!archive) throw std::runtime_error("cannot be read");
-
+/// The folder appears whole or not at all, with only the files that loading reads. Returns the size of the archive.
+uint64_t Unpack(const MapFiles& files) {
+    const uint64_t size = fs::file_size(files.archive);
     fs::remove_all(files.folder);
     fs::create_directories(files.folder.parent_path());
-    std::string aside = (files.folder.parent_path() / ".unpacking-XXXXXX").string();
+    RemoveAbandonedWork(files.folder.parent_path());
+    std::string aside = (files.folder.parent_path() / fmt::format("{}{}-XXXXXX", kUnpackingPrefix, getpid())).string();
     if (!mkdtemp(aside.data())) throw std::system_error(errno, std::generic_category(), aside);
     try {
-        ZipHelper::UnZip(*archive, aside, files.scene.filename().string());
+        ZipHelper::UnZipFile(files.archive, aside, files.scene.filename().string(), IsUsedByTheMap);
         fs::rename(aside, files.folder);
     } catch (const std::exception&) {
         fs::remove_all(aside);
         // Another client on this machine may have been quicker.
         if (!files.IsUnpacked()) throw;
     }
-    return archive->size();
+    return size;
 }
 
 }  // namespace
@@ -197,18 +256,45 @@ void RequirePlainFileName(std::string_view name, std::string_view what) {
     }
 }
 
+void InstallArchive(const fs::path& file, const std::string& mapFile) {
+    RequirePlainFileName(mapFile, "the map file");
+    const MapFiles files(mapFile);
+    const fs::path aside = files.archive.parent_path() /
+                           fmt::format("{}{}-{}", kDownloadingPrefix, getpid(), files.archive.filename().string());
+    fs::create_directories(aside.parent_path());
+    try {
+        fs::copy_file(file, aside, fs::copy_options::overwrite_existing);
+        fs::rename(aside, files.archive);
+    } catch (const fs::filesystem_error&) {
+        std::error_code ignored;
+        fs::remove(aside, ignored);
+        throw;
+    }
+}
+
+void DiscardMap(const MapSource& source) {
+    const MapFiles files(source.mapFile);
+    std::error_code ignored;
+    fs::remove_all(files.folder, ignored);
+    // Without an MD5 the archive was on the disk before, and cannot be had again.
+    if (!source.mapMD5.empty()) fs::remove(files.archive, ignored);
+}
+
 TaskOf<fs::path> FetchMap(MapSource source) {
     RequirePlainFileName(source.mapFile, "the map file");
     const MapFiles files(source.mapFile);
     LogService::Log("file:{0}", files.archive.string());
+    RemoveAbandonedWork(files.archive.parent_path());
+    RemoveAbandonedWork(files.folder.parent_path());
     co_await ObtainArchive(source, files);
     if (files.IsUnpacked()) co_return files.folder;
 
     try {
-        const size_t size = co_await RunInBackground([files] { return Unpack(files); });
+        const uint64_t size = co_await RunInBackground([files] { return Unpack(files); });
         LogService::Log("SceneService.LoadSceneData Extract Success MapFile:{0} Size:{1}", files.archive.string(),
                         size);
     } catch (const std::exception& failure) {
+        DiscardMap(source);
         throw std::runtime_error(fmt::format("SceneService.LoadSceneData Extract MapFile:{0} error:{1}",
                                              files.archive.string(), failure.what()));
     }

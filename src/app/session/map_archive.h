@@ -26,8 +26,16 @@ std::filesystem::path UnpackedMapFolder(const std::string& mapFile);
 /// Throws std::invalid_argument, naming `what`, unless `name` is exactly one step of a path and stays in its folder.
 void RequirePlainFileName(std::string_view name, std::string_view what);
 
+/// Puts a copy of an archive where downloaded ones lie, under the name `mapFile`, without reading it into memory.
+void InstallArchive(const std::filesystem::path& file, const std::string& mapFile);
+
+/// Removes what fetching the map made of it, after a load that failed: its folder, and its archive unless it has no
+/// MD5 (an archive that could not be fetched again).
+void DiscardMap(const MapSource& source);
+
 /// Gives the folder in which the map lies unpacked, after downloading, checking and unpacking it as far as needed.
-/// Throws when there is no way left to get it.
+/// Throws when there is no way left to get it; a map that does not unpack is discarded first. Only the files that
+/// loading reads are unpacked, and what killed processes left beside them is removed on the way.
 TaskOf<std::filesystem::path> FetchMap(MapSource source);
 
 }  // namespace qv

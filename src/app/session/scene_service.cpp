@@ -98,8 +98,14 @@ Task SceneService::FetchAndLoad(MapSource source, int32_t owner) {
     LoadingPanel::SetProgress(0, LoadingPanel::Text::Downloading);
 
     const fs::path folder = co_await FetchMap(source);
-    co_await EndOfFrame();
-    co_await Load(folder, source.mapFile, owner);
+    try {
+        co_await EndOfFrame();
+        co_await Load(folder, source.mapFile, owner);
+    } catch (const std::exception&) {
+        // What a load that failed leaves of its map is of no use, and may be large.
+        DiscardMap(source);
+        throw;
+    }
 }
 
 Task SceneService::Load(fs::path path, std::string mapName, int32_t owner) {

@@ -51,7 +51,7 @@ void SocketCommand(const std::any& body) {
         if (message->first == ToMsgId(proto::MSGID::M2C_Resp_UserItem) && CoreFunction::IsStudioAppType()) {
             StartStudioDownload(message->second);
         }
-        Util::CallMethod("Network", "OnSocket", ToScriptValues({int64_t{message->first}, message->second}));
+        Util::CallMethod({"Network", "OnSocket"}, ToScriptValues({int64_t{message->first}, message->second}));
     }
 }
 

@@ -112,7 +112,7 @@ void AppNeedInterface::UserDataForEngine(const std::string& userData) {
     recorder.describeDic.Clear();
     recorder.describeDic["ext01"] = MaskedUserData(userData);
     RecordPlain("UserDataForEngine", recorder.Describe());
-    Util::CallMethod("FrameworkShopCtrl", "PlatLoginSucceed", {userData});
+    Util::CallMethod({"FrameworkShopCtrl", "PlatLoginSucceed"}, {userData});
     if (fields.size() > kUserTokenField) AppConst().platToken = fields[kUserTokenField];
     if (fields.size() >= 2) AppConst().IMUserId = fields[fields.size() - 2];
     std::vector<std::string_view> pieces = SplitText(fields.back(), "&");
@@ -124,19 +124,19 @@ void AppNeedInterface::UserDataForEngine(const std::string& userData) {
 void AppNeedInterface::UserMoneyForEngine(const std::string& money) {
     if (!IsEmbedded()) return;
     LogService::Log("$$$$user money{0}", money);
-    Util::CallMethod("FrameworkShopCtrl", "SyncUserMoney", {money});
+    Util::CallMethod({"FrameworkShopCtrl", "SyncUserMoney"}, {money});
 }
 
 void AppNeedInterface::ChangeClothForEngine() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$enter change cloth");
-    Util::CallMethod("FrameworkShopCtrl", "EnterChangeCloth");
+    Util::CallMethod({"FrameworkShopCtrl", "EnterChangeCloth"});
 }
 
 void AppNeedInterface::ReturnClothPage() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$return change cloth");
-    Util::CallMethod("FrameworkShopCtrl", "ReturnChangeClothPage");
+    Util::CallMethod({"FrameworkShopCtrl", "ReturnChangeClothPage"});
 }
 
 void AppNeedInterface::toEngineForClothData(const std::string& clothData) {
@@ -163,7 +163,7 @@ void AppNeedInterface::toEngineForVideoUploadData(const std::string& videoUpload
 
 void AppNeedInterface::toEngineForLeaveDisplayPeoplePage() {
     LogService::Log("$$$$$$$$$receive toEngineForLeaveDisplayPeoplePage");
-    if (IsEmbedded()) Util::CallMethod("WriteShopMessagesCtrl", "AppBack");
+    if (IsEmbedded()) Util::CallMethod({"WriteShopMessagesCtrl", "AppBack"});
 }
 
 void AppNeedInterface::RoomDataForEngine(const std::string& roomData) {
@@ -182,27 +182,27 @@ void AppNeedInterface::RoomDataForEngine(const std::string& roomData) {
                     roomData);
     LogService::Log("$$$$$$$RooemId:MapID:{0}", app.mapID);
     RecordPlain("ReceiveRoomDataForPlatsubmitPackage");
-    Util::CallMethod("FrameworkCtrl", "gainGameRoomInfo", {roomData});
+    Util::CallMethod({"FrameworkCtrl", "gainGameRoomInfo"}, {roomData});
 }
 
 void AppNeedInterface::EnterGameForEngine() {
     LogService::Log("EnterGameForEngine:isMatching - {0}", AppConst().isMatching);
     if (!IsEmbedded() || AppConst().isMatching) return;
     LogService::Log("$$$$$$$enter game");
-    Util::CallMethod("FrameworkCtrl", "StartGame");
+    Util::CallMethod({"FrameworkCtrl", "StartGame"});
     AppConst().isMatching = true;
 }
 
 void AppNeedInterface::QueryResourceInitOK() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$$$$$query resource is realdy");
-    Util::CallMethod("FrameworkCtrl", "QueryResourceInitOk");
+    Util::CallMethod({"FrameworkCtrl", "QueryResourceInitOk"});
 }
 
 void AppNeedInterface::LoginOutForEngine() {
     if (!IsEmbedded()) return;
     LogService::Log("$$$$$$Quit Login");
-    Util::CallMethod("FrameworkCtrl", "logOutforPlat");
+    Util::CallMethod({"FrameworkCtrl", "logOutforPlat"});
 }
 
 void AppNeedInterface::FixedVerticalScreen(const std::string&) {
@@ -212,7 +212,7 @@ void AppNeedInterface::FixedVerticalScreen(const std::string&) {
 }
 
 void AppNeedInterface::toEngineForLeaveChangeClothPage() {
-    Util::CallMethod("FrameworkWearClothesCtrl", "activeDownContentClick");
+    Util::CallMethod({"FrameworkWearClothesCtrl", "activeDownContentClick"});
 }
 
 void AppNeedInterface::toEngineForChangeLanguage(const std::string& code) {
@@ -244,8 +244,8 @@ void AppNeedInterface::toEngineForRoute(const std::string& route) {
     if (pieces.size() < 5) {
         return LogService::Log("[AppNeedInterface][toEngineForRoute] args Error: args number less");
     }
-    Util::CallMethod("HeroData", "SavePlatUserData", {pieces[1], pieces[2], pieces[3], pieces[4]});
-    Util::CallMethod("Network", "CallBackFunc", {pieces[0]});
+    Util::CallMethod({"HeroData", "SavePlatUserData"}, {pieces[1], pieces[2], pieces[3], pieces[4]});
+    Util::CallMethod({"Network", "CallBackFunc"}, {pieces[0]});
 }
 
 void AppNeedInterfaceInGame::ReceivePointerParms(const std::string& parameters) {

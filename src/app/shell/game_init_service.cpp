@@ -24,7 +24,7 @@ void ResourceManagerInit() {
 
 void OpenLobby() {
     LogService::Log("$$$$$ load Lobby finished ");
-    Util::CallMethod("Game", "OpenLobby");
+    Util::CallMethod({"Game", "OpenLobby"});
 }
 
 void GameStateChange(QVEntity*, const std::any& data) {
@@ -32,7 +32,7 @@ void GameStateChange(QVEntity*, const std::any& data) {
     switch (std::any_cast<State>(data)) {
         case State::GameWorld: break;
         case State::Platform: scenes.LoadSceneAsync(kLobbyScene, OpenLobby); break;
-        case State::Login: scenes.LoadSceneAsync(kLoginScene, [] { Util::CallMethod("Game", "Login"); }); break;
+        case State::Login: scenes.LoadSceneAsync(kLoginScene, [] { Util::CallMethod({"Game", "Login"}); }); break;
         default: LogService::LogWarning("switch default");
     }
 }
@@ -56,7 +56,7 @@ void ChangeGameState(State state) {
 
 void TearDown() {
     const std::string& scene = Scene::Active().Name();
-    if (scene == kLobbyScene || scene == kGameScene) Util::CallMethod("LoadingPanelCtrl", "RefBigImage");
+    if (scene == kLobbyScene || scene == kGameScene) Util::CallMethod({"LoadingPanelCtrl", "RefBigImage"});
 }
 
 }  // namespace qv::QVGameInitService

@@ -175,7 +175,7 @@ void GameWorldController::HeartPoint() {
 
 void GameWorldController::ChangeScreenOrientationForEngine() {
     LogService::Log("$$$$$$$$$coming change screen direction");
-    Util::CallMethod("FrameworkCtrl", "changeScreen");
+    Util::CallMethod({"FrameworkCtrl", "changeScreen"});
 }
 
 void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {

@@ -113,7 +113,7 @@ void toAppForResourcesIsReadyOK() {
 
 void toAppForLogOutAccount() {
     Tell("$$$$$$$$$$acount is logout", "toAppForBeLogoutMsg");
-    if (IsEmbedded()) Util::CallMethod("FrameworkCtrl", "logOutforPlat");
+    if (IsEmbedded()) Util::CallMethod({"FrameworkCtrl", "logOutforPlat"});
 }
 
 void DontStartGame() {

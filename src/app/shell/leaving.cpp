@@ -50,8 +50,8 @@ const std::string& MapGuid() {
 }
 
 /// A player gets out even if a Lua module fails on the way.
-void TellLua(std::string_view module, std::string_view function, const ScriptValue::List& arguments = {}) {
-    GuardedCall("leaving the game", [&] { Util::CallMethod(module, function, arguments); });
+void TellLua(AppLuaFunction function, const ScriptValue::List& arguments = {}) {
+    GuardedCall("leaving the game", [&] { Util::CallMethod(function, arguments); });
 }
 
 void SetQuitStyle(QuitGameStyle style) {
@@ -80,8 +80,8 @@ void EndGameWorld() {
 }
 
 void CloseGamePanels() {
-    TellLua("panelManager", "closePanel", {"FrameworkPanel", false});
-    TellLua("ReduceHealthPanelCtrl", "Close");
+    TellLua({"panelManager", "closePanel"}, {"FrameworkPanel", false});
+    TellLua({"ReduceHealthPanelCtrl", "Close"});
 }
 
 void ResetGameServices() {
@@ -106,7 +106,7 @@ void LeaveClientGame() {
         FrameLoop::RequestQuit();
     } else {
         EndClient();
-        SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua("Game", "OpenLobby", {MapGuid()}); });
+        SceneService::Singleton().LoadSceneAsync("Lobby", [] { TellLua({"Game", "OpenLobby"}, {MapGuid()}); });
     }
 }
 
@@ -132,7 +132,7 @@ void LoadingPageQuitBtnEvent() {
     if (QVAppService::sharedInstance().AppType != ApplicationType::Client || !(IsPlainLocalGame() || isConnected))
         return;
     BackLobby();
-    TellLua("LoadingPanelCtrl", "BtnClosePanel");
+    TellLua({"LoadingPanelCtrl", "BtnClosePanel"});
 }
 
 void SetupPageQuitBtnEvent() {
@@ -144,7 +144,7 @@ void SetupPageQuitBtnEvent() {
 void StatisticalGameTime() {
     GameWorldController::WantQuit();
     const float milliseconds = (static_cast<float>(Clock::Time()) - AppConst().gameStartTime) * 1000;
-    TellLua("Network", "SendGameTimeToServer", {MapGuid(), fmt::to_string(milliseconds)});
+    TellLua({"Network", "SendGameTimeToServer"}, {MapGuid(), fmt::to_string(milliseconds)});
 }
 
 void OnPlayerLeaveRoom() {
@@ -184,12 +184,12 @@ void EndClient() {
 
 void ClientResetMap() {
     EndClient();
-    TellLua("LoadingPanelCtrl", "Show");
+    TellLua({"LoadingPanelCtrl", "Show"});
     SceneService::Singleton().LoadScene(AppConst().isDependent ? "networkgameworld" : "gameworld");
 }
 
 void ServerKickPlayer() {
-    TellLua("Network", "ServerKickPlayer");
+    TellLua({"Network", "ServerKickPlayer"});
 }
 
 void ReqResetMap() {
@@ -203,13 +203,13 @@ void BackLogin() {
     EndGameWorld();
     DataStore::Singleton().Reset();
     UploadLocalSave();
-    if (!AppConst().isDependent) TellLua("LoadingPanelCtrl", "Close");
+    if (!AppConst().isDependent) TellLua({"LoadingPanelCtrl", "Close"});
     CloseGamePanels();
-    TellLua("FrameworkCtrl", "Close");
+    TellLua({"FrameworkCtrl", "Close"});
     ResetGameServices();
     InterfaceForApp::quitGame();
     if (AppConst().isPlatSubmit) Util::ChangeScreenOrientationToPortrait();
-    SceneService::Singleton().LoadSceneAsync("LoginScene", [] { TellLua("Game", "Login"); });
+    SceneService::Singleton().LoadSceneAsync("LoginScene", [] { TellLua({"Game", "Login"}); });
 }
 
 }  // namespace qv::GameProcessService

@@ -167,7 +167,7 @@ void LaunchStudioController::Start() {
     QualityManager::ApplyDeviceLevel();
     AppFacade& facade = AppFacade::Instance();
     facade.StartUp();
-    if (facade.GetManager<GameManager>("GameManager")->Initialize) Util::CallMethod("Game", "LoginStudio");
+    if (facade.GetManager<GameManager>("GameManager")->Initialize) Util::CallMethod({"Game", "LoginStudio"});
     ShopResImport::maintainHandel = OnMaintain;
 }
 

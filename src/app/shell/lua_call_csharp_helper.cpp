@@ -43,7 +43,7 @@ void StoreRoom(const MatchInfo& match) {
 }
 
 void StoreMatch(const MatchInfo& match, const std::string& playerGuid) {
-    Util::CallMethod("LoadingPanelCtrl", "SetCloseBtnVisible", {true});
+    Util::CallMethod({"LoadingPanelCtrl", "SetCloseBtnVisible"}, {true});
     ClientNetworkService& room = ClientNetworkService::Singleton();
     room.PlayerGuid = playerGuid;
     room.IsReconnect = match.isReconnect;
@@ -131,10 +131,10 @@ void ChangeGameStateToLocalGameWorld(const LocalGame& game) {
 void ChangeScene(const MatchInfo& match, uint32_t screenType) {
     const bool isDependent = AppConst().isDependent;
     LogService::Log("TestScreentType:ScreenType:{0}\tMapName:{1}", screenType, match.mapMame);
-    Util::CallMethod("FrameworkCtrl", "ChangeScreenDirection", {screenType});
-    Util::CallMethod("LoadingPanelCtrl", "Show", {screenType != 0 && !isDependent});
-    Util::CallMethod("LoadingPanelCtrl", "SetMapName", {match.mapMame});
-    Util::CallMethod("LoadingPanelCtrl", "SetCloseBtnVisible", {false});
+    Util::CallMethod({"FrameworkCtrl", "ChangeScreenDirection"}, {screenType});
+    Util::CallMethod({"LoadingPanelCtrl", "Show"}, {screenType != 0 && !isDependent});
+    Util::CallMethod({"LoadingPanelCtrl", "SetMapName"}, {match.mapMame});
+    Util::CallMethod({"LoadingPanelCtrl", "SetCloseBtnVisible"}, {false});
     if (!isDependent) InterfaceForApp::ChangeScreenOrientation(screenType != 0 ? "0" : "1");
     StoreRoom(match);
     AppConst().IsChangeScene = true;

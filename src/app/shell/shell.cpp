@@ -76,7 +76,7 @@ void ConnectWebClient() {
     WebHooks& hooks = WebHooks::Get();
     hooks.applicationCall
         .Connect([](const std::string& module, const std::string& function, const WebValues& arguments) {
-            Util::CallMethod(module, function, ToScriptValues(arguments));
+            Util::CallNamed(module, function, ToScriptValues(arguments));
         })
         .Detach();
     hooks.roomRequestFailed.Connect(InterfaceForApp::RequestRoomFailed).Detach();
@@ -88,7 +88,7 @@ void ConnectWebClient() {
         })
         .Detach();
     ImportHooks::Get().downLoadResProcess = [](float progress) {
-        Util::CallMethod("Game", "SetDownLoadResProcess", {progress});
+        Util::CallMethod({"Game", "SetDownLoadResProcess"}, {progress});
     };
 }
 
@@ -137,7 +137,7 @@ void RegisterShellPanels() {
 
 void ConnectRoomConnection() {
     ClientRoomHooks& hooks = ClientRoomHooks::Get();
-    hooks.connected.Connect([] { Util::CallMethod("BrokenlinePanelCtrl", "Close"); }).Detach();
+    hooks.connected.Connect([] { Util::CallMethod({"BrokenlinePanelCtrl", "Close"}); }).Detach();
     hooks.entered.Connect([](int32_t) { QVAvatarService::sharedInstance().isPlaformAvatar = false; }).Detach();
     hooks.quitDialogue.Connect(ShowQuitDialogue).Detach();
     hooks.changeScene.Connect(LuaCallCsharpHelper::ChangeSceneAsOrdered).Detach();
@@ -146,14 +146,14 @@ void ConnectRoomConnection() {
 /// The Lua panels call their modules, and the lobby logs out, through the shell.
 void ConnectLuaPanels() {
     LuaBehaviour::CallLua() = [](const std::string& module, const std::string& function,
-                                 const ScriptValue::List& arguments) { Util::CallMethod(module, function, arguments); };
+                                 const ScriptValue::List& arguments) { Util::CallNamed(module, function, arguments); };
     LobbySceneUtil::GetHooks().loginOut = [] {
         // The next account dresses its own avatar.
         HumanChangeCloth::e1 = nullptr;
         PlatformGameController::EndSystem();
-        Util::CallMethod("panelManager", "closePanel", {"FrameworkPanel", false});
-        Util::CallMethod("FrameworkCtrl", "Close");
-        SceneService::Singleton().LoadSceneAsync("LoginScene", [] { Util::CallMethod("Game", "Login"); });
+        Util::CallMethod({"panelManager", "closePanel"}, {"FrameworkPanel", false});
+        Util::CallMethod({"FrameworkCtrl", "Close"});
+        SceneService::Singleton().LoadSceneAsync("LoginScene", [] { Util::CallMethod({"Game", "Login"}); });
     };
 }
 
@@ -184,9 +184,9 @@ void ConnectShell() {
     diy.uploadClothEntity = InterfaceForApp::toAppForUploadClothEntity;
     VideoToAnimationHooks::Get().succeeded = InterfaceForApp::toAppForUploadVideoDataSucceed;
     VideoToAnimationHooks::Get().failed = InterfaceForApp::toAppForUploadVideoDataErrorCode;
-    AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallMethod(module, function); };
+    AvatarHooks::Get().callApplicationLua = [](auto module, auto function) { Util::CallNamed(module, function); };
     GameSessionHooks& session = GameSessionHooks::Get();
-    session.callApplicationLua = Util::CallMethod;
+    session.callApplicationLua = Util::CallNamed;
     session.hostEnterGame = InterfaceForApp::toAppForEnterGame;
     session.hostRoute = [](std::string_view path) { InterfaceForApp::toAppForRoute(std::string(path)); };
     session.downloadFailed = [] { AppView::UpdateDownLoadFailMessage(); };

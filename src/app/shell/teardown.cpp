@@ -43,7 +43,7 @@ void ReadStoreLocalUpLoad(const std::string& mapGuid) {
     if (!saved || !saved->storeLocalSign || !saved->storeLocalData) return;
     const std::optional<int64_t> mapId = ParseNumber<int64_t>(mapGuid);
     if (!mapId) throw DecodeError("the map's GUID is no number");
-    Util::CallMethod("Network", "ReqSaveGameData",
+    Util::CallMethod({"Network", "ReqSaveGameData"},
                      {AppConst().UserId, AppConst().Token, *mapId, saved->storeLocalSign, saved->storeLocalData,
                       saved->storeLocalRankParam});
 }

@@ -13,12 +13,14 @@
 
 namespace qv::Util {
 
-void CallMethod(std::string_view module, std::string_view function, const ScriptValue::List& arguments) {
-    CallMethodEx(fmt::format("{}.{}", module, function), arguments);
+void CallMethod(AppLuaFunction function, const ScriptValue::List& arguments) {
+    CallNamed(function.Entry().module, function.Entry().function, arguments);
 }
 
-void CallMethodEx(std::string_view function, const ScriptValue::List& arguments) {
-    if (LuaManager* manager = AppFacade::Instance().Lua()) manager->CallFunction(function, arguments);
+void CallNamed(std::string_view module, std::string_view function, const ScriptValue::List& arguments) {
+    if (LuaManager* manager = AppFacade::Instance().Lua()) {
+        manager->CallFunction(fmt::format("{}.{}", module, function), arguments);
+    }
 }
 
 std::filesystem::path DataPath() {

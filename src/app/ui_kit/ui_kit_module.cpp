@@ -10,6 +10,7 @@
 #include "app/ui_kit/behaviours/pointer_behaviours.h"
 #include "app/ui_kit/behaviours/screen_behaviours.h"
 #include "app/ui_kit/behaviours/ui_settings_button.h"
+#include "app/ui_kit/panels/friend_request_notice.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "app/ui_kit/panels/loading_view.h"
 #include "app/ui_kit/panels/lobby_views.h"
@@ -62,6 +63,9 @@ void RegisterControlBehaviours() {
         button.OffsetBeginX = fields.Number("OffsetBeginX").value_or(0);
         button.OffsetBeginY = fields.Number("OffsetBeginY").value_or(0);
         button.CallBackEvent = fields.String("CallBackEvent").value_or("");
+    });
+    ui::RegisterPrefabComponent("FriendRequestNotice", [](Node& node, const ui::PrefabFields& fields) {
+        node.AddComponent<FriendRequestNotice>().isWindow = fields.Flag("window").value_or(false);
     });
     ui::RegisterPrefabComponent("CountDown", [](Node& node, const ui::PrefabFields& fields) {
         node.AddComponent<CountDown>().sendCodeBtn = fields.ComponentAt<ui::Button>("sendCodeBtn");

@@ -14,6 +14,7 @@
 #include "characters/players/teams/team.h"
 #include "characters/players/teams/team_child.h"
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_service.h"
 #include "net/room/room_hooks.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
@@ -45,8 +46,8 @@ std::function<void()> OnPlayerDied(QVAvatar& avatar) {
     if (!player) return {};
     player->ClearBackPack();
     return [player] {
-        // Only the server's world brings a character back, so a local game, which has only the client's, does not.
-        if (!player || !player->IsServerEntity()) return;
+        // The world that decides brings the character back: the server's, or the only world of a local game.
+        if (!player || !(player->IsServerEntity() || CoreFunction::IsLocalClientAppType())) return;
         const QVPlayers* root = QVPlayers::Of(player->owner);
         if (root && root->Players.CharacterAutoLoads()) player->LoadCharacter();
     };

@@ -9,6 +9,7 @@
 #include "core/object_model/entity.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/reserved_class_names.h"
+#include "engine/base/registrants.h"
 
 namespace qv {
 namespace {
@@ -19,6 +20,8 @@ struct ClassSlot {
     int16_t index = NoEntityIndex;
     std::string_view name;
     bool madeByIndex = false;
+    /// The module that registered it, for the error that a clash gives.
+    std::string_view module;
 };
 
 /// In the order of registration, which is also the order of the bits of EntityClass::kinds_.
@@ -45,13 +48,20 @@ QVEntity& EntityClass::Make(int32_t owner) {
 void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, bool constructible) {
     const int16_t index = schema.index;
     if (index_ != NoEntityIndex && index_ == index && SlotOf(index)->name == schema.name) return;
+    const std::string_view module = Registrants::Current();
     const auto fail = [&](std::string_view why) {
-        throw std::logic_error(fmt::format("Class {} ({}) cannot be registered: {}", schema.name, index, why));
+        throw std::logic_error(fmt::format("Class {} ({}) of {} cannot be registered: {}", schema.name, index,
+                                           module.empty() ? "the program" : module, why));
+    };
+    const auto other = [](const ClassSlot& slot) {
+        return fmt::format("{} ({}) of {}", slot.name, slot.index, slot.module.empty() ? "the program" : slot.module);
     };
     if (index < 0 || schema.name.empty()) fail("its Describe gives no name and number");
     if (index_ != NoEntityIndex) fail("the class has another number already");
-    if (SlotOf(index)) fail("another class has that number");
-    if (slotByName.contains(schema.name)) fail("another class has that name");
+    if (const ClassSlot* taken = SlotOf(index)) fail(fmt::format("{} has that number", other(*taken)));
+    if (const auto taken = slotByName.find(schema.name); taken != slotByName.end()) {
+        fail(fmt::format("{} has that name", other(slots[taken->second])));
+    }
     if (schema.madeByIndex && !constructible) fail("a class that is made by its number needs a default constructor");
     if (const auto reserved = ReservedClassName(index); reserved && *reserved != schema.name) {
         fail(fmt::format("files know that number as {}", *reserved));
@@ -64,7 +74,7 @@ void EntityClass::Register(const ClassSchema& schema, InstanceTest isInstance, b
     if (index >= static_cast<int32_t>(slotByIndex_.size())) slotByIndex_.resize(index + 1, kNoSlot);
     slotByIndex_[index] = static_cast<int16_t>(slots.size());
     slotByName.emplace(schema.name, slots.size());
-    slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex});
+    slots.push_back({this, isInstance, index, schema.name, schema.madeByIndex, module});
 }
 
 EntityClass::~EntityClass() = default;

@@ -29,6 +29,8 @@ struct Budget {
     size_t limit = size_t{512} << 20;
     int openScripts = 0;
     World server, client;
+    /// BytesOf of the entities of each class seen so far, by class number.
+    std::unordered_map<int32_t, size_t> bytesByClass;
 };
 
 Budget& State() {
@@ -103,12 +105,23 @@ bool IsScriptRunning() {
     return State().openScripts > 0;
 }
 
-void RequireEntities(int32_t owner, size_t count) {
-    if (IsScriptRunning() && Held(owner) + count * kEntityBytes > Limit()) Refuse();
+size_t BytesOf(const QVEntity& entity) {
+    return entity.IsKindOf(QVScenePrimitiveIndex) ? kPartBytes : kEntityBytes;
+}
+
+size_t BytesOfClass(int32_t classIndex) {
+    const auto found = State().bytesByClass.find(classIndex);
+    return found == State().bytesByClass.end() ? kPartBytes : found->second;
+}
+
+void Require(int32_t owner, size_t bytes) {
+    if (IsScriptRunning() && (bytes > Limit() || Held(owner) > Limit() - bytes)) Refuse();
 }
 
 void NoteEntity(const QVEntity& entity) {
-    if (IsScriptRunning()) Change(entity, kItself, kEntityBytes, false);
+    const size_t bytes = BytesOf(entity);
+    State().bytesByClass.try_emplace(entity.Class().Index(), bytes);
+    if (IsScriptRunning()) Change(entity, kItself, bytes, false);
 }
 
 void ForgetEntity(int32_t owner, int32_t guid) {

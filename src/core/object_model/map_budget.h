@@ -16,6 +16,9 @@ namespace MapBudget {
 
 /// What an entity is counted at, with its components and its entries in the registries, in bytes.
 inline constexpr size_t kEntityBytes = 2048;
+/// What an entity of the scene with a shape is counted at: with its node, its body and collider and what draws it, a
+/// part holds more than twice what a value does. A test measures it in both worlds.
+inline constexpr size_t kPartBytes = 8 * 1024;
 /// What a tag costs besides its text, in bytes.
 inline constexpr size_t kTagBytes = 64;
 
@@ -32,8 +35,14 @@ void LeaveScript();
 void LeaveAllScripts();
 bool IsScriptRunning();
 
-/// Throws std::length_error if `count` more entities made by map code would pass the world's budget.
-void RequireEntities(int32_t owner, size_t count);
+/// What the entity is counted at: kPartBytes for an entity of the scene with a shape, kEntityBytes for others.
+size_t BytesOf(const QVEntity& entity);
+/// What a new entity of that class will be counted at. A class whose entities have not been seen yet counts as one
+/// of the scene with a shape, so that no first entity passes the budget.
+size_t BytesOfClass(int32_t classIndex);
+
+/// Throws std::length_error if map code holding `bytes` more would pass the world's budget.
+void Require(int32_t owner, size_t bytes);
 /// Counts a new entity, if map code is running. Never throws.
 void NoteEntity(const QVEntity& entity);
 /// Gives back all that the entity held.

@@ -50,10 +50,12 @@ class AppEventDispatcher {
 public:
     using EventAction = std::function<void(const EventData&)>;
 
+    /// The one of the process.
     static AppEventDispatcher& instance();
 
     /// The action listens for as long as the subscription lives.
     Subscription Add(AppEventID id, EventAction action);
+    /// Forgets every listener of that event.
     void RemoveAll(AppEventID id) { listeners_.erase(id); }
     void Reset() { listeners_.clear(); }
 

@@ -38,6 +38,8 @@ std::string OutfitSignSuffix();
 /// Each of these copies a shipped file into the data folder with the given members changed. False, and nothing is
 /// written, if the shipped file cannot be read.
 bool ChangeConfigFunc(std::string_view serverUrl);
+/// Each writes a settings file with its fields changed into the data folder, aside and renamed, and says whether that
+/// worked.
 bool ChangeConfigEnFunc(std::string_view serverUrl);
 bool ChangeConfigPointFunc(std::string_view pointUrl);
 bool ChangeConfigNetPackFunc(bool netpagePackage);

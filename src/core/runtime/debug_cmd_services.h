@@ -25,6 +25,7 @@ struct PROCESS_INFORMATION {
 /// app/tools/studio_debug starts and ends the further instances; the shell reads the options from the command line.
 class DebugCmdServices {
 public:
+    /// The one of the process.
     static DebugCmdServices& sharedInstance();
 
     /// Whether the room server simulates latency.

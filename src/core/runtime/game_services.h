@@ -6,6 +6,7 @@ namespace qv {
 
 /// The counters that the loading screen turns into progress. They only grow between two resets.
 struct QVGameLoadingService {
+    /// The one of the process.
     static QVGameLoadingService& sharedInstance();
 
     void ReSet() { *this = {}; }
@@ -18,6 +19,7 @@ struct QVGameLoadingService {
 
 /// Who the local player is.
 struct QVGameMainPlayerService {
+    /// The one of the process.
     static QVGameMainPlayerService& sharedInstance();
 
     void Reset() { *this = {}; }

@@ -57,6 +57,7 @@ inline constexpr detail::Writer<LogLevel::Error> LogError;
 /// The Lua modules' names for `Log`; both write ordinary lines.
 inline constexpr detail::Writer<LogLevel::Normal> LogLua, LogErrorLua;
 
+/// Logs the exception's text at the exception level, while logging is on.
 void LogException(const std::exception& failure);
 
 /// An ordinary line, whatever `EnableLog` says.

@@ -54,6 +54,7 @@ struct ScriptLogHooks {
     Signal<const ScriptLine&, LogServiceType, const std::string&> listed;
 };
 
+/// Where the lines of scripts go beyond the log; the shell connects the console and the room's forwarding.
 ScriptLogHooks& ScriptHooks();
 
 /// The text shown for a line: in the editor its side, then "time path:line:", then the message.

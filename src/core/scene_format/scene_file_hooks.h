@@ -19,6 +19,7 @@ struct UnionMeshResetGuidParams {
 
 /// What saving and loading ask of the folders above. They connect once, at start-up; any may be left unset.
 struct SceneFileHooks {
+    /// The one of the process, which the folders above connect.
     static SceneFileHooks& Get();
 
     struct UnionMesh {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/vorbis_headers.h"
 #include "engine/base/decode_error.h"
 #include "engine/base/shared_library.h"
 #include "engine/math/scalar.h"
@@ -63,6 +64,7 @@ Clip::Clip(std::string name, int sampleRate, int channels, std::vector<int16_t> 
 }
 
 ClipPtr Clip::Decode(ByteView file, std::string name) {
+    if (!HasReadableVorbisHeaders(file)) throw DecodeError(fmt::format("\"{}\" has broken Vorbis headers", name));
     MemoryFile memory{file};
     SF_VIRTUAL_IO io{MemoryFile::Length, MemoryFile::Seek, MemoryFile::Read, nullptr, MemoryFile::Tell};
     SF_INFO info{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/geometry/point_grid.h"
+#include "engine/geometry/seams.h"
 
 namespace qv::geometry {
 
@@ -37,6 +38,7 @@ Solid BooleanModeller::ComposeSolid(Status status1, Status status2, Status statu
     std::vector<int32_t> indices;
     std::vector<Color> colors;
     SplitCuttingSurface(composition, positions, indices, colors);
+    CloseSeams(positions, indices, colors);
     return Solid(positions, indices, {}, colors);
 }
 

@@ -13,6 +13,7 @@ namespace qv::geometry {
 /// The union, intersection and difference of two solids in world space. Construction splits and classifies both
 /// operands once; each result is then composed afresh from them, in any order and as often as asked. Flat regions
 /// of the inputs come out with vertices of their own, so that they keep sharp edges against the rest of the mesh.
+/// The seams that cutting leaves are closed (CloseSeams), so that closed operands give closed results.
 class BooleanModeller {
 public:
     /// Throws std::out_of_range for an operand without positions or with a partial triangle.

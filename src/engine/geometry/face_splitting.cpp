@@ -40,15 +40,25 @@ public:
             counts_[axis] = static_cast<int>(count);
             scale_[axis] = extent[axis] > 0 ? counts_[axis] / extent[axis] : 0;
         }
-        cells_.resize(static_cast<size_t>(counts_[0]) * counts_[1] * counts_[2]);
-        seen_.assign(faces.size(), 0);
-        for (size_t number = 0; number < faces.size(); ++number) {
-            const Range range = RangeOf(faces[number]->GetBound());
+        // Each cell's faces are one run of a single list, in face order: counted first, then filled.
+        const size_t cellCount = static_cast<size_t>(counts_[0]) * counts_[1] * counts_[2];
+        std::vector<Range> ranges(faces.size());
+        starts_.assign(cellCount + 1, 0);
+        const auto eachCell = [&](const Range& range, auto visit) {
             for (int x = range.low[0]; x <= range.high[0]; ++x)
                 for (int y = range.low[1]; y <= range.high[1]; ++y)
-                    for (int z = range.low[2]; z <= range.high[2]; ++z)
-                        cells_[CellIndex(x, y, z)].push_back(static_cast<int32_t>(number));
+                    for (int z = range.low[2]; z <= range.high[2]; ++z) visit(CellIndex(x, y, z));
+        };
+        for (size_t number = 0; number < faces.size(); ++number) {
+            ranges[number] = RangeOf(faces[number]->GetBound());
+            eachCell(ranges[number], [&](size_t cell) { ++starts_[cell + 1]; });
         }
+        for (size_t cell = 0; cell < cellCount; ++cell) starts_[cell + 1] += starts_[cell];
+        entries_.resize(starts_[cellCount]);
+        std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (size_t number = 0; number < faces.size(); ++number)
+            eachCell(ranges[number], [&](size_t cell) { entries_[next[cell]++] = static_cast<int32_t>(number); });
+        seen_.assign(faces.size(), 0);
     }
 
     const std::vector<int32_t>& Candidates(const SolidraBound& bound) {
@@ -58,7 +68,9 @@ public:
         for (int x = range.low[0]; x <= range.high[0]; ++x)
             for (int y = range.low[1]; y <= range.high[1]; ++y)
                 for (int z = range.low[2]; z <= range.high[2]; ++z)
-                    for (const int32_t number : cells_[CellIndex(x, y, z)]) {
+                    for (uint32_t e = starts_[CellIndex(x, y, z)], end = starts_[CellIndex(x, y, z) + 1]; e < end;
+                         ++e) {
+                        const int32_t number = entries_[e];
                         if (seen_[number] == stamp_) continue;
                         seen_[number] = stamp_;
                         found_.push_back(number);
@@ -102,7 +114,8 @@ private:
     DVector3 low_;
     int counts_[3] = {1, 1, 1};
     double scale_[3] = {0, 0, 0};
-    std::vector<std::vector<int32_t>> cells_;
+    std::vector<uint32_t> starts_;
+    std::vector<int32_t> entries_;
     std::vector<uint32_t> seen_;
     uint32_t stamp_ = 0;
     std::vector<int32_t> found_;

@@ -11,8 +11,10 @@ void SolidraVertex::SetStatus(Status status) {
 }
 
 void SolidraVertex::AddAdjacentVertex(SolidraVertex& vertex) {
-    if (std::find(adjacentVertices_.begin(), adjacentVertices_.end(), &vertex) == adjacentVertices_.end())
-        adjacentVertices_.push_back(&vertex);
+    if (std::find(adjacentVertices_.begin(), adjacentVertices_.end(), &vertex) != adjacentVertices_.end()) return;
+    // Most vertices of a mesh have about six neighbours: room for them at once spares the growth.
+    if (adjacentVertices_.empty()) adjacentVertices_.reserve(8);
+    adjacentVertices_.push_back(&vertex);
 }
 
 void SolidraVertex::Mark(Status status) {

@@ -127,13 +127,25 @@ void CurlExchange::SetBody() {
 
 size_t CurlExchange::OnBody(char* data, size_t, size_t count, void* self) {
     auto& exchange = *static_cast<CurlExchange*>(self);
-    Bytes& body = exchange.response_.body;
-    if (body.size() + count > exchange.request_.maxResponseBytes) {
+    const HttpRequest& request = exchange.request_;
+    if (exchange.received_ + count > request.maxResponseBytes) {
         exchange.response_.error = "The answer is too long";
         return 0;
     }
-    body.insert(body.end(), data, data + count);
-    exchange.progress_->downloaded = body.size();
+    if (!request.bodyFile.empty()) {
+        std::ofstream& file = exchange.bodyFile_;
+        if (!file.is_open()) file.open(request.bodyFile, std::ios::binary | std::ios::trunc);
+        file.write(data, static_cast<std::streamsize>(count));
+        if (!file) {
+            exchange.response_.error = "Cannot write " + request.bodyFile.string();
+            return 0;
+        }
+    } else if (!request.discardBody) {
+        Bytes& body = exchange.response_.body;
+        body.insert(body.end(), data, data + count);
+    }
+    exchange.received_ += count;
+    exchange.progress_->downloaded = exchange.received_;
     return count;
 }
 
@@ -162,6 +174,15 @@ HttpResponse CurlExchange::Finish(CURLcode result) {
     curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
     response_.status = static_cast<int>(status);
     response_.complete = result == CURLE_OK;
+    if (!request_.bodyFile.empty()) {
+        // An answer without a body still leaves its file, empty.
+        if (!bodyFile_.is_open()) bodyFile_.open(request_.bodyFile, std::ios::binary | std::ios::trunc);
+        bodyFile_.close();
+        if (bodyFile_.fail() && response_.complete) {
+            response_.complete = false;
+            response_.error = "Cannot write " + request_.bodyFile.string();
+        }
+    }
     if (response_.IsHttpError()) {
         response_.error = fmt::format("HTTP status {}", status);
     } else if (response_.IsNetworkError() && response_.error.empty()) {

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 
 #include "engine/io/http_message.h"
@@ -43,6 +44,8 @@ private:
 
     HttpRequest request_;
     HttpResponse response_;
+    uint64_t received_ = 0;
+    std::ofstream bodyFile_;
     std::shared_ptr<HttpProgress> progress_;
     CURL* easy_ = curl_easy_init();
     curl_slist* headers_ = nullptr;

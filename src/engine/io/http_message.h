@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,11 @@ struct HttpRequest {
     double timeout = 0;
     /// A longer answer is a network error.
     uint64_t maxResponseBytes = uint64_t{1} << 30;
+    /// Unless empty, the answer's body is written to this file as it comes, in place of `HttpResponse::body`, so
+    /// that a large download never lies whole in memory. HTTP and HTTPS only; what stood there is replaced.
+    std::filesystem::path bodyFile;
+    /// The body is counted and dropped: a GET that is made only for its headers.
+    bool discardBody = false;
     bool allowFileUrl = false;
 };
 

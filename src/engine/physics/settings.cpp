@@ -34,6 +34,11 @@ bool IsLayer(int layer) {
 
 }  // namespace
 
+ContactLimits& ContactSettings() {
+    static ContactLimits limits;
+    return limits;
+}
+
 Vector3 Gravity() {
     return TheSettings().gravity;
 }

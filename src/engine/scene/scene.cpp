@@ -1,5 +1,7 @@
 #include "engine/scene/scene.h"
 
+#include "engine/base/registrants.h"
+
 #include <map>
 #include <optional>
 
@@ -81,7 +83,9 @@ Scene* Scene::Find(std::string_view name) {
     return nullptr;
 }
 
-void Scene::Register(std::string name, Builder builder) {
+void Scene::Register(std::string name, Builder builder, std::source_location where) {
+    static Claims<std::string> claims("scene");
+    claims.Claim(name, Registrants::Site(where));
     TheScenes().builders[std::move(name)] = std::move(builder);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,10 @@ public:
     /// The open scene of that name, or null.
     static Scene* Find(std::string_view name);
 
-    /// Says what `Load` builds for a name, in place of any earlier builder.
-    static void Register(std::string name, Builder builder);
+    /// Says what `Load` builds for a name. A name that another place of the modules registers throws
+    /// std::logic_error, naming both (engine/base/registrants.h); outside the modules a later builder replaces.
+    static void Register(std::string name, Builder builder,
+                         std::source_location where = std::source_location::current());
     /// At the start of the next frame, unloads every scene but the persistent one and builds `name` as the active
     /// scene. The last request of a frame counts. An unknown name is logged and gives false.
     static bool Load(std::string_view name);

@@ -30,6 +30,15 @@ constexpr int kMaxCells = 64;
 
 uint64_t generation = 1;
 
+}  // namespace
+
+CanvasLimits& CanvasSettings() {
+    static CanvasLimits limits;
+    return limits;
+}
+
+namespace {
+
 /// The box around a rectangle of a node's space on the canvas.
 qv::Rect BoxOnCanvas(const Matrix4x4& toCanvas, Vector2 low, Vector2 high) {
     Vector2 min{kInfinity, kInfinity};
@@ -404,15 +413,11 @@ void Canvas::Rebuild() {
     lastElementCount_ = elements.size();
 
     // Keys of texture and material, numbered by first use.
-    std::vector<std::pair<const render::Material*, const render::Texture*>> keys;
+    std::map<std::pair<const render::Material*, const render::Texture*>, int> keys;
     for (Element& element : elements) {
         const std::pair<const render::Material*, const render::Texture*> key(element.piece->material.get(),
                                                                              element.piece->texture.get());
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        element.key = static_cast<int>(found - keys.begin());
-        if (found == keys.end()) {
-            keys.push_back(key);
-        }
+        element.key = keys.try_emplace(key, static_cast<int>(keys.size())).first->second;
     }
 
     // An element must be drawn after every earlier one that it overlaps, and one step later if that one is in another
@@ -421,27 +426,49 @@ void Canvas::Rebuild() {
     const int columns = std::clamp(CeilToInt(area.width / kCellSize), 1, kMaxCells);
     const int rows = std::clamp(CeilToInt(area.height / kCellSize), 1, kMaxCells);
     const Vector2 cell{std::max(area.width, 1.0f) / columns, std::max(area.height, 1.0f) / rows};
-    std::vector<std::vector<uint32_t>>& cells = cells_;
-    for (std::vector<uint32_t>& cell : cells) cell.clear();
+    std::vector<Cell>& cells = cells_;
+    for (Cell& each : cells) {
+        each.elements.clear();
+        each.floorDepth = each.floorKey = -1;
+    }
     cells.resize(static_cast<size_t>(columns) * rows);
     const auto cellRange = [&](const qv::Rect& bounds) {
         const auto column = [&](float x) { return std::clamp(TruncateToInt((x - area.x) / cell.x), 0, columns - 1); };
         const auto row = [&](float y) { return std::clamp(TruncateToInt((y - area.y) / cell.y), 0, rows - 1); };
         return std::array{column(bounds.x), row(bounds.y), column(bounds.Max().x), row(bounds.Max().y)};
     };
+    const size_t mostInACell = std::max<size_t>(CanvasSettings().maxElementsInACell, 1);
+    overlapTests_ = 0;
     for (uint32_t index = 0; index < elements.size(); ++index) {
         Element& element = elements[index];
         const auto [x0, y0, x1, y1] = cellRange(element.bounds);
         for (int y = y0; y <= y1; ++y) {
             for (int x = x0; x <= x1; ++x) {
-                std::vector<uint32_t>& list = cells[static_cast<size_t>(y) * columns + x];
-                for (uint32_t other : list) {
-                    const Element& below = elements[other];
-                    if (below.bounds.Overlaps(element.bounds)) {
-                        element.depth = std::max(element.depth, below.depth + (below.key != element.key));
-                    }
+                Cell& here = cells[static_cast<size_t>(y) * columns + x];
+                if (here.floorDepth >= 0) {
+                    element.depth = std::max(element.depth, here.floorDepth + (here.floorKey != element.key));
                 }
-                list.push_back(index);
+                // An element that this one overlaps and holds need not be kept: whatever overlaps it later overlaps
+                // this one too, which is at least as deep and is drawn after it. A pile of equal panels so keeps one.
+                overlapTests_ += here.elements.size();
+                size_t kept = 0;
+                for (const uint32_t other : here.elements) {
+                    const Element& below = elements[other];
+                    const bool overlaps = below.bounds.Overlaps(element.bounds);
+                    if (overlaps) element.depth = std::max(element.depth, below.depth + (below.key != element.key));
+                    if (!overlaps || !Encloses(element.bounds, below.bounds)) here.elements[kept++] = other;
+                }
+                here.elements.resize(kept);
+                if (here.elements.size() >= mostInACell) {
+                    for (uint32_t other : here.elements) {
+                        const Element& merged = elements[other];
+                        if (here.floorDepth < 0) here.floorKey = merged.key;
+                        if (merged.key != here.floorKey) here.floorKey = -1;
+                        here.floorDepth = std::max(here.floorDepth, merged.depth);
+                    }
+                    here.elements.clear();
+                }
+                here.elements.push_back(index);
             }
         }
     }

@@ -28,6 +28,17 @@ struct CanvasScaler {
     float matchWidthOrHeight = 0;            ///< 0 follows the width, 1 the height, in between a blend of the two.
 };
 
+/// What the search for overlapping elements may do in one build of a canvas's picture.
+struct CanvasLimits {
+    /// Elements that a cell of the search keeps apart. Past it, those that it holds are merged into one floor that
+    /// whatever comes later is drawn above, as though it overlapped them all: the picture stays right, in more
+    /// batches, and a pile of elements costs each one a bounded number of tests. No interface comes near it.
+    size_t maxElementsInACell = 256;
+};
+
+/// The limits of this process, which every canvas applies. Main thread only.
+CanvasLimits& CanvasSettings();
+
 /// One run of quads that share a texture and a material, drawn with one call.
 struct CanvasBatch {
     render::MeshPtr mesh;
@@ -71,6 +82,8 @@ public:
     /// still over an unchanged interface need not be cast again.
     static uint64_t Generation();
     const std::vector<CanvasBatch>& Batches() const { return batches_; }
+    /// How many pairs of elements the last build tested for overlap.
+    size_t OverlapTests() const { return overlapTests_; }
     /// Adds the batches to a list, as one object each, in their order after `order`.
     void AppendTo(render::DrawList& list, int order) const;
 
@@ -101,8 +114,16 @@ private:
     uint64_t atlasGeneration_ = 0;
     std::vector<Handle<Graphic>> drawOrder_;
     std::vector<qv::Rect> drawBounds_;
+    /// A cell of the overlap search: the elements that it keeps, by index, and the floor of those that it merged.
+    struct Cell {
+        std::vector<uint32_t> elements;
+        int floorDepth = -1;  ///< The deepest merged element; -1 while none is.
+        int floorKey = -1;    ///< Their one key, or -1 once they have several.
+    };
+
     /// The cells of the overlap search, kept for the room of their lists.
-    std::vector<std::vector<uint32_t>> cells_;
+    std::vector<Cell> cells_;
+    size_t overlapTests_ = 0;
     size_t lastElementCount_ = 0;
     std::vector<CanvasBatch> batches_;
     /// Kept from build to build for the room of their lists; a deque, so that elements may point into it.

@@ -1,5 +1,7 @@
 #include "engine/ui/ui_prefab.h"
 
+#include "engine/base/registrants.h"
+
 #include <filesystem>
 #include <map>
 
@@ -230,7 +232,9 @@ private:
     std::vector<Pending> pending_;
 };
 
-void RegisterPrefabComponent(std::string type, PrefabComponentMaker make) {
+void RegisterPrefabComponent(std::string type, PrefabComponentMaker make, std::source_location where) {
+    static Claims<std::string> claims("interface component");
+    claims.Claim(type, Registrants::Site(where));
     Registered()[std::move(type)] = std::move(make);
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,9 +71,11 @@ T* PartAt(const Node& root, std::string_view path) {
 /// Adds a component of one kind to `node` and sets it up from `fields`. Construct it with what its `OnCreate` needs.
 using PrefabComponentMaker = std::function<void(Node& node, const PrefabFields& fields)>;
 
-/// Lets descriptions name components of `type`, such as a behaviour of the application's own panels. A later
-/// registration of a type replaces the earlier one. Register from a module function, never from a static initialiser.
-void RegisterPrefabComponent(std::string type, PrefabComponentMaker make);
+/// Lets descriptions name components of `type`, such as a behaviour of the application's own panels. Register from a
+/// module function, never from a static initialiser. A type that another place of the modules registers throws
+/// std::logic_error, naming both (engine/base/registrants.h); outside the modules a later registration replaces.
+void RegisterPrefabComponent(std::string type, PrefabComponentMaker make,
+                             std::source_location where = std::source_location::current());
 
 /// Builds a tree of interface elements described in the built-in content, under `parent` (or at the root), and
 /// returns its top, or null when there is no such description or it cannot be read (which the log says).

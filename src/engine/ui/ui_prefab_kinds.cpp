@@ -101,6 +101,12 @@ void MakeCanvas(Node& node, const PrefabFields& fields) {
     Apply(fields.String("renderMode"),
           [&](const std::string& name) { canvas.SetRenderMode(Named("renderMode", name, kModes)); });
     Apply(fields.Integer("sortingOrder"), [&](int order) { canvas.SetSortingOrder(order); });
+    // A reference resolution makes the canvas scale with the screen.
+    Apply(fields.Vector("referenceResolution"), [&](Vector2 reference) {
+        canvas.SetScaler({.mode = CanvasScaler::Mode::ScaleWithScreenSize,
+                          .referenceResolution = reference,
+                          .matchWidthOrHeight = fields.Number("matchWidthOrHeight").value_or(0)});
+    });
 }
 
 void MakeCanvasGroup(Node& node, const PrefabFields& fields) {

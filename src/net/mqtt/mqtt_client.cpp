@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <set>
 
+#include "engine/base/console.h"
+
 namespace qv {
 namespace {
 
@@ -28,6 +30,7 @@ struct MqttClient::Shared {
     bool started = false;
     bool connected = false;
     bool online = false;
+    size_t largestPayload = kDefaultLargestPayload;
     std::vector<std::string> filters;
     /// Subscriptions sent in this connection that the broker has not confirmed yet.
     std::set<int> unconfirmed;
@@ -94,6 +97,11 @@ struct MqttClient::Shared {
     static void OnMessage(mosquitto*, void* data, const mosquitto_message* message) {
         Shared& self = Of(data);
         const std::lock_guard lock(self.mutex);
+        // A payload that nobody should send would take the memory of every client that copied it.
+        if (message->payloadlen < 0 || size_t(message->payloadlen) > self.largestPayload) {
+            console::Warning("Chat: dropped a message of {} bytes on {}", message->payloadlen, message->topic);
+            return;
+        }
         self.Push(Message{message->topic,
                           std::string(static_cast<const char*>(message->payload), size_t(message->payloadlen))});
     }
@@ -128,6 +136,7 @@ uint8_t MqttClient::Connect(const Settings& settings) {
         const std::lock_guard lock(shared.mutex);
         if (shared.client) mosquitto_destroy(shared.client);
         shared.client = client;
+        shared.largestPayload = settings.largestPayload;
     }
     if (result == MOSQ_ERR_SUCCESS) {
         result = mosquitto_connect_async(client, settings.host.c_str(), settings.port, kKeepAliveSeconds);
@@ -177,7 +186,7 @@ bool MqttClient::Publish(const std::string& topic, const std::string& payload, b
     if (mosquitto_pub_topic_check(topic.c_str()) != MOSQ_ERR_SUCCESS) return false;
     Shared& shared = *shared_;
     const std::lock_guard lock(shared.mutex);
-    if (!shared.started) return false;
+    if (!shared.started || payload.size() > shared.largestPayload) return false;
     // Queued by the library while the connection is down, and sent once it is back.
     const int result = mosquitto_publish(shared.client, nullptr, topic.c_str(), int(payload.size()), payload.data(),
                                          kAtLeastOnce, retain);

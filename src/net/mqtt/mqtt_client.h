@@ -19,6 +19,9 @@ namespace qv {
 /// them all, so that whatever is published to us after that report reaches us.
 class MqttClient {
 public:
+    /// Bytes of the largest payload that a client sends or takes in, by default: more than any chat needs.
+    static constexpr size_t kDefaultLargestPayload = size_t{1} << 20;
+
     struct Settings {
         std::string host;
         int port = 0;
@@ -27,6 +30,8 @@ public:
         std::string password;
         /// Published, retained, by the broker when the connection is lost; the topic is empty for none.
         std::string willTopic, willPayload;
+        /// A larger publication is neither sent nor taken in: one that arrives is dropped before it is copied.
+        size_t largestPayload = kDefaultLargestPayload;
     };
 
     /// A publication that arrived.
@@ -55,7 +60,8 @@ public:
     /// Adds a subscription, which lasts across reconnections until `Unsubscribe`.
     void Subscribe(const std::string& filter);
     void Unsubscribe(const std::string& filter);
-    /// Publishes at least once; false when the text cannot be a topic or the client is not started.
+    /// Publishes at least once; false when the text cannot be a topic, the payload is too large or the client is not
+    /// started.
     bool Publish(const std::string& topic, const std::string& payload, bool retain = false);
 
     /// What has happened since the last call, in order.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/runtime/log_service.h"
+#include "engine/base/registrants.h"
 
 namespace qv {
 namespace {
@@ -12,13 +13,21 @@ std::map<MsgType, CmdProcessSystems::Handler>& Handlers(int32_t owner) {
     return handlers[owner];
 }
 
+Claims<MsgType>& Claimed(int32_t owner) {
+    static Claims<MsgType> server("message handler of the server for kind");
+    static Claims<MsgType> client("message handler of the client for kind");
+    return owner == SERVER_OWNER ? server : client;
+}
+
 }  // namespace
 
-void CmdProcessSystems::OnRaw(MsgType kind, Handler handler) {
+void CmdProcessSystems::OnRaw(MsgType kind, Handler handler, std::source_location where) {
+    Claimed(SERVER_OWNER).Claim(kind, Registrants::Site(where));
     Handlers(SERVER_OWNER)[kind] = std::move(handler);
 }
 
-void ClientCmdProcessSystem::OnRaw(MsgType kind, Handler handler) {
+void ClientCmdProcessSystem::OnRaw(MsgType kind, Handler handler, std::source_location where) {
+    Claimed(CLIENT_OWNER).Claim(kind, Registrants::Site(where));
     Handlers(CLIENT_OWNER)[kind] = [handler = std::move(handler)](RecyclableByteBuffer& body, int32_t) {
         handler(body);
     };

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 
 #include "core/object_model/owner.h"
 #include "core/scene_format/msgpack/codec.h"
 #include "net/room/messages/message_record.h"
 #include "net/room/recyclable_byte_buffer.h"
 
-// Each folder registers the handlers of its own subject, from its Register...() function. A kind has one handler per
-// side, a later one replacing the earlier, and handlers outlive the worlds. Whatever a handler throws fails that
+// Each folder registers the handlers of its own subject, from its module's connect function. A kind has one handler
+// per side: a second one from another place is refused at start-up, naming both (engine/base/registrants.h), and the
+// same place registering again replaces its own. Handlers outlive the worlds. Whatever a handler throws fails that
 // message alone. docs/rooms.md says whose each kind is.
 
 namespace qv {
@@ -20,16 +22,19 @@ namespace CmdProcessSystems {
 
 using Handler = std::function<void(RecyclableByteBuffer& body, int32_t sender)>;
 
-/// `body` stands just behind the kind.
-void OnRaw(MsgType kind, Handler handler);
+/// `body` stands just behind the kind. Throws std::logic_error when another place has a handler for the kind.
+void OnRaw(MsgType kind, Handler handler, std::source_location where = std::source_location::current());
 
 /// Calls `handler(const Record&, int32_t sender)` for each message of the record's kind.
 template <RoomMessage Record, class Callback>
     requires std::invocable<const Callback&, const Record&, int32_t>
-void On(Callback handler) {
-    OnRaw(Record::kKind, [handler](RecyclableByteBuffer& body, int32_t sender) {
-        handler(msgpack::Decode<Record>(body.Remaining()), sender);
-    });
+void On(Callback handler, std::source_location where = std::source_location::current()) {
+    OnRaw(
+        Record::kKind,
+        [handler](RecyclableByteBuffer& body, int32_t sender) {
+            handler(msgpack::Decode<Record>(body.Remaining()), sender);
+        },
+        where);
 }
 
 }  // namespace CmdProcessSystems
@@ -39,14 +44,16 @@ namespace ClientCmdProcessSystem {
 
 using Handler = std::function<void(RecyclableByteBuffer& body)>;
 
-/// `body` stands just behind the kind.
-void OnRaw(MsgType kind, Handler handler);
+/// `body` stands just behind the kind. Throws std::logic_error when another place has a handler for the kind.
+void OnRaw(MsgType kind, Handler handler, std::source_location where = std::source_location::current());
 
 /// Calls `handler(const Record&)` for each message of the record's kind.
 template <RoomMessage Record, class Callback>
     requires std::invocable<const Callback&, const Record&>
-void On(Callback handler) {
-    OnRaw(Record::kKind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); });
+void On(Callback handler, std::source_location where = std::source_location::current()) {
+    OnRaw(
+        Record::kKind, [handler](RecyclableByteBuffer& body) { handler(msgpack::Decode<Record>(body.Remaining())); },
+        where);
 }
 
 }  // namespace ClientCmdProcessSystem

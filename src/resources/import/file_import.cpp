@@ -16,6 +16,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "resources/formats/mesh_record.h"
+#include "resources/import/model_shape.h"
 
 namespace qv::FileImport {
 namespace {
@@ -100,8 +101,7 @@ void AppendMesh(const aiMesh& mesh, const aiMatrix4x4& placement, render::Geomet
 void AppendNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& parent, render::Geometry& geometry,
                 int depth) {
     // The hierarchy of a hostile file could be deep enough to exhaust the stack.
-    constexpr int kMaxDepth = 256;
-    if (depth > kMaxDepth) throw DecodeError("the model's hierarchy is too deep");
+    if (depth > ModelShapeSettings().maxNodeDepth) throw DecodeError("the model's hierarchy is too deep");
     const aiMatrix4x4 placement = parent * node.mTransformation;
     for (unsigned i = 0; i < node.mNumMeshes; ++i) {
         if (node.mMeshes[i] >= scene.mNumMeshes) throw DecodeError("a node names a mesh that the model lacks");
@@ -169,6 +169,9 @@ ConvertedFile ConvertModel(ByteView content) {
     const char* hint = ModelHint(content);
     if (!hint) return Failure(EImportError::FileTypeError, "the file is no model that is known");
     if (content.size() > UINT_MAX) return Failure(EImportError::CheckFileImportFail, "the model's file is too large");
+    if (const auto tooDeep = TooDeepModel(content, hint, ModelShapeSettings())) {
+        return Failure(EImportError::CheckFileImportFail, *tooDeep);
+    }
     const ModelReader* reader = nullptr;
     try {
         reader = &Reader();

@@ -12,6 +12,7 @@
 #include "engine/base/shared_library.h"
 #include "resources/import/etc2_encoder.h"
 #include "resources/import/image_compressed.h"
+#include "resources/import/pvrtc_encoder.h"
 
 namespace qv::ImageCompressed {
 namespace {
@@ -108,12 +109,20 @@ Bytes EncodeImgStream(ByteView picture, std::string_view typeName) {
     if (CheckImageFormat(picture) == IMAGE_FORMAT::FIF_UNKNOWN) {
         console::Error("only png or jpeg files supported");
     } else {
+        std::optional<render::Image> prepared;
         try {
-            const render::Image prepared = HandleImg(render::Image::Decode(picture));
-            sections[static_cast<size_t>(ImgBuffType::etc)] =
-                EncodeSection(LoadImgType::etc, EncodeEtc2(prepared), {prepared.Width(), prepared.Height()});
+            prepared = HandleImg(render::Image::Decode(picture));
         } catch (const std::exception& error) {
+            console::Error("ConvertImageToPVR Faild: {}", error.what());
             console::Error("ConvertImageToETC Faild: {}", error.what());
+        }
+        if (prepared) {
+            const Vector2Int size{prepared->Width(), prepared->Height()};
+            // The container keeps the sections in this order: the file, PVRTC, then ETC2.
+            sections[static_cast<size_t>(ImgBuffType::pvr)] =
+                EncodeSection(LoadImgType::pvr1_4, EncodePvrtc4(*prepared), size);
+            sections[static_cast<size_t>(ImgBuffType::etc)] =
+                EncodeSection(LoadImgType::etc, EncodeEtc2(*prepared), size);
         }
     }
     return EncodeContainer({sections[0], sections[1], sections[2], sections[3]});

@@ -14,9 +14,9 @@ enum class IMAGE_FORMAT : int32_t { FIF_UNKNOWN = -1, FIF_JPEG = 2, FIF_PNG = 13
 /// Turning an imported picture into its container, and making PNG files smaller. Main thread only.
 namespace ImageCompressed {
 
-/// The container of a picture: the picture's own file and an ETC2 encoding of it, square with power-of-two sides
-/// and upside down, as a graphics device takes it. A picture that is not PNG or JPEG gets its file section alone.
-/// No PVRTC encoder is built in, so that section is always absent.
+/// The container of a picture: the picture's own file, then a PVRTC encoding at 4 bits a pixel and an ETC2 encoding
+/// of it, square with power-of-two sides and upside down, as a graphics device takes it. A picture that is not PNG or
+/// JPEG, or that cannot be decoded, gets its file section alone.
 Bytes EncodeImgStream(ByteView picture, std::string_view typeName = "Texture2D");
 
 /// By the leading bytes, and for JPEG the trailing ones.

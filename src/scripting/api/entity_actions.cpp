@@ -17,7 +17,7 @@ int32_t GuidOf(const QVEntity* entity) {
 }
 
 QVEntity& Create(int32_t owner, int32_t classIndex, const QVEntity* parent) {
-    MapBudget::RequireEntities(owner == SERVER_OWNER ? SERVER_OWNER : CLIENT_OWNER, 1);
+    MapBudget::Require(owner == SERVER_OWNER ? SERVER_OWNER : CLIENT_OWNER, MapBudget::BytesOfClass(classIndex));
     QVEntity* entity =
         QVEntitySerializerHelper::MakeEntityByIndex(classIndex, owner == SERVER_OWNER ? SERVER_OWNER : CLIENT_OWNER);
     if (!entity) throw std::invalid_argument(fmt::format("no object of class {} can be made", classIndex));
@@ -28,7 +28,9 @@ QVEntity& Create(int32_t owner, int32_t classIndex, const QVEntity* parent) {
 
 QVEntity* Clone(const QVEntity& entity, const QVEntity* parent) {
     if (!entity.IsCloneable()) return nullptr;
-    MapBudget::RequireEntities(entity.owner, 1 + entity.GetDescendants().size());
+    size_t bytes = MapBudget::BytesOf(entity);
+    for (const QVEntity* descendant : entity.GetDescendants()) bytes += MapBudget::BytesOf(*descendant);
+    MapBudget::Require(entity.owner, bytes);
     return CoreFunction::Clone(entity, parent);
 }
 

@@ -14,6 +14,7 @@
 #include "net/room/messages/script_messages.h"
 #include "net/room/player_mgr.h"
 #include "net/web/web_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "scripting/host/events/web_values.h"
@@ -118,8 +119,12 @@ void ConnectScriptHost() {
         SERVER_OWNER, EventTypeUpdate, [](QVEntity*, const std::any&) { LuaProfilerHelper::Instance().Update(); });
 }
 
+void DeclareHostEvents() {
+    DeclareEvents(HostEvents());
+}
+
 Module ScriptHostModule() {
-    return {.classes = RegisterScriptClasses, .connect = ConnectScriptHost};
+    return {.classes = RegisterScriptClasses, .events = DeclareHostEvents, .connect = ConnectScriptHost};
 }
 
 }  // namespace qv

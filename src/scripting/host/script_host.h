@@ -11,6 +11,9 @@ void RegisterScriptClasses();
 /// host with the worlds. A second call does nothing.
 void ConnectScriptHost();
 
+/// Declares the events whose rows the host keeps (HostEvents).
+void DeclareHostEvents();
+
 /// The scripts and their containers, and the events that the host passes on to them. The one line of app/modules.
 Module ScriptHostModule();
 

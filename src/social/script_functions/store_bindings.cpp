@@ -37,6 +37,16 @@ bool CheckMapDataStoreAvailable() {
     return WebHooks::Get().currentGame().mapId > 0;
 }
 
+/// The editor's own tests leave data under the id of the map that it edits. Anywhere else the game's id is that of a
+/// published game, whose players' data a map must not wipe, and a further instance of test play is a player's.
+void ClearEditorTestData(const std::string& account, const std::string& token) {
+    const QVAppService& app = QVAppService::sharedInstance();
+    if (!app.IsStudioAppType() || app.IsStudioClient()) {
+        throw std::runtime_error("only the editor clears the data of its tests");
+    }
+    Shop().ClearPcAllTestDataStoreAndMarketExchangeData(account, token);
+}
+
 MarketExchange::Offer MakeOffer(const std::string& account, int64_t productId, const std::string& event,
                                 int32_t infoType, const std::string& side) {
     return {.account = account,
@@ -188,7 +198,9 @@ void BindShop(lua::TableBinder helper) {
             [](const std::string& account, int64_t id, const std::string& e, int32_t type, const std::string& side) {
                 MarketExchange::BuyPanelConfirmBtnClick(MakeOffer(account, id, e, type, side));
             },
-            "account, productId, eventName, infoType, side");
+            "account, productId, eventName, infoType, side")
+        .Function("ClearPcAllTestDataStoreAndMarketExchangeData", &ClearEditorTestData,
+                  "editor only; account, token: forgets the edited map's stored data and the account's test purchases");
 }
 
 void BindActivityGoods(lua::TableBinder helper) {

@@ -101,14 +101,20 @@ void Answer(int32_t clientPlayerId, const Message& message) {
     OutputMsgSystem::SendToPlayer(clientPlayerId == kNoClient ? kEveryPlayer : clientPlayerId, message);
 }
 
+std::string AccountOf(int32_t sender);
+
 void GetPlayerCurrentLocation(const std::string& account, const std::string& eventName, int32_t owner,
                               int32_t clientPlayerId) {
     if (owner == CLIENT_OWNER) {
         OutputMsgSystem::SendToServer(CS_GetPlayerCurrentLocation{account, eventName, LocalPlayerId()});
     }
     if (owner != SERVER_OWNER) return;
-    const std::string url =
-        PhysicNetworkServiceHelper::Singleton().config.PlayingUrl + "?account=" + PercentEncoded(account);
+    // The room service tells a player where they or a friend play, and nobody where anyone else does: the asker is
+    // the player whose client asked, and the server's own scripts ask for nobody.
+    const ServerConfigSetting& config = PhysicNetworkServiceHelper::Singleton().config;
+    const std::string asker = clientPlayerId == kNoClient ? std::string() : AccountOf(clientPlayerId);
+    const std::string url = fmt::format("{}?account={}&asker={}&key={}", config.PlayingUrl, PercentEncoded(account),
+                                        PercentEncoded(asker), PercentEncoded(config.RoomServerKey));
     Teleports().WWWRequest(url, [=](ByteView body) {
         const auto answer = ProtoTool::TryGetStruct<proto::Match2C_RespUserPlay>(body);
         if (!answer || answer->Result != proto::Code(proto::RESP::EC_SUCCESS)) return;
@@ -174,8 +180,10 @@ void BindTeleports(ScriptApi& api) {
                   "placeId, accounts, teleportData, isPrivate, leaderAccount, owner: the leader must be among them")
         .Function("TeleportTo", &TeleportTo,
                   "placeId, roomId, accounts, teleportData, isPrivate, leaderAccount, owner: into that room")
-        .Function("GetPlayerCurrentLocation", &GetPlayerCurrentLocation, Defaults(kNoClient),
-                  "account, eventName, owner: raises the event with the map and the room, if the account plays")
+        .Function(
+            "GetPlayerCurrentLocation", &GetPlayerCurrentLocation, Defaults(kNoClient),
+            "account, eventName, owner: raises the event with the map and the room, if the account plays and is the "
+            "asking player or a friend of theirs")
         .Function("GetTeleportData", &GetTeleportData, Defaults(kNoClient),
                   "account, eventName, owner: raises the event with the error code and the data for this game")
         .Function("DelTeleportData", &DelTeleportData, Defaults(kNoClient),

@@ -10,6 +10,7 @@
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
+#include "net/room/seat_sign.h"
 #include "sync/physics/physics_sync.h"
 #include "sync/server/physic_network_service_helper.h"
 #include "sync/server/player_admission.h"
@@ -150,12 +151,32 @@ void PhysicNetworkService::OnClientMessage(MSGID msgId, ByteView body, int32_t u
 void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32_t conv) {
     Log("接收了MSG_CSEnterRoom");
     Log("MSG_CSEnterRoom   userCode   {0}", request.userCode);
-    const auto& verifyEntry = RoomServerHooks::Get().verifyEntry;
-    proto::SCEnterRoom answer;
-    if (request.player_guid.empty() || (verifyEntry && !verifyEntry(request))) {
+    if (request.player_guid.empty()) {
         LogError("新入玩家数据错误无法添加,playerguid:{0},conv:{1}", request.player_guid, conv);
-        answer.code = proto::ResponseCode::player_guid_err;
-    } else if (const std::optional<int32_t> uid = MakeRoomFor(request.player_guid, conv)) {
+        return Send(conv, MSGID::MSG_SCEnterRoom, proto::SCEnterRoom{.code = proto::ResponseCode::player_guid_err});
+    }
+    awaitedEntries_[conv] = ++lastEntry_;
+    tasks_.Start(VerifyEntry(request, conv, lastEntry_));
+}
+
+Task PhysicNetworkService::VerifyEntry(proto::CSEnterRoom request, uint32_t conv, uint64_t attempt) {
+    const proto::ResponseCode verdict = co_await RoomManager().VerifyEntry(request);
+    const auto awaited = awaitedEntries_.find(conv);
+    if (awaited == awaitedEntries_.end() || awaited->second != attempt) co_return;
+    awaitedEntries_.erase(awaited);
+    // The connection may have gone while the manager was asked.
+    if (!server_->PeerOf(conv)) co_return;
+    if (verdict != proto::ResponseCode::success) {
+        LogError("The room manager does not vouch for {0} on connection {1}: {2}", request.player_guid, conv,
+                 proto::NameOf(verdict));
+        co_return Send(conv, MSGID::MSG_SCEnterRoom, proto::SCEnterRoom{.code = verdict});
+    }
+    SeatClient(request, conv);
+}
+
+void PhysicNetworkService::SeatClient(const proto::CSEnterRoom& request, uint32_t conv) {
+    proto::SCEnterRoom answer;
+    if (const std::optional<int32_t> uid = MakeRoomFor(request.player_guid, conv)) {
         clients_.AddPlayer(*uid, conv, request);
         server_->Admit(conv);
         answer = {.code = proto::ResponseCode::success, .uid = *uid, .loadEntityOver = true, .loadMapOver = true};
@@ -195,6 +216,13 @@ void PhysicNetworkService::OnLoadMapOver(const proto::R2P_JoinBattleRoom& join, 
     if (join.sBatPlayer.empty()) return;
     const proto::BattlePlayerInfo& player = join.sBatPlayer.front();
     if (player.Uid != uid) return LogError("Player {0} has tried to join as player {1}", uid, player.Uid);
+    const std::string& account = clients_.FindByUid(uid)->playerguid;
+    const proto::PlayerInfo info = player.Info ? *player.Info : proto::PlayerInfo();
+    if (info.Account != account)
+        return LogError("Player {0} entered as {1} and joins as {2}", uid, account, info.Account);
+    if (!SeatSign::Matches(RoomManager().config.SignKey, info.Sign, account, ServerState::Instance().RoomGuid)) {
+        return LogError("Player {0} ({1}) holds no seat in this room", uid, account);
+    }
     // A second word from a player who is in, or waits, must not take the player out again.
     if (PlayerMgr::FindByUid(uid) || std::ranges::count(playerInfos_, uid, &proto::BattlePlayerInfo::Uid) > 0) {
         return LogError("重复收到一个玩家两次加入房间");

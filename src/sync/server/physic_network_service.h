@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -58,6 +59,9 @@ private:
     bool IsRoomService(uint32_t conv);
 
     void OnEnterRoom(const proto::CSEnterRoom& request, uint32_t conv);
+    /// Lets the client in once the room manager vouches for it. Until then nothing that anybody holds is touched.
+    Task VerifyEntry(proto::CSEnterRoom request, uint32_t conv, uint64_t attempt);
+    void SeatClient(const proto::CSEnterRoom& request, uint32_t conv);
     /// Frees what the connection and the account hold already, and returns the uid to give.
     std::optional<int32_t> MakeRoomFor(const std::string& account, uint32_t conv);
     void OnLeaveRoom(const proto::CSLeaveRoom& request, uint32_t conv);
@@ -76,6 +80,10 @@ private:
     bool isServerOver_ = false;
     /// Those who have loaded the map and wait to be admitted.
     std::deque<proto::BattlePlayerInfo> playerInfos_;
+    /// The latest request to enter of each connection whose answer from the room manager is awaited; an older
+    /// answer that comes in after it is dropped.
+    std::map<uint32_t, uint64_t> awaitedEntries_;
+    uint64_t lastEntry_ = 0;
     TaskScope tasks_;
 };
 

@@ -6,6 +6,8 @@
 #include "engine/io/http_client.h"
 #include "engine/tasks/clock.h"
 #include "net/protocol/proto_tool.h"
+#include "net/protocol/records/result_codes.h"
+#include "net/protocol/records/room_connection.h"
 #include "net/protocol/records/room_links.h"
 #include "net/protocol/schema.h"
 #include "net/room/player_mgr.h"
@@ -46,6 +48,18 @@ Report AboutRoom() {
 proto::PlatPublicParam WithoutTimeStamp(proto::PlatPublicParam param) {
     param.ts.clear();
     return param;
+}
+
+/// What the manager's answer to an entry report says of the player.
+proto::ResponseCode EntryVerdict(const std::optional<proto::M2P_Resp_Common>& answer) {
+    using proto::RESP;
+    if (!answer) return proto::ResponseCode::verfiy_abnormal;
+    switch (static_cast<RESP>(answer->code)) {
+        case RESP::EC_OK: return proto::ResponseCode::success;
+        case RESP::EC_ERROR_TOKEN:
+        case RESP::EC_ERROR_ACCOUNT: return proto::ResponseCode::account_err;
+        default: return proto::ResponseCode::verfiy_abnormal;
+    }
 }
 
 void ObeyKickOrder(const proto::M2P_Resp_HeatBeat::KickAccInfo& order) {
@@ -110,19 +124,42 @@ void PhysicNetworkServiceHelper::HandHeart(const proto::M2P_Resp_HeatBeat& answe
     }
 }
 
+TaskOf<proto::ResponseCode> PhysicNetworkServiceHelper::VerifyEntry(const proto::CSEnterRoom& request) const {
+    auto report = AboutRoom<proto::P2M_PlayerEnterRoom>();
+    report.Account = request.player_guid;
+    report.PublicParam = WithoutTimeStamp(request.publicParam ? *request.publicParam : proto::PlatPublicParam());
+    report.enterType = request.enterType;
+    const HttpTransfer transfer = Post(config.EnterRoomUrl, report);
+    const HttpResponse response = co_await transfer;
+    co_return EntryVerdict(Decode<proto::M2P_Resp_Common>(response));
+}
+
 void PhysicNetworkServiceHelper::EnterGame(const std::string& account) {
     Log(config.EnterRoomUrl);
     auto report = AboutRoom<proto::P2M_PlayerEnterRoom>();
     report.Account = account;
+    uint32_t conv = 0;
     if (const ClientPlayer* client = PhysicNetworkService::Singleton().Clients().FindByAccount(account)) {
         report.PublicParam = WithoutTimeStamp(client->publicParam);
         report.enterType = client->EnterType;
+        conv = client->conv;
     } else {
         LogService::LogError("PhyiscNetWorkService::EnterGame  playerUid={0} Not Exist", account);
     }
     Log("EnterRoomUrl   publicParm    publicParam = {0}", PublicParamText(report.PublicParam.Ensure()));
     Log("EnterRoomUrl EnterType  EnterType + {0}", report.enterType);
-    Post(config.EnterRoomUrl, report);
+    entryReports_.Start([url = config.EnterRoomUrl, report, account, conv]() -> Task {
+        const HttpTransfer transfer = Post(url, report);
+        const HttpResponse response = co_await transfer;
+        // No answer proves nothing either way; the player was let in on the manager's word at the door.
+        const auto answer = Decode<proto::M2P_Resp_Common>(response);
+        if (!answer || EntryVerdict(answer) == proto::ResponseCode::success) co_return;
+        // Only the visit that was reported, and not a later one of the same account.
+        const ClientPlayer* client = PhysicNetworkService::Singleton().Clients().FindByAccount(account);
+        if (!client || client->conv != conv) co_return;
+        LogService::LogError("The room manager refuses the entry of {0}", account);
+        PhysicNetworkService::Singleton().KickPlayerByUid(client->uid, {.kickType = proto::KickType::System});
+    });
 }
 
 void PhysicNetworkServiceHelper::LeaveGame(const ClientPlayer& client, const std::string& sign) {

@@ -9,8 +9,10 @@
 namespace qv {
 
 namespace proto {
+struct CSEnterRoom;
 struct M2P_Resp_HeatBeat;
 struct M2P_RespRoomInfo;
+enum class ResponseCode : int32_t;
 }  // namespace proto
 
 struct ClientPlayer;
@@ -29,6 +31,11 @@ public:
     /// Once per physics step. Beats go out 3, 6 and 9 seconds after the last answer, and then no more.
     void OnUpdate(float deltaTime);
 
+    /// Asks whether the manager seated this account in this room and whether the token is the account's: `success`,
+    /// `account_err` for a token or an account that the manager does not know, and `verfiy_abnormal` for no seat, no
+    /// room or no answer.
+    TaskOf<proto::ResponseCode> VerifyEntry(const proto::CSEnterRoom& request) const;
+    /// Reports an admitted player. Should the manager refuse the report, the player is kicked.
     void EnterGame(const std::string& account);
     void LeaveGame(const ClientPlayer& client, const std::string& sign);
     /// The last connection has gone.
@@ -46,6 +53,7 @@ private:
     float timeNow_ = 0;
     float timeCD_ = 0;
     TaskScope heartbeats_;
+    TaskScope entryReports_;
 };
 
 }  // namespace qv

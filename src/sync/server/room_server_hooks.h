@@ -9,7 +9,6 @@
 namespace qv {
 
 namespace proto {
-struct CSEnterRoom;
 struct SCKickPlayer;
 }  // namespace proto
 
@@ -22,10 +21,6 @@ struct RoomServerHooks {
 
     /// Load the room's map into the server world, and then call ServerState::LoadSceneEnd.
     Signal<const ServerState&> loadMap;
-
-    /// Whether a client is who it says. The protocol has nothing to prove that with, so unless a deployment sets this,
-    /// anybody may enter as any account.
-    std::function<bool(const proto::CSEnterRoom&)> verifyEntry;
 
     /// In the editor's test play, where the editor's own room front end holds the connections: kick that uid.
     std::function<void(int32_t uid, const proto::SCKickPlayer&)> editorKick;

@@ -11,7 +11,7 @@ namespace qv {
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ServerConfigSetting, RoominfoUrl, ConnectUrl, HeatUrl, EnterRoomUrl,
                                                 LeaveRoomUrl, StartCloseRoomUrl, CloseRoomUrl, ChangeSceneUrl,
                                                 ChangeSceneToRoomUrl, PlayingUrl, GatewayUrl, Ip, OpenLog,
-                                                ServerLocalizationSetting, RoomServiceAddresses)
+                                                ServerLocalizationSetting, RoomServiceAddresses, RoomServerKey, SignKey)
 
 std::optional<ServerConfigSetting> ServerConfigSetting::Load() {
     std::filesystem::path file = ConfigFiles::GetPath("server_cfg.json");

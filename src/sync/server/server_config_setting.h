@@ -19,8 +19,12 @@ struct ServerConfigSetting {
     std::string Ip;
     bool OpenLog = false;
     Localization ServerLocalizationSetting = Localization::MainLand;
+    /// What this server shows the room service for what only room servers may ask, such as where a player plays.
+    std::string RoomServerKey;
     /// The numeric addresses from which the room service may give orders on the players' socket. None by default.
     std::vector<std::string> RoomServiceAddresses;
+    /// The key that the match signs each seat with. Without it no sign is good, and nobody is admitted.
+    std::string SignKey;
 };
 
 }  // namespace qv

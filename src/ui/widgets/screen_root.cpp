@@ -11,6 +11,29 @@
 
 namespace qv {
 
+void ScaleAsScreenInterface(ui::Canvas& canvas) {
+    canvas.SetScaler({.mode = ui::CanvasScaler::Mode::ScaleWithScreenSize,
+                      .referenceResolution = {1280, 720},
+                      .matchWidthOrHeight = 1});
+}
+
+void ScreenPixels::Fit() {
+    ui::RectTransform* rect = ui::RectTransform::Of(GetNode());
+    const ui::Canvas* canvas = rect ? rect->FindCanvas() : nullptr;
+    if (!canvas) return;
+    const float scale = canvas->ScaleFactor();
+    const Vector2Int screen = ui::Canvas::ScreenSize();
+    const Vector2 pixels(static_cast<float>(screen.x), static_cast<float>(screen.y));
+    const Vector2 middle{0.5f, 0.5f};
+    if (rect->AnchorMin() != middle) rect->SetAnchorMin(middle);
+    if (rect->AnchorMax() != middle) rect->SetAnchorMax(middle);
+    if (rect->Pivot() != middle) rect->SetPivot(middle);
+    if (rect->AnchoredPosition() != Vector2{}) rect->SetAnchoredPosition({});
+    if (rect->SizeDelta() != pixels) rect->SetSizeDelta(pixels);
+    const Vector3 unscaled = Vector3::One() * (scale > 0 ? 1 / scale : 1);
+    if (GetNode().LocalScale() != unscaled) GetNode().SetLocalScale(unscaled);
+}
+
 Node& UiScreenRoot(int32_t owner) {
     static std::map<int32_t, Handle<Node>> roots;
     Handle<Node>& root = roots[owner];
@@ -25,13 +48,16 @@ Node& UiScreenRoot(int32_t owner) {
         // The screen's interface is a canvas at the root of the world's scene, since only a root canvas follows the
         // screen; the map's widgets fill its child, which the starter interface can hide on its own.
         Node& screen = Node::Create("UIRoot", scene);
-        screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+        ui::Canvas& canvas = screen.AddComponent<ui::Canvas>();
+        canvas.SetRenderMode(ui::RenderMode::ScreenOverlay);
+        ScaleAsScreenInterface(canvas);
         Node& node = Node::Create("GameUIRoot", &screen);
         auto& rect = node.AddComponent<ui::RectTransform>();
         rect.SetAnchorMin({0, 0});
         rect.SetAnchorMax({1, 1});
         rect.SetSizeDelta({0, 0});
         rect.SetAnchoredPosition({0, 0});
+        node.AddComponent<ScreenPixels>();
         root = &node;
     }
     return *root;

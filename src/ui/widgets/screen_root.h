@@ -2,9 +2,32 @@
 
 #include <cstdint>
 
+#include "engine/scene/behaviour.h"
+
 namespace qv {
 
 class Node;
+
+namespace ui {
+class Canvas;
+}
+
+/// The screen's interface is laid out for a landscape screen 720 units high, which a 1280 by 720 screen shows a
+/// pixel each: others scale it by their height, so that what fits 1280 by 720 fits every landscape screen that is
+/// at least as wide for its height, and grows with the screen.
+void ScaleAsScreenInterface(ui::Canvas& canvas);
+
+/// Keeps its node a rectangle of the screen's pixels under a canvas that scales, so that the map's widgets below it
+/// keep the pixels that they were laid out in while the application's panels beside it scale.
+class ScreenPixels final : public Behaviour {
+public:
+    /// Fits the node to the screen now, as it does before each layout.
+    void Fit();
+
+private:
+    void OnEnable() override { Fit(); }
+    void LateUpdate() override { Fit(); }
+};
 
 /// The node "GameUIRoot" of a world, which the widgets without a widget above them hang under: a rectangle that fills
 /// "UIRoot", the screen canvas at the root of the world's scene. Both are made on first use, and made again once

@@ -2,6 +2,7 @@
 
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
+#include "scripting/host/events/event_meanings.h"
 
 #include "ui/widgets/button.h"
 #include "ui/widgets/cursor_image.h"
@@ -30,6 +31,16 @@ void RegisterWidgetClasses() {
     RegisterEntityClass<QVUiToggle>();
 }
 
+/// The events that the widgets raise to scripts. A new one takes a number of its own beside its widget,
+/// `constexpr auto kUiDialClicked = QVEventType{107};`, and its row here.
+void DeclareWidgetEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::UiButton_OnClick_, "UiButton_OnClick_", true, "button, button",
+         "a button was clicked, in the clicking player's scripts"},
+    };
+    DeclareEvents(kEvents);
+}
+
 void ConnectWidgets() {
     // The mouse is the pointer -1 of the event system.
     InputHooks::Get().isPointerOverUi = [](std::optional<int32_t> fingerId) {
@@ -54,7 +65,10 @@ void ConnectWidgets() {
 }
 
 Module WidgetsModule() {
-    return {.classes = RegisterWidgetClasses, .connect = ConnectWidgets, .scripts = [](ScriptApi& api) {
+    return {.classes = RegisterWidgetClasses,
+            .events = DeclareWidgetEvents,
+            .connect = ConnectWidgets,
+            .scripts = [](ScriptApi& api) {
                 BindWidgets(api);
                 BindMiniMapImage(api);
             }};

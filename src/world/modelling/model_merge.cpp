@@ -1,6 +1,9 @@
 #include "world/modelling/model_merge.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <stdexcept>
 
 #include "core/helpers/language_utils.h"
 #include "core/object_model/entity_manager.h"
@@ -65,10 +68,31 @@ geometry::CsgMesh FromResult(const geometry::CsgResult& result) {
             .hasMaterial = true};
 }
 
+size_t TrianglesOf(const QVScenePrimitive& part) {
+    const render::MeshPtr& mesh = part.MeshRender.Mesh();
+    return part.GetGameObject() && mesh ? mesh->GetGeometry().Triangles().size() / 3 : 0;
+}
+
+[[noreturn]] void RefuseWork() {
+    throw std::length_error(fmt::format("the union is too large: its parts would meet more than {} pairs of triangles",
+                                        UnionSettings().maxTrianglePairs));
+}
+
+/// Counts the pairs of triangles that one operation of `made` triangles with `next` meets, refusing the one that would
+/// pass the bound.
+void Charge(uint64_t& work, size_t made, size_t next) {
+    const uint64_t limit = UnionSettings().maxTrianglePairs;
+    const uint64_t pairs = uint64_t{made} * next;
+    if (made != 0 && pairs / made != next) RefuseWork();
+    if (pairs > limit - std::min(work, limit)) RefuseWork();
+    work += pairs;
+}
+
 /// Replaces `base` by the result of one operation with `part`; a failed operation leaves it as it was.
 void Apply(WorldMesh& base, const QVScenePrimitive& part, CSGOperation::OperatorType operation, Color color,
-           bool* split) {
+           bool* split, uint64_t& work) {
     const std::optional<geometry::CsgMesh> other = MeshOf(part);
+    Charge(work, base.mesh.triangles.size() / 3, other ? other->triangles.size() / 3 : 0);
     CSGOperation csg(&base.mesh, other ? &*other : nullptr, CSGOperation::CSGType::SolidraKernel, operation, color,
                      ColorOf(part));
     const std::optional<geometry::CsgResult> result = csg.ApplyCSG();
@@ -106,6 +130,27 @@ render::MeshPtr MeshFrom(const geometry::CsgMesh& merged) {
 
 }  // namespace
 
+UnionLimits& UnionSettings() {
+    static UnionLimits limits;
+    return limits;
+}
+
+void RequireBoundedWork(std::span<QVEntity* const> entities) {
+    // Positive parts are united in turn, and the negative ones then cut from the result: either way each operation
+    // meets what came before it.
+    uint64_t work = 0;
+    size_t made = 0;
+    for (const bool negative : {false, true}) {
+        for (QVEntity* entity : entities) {
+            const QVScenePrimitive* part = PrimitiveOf(entity);
+            if (!part || IsNegative(*part) != negative) continue;
+            const size_t triangles = TrianglesOf(*part);
+            if (made != 0) Charge(work, made, triangles);
+            made += triangles;
+        }
+    }
+}
+
 Color ColorOf(const QVScenePrimitive& part) {
     const Vector3 rgb = part.Material.Color();
     return {rgb.x, rgb.y, rgb.z, part.Material.Transparency() * part.Material.LocalTransparencyFactor()};
@@ -122,20 +167,29 @@ bool IsSelectObjsCanUnion(std::span<QVEntity* const> entities) {
     return entities.size() >= 2;
 }
 
-std::optional<WorldMesh> Union(std::span<QVEntity* const> entities, bool& split, Color& color) {
+namespace {
+
+std::optional<WorldMesh> UnionCounted(std::span<QVEntity* const> entities, bool& split, Color& color, uint64_t& work) {
     color = Color::White();
     std::optional<WorldMesh> base;
     for (QVEntity* entity : entities) {
         const QVScenePrimitive* part = PrimitiveOf(entity);
         if (!part || !part->GetGameObject()) continue;
         if (base) {
-            Apply(*base, *part, CSGOperation::OperatorType::Union, color, &split);
+            Apply(*base, *part, CSGOperation::OperatorType::Union, color, &split, work);
         } else if (std::optional<geometry::CsgMesh> mesh = MeshOf(*part)) {
             base = WorldMesh{InWorld(*part, std::move(*mesh))};
             color = ColorOf(*part);
         }
     }
     return base;
+}
+
+}  // namespace
+
+std::optional<WorldMesh> Union(std::span<QVEntity* const> entities, bool& split, Color& color) {
+    uint64_t work = 0;
+    return UnionCounted(entities, split, color, work);
 }
 
 QVUnionOperation* Merge(std::span<QVEntity* const> entities, int32_t targetGuid, int32_t owner) {
@@ -148,13 +202,17 @@ QVUnionOperation* Merge(std::span<QVEntity* const> entities, int32_t targetGuid,
         (IsNegative(*part) ? negative : positive).push_back(part);
     }
 
+    std::vector<QVEntity*> selected = positive;
+    selected.insert(selected.end(), negative.begin(), negative.end());
+    RequireBoundedWork(selected);
     bool split = false;
     Color color;
-    std::optional<WorldMesh> merged = Union(positive, split, color);
+    uint64_t work = 0;
+    std::optional<WorldMesh> merged = UnionCounted(positive, split, color, work);
     bool allNegative = false;
     if (!negative.empty()) {
         if (!merged) {
-            merged = Union(negative, split, color);
+            merged = UnionCounted(negative, split, color, work);
             allNegative = true;
         } else {
             for (QVEntity* entity : negative) {
@@ -162,7 +220,7 @@ QVUnionOperation* Merge(std::span<QVEntity* const> entities, int32_t targetGuid,
                 if (merged->mesh.positions.empty()) break;
                 const QVScenePrimitive* cutter = PrimitiveOf(entity);
                 if (cutter && cutter->GetGameObject())
-                    Apply(*merged, *cutter, CSGOperation::OperatorType::Difference, color, nullptr);
+                    Apply(*merged, *cutter, CSGOperation::OperatorType::Difference, color, nullptr, work);
             }
         }
     }

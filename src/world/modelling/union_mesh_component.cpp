@@ -1,5 +1,7 @@
 #include "world/modelling/union_mesh_component.h"
 
+#include <stdexcept>
+
 #include "core/object_model/guid_helper.h"
 #include "core/object_model/schema.h"
 #include "core/runtime/log_service.h"
@@ -152,10 +154,15 @@ void QVUnionMeshComponent::OnSyncUnionMeshOperation() {
     if (!UnionOperations::CarriesOutRecorded(Entity().owner)) return;
     const std::vector<int32_t> guids = operation.Guids.value_or(std::vector<int32_t>{});
     const int32_t self = Entity().GetGuid();
-    if (operation.UnionMeshOperationType == SyncUnionMeshOperationType::UnionOperation) {
-        UnionOperations::Unite(guids, Entity().owner, self);
-    } else {
-        UnionOperations::Cut(operation.TargetGuid, guids, Entity().owner, self);
+    // A union past the bound stays without a mesh here, as one whose parts cannot be united does.
+    try {
+        if (operation.UnionMeshOperationType == SyncUnionMeshOperationType::UnionOperation) {
+            UnionOperations::Unite(guids, Entity().owner, self);
+        } else {
+            UnionOperations::Cut(operation.TargetGuid, guids, Entity().owner, self);
+        }
+    } catch (const std::length_error& refused) {
+        LogService::LogError("union {0} is not made: {1}", self, refused.what());
     }
 }
 

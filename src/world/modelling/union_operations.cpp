@@ -60,6 +60,10 @@ int32_t Record(bool isCut, std::span<const int32_t> guids, int32_t targetPart) {
     if (guids.empty()) throw std::invalid_argument("no parts to unite");
     QVEntity* first = QVEntityManager::GetQVEntityByGuid(guids.front(), SERVER_OWNER);
     if (!first) throw std::invalid_argument(fmt::format("{} names no entity of world 1", guids.front()));
+    // The peers carry it out, and would each refuse it: the script hears of it here, at its line.
+    std::vector<QVEntity*> entities = Lookup(guids, SERVER_OWNER);
+    if (isCut) entities.push_back(QVEntityManager::GetQVEntityByGuid(targetPart, SERVER_OWNER));
+    ModelMerge::RequireBoundedWork(entities);
     QVUnionOperation& made = ModelMerge::GeneratedEntity(*first);
     made.UnionMesh.SyncUnionMeshOperation.Set(
         {.UnionMeshOperationType =

@@ -86,8 +86,8 @@ TEST_F(DancePanelGame, AClickOnThePanelDancesThePlayersAvatarForEveryoneWithItsM
     Write("config/server_cfg.json", backend.RoomServerConfig());
     backend.rooms.Open(backend.Publish({.mapId = 1, .name = "Dance floor"}, packer::PackMap(dataFolder / "map")));
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
-    test::Process other(
-        {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
+    test::Process other({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"},
+                        SignedIn("bob"));
 
     Start();
     QVDanceAnimationService& panel = QVDanceAnimationService::sharedInstance();

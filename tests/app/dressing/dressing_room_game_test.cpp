@@ -27,6 +27,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_prefab.h"
@@ -79,7 +80,8 @@ protected:
     static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
 
     /// Waits for the login and signs in as `name` with a real click, or by the view's own step when `click` is false.
-    static void SignIn(const std::string& name, bool click) {
+    /// An empty password signs in with the launch's token, which is the launch's account's.
+    static void SignIn(const std::string& name, bool click, const std::string& password = "secret") {
         const auto loginView = [] {
             UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
             return handle ? handle->GetNode().GetComponentInChildren<LoginView>() : nullptr;
@@ -87,6 +89,7 @@ protected:
         ASSERT_TRUE(test::StepUntil([&] { return loginView() != nullptr; }, 60));
         Node& login = loginView()->GetNode();
         login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText(name);
+        login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText(password);
         if (click) {
             Click(*login.Find("Body/Enter"));
         } else {
@@ -154,6 +157,16 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     Click(*room->ShirtRows()[1]);
     Click(*page.Find("Side/Skins/Skin3"));
     Click(*page.Find("Side/Heights/Height3"));
+    // Each choice is marked, and only it.
+    const auto marked = [](const Node& choice) { return choice.Find("Chosen")->IsActiveInHierarchy(); };
+    EXPECT_FALSE(marked(*room->ShirtRows()[0]));
+    EXPECT_TRUE(marked(*room->ShirtRows()[1]));
+    for (const auto& [choice, chosen] : {std::pair{"Skins/Skin3", true},
+                                         {"Skins/Skin1", false},
+                                         {"Heights/Height3", true},
+                                         {"Heights/Height2", false}}) {
+        EXPECT_EQ(marked(*page.Find(std::string("Side/") + choice)), chosen) << choice;
+    }
     QVAvatar& preview = *Preview();
     ASSERT_TRUE(test::StepUntil([&] { return preview.GetChild<QVShirt>()->Shirt.TextureId() == kVioletTexture; }, 60))
         << log.Text();
@@ -203,8 +216,8 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
             return row != nullptr;
         },
         60));
-    test::Process other(
-        {"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"});
+    test::Process other({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--map-id", "1"},
+                        SignedIn("bob"));
     Click(*row);
 
     ASSERT_TRUE(test::StepUntil([&] { return std::ranges::count(printed, "reported") == 1; }, 150)) << log.Text();
@@ -218,6 +231,64 @@ TEST_F(DressingRoomGame, AShirtASkinAndAHeightChosenWithClicksAreWornInTheNextGa
     EXPECT_THAT(other.Output(), testing::HasSubstr("outfit bob qvasset://QVTexture/Figure/Broad/Shirt"));
     EXPECT_EQ(other.Stop(), 0) << other.Errors();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+TEST_F(DressingRoomGame, TheCartRisesWithWhatIsTriedOnSizedToItsRowsAndSlidesAwayAtAClickBesideIt) {
+    Write("map/client/main.lua", "");
+    // The smallest window that the page is laid out for, where the cart and the page's buttons lie closest.
+    std::optional<render::Renderer> drawing(render::OpenOffscreen({960, 540}));
+    Start();
+    StockShirts();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    DressingRoomView* room =
+        ShownRoom([](DressingRoomView& shown, QVAvatar&) { return shown.ShirtRows().size() == 2; });
+    ASSERT_NE(room, nullptr) << log.Text();
+    Node& page = room->GetNode();
+    Node* cart = room->Cart();
+    ASSERT_NE(cart, nullptr);
+    ui::RectTransform& panel = *ui::RectTransform::Of(*cart);
+    const float designHeight = panel.SizeDelta().y;
+    const auto openAt = [&](float y) {
+        return test::StepUntil([&] {
+            return cart->IsActiveInHierarchy() && panel.AnchoredPosition() == Vector2{0, y};
+        });
+    };
+    const auto cells = [&] {
+        std::vector<std::string> shown;
+        for (int i = 1; i <= 4; ++i) {
+            const Node* cell = cart->Find("Grid/Item" + std::to_string(i));
+            if (cell && cell->IsActiveSelf()) shown.push_back(ui::PartAt<ui::Text>(*cell, "Name")->GetText());
+        }
+        return shown;
+    };
+
+    // Nothing tried on: no row, one cell's height less than the design.
+    Click(*page.Find("CartButton"));
+    ASSERT_TRUE(openAt(0)) << log.Text();
+    EXPECT_EQ(panel.SizeDelta().y, designHeight - 100);
+    EXPECT_TRUE(cells().empty());
+    Click(*page.Find("ShopCar/Mask"));
+    ASSERT_TRUE(test::StepUntil([&] { return !page.Find("ShopCar")->IsActiveSelf(); }));
+
+    Click(*room->ShirtRows()[1]);
+    Click(*page.Find("Side/Skins/Skin3"));
+    Click(*page.Find("Side/Heights/Height3"));
+    Click(*page.Find("CartButton"));
+    // Three lines fill one row of four cells: the design height and one spacing.
+    ASSERT_TRUE(openAt(0)) << log.Text();
+    EXPECT_EQ(panel.SizeDelta().y, designHeight + 10);
+    EXPECT_THAT(cells(), testing::ElementsAre(testing::Not(testing::IsEmpty()), "Skin 3", "Tall"));
+    const Vector2 cell = test::ScreenCentreOf(*cart->Find("Grid/Item1"));
+    const render::Image open = test::ShootScreen(*drawing, "cart");
+    // Above its line of text, which lies across its middle.
+    EXPECT_GT(test::ScreenPixel(open, cell + Vector2{0, 35}).r, 200) << "the cell shows above the page";
+
+    // A click beside the cart slides it down out of view, where it hides and takes its design size again.
+    Click(*page.Find("ShopCar/Mask"));
+    ASSERT_TRUE(test::StepUntil([&] { return !page.Find("ShopCar")->IsActiveSelf(); }));
+    EXPECT_EQ(panel.AnchoredPosition(), (Vector2{0, -(designHeight + 10)}));
+    EXPECT_EQ(panel.SizeDelta().y, designHeight);
+    EXPECT_FALSE(page.Find("ShopCar/Mask")->IsActiveSelf());
 }
 
 TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSavesAnswersEndIt) {
@@ -234,8 +305,9 @@ TEST_F(DressingRoomGame, ANewHeightKeepsTheStoredProportionsAndOnlyTheLatestSave
                                       .Arms = 105,
                                       .Legs = 120};
     backend.accounts.Add({.account = "ann", .nickName = "ann", .suit = suit});
+    options.account = "ann";
     Start();
-    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false)) << log.Text();
+    ASSERT_NO_FATAL_FAILURE(SignIn("ann", false, "")) << log.Text();
     DressingRoomView* room = ShownRoom([](DressingRoomView&, QVAvatar& human) {
         return std::abs(human.GetChild<QVBodySize>()->BodySize.WidthScale() - 0.95f) < 1e-4f;
     });

@@ -61,8 +61,10 @@ TEST_F(ImageCompressedUploadTest, EachPictureGoesUpAsAContainerAndTheLogHoldsEve
     EXPECT_THAT((std::vector<std::string>{lost, kept}),
                 testing::UnorderedElementsAre("brick_texture_0001", "brick_texture_0002"));
     ASSERT_EQ(info["filePos"].size(), 4u);
+    // The sections are listed as the file, DDS, ETC2 and PVRTC, and lie as the file, PVRTC and ETC2; no DDS.
     EXPECT_EQ(info["filePos"][1]["posStart"], -1);
-    EXPECT_EQ(info["filePos"][2]["posStart"], info["filePos"][0]["posEnd"].get<int64_t>() + 1);
+    EXPECT_EQ(info["filePos"][3]["posStart"], info["filePos"][0]["posEnd"].get<int64_t>() + 1);
+    EXPECT_EQ(info["filePos"][2]["posStart"], info["filePos"][3]["posEnd"].get<int64_t>() + 1);
     // The body goes up without its header; the positions say where its sections lie.
     const std::string body = backend.files.ImageUpdates().at(kept);
     EXPECT_EQ(body.size(), info["filePos"][2]["posEnd"].get<size_t>() + 1);

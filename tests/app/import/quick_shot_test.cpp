@@ -29,6 +29,7 @@ protected:
         AppConst().GatewayUrl = backend.Url();
         AppConst().UserId = "ann";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         backend.server.KeepRequests();
         LogService::EnableLog = true;
     }
@@ -118,9 +119,11 @@ TEST_F(QuickShotTest, DeletingDropsTheSchemesLengthFromAnIdThatBeginsWithIt) {
     // Only the account that took a photo may delete it.
     AppConst().UserId = "bob";
     AppConst().Token = "bob-token";
+    backend.accounts.Add({.account = "bob", .token = "bob-token"});
     EXPECT_EQ(removed(*id), std::pair(false, id->substr(7)));
     AppConst().UserId = "ann";
     AppConst().Token = "ann-token";
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
     EXPECT_EQ(removed(*id), std::pair(true, id->substr(7)));
     EXPECT_EQ(removed(*id), std::pair(false, id->substr(7)));  // already gone
     EXPECT_EQ(removed("qvidabcdefgh"), std::pair(false, std::string("defgh")));

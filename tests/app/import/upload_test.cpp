@@ -53,6 +53,7 @@ protected:
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
         ResourceLocal::Init();
         backend.server.KeepRequests();
     }
@@ -366,7 +367,7 @@ TEST_F(UploadTest, AnImportedPictureGoesUpAsAContainerAndComesBackAsItsOwnSectio
     const auto info = nlohmann::json::parse(backend.server.Received("file/upload").at(0).params.at("mapinfo"));
     std::vector<int> sections;
     for (const auto& position : info.at("filePos")) sections.push_back(position.at("posId"));
-    EXPECT_EQ(sections, (std::vector<int>{0, 2}));
+    EXPECT_EQ(sections, (std::vector<int>{0, 2, 3})) << "the file, ETC2 and PVRTC";
 
     const HttpTransfer served = SendHttp(HttpRequest::Get(backend.Url() + "resource/" + imported.resource->Name));
     ASSERT_TRUE(test::StepUntil([&] { return served.IsDone(); }));

@@ -9,6 +9,8 @@
 #include "app/shell/teardown.h"
 #include "backend/backend.h"
 #include "core/helpers/digest.h"
+#include "core/helpers/files/zip_helper.h"
+#include "core/helpers/files/zip_writer.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/hierarchy/root_obj_service.h"
 #include "core/runtime/app_const.h"
@@ -152,14 +154,55 @@ TEST_F(MapLoading, NothingUncheckedIsDownloadedAndNoNameLeavesItsFolder) {
     EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("not a plain file name"));
 }
 
-TEST_F(MapLoading, AFailedUnpackLeavesNothingAndADamagedSceneIsReported) {
-    ASSERT_TRUE(WriteFileAtomically(OnDisk(), ByteView(archive).first(archive.size() - 30)));
+TEST_F(MapLoading, AFailedLoadLeavesNothingButAnArchiveThatCannotBeFetchedAgain) {
+    const Bytes cut(archive.begin(), archive.end() - 30);
+    ASSERT_TRUE(WriteFileAtomically(OnDisk(), cut));
     EXPECT_THAT(Load(""), HasSubstr("Extract MapFile"));
     EXPECT_TRUE(fs::is_empty(Extracted()));
+    EXPECT_TRUE(fs::exists(OnDisk())) << "without an MD5 there is no other copy";
+
+    EXPECT_THAT(Load(Md5Hex(cut)), HasSubstr("Extract MapFile"));
+    EXPECT_FALSE(fs::exists(OnDisk()));
 
     ASSERT_EQ(Load(Md5Hex(archive)), "ready");
     ASSERT_TRUE(WriteFileAtomically(Extracted() / kMapFile / kMapFile, "no scene"));
     EXPECT_THAT(Load(Md5Hex(archive)), HasSubstr("damaged"));
+    EXPECT_FALSE(fs::exists(OnDisk()));
+    EXPECT_TRUE(fs::is_empty(Extracted()));
+}
+
+TEST_F(MapLoading, OnlyTheFilesThatTheMapReadsAreUnpacked) {
+    ZipWriter writer;
+    ZipHelper::UnZip(archive, [&](const std::string& name, Bytes data) { writer.Add(name, data); });
+    writer.Add("junk.bin", Bytes(1000));
+    writer.Add("pictures/a.png", ToBytes("png"));
+    writer.Add("1.minimap", ToBytes("a minimap"));
+    const Bytes padded = writer.Finish();
+    backend.content.Add(kMapFile, padded);
+    EXPECT_EQ(Load(Md5Hex(padded)), "ready");
+    std::vector<std::string> unpacked;
+    for (const auto& entry : fs::recursive_directory_iterator(Extracted() / kMapFile)) {
+        unpacked.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(unpacked);
+    EXPECT_THAT(unpacked, testing::ElementsAre("1.minimap", "1.script", "1.version", kMapFile));
+}
+
+TEST_F(MapLoading, WhatKilledUnpacksAndDownloadsLeftIsRemoved) {
+    // No process has so high an id; the first one always runs.
+    const fs::path killed = Extracted() / ".unpacking-2147483000-aBcDeF";
+    const fs::path running = Extracted() / ".unpacking-1-aBcDeF";
+    const fs::path older = Extracted() / ".unpacking-QwErTy";
+    const fs::path download = OnDisk().parent_path() / ".downloading-2147483000-T1map";
+    for (const fs::path& file : {killed / "scene", running / "scene", older / "scene", download}) {
+        ASSERT_TRUE(WriteFileAtomically(file, "left"));
+    }
+    fs::last_write_time(older, fs::file_time_type::clock::now() - std::chrono::hours(48));
+    EXPECT_EQ(Load(Md5Hex(archive)), "ready");
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_FALSE(fs::exists(older));
+    EXPECT_FALSE(fs::exists(download));
+    EXPECT_TRUE(fs::exists(running));
 }
 
 TEST_F(MapLoading, ClearingTheWorldsStopsALoad) {

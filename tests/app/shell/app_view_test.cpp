@@ -154,6 +154,7 @@ TEST_F(StartUpView, AMapThatKeepsFailingItsCheckShowsThePanelWhoseButtonLeadsToT
         60));
     LoginView& login = *UIGameObjectHandle::Instance()->GetNode().GetComponentInChildren<LoginView>();
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     login.SignIn();
     Node* row = nullptr;
     ASSERT_TRUE(test::StepUntil(

@@ -92,8 +92,8 @@ protected:
 
 TEST_F(BuyPanelGame, TheMapsOfferIsBoughtWithThePlayersLoginOnlyWhenThePlayerConfirmsIt) {
     test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
-    // As a host app's login would leave it.
-    AppConst().Token = "ann-token";
+    // As the launch would bring it.
+    options.token = "ann-token";
     Start();
     BuyPanel* panel = WaitForTheOffer();
     ASSERT_TRUE(panel) << server.Errors();

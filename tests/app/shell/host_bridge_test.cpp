@@ -89,6 +89,8 @@ TEST_F(HostBridge, TheHostSignsInMessagesGoBothWaysAndTheHostSignsOut) {
 TEST_F(HostBridge, TheHostChoosesTheRoomAndStartsTheGameOnceWhenTheProgramIsReady) {
     // No room server is free: the program keeps asking for a room of the map until the match service answers.
     backend.match.AddMap({.mapId = 1, .name = "One"});
+    // The host app's sign-in gave the token of its user data.
+    backend.accounts.Add({.account = "ann", .token = "secret-token"});
     test::Process program = StartProgram();
     ASSERT_TRUE(program.WaitForErrors("load Lobby finished")) << program.Errors();
     ASSERT_TRUE(host.Send("AppNeedInterface", "QueryResourceInitOK"));

@@ -73,6 +73,7 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     LoginView& login = *Shown<LoginView>();
     login.GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Click(*login.GetNode().Find("Body/Enter"));
     LogService::EnableLog = false;
 
@@ -101,6 +102,15 @@ TEST_F(LobbyGame, SignsInAndPlaysTwentyMapsFromTheLobbyLeavingByTheMenu) {
     }
     // As in the shell's other repeated games: the stand-in backend keeps every request that it answers.
     EXPECT_LT(heap, warmHeap + 160 * 1024);
+    // The lobby asks for its list again by itself, so the player who left is no longer counted, without Refresh.
+    EXPECT_TRUE(test::StepUntil(
+        [] {
+            const std::vector<Node*> rows = Shown<LobbyView>()->Rows();
+            return rows.size() == 1 &&
+                   rows[0]->Find("Players")->GetComponent<ui::Text>()->GetText() == "0 / 50 playing";
+        },
+        60))
+        << Shown<LobbyView>()->Rows()[0]->Find("Players")->GetComponent<ui::Text>()->GetText();
     EXPECT_EQ(server.Stop(), 0) << server.Errors();
 }
 
@@ -112,6 +122,7 @@ TEST_F(LobbyGame, ALostRoomShowsTheDialogueWhoseButtonLeadsToTheLobby) {
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_NO_FATAL_FAILURE(EnterFromTheLobby("Crates"));
     ASSERT_NO_FATAL_FAILURE(WaitUntilEntered());
@@ -142,6 +153,7 @@ TEST_F(LobbyGame, AMapListThatFailsShowsTheNetworkTipWhoseButtonAsksAgain) {
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
 
     NetWorkTip* tip = nullptr;
@@ -168,6 +180,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -184,6 +197,7 @@ TEST_F(LobbyGame, TheLobbysLogOutButtonForgetsTheDressedAvatarAndReturnsToTheLog
 
     // Another name signs in to the same lobby.
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("bob");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("bob's secret");
     Shown<LoginView>()->SignIn();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 1; }, 60))
         << log.Text();
@@ -206,6 +220,7 @@ TEST_F(LobbyGame, TheLoginAndTheLobbyDrawTheirParts) {
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Node& login = Shown<LoginView>()->GetNode();
     login.Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    login.Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     const render::Image loginShot = picture("login");
     EXPECT_GT(brightness(loginShot, *login.Find("Body/Name")), 200) << "the light name field";
 
@@ -228,6 +243,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     Start();
     ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
     Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+    Shown<LoginView>()->GetNode().Find("Body/Password")->GetComponent<ui::InputField>()->SetText("ann's secret");
     Shown<LoginView>()->SignIn();
     const auto rowsAre = [](size_t count) {
         return test::StepUntil([count] { return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == count; },
@@ -255,13 +271,14 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr) << "the search closes";
 
-    // A click beside the box closes the search too, and an empty search shows all again.
+    // A click beside the box closes the search too, and forgets it: every map shows again.
     Click(*lobby.Find("Search"));
     search = Scene::FindNode("SearchPanel");
     ASSERT_NE(search, nullptr);
     test::ClickAt({20, 20});
     test::StepFrames(1);
     EXPECT_EQ(Scene::FindNode("SearchPanel"), nullptr);
+    ASSERT_TRUE(rowsAre(2)) << log.Text();
 
     backend.Publish({.mapId = 3, .name = "Harvest"}, packer::PackMap(dataFolder / "map"));
     ui::Button& refresh = *lobby.Find("Refresh")->GetComponent<ui::Button>();
@@ -270,7 +287,7 @@ TEST_F(LobbyGame, TheSearchKeepsTheMapsItNamesAndTheRefreshWaitsBeforeAskingAgai
     EXPECT_TRUE(wait.IsActiveSelf());
     EXPECT_FALSE(refresh.Interactable());
     EXPECT_EQ(wait.GetComponent<ui::Text>()->GetText(), "4s");
-    ASSERT_TRUE(rowsAre(2)) << "Harbour and Harvest";
+    ASSERT_TRUE(rowsAre(3)) << "Harvest too";
     // The hold is counted in game time, which a loaded machine makes slow.
     test::StepSeconds(LobbyView::kRefreshHold);
     EXPECT_TRUE(refresh.Interactable());

@@ -46,7 +46,22 @@ protected:
         ASSERT_TRUE(WriteFileAtomically(options.localMap, packer::PackMap(dataFolder / "map")));
     }
 
+    /// Makes the account, unless it is known, and gives it a token: the environment of another program signed in to it.
+    std::vector<std::string> SignedIn(const std::string& account) {
+        backend::User user =
+            backend.accounts.Find(account).value_or(backend::User{.account = account, .nickName = account});
+        user.token = "token-of-" + account;
+        backend.accounts.Add(user);
+        return {"QUOVALE_TOKEN=" + user.token};
+    }
+
+    /// Signed in as `options.account`, whose account is made here unless it is known.
     void Start() {
+        backend::User user = backend.accounts.Find(options.account)
+                                 .value_or(backend::User{.account = options.account, .nickName = options.account});
+        if (options.token.empty()) options.token = "token-of-" + options.account;
+        user.token = options.token;
+        backend.accounts.Add(user);
         application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
     }
 

@@ -1,5 +1,6 @@
 #include <nlohmann/json.hpp>
 
+#include "app/shell/app_lua.h"
 #include "app/shell/interface_for_app.h"
 #include "app/shell/login_controllers.h"
 #include "app/shell/shell_test.h"
@@ -112,6 +113,8 @@ TEST_F(StartUp, AMissingOrMalformedSettingIsNamed) {
 TEST_F(StartUp, ALauncherNamesTheUserAndTheMapAndNoCredentialIsLogged) {
     Write("config/config_netPackage.json", R"({"NetpagePackage": true})");
     options.arguments = {"quovale", AsLauncherText(LauncherValues()) + ",,trailer"};
+    // The launcher's sign-in gave it the token.
+    backend.accounts.Add({.account = "my UserId", .token = "secret&"});
     RunToEnd();
 
     const auto asked = backend.server.Received("match/join");
@@ -189,6 +192,19 @@ TEST_F(StartUp, TheEditorsModulesGetTheUtilities) {
         for _, name in ipairs({ "", "_a", "a b", "é", ("a"):rep(17) }) do assert(not Util.CheckNeckName(name), name) end
         for _ = 1, 100 do assert(Util.Random(1, 3) < 3) end
     )");
+}
+
+TEST_F(StartUp, TheFunctionsThatTheProgramCallsInItsLuaAreCheckedOnceTheModulesHaveLoaded) {
+    // The start checks the shipped modules, and gets as far as the login only when every one is there.
+    Start();
+    ASSERT_TRUE(test::StepUntil(IsLoginChosen)) << log.Text();
+    lua::State& state = *AppFacade::Instance().Lua()->State();
+    EXPECT_NO_THROW(CheckAppLuaEntries(state));
+    // A module whose function was renamed stops the start, naming it, but not the functions that are there.
+    RunLua("Network.OnSocket, FrameworkCtrl.StartGame = nil, 1");
+    EXPECT_THAT([&] { CheckAppLuaEntries(state); },
+                testing::ThrowsMessage<std::runtime_error>(testing::AllOf(
+                    HasSubstr("Network.OnSocket, FrameworkCtrl.StartGame"), Not(HasSubstr("Game.Login")))));
 }
 
 TEST_F(StartUp, TheEditorKeepsTheUsersItemsFromTheMainServerAndThenUpdatesItsLibrary) {

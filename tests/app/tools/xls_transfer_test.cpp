@@ -114,6 +114,34 @@ TEST_F(XlsTransferTest, OnlyMarkedSheetsWithPlainNamesBecomeFilesAndTheFolderIsE
     EXPECT_EQ(LuaReads(*ReadTextFile(out / "LangInfo.lua"), "data[1].zh_CN"), "one");
 }
 
+TEST_F(XlsTransferTest, ABinaryWorkbookExportsAsTheSameWorkbookSavedZipBased) {
+    const fs::path workbooks = QV_WORKBOOKS;
+    // The zip-based form goes under a name that the export takes.
+    const std::pair<fs::path, fs::path> forms[] = {{"lang.xlsx", "zip.bytes"}, {"lang.xls", "binary.xls"}};
+    for (const auto& [fixture, name] : forms) {
+        fs::copy_file(workbooks / fixture, dataFolder / name);
+        EXPECT_TRUE(FileExporter::ExportAllLuaFile(dataFolder / name, dataFolder / name.stem())) << fixture;
+    }
+    for (const char* file : {"LangInfo.lua", "MenuInfo.lua"}) {
+        const std::optional<std::string> zip = ReadTextFile(dataFolder / "zip" / file);
+        ASSERT_TRUE(zip) << file;
+        EXPECT_EQ(ReadTextFile(dataFolder / "binary" / file), zip) << file;
+    }
+    EXPECT_FALSE(fs::exists(dataFolder / "binary" / "NotesInfo.lua"));
+    const std::string lang = *ReadTextFile(dataFolder / "binary" / "LangInfo.lua");
+    EXPECT_EQ(LuaReads(lang, "data[101].zh_CN .. data[101].en_US .. data[101].zh_TW"), "开始Start開始");
+    EXPECT_EQ(LuaReads(lang, "data[101][1][1] .. ',' .. data[101][1][2] .. #data[101][1]"), "menu,main2");
+    EXPECT_EQ(LuaReads(lang, "data[102] == nil and 'none' or 'one'"), "none") << "its English cell is empty";
+    EXPECT_EQ(LuaReads(lang, "data[103.5].zh_CN .. data[103.5].en_US .. #data[103.5][1]"), "Say \"hi\"0");
+    EXPECT_EQ(LuaReads(*ReadTextFile(dataFolder / "binary" / "MenuInfo.lua"), "data.open.zh_CN"), "打开");
+
+    // A binary workbook cut short is refused, and the folder keeps what it had.
+    const std::string whole = *ReadTextFile(workbooks / "lang.xls");
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "cut.xls", whole.substr(0, 1024)));
+    EXPECT_FALSE(FileExporter::ExportAllLuaFile(dataFolder / "cut.xls", dataFolder / "binary"));
+    EXPECT_TRUE(fs::exists(dataFolder / "binary" / "LangInfo.lua"));
+}
+
 TEST_F(XlsTransferTest, TheLanguageFileNamesOneOfThreeOrTheFirst) {
     for (const auto& [text, code] : std::vector<std::pair<std::string, std::string>>{
              {"en_US\n", "en_US"}, {"zh_TW\r\nmore", "zh_TW"}, {"fr_FR", "zh_CN"}, {"", "zh_CN"}}) {

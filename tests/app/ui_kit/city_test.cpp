@@ -48,6 +48,72 @@ TEST(PlaceNameTables, BothGenerationsShareTheNamesAndEveryIndexSelectsTheNextLev
     EXPECT_EQ(shijiazhuang.back(), "");
 }
 
+TEST(PlaceNameTables, EveryProvinceHasItsCountsOfCitiesAndCountyListsAndTheSpacersThatGoWithThem) {
+    struct Province {
+        const char* name;
+        size_t cities;
+        /// -1 for a province whose county list is empty.
+        int withNames, blank, counties;
+    };
+    // Older index k is row k - 1.
+    constexpr Province kProvinces[] = {
+        {"北京", 16, -1, -1, -1},   {"天津", 16, -1, -1, -1}, {"河北", 11, 11, 0, 171}, {"山西", 11, 11, 0, 119},
+        {"内蒙古", 12, 12, 0, 101}, {"辽宁", 14, 14, 0, 100}, {"吉林", 9, 9, 0, 60},    {"黑龙江", 13, 13, 0, 128},
+        {"上海", 18, -1, -1, -1},   {"江苏", 13, 13, 0, 104}, {"浙江", 11, 11, 0, 90},  {"安徽", 16, 16, 0, 105},
+        {"福建", 9, 9, 0, 85},      {"江西", 11, 11, 0, 98},  {"山东", 17, 17, 0, 140}, {"河南", 18, 17, 1, 157},
+        {"湖北", 17, 13, 4, 99},    {"湖南", 14, 14, 0, 122}, {"广东", 21, 19, 2, 121}, {"广西", 14, 14, 0, 109},
+        {"海南", 19, 1, 18, 4},     {"重庆", 41, -1, -1, -1}, {"四川", 21, 21, 0, 180}, {"贵州", 9, 9, 0, 88},
+        {"云南", 16, 16, 0, 129},   {"西藏", 7, 7, 0, 73},    {"陕西", 10, 10, 0, 107}, {"甘肃", 14, 13, 1, 86},
+        {"青海", 8, 8, 0, 43},      {"宁夏", 5, 5, 0, 22},    {"新疆", 19, 14, 5, 94},  {"台湾", 23, -1, -1, -1},
+        {"香港", 18, -1, -1, -1},   {"澳门", 7, -1, -1, -1},
+    };
+    const auto provinces = OlderProvinceList();
+    const auto cities = OlderCityTable();
+    const auto newer = NewerCityTable();
+    const auto counties = OlderCountyTable();
+    ASSERT_EQ(provinces.size(), std::size(kProvinces) + 2);
+    ASSERT_EQ(counties.size(), std::size(kProvinces) + 1);
+    size_t newerEntries = 0, olderEntries = 0, countyEntries = counties[0].front().size();
+    for (const auto& list : newer) newerEntries += list.size();
+    for (const auto& list : cities) olderEntries += list.size();
+    for (size_t k = 1; k < provinces.size() - 1; ++k) {
+        const Province& expected = kProvinces[k - 1];
+        EXPECT_EQ(provinces[k], expected.name);
+        EXPECT_EQ(cities[k].size(), expected.cities + 2) << expected.name;
+        EXPECT_EQ(newer[k + 1].size(), expected.cities + 4) << expected.name;
+        if (expected.withNames < 0) {
+            EXPECT_TRUE(counties[k].empty()) << expected.name;
+            continue;
+        }
+        ASSERT_EQ(counties[k].size(), expected.cities + 1) << expected.name;
+        int withNames = 0, blank = 0, names = 0;
+        for (size_t city = 1; city < counties[k].size(); ++city) {
+            const auto& list = counties[k][city];
+            countyEntries += list.size();
+            if (list.front() == "--" && list.back().empty()) {
+                ++withNames;
+                names += static_cast<int>(list.size()) - 2;
+                continue;
+            }
+            ++blank;
+            // The blank lists are three empty texts in Hainan, three markers for Jiayuguan and four empty texts else.
+            const std::string& name = cities[k][city];
+            const std::vector<std::string> expectedBlank = name == "嘉峪关" ? std::vector<std::string>(3, "--")
+                                                           : k == 21        ? std::vector<std::string>(3)
+                                                                            : std::vector<std::string>(4);
+            EXPECT_EQ(list, expectedBlank) << name;
+        }
+        EXPECT_EQ(withNames, expected.withNames) << expected.name;
+        EXPECT_EQ(blank, expected.blank) << expected.name;
+        EXPECT_EQ(names, expected.counties) << expected.name;
+    }
+    EXPECT_EQ(newerEntries, 638u);
+    EXPECT_EQ(olderEntries, 567u);
+    EXPECT_EQ(countyEntries, 3497u);
+    EXPECT_EQ(newer[23].size(), 45u) << "Chongqing's is the longest list";
+    EXPECT_EQ(counties[3][6].size(), 26u) << "Baoding's 24 counties between the markers";
+}
+
 class Cities : public PickerTest {
 protected:
     Cities() {

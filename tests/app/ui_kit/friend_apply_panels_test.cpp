@@ -1,3 +1,4 @@
+#include "app/ui_kit/panels/friend_request_notice.h"
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/language_utils.h"
 #include "engine/ui/text.h"
@@ -45,6 +46,46 @@ TEST_F(FriendApplyPanels, ANewRequestShowsItsTipAtOnceAndItsWindowASecondLater) 
     // Nothing new has come: the next frames open nothing again.
     tip->SetActive(false);
     IMCallBackService::Update();
+    EXPECT_FALSE(tip->IsActiveSelf());
+}
+
+TEST_F(FriendApplyPanels, TheWindowReplacesTheTipAndBothLeaveOnceTheRequestIsAnswered) {
+    FriendsState& state = FriendsState::Get();
+    const auto arrives = [&](const std::string& id) {
+        state.IMFriendApplyList.push_back({.IMUserId = id, .PlayerName = id});
+        state.LastApplyInfo = state.IMFriendApplyList.back();
+        state.NewApplyIsReadly = true;
+        IMCallBackService::Update();
+        test::StepFrames(1);
+    };
+    arrives("ann");
+    Node* tip = Local::Slot("newFriendApply");
+    ASSERT_NE(tip, nullptr);
+    test::StepSeconds(1.1);
+    Node* window = Local::Slot("newFriendApplyWindow");
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->IsActiveInHierarchy());
+    EXPECT_FALSE(tip->IsActiveSelf()) << "one notice says it";
+    EXPECT_TRUE(window->Find("Buttons/Accept")->IsActiveInHierarchy());
+
+    // Answered elsewhere, in the friends' panel: the application leaves the list, and the window with it.
+    state.IMFriendApplyList.clear();
+    test::StepFrames(1);
+    EXPECT_FALSE(window->IsActiveSelf());
+
+    // Answered on the window itself.
+    arrives("bob");
+    test::StepSeconds(1.1);
+    ASSERT_TRUE(window->IsActiveInHierarchy());
+    Click(*window->Find("Buttons/Refuse"));
+    EXPECT_FALSE(window->IsActiveSelf());
+
+    // A tip alone leaves after a while.
+    arrives("carol");
+    tip->SetActive(true);
+    test::StepSeconds(0.5);
+    EXPECT_TRUE(tip->IsActiveSelf());
+    test::StepSeconds(FriendRequestNotice::kTipSeconds);
     EXPECT_FALSE(tip->IsActiveSelf());
 }
 

@@ -70,6 +70,17 @@ TEST_F(LoadingLabels, EveryTipComesUpTheLastOneToo) {
         shown.insert(tips.textPro()->GetText());
     }
     EXPECT_EQ(shown, (std::set<std::string>{"A", "B", "C"}));
+
+    // A tip that the page's status line shows leaves the rotation, at once when it is up.
+    while (tips.textPro()->GetText() != "B") test::StepSeconds(7);
+    tips.LeaveOut("B");
+    test::StepFrames(1);
+    shown.clear();
+    for (int change = 0; change < 30; ++change) {
+        shown.insert(tips.textPro()->GetText());
+        test::StepSeconds(7);
+    }
+    EXPECT_EQ(shown, (std::set<std::string>{"A", "C"}));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "app/ui_kit/ui_kit_hooks.h"
 #include "core/runtime/app_service.h"
 #include "engine/input/cursor.h"
+#include "engine/ui/button.h"
 #include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
 #include "net/web/record_point_to_server.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/lua/state.h"
@@ -22,6 +24,7 @@ namespace qv {
 namespace {
 
 namespace Local = LoadLocalUIService;
+using ::testing::ElementsAre;
 
 class LocalPanels : public UiKitTest {
 protected:
@@ -193,6 +196,40 @@ TEST_F(LocalPanels, EscapeOpensTheSettingsFreesTheMouseAndQuitLeaves) {
 namespace qv {
 namespace {
 
+TEST_F(LocalPanels, TheMenusTabsShowOnePageAtATimeAndTheFirstClickOnEachOpensIt) {
+    Local::openConsole();
+    test::StepFrames(1);
+    Node& page = *Local::Slot("panelGamesetting")->Children().At(1);
+    const std::pair<const char*, const char*> tabs[] = {{"togplayer", "Scroll Viewplayer"},
+                                                        {"togsetting", "Scroll Viewsetting"},
+                                                        {"toghelp", "Scroll Viewhelp"},
+                                                        {"togshare", "SharePanel"}};
+    const auto shown = [&] {
+        std::vector<std::string> lit;
+        for (const auto& [tab, view] : tabs) {
+            const Node& toggle = *page.Find(std::string("body/settinglife/") + tab);
+            if (toggle.GetComponent<ui::Toggle>()->IsOn()) lit.push_back(tab);
+            if (toggle.Find("Background/Checkmark")->IsActiveSelf()) lit.push_back(std::string(tab) + " mark");
+            if (page.Find(std::string("body/") + view)->IsActiveSelf()) lit.push_back(view);
+        }
+        return lit;
+    };
+    EXPECT_THAT(shown(), ElementsAre("togsetting", "togsetting mark", "Scroll Viewsetting"));
+    for (const char* tab : {"togshare", "togplayer", "toghelp", "toghelp", "togsetting"}) {
+        Click(*page.Find(std::string("body/settinglife/") + tab));
+        const auto* chosen =
+            std::find_if(std::begin(tabs), std::end(tabs), [&](auto& each) { return tab == std::string(each.first); });
+        EXPECT_THAT(shown(), ElementsAre(tab, std::string(tab) + " mark", chosen->second)) << "after " << tab;
+    }
+
+    // Opened again after a page other than the settings, it starts on the settings again.
+    Click(*page.Find("body/settinglife/toghelp"));
+    page.Find("title/btnclose")->GetComponent<ui::Button>()->onClick.Emit();
+    Local::openConsole();
+    test::StepFrames(1);
+    EXPECT_THAT(shown(), ElementsAre("togsetting", "togsetting mark", "Scroll Viewsetting"));
+}
+
 TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
     LoadLocalUIService::openConsole();
     test::StepFrames(1);
@@ -215,6 +252,9 @@ TEST_F(LocalPanels, TheVolumeFieldsClampAndStoreWhatIsTyped) {
         EXPECT_EQ(QVGameSettingService::setting.GameVolume, stored) << typed;
     }
     EXPECT_GE(heard, 4);
+    volumes->MusicSlider()->SetValue(3.0303f);  // as a drag leaves it
+    EXPECT_EQ(volumes->MusicField()->GetText(), "3");
+    EXPECT_EQ(QVGameSettingService::setting.GameVolume, 3);
 
     volumes->DevelopClick();
     EXPECT_FALSE(page.IsActiveSelf());

@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "app/modules/modules.h"
 #include "backend/backend.h"
 #include "characters/avatar/avatar.h"
@@ -11,9 +13,12 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/tables/avatar_rows.h"
 #include "core/runtime/tables/config_mgr.h"
+#include "engine/render/texture.h"
 #include "fixtures/parts/parts_test.h"
+#include "fixtures/render/stage.h"
 #include "resources/store/entity_resources.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 #include "world/parts/meshes/mesh_part.h"
 
 namespace qv {
@@ -230,6 +235,76 @@ TEST_F(DressingRoomTest, AnActionThatEndsAsksThePageForTheStandingState) {
     Cloth::playStandAnim = nullptr;
     EXPECT_FALSE(AvatarHooks::Call(AvatarHooks::Get().trackEndedInstead));
     AvatarHooks::Get().callApplicationLua = nullptr;
+}
+
+/// A picture of a few colours that no two pixels' swap would keep.
+render::Image Pattern(int width, int height) {
+    render::Image picture(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.At(x, y) = Color32(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 5), 200, 255);
+        }
+    }
+    return picture;
+}
+
+TEST_F(DressingRoomTest, BothPicturesAreUploadedForTheAccountAndReadBackAsTheyWereTaken) {
+    test::Stage stage;
+    int uploaded = 0;
+    Cloth::photoUploaded = [&] { ++uploaded; };
+    Cloth::AccountId = "42";
+    Cloth::UpLoadTexture();
+    const render::Image head = Pattern(48, 32);
+    const render::Image body = Pattern(24, 64);
+    Cloth::headPictureTaken(std::make_shared<render::Texture>(head));
+    Cloth::bodyPictureTaken(std::make_shared<render::Texture>(body));
+    EXPECT_TRUE(test::StepUntil([&] { return uploaded == 2; }));
+    Cloth::headPictureTaken = Cloth::bodyPictureTaken = nullptr;
+    Cloth::photoUploaded = nullptr;
+
+    for (const auto& [kind, picture] : {std::pair{"cover", &head}, std::pair{"figure", &body}}) {
+        const std::optional<std::string> name = backend.files.Picture(kind, "42");
+        ASSERT_TRUE(name) << kind;
+        const HttpResponse served = backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + *name));
+        ASSERT_TRUE(served.IsOk()) << kind;
+        EXPECT_EQ(render::Image::Decode(served.body), *picture) << kind;
+    }
+}
+
+TEST_F(DressingRoomTest, APictureUploadIsRefusedWithAStatusForAForeignDigestAndForWhatIsNoSuchPicture) {
+    const Bytes png = Pattern(8, 8).EncodePng();
+    const auto post = [&](const std::string& account, const std::string& digest, Bytes file, int64_t size) {
+        const nlohmann::ordered_json info{{"accountid", account}, {"accmd5", digest}, {"filesize", size}};
+        return backend::Fetch(HttpRequest::PostForm(
+                                  backend.Url() + "file/uploadcover",
+                                  {HttpFormPart::Text("accountInfo", info.dump()),
+                                   HttpFormPart::File("uploadfile", std::move(file), "uploadfile.png", "image/png")}))
+            .status;
+    };
+    const auto size = static_cast<int64_t>(png.size());
+    ASSERT_EQ(post("7", "first", png, size), 200);
+    struct Case {
+        const char* what;
+        std::string account, digest;
+        Bytes file;
+        int64_t size;
+        int status;
+    };
+    Bytes huge(5u << 20, 0);
+    std::copy(png.begin(), png.end(), huge.begin());
+    for (const Case& c : std::vector<Case>{
+             {"another digest for the account", "7", "second", png, size, 403},
+             {"no account", "", "first", png, size, 403},
+             {"not a picture", "7", "first", ToBytes("GIF89a....."), 11, 400},
+             {"a size that is not the file's", "7", "first", png, size + 1, 400},
+             {"too large", "7", "first", huge, static_cast<int64_t>(huge.size()), 400},
+         }) {
+        EXPECT_EQ(post(c.account, c.digest, c.file, c.size), c.status) << c.what;
+    }
+    // The picture that was taken stays the one served.
+    const HttpResponse served =
+        backend::Fetch(HttpRequest::Get(backend.Url() + "resource/" + *backend.files.Picture("cover", "7")));
+    EXPECT_EQ(render::Image::Decode(served.body), Pattern(8, 8));
 }
 
 TEST(DressingPhotoTest, TheAccountInfoOfAPictureNamesTheAccountItsDigestAndTheSize) {

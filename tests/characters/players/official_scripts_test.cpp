@@ -566,14 +566,18 @@ TEST_F(StarterTools, TheBackpackTakesWhatFitsAndADroppedToolLiesAheadAWhile) {
     EXPECT_TRUE(tool.Tool.IsCouldPickUp());
 }
 
-TEST_F(StarterTools, ADeadCharacterLosesItsBackpackAndInALocalGameStaysDead) {
+TEST_F(StarterTools, ADeadCharacterLosesItsBackpackAndInALocalGameComesBackAnewWithItsTools) {
     const Handle<QVAvatar> dead(*Player().GetCharacter());
+    const int32_t deadGuid = dead->GetGuid();
     dead->Humanoid.Health.Set(0);
     test::StepFrames(1);
     EXPECT_TRUE(Carried().empty());
-    // Bringing it back is the server world's, which a game played alone lacks.
-    test::StepSeconds(3.5);
-    EXPECT_EQ(Player().GetCharacter(), dead.Get());
+    // A game played alone brings it back as a room's server would: a new character, alive, with the starter tools.
+    ASSERT_TRUE(test::StepUntil([&] { return !dead && Player().GetCharacter(); }, 10));
+    const QVAvatar& again = *Player().GetCharacter();
+    EXPECT_NE(again.GetGuid(), deadGuid);
+    EXPECT_GT(again.Humanoid.Health(), 0);
+    EXPECT_THAT(Carried(), testing::ElementsAre("T1", "T2", "T3"));
 }
 
 /// Teams that the map leaves to be named and coloured.

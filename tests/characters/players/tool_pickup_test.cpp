@@ -36,7 +36,8 @@ protected:
         OpenRoom();
         // Another player, who stays on the spawn and watches.
         watcher.emplace(std::vector<std::string>{"--headless", "--log", "--config", (dataFolder / "config").string(),
-                                                 "--account", "watcher"});
+                                                 "--account", "watcher"},
+                        SignedIn("watcher"));
         ASSERT_TRUE(watcher->WaitForOutput("watching the Hammer")) << watcher->Errors();
         ASSERT_NO_FATAL_FAILURE(EnterWhen([] { return Hammer() != nullptr; }));
         // A tool that has just been put in its place cannot be picked up for a while.

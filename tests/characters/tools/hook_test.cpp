@@ -131,21 +131,22 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
     EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
 }
 
-TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServer) {
+TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServerAndALocalGamesWorldPicksUpItself) {
     ConnectPhysicsOnce();
     RunAs(ApplicationType::Client);
     for (const bool local : {false, true}) {
         QVAppService::sharedInstance().IsLocalMode = local;
         const float x = local ? 10 : 0;
         AddFloor(CLIENT_OWNER);
-        // As a room's client gets it from the server, or a local game, which has no server's world, loads it.
+        // As a room's client gets it from the server, or a local game, whose one world decides, loads it.
         QVHook& hook = AddTool({x, 1, 0}, CLIENT_OWNER);
         hook.IsCreateByServer = !local;
         WaitForPickUp();
 
-        AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
+        QVAvatar& avatar = AddAvatar(CLIENT_OWNER, local ? 6 : 5, {x, 0.5f, 0});
         StepFrames(10);
-        EXPECT_EQ(ToolOf(hook).GetParent(), &Workspace(CLIENT_OWNER)) << local;
+        const QVEntity* holder = local ? static_cast<const QVEntity*>(&avatar) : &Workspace(CLIENT_OWNER);
+        EXPECT_EQ(ToolOf(hook).GetParent(), holder) << local;
     }
 }
 

@@ -125,6 +125,39 @@ TEST_F(Archive, ABombIsRefusedBeforeAnythingIsWritten) {
     limits = usual;
 }
 
+TEST_F(Archive, ManySmallEntriesAreHeldToTheRatioOfTheWholeArchive) {
+    // Fifty megabytes of zeros, each entry too small for its own ratio to count.
+    ZipWriter writer;
+    for (int i = 0; i < 50; ++i) writer.Add(fmt::format("z{}.bin", i), Bytes(1 << 20));
+    const Bytes archive = writer.Finish();
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "bomb.zip", archive));
+    const auto refused = testing::ThrowsMessage<DecodeError>(HasSubstr("archive unpacks to more than 200 times"));
+    EXPECT_THAT([&] { ZipHelper::UnZip(archive, dataFolder / "map", "scene"); }, refused);
+    EXPECT_THAT([&] { ZipHelper::UnZipFile(dataFolder / "bomb.zip", dataFolder / "map", "scene", {}); }, refused);
+    // The whole archive is judged, not only what is taken of it.
+    EXPECT_THAT(
+        [&] {
+            ZipHelper::UnZipFile(dataFolder / "bomb.zip", dataFolder / "map", "scene",
+                                 [](std::string_view name) { return name == "z0.bin"; });
+        },
+        refused);
+    EXPECT_FALSE(std::filesystem::exists(dataFolder / "map"));
+}
+
+TEST_F(Archive, AnArchiveFileGivesOnlyTheEntriesThatAreWanted) {
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "in/map.zip", ZipOf({"scene", "a.keep", "b.drop", "c/d.keep"})));
+    ZipHelper::UnZipFile(dataFolder / "in/map.zip", dataFolder / "map", "out",
+                         [](std::string_view name) { return !name.ends_with(".drop"); });
+    std::filesystem::remove_all(dataFolder / "in");
+    EXPECT_THAT(Written(), ElementsAre("map/a.keep=a.keep", "map/out=scene", "map/c/d.keep=c/d.keep"));
+    // Two entries on one file count only when both are wanted.
+    ASSERT_TRUE(WriteFileAtomically(dataFolder / "in/map.zip", ZipOf({"scene", "extra"})));
+    ZipHelper::UnZipFile(dataFolder / "in/map.zip", dataFolder / "two", "out",
+                         [](std::string_view name) { return name == "scene"; });
+    EXPECT_EQ(ReadTextFile(dataFolder / "two/out"), "scene");
+    EXPECT_THROW(ZipHelper::UnZipFile(dataFolder / "missing.zip", dataFolder / "map", "out", {}), std::runtime_error);
+}
+
 TEST_F(Archive, EntriesThatWouldLandOnOneFileAreRefused) {
     for (const auto& names : {std::vector<std::string_view>{"scene", "extra"}, {"a/b.png", "a/./b.png"}}) {
         const Bytes archive = [&] {

@@ -51,5 +51,25 @@ TEST(Clip, RefusesWhatIsNoSoundAndPlaysWhatIsLeftOfACutFile) {
     EXPECT_NEAR(Clip::Decode(ByteView(wav).first(wav.size() / 2))->Length(), 0.5, 0.01);
 }
 
+TEST(Clip, AVorbisStreamWithoutItsWholeHeadersIsRefusedBeforeTheReaderSeesIt) {
+    const Bytes ogg = EncodeTone(SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    const size_t secondPage = AsText(ogg).find("OggS", 1);
+    ASSERT_NE(secondPage, std::string_view::npos);
+    Bytes damaged = ogg;
+    damaged[secondPage + 40] ^= 0xFF;  // Inside the comment header, so the page's checksum fails.
+    for (const ByteView file : {ByteView(damaged), ByteView(ogg).first(secondPage)}) {
+        try {
+            Clip::Decode(file, "tone");
+            ADD_FAILURE() << "decoded";
+        } catch (const DecodeError& error) {
+            EXPECT_STREQ(error.what(), "\"tone\" has broken Vorbis headers");
+        }
+    }
+    // Damage after the headers is the decoder's to find.
+    Bytes late = ogg;
+    late[late.size() - 10] ^= 0xFF;
+    EXPECT_NO_THROW(Clip::Decode(late));
+}
+
 }  // namespace
 }  // namespace qv::audio

@@ -60,6 +60,29 @@ TEST_F(HttpClientTest, GetsRangesThroughRedirects) {
     EXPECT_TRUE(Fetch(request).IsNetworkError());
 }
 
+TEST_F(HttpClientTest, AnAnswerCanGoStraightToAFileOrNowhere) {
+    const std::string body(300'000, 'q');
+    server.Get("/big", [&](const Request&, Response& out) { out.set_content(body, "application/octet-stream"); });
+    HttpRequest request = HttpRequest::Get(Serve() + "/big");
+    request.bodyFile = dataFolder / "big";
+    HttpResponse answer = Fetch(request);
+    EXPECT_TRUE(answer.IsOk());
+    EXPECT_TRUE(answer.body.empty());
+    EXPECT_EQ(ReadTextFile(dataFolder / "big"), body);
+
+    request.bodyFile = dataFolder / "no such folder" / "big";
+    EXPECT_EQ(Fetch(request).error, "Cannot write " + request.bodyFile.string());
+
+    request.bodyFile.clear();
+    request.discardBody = true;
+    const HttpTransfer transfer = SendHttp(request);
+    answer = Await(transfer);
+    EXPECT_TRUE(answer.IsOk());
+    EXPECT_TRUE(answer.body.empty());
+    EXPECT_EQ(transfer.DownloadedBytes(), body.size());
+    EXPECT_EQ(answer.Header("content-length"), std::to_string(body.size()));
+}
+
 TEST_F(HttpClientTest, PostsBytesAndForms) {
     server.Post("/echo", [](const Request& in, Response& out) { out.body = in.body + in.get_header_value("Evil"); });
     server.Post("/form", [](const Request& in, Response& out) {

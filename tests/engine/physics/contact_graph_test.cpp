@@ -1,8 +1,10 @@
 #include <bit>
+#include <deque>
 #include <random>
 
 #include "engine/physics/internal/simulation.h"
 #include "engine/physics/physics_test.h"
+#include "engine/physics/settings.h"
 
 namespace qv::physics::internal {
 namespace {
@@ -35,6 +37,72 @@ TEST(ContactGraphTest, APairEndsInTheStepAfterItsBoxesPartWhicheverOfItsFixtures
         EXPECT_TRUE(block.pairs.empty());
         world.Remove(body);
         graph.Remove(block);
+    }
+}
+
+TEST(ContactGraphTest, APileOfOverlappingBodiesPairsUpOverStepsWithinTheLimits) {
+    // Kinematic triggers all in one place: every two of them pair, and nothing moves them apart.
+    constexpr size_t kBodies = 120;
+    constexpr size_t kAllPairs = kBodies * (kBodies - 1) / 2;
+    const auto pile = [](Simulation& world, std::deque<Rigid>& bodies, std::deque<Fixture>& fixtures) {
+        for (size_t k = 0; k < kBodies; ++k) {
+            Rigid& body = bodies.emplace_back(nullptr);
+            body.SetKinematic(true);
+            world.Add(body);
+            Fixture& fixture = fixtures.emplace_back();
+            fixture.trigger = true;
+            world.Graph().Add(fixture, &body, Shape::Box(Vector3::One() / 2), btTransform::getIdentity());
+        }
+    };
+    const auto stepUntilAllPaired = [](Simulation& world) {
+        for (int step = 0; step < 10000 && world.Graph().PairCount() < kAllPairs; ++step) world.Step(kStep);
+    };
+    ContactLimits& limits = ContactSettings();
+    const ContactLimits usual = limits;
+
+    // Within the usual limits the pile pairs up in its first step.
+    {
+        Simulation world;
+        std::deque<Rigid> bodies;
+        std::deque<Fixture> fixtures;
+        pile(world, bodies, fixtures);
+        world.Step(kStep);
+        EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
+        for (Rigid& body : bodies) world.Remove(body);
+        EXPECT_EQ(world.Graph().PairCount(), 0u);
+    }
+
+    // With a small share of searching in each step, it takes several, and no step does much more than its share: at
+    // most one shared walk of 32 fixtures against the whole pile.
+    {
+        limits.maxSearchTestsPerStep = 2000;
+        Simulation world;
+        std::deque<Rigid> bodies;
+        std::deque<Fixture> fixtures;
+        pile(world, bodies, fixtures);
+        world.Step(kStep);
+        EXPECT_LT(world.Graph().PairCount(), kAllPairs);
+        EXPECT_LE(world.Graph().SearchTests(), 2000 + 32 * kBodies);
+        stepUntilAllPaired(world);
+        EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
+        for (Rigid& body : bodies) world.Remove(body);
+        limits = usual;
+    }
+
+    // A world that holds its most pairs makes no more, and those that it refused come once it may hold them.
+    {
+        limits.maxPairs = 1000;
+        Simulation world;
+        std::deque<Rigid> bodies;
+        std::deque<Fixture> fixtures;
+        pile(world, bodies, fixtures);
+        for (int step = 0; step < 3; ++step) world.Step(kStep);
+        EXPECT_EQ(world.Graph().PairCount(), 1000u);
+        EXPECT_EQ(world.Graph().SearchTests(), 0u) << "nothing searches while the world is full";
+        limits = usual;
+        stepUntilAllPaired(world);
+        EXPECT_EQ(world.Graph().PairCount(), kAllPairs);
+        for (Rigid& body : bodies) world.Remove(body);
     }
 }
 

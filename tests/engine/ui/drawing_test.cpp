@@ -216,5 +216,44 @@ TEST_F(Drawing, AFocusedFieldDrawsItsCaretAndItsSelectionUnderTheText) {
     EXPECT_GT(count(Color::Blue()), 40 * 20);
 }
 
+TEST_F(Drawing, APileOfPanelsIsOrderedWithWorkThatGrowsWithItsSizeAlone) {
+    // A pile of equal panels keeps one of them in each cell of the search, and shares one batch.
+    constexpr size_t kPile = 3000;
+    for (size_t k = 0; k < kPile; ++k) AddImage({100, 100}, {120, 120}, Color::White());
+    test::StepFrames(1);
+    EXPECT_EQ(canvas->Batches().size(), 1u);
+    EXPECT_EQ(canvas->DrawOrder().size(), kPile);
+    EXPECT_LT(canvas->OverlapTests(), kPile * 9);
+
+    // A staircase in which every panel overlaps all before it and neither holds the other: each is drawn after the
+    // last, in a batch of its own, whether the cells keep them all or merge them into a floor.
+    for (Node* child : canvas->GetNode().Children()) child->Destroy();
+    auto texture = std::make_shared<render::Texture>(render::Image(4, 4, Color32::FromColor(Color::White())),
+                                                     render::TextureOptions{.mipmaps = false});
+    const SpritePtr sprite = Sprite::Make(texture, {});
+    const size_t usual = CanvasSettings().maxElementsInACell;
+    constexpr int kSteps = 400;
+    std::vector<Image*> images;
+    for (int k = 0; k < kSteps; ++k) {
+        Image& image =
+            AddImage({20.0f + 0.5f * k, 20.0f + 0.25f * k}, {200, 200}, k % 2 ? Color::Green() : Color::Red());
+        if (k % 2) image.SetSprite(sprite);
+        images.push_back(&image);
+    }
+    for (const size_t most : {usual, size_t{16}}) {
+        SCOPED_TRACE(most);
+        CanvasSettings().maxElementsInACell = most;
+        canvas->MarkDirty();
+        ShootAndKeep();
+        ASSERT_EQ(canvas->DrawOrder().size(), images.size());
+        for (size_t k = 0; k < images.size(); ++k) ASSERT_EQ(canvas->DrawOrder()[k].Get(), images[k]) << k;
+        EXPECT_EQ(canvas->Batches().size(), images.size());
+        EXPECT_THAT(At(400, 300), IsColor(Color::Green()));
+    }
+    // Merged, each of the 400 is tested against at most 16 in each of the cells that it lies in.
+    EXPECT_LT(canvas->OverlapTests(), size_t{kSteps} * 16 * 16);
+    CanvasSettings().maxElementsInACell = usual;
+}
+
 }  // namespace
 }  // namespace qv::ui

@@ -23,6 +23,7 @@ TEST_F(NetworkManagerTest, ARoomThatRefusesShowsWhyAndCallsNoScript) {
         return Next();
     };
     backend.rooms.Open(backend.Publish({.mapId = 3, .maxPlayers = 1}, {}));
+    for (const char* account : {"ann", "bob"}) backend.accounts.Add({.account = account, .token = "hush"});
     {
         const auto lock = backend.server.Lock();
         backend.rooms.Rooms().at(1).address = "127.0.0.1:7000";

@@ -26,6 +26,7 @@ protected:
         AppConst().UserId = "ann";
         AppConst().UserPwd = "secret";
         AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
 
         WebHooks& hooks = WebHooks::Get();
         hooks.currentGame = [this] { return game; };

@@ -10,6 +10,7 @@
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
 #include "resources/formats/mesh_data.h"
+#include "resources/import/model_shape.h"
 #include "resources/store/asset_decoding.h"
 #include "support/console_capture.h"
 
@@ -161,6 +162,60 @@ TEST(FileImportTest, WhatCannotBeImportedFailsWithItsReasonAndALine) {
         EXPECT_TRUE(converted.file.empty());
         EXPECT_NE(console.Text().find("Import: "), std::string::npos);
     }
+}
+
+/// A binary FBX file of records nested `depth` deep, each named "A" and without properties.
+Bytes NestedFbx(int depth) {
+    constexpr uint32_t kHeader = 13, kNull = 13;
+    Bytes file(27);
+    std::memcpy(file.data(), "Kaydara FBX Binary  \0\x1a\0", 23);
+    const uint32_t version = 7400;
+    std::memcpy(file.data() + 23, &version, 4);
+    for (int level = 0; level < depth; ++level) {
+        const uint32_t innerLevels = depth - 1 - level;
+        const uint32_t end =
+            static_cast<uint32_t>(file.size()) + (kHeader + 1) * (innerLevels + 1) + kNull * innerLevels;
+        const uint32_t fields[3] = {end, 0, 0};
+        file.resize(file.size() + kHeader + 1);
+        std::memcpy(file.data() + file.size() - kHeader - 1, fields, sizeof fields);
+        file[file.size() - 2] = 1, file.back() = 'A';
+    }
+    file.resize(file.size() + kNull * depth);
+    return file;
+}
+
+TEST(FileImportTest, AModelNestedPastItsLimitsIsRefusedBeforeItsReaderSeesIt) {
+    constexpr int kDeep = 200'000;
+    std::string nodes;
+    for (int i = 0; i + 1 < kDeep; ++i) nodes += fmt::format(R"({{"children":[{}]}},)", i + 1);
+    std::string fbx;
+    for (int i = 0; i < kDeep; ++i) fbx += "A: {\n";
+    const struct {
+        const char* what;
+        std::string content;
+        const char* reason;
+    } cases[] = {
+        {"arrays in a glTF",
+         R"({"asset":{"version":"2.0"},"extras":)" + std::string(kDeep, '[') + std::string(kDeep, ']') + "}",
+         "JSON nests 200001 deep, more than 128"},
+        {"nodes of a glTF", R"({"asset":{"version":"2.0"},"scenes":[{"nodes":[0]}],"nodes":[)" + nodes + "{}]}",
+         "nodes lie 200000 deep, more than 256"},
+        {"nodes of a glTF in a cycle", R"({"asset":{"version":"2.0"},"nodes":[{"children":[1]},{"children":[0]}]})",
+         "their own ancestors"},
+        {"scopes of an FBX text", "; FBX 7.5.0 project file\nFBXHeaderExtension:  {\n" + fbx,
+         "scopes nest 200001 deep"},
+        {"records of a binary FBX", std::string(AsText(NestedFbx(kDeep))), "scopes nest 200000 deep"},
+    };
+    for (const auto& [what, content, reason] : cases) {
+        SCOPED_TRACE(what);
+        test::ConsoleCapture console;
+        const ConvertedFile converted = Convert(AsBytes(content));
+        EXPECT_EQ(converted.error, EImportError::CheckFileImportFail);
+        EXPECT_THAT(console.Text(), testing::HasSubstr(reason));
+    }
+    // Nesting up to the limits is the reader's to judge.
+    EXPECT_EQ(TooDeepModel(NestedFbx(128), "fbx", ModelShapeSettings()), std::nullopt);
+    EXPECT_EQ(TooDeepModel(Seed("triangle.gltf"), "gltf", ModelShapeSettings()), std::nullopt);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "resources/import/block_decoders.h"
 #include "resources/import/etc2_encoder.h"
 #include "resources/import/image_compressed.h"
+#include "resources/import/pvrtc_encoder.h"
 #include "support/console_capture.h"
 #include "support/engine_test.h"
 
@@ -84,6 +85,41 @@ TEST_F(ImagePipelineTest, Etc2BlocksDecodeAsTheGraphicsDriverAndOurDecoderAgreeC
     EXPECT_TRUE(driver == ours);
 }
 
+TEST_F(ImagePipelineTest, PvrtcBlocksDecodeCloseToThePictureAtEverySize) {
+    render::Image gradient(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            gradient.At(x, y) = {static_cast<uint8_t>(16 * x), static_cast<uint8_t>(255 - 12 * y), 90, 255};
+    const struct {
+        const char* name;
+        render::Image picture;
+        double floor;
+    } cases[] = {
+        {"scene", Scene(64, 64), 32},
+        {"scene with alpha, wider than high", Scene(128, 32, /*withAlpha=*/true), 28},
+        // The picture repeats, so its edges blend with the opposite ones: a gradient pays for that most.
+        {"gradient", gradient, 24},
+        {"flat colour", render::Image(8, 8, {37, 201, 99, 255}), 36},
+        {"fewer pixels than blocks", render::Image(4, 4, {200, 10, 60, 255}), 36},
+    };
+    for (const auto& [name, picture, floor] : cases) {
+        const Vector2Int size{picture.Width(), picture.Height()};
+        const Bytes blocks = EncodePvrtc4(picture);
+        EXPECT_EQ(blocks.size(), 8u * std::max(size.x / 4, 2) * std::max(size.y / 4, 2)) << name;
+        const render::Image back = DecodePvrtc(blocks, size, PvrtcRate::FourBits);
+        EXPECT_GT(Psnr(back, picture), floor) << name;
+        // Away from the edges, alpha keeps within its three stored bits.
+        int worstAlpha = 0;
+        for (int y = 2; y < size.y - 2; ++y) {
+            for (int x = 2; x < size.x - 2; ++x) {
+                worstAlpha = std::max(worstAlpha, std::abs(back.At(x, y).a - picture.At(x, y).a));
+            }
+        }
+        EXPECT_LE(worstAlpha, 24) << name;
+    }
+    EXPECT_THROW(EncodePvrtc4(render::Image(12, 8)), std::invalid_argument);
+}
+
 TEST_F(ImagePipelineTest, APictureBecomesAContainerOfItsOwnFileAndASquareEtc2SectionThatDrawAlike) {
     // Red above, blue below: a picture that shows which way up it is drawn.
     render::Image picture = Scene(300, 200);
@@ -95,10 +131,13 @@ TEST_F(ImagePipelineTest, APictureBecomesAContainerOfItsOwnFileAndASquareEtc2Sec
 
     const ImgDataInfo file = DecodeImgStream(container, ImgBuffType::png);
     const ImgDataInfo etc = DecodeImgStream(container, ImgBuffType::etc);
-    ASSERT_TRUE(file.bytes && etc.bytes);
-    EXPECT_FALSE(DecodeImgStream(container, ImgBuffType::pvr).HasData(ImgBuffType::pvr));
+    const ImgDataInfo pvr = DecodeImgStream(container, ImgBuffType::pvr);
+    ASSERT_TRUE(file.bytes && pvr.bytes && etc.bytes);
+    // The file first, then PVRTC, then ETC2.
     EXPECT_EQ(file.sections[0].start, 0);
-    EXPECT_EQ(etc.sections[static_cast<size_t>(ImgBuffType::etc)].start, file.sections[0].end + 1);
+    EXPECT_EQ(pvr.sections[static_cast<size_t>(ImgBuffType::pvr)].start, file.sections[0].end + 1);
+    EXPECT_EQ(etc.sections[static_cast<size_t>(ImgBuffType::etc)].start,
+              pvr.sections[static_cast<size_t>(ImgBuffType::pvr)].end + 1);
     EXPECT_EQ(*file.bytes, EncodeSection(LoadImgType::png, png)) << "the creator's file goes up untouched";
 
     const render::Image original = LoadTextureByBytes(*file.bytes)->GetImage();
@@ -112,6 +151,14 @@ TEST_F(ImagePipelineTest, APictureBecomesAContainerOfItsOwnFileAndASquareEtc2Sec
     EXPECT_GT(original.At(10, 20).r, 200);
     EXPECT_GT(square.At(10, 20).r, 200);
     EXPECT_GT(square.At(10, 500).b, 200);
+
+    const render::Image pvrSquare = LoadTextureByBytes(*pvr.bytes)->GetImage();
+    ASSERT_EQ(pvrSquare.Width(), 512);
+    ASSERT_EQ(pvrSquare.Height(), 512);
+    test::KeepPicture(pvrSquare, "container_pvrtc");
+    EXPECT_GT(Psnr(pvrSquare.Resized(300, 200), original), 26);
+    EXPECT_GT(pvrSquare.At(10, 20).r, 200);
+    EXPECT_GT(pvrSquare.At(10, 500).b, 200);
 }
 
 TEST_F(ImagePipelineTest, PicturesAreToldByTheirBytesAndSidesRiseToPowersOfTwo) {

@@ -7,6 +7,7 @@
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
 #include "scripting/host/states/lua_service.h"
+#include "scripting/host/states/print_budget.h"
 #include "scripting/host/states/run_service.h"
 #include "scripting/host/states/watchdog.h"
 
@@ -158,6 +159,25 @@ TEST_F(Sandbox, WhatScriptsMakeTheProgramHoldIsWithinABudget) {
         EXPECT_LT(MapBudget::Held(SERVER_OWNER), MapBudget::Limit() / 8) << code;
     }
     MapBudget::SetLimit(usualLimit);
+}
+
+TEST_F(Sandbox, WhatAMapPrintsIsCutToALineAndRationed) {
+    const PrintLimits& limits = PrintSettings();
+    Clock::Advance(0);  // From here on only the frames of the test move the clock.
+    const std::string cut = RunOnServer("local s = string.rep('x', 2 ^ 20) for _ = 1, 30 do print(s) end");
+    const std::string oneLine = std::string(limits.maxLineBytes, 'x') + " [1032192 more bytes left out]";
+    // Compared whole, since a failure would print megabytes.
+    EXPECT_TRUE(cut == fmt::format("{}", fmt::join(std::vector(30, oneLine), "|"))) << cut.size() << " bytes";
+
+    const std::string flood = RunOnServer("local s = string.rep('y', 16000) for _ = 1, 200 do print(s) end");
+    EXPECT_TRUE(flood.ends_with("|[this map prints more than 65536 bytes a second; its lines are left out for now]"));
+    // The frames between the two scripts refill a little.
+    EXPECT_LE(cut.size() + flood.size(), limits.burstBytes + limits.bytesPerSecond);
+
+    Clock::Advance(limits.burstBytes / limits.bytesPerSecond);
+    EXPECT_THAT(RunOnServer("print('later')"), testing::MatchesRegex(R"(\[[0-9]+ lines were left out\] later)"));
+    // Each map has a budget of its own.
+    EXPECT_EQ(RunOnClient("print('the client')"), "the client");
 }
 
 TEST_F(Sandbox, AHandlerThatTimesOutIsDisconnected) {

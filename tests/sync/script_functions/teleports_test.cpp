@@ -65,7 +65,8 @@ protected:
     LocationTest() {
         server.Post("/playing", [this](const httplib::Request& request, httplib::Response& answer) {
             const std::lock_guard lock(mutex);
-            asked.push_back(request.get_param_value("account"));
+            asked.push_back(fmt::format("{} for {} with {}", request.get_param_value("account"),
+                                        request.get_param_value("asker"), request.get_param_value("key")));
             const bool plays = request.get_param_value("account") == "amy&b=1 c";
             const proto::Match2C_RespUserPlay where{.Result = plays ? 95u : 4u, .roomId = 7, .mapGuid = 9};
             const Bytes body = ProtoTool::GetPacket(where);
@@ -75,10 +76,12 @@ protected:
         thread = std::jthread([this] { server.listen_after_bind(); });
         EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
         PhysicNetworkServiceHelper::Singleton().config.PlayingUrl = fmt::format("http://127.0.0.1:{}/playing", port);
+        PhysicNetworkServiceHelper::Singleton().config.RoomServerKey = "room key";
     }
     ~LocationTest() override {
         server.stop();
         PhysicNetworkServiceHelper::Singleton().config.PlayingUrl.clear();
+        PhysicNetworkServiceHelper::Singleton().config.RoomServerKey.clear();
     }
 
     std::vector<std::string> Asked() {
@@ -92,19 +95,21 @@ protected:
     std::vector<std::string> asked;
 };
 
-TEST_F(LocationTest, AnAccountIsAskedForWholeAndTheAnswerGoesToTheClientThatAsked) {
+TEST_F(LocationTest, AnAccountIsAskedForWholeOnBehalfOfTheClientThatAskedWhichAloneHearsTheAnswer) {
     RunOnServer(R"(EventManager.AddEventHandle("where", function(map, room) print(map .. " " .. room) end))");
     wire.ToServer(1, MsgTypeC2S_GetPlayerCurrentLocation, CS_GetPlayerCurrentLocation{"amy&b=1 c", "where", 2});
     std::string heard;
     EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
     EXPECT_EQ(heard, "9 7");
-    EXPECT_THAT(Asked(), ElementsAre("amy&b=1 c"));
+    // The room service tells a player only where they or their friends play, and room servers alone.
+    EXPECT_THAT(Asked(), ElementsAre("amy&b=1 c for player1 with room key"));
     const auto sent = wire.Take();
     ASSERT_THAT(sent, ElementsAre(Field(&test::SentMessage::uid, 1)));
     EXPECT_EQ(sent[0].As<SC_GetPlayerCurrentLocation>().mapGuid, 9u);
 
     RunOnServer(R"(ScriptApiHelper.GetPlayerCurrentLocation("bob", "where", 1))");
     EXPECT_TRUE(test::StepUntil([&] { return Asked().size() == 2; }));
+    EXPECT_EQ(Asked()[1], "bob for  with room key") << "the server's own scripts ask for nobody";
     test::StepFrames(3);
     EXPECT_EQ(Output(), "");
 }

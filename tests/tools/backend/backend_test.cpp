@@ -6,6 +6,7 @@
 
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
+#include "net/room/seat_sign.h"
 #include "support/engine_test.h"
 #include "support/frames.h"
 #include "tools/backend/fetch.h"
@@ -30,6 +31,12 @@ protected:
 
     M2P_RespRoomInfo AskForRoom(const std::string& address) {
         return Ask<M2P_RespRoomInfo>(Setting("RoominfoUrl"), P2M_ReqRoomInfo{address});
+    }
+
+    /// The query of an account that has signed in, which the first call makes known.
+    std::string As(const std::string& account) {
+        backend.accounts.Add({.account = account, .token = "t-" + account});
+        return fmt::format("account={}&token=t-{}", account, account);
     }
 
     Match2C_RespMatch Match(const std::string& query) {
@@ -71,9 +78,9 @@ TEST_F(BackendTest, ServesItsFolderAndNothingOutside) {
 }
 
 TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
-    EXPECT_EQ(Match("account=ann&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
+    EXPECT_EQ(Match(As("ann") + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
     EXPECT_EQ(AskForRoom("127.0.0.1:7000").Result, 0u);
-    const Match2C_RespMatch ann = Match("account=ann&mapId=1");
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     ASSERT_EQ(ann.Result, Code(RESP::EC_REQUEST_MATCH_OK));
     EXPECT_EQ(ann.psAddr, "127.0.0.1:7000");
 
@@ -84,8 +91,8 @@ TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
     Ask<P2M_ConnectVerify>(Setting("ConnectUrl"), P2M_ConnectVerify{room.roomId});
 
     const std::string inThatRoom = "mapId=1&roomId=" + std::to_string(room.roomId);
-    EXPECT_EQ(Match("account=bob&mapId=1").roomId, room.roomId);
-    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Full));
+    EXPECT_EQ(Match(As("bob") + "&mapId=1").roomId, room.roomId);
+    EXPECT_EQ(Match(As("cy") + "&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Full));
 
     const auto beat = [&] { return Ask<M2P_Resp_HeatBeat>(Setting("HeatUrl"), P2M_Req_HeatBeat{room.roomId}); };
     backend.rooms.Kick(room.roomId, "ann", KickType::Manager);
@@ -93,10 +100,10 @@ TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
     EXPECT_EQ(beat().code, M2P_Resp_HeatBeat::RespType::Common);
 
     Ask(Setting("LeaveRoomUrl"), P2M_PlayerLeaveRoom{.RoomId = room.roomId, .Account = "ann", .sign = ann.sign});
-    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
+    EXPECT_EQ(Match(As("cy") + "&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
 
     Ask(Setting("StartCloseRoomUrl"), P2M_StartCloseBattleRoom{room.roomId});
-    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closing));
+    EXPECT_EQ(Match(As("cy") + "&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closing));
     backend.rooms.Close(room.roomId);
     EXPECT_EQ(beat().code, M2P_Resp_HeatBeat::RespType::OfficialClose);
     Ask(Setting("CloseRoomUrl"), P2M_CloseBattleRoom{room.roomId});
@@ -107,9 +114,9 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     auto now = std::chrono::steady_clock::now();
     backend.rooms.SetClock([&] { return now; });
     AskForRoom("127.0.0.1:7000");
-    const Match2C_RespMatch ann = Match("account=ann&mapId=1");
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
     const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
-    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann"});
+    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
     const auto playing = [&] {
         const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
         return Json::parse(list)["maps"][0]["players"].get<int>();
@@ -123,12 +130,12 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
         beat();
     }
     EXPECT_EQ(playing(), 1);
-    EXPECT_EQ(Match("account=bob&" + inThatRoom).roomId, room.roomId);
+    EXPECT_EQ(Match(As("bob") + "&" + inThatRoom).roomId, room.roomId);
 
     now += RoomManager::kDefaultSilenceLimit + std::chrono::milliseconds(1);
     EXPECT_EQ(playing(), 0);
-    EXPECT_EQ(Match("account=cy&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closed));
-    EXPECT_EQ(Match("account=cy&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
+    EXPECT_EQ(Match(As("cy") + "&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closed));
+    EXPECT_EQ(Match(As("cy") + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
     EXPECT_EQ(std::invoke([&] {
                   const auto lock = backend.server.Lock();
                   return backend.match.FindPlayer("ann").Result;
@@ -138,7 +145,7 @@ TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
     // A server that was only held up comes back with its players.
     beat();
     EXPECT_EQ(playing(), 1);
-    EXPECT_EQ(Match("account=bob&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
+    EXPECT_EQ(Match(As("bob") + "&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
     EXPECT_EQ(ann.roomId, room.roomId);
 }
 
@@ -167,6 +174,36 @@ TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
     EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
 }
 
+TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
+    backend.rooms.Open(arena);
+    const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
+    As("bob");
+    struct Entry {
+        const char* account;
+        const char* token;
+        uint64_t room;
+        RESP answer;
+    };
+    for (const Entry& entry :
+         {Entry{"ann", "t-bob", room, RESP::EC_ERROR_TOKEN}, Entry{"ann", "", room, RESP::EC_ERROR_TOKEN},
+          Entry{"nobody", "t-ann", room, RESP::EC_ERROR_ACCOUNT}, Entry{"bob", "t-bob", room, RESP::EC_FAILED},
+          Entry{"ann", "t-ann", room + 1, RESP::EC_NOT_FOUND_ROOM}, Entry{"ann", "t-ann", room, RESP::EC_OK}}) {
+        const P2M_PlayerEnterRoom report{
+            .RoomId = entry.room, .Account = entry.account, .PublicParam = PlatPublicParam{.token = entry.token}};
+        EXPECT_EQ(Ask(Setting("EnterRoomUrl"), report).code, Code(entry.answer)) << entry.account << entry.token;
+    }
+    EXPECT_EQ(backend.match.FindPlayer("ann").roomId, room);
+
+    // The room servers check the sign with the key of their settings.
+    EXPECT_EQ(Setting("SignKey"), backend.seatKey);
+    EXPECT_TRUE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room));
+    EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "bob", room));
+    EXPECT_FALSE(SeatSign::Matches(backend.seatKey, ann.sign, "ann", room + 1));
+    EXPECT_FALSE(SeatSign::Matches(NewSeatKey(), ann.sign, "ann", room));
+    EXPECT_NE(Match(As("ann") + "&mapId=1").sign, ann.sign);
+}
+
 TEST_F(BackendTest, RefusesAMatchForTheWrongTokenOrMap) {
     backend.accounts.Add({.account = "ann", .token = "t"});
     EXPECT_EQ(Match("account=ann&token=x&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_ACCOUNT_ERR));
@@ -184,8 +221,17 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     const auto teleport = [&] { return Ask<Match2C_RespChangeScene>(Setting("ChangeSceneUrl"), change); };
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_AUTH));
 
-    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{from, "ann"});
-    EXPECT_EQ(Ask<Match2C_RespUserPlay>(Setting("PlayingUrl") + "?account=ann", CSPing{}).roomId, from);
+    ASSERT_EQ(Match(As("ann") + "&mapId=1").roomId, from);
+    const PlatPublicParam annToken{.token = "t-ann"};
+    Ask(Setting("EnterRoomUrl"), P2M_PlayerEnterRoom{.RoomId = from, .Account = "ann", .PublicParam = annToken});
+    // Where a player plays is told to room servers alone, which show their key, and only when that player asks.
+    const std::string playing = Setting("PlayingUrl") + "?account=ann&key=" + Setting("RoomServerKey");
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=ann", CSPing{}).roomId, from);
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing + "&asker=bob", CSPing{}).Result, Code(RESP::EC_FAILED));
+    EXPECT_EQ(Ask<Match2C_RespUserPlay>(playing, CSPing{}).Result, Code(RESP::EC_FAILED));
+    const std::string forged = Setting("PlayingUrl") + "?account=ann&asker=ann&key=guessed";
+    EXPECT_EQ(Fetch(HttpRequest::Post(forged, {})).status, Reply::kForbidden);
+    EXPECT_EQ(Fetch(HttpRequest::Post(Setting("PlayingUrl") + "?account=ann&asker=ann", {})).status, Reply::kForbidden);
     EXPECT_EQ(teleport().Result, Code(RESP::EC_CHANGE_SCENE_NO_ROOM));
 
     AskForRoom("127.0.0.1:7001");
@@ -194,12 +240,11 @@ TEST_F(BackendTest, TeleportsAGroupWithItsData) {
     EXPECT_EQ(moved.signList.size(), 2u);
     EXPECT_EQ(AskForRoom("127.0.0.1:7001").mapName, "Cave");
 
-    const std::string playing = backend.Url() + "playing/";
-    Ask(playing + "setTeleportData", C2D_Req_SetTeleportData{{"ann", "bob"}, 70, "torch"});
-    Ask(playing + "delTeleportData", C2D_Req_DelTeleportData{"ann", 70});
-    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"ann", 70}).strData,
-              "");
-    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(playing + "getTeleportData", C2D_Req_GetTeleportData{"bob", 70}).strData,
+    const std::string store = backend.Url() + "playing/";
+    Ask(store + "setTeleportData", C2D_Req_SetTeleportData{{"ann", "bob"}, 70, "torch"});
+    Ask(store + "delTeleportData", C2D_Req_DelTeleportData{"ann", 70});
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(store + "getTeleportData", C2D_Req_GetTeleportData{"ann", 70}).strData, "");
+    EXPECT_EQ(Ask<D2C_Resp_GetTeleportData>(store + "getTeleportData", C2D_Req_GetTeleportData{"bob", 70}).strData,
               "torch");
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "core/object_model/entity_manager.h"
+#include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "joints_test.h"
 #include "sync/client/client_network_service.h"
@@ -36,20 +37,24 @@ protected:
 
     static ClientNetworkService& Client() { return ClientNetworkService::Singleton(); }
 
-    static void Enter() {
+    void Enter() {
         QVAppService::sharedInstance().IsDebugMode = false;
         Client().ServerPort = PhysicNetworkService::Singleton().ServerPort;
+        Client().RoomId = roomId;
         Client().PlayerGuid = Client().matchInfo.account = "bob";
-        Client().matchInfo.sign = "sign of bob";
+        Client().matchInfo.sign = Seat("bob").sign;
+        AppConst().Token = Seat("bob").token;
         Client().ConnectEnd = false;
         Client().LoadLoadRemoteSceneEnd = true;
         Client().Initialize();
     }
 
-    static void Leave() {
+    /// Gives up the seat too: entering again takes a new match.
+    void Leave() {
         Client().OnLeaveRoom();
         ASSERT_TRUE(StepUntil([] { return Client().NetworkState() == State::Closed; }));
         test::StepFrames(3);
+        tickets.clear();
     }
 
     QVPart& AddPart(float x) {

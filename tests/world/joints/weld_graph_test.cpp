@@ -129,6 +129,99 @@ TEST_P(RandomWeldsTest, AnySequenceOfChangesLeavesEachConnectedSetOneBody) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWeldsTest, testing::Range(1u, 41u));
 
+/// How a chain comes apart: part by part from one end or the other, or at one weld in the middle.
+struct Peeling {
+    const char* name;
+    enum { FromFirst, FromLast, AtMiddle } how;
+    /// A fixed step after each removal, so that the assemblies are built between them.
+    bool stepBetween;
+};
+
+void PrintTo(const Peeling& peeling, std::ostream* out) {
+    *out << peeling.name;
+}
+
+class ChainApartTest : public test::JointsTest, public testing::WithParamInterface<Peeling> {
+protected:
+    static constexpr int kParts = 7;
+
+    /// Each weld hangs on a part and aims at the next, under a home of its own; the first one made is the home of the
+    /// whole chain.
+    ChainApartTest() {
+        for (int i = 0; i < kParts; ++i) parts_.push_back(&AddPart({i * 1.0f, 0, 0}, true));
+        for (int i = 0; i + 1 < kParts; ++i) welds_.push_back(&Weld(*parts_[i], *parts_[i + 1], 7001 + i));
+        FixedStep();
+    }
+
+    /// Parts `first` to `last` are one assembly under the home of the weld on `homePart`, listed in chain order, and
+    /// their welds name it; a single part is free.
+    void ExpectRun(int first, int last, int homePart) const {
+        SCOPED_TRACE(fmt::format("parts {} to {}", first, last));
+        if (first == last) {
+            EXPECT_EQ(AssemblyOf(*parts_[first]), nullptr);
+            return;
+        }
+        const QVSplitParent* assembly = AssemblyOf(*parts_[first]);
+        ASSERT_NE(assembly, nullptr);
+        EXPECT_EQ(assembly->GetGuid(), 7001 + homePart);
+        const std::vector<QVScenePrimitive*> expected(parts_.begin() + first, parts_.begin() + last + 1);
+        EXPECT_EQ(assembly->Members(), expected);
+        for (int i = first; i <= last; ++i) EXPECT_EQ(AssemblyOf(*parts_[i]), assembly) << i;
+        for (int i = first; i < last; ++i) EXPECT_EQ(welds_[i]->joint.SplitTreeUpdateGuid(), assembly->GetGuid()) << i;
+    }
+
+    std::vector<QVPart*> parts_;
+    std::vector<QVSplitJoint*> welds_;
+};
+
+// Membership is not replicated, so these assemblies, their GUIDs and their order of parts are what every peer must
+// reach by itself: the side that holds the home weld keeps the assembly and the other goes to the home of its first
+// weld. Whatever spares the work of a removal must leave each step exactly so.
+TEST_P(ChainApartTest, EachStepLeavesTheAssembliesThatTheHomeWeldsDecide) {
+    const Peeling peeling = GetParam();
+    const QVSplitParent* whole = AssemblyOf(*parts_.front());
+    ASSERT_NE(whole, nullptr);
+    ExpectRun(0, kParts - 1, 0);
+    const auto step = [&] {
+        if (peeling.stepBetween) FixedStep();
+    };
+    switch (peeling.how) {
+        case Peeling::FromFirst:
+            for (int gone = 0; gone + 1 < kParts; ++gone) {
+                parts_[gone]->Destroy();
+                step();
+                ExpectRun(gone + 1, kParts - 1, gone + 1);
+            }
+            break;
+        case Peeling::FromLast:
+            for (int gone = kParts - 1; gone > 0; --gone) {
+                parts_[gone]->Destroy();
+                step();
+                ExpectRun(0, gone - 1, 0);
+                if (gone > 1) EXPECT_EQ(AssemblyOf(*parts_.front()), whole);
+            }
+            break;
+        case Peeling::AtMiddle:
+            welds_[kParts / 2]->Destroy();
+            step();
+            ExpectRun(0, kParts / 2, 0);
+            EXPECT_EQ(AssemblyOf(*parts_.front()), whole);
+            ExpectRun(kParts / 2 + 1, kParts - 1, kParts / 2 + 1);
+            break;
+    }
+    FixedStep();
+    FinishDestruction();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChainApartTest,
+                         testing::Values(Peeling{"FromFirstInOneStep", Peeling::FromFirst, false},
+                                         Peeling{"FromFirstStepByStep", Peeling::FromFirst, true},
+                                         Peeling{"FromLastInOneStep", Peeling::FromLast, false},
+                                         Peeling{"FromLastStepByStep", Peeling::FromLast, true},
+                                         Peeling{"AtMiddleInOneStep", Peeling::AtMiddle, false},
+                                         Peeling{"AtMiddleStepByStep", Peeling::AtMiddle, true}),
+                         [](const testing::TestParamInfo<Peeling>& info) { return std::string(info.param.name); });
+
 TEST_F(WeldGraphTest, ALongChainBuildsSplitsAndGoesWithoutDeepRecursion) {
     constexpr int kParts = 5000;
     auto& model = Spawn<QVModel>(Workspace());

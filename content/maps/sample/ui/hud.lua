@@ -45,19 +45,6 @@ hud.Reset.Clicked:Connect(function()
     workspace.Restart:FireServer()
 end)
 
--- What is typed stays on this client until Send gives it to the server, which passes it to everyone.
-hud.Send.Clicked:Connect(function()
-    local text = hud.Say.InputFieldtext
-    if text ~= "" then
-        workspace.Say:FireServer(text)
-        hud.Say.InputFieldtext = ""
-    end
-end)
-
-workspace.Say.FromServer:Connect(function(name, text)
-    hud.Heard.Text = name .. ": " .. text
-end)
-
 -- The bell on the tower's sign answers only a player who stands close to it; the count is this client's own.
 local sign = workspace.Tower.Sign
 local rings = 0

@@ -25,9 +25,10 @@ std::optional<float> ParseNumber(const std::string& text) {
     return value;
 }
 
-/// 50, 33.5: no trailing zeros.
+/// 50, 33.5: no trailing zeros, and no more than one decimal, which is all that a field of a few digits shows of
+/// a dragged slider's value.
 std::string DecimalText(float value) {
-    return fmt::format("{}", value);
+    return fmt::format("{}", std::round(value * 10) / 10);
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "app/session/map_archive.h"
 #include "app/shell/bindings/bindings.h"
 #include "app/shell/program/options.h"
-#include "app/shell/util.h"
 #include "core/helpers/digest.h"
 #include "core/runtime/debug_cmd_services.h"
-#include "engine/io/files.h"
 #include "scripting/host/lua/binder.h"
 
 namespace qv {
@@ -20,13 +18,11 @@ std::optional<std::string> LocalMapName() {
 
 /// Puts the archive where downloaded ones lie, named for its content. Gives that name and the MD5.
 std::tuple<std::string, std::string> InstallLocalMap() {
-    const std::optional<Bytes> archive = ReadFile(Options().localMap);
-    if (!archive) throw std::runtime_error("cannot read " + Options().localMap.string());
-    const std::string md5 = Md5Hex(*archive);
-    const std::string fileName = "local" + md5;
-    const std::filesystem::path target = Util::DataPath() / SceneFolderName() / fileName;
-    if (!WriteFileAtomically(target, *archive)) throw std::runtime_error("cannot write " + target.string());
-    return {fileName, md5};
+    const std::optional<std::string> md5 = Md5HexOfFile(Options().localMap);
+    if (!md5) throw std::runtime_error("cannot read " + Options().localMap.string());
+    const std::string fileName = "local" + *md5;
+    InstallArchive(Options().localMap, fileName);
+    return {fileName, *md5};
 }
 
 }  // namespace
@@ -34,6 +30,7 @@ std::tuple<std::string, std::string> InstallLocalMap() {
 void BindLaunch(lua::Binder& binder) {
     binder.Table("Launch", lua::Audience::Application)
         .StaticProperty("Account", [] { return Options().account; })
+        .StaticProperty("Token", [] { return Options().token; })
         .StaticProperty("MapId", [] { return std::to_string(Options().mapId); })
         .StaticProperty("RoomId", [] { return std::to_string(Options().roomId); })
         .StaticProperty("LocalMapName", &LocalMapName)

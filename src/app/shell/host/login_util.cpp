@@ -78,7 +78,7 @@ void toEngineForFunction() {
 }
 
 void requestLogin(const std::string& userData) {
-    Util::CallMethod("LoginPanelCtrl", "PlatLoginSucceed", {userData});
+    Util::CallMethod({"LoginPanelCtrl", "PlatLoginSucceed"}, {userData});
 }
 
 void toEngineForRoute(const std::string& RoutePath) {

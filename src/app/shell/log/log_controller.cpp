@@ -81,6 +81,8 @@ void LogController::Start() {
 
 void LogController::Mark(Tog tog, bool on) {
     if (Node* mark = marks_[tog].Get()) mark->SetActive(on);
+    // The mark carries its own copy of the count; the plain one would print under it.
+    if (ui::Text* count = counts_[tog].Get(); count && normalCounts_[tog]) count->GetNode().SetActive(!on);
 }
 
 void LogController::ClientToggle(bool on) {

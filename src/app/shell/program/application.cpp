@@ -31,6 +31,7 @@
 #include "engine/audio/wav.h"
 #include "engine/base/console.h"
 #include "engine/base/decode_error.h"
+#include "engine/base/registrants.h"
 #include "engine/base/resident_pages.h"
 #include "engine/io/files.h"
 #include "engine/io/http_client.h"
@@ -126,7 +127,10 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
     : devices_(Adopt(options)), scriptOutput_(std::move(scriptLines)) {
     ChooseLanguage(options.language);
     ConnectAllModules();
-    ConnectShell();
+    {
+        const Registrants::Scope scope("app/shell");
+        ConnectShell();
+    }
     // Without a window, the keyboard and the mouse are standard input.
     if (options.headless && options.type == ApplicationType::Client) HeadlessInput::Start();
     ConnectSoundFiles(options);
@@ -141,9 +145,15 @@ Application::Application(const ProgramOptions& options, ScriptOutput::Writer scr
             return std::nullopt;
         }
     };
-    ConnectSession();
-    ConnectLeaving();
-    RegisterScenes();
+    {
+        const Registrants::Scope scope("app/session");
+        ConnectSession();
+    }
+    {
+        const Registrants::Scope scope("app/shell");
+        ConnectLeaving();
+        RegisterScenes();
+    }
     // The host must be attached before the start-up reads whether the program is embedded.
     if (!options.hostPipe.empty()) {
         host_ = HostPipe::Connect(options.hostPipe, options.iosHost ? HostApp::Kind::Ios : HostApp::Kind::Android);

@@ -1,6 +1,7 @@
 #include "app/shell/program/options.h"
 
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 
 #include "engine/base/text.h"
 
@@ -18,7 +19,8 @@ constexpr const char* kFooter =
     R"(Other arguments: a room server takes its port first, a launcher's client its launch parameters last.
 
 What map scripts print, and their errors, goes to standard output, and all else to standard error.
-Data is kept in the folder that QUOVALE_DATA names, or else in ~/.local/share/quovale.
+Data is kept in the folder that QUOVALE_DATA names, or else in ~/.local/share/quovale. QUOVALE_TOKEN holds the token
+of the account's sign-in.
 
 Exit codes: 0 success, 1 other failure, 2 bad option or configuration, 3 no graphics, 4 no web service or no room,
 5 the map did not load, 6 the room was lost, 7 a map script failed.)";
@@ -51,7 +53,8 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
 void AddClientOptions(CLI::App& app, ProgramOptions& options) {
     CLI::App& client = *app.add_option_group("Client");
     client.add_option("--map-id", options.mapId, "The map to play")->capture_default_str();
-    client.add_option("--account", options.account, "Who plays")->capture_default_str();
+    client.add_option("--account", options.account, "Who plays, signed in with the token in QUOVALE_TOKEN")
+        ->capture_default_str();
     auto* local = client.add_option("--local", options.localMap, "Play this map archive alone, without a room server")
                       ->check(CLI::ExistingFile);
     auto* lobby = client.add_flag("--lobby", options.lobby, "Sign in and choose the map in the lobby")->excludes(local);
@@ -150,6 +153,7 @@ std::variant<ProgramOptions, ExitCode> ProgramOptions::Parse(const std::vector<s
         return app.exit(error) == 0 ? ExitCode::Success : ExitCode::BadSettings;
     }
     options.lobby = options.lobby || options.dressingRoom;
+    if (const char* token = std::getenv("QUOVALE_TOKEN")) options.token = token;
     options.arguments.insert(options.arguments.begin(), words.front());
     return options;
 }

@@ -37,6 +37,8 @@ struct ProgramOptions {
     uint64_t mapId = 1;
     uint64_t roomId = 0;
     std::string account = "player";
+    /// The token of the account's sign-in, from the environment's QUOVALE_TOKEN: a command line is seen by all.
+    std::string token;
     std::filesystem::path localMap;
     /// Start at the login and choose the map in the lobby, which a game leaves back to.
     bool lobby = false;

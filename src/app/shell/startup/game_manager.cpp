@@ -305,7 +305,8 @@ void GameManager::StartScripts() {
         lua.InitStart();
         lua.DoFile("Logic/Game");
         lua.DoFile("Logic/Network");
-        Util::CallMethod("Game", isStudio ? "StartInitStudio" : "OnInitOK");
+        CheckAppLuaEntries(*lua.State());
+        Util::CallMethod(isStudio ? AppLuaFunction{"Game", "StartInitStudio"} : AppLuaFunction{"Game", "OnInitOK"});
     } catch (const std::exception& failure) {
         Outcome::Abort(ExitCode::Failure, failure.what());
     }
@@ -326,12 +327,13 @@ void GameManager::initClientSucceed() {
             LogService::Log("$$$$$ initClientSucceed");
             LuaCallCsharpHelper::ChangeGameStateToPlatform();
         } else {
-            Util::CallMethod("Game", preferences::GetInt("LoginAccount") != 0 ? "AutoLogin" : "Login");
+            Util::CallMethod(preferences::GetInt("LoginAccount") != 0 ? AppLuaFunction{"Game", "AutoLogin"}
+                                                                      : AppLuaFunction{"Game", "Login"});
         }
     } else if (CoreFunction::IsStudioAppType()) {
-        Util::CallMethod("Game", "LoginStudio");
+        Util::CallMethod({"Game", "LoginStudio"});
         const DebugCmdServices& debugging = DebugCmdServices::sharedInstance();
-        if (debugging.isDebug) Util::CallMethod("Game", "TestLogin", {debugging.token});
+        if (debugging.isDebug) Util::CallMethod({"Game", "TestLogin"}, {debugging.token});
     }
     Initialize = true;
 }
@@ -346,7 +348,7 @@ bool GameManager::LogInFromLauncher() {
     return WithSettings([&] {
         const LaunchParameters parameters(arguments);
         parameters.Apply();
-        Util::CallMethod("Game", "SortUserLoginData", {ScriptValue(parameters.LoginList())});
+        Util::CallMethod({"Game", "SortUserLoginData"}, {ScriptValue(parameters.LoginList())});
     });
 }
 

@@ -67,6 +67,7 @@ void LoadingView::SetProgress(float share, const std::string& text) {
 
 void LoadingView::SetTip(const std::string& tip) {
     if (auto* status = ui::PartAt<ui::Text>(GetNode(), "Status")) status->SetText(tip);
+    if (auto* tips = GetNode().GetComponentInChildren<TipsUtil>()) tips->LeaveOut(tip);
 }
 
 }  // namespace qv

@@ -19,6 +19,7 @@ namespace {
 constexpr const char* kLoginPanel = "UIPrefabs/LoginPanel";
 constexpr const char* kLobbyPanel = "UIPrefabs/LobbyPanel";
 constexpr const char* kNameField = "Body/Name";
+constexpr const char* kPasswordField = "Body/Password";
 constexpr const char* kRowTemplate = "List/Viewport/Content/Row";
 
 /// The panel of that kind under the current scene's interface, made from its template the first time.
@@ -51,15 +52,18 @@ void LoginView::Start() {
     if (ui::Button* enter = ui::PartAt<ui::Button>(GetNode(), "Body/Enter")) {
         listening_.push_back(enter->onClick.Connect([this] { SignIn(); }));
     }
-    if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField)) {
-        listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
+    for (const char* path : {kNameField, kPasswordField}) {
+        if (ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), path)) {
+            listening_.push_back(field->onSubmit.Connect([this](const std::string&) { SignIn(); }));
+        }
     }
 }
 
 void LoginView::SignIn() {
     const ui::InputField* field = ui::PartAt<ui::InputField>(GetNode(), kNameField);
     if (!field || field->GetText().empty()) return;
-    CallApplicationLua("Game", "SignIn", {field->GetText()});
+    const ui::InputField* password = ui::PartAt<ui::InputField>(GetNode(), kPasswordField);
+    CallApplicationLua("Game", "SignIn", {field->GetText(), password ? password->GetText() : std::string()});
 }
 
 LobbyView* LobbyView::Shown() {
@@ -79,6 +83,18 @@ void LobbyView::Start() {
     }
 }
 
+void LobbyView::OnEnable() {
+    Tasks().StopAll();
+    Tasks().Start([this] { return AskAgainAndAgain(); });
+}
+
+Task LobbyView::AskAgainAndAgain() {
+    for (;;) {
+        co_await WaitSeconds(kListEvery);
+        CallApplicationLua("Lobby", "Open");
+    }
+}
+
 void LobbyView::Refresh() {
     Node* wait = GetNode().Find("Refresh/Wait");
     CountDown* countDown = wait ? wait->GetComponent<CountDown>() : nullptr;
@@ -90,9 +106,9 @@ void LobbyView::Refresh() {
     CallApplicationLua("Lobby", "Open");
 }
 
-LobbyView* LobbyView::Show(const std::vector<LobbyRow>& rows) {
+LobbyView* LobbyView::Show(const std::vector<LobbyRow>& rows, const LobbyWords& words) {
     LobbyView* view = FindOrMake<LobbyView>(kLobbyPanel);
-    if (view) view->Fill(rows);
+    if (view) view->Fill(rows, words);
     return view;
 }
 
@@ -104,7 +120,28 @@ std::vector<Node*> LobbyView::Rows() const {
     return rows;
 }
 
-void LobbyView::Fill(const std::vector<LobbyRow>& rows) {
+void LobbyView::Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words) {
+    if (auto* title = ui::PartAt<ui::Text>(GetNode(), "Title"); title && !words.title.empty()) {
+        title->SetText(words.title);
+    }
+    if (Node* empty = GetNode().Find("List/Empty")) {
+        empty->SetActive(rows.empty());
+        if (auto* text = empty->GetComponent<ui::Text>()) text->SetText(words.empty);
+    }
+    // The same maps in the same order keep their rows, so that a list asked for by itself never takes a row from
+    // under the pointer.
+    const std::vector<Node*> shown = Rows();
+    const bool same =
+        shown.size() == rows.size() && std::ranges::equal(shown, rows, [](Node* row, const LobbyRow& map) {
+            return row->Name() == "Row " + map.mapId;
+        });
+    if (same) {
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (ui::Text* name = ui::PartAt<ui::Text>(*shown[i], "Name")) name->SetText(rows[i].name);
+            if (ui::Text* players = ui::PartAt<ui::Text>(*shown[i], "Players")) players->SetText(rows[i].players);
+        }
+        return;
+    }
     rowClicks_.clear();
     for (const Handle<Node>& row : rows_) {
         if (Node* node = row.Get()) node->DestroyImmediate();
@@ -146,12 +183,13 @@ void BindAppPanels(lua::Binder& binder) {
         .Function("ShowLogin", [](const std::string& name) { LoginView::Show(name); })
         .Function(
             "ShowLobby",
-            [](const Words& ids, const Words& names, const Words& players) {
+            [](const Words& ids, const Words& names, const Words& players, const std::string& title,
+               const std::string& empty) {
                 std::vector<LobbyRow> rows;
                 for (size_t i = 0; i < ids.size(); ++i) {
                     rows.push_back({ids[i], i < names.size() ? names[i] : "", i < players.size() ? players[i] : ""});
                 }
-                LobbyView::Show(rows);
+                LobbyView::Show(rows, {title, empty});
             })
         .Function(
             "LobbyList",

@@ -38,16 +38,25 @@ struct LobbyRow {
     std::string players;
 };
 
+/// What the lobby says above its list and in place of an empty one.
+struct LobbyWords {
+    std::string title;
+    std::string empty;
+};
+
 /// The lobby: the maps that can be played, each entered with a click ("Game.EnterMap" with its id). Its search
 /// button opens the Lua search ("Lobby.OpenSearch"); its refresh button asks for the list again ("Lobby.Open") and
-/// is held back for a few seconds; its log-out button returns to the login ("Lobby.LogOut").
+/// is held back for a few seconds; its log-out button returns to the login ("Lobby.LogOut"). While it shows, it
+/// asks for the list by itself every few seconds, so that the numbers of players follow those who come and go.
 class LobbyView final : public Behaviour {
 public:
     /// Seconds for which the refresh button is held back after a press.
     static constexpr float kRefreshHold = 5;
+    /// Seconds between the lists that the lobby asks for by itself.
+    static constexpr float kListEvery = 5;
 
     /// Shows the lobby of the current scene, making it on first use, with these rows in their order.
-    static LobbyView* Show(const std::vector<LobbyRow>& rows);
+    static LobbyView* Show(const std::vector<LobbyRow>& rows, const LobbyWords& words = {});
     /// The lobby of the current scene, if it is made.
     static LobbyView* Shown();
 
@@ -58,7 +67,9 @@ public:
 
 private:
     void Start() override;
-    void Fill(const std::vector<LobbyRow>& rows);
+    void OnEnable() override;
+    Task AskAgainAndAgain();
+    void Fill(const std::vector<LobbyRow>& rows, const LobbyWords& words);
 
     std::vector<Handle<Node>> rows_;
     std::vector<Subscription> listening_, rowClicks_;
@@ -69,7 +80,7 @@ private:
 void ShowOverlay(const std::string& name, bool shown);
 
 /// "AppPanels" for the application's Lua: `ShowOverlay(name)`, `HideOverlay(name)`, `ShowLogin(name)`, `ShowLobby(ids,
-/// names, players)`, `LobbyList()` (the node of the lobby's list, or nil) and the loading page's
+/// names, players, title, empty)`, `LobbyList()` (the node of the lobby's list, or nil) and the loading page's
 /// `ShowLoading(vertical)`, `SetLoadingMapName`, `SetLoadingProgress(share, text)`, `SetLoadingTip` and `CloseLoading`.
 void BindAppPanels(lua::Binder& binder);
 

@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "ui/widgets/screen_root.h"
 
 namespace qv {
 
@@ -45,13 +46,17 @@ void UIGameObjectHandle::CreateUIByEntities(const std::vector<QVEntity*>& entiti
 
 UIGameObjectHandle& UIGameObjectHandle::CreateIn(Scene& scene) {
     Node& screen = Node::Create("UIRoot", scene);
-    screen.AddComponent<ui::Canvas>().SetRenderMode(ui::RenderMode::ScreenOverlay);
+    ui::Canvas& canvas = screen.AddComponent<ui::Canvas>();
+    canvas.SetRenderMode(ui::RenderMode::ScreenOverlay);
+    ScaleAsScreenInterface(canvas);
     Node& root = Node::Create("GameUIRoot", &screen);
     auto& rect = root.AddComponent<ui::RectTransform>();
     rect.SetAnchorMin({0, 0});
     rect.SetAnchorMax({1, 1});
     rect.SetSizeDelta({0, 0});
     rect.SetAnchoredPosition({0, 0});
+    // The map's widgets keep their pixels; the panels beside them scale with the screen.
+    root.AddComponent<ScreenPixels>();
     return screen.AddComponent<UIGameObjectHandle>();
 }
 

@@ -12,6 +12,14 @@ constexpr const char* kTwoSpaces = "  ";
 constexpr const char* kOneSpace = " ";
 constexpr const char* kMarker = "--";
 
+/// What the county wheel offers for a city without counties: blanks, one of which is then the choice. The lists have
+/// always differed in length and marker by place, and the wheels' positions depend on them.
+std::vector<std::string> BlankList(const ProvinceNames& province, const CityNames& city) {
+    if (city.name == "嘉峪关") return std::vector<std::string>(3, kMarker);
+    if (province.name == "海南") return std::vector<std::string>(3);
+    return std::vector<std::string>(4);
+}
+
 std::vector<ProvinceNames> Read() {
     std::vector<ProvinceNames> provinces;
     const auto text = ReadTextFile(ContentFolder() / "tables" / "PlaceNames.tsv");
@@ -88,8 +96,7 @@ std::vector<std::vector<std::vector<std::string>>> OlderCountyTable() {
             lists.push_back(marker);
             for (const CityNames& city : province.cities) {
                 if (city.counties.empty()) {
-                    // A city without counties offers a blank, which is then the choice.
-                    lists.emplace_back(3);
+                    lists.push_back(BlankList(province, city));
                     continue;
                 }
                 std::vector<std::string> list{kMarker};

@@ -56,12 +56,30 @@ void TipsUtil::StartUpdate() {
     Tasks().Start([this] { return Rotate(); });
 }
 
+void TipsUtil::LeaveOut(const std::string& shownElsewhere) {
+    if (shownElsewhere == leftOut_) return;
+    leftOut_ = shownElsewhere;
+    const ui::Text* text = textPro_.Get();
+    if (text && !leftOut_.empty() && text->GetText() == (isVertical ? IsMoreLimite(leftOut_) : leftOut_)) {
+        Tasks().StopAll();
+        Tasks().Start([this] { return Rotate(); });
+    }
+}
+
 Task TipsUtil::Rotate() {
     static std::mt19937 random{std::random_device{}()};
-    while (!loadingTips_.empty()) {
+    for (;;) {
+        std::vector<const std::string*> choices;
+        for (const std::string& tip : loadingTips_) {
+            if (tip != leftOut_) choices.push_back(&tip);
+        }
+        if (choices.empty()) {
+            if (ui::Text* text = textPro_.Get()) text->SetText("");
+            co_return;
+        }
         // Every tip may come up, the last one too.
-        std::uniform_int_distribution<size_t> pick(0, loadingTips_.size() - 1);
-        std::string tip = loadingTips_[pick(random)];
+        std::uniform_int_distribution<size_t> pick(0, choices.size() - 1);
+        std::string tip = *choices[pick(random)];
         if (isVertical) tip = IsMoreLimite(tip);
         if (ui::Text* text = textPro_.Get(); text && text->GetText() != tip) text->SetText(tip);
         co_await WaitSeconds(TipsChangeTime);

@@ -38,6 +38,9 @@ public:
 
     /// Reloads the tips, applies the font size and starts the rotation again.
     void StartUpdate();
+    /// Leaves out of the rotation the text that another line of the page shows, so that the page never says one
+    /// thing twice; replaces it at once when it is up. Empty leaves nothing out.
+    void LeaveOut(const std::string& shownElsewhere);
     /// A tip wrapped for the vertical layout: in English before the word that brings a line to 40 units, in other
     /// languages once after the 26th unit of a text longer than 25.
     static std::string IsMoreLimite(const std::string& tip);
@@ -50,6 +53,7 @@ private:
 
     Handle<ui::Text> textPro_;
     std::vector<std::string> loadingTips_;
+    std::string leftOut_;
 };
 
 /// The text component of a label, added with the interface's font where the object has none.

@@ -28,7 +28,7 @@ constexpr std::string_view kLeftOutEndings[] = {".meta", ".html", ".idea", ".bat
 class ZipReader {
 public:
     /// The bytes must outlive the reader.
-    ZipReader(ByteView bytes, const Limits& limits) : limits_(limits) {
+    ZipReader(ByteView bytes, const Limits& limits) : limits_(limits), packed_(bytes.size()) {
         zip_source_t* source =
             bytes.empty() ? nullptr : zip_source_buffer_create(bytes.data(), bytes.size(), 0, nullptr);
         archive_.reset(source ? zip_open_from_source(source, ZIP_RDONLY, nullptr) : nullptr);
@@ -36,21 +36,21 @@ public:
             zip_source_free(source);
             throw DecodeError("not a zip archive");
         }
-        if (EntryCount() > limits_.maxEntries) {
-            throw DecodeError(
-                fmt::format("the archive has {} entries, more than {}", EntryCount(), limits_.maxEntries));
+        CheckAnnounced();
+    }
+
+    /// Reads the file as it goes, never whole.
+    ZipReader(const fs::path& file, const Limits& limits) : limits_(limits) {
+        std::error_code error;
+        packed_ = fs::file_size(file, error);
+        if (error) throw std::runtime_error(fmt::format("cannot read {}: {}", file.string(), error.message()));
+        int code = 0;
+        archive_.reset(packed_ == 0 ? nullptr : zip_open(file.c_str(), ZIP_RDONLY, &code));
+        if (!archive_) {
+            if (code == ZIP_ER_OPEN || code == ZIP_ER_READ) throw std::runtime_error("cannot read " + file.string());
+            throw DecodeError("not a zip archive");
         }
-        uint64_t announced = 0;
-        for (size_t index = 0; index < EntryCount(); ++index) {
-            zip_stat_t stat;
-            if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
-                throw DecodeError(fmt::format("zip entry {}: {}", index, zip_strerror(archive_.get())));
-            }
-            if ((stat.valid & ZIP_STAT_SIZE) == 0) continue;
-            CheckEntrySize(index, stat.size);
-            announced += stat.size;
-            CheckTotal(announced);
-        }
+        CheckAnnounced();
     }
 
     size_t EntryCount() const { return static_cast<size_t>(zip_get_num_entries(archive_.get(), 0)); }
@@ -88,6 +88,25 @@ public:
     }
 
 private:
+    /// What the archive says of its sizes, before anything is unpacked.
+    void CheckAnnounced() const {
+        if (EntryCount() > limits_.maxEntries) {
+            throw DecodeError(
+                fmt::format("the archive has {} entries, more than {}", EntryCount(), limits_.maxEntries));
+        }
+        uint64_t announced = 0;
+        for (size_t index = 0; index < EntryCount(); ++index) {
+            zip_stat_t stat;
+            if (zip_stat_index(archive_.get(), index, 0, &stat) != 0) {
+                throw DecodeError(fmt::format("zip entry {}: {}", index, zip_strerror(archive_.get())));
+            }
+            if ((stat.valid & ZIP_STAT_SIZE) == 0) continue;
+            CheckEntrySize(index, stat.size);
+            announced += stat.size;
+            CheckTotal(announced);
+        }
+    }
+
     void CheckEntrySize(size_t index, uint64_t size) const {
         if (size > limits_.maxEntryBytes) {
             throw DecodeError(
@@ -106,9 +125,14 @@ private:
         if (size > limits_.maxUnpackedBytes) {
             throw DecodeError(fmt::format("the archive unpacks to more than {} bytes", limits_.maxUnpackedBytes));
         }
+        if (size > Limits::kRatioFloor && size > limits_.maxRatio * std::max<uint64_t>(packed_, 1)) {
+            throw DecodeError(
+                fmt::format("the archive unpacks to more than {} times its packed size", limits_.maxRatio));
+        }
     }
 
     const Limits limits_;
+    uint64_t packed_ = 0;
     std::unique_ptr<zip_t, void (*)(zip_t*)> archive_{nullptr, zip_discard};
     uint64_t unpacked_ = 0;
 };
@@ -179,16 +203,15 @@ std::string OutputName(const std::string& entryName, std::string_view outName, i
     return std::to_string(guid) + (dot == std::string::npos ? "" : entryName.substr(dot));
 }
 
-void Extract(ByteView archive, const fs::path& folder, std::string_view outName, int64_t guid,
-             const ExtractListener& onExtracted) {
-    ZipReader reader(archive, Settings());
+void Extract(ZipReader& reader, const fs::path& folder, std::string_view outName, int64_t guid,
+             const ExtractListener& onExtracted, const EntryFilter& wanted = {}) {
     // Where each entry goes. Two that would land on one file are refused before anything is written: otherwise an
     // extra entry without an extension would take the scene's place.
     std::vector<std::optional<fs::path>> files(reader.EntryCount());
     std::map<fs::path, std::string> takenBy;
     for (size_t index = 0; index < files.size(); ++index) {
         const std::string name = reader.Name(index);
-        if (IsFolderOrNameless(name) || !SafeJoin(folder, name)) continue;
+        if (IsFolderOrNameless(name) || !SafeJoin(folder, name) || (wanted && !wanted(name))) continue;
         files[index] = SafeJoin(folder, OutputName(name, outName, guid));
         if (!files[index]) continue;
         const auto [taken, isFree] = takenBy.emplace(*files[index], name);
@@ -260,12 +283,19 @@ void UnZip(ByteView archive, const std::function<void(const std::string& name, B
 }
 
 void UnZip(ByteView archive, const fs::path& folder, std::string_view outName, int64_t guid) {
-    Extract(archive, folder, outName, guid, {});
+    ZipReader reader(archive, Settings());
+    Extract(reader, folder, outName, guid, {});
+}
+
+void UnZipFile(const fs::path& file, const fs::path& folder, std::string_view outName, const EntryFilter& wanted) {
+    ZipReader reader(file, Settings());
+    Extract(reader, folder, outName, kKeepNames, {}, wanted);
 }
 
 void UnZipFile(const fs::path& file, const fs::path& folder, const ExtractListener& onExtracted) {
     if (fs::exists(file)) {
-        Extract(ReadOrThrow(file), folder, {}, kKeepNames, onExtracted);
+        ZipReader reader(file, Settings());
+        Extract(reader, folder, {}, kKeepNames, onExtracted);
     }
 }
 

@@ -19,7 +19,8 @@ inline constexpr int64_t kKeepNames = -1;
 struct Limits {
     uint64_t maxUnpackedBytes = uint64_t{2} << 30;  ///< All entries together.
     uint64_t maxEntryBytes = uint64_t{1} << 30;     ///< Any one entry.
-    /// Unpacked to packed size of one entry, for entries that unpack to more than `kRatioFloor`.
+    /// Unpacked to packed size, of any one entry and of the whole archive, where they unpack to more than
+    /// `kRatioFloor`: many small entries of zeros are held to it as well as one large one.
     uint64_t maxRatio = 200;
     uint64_t maxEntries = 10000;
 
@@ -35,6 +36,14 @@ void UnZip(ByteView archive, const std::function<void(const std::string& name, B
 /// Extracts a downloaded archive. An entry without a "." in its name is written as `outName`, unless that is empty.
 /// Given a `guid`, the other entries are named for it and keep only their extensions.
 void UnZip(ByteView archive, const std::filesystem::path& folder, std::string_view outName, int64_t guid = kKeepNames);
+
+/// Which entries to extract, by their names in the archive.
+using EntryFilter = std::function<bool(std::string_view name)>;
+
+/// Extracts an archive from its file, which is read a piece at a time, as the `UnZip` above does with a buffer; only
+/// the entries that `wanted` accepts are read and written. The whole archive is still held to the limits.
+void UnZipFile(const std::filesystem::path& file, const std::filesystem::path& folder, std::string_view outName,
+               const EntryFilter& wanted);
 
 /// Extracts a zip file, if it exists, and reports each file that it has written.
 using ExtractListener = std::function<void(const std::string& name, const std::filesystem::path& file)>;

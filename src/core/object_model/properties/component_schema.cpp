@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include <map>
 #include <stdexcept>
 
 namespace qv {
@@ -10,10 +11,29 @@ namespace {
 /// Every Property field ends in its 16-bit offset, so none starts at an odd one.
 constexpr uint16_t kFieldAlignment = alignof(uint16_t);
 
+/// The numbers and names of the components declared so far: files and peers know a component by both, so each belongs
+/// to one component.
+void Claim(const ComponentSchema& schema) {
+    if (schema.index == NoComponentIndex) return;
+    static std::map<int32_t, std::string_view> byIndex;
+    static std::map<std::string_view, int32_t> byName;
+    const auto [number, freshNumber] = byIndex.try_emplace(schema.index, schema.name);
+    if (!freshNumber && number->second != schema.name) {
+        throw std::logic_error(fmt::format("The component number {} is declared twice: by {} and by {}", schema.index,
+                                           number->second, schema.name));
+    }
+    const auto [name, freshName] = byName.try_emplace(schema.name, schema.index);
+    if (!freshName && name->second != schema.index) {
+        throw std::logic_error(fmt::format("The component name {} is declared twice: with number {} and with {}",
+                                           schema.name, name->second, schema.index));
+    }
+}
+
 }  // namespace
 
 ComponentSchema::ComponentSchema(void (*describe)(ComponentSchema&)) {
     describe(*this);
+    Claim(*this);
     for (PropertyInfo& row : properties) Index(row);
     IndexFields();
 }

@@ -42,6 +42,7 @@ Number Tolerant(std::string_view text) {
     return ParseNumber<Number>(text).value_or(0);
 }
 
+/// A cell that says true or false; anything else is refused.
 bool TrueOrFalse(std::string_view text);
 inline bool IsOne(std::string_view text) {
     return Strict<int32_t>(text) == 1;
@@ -61,6 +62,7 @@ std::vector<int32_t> BarListOrNone(std::string_view text);
 
 /// "3,7"; no piece may be empty.
 std::vector<int32_t> CommaList(std::string_view text);
+/// The texts between the commas of a cell.
 std::vector<std::string> CommaTexts(std::string_view text);
 
 /// "255,128,0,255"

@@ -39,6 +39,7 @@ std::span<const RecordKind> RecordKinds();
 
 /// The kind of exactly this type, or null.
 const RecordKind* FindKind(const std::type_info& type);
+/// Null for a key that no record kind has.
 const RecordKind* FindKindByUnionKey(int unionKey);
 
 }  // namespace qv::legacy

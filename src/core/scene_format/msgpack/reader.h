@@ -16,8 +16,10 @@ namespace qv::msgpack {
 /// Every failure throws DecodeError, and no read passes the end of the input.
 class Reader {
 public:
+    /// Reads `bytes`, which must outlive the reader.
     explicit Reader(ByteView bytes) : bytes_(bytes) {}
 
+    /// How many bytes have been read.
     size_t Position() const { return position_; }
     bool AtEnd() const { return position_ == bytes_.size(); }
     /// The bytes not read yet.
@@ -38,6 +40,7 @@ public:
         return true;
     }
 
+    /// Takes true or false, and nothing else.
     bool ReadBool();
     /// Takes the forms of up to `width` bytes (1, 2, 4 or 8) and refuses a value above that width's signed range.
     int64_t ReadSigned(size_t width) {
@@ -95,7 +98,9 @@ public:
         /// As announced; not checked against the input.
         uint32_t length;
     };
+    /// Whether the next value is an extension.
     bool NextIsExtension() const;
+    /// Takes an extension's type and length, leaving its bytes to be read.
     ExtensionHeader ReadExtensionHeader();
 
     /// Passes over one value with everything nested in it, in constant stack space.

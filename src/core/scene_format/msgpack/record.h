@@ -66,7 +66,9 @@ inline constexpr const char* kNilRecordError = "typecode is null, struct not sup
 /// Reads an array by position. Fields beyond a short array become zero, whatever their default; elements beyond the
 /// fields are skipped. Nil throws DecodeError with `nilError`.
 void ReadFields(Reader& reader, Fields fields, const char* nilError = kNilRecordError);
+/// Writes a record's fields as one array, a gap as nil.
 void WriteFields(Writer& writer, Fields fields);
+/// Gives every field its value before a read: zero, empty or absent.
 void ZeroFields(Fields fields);
 
 [[noreturn]] void FailOnNilRecord(const char* nilError);

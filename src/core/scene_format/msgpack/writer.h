@@ -14,13 +14,17 @@ class Writer {
 public:
     void WriteNil();
     void WriteBool(bool value);
+    /// In the narrowest form that holds the value, as files expect.
     void WriteSigned(int64_t value);
     void WriteUnsigned(uint64_t value);
+    /// Always float 32.
     void WriteFloat(float value);
     void WriteDouble(double value);
     void WriteString(std::string_view text);
     void WriteBinary(ByteView bytes);
+    /// Announces `count` values, which the next writes give.
     void WriteArrayHeader(size_t count);
+    /// Announces `pairCount` keys, each followed by its value.
     void WriteMapHeader(size_t pairCount);
 
     /// Appends `code` and the low `width` bytes of `bits`, big-endian: a form of fixed width.
@@ -28,6 +32,7 @@ public:
     /// Appends bytes as they are, such as values encoded earlier.
     void WriteRaw(ByteView bytes);
 
+    /// What has been written, until the next write.
     ByteView View() const { return bytes_; }
     size_t Size() const { return bytes_.size(); }
     /// Hands over what was written and leaves the writer empty.

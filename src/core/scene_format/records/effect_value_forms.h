@@ -10,6 +10,9 @@
 /// and throw DecodeError when the bytes end before the layout does or a count cannot fit in them; the raw forms are
 /// read from their own value's bytes alone. Curve keys keep only time and value, and come back through Curve::AddKey,
 /// with its smooth tangents.
+///
+/// Each value has a writer, `...Serialize`, of version 4, and a reader per version: `_V2` for 2, no suffix for 3 and
+/// `_V4` for 4.
 namespace qv::ScriptApiHelper {
 
 void GradientSerialize(const ColorGradient& gradient, msgpack::Writer& stream);

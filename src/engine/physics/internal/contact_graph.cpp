@@ -47,12 +47,8 @@ bool OnLayerMet(const Fixture& fixture, uint32_t met) {
     return fixture.layer < kLayerCount && (met >> fixture.layer & 1);
 }
 
-bool ArePaired(const Fixture& a, const Fixture& b) {
-    if (b.pairs.size() < a.pairs.size()) {
-        return ArePaired(b, a);
-    }
-    return std::ranges::any_of(a.pairs, [&](const Pair* pair) { return &pair->Other(a) == &b; });
-}
+/// A fixture with no more pairs than this is searched by its list, which is quicker than the hash.
+constexpr size_t kPairsSearchedInTheList = 8;
 
 void WakeIfPushed(const Pair& pair, const Fixture& by) {
     const Fixture& other = pair.Other(by);
@@ -62,6 +58,15 @@ void WakeIfPushed(const Pair& pair, const Fixture& by) {
 }
 
 }  // namespace
+
+bool ContactGraph::ArePaired(const Fixture& a, const Fixture& b) const {
+    const Fixture& fewer = b.pairs.size() < a.pairs.size() ? b : a;
+    const Fixture& other = &fewer == &a ? b : a;
+    if (fewer.pairs.size() <= kPairsSearchedInTheList) {
+        return std::ranges::any_of(fewer.pairs, [&](const Pair* pair) { return &pair->Other(fewer) == &other; });
+    }
+    return paired_.contains(KeyOf(a, b));
+}
 
 void ContactGraph::Add(Fixture& fixture, Rigid* rigid, const Shape& shape, const btTransform& local) {
     fixture.graph = this;
@@ -178,12 +183,18 @@ void ContactGraph::BeginStep(uint32_t step, float seconds) {
     // Nothing that the search or the pairs' updates call takes these lists again before they are done with.
     searching_.TakeInto(searchers_);
     const std::vector<Fixture*>& searching = searchers_;
-    for (size_t first = 0; first < searching.size();) {
+    const ContactLimits& limits = ContactSettings();
+    searchTests_ = 0;
+    size_t first = 0;
+    while (first < searching.size() && searchTests_ < limits.maxSearchTestsPerStep &&
+           paired_.size() < limits.maxPairs) {
         btDbvtVolume together = searching[first]->leaf->volume;
         const size_t end = EndOfSharedWalk(searching, first, together);
         FindPairs(std::span(searching).subspan(first, end - first), together);
         first = end;
     }
+    // What the step had no share left for searches in the next, before what moves until then.
+    for (size_t left = first; left < searching.size(); ++left) searching_.Add(*searching[left]);
 
     disturbed_.TakeInto(disturbers_);
     for (Fixture* fixture : disturbers_) {
@@ -251,11 +262,17 @@ size_t ContactGraph::EndOfSharedWalk(const std::vector<Fixture*>& searching, siz
 }
 
 void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVolume& together) {
+    const size_t mostPairs = ContactSettings().maxPairs;
     const auto pairWith = [&](Fixture& fixture, Fixture& other) {
         if (MayTouch(fixture, other) && !ArePaired(fixture, other)) {
+            if (paired_.size() >= mostPairs) {
+                searching_.Add(fixture);
+                return;
+            }
             // Its two fixtures hold a pair between them, until `Destroy`. Their boxes overlap, or the walk would not
             // have met them.
             (new Pair(fixture, other, ground_))->nearAt = trees_.LeafChanges();
+            paired_.insert(KeyOf(fixture, other));
         }
     };
     Fixture& leader = *searchers.front();
@@ -266,6 +283,7 @@ void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVo
     if (searchers.size() == 1) {
         trees_.VisitLeaves(together, among, [&](const btDbvtNode& leaf) {
             Fixture& other = *static_cast<Fixture*>(leaf.data);
+            ++searchTests_;
             if (OnLayerMet(other, met)) pairWith(leader, other);
         });
         return;
@@ -285,6 +303,7 @@ void ContactGraph::FindPairs(std::span<Fixture* const> searchers, const btDbvtVo
         }
     });
     for (Fixture* searcher : searchers) {
+        searchTests_ += candidates_.size();
         for (const Candidate& candidate : candidates_) {
             if (Intersect(searcher->leaf->volume, candidate.padded)) pairWith(*searcher, *candidate.fixture);
         }
@@ -305,6 +324,7 @@ void ContactGraph::Destroy(Pair& pair) {
     if (pair.touching) {
         AddReport(pair, ContactPhase::Exit);
     }
+    paired_.erase(KeyOf(pair.a, pair.b));
     delete &pair;
 }
 

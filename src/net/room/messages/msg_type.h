@@ -6,6 +6,11 @@ namespace qv {
 
 /// The kind of a gameplay message, which decides its body; 16 bits on the wire. "Cs" and "Sc" in a name mostly, but not
 /// always, tell the direction. Many kinds are no longer sent, and a receiver ignores those that it has no handler for.
+///
+/// These are the kinds that peers knew before records declared their own. A new record lives in the folder that sends
+/// and handles it and takes a free number there, `static constexpr MsgType kKind = MsgType{115};`; the handler
+/// registry refuses a second handler of a kind on either side, and the golden list of the tests pins the kinds that
+/// have shipped. This list is not edited to add one.
 enum class MsgType : int32_t {
     MsgTypeCsEntityDelMsg = 0,
     MsgTypeCsLuaMsg = 1,

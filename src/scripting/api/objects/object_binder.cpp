@@ -1,7 +1,11 @@
 #include "scripting/api/objects/object_binder.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <stdexcept>
+
+#include "engine/base/registrants.h"
 
 namespace qv {
 
@@ -119,11 +123,19 @@ PropertyForm& ObjectMembers::DeclareForm(int16_t classIndex, const char* propert
 ObjectMember& ObjectMembers::Declare(int16_t classIndex, const char* name, ObjectMember::Kind kind) {
     Forget();
     std::vector<ObjectMember*>& namesakes = byName_[name];
+    const std::string_view module = Registrants::Current();
     for (ObjectMember* member : namesakes) {
-        if (member->classIndex == classIndex && member->kind == kind) return *member;
+        if (member->classIndex != classIndex || member->kind != kind) continue;
+        // Forms of one member come from the module that binds it; another module's is a clash of names.
+        const std::string_view first = member->function.registrant;
+        if (!first.empty() && !module.empty() && first != module) {
+            throw std::logic_error(fmt::format("The script member {}.{} is bound twice: by {} and by {}",
+                                               member->function.owner, name, first, module));
+        }
+        return *member;
     }
     const lua::Function unbound{
-        .owner = ScriptClassName(classIndex), .name = name, .kind = lua::Function::Kind::Method};
+        .owner = ScriptClassName(classIndex), .name = name, .kind = lua::Function::Kind::Method, .registrant = module};
     all_.push_back({.classIndex = classIndex, .kind = kind, .function = unbound, .setter = unbound});
     namesakes.insert(namesakes.begin(), &all_.back());
     return all_.back();

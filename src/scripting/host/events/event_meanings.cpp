@@ -1,5 +1,10 @@
 #include "scripting/host/events/event_meanings.h"
 
+#include <string>
+#include <vector>
+
+#include "engine/base/registrants.h"
+
 namespace qv {
 namespace {
 
@@ -44,7 +49,6 @@ constexpr EventMeaning kMeanings[] = {
     QV_EVENT(Event_Tool_ItemEquip, true, "tool", "a tool was taken in hand"),
     QV_EVENT(Event_Tool_ItemUnEquip, true, "tool", "a tool was put back in the backpack"),
     QV_EVENT(Event_Tool_ItemDrop, true, "tool", "a tool was dropped"),
-    QV_EVENT(UiButton_OnClick_, true, "button, button", "a button was clicked, in the clicking player's scripts"),
     QV_EVENT(Lua_Event_Collision, false, "kind, part, toucher, other",
              "a contact of a part whose IsCollisionCallBack is set: kind 0 touch and 2 its end between two solid "
              "bodies, 3 and 5 the same where one is a trigger, as an avatar's body parts are, so that an avatar's "
@@ -85,10 +89,36 @@ constexpr EventMeaning kMeanings[] = {
 
 #undef QV_EVENT
 
+struct Declared {
+    std::vector<EventMeaning> events;
+    Claims<int16_t> numbers{"event number"};
+    Claims<std::string> names{"event name"};
+};
+
+Declared& TheEvents() {
+    static Declared declared;
+    return declared;
+}
+
 }  // namespace
 
-std::span<const EventMeaning> EventMeanings() {
+void DeclareEvents(std::span<const EventMeaning> events) {
+    Declared& declared = TheEvents();
+    for (const EventMeaning& event : events) {
+        const auto number = static_cast<int16_t>(event.id);
+        const bool known = declared.numbers.Find(number) != nullptr;
+        declared.numbers.Claim(number, std::string(event.name));
+        declared.names.Claim(std::string(event.name), std::to_string(number));
+        if (!known) declared.events.push_back(event);
+    }
+}
+
+std::span<const EventMeaning> HostEvents() {
     return kMeanings;
+}
+
+std::span<const EventMeaning> EventMeanings() {
+    return TheEvents().events;
 }
 
 }  // namespace qv

@@ -18,7 +18,16 @@ struct EventMeaning {
     std::string_view meaning;
 };
 
-/// Every event that the program raises, by number.
+/// Enters a folder's numbered events in the table of those that the program raises, from its module. Declaring an
+/// event again from the same module changes nothing; a number or a name that another module has declared throws
+/// std::logic_error, naming both.
+void DeclareEvents(std::span<const EventMeaning> events);
+
+/// The events whose rows the host keeps: its own (the object tree's, the scripts', the assets') and those of the
+/// folders above that have no table of their own. A folder with one declares it from its module instead.
+std::span<const EventMeaning> HostEvents();
+
+/// Every event that has been declared, in the order of declaration.
 std::span<const EventMeaning> EventMeanings();
 
 }  // namespace qv

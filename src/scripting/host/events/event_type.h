@@ -6,6 +6,11 @@
 namespace qv {
 
 /// The numbers under which scripts hear of events. Never renumber.
+///
+/// These are the numbers that scripts knew before folders declared their own events. A new event takes a free number
+/// beside the code that raises it, `inline constexpr auto kUiDialTurned = QVEventType{107};`, and its folder's module
+/// declares its meaning (event_meanings.h), which refuses a number or a name that another folder has; this list is
+/// not edited to add one.
 enum class QVEventType : int16_t {
     ApplicationFocusEnter = 0,
     ApplicationFocusLeft = 1,

@@ -3,6 +3,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "engine/base/registrants.h"
 
 namespace qv::lua::detail {
 namespace {
@@ -131,7 +134,14 @@ void AddMember(State& state, const ClassInfo* info, Function member) {
     const auto existing = std::ranges::find_if(functions, [&](const Function& function) {
         return function.kind == member.kind && function.name == member.name && function.owner == member.owner;
     });
+    member.registrant = Registrants::Current();
     if (existing != functions.end()) {
+        // Forms of one function come from the module that binds it; another module's is a clash of names.
+        if (!existing->registrant.empty() && !member.registrant.empty() && existing->registrant != member.registrant) {
+            throw std::logic_error(fmt::format("The script function {}{}{} is bound twice: by {} and by {}",
+                                               member.owner, member.owner.empty() ? "" : ".", member.name,
+                                               existing->registrant, member.registrant));
+        }
         existing->overloads.push_back(std::move(member.overloads.front()));
         return;
     }

@@ -34,6 +34,8 @@ struct Function {
     std::string name;
     Kind kind = Kind::Static;
     std::vector<Overload> overloads;
+    /// The module that bound it; only its own module may add forms to it.
+    std::string_view registrant;
 
     /// Runs the first form that fits the stack. Exceptions become Lua errors.
     int Call(lua_State* L) const;

@@ -2,6 +2,7 @@
 
 #include "core/runtime/log_service.h"
 #include "core/runtime/script_log.h"
+#include "engine/tasks/clock.h"
 #include "scripting/host/events/event_type.h"
 #include "scripting/host/events/script_messages.h"
 #include "scripting/host/lua/binder.h"
@@ -11,6 +12,7 @@
 #include "scripting/host/profiler/lua_profiler.h"
 #include "scripting/host/profiler/script_profile.h"
 #include "scripting/host/states/lua_stack_util.h"
+#include "scripting/host/states/print_budget.h"
 #include "scripting/host/timers/frame_timer_heap.h"
 
 namespace qv {
@@ -23,10 +25,13 @@ int CheckNativeStack(lua_State* L) {
     return 0;
 }
 
-void Print(int32_t owner, bool isWarning, std::string message, int32_t guid, std::string path, int32_t line) {
+void Print(int32_t owner, PrintBudget& budget, bool isWarning, std::string_view text, int32_t guid, std::string path,
+           int32_t line) {
+    std::optional<std::string> message = budget.Admit(text, Clock::RealTime());
+    if (!message) return;
     const auto print = isWarning ? LogService::PrintLogWarningLua : LogService::PrintLogLua;
     print({.owner = owner,
-           .message = std::move(message),
+           .message = std::move(*message),
            .guid = guid,
            .path = std::move(path),
            .line = line,
@@ -39,8 +44,9 @@ void BindFrameworkServices(lua::Binder& binder) {
         .Function("CheckNativeStack", &CheckNativeStack)
         .Function("SetCallbackAdapter", &lua::Ref::SetCallbackAdapter)
         .Function("ReportError", [owner](std::string_view error) { LogService::OutputLuaError(owner, error); })
-        .Function("Print", [owner](bool isWarning, std::string message, int32_t guid, std::string path, int32_t line) {
-            Print(owner, isWarning, std::move(message), guid, std::move(path), line);
+        .Function("Print", [owner, budget = std::make_shared<PrintBudget>(PrintSettings())](
+                               bool isWarning, std::string_view message, int32_t guid, std::string path, int32_t line) {
+            Print(owner, *budget, isWarning, message, guid, std::move(path), line);
         });
     binder.Table("__host", Audience::Maps)
         .Function("World", [state = &binder.GetState()] { return state->World(); })

@@ -16,6 +16,16 @@ void CallFunction(lua::State* state, std::string_view name, std::span<const Scri
     });
 }
 
+bool HasFunction(lua::State& state, std::string_view name) {
+    bool found = false;
+    state.Protected([&](lua_State* L) {
+        lua::PushGlobal(L, name);
+        found = lua_isfunction(L, -1);
+        lua_pop(L, 1);
+    });
+    return found;
+}
+
 void DoLuaString(lua::State* state, std::string_view code, const std::string& chunkName) {
     if (CheckValid(state)) state->Run(code, chunkName);
 }

@@ -19,6 +19,9 @@ namespace LuaService {
 /// function is logged.
 void CallFunction(lua::State* state, std::string_view name, std::span<const ScriptValue> values = {});
 
+/// Whether the global with that dotted name is a function. Nothing is run.
+bool HasFunction(lua::State& state, std::string_view name);
+
 /// Runs the program's own text with the state's full globals. Map code goes through LuaScriptManager instead.
 void DoLuaString(lua::State* state, std::string_view code, const std::string& chunkName);
 

@@ -1,12 +1,11 @@
 #include "world/joints/welds/weld_graph.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <cstdint>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_manager.h"
 #include "core/object_model/guid_helper.h"
-#include "world/joints/depth_first.h"
 #include "world/joints/welds/split_joint.h"
 #include "world/joints/welds/split_parent.h"
 #include "world/parts/scene_primitive.h"
@@ -36,9 +35,8 @@ std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t gui
     return info;
 }
 
-/// The awake parts at the other ends of its welds.
-Group Neighbours(const QVScenePrimitive& part) {
-    Group neighbours;
+/// Appends the awake parts at the other ends of its welds.
+void AppendNeighbours(const QVScenePrimitive& part, Group& neighbours) {
     const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd) {
         for (const int32_t guid : welds) {
             const std::optional<SplitJointInfo> weld = FindWeld(part, guid);
@@ -49,18 +47,55 @@ Group Neighbours(const QVScenePrimitive& part) {
     };
     follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid);
     follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid);
-    return neighbours;
 }
 
+/// The parts seen by one search: open addressing over their addresses, which a search only ever adds to.
+class SeenParts {
+public:
+    /// False when the part was there already.
+    bool Insert(const QVScenePrimitive* part) {
+        if (4 * (count_ + 1) > 3 * slots_.size()) Grow();
+        const size_t mask = slots_.size() - 1;
+        for (size_t slot = Home(part) & mask;; slot = (slot + 1) & mask) {
+            if (slots_[slot] == part) return false;
+            if (slots_[slot]) continue;
+            slots_[slot] = part;
+            ++count_;
+            return true;
+        }
+    }
+
+private:
+    static size_t Home(const QVScenePrimitive* part) {
+        return static_cast<size_t>((reinterpret_cast<uintptr_t>(part) * 0x9E3779B97F4A7C15ull) >> 32);
+    }
+    void Grow() {
+        std::vector<const QVScenePrimitive*> old(std::max<size_t>(64, 2 * slots_.size()), nullptr);
+        old.swap(slots_);
+        count_ = 0;
+        for (const QVScenePrimitive* part : old)
+            if (part) Insert(part);
+    }
+
+    std::vector<const QVScenePrimitive*> slots_;
+    size_t count_ = 0;
+};
+
+/// Depth first, as a recursive search would go: at each part, its neighbours in their order.
 template <class Accepts>
 Group Search(QVScenePrimitive& from, Accepts accepts) {
     Group group;
-    std::unordered_set<const QVScenePrimitive*> seen;
-    WalkDepthFirst(&from, [&](QVScenePrimitive* part) {
-        if (!IsValid(part) || !accepts(*part) || !seen.insert(part).second) return Group{};
+    SeenParts seen;
+    Group pending{&from}, neighbours;
+    while (!pending.empty()) {
+        QVScenePrimitive* part = pending.back();
+        pending.pop_back();
+        if (!IsValid(part) || !accepts(*part) || !seen.Insert(part)) continue;
         group.push_back(part);
-        return Neighbours(*part);
-    });
+        neighbours.clear();
+        AppendNeighbours(*part, neighbours);
+        pending.insert(pending.end(), neighbours.rbegin(), neighbours.rend());
+    }
     return group;
 }
 
@@ -80,7 +115,10 @@ Group FindAssembledGroup(QVScenePrimitive& from) {
 }
 
 bool IsHeld(const QVScenePrimitive& part) {
-    return IsValid(&part) && !Neighbours(part).empty();
+    if (!IsValid(&part)) return false;
+    Group neighbours;
+    AppendNeighbours(part, neighbours);
+    return !neighbours.empty();
 }
 
 std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {

@@ -5,6 +5,7 @@
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
+#include "core/runtime/app_service.h"
 #include "engine/physics/body.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/contact_listener.h"
@@ -81,8 +82,10 @@ private:
     }
 
     /// Touches pick tools up only in the server's world, which a local game lacks.
+    /// A tool is picked up in the world that decides: the server's, or the only world of a local game.
     bool IsServerHook() const {
-        return receiver_.IsKindOf(QVHookIndex) && receiver_.IsServerEntity() && receiver_.IsCreateByServer;
+        if (!receiver_.IsKindOf(QVHookIndex)) return false;
+        return (receiver_.IsServerEntity() && receiver_.IsCreateByServer) || CoreFunction::IsLocalClientAppType();
     }
 
     void Convey(const CollisionInfo& report, const QVSceneInfo* other) {

@@ -1,9 +1,11 @@
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "core/object_model/entity_manager.h"
 #include "fixtures/avatar/avatar_test.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
+#include "world/modelling/model_merge.h"
 #include "world/modelling/modelling_module.h"
 #include "world/modelling/union_mesh_service.h"
 #include "world/modelling/union_operation.h"
@@ -57,6 +59,25 @@ TEST_F(UnionOperationsTest, AScriptCutsAHoleThroughASlabThatARayThenPassesThroug
               h.QVWorkSpace_FindPartOnRay(1, Ray(Vector3(1.5, 5, 0), down), nil, -1) == a))",
                      holed->GetGuid()),
               "-1\ttrue");
+}
+
+TEST_F(UnionOperationsTest, AUnionPastTheModellersBoundIsRefusedAtTheScriptsLine) {
+    // Five cubes in a row, each over the next: of 12 triangles each, uniting them meets 12 * 12 * (1 + 2 + 3 + 4)
+    // pairs of triangles at least.
+    std::vector<int32_t> guids;
+    for (int k = 0; k < 5; ++k) guids.push_back(AddBlock({0.5f * static_cast<float>(k), 0, 0}, {1, 1, 1}).GetGuid());
+    const std::string parts = fmt::format("{{ {} }}", fmt::join(guids, ", "));
+    const uint64_t usual = ModelMerge::UnionSettings().maxTrianglePairs;
+    ModelMerge::UnionSettings().maxTrianglePairs = 1000;
+    EXPECT_EQ(
+        Server("print(pcall(function() local made = h.QVMesh_UnionOperationForLua(" + parts + ", 1) return made end))",
+               0),
+        "false\tWorkSpace.Test.lua:1: the union is too large: its parts would meet more than 1000 pairs of "
+        "triangles");
+    EXPECT_EQ(UnionOf(SERVER_OWNER), nullptr) << "refused before anything is made";
+    ModelMerge::UnionSettings().maxTrianglePairs = usual;
+    EXPECT_EQ(Server("print(h.QVMesh_UnionOperationForLua(" + parts + ", 1) ~= -1)", 0), "true");
+    EXPECT_NE(UnionOf(SERVER_OWNER), nullptr);
 }
 
 TEST_F(UnionOperationsTest, ACutThatLeavesNothingFailsCleanlyAndGivesTheCuttersBackAsTheyWere) {

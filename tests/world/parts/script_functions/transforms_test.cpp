@@ -1,4 +1,8 @@
 #include <gmock/gmock.h>
+#include <malloc.h>
+
+#include "core/object_model/map_budget.h"
+#include "engine/base/chunk_memory.h"
 
 #include "fixtures/avatar/avatar_test.h"
 #include "fixtures/room/room_wire.h"
@@ -23,6 +27,35 @@ protected:
         return RunOnServer(fmt::format("local h, a, b = ScriptApiHelper, {}, {} ", a, b) + code);
     }
 };
+
+/// What the process holds of the heap and of the chunks that nodes and colliders come from.
+size_t HeapBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd + (ChunkMemory::kFromHeapAlone ? 0 : ChunkMemory::BytesHeld());
+}
+
+TEST_F(TransformsTest, TheMapsBudgetCountsThePartsThatAScriptMakesAtWhatTheyHold) {
+    // The first part of each world makes what all of them share, its mesh above all.
+    constexpr std::string_view kMake =
+        "for i = 1, {} do World.Create('Part', World.WorkSpace).WorldPosition = Vector3(3 * i, 0, 0) end";
+    EXPECT_EQ(RunOnServer(fmt::format(fmt::runtime(kMake), 1)), "");
+    EXPECT_EQ(RunOnClient(fmt::format(fmt::runtime(kMake), 1)), "");
+    test::StepFrames(2);
+    constexpr size_t kParts = 400;
+    size_t most = 0;
+    for (const int32_t owner : {SERVER_OWNER, CLIENT_OWNER}) {
+        SCOPED_TRACE(owner);
+        const size_t heldBefore = MapBudget::Held(owner);
+        const size_t before = HeapBytes();
+        const std::string code = fmt::format(fmt::runtime(kMake), kParts);
+        EXPECT_EQ(owner == SERVER_OWNER ? RunOnServer(code) : RunOnClient(code), "");
+        test::StepFrames(2);
+        const size_t each = (HeapBytes() - before) / kParts;
+        EXPECT_GE((MapBudget::Held(owner) - heldBefore) / kParts, each) << "a part holds more than it is counted at";
+        most = std::max(most, each);
+    }
+    EXPECT_LE(MapBudget::kPartBytes, 2 * most) << "a part is counted at far more than it holds";
+}
 
 TEST_F(TransformsTest, PositionsAndRotationsGoThroughTheWorldFrame) {
     QVPart& part = AddCube({});

@@ -1,9 +1,9 @@
 -- The rules of the course: lava kills, the checkpoint becomes where you start again, and the goal is the end.
 local course = World.WorkSpace.Course
 
--- Whose character touched a part, if a character did.
+-- Whose living character touched a part, if one did: a dead character's body still touches what it falls on.
 local function playerOf(toucher)
-    return toucher:IsA("Avatar") and toucher.Player or nil
+    return toucher:IsA("Avatar") and toucher.Health > 0 and toucher.Player or nil
 end
 
 course.Lava.Touched:Connect(function(toucher)

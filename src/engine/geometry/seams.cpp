@@ -1,0 +1,381 @@
+// Closing the seams of a composed mesh: one position for coincident corners, and triangles split where a neighbour's
+// corner lies on their edge.
+
+#include "engine/geometry/seams.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <tuple>
+#include <unordered_map>
+
+#include "engine/geometry/tolerances.h"
+
+namespace qv::geometry {
+namespace {
+
+constexpr double kTolerance = kVertexTolerance;
+/// A coordinate to sort by: one that is not a number sorts last, so that the order stays strict.
+double SortKey(double value) {
+    return std::isnan(value) ? std::numeric_limits<double>::infinity() : value;
+}
+
+/// Open edges shorter than this are closed by joining their ends rather than by splitting.
+constexpr double kShortEdge = 4 * kTolerance;
+
+/// The corners of the triangles around each place, with the places that their triangle's edges run to and from.
+class Around {
+public:
+    struct Corner {
+        int32_t number;  // in the index list
+        int32_t next, previous;
+    };
+
+    Around(std::span<const int32_t> indices, std::span<const int32_t> places) {
+        corners_.resize(indices.size());
+        for (size_t k = 0; k < indices.size(); ++k) corners_[k] = places[indices[k]];
+        start_.assign(places.size() + 1, 0);
+        for (const int32_t place : corners_) ++start_[place + 1];
+        for (size_t p = 1; p < start_.size(); ++p) start_[p] += start_[p - 1];
+        around_.resize(corners_.size());
+        std::vector<int32_t> next(start_.begin(), start_.end() - 1);
+        for (size_t k = 0; k < corners_.size(); k += 3)
+            for (size_t c = 0; c < 3; ++c)
+                around_[next[corners_[k + c]]++] = {static_cast<int32_t>(k + c), corners_[k + (c + 1) % 3],
+                                                    corners_[k + (c + 2) % 3]};
+    }
+
+    std::span<const Corner> At(int32_t place) const {
+        return {around_.data() + start_[place], around_.data() + start_[place + 1]};
+    }
+    int32_t Place(size_t triangle, int corner) const { return corners_[3 * triangle + corner % 3]; }
+
+    /// Whether more triangles run from one place to the other than back.
+    bool IsOpen(int32_t from, int32_t to) const {
+        int32_t balance = 0;
+        for (const Corner& corner : At(from)) balance += (corner.next == to) - (corner.previous == to);
+        return balance > 0;
+    }
+
+private:
+    std::vector<int32_t> corners_;
+    std::vector<int32_t> start_;
+    std::vector<Corner> around_;
+};
+
+/// A point that lies inside a triangle's edge `edge` (from corner `edge` to the next), at `t` along it.
+struct OnEdge {
+    int edge;
+    double t;
+    int32_t vertex;
+};
+
+/// Appends the pieces of the triangle that its points cut it into: each cut joins a point to the opposite corner, so
+/// that every piece keeps the winding and, the points lying inside the edges, some area.
+void AppendPieces(std::array<int32_t, 3> corners, const std::vector<OnEdge>& points, std::vector<int32_t>& out) {
+    if (points.empty()) {
+        out.insert(out.end(), corners.begin(), corners.end());
+        return;
+    }
+    const OnEdge cut = points.front();
+    const int e = cut.edge;
+    const int32_t a = corners[e], b = corners[(e + 1) % 3], c = corners[(e + 2) % 3];
+    // The first piece is (a, cut, c), the second (cut, b, c); their edges are numbered from those corners.
+    std::vector<OnEdge> first, second;
+    for (size_t p = 1; p < points.size(); ++p) {
+        const OnEdge& point = points[p];
+        if (point.edge == e) {
+            if (point.t < cut.t)
+                first.push_back({0, point.t / cut.t, point.vertex});
+            else
+                second.push_back({0, (point.t - cut.t) / (1 - cut.t), point.vertex});
+        } else if (point.edge == (e + 1) % 3) {
+            second.push_back({1, point.t, point.vertex});
+        } else {
+            first.push_back({2, point.t, point.vertex});
+        }
+    }
+    AppendPieces({a, cut.vertex, c}, first, out);
+    AppendPieces({cut.vertex, b, c}, second, out);
+}
+
+/// The corners at which some edge is open, sorted along x, for finding those that lie on an edge.
+class OpenCorners {
+public:
+    OpenCorners(std::span<const DVector3> positions, std::vector<int32_t> places)
+        : positions_(positions), places_(std::move(places)) {
+        std::ranges::sort(places_);
+        places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
+        std::ranges::sort(places_, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
+    }
+
+    /// The places strictly inside the segment, with where along it they lie, in order along it.
+    template <class Visit>
+    void Inside(int32_t from, int32_t to, Visit&& visit) const {
+        const DVector3 p = positions_[from], q = positions_[to];
+        const DVector3 span = q - p;
+        const double length = span.Length();
+        if (!(length > 2 * kTolerance)) return;
+        const double low = std::min(p.x, q.x) - kTolerance, high = std::max(p.x, q.x) + kTolerance;
+        auto at =
+            std::ranges::lower_bound(places_, low, {}, [&](int32_t place) { return SortKey(positions_[place].x); });
+        for (; at != places_.end() && positions_[*at].x <= high; ++at) {
+            const int32_t place = *at;
+            if (place == from || place == to) continue;
+            const DVector3 offset = positions_[place] - p;
+            const double along = DVector3::Dot(offset, span) / length;
+            if (!(along > kTolerance && along < length - kTolerance)) continue;
+            if (!((offset - span * (along / length)).Length() < kTolerance)) continue;
+            visit(place, along / length);
+        }
+    }
+
+private:
+    std::span<const DVector3> positions_;
+    std::vector<int32_t> places_;
+};
+
+/// Numbers the positions so that those nearer than the tolerance share the number of the first of them, and gives
+/// them its position.
+std::vector<int32_t> Weld(std::vector<DVector3>& positions) {
+    const size_t count = positions.size();
+    std::vector<int32_t> byX(count);
+    for (size_t i = 0; i < count; ++i) byX[i] = static_cast<int32_t>(i);
+    std::ranges::sort(byX, {}, [&](int32_t i) { return SortKey(positions[i].x); });
+    std::vector<int32_t> rank(count);
+    for (size_t r = 0; r < count; ++r) rank[byX[r]] = static_cast<int32_t>(r);
+    std::vector<int32_t> places(count, -1);
+    for (size_t i = 0; i < count; ++i) {
+        const DVector3 position = positions[i];
+        int32_t first = static_cast<int32_t>(i);
+        // Only earlier positions that kept their own number can give theirs.
+        const auto consider = [&](int32_t other) {
+            if (other < first && places[other] == other && positions[other].Equals(position, kTolerance)) first = other;
+        };
+        for (int32_t r = rank[i] - 1; r >= 0 && positions[byX[r]].x > position.x - kTolerance; --r) consider(byX[r]);
+        for (size_t r = rank[i] + 1; r < count && positions[byX[r]].x < position.x + kTolerance; ++r) consider(byX[r]);
+        places[i] = first;
+        positions[i] = positions[first];
+    }
+    return places;
+}
+
+}  // namespace
+
+size_t CountOpenEdges(std::span<const DVector3> positions, std::span<const int32_t> indices) {
+    // Exact positions, each numbered by its first vertex.
+    std::vector<int32_t> order(positions.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int32_t>(i);
+    std::ranges::sort(order, {}, [&](int32_t i) {
+        const DVector3& p = positions[i];
+        return std::tuple(SortKey(p.x), SortKey(p.y), SortKey(p.z), i);
+    });
+    std::vector<int32_t> places(positions.size());
+    for (size_t r = 0; r < order.size(); ++r)
+        places[order[r]] = r > 0 && positions[order[r]] == positions[order[r - 1]] ? places[order[r - 1]] : order[r];
+    for (const int32_t index : indices)
+        if (index < 0 || static_cast<size_t>(index) >= positions.size())
+            throw std::out_of_range("a triangle index lies outside the positions");
+    const Around around(indices, places);
+    size_t open = 0;
+    for (size_t k = 0; k + 2 < indices.size(); k += 3)
+        for (int e = 0; e < 3; ++e) {
+            const int32_t from = places[indices[k + e]], to = places[indices[k + (e + 1) % 3]];
+            if (from != to && around.IsOpen(from, to)) ++open;
+        }
+    return open;
+}
+
+void CloseSeams(std::vector<DVector3>& positions, std::vector<int32_t>& indices, std::vector<Color>& colors) {
+    std::vector<int32_t> places = Weld(positions);
+
+    // Triangles that lost their area to that go.
+    bool dropped = false;
+    const auto dropFlat = [&] {
+        size_t kept = 0;
+        for (size_t k = 0; k + 2 < indices.size(); k += 3) {
+            const int32_t p0 = places[indices[k]], p1 = places[indices[k + 1]], p2 = places[indices[k + 2]];
+            if (p0 == p1 || p1 == p2 || p2 == p0) continue;
+            std::copy_n(indices.begin() + static_cast<ptrdiff_t>(k), 3, indices.begin() + static_cast<ptrdiff_t>(kept));
+            kept += 3;
+        }
+        dropped = dropped || kept < indices.size();
+        indices.resize(kept);
+    };
+    dropFlat();
+
+    // Each round splits the triangles whose open edges run past a corner at which another edge is open. One round
+    // closes what the cuts leave; the later ones only take up points that a split brought onto an open edge.
+    // Only the triangles that had an open edge, or that a split made, can have one in the next round.
+    constexpr int kRounds = 6;
+    std::vector<uint8_t> openSides;
+    std::vector<bool> suspect(indices.size() / 3, true), nextSuspect;
+    for (int round = 0; round < kRounds; ++round) {
+        const Around around(indices, places);
+        const size_t triangles = indices.size() / 3;
+        openSides.assign(triangles, 0);
+        std::vector<int32_t> openEnds;
+        for (size_t t = 0; t < triangles; ++t)
+            for (int e = 0; e < 3 && suspect[t]; ++e) {
+                const int32_t from = around.Place(t, e), to = around.Place(t, e + 1);
+                if (!around.IsOpen(from, to)) continue;
+                openSides[t] |= static_cast<uint8_t>(1 << e);
+                openEnds.insert(openEnds.end(), {from, to});
+            }
+        if (openEnds.empty()) break;
+
+        // An open edge hardly longer than the tolerance joins two corners that the operands placed a little apart:
+        // its ends become one.
+        bool merged = false;
+        for (size_t e = 0; e < openEnds.size(); e += 2) {
+            const int32_t from = places[openEnds[e]], to = places[openEnds[e + 1]];
+            if (from == to || !((positions[from] - positions[to]).Length() < kShortEdge)) continue;
+            const int32_t kept = std::min(from, to), gone = std::max(from, to);
+            for (size_t i = 0; i < places.size(); ++i)
+                if (places[i] == gone) {
+                    places[i] = kept;
+                    positions[i] = positions[kept];
+                }
+            merged = true;
+        }
+        if (merged) {
+            dropFlat();
+            suspect.assign(indices.size() / 3, true);
+            continue;
+        }
+        const OpenCorners corners(positions, std::move(openEnds));
+
+        // The corner a split adds: a vertex at the place that a triangle shares with one of the edge's ends, so that
+        // the pieces stay with the surface they belong to; else a new one.
+        const auto cornerFor = [&](int32_t place, int32_t from, int32_t to, double t) {
+            for (const Around::Corner& at : around.At(place)) {
+                const int32_t* corner = &indices[static_cast<size_t>(at.number - at.number % 3)];
+                if (std::find(corner, corner + 3, from) == corner + 3 &&
+                    std::find(corner, corner + 3, to) == corner + 3)
+                    continue;
+                for (int c = 0; c < 3; ++c)
+                    if (places[corner[c]] == place) return corner[c];
+            }
+            positions.push_back(positions[place]);
+            colors.push_back(Color::LerpUnclamped(colors[from], colors[to], static_cast<float>(t)));
+            places.push_back(place);
+            return static_cast<int32_t>(positions.size() - 1);
+        };
+
+        std::vector<int32_t> split;
+        split.reserve(indices.size() + 64);
+        nextSuspect.clear();
+        bool changed = false;
+        std::vector<OnEdge> points;
+        for (size_t t = 0; t < triangles; ++t) {
+            const std::array<int32_t, 3> triangle = {indices[3 * t], indices[3 * t + 1], indices[3 * t + 2]};
+            points.clear();
+            for (int e = 0; e < 3 && openSides[t]; ++e) {
+                if (!(openSides[t] & (1 << e))) continue;
+                const int32_t from = triangle[e], to = triangle[(e + 1) % 3];
+                const size_t before = points.size();
+                corners.Inside(places[from], places[to], [&](int32_t place, double along) {
+                    points.push_back({e, along, place});
+                });
+                std::sort(points.begin() + static_cast<ptrdiff_t>(before), points.end(),
+                          [](const OnEdge& l, const OnEdge& r) { return l.t < r.t; });
+                for (size_t p = before; p < points.size(); ++p)
+                    points[p].vertex = cornerFor(points[p].vertex, from, to, points[p].t);
+            }
+            changed = changed || !points.empty();
+            AppendPieces(triangle, points, split);
+            nextSuspect.resize(split.size() / 3, openSides[t] != 0);
+        }
+        if (changed) {
+            indices = std::move(split);
+            suspect.swap(nextSuspect);
+            continue;
+        }
+        // What no split closes: a flap of a few triangles that meet each other but the rest of the mesh along none of
+        // their edges lies over the surface rather than in it.
+        constexpr size_t kFlapSize = 4;
+        size_t flaps = 0;
+        std::vector<size_t> patch;
+        for (size_t t = 0; t < triangles; ++t) {
+            if (!openSides[t] || indices[3 * t] == indices[3 * t + 1]) continue;
+            patch.assign(1, t);
+            bool isFlap = true;
+            for (size_t p = 0; p < patch.size() && isFlap; ++p) {
+                const size_t u = patch[p];
+                for (int e = 0; e < 3 && isFlap; ++e) {
+                    if (openSides[u] & (1 << e)) continue;
+                    const int32_t from = around.Place(u, e), to = around.Place(u, e + 1);
+                    for (const Around::Corner& at : around.At(to)) {
+                        if (at.next != from) continue;
+                        const size_t v = static_cast<size_t>(at.number) / 3;
+                        isFlap = isFlap && openSides[v] != 0;
+                        if (std::ranges::find(patch, v) == patch.end()) patch.push_back(v);
+                    }
+                    isFlap = isFlap && patch.size() <= kFlapSize;
+                }
+            }
+            if (!isFlap) continue;
+            for (const size_t v : patch)
+                std::fill_n(indices.begin() + static_cast<ptrdiff_t>(3 * v), 3, indices[3 * v]);
+            ++flaps;
+        }
+        // And a hole of three open edges, a triangle that the cutting left out, is filled.
+        struct OpenEdge {
+            int32_t to, fromVertex, toVertex;
+            bool used;
+        };
+        std::unordered_map<int32_t, std::vector<OpenEdge>> openFrom;
+        for (size_t t = 0; t < triangles; ++t)
+            for (int e = 0; e < 3; ++e)
+                if ((openSides[t] & (1 << e)) && indices[3 * t] != indices[3 * t + 1])
+                    openFrom[around.Place(t, e)].push_back(
+                        {around.Place(t, e + 1), indices[3 * t + e], indices[3 * t + (e + 1) % 3], false});
+        const auto findOpen = [&](int32_t from, int32_t to) -> OpenEdge* {
+            const auto found = openFrom.find(from);
+            if (found == openFrom.end()) return nullptr;
+            for (OpenEdge& edge : found->second)
+                if (edge.to == to && !edge.used) return &edge;
+            return nullptr;
+        };
+        size_t filled = 0;
+        for (size_t t = 0; t < triangles; ++t)
+            for (int e = 0; e < 3; ++e) {
+                if (!(openSides[t] & (1 << e))) continue;
+                const int32_t a = around.Place(t, e), b = around.Place(t, e + 1);
+                OpenEdge* first = findOpen(a, b);
+                if (!first) continue;
+                for (OpenEdge& second : openFrom[b]) {
+                    if (second.used || second.to == a) continue;
+                    OpenEdge* third = findOpen(second.to, a);
+                    if (!third) continue;
+                    first->used = second.used = third->used = true;
+                    indices.insert(indices.end(), {first->toVertex, first->fromVertex, third->fromVertex});
+                    ++filled;
+                    break;
+                }
+            }
+        if (flaps == 0 && filled == 0) break;
+        dropFlat();
+        suspect.assign(indices.size() / 3, true);
+    }
+
+    if (!dropped) return;
+    // Keep only the positions that a triangle uses, in their order.
+    std::vector<int32_t> renumbered(positions.size(), -1);
+    for (const int32_t index : indices) renumbered[index] = 0;
+    size_t kept = 0;
+    for (size_t i = 0; i < positions.size(); ++i) {
+        if (renumbered[i] < 0) continue;
+        renumbered[i] = static_cast<int32_t>(kept);
+        positions[kept] = positions[i];
+        colors[kept] = colors[i];
+        ++kept;
+    }
+    positions.resize(kept);
+    colors.resize(kept);
+    for (int32_t& index : indices) index = renumbered[index];
+}
+
+}  // namespace qv::geometry

@@ -1,0 +1,176 @@
+#include <filesystem>
+
+#include "app/chat/chat_panel.h"
+#include "app/chat/friends_panel.h"
+#include "app/shell/screen_overlaps.h"
+#include "app/shell/shell_test.h"
+#include "app/ui_kit/panels/load_local_ui_service.h"
+#include "app/ui_kit/panels/loading_view.h"
+#include "app/ui_kit/panels/lobby_views.h"
+#include "app/ui_kit/panels/ui_game_object_handle.h"
+#include "engine/input/inject.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/text.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_prefab.h"
+#include "scenarios/process.h"
+
+namespace qv {
+namespace {
+
+using ::testing::IsEmpty;
+
+/// From the smallest window to a full one, and a phone on its side.
+constexpr Vector2Int kScreens[] = {{960, 540}, {1280, 720}, {1920, 1080}, {2340, 1080}};
+
+/// A client in this process that goes through every screen of a player's way, from the login into a game and its
+/// menus, and lays each out at every size.
+class ScreensLayout : public test::ShellTest {
+protected:
+    ScreensLayout() { options.lobby = true; }
+    ~ScreensLayout() override { ui::Canvas::SetScreenSize({1280, 720}); }
+
+    template <class View>
+    static View* Shown() {
+        UIGameObjectHandle* handle = UIGameObjectHandle::Instance();
+        return handle ? handle->GetNode().GetComponentInChildren<View>() : nullptr;
+    }
+
+    static Node& Interface() { return UIGameObjectHandle::Instance()->GetNode(); }
+
+    static void Click(const Node& node) { test::ClickAt(test::ScreenCentreOf(node)); }
+
+    /// What overlaps on the screen of that name, at each size, with the roots' items checked against each other.
+    static void ExpectNoOverlaps(const std::string& screen, std::initializer_list<Node*> roots) {
+        for (const Vector2Int size : kScreens) {
+            ui::Canvas::SetScreenSize(size);
+            test::StepFrames(2);
+            EXPECT_THAT(test::OverlapsOf(roots), IsEmpty()) << screen << " at " << size.x << "x" << size.y;
+        }
+        ui::Canvas::SetScreenSize({1280, 720});
+        test::StepFrames(1);
+    }
+
+    void SignIn() {
+        ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+        Shown<LoginView>()->GetNode().Find("Body/Name")->GetComponent<ui::InputField>()->SetText("ann");
+        Shown<LoginView>()->SignIn();
+    }
+};
+
+TEST_F(ScreensLayout, EveryBuiltInTemplateLaysOutAloneWithoutOverlapsAtEverySize) {
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    Shown<LoginView>()->GetNode().SetActive(false);
+    const std::filesystem::path folder =
+        std::filesystem::path(QV_SAMPLE_MAP).parent_path().parent_path() / "builtin/UIPrefabs";
+    int laidOut = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        const std::string name = file.path().stem().string();
+        Node* panel = ui::LoadUiPrefab("UIPrefabs/" + name, &Interface());
+        ASSERT_NE(panel, nullptr) << name;
+        panel->SetActive(true);
+        ExpectNoOverlaps(name, {panel});
+        panel->DestroyImmediate();
+        ++laidOut;
+    }
+    EXPECT_GT(laidOut, 30);
+}
+
+TEST_F(ScreensLayout, APlayersWayFromTheLoginThroughTheLobbyIntoAGameAndItsMenusNeverOverprints) {
+    Write("map/client/main.lua", "print('entered')");
+    Write("config/server_cfg.json", backend.RoomServerConfig());
+    backend.rooms.Open(backend.Publish({.mapId = 1, .name = "The harbour at the end of the long road"},
+                                       packer::PackMap(dataFolder / "map")));
+    backend.Publish({.mapId = 2, .name = "Crates"}, packer::PackMap(dataFolder / "map"));
+    test::Process server({"--type", "server", "--config", dataFolder / "config", "0"});
+
+    Start();
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LoginView>() != nullptr; }, 60)) << log.Text();
+    ExpectNoOverlaps("the login", {&Interface()});
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return Shown<LobbyView>() && Shown<LobbyView>()->Rows().size() == 2 &&
+                   Interface().Find("DressingRoomEntry");
+        },
+        60))
+        << log.Text();
+    ExpectNoOverlaps("the lobby", {&Interface()});
+
+    // A search that finds nothing says so, and the search's own panel lies over the lobby.
+    Click(*Shown<LobbyView>()->GetNode().Find("Search"));
+    Node* search = Scene::FindNode("SearchPanel");
+    ASSERT_NE(search, nullptr) << log.Text();
+    ExpectNoOverlaps("the search", {search});
+    Click(*search->Find("Box/s_Query"));
+    input::inject::Text("nowhere");
+    test::StepFrames(1);
+    Click(*search->Find("Box/s_Find"));
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>()->Rows().empty(); }, 60));
+    Node* empty = Shown<LobbyView>()->GetNode().Find("List/Empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_TRUE(empty->IsActiveInHierarchy());
+    EXPECT_THAT(empty->GetComponent<ui::Text>()->GetText(), ::testing::HasSubstr("nowhere"));
+    ExpectNoOverlaps("the lobby with no map found", {&Interface()});
+
+    // The loading page, as a map's loading fills it.
+    LoadingView::Show(false);
+    LoadingView& loading = *LoadingView::Instance();
+    loading.SetMapName("The harbour at the end of the long road");
+    loading.SetProgress(0.4f, "Loading");
+    loading.SetTip("Almost there.");
+    ExpectNoOverlaps("the loading page", {&loading.GetNode()});
+    LoadingView::Close();
+
+    // Closing the search shows every map again.
+    Click(*Shown<LobbyView>()->GetNode().Find("Search"));
+    test::ClickAt({8, 8});
+    ASSERT_TRUE(test::StepUntil([] { return Shown<LobbyView>()->Rows().size() == 2; }, 60)) << log.Text();
+
+    Click(*Shown<LobbyView>()->Rows()[0]);
+    ASSERT_TRUE(test::StepUntil([&] { return !printed.empty() || Outcome::IsStopRequested(); }, 60)) << log.Text();
+    ASSERT_TRUE(test::StepUntil(
+        [] {
+            return LoadLocalUIService::UiSettingPoint() && !LoadingView::Instance()->GetNode().IsActiveInHierarchy();
+        },
+        60));
+    // The chat panel shows once the chat is up; without a broker here it is shown as the chat would show it.
+    ChatPanel* chat = ChatPanel::Show();
+    ASSERT_NE(chat, nullptr);
+    for (int line = 0; line < 3; ++line)
+        chat->AddLine("carol: a line that someone said in the room, long enough to wrap");
+    ExpectNoOverlaps("the game", {&Interface()});
+
+    FriendsPanel::Toggle();
+    test::StepFrames(1);
+    ASSERT_NE(FriendsPanel::Shown(), nullptr);
+    ExpectNoOverlaps("the friends beside the game", {&Interface()});
+    FriendsPanel::Toggle();
+
+    test::TapKey(input::KeyCode::Escape);
+    Node* menu = LoadLocalUIService::Slot("panelGamesetting");
+    ASSERT_NE(menu, nullptr);
+    Node& page = *menu->Children().At(1);
+    for (const char* tab : {"togplayer", "togsetting", "toghelp", "togshare"}) {
+        Click(*page.Find(std::string("body/settinglife/") + tab));
+        ExpectNoOverlaps(std::string("the menu's ") + tab, {menu});
+    }
+    page.Find("body/Scroll Viewsetting")->SetActive(true);
+    Click(*page.Find("body/settinglife/togsetting"));
+    Click(*page.Find("body/Scroll Viewsetting/Viewport/Content/actorlist/continue/btnleft"));
+    Node* console = menu->Find("DeveloperConsoleInterface");
+    ASSERT_NE(console, nullptr);
+    ExpectNoOverlaps("the developer console", {console});
+
+    LoadLocalUIService::QuitDialogue("ERROR_CODE_02", "");
+    ExpectNoOverlaps("the lost connection", {LoadLocalUIService::Slot("panelQuit")});
+    EXPECT_EQ(server.Stop(), 0) << server.Errors();
+}
+
+}  // namespace
+}  // namespace qv
