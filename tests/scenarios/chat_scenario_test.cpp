@@ -22,6 +22,7 @@
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -432,12 +433,12 @@ public:
     /// Why there is no other machine; empty when there is one.
     const std::string& WhyNone() const { return why_; }
 
-    /// The program run there, or here when there is no other machine.
-    test::Process Start(std::vector<std::string> arguments) const {
+    /// The program run there, or here when there is no other machine, with "NAME=value" settings in its environment.
+    test::Process Start(std::vector<std::string> arguments, std::vector<std::string> environment = {}) const {
         const std::filesystem::path program = ContentFolder().parent_path() / "bin" / "quovale";
-        if (space_.empty()) return test::Process(program, std::move(arguments));
+        if (space_.empty()) return test::Process(program, std::move(arguments), std::move(environment));
         arguments.insert(arguments.begin(), {"netns", "exec", space_, program.string()});
-        return test::Process("/usr/sbin/ip", std::move(arguments));
+        return test::Process("/usr/sbin/ip", std::move(arguments), std::move(environment));
     }
 
 private:
@@ -465,9 +466,19 @@ protected:
         return test::Process(
             {"--type", "server", "--listen", machine.HostAddress(), "--config", dataFolder / "config", "0"});
     }
-    /// A player on the other machine, with nothing but the host's settings.
-    test::Process Guest(const std::string& account) const {
-        return machine.Start({"--headless", "--log", "--config", dataFolder / "config", "--account", account});
+    /// A player on the other machine, with nothing but the host's settings and the token of its sign-in.
+    test::Process Guest(const std::string& account) { return Guest(account, SignedIn(account)); }
+    test::Process Guest(const std::string& account, std::vector<std::string> environment) const {
+        return machine.Start({"--headless", "--log", "--config", dataFolder / "config", "--account", account},
+                             std::move(environment));
+    }
+
+    /// What the match answers `account`, whom it seats in `room`.
+    proto::Match2C_RespMatch Seat(const std::string& account, uint64_t room) {
+        const std::string token = SignedIn(account).front().substr(std::string_view("QUOVALE_TOKEN=").size());
+        const std::string query = fmt::format("match/join?account={}&token={}&mapId=1&roomId={}", account, token, room);
+        const HttpResponse answer = backend::Fetch(HttpRequest::Post(backend.Url() + query, {}));
+        return ProtoTool::GetStruct<proto::Match2C_RespMatch>(answer.body);
     }
 
     const OtherMachine& Machine() const { return machine; }
@@ -497,6 +508,34 @@ TEST_F(HostingScenario, APlayerOnAnotherMachineEntersSeesTheHostsPlayerAndChats)
     bob.Type(":click ChatPanel/Say/Input");
     bob.Type("hello from afar");
     EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: hello from afar")) << ann.Errors();
+
+    // A third player on the other machine skips the sign-in and the match, which would refuse them, and goes to the
+    // room server with the answer that the match gives a player of this room: under ann's name with a guessed token or
+    // none, or signed in as eve, whose seat is in another room. The room asks the manager about each, refuses them,
+    // and ann plays on.
+    const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
+    {
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms().at(otherRoom).address = Machine().HostAddress() + ":1";
+    }
+    ASSERT_EQ(Seat("eve", otherRoom).Result, proto::Code(proto::RESP::EC_REQUEST_MATCH_OK));
+    const proto::Match2C_RespMatch seatHere = Seat("mallory", roomId);
+    ASSERT_EQ(seatHere.roomId, roomId);
+    const std::pair<std::string, std::vector<std::string>> forgers[] = {
+        {"ann", {"QUOVALE_TOKEN=guessed"}}, {"ann", {}}, {"eve", SignedIn("eve")}};
+    for (const auto& [account, environment] : forgers) {
+        backend.server.Override("im/login", backend::Reply::Json("{}"));
+        backend.server.Override("match/join", backend::Reply::Of(seatHere));
+        test::Process forger = Guest(account, environment);
+        const char* refusal =
+            account == "ann" ? "MSG_SCEnterRoom code=account_err" : "MSG_SCEnterRoom code=verfiy_abnormal";
+        EXPECT_TRUE(WaitForLog(forger, refusal)) << account << ": " << forger.Errors() << server.Errors();
+        forger.Kill();
+    }
+    EXPECT_EQ(CountLogged(ann, "MSG_SCKickPlayer"), 0u) << ann.Errors();
+    bob.Type(":click ChatPanel/Say/Input");
+    bob.Type("still here?");
+    EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: still here?")) << ann.Errors();
     for (test::Process* process : {&bob, &ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 

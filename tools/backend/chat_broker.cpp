@@ -231,13 +231,13 @@ ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage)
         FindFile({"/usr/lib/*/mosquitto_dynamic_security.so", "/usr/lib/mosquitto_dynamic_security.so",
                   "/usr/local/lib/mosquitto_dynamic_security.so", "/usr/local/lib/*/mosquitto_dynamic_security.so"},
                  "mosquitto's dynamic-security plugin");
-    WriteText(
-        folder_ / "broker.conf",
-        fmt::format("listener {} {}\nallow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
-                    "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
-                    "max_packet_size {}\nuser {}\n",
-                    port_, address_.listen, plugin, (folder_ / "security.json").string(), (folder_ / "broker.log").string(),
-                    largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
+    WriteText(folder_ / "broker.conf",
+              fmt::format("listener {} {}\nallow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
+                          "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
+                          "max_packet_size {}\nuser {}\n",
+                          port_, address_.listen, plugin, (folder_ / "security.json").string(),
+                          (folder_ / "broker.log").string(), largestMessage_, 2 * largestMessage_ + kPacketOverhead,
+                          OwnUserName()));
 
     supervisor_ = std::thread([this] { Supervise(); });
     listener_ = std::thread([this] { Listen(); });
