@@ -187,7 +187,7 @@ TEST_F(ChatScenario, AGameEnteredFromTheLobbyHasTheChatPanelWithItsFriendsButton
     test::Process server = Server();
     test::Process ann({"--headless", "--log", "--config", dataFolder / "config", "--account", "ann", "--lobby"});
     // The login has the account's name already.
-    ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Sign in")) << ann.Errors();
+    ASSERT_TRUE(Shows(ann, "LoginPanel", "ann | Type a password | Sign in")) << ann.Errors();
     ann.Type(":click LoginPanel/Body/Enter");
     ASSERT_TRUE(Shows(ann, "LobbyPanel/List", "test")) << ann.Errors();
     ann.Type(":click LobbyPanel/List/Viewport/Content/Row 1");
