@@ -15,6 +15,7 @@ qv_import(epoxy epoxy)
 qv_import(expat expat)
 qv_import(fmt fmt)
 qv_import(httplib cpp-httplib)
+qv_import(microhttpd libmicrohttpd)
 qv_import(qrencode libqrencode)
 qv_import(luajit luajit)
 # Linked by the tests that decode the videos that the program writes.

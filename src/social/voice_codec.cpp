@@ -21,7 +21,7 @@ Encoder::~Encoder() {
 
 std::vector<uint8_t> Encoder::Encode(std::span<const int16_t> frame) {
     if (frame.size() != size_t{kFrameSamples}) return {};
-    std::vector<uint8_t> packet(kMaxDatagram - 64);
+    std::vector<uint8_t> packet(kMaxAudioFrame);
     const opus_int32 size =
         opus_encode(encoder_, frame.data(), kFrameSamples, packet.data(), static_cast<opus_int32>(packet.size()));
     packet.resize(size > 0 ? size_t(size) : 0);

@@ -15,6 +15,11 @@ inline constexpr int kSampleRate = 48'000;
 inline constexpr int kFrameSamples = kSampleRate / 50;
 /// No datagram is larger; a bigger one is refused unread.
 inline constexpr size_t kMaxDatagram = 1200;
+/// The longest speaker's name that the relay writes before a frame it passes on.
+inline constexpr size_t kMaxSpeakerName = 255;
+/// The longest Opus frame: what the relay passes on, with its kind, the speaker's name and the sequence number around
+/// the frame, must still fit in a datagram.
+inline constexpr size_t kMaxAudioFrame = kMaxDatagram - 1 - (1 + kMaxSpeakerName) - 4;
 
 enum class Kind : uint8_t {
     /// Client to relay: the token that the backend handed out, which names the user and the channel.

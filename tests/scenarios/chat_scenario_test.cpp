@@ -3,9 +3,11 @@
 #include <nlohmann/json.hpp>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <thread>
 
@@ -20,6 +22,7 @@
 #include "net/mqtt/mqtt_client.h"
 #include "scenarios/scenario_fixture.h"
 #include "support/frames.h"
+#include "tools/backend/fetch.h"
 
 namespace qv {
 namespace {
@@ -31,7 +34,7 @@ constexpr auto kPatience = 90s;
 
 class ChatScenario : public test::RoomScenario {
 protected:
-    ChatScenario() : RoomScenario({.chat = true}) {}
+    explicit ChatScenario(const backend::Options& options = {.chat = true}) : RoomScenario(options) {}
 
     /// How often the process has logged `text` so far.
     static size_t CountLogged(const test::Process& process, std::string_view text) {
@@ -392,6 +395,149 @@ TEST(ChatBrokerProcess, AKilledBackendTakesItsBrokerAlongAndLeavesItsPasswordsTo
     // The next backend's broker clears what the killed one left.
     const backend::ChatBroker next;
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+/// Another machine for a player: a network namespace, joined to this one by a pair of virtual Ethernet devices, from
+/// which only this machine's end of the pair can be reached. Where none can be made (without the right to, or where
+/// the kernel has no such devices), this machine takes a second loopback address in its place and nobody moves.
+class OtherMachine {
+public:
+    OtherMachine() {
+        // Each test program's own names and subnet, so that programs running at once keep apart.
+        const int id = getpid() % 100'000;
+        const std::string space = fmt::format("qv{}", id), here = fmt::format("qvh{}", id),
+                          there = fmt::format("qvt{}", id);
+        const int subnet = 16 + id % 200;
+        host_ = fmt::format("10.77.{}.1", subnet);
+        const std::string inside = "ip netns exec " + space + " ";
+        if (Run("ip netns add " + space)) {
+            space_ = space;
+            link_ = here;
+            if (Run(fmt::format("ip link add {} type veth peer name {}", here, there)) &&
+                Run(fmt::format("ip link set {} netns {}", there, space)) &&
+                Run(fmt::format("ip addr add {}/30 dev {}", host_, here)) && Run("ip link set " + here + " up") &&
+                Run(inside + fmt::format("ip addr add 10.77.{}.2/30 dev {}", subnet, there)) &&
+                Run(inside + "ip link set " + there + " up") && Run(inside + "ip link set lo up")) {
+                return;
+            }
+        }
+        Remove();
+        why_ = "no network namespace joined by a veth pair could be made";
+        host_ = "127.0.0.2";
+    }
+    ~OtherMachine() { Remove(); }
+    OtherMachine(const OtherMachine&) = delete;
+    OtherMachine& operator=(const OtherMachine&) = delete;
+
+    /// Where the players reach the host: this machine's end of the pair, or the second loopback address.
+    const std::string& HostAddress() const { return host_; }
+    /// Why there is no other machine; empty when there is one.
+    const std::string& WhyNone() const { return why_; }
+
+    /// The program run there, or here when there is no other machine, with "NAME=value" settings in its environment.
+    test::Process Start(std::vector<std::string> arguments, std::vector<std::string> environment = {}) const {
+        const std::filesystem::path program = ContentFolder().parent_path() / "bin" / "quovale";
+        if (space_.empty()) return test::Process(program, std::move(arguments), std::move(environment));
+        arguments.insert(arguments.begin(), {"netns", "exec", space_, program.string()});
+        return test::Process("/usr/sbin/ip", std::move(arguments), std::move(environment));
+    }
+
+private:
+    static bool Run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+    void Remove() {
+        if (!link_.empty()) Run("ip link del " + std::exchange(link_, {}));
+        if (!space_.empty()) Run("ip netns del " + std::exchange(space_, {}));
+    }
+
+    std::string host_, why_, space_, link_;
+};
+
+/// Made before the backend, whose address it gives.
+struct WithOtherMachine {
+    OtherMachine machine;
+};
+
+/// A game hosted for a player on another machine: every service listens on the host's address alone.
+class HostingScenario : private WithOtherMachine, public ChatScenario {
+protected:
+    HostingScenario() : ChatScenario({.listenAddress = machine.HostAddress(), .chat = true}) {}
+
+    test::Process HostedServer() const {
+        return test::Process(
+            {"--type", "server", "--listen", machine.HostAddress(), "--config", dataFolder / "config", "0"});
+    }
+    /// A player on the other machine, with nothing but the host's settings and the token of its sign-in.
+    test::Process Guest(const std::string& account) { return Guest(account, SignedIn(account)); }
+    test::Process Guest(const std::string& account, std::vector<std::string> environment) const {
+        return machine.Start({"--headless", "--log", "--config", dataFolder / "config", "--account", account},
+                             std::move(environment));
+    }
+
+    /// What the match answers `account`, whom it seats in `room`.
+    proto::Match2C_RespMatch Seat(const std::string& account, uint64_t room) {
+        const std::string token = SignedIn(account).front().substr(std::string_view("QUOVALE_TOKEN=").size());
+        const std::string query = fmt::format("match/join?account={}&token={}&mapId=1&roomId={}", account, token, room);
+        const HttpResponse answer = backend::Fetch(HttpRequest::Post(backend.Url() + query, {}));
+        return ProtoTool::GetStruct<proto::Match2C_RespMatch>(answer.body);
+    }
+
+    const OtherMachine& Machine() const { return machine; }
+};
+
+TEST_F(HostingScenario, APlayerOnAnotherMachineEntersSeesTheHostsPlayerAndChats) {
+    if (!Machine().WhyNone().empty()) {
+        std::cout << "Two players on one machine at " << Machine().HostAddress() << ": " << Machine().WhyNone() << "\n";
+    }
+    EXPECT_THAT(backend.Url(), testing::HasSubstr(Machine().HostAddress()));
+    OpenRoom("", R"(
+        repeat wait(0.1) until #World.Players:GetChildren() == 2
+        print("both in")
+    )");
+    test::Process server = HostedServer();
+    test::Process ann = Client("ann");
+    test::Process bob = Guest("bob");
+    for (test::Process* player : {&ann, &bob}) {
+        ASSERT_TRUE(player->WaitForOutput("both in")) << player->Errors() << server.Errors();
+        ASSERT_TRUE(WaitForLog(*player, "[IM] chat is up")) << player->Errors();
+        // The loading page stands over the chat panel until then.
+        ASSERT_TRUE(WaitForLog(*player, "the map has loaded")) << player->Errors();
+    }
+    ann.Type(":click ChatPanel/Say/Input");
+    ann.Type("hello from the host");
+    EXPECT_TRUE(Shows(bob, "ChatPanel/Lines", "ann: hello from the host")) << bob.Errors();
+    bob.Type(":click ChatPanel/Say/Input");
+    bob.Type("hello from afar");
+    EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: hello from afar")) << ann.Errors();
+
+    // A third player on the other machine skips the sign-in and the match, which would refuse them, and goes to the
+    // room server with the answer that the match gives a player of this room: under ann's name with a guessed token or
+    // none, or signed in as eve, whose seat is in another room. The room asks the manager about each, refuses them,
+    // and ann plays on.
+    const uint64_t otherRoom = backend.rooms.Open(backend.rooms.Find(roomId)->map);
+    {
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms().at(otherRoom).address = Machine().HostAddress() + ":1";
+    }
+    ASSERT_EQ(Seat("eve", otherRoom).Result, proto::Code(proto::RESP::EC_REQUEST_MATCH_OK));
+    const proto::Match2C_RespMatch seatHere = Seat("mallory", roomId);
+    ASSERT_EQ(seatHere.roomId, roomId);
+    const std::pair<std::string, std::vector<std::string>> forgers[] = {
+        {"ann", {"QUOVALE_TOKEN=guessed"}}, {"ann", {}}, {"eve", SignedIn("eve")}};
+    for (const auto& [account, environment] : forgers) {
+        backend.server.Override("im/login", backend::Reply::Json("{}"));
+        backend.server.Override("match/join", backend::Reply::Of(seatHere));
+        test::Process forger = Guest(account, environment);
+        const char* refusal =
+            account == "ann" ? "MSG_SCEnterRoom code=account_err" : "MSG_SCEnterRoom code=verfiy_abnormal";
+        EXPECT_TRUE(WaitForLog(forger, refusal)) << account << ": " << forger.Errors() << server.Errors();
+        forger.Kill();
+    }
+    EXPECT_EQ(CountLogged(ann, "MSG_SCKickPlayer"), 0u) << ann.Errors();
+    bob.Type(":click ChatPanel/Say/Input");
+    bob.Type("still here?");
+    EXPECT_TRUE(Shows(ann, "ChatPanel/Lines", "bob: still here?")) << ann.Errors();
+    for (test::Process* process : {&bob, &ann, &server}) EXPECT_EQ(process->Stop(), 0) << process->Errors();
 }
 
 }  // namespace

@@ -148,12 +148,13 @@ class LauncherTest(unittest.TestCase):
         self.assertEqual([pid for pid in (backend, editor) if Path(f"/proc/{pid}").exists()], [])
         self.assertTrue((folder / "scene.json").exists(), "the save went into the map's own folder")
 
-    def test_a_server_that_dies_ends_the_run(self):
-        launcher = self.launch("")
+    def test_a_server_that_dies_ends_the_run_once_its_player_has_been_told(self):
+        launcher = self.launch("", "--verbose")
         _, server, _ = self.children_in_game(launcher)
         os.kill(server, signal.SIGKILL)
         _, errors = launcher.communicate()
         self.assertEqual((launcher.returncode, errors.splitlines()[-1]), (1, "run: server died: Killed"))
+        self.assertRegex(errors, r"\(client 1\) quovale: lost the room: ERROR_CODE_02")
 
 
 if __name__ == "__main__":

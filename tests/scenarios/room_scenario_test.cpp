@@ -6,6 +6,7 @@
 #include "backend/backend.h"
 #include "engine/base/text.h"
 #include "scenarios/scenario_fixture.h"
+#include "support/frames.h"
 
 namespace qv {
 namespace {
@@ -375,15 +376,28 @@ TEST_F(RoomScenario, AClientThatLosesItsRoomQuitsWithTheReason) {
     EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_03"));
 }
 
-TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoom) {
+TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoomAtOnceAndNobodyElseIn) {
     OpenRoom("", "print('entered')");
     test::Process server = Server();
     test::Process ann = Client("ann");
     ASSERT_TRUE(ann.WaitForOutput("entered")) << ann.Errors() << server.Errors();
     server.Kill();
-    // A client gives its room half a minute of silence before it gives up.
+    // The server's machine refuses the client's next datagram, so the client need not wait out a silence.
     EXPECT_EQ(ann.Wait(std::chrono::seconds(120)), 6);
-    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: "));
+    EXPECT_THAT(ann.Errors(), testing::HasSubstr("quovale: lost the room: ERROR_CODE_02, [OnDisconnected] Exception "
+                                                 "msg=nothing listens at the room server's address any more"));
+
+    // Once the room manager has missed its heartbeat, a newcomer is told that the room is gone, not sent there.
+    ASSERT_TRUE(test::StepUntil(
+        [&] {
+            const auto lock = backend.server.Lock();
+            return !backend.rooms.IsAnswering(backend.rooms.Rooms().at(roomId));
+        },
+        120));
+    test::Process bob({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--room-id",
+                       std::to_string(roomId)});
+    EXPECT_EQ(bob.Wait(std::chrono::seconds(120)), 4);
+    EXPECT_THAT(bob.Errors(), testing::HasSubstr("no room: EC_JOIN_ROOM_Closed"));
 }
 
 TEST_F(RoomScenario, AKilledClientLeavesTheRoomForEveryone) {

@@ -5,8 +5,14 @@
 #include <functional>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "backend/voice_relay.h"
 #include "engine/audio/device.h"
+#include "engine/base/bytes.h"
 #include "engine/math/scalar.h"
 #include "social/voice_client.h"
 #include "social/voice_packets.h"
@@ -158,6 +164,53 @@ TEST_F(VoiceTest, TheRelayLetsInOnlyTokensItIssuedAndOnlyOnce) {
     EXPECT_EQ(relay.Members("map-7"), 3u);
     carol.Leave();
     EXPECT_TRUE(test::StepUntil([&] { return relay.Members("map-7") == 2; }));
+}
+
+/// A relay's user at the level of datagrams, which can send what no client would.
+class RawVoiceSocket {
+public:
+    explicit RawVoiceSocket(uint16_t relayPort) : socket_(::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+        relay_ = {
+            .sin_family = AF_INET, .sin_port = htons(relayPort), .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
+    }
+    ~RawVoiceSocket() { ::close(socket_); }
+
+    void Send(const std::vector<uint8_t>& bytes) const {
+        ::sendto(socket_, bytes.data(), bytes.size(), 0, reinterpret_cast<const sockaddr*>(&relay_), sizeof relay_);
+    }
+    /// The next datagram, of whatever length; empty if none comes within a generous while.
+    std::vector<uint8_t> Receive() const {
+        std::vector<uint8_t> buffer(65536);
+        pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
+        if (::poll(&waiting, 1, 20'000) <= 0) return {};
+        buffer.resize(size_t(std::max<ssize_t>(::recv(socket_, buffer.data(), buffer.size(), 0), 0)));
+        return buffer;
+    }
+
+private:
+    int socket_;
+    sockaddr_in relay_{};
+};
+
+TEST(VoiceRelayTest, NothingThatItPassesOnIsLongerThanADatagram) {
+    backend::VoiceRelay relay;
+    const std::string longestName(kMaxSpeakerName, 'n');
+    RawVoiceSocket speaker(relay.Port()), listener(relay.Port());
+    for (auto [socket, user] : {std::pair{&speaker, longestName}, std::pair{&listener, std::string("bob")}}) {
+        socket->Send(PacketWriter(Kind::Join).Bytes(AsBytes(relay.Issue(user, "7"))).Data());
+        ASSERT_EQ(socket->Receive(), PacketWriter(Kind::Joined).Data());
+    }
+    const auto audio = [](size_t frame) {
+        return PacketWriter(Kind::Audio).U32(1).Bytes(std::vector<uint8_t>(frame, 0x55)).Data();
+    };
+    // One byte more than the longest frame would be passed on in 1,201 bytes; it is dropped, and the next goes on.
+    speaker.Send(audio(kMaxAudioFrame + 1));
+    speaker.Send(audio(kMaxAudioFrame));
+    const std::vector<uint8_t> heard = listener.Receive();
+    EXPECT_EQ(heard.size(), kMaxDatagram);
+    PacketReader reader(heard);
+    EXPECT_EQ(reader.U8(), uint8_t(Kind::Audio));
+    EXPECT_EQ(reader.ShortText(), longestName);
 }
 
 TEST(VoicePacketTest, ShortOrLyingDatagramsReadAsNothing) {

@@ -18,6 +18,8 @@ using Json = nlohmann::ordered_json;
 
 constexpr int kIndent = 2;
 constexpr int kKeyBytes = 16;
+/// Each service's place after the first service port.
+constexpr int kChatPort = 0, kVoicePort = 1, kCoEditPort = 2, kSpeechPort = 3;
 
 /// Compares a secret in a time that does not tell how much of it was right.
 bool IsSameText(const std::string& given, const std::string& secret) {
@@ -47,12 +49,18 @@ std::string NewSeatKey() {
     return ToHex(key);
 }
 
+ServiceAddress Backend::AddressOf(const Options& options, int offset) {
+    const int port = options.firstServicePort == 0 ? 0 : options.firstServicePort + offset;
+    return {options.listenAddress, options.advertisedHost, port};
+}
+
 Backend::Backend(const Options& options)
     : seatKey(options.seatKey.empty() ? NewSeatKey() : options.seatKey),
       roomServerKey(options.roomServerKey.empty() ? RandomKey() : options.roomServerKey),
+      server(options.certificate, options.key),
       accounts(server, options.accountsFile, options.passwordCost),
       content(server, options.contentFolder),
-      rooms(server, accounts, seatKey),
+      rooms(server, accounts, seatKey, options.roomSilenceLimit),
       match(server, accounts, rooms),
       presence(server, accounts, match, initKey),
       profiles(server, accounts, options.outfitSignSuffix),
@@ -67,7 +75,10 @@ Backend::Backend(const Options& options)
       textFilter(server, initKey),
       fonts(server),
       translation(server),
-      transfer(server) {
+      speech(AddressOf(options, kSpeechPort)),
+      transfer(server),
+      coEdit(AddressOf(options, kCoEditPort)),
+      advertisedHost_(AddressOf(options, 0).Host()) {
     server.On("server_info/", [this](const Request&) { return Reply::Json(ServerInformation()); });
     // The list names the team servers, and there are none.
     server.On("server/list", [](const Request&) { return Reply::Json("[]"); });
@@ -92,7 +103,7 @@ Backend::Backend(const Options& options)
     });
     server.On("match/playing", [this](const Request& request) { return Playing(request); });
     if (options.chat) {
-        chat = std::make_unique<ChatBroker>(options.chatLargestMessage);
+        chat = std::make_unique<ChatBroker>(AddressOf(options, kChatPort), options.chatLargestMessage);
         im = std::make_unique<ImService>(*chat, accounts);
         presence.SetImService(im.get());
         // A seat lets its player read and speak in its room's chat, until it is given up.
@@ -100,10 +111,10 @@ Backend::Backend(const Options& options)
             seated ? chat->Seat(std::to_string(room), account) : chat->Unseat(std::to_string(room), account);
         });
         server.OnUnlocked("im/login", [this](const Request& request) { return ChatLogin(request); });
-        voice = std::make_unique<VoiceRelay>();
+        voice = std::make_unique<VoiceRelay>(AddressOf(options, kVoicePort));
         server.On("im/voice", [this](const Request& request) { return VoiceToken(request); });
     }
-    server.Listen(options.port, options.workers);
+    server.Listen({options.listenAddress, options.advertisedHost, options.port}, options.workers);
 }
 
 Backend::~Backend() {
@@ -158,7 +169,7 @@ Reply Backend::VoiceToken(const Request& request) {
                                                       [](char c) { return c >= '0' && c <= '9'; });
     };
     if (!std::ranges::any_of(match.SeatedRooms(account), isOfRoom)) return {.status = Reply::kForbidden};
-    const Json ticket{{"relay", fmt::format("127.0.0.1:{}", voice->Port())},
+    const Json ticket{{"relay", fmt::format("{}:{}", advertisedHost_, voice->Port())},
                       {"voiceToken", voice->Issue(account, channel)}};
     return Reply::Json(ticket.dump());
 }
@@ -203,7 +214,7 @@ std::string Backend::ClientConfig() const {
 
 std::string Backend::RoomServerConfig() const {
     const Json config{
-        {"Ip", "127.0.0.1"},
+        {"Ip", advertisedHost_},
         {"OpenLog", true},
         {"GatewayUrl", Url()},
         {"RoominfoUrl", Url() + "match/roomInfo"},

@@ -35,8 +35,16 @@
 namespace qv::backend {
 
 struct Options {
-    /// 0 takes a free port.
+    /// The gateway's port; 0 takes a free one.
     int port = 0;
+    /// The numeric address at which the gateway and every service beside it listen; "0.0.0.0" takes every address.
+    std::string listenAddress = ServiceAddress::kLoopback;
+    /// The name or address under which players on other machines reach this one, which every setting handed out
+    /// names; empty names the listening address.
+    std::string advertisedHost;
+    /// The chat broker, the voice relay, the co-editing relay and the speech service take the four ports from this
+    /// one, in that order, so that a host can forward them; 0 gives each a free port.
+    int firstServicePort = 0;
     /// Files for the content server; may be empty.
     std::filesystem::path contentFolder;
     /// Where the data store is kept; empty keeps it in memory.
@@ -58,6 +66,11 @@ struct Options {
     /// The account that the video-to-animation service expects of conversions; the clients read theirs from
     /// "config_KConfig.json". An empty key refuses every conversion.
     std::string videoKey, videoSecret;
+    /// The PEM files of the certificate and its key under which the gateway serves HTTPS; without both, plain HTTP, in
+    /// which passwords and tokens travel in the clear.
+    std::filesystem::path certificate, key;
+    /// A room whose server has been silent this long takes no more players and is not listed as played.
+    std::chrono::milliseconds roomSilenceLimit = RoomManager::kDefaultSilenceLimit;
     /// Starts a chat broker and the IM service, and hands out their credentials at "im/login".
     bool chat = false;
     /// Bytes of the largest chat message that the broker passes on (see `ChatBroker`).
@@ -73,7 +86,7 @@ struct Options {
 /// A random key to sign seats with.
 std::string NewSeatKey();
 
-/// Stands in for every web service, on one loopback port, from construction to destruction.
+/// Stands in for every web service, at the address that its options give, from construction to destruction.
 class Backend {
 public:
     explicit Backend(const Options& options = {});
@@ -136,6 +149,9 @@ public:
     /// The saves of games played alone that clients uploaded, by account and map id. Lock the server to read them.
     std::map<std::pair<std::string, uint64_t>, proto::C2M_ReqSaveGameData> savedGames;
 
+    /// Where the service at `offset` from the first service port listens.
+    static ServiceAddress AddressOf(const Options& options, int offset);
+
 private:
     std::string ServerInformation() const;
     Reply ChatLogin(const Request& request);
@@ -143,6 +159,8 @@ private:
     Reply VoiceToken(const Request& request);
 
     int chatLogins_ = 0;
+    /// The host that room servers and every service name in what they hand out.
+    std::string advertisedHost_;
     /// The address without its closing "/", for the settings to which a path is added with one.
     std::string Origin() const { return Url().substr(0, Url().size() - 1); }
 };

@@ -33,7 +33,6 @@ namespace {
 using namespace std::chrono_literals;
 using Json = nlohmann::json;
 
-constexpr const char* kListenHost = "127.0.0.1";
 constexpr const char* kFolderPrefix = "quovale-chat-";
 constexpr const char* kAdmin = "@admin";
 constexpr const char* kControl = "$CONTROL/dynamic-security/v1";
@@ -113,16 +112,15 @@ Json RoomGrants(const std::string& room, const std::string& user) {
             Grant("publishClientSend", ChatTopics::InRoom(room, user))};
 }
 
-/// A socket bound to a loopback port, `port` or any free one when 0, but not listening: while it is open no other
-/// program can be given that port, and a connection to it is refused as by a stopped broker. The broker binds over it
-/// with the address reuse that it sets on its own listener. Closed on exec, so that the broker does not keep it.
-int ReservePort(int port) {
+/// A socket bound to the broker's address, at its port or any free one when 0, but not listening: while it is open no
+/// other program can be given that port, and a connection to it is refused as by a stopped broker. The broker binds
+/// over it with the address reuse that it sets on its own listener. Closed on exec, so that the broker does not keep
+/// it.
+int ReservePort(const ServiceAddress& where) {
+    sockaddr_in address = where.ToNative();
+    const int port = where.port;
     const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int reuse = 1;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, kListenHost, &address.sin_addr);
     if (socket < 0 || setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         if (socket >= 0) close(socket);
@@ -140,12 +138,10 @@ int BoundPort(int socket) {
     return ntohs(address.sin_port);
 }
 
-bool TakesConnections(int port) {
+/// Whether the broker at `where` answers a connection.
+bool TakesConnections(const ServiceAddress& where) {
     const int probe = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, kListenHost, &address.sin_addr);
+    sockaddr_in address = ServiceAddress{.listen = where.Local(), .port = where.port}.ToNative();
     const bool up = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     close(probe);
     return up;
@@ -207,11 +203,8 @@ void SweepStaleFolders(const std::filesystem::path& parent) {
 
 }  // namespace
 
-const char* ChatBroker::Host() {
-    return kListenHost;
-}
-
-ChatBroker::ChatBroker(size_t largestMessage) : largestMessage_(largestMessage) {
+ChatBroker::ChatBroker(const ServiceAddress& address, size_t largestMessage)
+    : address_(address), largestMessage_(largestMessage) {
     // In the temporary folder that the environment names, which a test run keeps to itself. Made 0700, since it holds
     // the broker's password hashes, and named after this process so that a later start can tell when it is stale.
     const std::filesystem::path temporary = std::filesystem::temp_directory_path();
@@ -219,8 +212,8 @@ ChatBroker::ChatBroker(size_t largestMessage) : largestMessage_(largestMessage) 
     std::string pattern = (temporary / fmt::format("{}{}-XXXXXX", kFolderPrefix, getpid())).string();
     if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make the chat broker's folder");
     folder_ = pattern;
-    reservation_ = ReservePort(0);
-    port_ = BoundPort(reservation_);
+    reservation_ = ReservePort(address);
+    port_ = address_.port = BoundPort(reservation_);
     servicePassword_ = RandomText(kPasswordBytes);
     adminPassword_ = RandomText(kPasswordBytes);
     const Json security{
@@ -238,13 +231,13 @@ ChatBroker::ChatBroker(size_t largestMessage) : largestMessage_(largestMessage) 
         FindFile({"/usr/lib/*/mosquitto_dynamic_security.so", "/usr/lib/mosquitto_dynamic_security.so",
                   "/usr/local/lib/mosquitto_dynamic_security.so", "/usr/local/lib/*/mosquitto_dynamic_security.so"},
                  "mosquitto's dynamic-security plugin");
-    WriteText(
-        folder_ / "broker.conf",
-        fmt::format("listener {} {}\nallow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
-                    "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
-                    "max_packet_size {}\nuser {}\n",
-                    port_, kListenHost, plugin, (folder_ / "security.json").string(), (folder_ / "broker.log").string(),
-                    largestMessage_, 2 * largestMessage_ + kPacketOverhead, OwnUserName()));
+    WriteText(folder_ / "broker.conf",
+              fmt::format("listener {} {}\nallow_anonymous false\nplugin {}\nplugin_opt_config_file {}\n"
+                          "persistence false\nlog_dest file {}\nmax_queued_messages 100000\nmessage_size_limit {}\n"
+                          "max_packet_size {}\nuser {}\n",
+                          port_, address_.listen, plugin, (folder_ / "security.json").string(),
+                          (folder_ / "broker.log").string(), largestMessage_, 2 * largestMessage_ + kPacketOverhead,
+                          OwnUserName()));
 
     supervisor_ = std::thread([this] { Supervise(); });
     listener_ = std::thread([this] { Listen(); });
@@ -253,7 +246,7 @@ ChatBroker::ChatBroker(size_t largestMessage) : largestMessage_(largestMessage) 
     if (started_) {
         // Once the broker is up, so that the first attempt finds it.
         admin_.Subscribe(kControlAnswers);
-        admin_.Connect({.host = kListenHost,
+        admin_.Connect({.host = address_.Local(),
                         .port = port_,
                         .user = kAdmin,
                         .clientId = "quovale-admin",
@@ -291,7 +284,7 @@ ChatBroker::~ChatBroker() {
 }
 
 std::string ChatBroker::Address() const {
-    return fmt::format("{}:{}", kListenHost, port_);
+    return fmt::format("{}:{}", address_.Host(), port_);
 }
 
 void ChatBroker::Supervise() {
@@ -321,7 +314,7 @@ void ChatBroker::Supervise() {
         // Until it comes back, a program of another test run that asks for any free port could be given this one.
         if (!stopping_ && reservation_ < 0) {
             try {
-                reservation_ = ReservePort(port_);
+                reservation_ = ReservePort(address_);
             } catch (const std::exception& error) {
                 console::Error("Backend: {}", error.what());
             }
@@ -368,7 +361,7 @@ bool ChatBroker::Launch() {
     const auto until = std::chrono::steady_clock::now() + kLongestStart;
     bool ended = false;
     while (std::chrono::steady_clock::now() < until) {
-        const bool up = TakesConnections(port_);
+        const bool up = TakesConnections(address_);
         // A broker that could not have the port has ended, and whatever answered there is not ours.
         if (waitpid(child, nullptr, WNOHANG) == child) {
             ended = true;

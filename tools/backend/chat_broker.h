@@ -15,31 +15,33 @@
 
 #include "net/mqtt/mqtt_client.h"
 
+#include "backend/service_address.h"
+
 namespace qv::backend {
 
-/// A mosquitto broker, run as a child process that dies with the backend, that lets in only the users it has been
-/// told of, each with a password of its own. Its dynamic-security plugin holds every user's rights, which an admin
-/// connection of ours changes as players take and give up seats: each reads its own inbox and the chat of the rooms
-/// it is seated in, and writes only under its own name (docs/chat.md has the whole list). A broker that dies is
-/// started again on the same port with the same users.
+/// A mosquitto broker, on loopback unless told otherwise, run as a child process that dies with the backend, that lets
+/// in only the users it has been told of, each with a password of its own. Its dynamic-security plugin holds every
+/// user's rights, which an admin connection of ours changes as players take and give up seats: each reads its own inbox
+/// and the chat of the rooms it is seated in, and writes only under its own name (docs/chat.md has the whole list). A
+/// broker that dies is started again on the same port with the same users.
 class ChatBroker {
 public:
     /// Bytes of the largest payload that the broker passes on, by default: as much as a client takes.
     static constexpr size_t kDefaultLargestMessage = MqttClient::kDefaultLargestPayload;
 
-    /// Starts the broker on a free port. It drops a message whose payload is larger than `largestMessage`, and ends
-    /// the connection of a sender of one more than twice as large before reading it. Throws std::runtime_error when
-    /// it cannot be started.
-    explicit ChatBroker(size_t largestMessage = kDefaultLargestMessage);
+    /// Starts the broker at `address`, by default a free loopback port. It drops a message whose payload is larger
+    /// than `largestMessage`, and ends the connection of a sender of one more than twice as large before reading it.
+    /// Throws std::runtime_error when it cannot be started.
+    explicit ChatBroker(const ServiceAddress& address = {}, size_t largestMessage = kDefaultLargestMessage);
     ~ChatBroker();
     ChatBroker(const ChatBroker&) = delete;
     ChatBroker& operator=(const ChatBroker&) = delete;
 
     int Port() const { return port_; }
-    /// "<host>:<port>", as a client's settings name it.
+    /// "<advertised host>:<port>", as a client's settings name it.
     std::string Address() const;
-    /// The host on which the broker listens.
-    static const char* Host();
+    /// Where this process reaches the broker.
+    std::string LocalHost() const { return address_.Local(); }
 
     /// Lets `user` in with a new password, which it returns, in place of any earlier one; a connection made with the
     /// earlier one ends. Returns once the broker has taken it. Throws std::invalid_argument for a name that is not a
@@ -78,6 +80,8 @@ private:
     void Release();
 
     std::filesystem::path folder_;
+    /// Where it listens, with the port that it has taken.
+    ServiceAddress address_;
     int port_ = 0;
     size_t largestMessage_ = 0;
     std::string servicePassword_, adminPassword_;

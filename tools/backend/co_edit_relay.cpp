@@ -63,9 +63,9 @@ struct CoEditRelay::Member {
     std::unique_ptr<PackageReader> reader;
 };
 
-CoEditRelay::CoEditRelay() {
+CoEditRelay::CoEditRelay(const ServiceAddress& where) : host_(where.Host()) {
+    sockaddr_in address = where.ToNative();
     listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
     socklen_t length = sizeof address;
     if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener_, 16) != 0 || ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
@@ -89,7 +89,7 @@ CoEditRelay::~CoEditRelay() {
 }
 
 std::string CoEditRelay::ClientSettings() const {
-    return nlohmann::json{{"TeamEditIp", "127.0.0.1"}, {"TeamEditPort", port_}}.dump(4);
+    return nlohmann::json{{"TeamEditIp", host_}, {"TeamEditPort", port_}}.dump(4);
 }
 
 std::vector<std::string> CoEditRelay::Members(int64_t team) const {

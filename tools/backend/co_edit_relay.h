@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "backend/service_address.h"
+
 namespace qv {
 class PackageReader;
 }
@@ -23,7 +25,8 @@ namespace qv::backend {
 class CoEditRelay {
 public:
     /// Listens on a free loopback port. Throws std::runtime_error when it cannot.
-    CoEditRelay();
+    /// Listens on `address`, by default a free loopback port.
+    explicit CoEditRelay(const ServiceAddress& address = {});
     ~CoEditRelay();
     CoEditRelay(const CoEditRelay&) = delete;
     CoEditRelay& operator=(const CoEditRelay&) = delete;
@@ -53,6 +56,7 @@ private:
     std::vector<Member*> Team(int64_t team) const;
 
     int listener_ = -1;
+    std::string host_;
     int port_ = 0;
     int wake_[2] = {-1, -1};
     std::atomic<bool> stopping_ = false;

@@ -35,7 +35,7 @@ MqttChatFriendEventArgs Profile(const std::string& user) {
 ImService::ImService(const ChatBroker& broker, Accounts& accounts) : accounts_(accounts) {
     client_.Subscribe("qv/im/+/+");
     client_.Subscribe(ChatTopics::AllPresence());
-    client_.Connect({.host = ChatBroker::Host(),
+    client_.Connect({.host = broker.LocalHost(),
                      .port = broker.Port(),
                      .user = std::string(ChatTopics::kService),
                      .clientId = "quovale-im-service",

@@ -111,6 +111,11 @@ void ServeUntilStopped(const Arguments& arguments) {
     if (!arguments.videoSettings.empty()) ReadVideoAccount(arguments.videoSettings, options);
     if (!arguments.seatKeyFile.empty()) options.seatKey = ReadSeatKey(arguments.seatKeyFile);
     backend::Backend backend(options);
+    if (!backend.server.IsSecure()) {
+        console::Warning(
+            "quovale_backend: without --certificate and --key it serves plain HTTP, in which passwords and "
+            "tokens travel in the clear");
+    }
     PublishMaps(backend, arguments);
     if (!arguments.storeFile.empty()) ListResources(backend, arguments.storeFile);
     if (!arguments.configFolder.empty()) {
@@ -133,9 +138,34 @@ void ServeUntilStopped(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     Arguments arguments;
-    CLI::App app("Stands in for Quovale's web services on loopback. Prints its address once it is ready.");
+    CLI::App app(
+        "Stands in for Quovale's web services, on loopback unless told otherwise. Prints its address once it "
+        "is ready.");
     app.add_option("--port", arguments.options.port, "Port to listen on; by default a free one")
         ->check(CLI::Range(0, UINT16_MAX));
+    app.add_option("--listen", arguments.options.listenAddress,
+                   "Numeric address at which the gateway and every service listen; 0.0.0.0 takes every address")
+        ->check(CLI::ValidIPV4)
+        ->capture_default_str();
+    app.add_option("--advertise", arguments.options.advertisedHost,
+                   "Name or address under which players on other machines reach this one; by default --listen's");
+    app.add_option("--service-ports", arguments.options.firstServicePort,
+                   "First of four ports, for the chat broker, voice, co-editing and speech; by default free ones")
+        ->check(CLI::Range(1, UINT16_MAX - 3));
+    app.add_option_function<double>(
+           "--room-silence",
+           [&](double seconds) {
+               arguments.options.roomSilenceLimit = std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+           },
+           "Seconds after which a room whose server has not beaten takes nobody (default 10)")
+        ->check(CLI::Range(1.0, 3600.0));
+    auto* certificate =
+        app.add_option("--certificate", arguments.options.certificate, "PEM certificate under which to serve HTTPS")
+            ->check(CLI::ExistingFile);
+    app.add_option("--key", arguments.options.key, "PEM private key of --certificate")
+        ->check(CLI::ExistingFile)
+        ->needs(certificate);
+    certificate->needs("--key");
     app.add_option("--content", arguments.options.contentFolder, "Folder of files for the content server")
         ->check(CLI::ExistingDirectory);
     app.add_option("--data", arguments.options.dataFile, "File in which the data store is kept");
@@ -150,7 +180,7 @@ int main(int argc, char** argv) {
     app.add_option("--first-map-id", arguments.firstMapId, "Number the maps from this in place of 1");
     app.add_flag("--open-room", arguments.openRoom,
                  "Give the first map to the first room server, before any player asks");
-    app.add_flag("--chat", arguments.options.chat, "Start a chat broker on loopback and the IM service beside it");
+    app.add_flag("--chat", arguments.options.chat, "Start a chat broker and the IM service beside it");
     app.add_option("--chat-largest-message", arguments.options.chatLargestMessage,
                    "Bytes of the largest chat message that the broker passes on")
         ->capture_default_str();

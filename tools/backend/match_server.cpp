@@ -84,6 +84,10 @@ MatchServer::Placement MatchServer::Place(uint64_t mapId, uint64_t roomId, const
     if (room.state == Room::State::Closing) {
         return {.result = RESP::EC_JOIN_ROOM_Closing};
     }
+    // Its server has stopped answering; whoever went there would wait for nothing.
+    if (!rooms_.IsAnswering(room)) {
+        return {.result = RESP::EC_JOIN_ROOM_Closed};
+    }
     if (!HasSeatsFor(room, group)) {
         return {.result = RESP::EC_JOIN_ROOM_Full};
     }
@@ -153,7 +157,7 @@ std::string MatchServer::ListMaps() {
     for (const auto& [id, map] : maps_) {
         size_t players = 0;
         for (const auto& [roomId, room] : rooms_.Rooms()) {
-            if (room.map.mapId != id) continue;
+            if (room.map.mapId != id || !rooms_.IsAnswering(room)) continue;
             players += std::ranges::count_if(room.seats, [](const auto& seat) { return seat.second.entered; });
         }
         // Ids travel as text: they are 64 bits wide, which a Lua number cannot hold.
@@ -173,7 +177,8 @@ std::vector<uint64_t> MatchServer::SeatedRooms(const std::string& account) const
 
 Match2C_RespUserPlay MatchServer::FindPlayer(const std::string& account) {
     for (const auto& [id, room] : rooms_.Rooms()) {
-        if (const auto seat = room.seats.find(account); seat != room.seats.end() && seat->second.entered) {
+        const auto seat = room.seats.find(account);
+        if (seat != room.seats.end() && seat->second.entered && rooms_.IsAnswering(room)) {
             return {Code(RESP::EC_SUCCESS), id, room.map.gameId, room.map.mapId};
         }
     }

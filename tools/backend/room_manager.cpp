@@ -36,6 +36,7 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
     server_.OnRecord<Report>(route, [this, apply](const Report& report) {
         const auto room = rooms_.find(report.RoomId);
         if (room != rooms_.end()) {
+            Heard(report.RoomId);
             if constexpr (requires { report.Account; }) {
                 const bool seated = room->second.seats.contains(report.Account);
                 apply(room->second, report);
@@ -50,11 +51,13 @@ void RoomManager::OnReport(const char* route, void (*apply)(Room&, const Report&
     });
 }
 
-RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey)
-    : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)) {
+RoomManager::RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
+                         std::chrono::milliseconds silenceLimit)
+    : server_(server), accounts_(accounts), seatKey_(std::move(seatKey)), silenceLimit_(silenceLimit) {
     server.OnRecord<P2M_ReqRoomInfo>("match/roomInfo", [this](const auto& asked) { return AssignRoom(asked.PsAddr); });
     server.OnRecord<P2M_ConnectVerify>("match/connectVerify", [this](const auto& report) {
         if (const auto room = rooms_.find(report.roomId); room != rooms_.end()) {
+            Heard(report.roomId);
             room->second.state = std::max(room->second.state, Room::State::Open);
         }
         return report;
@@ -92,7 +95,8 @@ void RoomManager::NoteClosed(const Room& room) const {
 uint64_t RoomManager::Open(const MapEntry& map) {
     const auto lock = server_.Lock();
     const uint64_t id = ++lastRoomId_;
-    rooms_[id] = {.id = id, .map = map, .address = FindFreeServer()};
+    // A free server asks every second, so one that has a room now is heard from now on.
+    rooms_[id] = {.id = id, .map = map, .address = FindFreeServer(), .lastHeard = now_()};
     freeServers_.erase(rooms_[id].address);
     return id;
 }
@@ -124,9 +128,24 @@ bool RoomManager::HasFreeServer() const {
     return !FindFreeServer().empty();
 }
 
+bool RoomManager::IsAnswering(const Room& room) const {
+    return room.address.empty() || now_() - room.lastHeard <= silenceLimit_;
+}
+
+void RoomManager::SetClock(Clock clock) {
+    const auto lock = server_.Lock();
+    now_ = std::move(clock);
+}
+
+void RoomManager::Heard(uint64_t roomId) {
+    if (const auto room = rooms_.find(roomId); room != rooms_.end() && !room->second.address.empty()) {
+        room->second.lastHeard = now_();
+    }
+}
+
 std::string RoomManager::FindFreeServer() const {
     for (const auto& [address, lastAsked] : freeServers_) {
-        if (std::chrono::steady_clock::now() - lastAsked < kFreeServerTimeout) {
+        if (now_() - lastAsked < kFreeServerTimeout) {
             return address;
         }
     }
@@ -148,11 +167,13 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
     };
     const auto found = roomAt(address) != rooms_.end() ? roomAt(address) : roomAt("");
     if (found == rooms_.end()) {
-        freeServers_[address] = std::chrono::steady_clock::now();
+        freeServers_[address] = now_();
         return {};
     }
     Room& room = found->second;
     room.address = address;
+    // Its heartbeat starts now.
+    room.lastHeard = now_();
     freeServers_.erase(address);
 
     M2P_RespRoomInfo answer{.Result = kRoomAssigned, .gateServerAddr = server_.Url()};
@@ -164,6 +185,7 @@ M2P_RespRoomInfo RoomManager::AssignRoom(const std::string& address) {
 RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
     const auto room = rooms_.find(report.RoomId);
     if (room == rooms_.end()) return RESP::EC_NOT_FOUND_ROOM;
+    Heard(report.RoomId);
     const std::string token = report.PublicParam ? report.PublicParam->token : std::string();
     if (!accounts_.Find(report.Account)) return RESP::EC_ERROR_ACCOUNT;
     if (!accounts_.HoldsToken(report.Account, token)) return RESP::EC_ERROR_TOKEN;
@@ -176,6 +198,7 @@ RESP RoomManager::AdmitEntry(const P2M_PlayerEnterRoom& report) {
 M2P_Resp_HeatBeat RoomManager::AnswerHeartbeat(uint64_t roomId) {
     using Order = M2P_Resp_HeatBeat::RespType;
     const auto room = rooms_.find(roomId);
+    Heard(roomId);
     if (room == rooms_.end() || room->second.closeOrdered) {
         return {.code = Order::OfficialClose};
     }

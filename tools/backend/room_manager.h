@@ -47,6 +47,8 @@ struct Room {
     /// "host:port" of its room server; empty until one is free.
     std::string address;
     State state = State::Opening;
+    /// When its server last beat or reported, from the moment it took the room.
+    std::chrono::steady_clock::time_point lastHeard;
     std::map<std::string, Seat> seats;
     /// Orders that go out with the next heartbeat.
     std::vector<proto::M2P_Resp_HeatBeat::KickAccInfo> kicks;
@@ -72,8 +74,15 @@ class Accounts;
 /// that holds a seat in that room and signed in with the token that the report carries.
 class RoomManager {
 public:
-    /// `seatKey` signs the seats; the room servers are given the same.
-    RoomManager(Server& server, const Accounts& accounts, std::string seatKey);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+
+    /// `seatKey` signs the seats; the room servers are given the same. A room whose server has neither beaten nor
+    /// reported for `silenceLimit` takes nobody until it does again.
+    RoomManager(Server& server, const Accounts& accounts, std::string seatKey,
+                std::chrono::milliseconds silenceLimit = kDefaultSilenceLimit);
+
+    /// A room server beats every 3 seconds and gives up after 10 without an answer: by then it is gone or cut off.
+    static constexpr std::chrono::milliseconds kDefaultSilenceLimit{10'000};
 
     const std::string& SeatKey() const { return seatKey_; }
 
@@ -87,6 +96,12 @@ public:
     /// A copy of the room as it is now; nothing once it has closed.
     std::optional<Room> Find(uint64_t roomId) const;
     bool HasFreeServer() const;
+    /// False for a room whose server has gone silent: no player is sent there and nobody is counted in it. A room
+    /// that no server has taken yet answers. Needs the server's lock.
+    bool IsAnswering(const Room& room) const;
+
+    /// For tests: the time as the manager sees it, in place of the steady clock.
+    void SetClock(Clock clock);
 
     /// The rooms themselves, by id. Needs the server's lock.
     std::map<uint64_t, Room>& Rooms() { return rooms_; }
@@ -112,9 +127,13 @@ private:
     template <class Report>
     void OnReport(const char* route, void (*apply)(Room&, const Report&));
 
+    void Heard(uint64_t roomId);
+
     Server& server_;
     const Accounts& accounts_;
     const std::string seatKey_;
+    std::chrono::milliseconds silenceLimit_;
+    Clock now_ = [] { return std::chrono::steady_clock::now(); };
     std::map<uint64_t, Room> rooms_;
     uint64_t lastRoomId_ = 0;
     /// When each room server without a room last asked.

@@ -10,7 +10,6 @@
 namespace qv::backend {
 namespace {
 
-constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kMaxBodySize = 64 << 20;
 constexpr int kRangeNotSatisfiable = 416;
 
@@ -56,7 +55,23 @@ uint64_t Request::Number(const std::string& name) const {
     return parsed.ptr == text.data() + text.size() ? number : 0;
 }
 
-Server::Server() : http_(std::make_unique<httplib::Server>()) {
+namespace {
+
+std::unique_ptr<httplib::Server> MakeServer(const std::filesystem::path& certificate,
+                                            const std::filesystem::path& key) {
+    if (certificate.empty() && key.empty()) return std::make_unique<httplib::Server>();
+    auto server = std::make_unique<httplib::SSLServer>(certificate.c_str(), key.c_str());
+    if (!server->is_valid()) {
+        throw std::runtime_error(fmt::format("cannot serve HTTPS with the certificate {} and the key {}",
+                                             certificate.string(), key.string()));
+    }
+    return server;
+}
+
+}  // namespace
+
+Server::Server(const std::filesystem::path& certificate, const std::filesystem::path& key)
+    : secure_(!certificate.empty() || !key.empty()), http_(MakeServer(certificate, key)) {
     const auto serve = [this](const httplib::Request& request, httplib::Response& response) {
         const std::string path = request.path.substr(1);
         Request asked{path, {request.params.begin(), request.params.end()}, request.body};
@@ -71,7 +86,7 @@ Server::Server() : http_(std::make_unique<httplib::Server>()) {
     http_->set_keep_alive_max_count(1);
 }
 
-void Server::Listen(int port, int workers) {
+void Server::Listen(const ServiceAddress& address, int workers) {
     if (workers > 0) {
         http_->new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
     }
@@ -82,14 +97,18 @@ void Server::Listen(int port, int workers) {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
         *listening = socket;
     });
-    const int bound = port == 0 ? http_->bind_to_any_port(kLoopback) : http_->bind_to_port(kLoopback, port) ? port : -1;
+    address.ToNative();  // Refuses a host name, which the library would resolve.
+    const int port = address.port;
+    const int bound = port == 0                                   ? http_->bind_to_any_port(address.listen)
+                      : http_->bind_to_port(address.listen, port) ? port
+                                                                  : -1;
     if (bound < 0) {
-        throw std::runtime_error(fmt::format("cannot listen on {}:{}", kLoopback, port));
+        throw std::runtime_error(fmt::format("cannot listen on {}:{}", address.listen, port));
     }
     // Its backlog of 5 is less than one client's parallel downloads.
     listen(*listening, SOMAXCONN);
 
-    url_ = fmt::format("http://{}:{}/", kLoopback, bound);
+    url_ = fmt::format("{}://{}:{}/", secure_ ? "https" : "http", address.Host(), bound);
     listener_ = std::thread([this] { http_->listen_after_bind(); });
     // Stopping does nothing until the listener runs.
     while (!http_->is_running()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "backend/service_address.h"
 #include "net/protocol/proto_tool.h"
 
 namespace httplib {
@@ -49,20 +51,23 @@ struct Reply {
     }
 };
 
-/// An HTTP server on loopback. Handlers run one at a time, under the lock that `Lock` takes, but for those given to
-/// `OnUnlocked`.
+/// An HTTP server, on loopback unless told otherwise. Handlers run one at a time, under the lock that `Lock` takes,
+/// but for those given to `OnUnlocked`.
 class Server {
 public:
     using Handler = std::function<Reply(const Request&)>;
 
-    Server();
+    /// With a certificate and its key (PEM files) it serves HTTPS; without, plain HTTP.
+    explicit Server(const std::filesystem::path& certificate = {}, const std::filesystem::path& key = {});
     ~Server();
 
-    /// Starts serving with `workers` threads (0: the serving library's count); port 0 takes a free one. Throws
-    /// std::runtime_error if the port cannot be had.
-    void Listen(int port, int workers = 0);
+    bool IsSecure() const { return secure_; }
 
-    /// "http://127.0.0.1:<port>/", once it listens.
+    /// Starts serving at `address` with `workers` threads (0: the serving library's count); port 0 takes a free one.
+    /// Throws std::runtime_error if the port cannot be had.
+    void Listen(const ServiceAddress& address, int workers = 0);
+
+    /// "http://<advertised host>:<port>/", or "https://...", once it listens.
     const std::string& Url() const { return url_; }
 
     /// Answers GET and POST on `route`, in place of an earlier handler. A route that ends in "/" takes all below it.
@@ -114,6 +119,7 @@ private:
     bool keepRequests_ = false;
     std::vector<Request> received_;
 
+    bool secure_ = false;
     std::unique_ptr<httplib::Server> http_;
     std::string url_;
     std::thread listener_;

@@ -1,5 +1,6 @@
 #include "backend/speech_service.h"
 
+#include <arpa/inet.h>
 #include <libwebsockets.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -43,8 +44,8 @@ std::string Pem(auto write, auto* object) {
     return text;
 }
 
-/// A key and a certificate for 127.0.0.1 that signs itself, good for a day.
-std::pair<std::string, std::string> SelfSignedCertificate() {
+/// A key and a certificate for `host` and loopback that signs itself, good for a day.
+std::pair<std::string, std::string> SelfSignedCertificate(const std::string& host) {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* certificate = X509_new();
     if (!key || !certificate) throw std::runtime_error("cannot make a certificate");
@@ -53,14 +54,17 @@ std::pair<std::string, std::string> SelfSignedCertificate() {
     X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 3600);
     X509_set_pubkey(certificate, key);
     X509_NAME* name = X509_get_subject_name(certificate);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(host.c_str()), -1, -1,
                                0);
     X509_set_issuer_name(certificate, name);
     X509V3_CTX context;
     X509V3_set_ctx_nodb(&context);
     X509V3_set_ctx(&context, certificate, certificate, nullptr, nullptr, 0);
+    in_addr numeric{};
+    const std::string names =
+        fmt::format("IP:127.0.0.1,{}:{}", inet_pton(AF_INET, host.c_str(), &numeric) == 1 ? "IP" : "DNS", host);
     for (const auto& [kind, value] :
-         {std::pair{NID_subject_alt_name, "IP:127.0.0.1"}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
+         {std::pair{NID_subject_alt_name, names.c_str()}, std::pair{NID_basic_constraints, "critical,CA:TRUE"}}) {
         X509_EXTENSION* extension = X509V3_EXT_conf_nid(nullptr, &context, kind, value);
         X509_add_ext(certificate, extension, -1);
         X509_EXTENSION_free(extension);
@@ -209,15 +213,16 @@ int SpeechServiceAccess::Callback(lws* wsi, lws_callback_reasons reason, void* u
     return 0;
 }
 
-SpeechService::SpeechService() {
-    std::tie(privateKey_, certificate_) = SelfSignedCertificate();
+SpeechService::SpeechService(const ServiceAddress& address) {
+    address.ToNative();  // Refuses an interface's name, which the library would take as well.
+    std::tie(privateKey_, certificate_) = SelfSignedCertificate(address.Host());
     lws_set_log_level(0, nullptr);
     static const lws_protocols kProtocols[] = {
         {"tts", SpeechServiceAccess::Callback, sizeof(Connection*), 0, 0, nullptr, 0},
         {nullptr, nullptr, 0, 0, 0, nullptr, 0}};
     lws_context_creation_info info{};
-    info.port = 0;
-    info.iface = "127.0.0.1";
+    info.port = address.port;
+    info.iface = address.listen == ServiceAddress::kEveryAddress ? nullptr : address.listen.c_str();
     info.protocols = kProtocols;
     // The service connects to nobody, so it needs none of the system's authorities.
     info.options = LWS_SERVER_OPTION_DO_SSL_GLOBAL_INIT | LWS_SERVER_OPTION_DISABLE_OS_CA_CERTS;
@@ -229,7 +234,7 @@ SpeechService::SpeechService() {
     context_ = lws_create_context(&info);
     if (!context_) throw std::runtime_error("the speech service cannot listen");
     const int port = lws_get_vhost_listen_port(lws_get_vhost_by_name(context_, "default"));
-    url_ = fmt::format("wss://127.0.0.1:{}{}", port, kPath);
+    url_ = fmt::format("wss://{}:{}{}", address.Host(), port, kPath);
     thread_ = std::thread([this] {
         while (!stopping_) lws_service(context_, 100);
     });

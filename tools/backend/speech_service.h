@@ -11,6 +11,8 @@
 
 struct lws_context;
 
+#include "backend/service_address.h"
+
 namespace qv::backend {
 
 /// The speech service: a TLS web socket on loopback that checks each connection's signed address, speaks the text of
@@ -24,12 +26,13 @@ public:
     /// PCM bytes per answer frame.
     static constexpr size_t kFrameBytes = 6000;
 
-    SpeechService();
+    /// Listens on `address`, by default a free loopback port, under a certificate for its advertised host.
+    explicit SpeechService(const ServiceAddress& address = {});
     ~SpeechService();
     SpeechService(const SpeechService&) = delete;
     SpeechService& operator=(const SpeechService&) = delete;
 
-    /// "wss://127.0.0.1:<port>/v2/tts".
+    /// "wss://<advertised host>:<port>/v2/tts".
     const std::string& Url() const { return url_; }
     /// The PEM of its self-signed certificate, for the clients to trust.
     const std::string& Certificate() const { return certificate_; }

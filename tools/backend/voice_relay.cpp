@@ -38,9 +38,9 @@ std::string RandomToken() {
 
 }  // namespace
 
-VoiceRelay::VoiceRelay() {
+VoiceRelay::VoiceRelay(const ServiceAddress& where) {
+    sockaddr_in address = where.ToNative();
     socket_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}, .sin_zero = {}};
     socklen_t length = sizeof address;
     if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
@@ -110,7 +110,9 @@ void VoiceRelay::Handle(const uint8_t* data, size_t size, const sockaddr_in& fro
             }
             return;
         case voice::Kind::Audio: {
-            if (member == members_.end() || reader.Rest().size() < 4) return;
+            // A longer frame would make a datagram beyond the limit once the speaker's name stands before it.
+            const size_t size = reader.Rest().size();
+            if (member == members_.end() || size < 4 || size > 4 + voice::kMaxAudioFrame) return;
             const std::vector<uint8_t> forwarded =
                 voice::PacketWriter(voice::Kind::Audio).ShortText(member->second.user).Bytes(reader.Rest()).Data();
             for (const auto& [key, other] : members_) {

@@ -10,14 +10,17 @@
 
 #include <netinet/in.h>
 
+#include "backend/service_address.h"
+
 namespace qv::backend {
 
-/// Passes each speaker's voice datagrams on to everyone else in the same channel, over UDP on loopback.
+/// Passes each speaker's voice datagrams on to everyone else in the same channel, over UDP.
 /// Only the holders of a token that it issued get in; a datagram from any other address is dropped.
 class VoiceRelay {
 public:
     /// Listens on a free loopback port. Throws std::runtime_error when it cannot.
-    VoiceRelay();
+    /// Listens on `address`, by default a free loopback port.
+    explicit VoiceRelay(const ServiceAddress& address = {});
     ~VoiceRelay();
     VoiceRelay(const VoiceRelay&) = delete;
     VoiceRelay& operator=(const VoiceRelay&) = delete;

@@ -1,10 +1,14 @@
-"""Plays a map: packs it, starts the stand-in backend and a room server on loopback, and opens the clients."""
+"""Plays a map: packs it, starts the stand-in backend and a room server on loopback, and opens the clients. Or hosts
+the game for players on other machines, or joins one that another machine hosts."""
 
 import argparse
+import ipaddress
 import json
 import os
 import secrets
 import signal
+import socket
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -19,6 +23,11 @@ SAMPLE_MAP = Path(__file__).resolve().parents[2] / "content/maps/sample"
 MAX_PLAYERS = 20
 LOAD_SECONDS = 120
 LOADED = "quovale: the map has loaded"
+# What a host forwards to let players on other machines in: the gateway and the services beside it over TCP, the rooms
+# over UDP, and the voice relay over UDP too.
+GATEWAY_PORT = 8000
+FIRST_SERVICE_PORT = 8001
+ROOM_PORTS = "7000-7009"
 
 
 class Failure(Exception):
@@ -40,6 +49,13 @@ def parse_arguments():
     add("--studio", action="store_true",
         help="open the map in the editor, whose console is this terminal; Ctrl-C or closing its window ends it")
     add("--verbose", action="store_true", help="show each process's log on standard error")
+    add("--host", metavar="ADDRESS", help="host the game for players on other machines: listen at this address of this "
+        "machine (0.0.0.0: every one), and let everyone in through the login")
+    add("--advertise", metavar="NAME", help="with --host: the name or address under which the others reach this machine")
+    add("--certificate", metavar="FILE", type=Path, help="with --host: serve HTTPS under this PEM certificate")
+    add("--key", metavar="FILE", type=Path, help="with --host: the PEM private key of --certificate")
+    add("--join", metavar="HOST", help="play the game that the machine at this name or address hosts")
+    add("--ca-file", metavar="FILE", type=Path, help="trust the HTTPS certificate that this PEM authority signed")
     add("--programs", type=Path, help=argparse.SUPPRESS)
     options = parser.parse_args()
 
@@ -55,7 +71,29 @@ def parse_arguments():
         parser.error("--studio opens one editor; its :play N starts test play with N players")
     if options.seconds is not None and not options.seconds >= 0:
         parser.error("--seconds cannot be negative")
+    check_hosting(parser, options)
     return options
+
+
+def check_hosting(parser, options):
+    if options.host and options.join:
+        parser.error("a game is either hosted here or joined there")
+    if (options.host or options.join) and (options.local or options.dressing_room):
+        parser.error("--host and --join play through the lobby")
+    if options.host:
+        try:
+            ipaddress.IPv4Address(options.host)
+        except ValueError:
+            parser.error("--host takes a numeric IPv4 address of this machine, such as 192.168.1.20 or 0.0.0.0")
+    if (options.advertise or options.certificate or options.key) and not options.host:
+        parser.error("--advertise, --certificate and --key go with --host")
+    if bool(options.certificate) != bool(options.key):
+        parser.error("--certificate and --key go together")
+    for file in (options.certificate, options.key, options.ca_file):
+        if file and not file.is_file():
+            parser.error(f"there is no file at {file}")
+    if options.host or options.join:
+        options.lobby = True
 
 
 # With several players the windows are smaller and take their places in rows of this many, left to right, so that a
@@ -119,6 +157,7 @@ class Game:
         self.services = []
         self.clients = []
         self.loaded = set()
+        self.room_server = None
         self.interrupted = False
         self.backend = ""
 
@@ -130,8 +169,11 @@ class Game:
                 self.open_editor()
                 self.wait(lambda: False, self.options.seconds)
                 return
-            archive = self.pack()
-            entry = ["--local", archive] if self.options.local else self.open_room(archive, self.pack_others(archive))
+            if self.options.join:
+                entry = self.join()
+            else:
+                archive = self.pack()
+                entry = ["--local", archive] if self.options.local else self.open_room(archive, self.pack_others(archive))
             if not self.interrupted:
                 self.open_clients(entry)
                 self.wait(lambda: False, self.options.seconds)
@@ -188,6 +230,7 @@ class Game:
         address = []
         settings = self.folder / "settings"
         arguments = [*arguments, "--write-config", settings]
+        arguments += self.hosting_arguments()
         wardrobe = self.options.programs.parent / "content/wardrobe"
         if (wardrobe / "store.json").exists():  # The store's clothes, which the dressing room offers.
             arguments += ["--content", wardrobe, "--store", wardrobe / "store.json"]
@@ -212,19 +255,55 @@ class Game:
             arguments += ["--map", published]
         settings = self.start_backend(arguments)
 
-        server = self.start("server", "quovale", ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0])
+        listen = ["--listen", self.options.host, "--ports", ROOM_PORTS] if self.options.host else ["--listen", "127.0.0.1"]
+        server_arguments = ["--type", "server", *listen, "--config", settings, *self.trust()]
+        server = self.start("server", "quovale", server_arguments if self.options.host else [*server_arguments, 0])
         self.services.append(server)
+        self.room_server = server
         for number in range(1, len(others) + 1):
-            spare = ["--type", "server", "--listen", "127.0.0.1", "--config", settings, 0]
+            spare = server_arguments if self.options.host else [*server_arguments, 0]
             self.services.append(self.start(f"server {number + 1}", "quovale", spare))
         self.wait_for(lambda: server in self.loaded, "the server did not load the map")
+        if self.options.host:
+            report(f"Hosting at {self.backend}: on another machine, ./run --join {self.advertised()}")
         if self.options.dressing_room:
-            return ["--config", settings, "--dressing-room"]
-        return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id])]
+            return ["--config", settings, "--dressing-room", *self.trust()]
+        return ["--config", settings, *(["--lobby"] if self.options.lobby else ["--map-id", map_id]), *self.trust()]
+
+    def hosting_arguments(self):
+        if not self.options.host:
+            return []
+        arguments = ["--listen", self.options.host, "--port", GATEWAY_PORT, "--service-ports", FIRST_SERVICE_PORT]
+        if self.options.advertise:
+            arguments += ["--advertise", self.options.advertise]
+        if self.options.certificate:
+            arguments += ["--certificate", self.options.certificate, "--key", self.options.key]
+        return arguments
+
+    def advertised(self):
+        return self.options.advertise or self.options.host
+
+    def trust(self):
+        """What lets the programs of this machine check the HTTPS certificate of the host."""
+        authority = self.options.ca_file or (self.options.host and self.options.certificate)
+        return ["--ca-file", authority] if authority else []
+
+    def join(self):
+        """The settings that lead the clients to the host, which names everything else itself."""
+        host = self.options.join
+        if ":" not in host:
+            host = f"{host}:{GATEWAY_PORT}"
+        scheme = "https" if self.options.ca_file else "http"
+        settings = self.folder / "settings"
+        settings.mkdir()
+        for name in ("config.json", "config_en.json"):
+            (settings / name).write_text(json.dumps({"ServerListUrl": f"{scheme}://{host}"}))
+        report(f"Joining the game that {host} hosts")
+        return ["--config", settings, "--lobby", *self.trust()]
 
     def open_clients(self, entry):
         for number in range(1, self.options.players + 1):
-            arguments = [*entry, "--account", f"player{number}"]
+            arguments = [*entry, "--account", f"{self.account_prefix()}{number}"]
             if self.options.headless:
                 arguments.append("--headless")
             else:
@@ -233,15 +312,25 @@ class Game:
                 arguments += ["--language", self.options.language]
             if self.options.screenshot and number == 1:
                 arguments += ["--screenshot", self.options.screenshot]
-            extra = {} if self.options.local else {"QUOVALE_TOKEN": self.sign_up(f"player{number}")}
+            # Who joins another's game signs in at its login, under an account of their own.
+            signed_up = not self.options.local and not self.options.join
+            extra = {"QUOVALE_TOKEN": self.sign_up(f"player{number}")} if signed_up else {}
             self.clients.append(self.start(f"client {number}", "quovale", arguments, extra=extra))
         if not self.options.lobby and not self.options.dressing_room:  # In the lobby the players choose when to load.
             self.wait_for(lambda: all(c in self.loaded or c.ended for c in self.clients), "a client did not load the map")
 
+    def account_prefix(self):
+        """The host's players are player1, player2...; those who join name themselves after their machine."""
+        if not self.options.join:
+            return "player"
+        return "guest" + "".join(c for c in socket.gethostname().lower() if c.isascii() and c.isalnum())[:16]
+
     def sign_up(self, account):
         """Makes the account, with a password that nobody needs again, and returns the token of its sign-in."""
         form = urllib.parse.urlencode({"account": account, "password": secrets.token_hex(16)}).encode()
-        with urllib.request.urlopen(self.backend + "account/signUp", form) as answer:
+        authority = self.trust()
+        context = ssl.create_default_context(cafile=authority[1]) if authority else None
+        with urllib.request.urlopen(self.backend + "account/signUp", form, context=context) as answer:
             reply = json.load(answer)
         if reply.get("code") != 1:
             raise Failure(f"the backend did not make the account {account}: {reply.get('message')}")
@@ -267,10 +356,16 @@ class Game:
             report(f"({process.name}) {line}")
 
     def is_over(self):
+        clients_ended = bool(self.clients) and all(client.ended for client in self.clients)
+        # A room server that dies under its players: each client says so in its dialogue, and the run ends, naming
+        # the server, once they have all been closed.
+        room_lost = self.room_server is not None and self.room_server.ended and self.clients and not clients_ended
         for process in self.group.processes:
             if process.ended and (process.popen.returncode != 0 or process in self.services):
+                if room_lost and (process is self.room_server or process in self.clients):
+                    continue
                 raise Failure(process.how_it_ended())
-        return self.interrupted or bool(self.clients) and all(client.ended for client in self.clients)
+        return self.interrupted or clients_ended
 
     def wait(self, condition, seconds):
         limit = float("inf") if seconds is None else seconds

@@ -75,11 +75,20 @@ void ServerController::Start() {
 void ServerController::InitNetwork() const {
     Log("ServerController Init Network...");
     PhysicNetworkService& network = PhysicNetworkService::Singleton();
+    const ProgramOptions& options = ProgramOptions::Current();
     network.ServerPort = Port != 0 ? Port : PortArgument().value_or(network.ServerPort);
-    if (const std::string& listen = ProgramOptions::Current().listen; !listen.empty()) {
+    if (const std::string& listen = options.listen; !listen.empty()) {
         const std::vector<EndPoint> address = EndPoint::Resolve(listen, network.ServerPort);
         if (address.empty()) throw std::runtime_error(fmt::format("cannot listen at {}", listen));
         network.ListenAddress = address.front();
+    }
+    if (Port == 0 && !PortArgument() && options.portRange) {
+        const auto [first, last] = *options.portRange;
+        for (int port = first; port <= last; ++port) {
+            network.ServerPort = port;
+            if (network.Connect2Server()) return Outcome::Announce(fmt::format("listening on port {}", port));
+        }
+        throw std::runtime_error(fmt::format("no port of {}-{} is free", first, last));
     }
     if (!network.Connect2Server())
         throw std::runtime_error(fmt::format("cannot listen on port {}", network.ServerPort));

@@ -96,9 +96,14 @@ void ConnectWebClient() {
 /// A game that the command line named ends with the room; from the lobby the dialogue's button leads back there.
 void ShowQuitDialogue(std::string_view title, const std::string& description) {
     LoadLocalUIService::QuitDialogue(title, description);
-    if (!ProgramOptions::Current().lobby) {
-        Outcome::Abort(ExitCode::RoomLost,
-                       fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description));
+    const ProgramOptions& options = ProgramOptions::Current();
+    if (options.lobby) return;
+    std::string reason = fmt::format("lost the room: {}{}{}", title, description.empty() ? "" : ", ", description);
+    // In a window the dialogue stays until the player closes it, which quits; without one nobody would read it.
+    if (options.headless) {
+        Outcome::Abort(ExitCode::RoomLost, std::move(reason));
+    } else {
+        Outcome::NoteFailure(ExitCode::RoomLost, std::move(reason));
     }
 }
 

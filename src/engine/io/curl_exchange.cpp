@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/base/text.h"
+#include "engine/io/http_client.h"
 
 namespace qv {
 namespace {
@@ -27,7 +28,10 @@ std::string EscapeUrl(std::string_view url) {
 }
 
 bool IsLoopback(std::string_view url) {
-    return url.starts_with("http://127.0.0.1:") || url.starts_with("http://localhost:");
+    for (const std::string_view scheme : {"http://", "https://"}) {
+        if (url.starts_with(scheme)) url.remove_prefix(scheme.size());
+    }
+    return url.starts_with("127.0.0.1:") || url.starts_with("localhost:");
 }
 
 /// A line break in a value would let it add headers of its own.
@@ -72,6 +76,10 @@ void CurlExchange::SetTarget() {
     curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
     if (IsLoopback(request_.url)) {
         curl_easy_setopt(easy_, CURLOPT_PROXY, "");
+    }
+
+    if (const std::filesystem::path& authorities = HttpsAuthorities(); !authorities.empty()) {
+        curl_easy_setopt(easy_, CURLOPT_CAINFO, authorities.c_str());
     }
 
     curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT, kConnectSeconds);

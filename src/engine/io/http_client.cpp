@@ -153,6 +153,23 @@ void HttpTransfer::Abort() const {
     TransferThread::Instance().Wake();
 }
 
+namespace {
+
+std::filesystem::path& Authorities() {
+    static std::filesystem::path file;
+    return file;
+}
+
+}  // namespace
+
+void SetHttpsAuthorities(std::filesystem::path file) {
+    Authorities() = std::move(file);
+}
+
+const std::filesystem::path& HttpsAuthorities() {
+    return Authorities();
+}
+
 HttpTransfer SendHttp(HttpRequest request) {
     const HttpTransfer transfer;
     if (request.allowFileUrl && request.url.starts_with(kFileScheme)) {

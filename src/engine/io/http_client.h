@@ -1,5 +1,7 @@
 #pragma once
 
+#include <filesystem>
+
 #include <memory>
 
 #include "engine/io/http_message.h"
@@ -34,5 +36,10 @@ private:
 
 /// Starts a request. Redirects are followed, to HTTP and HTTPS only, and certificates are checked.
 HttpTransfer SendHttp(HttpRequest request);
+
+/// The file of certificate authorities (PEM) that HTTPS servers must be signed by, in place of the system's, for the
+/// requests started from now on; empty returns to the system's.
+void SetHttpsAuthorities(std::filesystem::path file);
+const std::filesystem::path& HttpsAuthorities();
 
 }  // namespace qv

@@ -1,4 +1,8 @@
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <future>
 #include <nlohmann/json.hpp>
@@ -67,7 +71,7 @@ protected:
 };
 
 TEST_F(RestServerTest, AnAnswerMayComeLaterWithoutHoldingUpOthers) {
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     auto slow = std::async(std::launch::async, [&] { return Get("/res/later"); });
     while (Held() == 0) std::this_thread::sleep_for(5ms);
 
@@ -84,7 +88,7 @@ TEST_F(RestServerTest, AnAnswerMayComeLaterWithoutHoldingUpOthers) {
 }
 
 TEST_F(RestServerTest, WhatFitsNoRouteGetsTheNotFoundPage) {
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     httplib::Client client("127.0.0.1", server.Port());
     for (const auto& result :
          {client.Get("/res/"), client.Get("/res/now/"), client.Post("/res/now"), client.Get("/")}) {
@@ -97,7 +101,7 @@ TEST_F(RestServerTest, WhatFitsNoRouteGetsTheNotFoundPage) {
 
 TEST_F(RestServerTest, BasicAuthenticationNeedsBothNameAndPassword) {
     server.SetBasicAuth("user", "secret");
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     const auto basic = [](std::string_view name, std::string_view password) {
         return httplib::Headers{httplib::make_basic_authentication_header(std::string(name), std::string(password))};
     };
@@ -108,18 +112,72 @@ TEST_F(RestServerTest, BasicAuthenticationNeedsBothNameAndPassword) {
 
 TEST_F(RestServerTest, ANameWithoutAPasswordAsksForNothing) {
     server.SetBasicAuth("user", "");
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     EXPECT_EQ(Get("/res/now")->body, "now");
 }
 
 TEST_F(RestServerTest, StoppingReleasesTheRequestsThatWait) {
-    ASSERT_TRUE(server.Start(0));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
     auto waiting = std::async(std::launch::async, [&] { return Get("/res/later"); });
     while (Held() == 0) std::this_thread::sleep_for(5ms);
     server.Stop();
     const auto answer = waiting.get();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->status, 503);
+}
+
+/// A TCP connection from a loopback address of the test's choosing, written and read by hand.
+class RawConnection {
+public:
+    RawConnection(const char* from, int port) : socket_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in local{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {}, .sin_zero = {}};
+        sockaddr_in server{.sin_family = AF_INET, .sin_port = htons(uint16_t(port)), .sin_addr = {}, .sin_zero = {}};
+        inet_pton(AF_INET, from, &local.sin_addr);
+        inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+        connected_ = ::bind(socket_, reinterpret_cast<sockaddr*>(&local), sizeof local) == 0 &&
+                     ::connect(socket_, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+    }
+    ~RawConnection() { ::close(socket_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    bool Send(std::string_view text) const {
+        return connected_ && ::send(socket_, text.data(), text.size(), MSG_NOSIGNAL) == ssize_t(text.size());
+    }
+    /// What comes until the server closes the connection; nothing if it is still open after a generous while.
+    std::optional<std::string> ReadToEnd() const {
+        std::string received;
+        for (char buffer[4096];;) {
+            pollfd waiting{.fd = socket_, .events = POLLIN, .revents = 0};
+            if (::poll(&waiting, 1, 30'000) <= 0) return std::nullopt;
+            const ssize_t count = ::recv(socket_, buffer, sizeof buffer, 0);
+            if (count <= 0) return received;
+            received.append(buffer, size_t(count));
+        }
+    }
+
+private:
+    int socket_;
+    bool connected_ = false;
+};
+
+TEST_F(RestServerTest, SlowClientsHoldUpNobodyAndOneAddressHoldsOnlyItsShare) {
+    ASSERT_TRUE(server.Start("127.0.0.1", 0, {.silenceSeconds = 60, .connectionsPerAddress = 4}));
+    // Heads that never end, as a client sends them that means to keep the server's threads.
+    std::vector<std::unique_ptr<RawConnection>> slow;
+    for (int i = 0; i < 14; ++i) {
+        slow.push_back(std::make_unique<RawConnection>("127.0.0.1", server.Port()));
+        ASSERT_TRUE(slow.back()->Send("GET /res/now HTTP/1.1\r\nHost: x\r\n"));
+    }
+    // Those beyond its share are closed unanswered.
+    EXPECT_EQ(slow.back()->ReadToEnd(), "");
+
+    RawConnection other("127.0.0.2", server.Port());
+    ASSERT_TRUE(other.Send("GET /res/now HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n"));
+    const std::optional<std::string> answer = other.ReadToEnd();
+    ASSERT_TRUE(answer);
+    EXPECT_THAT(*answer, testing::StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(*answer, testing::EndsWith("now"));
 }
 
 /// The program in the HTTP-server mode, with a file server of the test's.

@@ -110,6 +110,71 @@ TEST_F(BackendTest, FollowsARoomFromItsAssignmentToItsClosing) {
     EXPECT_FALSE(backend.rooms.Find(room.roomId));
 }
 
+TEST_F(BackendTest, SendsNobodyToARoomWhoseServerHasFallenSilent) {
+    auto now = std::chrono::steady_clock::now();
+    backend.rooms.SetClock([&] { return now; });
+    AskForRoom("127.0.0.1:7000");
+    const Match2C_RespMatch ann = Match(As("ann") + "&mapId=1");
+    const M2P_RespRoomInfo room = AskForRoom("127.0.0.1:7000");
+    Ask(Setting("EnterRoomUrl"),
+        P2M_PlayerEnterRoom{.RoomId = room.roomId, .Account = "ann", .PublicParam = PlatPublicParam{.token = "t-ann"}});
+    const auto playing = [&] {
+        const std::string list(Fetch(HttpRequest::Get(backend.Url() + "match/maps")).Text());
+        return Json::parse(list)["maps"][0]["players"].get<int>();
+    };
+    const auto beat = [&] { Ask<M2P_Resp_HeatBeat>(Setting("HeatUrl"), P2M_Req_HeatBeat{room.roomId}); };
+    const std::string inThatRoom = "mapId=1&roomId=" + std::to_string(room.roomId);
+
+    // Beating in time keeps it open, however long it lives.
+    for (int beats = 0; beats < 5; ++beats) {
+        now += RoomManager::kDefaultSilenceLimit - std::chrono::milliseconds(1);
+        beat();
+    }
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(Match(As("bob") + "&" + inThatRoom).roomId, room.roomId);
+
+    now += RoomManager::kDefaultSilenceLimit + std::chrono::milliseconds(1);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_EQ(Match(As("cy") + "&" + inThatRoom).Result, Code(RESP::EC_JOIN_ROOM_Closed));
+    EXPECT_EQ(Match(As("cy") + "&mapId=1").Result, Code(RESP::EC_REQUEST_MATCH_WAIT));
+    EXPECT_EQ(std::invoke([&] {
+                  const auto lock = backend.server.Lock();
+                  return backend.match.FindPlayer("ann").Result;
+              }),
+              Code(RESP::EC_FAILED));
+
+    // A server that was only held up comes back with its players.
+    beat();
+    EXPECT_EQ(playing(), 1);
+    EXPECT_EQ(Match(As("bob") + "&" + inThatRoom).Result, Code(RESP::EC_REQUEST_MATCH_OK));
+    EXPECT_EQ(ann.roomId, room.roomId);
+}
+
+TEST_F(BackendTest, ServesHttpsUnderItsCertificateWhichTheClientChecks) {
+    const std::filesystem::path certificate = dataFolder / "certificate.pem", key = dataFolder / "key.pem";
+    const std::string made = fmt::format(
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 1 -subj /CN=127.0.0.1 "
+        "-addext subjectAltName=IP:127.0.0.1 -keyout '{}' -out '{}' 2>/dev/null",
+        key.string(), certificate.string());
+    ASSERT_EQ(std::system(made.c_str()), 0);
+    const Backend secure({.certificate = certificate, .key = key});
+    ASSERT_TRUE(secure.Url().starts_with("https://127.0.0.1:")) << secure.Url();
+    const std::string base = Json::parse(secure.ClientConfig()).at("ServerListUrl");
+    const std::string list = base + "/server_info/serversInfo_1_0_1.json";
+
+    // Only the authority that signed it makes the answer trusted; plain HTTP to the same port gets nothing.
+    EXPECT_FALSE(Fetch(HttpRequest::Get(list)).IsOk());
+    SetHttpsAuthorities(certificate);
+    const HttpResponse answer = Fetch(HttpRequest::Get(list));
+    SetHttpsAuthorities({});
+    ASSERT_TRUE(answer.IsOk()) << answer.error;
+    EXPECT_THAT(Json::parse(answer.Text())["common"]["gateServerURL"].get<std::string>(),
+                testing::StartsWith("https://"));
+    EXPECT_FALSE(Fetch(HttpRequest::Get("http" + list.substr(5))).IsOk());
+
+    EXPECT_THROW(Backend({.certificate = certificate, .key = certificate}), std::runtime_error);
+}
+
 TEST_F(BackendTest, LetsIntoARoomOnlyWhomItSeatedThereWithTheirToken) {
     backend.rooms.Open(arena);
     const uint64_t room = AskForRoom("127.0.0.1:7000").roomId;

@@ -50,6 +50,9 @@ bool HttpServerConfig::LoadServerCfg() {
     const bool loaded = CopyAddress(object, "fileServerLocalUrl", fileServerLocalUrl, why) &&
                         CopyAddress(object, "fileServerGlobalUrl", fileServerGlobalUrl, why) &&
                         Copy(object, "timeout", timeout, why) && Copy(object, "httpServerPort", httpServerPort, why) &&
+                        Copy(object, "httpServerAddress", httpServerAddress, why) &&
+                        Copy(object, "httpServerSilenceSeconds", httpServerSilenceSeconds, why) &&
+                        Copy(object, "httpServerConnectionsPerAddress", httpServerConnectionsPerAddress, why) &&
                         Copy(object, "httpServerUserName", httpServerUserName, why) &&
                         Copy(object, "httpServerPassword", httpServerPassword, why) &&
                         CopyAddress(object, "resDetailServerLocalUrl", resDetailServerLocalUrl, why) &&
@@ -61,6 +64,8 @@ bool HttpServerConfig::LoadServerCfg() {
                         Copy(object, "exportPassword", exportPassword, why);
     if (!loaded) return fail(why);
     if (httpServerPort < 0 || httpServerPort > UINT16_MAX) return fail("\"httpServerPort\" is no port");
+    if (httpServerSilenceSeconds == 0) return fail("\"httpServerSilenceSeconds\" must be at least 1");
+    if (httpServerConnectionsPerAddress == 0) return fail("\"httpServerConnectionsPerAddress\" must be at least 1");
     // A name without a password, or the reverse, would leave every route open while it looks protected.
     if (httpServerUserName.empty() != httpServerPassword.empty()) {
         return fail("\"httpServerUserName\" and \"httpServerPassword\" are set only together");

@@ -18,6 +18,12 @@ struct HttpServerConfig {
     int32_t timeout = 1;
     /// 0 takes any free port.
     int32_t httpServerPort = 8282;
+    /// The numeric IPv4 address to listen at: loopback, unless the file names another ("0.0.0.0" takes every one).
+    std::string httpServerAddress = "127.0.0.1";
+    /// Seconds that a connection may stay silent inside a request or an answer before it is closed.
+    uint32_t httpServerSilenceSeconds = 10;
+    /// Connections that one client address may hold at once.
+    uint32_t httpServerConnectionsPerAddress = 8;
     /// Requests must carry both in Basic authentication, when both are set.
     std::string httpServerUserName;
     std::string httpServerPassword;

@@ -26,9 +26,12 @@ void ServerInit::Start() {
         console::Info("{} - Create basic auth", TAG);
         restServer_->SetBasicAuth(serverCfg_.httpServerUserName, serverCfg_.httpServerPassword);
     }
-    if (!restServer_->Start(serverCfg_.httpServerPort)) {
+    const RestServerLimits limits{.silenceSeconds = serverCfg_.httpServerSilenceSeconds,
+                                  .connectionsPerAddress = serverCfg_.httpServerConnectionsPerAddress};
+    if (!restServer_->Start(serverCfg_.httpServerAddress, serverCfg_.httpServerPort, limits)) {
         restServer_.reset();
-        Outcome::Abort(ExitCode::Failure, fmt::format("cannot listen on port {}", serverCfg_.httpServerPort));
+        Outcome::Abort(ExitCode::Failure,
+                       fmt::format("cannot listen at {}:{}", serverCfg_.httpServerAddress, serverCfg_.httpServerPort));
         return;
     }
     Outcome::Announce(fmt::format("listening on port {}", restServer_->Port()));

@@ -1,6 +1,7 @@
 #include "app/shell/http/rest_server.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <microhttpd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -14,6 +15,8 @@ namespace qv {
 namespace {
 
 constexpr int kServiceUnavailable = 503;
+/// How long stopping waits for the answers under way.
+constexpr std::chrono::seconds kLongestDrain{5};
 
 std::vector<std::string_view> Segments(std::string_view path) {
     if (path.starts_with('/')) path.remove_prefix(1);
@@ -87,24 +90,51 @@ struct RestServer::Pending {
     std::mutex mutex;
     bool stopping = false;
     std::vector<std::shared_ptr<HttpExchange>> waiting;
+    /// Requests whose head has come and whose answer has not yet gone out whole.
+    size_t open = 0;
+    std::condition_variable drained;
 };
 
-RestServer::RestServer(std::vector<Route> routes)
-    : routes_(std::move(routes)), server_(std::make_unique<httplib::Server>()), pending_(std::make_shared<Pending>()) {
-    server_->set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+/// The library's calls into the server, which it makes on the connection's own thread.
+struct RestServer::Access {
+    static MHD_Result OnRequest(void* self, MHD_Connection* connection, const char* url, const char* method,
+                                const char* /*version*/, const char* /*body*/, size_t* bodySize, void** request) {
+        // The first call brings the head; the routes read no body, so what follows is let pass unread.
+        if (!*request) {
+            *request = connection;
+            const std::lock_guard lock(static_cast<RestServer*>(self)->pending_->mutex);
+            ++static_cast<RestServer*>(self)->pending_->open;
+            return MHD_YES;
+        }
+        if (*bodySize != 0) {
+            *bodySize = 0;
+            return MHD_YES;
+        }
+        const char* authorization = MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Authorization");
         int status = 0;
         std::string contentType;
         std::string body;
-        Answer(request.method, request.path, request.get_header_value("Authorization"), status, contentType, body);
-        response.status = status;
-        const std::string now = HttpDate(std::time(nullptr));
-        response.set_header("Date", now);
+        static_cast<RestServer*>(self)->Answer(method, url, authorization ? authorization : "", status, contentType,
+                                               body);
+        MHD_Response* response = MHD_create_response_from_buffer(body.size(), body.data(), MHD_RESPMEM_MUST_COPY);
+        if (!response) return MHD_NO;
+        MHD_add_response_header(response, MHD_HTTP_HEADER_CONTENT_TYPE, contentType.c_str());
         // The routes name no file, so nothing was ever modified later than the earliest time.
-        response.set_header("Last-Modified", HttpDate(0));
-        response.set_content(std::move(body), contentType);
-        return httplib::Server::HandlerResponse::Handled;
-    });
-}
+        MHD_add_response_header(response, MHD_HTTP_HEADER_LAST_MODIFIED, HttpDate(0).c_str());
+        const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), response);
+        MHD_destroy_response(response);
+        return queued;
+    }
+
+    static void OnCompleted(void* self, MHD_Connection*, void** request, MHD_RequestTerminationCode) {
+        if (!*request) return;
+        Pending& pending = *static_cast<RestServer*>(self)->pending_;
+        const std::lock_guard lock(pending.mutex);
+        if (--pending.open == 0) pending.drained.notify_all();
+    }
+};
+
+RestServer::RestServer(std::vector<Route> routes) : routes_(std::move(routes)), pending_(std::make_shared<Pending>()) {}
 
 RestServer::~RestServer() {
     Stop();
@@ -116,10 +146,20 @@ void RestServer::SetBasicAuth(std::string_view userName, std::string_view passwo
                                  : "Basic " + ToBase64(AsBytes(fmt::format("{}:{}", userName, password)));
 }
 
-bool RestServer::Start(int port) {
-    port_ = port == 0 ? server_->bind_to_any_port("0.0.0.0") : (server_->bind_to_port("0.0.0.0", port) ? port : -1);
-    if (port_ <= 0) return false;
-    listener_ = std::thread([this] { server_->listen_after_bind(); });
+bool RestServer::Start(const std::string& address, int port, const RestServerLimits& limits) {
+    if (daemon_ || port < 0 || port > UINT16_MAX) return false;
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(static_cast<uint16_t>(port));
+    if (inet_pton(AF_INET, address.c_str(), &where.sin_addr) != 1) return false;
+    daemon_ = MHD_start_daemon(MHD_USE_THREAD_PER_CONNECTION | MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_ITC,
+                               static_cast<uint16_t>(port), nullptr, nullptr, &Access::OnRequest, this,
+                               MHD_OPTION_SOCK_ADDR, &where, MHD_OPTION_NOTIFY_COMPLETED, &Access::OnCompleted, this,
+                               MHD_OPTION_CONNECTION_TIMEOUT, limits.silenceSeconds, MHD_OPTION_PER_IP_CONNECTION_LIMIT,
+                               limits.connectionsPerAddress, MHD_OPTION_END);
+    if (!daemon_) return false;
+    const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+    port_ = info ? info->port : port;
     return true;
 }
 
@@ -131,10 +171,14 @@ void RestServer::Stop() {
         waiting = std::move(pending_->waiting);
     }
     for (const auto& exchange : waiting) exchange->Answer(kServiceUnavailable, "text/plain", "");
-    if (listener_.joinable()) {
-        server_->stop();
-        listener_.join();
+    if (!daemon_) return;
+    // No new connections; those whose answer is on its way get it whole, while a head that never ends holds up nothing.
+    MHD_quiesce_daemon(daemon_);
+    {
+        std::unique_lock lock(pending_->mutex);
+        pending_->drained.wait_for(lock, kLongestDrain, [this] { return pending_->open == 0; });
     }
+    MHD_stop_daemon(std::exchange(daemon_, nullptr));
 }
 
 void RestServer::Answer(const std::string& method, const std::string& path, const std::string& authorization,

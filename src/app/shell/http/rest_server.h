@@ -6,12 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-namespace httplib {
-class Server;
-}
+struct MHD_Daemon;
+struct MHD_Connection;
 
 namespace qv {
 
@@ -43,8 +41,16 @@ struct Route {
 /// The parameters if the path fits the pattern: the same number of segments, each equal or a parameter.
 std::optional<RouteParameters> MatchRoute(std::string_view pattern, std::string_view path);
 
+/// What one client may take of a REST server.
+struct RestServerLimits {
+    /// Seconds that a connection may stay silent while its request is read or its answer written; then it is closed.
+    unsigned silenceSeconds = 10;
+    /// Connections that one address may hold at once; it is refused more, so that nobody holds the server alone.
+    unsigned connectionsPerAddress = 8;
+};
+
 /// A small REST server: routes tried in order, optional Basic authentication, and an HTML page for what fits no
-/// route. It takes requests on threads of its own.
+/// route. Each connection has a thread of its own, so that a slow one holds up nobody else.
 class RestServer {
 public:
     static constexpr std::string_view kNotFoundPage =
@@ -59,22 +65,22 @@ public:
 
     /// With both texts set, every request must bring them.
     void SetBasicAuth(std::string_view userName, std::string_view password);
-    /// Listens on every interface; port 0 takes a free one. False if it cannot.
-    bool Start(int port);
+    /// Listens at the numeric IPv4 address ("0.0.0.0": every one); port 0 takes a free one. False if it cannot.
+    bool Start(const std::string& address, int port, const RestServerLimits& limits = {});
     /// Answers what still waits with 503 and closes the listener.
     void Stop();
     int Port() const { return port_; }
 
 private:
     struct Pending;
+    struct Access;
     void Answer(const std::string& method, const std::string& path, const std::string& authorization, int& status,
                 std::string& contentType, std::string& body);
 
     std::vector<Route> routes_;
     std::string expectedAuthorization_;
-    std::unique_ptr<httplib::Server> server_;
+    MHD_Daemon* daemon_ = nullptr;
     std::shared_ptr<Pending> pending_;
-    std::thread listener_;
     int port_ = 0;
 };
 

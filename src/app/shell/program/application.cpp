@@ -34,6 +34,7 @@
 #include "engine/base/registrants.h"
 #include "engine/base/resident_pages.h"
 #include "engine/io/files.h"
+#include "engine/io/http_client.h"
 #include "engine/render/settings.h"
 #include "engine/render/surface.h"
 #include "engine/scene/frame_loop.h"
@@ -51,6 +52,9 @@ namespace {
 std::vector<std::string> FurtherInstanceOptions(const ProgramOptions& options) {
     std::vector<std::string> shared{"--type", "studio", "--script-memory", std::to_string(options.scriptMemory)};
     if (!options.configFolder.empty()) shared.insert(shared.end(), {"--config", options.configFolder.string()});
+    if (!options.httpsAuthorities.empty()) {
+        shared.insert(shared.end(), {"--ca-file", options.httpsAuthorities.string()});
+    }
     if (options.headless) shared.emplace_back("--headless");
     if (options.log) shared.emplace_back("--log");
     return shared;
@@ -61,6 +65,7 @@ bool Adopt(const ProgramOptions& options) {
     Outcome::Reset();
     ProgramOptions::Current() = options;
     ConfigFiles::SetShippedFolder(options.configFolder);
+    SetHttpsAuthorities(options.httpsAuthorities);
     LogService::EnableLog = options.log;
     LuaConst::mapMemoryLimit = size_t{options.scriptMemory} << 20;
     MapBudget::SetLimit(size_t{options.scriptMemory} << 20);

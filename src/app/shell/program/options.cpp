@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <cstdlib>
 
+#include "engine/base/text.h"
+
 namespace qv {
 namespace {
 
@@ -34,6 +36,9 @@ void AddGeneralOptions(CLI::App& app, ProgramOptions& options) {
         ->check(CLI::IsMember(kTypes));
     app.add_option("--config", options.configFolder, "Folder whose configuration files replace the shipped ones")
         ->check(CLI::ExistingDirectory);
+    app.add_option("--ca-file", options.httpsAuthorities,
+                   "Trust the web services' HTTPS certificates that these authorities (PEM) signed, and no others")
+        ->check(CLI::ExistingFile);
     app.add_flag("--log", options.log, "Switch the log on");
     app.add_option("--seconds", options.seconds, "Quit this long after the map has loaded")
         ->check(CLI::Range(0.0, kLongestRun).description(""));
@@ -97,6 +102,16 @@ void AddServerOptions(CLI::App& app, ProgramOptions& options) {
     CLI::App& server = *app.add_option_group("Room server");
     server.add_option("--listen", options.listen, "Listen at this numeric address only, such as 127.0.0.1")
         ->check(CLI::ValidIPV4);
+    server.add_option_function<std::string>(
+        "--ports",
+        [&](const std::string& range) {
+            const size_t dash = range.find('-');
+            const auto first = ParseNumber<uint16_t>(range.substr(0, dash));
+            const auto last = dash == std::string::npos ? first : ParseNumber<uint16_t>(range.substr(dash + 1));
+            if (!first || !last || *first == 0 || *last < *first) throw CLI::ValidationError("--ports", range);
+            options.portRange = {*first, *last};
+        },
+        "Take the first free port of this range, such as 7000-7009, which a host can forward");
 }
 
 void AddStudioOptions(CLI::App& app, ProgramOptions& options) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ProgramOptions {
 
     ApplicationType type = ApplicationType::Client;
     std::filesystem::path configFolder;
+    /// The certificate authorities (PEM) that the web services' HTTPS certificates must be signed by, in place of the
+    /// system's.
+    std::filesystem::path httpsAuthorities;
     bool log = false;
     std::optional<double> seconds;
     /// In MiB, for each map script state.
@@ -69,6 +73,9 @@ struct ProgramOptions {
 
     /// Where a room server listens; every local address when empty.
     std::string listen;
+    /// A room server takes the first free port of these, first and last, so that a host can forward them; unless a
+    /// port is given as the first argument.
+    std::optional<std::pair<uint16_t, uint16_t>> portRange;
 
     /// The editor starts test play with this many further instances as soon as its map is open.
     std::optional<int32_t> testPlayers;

@@ -19,6 +19,12 @@ constexpr uint32_t kSynPeriodMs = 500;
 constexpr uint32_t kConnectLimitMs = 30'000;
 constexpr size_t kHeartBeatReplySize = 3;
 constexpr std::string_view kConnectionLostTitle = "ERROR_CODE_02";
+constexpr const char* kNobodyListens = "nothing listens at the room server's address any more";
+
+/// The room server's host says that no process has its port: it has ended, and no time-out need be waited for.
+bool IsRefusal(const std::system_error& error) {
+    return error.code() == std::errc::connection_refused;
+}
 
 }  // namespace
 
@@ -58,6 +64,7 @@ void KcpNetworkInterface::ConnectServer() {
         socket_.emplace(remoteEndPoint_.family);
         socket_->SetSendBufferSize(AppConst().SockSendBufferLen);
         socket_->SetReceiveBufferSize(AppConst().SockRecvBufferLen);
+        socket_->Connect(remoteEndPoint_);
     } catch (const std::system_error& error) {
         LogService::LogError("[Network] ConnectServer ={}", error.what());
         OnDisconnected(DisType::Exception, error.what());
@@ -180,6 +187,7 @@ void KcpNetworkInterface::SendUDPHeartBeat() {
             socket_->Send(MakeDatagram(KcpProtocalType::kHat, {}, remoteConnectID_, *index), remoteEndPoint_);
         } catch (const std::system_error& error) {
             LogService::LogError(error.what());
+            if (IsRefusal(error)) OnDisconnected(DisType::Exception, kNobodyListens);
         }
     }
 }
@@ -191,6 +199,7 @@ void KcpNetworkInterface::Recv() {
             datagram = socket_->Receive(receiveBuffer_);
         } catch (const std::system_error& error) {
             LogService::LogError("ipEndPoint{} {}", remoteEndPoint_.ToString(), error.what());
+            if (IsRefusal(error)) return OnDisconnected(DisType::Exception, kNobodyListens);
         }
         if (!datagram) {
             return;

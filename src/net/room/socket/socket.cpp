@@ -125,6 +125,12 @@ void UdpSocket::Send(ByteView bytes, const EndPoint& target) {
     }
 }
 
+void UdpSocket::Connect(const EndPoint& peer) {
+    sockaddr_storage native;
+    const socklen_t length = peer.ToNative(native);
+    Check(connect(descriptor_, Generic(native), length), "connect");
+}
+
 std::optional<UdpSocket::Datagram> UdpSocket::Receive(std::span<uint8_t> buffer) {
     sockaddr_storage native{};
     socklen_t length = sizeof(native);

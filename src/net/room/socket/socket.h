@@ -56,6 +56,9 @@ public:
     void Send(ByteView bytes, const EndPoint& target);
     /// The next waiting datagram. Never waits.
     std::optional<Datagram> Receive(std::span<uint8_t> buffer);
+    /// Takes datagrams from `peer` only, and hears when nothing listens there any more: the next call after the
+    /// peer's host has refused one throws std::errc::connection_refused.
+    void Connect(const EndPoint& peer);
 
     /// Sends the batch's datagrams in order, many to a system call, and empties it. As with one, a datagram for which
     /// the system has no room is lost silently; the first other failure is thrown once the rest have been sent.
