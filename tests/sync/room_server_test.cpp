@@ -180,6 +180,24 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "ann");
 }
 
+TEST_F(RoomServer, AsksTheManagerOnceForEntriesRepeatedBeforeItsAnswer) {
+    RawClient& ann = Connect();
+    proto::CSEnterRoom entry{.roomId = roomId, .player_guid = "ann"};
+    entry.publicParam.Ensure().token = Seat("ann").token;
+    for (int i = 0; i < 50; ++i) ann.Send(MSGID::MSG_CSEnterRoom, entry);
+    ASSERT_TRUE(StepUntil([&] { return !ann.Received(MSGID::MSG_SCEnterRoom).empty(); }));
+    Settle(ann);
+    EXPECT_EQ(backend.server.Received("match/enterRoom").size(), 1U);
+    EXPECT_EQ(ProtoTool::GetStruct<proto::SCEnterRoom>(ann.Received(MSGID::MSG_SCEnterRoom).at(0)).uid, 1);
+    // Once answered, the connection is asked about again, and may not become bob with ann's token.
+    entry.player_guid = "bob";
+    Seat("bob");
+    EXPECT_EQ(Enter(ann, entry).code, ResponseCode::account_err);
+    EXPECT_EQ(backend.server.Received("match/enterRoom").size(), 2U);
+    EXPECT_EQ(Slots().FindByAccount("ann")->uid, 1);
+    EXPECT_FALSE(Slots().FindByAccount("bob"));
+}
+
 TEST_F(RoomServer, ObeysTheManagersHeartbeatAnswers) {
     using Answer = proto::M2P_Resp_HeatBeat;
     FinishLoading();

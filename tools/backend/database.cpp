@@ -1,6 +1,9 @@
 #include "backend/database.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 #include <stdexcept>
@@ -36,6 +39,13 @@ bool SqlRow::IsNull(int column) const {
 
 Database::Database(const std::filesystem::path& file) {
     const std::string name = file.empty() ? ":memory:" : file.string();
+    // Made for the owner alone before SQLite opens it, since it holds password and token hashes; SQLite gives its
+    // journal the mode of the file.
+    if (!file.empty()) {
+        const int made = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (made < 0) throw std::runtime_error(fmt::format("cannot open {}", name));
+        ::close(made);
+    }
     if (sqlite3_open_v2(name.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         const std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";

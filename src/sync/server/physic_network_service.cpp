@@ -155,6 +155,11 @@ void PhysicNetworkService::OnEnterRoom(const proto::CSEnterRoom& request, uint32
         LogError("新入玩家数据错误无法添加,playerguid:{0},conv:{1}", request.player_guid, conv);
         return Send(conv, MSGID::MSG_SCEnterRoom, proto::SCEnterRoom{.code = proto::ResponseCode::player_guid_err});
     }
+    // One question to the manager at a time for each connection: the answer to the first one comes all the same, and
+    // a client that repeats itself must not make the room ask the manager as often as it likes.
+    if (awaitedEntries_.contains(conv)) {
+        return LogError("Connection {0} asks to enter again before its entry is answered", conv);
+    }
     awaitedEntries_[conv] = ++lastEntry_;
     tasks_.Start(VerifyEntry(request, conv, lastEntry_));
 }

@@ -262,6 +262,25 @@ TEST_F(BackendTest, KeepsTheDataStoreBetweenRunsAndNeverOverwritesADamagedFile) 
     EXPECT_THROW(Backend{options}, DecodeError);
 }
 
+TEST_F(BackendTest, KeepsItsAccountsInAFileOnlyItsOwnerReadsAndNoSecretInTheClear) {
+    const std::filesystem::path file = dataFolder / "accounts.db";
+    std::string token;
+    {
+        const Backend run({.accountsFile = file, .passwordCost = {1, 8192}});
+        const std::string body = Json{{"account", "ann"}, {"password", "hunter2-secret"}}.dump();
+        const HttpResponse answer =
+            Fetch(HttpRequest::Post(run.Url() + "account/signUp", Bytes(body.begin(), body.end())));
+        token = Json::parse(answer.body).value("token", "");
+        ASSERT_FALSE(token.empty()) << AsText(answer.body);
+    }
+    const auto others = std::filesystem::perms::group_all | std::filesystem::perms::others_all;
+    EXPECT_EQ(std::filesystem::status(file).permissions() & others, std::filesystem::perms::none);
+    const std::optional<std::string> stored = ReadTextFile(file);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->find("hunter2-secret"), std::string::npos);
+    EXPECT_EQ(stored->find(token), std::string::npos);
+}
+
 TEST_F(BackendTest, AStoredValueThatNestsTooDeeplyIsRefused) {
     const auto set = [&](int depth) {
         const std::string value = std::string(depth, '[') + std::string(depth, ']');
