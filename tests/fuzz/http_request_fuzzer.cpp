@@ -84,7 +84,7 @@ bool Exchange(const uint8_t* data, size_t size, int patience) {
 extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/) {
     server = new RestServer({Echo("/avatar/{type}", "type"), Echo("/res/{id}", "id")});
     server->SetBasicAuth("user", "secret");
-    if (!server->Start(0)) std::abort();
+    if (!server->Start("127.0.0.1", 0)) std::abort();
     return 0;
 }
 
