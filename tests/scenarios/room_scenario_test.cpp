@@ -395,7 +395,8 @@ TEST_F(RoomScenario, AKilledServerSendsItsClientsOutOfTheRoomAtOnceAndNobodyElse
         },
         120));
     test::Process bob({"--headless", "--log", "--config", dataFolder / "config", "--account", "bob", "--room-id",
-                       std::to_string(roomId)});
+                       std::to_string(roomId)},
+                      SignedIn("bob"));
     EXPECT_EQ(bob.Wait(std::chrono::seconds(120)), 4);
     EXPECT_THAT(bob.Errors(), testing::HasSubstr("no room: EC_JOIN_ROOM_Closed"));
 }
