@@ -104,7 +104,8 @@ void AppendPieces(std::array<int32_t, 3> corners, const std::vector<OnEdge>& poi
 /// The corners at which some edge is open, sorted along x, for finding those that lie on an edge.
 class OpenCorners {
 public:
-    OpenCorners(std::span<const DVector3> positions, std::vector<int32_t> places)
+    /// Keeps the list itself, not a view of it: the splits add corners to it while it is in use.
+    OpenCorners(const std::vector<DVector3>& positions, std::vector<int32_t> places)
         : positions_(positions), places_(std::move(places)) {
         std::ranges::sort(places_);
         places_.erase(std::unique(places_.begin(), places_.end()), places_.end());
@@ -133,7 +134,7 @@ public:
     }
 
 private:
-    std::span<const DVector3> positions_;
+    const std::vector<DVector3>& positions_;
     std::vector<int32_t> places_;
 };
 
