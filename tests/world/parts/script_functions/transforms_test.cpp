@@ -35,6 +35,7 @@ size_t HeapBytes() {
 }
 
 TEST_F(TransformsTest, TheMapsBudgetCountsThePartsThatAScriptMakesAtWhatTheyHold) {
+    if (ChunkMemory::kFromHeapAlone) GTEST_SKIP() << "The sanitizers' heap is not the C library's to measure";
     // The first part of each world makes what all of them share, its mesh above all.
     constexpr std::string_view kMake =
         "for i = 1, {} do World.Create('Part', World.WorkSpace).WorldPosition = Vector3(3 * i, 0, 0) end";
