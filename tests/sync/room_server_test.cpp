@@ -177,7 +177,8 @@ TEST_F(RoomServer, LetsInOnlyWhomTheManagerSeatedAndKeepsThePlayerIn) {
     ASSERT_TRUE(StepUntil([&] { return ann.Received(MSGID::MSG_SCKickPlayer).size() == 2; }));
     EXPECT_TRUE(ProtoTool::GetStruct<proto::SCKickPlayer>(ann.Received(MSGID::MSG_SCKickPlayer)[0]).isReplace);
     ReportLoaded(again, 1, "ann");
-    EXPECT_EQ(PlayerMgr::GetPlayerAccount(1), "ann");
+    // The new visit's seat is proved by the manager's answer, which may come a few steps later on a loaded machine.
+    EXPECT_TRUE(StepUntil([&] { return PlayerMgr::GetPlayerAccount(1) == "ann"; }));
 }
 
 TEST_F(RoomServer, AsksTheManagerOnceForEntriesRepeatedBeforeItsAnswer) {
