@@ -106,6 +106,15 @@ D2C_Resp_GetDataRank Rank(const C2D_Req_GetDataRank& asked, const std::map<std::
     return answer;
 }
 
+/// The store's two tables, where they are not there yet.
+void CreateTables(Database& db) {
+    db.Run(
+        "CREATE TABLE IF NOT EXISTS game_values (game TEXT, key TEXT, value TEXT NOT NULL, PRIMARY KEY (game, key))");
+    db.Run(
+        "CREATE TABLE IF NOT EXISTS game_scores (game TEXT, key TEXT, score INTEGER NOT NULL, PRIMARY KEY (game, "
+        "key))");
+}
+
 }  // namespace
 
 template <class Asked, class Table, class Answerer>
@@ -255,14 +264,7 @@ void GameDataService::Load() {
             std::filesystem::rename(aside, file_);
         }
         db_ = std::make_unique<Database>(file_);
-        db_->InTransaction([&] {
-            db_->Run(
-                "CREATE TABLE IF NOT EXISTS game_values (game TEXT, key TEXT, value TEXT NOT NULL, "
-                "PRIMARY KEY (game, key))");
-            db_->Run(
-                "CREATE TABLE IF NOT EXISTS game_scores (game TEXT, key TEXT, score INTEGER NOT NULL, "
-                "PRIMARY KEY (game, key))");
-        });
+        db_->InTransaction([&] { CreateTables(*db_); });
         db_->Run("SELECT game, key, value FROM game_values", {},
                  [&](const SqlRow& row) { values_[row.Text(0)][row.Text(1)] = row.Text(2); });
         db_->Run("SELECT game, key, score FROM game_scores", {},
@@ -278,12 +280,7 @@ void GameDataService::Save() const {
     }
     // The whole store in one transaction: it is small, and a change is either all there or not at all.
     db_->InTransaction([&] {
-        db_->Run(
-            "CREATE TABLE IF NOT EXISTS game_values (game TEXT, key TEXT, value TEXT NOT NULL, "
-            "PRIMARY KEY (game, key))");
-        db_->Run(
-            "CREATE TABLE IF NOT EXISTS game_scores (game TEXT, key TEXT, score INTEGER NOT NULL, "
-            "PRIMARY KEY (game, key))");
+        CreateTables(*db_);
         db_->Run("DELETE FROM game_values");
         db_->Run("DELETE FROM game_scores");
         for (const auto& [game, values] : values_) {
