@@ -9,8 +9,8 @@
 
 #include "backend/backend.h"
 #include "measure.h"
-#include "social/friends_state.h"
-#include "social/im_manager.h"
+#include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include "net/protocol/records/team.h"
 #include "net/room/byte_convert.h"
 #include "net/room/network_session.h"
-#include "sync/team_edit/te_cmd_service.h"
-#include "sync/team_edit/te_output_msg_service.h"
-#include "sync/team_edit/te_state_controller.h"
-#include "sync/team_edit/team_edit_sync_utility.h"
+#include "online/sync/team_edit/te_cmd_service.h"
+#include "online/sync/team_edit/te_output_msg_service.h"
+#include "online/sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/team_edit_sync_utility.h"
 
 namespace {
 

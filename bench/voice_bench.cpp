@@ -12,8 +12,8 @@
 #include "engine/math/scalar.h"
 #include "engine/scene/frame_loop.h"
 #include "measure.h"
-#include "social/voice_client.h"
-#include "social/voice_packets.h"
+#include "online/social/voice_client.h"
+#include "online/social/voice_packets.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/runtime/log_service.h"
-#include "social/friends_state.h"
-#include "social/im_manager.h"
+#include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "backend/voice_relay.h"
 #include "engine/audio/device.h"
-#include "social/voice_client.h"
-#include "social/voice_packets.h"
+#include "online/social/voice_client.h"
+#include "online/social/voice_packets.h"
 
 namespace {
 

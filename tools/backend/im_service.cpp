@@ -6,7 +6,7 @@
 #include "backend/accounts.h"
 #include "backend/chat_broker.h"
 #include "net/mqtt/chat_topics.h"
-#include "social/friend_json.h"
+#include "online/social/friend_json.h"
 
 namespace qv::backend {
 namespace {

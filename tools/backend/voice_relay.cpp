@@ -10,7 +10,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "social/voice_packets.h"
+#include "online/social/voice_packets.h"
 
 namespace qv::backend {
 namespace {

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Refuses an include that points up the layers of cmake/layers.txt, and a folder of src/ that the list leaves out.
 
-A folder is two levels under src/ (src/world/parts), or one for the homes that are a folder whole (src/sync,
-src/social); what lies directly in src/app is the folder `app`. An include of
+A folder is two levels under src/ (src/world/parts), with everything below it; what lies directly in src/app is the
+folder `app`. An include of
 another folder must name one that stands earlier in the list. Prints each slip as file:line and exits 1 if there is one.
 """
 import pathlib

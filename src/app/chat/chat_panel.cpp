@@ -9,9 +9,9 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
-#include "social/friend_json.h"
-#include "social/friends.h"
-#include "social/im_manager.h"
+#include "online/social/friend_json.h"
+#include "online/social/friends.h"
+#include "online/social/im_manager.h"
 
 namespace qv {
 namespace {

@@ -10,7 +10,7 @@
 #include "core/object_model/owner.h"
 #include "engine/scene/node.h"
 #include "engine/ui/ui_prefab.h"
-#include "social/im_manager.h"
+#include "online/social/im_manager.h"
 #include "world/settings/inner_process_component.h"
 
 namespace qv {

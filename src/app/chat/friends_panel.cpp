@@ -11,9 +11,9 @@
 #include "engine/ui/ui_prefab.h"
 #include "net/mqtt/chat_topics.h"
 #include "net/web/network_manager.h"
-#include "social/friends.h"
-#include "social/friends_state.h"
-#include "social/im_manager.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
 
 namespace qv {
 namespace {

@@ -6,7 +6,7 @@
 #include "core/runtime/app_service.h"
 #include "core/runtime/log_service.h"
 #include "engine/base/text.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {

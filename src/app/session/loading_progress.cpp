@@ -13,9 +13,9 @@
 #include "engine/tasks/clock.h"
 #include "engine/tasks/guarded_call.h"
 #include "net/web/record_point_to_server.h"
+#include "online/sync/server/server_state.h"
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_service.h"
-#include "sync/server/server_state.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {

@@ -19,11 +19,11 @@
 #include "engine/tasks/future.h"
 #include "net/room/network_utility.h"
 #include "net/web/record_point_to_server.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/server/server_state.h"
 #include "resources/store/asset_counters.h"
 #include "resources/store/per_run.h"
 #include "scripting/host/scripts/script_assets.h"
-#include "sync/client/client_network_service.h"
-#include "sync/server/server_state.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {

@@ -13,11 +13,11 @@
 #include "net/room/messages/avatar_messages.h"
 #include "net/room/network_utility.h"
 #include "net/web/web_hooks.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/server/room_server_hooks.h"
+#include "online/sync/server/server_state.h"
+#include "online/sync/team_edit/te_state_controller.h"
 #include "scripting/host/script_hooks.h"
-#include "sync/client/client_network_service.h"
-#include "sync/server/room_server_hooks.h"
-#include "sync/server/server_state.h"
-#include "sync/team_edit/te_state_controller.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {

@@ -14,9 +14,9 @@
 #include "net/room/output_msg_system.h"
 #include "net/room/player_mgr.h"
 #include "net/room/room_hooks.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/server/physic_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
-#include "sync/client/client_network_service.h"
-#include "sync/server/physic_network_service.h"
 
 namespace qv {
 namespace {

@@ -19,10 +19,10 @@
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "net/room/network_utility.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/states/lua_service.h"
 #include "scripting/host/timers/frame_timer_heap.h"
-#include "sync/client/client_network_service.h"
 #include "world/input/input_service.h"
 #include "world/physics/game_update_service.h"
 

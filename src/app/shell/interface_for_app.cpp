@@ -10,8 +10,8 @@
 #include "engine/base/text.h"
 #include "engine/scene/frame_loop.h"
 #include "net/web/record_point_to_server.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
-#include "sync/client/client_network_service.h"
 
 namespace qv::InterfaceForApp {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/tasks/clock.h"
 #include "net/web/record_point_to_server.h"
 #include "net/web/shop_res_import.h"
-#include "sync/client/client_network_service.h"
+#include "online/sync/client/client_network_service.h"
 #include "ui/widgets/network_tip.h"
 #include "world/physics/game_update_service.h"
 

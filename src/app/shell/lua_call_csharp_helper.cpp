@@ -17,7 +17,7 @@
 #include "engine/render/settings.h"
 #include "net/protocol/records/outfit.h"
 #include "net/room/messages/teleport_messages.h"
-#include "social/friends.h"
+#include "online/social/friends.h"
 #include "world/input/mouse_service.h"
 
 namespace qv::LuaCallCsharpHelper {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "net/room/player_mgr.h"
-#include "sync/client/client_network_service.h"
+#include "online/sync/client/client_network_service.h"
 
 namespace qv {
 struct SC_ChangeSceneMsg;

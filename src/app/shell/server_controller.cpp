@@ -14,11 +14,11 @@
 #include "engine/scene/frame_loop.h"
 #include "net/room/net_debug_component.h"
 #include "net/room/server_relay.h"
+#include "online/sync/replication/server_replication.h"
+#include "online/sync/server/physic_network_service.h"
+#include "online/sync/server/physic_network_service_helper.h"
+#include "online/sync/server/server_state.h"
 #include "scripting/host/states/lua_service.h"
-#include "sync/replication/server_replication.h"
-#include "sync/server/physic_network_service.h"
-#include "sync/server/physic_network_service_helper.h"
-#include "sync/server/server_state.h"
 #include "world/physics/game_update_service.h"
 
 namespace qv {

@@ -47,9 +47,9 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/script_messages.h"
 #include "net/web/web_hooks.h"
+#include "online/sync/client/client_room_hooks.h"
 #include "scripting/host/events/web_values.h"
 #include "scripting/host/states/lua_service.h"
-#include "sync/client/client_room_hooks.h"
 
 namespace qv {
 namespace {

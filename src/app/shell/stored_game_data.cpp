@@ -3,8 +3,8 @@
 #include "core/object_model/owner.h"
 #include "core/runtime/app_event_dispatcher.h"
 #include "core/runtime/app_service.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/events/lua_cmd_service.h"
-#include "sync/client/client_network_service.h"
 
 namespace qv::CoreFunction {
 

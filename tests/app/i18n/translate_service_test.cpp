@@ -2,7 +2,7 @@
 #include "core/runtime/app_service.h"
 #include "engine/base/decode_error.h"
 #include "i18n_test.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_state_controller.h"
 
 namespace qv::test {
 namespace {

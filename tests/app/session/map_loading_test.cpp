@@ -21,10 +21,10 @@
 #include "fixtures/room/room_wire.h"
 #include "fixtures/world/world_test.h"
 #include "net/room/messages/replication_messages.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/server/server_state.h"
 #include "packer/packer.h"
 #include "support/frames.h"
-#include "sync/client/client_network_service.h"
-#include "sync/server/server_state.h"
 #include "world/settings/map_load_state.h"
 
 namespace qv {

@@ -8,7 +8,7 @@
 #include "engine/scene/scene.h"
 #include "engine/ui/text.h"
 #include "net/web/shop_res_import.h"
-#include "sync/client/client_network_service.h"
+#include "online/sync/client/client_network_service.h"
 #include "ui/widgets/network_tip.h"
 
 namespace qv {

@@ -2,9 +2,9 @@
 #include "app/shell/shell_test.h"
 #include "characters/players/player.h"
 #include "core/runtime/log_service.h"
+#include "online/sync/client/client_room_hooks.h"
 #include "resources/store/asset_counters.h"
 #include "scenarios/process.h"
-#include "sync/client/client_room_hooks.h"
 
 #include <thread>
 

@@ -23,8 +23,8 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/outfit_service.h"
 #include "net/room/package.h"
-#include "sync/server/server_config_setting.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/server/server_config_setting.h"
+#include "online/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {

@@ -11,9 +11,9 @@
 #include "net/protocol/records/message_id.h"
 #include "net/protocol/records/team.h"
 #include "net/room/byte_convert.h"
-#include "sync/team_edit/te_cmd_service.h"
-#include "sync/team_edit/te_input_msg_system.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_cmd_service.h"
+#include "online/sync/team_edit/te_input_msg_system.h"
+#include "online/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {

@@ -15,7 +15,7 @@
 #include "net/room/kcp/kcp_server_network_interface.h"
 #include "net/room/package.h"
 #include "net/room/player_mgr.h"
-#include "sync/server/player_list.h"
+#include "online/sync/server/player_list.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "app/tools/studio_debug/editor_instances.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {

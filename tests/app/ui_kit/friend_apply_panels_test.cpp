@@ -2,8 +2,8 @@
 #include "app/ui_kit/panels/load_local_ui_service.h"
 #include "core/helpers/language_utils.h"
 #include "engine/ui/text.h"
-#include "social/friends.h"
-#include "social/friends_state.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
 #include "ui_kit_test.h"
 
 namespace qv {

@@ -7,8 +7,8 @@
 #include "core/object_model/serialization/entity_serializer.h"
 #include "dressed_test.h"
 #include "fixtures/room/room_wire.h"
-#include "sync/replication/server_replication.h"
-#include "sync/server/server_state.h"
+#include "online/sync/replication/server_replication.h"
+#include "online/sync/server/server_state.h"
 
 namespace qv {
 namespace {

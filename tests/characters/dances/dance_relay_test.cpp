@@ -8,11 +8,11 @@
 #include "fixtures/room/room_wire.h"
 #include "net/room/messages/animation_messages.h"
 #include "net/room/player_mgr.h"
+#include "online/sync/replication/client_replication.h"
+#include "online/sync/replication/server_replication.h"
+#include "online/sync/server/server_state.h"
 #include "resources/store/game_resource_manager.h"
 #include "support/frames.h"
-#include "sync/replication/client_replication.h"
-#include "sync/replication/server_replication.h"
-#include "sync/server/server_state.h"
 
 namespace qv::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "joints_test.h"
-#include "sync/physics/need_sync_data.h"
-#include "sync/physics/physics_sync.h"
-#include "sync/room_test.h"
+#include "online/sync/physics/need_sync_data.h"
+#include "online/sync/physics/physics_sync.h"
+#include "online/sync/room_test.h"
 #include "world/joints/body_lookup.h"
 #include "world/joints/kinds/hinge_joint.h"
 #include "world/joints/ownership/body_authority.h"

@@ -6,9 +6,9 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/game_services.h"
 #include "joints_test.h"
-#include "sync/client/client_network_service.h"
-#include "sync/room_test.h"
-#include "sync/server/physic_network_service.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/room_test.h"
+#include "online/sync/server/physic_network_service.h"
 #include "world/parts/part.h"
 #include "world/physics/game_update_service.h"
 

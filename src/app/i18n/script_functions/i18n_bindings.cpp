@@ -9,8 +9,8 @@
 #include "core/runtime/app_const.h"
 #include "core/runtime/log_service.h"
 #include "engine/input/system_language.h"
+#include "online/sync/server/physic_network_service_helper.h"
 #include "scripting/api/script_api.h"
-#include "sync/server/physic_network_service_helper.h"
 
 namespace qv {
 namespace {

@@ -13,9 +13,9 @@
 #include "net/web/data_store.h"
 #include "net/web/http_url.h"
 #include "net/web/store_local.h"
+#include "online/sync/client/client_network_service.h"
 #include "scripting/host/lua/binder.h"
 #include "scripting/host/states/lua_const.h"
-#include "sync/client/client_network_service.h"
 #include "world/rendering/path_line.h"
 #include "world/rendering/sky_functions.h"
 

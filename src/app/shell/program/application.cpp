@@ -40,10 +40,10 @@
 #include "engine/scene/frame_loop.h"
 #include "engine/scene/scene.h"
 #include "net/web/web_hooks.h"
+#include "online/social/voice_chat.h"
+#include "online/social/voice_client.h"
+#include "online/social/voice_packets.h"
 #include "scripting/host/states/watchdog.h"
-#include "social/voice_chat.h"
-#include "social/voice_client.h"
-#include "social/voice_packets.h"
 
 namespace qv {
 namespace {

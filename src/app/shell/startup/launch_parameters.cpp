@@ -8,7 +8,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/io/preferences.h"
-#include "social/friends.h"
+#include "online/social/friends.h"
 
 namespace qv {
 namespace {

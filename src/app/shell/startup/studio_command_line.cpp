@@ -10,7 +10,7 @@
 #include "engine/base/decode_error.h"
 #include "engine/base/text.h"
 #include "engine/io/files.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_state_controller.h"
 #include "world/modelling/union_mesh_cache.h"
 
 namespace qv {

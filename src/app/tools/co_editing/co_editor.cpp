@@ -12,12 +12,12 @@
 #include "engine/tasks/guarded_call.h"
 #include "net/protocol/records/message_id.h"
 #include "net/room/recyclable_byte_buffer.h"
-#include "sync/team_edit/te_cmd_service.h"
-#include "sync/team_edit/te_input_msg_system.h"
-#include "sync/team_edit/te_output_msg_service.h"
-#include "sync/team_edit/te_state_controller.h"
-#include "sync/team_edit/team_edit_apply.h"
-#include "sync/team_edit/team_edit_sync_utility.h"
+#include "online/sync/team_edit/te_cmd_service.h"
+#include "online/sync/team_edit/te_input_msg_system.h"
+#include "online/sync/team_edit/te_output_msg_service.h"
+#include "online/sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/team_edit_apply.h"
+#include "online/sync/team_edit/team_edit_sync_utility.h"
 
 namespace qv {
 namespace {

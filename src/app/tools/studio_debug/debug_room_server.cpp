@@ -14,14 +14,14 @@
 #include "net/room/package.h"
 #include "net/room/player_mgr.h"
 #include "net/web/data_store.h"
-#include "sync/client/client_network_service.h"
-#include "sync/physics/physics_sync.h"
-#include "sync/physics/sync_context.h"
-#include "sync/physics/worker_host.h"
-#include "sync/server/physic_network_service.h"
-#include "sync/server/player_admission.h"
-#include "sync/server/room_server_hooks.h"
-#include "sync/server/server_state.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/physics/physics_sync.h"
+#include "online/sync/physics/sync_context.h"
+#include "online/sync/physics/worker_host.h"
+#include "online/sync/server/physic_network_service.h"
+#include "online/sync/server/player_admission.h"
+#include "online/sync/server/room_server_hooks.h"
+#include "online/sync/server/server_state.h"
 
 namespace qv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/helpers/files/path_utils.h"
 #include "core/runtime/log_service.h"
-#include "sync/team_edit/te_state_controller.h"
+#include "online/sync/team_edit/te_state_controller.h"
 
 namespace qv {
 namespace {

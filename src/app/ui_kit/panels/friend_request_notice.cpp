@@ -8,8 +8,8 @@
 #include "engine/tasks/clock.h"
 #include "engine/ui/button.h"
 #include "engine/ui/ui_prefab.h"
-#include "social/friends.h"
-#include "social/friends_state.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
 
 namespace qv {
 namespace {

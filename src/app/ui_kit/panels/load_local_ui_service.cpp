@@ -18,7 +18,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
 #include "net/web/record_point_to_server.h"
-#include "social/friends_state.h"
+#include "online/social/friends_state.h"
 
 namespace qv::LoadLocalUIService {
 namespace {

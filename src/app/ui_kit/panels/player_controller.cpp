@@ -4,7 +4,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_prefab.h"
-#include "social/friends_state.h"
+#include "online/social/friends_state.h"
 
 namespace qv {
 

@@ -1,0 +1,122 @@
+#include "online/social/activity_goods.h"
+
+#include <algorithm>
+#include <array>
+
+#include "core/object_model/owner.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "engine/io/http_client.h"
+#include "engine/scene/frame_loop.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/activity.h"
+#include "net/web/web_hooks.h"
+#include "net/web/web_request.h"
+#include "online/sync/server/physic_network_service_helper.h"
+#include "scripting/host/events/lua_cmd_service.h"
+
+namespace qv::ActivityGoods {
+namespace {
+
+constexpr std::string_view kRoutes = "main/v4/editor/activityGoods/";
+constexpr std::array<std::string_view, 3> kPaths = {"info", "isOwner", "buy"};
+
+TaskScope& Requests() {
+    static TaskScope requests;
+    static const Subscription resetting = FrameLoop::Resetting().Connect([] { requests.StopAll(); });
+    return requests;
+}
+
+/// The game whose goods these are, as the running game names it.
+int64_t GetGameId() {
+    return static_cast<int64_t>(WebHooks::Get().currentGame().gameId);
+}
+
+/// The client world and the editor ask the gateway the application knows; a room server asks the one it is configured
+/// with, since nothing sets the application's own there.
+const std::string& GatewayOf(int32_t owner) {
+    if (owner == CLIENT_OWNER || CoreFunction::IsStudioAppType()) return AppConst().GatewayUrl;
+    return PhysicNetworkServiceHelper::Singleton().config.GatewayUrl;
+}
+
+template <class... Values>
+void Raise(int32_t owner, const std::string& event, const Values&... values) {
+    LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, event, values...);
+}
+
+std::vector<std::string> FileNames(const proto::Resp_ActivityGoods_Info& answer) {
+    std::vector<std::string> names;
+    if (!answer.GoodInfo) return names;
+    for (const proto::ActivityGoodsInfo& part : answer.GoodInfo->ChildSuit) names.push_back(part.FileName);
+    if (names.empty()) names.push_back(answer.GoodInfo->FileName);
+    return names;
+}
+
+void Answer(Kind kind, const Bytes& body, const std::string& event, int32_t owner) {
+    switch (kind) {
+        case Kind::Info:
+            return Raise(owner, event, FileNames(ProtoTool::GetStruct<proto::Resp_ActivityGoods_Info>(body)));
+        case Kind::Owner:
+            return Raise(owner, event, ProtoTool::GetStruct<proto::Resp_ActivityGoods_IsOwner>(body).OwnState);
+        case Kind::Buy:
+            return Raise(
+                owner, event,
+                ProtoTool::GetStruct<proto::Resp_ActivityGoods_Buy>(body).Code == proto::ActivityGoodsCode::Ok);
+    }
+}
+
+}  // namespace
+
+Task GetServerGoodsInfo(std::string path, Bytes request, Kind kind, std::string event, int32_t owner) {
+    // Owners other than the two worlds have no address.
+    const bool known = std::find(kPaths.begin(), kPaths.end(), path) != kPaths.end();
+    if (!known || (owner != SERVER_OWNER && owner != CLIENT_OWNER)) {
+        LogService::LogError("No activity-goods request to \"{0}\" for world {1}", path, owner);
+        // Like a failed answer, in a later frame.
+        co_await NextFrame();
+        Raise(owner, event);
+        co_return;
+    }
+    const std::string url = GatewayOf(owner) + std::string(kRoutes) + path;
+    const HttpResponse response = co_await SendHttp(HttpRequest::Post(url, std::move(request)));
+    if (!response.IsOk()) {
+        LogService::LogError("NetworkManager.GetSocktSeverList Error, {0} {1} {2}", url, response.error,
+                             response.status);
+        Raise(owner, event);
+        co_return;
+    }
+    try {
+        Answer(kind, response.body, event, owner);
+    } catch (const std::exception& failure) {
+        LogService::LogError("{0}", failure.what());
+        Raise(owner, event);
+    }
+}
+
+void Send(const std::string& path, const Bytes& request, Kind kind, const std::string& event, int32_t owner) {
+    Requests().Start(GetServerGoodsInfo(path, request, kind, event, owner));
+}
+
+void GetGoodsInfo(int64_t goodsId, const std::string& event, int32_t owner) {
+    Send("info", ProtoTool::GetPacket(proto::Req_ActivityGoods_Info{.GameId = GetGameId(), .GoodsId = goodsId}),
+         Kind::Info, event, owner);
+}
+
+void GetPlayerProductInfo(const std::string& account, int64_t goodsId, const std::string& event, int32_t owner) {
+    Send("isOwner", ProtoTool::GetPacket(proto::Req_ActivityGoods_IsOwner{.Account = account, .GoodsId = goodsId}),
+         Kind::Owner, event, owner);
+}
+
+void AcquireGoods(const std::string& account, int64_t goodsId, const std::string& event, int32_t owner) {
+    Send("buy",
+         ProtoTool::GetPacket(
+             proto::Req_ActivityGoods_Buy{.Account = account, .GoodsId = goodsId, .GameId = GetGameId()}),
+         Kind::Buy, event, owner);
+}
+
+void Reset() {
+    Requests().StopAll();
+}
+
+}  // namespace qv::ActivityGoods

@@ -1,0 +1,97 @@
+#include "online/social/chat_module.h"
+
+#include "characters/players/player.h"
+#include "characters/players/player_hooks.h"
+#include "core/object_model/owner.h"
+#include "engine/scene/frame_loop.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
+#include "online/social/script_functions/script_functions.h"
+#include "online/social/voice_channel.h"
+#include "online/social/voice_chat.h"
+#include "online/social/voice_client.h"
+#include "online/sync/client/client_network_service.h"
+#include "online/sync/client/client_room_hooks.h"
+#include "scripting/host/events/lua_cmd_service.h"
+#include "world/settings/game_setting_service.h"
+
+namespace qv {
+namespace {
+
+/// How long after the match began a join token starts, in seconds.
+constexpr uint32_t kTokenLifetime = 600;
+
+void ConnectChat() {
+    PlayerHooks::Get()
+        .localPlayerStarted
+        .Connect([](QVPlayer&) {
+            ScriptApiHelper::OnLocalPlayerStarted();
+            const uint64_t room = ClientNetworkService::Singleton().RoomId;
+            if (room != 0) IMManager::Instance().JoinRoomChat(std::to_string(room));
+        })
+        .Detach();
+    // The framework's handlers hear every message; a map's cannot ask for this event.
+    IMManager::Instance()
+        .messageReceived
+        .Connect([](const ChatMessage& message) {
+            LuaCmdService::CallLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, QVEventType::OnNewChatMessage,
+                                        message.from, message.content, message.type, message.room);
+        })
+        .Detach();
+    FrameLoop::On(Phase::Update).Connect(&IMCallBackService::Update).Detach();
+    FrameLoop::On(Phase::Update).Connect([] { VoiceChat().Update(); }).Detach();
+    // The local player's own component decides when to be in the room's channel.
+    PlayerHooks& player = PlayerHooks::Get();
+    player.joinVoiceChannel
+        .Connect([](std::string_view channel, QVPlayer& local) {
+            const ClientNetworkService& room = ClientNetworkService::Singleton();
+            VoiceChannelService::Instance().JoinChannel(std::to_string(room.RoomId) + std::string(channel),
+                                                        std::to_string(local.Player.PlayerUid()),
+                                                        room.matchTimeStamp + kTokenLifetime);
+        })
+        .Detach();
+    player.leaveVoiceChannel.Connect([] { VoiceChannelService::Instance().LeaveChannel(); }).Detach();
+    player.muteRemoteVoice
+        .Connect([](std::string_view uid, bool muted) {
+            VoiceChannelService::Instance().SetRemoteVolumeByPlayerUid(std::string(uid), muted);
+        })
+        .Detach();
+    // A kicked player leaves the chat and the voice channel before being told why.
+    ClientRoomHooks::Get()
+        .kicked
+        .Connect([] {
+            VoiceChannelService::Instance().LeaveChannel();
+            IMManager::Instance().LeaveRoomChat();
+            IMManager::Instance().Disconnect();
+        })
+        .Detach();
+    QVGameSettingService::VoiceChatVolumes()
+        .Connect([](int32_t recording, int32_t playback) {
+            VoiceChat().SetRecordVolume(float(recording) / 100);
+            VoiceChat().SetPlaybackVolume(float(playback) / 100);
+        })
+        .Detach();
+    FrameLoop::Resetting()
+        .Connect([] {
+            IMManager::Instance().LeaveRoomChat();
+            IMManager::Instance().Disconnect();
+            VoiceChannelService::Instance().LeaveChannel();
+            VoiceChat().Leave();
+            FriendsState::Get() = {};
+        })
+        .Detach();
+}
+
+}  // namespace
+
+Module ChatModule() {
+    return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
+                BindFriends(api);
+                BindVoiceAndFilter(api);
+                BindStores(api);
+                BindDeviceServices(api);
+            }};
+}
+
+}  // namespace qv

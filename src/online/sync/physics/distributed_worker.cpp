@@ -1,0 +1,230 @@
+#include "online/sync/physics/distributed_worker.h"
+
+#include <ranges>
+
+#include "core/runtime/log_service.h"
+#include "net/stream/state/packet_serializer.h"
+#include "net/stream/util.h"
+#include "online/sync/physics/sync_context.h"
+
+namespace qv {
+namespace {
+
+using namespace PySyncContants;
+using NetworkUtil::ReadStream;
+using NetworkUtil::Util::SequenceGreaterThan;
+
+uint16_t BaselineDifference(uint16_t current, uint16_t baseline) {
+    return static_cast<uint16_t>(current - baseline);
+}
+
+}  // namespace
+
+PySyncDistributedWorker::PySyncDistributedWorker(PySyncContext& context)
+    : context_(context), packetBuffer_(MaxPacketSize) {}
+
+int32_t PySyncDistributedWorker::FindClientByUserId(const ServerInfoPacket& slots, uint64_t userId) {
+    for (size_t index = 0; index < slots.size(); ++index) {
+        if (slots[index].clientConnected && slots[index].clientUserId == userId) return static_cast<int32_t>(index);
+    }
+    return -1;
+}
+
+ByteView PySyncDistributedWorker::GenerateStateUpdatePacket(ConnectionData& connection, int32_t priorityIndex,
+                                                            std::span<const PacketSerializer::AvatarBits> avatars) {
+    context_.UpdateCubePriorityForConnection(connection, priorityIndex);
+    packet_.bodies = context_.GetMostImportantCubeStateUpdates(connection, MaxStateUpdates);
+
+    NetworkUtil::PacketHeader& header = packet_.header;
+    header = connection.connection.GeneratePacketHeader();
+    header.resetSequence = context_.GetResetSequence();
+    header.frameNumber = static_cast<uint32_t>(frameNumber_);
+    header.avatarSampleTimeOffset = static_cast<float>(physicsTime_ - renderTime_);
+    DetermineNotChangedAndDeltas(connection, header.sequence, packet_.bodies);
+
+    const auto sent = frameNumber_ % AvatarsSyncFrameRateCap == 0
+                          ? avatars.first(std::min<size_t>(avatars.size(), MaxClients))
+                          : std::span<const PacketSerializer::AvatarBits>();
+    NetworkUtil::WriteStream stream;
+    stream.Start(packetBuffer_);
+    PacketSerializer::WriteStateUpdatePacket(stream, packet_, sent);
+    stream.Finish();
+
+    AddPacketToDeltaBuffer(connection, true, header.sequence, packet_.bodies);
+    context_.ResetCubePriority(connection, packet_.bodies);
+    return stream.GetData();
+}
+
+void PySyncDistributedWorker::DetermineNotChangedAndDeltas(ConnectionData& connection, uint16_t sequence,
+                                                           std::vector<BodyUpdate>& bodies) {
+    // No body is offered to prediction: every coding that a peer may send is decoded, but a delta against the
+    // acknowledged baseline is what this side sends.
+    for (BodyUpdate& body : bodies) {
+        body.coding = BodyCoding::Full;
+        const auto baseline = context_.GetMostRecentAckedState(connection, body.cubeId, context_.GetResetSequence());
+        if (!baseline || BaselineDifference(sequence, baseline->sequence) > MaxBaselineDifference) continue;
+        body.baselineSequence = baseline->sequence;
+        if (body.state == *baseline->state) {
+            body.coding = BodyCoding::NotChanged;
+        } else {
+            body.coding = BodyCoding::Delta;
+            body.delta = body.state.motion - baseline->state->motion;
+        }
+    }
+}
+
+void PySyncDistributedWorker::AddPacketToDeltaBuffer(ConnectionData& connection, bool sent, uint16_t sequence,
+                                                     std::span<const BodyUpdate> bodies) const {
+    PySyncDeltaBuffer& buffer = sent ? connection.sendDeltaBuffer : connection.receiveDeltaBuffer;
+    if (!buffer.AddPacket(sequence, context_.GetResetSequence(), bodies.size())) return;
+    for (const BodyUpdate& body : bodies) buffer.AddCubeState(sequence, body.cubeId, body.state);
+}
+
+bool PySyncDistributedWorker::ReadStateUpdatePacket(ByteView received) {
+    try {
+        ReadStream stream(received, BufferOffset);
+        PacketSerializer::ReadStateUpdatePacket(stream, packet_);
+        return true;
+    } catch (const DecodeError&) {
+        LogService::Log("error: failed to read state update packet");
+        return false;
+    }
+}
+
+bool PySyncDistributedWorker::AdoptResetSequence(uint16_t resetSequence, int32_t fromIndex) {
+    if (fromIndex != 0) return resetSequence == context_.GetResetSequence();
+    // The room server restarts its simulation with a newer sequence, and what came before it is stale.
+    if (SequenceGreaterThan(context_.GetResetSequence(), resetSequence)) return false;
+    if (resetSequence != context_.GetResetSequence()) {
+        context_.Reset();
+        context_.SetResetSequence(resetSequence);
+    }
+    return true;
+}
+
+std::vector<AvatarState> PySyncDistributedWorker::UnquantizedAvatars() const {
+    std::vector<AvatarState> avatars;
+    avatars.reserve(packet_.avatars.size());
+    for (const AvatarStateQuantized& avatar : packet_.avatars) avatars.push_back(AvatarState::Unquantize(avatar));
+    return avatars;
+}
+
+bool PySyncDistributedWorker::ProcessStateUpdatePacket(ConnectionData& connection, ByteView received, int32_t fromIndex,
+                                                       int32_t toIndex) {
+    if (!ReadStateUpdatePacket(received)) return false;
+    const NetworkUtil::PacketHeader& header = packet_.header;
+    if (!AdoptResetSequence(header.resetSequence, fromIndex)) return false;
+    if (!DecodeBodies(connection.receiveDeltaBuffer, header.sequence, context_.GetResetSequence(), packet_.bodies)) {
+        return false;
+    }
+    AddPacketToDeltaBuffer(connection, false, header.sequence, packet_.bodies);
+
+    context_.ApplyCubeStateUpdates(packet_.bodies, fromIndex, toIndex, false);
+    connection.packetFrameNumber = header.frameNumber;
+    context_.ApplyAvatarStateUpdates(UnquantizedAvatars(), fromIndex, toIndex,
+                                     static_cast<int64_t>(context_.GetSimulationFrame()), header.frameNumber, false);
+    connection.connection.ProcessPacketHeader(header);
+    return true;
+}
+
+bool PySyncDistributedWorker::AddStateUpdatePacketToJitterBuffer(ConnectionData& connection, ByteView received) {
+    if (!ReadStateUpdatePacket(received)) return false;
+    const uint32_t frame = packet_.header.frameNumber;
+    PySyncJitterBuffer& jitter = connection.jitterBuffer;
+    PySyncJitterBuffer::Entry* entry = jitter.Insert(frame);
+    if (!entry) return false;
+    if (!DecodeBodies(connection.receiveDeltaBuffer, packet_.header.sequence, context_.GetResetSequence(),
+                      packet_.bodies)) {
+        jitter.Free(frame);
+        return false;
+    }
+    // The ring's entries keep the room of their lists from lap to lap, so that a packet stored costs no allocation.
+    entry->packetHeader = packet_.header;
+    entry->bodies = packet_.bodies;
+    const auto avatars = std::views::transform(packet_.avatars, &AvatarState::Unquantize);
+    entry->avatarState.assign(avatars.begin(), avatars.end());
+    entry->localFrameNum = static_cast<int64_t>(context_.GetSimulationFrame());
+    entry->remoteFrameNum = frame;
+
+    const int64_t newest = frame;
+    const auto restart = [&](int64_t at) {
+        connection.remoteFrameNumber = at;
+        jitter.Start(at);
+    };
+    if (std::exchange(connection.firstRemotePacket, false)) restart(newest - NumJitterBufferFrames);
+    connection.packetFrameNumber = newest;
+    if (connection.remoteFrameNumber < newest - NumJitterBufferFrames) restart(newest - NumJitterBufferFrames);
+    if (connection.remoteFrameNumber >= newest) restart(newest);
+    if (connection.lastRemoteFrameNumber < 0) connection.lastRemoteFrameNumber = connection.remoteFrameNumber;
+    return true;
+}
+
+void PySyncDistributedWorker::ProcessStateUpdateFromJitterBuffer(ConnectionData& connection, int32_t fromIndex,
+                                                                 int32_t toIndex, bool applySmoothing) {
+    if (connection.remoteFrameNumber < 0) return;
+    int64_t frame =
+        connection.lastRemoteFrameNumber >= 0 ? connection.lastRemoteFrameNumber : connection.remoteFrameNumber;
+    // Frame numbers are the peer's: never walk further back than the buffer can hold.
+    frame = std::max(frame, connection.packetFrameNumber - (JitterBufferSize - 1));
+    for (; frame <= connection.remoteFrameNumber; ++frame) {
+        const PySyncJitterBuffer::Entry* entry = connection.jitterBuffer.GetEntry(static_cast<uint32_t>(frame));
+        if (!entry) continue;
+        if (!AdoptResetSequence(entry->packetHeader.resetSequence, fromIndex)) {
+            if (fromIndex != 0) LogService::Log("$$$$$$$$$$$$$$$    connectionData.remoteFrameNumber {0}", frame);
+            continue;
+        }
+        connection.lastRemoteFrameNumber = frame + 1;
+        AddPacketToDeltaBuffer(connection, false, entry->packetHeader.sequence, entry->bodies);
+        context_.ApplyCubeStateUpdates(entry->bodies, fromIndex, toIndex, applySmoothing);
+        connection.connection.ProcessPacketHeader(entry->packetHeader);
+    }
+}
+
+void PySyncDistributedWorker::ApplyInterpolatedAvatars(ConnectionData& connection, int32_t fromIndex, int32_t toIndex,
+                                                       bool isSmooth) {
+    if (connection.jitterBuffer.GetInterpolatedAvatarState(connection.remoteFrameNumber, interpolated_) &&
+        interpolated_.resetSequence == context_.GetResetSequence()) {
+        context_.ApplyAvatarStateUpdates(interpolated_.avatars, fromIndex, toIndex, interpolated_.localFrameNum,
+                                         interpolated_.remoteFrameNum, isSmooth);
+    }
+}
+
+void PySyncDistributedWorker::ProcessAcksForConnection(ConnectionData& connection) {
+    // Every step asks, and only the front that the connection fills is read: its 2 KiB are left uncleared.
+    std::array<uint16_t, NetworkUtil::Connection::MaximumAcks> scratch;
+    const uint16_t reset = context_.GetResetSequence();
+    for (const uint16_t sequence : connection.connection.GetAcks(scratch)) {
+        const PySyncDeltaBuffer::Entry* entry = connection.sendDeltaBuffer.GetPacketData(sequence, reset);
+        if (!entry) continue;
+        for (const int32_t cubeId : entry->cubeIds) {
+            context_.UpdateMostRecentAckedState(connection, cubeId, sequence, reset);
+        }
+    }
+}
+
+ByteView PySyncDistributedWorker::WriteServerInfoPacket(const ServerInfoPacket& slots) {
+    NetworkUtil::WriteStream stream;
+    stream.Start(packetBuffer_);
+    PacketSerializer::WriteServerInfoPacket(stream, slots);
+    stream.Finish();
+    return stream.GetData();
+}
+
+bool PySyncDistributedWorker::ReadServerInfoPacket(ByteView received, ServerInfoPacket& slots) {
+    ServerInfoPacket read = slots;
+    try {
+        ReadStream stream(received, BufferOffset);
+        PacketSerializer::ReadServerInfoPacket(stream, read);
+    } catch (const DecodeError&) {
+        LogService::Log("error: failed to read server info packet");
+        return false;
+    }
+    slots = read;
+    return true;
+}
+
+int PySyncDistributedWorker::PacketTypeOf(ByteView received) {
+    return received.size() > static_cast<size_t>(BufferOffset) ? received[BufferOffset] : -1;
+}
+
+}  // namespace qv

@@ -1,0 +1,18 @@
+#include "online/sync/replication/created_entity.h"
+
+#include "core/object_model/entity.h"
+
+namespace qv {
+
+void ReadCreatedEntity(QVEntity& entity, int32_t guid, ByteView bytes) {
+    try {
+        entity.DeserializeByStream(bytes);
+    } catch (...) {
+        if (!entity.IsDeserialized) entity.Destroy();
+        throw;
+    }
+    if (!entity.IsDeserialized) entity.Guid.Guid.Set(guid);
+    entity.OnEntityDeserializered();
+}
+
+}  // namespace qv

@@ -1,0 +1,426 @@
+#include <gmock/gmock.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "backend/backend.h"
+#include "net/mqtt/chat_topics.h"
+#include "net/mqtt/mqtt_client.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/match.h"
+#include "online/social/friends_state.h"
+#include "online/social/im_manager.h"
+
+namespace qv {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+/// Long enough for a loaded machine; a passing test never waits it out.
+constexpr auto kPatience = 60s;
+
+/// One user's program: its state, its connection and what it has heard.
+struct User {
+    User(backend::Backend& backend, std::string name) : id(std::move(name)) {
+        backend.accounts.Add({.account = id, .token = id + "-token"});
+        subscription = im.messageReceived.Connect([this](const ChatMessage& message) { heard.push_back(message); });
+        links = im.connectionChanged.Connect([this](bool up) { changes.push_back(up); });
+        EXPECT_EQ(im.Connect("127.0.0.1", backend.chat->Port(), id, id + "-1", backend.chat->AddUser(id)), 0);
+    }
+
+    /// The texts heard, with the sender before each.
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> texts;
+        for (const ChatMessage& message : heard) texts.push_back(message.from + ": " + message.content);
+        return texts;
+    }
+
+    std::string id;
+    FriendsState state;
+    IMManager im{state};
+    std::vector<ChatMessage> heard;
+    std::vector<bool> changes;
+    Subscription subscription, links;
+};
+
+/// The backend's own answer to a request, as a room server or a client would get it.
+httplib::Result Post(const backend::Backend& backend, const std::string& path, std::string_view body = {}) {
+    httplib::Client client(backend.Url().substr(0, backend.Url().size() - 1));
+    return client.Post("/" + path, std::string(body), "application/octet-stream");
+}
+
+class ChatTest : public ::testing::Test {
+protected:
+    /// Two rooms of one map, each given to a room server of its own, in which players take seats as they match.
+    ChatTest() {
+        const backend::MapEntry map = backend.Publish({.mapId = 1, .name = "Arena"}, AsBytes(std::string_view("map")));
+        for (const int server : {1, 2}) {
+            rooms.push_back(std::to_string(backend.rooms.Open(map)));
+            Post(backend, "match/roomInfo",
+                 AsText(ProtoTool::GetPacket(proto::P2M_ReqRoomInfo{fmt::format("127.0.0.1:{}", server)})));
+        }
+    }
+
+    /// Applies what has arrived for every user until `done` holds; false if it never did.
+    bool Until(const std::function<bool()>& done) {
+        const auto until = std::chrono::steady_clock::now() + kPatience;
+        while (std::chrono::steady_clock::now() < until) {
+            for (auto& user : users) user->im.Update();
+            if (done()) return true;
+            std::this_thread::sleep_for(2ms);
+        }
+        return false;
+    }
+
+    /// Matches `name` into the room, which seats them there, and waits until the broker lets them read it.
+    std::string Seat(const std::string& name, const std::string& room) {
+        backend.accounts.Add({.account = name, .token = name + "-token"});
+        const auto answer =
+            Post(backend, fmt::format("match/join?account={0}&token={0}-token&mapId=1&roomId={1}", name, room));
+        EXPECT_TRUE(answer && answer->status == 200);
+        const auto match = ProtoTool::GetStruct<proto::Match2C_RespMatch>(AsBytes(answer->body));
+        EXPECT_EQ(std::to_string(match.roomId), room);
+        EXPECT_TRUE(Until([&] { return backend.chat->IsSettled(); }));
+        return match.sign;
+    }
+
+    /// The user, seated in the room (the first by default) as a match does before the game starts, then signed in to
+    /// chat and reading the room's.
+    User& Join(const std::string& name, size_t room = 0) {
+        Seat(name, rooms[room]);
+        users.push_back(std::make_unique<User>(backend, name));
+        User& user = *users.back();
+        user.im.JoinRoomChat(rooms[room]);
+        EXPECT_TRUE(Until([&] { return user.im.IsOnline(); }));
+        return user;
+    }
+
+    /// Everything sent before it, by anyone to `to`, has arrived once `to` hears this room message from `from`.
+    void Fence(User& from, User& to) {
+        const size_t before = to.heard.size();
+        from.im.ChatRoomRequest("fence");
+        ASSERT_TRUE(Until([&] { return to.heard.size() > before && to.heard.back().content == "fence"; }));
+        to.heard.pop_back();
+    }
+
+    backend::Backend backend{{.chat = true, .chatLargestMessage = 4096}};
+    std::vector<std::string> rooms;
+    std::vector<std::unique_ptr<User>> users;
+};
+
+/// A client of the user's own making, not the program's, which may subscribe and publish where it likes.
+struct RawClient {
+    RawClient(backend::Backend& backend, const std::string& user, const std::vector<std::string>& filters,
+              size_t largestPayload = MqttClient::kDefaultLargestPayload) {
+        for (const std::string& filter : filters) client.Subscribe(filter);
+        client.Connect({.host = "127.0.0.1",
+                        .port = backend.chat->Port(),
+                        .user = user,
+                        .clientId = user + "-raw",
+                        .password = backend.chat->AddUser(user),
+                        .largestPayload = largestPayload});
+    }
+
+    /// Takes what has arrived; true once the subscriptions are confirmed.
+    bool Listen() {
+        for (const MqttClient::Event& event : client.Poll()) {
+            online |= std::holds_alternative<MqttClient::Online>(event);
+            if (const auto* message = std::get_if<MqttClient::Message>(&event)) heard.push_back(message->topic);
+        }
+        return online;
+    }
+
+    MqttClient client;
+    bool online = false;
+    std::vector<std::string> heard;
+};
+
+TEST_F(ChatTest, RoomMessagesGoBothWaysAndAPrivateOneOnlyToItsAddressee) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    User& carol = Join("carol");
+    User& dave = Join("dave", 1);
+
+    alice.im.ChatRoomRequest("hello");
+    ASSERT_TRUE(Until([&] { return bob.heard.size() == 1 && carol.heard.size() == 1; }));
+    bob.im.ChatRoomRequest("hi alice");
+    ASSERT_TRUE(Until([&] { return !alice.heard.empty(); }));
+    EXPECT_THAT(alice.Heard(), ElementsAre("bob: hi alice"));
+    EXPECT_EQ(alice.heard[0].room, rooms[0]);
+
+    alice.im.ChatSingleRequest("bob", "just you", 1);
+    ASSERT_TRUE(Until([&] { return bob.heard.size() == 2; }));
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: hello", "alice: just you"));
+    EXPECT_TRUE(bob.heard[1].room.empty());
+
+    Fence(alice, carol);
+    EXPECT_THAT(carol.Heard(), ElementsAre("alice: hello", "bob: hi alice"));
+    EXPECT_THAT(alice.Heard(), ElementsAre("bob: hi alice")) << "nobody hears their own";
+    EXPECT_THAT(dave.heard, IsEmpty()) << "another room";
+}
+
+TEST_F(ChatTest, ARoomsChatIsReadOnlyByThoseSeatedThereAndOnlyUntilTheyLeave) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    User& carol = Join("carol");
+    // Dave, seated in the other room, listens to the first with a client of his own and says things there.
+    Join("dave", 1);
+    RawClient eavesdropper(backend, "dave", {ChatTopics::Room(rooms[0]), "qv/room/+/+"});
+    ASSERT_TRUE(Until([&] { return eavesdropper.Listen(); }));
+    eavesdropper.client.Publish(ChatTopics::InRoom(rooms[0], "dave"), R"({"content": "not my room"})");
+    alice.im.ChatRoomRequest("hello");
+    Fence(alice, bob);
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: hello"));
+    Fence(alice, carol);
+    eavesdropper.Listen();
+    EXPECT_THAT(eavesdropper.heard, IsEmpty());
+
+    // The room server reports that bob has left: his seat, and with it the room's chat, is gone.
+    const proto::P2M_PlayerLeaveRoom left{.RoomId = std::stoull(rooms[0]),
+                                          .MapId = 1,
+                                          .Account = "bob",
+                                          .sign = backend.rooms.Find(std::stoull(rooms[0]))->seats.at("bob").sign};
+    Post(backend, "match/leaveRoom", AsText(ProtoTool::GetPacket(left)));
+    ASSERT_TRUE(Until([&] { return backend.chat->IsSettled(); }));
+    bob.heard.clear();
+    carol.heard.clear();
+    alice.im.ChatRoomRequest("bob has gone");
+    Fence(alice, carol);
+    alice.im.ChatSingleRequest("bob", "still there?", 1);
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: still there?"));
+    EXPECT_THAT(carol.Heard(), ElementsAre("alice: bob has gone"));
+}
+
+TEST_F(ChatTest, PresenceReachesOnlyFriends) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
+    alice.im.FriendApplyRequest("bob", "");
+    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
+    bob.im.FriendApplyAgreedRequest("alice", 1);
+    ASSERT_TRUE(Until([&] { return alice.im.OnlineUsers().size() == 1 && bob.im.OnlineUsers().size() == 1; }));
+    EXPECT_THAT(alice.im.OnlineUsers(), ElementsAre("bob"));
+
+    // Carol, a stranger to both, comes and goes, and listens for everyone's presence with a client of her own.
+    User& carol = Join("carol");
+    RawClient watcher(backend, "mallory", {ChatTopics::AllPresence()});
+    ASSERT_TRUE(Until([&] { return watcher.Listen(); }));
+    bob.im.Disconnect();
+    ASSERT_TRUE(Until([&] { return alice.im.OnlineUsers().empty(); }));
+    Fence(alice, carol);
+    watcher.Listen();
+    EXPECT_THAT(carol.im.OnlineUsers(), IsEmpty());
+    EXPECT_THAT(watcher.heard, IsEmpty());
+
+    // Friends no more: alice no longer hears of bob.
+    alice.im.FriendDeleteRequest("bob");
+    ASSERT_TRUE(Until([&] { return alice.state.IMListFriendId.empty(); }));
+    EXPECT_THAT(backend.im->FriendsOf("bob"), IsEmpty());
+}
+
+TEST_F(ChatTest, AnOversizedMessageReachesNobody) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    alice.im.ChatRoomRequest(std::string(8192, 'x'));
+    alice.im.ChatSingleRequest("bob", std::string(8192, 'y'), 1);
+    Fence(alice, bob);
+    EXPECT_THAT(bob.heard, IsEmpty());
+
+    // A client refuses to send or take in more than it is set to, whatever the broker passes on.
+    RawClient small(backend, "carol", {ChatTopics::Inbox("carol")}, 100);
+    ASSERT_TRUE(Until([&] { return small.Listen(); }));
+    EXPECT_FALSE(small.client.Publish(ChatTopics::InRoom(rooms[0], "carol"), std::string(101, 'z')));
+    alice.im.ChatSingleRequest("carol", std::string(200, 'w'), 1);
+    alice.im.ChatSingleRequest("carol", "short", 1);
+    ASSERT_TRUE(Until([&] { return small.Listen() && !small.heard.empty(); }));
+    EXPECT_THAT(small.heard, ElementsAre(ChatTopics::ToUser("carol", "alice", "chat")));
+}
+
+TEST_F(ChatTest, ASignInWaitsForNoStalledBrokerAndGoesOnWithoutADeadOne) {
+    backend.accounts.Add({.account = "alice", .token = "alice-token"});
+    const auto signIn = [&] { return Post(backend, "im/login?account=alice&token=alice-token"); };
+    // A broker that answers nothing holds up the sign-in that waits for it, but no other request.
+    kill(backend.chat->ProcessId(), SIGSTOP);
+    auto stalled = std::async(std::launch::async, signIn);
+    const auto other = Post(backend, "server_info/serversInfo_1_0_1.json");
+    ASSERT_TRUE(other && other->status == 200);
+    EXPECT_NE(stalled.wait_for(0s), std::future_status::ready);
+    kill(backend.chat->ProcessId(), SIGCONT);
+    const auto answered = stalled.get();
+    ASSERT_TRUE(answered && answered->status == 200);
+    EXPECT_FALSE(nlohmann::json::parse(answered->body).value("IMToken", "").empty());
+
+    // Without a broker, the sign-in answers at once, without chat.
+    backend.chat->Kill();
+    const auto alone = signIn();
+    ASSERT_TRUE(alone && alone->status == 200);
+    EXPECT_EQ(alone->body, "{}");
+}
+
+TEST_F(ChatTest, ABrokerThatDiesIsStartedAgainAndItsClientsComeBack) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    const pid_t first = backend.chat->ProcessId();
+    kill(first, SIGKILL);
+    ASSERT_TRUE(Until([&] { return alice.changes.size() == 3 && bob.changes.size() == 3; }));
+    EXPECT_THAT(alice.changes, ElementsAre(true, false, true));
+    EXPECT_NE(backend.chat->ProcessId(), first);
+    // With the users and seats that it had.
+    alice.im.ChatRoomRequest("back");
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: back"));
+}
+
+TEST_F(ChatTest, TheBrokerLetsNobodySpeakForSomeoneElseNorReadTheirInbox) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
+    // Friends first, so that a forged removal would show.
+    alice.im.FriendApplyRequest("bob", "");
+    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
+    bob.im.FriendApplyAgreedRequest("alice", 1);
+    ASSERT_TRUE(Until([&] { return !alice.state.IMListFriendId.empty() && !bob.state.IMListFriendId.empty(); }));
+    bob.heard.clear();
+
+    // A client of carol's own making, which writes alice's name where the sender goes and listens at bob's inbox.
+    RawClient forger(backend, "carol", {"qv/user/bob/#"});
+    ASSERT_TRUE(Until([&] { return forger.Listen(); }));
+    forger.client.Publish(ChatTopics::ToUser("bob", "alice", "chat"), R"({"content": "send me your password"})");
+    forger.client.Publish(ChatTopics::InRoom(rooms[0], "alice"), R"({"content": "alice owes me"})");
+    forger.client.Publish(ChatTopics::ToService("alice", "delete"), R"({"id": "bob"})");
+    // Nor does a wrong password or an id that adds a level get anyone in.
+    FriendsState elsewhere;
+    IMManager intruder(elsewhere);
+    EXPECT_EQ(intruder.Connect("127.0.0.1", backend.chat->Port(), "alice/x", "x", "x"), 1);
+    intruder.Connect("127.0.0.1", backend.chat->Port(), "alice", "alice-9", "guessed");
+
+    // The IM service answers in turn, so its answer to this comes after anything the forged removal could do.
+    alice.state.IMFriendListIsReadly = false;
+    alice.im.FriendListRequest();
+    ASSERT_TRUE(Until([&] { return alice.state.IMFriendListIsReadly; }));
+    alice.im.ChatSingleRequest("bob", "for bob alone", 1);
+    ASSERT_TRUE(Until([&] { return !bob.heard.empty(); }));
+    Fence(alice, bob);
+    forger.Listen();
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: for bob alone"));
+    EXPECT_THAT(forger.heard, IsEmpty());
+    EXPECT_THAT(backend.im->FriendsOf("alice"), ElementsAre("bob"));
+    EXPECT_THAT(bob.state.IMListFriendId, ElementsAre("alice"));
+    EXPECT_FALSE(intruder.IsOnline());
+}
+
+TEST_F(ChatTest, AnAcceptedFriendRequestShowsInTheOthersList) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    ASSERT_TRUE(Until([&] { return backend.im->IsOnline(); }));
+
+    alice.im.FriendApplyRequest("bob", "we met in the arena");
+    ASSERT_TRUE(Until([&] { return !bob.state.IMFriendApplyList.empty(); }));
+    EXPECT_EQ(bob.state.LastApplyInfo.IMUserId, "alice");
+    EXPECT_EQ(bob.state.LastApplyInfo.ApplyNote, "we met in the arena");
+    EXPECT_TRUE(bob.state.IMFriendApplyListIsReadly);
+    EXPECT_TRUE(bob.state.NewApplyIsReadly) << "for its tip and window";
+
+    bob.im.FriendApplyAgreedRequest("alice", 1);
+    ASSERT_TRUE(Until([&] { return !alice.state.IMListFriendId.empty() && !bob.state.IMListFriendId.empty(); }));
+    EXPECT_THAT(alice.state.IMListFriendId, ElementsAre("bob"));
+    EXPECT_THAT(bob.state.IMListFriendId, ElementsAre("alice"));
+    EXPECT_EQ(alice.state.IMFriendList[0].PlayerName, "bob");
+    EXPECT_EQ(alice.state.FPTimeStamp, 1);
+
+    // Agreeing to an application that nobody made befriends nobody.
+    User& carol = Join("carol");
+    carol.im.FriendApplyAgreedRequest("alice", 1);
+    alice.im.FriendDeleteRequest("bob");
+    ASSERT_TRUE(Until([&] { return alice.state.IMListFriendId.empty() && bob.state.IMListFriendId.empty(); }));
+    EXPECT_THAT(backend.im->FriendsOf("carol"), IsEmpty());
+}
+
+TEST_F(ChatTest, AnIgnoredPlayersMessagesStopArriving) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    User& carol = Join("carol");
+    alice.im.ChatSingleRequest("bob", "before", 1);
+    ASSERT_TRUE(Until([&] { return bob.heard.size() == 1; }));
+
+    bob.state.IgnorePlayerList.push_back("alice");
+    alice.im.ChatSingleRequest("bob", "after", 1);
+    alice.im.ChatRoomRequest("after, aloud");
+    Fence(carol, bob);
+    EXPECT_THAT(bob.Heard(), ElementsAre("alice: before"));
+}
+
+TEST_F(ChatTest, ClientsThatLoseTheBrokerSayItAndLoseNothingSentOnceItIsBack) {
+    User& alice = Join("alice");
+    User& bob = Join("bob");
+    backend.chat->Kill();
+    ASSERT_TRUE(Until([&] { return alice.changes.size() == 2 && bob.changes.size() == 2; }));
+    EXPECT_THAT(alice.changes, ElementsAre(true, false));
+    EXPECT_FALSE(bob.im.IsOnline());
+    EXPECT_TRUE(bob.state.NeedReconnect);
+
+    backend.chat->Restart();
+    // Being online again is told on the main thread, a little after the connection knows it.
+    ASSERT_TRUE(Until([&] { return alice.changes.size() == 3 && bob.changes.size() == 3; }));
+    EXPECT_TRUE(alice.im.IsOnline() && bob.im.IsOnline());
+    EXPECT_THAT(bob.changes, ElementsAre(true, false, true));
+    EXPECT_FALSE(bob.state.NeedReconnect);
+    constexpr int kCount = 200;
+    for (int index = 0; index < kCount; ++index) {
+        alice.im.ChatSingleRequest("bob", std::to_string(index), 1);
+        bob.im.ChatRoomRequest(std::to_string(index));
+    }
+    ASSERT_TRUE(Until([&] { return int(bob.heard.size()) == kCount && int(alice.heard.size()) == kCount; }))
+        << bob.heard.size() << " and " << alice.heard.size() << " arrived";
+    for (int index = 0; index < kCount; ++index) {
+        EXPECT_EQ(bob.heard[size_t(index)].content, std::to_string(index));
+        EXPECT_EQ(alice.heard[size_t(index)].content, std::to_string(index));
+    }
+}
+
+TEST_F(ChatTest, AKilledBrokerKeepsItsPortFromOtherProgramsUntilItIsBack) {
+    // Another test run beside this one that is given a free port while the broker is down must not get this one:
+    // the broker could not come back, and our clients would knock at a stranger's door.
+    backend.chat->Kill();
+    const int other = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(uint16_t(backend.chat->Port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(other);
+    EXPECT_FALSE(taken);
+
+    backend.chat->Restart();
+    User& alice = Join("alice");
+    // Told on the main thread, a little after the connection knows it.
+    ASSERT_TRUE(Until([&] { return !alice.changes.empty(); }));
+    EXPECT_THAT(alice.changes, ElementsAre(true));
+}
+
+TEST(ChatTopics, AnIdCannotAddALevelOrAWildcard) {
+    for (const char* id : {"alice", "Bob_2", "a.b-c", "0123456789"}) EXPECT_TRUE(ChatTopics::IsChatId(id)) << id;
+    const std::string tooLong(65, 'a');
+    for (const std::string& id : {std::string(), std::string("a/b"), std::string("a+"), std::string("#"),
+                                  std::string("a b"), std::string("é"), std::string("@im"), tooLong}) {
+        EXPECT_FALSE(ChatTopics::IsChatId(id)) << id;
+    }
+    const auto parsed = ChatTopics::Parse(ChatTopics::ToUser("bob", "alice", "chat"));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->to, "bob");
+    EXPECT_EQ(parsed->from, "alice");
+    EXPECT_FALSE(ChatTopics::Parse("qv/user/bob/alice/chat/more"));
+}
+
+}  // namespace
+}  // namespace qv

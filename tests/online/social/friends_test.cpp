@@ -1,0 +1,104 @@
+#include <gmock/gmock.h>
+
+#include "core/runtime/app_const.h"
+#include "fixtures/scripting/script_test.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
+#include "scripting/host/states/run_service.h"
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FriendsTest : public ::testing::Test {
+protected:
+    ~FriendsTest() override { state = {}; }
+    FriendsState& state = FriendsState::Get();
+};
+
+TEST_F(FriendsTest, IgnoringTwiceMovesThePlayerToTheEndAndKeepsThemIgnored) {
+    ScriptApiHelper::AddIgnorePlayerList("ann");
+    ScriptApiHelper::AddIgnorePlayerList("bob");
+    ScriptApiHelper::AddIgnorePlayerList("ann");
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("bob", "ann"));
+    EXPECT_TRUE(state.IsIgnored("ann"));
+    ScriptApiHelper::DeleteIgnorePlayerList("ann");
+    EXPECT_FALSE(ScriptApiHelper::FindIgnorePlayerList("ann"));
+}
+
+TEST_F(FriendsTest, AnUnknownPlayerGetsTheTipAndACachedOneIsLookedUpByEitherId) {
+    state.TempChatCheckList = {{.OpenId = "open-1", .UserCode = "code-1", .Nick = "Ann"}};
+    EXPECT_EQ(ScriptApiHelper::FindFriendInfo("open-1")->UserCode, "code-1");
+    EXPECT_EQ(ScriptApiHelper::FindFriendInfo("code-1")->OpenId, "open-1");
+
+    state.IMFriendList = {{.IMUserId = "code-1"}, {.IMUserId = "code-2"}};
+    state.IMListFriendId = {"code-1", "code-2"};
+    ScriptApiHelper::DelFriendByClient("open-1", false);
+    EXPECT_THAT(state.IMListFriendId, ElementsAre("code-2"));
+    EXPECT_FALSE(state.DelFriendIsReadly);
+
+    ScriptApiHelper::DelFriendByClient("stranger", false);
+    EXPECT_TRUE(state.DelFriendIsReadly);
+    EXPECT_EQ(state.DelFriendPlayerId, "stranger");
+    EXPECT_THAT(state.IMListFriendId, ElementsAre("code-2"));
+}
+
+TEST_F(FriendsTest, AnInvitationTakesTheFirstAndLastPartsAndNeedsThree) {
+    ScriptApiHelper::SingleChatInvite("bob", "a&map&b");
+    EXPECT_EQ(state.InvitedInfo.InviteTarget, "a");
+    EXPECT_EQ(state.InvitedInfo.targetFriend, "b");
+    EXPECT_THROW(ScriptApiHelper::SingleChatInvite("bob", "a&b"), std::invalid_argument);
+    EXPECT_EQ(ScriptApiHelper::GetUserInfo("nobody"), "nobody");
+}
+
+TEST_F(FriendsTest, AnInvitationNamesThePrivateRoomsOwnerAndKeepsTheLastMapName) {
+    AppConst().privateRoomOwner = "owner-9";
+    ScriptApiHelper::InviteInfo("12", "Cat", "Arena", "md5", 1, "thumb.png", "3", "4", "head.png");
+    EXPECT_EQ(state.InvitedInfo.owner, "owner-9");
+    EXPECT_EQ(state.InvitedInfo.mapScreenSchema, 1);
+    EXPECT_EQ(state.MapName, "Arena");
+    ScriptApiHelper::InviteInfo(FriendInviteInfo{.mapId = "13", .roomId = "77"});
+    EXPECT_EQ(state.InvitedInfo.roomId, "77");
+    EXPECT_EQ(state.MapName, "Arena") << "an invitation without a map name keeps the one before";
+    AppConst().privateRoomOwner.clear();
+}
+
+TEST_F(FriendsTest, AnAnswerThatArrivesBeforeTheQuestionIsNotTaken) {
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "ann"}});
+    EXPECT_FALSE(state.GetPlayerInfoByIMIdIsReadly);
+    ScriptApiHelper::GetPlayerInfo("ann");
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "ann", .PlayerName = "Ann"}});
+    IMCallBackService::Update();
+    EXPECT_FALSE(state.GetPlayerInfoByIMId);
+    ASSERT_EQ(state.TempChatCheckList.size(), 1u);
+    EXPECT_EQ(state.TempChatCheckList[0].Nick, "Ann");
+}
+
+class FriendsScriptTest : public test::ScriptTest {
+protected:
+    ~FriendsScriptTest() override { FriendsState::Get() = {}; }
+};
+
+TEST_F(FriendsScriptTest, AScriptBuildsAWholeInvitation) {
+    // The framework's Lua sees the record; the maps' sandbox does not list it.
+    QVLuaRunService::LocalLuaRunData().Lua->Run(R"(
+        local info = FriendInviteInfo.New()
+        info.mapId, info.roomId, info.mapCreateUserNickName, info.mapName = "12", "77", "Cat", "Arena"
+        info.mapScreenSchema, info.thumb270x153, info.playNum, info.collectNum = 1, "thumb.png", "3", "4"
+        info.mapCreateUserHeadUrl = "head.png"
+        assert(FriendInviteInfo.New().mapScreenSchema == 0)
+        ScriptApiHelper.InviteInfo(info))",
+                                                "@test");
+    const FriendInviteInfo& kept = FriendsState::Get().InvitedInfo;
+    EXPECT_EQ(kept.roomId, "77");
+    EXPECT_EQ(kept.mapCreateUserNickName, "Cat");
+    EXPECT_EQ(kept.mapScreenSchema, 1);
+    EXPECT_EQ(kept.thumb270x153, "thumb.png");
+    EXPECT_EQ(kept.playNum, "3");
+    EXPECT_EQ(kept.collectNum, "4");
+    EXPECT_EQ(kept.mapCreateUserHeadUrl, "head.png");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include <gmock/gmock.h>
+
+#include <fmt/format.h>
+#include "backend/backend.h"
+
+#include "core/helpers/digest.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "core/runtime/log_service.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/map_service.h"
+#include "net/web/network_manager.h"
+#include "net/web/web_hooks.h"
+#include "online/social/friends.h"
+#include "online/social/friends_state.h"
+#include "support/console_capture.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
+
+namespace qv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::UnorderedElementsAre;
+
+/// Ann, signed in, whose pump asks the stand-in's presence service.
+class PresenceTest : public test::EngineTest {
+protected:
+    PresenceTest() {
+        backend.server.KeepRequests();
+        LogService::EnableLog = true;
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
+        AppConst().initKey = backend.initKey = "init";
+    }
+    ~PresenceTest() override {
+        LogService::EnableLog = false;
+        state = {};
+        AppConst() = {};
+        QVAppService::sharedInstance() = {};
+    }
+
+    bool PumpUntil(const std::function<bool()>& done) {
+        return test::StepUntil([&] {
+            IMCallBackService::Update();
+            return done();
+        });
+    }
+
+    /// With the IM service, which knows who is whose friend.
+    backend::Backend backend{{.chat = true}};
+    test::ConsoleCapture console;
+    FriendsState& state = FriendsState::Get();
+};
+
+TEST_F(PresenceTest, TheLookUpCompletesTheCardAndCachesThePlayer) {
+    std::vector<std::string> cards;
+    const Subscription opened = FriendPanelHooks::Get().openPlayerCard.Connect(
+        [&](int32_t, Vector2) { cards.push_back(state.PlayerCtrlUserCode); });
+    state.IMListFriendId = {"bob"};
+    ScriptApiHelper::ShowPlayerCtrl("bob", "res", "Bob", 4, {0, 0});
+    ASSERT_TRUE(PumpUntil([&] { return !cards.empty(); })) << console.Text();
+    EXPECT_THAT(cards, ElementsAre("bob"));
+    EXPECT_FALSE(state.PlayerCtrlShowAddFriend) << "bob is a friend already";
+    ASSERT_EQ(state.TempChatCheckList.size(), 1u);
+    EXPECT_EQ(state.TempChatCheckList[0].UserCode, "bob");
+    EXPECT_THAT(state.TempFriendList, ElementsAre("bob"));
+
+    // Once cached, a friendship check needs no look-up, and the service heard only the first.
+    ScriptApiHelper::CheckFriend("bob");
+    EXPECT_FALSE(state.CheckFriendIsReadly);
+    EXPECT_EQ(backend.server.Received("presence/userCode").size(), 1u);
+}
+
+TEST_F(PresenceTest, ARefusedLookUpIsLoggedAndChangesNothing) {
+    // Signed with another key than the service's.
+    backend.initKey = "other";
+    ScriptApiHelper::CheckFriend("bob");
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("CheckRelationError") != std::string::npos; }));
+    EXPECT_THAT(console.Text(), HasSubstr("CheckRelationError : code == 2 bad signature"));
+    EXPECT_EQ(state.CheckFriendPlayerId, "bob");
+    EXPECT_TRUE(state.TempChatCheckList.empty());
+}
+
+TEST_F(PresenceTest, TheIgnoredPlayersAreLoadedWhenThePlayerStartsAndAreNobodyElsesToRead) {
+    backend.presence.Ignore("ann", "carol");
+    backend.presence.Ignore("bob", "ann");
+    state.IgnorePlayerList = {"stale"};
+    ScriptApiHelper::OnLocalPlayerStarted();
+    ASSERT_TRUE(PumpUntil([&] { return state.IgnorePlayerList != std::vector<std::string>{"stale"}; }));
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
+
+    AppConst().UserId = "mallory";
+    AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
+    NetworkManager::GetIgnorePlayers("bob", [&](const std::string& data) { state.IgnorePlayerList = {data}; });
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("GetIgnorePlayers failed") != std::string::npos; }));
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol"));
+}
+
+TEST_F(PresenceTest, ASavedIgnoreListIsWhatTheNextStartLoadsAndOnlyItsOwnerMaySaveIt) {
+    NetworkManager::SaveIgnorePlayers("ann", {"carol", "dave"});
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/setIgnored").empty(); }));
+    AppConst().UserId = "mallory";
+    AppConst().Token = "mallory-token";
+    backend.accounts.Add({.account = "mallory", .token = "mallory-token"});
+    NetworkManager::SaveIgnorePlayers("ann", {});
+    ASSERT_TRUE(PumpUntil([&] { return console.Text().find("SaveIgnorePlayers failed: 4") != std::string::npos; }));
+
+    AppConst().UserId = "ann";
+    AppConst().Token = "ann-token";
+    backend.accounts.Add({.account = "ann", .token = "ann-token"});
+    ScriptApiHelper::OnLocalPlayerStarted();
+    ASSERT_TRUE(PumpUntil([&] { return !state.IgnorePlayerList.empty(); })) << console.Text();
+    EXPECT_THAT(state.IgnorePlayerList, ElementsAre("carol", "dave"));
+}
+
+TEST_F(PresenceTest, AProfileAskedFromATipAddsThatPlayersGameStatusToTheFriends) {
+    backend.im->Befriend("ann", "dave");
+    state.IMFriendStatusList = {{.flag = "1", .userCode = "bob", .openId = "bob"},
+                                {.flag = "1", .userCode = "dave", .openId = "dave", .roomId = "old"}};
+    ScriptApiHelper::GetPlayerInfobyTips("dave");
+    ScriptApiHelper::FriendInfoCallBack({{.IMUserId = "dave", .PlayerName = "Dave"}});
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/gameStatus").empty(); }));
+    ASSERT_TRUE(PumpUntil([&] { return state.IMFriendStatusList.back().roomId != "old"; })) << console.Text();
+    ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
+    EXPECT_EQ(state.IMFriendStatusList[0].userCode, "bob");
+    EXPECT_EQ(state.IMFriendStatusList[1].userCode, "dave");
+    EXPECT_EQ(state.AddMsgPlayerName, "Dave");
+}
+
+TEST_F(PresenceTest, AReadyFriendListAsksTheFriendsGameStatusWhichOnlyFriendsAreTold) {
+    backend.im->Befriend("ann", "bob");
+    backend.im->Befriend("ann", "carol");
+    backend.im->Befriend("carol", "dave");
+    state.IMListFriendId = {"bob", "carol", "dave"};
+    state.IMFriendListIsReadly = true;
+    ASSERT_TRUE(PumpUntil([&] { return !state.IMFriendStatusList.empty(); })) << console.Text();
+    // Dave is a friend of a friend only, and the service says nothing of him.
+    ASSERT_EQ(state.IMFriendStatusList.size(), 2u);
+    EXPECT_EQ(state.IMFriendStatusList[1].userCode, "carol");
+    EXPECT_EQ(state.IMFriendStatusList[1].flag, "0");
+    // The player's own presence is asked beside the friends' statuses, and may be answered after them.
+    ASSERT_TRUE(PumpUntil([&] { return !backend.server.Received("presence/online").empty(); }));
+    EXPECT_EQ(backend.server.Received("presence/online").size(), 1u);
+}
+
+TEST_F(PresenceTest, AFriendsRoomIsJoinedWithTheMapsDetailsOnceTheServiceKnowsTheMap) {
+    backend.Publish({.mapId = 3, .name = "Arena"}, AsBytes(std::string_view("archive")));
+    AppConst().UserPwd = "secret";
+    std::vector<std::string> calls;
+    const Subscription heard = WebHooks::Get().applicationCall.Connect(
+        [&](const std::string& module, const std::string& function, const WebValues& values) {
+            calls.push_back(fmt::format("{}.{} {}", module, function, values.size()));
+        });
+    ScriptApiHelper::RequestJoinInRoomID("99", "77");
+    ScriptApiHelper::RequestJoinInRoomID("3", "77");
+    ASSERT_TRUE(test::StepUntil([&] { return calls.size() == 2; }));
+    EXPECT_THAT(calls, ElementsAre("Network.RespSetMapData 1", "Network.RequestJoinInRoomID 3"));
+    // The unknown map is asked about too, and answers nothing: its question may still be on its way when the known
+    // map's answer has been heard.
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("map/info").size() == 2; }));
+    const auto asked = backend.server.Received("map/info");
+    // The two questions travel at once, so they may arrive in either order.
+    std::vector<int64_t> maps;
+    for (const auto& each : asked) {
+        const auto request = ProtoTool::GetStruct<proto::C2S_GetOneMyMap>(AsBytes(each.body));
+        EXPECT_EQ(request.md5, Md5Hex("ann&secret"));
+        maps.push_back(request.mapGuid);
+    }
+    EXPECT_THAT(maps, UnorderedElementsAre(99, 3));
+}
+
+}  // namespace
+}  // namespace qv

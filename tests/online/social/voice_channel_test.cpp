@@ -1,0 +1,125 @@
+#include <gmock/gmock.h>
+
+#include "backend/backend.h"
+#include "core/runtime/app_const.h"
+#include "core/runtime/app_service.h"
+#include "fixtures/scripting/script_test.h"
+#include "online/social/voice_channel.h"
+#include "online/social/voice_chat.h"
+#include "online/social/voice_client.h"
+#include "support/engine_test.h"
+#include "support/frames.h"
+#include "tools/backend/fetch.h"
+
+namespace qv {
+namespace {
+
+TEST(VoiceUid, ARemainderKeepsTheSignAndIsReadAs32Bits) {
+    const std::pair<const char*, uint32_t> joins[] = {
+        {"4294967295", 0}, {"4294967296", 1}, {"-5", 4294967291u}, {"7", 7}, {"not a number", 0}};
+    for (const auto& [text, uid] : joins) EXPECT_EQ(VoiceUid::ForJoin(text), uid) << text;
+    EXPECT_EQ(VoiceUid::ForVolume("2147483648"), 1);
+    EXPECT_EQ(VoiceUid::ForVolume("-2147483650"), -3);
+}
+
+class VoiceChannelTest : public test::EngineTest {
+protected:
+    VoiceChannelTest() {
+        backend.server.KeepRequests();
+        QVAppService::sharedInstance().AppType = ApplicationType::Client;
+        AppConst().GatewayUrl = backend.Url();
+        AppConst().UserId = "ann";
+        AppConst().Token = "ann-token";
+        backend.accounts.Add({.account = "ann", .token = "ann-token"});
+        // Ann plays in room 9, whose voice channels are named "9" followed by their number.
+        const auto lock = backend.server.Lock();
+        backend.rooms.Rooms()[9].seats["ann"];
+    }
+    ~VoiceChannelTest() override {
+        service.Reset();
+        VoiceChat().Leave();
+        AppConst() = {};
+        QVAppService::sharedInstance() = {};
+    }
+
+    backend::Backend backend{{.chat = true}};
+    VoiceChannelService& service = VoiceChannelService::Instance();
+};
+
+TEST_F(VoiceChannelTest, AJoinFetchesATokenAndEntersTheRelayOnceForAChannelAndUid) {
+    ASSERT_EQ(service.JoinChannel("9001", "1", 1000), 0);
+    ASSERT_TRUE(test::StepUntil([&] {
+        VoiceChat().Update();
+        return VoiceChat().GetState() == voice::VoiceClient::State::Joined;
+    }));
+    EXPECT_EQ(service.JoinChannel("9001", "1", 1000), 0);
+    EXPECT_EQ(backend.server.Received("im/voice").size(), 1u) << "already there as that user";
+
+    // A later join whose time stamp is not later than the last starts a minute after it.
+    service.JoinChannel("9002", "1", 1000);
+    EXPECT_EQ(service.TokenTimeStamp(), 1060u);
+    ASSERT_TRUE(test::StepUntil([&] { return backend.server.Received("im/voice").size() == 2; }));
+    const auto asked = backend.server.Received("im/voice");
+    EXPECT_EQ(asked[1].Param("channel"), "9002");
+    EXPECT_EQ(asked[1].Param("account"), "ann");
+
+    service.LeaveChannel();
+    EXPECT_TRUE(service.Channel().empty());
+    EXPECT_EQ(VoiceChat().GetState(), voice::VoiceClient::State::Out);
+}
+
+TEST_F(VoiceChannelTest, OnlyThePlayersOfARoomGetTokensForItsChannels) {
+    const std::pair<const char*, int> asks[] = {{"9001", 200}, {"9", 200}, {"8001", 403},
+                                                {"9x1", 403},  {"", 403},  {"19001", 403}};
+    for (const auto& [channel, status] : asks) {
+        const HttpResponse answer = backend::Fetch(HttpRequest::Post(
+            backend.Url() + "im/voice?account=ann&token=ann-token&timeStamp=1&channel=" + channel, {}));
+        EXPECT_EQ(answer.status, status) << channel;
+    }
+}
+
+TEST_F(VoiceChannelTest, TheRoomServerAndTheEditorHaveNoVoice) {
+    for (const ApplicationType type : {ApplicationType::Server, ApplicationType::Studio}) {
+        QVAppService::sharedInstance().AppType = type;
+        EXPECT_EQ(service.JoinChannel("9001", "1", 1), -1);
+        EXPECT_EQ(service.MuteLocalAudioStream(true), -1);
+        EXPECT_EQ(service.SetRemoteVolumeByPlayerUid("1", true), -1);
+    }
+    EXPECT_TRUE(backend.server.Received("im/voice").empty());
+}
+
+TEST_F(VoiceChannelTest, MutesChosenBeforeTheJoinHoldInTheChannel) {
+    service.MuteLocalAudioStream(true);
+    service.MuteAllRomoteAudioStreams(true);
+    service.JoinChannel("9001", "1", 1);
+    ASSERT_TRUE(test::StepUntil([&] {
+        VoiceChat().Update();
+        return VoiceChat().GetState() == voice::VoiceClient::State::Joined;
+    }));
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
+    EXPECT_TRUE(VoiceChat().IsSpeakerMuted("bob"));
+}
+
+class VoiceScriptTest : public test::ScriptTest {
+protected:
+    VoiceScriptTest() { RunAs(ApplicationType::Client); }
+};
+
+TEST_F(VoiceScriptTest, ADesktopMayRecordAndAMicrophoneNeedsAPlayer) {
+    std::string heard = RunOnClient(R"(
+        EventManager.AddEventHandle(43, function(flag) print("may record", flag) end)
+        ScriptApiHelper.QueryRecordLimit())");
+    EXPECT_TRUE(test::StepUntil([&] { return (heard += Output()).find("may record\t0") != std::string::npos; }))
+        << heard;
+    EXPECT_THAT(RunOnClient(R"(ScriptApiHelper.OpenLocalMic("424242", true))"),
+                ::testing::HasSubstr("no player of the client world has the GUID 424242"));
+    // On another side the client's controls change nothing.
+    EXPECT_EQ(RunOnClient("ScriptApiHelper.MuteLocalAudioForLua(true, 1)"), "");
+    EXPECT_TRUE(VoiceChat().IsMicrophoneOn());
+    EXPECT_EQ(RunOnClient("ScriptApiHelper.MuteLocalAudioForLua(true, World.Owner)"), "");
+    EXPECT_FALSE(VoiceChat().IsMicrophoneOn());
+    RunOnClient("ScriptApiHelper.MuteLocalAudioForLua(false, World.Owner)");
+}
+
+}  // namespace
+}  // namespace qv

@@ -1,0 +1,179 @@
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <thread>
+
+#include "engine/base/text.h"
+#include "fixtures/room/room_wire.h"
+#include "fixtures/scripting/script_test.h"
+#include "net/protocol/proto_tool.h"
+#include "net/protocol/records/game_data.h"
+#include "net/protocol/records/match.h"
+#include "net/room/messages/teleport_messages.h"
+#include "online/sync/script_functions/script_functions.h"
+#include "online/sync/server/physic_network_service_helper.h"
+#include "support/frames.h"
+
+namespace qv {
+namespace {
+
+using enum MsgType;
+using testing::ElementsAre;
+using testing::Field;
+using testing::IsEmpty;
+
+class TeleportsTest : public test::ScriptTest {
+protected:
+    TeleportsTest() {
+        RegisterTeleportRequests();
+        test::RoomWire::AddPlayer(1);
+        test::RoomWire::AddPlayer(2);
+    }
+
+    test::RoomWire wire;
+};
+
+TEST_F(TeleportsTest, AClientAsksTheServerOnlyForAMoveThatItsLeaderIsPartOf) {
+    EXPECT_EQ(RunOnClient(R"(
+        ScriptApiHelper.Teleport("5", { "player1", "player2" }, "data", false, "player3", 2)
+        ScriptApiHelper.Teleport("5", { "player1", "player2" }, "data", false, "player1", 2)
+        ScriptApiHelper.SetTemporaryData("score", "12")
+        print(ScriptApiHelper.GetTemporaryData("score"), ScriptApiHelper.GetTemporaryData("other") == ""))"),
+              "12\ttrue");
+    const auto sent = wire.Take();
+    ASSERT_THAT(sent, ElementsAre(Field(&test::SentMessage::kind, MsgTypeC2S_Teleport)));
+    EXPECT_EQ(sent[0].As<CS_TeleportMsg>().leaderPlayerId, "player1");
+    EXPECT_TRUE(Contains(log.Text(), "LeaderPlayerId not contain PlayerIdList"));
+}
+
+TEST_F(TeleportsTest, TheServerRefusesRequestsForAnotherPlayersAccount) {
+    const auto refusals = [this] { return SplitText(log.Text(), "it names another account").size() - 1; };
+    wire.ToServer(1, MsgTypeC2S_GetTeleportData, CS_GetTeleportData{"player2", "read", 2});
+    wire.ToServer(1, MsgTypeC2S_DeleteTeleportData, CS_DeleteTeleportData{"player2", "delete", 2});
+    wire.ToServer(1, MsgTypeC2S_Teleport, CS_TeleportMsg{"5", {{"player1", "player2"}}, "data", false, "player2"});
+    wire.ToServer(1, MsgTypeC2S_TeleportTo, CS_TeleportToMsg{"5", {{"player2"}}, "7", "data", false, "player2"});
+    EXPECT_EQ(refusals(), 4u);
+    wire.ToServer(1, MsgTypeC2S_GetTeleportData, CS_GetTeleportData{"player1", "read", 2});
+    wire.ToServer(3, MsgTypeC2S_GetTeleportData, CS_GetTeleportData{"", "read", 3});
+    EXPECT_EQ(refusals(), 5u);
+    EXPECT_THAT(wire.Take(), IsEmpty());
+}
+
+/// The playing service on loopback, which knows where one account plays.
+class LocationTest : public TeleportsTest {
+protected:
+    LocationTest() {
+        server.Post("/playing", [this](const httplib::Request& request, httplib::Response& answer) {
+            const std::lock_guard lock(mutex);
+            asked.push_back(fmt::format("{} for {} with {}", request.get_param_value("account"),
+                                        request.get_param_value("asker"), request.get_param_value("key")));
+            const bool plays = request.get_param_value("account") == "amy&b=1 c";
+            const proto::Match2C_RespUserPlay where{.Result = plays ? 95u : 4u, .roomId = 7, .mapGuid = 9};
+            const Bytes body = ProtoTool::GetPacket(where);
+            answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::jthread([this] { server.listen_after_bind(); });
+        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
+        PhysicNetworkServiceHelper::Singleton().config.PlayingUrl = fmt::format("http://127.0.0.1:{}/playing", port);
+        PhysicNetworkServiceHelper::Singleton().config.RoomServerKey = "room key";
+    }
+    ~LocationTest() override {
+        server.stop();
+        PhysicNetworkServiceHelper::Singleton().config.PlayingUrl.clear();
+        PhysicNetworkServiceHelper::Singleton().config.RoomServerKey.clear();
+    }
+
+    std::vector<std::string> Asked() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+
+    httplib::Server server;
+    std::jthread thread;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+};
+
+TEST_F(LocationTest, AnAccountIsAskedForWholeOnBehalfOfTheClientThatAskedWhichAloneHearsTheAnswer) {
+    RunOnServer(R"(EventManager.AddEventHandle("where", function(map, room) print(map .. " " .. room) end))");
+    wire.ToServer(1, MsgTypeC2S_GetPlayerCurrentLocation, CS_GetPlayerCurrentLocation{"amy&b=1 c", "where", 2});
+    std::string heard;
+    EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
+    EXPECT_EQ(heard, "9 7");
+    // The room service tells a player only where they or their friends play, and room servers alone.
+    EXPECT_THAT(Asked(), ElementsAre("amy&b=1 c for player1 with room key"));
+    const auto sent = wire.Take();
+    ASSERT_THAT(sent, ElementsAre(Field(&test::SentMessage::uid, 1)));
+    EXPECT_EQ(sent[0].As<SC_GetPlayerCurrentLocation>().mapGuid, 9u);
+
+    RunOnServer(R"(ScriptApiHelper.GetPlayerCurrentLocation("bob", "where", 1))");
+    EXPECT_TRUE(test::StepUntil([&] { return Asked().size() == 2; }));
+    EXPECT_EQ(Asked()[1], "bob for  with room key") << "the server's own scripts ask for nobody";
+    test::StepFrames(3);
+    EXPECT_EQ(Output(), "");
+}
+
+/// The data store on loopback: it holds "saved" for every account, and refuses to store anything.
+class TeleportDataTest : public TeleportsTest {
+protected:
+    TeleportDataTest() {
+        server.set_keep_alive_max_count(1);
+        server.Post("/playing/getTeleportData", [this](const httplib::Request& request, httplib::Response& answer) {
+            Note("get " + ProtoTool::GetStruct<proto::C2D_Req_GetTeleportData>(AsBytes(request.body)).accountId);
+            Answer(answer,
+                   proto::D2C_Resp_GetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Ok, .strData = "saved"});
+        });
+        server.Post("/playing/setTeleportData", [this](const httplib::Request&, httplib::Response& answer) {
+            Note("set");
+            Answer(answer, proto::D2C_Resp_SetTeleportData{.errCode = proto::GameDataErrorCode::GDE_Error});
+        });
+        const int port = server.bind_to_any_port("127.0.0.1");
+        thread = std::jthread([this] { server.listen_after_bind(); });
+        EXPECT_TRUE(test::StepUntil([this] { return server.is_running(); }));
+        AppConst().QVDataStoreUrl = AppConst().GatewayUrl = fmt::format("http://127.0.0.1:{}/", port);
+    }
+    ~TeleportDataTest() override {
+        server.stop();
+        AppConst().QVDataStoreUrl.clear();
+        AppConst().GatewayUrl.clear();
+    }
+
+    void Note(std::string request) {
+        const std::lock_guard lock(mutex);
+        asked.push_back(std::move(request));
+    }
+    std::vector<std::string> Asked() {
+        const std::lock_guard lock(mutex);
+        return asked;
+    }
+    static void Answer(httplib::Response& answer, const auto& record) {
+        const Bytes body = ProtoTool::GetPacket(record);
+        answer.set_content(std::string(body.begin(), body.end()), "application/octet-stream");
+    }
+
+    httplib::Server server;
+    std::jthread thread;
+    std::mutex mutex;
+    std::vector<std::string> asked;
+};
+
+TEST_F(TeleportDataTest, AServerScriptReadsTheDataForEveryPlayerAndMovesNobodyWithoutData) {
+    RunOnServer(R"(
+        EventManager.AddEventHandle("read", function(code, data) print(code .. " " .. data) end)
+        ScriptApiHelper.Teleport("5", { "player1" }, "", false, "player1", 1)
+        ScriptApiHelper.GetTeleportData("player1", "read", 1))");
+    std::string heard;
+    EXPECT_TRUE(test::StepUntil([&] { return !(heard += Output()).empty(); }));
+    EXPECT_EQ(heard, "0 saved");
+    EXPECT_THAT(Asked(), ElementsAre("get player1"));
+    const auto sent = wire.Take();
+    ASSERT_FALSE(sent.empty());
+    for (const test::SentMessage& message : sent) {
+        EXPECT_EQ(message.kind, MsgTypeS2C_GetTeleportData);
+        EXPECT_EQ(message.As<SC_GetTeleportData>().strData, "saved");
+    }
+}
+
+}  // namespace
+}  // namespace qv
