@@ -13,6 +13,7 @@
 #include "engine/scene/frame_loop.h"
 #include "fixtures/runtime/runtime_test.h"
 #include "packer/packer.h"
+#include "scenarios/signed_in.h"
 #include "scripting/host/scripts/script_manager.h"
 #include "scripting/host/states/lua_calls.h"
 #include "support/frames.h"
@@ -46,22 +47,13 @@ protected:
         ASSERT_TRUE(WriteFileAtomically(options.localMap, packer::PackMap(dataFolder / "map")));
     }
 
-    /// Makes the account, unless it is known, and gives it a token: the environment of another program signed in to it.
-    std::vector<std::string> SignedIn(const std::string& account) {
-        backend::User user =
-            backend.accounts.Find(account).value_or(backend::User{.account = account, .nickName = account});
-        user.token = "token-of-" + account;
-        backend.accounts.Add(user);
-        return {"QUOVALE_TOKEN=" + user.token};
-    }
+    /// The environment of another program signed in to the account, which is made here unless it is known.
+    std::vector<std::string> SignedIn(const std::string& account) { return test::SignedIn(backend.accounts, account); }
 
     /// Signed in as `options.account`, whose account is made here unless it is known.
     void Start() {
-        backend::User user = backend.accounts.Find(options.account)
-                                 .value_or(backend::User{.account = options.account, .nickName = options.account});
         if (options.token.empty()) options.token = "token-of-" + options.account;
-        user.token = options.token;
-        backend.accounts.Add(user);
+        GiveToken(backend.accounts, options.account, options.token);
         application.emplace(options, [this](std::string_view line) { printed.emplace_back(line); });
     }
 
