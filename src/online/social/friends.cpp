@@ -76,6 +76,17 @@ bool IsFriend(const std::string& imId) {
     return std::find(ids.begin(), ids.end(), imId) != ids.end();
 }
 
+/// What the user infos hold of the item's user, whose name, head icon and gender the item takes; null if nothing.
+const MqttChatFriendEventArgs* TakeUserInfo(auto& item) {
+    const auto& infos = State().AllUserInfos;
+    const auto found = infos.find(item.IMUserId);
+    if (found == infos.end()) return nullptr;
+    item.PlayerName = found->second.usernick;
+    item.HeadIcon = found->second.avatarUrl;
+    item.Gender = found->second.gender;
+    return &found->second;
+}
+
 QVPlayer& PlayerByAccount(const std::string& account) {
     QVPlayers* players = QVPlayers::Of(CLIENT_OWNER);
     QVPlayer* player = players ? players->GetPlayerByAccount(account) : nullptr;
@@ -121,12 +132,7 @@ void FriendList(bool request) {
         return;
     }
     for (FriendListItem& item : state.IMFriendList) {
-        const auto found = state.AllUserInfos.find(item.IMUserId);
-        if (found == state.AllUserInfos.end()) continue;
-        item.PlayerName = found->second.usernick;
-        item.HeadIcon = found->second.avatarUrl;
-        item.Gender = found->second.gender;
-        item.AddDate = found->second.addDate;
+        if (const MqttChatFriendEventArgs* info = TakeUserInfo(item)) item.AddDate = info->addDate;
     }
     state.IMFriendListIsReadly = true;
 }
@@ -163,13 +169,7 @@ void FriendListApplyed(const std::string& timeStamp, bool request) {
         IMManager::Instance().FriendListApplyRequest(timeStamp);
         return;
     }
-    for (FriendApplyListItem& item : state.IMFriendApplyList) {
-        const auto found = state.AllUserInfos.find(item.IMUserId);
-        if (found == state.AllUserInfos.end()) continue;
-        item.PlayerName = found->second.usernick;
-        item.HeadIcon = found->second.avatarUrl;
-        item.Gender = found->second.gender;
-    }
+    for (FriendApplyListItem& item : state.IMFriendApplyList) TakeUserInfo(item);
     state.IMFriendApplyListIsReadly = true;
 }
 
