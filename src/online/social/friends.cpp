@@ -87,6 +87,18 @@ const MqttChatFriendEventArgs* TakeUserInfo(auto& item) {
     return &found->second;
 }
 
+/// Readies the player card: its place on the screen, and whether it offers to invite the player to be a friend.
+void ReadyPlayerCard(const std::string& resCode, const std::string& name, int32_t anchor, Vector2 offset,
+                     bool canInviteFriend) {
+    FriendsState& state = State();
+    state.PlayerCtrlResCode = resCode;
+    state.PlayerCtrlShowName = name;
+    state.PlayerCtrlCanInvFriend = canInviteFriend;
+    state.SavedAnchordPos = anchor;
+    state.SaveOffsetPos = offset;
+    state.CtrlPanelIsShow = true;
+}
+
 QVPlayer& PlayerByAccount(const std::string& account) {
     QVPlayers* players = QVPlayers::Of(CLIENT_OWNER);
     QVPlayer* player = players ? players->GetPlayerByAccount(account) : nullptr;
@@ -265,13 +277,8 @@ void NewFriendInfo(const FriendUserCode& player) {
 
 void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, const std::string& name, int32_t anchor,
                     Vector2 offset) {
+    ReadyPlayerCard(resCode, name, anchor, offset, false);
     FriendsState& state = State();
-    state.PlayerCtrlResCode = resCode;
-    state.PlayerCtrlShowName = name;
-    state.PlayerCtrlCanInvFriend = false;
-    state.SavedAnchordPos = anchor;
-    state.SaveOffsetPos = offset;
-    state.CtrlPanelIsShow = true;
     state.PlayerCtrlCheckId = playerId;
     if (const auto cached = FindFriendInfo(playerId)) return PlayerCtrlCheckUserCode(cached->UserCode);
     state.PlayerCtrlCheckFriend = true;
@@ -279,13 +286,7 @@ void ShowPlayerCtrl(const std::string& playerId, const std::string& resCode, con
 
 void ChatFriendShowPlayerCtrl(const std::string& userCode, const std::string& resCode, const std::string& name,
                               int32_t anchor, Vector2 offset) {
-    FriendsState& state = State();
-    state.PlayerCtrlResCode = resCode;
-    state.PlayerCtrlShowName = name;
-    state.SavedAnchordPos = anchor;
-    state.SaveOffsetPos = offset;
-    state.CtrlPanelIsShow = true;
-    state.PlayerCtrlCanInvFriend = true;
+    ReadyPlayerCard(resCode, name, anchor, offset, true);
     PlayerCtrlCheckUserCode(userCode);
 }
 
