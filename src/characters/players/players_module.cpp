@@ -16,6 +16,7 @@
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/app_service.h"
 #include "net/room/room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/script_hooks.h"
 #include "world/settings/game_setting_component.h"
 
@@ -96,8 +97,32 @@ void BindPlayersScripts(ScriptApi& api) {
     BindPlayers(api);
 }
 
+/// The events that players and teams raise to scripts.
+void DeclarePlayerEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::AddTeamCallBack, "AddTeamCallBack", true, "player, team, account", "a player joined a team"},
+        {QVEventType::RemoveTeamCallBack, "RemoveTeamCallBack", true, "player, team, account", "a player left a team"},
+        {QVEventType::Idled, "Idled", true, "player, seconds",
+         "a player has sent no input for that long past two minutes"},
+        {QVEventType::Lua_Event_ControlTypeChanged, "Lua_Event_ControlTypeChanged", false, "starter player, account",
+         "the way a player steers changed"},
+        {QVEventType::Lua_EVENT_TEAM_PlayerAdded, "Lua_EVENT_TEAM_PlayerAdded", false, "team, account",
+         "a player joined a team"},
+        {QVEventType::Lua_EVENT_TEAM_PlayerRemoved, "Lua_EVENT_TEAM_PlayerRemoved", false, "team, account",
+         "a player left a team"},
+        {QVEventType::Lua_Event_PlayerLeaveGame, "Lua_Event_PlayerLeaveGame", true, "Players, account",
+         "a player left the room"},
+        {QVEventType::Lua_Event_PlayerAdded, "Lua_Event_PlayerAdded", true, "Players, account",
+         "a player entered the room"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PlayersModule() {
-    return {.classes = RegisterPlayerClasses, .connect = ConnectPlayers, .scripts = BindPlayersScripts};
+    return {.classes = RegisterPlayerClasses,
+            .events = DeclarePlayerEvents,
+            .connect = ConnectPlayers,
+            .scripts = BindPlayersScripts};
 }
 
 }  // namespace qv

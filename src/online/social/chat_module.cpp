@@ -13,6 +13,7 @@
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
 
@@ -85,8 +86,17 @@ void ConnectChat() {
 
 }  // namespace
 
+/// The events that voice and the host app raise to scripts.
+void DeclareSocialEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::__Mobile_Phone_QueryRecordLimit, "__Mobile_Phone_QueryRecordLimit", false, "answer",
+         "the host app answered whether it may record"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module ChatModule() {
-    return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
+    return {.events = DeclareSocialEvents, .connect = ConnectChat, .scripts = [](ScriptApi& api) {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
                 BindStores(api);

@@ -2,6 +2,7 @@
 
 #include "core/object_model/class_index.h"
 #include "core/object_model/object_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
 #include "world/input/input_service.h"
@@ -30,8 +31,19 @@ void BindInputScripts(ScriptApi& api) {
     BindInputQueries(api);
 }
 
+/// The events that the player's input raises to scripts.
+void DeclareInputEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::CAMERA_ZOOM, "CAMERA_ZOOM", false, "distance in m", "the player zoomed the camera"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module InputModule() {
-    return {.classes = RegisterInputClasses, .connect = ConnectInput, .scripts = BindInputScripts};
+    return {.classes = RegisterInputClasses,
+            .events = DeclareInputEvents,
+            .connect = ConnectInput,
+            .scripts = BindInputScripts};
 }
 
 }  // namespace qv

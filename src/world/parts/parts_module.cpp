@@ -1,5 +1,6 @@
 #include "world/parts/parts_module.h"
 
+#include "scripting/host/events/event_meanings.h"
 #include "world/parts/containers/folder.h"
 #include "world/parts/containers/model.h"
 #include "world/parts/containers/workspace.h"
@@ -31,8 +32,20 @@ void BindPartsScripts(ScriptApi& api) {
     BindPartNames(api);
 }
 
+/// The events that parts and models raise to scripts.
+void DeclarePartEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::AssetService_LoadModel_, "AssetService_LoadModel_", false, "model",
+         "a model asked for by a script has loaded"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PartsModule() {
-    return {.classes = RegisterPartClasses, .connect = RegisterModelMessages, .scripts = BindPartsScripts};
+    return {.classes = RegisterPartClasses,
+            .events = DeclarePartEvents,
+            .connect = RegisterModelMessages,
+            .scripts = BindPartsScripts};
 }
 
 }  // namespace qv

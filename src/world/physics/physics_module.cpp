@@ -5,6 +5,7 @@
 #include "net/room/input_msg_system.h"
 #include "net/room/messages/vehicle_messages.h"
 #include "net/room/sender_rights.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "scripting/host/events/script_messages.h"
 #include "world/parts/part_hooks.h"
@@ -81,8 +82,20 @@ void BindPhysicsScripts(ScriptApi& api) {
     BindTouches(api);
 }
 
+/// The events that contacts raise to scripts.
+void DeclarePhysicsEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::Lua_Event_Collision, "Lua_Event_Collision", false, "kind, part, toucher, other",
+         "a contact of a part whose IsCollisionCallBack is set: kind 0 touch and 2 its end between two solid "
+         "bodies, 3 and 5 the same where one is a trigger, as an avatar's body parts are, so that an avatar's "
+         "touches come as 3 and 5 only; toucher is the avatar for any of its body parts, else other. Also heard "
+         "under `EventManager.ConcatKey(58, part)`, whose handler gets all four values"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module PhysicsModule() {
-    return {.connect = ConnectPhysics, .scripts = BindPhysicsScripts};
+    return {.events = DeclarePhysicsEvents, .connect = ConnectPhysics, .scripts = BindPhysicsScripts};
 }
 
 }  // namespace qv

@@ -4,6 +4,7 @@
 #include "engine/render/settings.h"
 #include "engine/scene/frame_loop.h"
 #include "resources/store/asset_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "world/materials/material_service.h"
 #include "world/materials/profiler_helper.h"
 #include "world/parts/part_hooks.h"
@@ -52,8 +53,38 @@ void BindRenderingScripts(ScriptApi& api) {
     BindRenderingNames(api);
 }
 
+/// The events that sounds, tweens, frame emojis and loading assets raise to scripts.
+void DeclareRenderingEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {QVEventType::Played, "Played", true, "sound", "a sound started"},
+        {QVEventType::Ended, "Ended", true, "sound", "a sound played to its end"},
+        {QVEventType::Stopped, "Stopped", true, "sound", "a sound was stopped"},
+        {QVEventType::Paused, "Paused", true, "sound", "a sound was paused"},
+        {QVEventType::Resumed, "Resumed", true, "sound", "a sound went on after a pause"},
+        {QVEventType::OnComplete, "OnComplete", true, "tween", "a tween finished"},
+        {QVEventType::OnStepComplete, "OnStepComplete", true, "tween", "a tween made a step"},
+        {QVEventType::Lua_EVENT_AssetLoaded, "Lua_EVENT_AssetLoaded", false, "asset id",
+         "a preloaded asset is there, or failed"},
+        {QVEventType::Lua_EVENT_onQVFrameEmojiEnded, "Lua_EVENT_onQVFrameEmojiEnded", false, "emoji",
+         "a frame emoji ended"},
+        {QVEventType::Lua_EVENT_AudioAssetComplete, "Lua_EVENT_AudioAssetComplete", true, "sound",
+         "a sound's clip has loaded"},
+        {QVEventType::Lua_EVENT_FrameImageAssetComplete, "Lua_EVENT_FrameImageAssetComplete", true, "image",
+         "a frame image's picture has loaded"},
+        {QVEventType::Lua_EVENT_AnimationAssetComplete, "Lua_EVENT_AnimationAssetComplete", true, "animation",
+         "an animation's clip has loaded"},
+        {QVEventType::Lua_EVENT_onQVFrameEmojiPlay, "Lua_EVENT_onQVFrameEmojiPlay", false, "emoji",
+         "a frame emoji began"},
+        {QVEventType::Event_FrameEmojiStop, "Event_FrameEmojiStop", false, "emoji", "a frame emoji was stopped"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module RenderingModule() {
-    return {.classes = RegisterRenderingClasses, .connect = ConnectRendering, .scripts = BindRenderingScripts};
+    return {.classes = RegisterRenderingClasses,
+            .events = DeclareRenderingEvents,
+            .connect = ConnectRendering,
+            .scripts = BindRenderingScripts};
 }
 
 }  // namespace qv
