@@ -3,6 +3,7 @@
 #include "characters/avatar/animation/animation.h"
 #include "characters/avatar/animation/animation_track_service.h"
 #include "characters/avatar/animation/keyframe_tangents.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/avatar_service.h"
 #include "characters/avatar/commands/move_commands.h"
@@ -129,39 +130,32 @@ void BindAvatarScripts(ScriptApi& api) {
 /// The events that avatars raise to scripts: their states, health, animations and the avatar that a player gets.
 void DeclareAvatarEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::QV_EVENT_AvatarEnterState, "QV_EVENT_AvatarEnterState", false, "avatar, state",
+        {kAvatarEnteredState, "QV_EVENT_AvatarEnterState", false, "avatar, state",
          "an avatar's state machine entered a state"},
-        {QVEventType::QV_EVENT_AvatarExistState, "QV_EVENT_AvatarExistState", false, "avatar, state",
+        {kAvatarLeftState, "QV_EVENT_AvatarExistState", false, "avatar, state",
          "an avatar's state machine left a state"},
-        {QVEventType::QV_EVENT_AvatarClimbing, "QV_EVENT_AvatarClimbing", false, "avatar, speed in m/s",
-         "an avatar climbs"},
-        {QVEventType::QV_EVENT_AvatarRunning, "QV_EVENT_AvatarRunning", false, "avatar, speed in m/s",
-         "an avatar on the ground moves"},
-        {QVEventType::AvatarStateEnabledChanged, "AvatarStateEnabledChanged", false, "avatar, state, enabled",
+        {kAvatarClimbing, "QV_EVENT_AvatarClimbing", false, "avatar, speed in m/s", "an avatar climbs"},
+        {kAvatarRunning, "QV_EVENT_AvatarRunning", false, "avatar, speed in m/s", "an avatar on the ground moves"},
+        {kAvatarStateEnabledChanged, "AvatarStateEnabledChanged", false, "avatar, state, enabled",
          "a script allowed or forbade a state"},
-        {QVEventType::onAvatarDead, "onAvatarDead", true, "avatar", "an avatar that is no player's died"},
+        {kAvatarDied, "onAvatarDead", true, "avatar", "an avatar that is no player's died"},
         {QVEventType::onAvatarHealthChange, "onAvatarHealthChange", true, "avatar, change",
          "an avatar's Health changed by change, new less old"},
-        {QVEventType::QV_ReBuildAvatarRigCallBack, "QV_ReBuildAvatarRigCallBack", true, "avatar",
-         "an avatar's skeleton was built again"},
+        {kAvatarRigRebuilt, "QV_ReBuildAvatarRigCallBack", true, "avatar", "an avatar's skeleton was built again"},
         {QVEventType::Lua_Event_CharacterAdded, "Lua_Event_CharacterAdded", false, "player, avatar",
          "a player got a new avatar"},
-        {QVEventType::Lua_Event_AvatarMovePointCallBack, "Lua_Event_AvatarMovePointCallBack", false, "avatar, arrived",
+        {kAvatarWalkToPointEnded, "Lua_Event_AvatarMovePointCallBack", false, "avatar, arrived",
          "a walk to a point ended"},
         {QVEventType::Lua_Event_PlayerDead, "Lua_Event_PlayerDead", false, "player uid, avatar",
          "a player's avatar died"},
-        {QVEventType::Lua_EVENT_AvatarAnimationPlayed, "Lua_EVENT_AvatarAnimationPlayed", false, "avatar, animation",
+        {kAvatarAnimationPlayed, "Lua_EVENT_AvatarAnimationPlayed", false, "avatar, animation",
          "an avatar started an animation"},
-        {QVEventType::Lua_EVENT_AnimationComplete, "Lua_EVENT_AnimationComplete", false, "animation",
-         "an animation ended"},
-        {QVEventType::Lua_EVENT_AnimationEvent, "Lua_EVENT_AnimationEvent", false, "name, value",
+        {kAnimationEnded, "Lua_EVENT_AnimationComplete", false, "animation", "an animation ended"},
+        {kAnimationMarkReached, "Lua_EVENT_AnimationEvent", false, "name, value",
          "an animation reached a mark of its clip"},
-        {QVEventType::Lua_EVENT_AnimationLoop, "Lua_EVENT_AnimationLoop", false, "animation",
-         "a looping animation began again"},
-        {QVEventType::Lua_Event_PlayerDeaded, "Lua_Event_PlayerDeaded", true, "Players, avatar's PlayerId",
-         "a player's avatar died"},
-        {QVEventType::Lua_Event_CharacterRemove, "Lua_Event_CharacterRemove", false, "player",
-         "a player's avatar is being destroyed"},
+        {kAnimationLooped, "Lua_EVENT_AnimationLoop", false, "animation", "a looping animation began again"},
+        {kPlayersAvatarDied, "Lua_Event_PlayerDeaded", true, "Players, avatar's PlayerId", "a player's avatar died"},
+        {kCharacterRemoving, "Lua_Event_CharacterRemove", false, "player", "a player's avatar is being destroyed"},
     };
     DeclareEvents(kEvents);
 }

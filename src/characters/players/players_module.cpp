@@ -7,6 +7,7 @@
 #include "characters/players/first_person.h"
 #include "characters/players/movers/body_movers.h"
 #include "characters/players/player.h"
+#include "characters/players/player_events.h"
 #include "characters/players/players.h"
 #include "characters/players/robots.h"
 #include "characters/players/starter/starter_camera.h"
@@ -100,20 +101,15 @@ void BindPlayersScripts(ScriptApi& api) {
 /// The events that players and teams raise to scripts.
 void DeclarePlayerEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::AddTeamCallBack, "AddTeamCallBack", true, "player, team, account", "a player joined a team"},
-        {QVEventType::RemoveTeamCallBack, "RemoveTeamCallBack", true, "player, team, account", "a player left a team"},
-        {QVEventType::Idled, "Idled", true, "player, seconds",
-         "a player has sent no input for that long past two minutes"},
-        {QVEventType::Lua_Event_ControlTypeChanged, "Lua_Event_ControlTypeChanged", false, "starter player, account",
+        {kPlayerJoinedTeam, "AddTeamCallBack", true, "player, team, account", "a player joined a team"},
+        {kPlayerLeftTeam, "RemoveTeamCallBack", true, "player, team, account", "a player left a team"},
+        {kPlayerIdled, "Idled", true, "player, seconds", "a player has sent no input for that long past two minutes"},
+        {kControlTypeChanged, "Lua_Event_ControlTypeChanged", false, "starter player, account",
          "the way a player steers changed"},
-        {QVEventType::Lua_EVENT_TEAM_PlayerAdded, "Lua_EVENT_TEAM_PlayerAdded", false, "team, account",
-         "a player joined a team"},
-        {QVEventType::Lua_EVENT_TEAM_PlayerRemoved, "Lua_EVENT_TEAM_PlayerRemoved", false, "team, account",
-         "a player left a team"},
-        {QVEventType::Lua_Event_PlayerLeaveGame, "Lua_Event_PlayerLeaveGame", true, "Players, account",
-         "a player left the room"},
-        {QVEventType::Lua_Event_PlayerAdded, "Lua_Event_PlayerAdded", true, "Players, account",
-         "a player entered the room"},
+        {kTeamPlayerAdded, "Lua_EVENT_TEAM_PlayerAdded", false, "team, account", "a player joined a team"},
+        {kTeamPlayerRemoved, "Lua_EVENT_TEAM_PlayerRemoved", false, "team, account", "a player left a team"},
+        {kPlayerLeftRoom, "Lua_Event_PlayerLeaveGame", true, "Players, account", "a player left the room"},
+        {kPlayerEnteredRoom, "Lua_Event_PlayerAdded", true, "Players, account", "a player entered the room"},
     };
     DeclareEvents(kEvents);
 }

@@ -4,6 +4,7 @@
 #include "characters/tools/script_functions/script_functions.h"
 #include "characters/tools/tool.h"
 #include "characters/tools/tool_entity_service.h"
+#include "characters/tools/tool_events.h"
 #include "core/object_model/object_hooks.h"
 #include "scripting/host/events/event_meanings.h"
 #include "world/physics/physics_hooks.h"
@@ -30,10 +31,9 @@ void ConnectTools() {
 /// The events that tools raise to scripts.
 void DeclareToolEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::Event_Tool_ItemEquip, "Event_Tool_ItemEquip", true, "tool", "a tool was taken in hand"},
-        {QVEventType::Event_Tool_ItemUnEquip, "Event_Tool_ItemUnEquip", true, "tool",
-         "a tool was put back in the backpack"},
-        {QVEventType::Event_Tool_ItemDrop, "Event_Tool_ItemDrop", true, "tool", "a tool was dropped"},
+        {kToolEquipped, "Event_Tool_ItemEquip", true, "tool", "a tool was taken in hand"},
+        {kToolUnequipped, "Event_Tool_ItemUnEquip", true, "tool", "a tool was put back in the backpack"},
+        {kToolDropped, "Event_Tool_ItemDrop", true, "tool", "a tool was dropped"},
     };
     DeclareEvents(kEvents);
 }

@@ -8,6 +8,7 @@
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 #include "online/social/script_functions/script_functions.h"
+#include "online/social/social_events.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
@@ -89,7 +90,7 @@ void ConnectChat() {
 /// The events that voice and the host app raise to scripts.
 void DeclareSocialEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::__Mobile_Phone_QueryRecordLimit, "__Mobile_Phone_QueryRecordLimit", false, "answer",
+        {kRecordLimitAnswered, "__Mobile_Phone_QueryRecordLimit", false, "answer",
          "the host app answered whether it may record"},
     };
     DeclareEvents(kEvents);

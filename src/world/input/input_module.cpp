@@ -5,6 +5,7 @@
 #include "scripting/host/events/event_meanings.h"
 #include "world/input/click_trigger.h"
 #include "world/input/context_service.h"
+#include "world/input/input_events.h"
 #include "world/input/input_service.h"
 #include "world/input/mouse_service.h"
 
@@ -34,7 +35,7 @@ void BindInputScripts(ScriptApi& api) {
 /// The events that the player's input raises to scripts.
 void DeclareInputEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::CAMERA_ZOOM, "CAMERA_ZOOM", false, "distance in m", "the player zoomed the camera"},
+        {kCameraZoomed, "CAMERA_ZOOM", false, "distance in m", "the player zoomed the camera"},
     };
     DeclareEvents(kEvents);
 }

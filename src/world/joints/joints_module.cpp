@@ -12,6 +12,7 @@
 #include "world/joints/connect_point.h"
 #include "world/joints/forces/constant_force.h"
 #include "world/joints/forces/explosion.h"
+#include "world/joints/joint_events.h"
 #include "world/joints/kinds/character_joint.h"
 #include "world/joints/kinds/fixed_joint.h"
 #include "world/joints/kinds/hinge_joint.h"
@@ -109,9 +110,8 @@ void BindJointsScripts(ScriptApi& api) {
 /// The events that joints and explosions raise to scripts.
 void DeclareJointEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::QV_EVENT_JointBreak, "QV_EVENT_JointBreak", false, "part, connected part, joint",
-         "a joint broke"},
-        {QVEventType::Lua_EVENT_Explosion_Hit, "Lua_EVENT_Explosion_Hit", false, "explosion, part, distance in m",
+        {kJointBroke, "QV_EVENT_JointBreak", false, "part, connected part, joint", "a joint broke"},
+        {kExplosionHit, "Lua_EVENT_Explosion_Hit", false, "explosion, part, distance in m",
          "an explosion reached a part"},
     };
     DeclareEvents(kEvents);

@@ -7,6 +7,7 @@
 #include "world/parts/meshes/mesh_part.h"
 #include "world/parts/meshes/special_mesh.h"
 #include "world/parts/part.h"
+#include "world/parts/part_events.h"
 #include "world/parts/spawn/spawn.h"
 
 #include "scripting/api/script_api.h"
@@ -35,8 +36,7 @@ void BindPartsScripts(ScriptApi& api) {
 /// The events that parts and models raise to scripts.
 void DeclarePartEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::AssetService_LoadModel_, "AssetService_LoadModel_", false, "model",
-         "a model asked for by a script has loaded"},
+        {kScriptModelLoaded, "AssetService_LoadModel_", false, "model", "a model asked for by a script has loaded"},
     };
     DeclareEvents(kEvents);
 }

@@ -13,6 +13,7 @@
 #include "world/rendering/environment/environment.h"
 #include "world/rendering/environment/light.h"
 #include "world/rendering/instancing/gpu_driven_pipeline.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/sound/text_audio.h"
 #include "world/rendering/tween/tween.h"
@@ -56,26 +57,20 @@ void BindRenderingScripts(ScriptApi& api) {
 /// The events that sounds, tweens, frame emojis and loading assets raise to scripts.
 void DeclareRenderingEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::Played, "Played", true, "sound", "a sound started"},
-        {QVEventType::Ended, "Ended", true, "sound", "a sound played to its end"},
-        {QVEventType::Stopped, "Stopped", true, "sound", "a sound was stopped"},
-        {QVEventType::Paused, "Paused", true, "sound", "a sound was paused"},
-        {QVEventType::Resumed, "Resumed", true, "sound", "a sound went on after a pause"},
+        {kSoundPlayed, "Played", true, "sound", "a sound started"},
+        {kSoundEnded, "Ended", true, "sound", "a sound played to its end"},
+        {kSoundStopped, "Stopped", true, "sound", "a sound was stopped"},
+        {kSoundPaused, "Paused", true, "sound", "a sound was paused"},
+        {kSoundResumed, "Resumed", true, "sound", "a sound went on after a pause"},
         {QVEventType::OnComplete, "OnComplete", true, "tween", "a tween finished"},
         {QVEventType::OnStepComplete, "OnStepComplete", true, "tween", "a tween made a step"},
-        {QVEventType::Lua_EVENT_AssetLoaded, "Lua_EVENT_AssetLoaded", false, "asset id",
-         "a preloaded asset is there, or failed"},
-        {QVEventType::Lua_EVENT_onQVFrameEmojiEnded, "Lua_EVENT_onQVFrameEmojiEnded", false, "emoji",
-         "a frame emoji ended"},
-        {QVEventType::Lua_EVENT_AudioAssetComplete, "Lua_EVENT_AudioAssetComplete", true, "sound",
-         "a sound's clip has loaded"},
-        {QVEventType::Lua_EVENT_FrameImageAssetComplete, "Lua_EVENT_FrameImageAssetComplete", true, "image",
-         "a frame image's picture has loaded"},
-        {QVEventType::Lua_EVENT_AnimationAssetComplete, "Lua_EVENT_AnimationAssetComplete", true, "animation",
-         "an animation's clip has loaded"},
-        {QVEventType::Lua_EVENT_onQVFrameEmojiPlay, "Lua_EVENT_onQVFrameEmojiPlay", false, "emoji",
-         "a frame emoji began"},
-        {QVEventType::Event_FrameEmojiStop, "Event_FrameEmojiStop", false, "emoji", "a frame emoji was stopped"},
+        {kAssetPreloaded, "Lua_EVENT_AssetLoaded", false, "asset id", "a preloaded asset is there, or failed"},
+        {kFrameEmojiEnded, "Lua_EVENT_onQVFrameEmojiEnded", false, "emoji", "a frame emoji ended"},
+        {kSoundClipLoaded, "Lua_EVENT_AudioAssetComplete", true, "sound", "a sound's clip has loaded"},
+        {kFrameImageLoaded, "Lua_EVENT_FrameImageAssetComplete", true, "image", "a frame image's picture has loaded"},
+        {kAnimationClipLoaded, "Lua_EVENT_AnimationAssetComplete", true, "animation", "an animation's clip has loaded"},
+        {kFrameEmojiPlayed, "Lua_EVENT_onQVFrameEmojiPlay", false, "emoji", "a frame emoji began"},
+        {kFrameEmojiStopped, "Event_FrameEmojiStop", false, "emoji", "a frame emoji was stopped"},
     };
     DeclareEvents(kEvents);
 }

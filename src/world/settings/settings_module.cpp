@@ -9,6 +9,7 @@
 #include "world/parts/part_hooks.h"
 #include "world/settings/game_setting.h"
 #include "world/settings/main_camera_service.h"
+#include "world/settings/setting_events.h"
 #include "world/settings/settings_panel_hooks.h"
 
 namespace qv {
@@ -67,7 +68,7 @@ void ConnectSettings() {
 /// The events that the game's settings raise to scripts.
 void DeclareSettingEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {QVEventType::Lua_Event_isShow, "Lua_Event_isShow", false, "shown", "the game's window was shown or hidden"},
+        {kGameWindowShown, "Lua_Event_isShow", false, "shown", "the game's window was shown or hidden"},
     };
     DeclareEvents(kEvents);
 }

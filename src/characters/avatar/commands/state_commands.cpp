@@ -1,6 +1,7 @@
 #include "characters/avatar/commands/state_commands.h"
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/layer_define.h"
 #include "engine/ragdoll/reaction.h"
@@ -79,7 +80,7 @@ void CoreFunction::ServerPlayerStateExitEvent(QVAvatar& avatar) {
         avatar.RereshHumanoidMode();
     }
     if (state == PlayerActionStatus::LostControl) avatar.Humanoid.IsLostControlState.Set(false);
-    RaiseStateEvent(QVEventType::QV_EVENT_AvatarExistState, avatar, state);
+    RaiseStateEvent(kAvatarLeftState, avatar, state);
 }
 
 void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
@@ -95,7 +96,7 @@ void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
             ragdoll->angularLimits = false;
         }
     }
-    RaiseStateEvent(QVEventType::QV_EVENT_AvatarEnterState, avatar, state);
+    RaiseStateEvent(kAvatarEnteredState, avatar, state);
     avatar.State.Speed.Set(0);
 }
 
