@@ -6,8 +6,6 @@ namespace qv {
 
 /// The numbers under which scripts hear of the events of avatars; the folder's module declares what each means.
 /// Never renumber: scripts and peers rely on them.
-inline constexpr auto kAvatarEnteredState = QVEventType{5};
-inline constexpr auto kAvatarLeftState = QVEventType{6};
 inline constexpr auto kAvatarClimbing = QVEventType{7};
 inline constexpr auto kAvatarRunning = QVEventType{8};
 inline constexpr auto kAvatarStateEnabledChanged = QVEventType{10};

@@ -130,9 +130,9 @@ void BindAvatarScripts(ScriptApi& api) {
 /// The events that avatars raise to scripts: their states, health, animations and the avatar that a player gets.
 void DeclareAvatarEvents() {
     static constexpr EventMeaning kEvents[] = {
-        {kAvatarEnteredState, "QV_EVENT_AvatarEnterState", false, "avatar, state",
+        {QVEventType::QV_EVENT_AvatarEnterState, "QV_EVENT_AvatarEnterState", false, "avatar, state",
          "an avatar's state machine entered a state"},
-        {kAvatarLeftState, "QV_EVENT_AvatarExistState", false, "avatar, state",
+        {QVEventType::QV_EVENT_AvatarExistState, "QV_EVENT_AvatarExistState", false, "avatar, state",
          "an avatar's state machine left a state"},
         {kAvatarClimbing, "QV_EVENT_AvatarClimbing", false, "avatar, speed in m/s", "an avatar climbs"},
         {kAvatarRunning, "QV_EVENT_AvatarRunning", false, "avatar, speed in m/s", "an avatar on the ground moves"},

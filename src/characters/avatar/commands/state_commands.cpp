@@ -1,7 +1,6 @@
 #include "characters/avatar/commands/state_commands.h"
 
 #include "characters/avatar/avatar.h"
-#include "characters/avatar/avatar_events.h"
 #include "core/object_model/entity_manager.h"
 #include "core/runtime/layer_define.h"
 #include "engine/ragdoll/reaction.h"
@@ -80,7 +79,7 @@ void CoreFunction::ServerPlayerStateExitEvent(QVAvatar& avatar) {
         avatar.RereshHumanoidMode();
     }
     if (state == PlayerActionStatus::LostControl) avatar.Humanoid.IsLostControlState.Set(false);
-    RaiseStateEvent(kAvatarLeftState, avatar, state);
+    RaiseStateEvent(QVEventType::QV_EVENT_AvatarExistState, avatar, state);
 }
 
 void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
@@ -96,7 +95,7 @@ void CoreFunction::ServerPlayerStateEnterEvent(QVAvatar& avatar) {
             ragdoll->angularLimits = false;
         }
     }
-    RaiseStateEvent(kAvatarEnteredState, avatar, state);
+    RaiseStateEvent(QVEventType::QV_EVENT_AvatarEnterState, avatar, state);
     avatar.State.Speed.Set(0);
 }
 

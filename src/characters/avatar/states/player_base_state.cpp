@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "characters/avatar/avatar.h"
-#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/commands/state_commands.h"
 #include "characters/avatar/states/player_state_manager.h"
 #include "core/object_model/placed/engine_object_factory.h"
@@ -91,13 +90,13 @@ void PlayerBaseState::OnUpdateState() {
 }
 
 void PlayerBaseState::RaiseEnter() const {
-    LuaCmdService::CallLuaEvent(Avatar().owner, LuaCmdService::OnlyEventType, kAvatarEnteredState, Avatar().GetGuid(),
-                                static_cast<int32_t>(status_));
+    LuaCmdService::CallLuaEvent(Avatar().owner, LuaCmdService::OnlyEventType, QVEventType::QV_EVENT_AvatarEnterState,
+                                Avatar().GetGuid(), static_cast<int32_t>(status_));
 }
 
 void PlayerBaseState::RaiseExit() const {
-    LuaCmdService::CallLuaEvent(Avatar().owner, LuaCmdService::OnlyEventType, kAvatarLeftState, Avatar().GetGuid(),
-                                static_cast<int32_t>(status_));
+    LuaCmdService::CallLuaEvent(Avatar().owner, LuaCmdService::OnlyEventType, QVEventType::QV_EVENT_AvatarExistState,
+                                Avatar().GetGuid(), static_cast<int32_t>(status_));
 }
 
 void PlayerBaseState::TurnUpdate() {

@@ -18,6 +18,8 @@ enum class QVEventType : int16_t {
     ApplicationPause = 2,
     ApplicationContinue = 3,
     ApplicationQuit = 4,
+    QV_EVENT_AvatarEnterState = 5,
+    QV_EVENT_AvatarExistState = 6,
     QV_EVENT_PlayerEnterStartPacker = 9,
     onAvatarHealthChange = 12,
     QV_EVENT_OnObjChildAdded = 21,
