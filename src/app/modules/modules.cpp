@@ -64,7 +64,7 @@ const Module kModules[] = {
     Named("characters/tools", ToolsModule()),
     Named("characters/vehicles", VehiclesModule()),
     Named("characters/avatar/seating", SeatingModule()),
-    Named("sync", SyncModule()),
+    Named("online/sync", SyncModule()),
     Named("characters/avatar", AvatarModule()),
     Named("characters/appearance", AppearanceModule()),
     Named("characters/dances", DancesModule()),
@@ -72,7 +72,7 @@ const Module kModules[] = {
     Named("app/i18n", I18nModule()),
     Named("app/import", ImportModule()),
     // Chat, friends, voice and the maps' web services. The friends' functions are the framework's alone.
-    Named("social", ChatModule()),
+    Named("online/social", ChatModule()),
 };
 
 }  // namespace

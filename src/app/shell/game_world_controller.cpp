@@ -1,6 +1,7 @@
 #include "app/shell/game_world_controller.h"
 
 #include "app/i18n/speech_service.h"
+#include "online/social/social_events.h"
 
 #include "app/session/scene_service.h"
 #include "app/shell/anti_addiction.h"
@@ -184,8 +185,7 @@ void GameWorldController::QueryRecordLimitCallback(const std::string& flag) {
     LogService::Log("是否有录音权限：{0}", flag);
     const std::optional<int32_t> answer = ParseNumber<int32_t>(flag);
     if (!answer) throw DecodeError("the microphone permission is no integer");
-    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType,
-                                   QVEventType::__Mobile_Phone_QueryRecordLimit, *answer);
+    LuaCmdService::ProcessLuaEvent(CLIENT_OWNER, LuaCmdService::OnlyEventType, kRecordLimitAnswered, *answer);
 }
 
 void GameWorldController::TextToSpeechCallback(const std::string& data) {

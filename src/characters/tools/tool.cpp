@@ -6,6 +6,7 @@
 #include "characters/players/player.h"
 #include "characters/tools/hook.h"
 #include "characters/tools/tool_entity_service.h"
+#include "characters/tools/tool_events.h"
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/placed/engine_object_factory.h"
 #include "core/object_model/schema.h"
@@ -107,13 +108,13 @@ void QVTool::Equip(QVAvatar& avatar) {
     avatar_ = avatar;
     avatar.CurrentTool = *this;
     Tool.IsCouldPickUp.Set(false);
-    Raise(*this, QVEventType::Event_Tool_ItemEquip);
+    Raise(*this, kToolEquipped);
 }
 
 void QVTool::UnEquip(const QVEntity& parent) {
     Unlink();
-    Raise(*this, QVEventType::Event_Tool_ItemUnEquip);
-    if (&parent == CoreFunction::GetWorkSpaceEntity(owner)) Raise(*this, QVEventType::Event_Tool_ItemDrop);
+    Raise(*this, kToolUnequipped);
+    if (&parent == CoreFunction::GetWorkSpaceEntity(owner)) Raise(*this, kToolDropped);
 }
 
 void QVTool::Unlink() {

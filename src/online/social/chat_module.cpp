@@ -8,11 +8,13 @@
 #include "online/social/friends_state.h"
 #include "online/social/im_manager.h"
 #include "online/social/script_functions/script_functions.h"
+#include "online/social/social_events.h"
 #include "online/social/voice_channel.h"
 #include "online/social/voice_chat.h"
 #include "online/social/voice_client.h"
 #include "online/sync/client/client_network_service.h"
 #include "online/sync/client/client_room_hooks.h"
+#include "scripting/host/events/event_meanings.h"
 #include "scripting/host/events/lua_cmd_service.h"
 #include "world/settings/game_setting_service.h"
 
@@ -85,8 +87,17 @@ void ConnectChat() {
 
 }  // namespace
 
+/// The events that voice and the host app raise to scripts.
+void DeclareSocialEvents() {
+    static constexpr EventMeaning kEvents[] = {
+        {kRecordLimitAnswered, "__Mobile_Phone_QueryRecordLimit", false, "answer",
+         "the host app answered whether it may record"},
+    };
+    DeclareEvents(kEvents);
+}
+
 Module ChatModule() {
-    return {.connect = ConnectChat, .scripts = [](ScriptApi& api) {
+    return {.events = DeclareSocialEvents, .connect = ConnectChat, .scripts = [](ScriptApi& api) {
                 BindFriends(api);
                 BindVoiceAndFilter(api);
                 BindStores(api);

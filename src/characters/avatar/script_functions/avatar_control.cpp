@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "characters/avatar/avatar.h"
+#include "characters/avatar/avatar_events.h"
 #include "characters/avatar/avatar_hooks.h"
 #include "characters/avatar/commands/move_commands.h"
 #include "characters/avatar/script_functions/by_avatar.h"
@@ -227,8 +228,7 @@ void SetStateEnabled(int32_t guid, PlayerActionStatus state, bool value, int32_t
     if (!avatar || avatar->GetStateEnabled(state) == value) return;
     SendStateEnabled(*avatar, state, value);
     avatar->SetStateEnabled(state, value);
-    LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, QVEventType::AvatarStateEnabledChanged, guid,
-                                   state, value);
+    LuaCmdService::ProcessLuaEvent(owner, LuaCmdService::OnlyEventType, kAvatarStateEnabledChanged, guid, state, value);
 }
 
 void BindCommands(lua::TableBinder helper) {

@@ -15,6 +15,7 @@
 #include "world/parts/scene_primitive.h"
 #include "world/parts/welded_assembly.h"
 #include "world/physics/game_update_service.h"
+#include "world/physics/physics_events.h"
 #include "world/physics/physics_hooks.h"
 #include "world/physics/physics_queries.h"
 
@@ -71,7 +72,7 @@ private:
         }
         const int32_t otherGuid = SpecialGuid(other);
         if (!ReportsToScripts() || otherGuid == receiver_.GetGuid() || otherGuid == SpecialGuid(receiver_)) return;
-        LuaCmdService::CallLuaEvent(receiver_.owner, LuaCmdService::OnlyEventType, QVEventType::Lua_Event_Collision,
+        LuaCmdService::CallLuaEvent(receiver_.owner, LuaCmdService::OnlyEventType, kCollision,
                                     static_cast<int32_t>(kind), receiver_.GetGuid(), otherGuid, other.GetGuid());
     }
 

@@ -8,6 +8,7 @@
 #include "net/room/messages/media_messages.h"
 #include "net/room/output_msg_system.h"
 #include "scripting/api/script_api.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/script_functions/script_functions.h"
 #include "world/rendering/sound/audio_source.h"
 #include "world/rendering/sound/text_audio.h"
@@ -66,12 +67,12 @@ void BindSounds(ScriptApi& api) {
         .Method("Play", &Give<Play>)
         .Method("Pause", &Give<Pause>)
         .Method("Stop", &Give<Stop>)
-        .Event("Played", QVEventType::Played, kPayload, "Sound events fire in local scripts only.")
-        .Event("Paused", QVEventType::Paused, kPayload)
-        .Event("Resumed", QVEventType::Resumed, kPayload)
-        .Event("Stopped", QVEventType::Stopped, kPayload)
-        .Event("Ended", QVEventType::Ended, kPayload)
-        .Event("Loaded", QVEventType::Lua_EVENT_AudioAssetComplete, "self");
+        .Event("Played", kSoundPlayed, kPayload, "Sound events fire in local scripts only.")
+        .Event("Paused", kSoundPaused, kPayload)
+        .Event("Resumed", kSoundResumed, kPayload)
+        .Event("Stopped", kSoundStopped, kPayload)
+        .Event("Ended", kSoundEnded, kPayload)
+        .Event("Loaded", kSoundClipLoaded, "self");
 }
 
 }  // namespace qv

@@ -9,6 +9,7 @@
 #include "engine/io/files.h"
 #include "engine/io/folders.h"
 #include "scripting/host/events/lua_cmd_service.h"
+#include "world/rendering/rendering_events.h"
 #include "world/rendering/sound/speech_hooks.h"
 
 namespace qv {
@@ -84,7 +85,7 @@ void QVTextAudioComponent::InitLoad() {
     LastStatus = AudioSourceStatus::Play;
     Status.Set(AudioSourceStatus::Normal);
     isDownLoadOverPlay = false;
-    Raise(Entity(), QVEventType::Played, AudioClip());
+    Raise(Entity(), kSoundPlayed, AudioClip());
 }
 
 void QVTextAudio::Describe(ClassSchema& s) {
