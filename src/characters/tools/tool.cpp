@@ -96,7 +96,8 @@ void QVTool::BlockPickUpForAWhile() {
 void QVTool::OnParentChanged(QVEntity* parent, QVEntity* /*oldParent*/) {
     if (!parent) return;
     if (auto* avatar = parent->As<QVAvatar>()) return Equip(*avatar);
-    BlockPickUpForAWhile();
+    // While the editor edits, nobody picks anything up, and the block would change what the author saves.
+    if (!CoreFunction::IsStudioAndNonRun()) BlockPickUpForAWhile();
     if (avatar_) UnEquip(*parent);
 }
 

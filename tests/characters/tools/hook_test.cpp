@@ -131,6 +131,20 @@ TEST_F(HookTest, AnAvatarThatTouchesAToolInTheServerWorldPicksItUp) {
     EXPECT_EQ(ToolOf(hook).GetParent(), &avatar);
 }
 
+TEST_F(HookTest, AToolPutDownIsBlockedForAWhileInPlayButNotWhileTheEditorEdits) {
+    RunAs(ApplicationType::Studio);
+    QVAppService& app = QVAppService::sharedInstance();
+    for (const PlayingMode mode : {PlayingMode::nonePlay, PlayingMode::runPlay}) {
+        app.IsPlayingMode = mode;
+        QVTool& tool = ToolOf(AddTool());
+        // What the author wrote is what the editor saves: a tool placed in the edited map stays free.
+        EXPECT_EQ(tool.Tool.IsCouldPickUp(), mode == PlayingMode::nonePlay);
+        WaitForPickUp();
+        EXPECT_TRUE(tool.Tool.IsCouldPickUp());
+    }
+    app.IsPlayingMode = PlayingMode::nonePlay;
+}
+
 TEST_F(HookTest, AClientWorldLeavesPickingUpByTouchToTheServerAndALocalGamesWorldPicksUpItself) {
     ConnectPhysicsOnce();
     RunAs(ApplicationType::Client);
