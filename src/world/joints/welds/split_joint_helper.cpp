@@ -1,6 +1,8 @@
 #include "world/joints/welds/split_joint_helper.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 
 #include "core/object_model/entity_extension.h"
 #include "core/object_model/entity_factory.h"
@@ -52,13 +54,38 @@ void Unlist(const QVSplitJoint& weld) {
     }
 }
 
-/// Every world does this for itself, so it is not replicated.
-void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly) {
+/// The assemblies that welds name, looked up once for a run of welds that name the same one. Good while no entity is
+/// made or destroyed.
+class AssemblyLookup {
+public:
+    QVSplitParent* Find(const QVEntity& from, int32_t guid) {
+        if (!found_ || guid != guid_) {
+            found_ = from.Resolve<QVSplitParent>(guid);
+            guid_ = guid;
+        }
+        return *found_;
+    }
+
+private:
+    int32_t guid_ = 0;
+    std::optional<QVSplitParent*> found_;
+};
+
+/// Every world does this for itself, so it is not replicated. `hanging`, when it is as long as the part's
+/// MainSplitJoints, holds the welds that those name, as a search has just looked them up.
+void UpdateSplitGuid(const QVScenePrimitive& part, QVSplitParent& assembly, std::span<QVSplitJoint* const> hanging = {},
+                     AssemblyLookup* lookup = nullptr) {
     if (!part.SplitParent()) return;
-    for (const int32_t guid : part.MainSplitJoints()) {
-        auto* weld = part.Resolve<QVSplitJoint>(guid);
+    const std::vector<int32_t>& guids = part.MainSplitJoints();
+    const bool isLookedUp = hanging.size() == guids.size();
+    for (size_t place = 0; place < guids.size(); ++place) {
+        QVSplitJoint* weld = isLookedUp ? hanging[place] : part.Resolve<QVSplitJoint>(guids[place]);
         if (!IsValid(weld)) continue;
-        Unlist(*weld);
+        if (!lookup) {
+            Unlist(*weld);
+        } else if (QVSplitParent* old = lookup->Find(*weld, weld->joint.SplitTreeUpdateGuid())) {
+            old->RemoveJointEntity(weld->GetGuid());
+        }
         weld->joint.SplitTreeUpdateGuid.Store(assembly.GetGuid());
         assembly.AddJointEntity(*weld);
     }
@@ -93,8 +120,10 @@ void Merge(QVSplitParent& into, QVSplitParent& from) {
 }
 
 void ChangeSplitParent(const WeldGraph::Group& group, QVSplitParent& assembly) {
-    for (QVScenePrimitive* part : group) {
-        UpdateSplitGuid(*part, assembly);
+    AssemblyLookup lookup;
+    for (size_t index = 0; index < group.size(); ++index) {
+        QVScenePrimitive* part = group[index];
+        UpdateSplitGuid(*part, assembly, group.HangingAt(index), &lookup);
         if (QVSplitParent* old = GetSplitTreeEntity(part); old && old != &assembly) {
             old->SplitTree.RemoveChildGuid(part->GetGuid());
             old->AddUpdateEntity();

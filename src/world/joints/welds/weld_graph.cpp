@@ -15,9 +15,8 @@ namespace {
 
 using EntityExtension::IsValid;
 
-/// The weld with that GUID, if it counts.
-std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t guid) {
-    const auto* weld = part.Resolve<QVSplitJoint>(guid);
+/// What counts of a weld that `weld`, which may be null, is the entity of.
+std::optional<SplitJointInfo> Counted(const QVScenePrimitive& part, int32_t guid, const QVSplitJoint* weld) {
     // One that is being moved to other parts holds neither its old ends nor, until it welds again, its new ones.
     if (IsValid(weld) && weld->joint.hasLeft) return std::nullopt;
     if (IsValid(weld)) {
@@ -35,18 +34,21 @@ std::optional<SplitJointInfo> FindWeld(const QVScenePrimitive& part, int32_t gui
     return info;
 }
 
-/// Appends the awake parts at the other ends of its welds.
-void AppendNeighbours(const QVScenePrimitive& part, Group& neighbours) {
-    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd) {
+/// Appends the awake parts at the other ends of its welds, and, when asked, the welds that hang on it.
+void AppendNeighbours(const QVScenePrimitive& part, std::vector<QVScenePrimitive*>& neighbours,
+                      std::vector<QVSplitJoint*>* hanging) {
+    const auto follow = [&](const std::vector<int32_t>& welds, int32_t SplitJointInfo::*farEnd, bool keep) {
         for (const int32_t guid : welds) {
-            const std::optional<SplitJointInfo> weld = FindWeld(part, guid);
+            QVSplitJoint* entity = part.Resolve<QVSplitJoint>(guid);
+            if (keep) hanging->push_back(entity);
+            const std::optional<SplitJointInfo> weld = Counted(part, guid, entity);
             auto* neighbour = weld ? part.Resolve<QVScenePrimitive>(*weld.*farEnd) : nullptr;
             // A weld that has been moved onto its own target holds nothing.
             if (IsValid(neighbour) && neighbour != &part) neighbours.push_back(neighbour);
         }
     };
-    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid);
-    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid);
+    follow(part.MainSplitJoints(), &SplitJointInfo::tarGuid, hanging != nullptr);
+    follow(part.ConnectSplitJoints(), &SplitJointInfo::parentGuid, false);
 }
 
 /// The parts seen by one search: open addressing over their addresses, which a search only ever adds to.
@@ -86,20 +88,28 @@ template <class Accepts>
 Group Search(QVScenePrimitive& from, Accepts accepts) {
     Group group;
     SeenParts seen;
-    Group pending{&from}, neighbours;
+    std::vector<QVScenePrimitive*> pending{&from}, neighbours;
+    std::vector<QVSplitJoint*> hanging;
     while (!pending.empty()) {
         QVScenePrimitive* part = pending.back();
         pending.pop_back();
         if (!IsValid(part) || !accepts(*part) || !seen.Insert(part)) continue;
-        group.push_back(part);
         neighbours.clear();
-        AppendNeighbours(*part, neighbours);
+        hanging.clear();
+        AppendNeighbours(*part, neighbours, &hanging);
+        group.Add(*part, hanging);
         pending.insert(pending.end(), neighbours.rbegin(), neighbours.rend());
     }
     return group;
 }
 
 }  // namespace
+
+void Group::Add(QVScenePrimitive& part, std::span<QVSplitJoint* const> hanging) {
+    parts_.push_back(&part);
+    hanging_.insert(hanging_.end(), hanging.begin(), hanging.end());
+    firstHanging_.push_back(static_cast<uint32_t>(hanging_.size()));
+}
 
 std::optional<Group> FindGroupWithout(QVScenePrimitive& from, const QVScenePrimitive& other) {
     bool found = false;
@@ -116,19 +126,24 @@ Group FindAssembledGroup(QVScenePrimitive& from) {
 
 bool IsHeld(const QVScenePrimitive& part) {
     if (!IsValid(&part)) return false;
-    Group neighbours;
-    AppendNeighbours(part, neighbours);
+    std::vector<QVScenePrimitive*> neighbours;
+    AppendNeighbours(part, neighbours, nullptr);
     return !neighbours.empty();
 }
 
 std::optional<Destination> GetSplitGuid(const Group& group, int32_t oldGuid) {
     std::optional<Destination> home;
-    for (const QVScenePrimitive* part : group) {
+    for (size_t index = 0; index < group.size(); ++index) {
+        const QVScenePrimitive* part = group[index];
         if (const WeldedAssembly* other = part->SplitParent(); other && other->GetGuid() != oldGuid) {
             return Destination{other->GetGuid(), other->IsCreateByServer};
         }
-        for (const int32_t guid : part->MainSplitJoints()) {
-            const std::optional<SplitJointInfo> weld = FindWeld(*part, guid);
+        const std::vector<int32_t>& guids = part->MainSplitJoints();
+        const std::span<QVSplitJoint* const> hanging = group.HangingAt(index);
+        for (size_t place = 0; place < guids.size(); ++place) {
+            QVSplitJoint* entity =
+                hanging.size() == guids.size() ? hanging[place] : part->Resolve<QVSplitJoint>(guids[place]);
+            const std::optional<SplitJointInfo> weld = Counted(*part, guids[place], entity);
             if (!weld) continue;
             if (weld->homeGuid == oldGuid) return std::nullopt;
             if (!home && weld->homeGuid != 0 && weld->splitParentGuid != 0 && weld->splitParentGuid != weld->homeGuid) {
